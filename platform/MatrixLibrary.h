@@ -1,0 +1,20 @@
+#pragma once
+// The maker's matrix library, in process: instead of a named shared-memory
+// block handed to an external library, the same contract is a plain call on
+// the caller's buffer.
+
+#include <span>
+
+// Inverts in place the matrix held in `valeurs`: nbLignes x nbColonnes
+// doubles, row after row (element (i, j) at i * nbColonnes + j).
+//
+// Returns 0 on success and 1 on failure; on failure `valeurs` is left as it
+// was, so a failure never looks like an inverse. Failure means: no rows or
+// no columns, a non-square matrix, a non-finite element, a matrix that is
+// singular or so ill-conditioned that its inverse would be noise (estimated
+// reciprocal condition number below the double epsilon), or an inverse with
+// non-finite elements.
+//
+// Throws std::invalid_argument when a count is negative or `valeurs` does not
+// hold exactly nbLignes x nbColonnes elements (the caller sizes the buffer).
+int InvMatDbl(std::span<double> valeurs, int nbLignes, int nbColonnes);

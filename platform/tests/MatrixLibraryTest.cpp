@@ -1,0 +1,84 @@
+#include "platform/MatrixLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Cas {
+  std::string nom;
+  int lignes;
+  int colonnes;
+  std::vector<double> valeurs;
+};
+
+std::vector<double> hilbert(int n) {
+  std::vector<double> h;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) h.push_back(1.0 / (i + j + 1));
+  }
+  return h;
+}
+
+}  // namespace
+
+TEST(InvMatDbl, InvertsInPlaceRowMajor) {
+  const std::vector<Cas> cas = {
+      {"1x1", 1, 1, {4}},
+      {"swap", 2, 2, {0, 1, 1, 0}},
+      {"not symmetric", 3, 3, {2, -1, 0, 1, 3, 4, 0.5, 0, -2}},
+      {"hilbert 6", 6, 6, hilbert(6)},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<double> inverse = c.valeurs;
+    ASSERT_EQ(InvMatDbl(inverse, c.lignes, c.colonnes), 0);
+    const int n = c.lignes;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        double somme = 0;
+        for (int k = 0; k < n; ++k) somme += c.valeurs[i * n + k] * inverse[k * n + j];
+        EXPECT_NEAR(somme, i == j ? 1.0 : 0.0, 1e-8);
+      }
+    }
+  }
+}
+
+TEST(InvMatDbl, FailureReturnsOneAndLeavesTheBufferAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Cas> cas = {
+      {"no rows", 0, 3, {}},
+      {"not square", 2, 3, {1, 0, 0, 0, 1, 0}},
+      {"singular", 2, 2, {1, 2, 2, 4}},
+      {"zero", 3, 3, std::vector<double>(9, 0.0)},
+      {"rank 2 of 3", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"singular to double precision", 2, 2, {1, 1, 1, 1 + 1e-17}},
+      {"ill-conditioned beyond use", 14, 14, hilbert(14)},
+      {"NaN", 2, 2, {1, 0, 0, nan}},
+      {"infinite", 2, 2, {inf, 0, 0, 1}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<double> bloc = c.valeurs;
+    EXPECT_EQ(InvMatDbl(bloc, c.lignes, c.colonnes), 1);
+    for (std::size_t i = 0; i < bloc.size(); ++i) {
+      if (std::isnan(c.valeurs[i])) {
+        EXPECT_TRUE(std::isnan(bloc[i]));
+      } else {
+        EXPECT_EQ(bloc[i], c.valeurs[i]);
+      }
+    }
+  }
+}
+
+TEST(InvMatDbl, BufferOfTheWrongSizeIsTheCallersError) {
+  std::vector<double> bloc(3, 1.0);
+  EXPECT_THROW(InvMatDbl(bloc, 2, 2), std::invalid_argument);
+  EXPECT_THROW(InvMatDbl(bloc, -1, 3), std::invalid_argument);
+}
