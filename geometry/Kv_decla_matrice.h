@@ -46,7 +46,9 @@ class t_matrice {
   void Set_matrice_nulle();
 
   // Stores the float widened to double; GET_valeur rounds back to float.
-  // Outside the matrix both throw EIndexMatriceInvalid.
+  // Outside the matrix both throw EIndexMatriceInvalid("Acces à l'élément
+  // i_lig=2, i_col=0 impossible avec la matrice de taille NbLignes=2
+  // NbColonnes=2"), on one line, with the actual numbers.
   void SET_valeur(int i_lig, int i_col, float valeur);
   float GET_valeur(int i_lig, int i_col) const;
 
