@@ -1,0 +1,117 @@
+#include "platform/Dialogs.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+Dialogs* installedDialogs = nullptr;
+
+constexpr int kButtonSpacing = 10;
+
+}  // namespace
+
+ModalResult modalResultOf(MsgDlgBtn button) {
+  switch (button) {
+    case MsgDlgBtn::Yes: return ModalResult::Yes;
+    case MsgDlgBtn::No: return ModalResult::No;
+    case MsgDlgBtn::OK: return ModalResult::Ok;
+    case MsgDlgBtn::Cancel: return ModalResult::Cancel;
+    case MsgDlgBtn::Abort: return ModalResult::Abort;
+    case MsgDlgBtn::Retry: return ModalResult::Retry;
+    case MsgDlgBtn::Ignore: return ModalResult::Ignore;
+    case MsgDlgBtn::All: return ModalResult::All;
+    case MsgDlgBtn::NoToAll: return ModalResult::NoToAll;
+    case MsgDlgBtn::YesToAll: return ModalResult::YesToAll;
+    case MsgDlgBtn::Help: return ModalResult::None;
+  }
+  return ModalResult::None;
+}
+
+std::string Dialogs::inputBox(const InputRequest& request) {
+  std::optional<std::string> entered = inputQuery(request);
+  return entered ? std::move(*entered) : request.value;
+}
+
+Dialogs& dialogs() {
+  if (installedDialogs == nullptr) throw std::logic_error("No dialogs are installed to ask the user");
+  return *installedDialogs;
+}
+
+void setDialogs(Dialogs* installed) { installedDialogs = installed; }
+
+ScopedDialogs::ScopedDialogs(Dialogs& installed) : previous_(installedDialogs) {
+  installedDialogs = &installed;
+}
+
+ScopedDialogs::~ScopedDialogs() { installedDialogs = previous_; }
+
+// --- ScriptedDialogs ----------------------------------------------------------
+
+void ScriptedDialogs::answerMessage(ModalResult answer) { answers_.emplace_back(answer); }
+
+void ScriptedDialogs::answerInput(std::optional<std::string> answer) {
+  answers_.emplace_back(InputAnswer{std::move(answer)});
+}
+
+void ScriptedDialogs::answerFile(std::optional<std::filesystem::path> answer) {
+  answers_.emplace_back(FileAnswer{std::move(answer)});
+}
+
+template <class T>
+T ScriptedDialogs::take(const char* dialog) {
+  if (answers_.empty() || !std::holds_alternative<T>(answers_.front())) {
+    throw std::logic_error(std::string("No scripted answer for the ") + dialog);
+  }
+  T answer = std::get<T>(std::move(answers_.front()));
+  answers_.pop_front();
+  return answer;
+}
+
+void ScriptedDialogs::showMessage(const std::string& text) {
+  calls_.push_back(Call{Kind::Message, text, {}, {}, {}});
+}
+
+ModalResult ScriptedDialogs::messageDialog(const MessageDialogRequest& request) {
+  calls_.push_back(Call{Kind::MessageDialog, {}, request, {}, {}});
+  const ModalResult answer = take<ModalResult>("message dialog");
+  const bool offered = std::any_of(request.buttons.begin(), request.buttons.end(),
+                                   [answer](MsgDlgBtn b) { return modalResultOf(b) == answer; });
+  if (!offered) throw std::logic_error("The scripted answer is none of the dialog's buttons");
+  return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::inputQuery(const InputRequest& request) {
+  calls_.push_back(Call{Kind::Input, {}, {}, request, {}});
+  return take<InputAnswer>("input box").text;
+}
+
+std::optional<std::filesystem::path> ScriptedDialogs::openFile(const FileDialogRequest& request) {
+  calls_.push_back(Call{Kind::OpenFile, {}, {}, {}, request});
+  return take<FileAnswer>("open dialog").file;
+}
+
+std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const FileDialogRequest& request) {
+  calls_.push_back(Call{Kind::SaveFile, {}, {}, {}, request});
+  return take<FileAnswer>("save dialog").file;
+}
+
+// --- Relabelled buttons ---------------------------------------------------------
+
+MessageDialogLayout relabelMessageButtons(MessageDialogLayout layout,
+                                          const std::vector<int>& widths,
+                                          const std::vector<std::string>& captions) {
+  const std::size_t handled = std::min(captions.size(), layout.buttons.size());
+  for (std::size_t k = 0; k < handled; ++k) {
+    DialogButtonBox& button = layout.buttons[k];
+    button.caption = captions[k];
+    if (k > 0) button.left = layout.buttons[k - 1].right() + kButtonSpacing;
+    if (k < widths.size() && widths[k] > 0) button.width = widths[k];
+  }
+  if (handled > 0) {
+    const int needed = layout.buttons[handled - 1].right() + layout.buttons.front().left;
+    layout.clientWidth = std::max(layout.clientWidth, needed);
+  }
+  return layout;
+}

@@ -1,0 +1,180 @@
+#pragma once
+// The modal dialogs that library and window code ask the user through:
+// message boxes with standard or relabelled buttons, input boxes and file
+// dialogs. The program installs its toolkit's implementation once; tests
+// install a ScriptedDialogs that answers from a script and records every
+// request. No toolkit type appears here.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The icon and title of a message dialog.
+enum class MsgDlgType {
+  Warning,       // warning sign, title "Warning"
+  Error,         // error sign, title "Error"
+  Information,   // information sign, title "Information"
+  Confirmation,  // question mark, title "Confirm"
+  Custom,        // no icon, the program's title
+};
+
+// Standard buttons, in the order a message dialog lays them out from left
+// to right.
+enum class MsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help };
+
+// A set iterates in layout order whatever order the caller listed.
+using MsgDlgButtons = std::set<MsgDlgBtn>;
+
+// The answer of a modal dialog; the numbers are those stored and compared by
+// the original program (Yes is 6).
+enum class ModalResult : std::int32_t {
+  None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5,
+  Yes = 6, No = 7, All = 8, NoToAll = 9, YesToAll = 10,
+};
+
+// What pressing a standard button answers; Help answers None (it does not
+// close the dialog).
+ModalResult modalResultOf(MsgDlgBtn button);
+
+// A message dialog. captions[k] and widths[k] go to the k-th button of the
+// set in layout order; buttons past the last caption keep their standard
+// caption and place; a width of 0 (or none given) keeps the standard width.
+struct MessageDialogRequest {
+  std::string text;
+  MsgDlgType type = MsgDlgType::Custom;
+  MsgDlgButtons buttons;
+  std::vector<int> widths;             // pixels
+  std::vector<std::string> captions;
+};
+
+// An input box: a prompt above one line of text, with OK and Cancel.
+struct InputRequest {
+  std::string caption;
+  std::string prompt;
+  std::string value;  // the text the box starts with
+};
+
+// An open or save file dialog.
+struct FileDialogRequest {
+  std::string title;
+  std::filesystem::path initialFolder;
+  std::string fileName;  // proposed name
+  // Pairs of description and patterns, all separated by "|", as in
+  // "Study (*.viz)|*.viz|All|*.*"; patterns of one pair are separated by ";".
+  std::string filter;
+  // Shortcut folders shown beside the file list, the project folder first.
+  std::vector<std::filesystem::path> places;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A text with an OK button; returns when the user closes it.
+  virtual void showMessage(const std::string& text) = 0;
+  virtual ModalResult messageDialog(const MessageDialogRequest& request) = 0;
+  // The text entered, or nothing when the user cancelled.
+  virtual std::optional<std::string> inputQuery(const InputRequest& request) = 0;
+  // The chosen file, or nothing when the user cancelled.
+  virtual std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) = 0;
+
+  // The entered text, or the starting text when the user cancelled.
+  std::string inputBox(const InputRequest& request);
+};
+
+// The installed dialogs. Throws std::logic_error when none is installed: a
+// question nobody can answer is a bug of the program's set-up.
+Dialogs& dialogs();
+
+// Installs dialogs (not owned; must outlive their use); nullptr removes them.
+void setDialogs(Dialogs* installed);
+
+// Installs dialogs for one scope and puts back the previous ones after it.
+class ScopedDialogs {
+ public:
+  explicit ScopedDialogs(Dialogs& installed);
+  ~ScopedDialogs();
+  ScopedDialogs(const ScopedDialogs&) = delete;
+  ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+ private:
+  Dialogs* previous_;
+};
+
+// Test double: answers each dialog with the next scripted answer and keeps
+// every request in order. A dialog without a matching next answer, or a
+// message answer that is none of the dialog's buttons, throws
+// std::logic_error, so a test never passes on an answer it did not script.
+// showMessage needs no answer.
+class ScriptedDialogs final : public Dialogs {
+ public:
+  enum class Kind { Message, MessageDialog, Input, OpenFile, SaveFile };
+  struct Call {
+    Kind kind;
+    std::string text;  // showMessage only
+    MessageDialogRequest message;
+    InputRequest input;
+    FileDialogRequest file;
+  };
+
+  void answerMessage(ModalResult answer);
+  void answerInput(std::optional<std::string> answer);
+  // For the next open or save dialog.
+  void answerFile(std::optional<std::filesystem::path> answer);
+
+  const std::vector<Call>& calls() const { return calls_; }
+  // Scripted answers no dialog has taken yet.
+  std::size_t pendingAnswers() const { return answers_.size(); }
+
+  void showMessage(const std::string& text) override;
+  ModalResult messageDialog(const MessageDialogRequest& request) override;
+  std::optional<std::string> inputQuery(const InputRequest& request) override;
+  std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) override;
+  std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) override;
+
+ private:
+  struct InputAnswer { std::optional<std::string> text; };
+  struct FileAnswer { std::optional<std::filesystem::path> file; };
+  using Answer = std::variant<ModalResult, InputAnswer, FileAnswer>;
+
+  template <class T>
+  T take(const char* dialog);
+
+  std::deque<Answer> answers_;
+  std::vector<Call> calls_;
+};
+
+// --- Relabelled buttons of a message dialog ---------------------------------
+// The toolkit builds the standard dialog; these rules then apply the caller's
+// captions and widths. Kept apart from the toolkit so they can be checked.
+
+// One button in client pixels.
+struct DialogButtonBox {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::string caption;
+  int right() const { return left + width; }
+};
+
+struct MessageDialogLayout {
+  int clientWidth = 0;
+  std::vector<DialogButtonBox> buttons;  // layout order
+};
+
+// Button k (while k has a caption) takes caption k and, when widths[k] is
+// given and above 0, that width; the first button keeps its place, each later
+// one goes 10 pixels right of the previous one's right edge. Buttons past the
+// last caption are left as they are. When the last relabelled button's right
+// edge plus the first button's left offset passes the client width, the
+// client widens to exactly that, so the right margin equals the left one.
+MessageDialogLayout relabelMessageButtons(MessageDialogLayout standard,
+                                          const std::vector<int>& widths,
+                                          const std::vector<std::string>& captions);

@@ -1,0 +1,102 @@
+#include "platform/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The standard dialog with Yes, No and Cancel: 75-pixel buttons 8 apart,
+// starting 20 pixels from the left of a 300-pixel client area.
+MessageDialogLayout yesNoCancel() {
+  return {300, {{20, 80, 75, 25, "Yes"}, {103, 80, 75, 25, "No"}, {186, 80, 75, 25, "Cancel"}}};
+}
+
+}  // namespace
+
+TEST(DialogsTest, TwoCaptionsRelabelAndMoveOnlyTheFirstTwoButtons) {
+  const MessageDialogLayout out = relabelMessageButtons(yesNoCancel(), {80, 150}, {"Save", "Close without saving"});
+  ASSERT_EQ(out.buttons.size(), 3u);
+  EXPECT_EQ(out.buttons[0].caption, "Save");
+  EXPECT_EQ(out.buttons[0].left, 20);  // the first keeps its place
+  EXPECT_EQ(out.buttons[0].width, 80);
+  EXPECT_EQ(out.buttons[1].caption, "Close without saving");
+  EXPECT_EQ(out.buttons[1].left, 110);  // 10 right of 20 + 80
+  EXPECT_EQ(out.buttons[1].width, 150);
+  EXPECT_EQ(out.buttons[1].top, 80);
+  // The third is left exactly as the standard dialog placed it.
+  EXPECT_EQ(out.buttons[2].caption, "Cancel");
+  EXPECT_EQ(out.buttons[2].left, 186);
+  EXPECT_EQ(out.buttons[2].width, 75);
+  // 110 + 150 + a right margin of 20 fits in 300: no widening.
+  EXPECT_EQ(out.clientWidth, 300);
+}
+
+TEST(DialogsTest, ZeroOrMissingWidthKeepsTheStandardWidth) {
+  const MessageDialogLayout out = relabelMessageButtons(yesNoCancel(), {0}, {"Replace", "Add", "Later"});
+  EXPECT_EQ(out.buttons[0].width, 75);
+  EXPECT_EQ(out.buttons[1].width, 75);
+  EXPECT_EQ(out.buttons[1].left, 105);
+  EXPECT_EQ(out.buttons[2].width, 75);
+  EXPECT_EQ(out.buttons[2].left, 190);
+  EXPECT_EQ(out.buttons[2].caption, "Later");
+  // Right edge 265 plus the left offset 20 is 285: still fits.
+  EXPECT_EQ(out.clientWidth, 300);
+}
+
+TEST(DialogsTest, ClientWidensToAMarginEqualToTheLeftOne) {
+  const MessageDialogLayout out = relabelMessageButtons(yesNoCancel(), {100, 200}, {"A", "B"});
+  // Last relabelled button: 130 + 200 = 330; plus 20.
+  EXPECT_EQ(out.clientWidth, 350);
+  const MessageDialogLayout none = relabelMessageButtons(yesNoCancel(), {500}, {});
+  EXPECT_EQ(none.clientWidth, 300);
+  EXPECT_EQ(none.buttons[0].width, 75);
+}
+
+TEST(DialogsTest, ScriptedAnswersComeInOrderAndRequestsAreKept) {
+  ScriptedDialogs script;
+  script.answerMessage(ModalResult::No);
+  script.answerInput(std::nullopt);
+  script.answerFile(std::filesystem::path("/tmp/a.viz"));
+  ScopedDialogs installed(script);
+
+  dialogs().showMessage("Done");
+  EXPECT_EQ(dialogs().messageDialog({"Load?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}}),
+            ModalResult::No);
+  EXPECT_EQ(dialogs().inputBox({"Point size", "Enter the size of the points", "3"}), "3");
+  EXPECT_EQ(dialogs().saveFile({"", "/tmp", "a.viz", "*.viz|*.viz", {}}), std::filesystem::path("/tmp/a.viz"));
+  EXPECT_EQ(script.pendingAnswers(), 0u);
+
+  ASSERT_EQ(script.calls().size(), 4u);
+  EXPECT_EQ(script.calls()[0].kind, ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(script.calls()[0].text, "Done");
+  EXPECT_EQ(script.calls()[1].message.text, "Load?");
+  EXPECT_EQ(script.calls()[2].input.prompt, "Enter the size of the points");
+  EXPECT_EQ(script.calls()[3].kind, ScriptedDialogs::Kind::SaveFile);
+  EXPECT_EQ(script.calls()[3].file.fileName, "a.viz");
+}
+
+TEST(DialogsTest, UnscriptedOrImpossibleAnswersThrow) {
+  ScriptedDialogs script;
+  EXPECT_THROW(dialogs(), std::logic_error);  // nothing installed
+  ScopedDialogs installed(script);
+  const MessageDialogRequest yesNo{"?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}};
+  EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);
+  script.answerFile(std::nullopt);
+  EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // next answer is for a file dialog
+  EXPECT_EQ(dialogs().openFile({}), std::nullopt);
+  script.answerMessage(ModalResult::Cancel);
+  EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // no Cancel button
+}
+
+TEST(DialogsTest, ButtonsAnswerTheOriginalModalResults) {
+  EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::Yes)), 6);
+  EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::No)), 7);
+  EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::Cancel)), 2);
+  EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::OK)), 1);
+  EXPECT_EQ(modalResultOf(MsgDlgBtn::Help), ModalResult::None);
+  // A set lays its buttons out in the standard order whatever the listing.
+  const MsgDlgButtons set{MsgDlgBtn::Cancel, MsgDlgBtn::Yes, MsgDlgBtn::No};
+  EXPECT_EQ(*set.begin(), MsgDlgBtn::Yes);
+  EXPECT_EQ(*set.rbegin(), MsgDlgBtn::Cancel);
+}

@@ -1,0 +1,138 @@
+#include "platform/Shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct ShellTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("shell-" + std::to_string(::getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(SplitCommandParametersTest, BlanksAndQuotes) {
+  using Args = std::vector<std::string>;
+  const struct {
+    const char* text;
+    Args expected;
+  } cases[] = {
+      {"", {}},
+      {"  \t ", {}},
+      {"-pqYYa0.500000 \"/tmp/my folder/input.poly\"", {"-pqYYa0.500000", "/tmp/my folder/input.poly"}},
+      {" a   b\tc ", {"a", "b", "c"}},
+      {"\"a b\"c", {"a bc"}},
+      {"x \"\" y", {"x", "", "y"}},
+      {"\"open end", {"open end"}},
+      {"$HOME *.txt C:\\dir\\f `x`", {"$HOME", "*.txt", "C:\\dir\\f", "`x`"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitCommandParameters(c.text), c.expected) << c.text;
+}
+
+TEST_F(ShellTest, ChildRunsInItsFolderWithArgumentsUntouched) {
+  const std::string odd = "$(echo no) *; name";
+  auto child = ChildProcess::start("touch", {odd}, dir);
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->waitFor(5s));
+  EXPECT_TRUE(child->ended());
+  EXPECT_TRUE(fs::exists(dir / odd));
+}
+
+TEST_F(ShellTest, RelativeProgramIsTakenFromOurFolderNotTheWorkingOne) {
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "work");
+  fs::copy_file("/usr/bin/touch", dir / "bin" / "mytouch");
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  auto child = ChildProcess::start("bin/mytouch", {"made"}, dir / "work");
+  fs::current_path(here);
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->waitFor(5s));
+  EXPECT_TRUE(fs::exists(dir / "work" / "made"));
+}
+
+TEST_F(ShellTest, ProgramsThatCannotStart) {
+  EXPECT_FALSE(ChildProcess::start("", {}));
+  EXPECT_FALSE(ChildProcess::start("no-such-program-here", {}));
+  EXPECT_FALSE(ChildProcess::start((dir / "missing").string(), {}));
+  EXPECT_FALSE(ChildProcess::start("true", {}, dir / "no-folder"));
+  std::ofstream(dir / "plain.txt") << "not a program";
+  EXPECT_FALSE(ChildProcess::start((dir / "plain.txt").string(), {}));
+}
+
+TEST_F(ShellTest, DroppedRunningChildIsCollectedWhenItEnds) {
+  {
+    auto child = ChildProcess::start("sleep", {"0.3"});
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(child->waitFor(0ms));
+  }
+  // Peek (without collecting) until we have no child left at all; a zombie
+  // that nobody collects would stay listed.
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  bool gone = false;
+  while (!gone && std::chrono::steady_clock::now() < deadline) {
+    siginfo_t info{};
+    gone = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(gone);
+}
+
+TEST_F(ShellTest, UserFoldersFromTheXdgFile) {
+  const fs::path home = dir / "home";
+  const fs::path config = dir / "config";
+  fs::create_directories(config);
+  ScopedEnv setHome("HOME", home.string());
+  ScopedEnv setConfig("XDG_CONFIG_HOME", config.string());
+
+  // No file: the fallback under home.
+  EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), home / "Documents");
+
+  std::ofstream(config / "user-dirs.dirs")
+      << "# written by hand\r\n"
+      << "XDG_DESKTOP_DIR=\"$HOME/\"\r\n"
+      << "XDG_DOCUMENTS_DIR=\"$HOME/Mes documents/\"\r\n"
+      << "XDG_MUSIC_DIR=\"/srv/music\"\n"
+      << "XDG_VIDEOS_DIR=\"relative/not/allowed\"\n";
+  EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), home / "Mes documents");
+  EXPECT_EQ(xdgUserDir("DESKTOP", "Desktop"), home);
+  EXPECT_EQ(xdgUserDir("MUSIC", "Music"), fs::path("/srv/music"));
+  EXPECT_EQ(xdgUserDir("VIDEOS", "Videos"), home / "Videos");
+  EXPECT_EQ(xdgUserDir("PICTURES", "Pictures"), home / "Pictures");
+
+  // A relative XDG_CONFIG_HOME is ignored in favour of ~/.config.
+  ScopedEnv relative("XDG_CONFIG_HOME", "config");
+  EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), home / "Documents");
+}
