@@ -1,7 +1,8 @@
 #include "geometry/Kv_decla.h"
 
+#include "geometry/TextTools.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -29,17 +30,8 @@ t_coulRGB creerCoulRGB(std::uint8_t R, std::uint8_t G, std::uint8_t B) { return 
 
 namespace {
 
-// Locale-free fixed notation with `decimales` decimals, right-aligned in at
-// least `largeur` characters, as "%*.*f" would give with "." as separator.
-// The one place where this unit turns numbers into text.
 std::string texteFixe(float v, int decimales, int largeur = 0) {
-  std::array<char, 64> tampon{};
-  const auto [fin, erreur] =
-      std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
-  if (erreur != std::errc{}) throw std::logic_error("Number too long for its text buffer");
-  std::string texte(tampon.data(), fin);
-  if (texte.size() < static_cast<std::size_t>(largeur)) texte.insert(0, largeur - texte.size(), ' ');
-  return texte;
+  return formaterReelFixe(v, decimales, largeur);
 }
 
 // Files made here go to other programs: a NaN or infinite coordinate would
@@ -83,7 +75,10 @@ t_vect2 piedPerpendiculaire(const t_vect2& p, const t_vect2& a, const t_vect2& b
 
 constexpr int comparer(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-constexpr const char* kZeroDxf = " 0.00000000000000E+0000";
+const std::string& zeroDxf() {
+  static const std::string texte = formaterReelScientifiqueDefaut(0.0);
+  return texte;
+}
 
 // Text of the minimal DXF polyline. Each point is its vertex lines after
 // " 10", without the vertex head.
@@ -479,7 +474,7 @@ void t_liste_vect2::EcrireDansFichierDXF(const std::filesystem::path& p_nomFichi
   for (int i = 0; i < Count(); ++i) {
     verifierFini(items_[i].x, i);
     verifierFini(items_[i].y, i);
-    points.push_back({texteCoordDxf(items_[i].x, p_highAccuracy), texteCoordDxf(items_[i].y, p_highAccuracy), kZeroDxf});
+    points.push_back({texteCoordDxf(items_[i].x, p_highAccuracy), texteCoordDxf(items_[i].y, p_highAccuracy), zeroDxf()});
   }
   saveFileSafely(p_nomFichier, texteDxf(points, false));
 }

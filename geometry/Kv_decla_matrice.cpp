@@ -1,10 +1,10 @@
 #include "geometry/Kv_decla_matrice.h"
 
+#include "geometry/TextTools.h"
 #include "platform/MatrixLibrary.h"
 #include "platform/SafeSave.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -12,11 +12,7 @@ namespace {
 
 constexpr float kPivotMinimal = 1e-10f;
 
-std::string entier(long long valeur) {
-  char tampon[24];
-  const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr;
-  return std::string(tampon, fin);
-}
+std::string entier(int valeur) { return entierVersChaine(valeur); }
 
 std::string messageAcces(int i_lig, int i_col, int nbLignes, int nbColonnes) {
   return "Acces à l'élément i_lig=" + entier(i_lig) + ", i_col=" + entier(i_col) +
@@ -24,14 +20,7 @@ std::string messageAcces(int i_lig, int i_col, int nbLignes, int nbColonnes) {
          " NbColonnes=" + entier(nbColonnes);
 }
 
-// Fixed notation, 5 decimals, right-aligned in 10 characters.
-std::string formatElement(double valeur) {
-  char tampon[400];
-  const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed, 5).ptr;
-  std::string texte(tampon, fin);
-  if (texte.size() < 10) texte.insert(0, 10 - texte.size(), ' ');
-  return texte;
-}
+std::string formatElement(double valeur) { return formaterReelFixe(valeur, 5, 10); }
 
 }  // namespace
 
