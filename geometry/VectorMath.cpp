@@ -1006,7 +1006,13 @@ t_resultatZeroFonction rechercherZeroFonction(bool bracketGiven, bool regulaFals
     pomper();
     const ext p = (cible - fa) * (cible - fx);
     if (p == 0) {
+      // An exact hit. When it is a that meets the target (the bracket's own
+      // end), the midpoint is no root: report a itself.
       fini = true;
+      if (ext(fx) != cible) {
+        x = a;
+        fx = fa;
+      }
     } else if (p < 0) {
       if (b == x) fini = echec = true;
       b = x;

@@ -330,7 +330,8 @@ struct t_resultatZeroFonction : t_resultatZero {
 // evaluation and once per refinement step; handlers run from it may set
 // *abort (any non-zero value stops the bracket search, 1 stops the
 // refinement). With stopOnTurn, the bracket search stops where f turns back.
-// Never reports success with a non-finite x or f(x).
+// When f meets the target exactly at the bracket's first end, that end is the
+// result. Never reports success with a non-finite x or f(x).
 t_resultatZeroFonction rechercherZeroFonction(bool bracketGiven, bool regulaFalsi, int maxIterations,
                                               const std::function<float(float)>& f, float target,
                                               float tolerance, float x0, float step,

@@ -849,6 +849,15 @@ TEST(VectorMathSolvers, RootFinderSucceeds) {
   EXPECT_FALSE(r.failed);
   EXPECT_NEAR(r.x, std::sqrt(2.0f), 1e-4f);
 
+  // The target met at x0 itself: x0 is the root, not the bracket's middle.
+  r = rechercherZeroFonction(true, false, 100, identite, 0.0f, 1e-4f, 0.0f, 1.0f);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.x, 0.0f);
+  EXPECT_EQ(r.fValue, 0.0f);
+  r = rechercherZeroFonction(false, false, 100, identite, 0.0f, 1e-4f, 0.0f, 1.0f);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.x, 0.0f);
+
   const t_resultatZero z = rechercherZero(true, true, 100, carre, 9.0f, 1e-4f, 0.0f, 5.0f);
   EXPECT_FALSE(z.failed);
   EXPECT_NEAR(z.x, 3.0f, 1e-4f);
