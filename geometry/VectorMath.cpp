@@ -63,11 +63,11 @@ bool finite(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 // Multiplies by the float reciprocal of the length, as the normalizers always
 // have; divides instead when that reciprocal overflows (subnormal vectors).
-template <typename V>
+template <int Dimension, typename V>
 float normerEnPlace(V& v, ext length) {
   if (length > 0) {
     const float inv = static_cast<float>(1 / length);
-    for (int i = 0; i < static_cast<int>(sizeof(V) / sizeof(float)); ++i) {
+    for (int i = 0; i < Dimension; ++i) {
       v[i] = std::isfinite(inv) ? v[i] * inv : static_cast<float>(v[i] / length);
     }
   }
@@ -273,7 +273,7 @@ float produitScalaire2d(const t_vect2& a, const t_vect2& b) { return static_cast
 float produitVectoriel2d(const t_vect2& a, const t_vect2& b) { return static_cast<float>(cross(e(a), e(b))); }
 float normeVect2(const t_vect2& v) { return static_cast<float>(norm(e(v))); }
 float normeVect2Carre(const t_vect2& v) { return static_cast<float>(dot(e(v), e(v))); }
-float normerVect2(t_vect2& v) { return normerEnPlace(v, norm(e(v))); }
+float normerVect2(t_vect2& v) { return normerEnPlace<2>(v, norm(e(v))); }
 float distance2d(const t_vect2& a, const t_vect2& b) { return static_cast<float>(norm(e(b) - e(a))); }
 float distanceEntrePoints2d(const t_vect2& a, const t_vect2& b) { return distance2d(a, b); }
 
@@ -311,7 +311,7 @@ t_vect3 produitVectorielOriente3d(const t_vect3& a, const t_vect3& b, bool swap)
 }
 float normeVect3(const t_vect3& v) { return static_cast<float>(norm(e(v))); }
 float normeVect3Carre(const t_vect3& v) { return static_cast<float>(dot(e(v), e(v))); }
-float normerVect3(t_vect3& v) { return normerEnPlace(v, norm(e(v))); }
+float normerVect3(t_vect3& v) { return normerEnPlace<3>(v, norm(e(v))); }
 float distance3d(const t_vect3& a, const t_vect3& b) { return static_cast<float>(norm(e(b) - e(a))); }
 
 float distance3dCarre(const t_vect3& a, const t_vect3& b) {
