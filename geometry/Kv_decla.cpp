@@ -1,6 +1,8 @@
 #include "geometry/Kv_decla.h"
 
 #include "geometry/TextTools.h"
+#include "geometry/Vect2d3d.h"
+#include "geometry/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,28 +51,6 @@ std::string joindreCRLF(const std::vector<std::string>& lignes) {
     texte += "\r\n";
   }
   return texte;
-}
-
-// Vector arithmetic as the vector functions do it: extended intermediates,
-// differences and results rounded to single.
-t_vect2 difference(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-
-float produitScalaire(const t_vect2& a, const t_vect2& b) {
-  return static_cast<float>(static_cast<long double>(a.x) * b.x + static_cast<long double>(a.y) * b.y);
-}
-
-float distanceCarree(const t_vect2& a, const t_vect2& b) {
-  const t_vect2 d = difference(a, b);
-  return produitScalaire(d, d);
-}
-
-// Foot of the perpendicular from p on the line through a and b (a != b).
-t_vect2 piedPerpendiculaire(const t_vect2& p, const t_vect2& a, const t_vect2& b) {
-  const t_vect2 u = difference(b, a);
-  const t_vect2 ap = difference(p, a);
-  const long double t = (static_cast<long double>(ap.x) * u.x + static_cast<long double>(ap.y) * u.y) /
-                        (static_cast<long double>(u.x) * u.x + static_cast<long double>(u.y) * u.y);
-  return {static_cast<float>(a.x + t * u.x), static_cast<float>(a.y + t * u.y)};
 }
 
 constexpr int comparer(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
@@ -357,7 +337,7 @@ bool t_liste_vect2::IsSimilar(const t_liste_vect2& p_listeCompare, float p_seuil
   for (int i = 0; i < Count(); ++i) {
     const t_vect2& a = items_[i];
     const t_vect2& b = p_listeCompare.items_[i];
-    if (!(std::fabs(a.x - b.x) < p_seuil && std::fabs(a.y - b.y) < p_seuil)) return false;
+    if (!pointsProches2d(a, b, p_seuil)) return false;
   }
   return true;
 }
@@ -387,8 +367,8 @@ void t_liste_vect2::trierPointsAlignes(t_liste_indice& p_indices) {
                                 std::to_string(n) + " points");
   }
   const t_vect2 origine = items_[0];
-  const t_vect2 direction = difference(items_[1], origine);
-  const auto abscisse = [&](int j) { return produitScalaire(direction, difference(items_[j], origine)); };
+  const t_vect2 direction = soustraireVecteurs2d(items_[1], origine);
+  const auto abscisse = [&](int j) { return produitScalaire2d(direction, soustraireVecteurs2d(items_[j], origine)); };
   for (int i = 0; i < n - 1; ++i) {
     int jMin = i;
     float meilleure = abscisse(i);
@@ -432,7 +412,7 @@ int t_liste_vect2::Rechercher_indice_point_le_plus_proche(const t_vect2& p_point
   int resultat = 0;
   float meilleure = std::numeric_limits<float>::infinity();
   for (int i = dernierExamine; i >= 0; --i) {
-    const float d = distanceCarree(items_[i], p_point);
+    const float d = carreDistance2d(items_[i], p_point);
     if (d <= meilleure) {
       meilleure = d;
       resultat = i;
@@ -444,9 +424,9 @@ int t_liste_vect2::Rechercher_indice_point_le_plus_proche(const t_vect2& p_point
 t_vect2 t_liste_vect2::CoordPointLePlusProcheProjete(const t_vect2& p_point) const {
   if (items_.empty()) return {0.0f, 0.0f};
   int a = 0;
-  float meilleure = distanceCarree(items_[0], p_point);
+  float meilleure = carreDistance2d(items_[0], p_point);
   for (int i = 1; i < Count(); ++i) {
-    const float d = distanceCarree(items_[i], p_point);
+    const float d = carreDistance2d(items_[i], p_point);
     if (d < meilleure) {
       meilleure = d;
       a = i;
@@ -454,10 +434,10 @@ t_vect2 t_liste_vect2::CoordPointLePlusProcheProjete(const t_vect2& p_point) con
   }
   t_vect2 candidat = items_[a];
   const auto essayerSegment = [&](const t_vect2& debut, const t_vect2& fin) {
-    if (!(distanceCarree(fin, debut) > 1e-15)) return;
-    const t_vect2 pied = piedPerpendiculaire(p_point, debut, fin);
-    if (!(produitScalaire(difference(debut, pied), difference(fin, pied)) < 0.0f)) return;
-    const float d = distanceCarree(pied, p_point);
+    if (!(carreDistance2d(fin, debut) > 1e-15)) return;
+    const t_vect2 pied = projectionPointDroite2d(p_point, debut, difference2d(debut, fin));
+    if (!(produitScalaire2d(soustraireVecteurs2d(debut, pied), soustraireVecteurs2d(fin, pied)) < 0.0f)) return;
+    const float d = carreDistance2d(pied, p_point);
     if (d < meilleure) {
       meilleure = d;
       candidat = pied;
