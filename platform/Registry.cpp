@@ -103,7 +103,7 @@ bool eraseSubKey(Key& key, std::string_view name) {
 }
 
 auto valuePosition(Key& key, std::string_view name) {
-  const std::string f = folded(name);
+  const std::string f = folded(beforeNul(name));
   return std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return folded(v.first) == f; });
 }
 
@@ -291,13 +291,16 @@ std::unique_ptr<Key> parseTree(std::string_view bytes, std::string& error) {
 
 RegValue RegValue::ofString(std::string text) {
   RegValue v;
-  v.text = std::string(beforeNul(text));
+  v.text = std::move(text);
+  v.text.resize(beforeNul(v.text).size());
   return v;
 }
 
 RegValue RegValue::ofExpandString(std::string text) {
-  RegValue v = ofString(std::move(text));
+  RegValue v;
   v.kind = RegValueKind::ExpandString;
+  v.text = std::move(text);
+  v.text.resize(beforeNul(v.text).size());
   return v;
 }
 

@@ -78,13 +78,14 @@ void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
 std::filesystem::path keepFileAside(const std::filesystem::path& file) {
   constexpr int maxTries = 1000;
   for (int n = 1; n <= maxTries; ++n) {
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
+    std::string suffix = ".corrupt";
     if (n > 1) {
       char digits[16];
-      const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-      aside += "-" + std::string(digits, end);
+      suffix += '-';
+      suffix.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
     }
+    std::filesystem::path aside = file;
+    aside += suffix;
     if (renameWithoutReplacing(file, aside)) return aside;
     if (errno != EEXIST) {
       const int err = errno;
