@@ -77,7 +77,8 @@ class t_KztIniFile {
 
 // The registry back end. Every value is written as a string value: integers
 // in decimal, booleans "1" and "0". Reads give `Default` when the key or the
-// value is missing, and the integer reads also when the text is not a
+// value is missing (ReadString too, with an empty `Section`), and the integer
+// reads also when the text is not a
 // decimal 32-bit integer; a value of integer kind (written by someone else)
 // reads as its number, a binary value as missing. Registry write failures
 // throw std::runtime_error (from the write, or from CloseKey when the tree
