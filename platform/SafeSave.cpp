@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,17 @@ namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& file, const char* what, int err) {
   throw std::runtime_error("Cannot save \"" + file.string() + "\": " + what + ": " + std::strerror(err));
+}
+
+// Renames without ever replacing an existing file; false with errno EEXIST
+// when `to` is taken.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without no-replace renames: a hard link fails on a taken name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -60,4 +73,24 @@ void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(pattern.c_str());
     fail(file, "cannot replace the file", err);
   }
+}
+
+std::filesystem::path keepFileAside(const std::filesystem::path& file) {
+  constexpr int maxTries = 1000;
+  for (int n = 1; n <= maxTries; ++n) {
+    std::string suffix = ".corrupt";
+    if (n > 1) {
+      char digits[16];
+      suffix += '-';
+      suffix.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+    std::filesystem::path aside = file;
+    aside += suffix;
+    if (renameWithoutReplacing(file, aside)) return aside;
+    if (errno != EEXIST) {
+      const int err = errno;
+      throw std::runtime_error("Cannot keep \"" + file.string() + "\" aside: " + std::strerror(err));
+    }
+  }
+  throw std::runtime_error("Cannot keep \"" + file.string() + "\" aside: too many set-aside copies");
 }

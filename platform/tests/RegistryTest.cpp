@@ -1,0 +1,264 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct RegistryTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("registry-" + std::to_string(::getpid()));
+  fs::path file = dir / "RUVazodo" / "HKEY_CURRENT_USER.xml";
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST_F(RegistryTest, EveryValueKindSurvivesTheFile) {
+  const std::string awkward = std::string("  <a & \"b\" 'c'>\t\r\n\x01 \xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD ");
+  const RegValue values[] = {
+      RegValue::ofString(awkward),
+      RegValue::ofString(""),
+      RegValue::ofExpandString("%HOME%/x"),
+      RegValue::ofInteger(-2147483647 - 1),
+      RegValue::ofInteger(2147483647),
+      RegValue::ofBinary({0x00, 0xFF, 0x10, 0x00}),
+      RegValue::ofBinary({}),
+  };
+  {
+    Registry reg(file);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      reg.writeValue("Software\\qtd", "v" + std::to_string(i), values[i]);
+    }
+    reg.writeValue("Software\\qtd", "", RegValue::ofString("default value"));
+    reg.flush();
+  }
+  Registry again(file);
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const auto v = again.readValue("Software\\qtd", "v" + std::to_string(i));
+    ASSERT_TRUE(v) << i;
+    EXPECT_EQ(*v, values[i]) << i;
+  }
+  EXPECT_EQ(again.readValue("\\Software\\qtd", "")->text, "default value");
+  EXPECT_FALSE(again.readValue("Software\\qtd", "missing"));
+  EXPECT_FALSE(again.readValue("Software\\other", "v0"));
+}
+
+TEST_F(RegistryTest, StringsEndAtTheirFirstNul) {
+  Registry reg(file);
+  reg.writeValue("", "s", RegValue::ofString(std::string("ab\0cd", 5)));
+  EXPECT_EQ(reg.readValue("", "s")->text, "ab");
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseButKeepIt) {
+  Registry reg(file);
+  ASSERT_TRUE(reg.openKey("Software\\Qtd\\\xC3\xA9t\xC3\xA9", true));  // "été"
+  reg.writeValue("", "Width", RegValue::ofInteger(1));
+  reg.writeValue("", "WIDTH", RegValue::ofInteger(2));
+  reg.closeKey();
+
+  EXPECT_TRUE(reg.keyExists("SOFTWARE\\qtd\\\xC3\x89T\xC3\x89"));  // "ÉTÉ"
+  ASSERT_TRUE(reg.openKey("software\\QTD", false));
+  EXPECT_EQ(reg.currentPath(), "Software\\Qtd");
+  EXPECT_EQ(reg.keyNames(), std::vector<std::string>{"\xC3\xA9t\xC3\xA9"});
+  EXPECT_EQ(reg.valueNames("\xC3\x89T\xC3\xA9"), std::vector<std::string>{"Width"});
+  EXPECT_EQ(reg.readValue("\xC3\xA9T\xC3\xA9", "width")->integer, 2);
+  EXPECT_FALSE(reg.keyExists("etE"));
+}
+
+TEST_F(RegistryTest, KeyPaths) {
+  Registry reg(file);
+  EXPECT_EQ(reg.currentPath(), "");
+  ASSERT_TRUE(reg.openKey("A\\B\\", true));  // trailing backslash ignored
+  EXPECT_EQ(reg.currentPath(), "A\\B");
+  ASSERT_TRUE(reg.openKey("C", true));  // relative to the open key
+  EXPECT_EQ(reg.currentPath(), "A\\B\\C");
+  ASSERT_TRUE(reg.openKey("\\A", false));  // absolute
+  EXPECT_EQ(reg.currentPath(), "A");
+  EXPECT_FALSE(reg.openKey("Missing", false));
+  EXPECT_EQ(reg.currentPath(), "A");  // a failed open keeps the open key
+  EXPECT_TRUE(reg.keyExists("B\\C"));
+  EXPECT_TRUE(reg.keyExists(""));
+
+  for (const char* invalid : {"A\\\\B", "A\\\\", "\\\\A"}) {
+    EXPECT_FALSE(reg.openKey(invalid, true)) << invalid;
+    EXPECT_FALSE(reg.keyExists(invalid)) << invalid;
+    EXPECT_THROW(reg.writeValue(invalid, "v", RegValue::ofInteger(1)), std::invalid_argument) << invalid;
+  }
+  reg.closeKey();
+  EXPECT_EQ(reg.keyNames(), std::vector<std::string>{"A"});
+
+  std::string deep;
+  for (int i = 0; i < 513; ++i) deep += "k\\";
+  EXPECT_FALSE(reg.openKey(deep, true));
+  EXPECT_THROW(reg.writeValue(deep, "v", RegValue::ofInteger(1)), std::invalid_argument);
+}
+
+TEST_F(RegistryTest, KeysListInNameOrderValuesInCreationOrder) {
+  Registry reg(file);
+  for (const char* k : {"b", "C", "a"}) reg.writeValue(k, "x", RegValue::ofInteger(0));
+  for (const char* v : {"z", "y", "Z"}) reg.writeValue("a", v, RegValue::ofInteger(0));
+  EXPECT_EQ(reg.keyNames(), (std::vector<std::string>{"a", "b", "C"}));
+  EXPECT_EQ(reg.valueNames("a"), (std::vector<std::string>{"x", "z", "y"}));
+  EXPECT_TRUE(reg.keyNames("missing").empty());
+}
+
+TEST_F(RegistryTest, DeletingKeysAndValues) {
+  Registry reg(file);
+  reg.writeValue("P\\configs\\one", "v", RegValue::ofInteger(1));
+  reg.writeValue("P\\keep", "v", RegValue::ofInteger(2));
+  EXPECT_TRUE(reg.deleteKey("P\\CONFIGS"));
+  EXPECT_FALSE(reg.deleteKey("P\\configs"));
+  EXPECT_FALSE(reg.deleteKey(""));
+  EXPECT_EQ(reg.keyNames("P"), std::vector<std::string>{"keep"});
+  EXPECT_TRUE(reg.deleteValue("P\\keep", "V"));
+  EXPECT_FALSE(reg.deleteValue("P\\keep", "v"));
+  EXPECT_FALSE(reg.deleteValue("P\\none", "v"));
+}
+
+TEST_F(RegistryTest, MoveKey) {
+  Registry reg(file);
+  reg.writeValue("A\\sub", "v", RegValue::ofString("x"));
+  reg.writeValue("A", "w", RegValue::ofInteger(3));
+
+  EXPECT_TRUE(reg.moveKey("A", "B\\A2", false));
+  EXPECT_EQ(reg.readValue("B\\A2\\sub", "v")->text, "x");
+  EXPECT_EQ(reg.readValue("B\\A2", "w")->integer, 3);
+  EXPECT_TRUE(reg.keyExists("A"));
+
+  EXPECT_FALSE(reg.moveKey("A", "B\\a2", true));     // the new key exists
+  EXPECT_FALSE(reg.moveKey("A", "A\\inner", true));  // into itself
+  EXPECT_FALSE(reg.moveKey("Missing", "C", true));
+  EXPECT_TRUE(reg.keyExists("A\\sub"));
+
+  EXPECT_TRUE(reg.moveKey("A", "C", true));
+  EXPECT_FALSE(reg.keyExists("A"));
+  EXPECT_EQ(reg.readValue("C\\sub", "v")->text, "x");
+}
+
+TEST_F(RegistryTest, ChangesAreWrittenOnCloseAndSeenByOthers) {
+  Registry writer(file);
+  Registry reader(file);
+  ASSERT_TRUE(writer.openKey("Software", true));
+  writer.writeValue("", "n", RegValue::ofInteger(5));
+  EXPECT_FALSE(reader.readValue("Software", "n"));  // not written yet
+  writer.closeKey();
+  EXPECT_EQ(reader.readValue("Software", "n")->integer, 5);
+
+  reader.writeValue("Software", "m", RegValue::ofInteger(6));
+  reader.flush();
+  EXPECT_EQ(writer.readValue("Software", "m")->integer, 6);
+  EXPECT_EQ(writer.readValue("Software", "n")->integer, 5);
+}
+
+TEST_F(RegistryTest, ReadingWritesNothingAndDestructionWritesChanges) {
+  {
+    Registry reg(file);
+    EXPECT_FALSE(reg.openKey("Software", false));
+    EXPECT_FALSE(reg.readValue("Software", "x"));
+  }
+  EXPECT_FALSE(fs::exists(file));
+  { Registry(file).writeValue("Software", "x", RegValue::ofInteger(1)); }
+  EXPECT_EQ(Registry(file).readValue("Software", "x")->integer, 1);
+}
+
+TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheTreeStartsEmpty) {
+  const std::string good = "<?xml version=\"1.0\"?>\n<Registry><Key Name=\"A\"><Value Name=\"v\" Type=\"Integer\" "
+                           "Data=\"1\"/></Key></Registry>\n";
+  const std::string cases[] = {
+      "not xml at all",
+      good.substr(0, good.size() / 2),
+      "",
+      "<Other/>",
+      "<Registry><Key Name=\"A\"/><Key Name=\"a\"/></Registry>",
+      "<Registry><Key/></Registry>",
+      "<Registry><Value Name=\"v\" Type=\"Float\" Data=\"1\"/></Registry>",
+      "<Registry><Value Name=\"v\" Type=\"Integer\" Data=\"99999999999\"/></Registry>",
+      "<Registry><Value Name=\"v\" Type=\"Binary\" Data=\"0g\"/></Registry>",
+      "<Registry><Value Name=\"v\" Type=\"String\"/><Value Name=\"V\" Type=\"String\"/></Registry>",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes);
+    writeAll(file, bytes);
+    Registry reg(file);
+    ASSERT_EQ(reg.keptAside(), fs::path(file.string() + ".corrupt"));
+    EXPECT_EQ(readAll(reg.keptAside()), bytes);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(reg.keyNames().empty());
+    reg.writeValue("A", "v", RegValue::ofInteger(2));
+    reg.flush();
+    EXPECT_EQ(Registry(file).readValue("A", "v")->integer, 2);
+    fs::remove(reg.keptAside());
+  }
+
+  writeAll(file, good);
+  EXPECT_EQ(Registry(file).readValue("A", "v")->integer, 1);
+}
+
+TEST_F(RegistryTest, EarlierSetAsideCopiesAreNeverOverwritten) {
+  writeAll(file, "first");
+  EXPECT_EQ(Registry(file).keptAside(), fs::path(file.string() + ".corrupt"));
+  writeAll(file, "second");
+  EXPECT_EQ(Registry(file).keptAside(), fs::path(file.string() + ".corrupt-2"));
+  EXPECT_EQ(readAll(file.string() + ".corrupt"), "first");
+  EXPECT_EQ(readAll(file.string() + ".corrupt-2"), "second");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  fs::create_directories(file);  // a folder where the file should be
+  Registry reg(file);
+  EXPECT_TRUE(reg.keptAside().empty());
+  EXPECT_FALSE(reg.openKey("Software", true));
+  EXPECT_THROW(reg.writeValue("Software", "x", RegValue::ofInteger(1)), std::runtime_error);
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(RegistryTest, TheCurrentUserFileFollowsXdgConfigHome) {
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", dir.c_str());
+    EXPECT_EQ(Registry::currentUserFile(), file);
+    Registry().writeValue("Software", "x", RegValue::ofInteger(1));
+    EXPECT_TRUE(fs::exists(file));
+  }
+  ScopedEnv home("HOME", dir.c_str());
+  for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/folder"}) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", unusable);
+    EXPECT_EQ(Registry::currentUserFile(), dir / ".config" / "RUVazodo" / "HKEY_CURRENT_USER.xml");
+  }
+}
