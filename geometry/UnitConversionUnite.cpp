@@ -226,7 +226,11 @@ Lecture lirePouces(std::string_view texte) {
   return {negatif ? -p.valeur : p.valeur, 0};
 }
 
-std::string deuxChiffres(int n) { return (n < 10 ? "0" : "") + entierVersChaine(n); }
+std::string deuxChiffres(int n) {
+  std::string texte = entierVersChaine(n);
+  if (n < 10) texte.insert(texte.begin(), '0');
+  return texte;
+}
 
 // g >= 0 in feet as feet'inches.sixteenths".
 std::string textePiedsPouces(long double g) {

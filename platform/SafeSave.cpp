@@ -32,7 +32,10 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += file.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (folder / hidden).string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) fail(file, "cannot create a temporary file", errno);
 
