@@ -188,6 +188,14 @@ bool ChildProcess::waitFor(std::chrono::milliseconds timeout) {
   }
 }
 
+void ChildProcess::terminate(std::chrono::milliseconds grace) {
+  if (ended()) return;
+  ::kill(pid_, SIGTERM);
+  if (waitFor(grace)) return;
+  ::kill(pid_, SIGKILL);
+  collect(std::exchange(pid_, 0), true);
+}
+
 std::filesystem::path xdgUserDir(std::string_view name, std::string_view fallback) {
   const std::string home = homeFolder();
   // A relative XDG_CONFIG_HOME is invalid and ignored.

@@ -44,6 +44,9 @@ class ChildProcess {
   // Waits at most timeout (0: only looks); true once the program has ended.
   bool waitFor(std::chrono::milliseconds timeout);
   bool ended() const { return pid_ <= 0; }
+  // Asks the program to end (SIGTERM), kills it when it is still running
+  // after `grace`, and collects it.
+  void terminate(std::chrono::milliseconds grace);
 
  private:
   explicit ChildProcess(pid_t pid) : pid_(pid) {}

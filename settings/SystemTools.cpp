@@ -199,6 +199,8 @@ bool FileExistsInPath(const std::string& fileName) {
   return false;
 }
 
+constexpr std::chrono::milliseconds kTerminateGrace{1000};
+
 bool ExecuteAndWait(const std::string& program, const std::vector<std::string>& parameters,
                     int /*showMode*/, int timeLimitMs, bool useTimeLimit, bool pumpMessages,
                     const std::string& workingFolder) {
@@ -210,7 +212,11 @@ bool ExecuteAndWait(const std::string& program, const std::vector<std::string>& 
     const bool ended = child->waitFor(kWaitStep);
     if (pumpMessages) processPendingMessages();
     if (ended) return true;
-    if (useTimeLimit && std::chrono::steady_clock::now() - start > limit) return false;
+    if (useTimeLimit && std::chrono::steady_clock::now() - start > limit) {
+      // A program past its limit is stopped rather than left running unseen.
+      child->terminate(kTerminateGrace);
+      return false;
+    }
   }
 }
 

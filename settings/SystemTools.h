@@ -65,7 +65,8 @@ bool FileExistsInPath(const std::string& fileName);
 // Waits in steps of 200 ms, pumping messages after each step when asked.
 // True when the program started and ended; false when it could not start or,
 // with useTimeLimit, when more than timeLimitMs passed first: the program is
-// then left running (and collected when it ends). Without useTimeLimit it
+// then stopped (SIGTERM, SIGKILL a second later) so that nothing runs on
+// unseen. Without useTimeLimit it
 // waits as long as the program runs.
 bool ExecuteAndWait(const std::string& program, const std::vector<std::string>& parameters,
                     int showMode, int timeLimitMs, bool useTimeLimit, bool pumpMessages,

@@ -1,6 +1,8 @@
 #include "settings/SystemTools.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,12 +76,19 @@ struct SystemToolsTest : ::testing::Test {
 
 // --- ExecuteAndWait ------------------------------------------------------------
 
-TEST_F(SystemToolsTest, ExecuteAndWaitGivesUpAfterTheLimitWithoutStoppingTheProgram) {
+TEST_F(SystemToolsTest, ExecuteAndWaitGivesUpAfterTheLimitAndStopsTheProgram) {
+  const fs::path pidFile = dir / "pid";
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ExecuteAndWait("sleep", {"2"}, 0, 500, true, false, ""));
+  EXPECT_FALSE(ExecuteAndWait("sh", {"-c", "echo $$ > \"$0\"; exec sleep 5", pidFile.string()}, 0, 500, true,
+                              false, ""));
   const double waited = secondsSince(start);
   EXPECT_GE(waited, 0.5);
-  EXPECT_LT(waited, 1.5);
+  EXPECT_LT(waited, 2.5);
+  std::ifstream in(pidFile);
+  pid_t pid = 0;
+  in >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(::kill(pid, 0), 0) << "the program outlived its time limit";
 }
 
 TEST_F(SystemToolsTest, ExecuteAndWaitWithoutTheLimitWaitsForTheEnd) {
