@@ -1,6 +1,7 @@
 #include "picking/UnitZVLinePickingTools.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -60,7 +61,6 @@ enum class Finish {
 
 struct KernelPlan {
   int size = 0;
-  int half = 0;
   std::vector<int> weights;
   // Kernels that are a column times a row (blur, Sobel, Prewitt...) run as a
   // row pass then a column pass: fewer operations, same integer sums.
@@ -70,7 +70,7 @@ struct KernelPlan {
   bool narrow = false;      // every partial sum fits 16 bits
   Finish finish = Finish::Clamp;
   int divisor = 1;
-  std::uint32_t magic = 0;     // ceil(2^16 / divisor) for DivideOdd
+  std::uint16_t magic = 0;     // ceil(2^16 / divisor) for DivideOdd
   std::uint16_t roundUp = 0;   // (divisor - 1) / 2 for DivideOdd
 };
 
@@ -110,7 +110,6 @@ void findSeparation(KernelPlan& plan) {
 KernelPlan makePlan(const TImageFilter& kernel, int size, bool normalised) {
   KernelPlan plan;
   plan.size = size;
-  plan.half = (size - 1) / 2;
   plan.weights.assign(kernel.begin(), kernel.end());
   findSeparation(plan);
 
@@ -137,7 +136,7 @@ KernelPlan makePlan(const TImageFilter& kernel, int size, bool normalised) {
       const std::uint64_t yMax = std::uint64_t(positive) * 255 + (sum - 1) / 2;
       if (yMax <= 65535 && yMax * err < 65536) {
         plan.finish = Finish::DivideOdd;
-        plan.magic = m;
+        plan.magic = static_cast<std::uint16_t>(m);
         plan.roundUp = static_cast<std::uint16_t>((sum - 1) / 2);
       }
     }
@@ -161,30 +160,28 @@ std::uint8_t divideExactly(long long acc, long long divisor) {
   return static_cast<std::uint8_t>(std::clamp(q, 0LL, 255LL));
 }
 
-// Channel sums of one row (4 bytes a pixel, alpha lane included) to bytes.
-template <typename Acc>
-void finishRow(const KernelPlan& plan, const Acc* acc, std::uint8_t* out, std::size_t n) {
-  switch (plan.finish) {
-    case Finish::Clamp:
-      for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<std::uint8_t>(std::clamp<int>(acc[i], 0, 255));
-      break;
-    case Finish::DivideOdd: {
-      const std::uint32_t m = plan.magic;
-      const std::uint16_t up = plan.roundUp;
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::uint16_t y = static_cast<std::uint16_t>(std::max<int>(acc[i], 0) + up);
-        const std::uint16_t q = static_cast<std::uint16_t>((std::uint32_t{y} * m) >> 16);
-        out[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(q, 255));
-      }
-      break;
-    }
-    case Finish::Exact:
-      for (std::size_t i = 0; i < n; ++i) out[i] = divideExactly(acc[i], plan.divisor);
-      break;
-    case Finish::Zero:
-      std::memset(out, 0, n);
-      break;
+// What a finish needs of the plan, held by value in the inner loops.
+struct Divider {
+  std::uint16_t magic;  // 16 bits, so the product's high half is one vector instruction
+  std::uint16_t roundUp;
+  int divisor;
+};
+
+// One channel sum to a byte.
+template <typename Acc, Finish F>
+inline std::uint8_t finishOne(Acc s, Divider d) {
+  if constexpr (F == Finish::Clamp) {
+    return static_cast<std::uint8_t>(std::clamp<int>(s, 0, 255));
+  } else if constexpr (F == Finish::DivideOdd) {
+    // Kept in 16-bit lanes: the plan ensured y < 2^16, and q < magic < 2^15.
+    const Acc positive = s < 0 ? Acc{0} : s;
+    const std::uint16_t y = static_cast<std::uint16_t>(positive + d.roundUp);
+    const std::int16_t q = static_cast<std::int16_t>((std::uint32_t{y} * std::uint32_t{d.magic}) >> 16);
+    return static_cast<std::uint8_t>(q > 255 ? std::int16_t{255} : q);
+  } else if constexpr (F == Finish::Exact) {
+    return divideExactly(s, d.divisor);
+  } else {
+    return 0;
   }
 }
 
@@ -201,89 +198,104 @@ void padRow(const TColor32* src, int width, int half, std::uint8_t* dst) {
   for (int i = 0; i < half; ++i) d[half + width + i] = src[width - 1];
 }
 
-// out[i] (+)= w * in[i] over n bytes; `first` starts the sum.
-template <typename Acc>
-void addWeighted(Acc* out, const std::uint8_t* in, int w, std::size_t n, bool first) {
-  const Acc weight = static_cast<Acc>(w);
-  if (first)
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(weight * in[i]);
-  else
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(out[i] + weight * in[i]);
+template <typename Acc, std::size_t N>
+std::array<Acc, N> weightsAs(const std::vector<int>& w) {
+  std::array<Acc, N> a{};
+  for (std::size_t i = 0; i < N; ++i) a[i] = static_cast<Acc>(w[i]);
+  return a;
 }
 
-template <typename Acc>
-void addWeighted(Acc* out, const Acc* in, int w, std::size_t n, bool first) {
-  const Acc weight = static_cast<Acc>(w);
-  if (first)
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(weight * in[i]);
-  else
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<Acc>(out[i] + weight * in[i]);
-}
-
-// Sum of weights[k] x rows[k], skipping zero weights.
-template <typename Acc, typename In>
-void weightedSum(Acc* out, const std::vector<const In*>& rows, const std::vector<int>& weights,
-                 std::size_t n) {
-  bool first = true;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (weights[k] == 0) continue;
-    addWeighted(out, rows[k], weights[k], n, first);
-    first = false;
-  }
-  if (first) std::fill(out, out + n, Acc{0});
-}
-
-// Rows outside the picture repeat its first or last row; a ring of `size`
-// buffers keeps the rows around the one being written, so the picture can be
-// overwritten row by row.
-template <typename Acc>
-void filterSeparable(TBitmap32& bmp, const KernelPlan& plan) {
-  const int w = bmp.width(), h = bmp.height(), k = plan.size, half = plan.half;
+// Rows are processed as bytes, 4 a pixel, the alpha lane along with the
+// colours (cheaper than skipping it) and set opaque afterwards. Rows outside
+// the picture repeat its first or last row; a ring of K row buffers keeps the
+// rows around the one being written, so the picture is overwritten in place
+// row by row. Sums wrap in Acc, which the plan chose wide enough.
+template <int K, typename Acc, Finish F>
+void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+  constexpr int half = (K - 1) / 2;
+  const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;
-  std::vector<std::uint8_t> padded((static_cast<std::size_t>(w) + 2 * static_cast<std::size_t>(half)) * 4);
-  std::vector<std::vector<Acc>> ring(static_cast<std::size_t>(k), std::vector<Acc>(n));
-  std::vector<Acc> acc(n);
-  std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(k));
-  std::vector<const Acc*> rows(static_cast<std::size_t>(k));
-  for (int c = 0; c < k; ++c) taps[static_cast<std::size_t>(c)] = padded.data() + 4 * c;
+  const auto line = weightsAs<Acc, K>(plan.line);
+  const auto column = weightsAs<Acc, K>(plan.column);
+  std::vector<std::uint8_t> padded((static_cast<std::size_t>(w) + 2 * half) * 4);
+  std::vector<std::vector<Acc>> ring(K, std::vector<Acc>(n));
+  std::array<const Acc*, K> rows{};
 
   int next = 0;  // next source row to pass through the line weights
   for (int y = 0; y < h; ++y) {
     for (; next <= std::min(y + half, h - 1); ++next) {
       padRow(bmp.row(next), w, half, padded.data());
-      weightedSum(ring[static_cast<std::size_t>(next % k)].data(), taps, plan.line, n);
+      const std::uint8_t* p = padded.data();
+      Acc* sums = ring[static_cast<std::size_t>(next % K)].data();
+      for (std::size_t i = 0; i < n; ++i) {
+        Acc s = 0;
+        for (int c = 0; c < K; ++c) s = static_cast<Acc>(s + line[c] * p[i + 4 * c]);
+        sums[i] = s;
+      }
     }
-    for (int r = 0; r < k; ++r) {
-      const int src = std::clamp(y + r - half, 0, h - 1);
-      rows[static_cast<std::size_t>(r)] = ring[static_cast<std::size_t>(src % k)].data();
+    for (int r = 0; r < K; ++r)
+      rows[static_cast<std::size_t>(r)] = ring[static_cast<std::size_t>(std::clamp(y + r - half, 0, h - 1) % K)].data();
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(bmp.row(y));
+    for (std::size_t i = 0; i < n; ++i) {
+      Acc s = 0;
+      for (int r = 0; r < K; ++r) s = static_cast<Acc>(s + column[r] * rows[r][i]);
+      out[i] = finishOne<Acc, F>(s, d);
     }
-    weightedSum(acc.data(), rows, plan.column, n);
-    finishRow(plan, acc.data(), reinterpret_cast<std::uint8_t*>(bmp.row(y)), n);
     makeOpaque(bmp.row(y), w);
   }
 }
 
-template <typename Acc>
-void filterDirect(TBitmap32& bmp, const KernelPlan& plan) {
-  const int w = bmp.width(), h = bmp.height(), k = plan.size, half = plan.half;
+template <int K, typename Acc, Finish F>
+void filterDirect(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+  constexpr int half = (K - 1) / 2;
+  const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;
-  const std::size_t paddedSize = (static_cast<std::size_t>(w) + 2 * static_cast<std::size_t>(half)) * 4;
-  std::vector<std::vector<std::uint8_t>> ring(static_cast<std::size_t>(k), std::vector<std::uint8_t>(paddedSize));
-  std::vector<Acc> acc(n);
-  std::vector<const std::uint8_t*> taps(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+  const auto weights = weightsAs<Acc, K * K>(plan.weights);
+  std::vector<std::vector<std::uint8_t>> ring(K, std::vector<std::uint8_t>((static_cast<std::size_t>(w) + 2 * half) * 4));
+  std::array<const std::uint8_t*, K> rows{};
 
   int next = 0;
   for (int y = 0; y < h; ++y) {
     for (; next <= std::min(y + half, h - 1); ++next)
-      padRow(bmp.row(next), w, half, ring[static_cast<std::size_t>(next % k)].data());
-    for (int r = 0; r < k; ++r) {
-      const std::uint8_t* src = ring[static_cast<std::size_t>(std::clamp(y + r - half, 0, h - 1) % k)].data();
-      for (int c = 0; c < k; ++c) taps[static_cast<std::size_t>(r * k + c)] = src + 4 * c;
+      padRow(bmp.row(next), w, half, ring[static_cast<std::size_t>(next % K)].data());
+    for (int r = 0; r < K; ++r)
+      rows[static_cast<std::size_t>(r)] = ring[static_cast<std::size_t>(std::clamp(y + r - half, 0, h - 1) % K)].data();
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(bmp.row(y));
+    for (std::size_t i = 0; i < n; ++i) {
+      Acc s = 0;
+      for (int r = 0; r < K; ++r)
+        for (int c = 0; c < K; ++c) s = static_cast<Acc>(s + weights[r * K + c] * rows[r][i + 4 * c]);
+      out[i] = finishOne<Acc, F>(s, d);
     }
-    weightedSum(acc.data(), taps, plan.weights, n);
-    finishRow(plan, acc.data(), reinterpret_cast<std::uint8_t*>(bmp.row(y)), n);
     makeOpaque(bmp.row(y), w);
   }
+}
+
+template <int K, typename Acc, Finish F>
+void filterWith(TBitmap32& bmp, const KernelPlan& plan) {
+  const Divider d{plan.magic, plan.roundUp, plan.divisor};
+  if (plan.separable)
+    filterSeparable<K, Acc, F>(bmp, plan, d);
+  else
+    filterDirect<K, Acc, F>(bmp, plan, d);
+}
+
+template <int K, typename Acc>
+void filterWith(TBitmap32& bmp, const KernelPlan& plan) {
+  switch (plan.finish) {
+    case Finish::Clamp: filterWith<K, Acc, Finish::Clamp>(bmp, plan); break;
+    case Finish::DivideOdd: filterWith<K, Acc, Finish::DivideOdd>(bmp, plan); break;
+    case Finish::Exact: filterWith<K, Acc, Finish::Exact>(bmp, plan); break;
+    case Finish::Zero: filterWith<K, Acc, Finish::Zero>(bmp, plan); break;
+  }
+}
+
+template <int K>
+void filterWith(TBitmap32& bmp, const KernelPlan& plan) {
+  if (plan.narrow)
+    filterWith<K, std::int16_t>(bmp, plan);
+  else
+    filterWith<K, std::int32_t>(bmp, plan);
 }
 
 void checkRange(const char* what, int value, int low, int high) {
@@ -341,17 +353,10 @@ t_filterTimes ApplyImageFilter(TBitmap32& bitmap, bool normalised, const TImageF
   if (bitmap.empty()) return times;
 
   start = std::chrono::steady_clock::now();
-  if (plan.separable) {
-    if (plan.narrow)
-      filterSeparable<std::int16_t>(bitmap, plan);
-    else
-      filterSeparable<std::int32_t>(bitmap, plan);
-  } else {
-    if (plan.narrow)
-      filterDirect<std::int16_t>(bitmap, plan);
-    else
-      filterDirect<std::int32_t>(bitmap, plan);
-  }
+  if (plan.size == 3)
+    filterWith<3>(bitmap, plan);
+  else
+    filterWith<5>(bitmap, plan);
   times.filterMs = elapsedMs(start);
   return times;
 }
@@ -436,7 +441,11 @@ std::vector<std::string> t_pictureHistory::Actions() const {
 }
 
 std::string t_pictureHistory::PositionText() const {
-  return " " + std::to_string(position_ + 1) + " / " + std::to_string(Count());
+  std::string text = " ";
+  text += std::to_string(position_ + 1);
+  text += " / ";
+  text += std::to_string(Count());
+  return text;
 }
 
 // ---- toolbox ----

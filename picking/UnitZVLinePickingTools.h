@@ -33,9 +33,12 @@ struct t_imageFilterKernel {
 // 0..19, -1 included, give an empty kernel of size 0, not normalised.
 t_imageFilterKernel GetImageFilterKernel(int kind);
 
+// Milliseconds of the two phases. No padded copy of the whole picture is
+// made (edge rows are padded one at a time while filtering), so the first
+// phase is only the kernel's preparation and stays near 0.
 struct t_filterTimes {
-  long long paddingMs = 0;  // preparing the kernel and the edge-repeating row buffers
-  long long filterMs = 0;   // filtering
+  long long paddingMs = 0;
+  long long filterMs = 0;
 };
 
 // Applies a kernel in place. Outside the picture the nearest edge pixel
