@@ -1,0 +1,62 @@
+#pragma once
+// A plain 32-bit picture in memory, the pixel buffer that loading, filters and
+// stripe tracking share.
+//
+// Each pixel is one 32-bit word 0xAARRGGBB: alpha in bits 24..31, red 16..23,
+// green 8..15, blue 0..7. On our little-endian targets the bytes of a pixel
+// lie in memory as B, G, R, A. Row 0 is the top row; rows follow each other
+// without padding, so row y starts at pixel y * width.
+//
+// A value type: copies are deep (width x height words), moves are cheap.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+using TColor32 = std::uint32_t;
+
+constexpr TColor32 Color32(int r, int g, int b, int a = 255) {
+  return (static_cast<TColor32>(a & 0xFF) << 24) | (static_cast<TColor32>(r & 0xFF) << 16) |
+         (static_cast<TColor32>(g & 0xFF) << 8) | static_cast<TColor32>(b & 0xFF);
+}
+constexpr int AlphaOf(TColor32 c) { return static_cast<int>(c >> 24); }
+constexpr int RedOf(TColor32 c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GreenOf(TColor32 c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(TColor32 c) { return static_cast<int>(c & 0xFF); }
+
+class TBitmap32 {
+public:
+  // Larger sides or pixel counts are refused: no picture we handle comes
+  // near, and the products stay far from overflow.
+  static constexpr int kMaxSide = 1 << 16;
+  static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+
+  TBitmap32() = default;
+  // A width x height picture filled with one colour (opaque black unless
+  // told). Throws std::invalid_argument for a negative side and
+  // std::length_error beyond kMaxSide or kMaxPixels.
+  TBitmap32(int width, int height, TColor32 fill = Color32(0, 0, 0));
+
+  int width() const noexcept { return width_; }
+  int height() const noexcept { return height_; }
+  bool empty() const noexcept { return width_ == 0 || height_ == 0; }
+
+  // Row y, width() pixels; unchecked apart from an assert, for inner loops.
+  TColor32* row(int y) noexcept;
+  const TColor32* row(int y) const noexcept;
+
+  // Checked access: throws std::out_of_range outside the picture.
+  TColor32 pixel(int x, int y) const;
+  void setPixel(int x, int y, TColor32 color);
+
+  // Every pixel, row after row.
+  std::span<TColor32> pixels() noexcept { return pixels_; }
+  std::span<const TColor32> pixels() const noexcept { return pixels_; }
+
+  friend bool operator==(const TBitmap32&, const TBitmap32&) = default;
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor32> pixels_;
+};
