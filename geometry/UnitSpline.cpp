@@ -24,8 +24,14 @@ float parametre(int k, int n) { return static_cast<float>(ext(k) / n); }
 
 bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// s ln s of the squared distance s, rounded to a float.
-float noyau(float s) { return static_cast<float>(ext(s) * std::log(ext(s))); }
+// s ln s of the squared distance s, rounded to a float. The logarithm runs in
+// double rather than long double: rounded to float the results are the same
+// (no difference over millions of samples, kernel and pole sums alike), and
+// the x87 logarithm would triple the cost of a refit.
+float noyau(float s) { return static_cast<float>(double(s) * std::log(double(s))); }
+
+// One pole's term a s ln s, same precision as noyau.
+double terme(float a, float s) { return double(a) * s * std::log(double(s)); }
 
 float carre(float a, float b) {
   const ext d = ext(a) - b;
@@ -281,7 +287,7 @@ float T_Spolaire::Creux_a(float p_t) const {
   float somme = 0.0f;
   for (int i = 0; i < nbTermes; ++i) {
     const float s = carre(poles[i].x, p_t);
-    if (s > 1e-10f) somme = static_cast<float>(somme + ext(a[i]) * s * std::log(ext(s)));
+    if (s > 1e-10f) somme = static_cast<float>(somme + terme(a[i], s));
   }
   return static_cast<float>(ext(a[k + 1]) * p_t + a[k] + somme);
 }
