@@ -1,0 +1,4 @@
+#pragma once
+// The polylines of the kv_polygones unit: one include for all of them.
+
+#include "geometry/kv_polygones2d.h"
