@@ -44,7 +44,6 @@ class t_polygone_3d : public t_liste_vect3 {
   t_polygone_3d(t_polygone_3d&&) noexcept = default;
   // The source's points (transfererFrom) and an invalid cache, as a copy.
   t_polygone_3d& operator=(const t_polygone_3d& p_source);
-  t_polygone_3d& operator=(t_polygone_3d&&) noexcept = default;
 
   // Area barycentre of the fan of triangles (point 0, point k, point k + 1);
   // cached (see the class comment). When the fan has no area (fewer than
