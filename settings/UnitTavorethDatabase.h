@@ -251,8 +251,8 @@ class t_QXFileSet {
 // SQL texts
 
 // The text with a backslash inserted before every backslash, single quote
-// and slash. Values bound to placeholders need no escaping; this is for
-// texts that other SQL dialects' tools read.
+// and slash. Not for values bound to placeholders: those go as they are
+// (an escaped value would be searched with its backslashes).
 std::string EchapperTexteSQL(std::string_view p_texte);
 
 // The day of the date as "yyyy-mm-dd" with p_status 0; today's date with
