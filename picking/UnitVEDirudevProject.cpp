@@ -186,23 +186,27 @@ void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2
                               float p_twistRefValue) {
   const float hauteur = f_hauteur * 100.0f;
   float camber = 0, draft = 0, twist = 0, front = 0, back = 0, entry = 0, exit = 0;
-  bool valide = f_poly.Count() > 1;
+  bool valide = false;
   f_spline.vider();
   f_polySpline.vider();
-  if (valide) {
+  if (f_poly.Count() > 1) {
     f_spline.RemplirAvec(f_poly);
     f_spline.FillPolyCourbe(50, f_polySpline);
     float camber50 = 0;
-    f_spline.SortirValeur(front, draft, camber, back, entry, exit, camber50);
-    camber *= 100.0f;
-    draft *= 100.0f;
-    back *= 100.0f;
-    front *= 100.0f;
+    // A spline that cannot be measured (ends that coincide) gives no numbers
+    // rather than zeros passed off as a flat profile.
+    valide = f_spline.SortirValeur(front, draft, camber, back, entry, exit, camber50);
     const t_vect2 corde = difference2d(f_spline.Point_a(0.0f), f_spline.Point_a(1.0f));
     twist = versDegres(angleVecteurs2d(p_dirTwistRef, corde)) + p_twistRefValue;
-    // A spline that cannot be solved (coincident points) yields no numbers.
     for (float v : {camber, draft, twist, front, back, entry, exit}) valide = valide && std::isfinite(v);
-    if (!valide) camber = draft = twist = front = back = entry = exit = 0;
+    if (valide) {
+      camber *= 100.0f;
+      draft *= 100.0f;
+      back *= 100.0f;
+      front *= 100.0f;
+    } else {
+      camber = draft = twist = front = back = entry = exit = 0;
+    }
   }
   const auto ex = exportsCompletes(p_exports, 8);
   AjouterValeur("Camber", "%", camber, valide, ex[0]);

@@ -21,8 +21,9 @@
 // value to write is not a finite number within the format's range.
 
 #include "geometry/Kv_decla.h"
+#include "geometry/UnitSpline.h"
+#include "geometry/kv_polygones.h"
 #include "picking/Bitmap32.h"
-#include "picking/StudyGeometryShim.h"
 #include "picking/UnitVEDirudevFile.h"
 
 #include <memory>
@@ -71,7 +72,8 @@ class t_outilMesure {
   // twist reference direction, p_twistRefValue the twist given to it
   // (degrees). Tools may move the first point of f_PolyMesure (the
   // perpendicular and blue-point constraints). Results are never NaN: a value
-  // that cannot be computed is 0 and marked invalid.
+  // that cannot be computed is 0 and marked invalid (a profile whose spline
+  // cannot be measured, such as one whose ends coincide, lists no value).
   void MajOutils(const t_vect2& p_dirTwistRef, float p_twistRefValue);
 
   // f_NomOutil, or "tool_<n>", "stripe_<n>" or "stripe_<height %0.1f>%",

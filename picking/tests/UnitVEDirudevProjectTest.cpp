@@ -159,7 +159,7 @@ TEST(MeasuringTool, ExportNamesStayWithTheirPosition) {
 }
 
 // ---------------------------------------------------------------------------
-// Profiles (without the spline's numbers)
+// Profiles
 
 TEST(Profile, TooFewPointsGiveEightInvalidResults) {
   for (auto& o : {profil({}), profil({{3, 4}}, 0.3f)}) {
@@ -183,6 +183,64 @@ TEST(Profile, HeightIsValidOnlyWhenSet) {
   EXPECT_TRUE(p.f_listeValeursOk[2]);
   EXPECT_EQ(valeur(p, "Height"), 0);
   EXPECT_EQ(p.f_polySpline.Count(), 50);
+}
+
+namespace {
+
+// A symmetric profile of depth 10 % at mid-chord, turned by `degres` about
+// its first point.
+t_outilMesure profilArc(float degres, float hauteur) {
+  const float a = degres * 3.14159265f / 180.0f;
+  t_outilMesure o = profil({}, hauteur);
+  for (t_vect2 p : {t_vect2{0, 0}, t_vect2{25, 7.5f}, t_vect2{50, 10}, t_vect2{75, 7.5f}, t_vect2{100, 0}}) {
+    o.f_poly.Ajouter({p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)});
+  }
+  return o;
+}
+
+}  // namespace
+
+TEST(Profile, SplineMeasuresInPercentAndTwistOnTheChord) {
+  t_outilMesure p = profilArc(30, 0.25f);
+  p.MajOutils(kX, 2.0f);
+  EXPECT_TRUE(p.f_listeValeursOk.AndValue());
+  EXPECT_NEAR(valeur(p, "Camber"), 10, 0.2);
+  EXPECT_NEAR(valeur(p, "Draft"), 50, 1);
+  EXPECT_NEAR(valeur(p, "Height"), 25, 1e-4);
+  EXPECT_NEAR(valeur(p, "Twist"), 32, 1e-3);
+  EXPECT_NEAR(valeur(p, "Entry"), valeur(p, "Exit"), 0.1);
+  EXPECT_GT(valeur(p, "Entry"), 10);
+  EXPECT_NEAR(valeur(p, "Front"), valeur(p, "Back"), 1);
+  EXPECT_GT(valeur(p, "Front"), 50);  // depth at a quarter chord in percent of the camber
+  EXPECT_LT(valeur(p, "Front"), 100);
+
+  ASSERT_EQ(p.f_polySpline.Count(), 50);
+  expectPoint(p.f_polySpline[0], p.f_poly[0]);
+  expectPoint(p.f_polySpline[49], p.f_poly[4]);
+  EXPECT_TRUE(p.f_spline.EstOk());
+
+  // The twist reference direction turns with the sail: the profile's own
+  // chord then has the reference's twist value.
+  p.MajOutils(creerVect2(std::cos(0.5235988f), std::sin(0.5235988f)), 2.0f);
+  EXPECT_NEAR(valeur(p, "Twist"), 2, 1e-3);
+}
+
+TEST(Profile, UnmeasurableSplineListsNothing) {
+  t_outilMesure p = profil({{0, 0}, {50, 10}, {0, 0}}, 0.5f);
+  p.MajOutils(kX, 0);
+  ASSERT_EQ(p.f_listeValeurs.Count(), 8);
+  EXPECT_FALSE(p.f_listeValeursOk.OrValue());
+  for (float v : p.f_listeValeurs) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(Profile, FewerPointsClearTheOldSpline) {
+  t_outilMesure p = profilArc(0, 0.5f);
+  p.MajOutils(kX, 0);
+  p.f_poly.vider();
+  p.f_poly.Ajouter({1, 1});
+  p.MajOutils(kX, 0);
+  EXPECT_EQ(p.f_polySpline.Count(), 0);
+  EXPECT_FALSE(p.f_spline.EstOk());
 }
 
 // ---------------------------------------------------------------------------
@@ -270,6 +328,19 @@ TEST(Study, TwistReferenceDirectionFromThePickedPoints) {
   EXPECT_EQ(p.GetTwistReferenceDirection(), creerVect2(10, 3));
   p.f_indexProfileTwistRef = 2;
   EXPECT_EQ(p.GetTwistReferenceDirection(), kX);
+}
+
+TEST(Study, UpdateAllToolsUsesTheTwistReference) {
+  t_VIZProject p;
+  p.f_liste_outils.ajouter(std::make_unique<t_outilMesure>(outil({0, 0}, {100, 0}, {20, 0}, {20, 50})));
+  p.f_liste_profil.ajouter(std::make_unique<t_outilMesure>(profilArc(10, 0.25f)));
+  p.f_liste_profil.ajouter(std::make_unique<t_outilMesure>(profilArc(4, 0.75f)));
+  p.f_indexProfileTwistRef = 1;
+  p.f_twistRef = 3;
+  p.UpdateAllTools();
+  EXPECT_NEAR(valeur(*p.f_liste_outils.GetOutil(0), "Length"), 50, 1e-4);
+  EXPECT_NEAR(valeur(*p.f_liste_profil.GetOutil(0), "Twist"), 9, 1e-3);
+  EXPECT_NEAR(valeur(*p.f_liste_profil.GetOutil(1), "Twist"), 3, 1e-3);
 }
 
 TEST(Study, SimilarityComparesEveryStoredField) {
