@@ -266,7 +266,9 @@ bool apresEcriture(std::string_view p_version, std::string_view gate) {
 class Lecteur {
  public:
   Lecteur(const std::vector<std::string>& lignes, int pos) : lignes_(lignes), pos_(pos) {
-    if (pos < 0 || pos > taille()) throw ErreurTexteEtude("line position " + entierVersChaine(pos) + " is outside the text");
+    if (pos < 0 || pos > taille()) {
+      throw ErreurTexteEtude("line position " + entierVersChaine(pos) + " is outside the text");
+    }
   }
 
   int& position() { return pos_; }
@@ -636,7 +638,7 @@ t_studyLoadResult t_VIZProject::LoadStudyFromStringList(const std::vector<std::s
     p.f_BackgroundImageOrientation = 1;
     L.ligne("the file header");
     const std::string V = L.ligne("the version tag");
-    apres(V, "01012000");  // refuses a tag that is no date before anything else is read
+    apres(V, V);  // refuses a tag that is no date tag before anything else is read
     verifier(p.f_LayerBitmapList.loadFromStringList(p_stringList, L.position(), V));
     verifier(p.f_liste_outils.loadFromStringList(p_stringList, L.position(), V));
     verifier(p.f_liste_profil.loadFromStringList(p_stringList, L.position(), V));

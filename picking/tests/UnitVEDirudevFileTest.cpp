@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <numeric>
@@ -485,6 +488,43 @@ TEST_F(StudyFiles, SavingReplacesTheWholeOldFile) {
   EXPECT_EQ(l, court);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
   EXPECT_THROW(SaveStudyFile(dir / "no-folder" / "r.viz", court), std::runtime_error);
+}
+
+// While alive, files cannot grow past `octets` bytes: writes beyond fail
+// with EFBIG instead of raising SIGXFSZ.
+class LimiteTailleFichier {
+ public:
+  explicit LimiteTailleFichier(rlim_t octets) {
+    getrlimit(RLIMIT_FSIZE, &ancienne_);
+    ancienSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = ancienne_;
+    r.rlim_cur = octets;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~LimiteTailleFichier() {
+    setrlimit(RLIMIT_FSIZE, &ancienne_);
+    std::signal(SIGXFSZ, ancienSignal_);
+  }
+  LimiteTailleFichier(const LimiteTailleFichier&) = delete;
+  LimiteTailleFichier& operator=(const LimiteTailleFichier&) = delete;
+
+ private:
+  rlimit ancienne_{};
+  void (*ancienSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(StudyFiles, FailedSaveLeavesTheOldFileWhole) {
+  for (const char* nom : {"w.viz", "w.qxvk"}) {
+    const fs::path f = dir / nom;
+    SaveStudyFile(f, lignesDe(t_VIZProject()));
+    const std::string avant = lireOctets(f);
+    {
+      const LimiteTailleFichier limite(avant.size() + 16);
+      EXPECT_THROW(SaveStudyFile(f, lignesDe(etudeComplete())), std::runtime_error) << nom;
+    }
+    EXPECT_EQ(lireOctets(f), avant) << nom;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(StudyFiles, StudyTakesThePicturesLastWriteTime) {
