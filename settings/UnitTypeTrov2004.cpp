@@ -325,7 +325,8 @@ void bindFabrikSheet(V& v) {
   v(&t_configFabrikSheetSettings::OneLineForOnePatchGroup, "OneLineForOnePatchGroup", "Value");
   v(&t_configFabrikSheetSettings::DisplayPatchesNumbersOnDrawing, "DisplayPatchesNumbersOnDrawing", "Value");
   v(&t_configFabrikSheetSettings::NoIdNumbersOnlyDrawings, "NoIdNumbersOnlyDrawings", "Value");
-  v(&t_configFabrikSheetSettings::HideLuffLeechRoachAfterBroadseamingValues, "HideLuffLeechRoachAfterBroadseamingValues", "Value");
+  v(&t_configFabrikSheetSettings::HideLuffLeechRoachAfterBroadseamingValues,
+    "HideLuffLeechRoachAfterBroadseamingValues", "Value");
   v(&t_configFabrikSheetSettings::UseZoneNumbering, "UseZoneNumbering", "Value");
   v(&t_configFabrikSheetSettings::DisplayZoneID, "DisplayZoneID", "Value");
   v(&t_configFabrikSheetSettings::DrawSeamWidth, "DrawSeamWidth", "Value");
@@ -366,13 +367,15 @@ void bindPaths(V& v) {
 
 template <class V>
 void bindZephorin(V& v) {
-  v(&t_ZephorinImportParameters::ShowDialogForEachImportedZephorinSituation, "ShowDialogForEachImportedZephorinSituation", "Value");
+  v(&t_ZephorinImportParameters::ShowDialogForEachImportedZephorinSituation,
+    "ShowDialogForEachImportedZephorinSituation", "Value");
   v(&t_ZephorinImportParameters::FlipStarboardToPort, "FlipStarboardToPort", "Value");
   v(&t_ZephorinImportParameters::HeelValueUse, "HeelValueUse", "Value");
   v(&t_ZephorinImportParameters::HullReferential, "HullReferential", "Value");
   v(&t_ZephorinImportParameters::MainsailAdjustLuffShape, "MainsailAdjustLuffShape", "Value");
   v(&t_ZephorinImportParameters::MainsailAdjustLeechRoach, "MainsailAdjustLeechRoach", "Value");
-  v(&t_ZephorinImportParameters::MainsailAdjustProfilesNumbersAndHeight, "MainsailAdjustProfilesNumbersAndHeight", "Value");
+  v(&t_ZephorinImportParameters::MainsailAdjustProfilesNumbersAndHeight, "MainsailAdjustProfilesNumbersAndHeight",
+    "Value");
   v(&t_ZephorinImportParameters::MainsailAdjustSheetingAngle, "MainsailAdjustSheetingAngle", "Value");
   v(&t_ZephorinImportParameters::MainsailBoomReferential, "MainsailBoomReferential", "Value");
   v(&t_ZephorinImportParameters::MainsailAdjustHeadTwist, "MainsailAdjustHeadTwist", "Value");
@@ -414,10 +417,12 @@ void bindPanelExport(V& v, sv entry) {
   f(&t_configPanelExport::FilenameIncludeGeneralId, "FilenameIncludeGeneralId", "active", "FilenameIncludeGeneralId");
   f(&t_configPanelExport::FilenameIncludeSeparator, "FilenameIncludeSeparator", "active", "FilenameIncludeSeparator");
   f(&t_configPanelExport::IntegrateOverlapTracing, "IntegrateOverlapTracing", "active", "IntegrateOverlapTracing");
-  f(&t_configPanelExport::IntegrateTracingOnPatches, "IntegrateTracingOnPatches", "active", "IntegrateTracingOnPatches");
+  f(&t_configPanelExport::IntegrateTracingOnPatches, "IntegrateTracingOnPatches", "active",
+    "IntegrateTracingOnPatches");
   f(&t_configPanelExport::IntegrateBattenStripe, "IntegrateBattenStripe", "active", "IntegrateBattenStripe");
   f(&t_configPanelExport::IntegrateReefStripe, "IntegrateReefStripe", "active", "IntegrateReefStripe");
-  f(&t_configPanelExport::DoubleMarksForReefEyelets, "DoubleMarksForReefEyelets", "active", "DoubleMarksForReefEyelets");
+  f(&t_configPanelExport::DoubleMarksForReefEyelets, "DoubleMarksForReefEyelets", "active",
+    "DoubleMarksForReefEyelets");
   f(&t_configPanelExport::IncludeDetailMark, "IncludeDetailMark", "active", "IncludeDetailMark");
   f(&t_configPanelExport::ConvertMarkToCross, "ConvertMarkToCross", "active", "ConvertMarkToCross");
   f(&t_configPanelExport::CrossSize, "CrossSize", "size", "CrossSize");
@@ -437,7 +442,8 @@ void bindPanelExport(V& v, sv entry) {
   f(&t_configPanelExport::YarnDensityMax, "YarnDensityMax", "val", "YarnDensityMax");
   f(&t_configPanelExport::FiberPathInTracingLayer, "FiberPathInTracingLayer", "val", "FiberPathInTracingLayer");
   f(&t_configPanelExport::LissageYarns, "LissageYarns", "val", "LissageYarns");
-  f(&t_configPanelExport::LissageYarnsHautePrecision, "LissageYarnsHautePrecision", "val", "LissageYarnsHautePrecision");
+  f(&t_configPanelExport::LissageYarnsHautePrecision, "LissageYarnsHautePrecision", "val",
+    "LissageYarnsHautePrecision");
   writeOnly(&t_configPanelExport::CoeffLissageYarns1, "CoeffLissageYarns1", "val", "CoeffLissageYarns1");
   f(&t_configPanelExport::CoeffLissageYarns2, "CoeffLissageYarns2", "val", "CoeffLissageYarns2");
   f(&t_configPanelExport::MinimumYarnLength, "MinimumYarnLength", "val", "MinimumYarnLength");
@@ -447,14 +453,17 @@ void bindPanelExport(V& v, sv entry) {
   f(&t_configPanelExport::IncludePDFFabrikSheet, "IncludePDFFabrikSheet", "val", "IncludePDFFabrikSheet");
   f(&t_configPanelExport::SendZipFileByEmail, "SendZipFileByEmail", "val", "SendZipFileByEmail");
   f(&t_configPanelExport::DefaultEmail, "DefaultEmail", "val", "DefaultEmail");
-  f(&t_configPanelExport::GroupExportedFilesInNewFolder, "GroupExportedFilesInNewFolder", "val", "GroupExportedFilesInNewFolder");
+  f(&t_configPanelExport::GroupExportedFilesInNewFolder, "GroupExportedFilesInNewFolder", "val",
+    "GroupExportedFilesInNewFolder");
   f(&t_configPanelExport::YarnsLayout2D, "YarnsLayout2D", "val", "YarnsLayout2D");
   f(&t_configPanelExport::YarnsLayout2D3DMix, "YarnsLayout2D3DMix", "val", "YarnsLayout2D3DMix");
   f(&t_configPanelExport::UnderlineChars, "UnderlineChars", "val", "UnderlineChars");
   f(&t_configPanelExport::VectoriseNumbers, "VectoriseNumbers", "val", "VectoriseNumbers");
-  f(&t_configPanelExport::AllowFiberPathToStopInTheMiddleOfAPanel, "AllowFiberPathToStopInTheMiddleOfAPanel", "val", "AllowFiberPathToStopInTheMiddleOfAPanel");
+  f(&t_configPanelExport::AllowFiberPathToStopInTheMiddleOfAPanel, "AllowFiberPathToStopInTheMiddleOfAPanel", "val",
+    "AllowFiberPathToStopInTheMiddleOfAPanel");
   f(&t_configPanelExport::MarquerContourPatchs, "MarquerContourPatchs", "val", "MarquerContourPatchs");
-  f(&t_configPanelExport::SplitPanelsIfInternalCuttings, "SplitPanelsIfInternalCuttings", "val", "SplitPanelsIfInternalCuttings");
+  f(&t_configPanelExport::SplitPanelsIfInternalCuttings, "SplitPanelsIfInternalCuttings", "val",
+    "SplitPanelsIfInternalCuttings");
   f(&t_configPanelExport::noThreadAlignment, "noThreadAlignment", "val", "noThreadAlignment");
   f(&t_configPanelExport::PanelInBlock, "PanelInBlock", "val", "PanelInBlock");
   f(&t_configPanelExport::NoRotationInSailView, "NoRotationInSailView", "val", "NoRotationInSailView");
@@ -467,7 +476,8 @@ void bindPanelExport(V& v, sv entry) {
   f(&t_configPanelExport::YarnsExtHead, "YarnsExtHead", "val", "YarnsExtHead");
   f(&t_configPanelExport::YarnsExtLuff, "YarnsExtLuff", "val", "YarnsExtLuff");
   f(&t_configPanelExport::YarnsExtSeams, "YarnsExtSeams", "val", "YarnsExtSeams");
-  f(&t_configPanelExport::UseSpecificToolForInternalDrawings, "UseSpecificToolForInternalDrawings", "val", "UseSpecificToolForInternalDrawings");
+  f(&t_configPanelExport::UseSpecificToolForInternalDrawings, "UseSpecificToolForInternalDrawings", "val",
+    "UseSpecificToolForInternalDrawings");
   f(&t_configPanelExport::BreakPolylinesAtCorner, "BreakPolylinesAtCorner", "val", "BreakPolylinesAtCorner");
 }
 
@@ -484,13 +494,15 @@ void bindLoopSettings(V& v, sv entry) {
   f(&t_loopSettings::ArcLoopsAccuracy, "Loop", "ArcLoopsAccuracy", "ArcLoopsAccuracy");
   f(&t_loopSettings::MaxDistForConnection, "Loop", "MaxDistForConnection", "MaxDistForConnection");
   f(&t_loopSettings::PathExtDueToHeadWidth, "Machine", "PathExtDueToHeadWidth", "MachinePathExtDueToHeadWidth");
-  f(&t_loopSettings::MachineConstrainedHeadRotation, "Machine", "ConstrainedHeadRotation", "MachineConstrainedHeadRotation");
+  f(&t_loopSettings::MachineConstrainedHeadRotation, "Machine", "ConstrainedHeadRotation",
+    "MachineConstrainedHeadRotation");
   f(&t_loopSettings::PanelExtension, "Panel", "Extension", "PanelExtension");
   f(&t_loopSettings::TableLength, "Table", "Length", "TableLength");
   f(&t_loopSettings::TableWidth, "Table", "Width", "TableWidth");
   f(&t_loopSettings::LoopType, "Loop", "Type", "LoopType");
   f(&t_loopSettings::LoopMode, "Loop", "Mode", "LoopMode");
-  f(&t_loopSettings::AddPathStartAndEndExtensions, "Loop", "AddPathStartAndEndExtensions", "LoopAddPathStartAndEndExtensions");
+  f(&t_loopSettings::AddPathStartAndEndExtensions, "Loop", "AddPathStartAndEndExtensions",
+    "LoopAddPathStartAndEndExtensions");
   f(&t_loopSettings::PathLimitsOnBottomEdge, "Loop", "PathLimitsOnBottomEdge", "LoopPathLimitsOnBottomEdge");
 }
 
@@ -713,7 +725,7 @@ t_configPanelExport readPanelExport(const t_KztIniFile& s, sv entry, t_configPan
     readFields(s, rec, [&](auto& v) { bindPanelExport(v, entry); }, namedDefaults);
   }
   rec.CoeffLissageYarns1 = 0.005f;
-  // Formats 6 and 7 default to numbers drawn as text.
+  // With formats 6 and 7 a missing VectoriseNumbers reads false.
   if (rec.FileFormat == 6 || rec.FileFormat == 7) {
     rec.VectoriseNumbers = entry.empty() ? s.ReadBool("VectoriseNumbers", "val", false)
                                          : s.ReadBool(entry, "VectoriseNumbers", false);
@@ -1324,10 +1336,12 @@ std::unique_ptr<t_KztIniFile> makeStore(bool fromFile, const std::string& filePa
 
 // --- Registry export ------------------------------------------------------------------
 
+// The key's path from the root, without surrounding "\".
 std::string keyPath(const std::string& registryPath) {
-  std::string path = registryPath;
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  return path;
+  std::string_view path = registryPath;
+  while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return std::string(path);
 }
 
 std::string exportText(const RegValue& value) {
