@@ -70,7 +70,11 @@ bool sameTextIgnoringCase(sv a, sv b) { return a.size() == b.size() && folded(a)
 // the parent key itself, and "\" would nest keys.
 bool usableKeyName(sv name) { return !name.empty() && name.find('\\') == sv::npos; }
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + entierVersChaine(n); }
+std::string twoDigits(int n) {
+  std::string text = entierVersChaine(n);
+  if (n < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 // Local date and time as "dd/MM/yyyy hh:mm:ss".
 std::string nowText() {

@@ -949,7 +949,10 @@ TEST_F(ConfigTest, RecentListsReadAtMostTheLimitAndAreRenumbered) {
   {
     t_KztRegistryIniFile ini;
     ASSERT_TRUE(ini.OpenKey(root + "Recent\\RecentTrvFiles", true));
-    for (int i = 14; i >= 0; --i) ini.WriteString("", "f" + std::to_string(i), "/p/" + std::to_string(i));
+    for (int i = 14; i >= 0; --i) {
+      const std::string n = std::to_string(i);
+      ini.WriteString("", std::string("f").append(n), std::string("/p/").append(n));
+    }
     ini.CloseKey();
   }
   t_configTrov2004 config;
