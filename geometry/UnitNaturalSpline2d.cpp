@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,10 +20,9 @@ struct Coefficients {
   std::vector<t_vect2> D;  // m
 };
 
-// The forward sweep of the tridiagonal solve: pivots, ratios u_i and the
-// right-hand sides z_i, one per point.
+// The forward sweep of the tridiagonal solve: ratios u_i and right-hand
+// sides z_i, one per point.
 struct Balayage {
-  std::vector<float> piv;
   std::vector<float> u;
   std::vector<t_vect2> z;
 };
@@ -80,7 +80,6 @@ bool balayerInterieur(Balayage& s, const Pas& p, const std::vector<t_vect2>& R) 
     const float g = p.g[idx(i)];
     const float piv = static_cast<float>(2 * ext(g) - ext(hp) * s.u[idx(i - 1)]);
     if (!(piv > 0.0f) || !std::isfinite(piv)) return false;
-    s.piv[idx(i)] = piv;
     s.u[idx(i)] = h[idx(i)] / piv;
     const t_vect2 zp = s.z[idx(i - 1)];
     s.z[idx(i)] = arrondi((ext(R[idx(i)].x) - ext(hp) * zp.x) / piv, (ext(R[idx(i)].y) - ext(hp) * zp.y) / piv);
@@ -114,14 +113,13 @@ std::optional<Coefficients> remonter(const Balayage& s, const t_liste_vect2& A, 
 }
 
 Balayage balayageVide(int m) {
-  return {std::vector<float>(idx(m + 1)), std::vector<float>(idx(m + 1)), std::vector<t_vect2>(idx(m + 1))};
+  return {std::vector<float>(idx(m + 1)), std::vector<t_vect2>(idx(m + 1))};
 }
 
-// Free ends: C_0 = C_m = 0.
+// Free ends: C_0 = C_m = 0 (first row: pivot 1, u_0 = 0, z_0 = 0).
 std::optional<Coefficients> splineLibre(const t_liste_vect2& A, const Pas& p) {
   const std::vector<t_vect2> R = secondMembre(A, p);
   Balayage s = balayageVide(p.m());
-  s.piv[0] = 1.0f;
   if (!balayerInterieur(s, p, R)) return std::nullopt;
   return remonter(s, A, p.h, {0.0f, 0.0f});
 }
@@ -137,9 +135,9 @@ std::optional<Coefficients> splineEncastree(const t_liste_vect2& A, const Pas& p
   R[idx(m)] = arrondi(fm * (ext(A[m].x) - A[m - 1].x), fm * (ext(A[m].y) - A[m - 1].y));
 
   Balayage s = balayageVide(m);
-  s.piv[0] = 2 * h[0];
+  const float piv0 = 2 * h[0];
   s.u[0] = 0.5f;
-  s.z[0] = arrondi(ext(R[0].x) / s.piv[0], ext(R[0].y) / s.piv[0]);
+  s.z[0] = arrondi(ext(R[0].x) / piv0, ext(R[0].y) / piv0);
   if (!balayerInterieur(s, p, R)) return std::nullopt;
   const float hl = h[idx(m - 1)];
   const float pivm = static_cast<float>(hl * (2 - ext(s.u[idx(m - 1)])));
