@@ -231,13 +231,17 @@ class t_polygone_2d : public t_liste_vect2 {
   // symmetric answer.
   bool ChevauchePoly(const t_polygone_2d& p_poly) const;
   // Outline of the union of two closed polygons whose outlines cross: a new
-  // closed polygon, or nullptr when either is not closed (first and last
-  // point equal within 1e-5) or has fewer than four points, when they cross
-  // fewer than twice, or when the outline cannot be traced. Empty when every
-  // point of this polygon is inside p_poly2. The other polygon is moved by a
-  // tiny step (1e-6, or a few float steps at its coordinates) while the
-  // crossings are found, so that no vertex lies exactly on an edge; the
-  // crossing points keep that offset. Holes of the union are not traced.
+  // closed polygon (duplicates within 1e-5 removed) starting at the first
+  // point of this polygon outside p_poly2, or nullptr when either is not
+  // closed (first and last point equal within 1e-5), has fewer than four
+  // points or a point that is not finite, when they cross fewer than twice,
+  // or when the outline does not close. Empty when every point of this
+  // polygon is inside p_poly2. While the crossings are found p_poly2 is moved
+  // by a tiny step (1e-6, or 16 float steps of the largest coordinate when
+  // that is more) towards this polygon, turned a quarter radian aside, so
+  // that no vertex stays on an edge of the other (polygons side by side
+  // then overlap slightly); the crossing points keep that offset. Any number
+  // of crossings is followed; holes of the union are not traced.
   std::unique_ptr<t_polygone_2d> sommePoly(const t_polygone_2d& p_poly2) const;
   // Some segment of this polygon and some segment of p_poly2 lie on one line
   // and share a stretch (not only a common end), within 1e-5.

@@ -119,11 +119,23 @@ ext aireSigneeDouble(const t_liste_vect2& p) {
 // Duplicates
 
 void t_polygone_2d::retirer_doublons(float p_seuil) {
-  for (int r = 0; r < Count() - 1; ++r) {
-    for (int k = Count() - 2; k > r; --k) {
-      if (egaliteTolerante2d(pt(k), pt(r), p_seuil)) items_.erase(items_.begin() + k);
+  // Marked, then removed in one pass: a removed point is no reference.
+  const int n = Count();
+  std::vector<bool> retire(static_cast<std::size_t>(std::max(n, 0)), false);
+  for (int r = 0; r < n - 1; ++r) {
+    if (retire[static_cast<std::size_t>(r)]) continue;
+    for (int k = n - 2; k > r; --k) {
+      if (!retire[static_cast<std::size_t>(k)] && egaliteTolerante2d(pt(k), pt(r), p_seuil)) {
+        retire[static_cast<std::size_t>(k)] = true;
+      }
     }
   }
+  std::vector<t_vect2> gardes;
+  gardes.reserve(items_.size());
+  for (int i = 0; i < n; ++i) {
+    if (!retire[static_cast<std::size_t>(i)]) gardes.push_back(pt(i));
+  }
+  items_ = std::move(gardes);
   invalider();
 }
 
