@@ -57,6 +57,12 @@ class t_polygone_2d : public t_liste_vect2 {
   t_polygone_2d& operator=(const t_polygone_2d& p_source);
   ~t_polygone_2d() override = default;
 
+  // Draws the points in order as one OpenGL line strip (glVertex2f, so at
+  // z = 0), without closing it: a closed polygon is drawn whole through its
+  // closing point. Colour, line width, matrices and selection names are the
+  // caller's; needs a current GL context, outside glBegin/glEnd.
+  void glDessiner() const;
+
   // Drops the four cached measures.
   void invalider() override;
   // The base transfer; from another t_polygone_2d the cached measures and
