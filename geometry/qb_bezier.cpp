@@ -175,7 +175,9 @@ void t_element_bezier::inverser() {
 }
 
 void t_element_bezier::SetPrecision(int p_precision) {
-  if (p_precision < 1) throw std::invalid_argument("t_element_bezier: precision below 1");
+  if (p_precision < 1 || p_precision > precisionBezierMax) {
+    throw std::invalid_argument("t_element_bezier: precision outside 1.." + std::to_string(precisionBezierMax));
+  }
   f_precision = p_precision;
 }
 

@@ -56,6 +56,8 @@ using t_matrice_bezier = std::array<t_vect2, 4>;
 // Samples per element of a new element, and chords per element of the
 // distance of a curved element.
 inline constexpr int precisionBezierDefaut = 50;
+// Largest precision an element accepts: a sampling is built in one pass.
+inline constexpr int precisionBezierMax = 1000000;
 
 // ---------------------------------------------------------------------------
 
@@ -98,9 +100,9 @@ class t_element_bezier {
   // Swaps P0 with P3, P1 with P2 and the densities of both ends; invalider.
   void inverser();
 
-  // Samples of a sampling (precision + 1 of them). Writing it changes the
+  // Steps of a sampling (precision + 1 samples). Writing it changes the
   // field only: it takes effect when a sampling is next rebuilt. Throws
-  // std::invalid_argument below 1.
+  // std::invalid_argument outside 1 .. precisionBezierMax.
   int precision() const { return f_precision; }
   void SetPrecision(int p_precision);
 

@@ -152,6 +152,7 @@ TEST(ElementBezier, CachesFollowPointsNotPrecision) {
   EXPECT_EQ(e->Polygone().Count(), 11);
   EXPECT_EQ(e->Polygone_precis().Count(), 11);
   EXPECT_THROW(e->SetPrecision(0), std::invalid_argument);
+  EXPECT_THROW(e->SetPrecision(precisionBezierMax + 1), std::invalid_argument);
   EXPECT_EQ(e->precision(), 10);
 }
 
@@ -548,8 +549,10 @@ TEST(Bezier, TransformsMoveEveryControlPoint) {
        [](t_vect2 p) { return t_vect2{1 - p.y, p.x - 1}; }},
       {"SymetrieX", [](t_bezier& b) { b.SymetrieX(2); }, [](t_vect2 p) { return t_vect2{p.x, 4 - p.y}; }},
       {"SymetrieY", [](t_bezier& b) { b.SymetrieY(-1); }, [](t_vect2 p) { return t_vect2{-2 - p.x, p.y}; }},
-      {"ChangeEchelle X", [](t_bezier& b) { b.ChangeEchelle('X', 2); }, [](t_vect2 p) { return t_vect2{2 * p.x, p.y}; }},
-      {"ChangeEchelle x", [](t_bezier& b) { b.ChangeEchelle('x', 3); }, [](t_vect2 p) { return t_vect2{p.x, 3 * p.y}; }},
+      {"ChangeEchelle X", [](t_bezier& b) { b.ChangeEchelle('X', 2); },
+       [](t_vect2 p) { return t_vect2{2 * p.x, p.y}; }},
+      {"ChangeEchelle x", [](t_bezier& b) { b.ChangeEchelle('x', 3); },
+       [](t_vect2 p) { return t_vect2{p.x, 3 * p.y}; }},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -584,6 +587,10 @@ TEST(Bezier, TransformEdgeCases) {
   vide.ChangeEchelle('X', 3);
   EXPECT_EQ(vide.Width(), 6.0f);
   t_bezier b = trois();
+  b.SetWidth(1.5f);
+  b.ChangeEchelle('y', 2);
+  EXPECT_EQ(b.Width(), 3.0f);
+  b.ChangeEchelle('y', 0.5f);
   const auto avant = points(b);
   EXPECT_THROW(b.Translation(kNaN, 0), std::invalid_argument);
   EXPECT_THROW(b.ChangeEchelle('X', 1e38f), std::invalid_argument);
@@ -661,7 +668,8 @@ TEST(Bezier, SplitKeepsTheShape) {
   EXPECT_EQ(d.diviser(1.0f / 3), 10);
   EXPECT_TRUE(d.GET_element(0)->Segment());
   EXPECT_TRUE(d.GET_element(1)->Segment());
-  attendrePoints(d, {{{{0, 0}, {1.0f / 3, 0}, {2.0f / 3, 0}, {1, 0}}}, {{{1, 0}, {5.0f / 3, 0}, {7.0f / 3, 0}, {3, 0}}}});
+  attendrePoints(d, {{{{0, 0}, {1.0f / 3, 0}, {2.0f / 3, 0}, {1, 0}}},
+                     {{{1, 0}, {5.0f / 3, 0}, {7.0f / 3, 0}, {3, 0}}}});
 
   EXPECT_THROW(t_bezier().diviser(0.5f), std::out_of_range);
   EXPECT_THROW(b.diviser(2.0f), std::out_of_range);
