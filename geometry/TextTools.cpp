@@ -107,23 +107,7 @@ std::string extraireMotApres(std::string& ligne, bool tousSeparateurs, bool cutA
 // [+-]digits[.digits][(e|E)[+-]digits], at least one mantissa digit,
 // nothing else: keeps "inf", "nan" and hex out of from_chars.
 bool estTexteReel(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t chiffres = 0;
-  while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
-  }
-  if (chiffres == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t debut = i;
-    while (i < s.size() && estChiffre(s[i])) ++i;
-    if (i == debut) return false;
-  }
-  return i == s.size();
+  return !s.empty() && s.front() != ' ' && s.back() != ' ' && !positionHorsNombre(s).has_value();
 }
 
 // The whole text as a finite double.
@@ -491,6 +475,32 @@ std::string analyserLigneXYSur(std::string& ligne, t_vect2& point) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> positionHorsNombre(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t chiffres = 0;
+  while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
+  }
+  if (chiffres == 0) return i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j == s.size() || !estChiffre(s[j])) return j;
+    while (j < s.size() && estChiffre(s[j])) ++j;
+    i = j;
+  }
+  const std::size_t fin = i;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i < s.size()) return fin;
+  return std::nullopt;
+}
+
+
 
 // ---------------------------------------------------------------------------
 // Date tags and string-list streams

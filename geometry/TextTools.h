@@ -25,6 +25,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,12 @@ std::string formaterReelScientifiqueDefaut(double x);
 // default when the text is empty, does not read as a whole, or is out of
 // range (NaN and infinities never read).
 double chaineVersReel(std::string_view texte, int& err, double defaut);
+
+// Index in s of the first character that does not fit the number grammar of
+// chaineVersReel (blanks around, [+-]digits[.digits][(e|E)[+-]digits]);
+// s.size() when a number is missing at the end; nullopt when s fits. This is
+// the position a failed numeric reading reports.
+std::optional<std::size_t> positionHorsNombre(std::string_view s);
 
 // err = 0 and text = formaterReelGeneral of x widened exactly (so 0.1f is
 // "0.100000001490116"); for NaN or an infinity, err = -1 and text = "-1".

@@ -94,40 +94,11 @@ float convertirMesure(t_Unite de, t_Unite vers, t_TypeMesure typeMesure, float v
 // ---------------------------------------------------------------------------
 // Reading numbers with the position of the offending character.
 
-bool estChiffre(char c) { return c >= '0' && c <= '9'; }
-
 // Drops blanks and control characters at both ends.
 std::string_view trimmer(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;
-}
-
-// Index in s of the first character that does not fit the number grammar
-// of chaineVersReel (blanks around, [+-]digits[.digits][(e|E)[+-]digits]);
-// s.size() when a number is missing at the end; nullopt when s fits.
-std::optional<std::size_t> positionHorsNombre(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t chiffres = 0;
-  while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && estChiffre(s[i])) ++i, ++chiffres;
-  }
-  if (chiffres == 0) return i;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j == s.size() || !estChiffre(s[j])) return j;
-    while (j < s.size() && estChiffre(s[j])) ++j;
-    i = j;
-  }
-  const std::size_t fin = i;
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i < s.size()) return fin;
-  return std::nullopt;
 }
 
 struct Lecture {

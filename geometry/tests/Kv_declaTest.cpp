@@ -1,6 +1,8 @@
 #include "geometry/Kv_decla.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/tests/TestSupport.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -37,10 +39,7 @@ std::string lireTout(const fs::path& p) {
   return s.str();
 }
 
-struct DossierTemp : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("kvdecla-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+struct DossierTemp : testsupport::WithTempFolder {
 };
 
 template <class L>

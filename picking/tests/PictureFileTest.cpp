@@ -1,6 +1,8 @@
 #include "picking/PictureFile.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/tests/TestSupport.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -207,10 +209,7 @@ Bytes withFrameSize(Bytes jpeg, unsigned width, unsigned height) {
   return jpeg;
 }
 
-struct PictureFileTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("picturefile-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+struct PictureFileTest : testsupport::WithTempFolder {
   void writeFile(const fs::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));

@@ -1,6 +1,8 @@
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/tests/TestSupport.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::ScopedEnv;
+
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -24,28 +28,8 @@ void writeAll(const fs::path& p, const std::string& bytes) {
 }
 
 // Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-struct RegistryTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("registry-" + std::to_string(::getpid()));
+struct RegistryTest : testsupport::WithTempFolder {
   fs::path file = dir / "RUVazodo" / "HKEY_CURRENT_USER.xml";
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
 };
 
 }  // namespace
@@ -257,7 +241,8 @@ TEST_F(RegistryTest, TheCurrentUserFileFollowsXdgConfigHome) {
     EXPECT_TRUE(fs::exists(file));
   }
   ScopedEnv home("HOME", dir.c_str());
-  for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/folder"}) {
+  for (const std::optional<std::string>& unusable :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/folder")}) {
     ScopedEnv xdg("XDG_CONFIG_HOME", unusable);
     EXPECT_EQ(Registry::currentUserFile(), dir / ".config" / "RUVazodo" / "HKEY_CURRENT_USER.xml");
   }

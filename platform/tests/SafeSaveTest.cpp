@@ -1,6 +1,8 @@
 #include "platform/SafeSave.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/tests/TestSupport.h"
 #include <unistd.h>
 
 #include <fstream>
@@ -17,10 +19,7 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-struct SafeSaveTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("safesave-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+struct SafeSaveTest : testsupport::WithTempFolder {
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/Shell.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/tests/TestSupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,30 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+using testsupport::ScopedEnv;
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-struct ShellTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("shell-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+struct ShellTest : testsupport::WithTempFolder {
 };
 
 }  // namespace

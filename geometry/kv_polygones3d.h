@@ -1,0 +1,186 @@
+#pragma once
+// The spatial polyline of the design core (seams, slices and geodesics on the
+// mould surface, panel outlines before flattening, rig and hull sections).
+//
+// Coordinates are single precision in the model's units, right-handed;
+// angles in radians. A closed polygon stores its first point again as its
+// last point (fermer appends it). Points are numbered 0 to Count() - 1.
+//
+// Degenerate input never yields NaN: each operation says what it gives for
+// too few points, zero-length segments or a zero chord, or refuses with a
+// typed exception (std::invalid_argument for a bad argument,
+// std::out_of_range for an index outside the polyline).
+
+#include "geometry/Kv_decla.h"
+
+#include <array>
+#include <filesystem>
+
+// Result of a plane intersection: t_res_idpoly with 3D points.
+struct t_res_idpoly3d {
+  std::array<t_vect3, 2> point{};
+  // For each point, the index of the first point of the segment crossed.
+  std::array<int, 2> indice{};
+  int nombre = 0;  // intersections found
+  bool inter_Ok = false;
+  float position = 0.0f;
+};
+
+// 3D polyline: the point list of t_liste_vect3 plus a cached area
+// barycentre. Copying copies every point (the copy starts with an invalid
+// cache).
+//
+// The barycentre cache has no invalidation hook: it is computed on the first
+// read of BaryCentre and then kept for the life of the object, even when the
+// points change afterwards. A caller that changes the points and needs the
+// new value builds a new polyline (copy).
+class t_polygone_3d : public t_liste_vect3 {
+ public:
+  t_polygone_3d() = default;  // create
+  // copie: the source's points, an invalid cache.
+  t_polygone_3d(const t_polygone_3d& p_source);
+  // copieFromListeVect3: the list's points, an invalid cache.
+  explicit t_polygone_3d(const t_liste_vect3& p_source);
+  t_polygone_3d(t_polygone_3d&&) noexcept = default;
+  // The source's points (transfererFrom) and an invalid cache, as a copy.
+  t_polygone_3d& operator=(const t_polygone_3d& p_source);
+
+  // Area barycentre of the fan of triangles (point 0, point k, point k + 1);
+  // cached (see the class comment). When the fan has no area (fewer than
+  // three points, or only flat triangles) the cache keeps its value: the
+  // null vector after construction.
+  t_vect3 BaryCentre() const;
+  // Mean of the points, recomputed at each call; null for no point.
+  t_vect3 BaryPoints() const;
+
+  // Quarter turn about the unit chord direction (last point - point 0)
+  // through the origin: +pi/2 when p_sens, -pi/2 otherwise. Throws
+  // std::invalid_argument (points unchanged) when the chord has no length.
+  void rotation_90(bool p_sens);
+  // Rotation by p_angle about the axis p_axe through the origin (normalised
+  // here). Throws std::invalid_argument (points unchanged) for a null axis or
+  // a non-finite angle.
+  void rotate(float p_angle, const t_vect3& p_axe);
+  void translate(const t_vect3& p_vect);
+
+  // Sum of the segment lengths; 0 below two points.
+  float longueur_dev() const;
+  // Distance from point 0 to the last point; 0 below two points.
+  float longueur_corde() const;
+  // Developed length from point 0 to the foot of p_Pt on the segment that
+  // starts at the nearest point (ends at it, for the last point); a point
+  // before that segment's start shortens the length. 0 below two points; a
+  // zero-length segment adds nothing for the foot.
+  float Longueur_Dev_jusqua_Point(const t_vect3& p_Pt) const;
+  // Index in 1..Count() - 2 of the point farthest from the chord line (the
+  // first of equal ones); 0 when Count() < 3 or every point is on it.
+  int iPointCreuxMax() const;
+
+  // Point at chord position p_pos (a fraction of the chord when
+  // p_posRelative): the first point whose projection on the chord passes the
+  // target closes the segment interpolated (or extrapolated) on. Null for no
+  // point, point 0 for one point or a chord of no length. Segments that add
+  // nothing along the chord are passed over for the nearest one that does.
+  t_vect3 PointaPos(float p_pos, bool p_posRelative) const;
+  // Point at developed length p_distDev from point 0 and the index of the
+  // segment holding it. Distances at or below 0 give point 0 when
+  // p_limitMin, otherwise extrapolate along the first segment; beyond the
+  // end, the last point when p_limitMax, otherwise the extrapolation along
+  // the last segment, with the index Count() - 2. A zero-length segment gives
+  // its start. No point: null vector and 0; one point: point 0 and 0.
+  t_vect3 PointaDev(float p_distDev, int& pv_idPtAv, bool p_limitMin, bool p_limitMax) const;
+  t_vect3 PointaDev(float p_distDev, bool p_limitMin, bool p_limitMax) const;
+  // Point at the fraction p_pourcent of the developed length and the index
+  // of the point before it (-1 when no segment holds it). Beyond the end:
+  // the last point and Count() - 1; a negative fraction extrapolates before
+  // point 0. A zero-length segment gives its start. No point: null vector;
+  // one point: point 0 (index -1 in both cases).
+  t_vect3 PointaRel(float p_pourcent) const;
+  t_vect3 PointaRel(float p_pourcent, int& p_indicePointAvt) const;
+  // Moves pv_indice one point forward (to 0 past the end) or back (to
+  // Count() - 1 below 0) and returns that point. Throws std::out_of_range
+  // when the index reached is outside the polyline (an empty one included).
+  t_vect3 Point_suivant(int& pv_indice) const;
+  t_vect3 Point_precedent(int& pv_indice) const;
+  // Unnormalised tangent at p_indice: point i+1 - point i-1 inside, point 1
+  // - point 0 at the start, point i - point i-1 at the end; null for a
+  // single point. Throws std::out_of_range outside the polyline.
+  t_vect3 calculTengente(int p_indice) const;
+
+  // Even-odd test in plan view (x, y; z ignored), the polygon closed
+  // implicitly; false for no point.
+  bool est_interieur(const t_vect3& p_M) const;
+
+  // For each point r from 1 (point 0 is never a reference, so a closing point
+  // stays), removes every later point equal to it within 1e-5 per
+  // coordinate.
+  void retirer_doublons();
+  // Removes each point whose squared distance to the point kept before it is
+  // below p_seuilCarre.
+  void retirer_doublons_seuil(float p_seuilCarre);
+  // Appends a copy of point 0 when there is more than one point (also when
+  // already closed).
+  void fermer();
+
+  // The points p_indiceDeb to p_indiceFin, both included, when p_indiceFin
+  // >= p_indiceDeb. Otherwise the walk round a closed polygon from
+  // p_indiceDeb (from 0 when p_indiceDeb >= Count() - 1) up to, but not
+  // including, p_indiceFin, skipping the closing point. Throws
+  // std::out_of_range for indices the walk cannot use.
+  t_polygone_3d fragment(int p_indiceDeb, int p_indiceFin) const;
+  // The part between two fractions of the developed length (PointaRel),
+  // with the points in between; no point repeated at either end. Below two
+  // points, a copy of the points.
+  t_polygone_3d fragmentPourcentage(float l_pourcentDeb, float l_pourcentFin) const;
+
+  // Writes "<root>.3dp" (one "x<TAB>y<TAB>z" line per point, each number in
+  // the 23-character scientific format, CRLF line ends) and "<root>.3dm"
+  // (the point numbers 1 to Count() separated by single spaces, no line end),
+  // each replacing its file safely. Throws std::invalid_argument (nothing
+  // written) for a non-finite coordinate, std::runtime_error when a file
+  // cannot be written.
+  void exportTo3dp3dmFiles(const std::filesystem::path& p_RacineFileName) const;
+
+  // Replaces the points by one point per fraction of the chord in
+  // p_repartition (expected increasing), interpolated on the segment where
+  // the projection on the chord reaches it; beyond the ends the result is
+  // clamped to the ends unless p_ExtendOutOfCurve. One point gives copies of
+  // it; no point stays empty. Throws std::invalid_argument (points
+  // unchanged) for a non-finite fraction.
+  void ReEchantillonerSuivantCorde(const t_liste_reels& p_repartition, bool p_ExtendOutOfCurve);
+  // Appends to p_dest (not emptied first; it may be this polyline) p_nbPts
+  // points evenly spaced in developed length, from point 0 to the last
+  // point. p_nbPts = 1 appends point 0. Nothing below two points.
+  void ReEchantillonerSuivantLongueurDev(int p_nbPts, t_polygone_3d& p_dest) const;
+  // In place: point 0, the points at k * longueur_dev / (n - 1) for k = 1 to
+  // n - 2, and the last point (so at least two points). One point is
+  // repeated to n points; no point stays empty.
+  void RepartirPoints(int n);
+
+  // The first two distinct crossings of the segments with the plane
+  // a x + b y + c z + d = 0 (segments within 1e-5 of parallel skipped),
+  // ordered along p_ref. Returns res.inter_Ok: exactly two distinct points.
+  bool IntersectionPlan(const t_vect3& p_ref, t_res_idpoly3d& res, float a, float b, float c, float d) const;
+  // Plane through P spanned by U and V; ordered along U. U and V parallel
+  // give no plane and false.
+  bool IntersectionPlanVecteurs(const t_vect3& P, const t_vect3& U, const t_vect3& V, t_res_idpoly3d& res) const;
+  // Plane through P with normal N; ordered along +z. A null N gives false.
+  bool IntersectionPlanNormale(const t_vect3& P, const t_vect3& N, t_res_idpoly3d& res) const;
+
+ private:
+  mutable t_vect3 f_Barycentre{};
+  mutable bool f_Barycentre_ok = false;
+};
+
+// Updates the running extremes of the signed distance to the plane
+// a x + b y + c z + d = 0 over the points: a point strictly below p_min
+// replaces p_min and p_ptMin, one strictly above p_max replaces p_max and
+// p_ptMax. The caller chooses the starting values. Throws
+// std::invalid_argument when (a, b, c) is null.
+void pointsExtremesSelonPlan(const t_liste_vect3& p_points, t_vect3& p_ptMin, t_vect3& p_ptMax, float& p_max,
+                             float& p_min, float a, float b, float c, float d);
+
+// intersectionDroitePolygone3d of geometry/VectorMath.h on the polyline's
+// points.
+int intersectionDroitePolygone3d(const t_polygone_3d& polygon, const t_vect2& D, const t_vect2& A, t_vect3& first,
+                                 t_vect3& second);

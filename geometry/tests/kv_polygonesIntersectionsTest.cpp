@@ -1,0 +1,399 @@
+#include "geometry/kv_polygonesIntersections.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr float kEps = 1e-5f;
+constexpr float kSentinel = -12345.0f;
+const t_vect2 kSentinel2{kSentinel, kSentinel};
+
+t_liste_vect2 poly(std::initializer_list<t_vect2> points) {
+  t_liste_vect2 p;
+  for (const t_vect2& v : points) p.Ajouter(v);
+  return p;
+}
+
+// Unit square stored closed, counter-clockwise: edges 0 bottom, 1 right,
+// 2 top, 3 left.
+t_liste_vect2 carre() { return poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}); }
+
+void expectNear(const t_vect2& actual, const t_vect2& expected) {
+  EXPECT_NEAR(actual.x, expected.x, kEps);
+  EXPECT_NEAR(actual.y, expected.y, kEps);
+}
+
+// A result whose every field holds a value no function writes.
+t_res_idpoly resSentinelle() {
+  t_res_idpoly r;
+  r.point = {kSentinel2, kSentinel2};
+  r.indice = {-77, -77};
+  r.nombre = -77;
+  r.inter_Ok = true;
+  r.position = kSentinel;
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Segment frame
+
+TEST(SegmentFrame, CoordinatesAndTheirInverse) {
+  struct Cas {
+    t_vect2 P;
+    float a, b;
+  };
+  const t_vect2 A{1, 1}, B{3, 2};
+  // B - A = (2, 1); its left normal is (-1, 2).
+  for (const Cas& c : std::vector<Cas>{{{1, 1}, 0, 0}, {{3, 2}, 1, 0}, {{0, 3}, 0, 1}, {{2, 1.5f}, 0.5f, 0},
+                                       {{4, 0}, 1, -1}, {{-1, 0}, -1, 0}}) {
+    float a = kSentinel, b = kSentinel;
+    coordonneesRelativesSegment(A, B, c.P, a, b);
+    EXPECT_NEAR(a, c.a, kEps);
+    EXPECT_NEAR(b, c.b, kEps);
+    expectNear(pointDepuisCoordonneesRelatives(A, B, c.a, c.b), c.P);
+  }
+}
+
+TEST(SegmentFrame, ZeroLengthSegmentIsRefusedOrGivesItsPoint) {
+  float a = kSentinel, b = kSentinel;
+  EXPECT_THROW(coordonneesRelativesSegment({2, 2}, {2, 2}, {3, 3}, a, b), std::domain_error);
+  EXPECT_EQ(a, kSentinel);
+  EXPECT_EQ(b, kSentinel);
+  EXPECT_EQ(pointDepuisCoordonneesRelatives({2, 2}, {2, 2}, 5, -3), (t_vect2{2, 2}));
+}
+
+// ---------------------------------------------------------------------------
+// Line against polyline
+
+TEST(LineAgainstPolyline, SquareCrossedThroughItsMiddleFollowsD) {
+  t_res_idpoly r = resSentinelle();
+  intersectionDroitePoly(carre(), {0.5f, 0.5f}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, 2);
+  EXPECT_TRUE(r.inter_Ok);
+  EXPECT_EQ(r.position, 0.0f);
+  expectNear(r.point[0], {0, 0.5f});
+  expectNear(r.point[1], {1, 0.5f});
+  EXPECT_EQ(r.indice[0], 3);
+  EXPECT_EQ(r.indice[1], 1);
+
+  intersectionDroitePolygone(carre(), {0.5f, 0.5f}, {-1, 0}, r);
+  expectNear(r.point[0], {1, 0.5f});
+  expectNear(r.point[1], {0, 0.5f});
+  EXPECT_EQ(r.indice[0], 1);
+  EXPECT_EQ(r.indice[1], 3);
+}
+
+TEST(LineAgainstPolyline, VertexOnTheLineCountsOnce) {
+  // Diamond; the line y = 1 runs through the vertices (2, 1) and (0, 1).
+  const t_liste_vect2 losange = poly({{1, 0}, {2, 1}, {1, 2}, {0, 1}, {1, 0}});
+  t_liste_indice indices;
+  t_liste_vect2 points;
+  intersectionsDroitePoly(losange, {5, 1}, {1, 0}, indices, points);
+  ASSERT_EQ(points.Count(), 2);
+  expectNear(points[0], {2, 1});
+  expectNear(points[1], {0, 1});
+  EXPECT_EQ(indices[0], 0);  // with the segment that ends at the vertex
+  EXPECT_EQ(indices[1], 2);
+
+  // Touching the top vertex from outside: one crossing, not usable.
+  t_res_idpoly r = resSentinelle();
+  intersectionDroitePoly(losange, {0, 2}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, 1);
+  EXPECT_FALSE(r.inter_Ok);
+  expectNear(r.point[0], {1, 2});
+  EXPECT_EQ(r.indice[0], 1);
+  EXPECT_EQ(r.point[1], kSentinel2);  // not filled
+}
+
+TEST(LineAgainstPolyline, ListsAreEmptiedAndShortInputGivesNothing) {
+  t_liste_indice indices;
+  indices.ajouter(9);
+  t_liste_vect2 points = poly({{9, 9}});
+  intersectionsDroitePoly(poly({{0, -1}}), {0, 0}, {1, 0}, indices, points);
+  EXPECT_EQ(indices.Count(), 0);
+  EXPECT_EQ(points.Count(), 0);
+
+  // A null direction crosses nothing.
+  intersectionsDroitePoly(carre(), {0.5f, 0.5f}, {0, 0}, indices, points);
+  EXPECT_EQ(points.Count(), 0);
+
+  // Below two points the extremes leave the result untouched, the full
+  // function reports nothing.
+  t_res_idpoly r = resSentinelle();
+  intersectionDroitePolyExtremes(poly({{0, 0}}), {0, 0}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, -77);
+  intersectionDroitePoly(poly({{0, 0}}), {0, 0}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, 0);
+  EXPECT_FALSE(r.inter_Ok);
+  EXPECT_EQ(r.position, kSentinel);
+}
+
+// Zigzag crossed four times by y = 1, at x = 0.5, 1.5, 2.5, 3.5 (segments
+// 0 to 3).
+t_liste_vect2 zigzag() { return poly({{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}}); }
+
+TEST(LineAgainstPolyline, ExtremesKeepTheOutermostCrossings) {
+  for (const t_vect2 D : {t_vect2{1, 0}, t_vect2{-1, 0}}) {
+    t_res_idpoly r = resSentinelle();
+    intersectionDroitePolyExtremes(zigzag(), {2, 1}, D, r);
+    EXPECT_EQ(r.nombre, 2);
+    EXPECT_TRUE(r.inter_Ok);
+    expectNear(r.point[0], {0.5f, 1});  // lower segment first
+    expectNear(r.point[1], {3.5f, 1});
+    EXPECT_EQ(r.indice[0], 0);
+    EXPECT_EQ(r.indice[1], 3);
+  }
+  t_res_idpoly r;
+  intersectionDroitePoly(zigzag(), {2, 1}, {-1, 0}, r);
+  expectNear(r.point[0], {3.5f, 1});
+  EXPECT_EQ(r.indice[0], 3);
+}
+
+TEST(LineAgainstPolyline, ExtremesHoldWhenTheFirstTwoCrossingsCoincide) {
+  // The line y = 0 is crossed at (0, 0) by segments 0 and 2, then at (-2, 0)
+  // and (3, 0): ordering along the first two crossings would find no
+  // direction.
+  const t_liste_vect2 p = poly({{-1, -1}, {1, 1}, {-1, 1}, {1, -1}, {-2, -1}, {-2, 1}, {3, 1}, {3, -1}});
+  t_res_idpoly r;
+  intersectionDroitePolyExtremes(p, {0, 0}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, 2);
+  expectNear(r.point[0], {-2, 0});
+  expectNear(r.point[1], {3, 0});
+  EXPECT_EQ(r.indice[0], 4);
+  EXPECT_EQ(r.indice[1], 6);
+}
+
+TEST(LineAgainstPolyline, NearestCrossingsToThePoint) {
+  t_res_idpoly r;
+  intersectionDroitePolyPlusProchesPoint(zigzag(), {2.2f, 1}, {1, 0}, r);
+  EXPECT_EQ(r.nombre, 2);
+  expectNear(r.point[0], {1.5f, 1});  // segment order
+  expectNear(r.point[1], {2.5f, 1});
+  EXPECT_EQ(r.indice[0], 1);
+  EXPECT_EQ(r.indice[1], 2);
+
+  intersectionDroitePolyPlusProches(zigzag(), {2.2f, 1}, {-1, 0}, r);
+  EXPECT_TRUE(r.inter_Ok);
+  expectNear(r.point[0], {2.5f, 1});  // along D
+  EXPECT_EQ(r.indice[0], 2);
+}
+
+TEST(LineAgainstPolyline, ChoosingTheNearestCrossing) {
+  t_res_idpoly r;
+  r.point = {t_vect2{0, 0}, t_vect2{2, 0}};
+  r.indice = {4, 7};
+  r.inter_Ok = true;
+  struct Cas {
+    int nombre;
+    t_vect2 R;
+    t_vect2 proche, autre;
+    int iProche, iAutre;
+  };
+  for (const Cas& c : std::vector<Cas>{{2, {0.5f, 0}, {0, 0}, {2, 0}, 4, 7},
+                                       {2, {1, 5}, {2, 0}, {0, 0}, 7, 4},  // equidistant: entry 1
+                                       {1, {5, 5}, {0, 0}, {0, 0}, 4, 4},
+                                       {0, {5, 5}, kSentinel2, kSentinel2, -1, -1}}) {
+    r.nombre = c.nombre;
+    t_vect2 proche = kSentinel2, autre = kSentinel2;
+    int iProche = -1, iAutre = -1;
+    bool trouve = false;
+    choisirIntersectionPlusProche(c.R, r, proche, iProche, autre, iAutre, trouve);
+    EXPECT_EQ(proche, c.proche);
+    EXPECT_EQ(autre, c.autre);
+    EXPECT_EQ(iProche, c.iProche);
+    EXPECT_EQ(iAutre, c.iAutre);
+    EXPECT_TRUE(trouve);  // the flag is always res.inter_Ok
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Polyline against polyline
+
+TEST(PolylineAgainstPolyline, PolygonCrossedByAPolyline) {
+  t_res_idpoly r = resSentinelle();
+  intersectionPolyPoly(carre(), poly({{-1, 0.5f}, {2, 0.5f}}), r);
+  EXPECT_EQ(r.nombre, 2);
+  EXPECT_TRUE(r.inter_Ok);
+  EXPECT_EQ(r.position, -1.0f);
+  expectNear(r.point[0], {1, 0.5f});  // edge 1 is met first
+  expectNear(r.point[1], {0, 0.5f});
+  EXPECT_EQ(r.indice[0], 1);
+  EXPECT_EQ(r.indice[1], 3);
+
+  intersectionPolyPoly(carre(), poly({{0.5f, 0.5f}, {2, 0.5f}}), r);
+  EXPECT_EQ(r.nombre, 1);
+  EXPECT_FALSE(r.inter_Ok);
+  expectNear(r.point[0], {1, 0.5f});
+  EXPECT_EQ(r.indice[0], 1);
+  EXPECT_EQ(r.point[1], (t_vect2{0, 0}));
+  EXPECT_EQ(r.indice[1], -1);
+
+  intersectionPolyPoly(carre(), poly({{0.2f, 0.2f}, {0.8f, 0.8f}}), r);
+  EXPECT_EQ(r.nombre, 0);
+  EXPECT_EQ(r.point[0], (t_vect2{0, 0}));
+  EXPECT_EQ(r.indice[0], -1);
+  EXPECT_EQ(r.indice[1], -1);
+}
+
+TEST(PolylineAgainstPolyline, SharedEdgeIsSkippedButTheOtherEdgesCross) {
+  const t_liste_vect2 voisin = poly({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0}});
+  t_res_idpoly r;
+  intersectionPolyPoly(carre(), voisin, r);
+  EXPECT_EQ(r.nombre, 2);
+  expectNear(r.point[0], {1, 0});
+  expectNear(r.point[1], {1, 1});
+  EXPECT_EQ(r.indice[0], 0);
+  EXPECT_EQ(r.indice[1], 1);
+}
+
+TEST(PolylineAgainstPolyline, RefusalsLeavePointsAndIndices) {
+  struct Cas {
+    t_liste_vect2 C, Q;
+  };
+  for (const Cas& c : std::vector<Cas>{{poly({{0, 0}, {1, 0}}), poly({{0, -1}, {0, 1}})},  // C too short
+                                       {carre(), poly({{0.5f, 0.5f}})},                   // Q too short
+                                       {carre(), poly({{3, 3}, {4, 5}})}}) {              // frames apart
+    t_res_idpoly r = resSentinelle();
+    intersectionPolyPoly(c.C, c.Q, r);
+    EXPECT_EQ(r.nombre, 0);
+    EXPECT_FALSE(r.inter_Ok);
+    EXPECT_EQ(r.position, -1.0f);
+    EXPECT_EQ(r.point[0], kSentinel2);
+    EXPECT_EQ(r.indice[0], -77);
+  }
+}
+
+TEST(PolylineAgainstPolyline, CoincidentPointsArePassedOver) {
+  // A repeated corner and a repeated polyline start change nothing.
+  const t_liste_vect2 C = poly({{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  t_res_idpoly r;
+  intersectionPolyPoly(C, poly({{-1, 0.5f}, {-1, 0.5f}, {2, 0.5f}}), r);
+  EXPECT_EQ(r.nombre, 2);
+  expectNear(r.point[0], {1, 0.5f});
+  expectNear(r.point[1], {0, 0.5f});
+}
+
+TEST(PolylineAgainstPolyline, FirstCrossingOfTheFirstSegmentThatCrosses) {
+  struct Cas {
+    t_liste_vect2 B;
+    int nombre;
+    t_vect2 point;
+    int iA, iB;
+    float position;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {poly({{-1, 0.25f}, {0.5f, 0.25f}, {2, 0.25f}}), 1, {0, 0.25f}, 3, 0, 0.75f},
+           // Both crossings on B's first segment: the last in A's order.
+           {poly({{-1, 0.5f}, {2, 0.5f}}), 2, {0, 0.5f}, 3, 0, 0.5f},
+           // A repeated start is passed over; i stays the start's index.
+           {poly({{-1, 0.5f}, {-1, 0.5f}, {0.5f, 0.5f}}), 1, {0, 0.5f}, 3, 0, 0.5f},
+           // The first segment misses; the second crosses the bottom edge.
+           {poly({{-2, -1}, {-1, -1}, {0.5f, 0.2f}}), 1, {0.25f, 0}, 0, 1, 0.25f}}) {
+    t_res_idpoly r = resSentinelle();
+    premiereIntersectionPolyPoly(carre(), c.B, r);
+    EXPECT_EQ(r.nombre, c.nombre);
+    EXPECT_TRUE(r.inter_Ok);
+    expectNear(r.point[0], c.point);
+    EXPECT_EQ(r.indice[0], c.iA);
+    EXPECT_EQ(r.indice[1], c.iB);
+    EXPECT_NEAR(r.position, c.position, kEps);
+  }
+  t_res_idpoly r = resSentinelle();
+  premiereIntersectionPolyPoly(carre(), poly({{3, 3}, {4, 4}}), r);
+  EXPECT_EQ(r.nombre, 0);
+  EXPECT_FALSE(r.inter_Ok);
+  EXPECT_EQ(r.position, -1.0f);
+  EXPECT_EQ(r.point[0], kSentinel2);
+}
+
+TEST(PolylineAgainstPolyline, AllCrossingsInOrderAlongB) {
+  t_liste_indice iA, iB;
+  iA.ajouter(5);
+  t_liste_vect2 points = poly({{9, 9}});
+  // Segment 0 of B meets the right edge, then the left one, in A's order;
+  // they are listed by distance from B's start. Segment 1 meets the right
+  // edge again.
+  intersectionsPolyPolyListes(carre(), poly({{-1, 0.5f}, {2, 0.5f}, {0.5f, 0.25f}}), iA, points, iB);
+  ASSERT_EQ(points.Count(), 3);
+  ASSERT_EQ(iA.Count(), 3);
+  ASSERT_EQ(iB.Count(), 3);
+  expectNear(points[0], {0, 0.5f});
+  expectNear(points[1], {1, 0.5f});
+  expectNear(points[2], {1, 1.0f / 3});
+  EXPECT_EQ(iA[0], 3);
+  EXPECT_EQ(iA[1], 1);
+  EXPECT_EQ(iA[2], 1);
+  EXPECT_EQ(iB[0], 0);
+  EXPECT_EQ(iB[1], 0);
+  EXPECT_EQ(iB[2], 1);
+}
+
+// ---------------------------------------------------------------------------
+// Segment against polyline
+
+TEST(SegmentAgainstPolyline, SearchFromAStartSegment) {
+  const t_liste_vect2 p = poly({{0, 0}, {2, 0}, {2, 2}});
+  struct Cas {
+    t_vect2 A, B;
+    int debut;
+    bool trouve;
+    t_vect2 point;
+    int indice;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {{1, -1}, {1, 1}, 0, true, {1, 0}, 0},
+           {{1, -1}, {1, 0}, 0, true, {1, 0}, 0},        // an end on the polyline counts
+           {{1, -1}, {1, -0.5f}, 0, false, {1, 0}, 0},   // stops short: line crossing written
+           {{1, -1}, {1, 1}, 1, false, kSentinel2, -1},  // nothing examined from segment 1
+           {{1, 1}, {3, 1}, 0, true, {2, 1}, 1},
+           {{1, 1}, {1, 1}, 0, false, kSentinel2, -1}}) {  // a null segment meets nothing
+    bool trouve = !c.trouve;
+    t_vect2 point = kSentinel2;
+    int indice = -1;
+    intersectionSegmentPolyDepuis(p, c.A, c.B, 0.0f, c.debut, trouve, point, indice);
+    EXPECT_EQ(trouve, c.trouve);
+    expectNear(point, c.point);
+    EXPECT_EQ(indice, c.indice);
+  }
+  bool trouve = false;
+  t_vect2 point;
+  int indice = 0;
+  intersectionSegmentPoly(p, {3, 1}, {1, 1}, trouve, point, indice);
+  EXPECT_TRUE(trouve);
+  expectNear(point, {2, 1});
+  EXPECT_THROW(intersectionSegmentPolyDepuis(p, {0, 0}, {1, 1}, 0.0f, -1, trouve, point, indice),
+               std::invalid_argument);
+}
+
+// ---------------------------------------------------------------------------
+// Projection
+
+TEST(Projection, NearestPointOfThePolyline) {
+  const t_liste_vect2 p = poly({{0, 0}, {2, 0}, {2, 2}});
+  struct Cas {
+    t_liste_vect2 poly;
+    t_vect2 M;
+    int indice;
+    t_vect2 point;
+  };
+  for (const Cas& c : std::vector<Cas>{{p, {1, 1}, 0, {1, 0}},  // equal distances: the lower segment
+                                       {p, {3, 1.5f}, 1, {2, 1.5f}},
+                                       {p, {-1, -1}, 0, {0, 0}},
+                                       {p, {1e5f, 0}, -1, {1e5f, 0}},  // 1e4 or farther: none
+                                       {poly({{4, 4}}), {1, 2}, -1, {1, 2}}}) {
+    int indice = 99;
+    t_vect2 point = kSentinel2;
+    projectionPointSurPolyIndice(c.M, c.poly, indice, point);
+    EXPECT_EQ(indice, c.indice);
+    expectNear(point, c.point);
+    t_vect2 seul = kSentinel2;
+    projectionPointSurPoly(c.M, c.poly, seul);
+    EXPECT_EQ(seul, point);
+  }
+}
+
+}  // namespace
