@@ -2,6 +2,7 @@
 
 #include "picking/GraphicEditor32Draw.h"
 
+#include "geometry/UnitSpline.h"
 #include "geometry/VectorMath.h"
 
 #include <algorithm>
@@ -25,6 +26,14 @@ void ajouterPoint(TGraphicEditor32::t_etendue& e, const t_vect2& p) {
   e.maxX = std::max(e.maxX, p.x);
   e.maxY = std::max(e.maxY, p.y);
   e.vide = false;
+}
+
+bool splineValide(const t_GraphicElement& el) { return el.Spline != nullptr && el.Spline->EstOk(); }
+
+// The 21 points of a spline that framing takes.
+template <class F>
+void pourPointsCadrageSpline(const t_Spline& p_spline, F p_fonction) {
+  for (int i = 0; i <= 20; ++i) p_fonction(p_spline.Point_a(static_cast<float>(i) * 0.05f));
 }
 
 bool compteDansCadrage(const t_GraphicElement& el) {
@@ -190,6 +199,7 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueElements(bool p_geometrie, 
           ajouterPoint(e, t.appliquer(coin));
         }
       }
+      if (splineValide(el)) pourPointsCadrageSpline(*el.Spline, [&](const t_vect2& p) { ajouterPoint(e, p); });
       if (el.ListePoints != nullptr) {
         for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, p);
       }
@@ -217,6 +227,9 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueElementsPolaire() const {
     const t_GraphicElement& el = FListeElements.Items(i);
     if (!compteDansCadrage(el)) continue;
     if (el.DessinerCentre) ajouterPoint(e, PolaireToReel(el.Centre));
+    if (splineValide(el)) {
+      pourPointsCadrageSpline(*el.Spline, [&](const t_vect2& p) { ajouterPoint(e, PolaireToReel(p)); });
+    }
     if (el.ListePoints != nullptr) {
       for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, PolaireToReel(p));
     }
@@ -229,6 +242,12 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueRepereRelatif() const {
   for (int i = 0; i < FListeElements.Count(); ++i) {
     const t_GraphicElement& el = FListeElements.Items(i);
     if (!compteDansCadrage(el)) continue;
+    float front = 0, draft = 0, camber = 0, back = 0, entry = 0, exit = 0, camber50 = 0;
+    if (splineValide(el) && el.Spline->SortirValeur(front, draft, camber, back, entry, exit, camber50)) {
+      if (camber < 0.0f && FAbsoluEnRelatif) camber = -camber;
+      e.minY = std::min(e.minY, camber);
+      e.maxY = std::max(e.maxY, camber);
+    }
     if (el.ListePoints != nullptr) {
       for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, p);
     }

@@ -1,6 +1,7 @@
 #include "picking/GraphicEditor32Draw.h"
 
 #include "geometry/TextTools.h"
+#include "geometry/UnitSpline.h"
 #include "geometry/VectorMath.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeSave.h"
@@ -195,6 +196,9 @@ class t_dessin {
   void axesEtCadre(int wL, int hL, bool avecPlot);
   void element(const t_GraphicElement& el);
   void image(const t_GraphicElement& el);
+  void spline(const t_GraphicElement& el);
+  void splineRelative(const t_GraphicElement& el);
+  void courbeSpline(const QPolygonF& pts, const t_GraphicElement& el);
   void listePoints(const t_GraphicElement& el);
   void titre(const t_GraphicElement& el);
   void cotations();
@@ -498,6 +502,7 @@ void t_dessin::grillePolaire() {
 
 void t_dessin::element(const t_GraphicElement& el) {
   if (!vect_) image(el);
+  if (el.Spline != nullptr && el.Spline->EstOk()) spline(el);
   listePoints(el);
   if (el.DessinerCentre) {
     const TColor remplissage = el.CentrePointCouleurCourbe ? el.CouleurCourbe : el.CouleurPoints;
@@ -535,6 +540,67 @@ void t_dessin::image(const t_GraphicElement& el) {
   }
   trait(pt(9 * W / 20, 9 * H / 20), pt(11 * W / 20, 11 * H / 20), noir, true);
   trait(pt(9 * W / 20, 11 * H / 20), pt(11 * W / 20, 9 * H / 20), noir, true);
+}
+
+// A spline's line: one open polyline in the opaque pen colour.
+void t_dessin::courbeSpline(const QPolygonF& pts, const t_GraphicElement& el) {
+  polyligne(pts, couleurQt(el.CouleurCourbe), el.TailleCourbe, el.CourbeAntialiase);
+}
+
+void t_dessin::spline(const t_GraphicElement& el) {
+  const t_Spline& sp = *el.Spline;
+  if (ed_.RepereRelatif()) {
+    if (sp.nbPoles() > 1) splineRelative(el);
+    return;
+  }
+  QPolygonF pts;
+  for (int i = 0; i <= 100; ++i) pts << versCanvas(el, sp.Point_a(static_cast<float>(i) / 100.0f));
+  courbeSpline(pts, el);
+  if (!el.DessinerPointControle) return;
+  const int n = sp.nbPoles();
+  for (int k = 0; k < n; ++k) {
+    const TColor couleur = k == 0 ? el.CouleurDebut : (k == n - 1 ? el.CouleurFin : el.CouleurPoints);
+    const TColor remplissage = el.CentrePointCouleurCourbe && !vect_ ? el.CouleurCourbe : couleur;
+    marqueur(versCanvas(el, sp.ListePoints(k)), el.FormePoint, couleur, remplissage, el.TaillePoint);
+  }
+}
+
+// The spline against its chord: x from 0 to 1 along it, y the offset in
+// chord lengths, a negative camber shown mirrored with AbsoluEnRelatif.
+void t_dessin::splineRelative(const t_GraphicElement& el) {
+  const t_Spline& sp = *el.Spline;
+  float front = 0, draft = 0, camber = 0, back = 0, entry = 0, exit = 0, camber50 = 0;
+  sp.SortirValeur(front, draft, camber, back, entry, exit, camber50);
+  const float signe = camber < 0.0f && ed_.AbsoluEnRelatif() ? -1.0f : 1.0f;
+  const t_vect2 P0 = sp.ListePoints(0);
+  t_vect2 u = difference2d(P0, sp.ListePoints(sp.nbPoles() - 1));
+  const float L = normerVect2(u);
+  auto relatif = [&](const t_vect2& P) -> t_vect2 {
+    if (L < 1e-12f) return {0.0f, 0.0f};
+    const t_vect2 d = difference2d(P0, P);
+    const float x = produitScalaire2d(d, u) / L;
+    return {ed_.InverseXEnRelatif() ? 1.0f - x : x, signe * produitVectoriel2d(u, d) / L};
+  };
+  std::vector<t_vect2> rel{relatif(P0)};
+  for (int i = 1; i <= 100; ++i) rel.push_back(relatif(sp.Point_a(static_cast<float>(i) / 100.0f)));
+  QPolygonF pts;
+  for (const t_vect2& p : rel) pts << versCanvas(el, p);
+  courbeSpline(pts, el);
+  if (!el.DessinerPointControle) return;
+  // Guide lines at the draft, half the draft and halfway from the draft to
+  // the end, from the curve down to the chord.
+  const QColor interne = couleurQt(el.CouleurElementsInternes);
+  for (const float position : {draft, draft / 2.0f, draft + (1.0f - draft) / 2.0f}) {
+    const float x = ed_.InverseXEnRelatif() ? 1.0f - position : position;
+    for (std::size_t k = 0; k + 1 < rel.size(); ++k) {
+      const float x0 = rel[k].x;
+      const float x1 = rel[k + 1].x;
+      if ((x - x0) * (x - x1) > 0.0f || x0 == x1) continue;
+      const float y = rel[k].y + (rel[k + 1].y - rel[k].y) * (x - x0) / (x1 - x0);
+      trait(versCanvas(el, {x, y}), versCanvas(el, {x, 0.0f}), interne, true);
+      break;
+    }
+  }
 }
 
 void t_dessin::listePoints(const t_GraphicElement& el) {

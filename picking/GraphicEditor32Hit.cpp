@@ -2,6 +2,7 @@
 
 #include "picking/GraphicEditor32.h"
 
+#include "geometry/UnitSpline.h"
 #include "geometry/VectorMath.h"
 
 namespace {
@@ -85,8 +86,12 @@ t_selectionGraphicEditor TGraphicEditor32::PointEn(int p_X, int p_Y, int p_seuil
       }
     }
 
-    // Splines and curves are tested in GraphicEditor32HitCourbes.cpp once
-    // their classes are part of the geometry foundation.
+    if (el.Spline != nullptr && el.Spline->EstOk() && el.DessinerPointControle) {
+      const int n = el.Spline->nbPoles();
+      for (int k = 0; k < n; ++k) {
+        if (indiceTeste(k, n, el.EditerSeulementLimites)) r.point(versCanvas(el.Spline->ListePoints(k)), k, i, el);
+      }
+    }
 
     if (el.ListePoints != nullptr) {
       const t_liste_vect2& liste = *el.ListePoints;
