@@ -185,20 +185,21 @@ class TGraphicEditor32 {
   float OrientationSceneRad() const { return f_orientationSceneRad; }
   void SetOrientationSceneRad(float v) { f_orientationSceneRad = v; }
 
-  // Content extent of the framing: the elements that are drawn, used for
-  // framing and not in canvas coordinates. With p_geometrie their
-  // geometry; with p_titres their titles, measured at p_cadrage's scales
-  // for a drawing p_hauteur pixels high.
+  // A world extent gathered by framing; empty until a point counts.
   struct t_etendue {
     float minX = 1e8f, minY = 1e8f, maxX = -1e8f, maxY = -1e8f;
     bool vide = true;
     float largeur() const { return maxX - minX; }
     float hauteur() const { return maxY - minY; }
   };
-  t_etendue EtendueElements(bool p_geometrie, bool p_titres, int p_hauteur, const t_cadrage& p_cadrage,
-                            const t_etendue* p_depart = nullptr) const;
 
  private:
+  // Content extent: the elements that are drawn, used for framing and not
+  // in canvas coordinates. With p_geometrie their geometry; with p_titres
+  // their titles, measured at p_cadrage's scales for a drawing p_hauteur
+  // pixels high; from p_depart when given.
+  t_etendue EtendueElements(bool p_geometrie, bool p_titres, int p_hauteur, const t_cadrage& p_cadrage,
+                            const t_etendue* p_depart = nullptr) const;
   void Zoomer(int p_X, int p_Y, bool p_ZoomLimits, bool p_zoomIn);
   void passerEnCadrageFixe();
   void CalculerBornesCadrage(t_etendue& p_bornes, bool p_secondePasse, int p_hauteur, const t_cadrage& p_cadrage);

@@ -244,7 +244,9 @@ void t_dessin::trait(QPointF a, QPointF b, const QColor& c, bool aa, int typeTra
 void t_dessin::polyligne(const QPolygonF& pts, const QColor& c, float largeur, bool aa) {
   p_.setRenderHint(QPainter::Antialiasing, aa && !vect_);
   p_.setBrush(Qt::NoBrush);
-  QPen pen(c, 1.0);
+  // Just over one pixel: the painter's one-pixel fast path blends the
+  // vertices of a polyline twice; the general stroker makes one outline.
+  QPen pen(c, 1.0001);
   if (vect_) {
     pen.setWidth(std::max(1, arrondiPixel(largeur)));
   } else if (largeur != 1.0f) {
@@ -328,7 +330,7 @@ void t_dessin::logo() {
 void t_dessin::photographie() {
   const TBitmap32& photo = ed_.BitmapFond();
   if (photo.empty()) return;
-  const t_affine2d place = TransformationBitmapFond(photo.height(), ed_.BitmapFond_decX(), ed_.BitmapFond_decY(),
+  const t_affine2d place = TransformationBitmapFond(ed_.BitmapFond_decX(), ed_.BitmapFond_decY(),
                                                     ed_.BitmapFond_scaleX(), ed_.BitmapFond_scaleY(),
                                                     ed_.BitmapFond_angleDeg());
   const t_affine2d t = kCentrePixel.apres(affineCadrage(F_, H_)).apres(place).apres(retournement(photo.height()));

@@ -70,11 +70,10 @@ constexpr double kDegre = std::numbers::pi / 180.0;
 
 }  // namespace
 
-t_affine2d TransformationBitmapFond(int p_hauteur, float p_decX, float p_decY, float p_scaleX, float p_scaleY,
+t_affine2d TransformationBitmapFond(float p_decX, float p_decY, float p_scaleX, float p_scaleY,
                                     float p_angleDeg) {
   // Flipped coordinates already have y up, so the pixel centre (i + 0.5,
   // H - j - 0.5) lands at (scaleX (i + 0.5) + decX, scaleY (H - j - 0.5) + decY).
-  (void)p_hauteur;
   const t_affine2d place = t_affine2d::translation(p_decX, p_decY).apres(t_affine2d::echelle(p_scaleX, p_scaleY));
   return t_affine2d::rotation(p_angleDeg * kDegre, 0.0, 0.0).apres(place);
 }

@@ -73,10 +73,9 @@ struct t_affine2d {
   static t_affine2d rotation(double p_angleRad, double cx, double cy);
 };
 
-// The background photograph of p_hauteur pixels: flipped picture coordinates
-// to world. Scales, offsets and a counter-clockwise turn about the world
+// The background photograph: flipped picture coordinates to world. Scales, offsets and a counter-clockwise turn about the world
 // origin in degrees.
-t_affine2d TransformationBitmapFond(int p_hauteur, float p_decX, float p_decY, float p_scaleX, float p_scaleY,
+t_affine2d TransformationBitmapFond(float p_decX, float p_decY, float p_scaleX, float p_scaleY,
                                     float p_angleDeg);
 
 // An element's picture (p_largeur x p_hauteur pixels), flipped picture

@@ -186,6 +186,7 @@ TEST_F(GraphicEditor32DrawTest, QuickDrawKeepsEveryNthPointAndTheEnds) {
   ed->Retracer();
   EXPECT_EQ(pixelMonde(10, 65), Color32(255, 255, 255));
   EXPECT_EQ(pixelMonde(45, 50), opaque(kRouge));
+  EXPECT_EQ(pixelMonde(30, 50), opaque(kRouge)) << "a vertex is drawn once";
 }
 
 TEST_F(GraphicEditor32DrawTest, FillOpacityIsClampedAndLinesTakeTheirOpacity) {

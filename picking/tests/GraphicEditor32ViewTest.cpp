@@ -288,7 +288,7 @@ TEST(GraphicEditor32PictureTest, ElementPicturesTurnClockwiseAboutTheirScaledCen
   EXPECT_NEAR(retour.y, 0.0f, 1e-4f);
 
   // The photograph's pixel centres: scale, offset, then a turn about the origin.
-  const t_vect2 centre = TransformationBitmapFond(4, 10, 20, 2, 3, 90).appliquer({0.5f, 4 - 0.5f});
+  const t_vect2 centre = TransformationBitmapFond(10, 20, 2, 3, 90).appliquer({0.5f, 4 - 0.5f});
   EXPECT_NEAR(centre.x, -(3 * 3.5f + 20), 1e-4f);
   EXPECT_NEAR(centre.y, 2 * 0.5f + 10, 1e-4f);
 }
