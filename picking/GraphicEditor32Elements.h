@@ -86,7 +86,9 @@ struct t_GraphicElement {
   t_FormePoint FormePoint = t_FormePoint::FP_Rond;
   bool CourbeAdim = true;
   bool UtilisePourCadrage = true;     // counts for automatic framing
-  t_courbe* Courbe = nullptr;         // not owned
+  // Not owned. Carried only for now: curves are not yet drawn, framed or
+  // hit-tested, the section-curve family being outside geometry so far.
+  t_courbe* Courbe = nullptr;
   t_Spline* Spline = nullptr;         // not owned
   t_liste_vect2* ListePoints = nullptr;    // not owned
   t_liste_vect3* ListePoints3d = nullptr;  // not owned; carried for the owner

@@ -297,6 +297,47 @@ TEST_F(GraphicEditor32DrawTest, GridAxesAndBorderOfTheCartesianFrame) {
   EXPECT_EQ(pixel(0, 150), Color32(255, 255, 255));
 }
 
+int compter(const TBitmap32& b, TColor32 c) {
+  int n = 0;
+  for (const TColor32 p : b.pixels()) n += p == c;
+  return n;
+}
+
+// Pixels mostly red: antialiased curves seldom cover a pixel fully.
+int compterRouges(const TBitmap32& b) {
+  int n = 0;
+  for (const TColor32 p : b.pixels()) n += RedOf(p) > 200 && GreenOf(p) < 120 && BlueOf(p) < 120;
+  return n;
+}
+
+TEST_F(GraphicEditor32DrawTest, PolarGridAndRelativeSplinesAreDrawn) {
+  ed->SetDessinerLaGrille(true);
+  ed->SetDessinerLesAxes(true);
+  ed->SetPolaire(true);
+  ed->SetFixedRanges(false);
+  t_GraphicElement e = GraphicElementParDefaut;
+  e.ListePoints = &liste({{0, 1}, {90, 1}, {180, 1}});
+  e.CouleurCourbe = kRouge;
+  ed->ListeElements().ajouter(e);
+  ed->Retracer();
+  EXPECT_GT(compter(ed->Bitmap(), Color32(0xF0, 0xF0, 0xFF)), 50) << "rays";
+  EXPECT_GT(compterRouges(ed->Bitmap()), 50);
+
+  // The relative frame: the spline against its chord, with guide lines.
+  ed->SetPolaire(false);
+  ed->SetRepereRelatif(true);
+  T_Spolaire spline;
+  spline.RemplirAvec(liste({{20, 50}, {60, 80}, {100, 50}}));
+  ed->ListeElements().vider();
+  e = GraphicElementParDefaut;
+  e.Spline = &spline;
+  e.CouleurCourbe = kRouge;
+  ed->ListeElements().ajouter(e);
+  ed->Retracer();
+  EXPECT_GT(compterRouges(ed->Bitmap()), 100);
+  EXPECT_GT(compter(ed->Bitmap(), opaque(0x808000)), 10) << "guide lines";
+}
+
 TEST_F(GraphicEditor32DrawTest, OnlyCentredDimensionTextIsAcceptedAndEqualPointsShowZero) {
   ScriptedDialogs dialogues;
   const ScopedDialogs portee(dialogues);

@@ -1,6 +1,8 @@
 #include "picking/GraphicEditor32.h"
 #include "picking/GraphicEditor32View.h"
 
+#include "geometry/UnitSpline.h"
+
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +236,33 @@ TEST_F(GraphicEditor32ViewTest, PolarConversions) {
   EXPECT_NEAR(vertical.x, 0.0f, 1e-5f);
   EXPECT_NEAR(vertical.y, 3.0f, 1e-5f);
   EXPECT_NEAR(ed->ReelToPolaire({0, 0}).x, -90.0f, 1e-5f);
+}
+
+TEST_F(GraphicEditor32ViewTest, PolarContentIsFramedByItsWorldPointsWithEqualScales) {
+  ed->SetPolaire(true);
+  ajouterPoints({{0, 1}, {90, 2}});  // world (1, 0) and (0, 2)
+  const float largeur = 2.2f * 180.0f / 80.0f;
+  expectCadre(0.5f - largeur / 2, -0.1f, 0.5f + largeur / 2, 2.1f, 1e-4f);
+}
+
+TEST_F(GraphicEditor32ViewTest, TheRelativeFrameMakesRoomForSplineCambers) {
+  ed->SetRepereRelatif(true);
+  for (const float fleche : {30.0f, -30.0f}) {
+    ed->ListeElements().vider();
+    T_Spolaire spline;
+    t_liste_vect2 points;
+    for (const t_vect2& p : {t_vect2{0, 0}, t_vect2{50, fleche}, t_vect2{100, 0}}) points.Ajouter(p);
+    spline.RemplirAvec(points);
+    t_GraphicElement e = GraphicElementParDefaut;
+    e.Spline = &spline;
+    ed->ListeElements().ajouter(e);
+    ed->invalider();
+    ed->CanvasToReel({0, 0});
+    // A negative camber shows mirrored: both need room above the chord.
+    EXPECT_GT(ed->Cadrage().CadreMaxY, 0.29f) << fleche;
+    EXPECT_NEAR(ed->Cadrage().CadreMinX, 0.0f, 1e-5f);
+    EXPECT_NEAR(ed->Cadrage().CadreMaxX, 1.0f, 1e-5f);
+  }
 }
 
 TEST_F(GraphicEditor32ViewTest, AControlSmallerThanItsMarginsStillGetsFiniteScales) {
