@@ -1,8 +1,11 @@
 // The stripe-finding filter chain (blur twice, then the vertical Sobel kernel
 // of white-above-black stripes) on a 6000 x 4000 picture, beside OpenCV's
-// filter2D with the same kernels and repeated edges on the same picture.
+// filter2D with the same kernels and repeated edges on the same picture; and
+// the whole "Find stripe" on that picture, filtering a whole copy first or
+// only the tiles that the tracking reads.
 
 #include "picking/UnitZVLinePickingTools.h"
+#include "picking/UnitZVLinePickingToolsStripe.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -128,8 +131,43 @@ void BM_StripeChain_Ratio(benchmark::State& state) {
   state.counters["max_diff"] = maxDiff;
 }
 
+// Three points on the upper edge of the stripe at rows 480..519 (y up).
+t_polygone_2d pickedProfile() {
+  const float y = static_cast<float>(kHeight - 479);
+  return t_polygone_2d(std::vector<t_vect2>{{200, y}, {3000, y}, {5800, y}});
+}
+
+void BM_FindStripe_WholeCopy(benchmark::State& state) {
+  const TBitmap32& in = picture();
+  TBitmap32 work;
+  for (auto _ : state) {
+    t_polygone_2d poly = pickedProfile();
+    T_Spolaire spline;
+    t_polygone_2d polySpline;
+    work = in;
+    FilterPictureForStripe(work, t_stripeOrder::WhiteAboveBlackUnder);
+    TrackStripe(work, poly, poly);
+    ReduceToKeyPoints(poly);
+    RefitProfile(poly, spline, polySpline);
+    benchmark::DoNotOptimize(polySpline.Count());
+  }
+}
+
+void BM_FindStripe_Tiled(benchmark::State& state) {
+  const TBitmap32& in = picture();
+  for (auto _ : state) {
+    t_polygone_2d poly = pickedProfile();
+    T_Spolaire spline;
+    t_polygone_2d polySpline;
+    FitSelectedProfile(in, t_stripeOrder::WhiteAboveBlackUnder, true, poly, spline, polySpline);
+    benchmark::DoNotOptimize(polySpline.Count());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FindStripe_WholeCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindStripe_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_OpenCV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_Ratio)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -4,3 +4,4 @@
 #include "geometry/kv_polygones2d.h"
 #include "geometry/kv_polygones3d.h"
 #include "geometry/kv_polygonesIntersections.h"
+#include "geometry/kv_polygonesListes.h"

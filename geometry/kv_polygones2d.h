@@ -25,6 +25,7 @@
 
 #include "geometry/Kv_decla.h"
 
+#include <memory>
 #include <vector>
 
 // Bounding frame of a 2D polyline.
@@ -55,6 +56,12 @@ class t_polygone_2d : public t_liste_vect2 {
   // Same as transfererFrom (caches carried over).
   t_polygone_2d& operator=(const t_polygone_2d& p_source);
   ~t_polygone_2d() override = default;
+
+  // Draws the points in order as one OpenGL line strip (glVertex2f, so at
+  // z = 0), without closing it: a closed polygon is drawn whole through its
+  // closing point. Colour, line width, matrices and selection names are the
+  // caller's; needs a current GL context, outside glBegin/glEnd.
+  void glDessiner() const;
 
   // Drops the four cached measures.
   void invalider() override;
@@ -169,6 +176,88 @@ class t_polygone_2d : public t_liste_vect2 {
   // passes for a measured one.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
+
+  // ---- Cleaning, resampling and union (kv_polygones2dNettoyage.cpp)
+  // These edit the points in place (caches dropped) or build a new polygon.
+  // "Equal within s" means both coordinates differ by less than s.
+
+  // For each point r (from 0), removes every later point equal to it within
+  // p_seuil, the last point excepted: a polygon keeps its closing point.
+  void retirer_doublons(float p_seuil);
+  // Removes each point equal within p_seuil to the point kept before it.
+  void retirer_doublons_consecutif(float p_seuil);
+  // Cuts the self-intersection loops of a closed polygon (closing point
+  // stored), walking round from point p_indicePtValideDeDepart, which must lie
+  // on the outline to keep: each loop is replaced by its crossing point. The
+  // closing point as start stands for point 0. Nothing below four points.
+  // Throws std::out_of_range for a start outside the polygon.
+  void RetirerBoucles(int p_indicePtValideDeDepart);
+  // Removes the interior points where the polyline turns back on itself: the
+  // angle between the ways to the two neighbours (as they were before any
+  // removal) below p_angleRadMin. A point repeated consecutively counts as
+  // such a needle. Nothing below three points.
+  void retirerPointes(float p_angleRadMin);
+  // Splits every segment longer than p_longueur_max (strictly) into
+  // Round(length / p_longueur_max) + 1 equal parts (halves rounded to even).
+  // Nothing below two points. Throws std::invalid_argument, points unchanged,
+  // unless p_longueur_max is positive (NaN refused), or when the points to
+  // add would not fit in a list.
+  void discretiser(float p_longueur_max);
+  // Removes interior points: those closer than p_seuilDistance / 1000 to a
+  // neighbour, and those closer than p_seuilDistance to both neighbours where
+  // the polyline turns by less than p_seuilAngle. Entry i of p_liste_angle,
+  // when given, is removed with point i (an entry it lacks is ignored).
+  // p_UsePtDistanceCriteria has no effect. Nothing below three points.
+  void OptimiserNombrePts(float p_seuilDistance, float p_seuilAngle, t_liste_reels* p_liste_angle,
+                          bool p_UsePtDistanceCriteria);
+  // The points where the polyline turns by more than p_seuilAngulaire, in
+  // order, into the outputs given (emptied first). p_contourFerme: a closed
+  // polygon whose closing point is no candidate; otherwise every point is a
+  // candidate and the list is read as a contour closed implicitly (the last
+  // point is followed by point 0, point 0 preceded by the last point).
+  void RechercherCoinsPoly(t_polygone_2d* p_coins, t_liste_indice* p_liste_indice_coins, float p_seuilAngulaire,
+                           bool p_contourFerme) const;
+  // Lengthens both end segments by a tenth, each computed from the points as
+  // they were. Nothing below two points.
+  void prolongerLegerement();
+  // Moves every point (all but the ends when p_extremitesFixes) to the
+  // nearest point of a polar profile spline fitted through the polyline
+  // (extended by 11 points at each end) with the smoothing factor
+  // p_coefSplineLissage, sampled at 101 points. Nothing below five points.
+  // Throws std::invalid_argument, points unchanged, when the spline cannot be
+  // fitted (a coefficient that is not finite, no chord, a singular system such
+  // as repeated points without smoothing) or gives points that are not finite.
+  void Lisser(float p_coefSplineLissage, bool p_extremitesFixes);
+  // Kept for callers; does nothing.
+  void LisserMethode2(float p_coefLissage, bool p_extremitesFixes);
+  // Overlap of two polygons: false when either has fewer than three points
+  // or their frames are apart; true when a point of this polygon is inside
+  // the other or when two of their segments cross. A polygon lying wholly
+  // inside this one without crossing it gives false: test both ways for a
+  // symmetric answer.
+  bool ChevauchePoly(const t_polygone_2d& p_poly) const;
+  // Outline of the union of two closed polygons whose outlines cross: a new
+  // closed polygon (duplicates within 1e-5 removed) starting at the first
+  // point of this polygon outside p_poly2, or nullptr when either is not
+  // closed (first and last point equal within 1e-5), has fewer than four
+  // points or a point that is not finite, when they cross fewer than twice,
+  // or when the outline does not close. Empty when every point of this
+  // polygon is inside p_poly2. While the crossings are found p_poly2 is moved
+  // by a tiny step (1e-6, or 16 float steps of the largest coordinate when
+  // that is more) towards this polygon, turned a quarter radian aside, so
+  // that no vertex stays on an edge of the other (polygons side by side
+  // then overlap slightly); the crossing points keep that offset. Any number
+  // of crossings is followed; holes of the union are not traced.
+  std::unique_ptr<t_polygone_2d> sommePoly(const t_polygone_2d& p_poly2) const;
+  // Some segment of this polygon and some segment of p_poly2 lie on one line
+  // and share a stretch (not only a common end), within 1e-5.
+  bool polygoneEstAdjacent(const t_polygone_2d& p_poly2) const;
+  // Outline of the union of two closed polygons that share collinear edge
+  // stretches: a new closed polygon, or nullptr when either is not closed or
+  // has fewer than four points, when no segments are shared, when every
+  // point of this polygon lies on a shared segment, or when the walk round
+  // does not come back within Count() + p_poly2.Count() + 10 steps.
+  std::unique_ptr<t_polygone_2d> sommePolyAdjacents(const t_polygone_2d& p_poly2) const;
 
  private:
   const t_vect2& pt(int i) const { return items_[static_cast<std::size_t>(i)]; }

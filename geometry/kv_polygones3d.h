@@ -45,6 +45,11 @@ class t_polygone_3d : public t_liste_vect3 {
   // The source's points (transfererFrom) and an invalid cache, as a copy.
   t_polygone_3d& operator=(const t_polygone_3d& p_source);
 
+  // Draws the points in order as one OpenGL line strip (glVertex3f), without
+  // closing it. Colour, line width, matrices and selection names are the
+  // caller's; needs a current GL context, outside glBegin/glEnd.
+  void glDessiner() const;
+
   // Area barycentre of the fan of triangles (point 0, point k, point k + 1);
   // cached (see the class comment). When the fan has no area (fewer than
   // three points, or only flat triangles) the cache keeps its value: the

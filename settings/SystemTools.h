@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services for the rest of the system, as free functions
-// that keep no state between calls: message dialogs with the caller's button
+// that keep no state between calls: a minimal DXF file of 2D polylines,
+// message dialogs with the caller's button
 // captions, random digits, user folders, the environment, a search along
 // PATH, running a program with a time limit, block copies, file times and
 // opening a file with its usual program.
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/kv_polygonesListes.h"
 #include "platform/Dialogs.h"
 
 // Thrown by CopyFileByBlocks; the message names the file.
@@ -24,6 +26,18 @@ class CopyFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Writes the polylines as a minimal DXF file (CRLF line ends, "." as decimal
+// point), replacing the file safely: one POLYLINE entity per polyline, on the
+// layer named by its position i (from 0) and itself named i, or "i-<name i>"
+// when names are given; x and y with 6 decimals, z always 0. Names are
+// written in the Windows-1252 code page. Throws std::invalid_argument, before
+// anything is written, when names are given and fewer than the polylines,
+// when a name holds a line break (it would end the DXF value), or for a
+// coordinate that is not finite; std::runtime_error when the file cannot be
+// written.
+void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vector<std::string>* noms,
+                         const std::filesystem::path& fileName);
 
 // True when a network interface other than loopback is up and has an
 // address. There is no system-wide connection-state query here, so flags

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -337,4 +339,75 @@ TEST_F(SystemToolsTest, ShellExecuteAndWaitStopsWaitingWhenTheApplicationTermina
   EXPECT_LT(secondsSince(start), 2.0);
   setMessagePump({});
   setApplicationTerminating(false);
+}
+
+// --- EcrirePolylignesDXF ------------------------------------------------------
+
+namespace {
+
+std::string crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+void ajouterPolyligne(t_liste_polygone_2d& list, std::vector<t_vect2> points) {
+  list.SET_element(list.Count(), std::make_unique<t_polygone_2d>(std::move(points)));
+}
+
+}  // namespace
+
+TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsOnly) {
+  const fs::path file = dir / "vide.dxf";
+  EcrirePolylignesDXF(t_liste_polygone_2d(), nullptr, file);
+  EXPECT_EQ(readAll(file), crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "SECTION", "  2",
+                                 "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}));
+}
+
+TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLayer) {
+  t_liste_polygone_2d list;
+  ajouterPolyligne(list, {{1.5f, -0.25f}, {12345.5f, 0.0f}});
+  ajouterPolyligne(list, {});
+  const std::vector<std::string> names = {"luff", "caf\xc3\xa9", "unused"};
+  const fs::path file = dir / "polylines.dxf";
+  writeFile(file, "old contents");
+  EcrirePolylignesDXF(list, &names, file);
+  const std::string expected =
+      crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
+            // Polyline 0 on layer 0.
+            "  0", "POLYLINE", "  8", "0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2", "0-luff",
+            " 70", "     0",
+            "  0", "VERTEX", "  8", "0", " 10", "  1.500000", " 20", " -0.250000", " 30", " 0.00000000000000E+0000",
+            "  0", "VERTEX", "  8", "0", " 10", "12345.500000", " 20", "  0.000000", " 30",
+            " 0.00000000000000E+0000", "  0", "SEQEND",
+            // Polyline 1, without points; its name in the ANSI code page.
+            "  0", "POLYLINE", "  8", "1", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2",
+            "1-caf\xe9", " 70", "     0", "  0", "SEQEND",
+            "  0", "ENDSEC", "  0", "EOF"});
+  EXPECT_EQ(readAll(file), expected);
+
+  // Without names each polyline is named by its position.
+  EcrirePolylignesDXF(list, nullptr, file);
+  const std::string text = readAll(file);
+  EXPECT_NE(text.find("  2\r\n0\r\n 70\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  2\r\n1\r\n 70\r\n"), std::string::npos);
+}
+
+TEST_F(SystemToolsTest, EcrirePolylignesDXFRefusesBeforeWritingAnything) {
+  t_liste_polygone_2d list;
+  ajouterPolyligne(list, {{0, 0}, {1, 1}});
+  ajouterPolyligne(list, {{2, 2}});
+  const fs::path file = dir / "kept.dxf";
+  writeFile(file, "old contents");
+
+  const std::vector<std::string> tooFew = {"only one"};
+  EXPECT_THROW(EcrirePolylignesDXF(list, &tooFew, file), std::invalid_argument);
+  const std::vector<std::string> lineBreak = {"a", "b\r\n  0\r\nEOF"};
+  EXPECT_THROW(EcrirePolylignesDXF(list, &lineBreak, file), std::invalid_argument);
+  ajouterPolyligne(list, {{3, std::numeric_limits<float>::infinity()}});
+  EXPECT_THROW(EcrirePolylignesDXF(list, nullptr, file), std::invalid_argument);
+  EXPECT_EQ(readAll(file), "old contents");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  EXPECT_THROW(EcrirePolylignesDXF(t_liste_polygone_2d(), nullptr, dir / "missing" / "x.dxf"), std::runtime_error);
 }

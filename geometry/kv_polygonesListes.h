@@ -1,0 +1,131 @@
+#pragma once
+// Owned lists of polylines (panel outlines with their traces, the seams of a
+// zone, the slices of a surface, the layers of a cutting file) and lists of
+// those lists.
+//
+// Each list owns its items through std::unique_ptr: an item handed to
+// SET_element, SET_polygone or ajouter belongs to the list from then on, and
+// removing it (supprimer, vider, replacement, destruction of the list) frees
+// it. Items are never null: a null item is refused with
+// std::invalid_argument. Indices run from 0; the checked accessors throw
+// std::out_of_range outside the list.
+//
+// Copying a list copies every item deeply and in order (a polyline with its
+// class's copy, so copied polylines start with invalid caches; a list of
+// lists copies each inner list). A copy costs one allocation per polyline.
+
+#include "geometry/Kv_decla.h"
+#include "geometry/kv_polygones2d.h"
+#include "geometry/kv_polygones3d.h"
+
+#include <memory>
+#include <vector>
+
+// List of owned 2D polylines.
+class t_liste_polygone_2d : public kv_detail::ListeListes<t_polygone_2d> {
+ public:
+  t_liste_polygone_2d() = default;  // create
+  t_liste_polygone_2d(const t_liste_polygone_2d&) = default;  // copie (deep)
+  t_liste_polygone_2d(t_liste_polygone_2d&&) noexcept = default;
+  t_liste_polygone_2d& operator=(const t_liste_polygone_2d&) = default;  // deep
+  t_liste_polygone_2d& operator=(t_liste_polygone_2d&&) noexcept = default;
+  virtual ~t_liste_polygone_2d() = default;
+
+  // Makes this list hold copies of the source's polylines, reusing the
+  // polylines it already has: extra ones at the end are freed, missing ones
+  // appended empty, then polyline i takes over the source's polyline i with
+  // transfererFrom (points and cached measures with their flags).
+  virtual void CopyFrom(const t_liste_polygone_2d& p_source);
+
+  // Takes ownership of p_poly (not null) and appends it; returns its index.
+  int Ajouter(std::unique_ptr<t_polygone_2d> p_poly) { return ajouterListe(std::move(p_poly)); }
+  t_polygone_2d& GET_element(int i) { return liste(i); }
+  const t_polygone_2d& GET_element(int i) const { return liste(i); }
+  // Past the last index appends p_poly; otherwise frees polyline i and puts
+  // p_poly in its place.
+  void SET_element(int i, std::unique_ptr<t_polygone_2d> p_poly);
+  void supprimer(int p_indice) { supprimerListe(p_indice); }
+  using ListeListes::vider;
+
+  // Appends a copy of every polyline of the argument, in order (the list
+  // itself may be the argument: its polylines are then doubled).
+  void concatener(const t_liste_polygone_2d& p_liste_polygone_2d);
+  // t_polygone_2d::discretiser on every polyline (same errors; the polylines
+  // before the one that refuses are already split).
+  void discretiser(float p_longueur_max);
+  // t_polygone_2d::OptimiserNombrePts on every polyline, without a list of
+  // values to keep in step.
+  void OptimiserNombrePts(float p_seuilDistance, float p_seuilAngle);
+};
+
+// List of owned 3D polylines.
+class t_liste_polygone_3d : public kv_detail::ListeListes<t_polygone_3d> {
+ public:
+  t_liste_polygone_3d() = default;  // create
+  t_liste_polygone_3d(const t_liste_polygone_3d&) = default;  // copie (deep)
+  t_liste_polygone_3d(t_liste_polygone_3d&&) noexcept = default;
+  t_liste_polygone_3d& operator=(const t_liste_polygone_3d&) = default;  // deep
+  t_liste_polygone_3d& operator=(t_liste_polygone_3d&&) noexcept = default;
+  virtual ~t_liste_polygone_3d() = default;
+
+  t_polygone_3d& GET_element(int i) { return liste(i); }
+  const t_polygone_3d& GET_element(int i) const { return liste(i); }
+  // Past the last index appends p_poly; otherwise frees polyline i and puts
+  // p_poly in its place.
+  void SET_element(int i, std::unique_ptr<t_polygone_3d> p_poly);
+  void supprimer(int p_indice) { supprimerListe(p_indice); }
+  using ListeListes::vider;
+  // Empties the list without freeing the polylines: they are handed back to
+  // the caller, in list order.
+  std::vector<std::unique_ptr<t_polygone_3d>> viderSansDetruire();
+};
+
+// List of owned lists of 2D polylines.
+class t_liste_liste_polygone_2d : public kv_detail::ListeListes<t_liste_polygone_2d> {
+ public:
+  t_liste_liste_polygone_2d() = default;  // create
+  t_liste_liste_polygone_2d(const t_liste_liste_polygone_2d&) = default;  // copie (deep)
+  t_liste_liste_polygone_2d(t_liste_liste_polygone_2d&&) noexcept = default;
+  t_liste_liste_polygone_2d& operator=(const t_liste_liste_polygone_2d&) = default;  // deep
+  t_liste_liste_polygone_2d& operator=(t_liste_liste_polygone_2d&&) noexcept = default;
+  virtual ~t_liste_liste_polygone_2d() = default;
+
+  // Appends the list itself; the list of lists owns it.
+  void ajouter(std::unique_ptr<t_liste_polygone_2d> p_liste) { ajouterListe(std::move(p_liste)); }
+  t_liste_polygone_2d& GET_element(int i) { return liste(i); }
+  const t_liste_polygone_2d& GET_element(int i) const { return liste(i); }
+  // Polyline j of list i.
+  t_polygone_2d& GET_polygone(int i, int j) { return liste(i).GET_element(j); }
+  const t_polygone_2d& GET_polygone(int i, int j) const { return liste(i).GET_element(j); }
+  // SET_element(j, p_poly) on list i (which must exist).
+  void SET_polygone(int i, int j, std::unique_ptr<t_polygone_2d> p_poly) {
+    liste(i).SET_element(j, std::move(p_poly));
+  }
+  void supprimer(int p_indice) { supprimerListe(p_indice); }
+  using ListeListes::vider;
+};
+
+// List of owned lists of 3D polylines.
+class t_liste_liste_polygone_3d : public kv_detail::ListeListes<t_liste_polygone_3d> {
+ public:
+  t_liste_liste_polygone_3d() = default;  // create
+  t_liste_liste_polygone_3d(const t_liste_liste_polygone_3d&) = default;  // copie (deep)
+  t_liste_liste_polygone_3d(t_liste_liste_polygone_3d&&) noexcept = default;
+  t_liste_liste_polygone_3d& operator=(const t_liste_liste_polygone_3d&) = default;  // deep
+  t_liste_liste_polygone_3d& operator=(t_liste_liste_polygone_3d&&) noexcept = default;
+  virtual ~t_liste_liste_polygone_3d() = default;
+
+  // Appends the list itself; the list of lists owns it.
+  void ajouter(std::unique_ptr<t_liste_polygone_3d> p_liste) { ajouterListe(std::move(p_liste)); }
+  t_liste_polygone_3d& GET_element(int i) { return liste(i); }
+  const t_liste_polygone_3d& GET_element(int i) const { return liste(i); }
+  // Polyline j of list i.
+  t_polygone_3d& GET_polygone(int i, int j) { return liste(i).GET_element(j); }
+  const t_polygone_3d& GET_polygone(int i, int j) const { return liste(i).GET_element(j); }
+  // SET_element(j, p_poly) on list i (which must exist).
+  void SET_polygone(int i, int j, std::unique_ptr<t_polygone_3d> p_poly) {
+    liste(i).SET_element(j, std::move(p_poly));
+  }
+  void supprimer(int p_indice) { supprimerListe(p_indice); }
+  using ListeListes::vider;
+};
