@@ -83,6 +83,10 @@ void t_courbe::diviser(float) { abstraite("diviser"); }
 void t_courbe::etirer(const t_vect3&, const t_vect3&) { abstraite("etirer"); }
 void t_courbe::inverser() { abstraite("inverser"); }
 void t_courbe::InsererPoint(const t_vect2&, int) {}
+void t_courbe::glDessinerPoints_vuePlan(const t_mat44&, int, t_dessin, int) const {
+  abstraite("glDessinerPoints_vuePlan");
+}
+void t_courbe::glDessinerPoints_vuePlan_adim(int, t_dessin, int) const { abstraite("glDessinerPoints_vuePlan_adim"); }
 
 void t_courbe::invalider_courbe() {
   f_Polygone3d.reset();

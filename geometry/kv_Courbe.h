@@ -114,6 +114,13 @@ class t_courbe {
   virtual void invalider_courbe();
   // Creux_to_point(t, Creux_a(t)).
   virtual t_vect3 Point_a(float p_t) const;
+  // OpenGL drawing of the kind's control points, each a GL_POINTS primitive
+  // named p_indice_dessin + id (see glDessinerPointsControle): in the plan,
+  // (x, y) transformed by p_MatMiseEnPlace, or in the non-dimensional plane
+  // as (t, c). p_pt_select is the name of the highlighted point.
+  virtual void glDessinerPoints_vuePlan(const t_mat44& p_MatMiseEnPlace, int p_indice_dessin, t_dessin p_dessin,
+                                        int p_pt_select) const;
+  virtual void glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_dessin p_dessin, int p_pt_select) const;
   // Copies CourbeParametree (through SetCourbeParametree).
   virtual void recopierValeurs(const t_courbe& p_courbe);
   // Base symmetry on the poles' nodes (ids 10k), read with
@@ -212,6 +219,18 @@ class t_courbe {
   // and 6 decimals (same errors as that writer).
   void EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier, int p_mode) const;
 
+  // OpenGL 1.1 drawing, one GL_LINE_STRIP each, in the caller's colour,
+  // context and projection.
+  // Polygone3d transformed by M, as (x, y).
+  void glDessiner2d(const t_mat44& p_MatMiseEnPlace) const;
+  // The same with the depth drawn p_echelle times larger: each transformed
+  // point is pushed away from the line through the transformed end points.
+  void glDessiner2d_echelle(const t_mat44& p_MatMiseEnPlace, float p_echelle) const;
+  // Polygone3d transformed by M, as (x, y, z).
+  void glDessiner3d(const t_mat44& p_MatMiseEnPlace) const;
+  // Polygone2d_adim as it is.
+  void glDessiner2d_adim() const;
+
  protected:
   // create: the three vectors, precision 50, temps_actif 0.15, caches empty
   // and invalid, equation not computed, CourbeParametree false. Throws
@@ -230,6 +249,21 @@ class t_courbe {
   // in plan chord lengths, c across it on the side of vectdir. Empty when the
   // plan chord has no length or vectdir lies along it.
   std::optional<t_vect2> planVersAdimCorde(const t_vect2& p_plan) const;
+  // One control point to draw: its id and its position, in the plan or in
+  // the non-dimensional plane.
+  struct t_pointDessin {
+    int id;
+    t_vect2 position;
+  };
+  // Draws the points in order, with nothing drawn for pas_points. Each point:
+  // glLoadName(p_indice_dessin + id), then one GL_POINTS vertex at its
+  // position, transformed by *p_mat when given. Colours: id 0 white, left
+  // out for pas_ext; id 2 blue, left out for pas_ext and pas_ext_2; any
+  // other point cyan when its name is p_pt_select, else blue. The colour is
+  // blue afterwards.
+  static void glDessinerPointsControle(const std::vector<t_pointDessin>& p_points, const t_mat44* p_mat,
+                                       int p_indice_dessin, t_dessin p_dessin, int p_pt_select);
+
   // Stretch factor |p_point2 - p_point1| / Lc; 1 when either length is 0,
   // where no factor is defined (the depths are then kept as they are).
   float facteurEtirement(const t_vect3& p_point1, const t_vect3& p_point2) const;

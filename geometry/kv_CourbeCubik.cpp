@@ -261,47 +261,59 @@ t_vect3 t_courbe_cubik::Point_a(float p_t) const { return t_courbe::Point_a(p_t)
 // ---------------------------------------------------------------------------
 // Control points
 
-void t_courbe_cubik::Posi_PointControle_adim(int id, t_vect2& p_position) const {
+bool t_courbe_cubik::positionAdim(int id, int p_mode, t_vect2& p_position) const {
   const float po = f_Po;
   const float va = f_Va;
+  switch (id) {
+    case 1:
+      p_position = {po, va};
+      return true;
+    case 3:
+      p_position = p_mode == 3 ? t_vect2{po - f_c1 * po, va} : t_vect2{po / 2, f_c1 * va};
+      return true;
+    case 4:
+      p_position = p_mode == 3 ? t_vect2{po + f_c2 * (1 - po), va} : t_vect2{1 - (1 - po) / 2, f_c2 * va};
+      return true;
+    case 5:
+      if (p_mode == 0) {
+        p_position = {po / 2 / 3, f_c1 * va * f_tav / 3};
+      } else if (p_mode == 1 || p_mode == 2) {
+        p_position = {po / 2 * f_PoTav / 3, f_c1 * va * f_tav / 3};
+      } else if (p_mode == 3) {
+        p_position = {f_PoTav * po, f_tav * va};
+      } else {
+        return false;
+      }
+      return true;
+    case 6:
+      if (p_mode == 0) {
+        p_position = {1 - (1 - po) / 2 / 3, f_c2 * va * f_tar / 3};
+      } else if (p_mode == 1 || p_mode == 2) {
+        p_position = {1 - (1 - po) / 2 * f_PoTar / 3, f_c2 * va * f_tar / 3};
+      } else if (p_mode == 3) {
+        p_position = {1 - (1 - po) * f_PoTar, f_tar * va};
+      } else {
+        return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void t_courbe_cubik::Posi_PointControle_adim(int id, t_vect2& p_position) const {
   switch (id) {
     case 0:
       p_position = {0.0f, 0.0f};
       break;
-    case 1:
-      p_position = {po, va};
-      break;
     case 2:
       p_position = {1.0f, 0.0f};
-      break;
-    case 3:
-      p_position = f_mode == 3 ? t_vect2{po - f_c1 * po, va} : t_vect2{po / 2, f_c1 * va};
-      break;
-    case 4:
-      p_position = f_mode == 3 ? t_vect2{po + f_c2 * (1 - po), va} : t_vect2{1 - (1 - po) / 2, f_c2 * va};
-      break;
-    case 5:
-      if (f_mode == 0) {
-        p_position = {po / 2 / 3, f_c1 * va * f_tav / 3};
-      } else if (f_mode == 1 || f_mode == 2) {
-        p_position = {po / 2 * f_PoTav / 3, f_c1 * va * f_tav / 3};
-      } else if (f_mode == 3) {
-        p_position = {f_PoTav * po, f_tav * va};
-      }
-      break;
-    case 6:
-      if (f_mode == 0) {
-        p_position = {1 - (1 - po) / 2 / 3, f_c2 * va * f_tar / 3};
-      } else if (f_mode == 1 || f_mode == 2) {
-        p_position = {1 - (1 - po) / 2 * f_PoTar / 3, f_c2 * va * f_tar / 3};
-      } else if (f_mode == 3) {
-        p_position = {1 - (1 - po) * f_PoTar, f_tar * va};
-      }
       break;
     case 7:
       p_position = {f_temps_actif, Creux_a(f_temps_actif)};
       break;
     default:
+      positionAdim(id, f_mode, p_position);
       break;
   }
 }
@@ -320,10 +332,8 @@ void t_courbe_cubik::Posi_PointControle(int id, t_vect2& p_position) const {
       break;
     }
     default: {
-      if (id < 0 || id > 7) break;
-      t_vect2 tc{NAN, NAN};
-      Posi_PointControle_adim(id, tc);
-      if (!std::isnan(tc.x)) p_position = AdimVersPlan(tc);
+      t_vect2 tc;
+      if (positionAdim(id, f_mode, tc)) p_position = AdimVersPlan(tc);
       break;
     }
   }
@@ -395,6 +405,27 @@ void t_courbe_cubik::deplacerAdim(int id, const t_vect2& p_position, bool p_depu
   }
   // A quotient by a zero Po, 1 - Po, C1 or C2 leaves the curve as it was.
   appliquer(p);
+}
+
+std::vector<t_courbe::t_pointDessin> t_courbe_cubik::pointsDessin(const t_polygone_2d& p_poly, bool p_plan) const {
+  std::vector<t_pointDessin> points{{0, p_poly[0]}, {2, p_poly[p_poly.Count() - 1]}};
+  for (const int id : {1, 3, 4, 5, 6}) {
+    t_vect2 p;
+    positionAdim(id, id == 1 ? f_mode : 0, p);
+    points.push_back({id, p_plan ? AdimVersPlan(p) : p});
+  }
+  return points;
+}
+
+void t_courbe_cubik::glDessinerPoints_vuePlan(const t_mat44& p_MatMiseEnPlace, int p_indice_dessin, t_dessin p_dessin,
+                                              int p_pt_select) const {
+  glDessinerPointsControle(pointsDessin(GetPolygone2d(), true), &p_MatMiseEnPlace, p_indice_dessin, p_dessin,
+                           p_pt_select);
+}
+
+void t_courbe_cubik::glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_dessin p_dessin, int p_pt_select) const {
+  glDessinerPointsControle(pointsDessin(GetPolygone2d_adim(), false), nullptr, p_indice_dessin, p_dessin,
+                           p_pt_select);
 }
 
 bool t_courbe_cubik::IsIdPointControleValide(int p_idPoint) const { return p_idPoint >= 0 && p_idPoint <= 7; }

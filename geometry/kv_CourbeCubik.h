@@ -71,6 +71,12 @@ class t_courbe_cubik : public t_courbe {
   // Va and vectdir negated, the front and back parameters exchanged.
   void inverser() override;
   t_vect3 Point_a(float p_t) const override;
+  // Ids 0, 2, 1, 3, 4, 5, 6 in this order; the end points are the ends of
+  // Polygone2d (Polygone2d_adim), ids 3 to 6 at their mode-0 positions
+  // whatever the mode.
+  void glDessinerPoints_vuePlan(const t_mat44& p_MatMiseEnPlace, int p_indice_dessin, t_dessin p_dessin,
+                                int p_pt_select) const override;
+  void glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_dessin p_dessin, int p_pt_select) const override;
   // The base's, then the eight parameters and the mode when the source is
   // cubic.
   void recopierValeurs(const t_courbe& p_courbe) override;
@@ -121,6 +127,10 @@ class t_courbe_cubik : public t_courbe {
   // leaves the curve as it was and returns false.
   bool appliquer(const t_parametres& p);
   void deplacerAdim(int id, const t_vect2& p_position, bool p_depuisPlan);
+  // Non-dimensional position of ids 1 to 6 in a mode; false (p_position
+  // unchanged) for ids 5 and 6 of an unknown mode and for other ids.
+  bool positionAdim(int id, int p_mode, t_vect2& p_position) const;
+  std::vector<t_pointDessin> pointsDessin(const t_polygone_2d& p_poly, bool p_plan) const;
   void construireEquation() const;
   void construireMode0() const;
   void construireMode1() const;

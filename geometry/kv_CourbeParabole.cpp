@@ -129,6 +129,20 @@ void t_courbe_parabolik::inverser() {
   invalider_courbe();
 }
 
+void t_courbe_parabolik::glDessinerPoints_vuePlan(const t_mat44& p_MatMiseEnPlace, int p_indice_dessin,
+                                                  t_dessin p_dessin, int p_pt_select) const {
+  const t_polygone_2d& poly = GetPolygone2d();
+  glDessinerPointsControle({{0, poly[0]}, {1, AdimVersPlan({f_Po, f_Va})}, {2, poly[poly.Count() - 1]}},
+                           &p_MatMiseEnPlace, p_indice_dessin, p_dessin, p_pt_select);
+}
+
+void t_courbe_parabolik::glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_dessin p_dessin,
+                                                       int p_pt_select) const {
+  const t_polygone_2d& poly = GetPolygone2d_adim();
+  glDessinerPointsControle({{0, poly[0]}, {1, {f_Po, f_Va}}, {2, poly[poly.Count() - 1]}}, nullptr,
+                           p_indice_dessin, p_dessin, p_pt_select);
+}
+
 void t_courbe_parabolik::recopierValeurs(const t_courbe& p_courbe) {
   t_courbe::recopierValeurs(p_courbe);
   if (const auto* p = dynamic_cast<const t_courbe_parabolik*>(&p_courbe)) {

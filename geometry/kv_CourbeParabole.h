@@ -44,6 +44,11 @@ class t_courbe_parabolik : public t_courbe {
   // The same curve run the other way: end points exchanged, Po := 1 - Po,
   // Va and vectdir negated.
   void inverser() override;
+  // Ids 0, 1 and 2 in this order; the end points are the ends of
+  // Polygone2d (Polygone2d_adim).
+  void glDessinerPoints_vuePlan(const t_mat44& p_MatMiseEnPlace, int p_indice_dessin, t_dessin p_dessin,
+                                int p_pt_select) const override;
+  void glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_dessin p_dessin, int p_pt_select) const override;
   // The base's, then Va and Po when the source is parabolic.
   void recopierValeurs(const t_courbe& p_courbe) override;
   // Va := -Va.
