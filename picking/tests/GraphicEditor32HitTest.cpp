@@ -1,0 +1,192 @@
+#include "picking/GraphicEditor32.h"
+
+#include "picking/tests/GraphicEditor32TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Elements in canvas pixels on a 200 x 100 editor, so that distances to the
+// mouse are plain pixel distances.
+class GraphicEditor32HitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demarrerApplicationQt();
+    ed = editeurMesureFixe(200, 100);
+    // One world unit a pixel: canvas (x, y) is world (x - 10, 90 - y).
+    ed->SetRepereRelatif(false);
+    ed->SetFixedRanges(true);
+    ed->SetminXminY({0, 0});
+    ed->SetmaxXmaxY({180, 80});
+  }
+
+  // Points with markers, hit as points.
+  t_GraphicElement& points(std::initializer_list<t_vect2> pts) {
+    t_GraphicElement& e = ajouter(pts);
+    e.RelierPoints = false;
+    return e;
+  }
+  // A polyline without markers, hit as a line.
+  t_GraphicElement& ligne(std::initializer_list<t_vect2> pts) {
+    t_GraphicElement& e = ajouter(pts);
+    e.DessinerPointControle = false;
+    return e;
+  }
+  t_GraphicElement& image(float x, float y) {
+    bitmaps.push_back(std::make_unique<TBitmap32>(20, 20));
+    t_GraphicElement e = GraphicElementParDefaut;
+    e.UseCanvasCoordinates = true;
+    e.Bitmap32 = bitmaps.back().get();
+    e.BitmapPosX = x;
+    e.BitmapPosY = y;
+    return ed->ListeElements().Items(ed->ListeElements().ajouter(e));
+  }
+
+  // Markers on (50, 50), (100, 50) and (150, 50), joined.
+  t_GraphicElement& ajouterLigneAvecPoints() { return ajouter({{50, 50}, {100, 50}, {150, 50}}); }
+
+  t_selectionGraphicEditor en(int x, int y, bool pointPrioritaire, int seuil = 5) {
+    return ed->PointEn(x, y, seuil, true, pointPrioritaire);
+  }
+
+  std::unique_ptr<TGraphicEditor32> ed;
+
+ private:
+  t_GraphicElement& ajouter(std::initializer_list<t_vect2> pts) {
+    listes.push_back(std::make_unique<t_liste_vect2>());
+    for (const t_vect2& p : pts) listes.back()->Ajouter(p);
+    t_GraphicElement e = GraphicElementParDefaut;
+    e.UseCanvasCoordinates = true;
+    e.ListePoints = listes.back().get();
+    return ed->ListeElements().Items(ed->ListeElements().ajouter(e));
+  }
+
+  std::vector<std::unique_ptr<t_liste_vect2>> listes;
+  std::vector<std::unique_ptr<TBitmap32>> bitmaps;
+};
+
+void expectSelection(const t_selectionGraphicEditor& s, int idElement, int idPoint) {
+  EXPECT_EQ(s.idElement, idElement);
+  EXPECT_EQ(s.idPoint, idPoint);
+}
+
+TEST_F(GraphicEditor32HitTest, NothingEditableGivesTheEmptySelection) {
+  expectSelection(en(50, 50, true), -1, -1);
+  points({{50, 50}}).Editer = false;
+  const t_selectionGraphicEditor s = en(50, 50, true);
+  expectSelection(s, -1, -1);
+  EXPECT_EQ(s.ptrGraphicElement, nullptr);
+  EXPECT_EQ(s.GraphicElement.ListePoints, nullptr) << "the default element";
+}
+
+TEST_F(GraphicEditor32HitTest, TheThresholdIsInclusive) {
+  points({{50, 50}, {100.5f, 50}});
+  expectSelection(en(55, 50, false), 0, 0);
+  expectSelection(en(50, 45, false), 0, 0);
+  expectSelection(en(106, 50, false), -1, -1);  // 5.5 pixels
+  expectSelection(en(106, 50, false, 6), 0, 1);
+}
+
+TEST_F(GraphicEditor32HitTest, PriorityBetweenPointsAndLines) {
+  {
+    // Equal distances: the earlier element wins.
+    points({{50, 50}});
+    points({{50, 50}});
+    expectSelection(en(52, 50, false), 0, 0);
+    expectSelection(en(52, 50, true), 0, 0);
+    ed->ListeElements().vider();
+  }
+  {
+    // A line 1 pixel away, then a point 3 pixels away.
+    ligne({{0, 51}, {200, 51}});
+    points({{50, 53}});
+    expectSelection(en(50, 50, false), 0, -1);
+    expectSelection(en(50, 50, true), 1, 0);
+    ed->ListeElements().vider();
+  }
+  {
+    // An earlier line and a later point at the same distance: the line
+    // stays unless points are preferred.
+    ligne({{0, 52}, {200, 52}});
+    points({{52, 50}});
+    expectSelection(en(50, 50, false), 0, -1);
+    expectSelection(en(50, 50, true), 1, 0);
+    ed->ListeElements().vider();
+  }
+  {
+    // Once a point is found, later lines are not tested, even closer ones;
+    // a later closer point still wins.
+    points({{53, 50}});
+    ligne({{0, 50}, {200, 50}});
+    expectSelection(en(50, 50, false), 0, 0);
+    points({{51, 50}});
+    expectSelection(en(50, 50, false), 2, 0);
+  }
+}
+
+TEST_F(GraphicEditor32HitTest, ACentreHitDoesNotStopLineTests) {
+  t_GraphicElement& c = points({});
+  c.DessinerCentre = true;
+  c.Centre = {53, 50};
+  expectSelection(en(50, 50, false), 0, -1);
+  ligne({{0, 51}, {200, 51}});
+  expectSelection(en(50, 50, false), 1, -1);
+  // A preferred point replaces a centre hit whatever the distances.
+  points({{50, 54}});
+  expectSelection(en(50, 50, true), 2, 0);
+}
+
+TEST_F(GraphicEditor32HitTest, PicturesAreHitAsAWholeAndTheLastOneWins) {
+  image(40, 40);
+  image(45, 45);
+  expectSelection(en(50, 50, false), 1, -1);
+  expectSelection(en(42, 42, false), 0, -1);
+  // The border row is outside.
+  expectSelection(en(41, 40, false), -1, -1);
+
+  // A point found before the pictures keeps its distance as the bar for later points.
+  ed->ListeElements().vider();
+  points({{52, 50}});
+  image(40, 40);
+  points({{53, 50}});
+  expectSelection(en(50, 50, false), 1, -1);
+  expectSelection(en(50, 50, true), 2, 0);
+}
+
+TEST_F(GraphicEditor32HitTest, IconsAreHitWhereTheyAreDrawn) {
+  t_GraphicElement& icone = image(140, 40);
+  icone.Bitmap32Puce = true;
+  icone.UseCanvasCoordinates = false;
+  // Centred on its position, 20 pixels wide whatever the frame.
+  expectSelection(en(150, 50, false), 0, -1);
+  expectSelection(en(158, 42, false), 0, -1);
+  expectSelection(en(162, 50, false), -1, -1);
+}
+
+TEST_F(GraphicEditor32HitTest, HiddenElementsKeepTheirPointsAndOnlyEndsWhenLimited) {
+  t_GraphicElement& e = ajouterLigneAvecPoints();
+  e.Dessiner = false;
+  expectSelection(en(100, 50, false), 0, 1);
+  // No line test on a hidden element.
+  expectSelection(en(75, 51, false), -1, -1);
+  e.Dessiner = true;
+  expectSelection(en(75, 51, false), 0, -1);
+  e.EditerSeulementLimites = true;
+  // The inner point is not a candidate; its line is.
+  expectSelection(en(100, 50, false), 0, -1);
+  expectSelection(en(150, 50, false), 0, 2);
+}
+
+TEST_F(GraphicEditor32HitTest, TheSelectionPointsAtTheListsOwnRecord) {
+  points({{50, 50}}).Tag2 = 4;
+  const t_selectionGraphicEditor s = en(50, 50, true);
+  ASSERT_NE(s.ptrGraphicElement, nullptr);
+  EXPECT_EQ(s.GraphicElement.Tag2, 4);
+  s.ptrGraphicElement->Tag2 = 9;
+  EXPECT_EQ(ed->ListeElements().GET_element(0).Tag2, 9);
+}
+
+}  // namespace
