@@ -181,6 +181,12 @@ void t_courbe_cubik::construireEquation() const {
     case 1:
       construireMode1();
       break;
+    case 2:
+      construireMode2();
+      break;
+    case 3:
+      construireMode3();
+      break;
     default:
       break;
   }
@@ -240,6 +246,85 @@ void t_courbe_cubik::construireMode1() const {
   f_ListeCoefs = coefficientsSplineLissage(xs, ys, 0.0f);
 }
 
+namespace {
+
+// A path of n elements with every control point at (0, 0).
+t_bezier cheminVide(int n) {
+  t_bezier b;
+  for (int i = 0; i < n; ++i) b.ajoute(std::make_unique<t_element_bezier>());
+  return b;
+}
+
+// Sets a point of the path; a point that the parameters leave undefined
+// (a zero Po, say) is not written, the point staying where the moves before
+// it put it.
+void poser(t_bezier& b, int code, const t_vect2& p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y)) b.SetPoint(code, p);
+}
+
+t_vect2 unitaire(t_vect2 v) {
+  normerVect2(v);
+  return v;
+}
+
+// The two handles of junction k (anchor A, towards the top T) from the
+// path's precise sampling at chord abscissa p_abscisse: the outgoing one
+// (code 10k + 7) when p_sortante, the incoming one (10k + 6) otherwise, of
+// length p_longueur, the other handle opposite at 0.87 of it.
+void poignees(t_bezier& b, int k, const t_vect2& A, const t_vect2& T, ext p_angle, ext p_abscisse,
+              float p_longueur, bool p_sortante) {
+  const t_vect2 w = tournerVect2(unitaire(difference2d(A, T)), static_cast<float>(p_angle));
+  const t_vect2 V = multScalaire2d(w, 2.0f);
+  const t_vect2 B = b.Polygone_precis().PointaPos(static_cast<float>(p_abscisse), false);
+  const t_vect2 q = unitaire(difference2d(A, B));
+  const t_vect2 r = unitaire(difference2d(q, V));
+  const t_vect2 H = somme2d(A, multScalaire2d(r, p_longueur));
+  const t_vect2 oppose = somme2d(A, multScalaire2d(difference2d(H, A), 0.87f));
+  poser(b, 10 * k + (p_sortante ? 7 : 6), H);
+  poser(b, 10 * k + (p_sortante ? 6 : 7), oppose);
+}
+
+}  // namespace
+
+void t_courbe_cubik::construireMode2() const {
+  const ext po = f_Po;
+  const ext va = f_Va;
+  const auto v2 = [](ext x, ext y) { return t_vect2{static_cast<float>(x), static_cast<float>(y)}; };
+  t_bezier b = cheminVide(4);
+  poser(b, 0, {0, 0});
+  poser(b, 1, {1, 0});
+  const t_vect2 A1 = v2(po / 2, va * f_c1);
+  const t_vect2 T = v2(po, va);
+  const t_vect2 A3 = v2(1 - (1 - po) / 2, va * f_c2);
+  poser(b, 10, A1);
+  poser(b, 20, T);
+  poser(b, 30, A3);
+  poser(b, 3, v2(po / 2 * f_PoTav / 3, va * f_c1 * f_tav / 3));
+  poser(b, 4, v2(1 - (1 - po) / 2 * f_PoTar / 3, va * f_c2 * f_tar / 3));
+  poser(b, 26, v2(po - po / 7.5L, va));
+  poser(b, 27, v2(po + (1 - po) / 7.5L, va));
+  poignees(b, 1, A1, T, std::atan((va - va * f_c1) / (po / 2)), po / 2 - po / 100,
+           static_cast<float>(po / 7.5L * 1.4L), true);
+  poignees(b, 3, A3, T, -std::atan((va - va * f_c2) / ((1 - po) / 2)), 1 - (1 - po) / 2 + (1 - po) / 100,
+           static_cast<float>((1 - po) / 7.5L * 1.4L), false);
+  f_bezier = std::move(b);
+}
+
+void t_courbe_cubik::construireMode3() const {
+  const ext po = f_Po;
+  const ext va = f_Va;
+  const auto v2 = [](ext x, ext y) { return t_vect2{static_cast<float>(x), static_cast<float>(y)}; };
+  t_bezier b = cheminVide(2);
+  poser(b, 0, {0, 0});
+  poser(b, 1, {1, 0});
+  poser(b, 10, v2(po, va));
+  poser(b, 3, v2(po * f_PoTav, va * f_tav));
+  poser(b, 4, v2(1 - (1 - po) * f_PoTar, va * f_tar));
+  poser(b, 16, v2(po - po * f_c1, va));
+  poser(b, 17, v2(po + (1 - po) * f_c2, va));
+  f_bezier = std::move(b);
+}
+
 float t_courbe_cubik::Creux_a(float p_t) const {
   if (!f_equation_calcule) construireEquation();
   switch (f_mode) {
@@ -251,12 +336,20 @@ float t_courbe_cubik::Creux_a(float p_t) const {
     }
     case 1:
       return valeurSplineLissage(f_abscissesPoles, *f_ListeCoefs, p_t);
+    case 2:
+    case 3:
+      return std::isfinite(p_t) ? f_bezier.Creux_at(p_t) : NAN;
     default:
       return 0.0f;
   }
 }
 
-t_vect3 t_courbe_cubik::Point_a(float p_t) const { return t_courbe::Point_a(p_t); }
+t_vect3 t_courbe_cubik::Point_a(float p_t) const {
+  if (!f_CourbeParametree || f_mode != 2 || !std::isfinite(p_t)) return t_courbe::Point_a(p_t);
+  if (!f_equation_calcule) construireEquation();
+  const t_vect2 p = f_bezier.coordonnees(std::clamp(p_t, 0.0f, 1.0f));
+  return Creux_to_point(p.x, p.y);
+}
 
 // ---------------------------------------------------------------------------
 // Control points

@@ -11,6 +11,7 @@
 // Any other mode gives a flat curve.
 
 #include "geometry/kv_Courbe.h"
+#include "geometry/qb_bezier.h"
 
 #include <memory>
 #include <optional>
@@ -20,9 +21,10 @@
 // shape points; 5 and 6 the front and back tangent points; 7 the active
 // point.
 //
-// The mode's data (mode-0 coefficients, mode-1 poles and coefficients) are
-// derived: rebuilt on the first evaluation after an invalidation. Building
-// mode 0 clamps the stored Po to [0.001, 0.999]; the change persists.
+// The mode's data (mode-0 coefficients, mode-1 poles and coefficients, the
+// Bezier path of modes 2 and 3) are derived: rebuilt on the first
+// evaluation after an invalidation, never copied. Building mode 0 clamps the
+// stored Po to [0.001, 0.999]; the change persists.
 class t_courbe_cubik : public t_courbe {
  public:
   // create: Va 0, Po 0.5, C1 0.75, C2 0.75, Tav 1.2, Tar 1.2, PoTav 1,
@@ -70,6 +72,9 @@ class t_courbe_cubik : public t_courbe {
   // The same curve run the other way: end points exchanged, Po := 1 - Po,
   // Va and vectdir negated, the front and back parameters exchanged.
   void inverser() override;
+  // In mode 2 with CourbeParametree, the point of the path at path
+  // parameter p_t (clamped to [0, 1]), each element taking an equal share;
+  // otherwise the base's.
   t_vect3 Point_a(float p_t) const override;
   // Ids 0, 2, 1, 3, 4, 5, 6 in this order; the end points are the ends of
   // Polygone2d (Polygone2d_adim), ids 3 to 6 at their mode-0 positions
@@ -134,6 +139,8 @@ class t_courbe_cubik : public t_courbe {
   void construireEquation() const;
   void construireMode0() const;
   void construireMode1() const;
+  void construireMode2() const;
+  void construireMode3() const;
 
   mutable t_vect5 f_Xsup{};
   mutable t_vect7 f_cdf{};
@@ -148,6 +155,9 @@ class t_courbe_cubik : public t_courbe {
   mutable t_liste_vect2 f_listePoles;
   // The poles' abscissas, kept beside the coefficients.
   mutable t_liste_reels f_abscissesPoles;
+  // The path of modes 2 and 3, in the non-dimensional plane from (0, 0) to
+  // (1, 0).
+  mutable t_bezier f_bezier;
   int f_mode = 0;
   float f_PoTav = 1.0f;
   float f_PoTar = 1.0f;

@@ -126,6 +126,77 @@ TEST(CourbeCubik, ModeOneThroughItsSevenPoles) {
   for (int i = 0; i <= 10; ++i) EXPECT_EQ(s.Creux_a(i / 10.0f), 0.0f);
 }
 
+TEST(CourbeCubik, BezierModesThroughTheirAnchors) {
+  const float po = kForme.po;
+  const float va = kForme.va;
+  struct Cas {
+    int mode;
+    std::vector<t_vect2> ancres;
+  };
+  const Cas cas[] = {
+      {2, {{0, 0}, {po / 2, kForme.c1 * va}, {po, va}, {(1 + po) / 2, kForme.c2 * va}, {1, 0}}},
+      {3, {{0, 0}, {po, va}, {1, 0}}},
+  };
+  for (const Cas& k : cas) {
+    const t_courbe_cubik c = cubique(k.mode, kForme);
+    for (const t_vect2& a : k.ancres) EXPECT_NEAR(c.Creux_a(a.x), a.y, 1e-6) << k.mode << " " << a.x;
+    // The entry and exit slopes are the ones the parameters announce.
+    const float h = 1e-3f;
+    const float entree = std::atan(c.Creux_a(h) / h) * 180 / std::numbers::pi_v<float>;
+    const float sortie = std::atan(c.Creux_a(1 - h) / h) * 180 / std::numbers::pi_v<float>;
+    EXPECT_NEAR(entree, angleDegresParametres(k.mode, kForme.tav, va, po, kForme.c1, kForme.potav), 0.5) << k.mode;
+    EXPECT_NEAR(sortie, angleDegresParametres(k.mode, kForme.tar, va, 1 - po, kForme.c2, kForme.potar), 0.5)
+        << k.mode;
+    // A smooth line: no step between neighbouring samples.
+    for (int i = 0; i < 100; ++i) {
+      EXPECT_LT(std::abs(c.Creux_a((i + 1) / 100.0f) - c.Creux_a(i / 100.0f)), 0.01f) << k.mode << " " << i;
+    }
+  }
+}
+
+TEST(CourbeCubik, BezierModesWithDegenerateParameters) {
+  Parametres plat = kForme;
+  plat.va = 0;
+  Parametres enTete = kForme;
+  enTete.po = 0;
+  Parametres enQueue = kForme;
+  enQueue.po = 1;
+  Parametres c1Un = kForme;
+  c1Un.c1 = 1;
+  for (const int mode : {2, 3}) {
+    for (const Parametres& p : {plat, enTete, enQueue, c1Un}) {
+      const t_courbe_cubik c = cubique(mode, p);
+      for (int i = 0; i <= 20; ++i) {
+        const float d = c.Creux_a(i / 20.0f);
+        EXPECT_TRUE(std::isfinite(d)) << mode << " " << i;
+        if (p.va == 0) {
+          EXPECT_EQ(d, 0.0f);
+        }
+      }
+    }
+  }
+}
+
+TEST(CourbeCubik, ParametrisedModeTwoRunsAlongThePath) {
+  t_courbe_cubik c = cubique(2, kForme);
+  const float po = kForme.po;
+  const float va = kForme.va;
+  const t_vect3 horsParametre = c.Point_a(0.25f);
+  c.SetCourbeParametree(true);
+  // Each of the four elements takes a quarter of the parameter.
+  expectNear(c.Point_a(0.0f), c.Point1(), 1e-6, "start");
+  expectNear(c.Point_a(0.25f), c.Creux_to_point(po / 2, kForme.c1 * va), 1e-6, "A1");
+  expectNear(c.Point_a(0.5f), c.Creux_to_point(po, va), 1e-6, "top");
+  expectNear(c.Point_a(0.75f), c.Creux_to_point((1 + po) / 2, kForme.c2 * va), 1e-6, "A3");
+  expectNear(c.Point_a(1.0f), c.Point2(), 1e-6, "end");
+  EXPECT_NEAR(horsParametre.x, 0.5f, 1e-6);  // chord abscissa 0.25 on a chord of 2
+  // Past the ends the parameter is held at them.
+  expectNear(c.Point_a(1.001f), c.Point2(), 1e-6, "past the end");
+  // Other modes keep the chord abscissa.
+  c.SetMode(3);
+  expectNear(c.Point_a(0.25f), c.Creux_to_point(0.25f, c.Creux_a(0.25f)), 1e-6, "mode 3");
+}
+
 TEST(CourbeCubik, UnknownModeIsFlat) {
   t_courbe_cubik c = cubique(7, kForme);
   for (int i = 0; i <= 10; ++i) EXPECT_EQ(c.Creux_a(i / 10.0f), 0.0f);
@@ -293,7 +364,7 @@ TEST(CourbeCubik, MovesThatWouldDivideByZeroAreIgnored) {
 }
 
 TEST(CourbeCubik, ReversalRunsTheSameCurveBackwards) {
-  for (const int mode : {0, 1}) {
+  for (const int mode : {0, 1, 2, 3}) {
     t_courbe_cubik c({1, 2, 0}, {5, 4, 0}, {-2, 4, 0});
     c.set_VaPoC1C2TavTarPotavPotar(0.12f, 0.35f, 0.6f, 0.8f, 1.3f, 0.9f, 0.8f, 1.1f);
     c.SetMode(mode);
@@ -304,7 +375,8 @@ TEST(CourbeCubik, ReversalRunsTheSameCurveBackwards) {
     EXPECT_EQ(r.vectdir(), (t_vect3{2, -4, 0}));
     for (int i = 0; i <= 10; ++i) {
       const float t = i / 10.0f;
-      expectNear(r.Point_a(t), c.Point_a(1 - t), 5e-6, "mode " + std::to_string(mode));
+      // Mode 2 shapes its handles one side after the other: near, not exact.
+      expectNear(r.Point_a(t), c.Point_a(1 - t), mode == 2 ? 2e-3f : 5e-6f, "mode " + std::to_string(mode));
     }
     r.inverser();
     expectParametres(r, lire(c), 1e-7f);
