@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -119,7 +120,12 @@ void TFormTavorethVision::NewVersionClick() {
   handOver.updaterFolder = f_settings.updaterFolder;
   handOver.installerAddress = f_settings.installerAddress;
   handOver.latestVersion = f_dateLatestVersion;
-  const t_handOverResult result = RunUpdaterHandOver(handOver);
+  t_handOverResult result;
+  try {
+    result = RunUpdaterHandOver(handOver);
+  } catch (const std::invalid_argument& e) {
+    result.message = e.what();  // no absolute path of our own program
+  }
   switch (result.status) {
     case t_handOverStatus::Started:
       return;
