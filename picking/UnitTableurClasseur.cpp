@@ -132,6 +132,12 @@ struct EcrivainXml final : pugi::xml_writer {
 }  // namespace
 
 std::string ecrireXml(const pugi::xml_document& doc) {
+  // The text goes out as UTF-8 whatever the part came in; its declaration
+  // must say so.
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_declaration) continue;
+    if (pugi::xml_attribute encodage = n.attribute("encoding")) encodage.set_value("UTF-8");
+  }
   EcrivainXml ecrivain;
   doc.save(ecrivain, "", pugi::format_raw, pugi::encoding_utf8);
   return std::move(ecrivain.texte);

@@ -121,6 +121,7 @@ void verifierNomFeuille(const std::string& nom);
 
 // Parses an XML part. Throws ErreurClasseur naming the part and the offset.
 std::unique_ptr<pugi::xml_document> lireXml(const std::string& octets, const std::string& partie);
+// Writes as UTF-8, and its declaration says so.
 std::string ecrireXml(const pugi::xml_document& doc);
 
 // The part of a qualified name after its prefix.

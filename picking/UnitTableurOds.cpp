@@ -491,14 +491,21 @@ bool ClasseurOds::classeurCiteFeuille(const std::string& nom, const pugi::xml_no
     liens.cibles = &objetsIgnores;
     pugi::xml_node(tableIgnoree).traverse(liens);
   }
-  const auto ignorer = [&](const pugi::xml_node& n) { return tableIgnoree && n == tableIgnoree; };
+  // Formulas and ranges live in attributes; paragraph texts are what cells
+  // show, never references.
+  const auto ignorer = [&](const pugi::xml_node& n) {
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata || (tableIgnoree && n == tableIgnoree);
+  };
   if (citeFeuille(*contenu_, nom, '.', ignorer)) return true;
   for (const t_EntreeArchive& e : entrees_) {
     if (!e.nom.ends_with(".xml") || e.nom == "content.xml" || e.nom.starts_with("META-INF/")) continue;
     if (std::any_of(objetsIgnores.begin(), objetsIgnores.end(), [&](const std::string& o) { return e.nom.starts_with(o); }))
       continue;
     const std::unique_ptr<pugi::xml_document> doc = lireXml(e.octets, e.nom);
-    if (citeFeuille(*doc, nom, '.', [](const pugi::xml_node&) { return false; })) return true;
+    if (citeFeuille(*doc, nom, '.', [](const pugi::xml_node& n) {
+          return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+        }))
+      return true;
   }
   return false;
 }

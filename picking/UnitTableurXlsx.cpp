@@ -576,9 +576,12 @@ std::set<std::string> ClasseurXlsx::atteignables(const std::vector<std::string>&
 bool ClasseurXlsx::classeurCiteFeuille(const std::string& nom, const std::set<std::string>& partiesIgnorees,
                                        std::int64_t nomsLocauxIgnores) {
   const std::string local = std::to_string(nomsLocauxIgnores);
+  // Formulas live in elements; the texts of cells (shared and inline
+  // strings) are no references whatever they say.
   const auto ignorer = [&](const pugi::xml_node& n) {
-    return nomLocal(n.name()) == "definedName" && attribut(n, "localSheetId") &&
-           attribut(n, "localSheetId").value() == local;
+    const std::string_view l = nomLocal(n.name());
+    if (l == "sst" || l == "is") return true;
+    return l == "definedName" && attribut(n, "localSheetId") && attribut(n, "localSheetId").value() == local;
   };
   std::vector<std::string> noms;
   for (const t_EntreeArchive& e : entrees_)
@@ -779,8 +782,9 @@ std::optional<t_Classeur::NomDefini> ClasseurXlsx::nomDefini(const std::string& 
     NomDefini d;
     const std::string texte = n.text().get();
     d.definition = "=" + texte;
-    const std::size_t point = texte.rfind('!');
-    const std::string cellule = texte.substr(point == std::string::npos ? 0 : point + 1);
+    const std::string zone = texte.substr(0, texte.find(','));  // the first area
+    const std::size_t point = zone.rfind('!');
+    const std::string cellule = zone.substr(point == std::string::npos ? 0 : point + 1);
     d.coin = lireA1(cellule.substr(0, cellule.find(':')));
     return d;
   }

@@ -416,6 +416,10 @@ TEST_F(TableurTest, FindCorrespondingFieldPerKind) {
   EXPECT_EQ(calc.FindCorrespondingField("$C$4:D5"), "C4");
   EXPECT_EQ(calc.FindCorrespondingField("Other"), "Other");
   EXPECT_EQ(calc.getLastUsedCell(), "");
+
+  const fs::path ods = fixture("ods");
+  EXPECT_EQ(t_Tableur(ods.string(), 0, false).FindCorrespondingField("Target"), "=$Results.$B$3");
+  EXPECT_EQ(t_Tableur(ods.string(), 1, false).FindCorrespondingField("target"), "B3");
 }
 
 // ---------------------------------------------------------------------------

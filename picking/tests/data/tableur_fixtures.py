@@ -134,7 +134,7 @@ def dump_xlsx(path, out):
 def make_ods(path):
     from odf.opendocument import OpenDocumentSpreadsheet
     from odf.style import Style, TextProperties
-    from odf.table import Table, TableColumn, TableRow, TableCell
+    from odf.table import Table, TableColumn, TableRow, TableCell, NamedExpressions, NamedRange
     from odf.text import P
 
     doc = OpenDocumentSpreadsheet()
@@ -175,6 +175,9 @@ def make_ods(path):
     o.addElement(row(text("other")))
     o.addElement(row(number(3, formula="of:=[Results.B3]*2")))
     doc.spreadsheet.addElement(o)
+    names = NamedExpressions()
+    names.addElement(NamedRange(name="Target", cellrangeaddress="$Results.$B$3", basecelladdress="$Results.$A$1"))
+    doc.spreadsheet.addElement(names)
     doc.save(path)
 
 
