@@ -72,6 +72,7 @@ TVEDirudevController::TVEDirudevController(TGraphicEditor32& p_editor, t_Zovuzar
   if (placement.width >= 0) {
     f_initialBounds = {true, placement.left, placement.top, placement.width, placement.height};
   }
+  Controls.Caption = f_Caption;
   Controls.TBXItemLockPicking.imageIndex = 15;
   Controls.TBXItemWhiteAboveBlackUnder.checked = true;
   LoadSettings();
