@@ -745,6 +745,9 @@ void TFormVEDirudev::ShowExportBox() {
   const t_exportBoxState& box = f_controller->Controls.ExportBox;
   QTreeWidgetItem* item = ListViewProperties->topLevelItem(box.row);
   if (item == nullptr) return;
+  // Already open on this row: the user may be typing in it.
+  if (ComboBoxExportAs->isVisible() && ComboBoxExportAs->property("row").toInt() == box.row) return;
+  ComboBoxExportAs->setProperty("row", box.row);
   const QRect r = ListViewProperties->visualItemRect(item);
   ComboBoxExportAs->clear();
   for (const std::string& name : f_controller->listeGlobaleNomsExport()) ComboBoxExportAs->addItem(qs(name));

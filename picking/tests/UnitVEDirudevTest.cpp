@@ -6,6 +6,8 @@
 #include "settings/UnitZovuzareDediroru.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -116,6 +118,35 @@ TEST_F(WindowTest, AProfilePickedOnTheCanvasListsItsCamberAndDraft) {
   TFormVEDirudev again(app);
   EXPECT_EQ(again.geometry(), bounds);
   EXPECT_TRUE(again.TBXItemAutoscale->isChecked());
+}
+
+TEST_F(WindowTest, TheExportNameBoxOpensOverTheThirdColumnAndEnterStoresTheName) {
+  const fs::path picture = dir / "sail.bmp";
+  saveBmp(vedirudev_test::stripePicture(), picture);
+  TFormVEDirudev w(app);
+  w.resize(1000, 700);
+  w.show();
+  w.LoadImage(picture, true);
+  w.TBXItemAddOutilMesure->trigger();
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* length = row(w, QStringLiteral("Length"));
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->text(1), QStringLiteral("25.00 %"));
+
+  const QPointF at(150, w.ListViewProperties->visualItemRect(length).center().y());
+  QWidget* viewport = w.ListViewProperties->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  ASSERT_TRUE(w.ComboBoxExportAs->isVisible());
+  EXPECT_EQ(w.ComboBoxExportAs->x(), w.ListViewProperties->columnWidth(0));
+
+  w.ComboBoxExportAs->setEditText(QStringLiteral("Len"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.ComboBoxExportAs->lineEdit(), &enter);
+  EXPECT_FALSE(w.ComboBoxExportAs->isVisible());
+  EXPECT_EQ(w.Controller().Study().f_liste_outils.GetOutil(0)->f_listeNomExport[0], "Len");
+  EXPECT_EQ(row(w, QStringLiteral("Length"))->text(2), QStringLiteral("Len"));
 }
 
 TEST(QtDialogsTest, FiltersBecomeQtNameFilters) {
