@@ -302,11 +302,25 @@ void ValidateParametersEditorEdit(t_VIZProject& p_study, const std::vector<t_Par
   }
   std::vector<std::string> names;
   std::vector<std::string> values;
+  const std::string& editedName = p_rows[static_cast<std::size_t>(p_editedRow)].name;
   for (std::size_t k = 0; k < p_rows.size(); ++k) {
-    std::string value = trimmed(k == static_cast<std::size_t>(p_editedRow) ? p_editedValue : p_rows[k].value);
+    const bool edited = k == static_cast<std::size_t>(p_editedRow);
+    // A name shown on two rows is stored once; the edited row speaks for it.
+    if (!edited && (sameText(p_rows[k].name, editedName) || indexOfText(names, p_rows[k].name))) continue;
+    std::string value = trimmed(edited ? p_editedValue : p_rows[k].value);
     if (value.empty()) continue;
     names.push_back(p_rows[k].name);
     values.push_back(std::move(value));
+  }
+  // Values of names that are not shown (they left the global list) stay in
+  // the study: editing another row must not lose them.
+  for (std::size_t k = 0; k < p_study.f_GlobalParameters.size(); ++k) {
+    const std::string& name = p_study.f_GlobalParameters[k];
+    const bool shown = std::any_of(p_rows.begin(), p_rows.end(),
+                                   [&](const t_ParameterRow& row) { return sameText(row.name, name); });
+    if (shown || indexOfText(names, name)) continue;
+    names.push_back(name);
+    values.push_back(k < p_study.f_GlobalParametersValues.size() ? p_study.f_GlobalParametersValues[k] : std::string());
   }
   p_study.f_GlobalParameters = std::move(names);
   p_study.f_GlobalParametersValues = std::move(values);

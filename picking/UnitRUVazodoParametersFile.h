@@ -118,8 +118,11 @@ std::vector<t_ParameterRow> BuildParametersEditorRows(const std::vector<std::str
 // p_editedRow the index in p_rows of the edited row (the window's title row
 // not counted) and p_editedValue the cell's text, which replaces that row's
 // value. The study's names and values become, in row order, the rows whose
-// value, trimmed, is not empty, with the trimmed value: rows without a value
-// are not kept, and a value the user cleared leaves the study. Throws
+// value, trimmed, is not empty, with the trimmed value (a name shown on two
+// rows is kept once, the edited row's text winning): rows without a value
+// are not kept, and a value the user cleared leaves the study. The study's
+// names that no row shows (names that left the global list) follow with
+// their values, so editing one row never loses them. Throws
 // std::out_of_range, changing nothing, when p_editedRow is not a row.
 void ValidateParametersEditorEdit(t_VIZProject& p_study, const std::vector<t_ParameterRow>& p_rows,
                                   int p_editedRow, std::string_view p_editedValue);

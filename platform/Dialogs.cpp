@@ -29,6 +29,8 @@ ModalResult modalResultOf(MsgDlgBtn button) {
   return ModalResult::None;
 }
 
+std::optional<std::uint32_t> Dialogs::chooseColor(const ColorRequest&) { return std::nullopt; }
+
 std::string Dialogs::inputBox(const InputRequest& request) {
   std::optional<std::string> entered = inputQuery(request);
   return entered ? std::move(*entered) : request.value;
@@ -59,6 +61,10 @@ void ScriptedDialogs::answerFile(std::optional<std::filesystem::path> answer) {
   answers_.emplace_back(FileAnswer{std::move(answer)});
 }
 
+void ScriptedDialogs::answerColor(std::optional<std::uint32_t> answer) {
+  answers_.emplace_back(ColorAnswer{answer});
+}
+
 template <class T>
 T ScriptedDialogs::take(const char* dialog) {
   if (answers_.empty() || !std::holds_alternative<T>(answers_.front())) {
@@ -70,11 +76,11 @@ T ScriptedDialogs::take(const char* dialog) {
 }
 
 void ScriptedDialogs::showMessage(const std::string& text) {
-  calls_.push_back(Call{Kind::Message, text, {}, {}, {}});
+  calls_.push_back(Call{Kind::Message, text, {}, {}, {}, {}});
 }
 
 ModalResult ScriptedDialogs::messageDialog(const MessageDialogRequest& request) {
-  calls_.push_back(Call{Kind::MessageDialog, {}, request, {}, {}});
+  calls_.push_back(Call{Kind::MessageDialog, {}, request, {}, {}, {}});
   const ModalResult answer = take<ModalResult>("message dialog");
   const bool offered = std::any_of(request.buttons.begin(), request.buttons.end(),
                                    [answer](MsgDlgBtn b) { return modalResultOf(b) == answer; });
@@ -83,18 +89,23 @@ ModalResult ScriptedDialogs::messageDialog(const MessageDialogRequest& request) 
 }
 
 std::optional<std::string> ScriptedDialogs::inputQuery(const InputRequest& request) {
-  calls_.push_back(Call{Kind::Input, {}, {}, request, {}});
+  calls_.push_back(Call{Kind::Input, {}, {}, request, {}, {}});
   return take<InputAnswer>("input box").text;
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::openFile(const FileDialogRequest& request) {
-  calls_.push_back(Call{Kind::OpenFile, {}, {}, {}, request});
+  calls_.push_back(Call{Kind::OpenFile, {}, {}, {}, request, {}});
   return take<FileAnswer>("open dialog").file;
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const FileDialogRequest& request) {
-  calls_.push_back(Call{Kind::SaveFile, {}, {}, {}, request});
+  calls_.push_back(Call{Kind::SaveFile, {}, {}, {}, request, {}});
   return take<FileAnswer>("save dialog").file;
+}
+
+std::optional<std::uint32_t> ScriptedDialogs::chooseColor(const ColorRequest& request) {
+  calls_.push_back(Call{Kind::Color, {}, {}, {}, {}, request});
+  return take<ColorAnswer>("colour dialog").color;
 }
 
 // --- Relabelled buttons ---------------------------------------------------------

@@ -71,6 +71,11 @@ struct FileDialogRequest {
   std::vector<std::filesystem::path> places;
 };
 
+// A colour dialog, opened in its full form (custom colours shown).
+struct ColorRequest {
+  std::uint32_t initial = 0;  // the colour it starts with, 0x00BBGGRR
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -83,6 +88,9 @@ class Dialogs {
   // The chosen file, or nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) = 0;
+  // The chosen colour (0x00BBGGRR), or nothing when the user cancelled. A
+  // toolkit without a colour dialog answers as if cancelled.
+  virtual std::optional<std::uint32_t> chooseColor(const ColorRequest& request);
 
   // The entered text, or the starting text when the user cancelled.
   std::string inputBox(const InputRequest& request);
@@ -114,19 +122,21 @@ class ScopedDialogs {
 // showMessage needs no answer.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Message, MessageDialog, Input, OpenFile, SaveFile };
+  enum class Kind { Message, MessageDialog, Input, OpenFile, SaveFile, Color };
   struct Call {
     Kind kind;
     std::string text;  // showMessage only
     MessageDialogRequest message;
     InputRequest input;
     FileDialogRequest file;
+    ColorRequest color;
   };
 
   void answerMessage(ModalResult answer);
   void answerInput(std::optional<std::string> answer);
   // For the next open or save dialog.
   void answerFile(std::optional<std::filesystem::path> answer);
+  void answerColor(std::optional<std::uint32_t> answer);
 
   const std::vector<Call>& calls() const { return calls_; }
   // Scripted answers no dialog has taken yet.
@@ -137,11 +147,13 @@ class ScriptedDialogs final : public Dialogs {
   std::optional<std::string> inputQuery(const InputRequest& request) override;
   std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) override;
   std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::uint32_t> chooseColor(const ColorRequest& request) override;
 
  private:
   struct InputAnswer { std::optional<std::string> text; };
   struct FileAnswer { std::optional<std::filesystem::path> file; };
-  using Answer = std::variant<ModalResult, InputAnswer, FileAnswer>;
+  struct ColorAnswer { std::optional<std::uint32_t> color; };
+  using Answer = std::variant<ModalResult, InputAnswer, FileAnswer, ColorAnswer>;
 
   template <class T>
   T take(const char* dialog);

@@ -284,24 +284,35 @@ TEST(ParametersEditor, EditingAValueKeepsOnlyTheRowsWithAValue) {
   t_VIZProject study = studyWith({"Heel"}, {"5"});  // Heel is not shown in the editor
   const std::vector<std::string> names = kDefaults;
 
+  // Heel left the global list: its value stays in the study, after the rows.
   ValidateParametersEditorEdit(study, BuildParametersEditorRows(names, study), 0, " 12 ");
-  EXPECT_EQ(study.f_GlobalParameters, std::vector<std::string>{"TWS"});
-  EXPECT_EQ(study.f_GlobalParametersValues, std::vector<std::string>{"12"});
+  EXPECT_EQ(study.f_GlobalParameters, (std::vector<std::string>{"TWS", "Heel"}));
+  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"12", "5"}));
 
   ValidateParametersEditorEdit(study, BuildParametersEditorRows(names, study), 2, "6.5");
-  EXPECT_EQ(study.f_GlobalParameters, (std::vector<std::string>{"TWS", "BS"}));
-  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"12", "6.5"}));
+  EXPECT_EQ(study.f_GlobalParameters, (std::vector<std::string>{"TWS", "BS", "Heel"}));
+  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"12", "6.5", "5"}));
 
   // The edited text wins over the row's former text; trimmed.
   std::vector<t_ParameterRow> rows = BuildParametersEditorRows(names, study);
   ValidateParametersEditorEdit(study, rows, 2, "\t7 ");
-  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"12", "7"}));
+  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"12", "7", "5"}));
 
   // A cleared value leaves the study even while the row still shows the old one.
   rows = BuildParametersEditorRows(names, study);
   ValidateParametersEditorEdit(study, rows, 0, "   ");
-  EXPECT_EQ(study.f_GlobalParameters, std::vector<std::string>{"BS"});
-  EXPECT_EQ(study.f_GlobalParametersValues, std::vector<std::string>{"7"});
+  EXPECT_EQ(study.f_GlobalParameters, (std::vector<std::string>{"BS", "Heel"}));
+  EXPECT_EQ(study.f_GlobalParametersValues, (std::vector<std::string>{"7", "5"}));
+}
+
+TEST(ParametersEditor, ANameShownTwiceIsStoredOnceWithTheEditedValue) {
+  t_VIZProject study = studyWith({"TWS"}, {"12"});
+  const std::vector<t_ParameterRow> rows = BuildParametersEditorRows({"TWS", "BS", "tws"}, study);
+  ValidateParametersEditorEdit(study, rows, 2, "14");
+  EXPECT_EQ(study.f_GlobalParameters, std::vector<std::string>{"tws"});
+  EXPECT_EQ(study.f_GlobalParametersValues, std::vector<std::string>{"14"});
+  ValidateParametersEditorEdit(study, BuildParametersEditorRows({"TWS", "BS", "tws"}, study), 0, "");
+  EXPECT_TRUE(study.f_GlobalParameters.empty());
 }
 
 TEST(ParametersEditor, EditOfARowThatDoesNotExistChangesNothing) {

@@ -89,6 +89,19 @@ TEST(DialogsTest, UnscriptedOrImpossibleAnswersThrow) {
   EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // no Cancel button
 }
 
+TEST(DialogsTest, ColourDialogsAreScriptedLikeTheOthers) {
+  ScriptedDialogs script;
+  script.answerColor(0x0000FFu);
+  script.answerColor(std::nullopt);
+  ScopedDialogs installed(script);
+  EXPECT_EQ(dialogs().chooseColor({0x123456u}), std::optional<std::uint32_t>(0x0000FFu));
+  EXPECT_EQ(dialogs().chooseColor({}), std::nullopt);
+  ASSERT_EQ(script.calls().size(), 2u);
+  EXPECT_EQ(script.calls()[0].kind, ScriptedDialogs::Kind::Color);
+  EXPECT_EQ(script.calls()[0].color.initial, 0x123456u);
+  EXPECT_THROW(dialogs().chooseColor({}), std::logic_error);  // nothing scripted
+}
+
 TEST(DialogsTest, ButtonsAnswerTheOriginalModalResults) {
   EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::Yes)), 6);
   EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::No)), 7);

@@ -1,0 +1,160 @@
+#include "picking/UnitVEDirudev.h"
+
+#include "picking/GraphicEditor32Widget.h"
+#include "picking/QtDialogs.h"
+#include "picking/tests/UnitVEDirudevTestSupport.h"
+#include "settings/UnitZovuzareDediroru.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WindowTest : vedirudev_test::WithPickingEnvironment {
+  t_ZovuzareDediroru app;
+
+  static void clickCanvas(TFormVEDirudev& w, const t_vect2& p_world) {
+    TGraphicEditor32Widget* canvas = w.GraphicEditor32Picture;
+    const t_vect2 p = canvas->Editeur().ReelToCanvas(p_world);
+    const QPointF at(std::nearbyint(p.x), std::nearbyint(p.y));
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &release);
+  }
+
+  static QTreeWidgetItem* row(TFormVEDirudev& w, const QString& p_caption) {
+    const QList<QTreeWidgetItem*> found = w.ListViewProperties->findItems(p_caption, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.front();
+  }
+};
+
+TEST_F(WindowTest, AProfilePickedOnTheCanvasListsItsCamberAndDraft) {
+  const fs::path picture = dir / "sail.bmp";
+  saveBmp(vedirudev_test::stripePicture(), picture);
+
+  QRect bounds;
+  {
+    TFormVEDirudev w(app);
+    w.resize(1000, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("QX Picking"));
+    EXPECT_FALSE(w.TBXAlignmentPanelTools->isVisible());  // hidden until there is something to show
+    EXPECT_FALSE(w.TBXSubmenuUpdateMouldAction->isVisible());
+    EXPECT_FALSE(w.TBXItemSelect->isVisible());
+
+    // Dropping a text file and the picture opens the picture.
+    std::ofstream(dir / "notes.txt") << "text";
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "notes.txt").string())),
+                  QUrl::fromLocalFile(QString::fromStdString(picture.string()))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window's event handler: the application routes drops
+    // only while a drag of the platform runs.
+    static_cast<QObject&>(w).event(&drop);
+    EXPECT_EQ(w.windowTitle().toStdString(), "QX Picking / " + picture.string());
+    EXPECT_TRUE(w.TBXAlignmentPanelTools->isVisible());
+
+    // "New profile", then a click with each pick item of the floating toolbar.
+    w.TBXItemNewProfile->trigger();
+    EXPECT_TRUE(w.TBXAlignmentPanelNewProfileTools->isVisible());
+    EXPECT_TRUE(w.TBXItemPickStart->isChecked());
+    clickCanvas(w, creerVect2(100, 150));
+    w.TBXItemPickMid->trigger();
+    clickCanvas(w, creerVect2(200, 180));
+    w.TBXItemPickEnd->trigger();
+    clickCanvas(w, creerVect2(300, 150));
+    EXPECT_EQ(w.Controller().Study().f_liste_profil.GetOutil(0)->f_poly.Count(), 3);
+
+    QTreeWidgetItem* title = row(w, QStringLiteral("stripe_1"));
+    QTreeWidgetItem* camber = row(w, QStringLiteral("Camber"));
+    QTreeWidgetItem* draft = row(w, QStringLiteral("Draft"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(camber, nullptr);
+    ASSERT_NE(draft, nullptr);
+    EXPECT_TRUE(title->text(1).isEmpty());
+    EXPECT_TRUE(camber->text(1).endsWith(QStringLiteral(" %")));
+    EXPECT_GT(camber->text(1).split(' ').front().toDouble(), 10.0);
+    EXPECT_NEAR(draft->text(1).split(' ').front().toDouble(), 50.0, 5.0);
+    EXPECT_EQ(w.ListViewProperties->headerItem()->text(2), QStringLiteral("Export as"));
+
+    // Esc ends the picking; a setting to keep for the next start.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.TBXAlignmentPanelNewProfileTools->isVisible());
+    w.TBXItemAutoscale->trigger();
+    w.MemoComments->setPlainText(QStringLiteral("gusty"));
+    EXPECT_EQ(w.Controller().Study().f_Comments, std::vector<std::string>{"gusty"});
+
+    // Closing asks to save the changed study.
+    w.move(40, 50);
+    script.answerMessage(ModalResult::No);
+    bounds = w.geometry();
+    w.close();
+    EXPECT_EQ(askedTexts().back(), "Closing image... Do you want to save the associated measurements?");
+  }
+
+  TFormVEDirudev again(app);
+  EXPECT_EQ(again.geometry(), bounds);
+  EXPECT_TRUE(again.TBXItemAutoscale->isChecked());
+}
+
+TEST_F(WindowTest, TheExportNameBoxOpensOverTheThirdColumnAndEnterStoresTheName) {
+  const fs::path picture = dir / "sail.bmp";
+  saveBmp(vedirudev_test::stripePicture(), picture);
+  TFormVEDirudev w(app);
+  w.resize(1000, 700);
+  w.show();
+  w.LoadImage(picture, true);
+  w.TBXItemAddOutilMesure->trigger();
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* length = row(w, QStringLiteral("Length"));
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->text(1), QStringLiteral("25.00 %"));
+
+  const QPointF at(150, w.ListViewProperties->visualItemRect(length).center().y());
+  QWidget* viewport = w.ListViewProperties->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  ASSERT_TRUE(w.ComboBoxExportAs->isVisible());
+  EXPECT_EQ(w.ComboBoxExportAs->x(), w.ListViewProperties->columnWidth(0));
+
+  w.ComboBoxExportAs->setEditText(QStringLiteral("Len"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.ComboBoxExportAs->lineEdit(), &enter);
+  EXPECT_FALSE(w.ComboBoxExportAs->isVisible());
+  EXPECT_EQ(w.Controller().Study().f_liste_outils.GetOutil(0)->f_listeNomExport[0], "Len");
+  EXPECT_EQ(row(w, QStringLiteral("Length"))->text(2), QStringLiteral("Len"));
+}
+
+TEST(QtDialogsTest, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(QtFileFilter("Image (*.bmp;*.jpg)|*.bmp;*.jpg"), QStringLiteral("Image (*.bmp;*.jpg) (*.bmp *.jpg)"));
+  EXPECT_EQ(QtFileFilter("*.qxvk|*.qxvk"), QStringLiteral("*.qxvk (*.qxvk)"));
+  EXPECT_EQ(QtFileFilter("A|*.a|B|*.b"), QStringLiteral("A (*.a);;B (*.b)"));
+  EXPECT_EQ(QtFileFilter(""), QString());
+  EXPECT_EQ(QtFileFilter("lonely"), QString());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// Shared helpers of the picking window's tests: pictures written as BMP or
+// JPEG (with an EXIF orientation tag), and a fixture that gives each test
+// its own documents and settings folders and a scripted dialog answerer.
+
+#include "picking/PictureFile.h"
+#include "picking/tests/GraphicEditor32TestSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/tests/TestSupport.h"
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace vedirudev_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// White, with a dark band 20 pixels high whose top edge runs along
+// row 150 - 40 sin(pi x / W): an arched stripe across the picture.
+inline TBitmap32 stripePicture(int p_width = 400, int p_height = 300) {
+  TBitmap32 picture(p_width, p_height, Color32(255, 255, 255));
+  for (int x = 0; x < p_width; ++x) {
+    const double top = 150.0 - 40.0 * std::sin(3.14159265358979 * x / p_width);
+    for (int y = 0; y < p_height; ++y) {
+      if (y >= top && y < top + 20.0) picture.row(y)[x] = Color32(20, 20, 30);
+    }
+  }
+  return picture;
+}
+
+// The row of the stripe's top edge at column x of stripePicture.
+inline double stripeTopRow(double x, int p_width = 400) { return 150.0 - 40.0 * std::sin(3.14159265358979 * x / p_width); }
+
+// An APP1 "Exif" payload holding only the orientation tag.
+inline Bytes exifOrientation(unsigned p_value) {
+  Bytes b = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0};
+  b.insert(b.end(), {static_cast<std::uint8_t>(p_value), 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+
+inline void writeJpeg(const TBitmap32& p_picture, const std::filesystem::path& p_file, int p_orientation = -1) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = static_cast<JDIMENSION>(p_picture.width());
+  c.image_height = static_cast<JDIMENSION>(p_picture.height());
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  if (p_orientation >= 0) {
+    const Bytes app1 = exifOrientation(static_cast<unsigned>(p_orientation));
+    jpeg_write_marker(&c, JPEG_APP0 + 1, app1.data(), static_cast<unsigned int>(app1.size()));
+  }
+  std::vector<JSAMPLE> line(static_cast<std::size_t>(p_picture.width()) * 3);
+  for (int y = 0; y < p_picture.height(); ++y) {
+    for (int x = 0; x < p_picture.width(); ++x) {
+      const TColor32 p = p_picture.row(y)[x];
+      line[static_cast<std::size_t>(3 * x)] = static_cast<JSAMPLE>(RedOf(p));
+      line[static_cast<std::size_t>(3 * x + 1)] = static_cast<JSAMPLE>(GreenOf(p));
+      line[static_cast<std::size_t>(3 * x + 2)] = static_cast<JSAMPLE>(BlueOf(p));
+    }
+    JSAMPROW row = line.data();
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::ofstream(p_file, std::ios::binary).write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+  std::free(buffer);
+  jpeg_destroy_compress(&c);
+}
+
+// Each test gets empty settings (the registry stand-in and the documents
+// folder live under its own folder) and a scripted dialog answerer.
+struct WithPickingEnvironment : testsupport::WithTempFolder {
+  testsupport::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
+  testsupport::ScopedEnv home{"HOME", (dir / "home").string()};
+  ScriptedDialogs script;
+  ScopedDialogs installed{script};
+
+  WithPickingEnvironment() {
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "home" / "Documents");
+    demarrerApplicationQt();
+  }
+
+  // The texts of the message dialogs asked so far.
+  std::vector<std::string> askedTexts() const {
+    std::vector<std::string> texts;
+    for (const ScriptedDialogs::Call& call : script.calls()) {
+      if (call.kind == ScriptedDialogs::Kind::MessageDialog) texts.push_back(call.message.text);
+      if (call.kind == ScriptedDialogs::Kind::Message) texts.push_back(call.text);
+    }
+    return texts;
+  }
+};
+
+}  // namespace vedirudev_test
