@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+class t_liste_polygone_2d;
+
 // Bounding frame of a 2D polyline.
 struct t_cadre {
   float minX = 0.0f;
@@ -258,6 +260,154 @@ class t_polygone_2d : public t_liste_vect2 {
   // point of this polygon lies on a shared segment, or when the walk round
   // does not come back within Count() + p_poly2.Count() + 10 steps.
   std::unique_ptr<t_polygone_2d> sommePolyAdjacents(const t_polygone_2d& p_poly2) const;
+
+  // ---- Corners, orientation and index walking (kv_polygones2dCoins.cpp)
+  // The walks below wrap round a closed polygon; "the cycle" is the points
+  // 0 .. Count() - 2 with p_sauteFin (the closing point stands for point 0),
+  // 0 .. Count() - 1 without. Turning angles are AngleAuPoint's.
+
+  // The index p_Incr steps forward (backward when negative) on the cycle,
+  // always wrapping. p_id itself for p_Incr = 0. Throws
+  // std::invalid_argument when the cycle has no point.
+  int IndiceDistantIncr(int p_id, int p_Incr, bool p_sauteFin) const;
+  // Points strictly between p_ind1 and p_ind2 walking forward: p_ind2 -
+  // p_ind1 - 1 when p_ind2 >= p_ind1 (so -1 for equal indices); across the
+  // end, the closing point counted only with p_compteDernierPoint.
+  int NbPointsEntreIndices(int p_ind1, int p_ind2, bool p_compteDernierPoint) const;
+  // Going from p_indDeb through p_indMid to p_indFin runs with increasing
+  // indices (wrapping). When p_indMid equals an end: whether the increasing
+  // way from p_indDeb to p_indFin passes fewer points.
+  bool SensParcoursIsIndicesCroissant(int p_indDeb, int p_indMid, int p_indFin) const;
+  // The forward walk round the polygon from p_i1 to p_i2 is strictly shorter
+  // (developed length) than the backward one; true for a negative or equal
+  // index. The closing point Count() - 1 stands for point 0. Throws
+  // std::out_of_range for an index past the last point.
+  bool SensParcoursPlusCourtIsIndicesCroissant(int p_i1, int p_i2) const;
+  // p_indice lies on the walk from p_i1 to p_i2, both ends included,
+  // increasing when p_sensParcours, wrapping in both senses.
+  bool IsEntreIndice(int p_indice, int p_i1, int p_i2, bool p_sensParcours) const;
+  // Counter-clockwise: the turning angles summed over consecutive triples
+  // (every fourth point from 21 points on; legs of 1e-6 or less skipped) are
+  // positive. False below three points and for a straight line.
+  bool SensRotationIsTrigo() const;
+  // One candidate of the corner searches: above p_angleSeuil it is taken
+  // (p_idfound = p_indice, p_angleMax raised) and true is returned;
+  // otherwise it only becomes the best so far when above p_angleMax.
+  bool TestLimitPosition(int p_indice, float p_angleSeuil, float p_angleAuPoint, float& p_angleMax,
+                         int& p_idfound) const;
+  // The corner nearest p_idIni within p_NbIncr steps before (p_testAvant)
+  // and/or after (p_testApres) it: the first candidate in step order whose
+  // turn exceeds p_angleSeuil plus twice the smallest turn among the
+  // candidates; else the candidate with the largest turn; p_idIni when no
+  // turn is positive or p_NbIncr < 0. Steps run from p_NbIncr down to 0 when
+  // p_SensEnSeRapprochant, else from 0 up. Only points nearer p_idIni than
+  // p_SeuilDistanceMax count (every point when it is negative). A side never
+  // looks at or past p_StopSiRencontreIndice or an index of
+  // p_StopSiRencontreIndiceListe (may be null), in either step order. Steps
+  // past the cycle's length only revisit points and are not taken. Needs
+  // two points (a valid p_idIni) unless p_NbIncr < 0.
+  int FindPositionPointAnguleuxPlusProche(int p_idIni, float p_angleSeuil, float p_SeuilDistanceMax, int p_NbIncr,
+                                          bool p_SensEnSeRapprochant, bool p_testAvant, bool p_testApres,
+                                          int p_StopSiRencontreIndice,
+                                          const t_liste_indice* p_StopSiRencontreIndiceListe) const;
+  // The same steps without stop indices, in one pass: a candidate must also
+  // turn more than five times the candidate just before it on its side.
+  int FindPositionPointAnguleuxPlusProche_methode_comparative(int p_idIni, float p_angleSeuil,
+                                                              float p_SeuilDistanceMax, int p_NbIncr,
+                                                              bool p_SensEnSeRapprochant, bool p_testAvant,
+                                                              bool p_testApres) const;
+  // The interior point (1 .. Count() - 2) with the smallest absolute turn,
+  // the first on ties; 0 below three points.
+  int trouveIndicePointAnglePlusFaible() const;
+  // Over the points strictly between p_idStart (0 when negative) and p_idEnd
+  // (Count() - 1 when negative), the turn of largest magnitude (signed; the
+  // first on ties) and its index in p_idPt; 0 and index 0 when no point
+  // turns. Throws std::out_of_range for an end past the last point.
+  float AngleAuPointMax(int& p_idPt, int p_idStart, int p_idEnd, bool p_polyFerme) const;
+  float AngleAuPointMax(bool p_polyFerme) const;
+  // Total turn over the interior points (the closing vertex of a polygon
+  // not counted), with the smallest and largest running sums (both from 0).
+  // All 0 below three points.
+  float GetChgtAngle(float& pv_min, float& pv_max) const;
+  float GetChgtAngle() const;
+  // Appends to p_poly_cotes the sides between the corners that turn more
+  // than p_seuilAngleDeg degrees: the p_nbCote sharpest when p_nbCote > 0,
+  // all of them otherwise. A closed polygon (ends within a 1e-5 of its
+  // frame's larger side) gives one side per corner, the last one running
+  // over the closing point to the first corner (a single corner gives the
+  // whole loop); an open polyline is cut at its corners into pieces from its
+  // first to its last point. No corner: a copy of the whole polyline.
+  // p_advancedDetection drops mild corners (up to 10 degrees) that do not
+  // stand out from their neighbours by more than the threshold.
+  void RetrouveCotesPoly(t_liste_polygone_2d& p_poly_cotes, int p_nbCote, float p_seuilAngleDeg,
+                         bool p_advancedDetection) const;
+  // The segment most nearly parallel to p_dir (either sense; the first on
+  // ties; zero-length segments skipped); 0 when there is none.
+  int IndiceCoteParallele(const t_vect2& p_dir) const;
+  // Unit vector to the next distinct point (wrapping); null when every point
+  // coincides.
+  t_vect2 GetTangenteAp(int p_idPoint) const;
+  // Unit mean of the unit incoming and outgoing directions; where they
+  // cancel (the path turns back), the incoming one turned by +90 degrees.
+  t_vect2 GetTangenteLocale(int p_idPoint) const;
+  // Unit bisector of the corner at p_idPoint pointing out of the polygon (its
+  // orientation from SensRotationIsTrigo); the outward normal on a straight
+  // run; the incoming direction where the path turns back.
+  t_vect2 GetVecteurBissectriceExterieur(int p_idPoint) const;
+
+  // ---- Positions, nearest points and measures (kv_polygones2dPositions.cpp)
+  // Distances are compared squared; ties go to the first point.
+
+  // Nearest point to p_point; -1 when empty.
+  int trouveIndicePointPlusProche(const t_vect2& p_point) const;
+  // Farthest point from p_point; -1 when empty or every point is p_point.
+  int trouveIndicePointPlusLoin(const t_vect2& p_point) const;
+  // Point of smallest x; -1 when empty.
+  int trouveIndicePointPlusAGauche() const;
+  // Point at developed length p_pos from point 0 and, in
+  // p_indicePointAvt, the first point of its segment: past the end the last
+  // point and Count() - 1; a negative p_pos extrapolates along the first
+  // segment. A segment of no length holding the target gives its point.
+  // Throws std::invalid_argument below two points.
+  t_vect2 PointaAbs(float p_pos, int& p_indicePointAvt) const;
+  // Point at developed length p_dist from point p_indiceStart, walking
+  // forward (p_sens) or backward. At an end the walk stays there
+  // (p_polyOuvert) or jumps to the other end; the second such event ends
+  // it with the point reached and p_polyTropCourt set. Empty: (0, 0) and
+  // p_polyTropCourt set. Throws std::out_of_range for a start outside.
+  t_vect2 trouvePtDistantPtEnLongueurDev(int p_indiceStart, float p_dist, bool p_polyOuvert, bool p_sens,
+                                         bool& p_polyTropCourt) const;
+  // First index, walking from p_indiceStart without wrapping, at developed
+  // length p_distMin or more; the end reached when the polyline is too
+  // short; p_indiceStart for p_distMin <= 0; -1 when empty.
+  int trouveIndicePtDistantPtEnLongueurDev(int p_indiceStart, float p_distMin, bool p_sens) const;
+  // First index, walking round the polygon from the one after p_indiceStart
+  // and back to it, whose point lies p_distMin or more from p_pointRef; -1
+  // when none does (or when empty).
+  int trouveIndicePtDistantPt(int p_indiceStart, const t_vect2& p_pointRef, float p_distMin, bool p_sens) const;
+  // Point p_indice in the frame of the segment p_Deb -> p_Fin, in lengths of
+  // it: (along, to the left). (0, 0) below two points or for a segment
+  // shorter than 1e-8.
+  t_vect2 PosAdim(int p_indice, const t_vect2& p_Deb, const t_vect2& p_Fin) const;
+  // Point where the signed area between the polyline and the x axis,
+  // counted from segment p_indicePtAvt with p_SurfAv already covered,
+  // reaches p_Surf; the two are left on the segment where the walk stopped
+  // (never past the last segment) so that a later call goes on from there.
+  // Past the end: the last point. A stopping segment without slope is solved
+  // linearly; one without width, or without a root, gives its first point.
+  // Throws std::invalid_argument below two points, std::out_of_range for a
+  // start outside the segments.
+  t_vect2 PointASurf(float p_Surf, int& p_indicePtAvt, float& p_SurfAv) const;
+  // Signed area between the polyline and the x axis; 0 below two points.
+  float SurfaceOrigine() const;
+  // Longest segment length; 0 below two points.
+  float DistPointsMax() const;
+  // Every interior point projects between the ends on the chord.
+  bool estBijectif() const;
+  // First and last points closer than p_seuil; true below two points.
+  bool IsFerme(float p_seuil) const;
+  // Widens pv_cadre to hold this polyline's frame; nothing when empty.
+  void UpdateCadre(t_cadre& pv_cadre) const;
 
  private:
   const t_vect2& pt(int i) const { return items_[static_cast<std::size_t>(i)]; }
