@@ -409,6 +409,55 @@ class t_polygone_2d : public t_liste_vect2 {
   // Widens pv_cadre to hold this polyline's frame; nothing when empty.
   void UpdateCadre(t_cadre& pv_cadre) const;
 
+  // ---- Simplification and cleaning (kv_polygones2dSimplification.cpp)
+  // In place unless stated; the point count stays where a name says
+  // SansSupprimerPoints.
+
+  // Douglas-Peucker in place (SimplifierDouglasPeucker into this polyline).
+  // p_seuilAngle is not used.
+  void OptimiserNombrePtsMethodeDouglasPeuckers(float p_seuilDistance, float p_seuilAngle);
+  // Fills p_dest (emptied first; it may be this polyline) with the points
+  // that Douglas-Peucker keeps at the tolerance p_seuilDistance: both ends,
+  // and every point farther than it from the chord of its span, split
+  // recursively. Returns the number of points kept; below three points a
+  // copy of them and 0. p_seuilAngle is not used.
+  int SimplifierDouglasPeucker(t_polygone_2d& p_dest, float p_seuilDistance, float p_seuilAngle) const;
+  // Removes the flattest points (smallest absolute turn, neighbours
+  // re-weighed after each removal) until p_nb remain; the two ends stay, so
+  // at least two points remain whatever p_nb. A polyline whose ends meet is
+  // weighed round its closing point.
+  void reduireNbPoints(int p_nb);
+  // Removes point 1, then point Count() - 2, when nearer its end than the
+  // chord times p_facteur (chord measured once, first).
+  void RetirerPointsTropProchesLimites(float p_facteur);
+  // Removes point 1 (from four points on) when p_facteur times the
+  // following segment is longer than the first segment, then likewise point
+  // Count() - 2 against the last segment.
+  void RetirerPointsTropProchesLimitesMethode2(float p_facteur);
+  // Each point whose two arms open by less than p_angleRadMin goes to the
+  // middle of its distinct neighbours, and the point before is looked at
+  // again. At most 20 * Count() passes. A polygon closed on entry stays
+  // closed. Nothing below four points.
+  void retirerPointesSansSupprimerPoints(float p_angleRadMin);
+  // Each spike (arms opening by less than p_angleRadMin) collapses onto the
+  // crossing of its two flanks: the points from the spike's nearer flank
+  // corner (a turn of pi/4 or more within 8 points) to where the flank
+  // prolonged meets the other side all move there. At most 20 * Count()
+  // passes. A polygon closed on entry stays closed. Nothing below four
+  // points.
+  void retirerPointesSansSupprimerPointsV2(float p_angleRadMin);
+  // Collapses each loop of a closed polygon onto the crossing that closes
+  // it, walking from the longest segment that crosses no other one; the
+  // point count does not change. Nothing below four points or when every
+  // segment crosses another.
+  void retirerBouclesSansSupprimerPoints();
+  // The first of p_nbSeg + 1 segments, from segment p_indiceSegDeb walking
+  // on with IndiceSuivant(., p_sauteFin, true), that the segment p_A ->
+  // p_A + p_uA crosses, with the crossing in p_inter; -1 when none does.
+  // Throws std::out_of_range for a start outside the polyline.
+  int SegmentIntersectePortionPoly(const t_vect2& p_A, const t_vect2& p_uA, int p_indiceSegDeb, int p_nbSeg,
+                                   bool p_sauteFin, t_vect2& p_inter) const;
+
  private:
   const t_vect2& pt(int i) const { return items_[static_cast<std::size_t>(i)]; }
   // Throws std::out_of_range unless 0 <= i < Count().

@@ -17,3 +17,16 @@ bool indiceDansIntervalleCyclique(int a, int b, int c);
 // The frames overlap, touching borders included.
 bool cadresSeChevauchent(const t_cadre& a, const t_cadre& b);
 
+// ---- Simplification and cleaning
+
+// Removes interior points where the polyline runs nearly straight on, on
+// segments shorter than a fifth of the frame's diagonal: a point goes when
+// the way from the run's start to the point after it differs by less than
+// p_angleLimiteDeg degrees from both the current segment and the run's first
+// segment. Nothing below three points or for a limit of 1e-6 rad or less.
+void supprimerPointsAlignes(t_polygone_2d& p_poly, float p_angleLimiteDeg);
+// Removes interior points that turn by less than p_angleLimiteDeg degrees
+// when their two neighbours lie within a fiftieth of the frame's diagonal
+// of each other (short zigzags). Nothing below three points or for a limit
+// of 1e-6 rad or less.
+void supprimerPointes(t_polygone_2d& p_poly, float p_angleLimiteDeg);
