@@ -458,6 +458,53 @@ class t_polygone_2d : public t_liste_vect2 {
   int SegmentIntersectePortionPoly(const t_vect2& p_A, const t_vect2& p_uA, int p_indiceSegDeb, int p_nbSeg,
                                    bool p_sauteFin, t_vect2& p_inter) const;
 
+  // ---- Extension, joining and reshaping (kv_polygones2dExtension.cpp)
+
+  // Lengthens the chosen ends along their end segments by p_distance > 0,
+  // or cuts them back by |p_distance| of developed length (0 included,
+  // which leaves the shape), dropping the points passed and a point left
+  // within 1e-6 of the new end; cutting back the whole length leaves the
+  // other end alone. The end is measured after the start is done. Nothing
+  // below two points. Throws std::invalid_argument (points unchanged) for a
+  // distance that is not finite.
+  void prolongerDe(float p_distance, bool p_start, bool p_end);
+  // Joins p_polyToAdd at the first pair of ends that meet (first-first,
+  // first-last, last-first, last-last; within a ten-thousandth of the longer
+  // chord), without repeating the shared point; false, nothing changed,
+  // when no pair meets. An empty p_polyToAdd gives true; an empty polyline
+  // takes its points. p_polyToAdd may be this polyline.
+  bool AjouterPolySiJointif(const t_polygone_2d& p_polyToAdd);
+  // Appends copies of the points of p_polyToAdd (it may be this polyline).
+  bool AjouterPoly(const t_polygone_2d& p_polyToAdd);
+  // Scales (about the origin), turns and moves the polyline so that its
+  // first point lands on p_Start and its last on p_End. Throws
+  // std::invalid_argument (points unchanged) when the chord is shorter than
+  // 1e-6 (a closed or one-point polyline) or a target is not finite.
+  void AccrochePolyOuvertSurPoints(const t_vect2& p_Start, const t_vect2& p_End);
+  // Fills p_destPoly (emptied first; may be this polyline; nothing when
+  // null) with the line parallel at p_dist, on the left of the direction of
+  // travel when p_onLeft: one point per point, mitred at the corners,
+  // square at the ends. Below two points, copies of the points.
+  void RecupererPolyRecouvrement(float p_dist, bool p_onLeft, t_polygone_2d* p_destPoly) const;
+  // Reshapes the stretch p_idStart .. p_idEnd after the stretch
+  // p_idStartModele .. p_idEndModele of p_polyModele: where both stretches
+  // turn by more than 5 degrees the same way at corners fewer than 5
+  // indices apart, the stretch is fitted piecewise so that its corner lands
+  // on the model's (and each piece is treated again); otherwise its
+  // interior points move to their projections on the whole model. Throws
+  // std::out_of_range for an index outside either polyline.
+  void ProjetePolySurModele(int p_idStart, int p_idEnd, const t_polygone_2d& p_polyModele, int p_idStartModele,
+                            int p_idEndModele);
+  // x times p_scaleFactor.x, y times p_scaleFactor.y, about the origin.
+  void Scale(const t_vect2& p_scaleFactor);
+  void Translate(const t_vect2& p_vector);
+  // Turns every point about p_center, counter-clockwise for a positive angle.
+  void Rotate(const t_vect2& p_center, float p_angleRad);
+  // inverser (reversing the point order) is the point list's.
+  // Makes the closed polygon start at its point p_indice (the closing point
+  // follows). Nothing when p_indice < 1 or p_indice >= Count() - 1.
+  void StartPolyFermeAtIndice(int p_indice);
+
  private:
   const t_vect2& pt(int i) const { return items_[static_cast<std::size_t>(i)]; }
   // Throws std::out_of_range unless 0 <= i < Count().

@@ -223,6 +223,14 @@ class t_polygone_3d : public t_liste_vect3 {
   // points; the caller gives the starting values.
   void GetCadre(t_vect3& p_min, t_vect3& p_max) const;
 
+  // ---- Extension (kv_polygones3dExtension.cpp)
+
+  // Moves the chosen end points by p_distance along their end segments
+  // (outwards when positive); no point is added or removed, and a negative
+  // distance may pass the neighbouring point. An end segment of no length
+  // leaves its end. Nothing below two points.
+  void prolongerDe(float p_distance, bool p_start, bool p_end);
+
  private:
   mutable t_vect3 f_Barycentre{};
   mutable bool f_Barycentre_ok = false;
