@@ -505,6 +505,46 @@ class t_polygone_2d : public t_liste_vect2 {
   // follows). Nothing when p_indice < 1 or p_indice >= Count() - 1.
   void StartPolyFermeAtIndice(int p_indice);
 
+  // ---- Against a contour (kv_polygones2dContour.cpp)
+  // The contour is a closed polygon (closing point stored); this polyline
+  // is open. The contour may be this polyline itself.
+
+  // Adds, before point 0 (p_debut) or after the last point, the first
+  // crossing ahead of that end of the line carrying its end segment with
+  // the contour (of the two outermost crossings along the line); nothing
+  // when both lie behind or there is none.
+  void ProlongerJusquAuContour(bool p_debut, const t_polygone_2d& p_contour);
+  // Both ends, start first; nothing below two points.
+  void ProlongerJusquAuContour(const t_polygone_2d& p_contour);
+  // Makes both ends lie on the contour: an end not already on it (within
+  // 1e-6 of a contour point) is prolonged (straight, or bending on as the
+  // polyline bends when its flag is set and there are four points or more)
+  // by half the chord, then the polyline is cut at the first crossing met
+  // walking out from a point inside the contour (from each end inwards when
+  // p_intersectionsExtremes, or when no such point is found); an end without
+  // a crossing is prolonged straight by 100 more and searched again. Both
+  // crossings on one segment cut both ends there. p_ip1 and p_ip2 receive
+  // the contour segments (or points, for ends already on it) reached, 0 by
+  // default. When no cut can be made the polyline is left as it was. With
+  // p_supprimeAnciennesExtremites the former end points left inside the
+  // polyline are removed. Nothing below two points or for a contour of
+  // fewer than three points.
+  void LimiterAuContour(const t_polygone_2d& p_contour, int& p_ip1, int& p_ip2, bool p_intersectionsExtremes,
+                        bool p_prolongerDebutPolyEnConservantCourbure, bool p_prolongerFinPolyEnConservantCourbure,
+                        bool p_supprimeAnciennesExtremites);
+  // Keeps the part of the polyline inside the contour, without prolonging
+  // it: every crossing of a segment with the contour farther than p_seuil
+  // from the segment's ends (and from the crossing before it) is inserted,
+  // in order along the segment, then every point outside the contour by
+  // more than p_seuil is removed. Pieces inside that the polyline leaves and
+  // enters again are joined across the outside.
+  void LimiterAuContourSansProlonger(const t_polygone_2d& p_contour, float p_seuil);
+  // The nearest segment is closer than p_seuil (false below two points).
+  bool PointIsOnPolygone(const t_vect2& p_point, float p_seuil) const;
+  // The first point within p_seuil (strictly) of p_point, in p_idNode (-1
+  // and false when none).
+  bool PointIsPolygoneNode(const t_vect2& p_point, float p_seuil, int& p_idNode) const;
+
  private:
   const t_vect2& pt(int i) const { return items_[static_cast<std::size_t>(i)]; }
   // Throws std::out_of_range unless 0 <= i < Count().

@@ -3,7 +3,6 @@
 #include "geometry/kv_polygones2d.h"
 
 #include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,8 +239,4 @@ void t_polygone_2d::UpdateCadre(t_cadre& pv_cadre) const {
   if (c.MaxY > pv_cadre.MaxY) pv_cadre.MaxY = c.MaxY;
   pv_cadre.largeur = pv_cadre.MaxX - pv_cadre.minX;
   pv_cadre.hauteur = pv_cadre.MaxY - pv_cadre.minY;
-}
-
-bool cadresSeChevauchent(const t_cadre& a, const t_cadre& b) {
-  return a.minX <= b.MaxX && a.minY <= b.MaxY && a.MaxX >= b.minX && a.MaxY >= b.minY;
 }

@@ -3,7 +3,6 @@
 #include "geometry/kv_polygones2d.h"
 
 #include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,52 +325,4 @@ void t_polygone_2d::retirerBouclesSansSupprimerPoints() {
     b = IndiceSuivant(b, true, true);
   }
   invalider();
-}
-
-// ---------------------------------------------------------------------------
-// Free cleaning operations
-
-void supprimerPointsAlignes(t_polygone_2d& p_poly, float p_angleLimiteDeg) {
-  const float limite = p_angleLimiteDeg / 180.0f * kPi;
-  if (p_poly.Count() < 3 || !(limite > 1e-6f)) return;
-  const t_cadre c = p_poly.cadre();
-  const float segmentMax = std::sqrt(c.hauteur * c.hauteur + c.largeur * c.largeur) / 5.0f;
-  int i = 0;
-  bool enCours = false;
-  t_vect2 premiereDirection;
-  while (i <= p_poly.Count() - 3) {
-    const t_vect2 a = difference2d(p_poly[i], p_poly[i + 1]);
-    if (!enCours) premiereDirection = a;
-    const t_vect2 corde = difference2d(p_poly[i], p_poly[i + 2]);
-    if (std::fabs(angleVecteurs2d(a, corde)) >= limite || std::fabs(angleVecteurs2d(premiereDirection, corde)) >= limite ||
-        normeVect2(a) >= segmentMax) {
-      enCours = false;
-      ++i;
-    } else {
-      p_poly.supprimer_element(i + 1);
-      enCours = true;
-    }
-  }
-}
-
-void supprimerPointes(t_polygone_2d& p_poly, float p_angleLimiteDeg) {
-  const float limite = p_angleLimiteDeg / 180.0f * kPi;
-  if (p_poly.Count() < 3 || !(limite > 1e-6f)) return;
-  const t_cadre c = p_poly.cadre();
-  const float q = (c.hauteur * c.hauteur + c.largeur * c.largeur) / 2500.0f;
-  const bool ferme = p_poly.IsFerme(1e-8f);
-  int i = 1;
-  while (i < p_poly.Count() - 1 && p_poly.Count() > 2) {
-    if (std::fabs(p_poly.AngleAuPoint(i, ferme, true)) >= limite) {
-      ++i;
-      continue;
-    }
-    // The neighbours as they stand: on a closed polygon point Count() - 1 is
-    // point 0, and an open polyline does not wrap.
-    if (distance2dCarre(p_poly[i + 1], p_poly[i - 1]) < q) {
-      p_poly.supprimer_element(i);
-    } else {
-      ++i;
-    }
-  }
 }

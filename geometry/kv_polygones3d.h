@@ -231,6 +231,16 @@ class t_polygone_3d : public t_liste_vect3 {
   // leaves its end. Nothing below two points.
   void prolongerDe(float p_distance, bool p_start, bool p_end);
 
+  // ---- Against a limit (kv_polygones3dContour.cpp)
+
+  // Cuts this polyline where it passes within p_seuil of the polyline
+  // p_limite (the segments whose common perpendicular is shortest, both
+  // feet on their segments; the point kept lies on the limit): among the
+  // segments of its last third the end is cut there, then among those of
+  // its first third the start. Parallel segments never cut. Nothing below
+  // six points. p_limite may be this polyline.
+  void LimiterPolyALimite(const t_polygone_3d& p_limite, float p_seuil);
+
  private:
   mutable t_vect3 f_Barycentre{};
   mutable bool f_Barycentre_ok = false;
