@@ -5,3 +5,4 @@
 #include "geometry/kv_polygones3d.h"
 #include "geometry/kv_polygonesIntersections.h"
 #include "geometry/kv_polygonesListes.h"
+#include "geometry/kv_polygonesOperations.h"

@@ -172,6 +172,75 @@ class t_polygone_3d : public t_liste_vect3 {
   // Plane through P with normal N; ordered along +z. A null N gives false.
   bool IntersectionPlanNormale(const t_vect3& P, const t_vect3& N, t_res_idpoly3d& res) const;
 
+  // ---- Corners (kv_polygones3dCoins.cpp)
+
+  // Unsigned angle in [0, pi] between the way in and the way out at
+  // p_indice, the neighbours taken with Point_precedent / Point_suivant
+  // (wrapping) and passing over points that coincide with it, so that the
+  // closing point of a polygon does not stand for a neighbour of point 0. 0
+  // when every point coincides. Throws std::out_of_range outside the
+  // polyline.
+  float AngleAuPoint(int p_indice) const;
+
+  // ---- Positions, nearest points and measures (kv_polygones3dPositions.cpp)
+  // Distances are compared squared; ties go to the first point.
+
+  // Nearest point; -1 when empty.
+  int trouveIndicePointPlusProche(const t_vect3& p_point) const;
+  // Farthest point; -1 when empty or every point is p_point.
+  int trouveIndicePointPlusLoin(const t_vect3& p_point) const;
+  // Point at developed length p_pos from p_indiceStart, not past
+  // p_indiceStop (that point beyond); p_indiceAv the first point of the
+  // segment reached. A segment of no length gives its point. Throws
+  // std::out_of_range for an index outside the polyline.
+  t_vect3 TrouvePointAPos(float p_pos, int p_indiceStart, int p_indiceStop, int& p_indiceAv) const;
+  // Unnormalised tangent at p_indice: to the first later point p_seuil or
+  // more away, or, when the last point comes first, from the first earlier
+  // point that far (or point 0); (1, 0, 0) for a single point or a zero
+  // p_seuil. Throws std::out_of_range.
+  t_vect3 TrouveTgteAtIndice(int p_indice, float p_seuil) const;
+  // Steps a walk that the caller carries between calls: from p_indexOnPoly,
+  // p_currentDist developed length already covered up to it, moving by
+  // p_incr (+1 or -1) to the point at developed length p_distance. A target
+  // not below the developed length gives the last point (p_incr = 1) or the
+  // first. The walk stops at an end of the polyline (giving that point). A
+  // segment of no length gives its point. Throws std::invalid_argument for
+  // another step or an empty polyline, std::out_of_range for a start outside.
+  t_vect3 calculerPointIntermediaireSurPoly(int& p_indexOnPoly, int p_incr, float p_distance,
+                                            float& p_currentDist) const;
+  // Distance from p_Pt to the nearest segment; 1e10 below two points.
+  float calculerDistanceMinPtPoly(const t_vect3& p_Pt) const;
+  // fragment between the points nearest p_Deb and p_Fin (an end on point 0
+  // taken as the last point, a start on the last point as point 0). Empty
+  // for an empty polyline.
+  t_polygone_3d fragmentPoint(const t_vect3& p_Deb, const t_vect3& p_Fin) const;
+  // Appends p_Deb, the points strictly between the points nearest p_Deb and
+  // p_Fin walking round the closed polygon the way that avoids the point
+  // nearest p_PtAEviter, then p_Fin.
+  void FillPolyFragmentPoint(const t_vect3& p_Deb, const t_vect3& p_Fin, const t_vect3& p_PtAEviter,
+                             t_liste_vect3& p_polyToFill) const;
+  // Lowers p_min and raises p_max coordinate by coordinate to hold the
+  // points; the caller gives the starting values.
+  void GetCadre(t_vect3& p_min, t_vect3& p_max) const;
+
+  // ---- Extension (kv_polygones3dExtension.cpp)
+
+  // Moves the chosen end points by p_distance along their end segments
+  // (outwards when positive); no point is added or removed, and a negative
+  // distance may pass the neighbouring point. An end segment of no length
+  // leaves its end. Nothing below two points.
+  void prolongerDe(float p_distance, bool p_start, bool p_end);
+
+  // ---- Against a limit (kv_polygones3dContour.cpp)
+
+  // Cuts this polyline where it passes within p_seuil of the polyline
+  // p_limite (the segments whose common perpendicular is shortest, both
+  // feet on their segments; the point kept lies on the limit): among the
+  // segments of its last third the end is cut there, then among those of
+  // its first third the start. Parallel segments never cut. Nothing below
+  // six points. p_limite may be this polyline.
+  void LimiterPolyALimite(const t_polygone_3d& p_limite, float p_seuil);
+
  private:
   mutable t_vect3 f_Barycentre{};
   mutable bool f_Barycentre_ok = false;

@@ -52,3 +52,15 @@ std::vector<std::unique_ptr<t_polygone_3d>> t_liste_polygone_3d::viderSansDetrui
   rendus.swap(items_);
   return rendus;
 }
+
+void t_liste_polygone_3d::LimiterPolygones(float p_seuil) {
+  for (int i = Count() - 1; i >= 1; --i) {
+    for (int j = i - 1; j >= 0; --j) liste(i).LimiterPolyALimite(liste(j), p_seuil);
+  }
+}
+
+void t_liste_polygone_3d::LimiterPolygones(const t_liste_polygone_3d& p_limite, float p_seuil) {
+  for (int i = 0; i < Count(); ++i) {
+    for (int j = 0; j < p_limite.Count(); ++j) liste(i).LimiterPolyALimite(p_limite.liste(j), p_seuil);
+  }
+}

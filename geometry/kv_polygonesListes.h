@@ -78,6 +78,12 @@ class t_liste_polygone_3d : public kv_detail::ListeListes<t_polygone_3d> {
   // Empties the list without freeing the polylines: they are handed back to
   // the caller, in list order.
   std::vector<std::unique_ptr<t_polygone_3d>> viderSansDetruire();
+  // LimiterPolyALimite of each polyline, from the last down to the second,
+  // by each polyline before it, from the nearest down to the first.
+  void LimiterPolygones(float p_seuil);
+  // LimiterPolyALimite of each polyline by each polyline of p_limite, in
+  // list order.
+  void LimiterPolygones(const t_liste_polygone_3d& p_limite, float p_seuil);
 };
 
 // List of owned lists of 2D polylines.
