@@ -34,6 +34,7 @@
 #include "geometry/kv_polygones.h"
 #include "geometry/kv_profil_aero.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -64,6 +65,15 @@ enum class t_dessin : std::uint8_t {
   pas_points = 3,      // nothing
   que_les_autres = 4,  // drawn like tout
   pas_les_autres = 5,  // drawn like tout
+};
+
+// One pole of the kinds built on poles (Bezier and polar-spline curves), in
+// the non-dimensional plane: P[0], P[1] the incoming handle (towards the
+// previous pole); P[2], P[3] the node; P[4], P[5] the outgoing handle
+// (towards the next pole). Streams store the six values in this order.
+struct t_pole {
+  std::array<float, 6> P{};
+  friend bool operator==(const t_pole&, const t_pole&) = default;
 };
 
 // An operation that a curve kind does not provide was called on it.

@@ -1,0 +1,42 @@
+#pragma once
+// The zip container of the workbook formats (.xlsx, .ods): every entry read
+// into memory in archive order, and a new archive built from such a list.
+// Built on libzip; nothing here touches the disk, so a caller saves the
+// bytes with saveFileSafely and a failed save never harms the old file.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One entry of an archive, contents uncompressed.
+struct t_EntreeArchive {
+  std::string nom;        // name inside the archive, "/"-separated; a folder ends with "/"
+  std::string octets;     // contents
+  bool stockee = false;   // kept uncompressed (the ODF "mimetype" entry must be)
+  std::time_t date = 0;   // modification time; 0 takes the time of writing
+};
+
+// The entries of an archive, or what made it unreadable.
+struct t_ResultatArchive {
+  std::vector<t_EntreeArchive> entrees;
+  std::string erreur;  // empty on success
+  explicit operator bool() const { return erreur.empty(); }
+};
+
+// Largest entry and largest archive contents that a workbook may unpack to:
+// far beyond any real workbook, low enough that a crafted archive cannot
+// exhaust memory.
+inline constexpr std::size_t kTailleMaxEntreeArchive = std::size_t{256} << 20;
+inline constexpr std::size_t kTailleMaxTotaleArchive = std::size_t{512} << 20;
+
+// Reads every entry of the archive held in `octets`. Fails (with a
+// description) on anything that is no zip archive, an encrypted or
+// unsupported entry, a checksum error, two entries of one name, or sizes
+// beyond the limits above or beyond what the compressed size can hold.
+t_ResultatArchive lireArchive(std::string_view octets);
+
+// The bytes of a new archive holding `entrees` in order, each compressed
+// (deflate) unless marked stored. Throws std::runtime_error when libzip
+// fails or two entries share a name.
+std::string ecrireArchive(const std::vector<t_EntreeArchive>& entrees);

@@ -1,0 +1,242 @@
+"""Makes and reads back the workbooks of the spreadsheet tests with
+independent readers: openpyxl for .xlsx, odfpy for .ods.
+
+  make-xlsx PATH       the .xlsx fixture
+  make-ods PATH        the .ods fixture
+  dump-xlsx PATH OUT   every cell, style mark, merge and name, one per line
+  dump-ods PATH OUT    the same for an .ods
+"""
+import sys
+
+
+def value_text(v):
+    if isinstance(v, bool):
+        return "b:" + str(v)
+    if isinstance(v, (int, float)):
+        return "n:" + repr(float(v))
+    if isinstance(v, str) and v.startswith("="):
+        return "f:" + v
+    return "s:" + str(v)
+
+
+def make_xlsx(path):
+    from openpyxl import Workbook
+    from openpyxl.styles import Font
+    from openpyxl.workbook.defined_name import DefinedName
+
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Results"
+    ws["A1"] = "Name"
+    ws["A1"].font = Font(bold=True)
+    ws["B1"] = "Camber 25"
+    ws["C1"] = "Twist 50"
+    ws["D1"] = "Depth"
+    ws["F1"] = "Mast"
+    ws["G1"] = "merged"
+    ws.merge_cells("G1:H1")
+    ws["A2"] = "units"
+    ws["E2"] = "Chord"
+    ws["A3"] = "s1"
+    ws["B3"] = 1.5
+    ws["C3"] = 2
+    ws["D3"] = "=B3+C3"
+    ws["A4"] = "s2"
+    ws["B4"] = 3.25
+    ws["A9"] = "tail"
+    ws.column_dimensions["C"].font = Font(italic=True)
+    other = wb.create_sheet("Other")
+    other["A1"] = "other"
+    other["A2"] = "=Results!B3*2"
+    wb.defined_names.append(DefinedName("Target", attr_text="Results!$B$3"))
+    wb.save(path)
+    use_shared_strings(path)
+
+
+MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+
+
+def use_shared_strings(path):
+    """Moves the first sheet's texts, but for A9, into a shared-string part
+    (one of them as rich text runs, one with a phonetic run) and adds a
+    calculation chain, as the usual spreadsheet program writes them."""
+    import re
+    import zipfile
+
+    with zipfile.ZipFile(path) as z:
+        parts = [(i, z.read(i.filename)) for i in z.infolist()]
+    items = []
+
+    def to_shared(m):
+        ref, style, text = m.group(1), m.group(2) or "", m.group(3)
+        if ref == "A9":
+            return m.group(0)
+        if text == "Camber 25":
+            items.append('<si><r><rPr><b/></rPr><t>Camber</t></r><r><t xml:space="preserve"> 25</t></r></si>')
+        elif text == "units":
+            items.append('<si><t>units</t><rPh sb="0" eb="1"><t>IGNORED</t></rPh></si>')
+        else:
+            items.append("<si><t>%s</t></si>" % text)
+        return '<c r="%s"%s t="s"><v>%d</v></c>' % (ref, style, len(items) - 1)
+
+    out = []
+    for info, data in parts:
+        text = data.decode("utf-8")
+        if info.filename == "xl/worksheets/sheet1.xml":
+            text = re.sub(r'<c r="([A-Z]+[0-9]+)"( s="[0-9]+")? t="inlineStr"><is><t>([^<]*)</t></is></c>', to_shared, text)
+        elif info.filename == "xl/_rels/workbook.xml.rels":
+            text = text.replace("</Relationships>",
+                                '<Relationship Id="rIdS" Type="%ssharedStrings" Target="sharedStrings.xml"/>'
+                                '<Relationship Id="rIdC" Type="%scalcChain" Target="calcChain.xml"/>'
+                                "</Relationships>" % (REL_NS, REL_NS))
+        elif info.filename == "[Content_Types].xml":
+            text = text.replace("</Types>",
+                                '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                                'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+                                '<Override PartName="/xl/calcChain.xml" ContentType="application/'
+                                'vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+        out.append((info.filename, text.encode("utf-8")))
+    out.append(("xl/sharedStrings.xml", ('<sst xmlns="%s" count="%d" uniqueCount="%d">%s</sst>'
+                                         % (MAIN_NS, len(items), len(items), "".join(items))).encode("utf-8")))
+    out.append(("xl/calcChain.xml", ('<calcChain xmlns="%s"><c r="D3" i="1"/><c r="A2" i="2"/></calcChain>'
+                                     % MAIN_NS).encode("utf-8")))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in out:
+            z.writestr(name, data)
+
+
+def dump_xlsx(path, out):
+    from openpyxl import load_workbook
+
+    wb = load_workbook(path)
+    lines = ["sheets\tall\t" + "|".join(wb.sheetnames)]
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    lines.append("cell\t%s!%s\t%s" % (ws.title, c.coordinate, value_text(c.value)))
+                marks = []
+                if c.font is not None and c.font.b:
+                    marks.append("bold")
+                if c.font is not None and c.font.i:
+                    marks.append("italic")
+                if marks:
+                    lines.append("style\t%s!%s\t%s" % (ws.title, c.coordinate, ",".join(marks)))
+        for m in ws.merged_cells.ranges:
+            lines.append("merged\t%s!%s\t1" % (ws.title, m.coord))
+    for dn in wb.defined_names.definedName:
+        lines.append("name\t%s\t%s" % (dn.name, dn.attr_text))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(sorted(lines)) + "\n")
+
+
+def make_ods(path):
+    from odf.opendocument import OpenDocumentSpreadsheet
+    from odf.style import Style, TextProperties
+    from odf.table import Table, TableColumn, TableRow, TableCell, NamedExpressions, NamedRange
+    from odf.text import P
+
+    doc = OpenDocumentSpreadsheet()
+    bold = Style(name="Bold", family="table-cell")
+    bold.addElement(TextProperties(fontweight="bold"))
+    doc.automaticstyles.addElement(bold)
+
+    def text(s, **kw):
+        c = TableCell(valuetype="string", **kw)
+        c.addElement(P(text=s))
+        return c
+
+    def number(x, **kw):
+        c = TableCell(valuetype="float", value=x, **kw)
+        c.addElement(P(text=str(x)))
+        return c
+
+    def row(*cells, **kw):
+        r = TableRow(**kw)
+        for c in cells:
+            r.addElement(c)
+        return r
+
+    t = Table(name="Results")
+    t.addElement(TableColumn(numbercolumnsrepeated=8))
+    t.addElement(row(text("Name", stylename=bold), text("Camber 25"), text("Twist 50"), text("Depth"),
+                     TableCell(), text("Mast")))
+    t.addElement(row(text("units"), TableCell(numbercolumnsrepeated=3), text("Chord")))
+    t.addElement(row(text("s1"), number(1.5), number(2), text("x", numbercolumnsrepeated=3)))
+    t.addElement(row(text("s2"), number(3.25)))
+    # Rows 5 to 8 stored once: a styled empty cell over eight columns.
+    t.addElement(row(TableCell(stylename=bold, numbercolumnsrepeated=8), numberrowsrepeated=4))
+    t.addElement(row(text("tail")))
+    doc.spreadsheet.addElement(t)
+
+    o = Table(name="Other")
+    o.addElement(TableColumn())
+    o.addElement(row(text("other")))
+    o.addElement(row(number(3, formula="of:=[Results.B3]*2")))
+    doc.spreadsheet.addElement(o)
+    names = NamedExpressions()
+    names.addElement(NamedRange(name="Target", cellrangeaddress="$Results.$B$3", basecelladdress="$Results.$A$1"))
+    doc.spreadsheet.addElement(names)
+    doc.save(path)
+
+
+def dump_ods(path, out):
+    from odf.opendocument import load
+    from odf.table import Table, TableRow
+    from odf import teletype
+
+    doc = load(path)
+    lines = []
+    names = []
+    for t in doc.spreadsheet.getElementsByType(Table):
+        name = t.getAttribute("name")
+        names.append(name)
+        r = 0
+        for tr in t.getElementsByType(TableRow):
+            rows = int(tr.getAttribute("numberrowsrepeated") or 1)
+            col = 0
+            for c in tr.childNodes:
+                if c.qname[1] not in ("table-cell", "covered-table-cell"):
+                    continue
+                cols = int(c.getAttribute("numbercolumnsrepeated") or 1)
+                vt = c.getAttribute("valuetype")
+                paragraphs = [teletype.extractText(p) for p in c.childNodes if p.qname[1] == "p"]
+                style = c.getAttribute("stylename")
+                formula = c.getAttribute("formula")
+                for dr in range(min(rows, 64)):
+                    for dc in range(min(cols, 64)):
+                        ref = "%s!%s%d" % (name, column_name(col + dc + 1), r + dr + 1)
+                        if vt:
+                            val = c.getAttribute("value") if vt == "float" else ""
+                            lines.append("cell\t%s\t%s:%s:%s" % (ref, vt, val, "\\n".join(paragraphs)))
+                        if style:
+                            lines.append("style\t%s\t%s" % (ref, style))
+                        if formula:
+                            lines.append("formula\t%s\t%s" % (ref, formula))
+                col += cols
+            r += rows
+    lines.append("sheets\tall\t" + "|".join(names))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(sorted(lines)) + "\n")
+
+
+def column_name(n):
+    s = ""
+    while n > 0:
+        s = chr(ord("A") + (n - 1) % 26) + s
+        n = (n - 1) // 26
+    return s
+
+
+def main(argv):
+    commands = {"make-xlsx": make_xlsx, "make-ods": make_ods, "dump-xlsx": dump_xlsx, "dump-ods": dump_ods}
+    if len(argv) < 3 or argv[1] not in commands:
+        sys.stderr.write(__doc__)
+        return 2
+    commands[argv[1]](*argv[2:])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
