@@ -14,14 +14,6 @@
 #include <memory>
 #include <vector>
 
-// One pole in the non-dimensional plane: P[0], P[1] the incoming handle
-// (towards the previous pole); P[2], P[3] the node; P[4], P[5] the outgoing
-// handle (towards the next pole).
-struct t_pole {
-  std::array<float, 6> P{};
-  friend bool operator==(const t_pole&, const t_pole&) = default;
-};
-
 // Power-basis coefficients of one sub-curve: rows for u^3, u^2, u and 1,
 // columns x and y.
 using t_mat42 = std::array<std::array<float, 2>, 4>;

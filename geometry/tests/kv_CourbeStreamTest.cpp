@@ -4,6 +4,7 @@
 #include "geometry/kv_CourbeBezier.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
+#include "geometry/kv_CourbePolaire.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,15 @@ t_courbe_bezier bezier() {
   t_courbe_bezier c(kP1, kP2, {0, 0, 5});
   c.SetListePoles({pole(0, 0, 0, 0, 0.25f, 0.125f), pole(0.375f, 0.25f, 0.5f, 0.25f, 0.625f, 0.25f),
                    pole(0.75f, 0.125f, 1, 0, 1, 0)});
+  c.SetCourbeParametree(true);
+  return c;
+}
+
+t_courbe_spolaire polaire() {
+  t_courbe_spolaire c(kP1, kP2, {0, 0, 5});
+  c.SetListePoles({pole(0, 0, 0, 0, 0, 0), pole(0.25f, 0.125f, 0.25f, 0.125f, 0.25f, 0.125f),
+                   pole(0.5f, 0.25f, 0.625f, 0.1875f, 0.75f, 0.125f), pole(1, 0, 1, 0, 1, 0)});
+  c.SetRho(0.3f);
   c.SetCourbeParametree(true);
   return c;
 }
@@ -179,6 +189,28 @@ TEST(CourbeStream, BezierRoundTripForEveryTag) {
   }
 }
 
+TEST(CourbeStream, PolarSplineRoundTripForEveryTag) {
+  const t_courbe_spolaire c = polaire();
+  const t_courbe_spolaire plate(kP1, kP2, {0, 0, 5});
+  for (const char* t : kTags) {
+    const bool poles = present(kDatePolesSpolaire, t);
+    const bool cp = present(kDateCourbeParametree, t);
+    const std::string octets = ecrire(c, tag(t));
+    EXPECT_EQ(octets.size(), (poles ? 4u + 96u : 0u) + (cp ? 1u : 0u)) << t;
+    const auto r = lire<t_courbe_spolaire>(octets, tag(t));
+    ASSERT_TRUE(r) << t << ": " << r.erreur;
+    // Formats up to "020598" hold no poles: the flat curve of creation.
+    EXPECT_EQ(r.courbe->ListePoles(), poles ? c.ListePoles() : plate.ListePoles()) << t;
+    EXPECT_EQ(r.courbe->Rho(), 0.0f) << t;
+    EXPECT_EQ(r.courbe->CourbeParametree(), cp) << t;
+    EXPECT_EQ(r.courbe->Point1(), kP1);
+    EXPECT_EQ(r.courbe->vectdir(), (t_vect3{-2, 4, 0}));
+    if (!poles) {
+      EXPECT_EQ(r.courbe->Creux_a(0.5f), 0.0f) << t;
+    }
+  }
+}
+
 TEST(CourbeStream, FixturesHoldTheLayout) {
   struct Cas {
     const char* fichier;
@@ -212,6 +244,8 @@ TEST(CourbeStream, PayloadsFollowOneAnother) {
   parabole().ecrire_sur_stream(o, kActuelle);
   bezier().ecrire_sur_stream(o, kActuelle);
   cubique().ecrire_sur_stream(o, kActuelle);
+  polaire().ecrire_sur_stream(o, tag("010598"));  // nothing to write
+  polaire().ecrire_sur_stream(o, kActuelle);
   std::istringstream in(o.str(), std::ios::binary);
   EXPECT_TRUE(t_courbe_parabolik::loadfromStream_pse(in, kP1, kP2, kActuelle));
   EXPECT_EQ(in.tellg(), 9);
@@ -219,6 +253,8 @@ TEST(CourbeStream, PayloadsFollowOneAnother) {
   const auto c = t_courbe_cubik::loadfromStream_pse(in, kP1, kP2, kActuelle);
   ASSERT_TRUE(c) << c.erreur;
   EXPECT_EQ(c.courbe->GetPoTar(), 0.875f);
+  EXPECT_EQ(t_courbe_spolaire::loadfromStream_pse(in, kP1, kP2, tag("010598")).courbe->GetNbPointsControle(), 2);
+  EXPECT_EQ(t_courbe_spolaire::loadfromStream_pse(in, kP1, kP2, kActuelle).courbe->GetNbPointsControle(), 4);
   EXPECT_EQ(in.peek(), std::char_traits<char>::eof());
 }
 
@@ -234,6 +270,8 @@ TEST(CourbeStream, TruncatedPayloadsAreRefused) {
        [](std::istream& in) { return bool(t_courbe_cubik::loadfromStream_pse(in, kP1, kP2, kActuelle)); }},
       {ecrire(bezier(), kActuelle),
        [](std::istream& in) { return bool(t_courbe_bezier::loadfromStream_pse(in, kP1, kP2, kActuelle)); }},
+      {ecrire(polaire(), kActuelle),
+       [](std::istream& in) { return bool(t_courbe_spolaire::loadfromStream_pse(in, kP1, kP2, kActuelle)); }},
   };
   for (const Cas& k : cas) {
     for (std::size_t n = 0; n < k.octets.size(); ++n) {
@@ -295,6 +333,12 @@ TEST(CourbeStream, InconsistentPayloadsAreRefused) {
   EXPECT_FALSE(r);
   EXPECT_NE(r.erreur.find("cut short"), std::string::npos) << r.erreur;
 
+  std::string polaireCourte = ecrire(polaire(), kActuelle);
+  const std::int32_t un = 1;
+  std::memcpy(polaireCourte.data(), &un, 4);
+  const auto p = lire<t_courbe_spolaire>(polaireCourte, kActuelle);
+  EXPECT_NE(p.erreur.find("a curve needs at least two poles, the stream holds 1"), std::string::npos) << p.erreur;
+
   std::string va = ecrire(parabole(), kActuelle);
   const float inf = INFINITY;
   std::memcpy(va.data(), &inf, 4);
@@ -343,4 +387,6 @@ TEST(CourbeStream, UntaggedFilePayloads) {
   const std::string b = disque(bezier());
   EXPECT_EQ(b, ecrire(bezier(), tag("010198")));
   EXPECT_EQ(b.size(), 76u);
+  EXPECT_EQ(disque(polaire()), ecrire(polaire(), tag("030598")).substr(0, 100));
+
 }
