@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -110,6 +111,15 @@ class t_courbe {
   virtual void SetIsPolyline(bool p_value);
   // 0.
   virtual int GetNbPointsControle() const;
+  // The kind's untagged payload (no reader), appended to a file that the
+  // caller opened. Throws ErreurEcritureCourbe when the stream fails.
+  virtual void ecrire_sur_disque(std::ostream& p_fichier) const;
+  // Appends the kind's payload for the date tag p_version at the stream's
+  // position (see kv_CourbeStream.h); each kind reads it back with its
+  // static loadfromStream_pse. Throws ErreurConversion, writing nothing,
+  // when the tag is not a date, and ErreurEcritureCourbe when the stream
+  // fails.
+  virtual void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const;
   // A new curve of the same kind, built by its copy constructor.
   virtual std::unique_ptr<t_courbe> get_copy() const;
   // Depth c(t) in the non-dimensional plane.

@@ -589,3 +589,68 @@ float angleDegresParametres(int p_mode, float T, float V, float P, float C, floa
   if (std::isnan(q)) return 0.0f;
   return static_cast<float>(std::atan(q) * 180 / std::numbers::pi_v<long double>);
 }
+
+// ---------------------------------------------------------------------------
+// Streams
+
+namespace {
+
+// Mode-2 tangents of the formats up to "10022011" were stored times 4/3.
+float tangenteStockee(float p_valeur) { return static_cast<float>(ext(p_valeur) / 3 * 4); }
+float tangenteLue(float p_stockee) { return static_cast<float>(ext(p_stockee) / 4 * 3); }
+
+}  // namespace
+
+void t_courbe_cubik::ecrire_sur_disque(std::ostream& p_fichier) const {
+  t_ecritureCharge e;
+  for (const float v : {f_Va, f_Po, f_c1, f_c2, f_tav, f_tar}) e.reel(v);
+  e.envoyer(p_fichier);
+}
+
+void t_courbe_cubik::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
+  const bool quatreTiers = f_mode == 2 && !champPresent(kDateTangentesMode2, p_version);
+  const bool positions = champPresent(kDatePoTavPoTarMode, p_version);
+  const bool parametree = champPresent(kDateCourbeParametree, p_version);
+  t_ecritureCharge e;
+  for (const float v : {f_Va, f_Po, f_c1, f_c2}) e.reel(v);
+  e.reel(quatreTiers ? tangenteStockee(f_tav) : f_tav);
+  e.reel(quatreTiers ? tangenteStockee(f_tar) : f_tar);
+  if (positions) {
+    e.reel(f_PoTav);
+    e.reel(f_PoTar);
+    e.entier(f_mode);
+  }
+  if (parametree) e.booleen(f_CourbeParametree);
+  e.envoyer(p_stream);
+}
+
+t_lectureCourbe<t_courbe_cubik> t_courbe_cubik::loadfromStream_pse(std::istream& p_stream, const t_vect3& p_p1,
+                                                                  const t_vect3& p_p2, const t_chaine8& p_version) {
+  auto courbe = std::make_unique<t_courbe_cubik>(p_p1, p_p2, vectdirDepuisCorde(p_p1, p_p2));
+  return lireCharge<t_courbe_cubik>(p_stream, p_version, "cubic", [&](t_lectureCharge& l) {
+    t_parametres p{};
+    p.va = l.reel("Va");
+    p.po = l.reel("Po");
+    p.c1 = l.reel("C1");
+    p.c2 = l.reel("C2");
+    p.tav = l.reel("Tav");
+    p.tar = l.reel("Tar");
+    p.potav = 1.0f;
+    p.potar = 1.0f;
+    std::int32_t mode = 0;
+    if (l.present(kDatePoTavPoTarMode)) {
+      p.potav = l.reel("PoTav");
+      p.potar = l.reel("PoTar");
+      mode = l.entier("Mode");
+    }
+    const bool parametree = l.present(kDateCourbeParametree) && l.booleen("CourbeParametree");
+    if (mode == 2 && !l.present(kDateTangentesMode2)) {
+      p.tav = tangenteLue(p.tav);
+      p.tar = tangenteLue(p.tar);
+    }
+    courbe->set_VaPoC1C2TavTarPotavPotar(p.va, p.po, p.c1, p.c2, p.tav, p.tar, p.potav, p.potar);
+    courbe->SetMode(mode);
+    courbe->SetCourbeParametree(parametree);
+    return std::move(courbe);
+  });
+}

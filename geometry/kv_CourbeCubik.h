@@ -11,8 +11,10 @@
 // Any other mode gives a flat curve.
 
 #include "geometry/kv_Courbe.h"
+#include "geometry/kv_CourbeStream.h"
 #include "geometry/qb_bezier.h"
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 
@@ -37,6 +39,12 @@ class t_courbe_cubik : public t_courbe {
   // copy; parabolic, its Va and Po; Bezier or polar spline, (Po, Va) := its
   // Creux_max. Throws std::invalid_argument for any other kind.
   static std::unique_ptr<t_courbe_cubik> convertir(const t_courbe& p_courbe);
+  // Reading constructor: the payload of tag p_version at the stream's
+  // position, between p_p1 and p_p2, vectdir their plan perpendicular; the
+  // fields that the tag predates take their creation values.
+  // Throws std::invalid_argument for non-finite end points.
+  static t_lectureCourbe<t_courbe_cubik> loadfromStream_pse(std::istream& p_stream, const t_vect3& p_p1,
+                                                               const t_vect3& p_p2, const t_chaine8& p_version);
   // A mode-0 curve fitted to a 3D polyline: end points the polyline's ends,
   // vectdir their plan perpendicular, the top at the point farthest from
   // the chord, the shape factors from the points at the middle of each side
@@ -61,6 +69,12 @@ class t_courbe_cubik : public t_courbe {
   void Depl_PointControle_adim(int id, const t_vect2& p_position) override;
   void Posi_PointControle_adim(int id, t_vect2& p_position) const override;
   int GetNbPointsControle() const override { return 7; }
+  // Va, Po, C1, C2, Tav, Tar as they are.
+  void ecrire_sur_disque(std::ostream& p_fichier) const override;
+  // Va, Po, C1, C2, Tav, Tar; PoTav, PoTar and Mode after "11102004";
+  // CourbeParametree after "02092009". In mode 2 for a tag not later than
+  // "10022011" the tangents are stored times 4/3.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override;
   std::unique_ptr<t_courbe> get_copy() const override;
   float Creux_a(float p_t) const override;
   // Nothing to delete or split.

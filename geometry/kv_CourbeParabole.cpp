@@ -180,3 +180,36 @@ void t_courbe_parabolik::set_vapo(float p_va, float p_po) {
   f_Po = p_po;
   invalider_courbe();
 }
+
+// ---------------------------------------------------------------------------
+// Streams
+
+void t_courbe_parabolik::ecrire_sur_disque(std::ostream& p_fichier) const {
+  t_ecritureCharge e;
+  e.reel(f_Va);
+  e.reel(f_Po);
+  e.envoyer(p_fichier);
+}
+
+void t_courbe_parabolik::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
+  const bool parametree = champPresent(kDateCourbeParametree, p_version);
+  t_ecritureCharge e;
+  e.reel(f_Va);
+  e.reel(f_Po);
+  if (parametree) e.booleen(f_CourbeParametree);
+  e.envoyer(p_stream);
+}
+
+t_lectureCourbe<t_courbe_parabolik> t_courbe_parabolik::loadfromStream_pse(std::istream& p_stream,
+                                                                          const t_vect3& p_p1, const t_vect3& p_p2,
+                                                                          const t_chaine8& p_version) {
+  auto courbe = std::make_unique<t_courbe_parabolik>(p_p1, p_p2, vectdirDepuisCorde(p_p1, p_p2));
+  return lireCharge<t_courbe_parabolik>(p_stream, p_version, "parabolic", [&](t_lectureCharge& l) {
+    const float va = l.reel("Va");
+    const float po = l.reel("Po");
+    const bool parametree = l.present(kDateCourbeParametree) && l.booleen("CourbeParametree");
+    courbe->SetCourbeParametree(parametree);
+    courbe->set_vapo(va, po);
+    return std::move(courbe);
+  });
+}

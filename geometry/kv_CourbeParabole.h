@@ -5,7 +5,9 @@
 // it straight too.
 
 #include "geometry/kv_Courbe.h"
+#include "geometry/kv_CourbeStream.h"
 
+#include <iosfwd>
 #include <memory>
 
 // Parabolic curve. Control points: 0 Point1 (0, 0); 1 the top (Po, Va);
@@ -21,6 +23,12 @@ class t_courbe_parabolik : public t_courbe {
   // parabolic, a copy; cubic, its Va and Po; Bezier or polar spline, (Po, Va)
   // := its Creux_max. Throws std::invalid_argument for any other kind.
   static std::unique_ptr<t_courbe_parabolik> convertir(const t_courbe& p_courbe);
+  // Reading constructor: the payload of tag p_version at the stream's
+  // position, between p_p1 and p_p2, vectdir their plan perpendicular; the
+  // fields that the tag predates take their creation values.
+  // Throws std::invalid_argument for non-finite end points.
+  static t_lectureCourbe<t_courbe_parabolik> loadfromStream_pse(std::istream& p_stream, const t_vect3& p_p1,
+                                                                   const t_vect3& p_p2, const t_chaine8& p_version);
 
   t_type_courbe Gettype_courbe() const override { return t_type_courbe::parabolik; }
   // Ids 0 and 2 move the end point to (x, y, 0) and rebuild vectdir; other
@@ -33,6 +41,10 @@ class t_courbe_parabolik : public t_courbe {
   void Depl_PointControle_adim(int id, const t_vect2& p_position) override;
   void Posi_PointControle_adim(int id, t_vect2& p_position) const override;
   int GetNbPointsControle() const override { return 3; }
+  // Va, Po.
+  void ecrire_sur_disque(std::ostream& p_fichier) const override;
+  // Va, Po, and CourbeParametree after "02092009".
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override;
   std::unique_ptr<t_courbe> get_copy() const override;
   float Creux_a(float p_t) const override;
   // Nothing to delete or split.

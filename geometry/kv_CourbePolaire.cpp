@@ -498,3 +498,53 @@ void t_courbe_spolaire::glDessinerPoints_vuePlan_adim(int p_indice_dessin, t_des
   glDessinerPointsControle(pointsDessin(GetPolygone2d_adim(), false), nullptr, p_indice_dessin, p_dessin,
                            p_pt_select);
 }
+
+// ---------------------------------------------------------------------------
+// Streams
+
+void t_courbe_spolaire::ecrire_sur_disque(std::ostream& p_fichier) const {
+  t_ecritureCharge e;
+  e.entier(static_cast<std::int32_t>(f_listepoles.size()));
+  for (const t_pole& p : f_listepoles) {
+    for (const float v : p.P) e.reel(v);
+  }
+  e.envoyer(p_fichier);
+}
+
+void t_courbe_spolaire::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
+  const bool poles = champPresent(kDatePolesSpolaire, p_version);
+  const bool parametree = champPresent(kDateCourbeParametree, p_version);
+  t_ecritureCharge e;
+  if (poles) {
+    e.entier(static_cast<std::int32_t>(f_listepoles.size()));
+    for (const t_pole& p : f_listepoles) {
+      for (const float v : p.P) e.reel(v);
+    }
+  }
+  if (parametree) e.booleen(f_CourbeParametree);
+  e.envoyer(p_stream);
+}
+
+t_lectureCourbe<t_courbe_spolaire> t_courbe_spolaire::loadfromStream_pse(std::istream& p_stream, const t_vect3& p_p1,
+                                                                        const t_vect3& p_p2,
+                                                                        const t_chaine8& p_version) {
+  auto courbe = std::make_unique<t_courbe_spolaire>(p_p1, p_p2, vectdirDepuisCorde(p_p1, p_p2));
+  return lireCharge<t_courbe_spolaire>(p_stream, p_version, "polar-spline", [&](t_lectureCharge& l) {
+    std::vector<t_pole> poles;
+    if (l.present(kDatePolesSpolaire)) {
+      const std::int32_t n = l.entier("the pole count");
+      if (n < 2) l.refuser("a curve needs at least two poles, the stream holds " + std::to_string(n));
+      l.exigerOctets(std::int64_t{n} * 24, "the poles");
+      poles.reserve(static_cast<std::size_t>(std::min<std::int32_t>(n, 1024)));
+      for (std::int32_t i = 0; i < n; ++i) {
+        t_pole p;
+        for (float& v : p.P) v = l.reel("a pole value");
+        poles.push_back(p);
+      }
+    }
+    const bool parametree = l.present(kDateCourbeParametree) && l.booleen("CourbeParametree");
+    if (!poles.empty()) courbe->SetListePoles(std::move(poles));
+    courbe->SetCourbeParametree(parametree);
+    return std::move(courbe);
+  });
+}

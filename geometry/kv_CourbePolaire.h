@@ -12,7 +12,9 @@
 
 #include "geometry/UnitNaturalSpline2d.h"
 #include "geometry/kv_Courbe.h"
+#include "geometry/kv_CourbeStream.h"
 
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,13 @@ class t_courbe_spolaire : public t_courbe {
   //   polar spline: a copy.
   // Throws std::invalid_argument for any other kind.
   static std::unique_ptr<t_courbe_spolaire> convertir(const t_courbe& p_courbe);
+  // Reading constructor: the payload of tag p_version at the stream's
+  // position, between p_p1 and p_p2, vectdir their plan perpendicular, Rho
+  // 0. A tag not later than "020598" holds no poles: the curve is then the
+  // flat one of create. Throws std::invalid_argument for non-finite end
+  // points.
+  static t_lectureCourbe<t_courbe_spolaire> loadfromStream_pse(std::istream& p_stream, const t_vect3& p_p1,
+                                                               const t_vect3& p_p2, const t_chaine8& p_version);
 
   // ---- Virtual operations of t_courbe, in slot order
   t_type_courbe Gettype_courbe() const override { return t_type_courbe::spolaire; }
@@ -68,6 +77,11 @@ class t_courbe_spolaire : public t_courbe {
   void Posi_PointControle_adim(int id, t_vect2& p_position) const override;
   // The number of poles.
   int GetNbPointsControle() const override { return static_cast<int>(f_listepoles.size()); }
+  // n (Integer), then the n poles' six Singles.
+  void ecrire_sur_disque(std::ostream& p_fichier) const override;
+  // n and the poles after "020598"; CourbeParametree after "02092009". Rho
+  // is not stored.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override;
   std::unique_ptr<t_courbe> get_copy() const override;
   float Creux_a(float p_t) const override;
   // Removes the pole of id p_indice = 10k for an inner pole k; other ids do
