@@ -1,4 +1,5 @@
 #include "picking/UnitRUVazodoParametersFile.h"
+#include "platform/TextCase.h"
 
 #include "geometry/TextTools.h"
 #include "platform/SafeSave.h"
@@ -34,46 +35,10 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-// The next UTF-8 character of s at i (advancing i), folded to lower case for
-// the letters of the western code page; an invalid byte stands for itself.
-char32_t nextFolded(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  char32_t c = byte(i);
-  std::size_t n = 1;
-  if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size() && (byte(i + 1) & 0xC0) == 0x80) {
-    c = ((c & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-    n = 2;
-  } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size() && (byte(i + 1) & 0xC0) == 0x80 &&
-             (byte(i + 2) & 0xC0) == 0x80) {
-    c = ((c & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-    n = 3;
-  }
-  i += n;
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
-  switch (c) {
-    case 0x0152: return 0x0153;  // OE
-    case 0x0160: return 0x0161;  // S caron
-    case 0x017D: return 0x017E;  // Z caron
-    case 0x0178: return 0x00FF;  // Y diaeresis
-    default: return c;
-  }
-}
-
-// Names compare as the original's string lists did: without regard to case.
-bool sameText(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (nextFolded(a, i) != nextFolded(b, j)) return false;
-  }
-  return i == a.size() && j == b.size();
-}
-
 // Index of the first name equal to `name` without regard to case.
 std::optional<std::size_t> indexOfText(const std::vector<std::string>& names, std::string_view name) {
   for (std::size_t k = 0; k < names.size(); ++k) {
-    if (sameText(names[k], name)) return k;
+    if (SameTextNoCase(names[k], name)) return k;
   }
   return std::nullopt;
 }
@@ -306,7 +271,7 @@ void ValidateParametersEditorEdit(t_VIZProject& p_study, const std::vector<t_Par
   for (std::size_t k = 0; k < p_rows.size(); ++k) {
     const bool edited = k == static_cast<std::size_t>(p_editedRow);
     // A name shown on two rows is stored once; the edited row speaks for it.
-    if (!edited && (sameText(p_rows[k].name, editedName) || indexOfText(names, p_rows[k].name))) continue;
+    if (!edited && (SameTextNoCase(p_rows[k].name, editedName) || indexOfText(names, p_rows[k].name))) continue;
     std::string value = trimmed(edited ? p_editedValue : p_rows[k].value);
     if (value.empty()) continue;
     names.push_back(p_rows[k].name);
@@ -317,7 +282,7 @@ void ValidateParametersEditorEdit(t_VIZProject& p_study, const std::vector<t_Par
   for (std::size_t k = 0; k < p_study.f_GlobalParameters.size(); ++k) {
     const std::string& name = p_study.f_GlobalParameters[k];
     const bool shown = std::any_of(p_rows.begin(), p_rows.end(),
-                                   [&](const t_ParameterRow& row) { return sameText(row.name, name); });
+                                   [&](const t_ParameterRow& row) { return SameTextNoCase(row.name, name); });
     if (shown || indexOfText(names, name)) continue;
     names.push_back(name);
     values.push_back(k < p_study.f_GlobalParametersValues.size() ? p_study.f_GlobalParametersValues[k] : std::string());

@@ -6,33 +6,6 @@
 
 namespace {
 
-// The next UTF-8 character of s at i (advancing i), folded to lower case for
-// the letters of the western code page; a byte that starts no valid
-// character stands for itself.
-char32_t nextFolded(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  char32_t c = byte(i);
-  std::size_t n = 1;
-  if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size() && (byte(i + 1) & 0xC0) == 0x80) {
-    c = ((c & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-    n = 2;
-  } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size() && (byte(i + 1) & 0xC0) == 0x80 &&
-             (byte(i + 2) & 0xC0) == 0x80) {
-    c = ((c & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-    n = 3;
-  }
-  i += n;
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
-  switch (c) {
-    case 0x0152: return 0x0153;  // OE
-    case 0x0160: return 0x0161;  // S caron
-    case 0x017D: return 0x017E;  // Z caron
-    case 0x0178: return 0x00FF;  // Y diaeresis
-    default: return c;
-  }
-}
-
 void addRows(std::vector<t_resultRow>& rows, const t_outilMesureList& p_list, bool p_profile) {
   for (int i = 0; i < p_list.Count(); ++i) {
     const t_outilMesure& item = *p_list.GetOutil(i);
@@ -57,21 +30,6 @@ std::vector<t_resultRow> BuildResultsRows(const t_VIZProject& p_study) {
   addRows(rows, p_study.f_liste_profil, true);
   return rows;
 }
-
-int CompareTextNoCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    const char32_t ca = nextFolded(a, i);
-    const char32_t cb = nextFolded(b, j);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-bool SameTextNoCase(std::string_view a, std::string_view b) { return CompareTextNoCase(a, b) == 0; }
 
 std::string TrimText(std::string_view p_text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };

@@ -9,6 +9,7 @@
 // as the original's string lists compared texts.
 
 #include "picking/UnitVEDirudevProject.h"
+#include "platform/TextCase.h"
 
 #include <string>
 #include <string_view>
@@ -31,9 +32,7 @@ struct t_resultRow {
 // as they stand (the caller recomputes the study first).
 std::vector<t_resultRow> BuildResultsRows(const t_VIZProject& p_study);
 
-// Equality and order of texts without regard to case.
-bool SameTextNoCase(std::string_view a, std::string_view b);
-int CompareTextNoCase(std::string_view a, std::string_view b);
+// Equality and order of texts without regard to case: platform/TextCase.h.
 
 // Blanks and control characters off both ends.
 std::string TrimText(std::string_view p_text);

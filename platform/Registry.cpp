@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 
 #include "platform/SafeSave.h"
 
@@ -29,24 +30,7 @@ constexpr std::size_t maxDepth = 512;
 // A larger file is not a key tree of ours.
 constexpr std::uintmax_t maxFileSize = 64u << 20;
 
-// Upper-cases ASCII and Latin-1 letters of UTF-8 text, so that names
-// compare without regard to case.
-std::string folded(std::string_view name) {
-  std::string out(name);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 0x20);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      const auto next = static_cast<unsigned char>(out[i + 1]);
-      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
-      ++i;
-    }
-  }
-  return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) { return folded(a) == folded(b); }
+bool sameName(std::string_view a, std::string_view b) { return caseFoldedKey(a) == caseFoldedKey(b); }
 
 std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -80,31 +64,31 @@ KeyPath parsePath(std::string_view path) {
 
 auto subKeyPosition(Key& key, const std::string& foldedName) {
   return std::lower_bound(key.subKeys.begin(), key.subKeys.end(), foldedName,
-                          [](const std::unique_ptr<Key>& k, const std::string& n) { return folded(k->name) < n; });
+                          [](const std::unique_ptr<Key>& k, const std::string& n) { return caseFoldedKey(k->name) < n; });
 }
 
 Key* subKey(Key& key, std::string_view name) {
-  const std::string f = folded(name);
+  const std::string f = caseFoldedKey(name);
   const auto it = subKeyPosition(key, f);
-  return it != key.subKeys.end() && folded((*it)->name) == f ? it->get() : nullptr;
+  return it != key.subKeys.end() && caseFoldedKey((*it)->name) == f ? it->get() : nullptr;
 }
 
 Key& insertSubKey(Key& key, std::unique_ptr<Key> sub) {
-  const auto it = subKeyPosition(key, folded(sub->name));
+  const auto it = subKeyPosition(key, caseFoldedKey(sub->name));
   return **key.subKeys.insert(it, std::move(sub));
 }
 
 bool eraseSubKey(Key& key, std::string_view name) {
-  const std::string f = folded(name);
+  const std::string f = caseFoldedKey(name);
   const auto it = subKeyPosition(key, f);
-  if (it == key.subKeys.end() || folded((*it)->name) != f) return false;
+  if (it == key.subKeys.end() || caseFoldedKey((*it)->name) != f) return false;
   key.subKeys.erase(it);
   return true;
 }
 
 auto valuePosition(Key& key, std::string_view name) {
-  const std::string f = folded(beforeNul(name));
-  return std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return folded(v.first) == f; });
+  const std::string f = caseFoldedKey(beforeNul(name));
+  return std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return caseFoldedKey(v.first) == f; });
 }
 
 // Walks `names` down from `from`, creating missing keys when `create`;

@@ -1,4 +1,5 @@
 #include "settings/UnitTypeTrov2004.h"
+#include "platform/TextCase.h"
 
 #include "geometry/TextTools.h"
 #include "platform/Dialogs.h"
@@ -47,24 +48,6 @@ std::string trimmed(sv text) {
   return std::string(text);
 }
 
-// Upper-cases ASCII and Latin-1 letters of UTF-8 text, so that names and
-// file names compare without regard to case.
-std::string folded(sv text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 0x20);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
-      const auto next = static_cast<unsigned char>(out[i + 1]);
-      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
-      ++i;
-    }
-  }
-  return out;
-}
-
-bool sameTextIgnoringCase(sv a, sv b) { return a.size() == b.size() && folded(a) == folded(b); }
 
 // A named entry lives in a sub-key of its name: an empty name would address
 // the parent key itself, and "\" would nest keys.
@@ -119,7 +102,7 @@ std::string folderForDialog(const std::string& lastFile) {
 void PushRecentEntry(std::vector<std::string>& list, const std::string& entry, std::int32_t limit) {
   std::vector<std::string> items = list;
   const auto found =
-      std::find_if(items.begin(), items.end(), [&](const std::string& s) { return sameTextIgnoringCase(s, entry); });
+      std::find_if(items.begin(), items.end(), [&](const std::string& s) { return SameTextNoCase(s, entry); });
   if (found == items.end()) {
     items.insert(items.begin(), entry);
   } else if (found != items.begin()) {
@@ -1147,7 +1130,7 @@ void loadWindows(Sections& st, t_configRecord& r) {
   }
   if (!current.loadConfigFrom.empty()) {
     const auto found = std::find_if(stored.begin(), stored.end(), [&](const t_confWindows& set) {
-      return sameTextIgnoringCase(set.nom, current.loadConfigFrom);
+      return SameTextNoCase(set.nom, current.loadConfigFrom);
     });
     if (found != stored.end()) current = *found;
   }
