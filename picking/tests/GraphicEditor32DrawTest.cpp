@@ -26,9 +26,7 @@ constexpr TColor kVert = 0x00C000;
 constexpr TColor32 kPhotoGauche = Color32(40, 160, 64);
 constexpr TColor32 kPhotoDroite = Color32(200, 120, 30);
 
-struct Color32Blanc {
-  TColor32 c = Color32(255, 255, 255);
-};
+constexpr TColor32 kFondBlanc = Color32(255, 255, 255);
 
 TColor32 opaque(TColor c) { return Color32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -297,13 +295,12 @@ TEST_F(GraphicEditor32DrawTest, CurvesAreDrawnInTheirPlaneOrNonDimensionalAndAsD
   e.DessinerPointControle = false;
   ed->ListeElements().ajouter(e);
   ed->Retracer();
-  const Color32Blanc blanc;
   for (const float t : {0.25f, 0.5f, 0.7f}) {
     const t_vect3 P = courbe.Point_a(t);
     EXPECT_EQ(pixelMonde(P.x, P.y), opaque(kRouge)) << t;
   }
-  EXPECT_EQ(pixelMonde(100, 60), blanc.c) << "under the curve";
-  EXPECT_EQ(pixelMonde(100, 50), blanc.c) << "no construction line without markers";
+  EXPECT_EQ(pixelMonde(100, 60), kFondBlanc) << "under the curve";
+  EXPECT_EQ(pixelMonde(100, 50), kFondBlanc) << "no construction line without markers";
 
   // Non-dimensional: (t, depth) in world units, here a small curve near
   // the origin.
@@ -311,7 +308,7 @@ TEST_F(GraphicEditor32DrawTest, CurvesAreDrawnInTheirPlaneOrNonDimensionalAndAsD
   ed->ListeElements().Items(0).TailleCourbe = 6.0f;
   ed->Retracer();
   EXPECT_EQ(pixelMonde(0.5f, 0.1f), opaque(kRouge));
-  EXPECT_EQ(pixelMonde(100, 66), blanc.c);
+  EXPECT_EQ(pixelMonde(100, 66), kFondBlanc);
 
   // The relative frame draws the depth profile over the curve's own box.
   ed->SetRepereRelatif(true);
@@ -341,16 +338,15 @@ TEST_F(GraphicEditor32DrawTest, BezierHandlesGetMarkersAndLinesToTheirNode) {
   t_vect2 poignee;
   courbe.Posi_PointControle(10, noeud);
   courbe.Posi_PointControle(12, poignee);
-  const Color32Blanc blanc;
-  EXPECT_NE(pixelMonde(poignee.x, poignee.y), blanc.c) << "a marker on the handle";
+  EXPECT_NE(pixelMonde(poignee.x, poignee.y), kFondBlanc) << "a marker on the handle";
   // Halfway from the node to its handle, on the construction line.
   EXPECT_TRUE(couleurProche(pixelMonde((noeud.x + poignee.x) / 2, (noeud.y + poignee.y) / 2), opaque(kVert), 80));
   // A polyline shows its nodes only.
   courbe.SetIsPolyline(true);
   courbe.Posi_PointControle(12, poignee);
   ed->Retracer();
-  EXPECT_EQ(pixelMonde(poignee.x, poignee.y), blanc.c);
-  EXPECT_NE(pixelMonde(noeud.x, noeud.y), blanc.c);
+  EXPECT_EQ(pixelMonde(poignee.x, poignee.y), kFondBlanc);
+  EXPECT_NE(pixelMonde(noeud.x, noeud.y), kFondBlanc);
 }
 
 TEST_F(GraphicEditor32DrawTest, GridAxesAndBorderOfTheCartesianFrame) {
