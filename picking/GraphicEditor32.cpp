@@ -3,6 +3,7 @@
 #include "picking/GraphicEditor32Draw.h"
 
 #include "geometry/UnitSpline.h"
+#include "geometry/kv_Courbe.h"
 #include "geometry/VectorMath.h"
 
 #include <algorithm>
@@ -34,6 +35,25 @@ bool splineValide(const t_GraphicElement& el) { return el.Spline != nullptr && e
 template <class F>
 void pourPointsCadrageSpline(const t_Spline& p_spline, F p_fonction) {
   for (int i = 0; i <= 20; ++i) p_fonction(p_spline.Point_a(static_cast<float>(i) * 0.05f));
+}
+
+// The bounding box of the element's curve polygon (non-dimensional when
+// CourbeAdim), given as its two corners.
+template <class F>
+void pourCoinsCadrageCourbe(const t_GraphicElement& el, F p_fonction) {
+  const t_polygone_2d& poly = el.CourbeAdim ? el.Courbe->GetPolygone2d_adim() : el.Courbe->GetPolygone2d();
+  t_vect2 mini{1e30f, 1e30f};
+  t_vect2 maxi{-1e30f, -1e30f};
+  bool vide = true;
+  for (const t_vect2& p : poly) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    mini = {std::min(mini.x, p.x), std::min(mini.y, p.y)};
+    maxi = {std::max(maxi.x, p.x), std::max(maxi.y, p.y)};
+    vide = false;
+  }
+  if (vide) return;
+  p_fonction(mini);
+  p_fonction(maxi);
 }
 
 bool compteDansCadrage(const t_GraphicElement& el) {
@@ -200,6 +220,7 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueElements(bool p_geometrie, 
         }
       }
       if (splineValide(el)) pourPointsCadrageSpline(*el.Spline, [&](const t_vect2& p) { ajouterPoint(e, p); });
+      if (el.Courbe != nullptr) pourCoinsCadrageCourbe(el, [&](const t_vect2& p) { ajouterPoint(e, p); });
       if (el.ListePoints != nullptr) {
         for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, p);
       }
@@ -230,6 +251,8 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueElementsPolaire() const {
     if (splineValide(el)) {
       pourPointsCadrageSpline(*el.Spline, [&](const t_vect2& p) { ajouterPoint(e, PolaireToReel(p)); });
     }
+    // The curve is not polar data: its box is taken as it is.
+    if (el.Courbe != nullptr) pourCoinsCadrageCourbe(el, [&](const t_vect2& p) { ajouterPoint(e, p); });
     if (el.ListePoints != nullptr) {
       for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, PolaireToReel(p));
     }
@@ -247,6 +270,14 @@ TGraphicEditor32::t_etendue TGraphicEditor32::EtendueRepereRelatif() const {
       if (camber < 0.0f && FAbsoluEnRelatif) camber = -camber;
       e.minY = std::min(e.minY, camber);
       e.maxY = std::max(e.maxY, camber);
+    }
+    if (el.Courbe != nullptr) {
+      // A curve's non-dimensional box replaces what was gathered so far.
+      t_etendue boite;
+      t_GraphicElement adim = el;
+      adim.CourbeAdim = true;
+      pourCoinsCadrageCourbe(adim, [&](const t_vect2& p) { ajouterPoint(boite, p); });
+      if (!boite.vide) e = boite;
     }
     if (el.ListePoints != nullptr) {
       for (const t_vect2& p : *el.ListePoints) ajouterPoint(e, p);

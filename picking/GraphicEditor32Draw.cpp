@@ -3,6 +3,8 @@
 #include "geometry/TextTools.h"
 #include "geometry/UnitSpline.h"
 #include "geometry/VectorMath.h"
+#include "geometry/kv_Courbe.h"
+#include "geometry/kv_CourbeCubik.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeSave.h"
 
@@ -164,9 +166,9 @@ double angleLisible(double p_degres) {
   return a;
 }
 
-class t_dessin {
+class t_dessinScene {
  public:
-  t_dessin(TGraphicEditor32& p_editeur, QPainter& p_painter, int p_largeur, int p_hauteur, t_cadrage& p_cadrage,
+  t_dessinScene(TGraphicEditor32& p_editeur, QPainter& p_painter, int p_largeur, int p_hauteur, t_cadrage& p_cadrage,
            bool p_vectoriel, int p_ppi)
       : ed_(p_editeur),
         p_(p_painter),
@@ -199,6 +201,8 @@ class t_dessin {
   void spline(const t_GraphicElement& el);
   void splineRelative(const t_GraphicElement& el);
   void courbeSpline(const QPolygonF& pts, const t_GraphicElement& el);
+  void courbe(const t_GraphicElement& el);
+  void courbeRelative(const t_GraphicElement& el);
   void listePoints(const t_GraphicElement& el);
   void titre(const t_GraphicElement& el);
   void cotations();
@@ -219,7 +223,7 @@ class t_dessin {
   QFont policeCanvas_;
 };
 
-void t_dessin::trait(QPointF a, QPointF b, const QColor& c, bool aa, int typeTrait) {
+void t_dessinScene::trait(QPointF a, QPointF b, const QColor& c, bool aa, int typeTrait) {
   if (vect_ || (typeTrait == 0 && !aa)) {
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setPen(QPen(c, 0));
@@ -241,7 +245,7 @@ void t_dessin::trait(QPointF a, QPointF b, const QColor& c, bool aa, int typeTra
   p_.drawLine(surPixel(a), surPixel(b));
 }
 
-void t_dessin::polyligne(const QPolygonF& pts, const QColor& c, float largeur, bool aa) {
+void t_dessinScene::polyligne(const QPolygonF& pts, const QColor& c, float largeur, bool aa) {
   p_.setRenderHint(QPainter::Antialiasing, aa && !vect_);
   p_.setBrush(Qt::NoBrush);
   // Just over one pixel: the painter's one-pixel fast path blends the
@@ -259,7 +263,7 @@ void t_dessin::polyligne(const QPolygonF& pts, const QColor& c, float largeur, b
   p_.drawPolyline(pts.translated(0.5, 0.5));
 }
 
-void t_dessin::remplir(const QPolygonF& pts, const QColor& c, bool aa) {
+void t_dessinScene::remplir(const QPolygonF& pts, const QColor& c, bool aa) {
   p_.setRenderHint(QPainter::Antialiasing, aa && !vect_);
   p_.setPen(Qt::NoPen);
   p_.setBrush(c);
@@ -267,7 +271,7 @@ void t_dessin::remplir(const QPolygonF& pts, const QColor& c, bool aa) {
   p_.setBrush(Qt::NoBrush);
 }
 
-void t_dessin::marqueur(QPointF centre, t_FormePoint forme, TColor contour, TColor remplissage, float s) {
+void t_dessinScene::marqueur(QPointF centre, t_FormePoint forme, TColor contour, TColor remplissage, float s) {
   const QColor cContour = couleurQt(contour);
   if (forme == t_FormePoint::FP_Croix) {
     trait(centre - QPointF(s, 0), centre + QPointF(s, 0), cContour, true);
@@ -300,11 +304,11 @@ void t_dessin::marqueur(QPointF centre, t_FormePoint forme, TColor contour, TCol
   p_.drawPolygon(disque.translated(0.5, 0.5));
 }
 
-void t_dessin::texte(int x, int y, const QFont& police, const QColor& c, const std::string& s) {
+void t_dessinScene::texte(int x, int y, const QFont& police, const QColor& c, const std::string& s) {
   texteTourne(x, y, 0.0, police, c, s);
 }
 
-void t_dessin::texteTourne(int x, int y, double angleDeg, const QFont& police, const QColor& c, const std::string& s) {
+void t_dessinScene::texteTourne(int x, int y, double angleDeg, const QFont& police, const QColor& c, const std::string& s) {
   p_.save();
   p_.setRenderHint(QPainter::TextAntialiasing, true);
   p_.setFont(police);
@@ -315,7 +319,7 @@ void t_dessin::texteTourne(int x, int y, double angleDeg, const QFont& police, c
   p_.restore();
 }
 
-void t_dessin::logo() {
+void t_dessinScene::logo() {
   const TBitmap32& logo = ed_.LogoFond();
   if (logo.empty()) return;
   const QImage img = imageDe(logo);
@@ -327,7 +331,7 @@ void t_dessin::logo() {
   }
 }
 
-void t_dessin::photographie() {
+void t_dessinScene::photographie() {
   const TBitmap32& photo = ed_.BitmapFond();
   if (photo.empty()) return;
   const t_affine2d place = TransformationBitmapFond(ed_.BitmapFond_decX(), ed_.BitmapFond_decY(),
@@ -341,7 +345,7 @@ void t_dessin::photographie() {
   p_.restore();
 }
 
-void t_dessin::scene() {
+void t_dessinScene::scene() {
   if (vect_) p_.fillRect(QRect(0, 0, W_, H_), couleurQt(ed_.Color()));
   ed_.CalculerCadre(W_, H_, F_);
   if (!vect_ && ed_.UseLogoFond()) logo();
@@ -366,7 +370,7 @@ bool cadreDessinable(const t_cadrage& F) {
   return w >= 1e-10f && w <= 1e10f && h >= 1e-10f && h <= 1e10f;
 }
 
-void t_dessin::grille() {
+void t_dessinScene::grille() {
   if (!cadreDessinable(F_)) return;
   const int M = ed_.Marge();
   int wL = 0;
@@ -430,7 +434,7 @@ void t_dessin::grille() {
   axesEtCadre(wL, hL, ed_.DessinerLaGrille());
 }
 
-void t_dessin::axesEtCadre(int wL, int hL, bool avecPlot) {
+void t_dessinScene::axesEtCadre(int wL, int hL, bool avecPlot) {
   const int M = ed_.Marge();
   const QColor noir = couleurQt(kNoir);
   if (ed_.DessinerLesAxes()) {
@@ -453,7 +457,7 @@ void t_dessin::axesEtCadre(int wL, int hL, bool avecPlot) {
   }
 }
 
-void t_dessin::grillePolaire() {
+void t_dessinScene::grillePolaire() {
   if (!cadreDessinable(F_)) return;
   const int M = ed_.Marge();
   int hL = 0;
@@ -502,9 +506,10 @@ void t_dessin::grillePolaire() {
 
 // --- Elements ---------------------------------------------------------------------
 
-void t_dessin::element(const t_GraphicElement& el) {
+void t_dessinScene::element(const t_GraphicElement& el) {
   if (!vect_) image(el);
   if (el.Spline != nullptr && el.Spline->EstOk()) spline(el);
+  if (el.Courbe != nullptr) courbe(el);
   listePoints(el);
   if (el.DessinerCentre) {
     const TColor remplissage = el.CentrePointCouleurCourbe ? el.CouleurCourbe : el.CouleurPoints;
@@ -513,7 +518,7 @@ void t_dessin::element(const t_GraphicElement& el) {
   titre(el);
 }
 
-void t_dessin::image(const t_GraphicElement& el) {
+void t_dessinScene::image(const t_GraphicElement& el) {
   if (el.Bitmap32 == nullptr || el.Bitmap32->empty()) return;
   const int w = el.Bitmap32->width();
   const int h = el.Bitmap32->height();
@@ -545,11 +550,11 @@ void t_dessin::image(const t_GraphicElement& el) {
 }
 
 // A spline's line: one open polyline in the opaque pen colour.
-void t_dessin::courbeSpline(const QPolygonF& pts, const t_GraphicElement& el) {
+void t_dessinScene::courbeSpline(const QPolygonF& pts, const t_GraphicElement& el) {
   polyligne(pts, couleurQt(el.CouleurCourbe), el.TailleCourbe, el.CourbeAntialiase);
 }
 
-void t_dessin::spline(const t_GraphicElement& el) {
+void t_dessinScene::spline(const t_GraphicElement& el) {
   const t_Spline& sp = *el.Spline;
   if (ed_.RepereRelatif()) {
     if (sp.nbPoles() > 1) splineRelative(el);
@@ -569,7 +574,7 @@ void t_dessin::spline(const t_GraphicElement& el) {
 
 // The spline against its chord: x from 0 to 1 along it, y the offset in
 // chord lengths, a negative camber shown mirrored with AbsoluEnRelatif.
-void t_dessin::splineRelative(const t_GraphicElement& el) {
+void t_dessinScene::splineRelative(const t_GraphicElement& el) {
   const t_Spline& sp = *el.Spline;
   float front = 0, draft = 0, camber = 0, back = 0, entry = 0, exit = 0, camber50 = 0;
   sp.SortirValeur(front, draft, camber, back, entry, exit, camber50);
@@ -605,7 +610,75 @@ void t_dessin::splineRelative(const t_GraphicElement& el) {
   }
 }
 
-void t_dessin::listePoints(const t_GraphicElement& el) {
+// The node that a Bezier handle id belongs to; -1 for a node.
+int noeudDePoignee(int id) {
+  if (id == 3) return 0;
+  if (id == 4) return 2;
+  if (id >= 10 && (id % 10 == 1 || id % 10 == 2)) return id - id % 10;
+  return -1;
+}
+
+// Adds a canvas point, leaving out what a degenerate curve gives as NaN.
+void ajouterFini(QPolygonF& pts, const QPointF& p) {
+  if (std::isfinite(p.x()) && std::isfinite(p.y())) pts << p;
+}
+
+void t_dessinScene::courbe(const t_GraphicElement& el) {
+  if (ed_.RepereRelatif()) {
+    courbeRelative(el);
+    return;
+  }
+  const t_courbe& c = *el.Courbe;
+  const t_type_courbe type = c.Gettype_courbe();
+  auto pointControle = [&](int id) { return versCanvas(el, PositionPointControleCourbe(el, id)); };
+  if (el.DessinerPointControle && type == t_type_courbe::cubik) {
+    const QColor interne = couleurQt(el.CouleurElementsInternes);
+    trait(pointControle(0), pointControle(5), interne, el.CourbeAntialiase);
+    trait(pointControle(2), pointControle(6), interne, el.CourbeAntialiase);
+    if (static_cast<const t_courbe_cubik&>(c).Mode() == 3) {
+      trait(pointControle(1), pointControle(3), interne, el.CourbeAntialiase);
+      trait(pointControle(1), pointControle(4), interne, el.CourbeAntialiase);
+    }
+  }
+  if (el.DessinerCourbe) {
+    const int n = vect_ ? 100 : 300;
+    QPolygonF pts;
+    for (int i = 0; i <= n; ++i) {
+      ajouterFini(pts, versCanvas(el, PointCourbeElement(el, static_cast<float>(i) / static_cast<float>(n))));
+    }
+    courbeSpline(pts, el);
+  }
+  if (!el.DessinerPointControle) return;
+  if (el.DessinerPointControleIntermediaire) {
+    const std::vector<t_pointControleCourbe> points = PointsControleCourbe(el);
+    if (type == t_type_courbe::bezier) {
+      const QColor interne = couleurQt(el.CouleurElementsInternes);
+      for (const t_pointControleCourbe& p : points) {
+        const int noeud = noeudDePoignee(p.id);
+        if (noeud >= 0) trait(pointControle(noeud), versCanvas(el, p.position), interne, el.CourbeAntialiase);
+      }
+    }
+    const TColor remplissage = el.CentrePointCouleurCourbe ? el.CouleurCourbe : el.CouleurPoints;
+    for (const t_pointControleCourbe& p : points) {
+      marqueur(versCanvas(el, p.position), el.FormePoint, el.CouleurPoints, remplissage, el.TaillePoint);
+    }
+  }
+  if (el.DessinerDebut) marqueur(pointControle(0), el.FormePoint, el.CouleurDebut, el.CouleurDebut, el.TaillePoint);
+  if (el.DessinerFin) marqueur(pointControle(2), el.FormePoint, el.CouleurFin, el.CouleurFin, el.TaillePoint);
+}
+
+// The curve's depth profile against its chord.
+void t_dessinScene::courbeRelative(const t_GraphicElement& el) {
+  QPolygonF pts;
+  for (int i = 0; i <= 100; ++i) {
+    const float x = static_cast<float>(i) / 100.0f;
+    const float creux = el.Courbe->Creux_a(x);
+    ajouterFini(pts, versCanvas(el, {ed_.InverseXEnRelatif() ? 1.0f - x : x, creux}));
+  }
+  courbeSpline(pts, el);
+}
+
+void t_dessinScene::listePoints(const t_GraphicElement& el) {
   if (el.ListePoints == nullptr) return;
   const t_liste_vect2& liste = *el.ListePoints;
   const int n = liste.Count();
@@ -634,7 +707,7 @@ void t_dessin::listePoints(const t_GraphicElement& el) {
   }
 }
 
-void t_dessin::titre(const t_GraphicElement& el) {
+void t_dessinScene::titre(const t_GraphicElement& el) {
   if (!el.DessinerTitre || el.Titre.empty()) return;
   const QFont police = vect_ ? policeCanvas_ : policeQt(kPoliceEditeur, el.TailleTitre, ppi_);
   const t_mesurePolice mesure(police);
@@ -656,7 +729,7 @@ void t_dessin::titre(const t_GraphicElement& el) {
 
 // --- Dimension lines ----------------------------------------------------------------
 
-void t_dessin::fleche(const t_vect2& pointe, const t_vect2& autre, const t_GraphicCotation& c, const QColor& col) {
+void t_dessinScene::fleche(const t_vect2& pointe, const t_vect2& autre, const t_GraphicCotation& c, const QColor& col) {
   t_vect2 v = difference2d(pointe, autre);
   normerVect2(v);
   const float a = c.OuvertureFleche * 0.017453292519943295f;
@@ -678,7 +751,7 @@ void t_dessin::fleche(const t_vect2& pointe, const t_vect2& autre, const t_Graph
   }
 }
 
-void t_dessin::cotations() {
+void t_dessinScene::cotations() {
   const t_liste_GraphicCotation& liste = ed_.ListeCotations();
   for (int i = 0; i < liste.Count(); ++i) {
     const t_GraphicCotation& c = liste.Items(i);
@@ -759,7 +832,7 @@ void dessinerSceneDansBitmap(TGraphicEditor32& p_editeur, TBitmap32& p_cible, t_
   QImage cible(reinterpret_cast<uchar*>(p_cible.pixels().data()), p_cible.width(), p_cible.height(),
                p_cible.width() * 4, format);
   QPainter painter(&cible);
-  t_dessin(p_editeur, painter, p_cible.width(), p_cible.height(), p_cadrage, false, kPpiEcran).scene();
+  t_dessinScene(p_editeur, painter, p_cible.width(), p_cible.height(), p_cadrage, false, kPpiEcran).scene();
 }
 
 void DessinerDansPdf(TGraphicEditor32& p_editeur, const std::filesystem::path& p_fichier, int p_largeur,
@@ -779,7 +852,7 @@ void DessinerDansPdf(TGraphicEditor32& p_editeur, const std::filesystem::path& p
     QPainter painter;
     if (!painter.begin(&pdf)) throw std::runtime_error("The vector drawing could not be started");
     t_cadrage cadrage;
-    t_dessin(p_editeur, painter, p_largeur, p_hauteur, cadrage, true, p_pixelsParPouce).scene();
+    t_dessinScene(p_editeur, painter, p_largeur, p_hauteur, cadrage, true, p_pixelsParPouce).scene();
     painter.end();
   }
   saveFileSafely(p_fichier, std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));

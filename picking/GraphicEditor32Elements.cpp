@@ -1,6 +1,7 @@
 #include "picking/GraphicEditor32Elements.h"
 
 #include "geometry/VectorMath.h"
+#include "geometry/kv_Courbe.h"
 
 #include <array>
 #include <cmath>
@@ -105,4 +106,65 @@ bool t_liste_GraphicCotation::CotationExisteDejaDansListeOuNonValide(const t_vec
     if (doublon) return true;
   }
   return false;
+}
+
+t_vect2 PositionPointControleCourbe(const t_GraphicElement& p_element, int p_id) {
+  t_vect2 p{0.0f, 0.0f};
+  if (p_element.CourbeAdim) {
+    p_element.Courbe->Posi_PointControle_adim(p_id, p);
+  } else {
+    p_element.Courbe->Posi_PointControle(p_id, p);
+  }
+  return p;
+}
+
+t_vect2 PointCourbeElement(const t_GraphicElement& p_element, float p_t) {
+  const t_courbe& c = *p_element.Courbe;
+  if (p_element.CourbeAdim) return {p_t, c.Creux_a(p_t)};
+  const t_vect3 P = c.Point_a(p_t);
+  return {P.x, P.y};
+}
+
+std::vector<t_pointControleCourbe> PointsControleCourbe(const t_GraphicElement& p_element) {
+  const t_courbe& c = *p_element.Courbe;
+  std::vector<int> ids;
+  switch (c.Gettype_courbe()) {
+    case t_type_courbe::parabolik:
+      ids = {0, 1, 2};
+      break;
+    case t_type_courbe::cubik:
+      ids = {0, 1, 2, 3, 4, 5, 6};
+      break;
+    case t_type_courbe::bezier: {
+      const int n = c.GetNbPointsControle();
+      const bool poignees = !c.GetIsPolyline();
+      for (int j = 0; j < n; ++j) {
+        if (j == 0) {
+          ids.push_back(0);
+          if (poignees) ids.push_back(3);
+        } else if (j == n - 1) {
+          ids.push_back(2);
+          if (poignees) ids.push_back(4);
+        } else {
+          ids.push_back(10 * j);
+          if (poignees) {
+            ids.push_back(10 * j + 1);
+            ids.push_back(10 * j + 2);
+          }
+        }
+      }
+      break;
+    }
+    case t_type_courbe::spolaire: {
+      const int n = c.GetNbPointsControle();
+      for (int j = 0; j < n; ++j) ids.push_back(j == 0 ? 0 : (j == n - 1 ? 2 : 10 * j));
+      break;
+    }
+    default:
+      break;
+  }
+  std::vector<t_pointControleCourbe> points;
+  points.reserve(ids.size());
+  for (int id : ids) points.push_back({id, PositionPointControleCourbe(p_element, id)});
+  return points;
 }

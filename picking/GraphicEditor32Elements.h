@@ -86,9 +86,7 @@ struct t_GraphicElement {
   t_FormePoint FormePoint = t_FormePoint::FP_Rond;
   bool CourbeAdim = true;
   bool UtilisePourCadrage = true;     // counts for automatic framing
-  // Not owned. Carried only for now: curves are not yet drawn, framed or
-  // hit-tested, the section-curve family being outside geometry so far.
-  t_courbe* Courbe = nullptr;
+  t_courbe* Courbe = nullptr;         // not owned
   t_Spline* Spline = nullptr;         // not owned
   t_liste_vect2* ListePoints = nullptr;    // not owned
   t_liste_vect3* ListePoints3d = nullptr;  // not owned; carried for the owner
@@ -199,6 +197,26 @@ class t_liste_GraphicCotation {
  private:
   std::vector<std::unique_ptr<t_GraphicCotation>> items_;
 };
+
+// One control point of an element's curve: the curve's own id (so that it
+// can be handed back to the curve's point moves) and its position.
+struct t_pointControleCourbe {
+  int id;
+  t_vect2 position;
+};
+
+// Control point p_id of the element's curve, in the non-dimensional plane
+// (t, depth) when CourbeAdim, else in the curve's plane. Needs Courbe.
+t_vect2 PositionPointControleCourbe(const t_GraphicElement& p_element, int p_id);
+// The element's curve at parameter p_t: (t, depth at t) when CourbeAdim,
+// else x and y of the curve's point. Needs Courbe.
+t_vect2 PointCourbeElement(const t_GraphicElement& p_element, float p_t);
+// The control points of the element's curve that carry a marker, by kind:
+// parabolic 0..2; cubic 0..6; Bezier path: each node (0 first, 10j inner,
+// 2 last), each followed, unless a polyline, by its handles (3 for the
+// first, 10j + 1 and 10j + 2 inner, 4 for the last); polar spline: its
+// nodes 0, 10j, 2. Other kinds have none. Needs Courbe.
+std::vector<t_pointControleCourbe> PointsControleCourbe(const t_GraphicElement& p_element);
 
 // The RGB colour (0x00BBGGRR) of a TColor: system colours take the
 // platform's standard values, an unknown system code gives black.

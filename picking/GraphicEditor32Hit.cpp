@@ -4,6 +4,7 @@
 
 #include "geometry/UnitSpline.h"
 #include "geometry/VectorMath.h"
+#include "geometry/kv_Courbe.h"
 
 namespace {
 
@@ -63,6 +64,18 @@ class t_recherche {
 // Candidate indices of a point list or of poles: all, or only the ends.
 bool indiceTeste(int k, int n, bool p_seulementLimites) { return !p_seulementLimites || k == 0 || k == n - 1; }
 
+// Whether a control point of the element's curve can be hit. Parabolic and
+// cubic curves also offer their ends as inner points; path kinds offer the
+// first node and its handle (0, 3) and the last node and its handle (2, 4)
+// only as ends.
+bool pointCourbeTeste(const t_GraphicElement& el, t_type_courbe p_type, int id) {
+  const bool interieur = el.DessinerPointControleIntermediaire && !el.EditerSeulementLimites;
+  const bool parametree = p_type == t_type_courbe::parabolik || p_type == t_type_courbe::cubik;
+  if (id == 0 || (id == 3 && !parametree)) return el.DessinerDebut || (parametree && interieur);
+  if (id == 2 || (id == 4 && !parametree)) return el.DessinerFin || (parametree && interieur);
+  return interieur;
+}
+
 }  // namespace
 
 t_selectionGraphicEditor TGraphicEditor32::PointEn(int p_X, int p_Y, int p_seuil, bool p_TestCourbeEntiere,
@@ -90,6 +103,25 @@ t_selectionGraphicEditor TGraphicEditor32::PointEn(int p_X, int p_Y, int p_seuil
       const int n = el.Spline->nbPoles();
       for (int k = 0; k < n; ++k) {
         if (indiceTeste(k, n, el.EditerSeulementLimites)) r.point(versCanvas(el.Spline->ListePoints(k)), k, i, el);
+      }
+    }
+
+    if (el.Courbe != nullptr) {
+      // Candidates carry the curve's own ids, so that an owner can hand a
+      // hit handle (10j + 1, 10j + 2) straight back to the curve's moves.
+      if (el.DessinerPointControle) {
+        const t_type_courbe type = el.Courbe->Gettype_courbe();
+        for (const t_pointControleCourbe& p : PointsControleCourbe(el)) {
+          if (pointCourbeTeste(el, type, p.id)) r.point(versCanvas(p.position), p.id, i, el);
+        }
+      }
+      if (r.idPoint() == -1 && p_TestCourbeEntiere && el.Dessiner && el.DessinerCourbe) {
+        t_vect2 A = versCanvas(PointCourbeElement(el, 0.0f));
+        for (int k = 1; k <= 100; ++k) {
+          const t_vect2 B = versCanvas(PointCourbeElement(el, static_cast<float>(k) / 100.0f));
+          r.segment(A, B, i, el);
+          A = B;
+        }
       }
     }
 

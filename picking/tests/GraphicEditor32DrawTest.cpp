@@ -4,6 +4,8 @@
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
 #include "geometry/UnitSpline.h"
+#include "geometry/kv_CourbeBezier.h"
+#include "geometry/kv_CourbeParabole.h"
 #include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@ constexpr TColor kJaune = 0x00FFFF;
 constexpr TColor kVert = 0x00C000;
 constexpr TColor32 kPhotoGauche = Color32(40, 160, 64);
 constexpr TColor32 kPhotoDroite = Color32(200, 120, 30);
+
+constexpr TColor32 kFondBlanc = Color32(255, 255, 255);
 
 TColor32 opaque(TColor c) { return Color32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -276,6 +280,73 @@ TEST_F(GraphicEditor32DrawTest, SplinesAreDrawnThroughTheirPoles) {
   EXPECT_EQ(ed->PointEn(40, 200, 3, true, true).idElement, -1) << "poles are points only with markers";
   ed->ListeElements().Items(0).DessinerPointControle = true;
   EXPECT_EQ(ed->PointEn(40, 200, 3, true, true).idPoint, 0);
+}
+
+TEST_F(GraphicEditor32DrawTest, CurvesAreDrawnInTheirPlaneOrNonDimensionalAndAsDepthProfiles) {
+  // Chord (20, 50) to (180, 50), depth 0.1 chord at mid-chord: the top is
+  // at (100, 66).
+  t_courbe_parabolik courbe({20, 50, 0}, {180, 50, 0}, {0, 160, 0});
+  courbe.set_vapo(0.1f, 0.5f);
+  t_GraphicElement e = GraphicElementParDefaut;
+  e.Courbe = &courbe;
+  e.CourbeAdim = false;
+  e.CouleurCourbe = kRouge;
+  e.TailleCourbe = 1.5f;
+  e.DessinerPointControle = false;
+  ed->ListeElements().ajouter(e);
+  ed->Retracer();
+  for (const float t : {0.25f, 0.5f, 0.7f}) {
+    const t_vect3 P = courbe.Point_a(t);
+    EXPECT_EQ(pixelMonde(P.x, P.y), opaque(kRouge)) << t;
+  }
+  EXPECT_EQ(pixelMonde(100, 60), kFondBlanc) << "under the curve";
+  EXPECT_EQ(pixelMonde(100, 50), kFondBlanc) << "no construction line without markers";
+
+  // Non-dimensional: (t, depth) in world units, here a small curve near
+  // the origin.
+  ed->ListeElements().Items(0).CourbeAdim = true;
+  ed->ListeElements().Items(0).TailleCourbe = 6.0f;
+  ed->Retracer();
+  EXPECT_EQ(pixelMonde(0.5f, 0.1f), opaque(kRouge));
+  EXPECT_EQ(pixelMonde(100, 66), kFondBlanc);
+
+  // The relative frame draws the depth profile over the curve's own box.
+  ed->SetRepereRelatif(true);
+  ed->ListeElements().Items(0).TailleCourbe = 1.5f;
+  ed->Retracer();
+  for (const float x : {0.3f, 0.5f}) {
+    const t_vect2 c = ed->ReelToCanvas({x, courbe.Creux_a(x)});
+    EXPECT_EQ(pixel(static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y))), opaque(kRouge)) << x;
+  }
+}
+
+TEST_F(GraphicEditor32DrawTest, BezierHandlesGetMarkersAndLinesToTheirNode) {
+  t_courbe_bezier courbe({20, 50, 0}, {180, 50, 0}, {0, 160, 0});
+  courbe.diviser(0.5f);
+  courbe.Depl_PointControle_adim(10, {0.5f, 0.2f});
+  t_GraphicElement e = GraphicElementParDefaut;
+  e.Courbe = &courbe;
+  e.CourbeAdim = false;
+  e.CouleurCourbe = kRouge;
+  e.CouleurPoints = kJaune;
+  e.CouleurElementsInternes = kVert;
+  e.DessinerCourbe = false;
+  e.TaillePoint = 3;
+  ed->ListeElements().ajouter(e);
+  ed->Retracer();
+  t_vect2 noeud;
+  t_vect2 poignee;
+  courbe.Posi_PointControle(10, noeud);
+  courbe.Posi_PointControle(12, poignee);
+  EXPECT_NE(pixelMonde(poignee.x, poignee.y), kFondBlanc) << "a marker on the handle";
+  // Halfway from the node to its handle, on the construction line.
+  EXPECT_TRUE(couleurProche(pixelMonde((noeud.x + poignee.x) / 2, (noeud.y + poignee.y) / 2), opaque(kVert), 80));
+  // A polyline shows its nodes only.
+  courbe.SetIsPolyline(true);
+  courbe.Posi_PointControle(12, poignee);
+  ed->Retracer();
+  EXPECT_EQ(pixelMonde(poignee.x, poignee.y), kFondBlanc);
+  EXPECT_NE(pixelMonde(noeud.x, noeud.y), kFondBlanc);
 }
 
 TEST_F(GraphicEditor32DrawTest, GridAxesAndBorderOfTheCartesianFrame) {

@@ -2,7 +2,11 @@
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
+#include "geometry/kv_CourbeBezier.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <memory>
 #include <vector>
@@ -187,6 +191,98 @@ TEST_F(GraphicEditor32HitTest, TheSelectionPointsAtTheListsOwnRecord) {
   EXPECT_EQ(s.GraphicElement.Tag2, 4);
   s.ptrGraphicElement->Tag2 = 9;
   EXPECT_EQ(ed->ListeElements().GET_element(0).Tag2, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A Bezier path in canvas pixels from (20, 50) to (180, 50), depth along +y
+// in chord lengths, with one inner pole pulled to depth 0.2 at mid-chord.
+class GraphicEditor32CurveHitTest : public GraphicEditor32HitTest {
+ protected:
+  GraphicEditor32CurveHitTest() : courbe({20, 50, 0}, {180, 50, 0}, {0, 160, 0}) {}
+
+  void SetUp() override {
+    GraphicEditor32HitTest::SetUp();
+    courbe.diviser(0.5f);
+    courbe.Depl_PointControle_adim(10, {0.5f, 0.2f});
+    ASSERT_EQ(courbe.GetNbPointsControle(), 3);
+    t_GraphicElement e = GraphicElementParDefaut;
+    e.UseCanvasCoordinates = true;
+    e.CourbeAdim = false;
+    e.Courbe = &courbe;
+    ed->ListeElements().ajouter(e);
+  }
+
+  t_vect2 position(int id) const {
+    t_vect2 p{-1000, -1000};
+    courbe.Posi_PointControle(id, p);
+    return p;
+  }
+  t_selectionGraphicEditor enPoint(const t_vect2& p, bool pointPrioritaire = true) {
+    return en(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), pointPrioritaire);
+  }
+  t_GraphicElement& element() { return ed->ListeElements().Items(0); }
+
+  t_courbe_bezier courbe;
+};
+
+TEST_F(GraphicEditor32CurveHitTest, InnerHandlesAreReportedUnderTheCurvesOwnIds) {
+  const t_vect2 noeud = position(10);
+  ASSERT_NEAR(noeud.y, 50.0f + 0.2f * 160.0f, 1e-3f);
+  for (const int id : {0, 2, 3, 4, 10, 11, 12}) {
+    SCOPED_TRACE(id);
+    expectSelection(enPoint(position(id)), 0, id);
+  }
+  // The id hit moves the handle hit, and the handle is hit there again.
+  const t_vect2 poignee = position(11);
+  const t_vect2 cible{poignee.x - 4.0f, poignee.y + 9.0f};
+  courbe.Depl_PointControle(enPoint(poignee).idPoint, cible);
+  EXPECT_NEAR(position(11).x, cible.x, 1e-3f);
+  EXPECT_NEAR(position(11).y, cible.y, 1e-3f);
+  EXPECT_NEAR(position(10).x, noeud.x, 1e-3f);
+  EXPECT_NEAR(position(10).y, noeud.y, 1e-3f);
+  expectSelection(enPoint(cible), 0, 11);
+}
+
+TEST_F(GraphicEditor32CurveHitTest, ControlPointsComeBeforeTheCurvesLine) {
+  // On the line, 4 pixels along it from the inner node: the node wins even
+  // without the point preference, the line being tested only when no point
+  // was found.
+  const t_vect2 noeud = position(10);
+  expectSelection(en(static_cast<int>(noeud.x) + 4, static_cast<int>(std::lround(noeud.y)), false), 0, 10);
+  // Far from every control point, the line is hit.
+  const t_vect3 P = courbe.Point_a(0.3f);
+  expectSelection(enPoint({P.x, P.y}, false), 0, -1);
+  // Without markers only the line is left.
+  element().DessinerPointControle = false;
+  expectSelection(enPoint(noeud), 0, -1);
+  element().DessinerCourbe = false;
+  expectSelection(enPoint(noeud), -1, -1);
+  // The whole-line test is the caller's choice.
+  element().DessinerCourbe = true;
+  EXPECT_EQ(ed->PointEn(static_cast<int>(P.x), static_cast<int>(std::lround(P.y)), 5, false, true).idElement, -1);
+}
+
+TEST_F(GraphicEditor32CurveHitTest, LimitsOnlyAndPolylinesNarrowTheCandidates) {
+  element().DessinerCourbe = false;
+  element().EditerSeulementLimites = true;
+  for (const int id : {10, 11, 12}) EXPECT_EQ(enPoint(position(id)).idElement, -1) << id;
+  expectSelection(enPoint(position(3)), 0, 3);
+  element().DessinerDebut = false;
+  EXPECT_EQ(enPoint(position(3)).idElement, -1);
+  EXPECT_EQ(enPoint(position(0)).idElement, -1);
+  expectSelection(enPoint(position(4)), 0, 4);
+
+  element().EditerSeulementLimites = false;
+  courbe.SetIsPolyline(true);
+  expectSelection(enPoint(position(10)), 0, 10);
+  const t_vect2 poignee = position(11);
+  const t_vect2 noeud = position(10);
+  if (std::hypot(poignee.x - noeud.x, poignee.y - noeud.y) > 6.0f) {
+    EXPECT_EQ(enPoint(poignee).idElement, -1) << "a polyline has no handles to hit";
+  }
 }
 
 }  // namespace

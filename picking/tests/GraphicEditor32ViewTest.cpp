@@ -2,6 +2,7 @@
 #include "picking/GraphicEditor32View.h"
 
 #include "geometry/UnitSpline.h"
+#include "geometry/kv_CourbeParabole.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
@@ -86,6 +87,28 @@ TEST_F(GraphicEditor32ViewTest, FarPointsAreLeftOutOfTheFrameAndMarginsAreFivePe
   }
   ed->invalider();
   expectCadre(-0.5f, -0.25f, 10.5f, 5.25f, 1e-4f);
+}
+
+TEST_F(GraphicEditor32ViewTest, CurvesAreFramedByTheBoxOfTheirPolygon) {
+  // Depth 0.2 chord at mid-chord across a chord of 10: the plan polygon
+  // spans 0..10 by 0..2, the non-dimensional one 0..1 by 0..0.2.
+  t_courbe_parabolik courbe({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+  courbe.set_vapo(0.2f, 0.5f);
+  t_GraphicElement e = GraphicElementParDefaut;
+  e.Courbe = &courbe;
+  e.CourbeAdim = false;
+  ed->ListeElements().ajouter(e);
+  expectCadre(-0.5f, -0.1f, 10.5f, 2.1f, 1e-4f);
+  ed->ListeElements().Items(0).CourbeAdim = true;
+  ed->invalider();
+  expectCadre(-0.05f, -0.01f, 1.05f, 0.21f, 1e-5f);
+  // In the relative frame the curve's non-dimensional box replaces the
+  // default range (centred on depth 0.1, not 0), then takes the aspect.
+  ed->ListeElements().Items(0).CourbeAdim = false;
+  ed->SetRepereRelatif(true);
+  ed->invalider();
+  const float demiHauteur = 0.5f * 80.0f / 180.0f;
+  expectCadre(0.0f, 0.1f - demiHauteur, 1.0f, 0.1f + demiHauteur, 1e-5f);
 }
 
 TEST_F(GraphicEditor32ViewTest, WorldAndCanvasConvertBothWays) {
