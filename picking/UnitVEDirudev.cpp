@@ -660,6 +660,9 @@ void TFormVEDirudev::SyncFromController() {
     const QTableWidgetItem* key = ValueListEditorParameters->item(i, 0);
     same = key != nullptr && key->text() == qs(s.ParameterRows[static_cast<std::size_t>(i)].name);
   }
+  // Filling the table is no user edit: its change signals would validate
+  // half-built rows and sync again without end.
+  const QSignalBlocker quiet(ValueListEditorParameters);
   if (!same) {
     ValueListEditorParameters->setRowCount(static_cast<int>(s.ParameterRows.size()));
     for (int i = 0; i < static_cast<int>(s.ParameterRows.size()); ++i) {

@@ -1,0 +1,126 @@
+#include "app/ProgramBody.h"
+
+#include "app/QtScreens.h"
+#include "picking/QtDialogs.h"
+#include "picking/UnitMainTavorethVision.h"
+#include "picking/UnitVEDirudev.h"
+#include "picking/UnitVEDirudevExcelExport.h"
+#include "picking/UnitVEDirudevHtmlExport.h"
+#include "picking/GraphicEditor32Widget.h"
+#include "platform/MessagePump.h"
+#include "settings/SystemTools.h"
+#include "settings/UnitKztIniFile.h"
+#include "settings/UnitZovuzareDediroru.h"
+
+#include <QApplication>
+
+#include <string>
+
+namespace {
+
+void showError(const std::string& p_text) {
+  try {
+    dialogs().showMessage(p_text);
+  } catch (const std::exception&) {
+    // No dialogs installed: nothing can show it.
+  }
+}
+
+std::string describeLoad(const t_KztLoadResult& p_load) {
+  std::string text = p_load.message;
+  if (!p_load.keptAside.empty()) text += " (kept aside as " + p_load.keptAside.string() + ")";
+  return text;
+}
+
+void loadConfiguration(t_ZovuzareDediroru& p_app) {
+  p_app.f_IsTavorethVision = true;
+  const t_ConfigInitResult init = p_app.InitFromRegistre(kCheminRegistreTrov2K);
+  if (!init.fileLoad)
+    showError("The settings file " + init.settingsFile + " could not be read: " + describeLoad(init.fileLoad));
+  if (!init) showError("The settings could not be read: " + describeLoad(init.registryLoad));
+}
+
+void showSaveErrors(const std::optional<t_ConfigSaveResult>& p_saved) {
+  if (!p_saved || p_saved->ok()) return;
+  if (!p_saved->registryError.empty()) showError(p_saved->registryError);
+  if (!p_saved->fileError.empty()) showError(p_saved->fileError);
+}
+
+std::filesystem::path documentsFolder() { return GetSpecialFolderPath(5); }
+
+void exportHtml(TFormVEDirudev& p_window) {
+  TVEDirudevController& c = p_window.Controller();
+  t_htmlExportInput input;
+  input.imageFileName = c.ImageFileName();
+  input.study = &c.Study();
+  input.globalParameterNames = c.GlobalParameterNames();
+  for (const t_resultRow& row : c.Controls.ResultsRows)
+    input.rows.push_back({row.caption, row.title, row.value, row.exportAs});
+  input.drawing = &p_window.GraphicEditor32Picture->Editeur().Bitmap();
+  ExportHtml(input, HtmlExportFolder(documentsFolder(), kApplicationFolder));
+}
+
+// The picking window's requests go to the hidden main window; the exports
+// run here.
+void wireWindow(TFormVEDirudev& p_window, TFormTavorethVision& p_main) {
+  TVEDirudevController& c = p_window.Controller();
+  c.OnNewVersionClick = [&p_main] { p_main.NewVersionClick(); };
+  c.OnShowSplashAsked = [&p_main] { p_main.ShowSplash(); };
+  c.OnKillSplashAsked = [&p_main] { p_main.KillSplash(); };
+  c.OnShowAboutAsked = [&p_main] { p_main.ShowAbout(); };
+  c.OnExportHtml = [&p_window] { exportHtml(p_window); };
+  c.OnExportExcel = [&c] { ExportExcelOneSail(c.Study(), documentsFolder()); };
+  p_main.OnNewVersionAvailable = [&p_window] { p_window.SetNewVersionAvailable(true); };
+}
+
+int runWindows(t_ZovuzareDediroru& p_app, TQtDialogs& p_dialogs, const std::vector<std::string>& p_arguments,
+               const std::function<void(TFormVEDirudev&)>& p_started) {
+  t_KztRegistryIniFile store;
+  const t_TavorethVisionSettings settings = ReadTavorethVisionSettings(store, kCheminRegistreTrov2K);
+
+  TFormVEDirudev window(p_app);
+  p_dialogs.SetParent(&window);
+  TFormTavorethVisionOnline online(settings);
+  TFormTavorethVision main(settings, online);
+  main.f_mainWindow = &window;
+  main.LaunchTracer();
+  wireWindow(window, main);
+  window.SetPickingMode(false, std::string(kApplicationFolder), PickingCaption(), true, settings.editionWebAddress,
+                        kWebIconIndex, kBackgroundPictureIndex, kLogoPictureIndex, kSavePlainStudy,
+                        kSaveEncipheredStudy, settings.studyTag);
+  window.show();
+  main.Initialise(p_arguments, [&window](const std::filesystem::path& p_file) {
+    window.LoadImage(p_file, true);
+    return true;
+  });
+  if (p_started) p_started(window);
+  const int code = QApplication::exec();
+  setApplicationTerminating(true);
+  p_dialogs.SetParent(nullptr);
+  return code;
+}
+
+}  // namespace
+
+int ProgramBody(const std::vector<std::string>& p_arguments, const std::function<void(TFormVEDirudev&)>& p_started) {
+  TQtDialogs qtDialogs;
+  ScopedDialogs installedDialogs(qtDialogs);
+  TQtScreens qtScreens;
+  ScopedScreens installedScreens(qtScreens);
+  setMessagePump([] { QCoreApplication::processEvents(); });
+  setApplicationTerminating(false);
+  QApplication::setApplicationName("Tavoreth-Vision");
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  t_ZovuzareDediroru& app = CreateGlobalZovuzareDediroru();
+  int code = 1;
+  try {
+    loadConfiguration(app);
+    code = runWindows(app, qtDialogs, p_arguments, p_started);
+  } catch (const std::exception& e) {
+    showError(e.what());
+  }
+  showSaveErrors(FreeGlobalZovuzareDediroru());
+  setMessagePump({});
+  return code;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The monitors of the desktop as Qt sees them, for platform/Screens.h.
+#include "platform/Screens.h"
+
+class TQtScreens final : public Screens {
+ public:
+  // Needs the application object; the primary screen comes first.
+  std::vector<MonitorBounds> monitors() const override;
+};
