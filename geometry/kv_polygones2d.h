@@ -505,6 +505,19 @@ class t_polygone_2d : public t_liste_vect2 {
   // follows). Nothing when p_indice < 1 or p_indice >= Count() - 1.
   void StartPolyFermeAtIndice(int p_indice);
 
+  // ---- Margin polygons (kv_polygones2dMarges.cpp)
+  // The closed polygon at the distance |p_marge| from this polyline, with
+  // mitred corners; where the offset runs into the offset of another part of
+  // the outline it is cut there instead of looping. Outside (the side away
+  // from the inside of a closed polygon, p_polyFerme set) unless
+  // p_interieur; for an open polyline (walked as the polygon closed by its
+  // chord) a positive margin lies on the right of the direction of travel,
+  // an inside one on its left. A zero margin gives a copy of the points;
+  // fewer than two points, or no segment whose offset middle is clear of
+  // the rest of the outline, give an empty polygon. This polyline is not
+  // changed. Throws std::invalid_argument for a non-finite margin.
+  std::unique_ptr<t_polygone_2d> get_polygone_marge(float p_marge, bool p_interieur, bool p_polyFerme) const;
+
   // ---- Against a contour (kv_polygones2dContour.cpp)
   // The contour is a closed polygon (closing point stored); this polyline
   // is open. The contour may be this polyline itself.

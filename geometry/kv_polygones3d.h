@@ -15,6 +15,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 
 // Result of a plane intersection: t_res_idpoly with 3D points.
 struct t_res_idpoly3d {
@@ -258,3 +259,25 @@ void pointsExtremesSelonPlan(const t_liste_vect3& p_points, t_vect3& p_ptMin, t_
 // points.
 int intersectionDroitePolygone3d(const t_polygone_3d& polygon, const t_vect2& D, const t_vect2& A, t_vect3& first,
                                  t_vect3& second);
+
+// ---- Segments, arcs and circles as 3D polylines (kv_polygones3dPlan.cpp)
+// Each returns a new polyline the caller owns. An axis or normal must not be
+// null; a non-finite coordinate, a null axis or a start point at the centre
+// throws std::invalid_argument.
+
+// The polyline A, B.
+std::unique_ptr<t_polygone_3d> creerSegment3d(const t_vect3& A, const t_vect3& B);
+// The arc about the axis through C with direction N, from S turning
+// counter-clockwise about N to the direction of E: a sweep in (0, 2 pi], so
+// an arc longer than a half turn keeps its length. One step per 0.017453
+// radian (4 steps when that gives 1 or fewer); the last point is E itself.
+// E in the direction of S gives the two points S, E.
+std::unique_ptr<t_polygone_3d> creerArc3d(const t_vect3& C, const t_vect3& S, const t_vect3& E, const t_vect3& N);
+// The arc from P1 to P2 of the DXF bulge b (tangent of a quarter of the
+// included angle, counter-clockwise about N when positive), always running
+// from P1 to P2; a bulge of magnitude above 1 gives more than a half circle.
+// A zero bulge or coincident ends give the segment P1, P2.
+std::unique_ptr<t_polygone_3d> creerArcBulge3d(const t_vect3& P1, const t_vect3& P2, const t_vect3& N, float b);
+// The full circle about the axis (C, N) through S: 361 points, the last
+// equal to the first.
+std::unique_ptr<t_polygone_3d> creerCercle3d(const t_vect3& C, const t_vect3& S, const t_vect3& N);

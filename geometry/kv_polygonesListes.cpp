@@ -1,4 +1,5 @@
 #include "geometry/kv_polygonesListes.h"
+#include "geometry/VectorMath.h"
 
 #include <stdexcept>
 
@@ -63,4 +64,83 @@ void t_liste_polygone_3d::LimiterPolygones(const t_liste_polygone_3d& p_limite, 
   for (int i = 0; i < Count(); ++i) {
     for (int j = 0; j < p_limite.Count(); ++j) liste(i).LimiterPolyALimite(p_limite.liste(j), p_seuil);
   }
+}
+
+int t_liste_polygone_2d::ReturnTotalNumberOfPoints() const {
+  int total = 0;
+  for (const auto& p : items_) total += p->Count();
+  return total;
+}
+
+int t_liste_polygone_2d::IndicePolyAvecLePlusDePoints() const {
+  int meilleur = -1;
+  for (int i = 0; i < Count(); ++i)
+    if (meilleur < 0 || liste(i).Count() > liste(meilleur).Count()) meilleur = i;
+  return meilleur;
+}
+
+bool t_liste_polygone_2d::IsSimilar(const t_liste_polygone_2d& p_listePolyCompare, float p_seuil) const {
+  if (Count() != p_listePolyCompare.Count()) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (!liste(i).IsSimilar(p_listePolyCompare.liste(i), p_seuil)) return false;
+  return true;
+}
+
+void t_liste_polygone_2d::Scale(const t_vect2& p_scaleFactor) {
+  for (auto& p : items_) p->Scale(p_scaleFactor);
+}
+
+t_cadre t_liste_polygone_2d::cadre() const {
+  if (Count() == 0) return t_cadre{};
+  t_cadre c = liste(0).cadre();
+  for (int i = 1; i < Count(); ++i) englobeCadre(c, liste(i).cadre());
+  return c;
+}
+
+bool t_liste_polygone_2d::est_interieur(const t_vect2& p_M, const t_liste_Boolean* p_listePolyToTest) const {
+  for (int i = 0; i < Count(); ++i) {
+    const t_polygone_2d& p = liste(i);
+    if (p.Count() == 0) continue;
+    if (p_listePolyToTest != nullptr && (i >= p_listePolyToTest->Count() || !(*p_listePolyToTest)[i])) continue;
+    if (pointDansCadre(p.cadre(), p_M) && p.est_interieur(p_M)) return true;
+  }
+  return false;
+}
+
+void t_liste_polygone_2d::RetournePolyEtPtPlusProche(const t_vect2& p_Point, int& p_idPoly, int& p_idPt) const {
+  p_idPoly = -1;
+  p_idPt = -1;
+  float meilleur = 1e10f;
+  for (int i = 0; i < Count(); ++i) {
+    const t_polygone_2d& p = liste(i);
+    if (p.Count() == 0) continue;
+    const int j = p.trouveIndicePointPlusProche(p_Point);
+    const float d = distance2dCarre(p_Point, p[j]);
+    if (d < meilleur) {
+      meilleur = d;
+      p_idPoly = i;
+      p_idPt = j;
+    }
+  }
+}
+
+int t_liste_polygone_2d::RetournePolyPlusAGauche() const {
+  int resultat = -1;
+  float xMin = 1e10f;
+  for (int i = 0; i < Count(); ++i) {
+    const t_polygone_2d& p = liste(i);
+    if (p.Count() == 0) continue;
+    const float x = p[p.trouveIndicePointPlusAGauche()].x;
+    if (x < xMin) {
+      xMin = x;
+      resultat = i;
+    }
+  }
+  return resultat;
+}
+
+void t_liste_polygone_3d::GetCadre(t_vect3& p_min, t_vect3& p_max) const {
+  p_min = t_vect3{1e10f, 1e10f, 1e10f};
+  p_max = t_vect3{-1e10f, -1e10f, -1e10f};
+  for (const auto& p : items_) p->GetCadre(p_min, p_max);
 }

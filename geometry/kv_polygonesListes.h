@@ -56,6 +56,28 @@ class t_liste_polygone_2d : public kv_detail::ListeListes<t_polygone_2d> {
   // t_polygone_2d::OptimiserNombrePts on every polyline, without a list of
   // values to keep in step.
   void OptimiserNombrePts(float p_seuilDistance, float p_seuilAngle);
+
+  // ---- Whole-list queries
+  // Sum of the numbers of points (0 when empty).
+  int ReturnTotalNumberOfPoints() const;
+  // The polyline with the most points, the first on ties; -1 when empty.
+  int IndicePolyAvecLePlusDePoints() const;
+  // Same number of polylines and each pair similar within p_seuil.
+  bool IsSimilar(const t_liste_polygone_2d& p_listePolyCompare, float p_seuil) const;
+  // Scale of every polyline.
+  void Scale(const t_vect2& p_scaleFactor);
+  // Common frame of all polylines; all zeros when the list is empty.
+  t_cadre cadre() const;
+  // Whether p_M lies inside one of the polygons (those with a point, and,
+  // when p_listePolyToTest is given, whose value there is true; a filter
+  // shorter than the list leaves the rest untested).
+  bool est_interieur(const t_vect2& p_M, const t_liste_Boolean* p_listePolyToTest) const;
+  // The polyline and its point nearest to p_Point; both -1 when no
+  // polyline has a point.
+  void RetournePolyEtPtPlusProche(const t_vect2& p_Point, int& p_idPoly, int& p_idPt) const;
+  // The polyline whose leftmost point lies farthest to the left; -1 when no
+  // polyline has a point.
+  int RetournePolyPlusAGauche() const;
 };
 
 // List of owned 3D polylines.
@@ -84,6 +106,11 @@ class t_liste_polygone_3d : public kv_detail::ListeListes<t_polygone_3d> {
   // LimiterPolyALimite of each polyline by each polyline of p_limite, in
   // list order.
   void LimiterPolygones(const t_liste_polygone_3d& p_limite, float p_seuil);
+  // Takes ownership of p_poly (not null) and appends it; returns its index.
+  int ajouter(std::unique_ptr<t_polygone_3d> p_poly) { return ajouterListe(std::move(p_poly)); }
+  // Common box of all polylines, from min (1e10, 1e10, 1e10) and max
+  // (-1e10, -1e10, -1e10), which an empty list leaves.
+  void GetCadre(t_vect3& p_min, t_vect3& p_max) const;
 };
 
 // List of owned lists of 2D polylines.
