@@ -39,7 +39,7 @@ E2 unit(const E2& v) {
   const ext n = norm(v);
   return n > 0 ? E2{v.x / n, v.y / n} : v;
 }
-// The Part 1.106 quarter turn: (-y, x) when plus90, (y, -x) otherwise.
+// The quarter turn of the vector functions: (-y, x) when plus90, (y, -x) otherwise.
 E2 perp(const E2& v, bool plus90) { return plus90 ? E2{-v.y, v.x} : E2{v.y, -v.x}; }
 E2 tourner(const E2& v, ext angle) {
   const ext c = std::cos(angle), s = std::sin(angle);
