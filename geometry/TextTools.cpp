@@ -300,24 +300,6 @@ std::int64_t valeurDeTag(std::string_view tag) {
 
 constexpr std::size_t kTailleBloc = 64 * 1024;
 
-void ajouterUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 constexpr char32_t kRemplacement = 0xFFFD;
 
 // UTF-16 bytes to UTF-8; a lone surrogate or odd last byte becomes U+FFFD.
@@ -401,21 +383,6 @@ std::vector<std::string> decouperLignes(std::string_view texte) {
     in.seekg(debut);
   }
   throw ErreurFlux("Stream read error: " + detail);
-}
-
-// Bytes left after the current position, or -1 when the stream cannot tell.
-long long octetsRestants(std::istream& in) {
-  const auto ici = in.tellg();
-  if (ici == std::streampos(-1)) return -1;
-  in.seekg(0, std::ios::end);
-  const auto fin = in.tellg();
-  in.clear();
-  in.seekg(ici);
-  if (fin == std::streampos(-1) || !in) {
-    in.clear();
-    return -1;
-  }
-  return static_cast<long long>(fin - ici);
 }
 
 // Up to n bytes, read in blocks so that memory follows the bytes really
@@ -541,7 +508,7 @@ void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in
   const auto n = static_cast<std::int64_t>(brut);
   if (n == 0) return;
   if (n < 0) echecLecture(in, debut, "negative string-list length " + texteEntier(n));
-  const long long restants = octetsRestants(in);
+  const std::int64_t restants = octetsRestants(in);
   if (restants >= 0 && n > restants) echecLecture(in, debut, messageTropCourt(n, restants));
   const std::string octets = lireOctets(in, n);
   if (static_cast<std::int64_t>(octets.size()) != n) {
@@ -892,4 +859,40 @@ std::string analyserLignePlt(std::string& ligne) {
   }
   if (commande.empty() && contientDeuxMots(ligne)) commande = "DB";
   return commande;
+}
+
+void ajouterUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::int64_t octetsRestants(std::istream& in) {
+  const auto ici = in.tellg();
+  if (ici == std::streampos(-1)) {
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    return -1;
+  }
+  in.seekg(0, std::ios::end);
+  const auto fin = in.tellg();
+  in.clear();
+  in.seekg(ici);
+  if (fin == std::streampos(-1) || !in) {
+    in.clear();
+    return -1;
+  }
+  return static_cast<std::int64_t>(fin - ici);
 }

@@ -280,3 +280,11 @@ std::string analyserLigneDKS(std::string& ligne, t_vect2& point);
 // ("pu10,20;" gives "PU" and leaves "10,20;"); otherwise "", or "DB" when the
 // line holds two words ("10 20").
 std::string analyserLignePlt(std::string& ligne);
+
+// Appends the code point as UTF-8; a surrogate or a value past U+10FFFF
+// becomes U+FFFD.
+void ajouterUtf8(std::string& out, char32_t cp);
+
+// Bytes left after the stream's current position, or -1 when the stream
+// cannot tell (it cannot seek); the position is left where it was.
+std::int64_t octetsRestants(std::istream& in);

@@ -27,23 +27,6 @@ std::uint32_t lireMot(const std::array<char, 4>& o) {
 }
 
 // Bytes left after the current position, or -1 when the stream cannot tell.
-std::int64_t octetsRestants(std::istream& in) {
-  const auto ici = in.tellg();
-  if (ici == std::streampos(-1)) {
-    in.clear(in.rdstate() & ~std::ios::failbit);
-    return -1;
-  }
-  in.seekg(0, std::ios::end);
-  const auto fin = in.tellg();
-  in.clear();
-  in.seekg(ici);
-  if (fin == std::streampos(-1) || !in) {
-    in.clear();
-    return -1;
-  }
-  return static_cast<std::int64_t>(fin - ici);
-}
-
 }  // namespace
 
 bool champPresent(std::string_view p_date, const t_chaine8& p_version) {

@@ -1,5 +1,7 @@
 #include "picking/UnitMainTavorethVisionWeb.h"
 
+#include "geometry/TextTools.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -21,22 +23,8 @@ std::string lowerCopy(std::string_view s) {
 bool isHtmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  // A NUL from a character reference would cut the title short.
+  ajouterUtf8(out, cp == 0 ? 0xFFFD : static_cast<char32_t>(cp));
 }
 
 // The code point of a reference's name ("amp", "#38", "#x26"); nothing when

@@ -1,5 +1,7 @@
 #include "settings/UnitTypeTrov2004Materials.h"
 
+#include "geometry/TextTools.h"
+
 #include "platform/Codepage.h"
 #include "platform/SafeSave.h"
 
@@ -62,24 +64,6 @@ std::vector<char32_t> majuscules(std::string_view s) {
   std::vector<char32_t> r;
   for (std::size_t p = 0; p < s.size();) r.push_back(majuscule(lireCaractere(s, p)));
   return r;
-}
-
-void ajouterUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // UTF-16 without its byte-order mark to UTF-8; a lone surrogate becomes
