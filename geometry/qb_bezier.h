@@ -389,7 +389,8 @@ class t_bezier {
   // each closed by a straight element along the segment, are appended to
   // liste_bezier_extraite (the list owns them; default attributes).
   // Otherwise, and for an open or empty path, nothing is appended and the
-  // path is unchanged. The result text is always empty.
+  // path is unchanged. The result text is always empty. Throws
+  // std::invalid_argument for a width that is not a number.
   std::string Decoupe(const t_vect2& p1, const t_vect2& p2, t_liste_bezier& liste_bezier_extraite,
                       float p_Recouvrement, t_liste_bezier* p_liste_traces_recouvrement);
   // Two pieces sharing a band of width p_Recouvrement about the line p1 p2:
@@ -399,7 +400,8 @@ class t_bezier {
   // when the path lies wholly on its kept side, and not at all otherwise.
   // Each closing element along the band's right edge is also appended to
   // p_liste_traces_recouvrement (when given) as a path of one straight
-  // element, oriented along p1 -> p2. The path itself is unchanged.
+  // element, oriented along p1 -> p2. The path itself is unchanged. Throws
+  // std::invalid_argument for a width that is not finite.
   void DecoupeAvecRecou(const t_vect2& p1, const t_vect2& p2, t_liste_bezier& liste_bezier_extraite,
                         float p_Recouvrement, t_liste_bezier* p_liste_traces_recouvrement);
 
@@ -496,7 +498,8 @@ void ajouterPolygoneBezier(const t_liste_vect2& p_polygone, t_bezier& p_bezier);
 // the same direction from C give one element with handles of no length.
 // With `sens` the elements run from A to B, otherwise the same arc runs
 // from B to A. With `ajout` they are appended, otherwise put before the
-// first element. False, the path unchanged, when A lies on C (no radius).
+// first element. False, the path unchanged, when A or B lies on C (no
+// radius).
 bool ajouterArcBezier(const t_vect2& C, const t_vect2& A, const t_vect2& B, bool sens, bool ajout,
                       t_bezier& p_bezier);
 // A full circle of centre C through Q as four quarter elements, clockwise

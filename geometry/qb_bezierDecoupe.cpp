@@ -244,6 +244,7 @@ std::string t_bezier::Decoupe(const t_vect2& p1, const t_vect2& p2, t_liste_bezi
                               float p_Recouvrement, t_liste_bezier* p_liste_traces_recouvrement) {
   exigerFini(p1, "t_bezier::Decoupe");
   exigerFini(p2, "t_bezier::Decoupe");
+  if (std::isnan(p_Recouvrement)) throw std::invalid_argument("t_bezier::Decoupe: overlap width is NaN");
   if (p_Recouvrement > 1e-6f) {
     DecoupeAvecRecou(p1, p2, liste_bezier_extraite, p_Recouvrement, p_liste_traces_recouvrement);
     return {};

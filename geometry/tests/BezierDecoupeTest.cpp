@@ -126,6 +126,16 @@ TEST(BezierDecoupeSelonDroite, LineThroughTwoVerticesAddsNoAnchor) {
   attendreFerme(b);
 }
 
+TEST(BezierDecoupeSelonDroite, LineThroughOneVertexAndAcrossTheOppositeSide) {
+  for (const bool gauche : {false, true}) {
+    t_bezier b = polyligne({{0, 0}, {4, 0}, {2, 3}, {0, 0}});
+    ASSERT_TRUE(b.DecoupeSelonDroite({2, -1}, {2, 4}, gauche));
+    EXPECT_EQ(b.Count(), 3);
+    EXPECT_NEAR(b.surface(), 3.0f, 1e-4f);
+    attendreFerme(b);
+  }
+}
+
 TEST(BezierDecoupeSelonDroite, ElementOnTheLineDisappears) {
   // L shape whose inner side (4, 1) -> (2, 1) lies on the line y = 1.
   for (const bool gauche : {false, true}) {
@@ -260,6 +270,13 @@ TEST(BezierDecoupe, VertexToVertexAndThroughVertices) {
       attendreFerme(*pieces.GET_element(i));
     }
   }
+  // Through the apex of a triangle and across its base.
+  t_bezier triangle = polyligne({{0, 0}, {4, 0}, {2, 3}, {0, 0}});
+  t_liste_bezier pieces;
+  triangle.Decoupe({2, -1}, {2, 4}, pieces, 0.0f, nullptr);
+  ASSERT_EQ(pieces.Count(), 2);
+  EXPECT_NEAR(pieces.GET_element(0)->surface(), 3.0f, 1e-4f);
+  EXPECT_NEAR(pieces.GET_element(1)->surface(), 3.0f, 1e-4f);
 }
 
 TEST(BezierDecoupe, NoPieceUnlessExactlyTwoCutPoints) {
@@ -282,6 +299,17 @@ TEST(BezierDecoupe, NoPieceUnlessExactlyTwoCutPoints) {
     // No split is left behind either.
     attendreMemesPoints(c.chemin, avant);
   }
+}
+
+TEST(BezierDecoupe, RefusesAWidthThatIsNotANumber) {
+  t_bezier b = rectangle();
+  t_liste_bezier pieces;
+  EXPECT_THROW(b.Decoupe({1, -1}, {1, 3}, pieces, std::numeric_limits<float>::quiet_NaN(), nullptr),
+               std::invalid_argument);
+  EXPECT_THROW(b.Decoupe({1, -1}, {1, 3}, pieces, std::numeric_limits<float>::infinity(), nullptr),
+               std::invalid_argument);
+  EXPECT_EQ(pieces.Count(), 0);
+  EXPECT_EQ(b.Count(), 4);
 }
 
 TEST(BezierDecoupe, PiecesFollowWhatTheListHeldAlready) {
