@@ -108,14 +108,6 @@ int numeroJonction(const t_bezier& b, const t_vect2& q) {
   return -1;
 }
 
-std::unique_ptr<t_element_bezier> droit(const t_vect2& A, const t_vect2& B) {
-  auto e = std::make_unique<t_element_bezier>();
-  e->SetSegment(true);
-  e->SetPoint(0, A);
-  e->SetPoint(3, B);
-  return e;
-}
-
 // An empty path with the attributes of the source.
 t_bezier videAvecAttributs(const t_bezier& source) {
   t_bezier b(source);
@@ -186,7 +178,7 @@ std::optional<t_bezier> couper(const t_bezier& source, const t_vect2& p1, const 
       const bool surDroite = bordeLaMatiere(a, b);
       const bool cordeOuverture = proches(a, finChemin, kToleranceJoint) && proches(b, debutChemin, kToleranceJoint);
       if (!surDroite && !cordeOuverture) return std::nullopt;
-      resultat.ajoute(droit(a, b));
+      ajouterSegmentBezier(a, b, resultat);
       fermetures.push_back({a, b, surDroite});
     }
     resultat.ajoute(std::make_unique<t_element_bezier>(*e));
