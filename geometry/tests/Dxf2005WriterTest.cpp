@@ -460,4 +460,13 @@ TEST_F(Dxf2005WriterFile, RefusedDocumentLeavesTheOldFile) {
   std::getline(in, contenu);
   EXPECT_EQ(contenu, "ancien");
   EXPECT_THROW(t_fichierDxf2005().SaveToDXFFile(dir / "absent" / "x.dxf"), std::runtime_error);
+
+  // A placement that is not finite is refused as well.
+  t_fichierDxf2005 place;
+  t_blocDxf2005& b = ajouterBloc(place, "B", {0, 0, 0});
+  b.ajouter(ligne({0, 0, 0}, {1, 0, 0}));
+  ajouterInsert(place, b, {0, 0, 0}, std::numeric_limits<float>::infinity(), {1, 1, 1});
+  Lignes l{"avant"};
+  EXPECT_THROW(place.SaveToDXFStringList(l), std::invalid_argument);
+  EXPECT_EQ(l, Lignes{"avant"});
 }
