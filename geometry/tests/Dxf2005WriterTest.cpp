@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <locale>
 #include <limits>
 #include <fstream>
 #include <iostream>
@@ -498,4 +500,16 @@ TEST_F(Dxf2005WriterEzdxf, UnusualDocumentsOpenWithoutAuditErrors) {
               nbEntites[i])
         << i;
   }
+}
+
+TEST(Dxf2005Writer, NumbersIgnoreTheLocale) {
+  const std::string ancienne = std::setlocale(LC_ALL, nullptr);
+  const std::locale ancienneCpp;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  const Lignes l = ecrire(*ligne({1234.5f, -0.25f, 0}, {1, 1, 1}));
+  std::locale::global(ancienneCpp);
+  std::setlocale(LC_ALL, ancienne.c_str());
+  EXPECT_EQ(l[7], "1234.500000");
+  EXPECT_EQ(l[9], "-0.250000");
 }
