@@ -44,8 +44,9 @@ struct t_entreeCouleurDXF {
   double r, g, b;
 };
 
-// Four decimals, halves upward.
-double arrondi4(double x) { return std::floor(x * 10000.0 + 0.5) / 10000.0; }
+// Four decimals, halves upward; the products of decimal fractions land a
+// hair below their exact halves (0.65 * 0.625), hence the margin.
+double arrondi4(double x) { return std::floor(x * 10000.0 + 0.5 + 1e-9) / 10000.0; }
 
 std::array<double, 3> couleurSatureeTable(double h) {
   if (h < 60.0) return {1.0, h / 60.0, 0.0};
