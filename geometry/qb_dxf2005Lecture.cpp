@@ -347,7 +347,15 @@ class LectureDxf {
   void ouvrirInsert() {
     auto insert = std::make_unique<t_instanceBloc>(false);
     instance_ = insert.get();
+    insertion_ = t_vect3{};
     doc_.listeInstanceBloc().Ajouter(std::move(insert));
+  }
+
+  // DXF puts the block's base point at the insertion point; the model puts
+  // it at base point + translation.
+  void placerInsert() {
+    const t_blocDxf2005* bloc = instance_->bloc();
+    instance_->Settranslation(difference3d(bloc != nullptr ? bloc->basePoint() : t_vect3{}, insertion_));
   }
 
   void lireInsert(const Couple& c) {
@@ -355,6 +363,7 @@ class LectureDxf {
     switch (c.code) {
       case 2:
         instance_->Setbloc(doc_.listeBloc().FindBloc(c.valeur));
+        placerInsert();
         return;
       case 8:
         instance_->Setlayer(c.valeur);
@@ -362,9 +371,8 @@ class LectureDxf {
       case 10:
       case 20:
       case 30:
-        v = instance_->translation();
-        coordonnee(c, i_, 10, v);
-        instance_->Settranslation(v);
+        coordonnee(c, i_, 10, insertion_);
+        placerInsert();
         return;
       case 41:
       case 42:
@@ -400,6 +408,7 @@ class LectureDxf {
   t_blocDxf2005* const defaut_;
   t_blocDxf2005* bloc_ = nullptr;         // the block receiving entities
   t_instanceBloc* instance_ = nullptr;    // the INSERT being read
+  t_vect3 insertion_;                     // its insertion point
 };
 
 // The whole stream from its start (from where it stands when it cannot

@@ -187,7 +187,8 @@ TEST(Dxf2005Reader, BlocksInsertsAndPolyfaceMesh) {
   const t_instanceBloc& tourne = doc.listeInstanceBloc().GET_element(0);
   EXPECT_FALSE(tourne.isBlocOriginal());
   EXPECT_EQ(tourne.bloc(), &panneau);
-  attendrePoint(tourne.translation(), {10, 0, 0});
+  // Inserted at (10, 0, 0): the base point (1, 0, 0) goes there.
+  attendrePoint(tourne.translation(), {9, 0, 0});
   attendrePoint(tourne.echelle(), {2, 2, 1});
   EXPECT_FLOAT_EQ(tourne.rotation().x, 90.0f);
   EXPECT_EQ(doc.listeInstanceBloc().GET_element(1).bloc(), &panneau);  // name in another case
@@ -219,6 +220,7 @@ TEST(Dxf2005Reader, FileWrittenByAnotherProgram) {
   ASSERT_EQ(doc.listeInstanceBloc().Count(), 1);
   EXPECT_EQ(doc.listeInstanceBloc().GET_element(0).bloc(), &tri);
   EXPECT_FLOAT_EQ(doc.listeInstanceBloc().GET_element(0).rotation().x, 90.0f);
+  attendrePoint(doc.listeInstanceBloc().GET_element(0).translation(), {9, 0, 0});
 
   const t_blocDxf2005& bloc = blocDefaut(doc);
   ASSERT_EQ(bloc.Count(), 7);
