@@ -4,8 +4,9 @@
 // pairs (LireCouple); the readers of one table or entity, which consume the
 // pairs of their record and step back over the code-0 pair that ends it; the
 // main loop, which follows sections, block definitions and inserts and adds
-// what it reads to the document. Every loop consumes at least one pair per
-// turn, so a read never takes more turns than the text has lines.
+// what it reads to the document. Every turn of every loop leaves the line
+// index at least one pair further on (a reader steps back only over the
+// pair that ended its own record), so no loop outlasts the text.
 //
 // Data that makes the text unreadable (a number that does not read, a text
 // cut short, a face pointing past its mesh) throws ErreurLectureDxf inside;
@@ -76,13 +77,17 @@ float nombre(const Couple& c, int i) {
   return *v;
 }
 
-// The next pair of a record; the text may not end inside it.
-Couple suivant(const Lignes& l, int& i, std::string_view dans) {
+// The next pair; the caller has checked that a line remains.
+Couple suivant(const Lignes& l, int& i) {
   Couple c;
-  if (!t_fichierDxf2005::LireCouple(l, i, c.valeur, c.code)) {
-    throw ErreurLectureDxf(static_cast<int>(l.size()), -1, "the file ends inside " + std::string(dans));
-  }
+  t_fichierDxf2005::LireCouple(l, i, c.valeur, c.code);
   return c;
+}
+
+int nombreLignes(const Lignes& l) { return static_cast<int>(l.size()); }
+
+[[noreturn]] void finDansRecord(const Lignes& l, std::string_view dans) {
+  throw ErreurLectureDxf(nombreLignes(l), -1, "the file ends inside " + std::string(dans));
 }
 
 // Reads the pairs of one entity up to the code-0 pair (or a pair whose code
@@ -90,15 +95,15 @@ Couple suivant(const Lignes& l, int& i, std::string_view dans) {
 // steps back so that the main loop reads that pair again.
 template <class Lire>
 void lireEntite(const Lignes& l, int& i, std::string_view nom, Lire&& lire) {
-  const std::string dans = std::string("a ") + std::string(nom) + " entity";
-  while (true) {  // each turn consumes a pair; `suivant` throws at the end
-    const Couple c = suivant(l, i, dans);
+  while (i < nombreLignes(l)) {
+    const Couple c = suivant(l, i);
     if (c.code == 0 || c.code == -1) {
       i -= 2;
       return;
     }
     lire(c);
   }
+  finDansRecord(l, "the " + std::string(nom) + " entity");
 }
 
 // Sets x, y or z of p for the group codes base, base + 10, base + 20.
@@ -161,7 +166,7 @@ struct Extrusion {
 };
 
 // Appends `point` to `points` after the bulge arc from the last point, when
-// the bulge is not nul; the arc's first point is the last point itself.
+// the bulge is not zero; the arc's first point is the last point itself.
 void ajouterApresBulge(t_liste_vect3& points, const t_vect3& point, const t_vect3& N, float bulge) {
   if (points.Count() == 0 || std::fabs(bulge) < kBulgeNul) {
     points.ajouter(point);
@@ -219,12 +224,13 @@ void lireTable(const Lignes& l, int& i, std::vector<std::string>& layers, t_list
   bool entree = false;
   std::string nom;
   int couleur = -1;  // an entry without 62 keeps the previous entry's colour
-  while (true) {  // each turn consumes a pair; `suivant` throws at the end
-    const Couple c = suivant(l, i, "a table");
+  bool fin = false;
+  while (!fin && i < nombreLignes(l)) {
+    const Couple c = suivant(l, i);
     if (c.code == -1 ||
         (c.code == 0 && (motCle(c.valeur, "ENDTAB") || motCle(c.valeur, "ENDSEC") || motCle(c.valeur, "EOF")))) {
       i -= 2;
-      break;
+      fin = true;
     }
     if (!nomLu && c.code == 2) {
       nomLu = true;
@@ -238,6 +244,7 @@ void lireTable(const Lignes& l, int& i, std::vector<std::string>& layers, t_list
       if (const auto v = entier(trimmer(c.valeur))) couleur = *v;
     }
   }
+  if (!fin) finDansRecord(l, "a TABLE");
   if (entree) ajouterLayer(layers, couleurs, nom, couleur);
 }
 
@@ -663,9 +670,13 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
   int nbSommets = 0;
   float bulgePrecedent = 0.0f;
   std::vector<int> lignesFaces;
-  while (true) {  // each turn consumes at least a pair; `suivant` throws at the end
-    const Couple c = suivant(p_lignes, p_indice, "a POLYLINE entity");
-    if (c.code == -1 || (c.code == 0 && motCle(c.valeur, "SEQEND"))) break;
+  bool fin = false;
+  while (!fin && p_indice < nombreLignes(p_lignes)) {
+    const Couple c = suivant(p_lignes, p_indice);
+    if (c.code == -1 || (c.code == 0 && motCle(c.valeur, "SEQEND"))) {
+      fin = true;
+      continue;
+    }
     if (c.code == 0 && motCle(c.valeur, "VERTEX")) {
       enTete = false;
       if (extrusion.lue && !M) M = extrusion.matrice(debut, "POLYLINE");
@@ -685,11 +696,13 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
     }
     if (c.code == 0) {  // SEQEND missing: the next record is not ours
       p_indice -= 2;
-      break;
+      fin = true;
+      continue;
     }
     if (!enTete || commun.lire(c) || extrusion.lire(c, p_indice)) continue;
     if (c.code == 70) flags = entier(trimmer(c.valeur)).value_or(0);
   }
+  if (!fin) finDansRecord(p_lignes, "the POLYLINE entity");
   if ((flags & kFlagFerme) != 0 && (flags & (kFlagMaillage | kFlagPolyface)) == 0 && nbSommets > 0) {
     fermer(*points, premierSommet, dernierSommet, extrusion.N, bulgePrecedent);
   }
