@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <locale>
 #include <limits>
 #include <fstream>
 #include <iostream>
@@ -469,4 +471,45 @@ TEST_F(Dxf2005WriterFile, RefusedDocumentLeavesTheOldFile) {
   Lignes l{"avant"};
   EXPECT_THROW(place.SaveToDXFStringList(l), std::invalid_argument);
   EXPECT_EQ(l, Lignes{"avant"});
+}
+
+TEST_F(Dxf2005WriterEzdxf, UnusualDocumentsOpenWithoutAuditErrors) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  std::vector<std::unique_ptr<t_fichierDxf2005>> docs;
+  docs.push_back(std::make_unique<t_fichierDxf2005>());  // empty
+  auto d = std::make_unique<t_fichierDxf2005>();
+  // Blocks that nothing places, names DXF refuses as they are, an empty
+  // layer, a text on two lines with accents, an empty polyline.
+  blocDefaut(*d).ajouter(texte({1, 1, 0}, "ligne 1\nligne \xC3\xA9t\xC3\xA9", ""));
+  blocDefaut(*d).ajouter(polyligne({}, {}, false, "a<b>"));
+  ajouterBloc(*d, "", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 1, 0}, "x/y"));
+  ajouterBloc(*d, "p:q", {2, 0, 0}).ajouter(cercle({2, 0, 0}, {3, 0, 0}, {1, 1, 1}, "Cercles"));
+  ajouterBloc(*d, "P_Q", {0, 0, 0}).ajouter(arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, "Arcs"));
+  docs.push_back(std::move(d));
+  const std::vector<std::size_t> nbEntites = {0, 2 + 3 + 3 + 3};  // model, blocks, placed copies
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const auto fichier = dir / ("doc" + std::to_string(i) + ".dxf");
+    docs[i]->SaveToDXFFile(fichier);
+    const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+    if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+    ASSERT_FALSE(r.lignes.empty()) << i;
+    EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0") << i << (r.lignes.size() > 1 ? " " + r.lignes[1] : "");
+    EXPECT_EQ(r.lignes.back(), "END") << i;
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(r.lignes.begin(), r.lignes.end(),
+                                                     [](const std::string& s) { return s.rfind("ENTITY", 0) == 0; })),
+              nbEntites[i])
+        << i;
+  }
+}
+
+TEST(Dxf2005Writer, NumbersIgnoreTheLocale) {
+  const std::string ancienne = std::setlocale(LC_ALL, nullptr);
+  const std::locale ancienneCpp;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  const Lignes l = ecrire(*ligne({1234.5f, -0.25f, 0}, {1, 1, 1}));
+  std::locale::global(ancienneCpp);
+  std::setlocale(LC_ALL, ancienne.c_str());
+  EXPECT_EQ(l[7], "1234.500000");
+  EXPECT_EQ(l[9], "-0.250000");
 }
