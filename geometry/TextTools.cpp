@@ -20,11 +20,15 @@ bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 // Trim of the original: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+}  // namespace
+
 std::string_view trimmer(std::string_view s) {
   while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
   while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
   return s;
 }
+
+namespace {
 
 std::string_view sansEspacesDevant(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -355,6 +359,8 @@ std::string utf8Assaini(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 std::string decoderTexte(std::string_view octets) {
   if (octets.substr(0, 3) == "\xEF\xBB\xBF") return utf8Assaini(octets.substr(3));
   if (octets.substr(0, 2) == "\xFF\xFE") return utf16VersUtf8(octets.substr(2), false);
@@ -375,6 +381,8 @@ std::vector<std::string> decouperLignes(std::string_view texte) {
   }
   return lignes;
 }
+
+namespace {
 
 // Puts a seekable stream back at `debut` and throws.
 [[noreturn]] void echecLecture(std::istream& in, std::streampos debut, const std::string& detail) {
