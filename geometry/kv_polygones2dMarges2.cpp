@@ -87,8 +87,7 @@ class MargeArrondie {
   bool pointGene(int i, const t_vect2& X) const {
     const Boite bx = boite(X, X, margeBoite_);
     for (int j = 0; j + 1 < n(); ++j) {
-      if (j == i || segmentNul(j)) continue;
-      if (disjointes(bx, boite(P(j), P(j + 1), 0.0f))) continue;
+      if (j == i || disjointes(bx, boite(P(j), P(j + 1), 0.0f)) || segmentNul(j)) continue;
       if (segmentProcheDuPoint2d(X, P(j), P(j + 1), r_, 0.0f)) return true;
     }
     return false;
@@ -161,7 +160,7 @@ class MargeArrondie {
     const Boite cercle = boite(P(p), P(p), margeBoite_ + r_);
     const int jFin = i == 0 ? n() - 3 : n() - 2;
     for (int j = p + 1; j <= jFin; ++j) {
-      if (segmentNul(j) || disjointes(cercle, boite(P(j), P(j + 1), 0.0f))) continue;
+      if (disjointes(cercle, boite(P(j), P(j + 1), 0.0f)) || segmentNul(j)) continue;
       float angleCoin = 0.0f;
       float angleFin = 0.0f;
       float distance = 0.0f;
@@ -281,10 +280,7 @@ std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge2(
   exigerFini(p_marge, "the margin");
   exigerPositif(p_precisionDistPtArc, "the arc step length");
   exigerPositif(p_precisionAngulaireArc, "the arc step angle");
-  if (p_optimiserPolySource || p_optimiserPolyMarge) {
-    exigerFini(p_optimisationDistance, "the reduction distance");
-    exigerFini(p_optimisationAngle, "the reduction angle");
-  }
+  if (p_optimiserPolySource || p_optimiserPolyMarge) exigerFini(p_optimisationDistance, "the reduction distance");
   if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
 
   t_polygone_2d W(*this);
