@@ -533,8 +533,8 @@ class t_polygone_2d : public t_liste_vect2 {
   // later part of the outline; closed (closing point stored). A zero margin
   // gives a copy of the points; fewer than two distinct points give an empty
   // polygon. This polyline is not changed. Throws std::invalid_argument for
-  // a non-finite margin, an arc precision that is not positive and finite,
-  // or a non-finite reduction distance when a reduction is asked.
+  // a non-finite margin or point, an arc precision that is not positive and
+  // finite, or a non-finite reduction distance when a reduction is asked.
   std::unique_ptr<t_polygone_2d> get_polygone_marge2(float p_marge, bool p_interieur, bool p_polyFerme,
                                                      bool p_optimiserPolySource, bool p_optimiserPolyMarge,
                                                      float p_optimisationDistance, float p_optimisationAngle,

@@ -281,6 +281,9 @@ std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge2(
   exigerPositif(p_precisionDistPtArc, "the arc step length");
   exigerPositif(p_precisionAngulaireArc, "the arc step angle");
   if (p_optimiserPolySource || p_optimiserPolyMarge) exigerFini(p_optimisationDistance, "the reduction distance");
+  for (int i = 0; i < Count(); ++i) {
+    if (!fini(pt(i))) throw std::invalid_argument("get_polygone_marge2: a point is not finite");
+  }
   if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
 
   t_polygone_2d W(*this);

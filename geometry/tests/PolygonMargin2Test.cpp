@@ -218,6 +218,9 @@ TEST(MargeArrondie, DegenerateInputAndCallerErrors) {
                std::invalid_argument);
   EXPECT_THROW((void)kCarre.get_polygone_marge2(1, false, true, true, false, nan, 0, 0.1f, 0.1f),
                std::invalid_argument);
+  EXPECT_THROW((void)poly({{0, 0}, {nan, 1}, {1, 1}, {0, 0}}).get_polygone_marge2(1, false, true, false, false, 0, 0,
+                                                                                  0.1f, 0.1f),
+               std::invalid_argument);
 }
 
 }  // namespace
