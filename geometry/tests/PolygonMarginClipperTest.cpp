@@ -29,9 +29,10 @@ struct Pt {
 };
 using Anneau = std::vector<Pt>;  // closed implicitly
 
-// Star-shaped about the origin: a few random harmonics of the radius, and
-// per-vertex noise scaled to the spacing so that corners stay below about
-// forty degrees of turn. Counter-clockwise, closing point stored.
+// Star-shaped about the origin: a few random harmonics of the radius (bulges
+// and hollows), and random radial noise of up to a tenth of the spacing of
+// the points (a digitized outline: dense, it is jagged below the margin).
+// Counter-clockwise, closing point stored.
 t_polygone_2d etoile(int n, unsigned graine) {
   std::mt19937 gen(graine);
   std::uniform_real_distribution<double> u(0.0, 1.0);
