@@ -517,6 +517,29 @@ class t_polygone_2d : public t_liste_vect2 {
   // the rest of the outline, give an empty polygon. This polyline is not
   // changed. Throws std::invalid_argument for a non-finite margin.
   std::unique_ptr<t_polygone_2d> get_polygone_marge(float p_marge, bool p_interieur, bool p_polyFerme) const;
+  // The same margin with rounded corners (kv_polygones2dMarges2.cpp): arcs
+  // of radius |p_marge| about each corner that turns away from the margin,
+  // drawn in steps of at most p_precisionAngulaireArc radians and, where
+  // fewer, of about p_precisionDistPtArc of arc length (at least one step;
+  // at most 100000). The side is that of get_polygone_marge: outside a
+  // closed polygon (its orientation from SensRotationIsTrigo) unless
+  // p_interieur; for an open polyline, walked as the polygon closed by its
+  // chord, on the right of the direction of travel, or its left when
+  // p_interieur. The walk runs on a copy whose consecutive points equal
+  // within 1e-5 are merged, after a Douglas-Peucker reduction
+  // (p_optimisationDistance, p_optimisationAngle) when
+  // p_optimiserPolySource; the result is reduced likewise when
+  // p_optimiserPolyMarge. Cut where the offset runs into the offset of a
+  // later part of the outline; closed (closing point stored). A zero margin
+  // gives a copy of the points; fewer than two distinct points give an empty
+  // polygon. This polyline is not changed. Throws std::invalid_argument for
+  // a non-finite margin or point, an arc precision that is not positive and
+  // finite, or a non-finite reduction distance when a reduction is asked.
+  std::unique_ptr<t_polygone_2d> get_polygone_marge2(float p_marge, bool p_interieur, bool p_polyFerme,
+                                                     bool p_optimiserPolySource, bool p_optimiserPolyMarge,
+                                                     float p_optimisationDistance, float p_optimisationAngle,
+                                                     float p_precisionDistPtArc,
+                                                     float p_precisionAngulaireArc) const;
 
   // ---- Against a contour (kv_polygones2dContour.cpp)
   // The contour is a closed polygon (closing point stored); this polyline

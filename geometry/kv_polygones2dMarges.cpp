@@ -183,6 +183,35 @@ class MargeVive {
     if (finis(p)) R.Ajouter(p);
   }
 
+  // Joins the offset met after a contact on the corner at B, whose mitre
+  // point L ends R; d and u are the unit directions into and out of B. The
+  // circle touched segment k, or its first point (pointK): then the offset
+  // met is that of the segment ending there, and the mitre at that point
+  // follows. The offset met cuts the mitred path either after L (on the
+  // outgoing offset: the crossing is added) or before it (on the incoming
+  // offset: the crossing replaces L). Both pass within 2r of B, so a crossing
+  // farther off comes from lines that nearly coincide: L then stays alone.
+  void rejoindre(t_polygone_2d& R, const t_vect2& d, const t_vect2& u, const t_vect2& B, int k, bool pointK) const {
+    int s = k;
+    if (pointK) {
+      s = precedent(k);
+      for (int pas = 0; pas < n() && segmentNul(s); ++pas) s = precedent(s);
+    }
+    const t_vect2 L = R[R.Count() - 1];
+    const t_vect2 origine = somme2d(P(s), decalage(direction(s)));
+    const t_vect2 dir = difference2d(P(s), P(suivant(s)));
+    const float portee = distance2d(B, L) + 2.0f * r_;
+    t_vect2 X{};
+    if (intersectionDroites2d(L, u, origine, dir, X) && finis(X) && distance2d(B, X) <= portee &&
+        produitScalaire2d(difference2d(L, X), u) >= -kTol) {
+      ajouterPoint(R, X);
+    } else if (intersectionDroites2d(L, d, origine, dir, X) && finis(X) && distance2d(B, X) <= portee &&
+               produitScalaire2d(difference2d(L, X), d) <= kTol) {
+      R.SET_element(R.Count() - 1, X);
+    }
+    if (pointK) ajouterPoint(R, pointMitre(k));
+  }
+
   void marcher(int f, t_polygone_2d& R) {
     std::vector<bool> vu(static_cast<std::size_t>(n()), false);
     int c = f;
@@ -209,12 +238,7 @@ class MargeVive {
           ajouterPoint(R, pointMitre(iB));
           if (coin.segment >= 0 && R.Count() > 0) {
             const int k = coin.segment;
-            const t_vect2 L = R[R.Count() - 1];
-            const t_vect2 u = unitaire(difference2d(P(iB), P(iE2)));
-            const t_vect2 origineK = somme2d(P(k), decalage(direction(k)));
-            t_vect2 croisement{};
-            if (intersectionDroites2d(L, u, origineK, difference2d(P(k), P(suivant(k))), croisement))
-              ajouterPoint(R, croisement);
+            rejoindre(R, d, unitaire(difference2d(P(iB), P(iE2))), P(iB), k, coin.valeur < kTol);
             c = k;
             J = coin.valeur;
           } else {

@@ -89,6 +89,27 @@ TEST(MargePolygone, NarrowSlotIsBridgedNotLooped) {
     EXPECT_FALSE((*dehors)[i].x > 4.0f && (*dehors)[i].x < 7.0f && (*dehors)[i].y < 10.5f && (*dehors)[i].y > 0.0f);
 }
 
+TEST(MargePolygone, ContactOnACornerJoinsTheOffsetItMeets) {
+  // Clockwise, outside up: a gentle convex corner at (-39.5, 84.6), a dip,
+  // then a segment nearly parallel to the one out of the corner. The circle
+  // rounding the corner meets it; the join stays by the corner instead of
+  // running off to where two nearly parallel offsets cross.
+  const t_polygone_2d creux = poly({{-41.8123f, 84.6209f},
+                                    {-39.5085f, 84.5506f},
+                                    {-37.5187f, 84.2285f},
+                                    {-36.0493f, 85.4174f},
+                                    {-33.5436f, 85.082f},
+                                    {-33.5436f, 40},
+                                    {-41.8123f, 40},
+                                    {-41.8123f, 84.6209f}});
+  const auto dehors = creux.get_polygone_marge(5.0f, false, true);
+  ASSERT_GT(dehors->Count(), 3);
+  attendreDegage(creux, *dehors, 5.0f, true);
+  for (int i = 0; i < dehors->Count(); ++i) {
+    EXPECT_LT(distanceAuPoly(creux, (*dehors)[i], true), 5.0f * 1.5f) << "vertex " << i;
+  }
+}
+
 TEST(MargePolygone, OpenPolylineSides) {
   // Open: positive margin on the right of travel, inside on the left.
   const t_polygone_2d ouvert = poly({{0, 0}, {10, 0}, {10, 10}});

@@ -1,0 +1,309 @@
+// Margin polygons of t_polygone_2d: the offset walk with rounded corners.
+
+#include "geometry/kv_polygones2d.h"
+
+#include "geometry/PolygonOffset.h"
+#include "geometry/VectorMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr float kTol = toleranceGeometrique;
+constexpr float kPi = std::numbers::pi_v<float>;
+// A turn this close to a half turn is a reversal: the offset goes round the
+// tip whichever sign the angle came out with.
+constexpr float kDemiTour = 1e-3f;
+// Below this angle (about one degree) and chord, an arc is one mitre point.
+constexpr float kAngleArcMin = 0.0175f;
+constexpr float kCordeArcMinCarre = 1e-6f;
+// An arc is drawn in at most this many steps, whatever precision is asked,
+// so that a tiny precision cannot exhaust memory.
+constexpr long double kPasArcMax = 100000;
+
+t_vect2 unitaire(t_vect2 v) {
+  normerVect2(v);
+  return v;
+}
+
+bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+struct Boite {
+  float minX, minY, maxX, maxY;
+};
+
+Boite boite(const t_vect2& a, const t_vect2& b, float marge) {
+  return {std::min(a.x, b.x) - marge, std::min(a.y, b.y) - marge, std::max(a.x, b.x) + marge,
+          std::max(a.y, b.y) + marge};
+}
+
+bool disjointes(const Boite& a, const Boite& b) {
+  return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+
+// The walk on W, a cleaned closed copy of the source (closing point stored).
+// The offset lies on the left of the direction of travel when gauche_ is set,
+// at the distance r_ > 0.
+class MargeArrondie {
+ public:
+  MargeArrondie(t_polygone_2d W, float p_rayon, bool p_gauche, float p_precisionAngle, float p_precisionDistance)
+      : w_(std::move(W)), r_(p_rayon), gauche_(p_gauche), pasAngle_(p_precisionAngle),
+        pasDistance_(p_precisionDistance) {
+    const t_cadre c = w_.cadre();
+    const float echelle = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
+    // Slack of the box pre-test: the contact tests work to float rounding.
+    margeBoite_ = r_ * 1.001f + kTol + echelle * 1e-5f;
+  }
+
+  t_polygone_2d construire() {
+    demarrer();
+    t_polygone_2d R;
+    marcher(R);
+    return R;
+  }
+
+ private:
+  int n() const { return w_.Count(); }
+  const t_vect2& P(int i) const { return w_[i]; }
+  // W is closed: the segment from the closing point is segment 0 again.
+  int debutSegment(int k) const { return k >= n() - 1 ? 0 : k; }
+  t_vect2 direction(int k) const {
+    const int d = debutSegment(k);
+    return unitaire(difference2d(P(d), P(d + 1)));
+  }
+  bool segmentNul(int k) const { return egaliteTolerante2d(P(k), P(k + 1), kTol); }
+  t_vect2 decalage(int k) const { return multScalaire2d(perpendiculaire2d(direction(k), gauche_), r_); }
+
+  void ajouter(t_polygone_2d& R, const t_vect2& p) const {
+    if (fini(p)) R.Ajouter(p);
+  }
+
+  // Some segment but i comes within r of X.
+  bool pointGene(int i, const t_vect2& X) const {
+    const Boite bx = boite(X, X, margeBoite_);
+    for (int j = 0; j + 1 < n(); ++j) {
+      if (j == i || disjointes(bx, boite(P(j), P(j + 1), 0.0f)) || segmentNul(j)) continue;
+      if (segmentProcheDuPoint2d(X, P(j), P(j + 1), r_, 0.0f)) return true;
+    }
+    return false;
+  }
+
+  // Restarts W at the middle of the first segment whose offset middle is
+  // clear of the rest of the outline, so that the walk closes on a straight
+  // run. When none is clear the first segment is taken all the same: left
+  // at its first point, the closing run would cut the corner there.
+  void demarrer() {
+    int depart = -1;
+    int premier = -1;
+    for (int i = 0; i <= n() - 3 && depart < 0; ++i) {
+      if (segmentNul(i)) continue;
+      if (premier < 0) premier = i;
+      const t_vect2 milieu = milieu2d(P(i), P(i + 1));
+      if (!pointGene(i, somme2d(milieu, decalage(i)))) depart = i;
+    }
+    if (depart < 0) depart = premier;
+    if (depart < 0) return;
+    w_.inserer(milieu2d(P(depart), P(depart + 1)), depart + 1);
+    w_.StartPolyFermeAtIndice(depart + 1);
+  }
+
+  struct Touche {
+    int suite = -1;       // the segment where the walk resumes
+    float parcours = 0;   // travel along the current segment (angle round a corner)
+    float reprise = 0;    // abscissa where the walk resumes on it
+  };
+
+  // The first contact of the circle running along segment i (from abscissa
+  // J) with a later segment.
+  Touche chercherContact(int i, float J) const {
+    Touche meilleur;
+    float best = 1e10f;
+    const std::array<t_vect2, 2> s1{P(i), P(i + 1)};
+    const t_vect2 u = direction(i);
+    const t_vect2 nI = decalage(i);
+    const t_vect2 debut = somme2d(somme2d(P(i), nI), multScalaire2d(u, J));
+    const Boite balayage = boite(debut, somme2d(P(i + 1), nI), margeBoite_);
+    const int jFin = i == 0 ? n() - 3 : n() - 2;
+    for (int j = i + 1; j <= jFin; ++j) {
+      if (j == i + 1) {
+        // The next segment can only be met where the corner turns towards
+        // the offset; a reversal turns away from both sides.
+        const float virage = angleVecteurs2d(difference2d(P(i), P(i + 1)), difference2d(P(j), P(j + 1)));
+        if ((virage > 0.0f) != gauche_ || std::fabs(virage) > kPi - kDemiTour) continue;
+      }
+      if (disjointes(balayage, boite(P(j), P(j + 1), 0.0f))) continue;
+      float t = 0.0f;
+      float position = 0.0f;
+      int genre = kContactAucun;
+      if (!contactCercleSegmentSegmentV2(s1, {P(j), P(j + 1)}, J, r_, gauche_, t, position, genre)) continue;
+      if (t < best) {
+        best = t;
+        meilleur = genre == kContactFinSegment ? Touche{j + 1, t, 0.0f} : Touche{j, t, position};
+      }
+    }
+    return meilleur;
+  }
+
+  // The first contact of the circle turning round the corner at i + 1 with
+  // a later segment: parcours is then the angle turned, reprise the abscissa
+  // of the touching point (0 for the segment's first point).
+  Touche chercherContactCoin(int i) const {
+    Touche meilleur;
+    float best = 1e10f;
+    const int p = i + 1;
+    const std::array<t_vect2, 3> coin{P(i), P(p), P(p + 1)};
+    const Boite cercle = boite(P(p), P(p), margeBoite_ + r_);
+    const int jFin = i == 0 ? n() - 3 : n() - 2;
+    for (int j = p + 1; j <= jFin; ++j) {
+      if (disjointes(cercle, boite(P(j), P(j + 1), 0.0f)) || segmentNul(j)) continue;
+      float angleCoin = 0.0f;
+      float angleFin = 0.0f;
+      float distance = 0.0f;
+      bool intrusion = false;
+      if (!contactCercleCoinSegment(coin, {P(j), P(j + 1)}, !gauche_, 0.0f, r_, angleCoin, angleFin, distance,
+                                    intrusion)) {
+        continue;
+      }
+      if (std::fabs(angleCoin) < best) {
+        best = std::fabs(angleCoin);
+        meilleur = Touche{j, angleCoin, distance};
+      }
+    }
+    return meilleur;
+  }
+
+  // The arc about C from X to Y (by value: X may be a point of R).
+  void arc(t_polygone_2d& R, const t_vect2 C, const t_vect2 X, const t_vect2 Y, bool avecPremier) const {
+    const t_vect2 CX = difference2d(C, X);
+    float a = angleVecteurs2d(CX, difference2d(C, Y));
+    // Round a tip the outer way: clockwise for an offset on the left.
+    if (std::fabs(a) > kPi - kDemiTour) a = gauche_ ? -std::fabs(a) : std::fabs(a);
+    if (std::fabs(a) < kAngleArcMin && distance2dCarre(X, Y) < kCordeArcMinCarre) {
+      ajouter(R, somme2d(X, multScalaire2d(perpendiculaire2d(CX, !gauche_), std::tan(std::fabs(a) / 2.0f))));
+      return;
+    }
+    const long double parAngle = std::nearbyint(std::fabs(a) / static_cast<long double>(pasAngle_));
+    const long double parDistance = std::nearbyint(std::fabs(a) * static_cast<long double>(r_) / pasDistance_);
+    const int pas = static_cast<int>(std::clamp(std::min(parAngle, parDistance), 1.0L, kPasArcMax));
+    for (int k = avecPremier ? 0 : 1; k <= pas; ++k) ajouter(R, rotation2dAutourPoint(C, X, a * k / pas));
+  }
+
+  // The corner at point p = i + 1: an arc where it turns away from the
+  // offset, the crossing of the two offset lines where it turns towards it.
+  // Where the circle meets a later segment on the arc, the arc stops there
+  // and the walk resumes on that segment, as after a contact on a straight
+  // run: the touch found is returned.
+  Touche coin(t_polygone_2d& R, int i) const {
+    const int p = i + 1;
+    const t_vect2 Pp = P(p);
+    const t_vect2 e = unitaire(difference2d(P(p - 1), Pp));
+    const t_vect2 g = unitaire(difference2d(Pp, P(p + 1)));
+    const t_vect2 c1 = somme2d(Pp, multScalaire2d(perpendiculaire2d(e, gauche_), r_));
+    const t_vect2 c2 = somme2d(Pp, multScalaire2d(perpendiculaire2d(g, gauche_), r_));
+    const float l = angleVecteurs2d(e, g);
+    const bool demiTour = std::fabs(l) > kPi - kDemiTour;
+    if (!demiTour && (l == 0.0f || (l > 0.0f) == gauche_)) {
+      ajouter(R, difference2d(multScalaire2d(e, std::tan(std::fabs(l) / 2.0f) * r_), c1));
+      return {};
+    }
+    const Touche touche = chercherContactCoin(i);
+    if (touche.suite < 0) {
+      arc(R, Pp, c1, c2, true);
+      return {};
+    }
+    arc(R, Pp, c1, rotation2dAutourPoint(Pp, c1, -touche.parcours), true);
+    return touche;
+  }
+
+  // Goes on round the first point of segment k when the walk resumes there.
+  void contourner(t_polygone_2d& R, int k, float reprise) const {
+    if (reprise < kTol && R.Count() > 0) arc(R, P(k), R[R.Count() - 1], somme2d(P(k), decalage(k)), false);
+  }
+
+  void marcher(t_polygone_2d& R) {
+    if (n() < 3) return;
+    ajouter(R, somme2d(P(0), decalage(0)));
+    float J = 0.0f;
+    // i grows at each turn.
+    for (int i = 0; i < n() - 2;) {
+      const Touche touche = chercherContact(i, J);
+      if (touche.suite >= 0) {
+        ajouter(R, somme2d(somme2d(P(i), multScalaire2d(direction(i), touche.parcours)), decalage(i)));
+        contourner(R, touche.suite, touche.reprise);
+        J = touche.reprise;
+        i = touche.suite;
+        continue;
+      }
+      const Touche toucheCoin = coin(R, i);
+      if (toucheCoin.suite >= 0) {
+        contourner(R, toucheCoin.suite, toucheCoin.reprise);
+        J = toucheCoin.reprise;
+        i = toucheCoin.suite;
+      } else {
+        J = 0.0f;
+        ++i;
+      }
+    }
+  }
+
+  t_polygone_2d w_;
+  float r_;
+  bool gauche_;
+  float pasAngle_;
+  float pasDistance_;
+  float margeBoite_ = 0.0f;
+};
+
+void exigerFini(float valeur, const char* nom) {
+  if (!std::isfinite(valeur)) {
+    throw std::invalid_argument(std::string("get_polygone_marge2: ") + nom + " must be finite");
+  }
+}
+
+void exigerPositif(float valeur, const char* nom) {
+  if (!(valeur > 0.0f) || !std::isfinite(valeur)) {
+    throw std::invalid_argument(std::string("get_polygone_marge2: ") + nom + " must be positive and finite");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge2(
+    float p_marge, bool p_interieur, bool p_polyFerme, bool p_optimiserPolySource, bool p_optimiserPolyMarge,
+    float p_optimisationDistance, float p_optimisationAngle, float p_precisionDistPtArc,
+    float p_precisionAngulaireArc) const {
+  exigerFini(p_marge, "the margin");
+  exigerPositif(p_precisionDistPtArc, "the arc step length");
+  exigerPositif(p_precisionAngulaireArc, "the arc step angle");
+  if (p_optimiserPolySource || p_optimiserPolyMarge) exigerFini(p_optimisationDistance, "the reduction distance");
+  for (int i = 0; i < Count(); ++i) {
+    if (!fini(pt(i))) throw std::invalid_argument("get_polygone_marge2: a point is not finite");
+  }
+  if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
+
+  t_polygone_2d W(*this);
+  if (p_optimiserPolySource) W.OptimiserNombrePtsMethodeDouglasPeuckers(p_optimisationDistance, p_optimisationAngle);
+  W.retirer_doublons_consecutif(kTol);
+  // An open polyline is walked as the polygon closed by its chord.
+  if (W.Count() >= 2 && !egaliteTolerante2d(W[0], W[W.Count() - 1], kTol)) W.fermer();
+  if (W.Count() < 3) return std::make_unique<t_polygone_2d>();
+
+  // The side follows the orientation; the distance is |p_marge| whatever
+  // its sign, so that an inside margin really lies inside.
+  const bool trigo = p_polyFerme ? W.SensRotationIsTrigo() : true;
+  const bool gauche = p_interieur == trigo;
+  MargeArrondie marge(std::move(W), std::fabs(p_marge), gauche, p_precisionAngulaireArc, p_precisionDistPtArc);
+  auto resultat = std::make_unique<t_polygone_2d>(marge.construire());
+  if (p_optimiserPolyMarge) {
+    resultat->OptimiserNombrePtsMethodeDouglasPeuckers(p_optimisationDistance, p_optimisationAngle);
+  }
+  if (resultat->Count() > 1 && !egaliteTolerante2d((*resultat)[0], (*resultat)[resultat->Count() - 1], kTol)) {
+    resultat->fermer();
+  }
+  return resultat;
+}
