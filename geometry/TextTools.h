@@ -72,6 +72,15 @@ void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostre
 // Memory grows only with the bytes actually read, never with N itself.
 void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in);
 
+// The lines of a text file's bytes, as a string list loads a file: a UTF-8
+// or UTF-16 byte-order mark selects that encoding, otherwise Windows-1252;
+// lines end at CR LF, CR or LF, and a final line end adds no empty line.
+std::vector<std::string> lignesDeTexte(std::string_view octets);
+
+// The lines, each followed by CR LF, as a string list saves them (the text
+// stays UTF-8).
+std::string texteLignesCRLF(const std::vector<std::string>& lignes);
+
 // ---------------------------------------------------------------------------
 // Numbers, booleans and dates to text and back
 
