@@ -44,7 +44,7 @@ void t_dxfMinimal::lignes(std::initializer_list<std::string_view> p_lignes) {
 
 std::string coordonneeDxf(float p_valeur, int p_decimales) { return formaterReelFixe(p_valeur, p_decimales, 10); }
 
-std::string coordonneeDxf(float p_valeur, int p_polyligne, int p_point) {
+std::string coordonneeDxfVerifiee(float p_valeur, int p_polyligne, int p_point) {
   if (!std::isfinite(p_valeur)) {
     throw std::invalid_argument("Point " + entierVersChaine(p_point) + " of polyline " + entierVersChaine(p_polyligne) +
                                 " is not a finite number: no DXF file written");

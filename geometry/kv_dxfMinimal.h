@@ -46,6 +46,6 @@ std::string coordonneeDxf(float p_valeur, int p_decimales = 6);
 // The same with 6 decimals for point p_point of polyline p_polyligne (as
 // written in the file, from 0). Throws std::invalid_argument naming them
 // when the value is not finite.
-std::string coordonneeDxf(float p_valeur, int p_polyligne, int p_point);
+std::string coordonneeDxfVerifiee(float p_valeur, int p_polyligne, int p_point);
 // The zero of a plane vertex's third coordinate, " 0.00000000000000E+0000".
 const std::string& zeroDxf();

@@ -28,11 +28,11 @@ std::vector<std::string> lignesXYZ(const t_liste_polygone_2d& p_liste) {
 // ---- Minimal DXF
 
 std::array<std::string, 3> textesSommet(const t_vect2& p, int i, int k) {
-  return {coordonneeDxf(p.x, i, k), coordonneeDxf(p.y, i, k), zeroDxf()};
+  return {coordonneeDxfVerifiee(p.x, i, k), coordonneeDxfVerifiee(p.y, i, k), zeroDxf()};
 }
 
 std::array<std::string, 3> textesSommet(const t_vect3& p, int i, int k) {
-  return {coordonneeDxf(p.x, i, k), coordonneeDxf(p.y, i, k), coordonneeDxf(p.z, i, k)};
+  return {coordonneeDxfVerifiee(p.x, i, k), coordonneeDxfVerifiee(p.y, i, k), coordonneeDxfVerifiee(p.z, i, k)};
 }
 
 template <class Liste>
@@ -124,8 +124,8 @@ t_lectureXYZ t_liste_polygone_2d::LoadFromXYZ(std::string_view p_octets) {
     std::string pourquoi;
     if (!lireCoordonnee(champ(ligne, 0), "x", point.x, pourquoi) ||
         !lireCoordonnee(champ(ligne, 1), "y", point.y, pourquoi)) {
-      return t_lectureXYZ{false, static_cast<int>(n + 1), "Line " + entierVersChaine(static_cast<int>(n + 1)) +
-                                                               " of the XYZ file: " + pourquoi, 0};
+      const int numero = static_cast<int>(n + 1);
+      return t_lectureXYZ{false, numero, "Line " + entierVersChaine(numero) + " of the XYZ file: " + pourquoi, 0};
     }
     if (courant == nullptr) {
       lus.push_back(std::make_unique<t_polygone_2d>());

@@ -165,7 +165,8 @@ void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vecto
     dxf.debutPolyligne(layer, {"  2", name});
     const t_polygone_2d& poly = polylignes.GET_element(i);
     for (int k = 0; k < poly.Count(); ++k) {
-      dxf.sommet(layer, coordonneeDxf(poly[k].x, i, k), coordonneeDxf(poly[k].y, i, k), zeroDxf());
+      dxf.sommet(layer, coordonneeDxfVerifiee(poly[k].x, i, k), coordonneeDxfVerifiee(poly[k].y, i, k),
+                 zeroDxf());
     }
     dxf.finPolyligne();
   }
