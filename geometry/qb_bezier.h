@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+class t_liste_bezier;
+
 // Control points P0 (start), P1 (first handle), P2 (second handle), P3 (end).
 using t_4_points = std::array<t_vect2, 4>;
 // Polynomial coefficient rows a (t^3), b (t^2), c (t), d (1) of an element:
@@ -362,6 +364,78 @@ class t_bezier {
   // The selection holds 3 Count + 1 codes.
   bool tout_est_select() const;
 
+  // ==== Cutting, splitting and overlap bands (qb_bezierDecoupe.cpp) =======
+  // The cut line runs through p1 and p2; its right side is the side of a
+  // positive distanceSigneePointDroite2d. A cut that fails leaves the path as
+  // it was. Throws std::invalid_argument for a point that is not finite.
+
+  // DecoupeSelonDroiteEtRetourneSegmentsDecoupe without the point list.
+  bool DecoupeSelonDroite(const t_vect2& p1, const t_vect2& p2, bool p_recupere_gauche);
+  // Cuts the path along the infinite line and keeps one side: the left one
+  // when p_recupere_gauche, else the right one. The path is split at every
+  // crossing, the elements on the other side (or centred on the line) are
+  // freed and each gap is closed by a straight element, whose two ends are
+  // appended to p_listePointsSegmentsDecoupes when given. An open path is
+  // taken as closed by the chord from its end to its start. False, the path
+  // unchanged, when the line crosses no inside of the path, when p1 and p2
+  // coincide, on an empty path, and when the kept side would fall apart in
+  // several pieces (a concave path): one path cannot hold them.
+  bool DecoupeSelonDroiteEtRetourneSegmentsDecoupe(const t_vect2& p1, const t_vect2& p2, bool p_recupere_gauche,
+                                                   t_liste_vect2* p_listePointsSegmentsDecoupes);
+  // Splits a closed path into two closed pieces along the segment p1 p2, or
+  // with an overlap band when p_Recouvrement > 1e-6 (DecoupeAvecRecou). The
+  // segment must meet the outline at exactly two points (outline vertices
+  // count once); the path then gets an anchor on each, and two new paths,
+  // each closed by a straight element along the segment, are appended to
+  // liste_bezier_extraite (the list owns them; default attributes).
+  // Otherwise, and for an open or empty path, nothing is appended and the
+  // path is unchanged. The result text is always empty. Throws
+  // std::invalid_argument for a width that is not a number.
+  std::string Decoupe(const t_vect2& p1, const t_vect2& p2, t_liste_bezier& liste_bezier_extraite,
+                      float p_Recouvrement, t_liste_bezier* p_liste_traces_recouvrement);
+  // Two pieces sharing a band of width p_Recouvrement about the line p1 p2:
+  // a copy cut along the band's left edge keeping its right side, then a
+  // copy cut along the band's right edge keeping its left side, appended in
+  // that order. A copy whose cut finds no inside chord is appended whole
+  // when the path lies wholly on its kept side, and not at all otherwise.
+  // Each closing element along the band's right edge is also appended to
+  // p_liste_traces_recouvrement (when given) as a path of one straight
+  // element, oriented along p1 -> p2. The path itself is unchanged. Throws
+  // std::invalid_argument for a width that is not finite.
+  void DecoupeAvecRecou(const t_vect2& p1, const t_vect2& p2, t_liste_bezier& liste_bezier_extraite,
+                        float p_Recouvrement, t_liste_bezier* p_liste_traces_recouvrement);
+
+  // ==== Reshaping (qb_bezierRemodelage.cpp) ===============================
+
+  // Removes the junctions between straight elements whose chords turn by
+  // less than p_anglemin (radians), both from each other and from the first
+  // chord of the run being merged. The junction before the last element
+  // stays unless the path has exactly two elements. Curved elements are
+  // never merged. Nothing below two elements.
+  void simplifier(float p_anglemin);
+  // Removes the straight elements shorter than 1e-5 of the developed length;
+  // the neighbouring element takes over the removed one's end so that the
+  // chain stays joined, and keeps its own handles. A path of one element
+  // stays as it is.
+  void SupprimerDoublons();
+  // Rotates the element order of a closed path (end within 1e-5 of start) so
+  // that it starts at its sharpest corner: the first junction, testing from
+  // both ends of the path inwards, that turns by 30 degrees or more, else
+  // the sharpest one. Elements with a chord below 1e-4 are looked through.
+  // Nothing on an open or empty path.
+  void StartBezierOnCorner();
+  // Moves the first element to the end p_idElem times (nothing for
+  // p_idElem <= 0); invalider. Meant for closed paths.
+  void StartBezierWithElem(int p_idElem);
+  // Rebuilds the path as straight elements through the Douglas-Peucker
+  // reduction of Polygone at p_optimisationDistance (p_optimisationAngle is
+  // not used). With a property list of one value per point of Polygone, each
+  // run of equal values is reduced on its own and the list is rewritten
+  // with one value per kept point; a list of another length is ignored.
+  // Throws std::invalid_argument, nothing changed, for a NaN distance.
+  void OptimiserNombrePtsMethodeDouglasPeuckers(float p_optimisationDistance, float p_optimisationAngle,
+                                                t_liste_indice* p_listePropPoints);
+
   // ---- Attributes (fields; writing them invalidates nothing)
   // Carried for callers; the path's own sampling does not use it.
   int precision() const { return f_precision; }
@@ -406,3 +480,35 @@ class t_bezier {
   float f_width = 0.0f;
   t_coulRGB f_couleur{100, 100, 100};
 };
+
+// ==== Construction of paths (qb_bezierConstruction.cpp) =====================
+// Each function appends new elements to the path and leaves its closed flag
+// alone. A point that is not finite throws std::invalid_argument, the path
+// unchanged.
+
+// A straight element from A to B carrying the four densities.
+void ajouterSegmentBezier(const t_vect2& A, const t_vect2& B, t_bezier& p_bezier, float DensiteP0Av = 0.0f,
+                          float DensiteP0Ap = 0.0f, float DensiteP3Av = 0.0f, float DensiteP3Ap = 0.0f);
+// One straight element per segment of the polyline, densities 0; nothing
+// below two points.
+void ajouterPolygoneBezier(const t_liste_vect2& p_polygone, t_bezier& p_bezier);
+// The circular arc of centre C from A counter-clockwise to B, as cubic
+// elements of at most 2 pi / 32 each: the first starts on A, the last ends
+// on B and the junctions between them lie at the radius of A. A and B in
+// the same direction from C give one element with handles of no length.
+// With `sens` the elements run from A to B, otherwise the same arc runs
+// from B to A. With `ajout` they are appended, otherwise put before the
+// first element. False, the path unchanged, when A or B lies on C (no
+// radius).
+bool ajouterArcBezier(const t_vect2& C, const t_vect2& A, const t_vect2& B, bool sens, bool ajout,
+                      t_bezier& p_bezier);
+// A full circle of centre C through Q as four quarter elements, clockwise
+// from (C.x - R, C.y). False, the path unchanged, when Q lies on C.
+bool ajouterCercleBezier(const t_vect2& C, const t_vect2& Q, t_bezier& p_bezier);
+// Two arcs A -> M -> B whose tangent at M is parallel to the chord A B; one
+// straight element A -> B when the three points are aligned or A and B
+// coincide.
+void ajouterArc3PointsBezier(const t_vect2& A, const t_vect2& B, const t_vect2& M, t_bezier& p_bezier);
+// A curved element from the path's end point to Q that leaves along the
+// last handle's direction ((0, 0) is the end of an empty path).
+void ajouterElementTangentBezier(const t_vect2& Q, t_bezier& p_bezier);

@@ -1,0 +1,515 @@
+#include "geometry/qb_dxf2005.h"
+
+#include "platform/Shell.h"
+#include "platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <locale>
+#include <limits>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using Lignes = std::vector<std::string>;
+
+std::unique_ptr<t_elementDxf2005> entite(t_fonction2005 kind, const std::string& layer, t_coulRGB colour) {
+  auto e = std::make_unique<t_elementDxf2005>();
+  e->Setfonction(kind);
+  e->Setlayer(layer);
+  e->SetColor(colour);
+  return e;
+}
+
+std::unique_ptr<t_elementDxf2005> ligne(t_vect3 a, t_vect3 b, const std::string& layer = "0",
+                                       t_coulRGB colour = {255, 0, 0}) {
+  auto e = entite(t_fonction2005::F_LINE2005, layer, colour);
+  e->Setpt1(a);
+  e->Setpt2(b);
+  return e;
+}
+
+std::unique_ptr<t_elementDxf2005> texte(t_vect3 p, const std::string& text, const std::string& layer = "0") {
+  auto e = entite(t_fonction2005::F_TEXT2005, layer, {0, 0, 255});
+  e->Setpt1(p);
+  e->SetText(text);
+  e->SetTextHeight(2.5f);
+  e->SetTextRot(30.0f);
+  return e;
+}
+
+std::unique_ptr<t_elementDxf2005> polyligne(const std::vector<t_vect3>& points, const std::vector<t_facette>& faces,
+                                           bool withFaceList, const std::string& layer = "0") {
+  auto e = entite(t_fonction2005::F_POLYLINE2005, layer, {0, 255, 0});
+  auto l = std::make_unique<t_liste_vect3>();
+  for (const auto& p : points) l->ajouter(p);
+  e->SetlistePoint(std::move(l));
+  if (withFaceList) {
+    auto f = std::make_unique<t_liste_facette>();
+    for (const auto& face : faces) f->ajouter(face);
+    e->Setliste_facette(std::move(f));
+  }
+  return e;
+}
+
+std::unique_ptr<t_elementDxf2005> cercle(t_vect3 c, t_vect3 s, t_vect3 axe, const std::string& layer = "0",
+                                        t_coulRGB colour = {255, 255, 0}) {
+  auto e = entite(t_fonction2005::F_CIRCLE2005, layer, colour);
+  e->Setpt1(c);
+  e->Setpt2(s);
+  e->Setpt3(s);
+  e->Setpt4(axe);
+  return e;
+}
+
+std::unique_ptr<t_elementDxf2005> arc(t_vect3 c, t_vect3 s, t_vect3 f, t_vect3 axe, const std::string& layer = "0",
+                                     t_coulRGB colour = {0, 255, 255}) {
+  auto e = entite(t_fonction2005::F_ARC2005, layer, colour);
+  e->Setpt1(c);
+  e->Setpt2(s);
+  e->Setpt3(f);
+  e->Setpt4(axe);
+  return e;
+}
+
+t_blocDxf2005& blocDefaut(t_fichierDxf2005& doc) { return *doc.listeBloc().GET_element(0).bloc(); }
+
+// Adds a block definition held by a new holder instance.
+t_blocDxf2005& ajouterBloc(t_fichierDxf2005& doc, const std::string& name, t_vect3 base) {
+  auto bloc = std::make_unique<t_blocDxf2005>();
+  bloc->Setidentificateur(name);
+  bloc->SetbasePoint(base);
+  t_blocDxf2005& ref = *bloc;
+  auto holder = std::make_unique<t_instanceBloc>(true);
+  holder->SetblocOriginal(std::move(bloc));
+  doc.listeBloc().Ajouter(std::move(holder));
+  return ref;
+}
+
+t_instanceBloc& ajouterInsert(t_fichierDxf2005& doc, t_blocDxf2005& bloc, t_vect3 translation, float rotation,
+                              t_vect3 scale, const std::string& layer = "0") {
+  auto inst = std::make_unique<t_instanceBloc>(false);
+  inst->Setbloc(&bloc);
+  inst->Settranslation(translation);
+  inst->Setrotation({rotation, 0.0f, 0.0f});
+  inst->Setechelle(scale);
+  inst->Setlayer(layer);
+  t_instanceBloc& ref = *inst;
+  doc.listeInstanceBloc().Ajouter(std::move(inst));
+  return ref;
+}
+
+Lignes ecrire(const t_fichierDxf2005& doc) {
+  Lignes l;
+  doc.SaveToDXFStringList(l);
+  return l;
+}
+
+Lignes ecrire(const t_elementDxf2005& e) {
+  Lignes l;
+  e.SaveToDXFStringList(l);
+  return l;
+}
+
+// The lines from the pair (code, value) to the end of the next section.
+Lignes section(const Lignes& l, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < l.size(); i += 2) {
+    if (l[i] == "  2" && l[i + 1] == name) {
+      std::size_t j = i;
+      while (j + 1 < l.size() && l[j + 1] != "ENDSEC") j += 2;
+      return Lignes(l.begin() + static_cast<std::ptrdiff_t>(i + 2), l.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(Dxf2005Writer, NewDocumentGivesTheFixedLayout) {
+  t_fichierDxf2005 doc;
+  const Lignes l = ecrire(doc);
+  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "0.000000", " 20", "0.000000",
+                        " 30", "0.000000", "  9", "$EXTMAX", " 10", "0.000000", " 20", "0.000000", " 30", "0.000000",
+                        "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES"};
+  ASSERT_GE(l.size(), debut.size());
+  EXPECT_EQ(Lignes(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(debut.size())), debut);
+  const Lignes fin = {"  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"};
+  EXPECT_EQ(Lignes(l.end() - static_cast<std::ptrdiff_t>(fin.size()), l.end()), fin);
+  EXPECT_TRUE(section(l, "BLOCKS").empty());
+  const Lignes tables = section(l, "TABLES");
+  const Lignes calques = {"  0", "TABLE", "  2", "LAYER", " 70", "     5",
+                          "  0", "LAYER", "  2", "0", " 70", "     0", " 62", "    12", "  6", "CONTINUOUS",
+                          "  0", "LAYER", "  2", "1", " 70", "     0", " 62", "    10", "  6", "CONTINUOUS",
+                          "  0", "LAYER", "  2", "19", " 70", "     0", " 62", "    70", "  6", "CONTINUOUS",
+                          "  0", "LAYER", "  2", "8", " 70", "     0", " 62", "    50", "  6", "CONTINUOUS",
+                          "  0", "LAYER", "  2", "11", " 70", "     0", " 62", "    20", "  6", "CONTINUOUS",
+                          "  0", "ENDTAB"};
+  EXPECT_NE(std::search(tables.begin(), tables.end(), calques.begin(), calques.end()), tables.end());
+}
+
+namespace {
+
+// A drawing with every kind of entity, several layers and a block placed
+// twice.
+void remplirDessin(t_fichierDxf2005& doc) {
+  t_blocDxf2005& d = blocDefaut(doc);
+  d.ajouter(ligne({0, 0, 0}, {10, 5, 0}, "0", {255, 0, 0}));
+  d.ajouter(cercle({5, 5, 0}, {7, 5, 0}, {0, 0, 1}, "Contour", {255, 255, 0}));
+  d.ajouter(cercle({1, 2, 3}, {1, 4, 3}, {0, 0, -1}, "Contour", {255, 255, 0}));
+  d.ajouter(arc({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {0, 0, 1}, "Arcs", {0, 255, 255}));
+  auto p = entite(t_fonction2005::F_POINT2005, "Points", {255, 0, 255});
+  p->Setpt1({4, 4, 1});
+  d.ajouter(std::move(p));
+  d.ajouter(polyligne({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5f}}, {}, false, "Lignes"));
+  d.ajouter(polyligne({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, -1}, {0, 2, 3, -1}}, true, "Maillage"));
+  d.ajouter(texte({2, 2, 0}, "Voile 1", "Textes"));
+  t_blocDxf2005& b = ajouterBloc(doc, "Panneau", {1, 0, 0});
+  b.Setlayer("Blocs");
+  b.ajouter(ligne({1, 0, 0}, {2, 0, 0}, "Blocs", {128, 128, 128}));
+  b.ajouter(arc({1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 1}, "Blocs", {0, 0, 255}));
+  ajouterInsert(doc, b, {10, 0, 0}, 0.0f, {1, 1, 1}, "Inserts");
+  ajouterInsert(doc, b, {0, 10, 0}, 90.0f, {2, 2, 1}, "Inserts");
+}
+
+struct RapportDxf {
+  bool ezdxfAbsent = false;
+  Lignes lignes;  // the report's lines
+};
+
+// Runs the checking script on the file; fails the test when it does not end.
+RapportDxf verifierAvecEzdxf(const std::filesystem::path& dxf, const std::filesystem::path& dossier) {
+  RapportDxf r;
+  const std::filesystem::path script = std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py";
+  const std::filesystem::path rapport = dossier / "rapport.txt";
+  auto enfant = ChildProcess::start("/usr/bin/python3", {script.string(), dxf.string(),
+                                                          rapport.string()});
+  if (!enfant) {
+    ADD_FAILURE() << "python3 could not be started";
+    return r;
+  }
+  if (!enfant->waitFor(std::chrono::seconds(120))) {
+    enfant->terminate(std::chrono::seconds(1));
+    ADD_FAILURE() << "the checking script did not end";
+    return r;
+  }
+  std::ifstream in(rapport);
+  for (std::string s; std::getline(in, s);) r.lignes.push_back(s);
+  r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
+  return r;
+}
+
+struct EntiteLue {
+  std::string proprietaire, type, calque;
+  int couleur = 0;
+  std::string extra;
+  std::vector<double> geometrie;
+};
+
+std::vector<std::string> decouper(const std::string& s) {
+  std::vector<std::string> champs;
+  std::string champ;
+  std::istringstream in(s);
+  while (std::getline(in, champ, '\t')) champs.push_back(champ);
+  champs.resize(std::max<std::size_t>(champs.size(), 7));
+  return champs;
+}
+
+EntiteLue lireEntite(const std::vector<std::string>& champs) {
+  EntiteLue e{champs[1], champs[2], champs[3], std::stoi(champs[4]), champs[5], {}};
+  std::istringstream in(champs[6]);
+  in.imbue(std::locale::classic());
+  for (double v; in >> v;) e.geometrie.push_back(v);
+  return e;
+}
+
+}  // namespace
+
+class Dxf2005WriterEzdxf : public testsupport::WithTempFolder {};
+
+TEST_F(Dxf2005WriterEzdxf, WrittenDrawingOpensInAnIndependentReader) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  t_fichierDxf2005 doc;
+  remplirDessin(doc);
+  const auto fichier = dir / "dessin.dxf";
+  doc.SaveToDXFFile(fichier);
+  const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+  if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_FALSE(r.lignes.empty());
+  ASSERT_EQ(r.lignes.front(), "AUDIT\t0\t0") << (r.lignes.size() > 1 ? r.lignes[1] : "");
+
+  std::vector<std::pair<std::string, int>> calques;
+  std::vector<EntiteLue> entites;
+  for (const auto& s : r.lignes) {
+    const auto champs = decouper(s);
+    if (champs[0] == "LAYER") calques.emplace_back(champs[1], std::stoi(champs[2]));
+    if (champs[0] == "ENTITY") entites.push_back(lireEntite(champs));
+  }
+  EXPECT_EQ(r.lignes.back(), "END");
+  for (const auto& [nom, couleur] : std::vector<std::pair<std::string, int>>{
+           {"0", 12}, {"1", 10}, {"19", 70}, {"8", 50}, {"11", 20}, {"Contour", 7}, {"Blocs", 7}, {"Inserts", 7}}) {
+    EXPECT_NE(std::find(calques.begin(), calques.end(), std::pair{nom, couleur}), calques.end()) << nom;
+  }
+
+  // Owner, type, layer, colour, extra, world geometry. The inserts place
+  // the block's base point (1, 0, 0) at base point + translation.
+  const std::vector<EntiteLue> attendues = {
+      {"*MODEL", "LINE", "0", 1, "", {0, 0, 0, 10, 5, 0}},
+      {"*MODEL", "CIRCLE", "Contour", 2, "", {5, 5, 0, 2}},
+      {"*MODEL", "CIRCLE", "Contour", 2, "", {1, 2, 3, 2}},
+      {"*MODEL", "ARC", "Arcs", 4, "", {0, 0, 0, 3, 3, 0, 0, 0, 3, 0}},
+      {"*MODEL", "POINT", "Points", 6, "", {4, 4, 1}},
+      {"*MODEL", "POLYLINE", "Lignes", 3, "3 0", {}},
+      {"*MODEL", "POLYLINE", "Maillage", 3, "4 2", {}},
+      {"*MODEL", "TEXT", "Textes", 5, "Voile 1", {}},
+      {"*MODEL", "INSERT", "Inserts", 256, "Panneau", {}},
+      {"*MODEL", "INSERT", "Inserts", 256, "Panneau", {}},
+      {"INSERT:Panneau", "LINE", "Blocs", 251, "", {11, 0, 0, 12, 0, 0}},
+      {"INSERT:Panneau", "ARC", "Blocs", 5, "", {11, 0, 0, 1, 12, 0, 0, 11, 1, 0}},
+      {"INSERT:Panneau", "LINE", "Blocs", 251, "", {1, 10, 0, 1, 12, 0}},
+      {"INSERT:Panneau", "ARC", "Blocs", 5, "", {1, 10, 0, 2, 1, 12, 0, -1, 10, 0}},
+      {"Panneau", "LINE", "Blocs", 251, "", {1, 0, 0, 2, 0, 0}},
+      {"Panneau", "ARC", "Blocs", 5, "", {1, 0, 0, 1, 2, 0, 0, 1, 1, 0}},
+  };
+  ASSERT_EQ(entites.size(), attendues.size());
+  for (std::size_t i = 0; i < attendues.size(); ++i) {
+    const auto& a = attendues[i];
+    const auto& e = entites[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.proprietaire, a.proprietaire);
+    EXPECT_EQ(e.type, a.type);
+    EXPECT_EQ(e.calque, a.calque);
+    EXPECT_EQ(e.couleur, a.couleur);
+    EXPECT_EQ(e.extra, a.extra);
+    ASSERT_EQ(e.geometrie.size(), a.geometrie.size());
+    for (std::size_t k = 0; k < a.geometrie.size(); ++k) EXPECT_NEAR(e.geometrie[k], a.geometrie[k], 1e-3);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Entities
+
+TEST(Dxf2005Writer, LinePointAndTextLines) {
+  EXPECT_EQ(ecrire(*ligne({1, 2, 3}, {4.5f, -5, 0.25f}, "Bord", {255, 128, 128})),
+            (Lignes{"  0", "LINE", "  8", "Bord", " 62", "11", " 10", "1.000000", " 20", "2.000000", " 30", "3.000000",
+                    " 11", "4.500000", " 21", "-5.000000", " 31", "0.250000"}));
+  auto p = entite(t_fonction2005::F_POINT2005, "", {0, 0, 0});
+  p->Setpt1({1, 2, 3});
+  // An empty layer name is no DXF name: it goes to layer "0".
+  EXPECT_EQ(ecrire(*p), (Lignes{"  0", "POINT", "  8", "0", " 62", "7", " 10", "1.000000", " 20", "2.000000", " 30",
+                                "3.000000"}));
+  // A line break inside a value would shift every later pair.
+  EXPECT_EQ(ecrire(*texte({1, 2, 0}, "deux\r\nlignes", "T")),
+            (Lignes{"  0", "TEXT", "  8", "T", " 62", "5", " 10", "1.000000", " 20", "2.000000", " 30", "0.000000",
+                    " 40", "2.500000", " 50", "30.000000", "  1", "deux  lignes"}));
+}
+
+TEST(Dxf2005Writer, PolylineAndFaceMeshLines) {
+  // A face list without faces is a plain 3D polyline.
+  const Lignes plain = ecrire(*polyligne({{1, 2, 3}}, {}, true, "P"));
+  EXPECT_EQ(plain, (Lignes{"  0", "POLYLINE", "  8", "P", "100", "AcDb3dPolyline", " 62", "3", " 66", "     1",
+                           " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "     8",
+                           "  0", "VERTEX", "  8", "P", "100", "AcDb3dPolylineVertex", " 70", "32",
+                           " 10", "1.000000", " 20", "2.000000", " 30", "3.000000", "  0", "SEQEND"}));
+
+  const Lignes mesh = ecrire(*polyligne({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                        {{0, 1, 2, -1}, {0, 2, 3, 1}}, true, "M"));
+  const Lignes entete = {"  0", "POLYLINE", "  8", "M", "100", "AcDbPolyFaceMesh", " 62", "3", " 66", "     1",
+                         " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "    64", " 71", "4", " 72", "2"};
+  ASSERT_GT(mesh.size(), entete.size());
+  EXPECT_EQ(Lignes(mesh.begin(), mesh.begin() + static_cast<std::ptrdiff_t>(entete.size())), entete);
+  const Lignes sommet = {"  0", "VERTEX", "  8", "M", "100", "AcDbPolyFaceMeshVertex", " 70", "192",
+                         " 10", "1.000000", " 20", "0.000000", " 30", "0.000000"};
+  EXPECT_NE(std::search(mesh.begin(), mesh.end(), sommet.begin(), sommet.end()), mesh.end());
+  // A triangle writes no fourth index.
+  const Lignes triangle = {"  0", "VERTEX", "  8", "M", "100", "AcDbFaceRecord", " 70", "128", " 71", "1", " 72", "2",
+                           " 73", "3", " 10", "0", " 20", "0", " 30", "0", "  0", "VERTEX"};
+  EXPECT_NE(std::search(mesh.begin(), mesh.end(), triangle.begin(), triangle.end()), mesh.end());
+  const Lignes quad = {"AcDbFaceRecord", " 70", "128", " 71", "1", " 72", "3", " 73", "4", " 74", "2",
+                       " 10", "0", " 20", "0", " 30", "0", "  0", "SEQEND"};
+  EXPECT_NE(std::search(mesh.begin(), mesh.end(), quad.begin(), quad.end()), mesh.end());
+  EXPECT_EQ(mesh.back(), "SEQEND");
+}
+
+TEST(Dxf2005Writer, CircleAndArcInObjectCoordinates) {
+  // Axis (0, 0, -1): the object x axis is -x, so the world centre (1, 2, 3)
+  // is (-1, 2, -3) in object coordinates.
+  EXPECT_EQ(ecrire(*cercle({1, 2, 3}, {1, 4, 3}, {0, 0, -2}, "C")),
+            (Lignes{"  0", "CIRCLE", "  8", "C", " 62", "2", " 10", "-1.000000", " 20", "2.000000", " 30",
+                    "-3.000000", " 40", "2.000000", "210", "0.000000", "220", "0.000000", "230", "-1.000000"}));
+  EXPECT_EQ(ecrire(*arc({1, 1, 0}, {1, 3, 0}, {-1, 1, 0}, {0, 0, 1}, "A")),
+            (Lignes{"  0", "ARC", "  8", "A", " 62", "4", " 10", "1.000000", " 20", "1.000000", " 30", "0.000000",
+                    " 40", "2.000000", "210", "0.000000", "220", "0.000000", "230", "1.000000", " 50", "90.000000",
+                    " 51", "180.000000"}));
+}
+
+TEST(Dxf2005Writer, InvalidEntitiesAreRefusedAndNothingIsAppended) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<std::unique_ptr<t_elementDxf2005>> cas;
+  cas.push_back(ligne({nan, 0, 0}, {1, 1, 1}));
+  cas.push_back(ligne({0, 0, 0}, {1, inf, 1}));
+  auto t = texte({0, 0, 0}, "x");
+  t->SetTextHeight(inf);
+  cas.push_back(std::move(t));
+  cas.push_back(polyligne({{0, 0, 0}, {1, 0, -inf}}, {}, false));
+  cas.push_back(polyligne({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 3, -1}}, true));  // face past the vertices
+  cas.push_back(entite(t_fonction2005::F_POLYLINE2005, "0", {}));                        // no vertex list
+  cas.push_back(cercle({0, 0, 0}, {1, 0, 0}, {0, 0, 0}));                               // null axis
+  cas.push_back(cercle({0, 0, 0}, {0, 0, 0}, {0, 0, 1}));                               // no radius
+  cas.push_back(arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 1}));
+  for (std::size_t i = 0; i < cas.size(); ++i) {
+    Lignes l{"avant"};
+    EXPECT_THROW(cas[i]->SaveToDXFStringList(l), std::invalid_argument) << i;
+    EXPECT_EQ(l, Lignes{"avant"}) << i;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Document
+
+TEST(Dxf2005Writer, TextDoesNotPullTheExtentsToTheOrigin) {
+  t_fichierDxf2005 doc;
+  blocDefaut(doc).ajouter(texte({100, 100, 0}, "loin"));
+  blocDefaut(doc).ajouter(ligne({5, 5, 0}, {6, 6, 0}));
+  const Lignes l = ecrire(doc);
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.000000"};
+  EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
+}
+
+TEST(Dxf2005Writer, BlocksAndInsertsAreWritten) {
+  t_fichierDxf2005 doc;
+  t_blocDxf2005& b = ajouterBloc(doc, "Panneau", {1, 0, 0});
+  b.Setlayer("Blocs");
+  b.ajouter(ligne({1, 0, 0}, {2, 0, 0}, "Blocs"));
+  ajouterInsert(doc, b, {10, 0, 0}, 45.0f, {2, 3, 1}, "Inserts");
+  t_blocDxf2005 etranger;  // not a block of this document: no insert for it
+  ajouterInsert(doc, etranger, {0, 0, 0}, 0.0f, {1, 1, 1});
+  const Lignes l = ecrire(doc);
+
+  Lignes attendu = {"  0", "BLOCK", "  8", "Blocs", "  2", "Panneau", " 70", "     0",
+                    " 10", "1.000000", " 20", "0.000000", " 30", "0.000000", "  3", "Panneau"};
+  const Lignes entite = ecrire(*ligne({1, 0, 0}, {2, 0, 0}, "Blocs"));
+  attendu.insert(attendu.end(), entite.begin(), entite.end());
+  attendu.insert(attendu.end(), {"  0", "ENDBLK", "  8", "Blocs"});
+  EXPECT_EQ(section(l, "BLOCKS"), attendu);
+  // The insertion point is the base point plus the translation.
+  EXPECT_EQ(section(l, "ENTITIES"),
+            (Lignes{"  0", "INSERT", "  8", "Inserts", "  2", "Panneau", " 10", "11.000000", " 20", "0.000000", " 30",
+                    "0.000000", " 41", "2.000000", " 42", "3.000000", " 43", "1.000000", " 50", "45.000000"}));
+  // Every layer named is in the table.
+  const Lignes tables = section(l, "TABLES");
+  for (const char* nom : {"Blocs", "Inserts"}) {
+    const Lignes calque = {"  0", "LAYER", "  2", nom, " 70", "     0", " 62", "     7"};
+    EXPECT_NE(std::search(tables.begin(), tables.end(), calque.begin(), calque.end()), tables.end()) << nom;
+  }
+  const Lignes compte = {"  2", "LAYER", " 70", "     7"};
+  EXPECT_NE(std::search(tables.begin(), tables.end(), compte.begin(), compte.end()), tables.end());
+}
+
+TEST(Dxf2005Writer, BlocksThatNothingPlacesAreInsertedAtTheirHolder) {
+  t_fichierDxf2005 doc;
+  blocDefaut(doc).ajouter(ligne({0, 0, 0}, {1, 0, 0}));
+  // Two blocks whose names DXF would not take as they are.
+  ajouterBloc(doc, "", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 1, 0}));
+  ajouterBloc(doc, " A:b ", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 2, 0}));
+  ajouterBloc(doc, "a_B", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 3, 0}));
+  const Lignes l = ecrire(doc);
+  const Lignes blocs = section(l, "BLOCKS");
+  const Lignes entites = section(l, "ENTITIES");
+  std::vector<std::string> definis, inseres;
+  for (std::size_t i = 0; i + 3 < blocs.size(); i += 2) {
+    if (blocs[i + 1] == "BLOCK") definis.push_back(blocs[i + 5]);
+  }
+  for (std::size_t i = 0; i + 5 < entites.size(); i += 2) {
+    if (entites[i + 1] == "INSERT") inseres.push_back(entites[i + 5]);
+  }
+  EXPECT_EQ(definis, (std::vector<std::string>{"BLOC", "A_b", "a_B_2"}));
+  EXPECT_EQ(inseres, definis);
+  // The default block's entity stays in the ENTITIES section.
+  EXPECT_EQ(entites[1], "LINE");
+}
+
+class Dxf2005WriterFile : public testsupport::WithTempFolder {};
+
+TEST_F(Dxf2005WriterFile, FileHasCrLfLineEndsInWindows1252AndReplacesTheOldOne) {
+  const auto fichier = dir / "sortie.dxf";
+  { std::ofstream(fichier) << "ancien"; }
+  t_fichierDxf2005 doc;
+  blocDefaut(doc).ajouter(texte({0, 0, 0}, "Voilerie \xC3\xA9t\xC3\xA9"));  // "été" in UTF-8
+  doc.SaveToDXFFile(fichier);
+  std::ifstream in(fichier, std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(octets.substr(0, 14), "  0\r\nSECTION\r\n");
+  EXPECT_NE(octets.find("  1\r\nVoilerie \xE9t\xE9\r\n"), std::string::npos);
+  EXPECT_EQ(octets.substr(octets.size() - 10), "  0\r\nEOF\r\n");
+  EXPECT_EQ(octets.find("\n\n"), std::string::npos);
+}
+
+TEST_F(Dxf2005WriterFile, RefusedDocumentLeavesTheOldFile) {
+  const auto fichier = dir / "sortie.dxf";
+  { std::ofstream(fichier) << "ancien"; }
+  t_fichierDxf2005 doc;
+  blocDefaut(doc).ajouter(ligne({0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}));
+  EXPECT_THROW(doc.SaveToDXFFile(fichier), std::invalid_argument);
+  std::ifstream in(fichier);
+  std::string contenu;
+  std::getline(in, contenu);
+  EXPECT_EQ(contenu, "ancien");
+  EXPECT_THROW(t_fichierDxf2005().SaveToDXFFile(dir / "absent" / "x.dxf"), std::runtime_error);
+
+  // A placement that is not finite is refused as well.
+  t_fichierDxf2005 place;
+  t_blocDxf2005& b = ajouterBloc(place, "B", {0, 0, 0});
+  b.ajouter(ligne({0, 0, 0}, {1, 0, 0}));
+  ajouterInsert(place, b, {0, 0, 0}, std::numeric_limits<float>::infinity(), {1, 1, 1});
+  Lignes l{"avant"};
+  EXPECT_THROW(place.SaveToDXFStringList(l), std::invalid_argument);
+  EXPECT_EQ(l, Lignes{"avant"});
+}
+
+TEST_F(Dxf2005WriterEzdxf, UnusualDocumentsOpenWithoutAuditErrors) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  std::vector<std::unique_ptr<t_fichierDxf2005>> docs;
+  docs.push_back(std::make_unique<t_fichierDxf2005>());  // empty
+  auto d = std::make_unique<t_fichierDxf2005>();
+  // Blocks that nothing places, names DXF refuses as they are, an empty
+  // layer, a text on two lines with accents, an empty polyline.
+  blocDefaut(*d).ajouter(texte({1, 1, 0}, "ligne 1\nligne \xC3\xA9t\xC3\xA9", ""));
+  blocDefaut(*d).ajouter(polyligne({}, {}, false, "a<b>"));
+  ajouterBloc(*d, "", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 1, 0}, "x/y"));
+  ajouterBloc(*d, "p:q", {2, 0, 0}).ajouter(cercle({2, 0, 0}, {3, 0, 0}, {1, 1, 1}, "Cercles"));
+  ajouterBloc(*d, "P_Q", {0, 0, 0}).ajouter(arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, "Arcs"));
+  docs.push_back(std::move(d));
+  const std::vector<std::size_t> nbEntites = {0, 2 + 3 + 3 + 3};  // model, blocks, placed copies
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const auto fichier = dir / ("doc" + std::to_string(i) + ".dxf");
+    docs[i]->SaveToDXFFile(fichier);
+    const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+    if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+    ASSERT_FALSE(r.lignes.empty()) << i;
+    EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0") << i << (r.lignes.size() > 1 ? " " + r.lignes[1] : "");
+    EXPECT_EQ(r.lignes.back(), "END") << i;
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(r.lignes.begin(), r.lignes.end(),
+                                                     [](const std::string& s) { return s.rfind("ENTITY", 0) == 0; })),
+              nbEntites[i])
+        << i;
+  }
+}
+
+TEST(Dxf2005Writer, NumbersIgnoreTheLocale) {
+  const std::string ancienne = std::setlocale(LC_ALL, nullptr);
+  const std::locale ancienneCpp;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  const Lignes l = ecrire(*ligne({1234.5f, -0.25f, 0}, {1, 1, 1}));
+  std::locale::global(ancienneCpp);
+  std::setlocale(LC_ALL, ancienne.c_str());
+  EXPECT_EQ(l[7], "1234.500000");
+  EXPECT_EQ(l[9], "-0.250000");
+}
