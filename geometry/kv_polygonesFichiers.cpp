@@ -4,9 +4,11 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/kv_dxfMinimal.h"
+#include "geometry/qb_dxf2005.h"
 #include "platform/SafeSave.h"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -152,4 +154,18 @@ void t_liste_polygone_3d::SaveToXYZFile(const std::filesystem::path& p_filename)
 
 void t_liste_polygone_3d::EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier) const {
   ecrireDxfMinimal(*this, true, p_nomFichier);
+}
+
+void t_liste_polygone_3d::SaveToDXFFile(const std::filesystem::path& p_filename) const {
+  t_fichierDxf2005 document;
+  t_blocDxf2005* espaceObjet = document.listeBloc().GET_element(0).bloc();
+  assert(espaceObjet != nullptr);
+  for (int i = 0; i < Count(); ++i) {
+    auto entite = std::make_unique<t_elementDxf2005>();
+    entite->Setfonction(t_fonction2005::F_POLYLINE2005);
+    entite->Setlayer("0");
+    entite->SetlistePoint(std::make_unique<t_liste_vect3>(GET_element(i)));
+    espaceObjet->ajouter(std::move(entite));
+  }
+  document.SaveToDXFFile(p_filename);
 }

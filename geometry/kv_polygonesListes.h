@@ -170,6 +170,11 @@ class t_liste_polygone_3d : public kv_detail::ListeListes<t_polygone_3d> {
   // Minimal DXF file of 3D polylines: one POLYLINE per polyline on layer
   // "test<i>", its vertices on layer "test", coordinates with 6 decimals.
   void EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier) const;
+  // DXF 2005 file (qb_dxf2005.h): one 3D polyline entity per polyline, on
+  // layer "0", in the model space; the entities hold copies of the points,
+  // so the list is left as it was. Errors: those of
+  // t_fichierDxf2005::SaveToDXFFile.
+  void SaveToDXFFile(const std::filesystem::path& p_filename) const;
 };
 
 // List of owned lists of 2D polylines.

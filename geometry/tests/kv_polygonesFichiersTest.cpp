@@ -242,4 +242,41 @@ TEST_F(Fichiers, MinimalDxfOf3dList) {
   EXPECT_EQ(lire(dir / "a.dxf"), "old");
 }
 
+TEST_F(Fichiers, Dxf2005FileOf3dListLeavesTheListAlone) {
+  t_liste_polygone_3d l;
+  l.ajouter(poly3({{1, 2, 3}, {4, 5, 6.5f}}));
+  l.ajouter(poly3({{-7, 0, 0}, {0, 8, 0}, {0, 0, 9}}));
+  const t_polygone_3d* premier = &l.GET_element(0);
+  l.SaveToDXFFile(dir / "a.dxf");
+
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(&l.GET_element(0), premier);
+  EXPECT_EQ(l.GET_element(1).Count(), 3);
+  EXPECT_EQ(l.GET_element(0)[1], (t_vect3{4, 5, 6.5f}));
+
+  // One 3D polyline on layer "0" per polyline, with its vertices.
+  const std::vector<std::string> lignes = lignesCRLF(lire(dir / "a.dxf"));
+  int polylignes = 0;
+  int sommets = 0;
+  for (std::size_t i = 0; i + 5 < lignes.size(); ++i) {
+    if (lignes[i] != "  0") continue;
+    if (lignes[i + 1] == "POLYLINE") {
+      ++polylignes;
+      EXPECT_EQ(lignes[i + 3], "0");
+      EXPECT_EQ(lignes[i + 5], "AcDb3dPolyline");
+    }
+    if (lignes[i + 1] == "VERTEX") ++sommets;
+  }
+  EXPECT_EQ(polylignes, 2);
+  EXPECT_EQ(sommets, 5);
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes.back(), "EOF");
+
+  ecrire(dir / "a.dxf", "old");
+  l.GET_element(1).ajouter({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  EXPECT_THROW(l.SaveToDXFFile(dir / "a.dxf"), std::invalid_argument);
+  EXPECT_EQ(lire(dir / "a.dxf"), "old");
+  EXPECT_EQ(l.GET_element(1).Count(), 4);
+}
+
 }  // namespace
