@@ -20,12 +20,6 @@ bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 // Trim of the original: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view trimmer(std::string_view s) {
-  while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
-  while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::string_view sansEspacesDevant(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return s;
@@ -442,6 +436,12 @@ std::string analyserLigneXYSur(std::string& ligne, t_vect2& point) {
 }
 
 }  // namespace
+
+std::string_view trimmer(std::string_view s) {
+  while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
+  while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 std::optional<std::size_t> positionHorsNombre(std::string_view s) {
   std::size_t i = 0;

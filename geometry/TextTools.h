@@ -163,6 +163,10 @@ TColor RGBVersCouleur(t_coulRGB rgb);
 // Scanning lines. A `std::string& ligne` is consumed: what was read is
 // removed from its front, and the character that ended a word stays first.
 
+// The text without the blanks and control characters (tabs and line ends
+// included) at both ends.
+std::string_view trimmer(std::string_view texte);
+
 // The first character that is not a space; a space when there is none.
 char premierCaractereNonBlanc(std::string_view texte);
 

@@ -54,14 +54,6 @@ void ecrireDxfMinimal(const Liste& p_liste, bool p_3d, const std::filesystem::pa
 
 // ---- XYZ reading
 
-bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view rogner(std::string_view s) {
-  while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
-  while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Field p_rang (from 0) of the line cut at tabs; empty past the last.
 std::string_view champ(std::string_view ligne, int p_rang) {
   for (int r = 0; r < p_rang; ++r) {
@@ -117,7 +109,7 @@ t_lectureXYZ t_liste_polygone_2d::LoadFromXYZ(std::string_view p_octets) {
   std::vector<std::unique_ptr<t_polygone_2d>> lus;
   t_polygone_2d* courant = nullptr;
   for (std::size_t n = 0; n < lignes.size(); ++n) {
-    const std::string_view ligne = rogner(lignes[n]);
+    const std::string_view ligne = trimmer(lignes[n]);
     if (ligne.empty()) {
       courant = nullptr;
       continue;
