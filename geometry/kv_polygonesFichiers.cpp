@@ -12,7 +12,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -72,11 +74,11 @@ bool lireCoordonnee(std::string_view p_champ, const char* p_nom, float& p_valeur
   }
   int err = 0;
   const double v = chaineVersReel(p_champ, err, 0.0);
-  p_valeur = static_cast<float>(v);
-  if (err != 0 || !std::isfinite(p_valeur)) {
+  if (err != 0 || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
     p_pourquoi = std::string(p_nom) + " value \"" + std::string(p_champ) + "\" is not a number within range";
     return false;
   }
+  p_valeur = static_cast<float>(v);
   return true;
 }
 
@@ -97,8 +99,9 @@ void t_liste_polygone_2d::SaveToStringList(std::vector<std::string>& p_stringlis
 }
 
 t_lectureXYZ t_liste_polygone_2d::LoadFromXYZFile(const std::filesystem::path& p_filename) {
+  std::error_code ec;
   std::ifstream fichier(p_filename, std::ios::binary);
-  if (!fichier) throw std::runtime_error("Cannot open file \"" + p_filename.string() + "\"");
+  if (!fichier || std::filesystem::is_directory(p_filename, ec)) throw std::runtime_error("Cannot open file \"" + p_filename.string() + "\"");
   const std::string octets{std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
   if (fichier.bad()) throw std::runtime_error("Cannot read file \"" + p_filename.string() + "\"");
   return LoadFromXYZ(octets);

@@ -123,6 +123,7 @@ TEST_F(Fichiers, XyzRoundTripAppendsToTheList) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(lu.GET_element(i + 1).IsSimilar(source.GET_element(i), 1e-7f)) << i;
 
   EXPECT_THROW((void)lu.LoadFromXYZFile(dir / "absent.xyz"), std::runtime_error);
+  EXPECT_THROW((void)lu.LoadFromXYZFile(dir), std::runtime_error);
   EXPECT_EQ(lu.Count(), 3);
 }
 
