@@ -4,9 +4,10 @@
 // those lists.
 //
 // Each list owns its items through std::unique_ptr: an item handed to
-// SET_element, SET_polygone or ajouter belongs to the list from then on, and
-// removing it (supprimer, vider, replacement, destruction of the list) frees
-// it. Items are never null: a null item is refused with
+// SET_element, SET_polygone, Ajouter or ajouter belongs to the list from then
+// on, and removing it (supprimer, vider, replacement, destruction of the
+// list) frees it; only viderSansDetruire, RetirerElementSansDetruire and
+// retirer hand items back to the caller instead. Items are never null: a null item is refused with
 // std::invalid_argument. Indices run from 0; the checked accessors throw
 // std::out_of_range outside the list.
 //
