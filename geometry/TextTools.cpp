@@ -20,6 +20,16 @@ bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 // Trim of the original: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+}  // namespace
+
+std::string_view trimmer(std::string_view s) {
+  while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
+  while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+namespace {
+
 std::string_view sansEspacesDevant(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return s;
@@ -349,6 +359,8 @@ std::string utf8Assaini(std::string_view s) {
   return out;
 }
 
+}  // namespace
+
 std::string decoderTexte(std::string_view octets) {
   if (octets.substr(0, 3) == "\xEF\xBB\xBF") return utf8Assaini(octets.substr(3));
   if (octets.substr(0, 2) == "\xFF\xFE") return utf16VersUtf8(octets.substr(2), false);
@@ -369,6 +381,8 @@ std::vector<std::string> decouperLignes(std::string_view texte) {
   }
   return lignes;
 }
+
+namespace {
 
 // Puts a seekable stream back at `debut` and throws.
 [[noreturn]] void echecLecture(std::istream& in, std::streampos debut, const std::string& detail) {
@@ -437,12 +451,6 @@ std::string analyserLigneXYSur(std::string& ligne, t_vect2& point) {
 
 }  // namespace
 
-std::string_view trimmer(std::string_view s) {
-  while (!s.empty() && estBlancOuControle(s.front())) s.remove_prefix(1);
-  while (!s.empty() && estBlancOuControle(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<std::size_t> positionHorsNombre(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
@@ -509,10 +517,8 @@ void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in
   if (static_cast<std::int64_t>(octets.size()) != n) {
     echecLecture(in, debut, messageTropCourt(n, static_cast<long long>(octets.size())));
   }
-  list = lignesDeTexte(octets);
+  list = decouperLignes(decoderTexte(octets));
 }
-
-std::vector<std::string> lignesDeTexte(std::string_view octets) { return decouperLignes(decoderTexte(octets)); }
 
 std::string texteLignesCRLF(const std::vector<std::string>& lignes) {
   std::string texte;

@@ -54,6 +54,15 @@ class ErreurFlux : public std::runtime_error {
 // tag holds anything but the digits 0 to 9.
 bool dateVersionAnterieure(std::string_view a, std::string_view b);
 
+// The bytes of a text file as UTF-8: a UTF-8 or UTF-16 byte-order mark
+// selects that encoding (the mark is dropped; invalid sequences become
+// U+FFFD), otherwise the bytes are Windows-1252.
+std::string decoderTexte(std::string_view octets);
+
+// The lines of a text, split at CR LF, CR or LF; a final line end adds no
+// empty line.
+std::vector<std::string> decouperLignes(std::string_view texte);
+
 // Appends at the stream's position: the byte count N as a little-endian
 // signed 64-bit integer, then the lines, each followed by CR LF, in
 // Windows-1252 without a byte-order mark (a character that code page lacks
@@ -71,11 +80,6 @@ void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostre
 // on a seekable stream the read position is then put back where it was.
 // Memory grows only with the bytes actually read, never with N itself.
 void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in);
-
-// The lines of a text file's bytes, as a string list loads a file: a UTF-8
-// or UTF-16 byte-order mark selects that encoding, otherwise Windows-1252;
-// lines end at CR LF, CR or LF, and a final line end adds no empty line.
-std::vector<std::string> lignesDeTexte(std::string_view octets);
 
 // The lines, each followed by CR LF, as a string list saves them (the text
 // stays UTF-8).
@@ -129,6 +133,10 @@ std::string entierVersChaine(std::int32_t n);
 // "1" or "0".
 std::string booleenVersChaine(bool b);
 
+// The text without the blanks and control characters (every byte up to
+// the space) at both ends: the original's Trim.
+std::string_view trimmer(std::string_view s);
+
 // True only when the text, trimmed of blanks and control characters at both
 // ends, is exactly "1".
 bool chaineVersBooleen(std::string_view texte);
@@ -162,10 +170,6 @@ TColor RGBVersCouleur(t_coulRGB rgb);
 // ---------------------------------------------------------------------------
 // Scanning lines. A `std::string& ligne` is consumed: what was read is
 // removed from its front, and the character that ended a word stays first.
-
-// The text without the blanks and control characters (tabs and line ends
-// included) at both ends.
-std::string_view trimmer(std::string_view texte);
 
 // The first character that is not a space; a space when there is none.
 char premierCaractereNonBlanc(std::string_view texte);

@@ -108,7 +108,7 @@ t_lectureXYZ t_liste_polygone_2d::LoadFromXYZFile(const std::filesystem::path& p
 }
 
 t_lectureXYZ t_liste_polygone_2d::LoadFromXYZ(std::string_view p_octets) {
-  const std::vector<std::string> lignes = lignesDeTexte(p_octets);
+  const std::vector<std::string> lignes = decouperLignes(decoderTexte(p_octets));
   std::vector<std::unique_ptr<t_polygone_2d>> lus;
   t_polygone_2d* courant = nullptr;
   for (std::size_t n = 0; n < lignes.size(); ++n) {

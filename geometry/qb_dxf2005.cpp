@@ -1,5 +1,6 @@
 #include "geometry/qb_dxf2005.h"
 
+#include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
 #include "platform/TextCase.h"
 
@@ -12,13 +13,6 @@
 #include <utility>
 
 namespace {
-
-// The whole text without the control characters and blanks at both ends.
-std::string_view sansBlancs(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 void elargir(t_vect3& p_min, t_vect3& p_max, const t_vect3& min, const t_vect3& max) {
   p_min = {std::min(p_min.x, min.x), std::min(p_min.y, min.y), std::min(p_min.z, min.z)};
@@ -291,9 +285,9 @@ void t_listeInstanceBloc::vider() {
 }
 
 const t_instanceBloc* t_listeInstanceBloc::FindInstanceBloc(std::string_view p_identificateurBloc) const {
-  const std::string_view nom = sansBlancs(p_identificateurBloc);
+  const std::string_view nom = trimmer(p_identificateurBloc);
   for (const auto& inst : f_instances) {
-    if (inst->bloc() && texteEgalSansCasse(sansBlancs(inst->bloc()->identificateur()), nom)) return inst.get();
+    if (inst->bloc() && texteEgalSansCasse(trimmer(inst->bloc()->identificateur()), nom)) return inst.get();
   }
   return nullptr;
 }

@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,6 +335,32 @@ struct t_vertexDxf2005 {
   t_facette facette = facetteNulle;
 };
 
+// DXF data that cannot be read: a number that does not read, a text cut
+// short, a null extrusion direction, a face pointing past its mesh. Thrown
+// by the pair and record readers below; LireDXFFromStream turns it into a
+// failed t_resultatLectureDxf.
+class ErreurLectureDxf : public std::runtime_error {
+ public:
+  // p_ligne: 1-based line of the text; p_code: group code, -1 when none.
+  ErreurLectureDxf(int p_ligne, int p_code, const std::string& p_description);
+  int ligne() const { return f_ligne; }
+  int code() const { return f_code; }
+
+ private:
+  int f_ligne;
+  int f_code;
+};
+
+// Outcome of a read: true, or false with the place and the description of
+// the fault (ligne 0 when it is tied to no line).
+struct t_resultatLectureDxf {
+  bool ok = true;
+  int ligne = 0;
+  int code = -1;
+  std::string description;
+  explicit operator bool() const { return ok; }
+};
+
 // The document.
 class t_fichierDxf2005 {
  public:
@@ -383,26 +411,39 @@ class t_fichierDxf2005 {
   void SaveToDXFFile(const std::filesystem::path& p_filename) const;
 
   // ---- Reader (implemented in qb_dxf2005Lecture.cpp) ----------------------
-  // False when the file does not exist; otherwise LireDXFFromStream on it.
-  bool LireDXFFromFile(const std::filesystem::path& p_filename);
-  // False for a null stream; otherwise reads the whole stream from its
-  // start into the document (blocks, inserts and entities are added; the
-  // layer table is replaced) and returns true.
-  bool LireDXFFromStream(std::istream* p_Stream);
+  // A failure (the file does not exist or cannot be opened) leaves the
+  // document as it was; otherwise LireDXFFromStream on it.
+  t_resultatLectureDxf LireDXFFromFile(const std::filesystem::path& p_filename);
+  // Reads the whole stream from its start (the text decoded as
+  // decoderTexte does, lines ending at CR LF, CR or LF) into the document:
+  // blocks, inserts and entities are added, the layer table is replaced.
+  // The text must end with the EOF record. A failure (null stream, data
+  // that ErreurLectureDxf describes) leaves the document as it was and says
+  // where and why.
+  t_resultatLectureDxf LireDXFFromStream(std::istream* p_Stream);
   // Sets the entity's colour from a DXF colour index, through the entity's
-  // layer when the index is 256.
+  // layer when the index is 256 (black when the layer is not in the table).
   void SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_element) const;
 
   // The next pair: false (code -1, empty value, index advanced by one) at or
-  // past the last line; otherwise code (-1 when the line is not an integer)
-  // and value, index advanced by two.
+  // past the last line; otherwise code (-1 when the line is not an integer;
+  // leading blanks allowed) and the value line unchanged, index advanced by
+  // two. Throws ErreurLectureDxf when the code line is the last line.
   static bool LireCouple(const std::vector<std::string>& p_lignes, int& p_indice, std::string& p_valeur,
                          int& p_code);
-  // A TABLE up to ENDTAB; a LAYER table fills the layer names and colours.
+  // A TABLE up to ENDTAB (or the ENDSEC or EOF of a table left open),
+  // stepping back over that pair; a LAYER table appends its layer names and
+  // colours (an entry without 62 keeps the previous entry's colour).
   void LireTable(const std::vector<std::string>& p_lignes, int& p_indice);
-  // The readers of one entity: they read its pairs from p_indice, set
-  // p_colorIndex (the first 62 group; 0 without one, 256 for POLYLINE) and
-  // fill the entity's layer, kind, points, lists and text values.
+  // The readers of one entity: they read its pairs from p_indice up to the
+  // code-0 pair that ends it, step back over that pair (POLYLINE consumes
+  // its SEQEND), set p_colorIndex (the first 62 group that is an integer;
+  // 256, by layer, without one) and fill the entity's layer, kind, points,
+  // lists and text values. Coordinates are world coordinates (the arbitrary
+  // axis algorithm applied); a closed LWPOLYLINE or POLYLINE ends with its
+  // closing segment. Throw ErreurLectureDxf for a number that does not read,
+  // a text that ends inside the entity, a null extrusion direction or a
+  // face index past the mesh's vertices.
   static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
   static void LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
@@ -419,12 +460,15 @@ class t_fichierDxf2005 {
                            t_elementDxf2005& p_element);
   static void Lire3DFace(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                          t_elementDxf2005& p_element);
-  // One VERTEX record of a POLYLINE.
+  // One VERTEX record of a POLYLINE; face indexes are the file's absolute
+  // values minus 1 (a negative one marks an invisible edge, not a missing
+  // vertex).
   static void LireVertex(const std::vector<std::string>& p_lignes, int& p_indice, t_vertexDxf2005& p_vertex);
 
   // ---- Extraction (implemented in qb_dxf2005Extraction.cpp) ---------------
   // Appends the placed 2D polylines of every insert's block, then of the
-  // default block.
+  // default block. Inserts without block are passed over, and so is an arc
+  // of radius 0 (it has no direction to turn from).
   void ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePolylines) const;
   // Appends the placed 3D polylines with their colours and mesh flags
   // (p_polyIsMesh may be null), and all faces with indexes into the
@@ -490,6 +534,6 @@ bool texteEgalSansCasse(std::string_view a, std::string_view b);
 void axesArbitraires(const t_vect3& N, t_vect3& Ax, t_vect3& Ay);
 
 // ---- Reader helper (implemented in qb_dxf2005Lecture.cpp)
-// The value as a number ("." as decimal separator, leading blanks allowed);
-// 1e9 when it is not a number.
-float lireReelDXF(std::string_view p_valeur);
+// The value as a number ("." as decimal separator, blanks around allowed);
+// nullopt when it is not a number or does not fit a float.
+std::optional<float> lireReelDXF(std::string_view p_valeur);

@@ -1,0 +1,449 @@
+#include "geometry/qb_dxf2005.h"
+#include "geometry/TextTools.h"
+
+#include "platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kData = SAIL_TEST_DATA_DIR;
+
+constexpr t_coulRGB kNoir{0, 0, 0};
+constexpr t_coulRGB kRouge{255, 0, 0};
+constexpr t_coulRGB kJaune{255, 255, 0};
+constexpr t_coulRGB kVert{0, 255, 0};
+constexpr t_coulRGB kCyan{0, 255, 255};
+constexpr t_coulRGB kBleu{0, 0, 255};
+
+void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// A DXF text from its lines separated by "|", each line ended by `fin`.
+std::string dxf(const std::string& lignes, const std::string& fin = "\n") {
+  std::string texte;
+  std::size_t debut = 0;
+  while (true) {
+    const std::size_t barre = lignes.find('|', debut);
+    texte += lignes.substr(debut, barre - debut) + fin;
+    if (barre == std::string::npos) return texte;
+    debut = barre + 1;
+  }
+}
+
+// The entities, then the end of the file.
+std::string entites(const std::string& lignes) {
+  return dxf("  0|SECTION|  2|ENTITIES|" + lignes + "|  0|ENDSEC|  0|EOF");
+}
+
+t_resultatLectureDxf lire(t_fichierDxf2005& doc, const std::string& texte) {
+  std::istringstream in(texte);
+  return doc.LireDXFFromStream(&in);
+}
+
+std::string contenuFichier(const std::string& nom) {
+  std::ifstream in(kData + "/" + nom, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const t_blocDxf2005& blocDefaut(const t_fichierDxf2005& doc) { return *doc.listeBloc().GET_element(0).bloc(); }
+
+const t_elementDxf2005& entite(const t_fichierDxf2005& doc, int i) { return blocDefaut(doc).GET_element(i); }
+
+// The single entity of a text holding one ENTITIES record.
+const t_elementDxf2005& seule(t_fichierDxf2005& doc, const std::string& lignes) {
+  const auto r = lire(doc, entites(lignes));
+  EXPECT_TRUE(r) << r.description;
+  EXPECT_EQ(blocDefaut(doc).Count(), 1);
+  return entite(doc, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Dxf2005Reader, EntitiesLayersAndColoursOfTheHandWrittenFile) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/dxf_entites.dxf");
+  ASSERT_TRUE(r) << r.description;
+
+  // Names trimmed, colours read from trimmed values, an index below zero kept.
+  EXPECT_EQ(doc.liste_Layers(), (std::vector<std::string>{"0", "Rouge", "VERT", "BLEU"}));
+  ASSERT_EQ(doc.listeColor().Count(), 4);
+  EXPECT_EQ(doc.listeColor()[1], 1);
+  EXPECT_EQ(doc.listeColor()[3], -5);
+
+  // The ELLIPSE is passed over; nothing goes anywhere but the default block.
+  const t_blocDxf2005& bloc = blocDefaut(doc);
+  ASSERT_EQ(bloc.Count(), 10);
+  EXPECT_EQ(doc.listeBloc().Count(), 1);
+  EXPECT_EQ(doc.listeInstanceBloc().Count(), 0);
+
+  const auto& ligne = bloc.GET_element(0);
+  EXPECT_EQ(ligne.fonction(), t_fonction2005::F_LINE2005);
+  EXPECT_EQ(ligne.layer(), "0");
+  EXPECT_EQ(ligne.Color(), kBleu);
+  attendrePoint(ligne.pt2(), {3, 4, 0});
+
+  // No 62 group: the colour of its layer, found ignoring case.
+  const auto& ligneParLayer = bloc.GET_element(1);
+  EXPECT_EQ(ligneParLayer.layer(), "ROUGE");
+  EXPECT_EQ(ligneParLayer.Color(), kRouge);
+  attendrePoint(ligneParLayer.pt1(), {1, 1, 1});
+
+  // Centre (1, 2, 3) in object coordinates of the extrusion (0, 0, -1).
+  const auto& cercle = bloc.GET_element(2);
+  EXPECT_EQ(cercle.fonction(), t_fonction2005::F_CIRCLE2005);
+  attendrePoint(cercle.pt1(), {-1, 2, -3});
+  attendrePoint(cercle.pt2(), {-3, 2, -3});
+  attendrePoint(cercle.pt3(), {-3, 2, -3});
+  attendrePoint(cercle.pt4(), {0, 0, -1});
+  EXPECT_EQ(cercle.Color(), kJaune);
+
+  const auto& arc = bloc.GET_element(3);
+  EXPECT_EQ(arc.fonction(), t_fonction2005::F_ARC2005);
+  attendrePoint(arc.pt2(), {1, 0, 0});
+  attendrePoint(arc.pt3(), {0, 1, 0});
+  attendrePoint(arc.pt4(), {0, 0, 1});
+
+  EXPECT_EQ(bloc.GET_element(4).fonction(), t_fonction2005::F_POINT2005);
+  attendrePoint(bloc.GET_element(4).pt1(), {7, 8, 9});
+  EXPECT_EQ(bloc.GET_element(4).Color(), kVert);
+
+  // No 40 group: height 0.01; the last text group wins.
+  const auto& texte = bloc.GET_element(5);
+  EXPECT_EQ(texte.fonction(), t_fonction2005::F_TEXT2005);
+  EXPECT_EQ(texte.layer(), "T");
+  EXPECT_EQ(texte.Text(), "Voile GV");
+  EXPECT_FLOAT_EQ(texte.TextHeight(), 0.01f);
+  EXPECT_FLOAT_EQ(texte.TextRot(), 30.0f);
+  attendrePoint(texte.pt1(), {1.5f, 2.5f, 0});
+
+  // Bulge 1 on the first vertex: a half circle below the chord.
+  const auto& bulge = *bloc.GET_element(6).listePoint();
+  ASSERT_GT(bulge.Count(), 10);
+  attendrePoint(bulge[0], {0, 0, 0});
+  attendrePoint(bulge[bulge.Count() - 1], {1, 0, 0});
+  attendrePoint(bulge[bulge.Count() / 2], {0.5f, -0.5f, 0}, 1e-3f);
+  for (const t_vect3& p : bulge) EXPECT_NEAR(std::hypot(p.x - 0.5f, p.y), 0.5f, 1e-4f);
+  EXPECT_EQ(bloc.GET_element(6).liste_facette(), nullptr);
+
+  // Closed: the closing point comes back to the first vertex.
+  const auto& ferme = bloc.GET_element(7);
+  ASSERT_EQ(ferme.listePoint()->Count(), 4);
+  attendrePoint((*ferme.listePoint())[3], {0, 0, 0});
+  EXPECT_EQ(ferme.Color(), kBleu);  // layer switched off (-5) keeps its colour
+
+  const auto& face = bloc.GET_element(8);
+  EXPECT_EQ(face.fonction(), t_fonction2005::F_POLYLINE2005);
+  ASSERT_EQ(face.listePoint()->Count(), 4);
+  attendrePoint((*face.listePoint())[2], {1, 1, 5});
+  ASSERT_NE(face.liste_facette(), nullptr);
+  ASSERT_EQ(face.liste_facette()->Count(), 1);
+  EXPECT_EQ((*face.liste_facette())[0], (t_facette{0, 1, 2, 3}));
+  EXPECT_EQ(face.Color(), kCyan);
+
+  // A 3D polyline without 62 takes its layer's colour and has no faces.
+  const auto& poly = bloc.GET_element(9);
+  EXPECT_EQ(poly.layer(), "VERT");
+  EXPECT_EQ(poly.Color(), kVert);
+  ASSERT_EQ(poly.listePoint()->Count(), 3);
+  attendrePoint((*poly.listePoint())[2], {1, 1, 2});
+  EXPECT_EQ(poly.liste_facette(), nullptr);
+}
+
+TEST(Dxf2005Reader, BlocksInsertsAndPolyfaceMesh) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/dxf_blocs.dxf");
+  ASSERT_TRUE(r) << r.description;
+
+  ASSERT_EQ(doc.listeBloc().Count(), 3);
+  const t_instanceBloc& holder = doc.listeBloc().GET_element(2);
+  EXPECT_TRUE(holder.isBlocOriginal());
+  const t_blocDxf2005& panneau = *holder.bloc();
+  EXPECT_EQ(panneau.identificateur(), "Panneau");
+  EXPECT_EQ(panneau.layer(), "COQUE");
+  attendrePoint(panneau.basePoint(), {1, 0, 0});
+  // The INSERT inside the definition is not read.
+  ASSERT_EQ(panneau.Count(), 2);
+
+  const auto& maillage = panneau.GET_element(1);
+  EXPECT_EQ(maillage.Color(), kVert);
+  ASSERT_EQ(maillage.listePoint()->Count(), 4);
+  attendrePoint((*maillage.listePoint())[2], {2, 1, 0});
+  ASSERT_NE(maillage.liste_facette(), nullptr);
+  ASSERT_EQ(maillage.liste_facette()->Count(), 2);
+  // -3 marks an invisible edge from vertex 3: the vertex stays a corner.
+  EXPECT_EQ((*maillage.liste_facette())[0], (t_facette{0, 1, 2, -1}));
+  EXPECT_EQ((*maillage.liste_facette())[1], (t_facette{0, 2, 3, -1}));
+
+  ASSERT_EQ(doc.listeInstanceBloc().Count(), 3);
+  const t_instanceBloc& tourne = doc.listeInstanceBloc().GET_element(0);
+  EXPECT_FALSE(tourne.isBlocOriginal());
+  EXPECT_EQ(tourne.bloc(), &panneau);
+  // Inserted at (10, 0, 0): the base point (1, 0, 0) goes there.
+  attendrePoint(tourne.translation(), {9, 0, 0});
+  attendrePoint(tourne.echelle(), {2, 2, 1});
+  EXPECT_FLOAT_EQ(tourne.rotation().x, 90.0f);
+  EXPECT_EQ(doc.listeInstanceBloc().GET_element(1).bloc(), &panneau);  // name in another case
+  attendrePoint(doc.listeInstanceBloc().GET_element(1).echelle(), {1, 1, 1});
+  EXPECT_EQ(doc.listeInstanceBloc().GET_element(2).bloc(), nullptr);  // no such block
+
+  ASSERT_EQ(blocDefaut(doc).Count(), 1);
+  EXPECT_EQ(entite(doc, 0).fonction(), t_fonction2005::F_POINT2005);
+}
+
+TEST(Dxf2005Reader, FileWrittenByAnotherProgram) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/ezdxf_r2004.dxf");
+  ASSERT_TRUE(r) << r.description;
+
+  // Layers "0", "Defpoints" and the two of the script.
+  ASSERT_EQ(doc.liste_Layers().size(), 4u);
+  EXPECT_EQ(doc.liste_Layers()[2], "RED");
+
+  // *Model_Space, *Paper_Space, then TRI.
+  ASSERT_EQ(doc.listeBloc().Count(), 4);
+  const t_blocDxf2005& tri = *doc.listeBloc().GET_element(3).bloc();
+  EXPECT_EQ(tri.identificateur(), "TRI");
+  attendrePoint(tri.basePoint(), {1, 0, 0});
+  ASSERT_EQ(tri.Count(), 1);
+  EXPECT_EQ(tri.GET_element(0).Color(), kRouge);  // by layer, without 62
+  ASSERT_EQ(tri.GET_element(0).listePoint()->Count(), 4);
+
+  ASSERT_EQ(doc.listeInstanceBloc().Count(), 1);
+  EXPECT_EQ(doc.listeInstanceBloc().GET_element(0).bloc(), &tri);
+  EXPECT_FLOAT_EQ(doc.listeInstanceBloc().GET_element(0).rotation().x, 90.0f);
+  attendrePoint(doc.listeInstanceBloc().GET_element(0).translation(), {9, 0, 0});
+
+  const t_blocDxf2005& bloc = blocDefaut(doc);
+  ASSERT_EQ(bloc.Count(), 7);
+  const t_fonction2005 attendues[] = {t_fonction2005::F_LINE2005,     t_fonction2005::F_CIRCLE2005,
+                                      t_fonction2005::F_ARC2005,      t_fonction2005::F_POLYLINE2005,
+                                      t_fonction2005::F_POLYLINE2005, t_fonction2005::F_POLYLINE2005,
+                                      t_fonction2005::F_POINT2005};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bloc.GET_element(i).fonction(), attendues[i]) << i;
+  attendrePoint(bloc.GET_element(1).pt1(), {-1, 2, -3});
+  const auto& maillage = bloc.GET_element(4);
+  EXPECT_EQ(maillage.layer(), "GREEN");
+  EXPECT_EQ(maillage.Color(), kVert);
+  ASSERT_EQ(maillage.listePoint()->Count(), 4);
+  ASSERT_EQ(maillage.liste_facette()->Count(), 2);
+  EXPECT_EQ((*maillage.liste_facette())[1], (t_facette{0, 2, 3, -1}));
+  attendrePoint(bloc.GET_element(6).pt1(), {7, 8, 9});
+}
+
+TEST(Dxf2005Reader, LineEndsCrLfLfAndCrReadAlike) {
+  const std::string lignes =
+      "  0|SECTION|  2|ENTITIES|  0|LINE|  8|A| 62|1| 10|1.5| 20|2| 30|3| 11|4| 21|5| 31|6|"
+      "  0|TEXT|  1| mot |  0|ENDSEC|  0|EOF";
+  for (const std::string fin : {"\n", "\r\n", "\r"}) {
+    t_fichierDxf2005 doc;
+    const auto r = lire(doc, dxf(lignes, fin));
+    ASSERT_TRUE(r) << r.description;
+    ASSERT_EQ(blocDefaut(doc).Count(), 2);
+    attendrePoint(entite(doc, 0).pt1(), {1.5f, 2, 3});
+    EXPECT_EQ(entite(doc, 1).Text(), " mot ");  // values are taken unchanged
+  }
+}
+
+TEST(Dxf2005Reader, KeywordsIgnoreCaseButNotBlanks) {
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(lire(doc, dxf("  0|section|  2|Entities|  0|Line| 10|1|  0|LINE | 10|2|  0|endsec|  0|eof")));
+  ASSERT_EQ(blocDefaut(doc).Count(), 1);
+  EXPECT_FLOAT_EQ(entite(doc, 0).pt1().x, 1.0f);
+
+  // The table name must be "LAYER" exactly.
+  t_fichierDxf2005 minuscule;
+  ASSERT_TRUE(lire(minuscule, dxf("  0|SECTION|  2|TABLES|  0|TABLE|  2|layer|  0|LAYER|  2|A| 62|1|  0|ENDTAB|"
+                                  "  0|ENDSEC|  0|EOF")));
+  EXPECT_TRUE(minuscule.liste_Layers().empty());
+}
+
+TEST(Dxf2005Reader, LayerTableEntriesKeepThePreviousColour) {
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(lire(doc, dxf("  0|SECTION|  2|TABLES|  0|TABLE|  2|LAYER| 70|3|  0|LAYER|  2|A|  0|LAYER|  2|B|"
+                            " 62|3|  0|LAYER|  2|C| 62|x|  0|ENDTAB|  0|ENDSEC|  0|EOF")));
+  EXPECT_EQ(doc.liste_Layers(), (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(doc.listeColor().Count(), 3);
+  EXPECT_EQ(doc.listeColor()[0], -1);
+  EXPECT_EQ(doc.listeColor()[2], 3);  // a colour that is no integer is passed over
+}
+
+TEST(Dxf2005Reader, ValuesThatAreNoIntegerArePassedOver) {
+  t_fichierDxf2005 doc;
+  // The first 62 group that is an integer gives the colour.
+  EXPECT_EQ(seule(doc, "  0|LINE| 62|rouge| 62| 5 | 62|1").Color(), kBleu);
+
+  // A face index that is no integer leaves that corner out.
+  t_fichierDxf2005 maillage;
+  const auto& e = seule(maillage,
+                        "  0|POLYLINE| 70|64| 71|?| 72|x|  0|VERTEX| 70|192|  0|VERTEX| 10|1| 70|192|  0|VERTEX| 10|2|"
+                        " 70|192|  0|VERTEX| 70|128| 71|1| 72|2.5| 73|3|  0|SEQEND");
+  ASSERT_NE(e.liste_facette(), nullptr);
+  EXPECT_EQ((*e.liste_facette())[0], (t_facette{0, -1, 2, -1}));
+
+  // A group code that is no integer: its pair is skipped and the entity
+  // ends there.
+  t_fichierDxf2005 code;
+  ASSERT_TRUE(lire(code, entites("  0|LINE| 10|1|1O|5| 20|7")));
+  ASSERT_EQ(blocDefaut(code).Count(), 1);
+  attendrePoint(entite(code, 0).pt1(), {1, 0, 0});
+}
+
+TEST(Dxf2005Reader, LwpolylineVertices) {
+  struct Cas {
+    const char* nom;
+    std::string lignes;
+    std::vector<t_vect3> points;  // empty: only the count is checked
+    int nombre;
+  };
+  const Cas cas[] = {
+      {"two vertices, no bulge", "  0|LWPOLYLINE| 90|2| 10|0| 20|0| 10|1| 20|2", {{0, 0, 0}, {1, 2, 0}}, 2},
+      {"groups but no 10 group", "  0|LWPOLYLINE| 8|A| 90|0", {{0, 0, 0}}, 1},
+      {"bulge on the last vertex of an open one", "  0|LWPOLYLINE| 10|0| 20|0| 10|1| 20|0| 42|1",
+       {{0, 0, 0}, {1, 0, 0}}, 2},
+      {"closed with a bulge on the last vertex", "  0|LWPOLYLINE| 70|1| 10|0| 20|0| 10|1| 20|0| 42|1", {}, 182},
+      {"closed and already back at the start", "  0|LWPOLYLINE| 70|1| 10|0| 20|0| 10|1| 20|0| 10|0| 20|0",
+       {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}}, 3},
+      {"elevation under the extrusion (0, 0, -1)",
+       "  0|LWPOLYLINE| 38|5|210|0|220|0|230|-1| 10|1| 20|2| 10|3| 20|4", {{-1, 2, -5}, {-3, 4, -5}}, 2},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_fichierDxf2005 doc;
+    const auto& points = *seule(doc, c.lignes).listePoint();
+    ASSERT_EQ(points.Count(), c.nombre);
+    for (std::size_t k = 0; k < c.points.size(); ++k) attendrePoint(points[static_cast<int>(k)], c.points[k]);
+  }
+
+  // Bulges given apart from the vertices are taken in the order read.
+  t_fichierDxf2005 apart;
+  const auto& points =
+      *seule(apart, "  0|LWPOLYLINE| 42|0| 42|1| 42|0| 10|0| 20|0| 10|1| 20|0| 10|2| 20|0").listePoint();
+  ASSERT_EQ(points.Count(), 182);
+  attendrePoint(points[1], {1, 0, 0});
+  attendrePoint(points[91], {1.5f, -0.5f, 0}, 1e-4f);
+}
+
+TEST(Dxf2005Reader, PolylineClosingAndMissingSeqend) {
+  t_fichierDxf2005 ferme;
+  const auto& poly = seule(ferme,
+                           "  0|POLYLINE| 70|9|  0|VERTEX| 10|0|  0|VERTEX| 10|1|  0|VERTEX| 10|1| 20|1|  0|SEQEND");
+  ASSERT_EQ(poly.listePoint()->Count(), 4);
+  attendrePoint((*poly.listePoint())[3], {0, 0, 0});
+
+  // An extrusion (0, 0, -1) places the vertices in world coordinates.
+  t_fichierDxf2005 extrude;
+  const auto& e = seule(extrude, "  0|POLYLINE|210|0|220|0|230|-1|  0|VERTEX| 10|1| 20|2| 30|3|  0|SEQEND");
+  attendrePoint((*e.listePoint())[0], {-1, 2, -3});
+
+  // Without SEQEND the polyline ends at the next record, which is read.
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(lire(doc, entites("  0|POLYLINE|  0|VERTEX| 10|1|  0|VERTEX| 10|2|  0|LINE| 10|5")));
+  ASSERT_EQ(blocDefaut(doc).Count(), 2);
+  EXPECT_EQ(entite(doc, 0).listePoint()->Count(), 2);
+  EXPECT_EQ(entite(doc, 1).fonction(), t_fonction2005::F_LINE2005);
+}
+
+TEST(Dxf2005Reader, ReadingAgainAddsEntitiesAndReplacesLayers) {
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(doc.LireDXFFromFile(kData + "/dxf_entites.dxf"));
+  ASSERT_TRUE(doc.LireDXFFromFile(kData + "/dxf_blocs.dxf"));
+  EXPECT_EQ(blocDefaut(doc).Count(), 11);
+  EXPECT_EQ(doc.listeBloc().Count(), 3);
+  EXPECT_TRUE(doc.liste_Layers().empty());
+}
+
+// Each text fails to read, at the line and group given, and leaves a
+// document that already held a drawing as it was.
+TEST(Dxf2005Reader, FailuresReportWhereAndLeaveTheDocumentAsItWas) {
+  struct Cas {
+    const char* nom;
+    std::string texte;
+    int ligne;
+    int code;
+  };
+  const Cas cas[] = {
+      {"coordinate that is no number", entites("  0|LINE| 10|1,5"), 8, 10},
+      {"number beyond float", entites("  0|POINT| 20|1e39"), 8, 20},
+      {"insert scale that is no number", entites("  0|INSERT|  2|B| 41|deux"), 10, 41},
+      {"block base point that is no number", dxf("  0|SECTION|  2|BLOCKS|  0|BLOCK|  2|B| 10|x|  0|ENDBLK|"
+                                                 "  0|ENDSEC|  0|EOF"),
+       10, 10},
+      {"no EOF", dxf("  0|SECTION|  2|ENTITIES|  0|LINE| 10|1|  0|ENDSEC"), 10, -1},
+      {"empty text", "", 0, -1},
+      {"ends after a group code", dxf("  0|SECTION|  2|ENTITIES|  0|LINE| 10"), 7, 10},
+      {"ends inside an entity", dxf("  0|SECTION|  2|ENTITIES|  0|LINE| 10|1"), 8, -1},
+      {"ends inside a polyline", dxf("  0|SECTION|  2|ENTITIES|  0|POLYLINE|  0|VERTEX| 10|1"), 10, -1},
+      {"ends inside a table", dxf("  0|SECTION|  2|TABLES|  0|TABLE|  2|LAYER"), 8, -1},
+      {"null extrusion", entites("  0|CIRCLE| 40|1|210|0|220|0|230|0"), 6, 210},
+      {"face past the vertices",
+       entites("  0|POLYLINE| 70|64|  0|VERTEX| 70|192|  0|VERTEX| 70|128| 71|1| 72|9|  0|SEQEND"), 20, -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_fichierDxf2005 doc;
+    ASSERT_TRUE(doc.LireDXFFromFile(kData + "/dxf_blocs.dxf"));
+    ASSERT_TRUE(lire(doc, dxf("  0|SECTION|  2|TABLES|  0|TABLE|  2|LAYER|  0|LAYER|  2|A| 62|1|  0|ENDTAB|"
+                              "  0|ENDSEC|  0|EOF")));
+    const t_blocDxf2005* panneau = doc.listeBloc().GET_element(2).bloc();
+
+    const auto r = lire(doc, c.texte);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.description.empty());
+    EXPECT_EQ(r.ligne, c.ligne) << r.description;
+    EXPECT_EQ(r.code, c.code) << r.description;
+
+    EXPECT_EQ(doc.listeBloc().Count(), 3);
+    EXPECT_EQ(doc.listeBloc().GET_element(2).bloc(), panneau);
+    EXPECT_EQ(doc.listeInstanceBloc().Count(), 3);
+    EXPECT_EQ(blocDefaut(doc).Count(), 1);
+    EXPECT_EQ(doc.liste_Layers(), std::vector<std::string>{"A"});
+    EXPECT_EQ(doc.listeColor().Count(), 1);
+  }
+}
+
+TEST(Dxf2005Reader, NoStreamOrNoFile) {
+  t_fichierDxf2005 doc;
+  EXPECT_FALSE(doc.LireDXFFromStream(nullptr));
+  testsupport::TempFolder dossier;
+  const auto r = doc.LireDXFFromFile(dossier.path() / "absent.dxf");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.description.find("absent.dxf"), std::string::npos);
+  EXPECT_EQ(doc.listeBloc().Count(), 1);
+}
+
+// Every cut of a real file before its EOF fails cleanly, and so does (or
+// reads) every file with one line spoilt: nothing crashes, hangs or reads
+// past the lines.
+TEST(Dxf2005Reader, CutAndSpoiltFilesNeverCrash) {
+  const std::vector<std::string> lignes = decouperLignes(contenuFichier("dxf_blocs.dxf"));
+  ASSERT_GT(lignes.size(), 100u);
+  const auto joindre = [](const std::vector<std::string>& l, std::size_t n) {
+    std::string texte;
+    for (std::size_t k = 0; k < n; ++k) texte += l[k] + "\n";
+    return texte;
+  };
+  for (std::size_t n = 0; n + 1 < lignes.size(); ++n) {
+    t_fichierDxf2005 doc;
+    EXPECT_FALSE(lire(doc, joindre(lignes, n))) << n;
+    EXPECT_EQ(doc.listeBloc().Count(), 1);
+  }
+  for (std::size_t k = 0; k < lignes.size(); ++k) {
+    for (const char* remplacement : {"", "0", "SEQEND", "VERTEX", "-1e30", "70"}) {
+      std::vector<std::string> abime = lignes;
+      abime[k] = remplacement;
+      t_fichierDxf2005 doc;
+      lire(doc, joindre(abime, abime.size()));
+    }
+  }
+}
+
+}  // namespace
