@@ -1,4 +1,5 @@
 #include "geometry/kv_polygones.h"
+#include "geometry/qb_dxf2005.h"
 
 #include "platform/tests/TestSupport.h"
 
@@ -272,6 +273,18 @@ TEST_F(Fichiers, Dxf2005FileOf3dListLeavesTheListAlone) {
   EXPECT_EQ(sommets, 5);
   ASSERT_FALSE(lignes.empty());
   EXPECT_EQ(lignes.back(), "EOF");
+
+  // Read back: the same polylines.
+  t_fichierDxf2005 relu;
+  const t_resultatLectureDxf r = relu.LireDXFFromFile(dir / "a.dxf");
+  ASSERT_TRUE(r) << r.description;
+  t_liste_polygone_3d polys;
+  t_liste_CoulRGB couleurs, couleursFaces;
+  t_liste_facette faces;
+  relu.ExtraireListePolyLines3DEtListeFacettes(polys, couleurs, faces, couleursFaces, nullptr);
+  ASSERT_EQ(polys.Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(polys.GET_element(i).IsSimilar(l.GET_element(i), 1e-5f)) << i;
+  EXPECT_EQ(faces.Count(), 0);
 
   ecrire(dir / "a.dxf", "old");
   l.GET_element(1).ajouter({std::numeric_limits<float>::quiet_NaN(), 0, 0});
