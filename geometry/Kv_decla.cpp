@@ -3,6 +3,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/Vect2d3d.h"
 #include "geometry/VectorMath.h"
+#include "geometry/kv_dxfMinimal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,39 +45,19 @@ void verifierFini(float v, int indice) {
   }
 }
 
-std::string joindreCRLF(const std::vector<std::string>& lignes) {
-  std::string texte;
-  for (const auto& l : lignes) {
-    texte += l;
-    texte += "\r\n";
-  }
-  return texte;
-}
-
 constexpr int comparer(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-const std::string& zeroDxf() {
-  static const std::string texte = formaterReelScientifiqueDefaut(0.0);
-  return texte;
-}
-
-// Text of the minimal DXF polyline. Each point is its vertex lines after
-// " 10", without the vertex head.
+// Text of the minimal DXF polyline. Each point is its three coordinate
+// texts.
 std::string texteDxf(const std::vector<std::array<std::string, 3>>& points, bool en3d) {
-  std::vector<std::string> l = {"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC",
-                                "  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  8", "test"};
-  if (en3d) l.insert(l.end(), {"100", "AcDb3dPolyline"});
-  l.insert(l.end(), {" 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", en3d ? "     8" : "     0"});
-  for (const auto& p : points) {
-    l.insert(l.end(), {"  0", "VERTEX", "  8", "test"});
-    if (en3d) l.insert(l.end(), {"100", "AcDb3dPolylineVertex"});
-    l.insert(l.end(), {" 10", p[0], " 20", p[1], " 30", p[2]});
-  }
-  l.insert(l.end(), {"  0", "SEQEND", "  0", "ENDSEC", "  0", "EOF"});
-  return joindreCRLF(l);
+  t_dxfMinimal dxf(en3d);
+  dxf.debutPolyligne("test");
+  for (const auto& p : points) dxf.sommet("test", p[0], p[1], p[2]);
+  dxf.finPolyligne();
+  return dxf.terminer();
 }
 
-std::string texteCoordDxf(float v, bool highAccuracy) { return texteFixe(v, highAccuracy ? 12 : 6, 10); }
+std::string texteCoordDxf(float v, bool highAccuracy) { return coordonneeDxf(v, highAccuracy ? 12 : 6); }
 
 }  // namespace
 
@@ -474,7 +455,7 @@ void t_liste_vect2::AddToXYZStringList(std::vector<std::string>& p_strings) cons
 void t_liste_vect2::SaveToXYZFile(const std::filesystem::path& p_filename) const {
   std::vector<std::string> lignes;
   AddToXYZStringList(lignes);
-  saveFileSafely(p_filename, joindreCRLF(lignes));
+  saveFileSafely(p_filename, texteLignesCRLF(lignes));
 }
 
 // ---------------------------------------------------------------------------
@@ -569,7 +550,7 @@ void t_liste_vect3::AddToXYZStringList(std::vector<std::string>& p_strings) cons
 void t_liste_vect3::SaveToXYZFile(const std::filesystem::path& p_filename) const {
   std::vector<std::string> lignes;
   AddToXYZStringList(lignes);
-  saveFileSafely(p_filename, joindreCRLF(lignes));
+  saveFileSafely(p_filename, texteLignesCRLF(lignes));
 }
 
 bool t_liste_vect3::GetRange(t_vect3& p_min, t_vect3& p_max) const {

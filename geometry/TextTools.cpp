@@ -485,12 +485,7 @@ bool dateVersionAnterieure(std::string_view a, std::string_view b) {
 }
 
 void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostream& out) {
-  std::string texte;
-  for (const auto& ligne : list) {
-    texte += ligne;
-    texte += "\r\n";
-  }
-  const std::string octets = utf8ToWindows1252(texte);
+  const std::string octets = utf8ToWindows1252(texteLignesCRLF(list));
   const auto n = static_cast<std::uint64_t>(octets.size());
   std::array<char, 8> longueur{};
   for (std::size_t i = 0; i < longueur.size(); ++i) {
@@ -523,6 +518,15 @@ void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in
     echecLecture(in, debut, messageTropCourt(n, static_cast<long long>(octets.size())));
   }
   list = decouperLignes(decoderTexte(octets));
+}
+
+std::string texteLignesCRLF(const std::vector<std::string>& lignes) {
+  std::string texte;
+  for (const auto& ligne : lignes) {
+    texte += ligne;
+    texte += "\r\n";
+  }
+  return texte;
 }
 
 // ---------------------------------------------------------------------------

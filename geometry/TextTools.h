@@ -81,6 +81,10 @@ void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostre
 // Memory grows only with the bytes actually read, never with N itself.
 void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in);
 
+// The lines, each followed by CR LF, as a string list saves them (the text
+// stays UTF-8).
+std::string texteLignesCRLF(const std::vector<std::string>& lignes);
+
 // ---------------------------------------------------------------------------
 // Numbers, booleans and dates to text and back
 

@@ -94,13 +94,6 @@ float convertirMesure(t_Unite de, t_Unite vers, t_TypeMesure typeMesure, float v
 // ---------------------------------------------------------------------------
 // Reading numbers with the position of the offending character.
 
-// Drops blanks and control characters at both ends.
-std::string_view trimmer(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 struct Lecture {
   long double valeur = 0;
   int err = 0;  // 1-based position in the caller's whole text; 0 when read

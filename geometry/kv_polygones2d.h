@@ -29,6 +29,7 @@
 #include <vector>
 
 class t_liste_polygone_2d;
+class t_polygone_3d;
 
 // Bounding frame of a 2D polyline.
 struct t_cadre {
@@ -178,6 +179,10 @@ class t_polygone_2d : public t_liste_vect2 {
   // passes for a measured one.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
+
+  // ---- Plan view of a 3D polyline (kv_polygones3dPlan.cpp)
+  // Replaces the points by (x, y) of every point of p_poly3D (z dropped).
+  void CopyFromPoly3D(const t_polygone_3d& p_poly3D);
 
   // ---- Cleaning, resampling and union (kv_polygones2dNettoyage.cpp)
   // These edit the points in place (caches dropped) or build a new polygon.

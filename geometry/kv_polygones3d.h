@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 
+class t_polygone_2d;
+
 // Result of a plane intersection: t_res_idpoly with 3D points.
 struct t_res_idpoly3d {
   std::array<t_vect3, 2> point{};
@@ -33,8 +35,9 @@ struct t_res_idpoly3d {
 //
 // The barycentre cache has no invalidation hook: it is computed on the first
 // read of BaryCentre and then kept for the life of the object, even when the
-// points change afterwards. A caller that changes the points and needs the
-// new value builds a new polyline (copy).
+// points change afterwards (only assignment, CopyFromPoly2D and
+// ProjetePoly_Ortho_Sur_Plan drop it). A caller that changes the points
+// otherwise and needs the new value builds a new polyline (copy).
 class t_polygone_3d : public t_liste_vect3 {
  public:
   t_polygone_3d() = default;  // create
@@ -242,6 +245,40 @@ class t_polygone_3d : public t_liste_vect3 {
   // six points. p_limite may be this polyline.
   void LimiterPolyALimite(const t_polygone_3d& p_limite, float p_seuil);
 
+  // ---- Copies, projections and mean plane (kv_polygones3dPlan.cpp)
+  // Normals are normalised here; a null or non-finite vector argument throws
+  // std::invalid_argument with the polyline unchanged. The operations that
+  // replace the points drop the barycentre cache.
+
+  // Replaces the points by (x, y, 0) for every point of p_poly2D.
+  void CopyFromPoly2D(const t_polygone_2d& p_poly2D);
+  // Moves every point, in place, to its orthogonal projection on the plane
+  // through p_P0 with normal p_norm.
+  void ProjetePoly_Ortho_Sur_Plan(const t_vect3& p_P0, const t_vect3& p_norm);
+  // The projections on the plane (p_P0, p_norm) in the plane frame with
+  // origin p_P0, first axis unit(p_u) and second axis unit(p_norm x p_u):
+  // one 2D point per point, this polyline unchanged. p_u must not be null
+  // nor parallel to p_norm.
+  std::unique_ptr<t_polygone_2d> ProjetePoly_Ortho_Sur_Plan_Retourne2D(const t_vect3& p_P0, const t_vect3& p_norm,
+                                                                       const t_vect3& p_u) const;
+  // The mean plane: p_bary the mean of the points, p_refNorm the unit sum of
+  // the cross products (P_i - G) x (P_i+1 - G) of consecutive points (terms
+  // of squared length 1e-15 or less left out), p_refU the unit direction of
+  // the farthest point, made square to the normal, and p_refV = N x U, so
+  // that (U, V, N) is right-handed. Returns false when the points span no
+  // plane (fewer than three, all on one line, a normal sum below a millionth
+  // of the size of its terms, which is rounding noise, or a farthest point
+  // along the normal): p_bary is then the mean (null for no point) and the
+  // three axes are null.
+  bool GetPlanMoyen(t_vect3& p_bary, t_vect3& p_refU, t_vect3& p_refV, t_vect3& p_refNorm) const;
+  // Mean of the unit normals of triangles of points (every triple of the
+  // points but the last from 4 to 19 points; from 20 points on, for each
+  // point i but the last, the points a third and two thirds of the way
+  // round), each turned to agree with the first, the result unit and
+  // towards positive z. Triangles without area are left out. Null below four
+  // points or when every triangle is flat.
+  t_vect3 GetNormaleMoyenne() const;
+
  private:
   mutable t_vect3 f_Barycentre{};
   mutable bool f_Barycentre_ok = false;
@@ -281,3 +318,15 @@ std::unique_ptr<t_polygone_3d> creerArcBulge3d(const t_vect3& P1, const t_vect3&
 // The full circle about the axis (C, N) through S: 361 points, the last
 // equal to the first.
 std::unique_ptr<t_polygone_3d> creerCercle3d(const t_vect3& C, const t_vect3& S, const t_vect3& N);
+
+// ---- 3D points in a plane frame (kv_polygones3dPlan.cpp)
+
+// Appends to p_out, for each point, ((Q' - O) . U, (Q' - O) . V), Q' being
+// its projection on the plane through O with normal N (normalised here; U
+// and V are not, so they may carry a scale). Throws std::invalid_argument,
+// p_out unchanged, for a null N or a non-finite coordinate.
+void projeterPointsDansRepere2d(const t_vect3& O, const t_vect3& U, const t_vect3& V, const t_vect3& N,
+                                const t_liste_vect3& p_points, t_liste_vect2& p_out);
+// The same 2D points as a new polyline the caller owns.
+std::unique_ptr<t_polygone_2d> creerPolygone2dDansPlan(const t_liste_vect3& p_points, const t_vect3& O,
+                                                       const t_vect3& U, const t_vect3& V, const t_vect3& N);

@@ -11,6 +11,13 @@ std::unique_ptr<P> polyligneNonNulle(std::unique_ptr<P> p_poly) {
   return p_poly;
 }
 
+template <class P>
+std::vector<std::unique_ptr<P>> rendreTout(std::vector<std::unique_ptr<P>>& items) {
+  std::vector<std::unique_ptr<P>> rendus;
+  rendus.swap(items);
+  return rendus;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -25,6 +32,22 @@ void t_liste_polygone_2d::CopyFrom(const t_liste_polygone_2d& p_source) {
 
 void t_liste_polygone_2d::SET_element(int i, std::unique_ptr<t_polygone_2d> p_poly) {
   remplacerListe(i, polyligneNonNulle(std::move(p_poly)));
+}
+
+std::vector<std::unique_ptr<t_polygone_2d>> t_liste_polygone_2d::viderSansDetruire() { return rendreTout(items_); }
+
+std::unique_ptr<t_polygone_2d> t_liste_polygone_2d::RetirerElementSansDetruire(int p_indice) {
+  verifier(p_indice);
+  const auto position = items_.begin() + p_indice;
+  std::unique_ptr<t_polygone_2d> rendu = std::move(*position);
+  items_.erase(position);
+  return rendu;
+}
+
+std::unique_ptr<t_polygone_2d> t_liste_polygone_2d::RetirerElementSansDetruire(const t_polygone_2d& p_elem) {
+  for (int i = 0; i < Count(); ++i)
+    if (&liste(i) == &p_elem) return RetirerElementSansDetruire(i);
+  return nullptr;
 }
 
 void t_liste_polygone_2d::concatener(const t_liste_polygone_2d& p_liste_polygone_2d) {
@@ -48,11 +71,7 @@ void t_liste_polygone_3d::SET_element(int i, std::unique_ptr<t_polygone_3d> p_po
   remplacerListe(i, polyligneNonNulle(std::move(p_poly)));
 }
 
-std::vector<std::unique_ptr<t_polygone_3d>> t_liste_polygone_3d::viderSansDetruire() {
-  std::vector<std::unique_ptr<t_polygone_3d>> rendus;
-  rendus.swap(items_);
-  return rendus;
-}
+std::vector<std::unique_ptr<t_polygone_3d>> t_liste_polygone_3d::viderSansDetruire() { return rendreTout(items_); }
 
 void t_liste_polygone_3d::LimiterPolygones(float p_seuil) {
   for (int i = Count() - 1; i >= 1; --i) {

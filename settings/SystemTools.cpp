@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <initializer_list>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "geometry/TextTools.h"
+#include "geometry/kv_dxfMinimal.h"
 #include "platform/Codepage.h"
 #include "platform/MessagePump.h"
 #include "platform/SafeSave.h"
@@ -32,30 +32,6 @@ constexpr std::chrono::milliseconds kWaitStep{200};
 constexpr std::chrono::milliseconds kShellPollStep{10};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// A DXF file: one value per line, each line ended by CR LF.
-class DxfLines {
- public:
-  void add(std::string_view line) {
-    text_ += line;
-    text_ += "\r\n";
-  }
-  void add(std::initializer_list<std::string_view> lines) {
-    for (const std::string_view l : lines) add(l);
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-std::string dxfCoordinate(float v, int polyline, int point) {
-  if (!std::isfinite(v)) {
-    throw std::invalid_argument("Point " + std::to_string(point) + " of polyline " + std::to_string(polyline) +
-                                " is not a finite number: no DXF file written");
-  }
-  return formaterReelFixe(v, 6, 10);
-}
 
 std::string trimmed(std::string_view s) {
   const auto first = std::find_if_not(s.begin(), s.end(), isBlank);
@@ -174,10 +150,7 @@ void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vecto
     throw std::invalid_argument("EcrirePolylignesDXF: " + std::to_string(noms->size()) + " names for " +
                                 std::to_string(count) + " polylines: no DXF file written");
   }
-  DxfLines dxf;
-  dxf.add({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
-  dxf.add({"  0", "SECTION", "  2", "ENTITIES"});
-  const std::string zero = formaterReelScientifiqueDefaut(0.0);
+  t_dxfMinimal dxf(false);
   for (int i = 0; i < count; ++i) {
     const std::string layer = std::to_string(i);
     std::string name = layer;
@@ -189,17 +162,15 @@ void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vecto
       }
       name += "-" + utf8ToWindows1252(n);
     }
-    dxf.add({"  0", "POLYLINE", "  8", layer, " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
-    dxf.add({"  2", name, " 70", "     0"});
+    dxf.debutPolyligne(layer, {"  2", name});
     const t_polygone_2d& poly = polylignes.GET_element(i);
     for (int k = 0; k < poly.Count(); ++k) {
-      dxf.add({"  0", "VERTEX", "  8", layer, " 10", dxfCoordinate(poly[k].x, i, k), " 20",
-               dxfCoordinate(poly[k].y, i, k), " 30", zero});
+      dxf.sommet(layer, coordonneeDxfVerifiee(poly[k].x, i, k), coordonneeDxfVerifiee(poly[k].y, i, k),
+                 zeroDxf());
     }
-    dxf.add({"  0", "SEQEND"});
+    dxf.finPolyligne();
   }
-  dxf.add({"  0", "ENDSEC", "  0", "EOF"});
-  saveFileSafely(fileName, dxf.text());
+  saveFileSafely(fileName, dxf.terminer());
 }
 
 bool IsInternetConnected(std::uint32_t& flags) {

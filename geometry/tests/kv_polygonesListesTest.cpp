@@ -139,6 +139,51 @@ TEST(ListePolygones2d, ConcatenerAndTheOperationsOnEveryPolyline) {
   EXPECT_EQ(segments.GET_element(1).Count(), 2);
 }
 
+TEST(ListePolygones2d, TakingOutWithoutFreeingHandsThePolylinesBack) {
+  int morts = 0;
+  t_liste_polygone_2d l;
+  std::vector<const t_polygone_2d*> adresses;
+  for (int i = 0; i < 4; ++i) {
+    auto p = compte(morts, {{static_cast<float>(i), 0}});
+    adresses.push_back(p.get());
+    l.Ajouter(std::move(p));
+  }
+
+  std::unique_ptr<t_polygone_2d> deuxieme = l.RetirerElementSansDetruire(1);
+  EXPECT_EQ(deuxieme.get(), adresses[1]);
+  std::unique_ptr<t_polygone_2d> dernier = l.retirer(2);
+  EXPECT_EQ(dernier.get(), adresses[3]);
+  EXPECT_EQ(morts, 0);
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(&l.GET_element(1), adresses[2]);  // the others keep their order
+  EXPECT_THROW((void)l.RetirerElementSansDetruire(2), std::out_of_range);
+  EXPECT_THROW((void)l.retirer(-1), std::out_of_range);
+
+  // By the polyline itself: an equal copy is not it.
+  const t_polygone_2d copie(l.GET_element(0));
+  EXPECT_EQ(l.RetirerElementSansDetruire(copie), nullptr);
+  EXPECT_EQ(l.RetirerElementSansDetruire(*deuxieme), nullptr);
+  EXPECT_EQ(l.Count(), 2);
+  std::unique_ptr<t_polygone_2d> troisieme = l.RetirerElementSansDetruire(*adresses[2]);
+  EXPECT_EQ(troisieme.get(), adresses[2]);
+  ASSERT_EQ(l.Count(), 1);
+
+  l.Ajouter(std::move(deuxieme));
+  std::vector<std::unique_ptr<t_polygone_2d>> rendus = l.viderSansDetruire();
+  EXPECT_EQ(l.Count(), 0);
+  EXPECT_EQ(morts, 0);
+  ASSERT_EQ(rendus.size(), 2u);
+  EXPECT_EQ(rendus[0].get(), adresses[0]);
+  EXPECT_EQ(rendus[1].get(), adresses[1]);
+  EXPECT_TRUE(t_liste_polygone_2d().viderSansDetruire().empty());
+
+  // What was taken out is the caller's: freed with the caller's pointers.
+  rendus.clear();
+  dernier.reset();
+  troisieme.reset();
+  EXPECT_EQ(morts, 4);
+}
+
 TEST(ListePolygones3d, OwnershipCopieAndViderSansDetruire) {
   int morts = 0;
   t_liste_polygone_3d l;
