@@ -31,6 +31,32 @@ void verifierIndice(int i, int count) {
   if (i < 0 || i >= count) kv_detail::erreurIndice(i, count);
 }
 
+// The verbs shared by the block's entities and the instance list.
+template <class T>
+T& elementVerifie(const std::vector<std::unique_ptr<T>>& p_items, int i) {
+  verifierIndice(i, static_cast<int>(p_items.size()));
+  return *p_items[static_cast<std::size_t>(i)];
+}
+
+template <class T>
+int ajouterNonNul(std::vector<std::unique_ptr<T>>& p_items, std::unique_ptr<T> p_item, const char* p_erreur) {
+  if (!p_item) throw std::invalid_argument(p_erreur);
+  p_items.push_back(std::move(p_item));
+  return static_cast<int>(p_items.size()) - 1;
+}
+
+template <class T>
+void supprimerVerifie(std::vector<std::unique_ptr<T>>& p_items, int i) {
+  verifierIndice(i, static_cast<int>(p_items.size()));
+  p_items.erase(p_items.begin() + i);
+}
+
+// From the end, as the lists free their items.
+template <class T>
+void viderDepuisLaFin(std::vector<std::unique_ptr<T>>& p_items) {
+  while (!p_items.empty()) p_items.pop_back();
+}
+
 // ---- DXF colour table: index 1 .. 255 and red, green, blue as fractions.
 
 struct t_entreeCouleurDXF {
@@ -174,30 +200,17 @@ std::unique_ptr<t_polygone_2d> t_elementDxf2005::CreatePolyline2dFromElement(
 // ---------------------------------------------------------------------------
 // Block
 
-t_elementDxf2005& t_blocDxf2005::GET_element(int i) {
-  verifierIndice(i, Count());
-  return *f_elements[static_cast<std::size_t>(i)];
-}
+t_elementDxf2005& t_blocDxf2005::GET_element(int i) { return elementVerifie(f_elements, i); }
 
-const t_elementDxf2005& t_blocDxf2005::GET_element(int i) const {
-  verifierIndice(i, Count());
-  return *f_elements[static_cast<std::size_t>(i)];
-}
+const t_elementDxf2005& t_blocDxf2005::GET_element(int i) const { return elementVerifie(f_elements, i); }
 
 int t_blocDxf2005::ajouter(std::unique_ptr<t_elementDxf2005> p_elementDXF) {
-  if (!p_elementDXF) throw std::invalid_argument("A null entity cannot be added to a block");
-  f_elements.push_back(std::move(p_elementDXF));
-  return Count() - 1;
+  return ajouterNonNul(f_elements, std::move(p_elementDXF), "A null entity cannot be added to a block");
 }
 
-void t_blocDxf2005::supprimer(int p_indice) {
-  verifierIndice(p_indice, Count());
-  f_elements.erase(f_elements.begin() + p_indice);
-}
+void t_blocDxf2005::supprimer(int p_indice) { supprimerVerifie(f_elements, p_indice); }
 
-void t_blocDxf2005::vider() {
-  while (!f_elements.empty()) f_elements.pop_back();
-}
+void t_blocDxf2005::vider() { viderDepuisLaFin(f_elements); }
 
 void t_blocDxf2005::Scale(float p_scaleFactor) {
   for (auto& e : f_elements) e->Scale(p_scaleFactor);
@@ -259,30 +272,17 @@ void t_instanceBloc::ZAxisUp(bool p_ChangeBloc) {
 // ---------------------------------------------------------------------------
 // Instance list
 
-t_instanceBloc& t_listeInstanceBloc::GET_element(int i) {
-  verifierIndice(i, Count());
-  return *f_instances[static_cast<std::size_t>(i)];
-}
+t_instanceBloc& t_listeInstanceBloc::GET_element(int i) { return elementVerifie(f_instances, i); }
 
-const t_instanceBloc& t_listeInstanceBloc::GET_element(int i) const {
-  verifierIndice(i, Count());
-  return *f_instances[static_cast<std::size_t>(i)];
-}
+const t_instanceBloc& t_listeInstanceBloc::GET_element(int i) const { return elementVerifie(f_instances, i); }
 
 int t_listeInstanceBloc::Ajouter(std::unique_ptr<t_instanceBloc> p_instanceBloc) {
-  if (!p_instanceBloc) throw std::invalid_argument("A null instance cannot be added to an instance list");
-  f_instances.push_back(std::move(p_instanceBloc));
-  return Count() - 1;
+  return ajouterNonNul(f_instances, std::move(p_instanceBloc), "A null instance cannot be added to an instance list");
 }
 
-void t_listeInstanceBloc::supprimer(int p_indice) {
-  verifierIndice(p_indice, Count());
-  f_instances.erase(f_instances.begin() + p_indice);
-}
+void t_listeInstanceBloc::supprimer(int p_indice) { supprimerVerifie(f_instances, p_indice); }
 
-void t_listeInstanceBloc::vider() {
-  while (!f_instances.empty()) f_instances.pop_back();
-}
+void t_listeInstanceBloc::vider() { viderDepuisLaFin(f_instances); }
 
 const t_instanceBloc* t_listeInstanceBloc::FindInstanceBloc(std::string_view p_identificateurBloc) const {
   const std::string_view nom = trimmer(p_identificateurBloc);
