@@ -1,5 +1,7 @@
 #include "geometry/qb_dxf2005.h"
 
+#include "geometry/tests/Dxf2005TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,11 +9,9 @@
 
 namespace {
 
-void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using dxftest::attendrePoint;
+using dxftest::blocDefaut;
+using dxftest::ajouterBloc;
 
 std::unique_ptr<t_elementDxf2005> entite(t_fonction2005 kind, t_vect3 p1 = {}, t_vect3 p2 = {}, t_vect3 p3 = {},
                                          t_vect3 p4 = {}) {
@@ -30,19 +30,6 @@ std::unique_ptr<t_elementDxf2005> polyligne(const std::vector<t_vect3>& points) 
   for (const auto& p : points) l->ajouter(p);
   e->SetlistePoint(std::move(l));
   return e;
-}
-
-t_blocDxf2005& blocDefaut(t_fichierDxf2005& doc) { return *doc.listeBloc().GET_element(0).bloc(); }
-
-t_blocDxf2005& ajouterBloc(t_fichierDxf2005& doc, const std::string& name, t_vect3 base) {
-  auto bloc = std::make_unique<t_blocDxf2005>();
-  bloc->Setidentificateur(name);
-  bloc->SetbasePoint(base);
-  t_blocDxf2005& ref = *bloc;
-  auto holder = std::make_unique<t_instanceBloc>(true);
-  holder->SetblocOriginal(std::move(bloc));
-  doc.listeBloc().Ajouter(std::move(holder));
-  return ref;
 }
 
 }  // namespace

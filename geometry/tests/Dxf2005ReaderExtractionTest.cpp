@@ -2,6 +2,8 @@
 
 #include "platform/tests/TestSupport.h"
 
+#include "geometry/tests/Dxf2005TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,11 @@
 #include <string>
 
 namespace {
+
+using dxftest::attendrePoint;
+
+// Points come back through six-decimal text and a float frame.
+constexpr float kTol = 1e-4f;
 
 const std::string kData = SAIL_TEST_DATA_DIR;
 
@@ -20,15 +27,9 @@ constexpr t_coulRGB kJaune{255, 255, 0};
 constexpr t_coulRGB kCyan{0, 255, 255};
 constexpr t_coulRGB kMagenta{255, 0, 255};
 
-void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
 void attendrePoints(const t_liste_vect3& points, const std::vector<t_vect3>& attendus) {
   ASSERT_EQ(points.Count(), static_cast<int>(attendus.size()));
-  for (std::size_t k = 0; k < attendus.size(); ++k) attendrePoint(points[static_cast<int>(k)], attendus[k]);
+  for (std::size_t k = 0; k < attendus.size(); ++k) attendrePoint(points[static_cast<int>(k)], attendus[k], kTol);
 }
 
 void attendrePoints2d(const t_polygone_2d& points, const std::vector<t_vect2>& attendus) {
@@ -242,11 +243,11 @@ void attendreEntitesEgales(const t_blocDxf2005& a, const t_blocDxf2005& b) {
     EXPECT_NEAR(x.TextHeight(), y.TextHeight(), 1e-6f);
     EXPECT_NEAR(x.TextRot(), y.TextRot(), 1e-5f);
     if (x.fonction() != t_fonction2005::F_POLYLINE2005) {
-      attendrePoint(x.pt1(), y.pt1());
-      attendrePoint(x.pt2(), y.pt2());
-      attendrePoint(x.pt3(), y.pt3());
+      attendrePoint(x.pt1(), y.pt1(), kTol);
+      attendrePoint(x.pt2(), y.pt2(), kTol);
+      attendrePoint(x.pt3(), y.pt3(), kTol);
       if (x.fonction() != t_fonction2005::F_LINE2005 && x.fonction() != t_fonction2005::F_POINT2005) {
-        attendrePoint(x.pt4(), y.pt4());
+        attendrePoint(x.pt4(), y.pt4(), kTol);
       }
       continue;
     }
@@ -276,16 +277,16 @@ TEST(Dxf2005ReaderExtraction, WrittenDocumentReadsBackEqual) {
   const t_blocDxf2005& coque = *relu.listeBloc().GET_element(1).bloc();
   EXPECT_EQ(coque.identificateur(), "Coque");
   EXPECT_EQ(coque.layer(), "COQUE");
-  attendrePoint(coque.basePoint(), {1, 0, 0});
+  attendrePoint(coque.basePoint(), {1, 0, 0}, kTol);
   attendreEntitesEgales(*original.listeBloc().GET_element(1).bloc(), coque);
 
   ASSERT_EQ(relu.listeInstanceBloc().Count(), 1);
   const t_instanceBloc& insert = relu.listeInstanceBloc().GET_element(0);
   EXPECT_EQ(insert.bloc(), &coque);
   EXPECT_EQ(insert.layer(), "I");
-  attendrePoint(insert.translation(), {5, -1, 0.5f});
-  attendrePoint(insert.rotation(), {30, 0, 0});
-  attendrePoint(insert.echelle(), {2, 2, 1});
+  attendrePoint(insert.translation(), {5, -1, 0.5f}, kTol);
+  attendrePoint(insert.rotation(), {30, 0, 0}, kTol);
+  attendrePoint(insert.echelle(), {2, 2, 1}, kTol);
 
   // Both documents extract the same placed geometry.
   const Extraction3d avant(original);

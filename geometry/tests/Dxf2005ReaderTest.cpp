@@ -3,6 +3,8 @@
 
 #include "platform/tests/TestSupport.h"
 
+#include "geometry/tests/Dxf2005TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,9 @@
 
 namespace {
 
+using dxftest::attendrePoint;
+using dxftest::blocDefaut;
+
 const std::string kData = SAIL_TEST_DATA_DIR;
 
 constexpr t_coulRGB kNoir{0, 0, 0};
@@ -20,12 +25,6 @@ constexpr t_coulRGB kJaune{255, 255, 0};
 constexpr t_coulRGB kVert{0, 255, 0};
 constexpr t_coulRGB kCyan{0, 255, 255};
 constexpr t_coulRGB kBleu{0, 0, 255};
-
-void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // A DXF text from its lines separated by "|", each line ended by `fin`.
 std::string dxf(const std::string& lignes, const std::string& fin = "\n") {
@@ -53,8 +52,6 @@ std::string contenuFichier(const std::string& nom) {
   std::ifstream in(kData + "/" + nom, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-const t_blocDxf2005& blocDefaut(const t_fichierDxf2005& doc) { return *doc.listeBloc().GET_element(0).bloc(); }
 
 const t_elementDxf2005& entite(const t_fichierDxf2005& doc, int i) { return blocDefaut(doc).GET_element(i); }
 

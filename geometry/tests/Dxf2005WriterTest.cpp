@@ -3,6 +3,8 @@
 #include "platform/Shell.h"
 #include "platform/tests/TestSupport.h"
 
+#include "geometry/tests/Dxf2005TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 #include <sstream>
 
 namespace {
+
+using dxftest::blocDefaut;
+using dxftest::ajouterBloc;
 
 using Lignes = std::vector<std::string>;
 
@@ -75,20 +80,6 @@ std::unique_ptr<t_elementDxf2005> arc(t_vect3 c, t_vect3 s, t_vect3 f, t_vect3 a
   e->Setpt3(f);
   e->Setpt4(axe);
   return e;
-}
-
-t_blocDxf2005& blocDefaut(t_fichierDxf2005& doc) { return *doc.listeBloc().GET_element(0).bloc(); }
-
-// Adds a block definition held by a new holder instance.
-t_blocDxf2005& ajouterBloc(t_fichierDxf2005& doc, const std::string& name, t_vect3 base) {
-  auto bloc = std::make_unique<t_blocDxf2005>();
-  bloc->Setidentificateur(name);
-  bloc->SetbasePoint(base);
-  t_blocDxf2005& ref = *bloc;
-  auto holder = std::make_unique<t_instanceBloc>(true);
-  holder->SetblocOriginal(std::move(bloc));
-  doc.listeBloc().Ajouter(std::move(holder));
-  return ref;
 }
 
 t_instanceBloc& ajouterInsert(t_fichierDxf2005& doc, t_blocDxf2005& bloc, t_vect3 translation, float rotation,
