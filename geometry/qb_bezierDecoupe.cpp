@@ -116,11 +116,11 @@ t_bezier videAvecAttributs(const t_bezier& source) {
 }
 
 // The cut of `source` along the line p1 p2 keeping its left side (gauche)
-// or its right side, with the gaps it closed; nothing when it cannot be cut
-// into one piece. The source is not changed.
+// or its right side, with the gaps it closed; nothing (and no gap) when it
+// cannot be cut into one piece. The source is not changed.
 std::optional<t_bezier> couper(const t_bezier& source, const t_vect2& p1, const t_vect2& p2, bool gauche,
-                               std::vector<t_fermeture>& fermetures) {
-  fermetures.clear();
+                               std::vector<t_fermeture>& p_fermetures) {
+  p_fermetures.clear();
   if (source.Count() == 0 || !(distance2d(p1, p2) > kToleranceJoint)) return std::nullopt;
   const t_polygone_2d& poly = source.Polygone();
   const std::vector<t_vect2> points = pointsDeCoupe(poly, p1, p2);
@@ -169,6 +169,9 @@ std::optional<t_bezier> couper(const t_bezier& source, const t_vect2& p1, const 
   const t_vect2 debutChemin = W.GetPoint(0);
   const t_vect2 finChemin = W.GetPoint(1);
 
+  // Gaps are handed over only with a cut that succeeds: a refused cut
+  // leaves no trace behind.
+  std::vector<t_fermeture> fermetures;
   t_bezier resultat = videAvecAttributs(source);
   const t_element_bezier* precedent = gardes.back();
   for (const t_element_bezier* e : gardes) {
@@ -184,6 +187,7 @@ std::optional<t_bezier> couper(const t_bezier& source, const t_vect2& p1, const 
     resultat.ajoute(std::make_unique<t_element_bezier>(*e));
     precedent = e;
   }
+  p_fermetures = std::move(fermetures);
   return resultat;
 }
 

@@ -387,4 +387,19 @@ TEST(BezierDecoupeRecouvrement, ConcavePathAcrossBothArms) {
   EXPECT_EQ(traces.Count(), 2);
 }
 
+TEST(BezierDecoupeRecouvrement, RefusedCutLeavesNoTrace) {
+  // A comb whose left tooth ends below the line in a foot: above the band
+  // lie two pieces (foot-bar-tooth and the right tooth), below it two as
+  // well (the foot and the base). The outline starts in the foot, so the
+  // left-keeping cut closes the gap across the foot before it meets the
+  // gap between the teeth.
+  t_bezier b = polyligne({{0, 1.5f}, {1, 1.5f}, {1, 3}, {2, 3}, {2, 0}, {6, 0}, {6, 3}, {5, 3}, {5, 1}, {3, 1},
+                          {3, 4}, {0, 4}, {0, 1.5f}});
+  t_liste_bezier pieces;
+  t_liste_bezier traces;
+  b.DecoupeAvecRecou({-1, 2.1f}, {7, 2.1f}, pieces, 0.2f, &traces);
+  EXPECT_EQ(pieces.Count(), 0);
+  EXPECT_EQ(traces.Count(), 0);
+}
+
 }  // namespace
