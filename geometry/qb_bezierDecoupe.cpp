@@ -87,6 +87,38 @@ t_corde sonderCorde(const t_polygone_2d& poly, const t_vect2& a, const t_vect2& 
   return {poly.est_interieur(somme2d(M, e)), poly.est_interieur(difference2d(e, M))};
 }
 
+// Local parameter of the point of e nearest q: the nearest sample, refined
+// between its two neighbours.
+float parametreLePlusProche(const t_element_bezier& e, const t_vect2& q) {
+  const float pas = 1.0f / static_cast<float>(e.precision());
+  const float t0 = e.temps_correspondant(q);
+  float a = std::max(0.0f, t0 - pas);
+  float b = std::min(1.0f, t0 + pas);
+  for (int i = 0; i < 64 && b - a > 1e-7f; ++i) {
+    const float m1 = a + (b - a) / 3.0f;
+    const float m2 = b - (b - a) / 3.0f;
+    if (distance2d(q, e.coordonnees(m1)) < distance2d(q, e.coordonnees(m2))) {
+      b = m2;
+    } else {
+      a = m1;
+    }
+  }
+  return (a + b) / 2.0f;
+}
+
+// The path parameter of local parameter t on element k, kept on element k
+// when rounding to float would carry it onto a neighbour.
+float parametreChemin(const t_bezier& b, int k, float t) {
+  float u = std::clamp(static_cast<float>((k + static_cast<double>(t)) / b.Count()), 0.0f, 1.0f);
+  float tLocal = 0.0f;
+  for (int i = 0; i < 64; ++i) {
+    const int j = b.IndiceEtTempsElementCorrespondant(u, tLocal);
+    if (j == k) break;
+    u = std::nextafter(u, j > k ? 0.0f : 1.0f);
+  }
+  return u;
+}
+
 // Puts an anchor of the path exactly on q, splitting an element when no
 // anchor (nor the end point) lies there already.
 void ancrerSur(t_bezier& b, const t_vect2& q) {
@@ -94,7 +126,24 @@ void ancrerSur(t_bezier& b, const t_vect2& q) {
   for (int j = 0; j < b.Count(); ++j) {
     if (proches(b.GetPoint(10 * j), q, kToleranceAncre)) return;
   }
-  const int code = b.diviser(b.temps_correspondant(q));
+  // The nearest of the path's samples may be a junction while q lies on the
+  // element before it; splitting there would make the outline double back.
+  // The element and the parameter are sought again about that sample.
+  float t = 0.0f;
+  const int k = b.IndiceEtTempsElementCorrespondant(b.temps_correspondant(q), t);
+  int element = k;
+  float tElement = t;
+  float meilleure = distance2d(q, b.GET_element(k)->coordonnees(t));
+  for (int c = std::max(0, k - 1); c <= std::min(b.Count() - 1, k + 1); ++c) {
+    const float tc = parametreLePlusProche(*b.GET_element(c), q);
+    const float d = distance2d(q, b.GET_element(c)->coordonnees(tc));
+    if (d < meilleure) {
+      meilleure = d;
+      element = c;
+      tElement = tc;
+    }
+  }
+  const int code = b.diviser(parametreChemin(b, element, tElement));
   b.SetPoint(code, q);
 }
 

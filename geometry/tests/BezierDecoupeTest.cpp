@@ -218,6 +218,32 @@ TEST(BezierDecoupeSelonDroite, CircleCutThroughItsCentreKeepsAHalfDisc) {
   EXPECT_EQ(autre.Count(), 3);
 }
 
+TEST(BezierDecoupeSelonDroite, CrossingNearAVertexSplitsTheElementItLiesOn) {
+  // x = 3.9998 crosses the bottom side 2e-4 before the corner (4, 0), closer
+  // than the path's sampling can tell from the corner itself.
+  for (const bool gauche : {false, true}) {
+    t_bezier b = rectangle();
+    ASSERT_TRUE(b.DecoupeSelonDroite({3.9998f, -1}, {3.9998f, 3}, gauche));
+    EXPECT_EQ(b.Count(), 4);
+    EXPECT_NEAR(b.surface(), gauche ? 7.9996f : 0.0004f, 1e-5f);
+    attendreFerme(b);
+    for (const t_vect2& p : points(b)) {
+      if (gauche) {
+        EXPECT_LE(p.x, 3.9998f + 1e-6f);
+      } else {
+        EXPECT_GE(p.x, 3.9998f - 1e-6f);
+      }
+    }
+  }
+  // The same on a circle, 1e-4 beside its top and bottom junctions.
+  t_bezier cercle;
+  ASSERT_TRUE(ajouterCercleBezier({0, 0}, {1, 0}, cercle));
+  ASSERT_TRUE(cercle.DecoupeSelonDroite({-1e-4f, -2}, {-1e-4f, 2}, false));
+  EXPECT_EQ(cercle.Count(), 5);
+  attendreFerme(cercle);
+  for (const t_vect2& p : cercle.Polygone()) EXPECT_GE(p.x, -1e-4f - 1e-6f);
+}
+
 TEST(BezierDecoupeSelonDroite, RefusesPointsThatAreNotFinite) {
   t_bezier b = rectangle();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -277,6 +303,26 @@ TEST(BezierDecoupe, VertexToVertexAndThroughVertices) {
   ASSERT_EQ(pieces.Count(), 2);
   EXPECT_NEAR(pieces.GET_element(0)->surface(), 3.0f, 1e-4f);
   EXPECT_NEAR(pieces.GET_element(1)->surface(), 3.0f, 1e-4f);
+}
+
+TEST(BezierDecoupe, SegmentCuttingOffACornerByAHair) {
+  // Crosses the bottom side 2e-4 before (4, 0) and the right side 2e-4
+  // above it.
+  t_bezier b = rectangle();
+  t_liste_bezier pieces;
+  b.Decoupe({2.9998f, -1}, {5, 1.0002f}, pieces, 0.0f, nullptr);
+  ASSERT_EQ(pieces.Count(), 2);
+  const t_bezier& coin = *pieces.GET_element(0);
+  const t_bezier& reste = *pieces.GET_element(1);
+  attendreFerme(coin);
+  attendreFerme(reste);
+  EXPECT_EQ(coin.Count(), 3);
+  EXPECT_EQ(reste.Count(), 5);
+  for (const t_vect2& p : points(coin)) {
+    EXPECT_GE(p.x, 3.9998f - 1e-6f);
+    EXPECT_LE(p.y, 2e-4f + 1e-6f);
+  }
+  EXPECT_NEAR(reste.surface(), 8.0f, 1e-4f);
 }
 
 TEST(BezierDecoupe, NoPieceUnlessExactlyTwoCutPoints) {
