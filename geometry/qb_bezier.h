@@ -419,10 +419,11 @@ class t_bezier {
   // stays as it is.
   void SupprimerDoublons();
   // Rotates the element order of a closed path (end within 1e-5 of start) so
-  // that it starts at its sharpest corner: the first junction, testing from
-  // both ends of the path inwards, that turns by 30 degrees or more, else
-  // the sharpest one. Elements with a chord below 1e-4 are looked through.
-  // Nothing on an open or empty path.
+  // that it starts at a corner: the junctions are measured in pairs from
+  // both ends of the path inwards, and the sharpest turn seen so far is
+  // chosen as soon as it reaches 30 degrees (else the sharpest of all).
+  // Elements with a chord below 1e-4 are looked through. Nothing on an open
+  // or empty path.
   void StartBezierOnCorner();
   // Moves the first element to the end p_idElem times (nothing for
   // p_idElem <= 0); invalider. Meant for closed paths.

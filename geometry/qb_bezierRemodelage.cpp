@@ -116,7 +116,7 @@ void t_bezier::StartBezierOnCorner() {
   float meilleur = 0.0f;
   int choisi = 0;
   const int m = std::min(n / 2 + 1, n);
-  // From both ends inwards: the first corner of 30 degrees or more wins.
+  // From both ends inwards, a pair at a time, until a turn of 30 degrees.
   for (int i = 0; i < m && meilleur < std::numbers::pi_v<float> / 6; ++i) {
     for (const int e : {i, n - 1 - i}) {
       const float angle = angleJonction(*this, e);

@@ -291,9 +291,15 @@ TEST(BezierDecoupe, VertexToVertexAndThroughVertices) {
     ASSERT_EQ(pieces.Count(), 2);
     EXPECT_EQ(b.Count(), 4);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(pieces.GET_element(i)->Count(), 3);
-      EXPECT_NEAR(pieces.GET_element(i)->surface(), 4.0f, 1e-4f);
-      attendreFerme(*pieces.GET_element(i));
+      const t_bezier& p = *pieces.GET_element(i);
+      EXPECT_EQ(p.Count(), 3);
+      EXPECT_NEAR(p.surface(), 4.0f, 1e-4f);
+      attendreFerme(p);
+      // Closed by a straight element along the diagonal.
+      const t_element_bezier& fermeture = *p.GET_element(2);
+      EXPECT_TRUE(fermeture.Segment());
+      for (const int j : {0, 3}) EXPECT_NEAR(fermeture.GetPoint(j).y, fermeture.GetPoint(j).x / 2, 1e-5f);
+      EXPECT_NEAR(std::fabs(fermeture.GetPoint(3).x - fermeture.GetPoint(0).x), 4.0f, 1e-5f);
     }
   }
   // Through the apex of a triangle and across its base.
