@@ -111,6 +111,9 @@ TEST(BezierRemodelageDoublons, OneElementStays) {
   t_bezier b = polyligne({{0, 0}, {0, 0}});
   b.SupprimerDoublons();
   EXPECT_EQ(b.Count(), 1);
+  t_bezier vide;
+  vide.SupprimerDoublons();
+  EXPECT_EQ(vide.Count(), 0);
 }
 
 // ---------------------------------------------------------------------------
