@@ -144,6 +144,15 @@ TEST(MargePolygone, SourceUnchangedWhateverTheResult) {
   }
 }
 
+TEST(MargePolygone, SelfCrossingOutlineGivesFinitePoints) {
+  // A contact test here crosses a line with a segment it only grazes: the
+  // crossing must come out on the segment, not as a parallel-lines error.
+  const t_polygone_2d croise = poly({{1, 2}, {0, 4}, {0, 3}, {1, 4}, {6, 5}, {0, 3}, {1, 2}});
+  const auto r = croise.get_polygone_marge(0.99143743515014648f, false, true);
+  ASSERT_GT(r->Count(), 2);
+  for (int i = 0; i < r->Count(); ++i) EXPECT_TRUE(std::isfinite((*r)[i].x) && std::isfinite((*r)[i].y));
+}
+
 TEST(MargePolygone, NoClearMiddleGivesEmpty) {
   // Inside a 1 x 1 square, a margin of 3 comes near every other side.
   const t_polygone_2d petit = poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
