@@ -263,6 +263,10 @@ class MargeVive {
 std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge(float p_marge, bool p_interieur,
                                                                  bool p_polyFerme) const {
   if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
+  // Refused here, not by whichever contact test first meets the point.
+  for (int i = 0; i < Count(); ++i) {
+    if (!finis(pt(i))) throw std::invalid_argument("get_polygone_marge: a point is not finite");
+  }
   if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
   if (Count() < 2) return std::make_unique<t_polygone_2d>();
   const float m = p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);

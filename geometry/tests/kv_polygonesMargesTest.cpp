@@ -170,6 +170,15 @@ TEST(MargePolygone, DegenerateInput) {
                std::invalid_argument);
   EXPECT_THROW((void)kCarre.get_polygone_marge(std::numeric_limits<float>::infinity(), false, true),
                std::invalid_argument);
+  // A point that is not finite is refused whatever the walk would meet first.
+  for (const float mauvais : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (int k = 0; k < 4; ++k) {
+      t_polygone_2d source = kCarre;
+      source.SET_element(k, {5.0f, mauvais});
+      for (const bool ferme : {false, true})
+        EXPECT_THROW((void)source.get_polygone_marge(1.0f, false, ferme), std::invalid_argument) << k;
+    }
+  }
 }
 
 }  // namespace
