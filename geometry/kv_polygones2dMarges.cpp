@@ -69,9 +69,7 @@ class MargeVive {
     return false;
   }
 
-  t_vect2 milieuSegment(int i) const {
-    return t_vect2{(P(i).x + P(suivant(i)).x) / 2.0f, (P(i).y + P(suivant(i)).y) / 2.0f};
-  }
+  t_vect2 milieuSegment(int i) const { return milieu2d(P(i), P(suivant(i))); }
 
   // No segment but i comes near X (coincident points skipped).
   bool milieuDegage(int i, const t_vect2& X) const {
