@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -151,6 +152,33 @@ TEST(MargePolygone, SelfCrossingOutlineGivesFinitePoints) {
   const auto r = croise.get_polygone_marge(0.99143743515014648f, false, true);
   ASSERT_GT(r->Count(), 2);
   for (int i = 0; i < r->Count(); ++i) EXPECT_TRUE(std::isfinite((*r)[i].x) && std::isfinite((*r)[i].y));
+}
+
+TEST(MargePolygone, OutlinesOnASmallGridGiveFinitePointsWithBothBuilders) {
+  // Random outlines of a few points on a 7 x 7 grid: repeated points,
+  // reversals, collinear runs and self-crossings, closed or open. Neither
+  // builder may throw or give a point that is not finite.
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> nombre(1, 12);
+  std::uniform_int_distribution<int> coord(0, 6);
+  std::uniform_real_distribution<float> marge(0.05f, 3.0f);
+  for (int cas = 0; cas < 2000; ++cas) {
+    std::vector<t_vect2> pts;
+    for (int i = nombre(gen); i > 0; --i) pts.push_back({float(coord(gen)), float(coord(gen))});
+    const bool ferme = cas % 2 == 0;
+    if (ferme) pts.push_back(pts.front());
+    const t_polygone_2d source(pts);
+    const float m = marge(gen);
+    const bool dedans = cas % 3 == 0;
+    const auto vive = source.get_polygone_marge(m, dedans, ferme);
+    const auto ronde = source.get_polygone_marge2(m, dedans, ferme, cas % 5 == 0, cas % 7 == 0, 0.01f, 0.01f, 0.05f,
+                                                  0.1f);
+    for (const t_polygone_2d* r : {vive.get(), ronde.get()}) {
+      for (int i = 0; i < r->Count(); ++i) {
+        ASSERT_TRUE(std::isfinite((*r)[i].x) && std::isfinite((*r)[i].y)) << "case " << cas;
+      }
+    }
+  }
 }
 
 TEST(MargePolygone, NoClearMiddleGivesEmpty) {
