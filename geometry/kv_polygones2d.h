@@ -520,7 +520,7 @@ class t_polygone_2d : public t_liste_vect2 {
   // an inside one on its left. A zero margin gives a copy of the points;
   // fewer than two points, or no segment whose offset middle is clear of
   // the rest of the outline, give an empty polygon. This polyline is not
-  // changed. Throws std::invalid_argument for a non-finite margin.
+  // changed. Throws std::invalid_argument for a non-finite margin or point.
   std::unique_ptr<t_polygone_2d> get_polygone_marge(float p_marge, bool p_interieur, bool p_polyFerme) const;
   // The same margin with rounded corners (kv_polygones2dMarges2.cpp): arcs
   // of radius |p_marge| about each corner that turns away from the margin,

@@ -69,9 +69,7 @@ class MargeVive {
     return false;
   }
 
-  t_vect2 milieuSegment(int i) const {
-    return t_vect2{(P(i).x + P(suivant(i)).x) / 2.0f, (P(i).y + P(suivant(i)).y) / 2.0f};
-  }
+  t_vect2 milieuSegment(int i) const { return milieu2d(P(i), P(suivant(i))); }
 
   // No segment but i comes near X (coincident points skipped).
   bool milieuDegage(int i, const t_vect2& X) const {
@@ -263,6 +261,10 @@ class MargeVive {
 std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge(float p_marge, bool p_interieur,
                                                                  bool p_polyFerme) const {
   if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
+  // Refused here, not by whichever contact test first meets the point.
+  for (int i = 0; i < Count(); ++i) {
+    if (!finis(pt(i))) throw std::invalid_argument("get_polygone_marge: a point is not finite");
+  }
   if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
   if (Count() < 2) return std::make_unique<t_polygone_2d>();
   const float m = p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);

@@ -51,11 +51,13 @@ std::vector<Croisement> croisementsDroite(const t_liste_vect2& poly, const t_vec
   for (int i = 1; i < poly.Count(); ++i) {
     const t_vect2& P0 = poly[i - 1];
     const t_vect2& P1 = poly[i];
-    const V2 a = vers(M, P0);
-    if (!croise(croix(a, d), croix(vers(M, P1), d))) continue;
-    const V2 seg = vers(P0, P1);
-    if (carre(seg) < 1e-12L) continue;
-    const ext t = croix(d, a) / croix(seg, d);
+    const ext c0 = croix(vers(M, P0), d);
+    const ext c1 = croix(vers(M, P1), d);
+    if (!croise(c0, c1)) continue;
+    if (carre(vers(P0, P1)) < 1e-12L) continue;
+    // From the same cross products as the test: c0 - c1 is not zero when
+    // they straddle the line, so t stays within [0, 1].
+    const ext t = c0 / (c0 - c1);
     res.push_back({pointSurSegment(P0, P1, t), i - 1});
   }
   return res;

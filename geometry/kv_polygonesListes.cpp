@@ -110,9 +110,19 @@ void t_liste_polygone_2d::Scale(const t_vect2& p_scaleFactor) {
 }
 
 t_cadre t_liste_polygone_2d::cadre() const {
-  if (Count() == 0) return t_cadre{};
-  t_cadre c = liste(0).cadre();
-  for (int i = 1; i < Count(); ++i) englobeCadre(c, liste(i).cadre());
+  // A polyline without points has no frame: its zeros would pull the
+  // common frame to the origin.
+  t_cadre c;
+  bool premier = true;
+  for (const auto& p : items_) {
+    if (p->Count() == 0) continue;
+    if (premier) {
+      c = p->cadre();
+      premier = false;
+    } else {
+      englobeCadre(c, p->cadre());
+    }
+  }
   return c;
 }
 
@@ -134,6 +144,7 @@ void t_liste_polygone_2d::RetournePolyEtPtPlusProche(const t_vect2& p_Point, int
     const t_polygone_2d& p = liste(i);
     if (p.Count() == 0) continue;
     const int j = p.trouveIndicePointPlusProche(p_Point);
+    if (j < 0) continue;  // no point compares (NaN, or beyond 1e20 squared)
     const float d = distance2dCarre(p_Point, p[j]);
     if (d < meilleur) {
       meilleur = d;
@@ -148,8 +159,9 @@ int t_liste_polygone_2d::RetournePolyPlusAGauche() const {
   float xMin = 1e10f;
   for (int i = 0; i < Count(); ++i) {
     const t_polygone_2d& p = liste(i);
-    if (p.Count() == 0) continue;
-    const float x = p[p.trouveIndicePointPlusAGauche()].x;
+    const int j = p.trouveIndicePointPlusAGauche();
+    if (j < 0) continue;  // no point compares (empty, NaN, or beyond 1e20)
+    const float x = p[j].x;
     if (x < xMin) {
       xMin = x;
       resultat = i;

@@ -91,7 +91,7 @@ class t_liste_polygone_2d : public kv_detail::ListeListes<t_polygone_2d> {
   bool IsSimilar(const t_liste_polygone_2d& p_listePolyCompare, float p_seuil) const;
   // Scale of every polyline.
   void Scale(const t_vect2& p_scaleFactor);
-  // Common frame of all polylines; all zeros when the list is empty.
+  // Common frame of the polylines that have points; all zeros when none has.
   t_cadre cadre() const;
   // Whether p_M lies inside one of the polygons (those with a point, and,
   // when p_listePolyToTest is given, whose value there is true; a filter

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,30 @@ TEST(ListePolygonesOperations, CountsNearestLeftmostAndFrame) {
   EXPECT_NEAR(c.minX, -5.0f, 1e-6f);
   EXPECT_NEAR(c.MaxX, 12.0f, 1e-6f);
   EXPECT_NEAR(c.largeur, 17.0f, 1e-5f);
+}
+
+TEST(ListePolygonesOperations, EmptyAndUnreachablePolylinesAreSkipped) {
+  t_liste_polygone_2d l;
+  l.Ajouter(std::make_unique<t_polygone_2d>());
+  EXPECT_EQ(l.cadre().largeur, 0.0f);
+  l.Ajouter(carre(10, 2));
+  // The empty polyline has no frame: the common one stays on the square.
+  const t_cadre c = l.cadre();
+  EXPECT_NEAR(c.minX, 10.0f, 1e-6f);
+  EXPECT_NEAR(c.minY, 0.0f, 1e-6f);
+  EXPECT_NEAR(c.largeur, 2.0f, 1e-6f);
+  // Points too far to compare, or a point that is not a number: no index.
+  l.Ajouter(std::make_unique<t_polygone_2d>(std::vector<t_vect2>{{3e20f, 0}, {4e20f, 0}}));
+  int k = 0;
+  int j = 0;
+  l.RetournePolyEtPtPlusProche({3e20f, 0}, k, j);
+  EXPECT_EQ(k, 2);
+  l.RetournePolyEtPtPlusProche({std::nanf(""), 0}, k, j);
+  EXPECT_EQ(k, -1);
+  EXPECT_EQ(j, -1);
+  t_liste_polygone_2d loin;
+  loin.Ajouter(std::make_unique<t_polygone_2d>(std::vector<t_vect2>{{3e20f, 0}}));
+  EXPECT_EQ(loin.RetournePolyPlusAGauche(), -1);
 }
 
 TEST(ListePolygonesOperations, InsideWithFilterAndSimilarity) {

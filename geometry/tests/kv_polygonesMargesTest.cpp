@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST(MargePolygone, SourceUnchangedWhateverTheResult) {
   }
 }
 
+TEST(MargePolygone, SelfCrossingOutlineGivesFinitePoints) {
+  // A contact test here crosses a line with a segment it only grazes: the
+  // crossing must come out on the segment, not as a parallel-lines error.
+  const t_polygone_2d croise = poly({{1, 2}, {0, 4}, {0, 3}, {1, 4}, {6, 5}, {0, 3}, {1, 2}});
+  const auto r = croise.get_polygone_marge(0.99143743515014648f, false, true);
+  ASSERT_GT(r->Count(), 2);
+  for (int i = 0; i < r->Count(); ++i) EXPECT_TRUE(std::isfinite((*r)[i].x) && std::isfinite((*r)[i].y));
+}
+
+TEST(MargePolygone, OutlinesOnASmallGridGiveFinitePointsWithBothBuilders) {
+  // Random outlines of a few points on a 7 x 7 grid: repeated points,
+  // reversals, collinear runs and self-crossings, closed or open. Neither
+  // builder may throw or give a point that is not finite.
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> nombre(1, 12);
+  std::uniform_int_distribution<int> coord(0, 6);
+  std::uniform_real_distribution<float> marge(0.05f, 3.0f);
+  for (int cas = 0; cas < 2000; ++cas) {
+    std::vector<t_vect2> pts;
+    for (int i = nombre(gen); i > 0; --i) pts.push_back({float(coord(gen)), float(coord(gen))});
+    const bool ferme = cas % 2 == 0;
+    if (ferme) pts.push_back(pts.front());
+    const t_polygone_2d source(pts);
+    const float m = marge(gen);
+    const bool dedans = cas % 3 == 0;
+    const auto vive = source.get_polygone_marge(m, dedans, ferme);
+    const auto ronde = source.get_polygone_marge2(m, dedans, ferme, cas % 5 == 0, cas % 7 == 0, 0.01f, 0.01f, 0.05f,
+                                                  0.1f);
+    for (const t_polygone_2d* r : {vive.get(), ronde.get()}) {
+      for (int i = 0; i < r->Count(); ++i) {
+        ASSERT_TRUE(std::isfinite((*r)[i].x) && std::isfinite((*r)[i].y)) << "case " << cas;
+      }
+    }
+  }
+}
+
 TEST(MargePolygone, NoClearMiddleGivesEmpty) {
   // Inside a 1 x 1 square, a margin of 3 comes near every other side.
   const t_polygone_2d petit = poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
@@ -161,6 +198,15 @@ TEST(MargePolygone, DegenerateInput) {
                std::invalid_argument);
   EXPECT_THROW((void)kCarre.get_polygone_marge(std::numeric_limits<float>::infinity(), false, true),
                std::invalid_argument);
+  // A point that is not finite is refused whatever the walk would meet first.
+  for (const float mauvais : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (int k = 0; k < 4; ++k) {
+      t_polygone_2d source = kCarre;
+      source.SET_element(k, {5.0f, mauvais});
+      for (const bool ferme : {false, true})
+        EXPECT_THROW((void)source.get_polygone_marge(1.0f, false, ferme), std::invalid_argument) << k;
+    }
+  }
 }
 
 }  // namespace
