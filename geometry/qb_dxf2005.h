@@ -394,9 +394,11 @@ class t_fichierDxf2005 {
   // ---- Writer (qb_dxf2005Ecriture.cpp)
   // The lines of the DXF file, without line ends: header with the extents,
   // tables (the layer table holds the five fixed layers, then the
-  // document's layers, then any other layer an entity, block or insert
-  // names), block definitions other than the default block, then the
-  // entities of the default block and the inserts. When the document has no
+  // document's layers, whose colours win over a fixed layer of the same
+  // name, then any other layer an entity, block or insert names), block
+  // definitions other than the default block and the model and paper space
+  // containers of a read file, then the entities of the default block and
+  // the inserts. When the document has no
   // insert, every other block definition is placed once by an insert at its
   // holder's placement, so that nothing drawn is lost. Names and texts have
   // their line breaks turned into spaces; an empty layer is written "0".

@@ -485,8 +485,10 @@ void t_fichierDxf2005::SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_e
   couleurDXFVersRGB(p_colorIndex, parLayer, couleur);
   if (parLayer) {
     couleur = t_coulRGB{};  // a layer missing from the table leaves the entity black
+    // The table's names are trimmed: so is the entity's for the look-up.
+    const std::string_view layer = trimmer(p_element.layer());
     for (std::size_t k = 0; k < f_liste_Layers.size(); ++k) {
-      if (!texteEgalSansCasse(f_liste_Layers[k], p_element.layer())) continue;
+      if (!texteEgalSansCasse(f_liste_Layers[k], layer)) continue;
       bool encoreParLayer = false;
       couleurDXFVersRGB(f_listeColor[static_cast<int>(k)], encoreParLayer, couleur);
       if (encoreParLayer) couleur = t_coulRGB{};

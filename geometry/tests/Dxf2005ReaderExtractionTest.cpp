@@ -300,6 +300,23 @@ TEST(Dxf2005ReaderExtraction, WrittenDocumentReadsBackEqual) {
             std::vector<t_facette>(apres.faces.begin(), apres.faces.end()));
   EXPECT_EQ(std::vector<bool>(avant.maillages.begin(), avant.maillages.end()),
             std::vector<bool>(apres.maillages.begin(), apres.maillages.end()));
+
+  // And the same 2D polylines.
+  t_liste_polygone_2d plan, planRelu;
+  original.ExtraireListePolyLines2D(plan);
+  relu.ExtraireListePolyLines2D(planRelu);
+  ASSERT_EQ(plan.Count(), planRelu.Count());
+  EXPECT_EQ(plan.Count(), avant.polylignes.Count() - 1);  // the point has no 2D polyline
+  for (int i = 0; i < plan.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const t_polygone_2d& a = plan.GET_element(i);
+    const t_polygone_2d& b = planRelu.GET_element(i);
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int k = 0; k < a.Count(); ++k) {
+      EXPECT_NEAR(a[k].x, b[k].x, kTol);
+      EXPECT_NEAR(a[k].y, b[k].y, kTol);
+    }
+  }
 }
 
 }  // namespace
