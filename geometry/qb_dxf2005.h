@@ -442,8 +442,9 @@ class t_fichierDxf2005 {
   // its SEQEND), set p_colorIndex (the first 62 group that is an integer;
   // 256, by layer, without one) and fill the entity's layer, kind, points,
   // lists and text values. Coordinates are world coordinates (the arbitrary
-  // axis algorithm applied); a closed LWPOLYLINE or POLYLINE ends with its
-  // closing segment. Throw ErreurLectureDxf for a number that does not read,
+  // axis algorithm applied); 2D polylines stand at their elevation (38 of
+  // an LWPOLYLINE, the header's 30 of a POLYLINE); a closed LWPOLYLINE or
+  // POLYLINE ends with its closing segment. Throw ErreurLectureDxf for a number that does not read,
   // a text that ends inside the entity, a null extrusion direction or a
   // face index past the mesh's vertices.
   static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,

@@ -384,6 +384,18 @@ TEST(Dxf2005Reader, PolylineClosingAndMissingSeqend) {
   const auto& e = seule(extrude, "  0|POLYLINE|210|0|220|0|230|-1|  0|VERTEX| 10|1| 20|2| 30|3|  0|SEQEND");
   attendrePoint((*e.listePoint())[0], {-1, 2, -3});
 
+  // A 2D polyline's vertices stand at the elevation of its header; a 3D
+  // polyline's keep their own z.
+  t_fichierDxf2005 plan;
+  const auto& p2d = seule(plan, "  0|POLYLINE| 30|5|210|0|220|0|230|-1|  0|VERTEX| 10|1| 20|2|  0|VERTEX| 10|3| 20|4|"
+                                " 30|0|  0|SEQEND");
+  ASSERT_EQ(p2d.listePoint()->Count(), 2);
+  attendrePoint((*p2d.listePoint())[0], {-1, 2, -5});
+  attendrePoint((*p2d.listePoint())[1], {-3, 4, -5});
+  t_fichierDxf2005 espace;
+  const auto& p3d = seule(espace, "  0|POLYLINE| 30|5| 70|8|  0|VERTEX| 10|1| 20|2| 30|3|  0|SEQEND");
+  attendrePoint((*p3d.listePoint())[0], {1, 2, 3});
+
   // Without SEQEND the polyline ends at the next record, which is read.
   t_fichierDxf2005 doc;
   ASSERT_TRUE(lire(doc, entites("  0|POLYLINE|  0|VERTEX| 10|1|  0|VERTEX| 10|2|  0|LINE| 10|5")));
