@@ -39,9 +39,10 @@ std::string surUneLigne(std::string_view s) {
 }
 
 // A layer or block name as DXF accepts it: trimmed, the characters the
-// format reserves replaced by "_", `parDefaut` when nothing is left.
+// format reserves and those the file's code page lacks (which it would
+// write "?") replaced by "_", `parDefaut` when nothing is left.
 std::string nomTable(std::string_view nom, std::string_view parDefaut) {
-  std::string r = surUneLigne(nom);
+  std::string r = utf8ToWindows1252(surUneLigne(nom));
   for (char& c : r) {
     if (static_cast<unsigned char>(c) < ' ' || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
       c = '_';
@@ -49,8 +50,7 @@ std::string nomTable(std::string_view nom, std::string_view parDefaut) {
   }
   const auto debut = r.find_first_not_of(' ');
   if (debut == std::string::npos) return std::string(parDefaut);
-  r = r.substr(debut, r.find_last_not_of(' ') - debut + 1);
-  return r;
+  return windows1252ToUtf8(r.substr(debut, r.find_last_not_of(' ') - debut + 1));
 }
 
 std::string nomCalque(std::string_view nom) { return nomTable(nom, "0"); }

@@ -476,8 +476,10 @@ TEST_F(Dxf2005WriterEzdxf, UnusualDocumentsOpenWithoutAuditErrors) {
   ajouterBloc(*d, "", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 1, 0}, "x/y"));
   ajouterBloc(*d, "p:q", {2, 0, 0}).ajouter(cercle({2, 0, 0}, {3, 0, 0}, {1, 1, 1}, "Cercles"));
   ajouterBloc(*d, "P_Q", {0, 0, 0}).ajouter(arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, "Arcs"));
+  // Names with letters the file's code page lacks ("Ω", "Ψ" in UTF-8).
+  ajouterBloc(*d, "\xCE\xA8", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 4, 0}, "\xCE\xA9"));
   docs.push_back(std::move(d));
-  const std::vector<std::size_t> nbEntites = {0, 2 + 3 + 3 + 3};  // model, blocks, placed copies
+  const std::vector<std::size_t> nbEntites = {0, 2 + 4 + 4 + 4};  // model, blocks, placed copies
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const auto fichier = dir / ("doc" + std::to_string(i) + ".dxf");
     docs[i]->SaveToDXFFile(fichier);
