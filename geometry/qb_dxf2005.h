@@ -145,8 +145,9 @@ class t_elementDxf2005 {
   void Setliste_facette(std::unique_ptr<t_liste_facette> p_value) { f_listeFacette = std::move(p_value); }
 
   // ---- Geometric services
-  // Bounding box and true; false with (0, 0, 0) twice for a TEXT (its extent
-  // is unknown), for a polyline without vertices and for an unknown kind.
+  // Bounding box and true (an arc whose start is its centre: that point);
+  // false with (0, 0, 0) twice for a TEXT (its extent is unknown), for a
+  // polyline without vertices and for an unknown kind.
   bool GetRange(t_vect3& p_min, t_vect3& p_max) const;
   // Multiplies the five points, every vertex and the text height.
   void Scale(float p_scaleFactor);
@@ -154,7 +155,8 @@ class t_elementDxf2005 {
   void ZAxisUp();
   // The entity's geometry placed by transformerPointBloc2d (a line: its two
   // ends; a circle or an arc: the points of creerCercle3d or creerArc3d; a
-  // polyline: its vertices); null for a point or a text.
+  // polyline: its vertices); null for a point, a text and an arc whose
+  // start is its centre (a file's ARC of radius 0, which draws nothing).
   std::unique_ptr<t_polygone_2d> CreatePolyline2dFromElement(const t_vect3& p_basePoint, const t_vect3& p_translation,
                                                               const t_vect3& p_rotation, const t_vect3& p_echelle,
                                                               bool p_symX, bool p_symY) const;

@@ -159,6 +159,16 @@ TEST(Dxf2005ReaderExtraction, ArcWithoutRadiusDrawsNothing) {
   t_liste_polygone_2d plan;
   doc.ExtraireListePolyLines2D(plan);
   EXPECT_EQ(plan.Count(), 1);
+
+  // Nor does it as an entity of its own: its range is its centre.
+  const t_elementDxf2005& arc = doc.listeBloc().GET_element(0).bloc()->GET_element(0);
+  EXPECT_EQ(arc.CreatePolyline2dFromElement(doc.listeBloc().GET_element(0)), nullptr);
+  t_vect3 mn, mx;
+  EXPECT_TRUE(arc.GetRange(mn, mx));
+  attendrePoint(mn, {0, 0, 0});
+  attendrePoint(mx, {0, 0, 0});
+  EXPECT_TRUE(doc.GetRange(mn, mx));
+  attendrePoint(mx, {1, 0, 0});
 }
 
 // ---- Written by the writer, read back
