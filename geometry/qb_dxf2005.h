@@ -400,10 +400,11 @@ class t_fichierDxf2005 {
   // name, then any other layer an entity, block or insert names), block
   // definitions other than the default block and the model and paper space
   // containers of a read file, then the entities of the default block and
-  // the inserts. When the document has no
-  // insert, every other block definition is placed once by an insert at its
-  // holder's placement, so that nothing drawn is lost. Names and texts have
-  // their line breaks turned into spaces; an empty layer is written "0".
+  // the inserts. When the document has no insert, every other block
+  // definition is placed once by an insert at its holder's placement, so
+  // that nothing drawn is lost. Names and texts have their line breaks
+  // turned into spaces, names their reserved characters and the letters
+  // Windows-1252 lacks into "_"; an empty layer is written "0".
   // Throws std::invalid_argument as SaveToDXFStringList of an entity, or
   // for a placement or base point that is not finite; p_stringList is then
   // left as it was.
@@ -446,9 +447,9 @@ class t_fichierDxf2005 {
   // lists and text values. Coordinates are world coordinates (the arbitrary
   // axis algorithm applied); 2D polylines stand at their elevation (38 of
   // an LWPOLYLINE, the header's 30 of a POLYLINE); a closed LWPOLYLINE or
-  // POLYLINE ends with its closing segment. Throw ErreurLectureDxf for a number that does not read,
-  // a text that ends inside the entity, a null extrusion direction or a
-  // face index past the mesh's vertices.
+  // POLYLINE ends with its closing segment. Throw ErreurLectureDxf for a
+  // number that does not read, a text that ends inside the entity, a null
+  // extrusion direction or a face index past the mesh's vertices.
   static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
   static void LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
