@@ -21,9 +21,12 @@ void elargir(t_vect3& p_min, t_vect3& p_max, const t_vect3& min, const t_vect3& 
 
 t_vect3 multiplier(const t_vect3& v, float k) { return {v.x * k, v.y * k, v.z * k}; }
 
-// The polyline of a circle or an arc entity.
+// The polyline of a circle or an arc entity; null for an arc whose start is
+// its centre (a file's ARC of radius 0): it has no direction to turn from
+// and draws nothing.
 std::unique_ptr<t_polygone_3d> polygoneCourbe(const t_elementDxf2005& e) {
   if (e.fonction() == t_fonction2005::F_CIRCLE2005) return creerCercle3d(e.pt1(), e.pt2(), e.pt4());
+  if (normeVect3(difference3d(e.pt1(), e.pt2())) <= 0.0f) return nullptr;
   return creerArc3d(e.pt1(), e.pt2(), e.pt3(), e.pt4());
 }
 
@@ -139,7 +142,10 @@ bool t_elementDxf2005::GetRange(t_vect3& p_min, t_vect3& p_max) const {
       return true;
     case t_fonction2005::F_CIRCLE2005:
     case t_fonction2005::F_ARC2005:
-      return polygoneCourbe(*this)->GetRange(p_min, p_max);
+      if (const auto poly = polygoneCourbe(*this)) return poly->GetRange(p_min, p_max);
+      p_min = f_pt1;
+      p_max = f_pt1;
+      return true;
     case t_fonction2005::F_POINT2005:
       p_min = f_pt1;
       p_max = f_pt1;
@@ -177,9 +183,11 @@ std::unique_ptr<t_polygone_2d> t_elementDxf2005::CreatePolyline2dFromElement(con
       return transformerListeBloc2d(ligne, p_basePoint, p_translation, p_rotation, p_echelle, p_symX, p_symY);
     }
     case t_fonction2005::F_CIRCLE2005:
-    case t_fonction2005::F_ARC2005:
-      return transformerListeBloc2d(*polygoneCourbe(*this), p_basePoint, p_translation, p_rotation, p_echelle, p_symX,
-                                    p_symY);
+    case t_fonction2005::F_ARC2005: {
+      const auto poly = polygoneCourbe(*this);
+      if (!poly) return nullptr;
+      return transformerListeBloc2d(*poly, p_basePoint, p_translation, p_rotation, p_echelle, p_symX, p_symY);
+    }
     case t_fonction2005::F_POLYLINE2005:
       return transformerListeBloc2d(f_listePoint ? *f_listePoint : t_liste_vect3(), p_basePoint, p_translation,
                                     p_rotation, p_echelle, p_symX, p_symY);

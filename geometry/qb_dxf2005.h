@@ -145,8 +145,9 @@ class t_elementDxf2005 {
   void Setliste_facette(std::unique_ptr<t_liste_facette> p_value) { f_listeFacette = std::move(p_value); }
 
   // ---- Geometric services
-  // Bounding box and true; false with (0, 0, 0) twice for a TEXT (its extent
-  // is unknown), for a polyline without vertices and for an unknown kind.
+  // Bounding box and true (an arc whose start is its centre: that point);
+  // false with (0, 0, 0) twice for a TEXT (its extent is unknown), for a
+  // polyline without vertices and for an unknown kind.
   bool GetRange(t_vect3& p_min, t_vect3& p_max) const;
   // Multiplies the five points, every vertex and the text height.
   void Scale(float p_scaleFactor);
@@ -154,7 +155,8 @@ class t_elementDxf2005 {
   void ZAxisUp();
   // The entity's geometry placed by transformerPointBloc2d (a line: its two
   // ends; a circle or an arc: the points of creerCercle3d or creerArc3d; a
-  // polyline: its vertices); null for a point or a text.
+  // polyline: its vertices); null for a point, a text and an arc whose
+  // start is its centre (a file's ARC of radius 0, which draws nothing).
   std::unique_ptr<t_polygone_2d> CreatePolyline2dFromElement(const t_vect3& p_basePoint, const t_vect3& p_translation,
                                                               const t_vect3& p_rotation, const t_vect3& p_echelle,
                                                               bool p_symX, bool p_symY) const;
@@ -394,12 +396,15 @@ class t_fichierDxf2005 {
   // ---- Writer (qb_dxf2005Ecriture.cpp)
   // The lines of the DXF file, without line ends: header with the extents,
   // tables (the layer table holds the five fixed layers, then the
-  // document's layers, then any other layer an entity, block or insert
-  // names), block definitions other than the default block, then the
-  // entities of the default block and the inserts. When the document has no
-  // insert, every other block definition is placed once by an insert at its
-  // holder's placement, so that nothing drawn is lost. Names and texts have
-  // their line breaks turned into spaces; an empty layer is written "0".
+  // document's layers, whose colours win over a fixed layer of the same
+  // name, then any other layer an entity, block or insert names), block
+  // definitions other than the default block and the model and paper space
+  // containers of a read file, then the entities of the default block and
+  // the inserts. When the document has no insert, every other block
+  // definition is placed once by an insert at its holder's placement, so
+  // that nothing drawn is lost. Names and texts have their line breaks
+  // turned into spaces, names their reserved characters and the letters
+  // Windows-1252 lacks into "_"; an empty layer is written "0".
   // Throws std::invalid_argument as SaveToDXFStringList of an entity, or
   // for a placement or base point that is not finite; p_stringList is then
   // left as it was.
@@ -440,10 +445,11 @@ class t_fichierDxf2005 {
   // its SEQEND), set p_colorIndex (the first 62 group that is an integer;
   // 256, by layer, without one) and fill the entity's layer, kind, points,
   // lists and text values. Coordinates are world coordinates (the arbitrary
-  // axis algorithm applied); a closed LWPOLYLINE or POLYLINE ends with its
-  // closing segment. Throw ErreurLectureDxf for a number that does not read,
-  // a text that ends inside the entity, a null extrusion direction or a
-  // face index past the mesh's vertices.
+  // axis algorithm applied); 2D polylines stand at their elevation (38 of
+  // an LWPOLYLINE, the header's 30 of a POLYLINE); a closed LWPOLYLINE or
+  // POLYLINE ends with its closing segment. Throw ErreurLectureDxf for a
+  // number that does not read, a text that ends inside the entity, a null
+  // extrusion direction or a face index past the mesh's vertices.
   static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
   static void LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,

@@ -39,9 +39,10 @@ std::string surUneLigne(std::string_view s) {
 }
 
 // A layer or block name as DXF accepts it: trimmed, the characters the
-// format reserves replaced by "_", `parDefaut` when nothing is left.
+// format reserves and those the file's code page lacks (which it would
+// write "?") replaced by "_", `parDefaut` when nothing is left.
 std::string nomTable(std::string_view nom, std::string_view parDefaut) {
-  std::string r = surUneLigne(nom);
+  std::string r = utf8ToWindows1252(surUneLigne(nom));
   for (char& c : r) {
     if (static_cast<unsigned char>(c) < ' ' || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
       c = '_';
@@ -49,8 +50,7 @@ std::string nomTable(std::string_view nom, std::string_view parDefaut) {
   }
   const auto debut = r.find_first_not_of(' ');
   if (debut == std::string::npos) return std::string(parDefaut);
-  r = r.substr(debut, r.find_last_not_of(' ') - debut + 1);
-  return r;
+  return windows1252ToUtf8(r.substr(debut, r.find_last_not_of(' ') - debut + 1));
 }
 
 std::string nomCalque(std::string_view nom) { return nomTable(nom, "0"); }
@@ -152,6 +152,18 @@ class t_tableCalques {
   void ajouter(const std::string& nom, int couleur) {
     if (cles_.insert(caseFoldedKey(nom)).second) lignes_.emplace_back(nom, couleur);
   }
+  // A layer of the document's own table: its colour wins over a fixed row
+  // of the same name, so that the layer opens as the document holds it.
+  void ajouterDuDocument(const std::string& nom, int couleur) {
+    const std::string cle = caseFoldedKey(nom);
+    if (cles_.insert(cle).second) {
+      lignes_.emplace_back(nom, couleur);
+      return;
+    }
+    for (auto& [nomLigne, couleurLigne] : lignes_) {
+      if (caseFoldedKey(nomLigne) == cle) couleurLigne = couleur;
+    }
+  }
   void ecrire(t_lignes& l) const {
     l.insert(l.end(), {"  0", "TABLE", "  2", "LAYER", " 70", entier6(static_cast<int>(lignes_.size()))});
     for (const auto& [nom, couleur] : lignes_) {
@@ -192,12 +204,23 @@ struct t_blocEcrit {
   std::string nom;
 };
 
+// The model and paper space containers of a read file ("*Model_Space",
+// "*Paper_Space", "*Paper_Space0", ...) are layouts, not blocks to place:
+// written as blocks they would be inserted into the drawing.
+bool estEspaceDeMiseEnPage(std::string_view nom) {
+  nom = trimmer(nom);
+  for (const std::string_view espace : {"*Model_Space", "*Paper_Space"}) {
+    if (nom.size() >= espace.size() && texteEgalSansCasse(nom.substr(0, espace.size()), espace)) return true;
+  }
+  return false;
+}
+
 std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc) {
   std::vector<t_blocEcrit> blocs;
   std::set<std::string> pris{caseFoldedKey("DEFAULT_BLOC")};
   for (int i = 1; i < listeBloc.Count(); ++i) {
     const t_instanceBloc& detenteur = listeBloc.GET_element(i);
-    if (!detenteur.bloc()) continue;
+    if (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) continue;
     std::string nom = nomTable(detenteur.bloc()->identificateur(), "BLOC");
     for (int n = 2; pris.contains(caseFoldedKey(nom)); ++n) {
       nom = nomTable(detenteur.bloc()->identificateur(), "BLOC") + "_" + entierVersChaine(n);
@@ -292,7 +315,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   t_tableCalques calques;
   for (std::size_t i = 0; i < f_liste_Layers.size(); ++i) {
     const int couleur = i < static_cast<std::size_t>(f_listeColor.Count()) ? f_listeColor[static_cast<int>(i)] : 7;
-    calques.ajouter(nomCalque(f_liste_Layers[i]), couleurCalque(couleur));
+    calques.ajouterDuDocument(nomCalque(f_liste_Layers[i]), couleurCalque(couleur));
   }
   const t_blocDxf2005* defaut = f_listeBloc.Count() > 0 ? f_listeBloc.GET_element(0).bloc() : nullptr;
   if (defaut) calquesDuBloc(calques, *defaut);

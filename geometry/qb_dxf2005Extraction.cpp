@@ -50,9 +50,9 @@ void t_fichierDxf2005::ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePoly
     const t_blocDxf2005* bloc = instance.bloc();
     if (bloc == nullptr) return;
     for (int k = 0; k < bloc->Count(); ++k) {
-      const t_elementDxf2005& e = bloc->GET_element(k);
-      if (arcSansRayon(e)) continue;
-      if (auto poly = e.CreatePolyline2dFromElement(instance)) p_listePolylines.Ajouter(std::move(poly));
+      if (auto poly = bloc->GET_element(k).CreatePolyline2dFromElement(instance)) {
+        p_listePolylines.Ajouter(std::move(poly));
+      }
     }
   };
   for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) ajouterInstance(f_listeInstanceBloc.GET_element(i));

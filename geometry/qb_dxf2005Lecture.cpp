@@ -37,6 +37,7 @@ constexpr float kBulgeNul = 1e-8f;
 
 // DXF flags of POLYLINE (70) and LWPOLYLINE (70).
 constexpr int kFlagFerme = 1;
+constexpr int kFlag3d = 8;
 constexpr int kFlagMaillage = 16;
 constexpr int kFlagPolyface = 64;
 // Flag of a VERTEX that is a face record.
@@ -485,8 +486,10 @@ void t_fichierDxf2005::SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_e
   couleurDXFVersRGB(p_colorIndex, parLayer, couleur);
   if (parLayer) {
     couleur = t_coulRGB{};  // a layer missing from the table leaves the entity black
+    // The table's names are trimmed: so is the entity's for the look-up.
+    const std::string_view layer = trimmer(p_element.layer());
     for (std::size_t k = 0; k < f_liste_Layers.size(); ++k) {
-      if (!texteEgalSansCasse(f_liste_Layers[k], p_element.layer())) continue;
+      if (!texteEgalSansCasse(f_liste_Layers[k], layer)) continue;
       bool encoreParLayer = false;
       couleurDXFVersRGB(f_listeColor[static_cast<int>(k)], encoreParLayer, couleur);
       if (encoreParLayer) couleur = t_coulRGB{};
@@ -663,6 +666,7 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
   Extrusion extrusion;
   std::optional<t_mat44> M;
   int flags = 0;
+  std::optional<float> elevation;  // the z of the header's point (10, 20, 30)
   bool enTete = true;
   auto points = std::make_unique<t_liste_vect3>();
   auto faces = std::make_unique<t_liste_facette>();
@@ -687,6 +691,8 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
         lignesFaces.push_back(p_indice);
         continue;
       }
+      // A 2D polyline's vertices stand at its elevation, whatever z they say.
+      if (elevation && (flags & (kFlag3d | kFlagMaillage | kFlagPolyface)) == 0) v.point.z = *elevation;
       const t_vect3 p = M ? transformerPoint3d(*M, v.point) : v.point;
       ajouterApresBulge(*points, p, extrusion.N, bulgePrecedent);
       if (nbSommets++ == 0) premierSommet = p;
@@ -701,6 +707,7 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
     }
     if (!enTete || commun.lire(c) || extrusion.lire(c, p_indice)) continue;
     if (c.code == 70) flags = entier(trimmer(c.valeur)).value_or(0);
+    if (c.code == 30) elevation = nombre(c, p_indice);
   }
   if (!fin) finDansRecord(p_lignes, "the POLYLINE entity");
   if ((flags & kFlagFerme) != 0 && (flags & (kFlagMaillage | kFlagPolyface)) == 0 && nbSommets > 0) {

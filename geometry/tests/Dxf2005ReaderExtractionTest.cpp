@@ -148,6 +148,34 @@ TEST(Dxf2005ReaderExtraction, DrawingEntitiesAreUnplacedAndEveryPolylineCountsFo
   EXPECT_EQ(plan.Count(), 8);  // the point drops out
 }
 
+// A file of another program with object coordinates, elevations, bulges
+// and a mirrored, turned insert extracts the world points that program
+// draws (noted from ezdxf's own paths).
+TEST(Dxf2005ReaderExtraction, ObjectCoordinatesOfAnotherProgramsFile) {
+  t_fichierDxf2005 doc;
+  lireFixture(doc, "ezdxf_ocs.dxf");
+  const Extraction3d x(doc);
+  ASSERT_EQ(x.polylignes.Count(), 4);
+  const auto bouts = [&](int i, t_vect3 debut, t_vect3 fin) {
+    SCOPED_TRACE(i);
+    const t_polygone_3d& p = x.polylignes.GET_element(i);
+    ASSERT_GE(p.Count(), 2);
+    attendrePoint(p[0], debut, kTol);
+    attendrePoint(p[p.Count() - 1], fin, kTol);
+  };
+  // The insert's line: base point at (10, 5, 1), scaled (2, -1, 1), turned 30 degrees.
+  bouts(0, {10, 5, 1}, {13.9641f, 6.1340f, 2});
+  // The 2D POLYLINE at elevation 5 about (0, 0, -1), a bulge on its first vertex.
+  bouts(1, {-1, 2, -5}, {-5, 1, -5});
+  EXPECT_GT(x.polylignes.GET_element(1).Count(), 3);
+  // The closed LWPOLYLINE at elevation 2 about (0, 0.6, 0.8).
+  bouts(2, {0, 1.2f, 1.6f}, {0, 1.2f, 1.6f});
+  // The ARC from 20 to 250 degrees about (1, 1, 1) / sqrt(3).
+  bouts(3, {-1.39974f, 2.67233f, 3.92356f}, {1.45939f, 1.90623f, 1.83053f});
+  const t_polygone_3d& arc = x.polylignes.GET_element(3);
+  attendrePoint(arc[arc.Count() / 2], {0.6311f, 0.0453f, 4.5197f}, 1e-3f);
+}
+
 TEST(Dxf2005ReaderExtraction, ArcWithoutRadiusDrawsNothing) {
   t_fichierDxf2005 doc;
   std::istringstream in(
@@ -159,6 +187,16 @@ TEST(Dxf2005ReaderExtraction, ArcWithoutRadiusDrawsNothing) {
   t_liste_polygone_2d plan;
   doc.ExtraireListePolyLines2D(plan);
   EXPECT_EQ(plan.Count(), 1);
+
+  // Nor does it as an entity of its own: its range is its centre.
+  const t_elementDxf2005& arc = doc.listeBloc().GET_element(0).bloc()->GET_element(0);
+  EXPECT_EQ(arc.CreatePolyline2dFromElement(doc.listeBloc().GET_element(0)), nullptr);
+  t_vect3 mn, mx;
+  EXPECT_TRUE(arc.GetRange(mn, mx));
+  attendrePoint(mn, {0, 0, 0});
+  attendrePoint(mx, {0, 0, 0});
+  EXPECT_TRUE(doc.GetRange(mn, mx));
+  attendrePoint(mx, {1, 0, 0});
 }
 
 // ---- Written by the writer, read back
@@ -300,6 +338,23 @@ TEST(Dxf2005ReaderExtraction, WrittenDocumentReadsBackEqual) {
             std::vector<t_facette>(apres.faces.begin(), apres.faces.end()));
   EXPECT_EQ(std::vector<bool>(avant.maillages.begin(), avant.maillages.end()),
             std::vector<bool>(apres.maillages.begin(), apres.maillages.end()));
+
+  // And the same 2D polylines.
+  t_liste_polygone_2d plan, planRelu;
+  original.ExtraireListePolyLines2D(plan);
+  relu.ExtraireListePolyLines2D(planRelu);
+  ASSERT_EQ(plan.Count(), planRelu.Count());
+  EXPECT_EQ(plan.Count(), avant.polylignes.Count() - 1);  // the point has no 2D polyline
+  for (int i = 0; i < plan.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const t_polygone_2d& a = plan.GET_element(i);
+    const t_polygone_2d& b = planRelu.GET_element(i);
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int k = 0; k < a.Count(); ++k) {
+      EXPECT_NEAR(a[k].x, b[k].x, kTol);
+      EXPECT_NEAR(a[k].y, b[k].y, kTol);
+    }
+  }
 }
 
 }  // namespace

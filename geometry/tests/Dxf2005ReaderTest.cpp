@@ -273,6 +273,49 @@ TEST(Dxf2005Reader, LayerTableEntriesKeepThePreviousColour) {
   EXPECT_EQ(doc.listeColor()[2], 3);  // a colour that is no integer is passed over
 }
 
+// Colour 256, given or implied by a missing 62, is the colour of the
+// entity's layer in the table, wherever the entity stands; the extraction
+// hands that colour on.
+TEST(Dxf2005Reader, ByLayerColoursComeFromTheLayerTable) {
+  const std::string tables =
+      "  0|SECTION|  2|TABLES|  0|TABLE|  2|LAYER|  0|LAYER|  2|Rouge| 62|1|  0|LAYER|  2|Eteint| 62|-5|"
+      "  0|LAYER|  2|ParCalque| 62|256|  0|ENDTAB|  0|ENDSEC|";
+  const std::string blocs = "  0|SECTION|  2|BLOCKS|  0|BLOCK|  2|B|  0|LINE|  8|ROUGE| 11|1|  0|ENDBLK|  0|ENDSEC|";
+  struct Cas {
+    const char* layer;
+    const char* couleur;  // the 62 group, none when empty
+    t_coulRGB attendue;
+  };
+  const Cas cas[] = {
+      {"Rouge", "", kRouge},       {" rouge ", "", kRouge},   {"Rouge", "256", kRouge},  {"Eteint", "", kBleu},
+      {"ParCalque", "", kNoir},    {"Absent", "", kNoir},     {"Rouge", "0", kNoir},     {"Rouge", "3", kVert},
+  };
+  std::string lignes;
+  for (const Cas& c : cas) {
+    lignes += "  0|LINE|  8|" + std::string(c.layer) + "| 11|1|";
+    if (*c.couleur != '\0') lignes += " 62|" + std::string(c.couleur) + "|";
+  }
+  t_fichierDxf2005 doc;
+  const auto r = lire(doc, dxf(tables + blocs + "  0|SECTION|  2|ENTITIES|  0|INSERT|  2|B|" + lignes +
+                               "  0|ENDSEC|  0|EOF"));
+  ASSERT_TRUE(r) << r.description;
+  ASSERT_EQ(blocDefaut(doc).Count(), static_cast<int>(std::size(cas)));
+  for (std::size_t i = 0; i < std::size(cas); ++i) {
+    EXPECT_EQ(entite(doc, static_cast<int>(i)).Color(), cas[i].attendue) << i << " " << cas[i].layer;
+  }
+  const t_elementDxf2005& dansBloc = doc.listeBloc().GET_element(1).bloc()->GET_element(0);
+  EXPECT_EQ(dansBloc.Color(), kRouge);
+
+  t_liste_polygone_3d polylignes;
+  t_liste_CoulRGB couleurs;
+  t_liste_facette faces;
+  t_liste_CoulRGB couleursFaces;
+  doc.ExtraireListePolyLines3DEtListeFacettes(polylignes, couleurs, faces, couleursFaces, nullptr);
+  ASSERT_EQ(couleurs.Count(), 1 + static_cast<int>(std::size(cas)));
+  EXPECT_EQ(couleurs[0], kRouge);  // the insert's line
+  for (std::size_t i = 0; i < std::size(cas); ++i) EXPECT_EQ(couleurs[static_cast<int>(i) + 1], cas[i].attendue) << i;
+}
+
 TEST(Dxf2005Reader, ValuesThatAreNoIntegerArePassedOver) {
   t_fichierDxf2005 doc;
   // The first 62 group that is an integer gives the colour.
@@ -340,6 +383,18 @@ TEST(Dxf2005Reader, PolylineClosingAndMissingSeqend) {
   t_fichierDxf2005 extrude;
   const auto& e = seule(extrude, "  0|POLYLINE|210|0|220|0|230|-1|  0|VERTEX| 10|1| 20|2| 30|3|  0|SEQEND");
   attendrePoint((*e.listePoint())[0], {-1, 2, -3});
+
+  // A 2D polyline's vertices stand at the elevation of its header; a 3D
+  // polyline's keep their own z.
+  t_fichierDxf2005 plan;
+  const auto& p2d = seule(plan, "  0|POLYLINE| 30|5|210|0|220|0|230|-1|  0|VERTEX| 10|1| 20|2|  0|VERTEX| 10|3| 20|4|"
+                                " 30|0|  0|SEQEND");
+  ASSERT_EQ(p2d.listePoint()->Count(), 2);
+  attendrePoint((*p2d.listePoint())[0], {-1, 2, -5});
+  attendrePoint((*p2d.listePoint())[1], {-3, 4, -5});
+  t_fichierDxf2005 espace;
+  const auto& p3d = seule(espace, "  0|POLYLINE| 30|5| 70|8|  0|VERTEX| 10|1| 20|2| 30|3|  0|SEQEND");
+  attendrePoint((*p3d.listePoint())[0], {1, 2, 3});
 
   // Without SEQEND the polyline ends at the next record, which is read.
   t_fichierDxf2005 doc;

@@ -476,8 +476,10 @@ TEST_F(Dxf2005WriterEzdxf, UnusualDocumentsOpenWithoutAuditErrors) {
   ajouterBloc(*d, "", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 1, 0}, "x/y"));
   ajouterBloc(*d, "p:q", {2, 0, 0}).ajouter(cercle({2, 0, 0}, {3, 0, 0}, {1, 1, 1}, "Cercles"));
   ajouterBloc(*d, "P_Q", {0, 0, 0}).ajouter(arc({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, "Arcs"));
+  // Names with letters the file's code page lacks ("Ω", "Ψ" in UTF-8).
+  ajouterBloc(*d, "\xCE\xA8", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {0, 4, 0}, "\xCE\xA9"));
   docs.push_back(std::move(d));
-  const std::vector<std::size_t> nbEntites = {0, 2 + 3 + 3 + 3};  // model, blocks, placed copies
+  const std::vector<std::size_t> nbEntites = {0, 2 + 4 + 4 + 4};  // model, blocks, placed copies
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const auto fichier = dir / ("doc" + std::to_string(i) + ".dxf");
     docs[i]->SaveToDXFFile(fichier);
@@ -503,4 +505,72 @@ TEST(Dxf2005Writer, NumbersIgnoreTheLocale) {
   std::setlocale(LC_ALL, ancienne.c_str());
   EXPECT_EQ(l[7], "1234.500000");
   EXPECT_EQ(l[9], "-0.250000");
+}
+
+// A drawing read from another program's file and written again opens in
+// ezdxf with the same layers, entities and colours; entities that took
+// their layer's colour are written with it.
+TEST_F(Dxf2005WriterEzdxf, ReadDrawingWrittenAgainKeepsLayersEntitiesAndColours) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  t_fichierDxf2005 doc;
+  const auto lu = doc.LireDXFFromFile(std::filesystem::path(SAIL_TEST_DATA_DIR) / "ezdxf_r2004.dxf");
+  ASSERT_TRUE(lu) << lu.description;
+  const Lignes l = ecrire(doc);
+  // The file's model and paper space containers are no blocks of ours.
+  for (const auto& s : l) EXPECT_EQ(s.find("_Space"), std::string::npos) << s;
+
+  const auto fichier = dir / "relu.dxf";
+  doc.SaveToDXFFile(fichier);
+  const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+  if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_FALSE(r.lignes.empty());
+  // No error; ezdxf's auditor fixes one SEQEND of the block's polyline, as
+  // it does on the R12 files ezdxf writes itself.
+  ASSERT_EQ(r.lignes.front().rfind("AUDIT\t0\t", 0), 0u) << r.lignes.front();
+
+  std::vector<std::pair<std::string, int>> calques;
+  std::vector<EntiteLue> entites;
+  for (const auto& s : r.lignes) {
+    const auto champs = decouper(s);
+    if (champs[0] == "LAYER") calques.emplace_back(champs[1], std::stoi(champs[2]));
+    if (champs[0] == "ENTITY") entites.push_back(lireEntite(champs));
+  }
+  // The document's layers keep their colours, "0" included.
+  for (const auto& [nom, couleur] :
+       std::vector<std::pair<std::string, int>>{{"0", 7}, {"Defpoints", 7}, {"RED", 1}, {"GREEN", 3}}) {
+    EXPECT_NE(std::find(calques.begin(), calques.end(), std::pair{nom, couleur}), calques.end()) << nom;
+  }
+
+  const t_blocDxf2005& modele = blocDefaut(doc);
+  const auto sommets = [](const t_elementDxf2005& e) {
+    const int faces = e.liste_facette() ? e.liste_facette()->Count() : 0;
+    return std::to_string(e.listePoint()->Count()) + " " + std::to_string(faces);
+  };
+  const t_elementDxf2005& tri = doc.listeBloc().GET_element(3).bloc()->GET_element(0);
+  // The 3DFACE comes back as the one-face mesh the model holds.
+  const std::vector<EntiteLue> attendues = {
+      {"*MODEL", "LINE", "0", 5, "", {0, 0, 0, 3, 4, 0}},
+      {"*MODEL", "CIRCLE", "0", 2, "", {-1, 2, -3, 2}},  // centre (1, 2, 3) about (0, 0, -1)
+      {"*MODEL", "ARC", "0", 1, "", {0, 0, 0, 1, 1, 0, 0, 0, 1, 0}},
+      {"*MODEL", "POLYLINE", "0", 6, sommets(modele.GET_element(3)), {}},
+      {"*MODEL", "POLYLINE", "GREEN", 3, "4 2", {}},
+      {"*MODEL", "POLYLINE", "0", 4, "4 1", {}},
+      {"*MODEL", "POINT", "0", 3, "", {7, 8, 9}},
+      {"*MODEL", "INSERT", "0", 256, "TRI", {}},
+      {"INSERT:TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
+      {"TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
+  };
+  ASSERT_EQ(entites.size(), attendues.size());
+  for (std::size_t i = 0; i < attendues.size(); ++i) {
+    const auto& a = attendues[i];
+    const auto& e = entites[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.proprietaire, a.proprietaire);
+    EXPECT_EQ(e.type, a.type);
+    EXPECT_EQ(e.calque, a.calque);
+    EXPECT_EQ(e.couleur, a.couleur);
+    EXPECT_EQ(e.extra, a.extra);
+    ASSERT_EQ(e.geometrie.size(), a.geometrie.size());
+    for (std::size_t k = 0; k < a.geometrie.size(); ++k) EXPECT_NEAR(e.geometrie[k], a.geometrie[k], 1e-3);
+  }
 }

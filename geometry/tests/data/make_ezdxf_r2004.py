@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes ezdxf_r2004.dxf, the reader's fixture from an independent writer.
+"""Writes ezdxf_r2004.dxf and ezdxf_ocs.dxf, the reader's fixtures from an independent writer.
 
 Run once with Debian's python3-ezdxf: /usr/bin/python3 make_ezdxf_r2004.py
 The drawing (all coordinates in drawing units):
@@ -36,3 +36,19 @@ msp.add_3dface([(0, 0, 5), (1, 0, 5), (1, 1, 5), (0, 1, 5)], dxfattribs={"color"
 msp.add_point((7, 8, 9), dxfattribs={"color": 3})
 
 doc.saveas("ezdxf_r2004.dxf")
+
+# ezdxf_ocs.dxf: object coordinates, elevations, bulges and a placed block,
+# with the world points ezdxf itself gives (ezdxf.path.make_path, and
+# virtual_entities for the INSERT) noted in the test that reads it.
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+msp.add_polyline2d([(1, 2, 0.5), (3, 4, 0), (5, 1, 0)], format="xyb",
+                   dxfattribs={"elevation": (0, 0, 5), "extrusion": (0, 0, -1)})
+msp.add_lwpolyline([(0, 0, 0, 0, 0.3), (2, 0, 0, 0, -0.7), (2, 2, 0, 0, 0)], format="xyseb", close=True,
+                   dxfattribs={"elevation": 2, "extrusion": (0, 0.6, 0.8)})
+unit = 1 / 3 ** 0.5
+msp.add_arc((1, 2, 3), 2, 20, 250, dxfattribs={"extrusion": (unit, unit, unit)})
+blk = doc.blocks.new(name="B", base_point=(1, 2, 0))
+blk.add_line((1, 2, 0), (3, 3, 1))
+msp.add_blockref("B", (10, 5, 1), dxfattribs={"rotation": 30, "xscale": 2, "yscale": -1, "zscale": 1})
+doc.saveas("ezdxf_ocs.dxf")
