@@ -218,6 +218,22 @@ EntiteLue lireEntite(const std::vector<std::string>& champs) {
   return e;
 }
 
+void attendreEntites(const std::vector<EntiteLue>& entites, const std::vector<EntiteLue>& attendues) {
+  ASSERT_EQ(entites.size(), attendues.size());
+  for (std::size_t i = 0; i < attendues.size(); ++i) {
+    const auto& a = attendues[i];
+    const auto& e = entites[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.proprietaire, a.proprietaire);
+    EXPECT_EQ(e.type, a.type);
+    EXPECT_EQ(e.calque, a.calque);
+    EXPECT_EQ(e.couleur, a.couleur);
+    EXPECT_EQ(e.extra, a.extra);
+    ASSERT_EQ(e.geometrie.size(), a.geometrie.size());
+    for (std::size_t k = 0; k < a.geometrie.size(); ++k) EXPECT_NEAR(e.geometrie[k], a.geometrie[k], 1e-3);
+  }
+}
+
 }  // namespace
 
 class Dxf2005WriterEzdxf : public testsupport::WithTempFolder {};
@@ -266,19 +282,7 @@ TEST_F(Dxf2005WriterEzdxf, WrittenDrawingOpensInAnIndependentReader) {
       {"Panneau", "LINE", "Blocs", 251, "", {1, 0, 0, 2, 0, 0}},
       {"Panneau", "ARC", "Blocs", 5, "", {1, 0, 0, 1, 2, 0, 0, 1, 1, 0}},
   };
-  ASSERT_EQ(entites.size(), attendues.size());
-  for (std::size_t i = 0; i < attendues.size(); ++i) {
-    const auto& a = attendues[i];
-    const auto& e = entites[i];
-    SCOPED_TRACE(i);
-    EXPECT_EQ(e.proprietaire, a.proprietaire);
-    EXPECT_EQ(e.type, a.type);
-    EXPECT_EQ(e.calque, a.calque);
-    EXPECT_EQ(e.couleur, a.couleur);
-    EXPECT_EQ(e.extra, a.extra);
-    ASSERT_EQ(e.geometrie.size(), a.geometrie.size());
-    for (std::size_t k = 0; k < a.geometrie.size(); ++k) EXPECT_NEAR(e.geometrie[k], a.geometrie[k], 1e-3);
-  }
+  attendreEntites(entites, attendues);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,17 +564,5 @@ TEST_F(Dxf2005WriterEzdxf, ReadDrawingWrittenAgainKeepsLayersEntitiesAndColours)
       {"INSERT:TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
       {"TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
   };
-  ASSERT_EQ(entites.size(), attendues.size());
-  for (std::size_t i = 0; i < attendues.size(); ++i) {
-    const auto& a = attendues[i];
-    const auto& e = entites[i];
-    SCOPED_TRACE(i);
-    EXPECT_EQ(e.proprietaire, a.proprietaire);
-    EXPECT_EQ(e.type, a.type);
-    EXPECT_EQ(e.calque, a.calque);
-    EXPECT_EQ(e.couleur, a.couleur);
-    EXPECT_EQ(e.extra, a.extra);
-    ASSERT_EQ(e.geometrie.size(), a.geometrie.size());
-    for (std::size_t k = 0; k < a.geometrie.size(); ++k) EXPECT_NEAR(e.geometrie[k], a.geometrie[k], 1e-3);
-  }
+  attendreEntites(entites, attendues);
 }
