@@ -3,6 +3,7 @@
 #include "geometry/Kv_decla_matrice.h"
 #include "geometry/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -269,6 +270,33 @@ bool t_courbe::deplacerExtremitePlan(int id, const t_vect2& p_position) {
   return true;
 }
 
+bool t_courbe::positionPointCommunPlan(int id, int p_idActif, t_vect2& p_position) const {
+  if (id == 0) {
+    p_position = {f_point1.x, f_point1.y};
+  } else if (id == 2) {
+    p_position = {f_point2.x, f_point2.y};
+  } else if (id == p_idActif) {
+    const t_vect3 p = Point_a(f_temps_actif);
+    p_position = {p.x, p.y};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool t_courbe::positionPointCommunAdim(int id, int p_idActif, t_vect2& p_position) const {
+  if (id == 0) {
+    p_position = {0.0f, 0.0f};
+  } else if (id == 2) {
+    p_position = {1.0f, 0.0f};
+  } else if (id == p_idActif) {
+    p_position = {f_temps_actif, Creux_a(f_temps_actif)};
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::optional<t_vect2> t_courbe::planVersAdimCorde(const t_vect2& p_plan) const {
   const t_vect2 p1{f_point1.x, f_point1.y};
   t_vect2 u = difference2d(p1, {f_point2.x, f_point2.y});
@@ -286,6 +314,19 @@ std::optional<t_vect2> t_courbe::planVersAdimCorde(const t_vect2& p_plan) const 
 float t_courbe::facteurEtirement(const t_vect3& p_point1, const t_vect3& p_point2) const {
   const float k = static_cast<float>(ext(distance3d(p_point1, p_point2)) / GetLc());
   return std::isfinite(k) && k > 0.0f ? k : 1.0f;
+}
+
+void t_courbe::etirerCreux(const t_vect3& p_point1, const t_vect3& p_point2, float& p_va) {
+  const float k = facteurEtirement(p_point1, p_point2);
+  p_va = p_va / k;
+  etirerRepere(p_point1, p_point2, k);
+}
+
+void t_courbe::inverserCreux(float& p_va, float& p_po) {
+  std::swap(f_point1, f_point2);
+  f_vectdir = multScalaire3d(f_vectdir, -1.0f);
+  p_va = -p_va;
+  p_po = std::clamp(1.0f - p_po, 0.0f, 1.0f);
 }
 
 void t_courbe::etirerRepere(const t_vect3& p_point1, const t_vect3& p_point2, float p_k) {

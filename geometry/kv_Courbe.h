@@ -265,6 +265,11 @@ class t_courbe {
   // Plan move of an end point (id 0 or 2): the point becomes (x, y, 0) and
   // vectdir the plan perpendicular of the new chord. Other ids: false.
   bool deplacerExtremitePlan(int id, const t_vect2& p_position);
+  // Position of an end point (id 0 or 2) or of the active point (id
+  // p_idActif) in the plan, as (x, y). Other ids: false, p_position as it was.
+  bool positionPointCommunPlan(int id, int p_idActif, t_vect2& p_position) const;
+  // The same in the non-dimensional plane: (0, 0), (1, 0) and (t, Creux_a(t)).
+  bool positionPointCommunAdim(int id, int p_idActif, t_vect2& p_position) const;
   // (t, c) of a plan point in the chord's own terms: t along the plan chord
   // in plan chord lengths, c across it on the side of vectdir. Empty when the
   // plan chord has no length or vectdir lies along it.
@@ -292,6 +297,16 @@ class t_courbe {
   // that the curve keeps its orientation. The kind scales its depths by
   // 1 / p_k itself.
   void etirerRepere(const t_vect3& p_point1, const t_vect3& p_point2, float p_k);
+  // etirer of a kind with one depth p_va: the depth divided by the stretch
+  // factor, then etirerRepere.
+  void etirerCreux(const t_vect3& p_point1, const t_vect3& p_point2, float& p_va);
+  // inverser of a kind with depth p_va at chord position p_po: the end points
+  // swapped, vectdir and the depth negated and the position mirrored (clamped
+  // to [0, 1]). With the chord reversed, the depth keeps its side only if
+  // both its sign and vectdir turn over; vectdir is then again the plan
+  // perpendicular of the chord when it was before, as a stream reader
+  // rebuilds it. The caller invalidates the curve.
+  void inverserCreux(float& p_va, float& p_po);
 
   t_vect3 f_point1;
   t_vect3 f_point2;

@@ -28,6 +28,10 @@ constexpr ext kToleranceBissection = 1e-6L;
 
 bool fini(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 
+// The node (0, 1 or 2) of pole id / 10 that the id's last digit r names:
+// 0 names node 1, 1 node 0, 2 node 2.
+int noeudDuChiffre(int r) { return r == 0 ? 1 : (r == 1 ? 0 : 2); }
+
 // Coordinate 0 (x) or 1 (y) of the sub-curve at parameter u.
 ext valeurMP(const t_mat42& mp, int coord, ext u) {
   return ((ext(mp[0][coord]) * u + mp[1][coord]) * u + mp[2][coord]) * u + mp[3][coord];
@@ -358,46 +362,18 @@ bool t_courbe_bezier::positionPole(int id, t_vect2& p_position) const {
   const int k = id / 10;
   const int r = id % 10;
   if (!poleExiste(k) || r > 2) return false;
-  p_position = pointAdim(k, r == 0 ? 1 : (r == 1 ? 0 : 2));
+  p_position = pointAdim(k, noeudDuChiffre(r));
   return true;
 }
 
 void t_courbe_bezier::Posi_PointControle_adim(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {0.0f, 0.0f};
-      break;
-    case 1:
-      p_position = {f_temps_actif, Creux_a(f_temps_actif)};
-      break;
-    case 2:
-      p_position = {1.0f, 0.0f};
-      break;
-    default:
-      positionPole(id, p_position);
-      break;
-  }
+  if (!positionPointCommunAdim(id, 1, p_position)) positionPole(id, p_position);
 }
 
 void t_courbe_bezier::Posi_PointControle(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {f_point1.x, f_point1.y};
-      break;
-    case 1: {
-      const t_vect3 p = Point_a(f_temps_actif);
-      p_position = {p.x, p.y};
-      break;
-    }
-    case 2:
-      p_position = {f_point2.x, f_point2.y};
-      break;
-    default: {
-      t_vect2 q;
-      if (positionPole(id, q)) p_position = AdimVersPlan(q);
-      break;
-    }
-  }
+  if (positionPointCommunPlan(id, 1, p_position)) return;
+  t_vect2 q;
+  if (positionPole(id, q)) p_position = AdimVersPlan(q);
 }
 
 bool t_courbe_bezier::deplacerPole(int id, const t_vect2& p_position, bool p_plan) {
@@ -427,28 +403,16 @@ bool t_courbe_bezier::deplacerPole(int id, const t_vect2& p_position, bool p_pla
   }
   if (id < 5) return false;
   const int k = id / 10;
-  switch (id % 10) {
-    case 0:
-      dependant(k, 1);
-      return true;
-    case 1:
-      dependant(k, 0);
-      return true;
-    case 2:
-      dependant(k, 2);
-      return true;
-    case 5:
-      independant(k, 1);
-      return true;
-    case 6:
-      independant(k, 0);
-      return true;
-    case 7:
-      independant(k, 2);
-      return true;
-    default:
-      return false;
+  const int r = id % 10;
+  // Digits 5 to 7 name the same nodes as 0 to 2, moved on their own.
+  if (r <= 2) {
+    dependant(k, noeudDuChiffre(r));
+  } else if (r >= 5 && r <= 7) {
+    independant(k, noeudDuChiffre(r - 5));
+  } else {
+    return false;
   }
+  return true;
 }
 
 void t_courbe_bezier::Depl_PointControle(int id, const t_vect2& p_position) {

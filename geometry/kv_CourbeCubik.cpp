@@ -395,41 +395,13 @@ bool t_courbe_cubik::positionAdim(int id, int p_mode, t_vect2& p_position) const
 }
 
 void t_courbe_cubik::Posi_PointControle_adim(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {0.0f, 0.0f};
-      break;
-    case 2:
-      p_position = {1.0f, 0.0f};
-      break;
-    case 7:
-      p_position = {f_temps_actif, Creux_a(f_temps_actif)};
-      break;
-    default:
-      positionAdim(id, f_mode, p_position);
-      break;
-  }
+  if (!positionPointCommunAdim(id, 7, p_position)) positionAdim(id, f_mode, p_position);
 }
 
 void t_courbe_cubik::Posi_PointControle(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {f_point1.x, f_point1.y};
-      break;
-    case 2:
-      p_position = {f_point2.x, f_point2.y};
-      break;
-    case 7: {
-      const t_vect3 p = Point_a(f_temps_actif);
-      p_position = {p.x, p.y};
-      break;
-    }
-    default: {
-      t_vect2 tc;
-      if (positionAdim(id, f_mode, tc)) p_position = AdimVersPlan(tc);
-      break;
-    }
-  }
+  if (positionPointCommunPlan(id, 7, p_position)) return;
+  t_vect2 tc;
+  if (positionAdim(id, f_mode, tc)) p_position = AdimVersPlan(tc);
 }
 
 void t_courbe_cubik::Depl_PointControle_adim(int id, const t_vect2& p_position) {
@@ -533,18 +505,11 @@ void t_courbe_cubik::suppression_point(int) {}
 void t_courbe_cubik::diviser(float) {}
 
 void t_courbe_cubik::etirer(const t_vect3& p_point1, const t_vect3& p_point2) {
-  const float k = facteurEtirement(p_point1, p_point2);
-  f_Va = f_Va / k;
-  etirerRepere(p_point1, p_point2, k);
+  etirerCreux(p_point1, p_point2, f_Va);
 }
 
 void t_courbe_cubik::inverser() {
-  std::swap(f_point1, f_point2);
-  // Negating the depth and vectdir together keeps the curve where it was
-  // (see the parabolic curve).
-  f_vectdir = multScalaire3d(f_vectdir, -1.0f);
-  f_Va = -f_Va;
-  f_Po = bornerPosition(1.0f - f_Po);
+  inverserCreux(f_Va, f_Po);
   std::swap(f_c1, f_c2);
   std::swap(f_tav, f_tar);
   std::swap(f_PoTav, f_PoTar);

@@ -56,24 +56,8 @@ void t_courbe_parabolik::Depl_PointControle(int id, const t_vect2& p_position) {
 }
 
 void t_courbe_parabolik::Posi_PointControle(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {f_point1.x, f_point1.y};
-      break;
-    case 2:
-      p_position = {f_point2.x, f_point2.y};
-      break;
-    case 7: {
-      const t_vect3 p = Point_a(f_temps_actif);
-      p_position = {p.x, p.y};
-      break;
-    }
-    case 1:
-      p_position = AdimVersPlan({f_Po, f_Va});
-      break;
-    default:
-      break;
-  }
+  if (positionPointCommunPlan(id, 7, p_position)) return;
+  if (id == 1) p_position = AdimVersPlan({f_Po, f_Va});
 }
 
 void t_courbe_parabolik::Depl_PointControle_adim(int id, const t_vect2& p_position) {
@@ -86,22 +70,8 @@ void t_courbe_parabolik::Depl_PointControle_adim(int id, const t_vect2& p_positi
 }
 
 void t_courbe_parabolik::Posi_PointControle_adim(int id, t_vect2& p_position) const {
-  switch (id) {
-    case 0:
-      p_position = {0.0f, 0.0f};
-      break;
-    case 1:
-      p_position = {f_Po, f_Va};
-      break;
-    case 2:
-      p_position = {1.0f, 0.0f};
-      break;
-    case 7:
-      p_position = {f_temps_actif, Creux_a(f_temps_actif)};
-      break;
-    default:
-      break;
-  }
+  if (positionPointCommunAdim(id, 7, p_position)) return;
+  if (id == 1) p_position = {f_Po, f_Va};
 }
 
 std::unique_ptr<t_courbe> t_courbe_parabolik::get_copy() const { return std::make_unique<t_courbe_parabolik>(*this); }
@@ -113,19 +83,11 @@ void t_courbe_parabolik::suppression_point(int) {}
 void t_courbe_parabolik::diviser(float) {}
 
 void t_courbe_parabolik::etirer(const t_vect3& p_point1, const t_vect3& p_point2) {
-  const float k = facteurEtirement(p_point1, p_point2);
-  f_Va = f_Va / k;
-  etirerRepere(p_point1, p_point2, k);
+  etirerCreux(p_point1, p_point2, f_Va);
 }
 
 void t_courbe_parabolik::inverser() {
-  std::swap(f_point1, f_point2);
-  // With the chord reversed, the depth keeps its side only if both its sign
-  // and vectdir turn over; vectdir is then again the plan perpendicular of
-  // the chord when it was before, as a stream reader rebuilds it.
-  f_vectdir = multScalaire3d(f_vectdir, -1.0f);
-  f_Va = -f_Va;
-  f_Po = bornerPosition(1.0f - f_Po);
+  inverserCreux(f_Va, f_Po);
   invalider_courbe();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -26,6 +27,20 @@ constexpr float kAngleCoinFlanc = kPi / 4;
 constexpr int kPasFlancMax = 8;
 
 // Squared distance from P to the segment A + s V, s in [0, 1], V . V = L2.
+// The distinct neighbours (A, B) of point i (over the ends of a closed
+// line) when i makes a spike, seen from them under an angle below
+// p_angleRadMin; empty otherwise. An arm of no length (every point alike)
+// makes no spike.
+std::optional<std::pair<t_vect2, t_vect2>> voisinsDePointe(const t_polygone_2d& p, int i, float p_angleRadMin) {
+  const t_vect2 P = p[i];
+  const t_vect2 A = p.PointPrecedentNonConfondu(i, true, true);
+  const t_vect2 B = p.PointSuivantNonConfondu(i, true, true);
+  if (A == P || B == P || std::fabs(angleVecteurs2d(difference2d(P, A), difference2d(P, B))) >= p_angleRadMin) {
+    return std::nullopt;
+  }
+  return std::pair{A, B};
+}
+
 ext distanceSegmentCarre(const t_vect2& P, const t_vect2& A, const t_vect2& B, ext Vx, ext Vy, ext L2) {
   const ext px = ext(P.x) - A.x;
   const ext py = ext(P.y) - A.y;
@@ -162,15 +177,12 @@ void t_polygone_2d::retirerPointesSansSupprimerPoints(float p_angleRadMin) {
   // Moving a point to the middle of its neighbours can make a new spike
   // behind it; the passes are bounded so that no shape cycles for ever.
   for (long long passe = 0; i < n && passe < kPassesParPoint * n; ++passe) {
-    const t_vect2 P = pt(i);
-    const t_vect2 A = PointPrecedentNonConfondu(i, true, true);
-    const t_vect2 B = PointSuivantNonConfondu(i, true, true);
-    // An arm of no length (every point alike) makes no spike.
-    if (A == P || B == P || std::fabs(angleVecteurs2d(difference2d(P, A), difference2d(P, B))) >= p_angleRadMin) {
+    const auto voisins = voisinsDePointe(*this, i, p_angleRadMin);
+    if (!voisins) {
       ++i;
       continue;
     }
-    items_[static_cast<std::size_t>(i)] = milieu2d(A, B);
+    items_[static_cast<std::size_t>(i)] = milieu2d(voisins->first, voisins->second);
     if (i > 0) --i;
   }
   if (ferme) items_.back() = items_.front();
@@ -208,13 +220,11 @@ void t_polygone_2d::retirerPointesSansSupprimerPointsV2(float p_angleRadMin) {
 
   int i = 0;
   for (long long passe = 0; i < n && passe < kPassesParPoint * n; ++passe) {
-    const t_vect2 P = pt(i);
-    const t_vect2 A = PointPrecedentNonConfondu(i, true, true);
-    const t_vect2 B = PointSuivantNonConfondu(i, true, true);
-    if (A == P || B == P || std::fabs(angleVecteurs2d(difference2d(P, A), difference2d(P, B))) >= p_angleRadMin) {
+    if (!voisinsDePointe(*this, i, p_angleRadMin)) {
       ++i;
       continue;
     }
+    const t_vect2 P = pt(i);
     int k = 0;
     int l = 0;
     const int e = coinFlanc(i, false, k);

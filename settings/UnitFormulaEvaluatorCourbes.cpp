@@ -1,5 +1,6 @@
 #include "settings/UnitFormulaEvaluatorCourbes.h"
 
+#include "geometry/Vect3Etendu.h"
 #include "geometry/VectorMath.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "scene/kv_triangu.h"
@@ -13,21 +14,6 @@ namespace {
 using ext = long double;
 
 constexpr ext kPi = 3.1415926535897932385L;
-
-struct V3 {
-  ext x, y, z;
-};
-
-V3 e(const t_vect3& v) { return {v.x, v.y, v.z}; }
-V3 operator-(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(ext k, const V3& v) { return {k * v.x, k * v.y, k * v.z}; }
-ext dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-ext norm(const V3& v) { return std::sqrt(dot(v, v)); }
-V3 unit(const V3& v) {
-  const ext n = norm(v);
-  return n > 0 ? (1 / n) * v : v;
-}
 
 t_courbe_cubik* cubique(t_courbe& c) { return dynamic_cast<t_courbe_cubik*>(&c); }
 const t_courbe_cubik* cubique(const t_courbe& c) { return dynamic_cast<const t_courbe_cubik*>(&c); }
@@ -45,12 +31,12 @@ float borner(float v, float bas, float haut) {
 // the measure would give 90 degrees for a flat triangle or a chord along the
 // edge, and an arbitrary angle for a chord within rounding of it.
 std::optional<ext> twistDegres(const t_courbe& p_courbe, const t_courbe& p_ref, const t_vect3& p_point) {
-  const V3 u = unit(e(p_point) - e(p_ref.Point1()));
-  const V3 v = unit(e(p_ref.Point2()) - e(p_ref.Point1()));
-  if (norm(cross(u, v)) <= toleranceGeometrique) return std::nullopt;
-  const V3 corde = e(p_courbe.Point2()) - e(p_courbe.Point1());
-  const V3 travers = corde - dot(corde, u) * u;
-  if (norm(travers) <= toleranceGeometrique * norm(corde)) return std::nullopt;
+  const t_vect3_etendu u = normerEtendu(etendre3d(p_point) - etendre3d(p_ref.Point1()));
+  const t_vect3_etendu v = normerEtendu(etendre3d(p_ref.Point2()) - etendre3d(p_ref.Point1()));
+  if (normeEtendue(produitVectorielEtendu(u, v)) <= toleranceGeometrique) return std::nullopt;
+  const t_vect3_etendu corde = etendre3d(p_courbe.Point2()) - etendre3d(p_courbe.Point1());
+  const t_vect3_etendu travers = corde - produitScalaireEtendu(corde, u) * u;
+  if (normeEtendue(travers) <= toleranceGeometrique * normeEtendue(corde)) return std::nullopt;
 
   float alpha = 0.0f, tau = 0.0f;
   MesurerAnglesPointCoin(p_ref.Point1(), p_point, p_ref.Point2(), p_courbe.Point1(), p_courbe.Point2(), alpha,

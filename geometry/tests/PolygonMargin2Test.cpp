@@ -4,6 +4,8 @@
 
 #include "geometry/VectorMath.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +16,9 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using polytest::poly;
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
+constexpr float kPi = std::numbers::pi_v<float>;
 
 float distanceAuContour(const t_polygone_2d& p, const t_vect2& X) {
   float best = 1e30f;

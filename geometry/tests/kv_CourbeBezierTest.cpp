@@ -3,6 +3,7 @@
 #include "geometry/Transform44.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
+#include "geometry/tests/CourbeTestSupport.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 
 namespace {
 
+using courbetest::CourbeAutre;
+using courbetest::expectNear;
+
 t_pole pole(t_vect2 entree, t_vect2 noeud, t_vect2 sortie) {
   return t_pole{{entree.x, entree.y, noeud.x, noeud.y, sortie.x, sortie.y}};
 }
@@ -34,33 +38,11 @@ t_courbe_bezier troisPoles() {
 
 t_vect2 point(const t_pole& p, int nd) { return {p.P[2 * nd], p.P[2 * nd + 1]}; }
 
-void expectNear(const t_vect2& a, const t_vect2& b, float tol, const std::string& quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-}
-
-void expectNear(const t_vect3& a, const t_vect3& b, float tol, const std::string& quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-  EXPECT_NEAR(a.z, b.z, tol) << quoi;
-}
-
 void expectPoles(const std::vector<t_pole>& a, const std::vector<t_pole>& b, float tol) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t k = 0; k < a.size(); ++k)
     for (int j = 0; j < 6; ++j) EXPECT_NEAR(a[k].P[j], b[k].P[j], tol) << "pole " << k << " value " << j;
 }
-
-// A curve of another kind with a given depth, for the conversions.
-class CourbeAutre : public t_courbe {
- public:
-  CourbeAutre(t_type_courbe type, std::function<float(float)> c)
-      : t_courbe({0, 0, 0}, {3, 0, 0}, {0, 3, 0}), f_type(type), f_c(std::move(c)) {}
-  t_type_courbe Gettype_courbe() const override { return f_type; }
-  float Creux_a(float t) const override { return f_c(t); }
-  t_type_courbe f_type;
-  std::function<float(float)> f_c;
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "geometry/kv_CourbeCubik.h"
 
 #include "geometry/kv_CourbeParabole.h"
+#include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <numbers>
 
 namespace {
+
+using courbetest::CourbeAutre;
+using courbetest::expectNear;
 
 struct Parametres {
   float va, po, c1, c2, tav, tar, potav, potar;
@@ -39,23 +43,6 @@ void expectParametres(const t_courbe_cubik& c, const Parametres& p, float tol, c
   EXPECT_NEAR(l.potav, p.potav, tol) << quoi << " PoTav";
   EXPECT_NEAR(l.potar, p.potar, tol) << quoi << " PoTar";
 }
-
-void expectNear(const t_vect3& a, const t_vect3& b, float tol, const std::string& quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-  EXPECT_NEAR(a.z, b.z, tol) << quoi;
-}
-
-// A curve of another kind with a given depth, for the conversions.
-class CourbeAutre : public t_courbe {
- public:
-  CourbeAutre(t_type_courbe type, std::function<float(float)> c)
-      : t_courbe({0, 0, 0}, {3, 0, 0}, {0, 3, 0}), f_type(type), f_c(std::move(c)) {}
-  t_type_courbe Gettype_courbe() const override { return f_type; }
-  float Creux_a(float t) const override { return f_c(t); }
-  t_type_courbe f_type;
-  std::function<float(float)> f_c;
-};
 
 }  // namespace
 

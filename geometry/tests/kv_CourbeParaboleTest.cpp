@@ -1,5 +1,7 @@
 #include "geometry/kv_CourbeParabole.h"
 
+#include "geometry/tests/CourbeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,21 +16,12 @@ t_courbe_parabolik parabole(float va, float po) {
   return c;
 }
 
-// A curve of another kind with a given depth, for the conversions.
-class CourbeAutre : public t_courbe {
- public:
-  CourbeAutre(t_type_courbe type, std::function<float(float)> c)
-      : t_courbe({1, 0, 0}, {1, 4, 0}, {-4, 0, 0}), f_type(type), f_c(std::move(c)) {}
-  t_type_courbe Gettype_courbe() const override { return f_type; }
-  float Creux_a(float t) const override { return f_c(t); }
-  t_type_courbe f_type;
-  std::function<float(float)> f_c;
-};
+using courbetest::CourbeAutre;
+using courbetest::expectNear;
 
-void expectNear(const t_vect3& a, const t_vect3& b, float tol, const char* quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-  EXPECT_NEAR(a.z, b.z, tol) << quoi;
+// The conversions here start from a curve on a chord along +y.
+CourbeAutre autreSurCordeY(t_type_courbe type, std::function<float(float)> c) {
+  return {type, std::move(c), {1, 0, 0}, {1, 4, 0}, {-4, 0, 0}};
 }
 
 }  // namespace
@@ -257,7 +250,7 @@ TEST(CourbeParabolik, SymmetryAndCopies) {
   EXPECT_FLOAT_EQ(d.GetVa(), 0.2f);
   EXPECT_FLOAT_EQ(d.GetPo(), 0.6f);
   // From another kind only the flag is taken.
-  CourbeAutre autre(t_type_courbe::bezier, [](float) { return 0.3f; });
+  CourbeAutre autre = autreSurCordeY(t_type_courbe::bezier, [](float) { return 0.3f; });
   autre.SetCourbeParametree(true);
   d.recopierValeurs(autre);
   EXPECT_TRUE(d.CourbeParametree());
@@ -278,7 +271,8 @@ TEST(CourbeParabolik, Conversions) {
   EXPECT_FLOAT_EQ(copie->GetPo(), 0.3f);
 
   for (const t_type_courbe type : {t_type_courbe::bezier, t_type_courbe::spolaire}) {
-    const CourbeAutre autre(type, [](float t) { return std::abs(t - 0.62f) < 1e-4f ? -0.2f : -0.1f * t * (1 - t); });
+    const CourbeAutre autre =
+        autreSurCordeY(type, [](float t) { return std::abs(t - 0.62f) < 1e-4f ? -0.2f : -0.1f * t * (1 - t); });
     const auto r = t_courbe_parabolik::convertir(autre);
     EXPECT_EQ(r->Point1(), autre.Point1());
     EXPECT_EQ(r->Point2(), autre.Point2());
@@ -287,7 +281,7 @@ TEST(CourbeParabolik, Conversions) {
     EXPECT_NEAR(r->GetVa(), -0.2f, 1e-6);
   }
   for (const t_type_courbe type : {t_type_courbe::geodesique, t_type_courbe::polyline2}) {
-    EXPECT_THROW(t_courbe_parabolik::convertir(CourbeAutre(type, [](float) { return 0.0f; })), std::invalid_argument);
+    EXPECT_THROW(t_courbe_parabolik::convertir(autreSurCordeY(type, [](float) { return 0.0f; })), std::invalid_argument);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/Transform44.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
+#include "geometry/tests/CourbeTestSupport.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "platform/GLContext.h"
 
 namespace {
+
+using courbetest::expectNear;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -46,17 +49,6 @@ t_courbe_spolaire courbe(std::initializer_list<t_vect2> n = {{0, 0}, {1, 0}}) {
 
 // Four poles: (0, 0), (0.2, 0.1), (0.7, -0.05), (1, 0).
 t_courbe_spolaire quatrePoles() { return courbe({{0, 0}, {0.2f, 0.1f}, {0.7f, -0.05f}, {1, 0}}); }
-
-void expectNear(const t_vect2& a, const t_vect2& b, float tol, const std::string& quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-}
-
-void expectNear(const t_vect3& a, const t_vect3& b, float tol, const std::string& quoi = "") {
-  EXPECT_NEAR(a.x, b.x, tol) << quoi;
-  EXPECT_NEAR(a.y, b.y, tol) << quoi;
-  EXPECT_NEAR(a.z, b.z, tol) << quoi;
-}
 
 // A curve of another kind: a depth function and, for the Bezier kind, the
 // nodes that its ids 10k give.

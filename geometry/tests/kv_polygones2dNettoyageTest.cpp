@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,7 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
+using polytest::poly;
 
 void attendrePoints(const t_liste_vect2& obtenu, const std::vector<t_vect2>& attendu, float tol = 1e-5f) {
   ASSERT_EQ(obtenu.Count(), static_cast<int>(attendu.size()));

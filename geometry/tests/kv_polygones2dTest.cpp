@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
+using polytest::poly;
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-5f) {
   EXPECT_NEAR(obtenu.x, attendu.x, tol);

@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,9 +12,10 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using polytest::poly;
+using polytest::carreSubdivise;
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
+constexpr float kPi = std::numbers::pi_v<float>;
 
 t_polygone_2d inverse(t_polygone_2d p) {
   p.inverser();
@@ -21,17 +24,6 @@ t_polygone_2d inverse(t_polygone_2d p) {
 
 // Closed square of side 10, counter-clockwise from the origin.
 t_polygone_2d carre() { return poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}); }
-
-// Closed square of side 4 with a point every unit: corners at 0, 4, 8, 12.
-t_polygone_2d carreSubdivise() {
-  std::vector<t_vect2> p;
-  for (int i = 0; i < 4; ++i) p.push_back({float(i), 0});
-  for (int i = 0; i < 4; ++i) p.push_back({4, float(i)});
-  for (int i = 0; i < 4; ++i) p.push_back({4.0f - float(i), 4});
-  for (int i = 0; i < 4; ++i) p.push_back({0, 4.0f - float(i)});
-  p.push_back({0, 0});
-  return poly(p);
-}
 
 // Open polyline of unit steps from the origin along +x whose vertex i + 1
 // turns by tours[i] (counter-clockwise positive).

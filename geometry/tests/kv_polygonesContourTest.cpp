@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,21 +12,9 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
-
-t_polygone_3d poly3(const std::vector<t_vect3>& points) {
-  t_polygone_3d p;
-  for (const t_vect3& v : points) p.ajouter(v);
-  return p;
-}
-
-void attendrePoints(const t_liste_vect2& obtenu, const std::vector<t_vect2>& attendu, float tol = 1e-4f) {
-  ASSERT_EQ(obtenu.Count(), static_cast<int>(attendu.size()));
-  for (int i = 0; i < obtenu.Count(); ++i) {
-    EXPECT_NEAR(obtenu[i].x, attendu[static_cast<std::size_t>(i)].x, tol) << "point " << i;
-    EXPECT_NEAR(obtenu[i].y, attendu[static_cast<std::size_t>(i)].y, tol) << "point " << i;
-  }
-}
+using polytest::poly;
+using polytest::poly3;
+using polytest::attendrePoints;
 
 // The square contour x in [2, 8], y in [-1, 1], closed, counter-clockwise.
 // Segment 1 is the side x = 8, segment 3 the side x = 2.

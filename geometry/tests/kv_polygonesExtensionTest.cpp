@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,23 +12,11 @@
 
 namespace {
 
+using polytest::poly;
+using polytest::poly3;
+using polytest::attendrePoints;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
-
-t_polygone_3d poly3(const std::vector<t_vect3>& points) {
-  t_polygone_3d p;
-  for (const t_vect3& v : points) p.ajouter(v);
-  return p;
-}
-
-void attendrePoints(const t_liste_vect2& obtenu, const std::vector<t_vect2>& attendu, float tol = 1e-4f) {
-  ASSERT_EQ(obtenu.Count(), static_cast<int>(attendu.size()));
-  for (int i = 0; i < obtenu.Count(); ++i) {
-    EXPECT_NEAR(obtenu[i].x, attendu[static_cast<std::size_t>(i)].x, tol) << "point " << i;
-    EXPECT_NEAR(obtenu[i].y, attendu[static_cast<std::size_t>(i)].y, tol) << "point " << i;
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Lengthening and shortening

@@ -2,6 +2,8 @@
 
 #include "geometry/VectorMath.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,7 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
+using polytest::poly;
 
 float distanceAuPoly(const t_polygone_2d& p, const t_vect2& X, bool ferme) {
   float best = 1e30f;

@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +10,8 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
-
-t_polygone_3d poly3(const std::vector<t_vect3>& points) {
-  t_polygone_3d p;
-  for (const t_vect3& v : points) p.ajouter(v);
-  return p;
-}
+using polytest::poly;
+using polytest::poly3;
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-5f) {
   EXPECT_NEAR(obtenu.x, attendu.x, tol);

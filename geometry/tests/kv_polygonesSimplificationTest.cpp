@@ -1,5 +1,7 @@
 #include "geometry/kv_polygones.h"
 
+#include "geometry/tests/PolygonesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,32 +12,15 @@
 
 namespace {
 
-t_polygone_2d poly(std::vector<t_vect2> points) { return t_polygone_2d(std::move(points)); }
-
-void attendrePoints(const t_liste_vect2& obtenu, const std::vector<t_vect2>& attendu, float tol = 1e-4f) {
-  ASSERT_EQ(obtenu.Count(), static_cast<int>(attendu.size()));
-  for (int i = 0; i < obtenu.Count(); ++i) {
-    EXPECT_NEAR(obtenu[i].x, attendu[static_cast<std::size_t>(i)].x, tol) << "point " << i;
-    EXPECT_NEAR(obtenu[i].y, attendu[static_cast<std::size_t>(i)].y, tol) << "point " << i;
-  }
-}
+using polytest::poly;
+using polytest::attendrePoints;
+using polytest::carreSubdivise;
 
 bool toutFini(const t_liste_vect2& p) {
   for (const t_vect2& v : p) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
   }
   return true;
-}
-
-// Closed square of side 4 with a point every unit: corners at 0, 4, 8, 12.
-t_polygone_2d carreSubdivise() {
-  std::vector<t_vect2> p;
-  for (int i = 0; i < 4; ++i) p.push_back({float(i), 0});
-  for (int i = 0; i < 4; ++i) p.push_back({4, float(i)});
-  for (int i = 0; i < 4; ++i) p.push_back({4.0f - float(i), 4});
-  for (int i = 0; i < 4; ++i) p.push_back({0, 4.0f - float(i)});
-  p.push_back({0, 0});
-  return poly(p);
 }
 
 // ---------------------------------------------------------------------------

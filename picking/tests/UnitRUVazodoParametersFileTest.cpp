@@ -12,18 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 const std::vector<std::string> kDefaults = {"TWS", "TWA", "BS"};
 constexpr const char* kAppFolder = "RUVazodo\\";
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 t_VIZProject studyWith(std::vector<std::string> names, std::vector<std::string> values) {
   t_VIZProject study;

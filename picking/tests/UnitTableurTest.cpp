@@ -20,13 +20,10 @@ extern char** environ;
 
 namespace {
 
+using testsupport::readAll;
+
 // Debian's interpreter, which python3-openpyxl and python3-odf install for.
 constexpr const char* kPython = "/usr/bin/python3";
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeAll(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 

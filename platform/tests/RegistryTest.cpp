@@ -15,17 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 using testsupport::ScopedEnv;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // Sets an environment variable for the life of the object.
 struct RegistryTest : testsupport::WithTempFolder {

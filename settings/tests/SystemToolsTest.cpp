@@ -24,6 +24,7 @@ using Clock = std::chrono::system_clock;
 
 namespace {
 
+using testsupport::readAll;
 using testsupport::ScopedEnv;
 
 // Counts pump runs for one scope.
@@ -32,13 +33,6 @@ struct CountingPump {
   CountingPump() { setMessagePump([this] { ++runs; }); }
   ~CountingPump() { setMessagePump({}); }
 };
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/Screens.h"
+#include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,17 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 const std::string root = "Software\\qtd\\Trov2K\\";
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // A private home for each test: the registry file, the documents folder and
 // the program's folder all lie under a fresh temporary folder.

@@ -16,18 +16,11 @@ using testsupport::ScopedEnv;
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeAll;
+
 const std::string root = kCheminRegistreTrov2K;
 const std::string policy = "\\Software\\qtd\\Trov2K\\Placesbar\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\Placesbar";
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // HOME, the XDG configuration folder (which holds the registry) and the
 // program's folder all lie in the test's own folder; the documents folder is
