@@ -453,7 +453,7 @@ bool t_courbe_bezier::IsIdPointControleValide(int p_idPoint) const {
 // Point moves
 
 void t_courbe_bezier::Posi_Indep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
   if (p_ind_Nd == 1 && (p_ind_Pole == 0 || p_ind_Pole == dernier())) return;
   poserPoint(f_listepoles[p_ind_Pole], p_ind_Nd, {p_x, p_y});
   if (f_IsPolyLine) RedresserPoignees(p_ind_Pole);
@@ -461,13 +461,13 @@ void t_courbe_bezier::Posi_Indep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, f
 }
 
 void t_courbe_bezier::Depl_Indep_adim(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd)) return;
   const t_vect2 p = pointAdim(p_ind_Pole, p_ind_Nd);
   Posi_Indep_adim(p_ind_Pole, p_ind_Nd, p.x + p_vx, p.y + p_vy);
 }
 
 void t_courbe_bezier::Posi_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
   if (p_ind_Pole == 0 || p_ind_Pole == dernier()) {
     if (p_ind_Nd != 1) Posi_Indep_adim(p_ind_Pole, p_ind_Nd, p_x, p_y);
     return;
@@ -477,7 +477,7 @@ void t_courbe_bezier::Posi_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, flo
 }
 
 void t_courbe_bezier::Depl_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_vx, p_vy)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_vx, p_vy)) return;
   const int k = p_ind_Pole;
   if (p_ind_Nd == 1) {
     for (const int nd : {0, 1, 2}) Depl_Indep_adim(k, nd, p_vx, p_vy);
@@ -500,7 +500,7 @@ void t_courbe_bezier::deplacerExtremite(bool p_premier, const t_vect2& p_positio
 }
 
 void t_courbe_bezier::Posi_Indep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
   if (p_ind_Nd == 1 && (p_ind_Pole == 0 || p_ind_Pole == dernier())) {
     deplacerExtremite(p_ind_Pole == 0, {p_x, p_y});
     return;
@@ -509,13 +509,13 @@ void t_courbe_bezier::Posi_Indep(int p_ind_Pole, int p_ind_Nd, float p_x, float 
 }
 
 void t_courbe_bezier::Depl_Indep(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd)) return;
   const t_vect2 p = pointPlan(p_ind_Pole, p_ind_Nd);
   Posi_Indep(p_ind_Pole, p_ind_Nd, p.x + p_vx, p.y + p_vy);
 }
 
 void t_courbe_bezier::Posi_Dep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
   if (p_ind_Pole == 0 || p_ind_Pole == dernier()) {
     Posi_Indep(p_ind_Pole, p_ind_Nd, p_x, p_y);
     return;
@@ -525,7 +525,7 @@ void t_courbe_bezier::Posi_Dep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_
 }
 
 void t_courbe_bezier::Depl_Dep(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!poleExiste(p_ind_Pole) || p_ind_Nd < 0 || p_ind_Nd > 2 || !fini(p_vx, p_vy)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_vx, p_vy)) return;
   const int k = p_ind_Pole;
   if (p_ind_Nd == 1) {
     for (const int nd : {0, 1, 2}) Depl_Indep(k, nd, p_vx, p_vy);

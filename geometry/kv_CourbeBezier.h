@@ -194,6 +194,8 @@ class t_courbe_bezier : public t_courbe {
  private:
   int dernier() const { return static_cast<int>(f_listepoles.size()) - 1; }
   bool poleExiste(int k) const { return k >= 0 && k < static_cast<int>(f_listepoles.size()); }
+  // Node p_nd (0, 1 or 2) of an existing pole k.
+  bool noeudExiste(int k, int p_nd) const { return poleExiste(k) && p_nd >= 0 && p_nd <= 2; }
   static t_vect2 pointPole(const t_pole& p, int p_ind_Nd) { return {p.P[2 * p_ind_Nd], p.P[2 * p_ind_Nd + 1]}; }
   t_vect2 pointAdim(int k, int p_ind_Nd) const { return pointPole(f_listepoles[k], p_ind_Nd); }
   t_vect2 pointPlan(int k, int p_ind_Nd) const { return AdimVersPlan(pointAdim(k, p_ind_Nd)); }

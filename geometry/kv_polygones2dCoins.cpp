@@ -33,6 +33,33 @@ t_vect2 unitaire(t_vect2 v) {
 
 t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
 
+// The reach of a corner search from one point: its steps (past one turn of
+// the cycle a side only meets its own points again), the size of the turn at
+// a point, and whether a point lies near enough the start (any point when
+// the distance limit is negative).
+class t_porteeRecherche {
+ public:
+  t_porteeRecherche(const t_polygone_2d& p_poly, int p_idIni, float p_SeuilDistanceMax, int p_NbIncr)
+      : kMax(std::min(p_NbIncr, p_poly.Count() - 1)),
+        poly_(p_poly),
+        ferme_(p_poly.IsFerme(1e-8f)),
+        P0_(p_poly[p_idIni]),
+        seuil_(p_SeuilDistanceMax),
+        D2_(p_SeuilDistanceMax * p_SeuilDistanceMax) {}
+
+  float angle(int i) const { return std::fabs(poly_.AngleAuPoint(i, ferme_, true)); }
+  bool proche(int i) const { return seuil_ < 0 || distance2dCarre(poly_[i], P0_) < D2_; }
+
+  const int kMax;
+
+ private:
+  const t_polygone_2d& poly_;
+  const bool ferme_;
+  const t_vect2 P0_;
+  const float seuil_;
+  const float D2_;
+};
+
 // Calls f(k) for the steps of a corner search, in the order asked.
 template <class F>
 void pourChaqueEtape(int p_kMax, bool p_enSeRapprochant, F&& f) {
@@ -178,13 +205,10 @@ int t_polygone_2d::FindPositionPointAnguleuxPlusProche(int p_idIni, float p_angl
   if (p_NbIncr < 0) return p_idIni;
   exigerPoints(2, "FindPositionPointAnguleuxPlusProche");
   verifierIndice(p_idIni);
-  const bool ferme = IsFerme(1e-8f);
-  const t_vect2 P0 = pt(p_idIni);
-  const float D2 = p_SeuilDistanceMax * p_SeuilDistanceMax;
-  // Past one turn of the cycle a side only meets its own points again.
-  const int kMax = std::min(p_NbIncr, Count() - 1);
-  const auto angle = [&](int i) { return std::fabs(AngleAuPoint(i, ferme, true)); };
-  const auto proche = [&](int i) { return p_SeuilDistanceMax < 0 || distance2dCarre(pt(i), P0) < D2; };
+  const t_porteeRecherche portee(*this, p_idIni, p_SeuilDistanceMax, p_NbIncr);
+  const int kMax = portee.kMax;
+  const auto angle = [&](int i) { return portee.angle(i); };
+  const auto proche = [&](int i) { return portee.proche(i); };
   const auto candidat = [&](int k, bool avant) { return IndiceDistantIncr(p_idIni, avant ? -k : k, true); };
   const auto estArret = [&](int i) {
     return i == p_StopSiRencontreIndice ||
@@ -227,16 +251,11 @@ int t_polygone_2d::FindPositionPointAnguleuxPlusProche(int p_idIni, float p_angl
     }
     if (k < arretApres) {
       const int i = candidat(k, false);
+      // An after-side point counts only when it turns more than the best so
+      // far: on a tie the point before wins.
       if (proche(i)) {
         const float a = angle(i);
-        float aMaxApres = aMax;
-        int resultatApres = resultat;
-        const bool trouveApres = TestLimitPosition(i, seuil, a, aMaxApres, resultatApres);
-        if (a > aMax) {
-          trouve = trouveApres;
-          resultat = resultatApres;
-          aMax = aMaxApres;
-        }
+        if (a > aMax) trouve = TestLimitPosition(i, seuil, a, aMax, resultat);
       }
     }
     return !trouve;
@@ -251,12 +270,10 @@ int t_polygone_2d::FindPositionPointAnguleuxPlusProche_methode_comparative(int p
   if (p_NbIncr < 0) return p_idIni;
   exigerPoints(2, "FindPositionPointAnguleuxPlusProche_methode_comparative");
   verifierIndice(p_idIni);
-  const bool ferme = IsFerme(1e-8f);
-  const t_vect2 P0 = pt(p_idIni);
-  const float D2 = p_SeuilDistanceMax * p_SeuilDistanceMax;
-  const int kMax = std::min(p_NbIncr, Count() - 1);
-  const auto angle = [&](int i) { return std::fabs(AngleAuPoint(i, ferme, true)); };
-  const auto proche = [&](int i) { return p_SeuilDistanceMax < 0 || distance2dCarre(pt(i), P0) < D2; };
+  const t_porteeRecherche portee(*this, p_idIni, p_SeuilDistanceMax, p_NbIncr);
+  const int kMax = portee.kMax;
+  const auto angle = [&](int i) { return portee.angle(i); };
+  const auto proche = [&](int i) { return portee.proche(i); };
 
   int resultat = p_idIni;
   float aMax = 0.0f;
@@ -281,16 +298,7 @@ int t_polygone_2d::FindPositionPointAnguleuxPlusProche_methode_comparative(int p
     if (p_testApres) {
       const int i = IndiceDistantIncr(p_idIni, k, true);
       const float a = angle(i);
-      if (proche(i)) {
-        float aMaxApres = aMax;
-        int resultatApres = resultat;
-        const bool trouveApres = TestLimitPosition(i, seuilApres, a, aMaxApres, resultatApres);
-        if (a > aMax) {
-          trouve = trouveApres;
-          resultat = resultatApres;
-          aMax = aMaxApres;
-        }
-      }
+      if (proche(i) && a > aMax) trouve = TestLimitPosition(i, seuilApres, a, aMax, resultat);
       precedentApres = a;
     }
     return !trouve;

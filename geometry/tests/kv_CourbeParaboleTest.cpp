@@ -281,7 +281,8 @@ TEST(CourbeParabolik, Conversions) {
     EXPECT_NEAR(r->GetVa(), -0.2f, 1e-6);
   }
   for (const t_type_courbe type : {t_type_courbe::geodesique, t_type_courbe::polyline2}) {
-    EXPECT_THROW(t_courbe_parabolik::convertir(autreSurCordeY(type, [](float) { return 0.0f; })), std::invalid_argument);
+    EXPECT_THROW(t_courbe_parabolik::convertir(autreSurCordeY(type, [](float) { return 0.0f; })),
+                 std::invalid_argument);
   }
 }
 
