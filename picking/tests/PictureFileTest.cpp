@@ -1,5 +1,7 @@
 #include "picking/PictureFile.h"
 
+#include "picking/tests/UnitVEDirudevTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/tests/TestSupport.h"
@@ -21,52 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // ---- fixtures: JPEG encoding with an optional EXIF segment ----
 
-struct JpegOptions {
-  Bytes app1;
-  bool progressive = false;
-  bool grey = false;
-};
-
-Bytes encodeJpeg(const TBitmap32& pic, const JpegOptions& o = {}) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = static_cast<JDIMENSION>(pic.width());
-  c.image_height = static_cast<JDIMENSION>(pic.height());
-  c.input_components = o.grey ? 1 : 3;
-  c.in_color_space = o.grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  if (o.progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  if (!o.app1.empty())
-    jpeg_write_marker(&c, JPEG_APP0 + 1, o.app1.data(), static_cast<unsigned int>(o.app1.size()));
-  std::vector<JSAMPLE> line(static_cast<std::size_t>(pic.width()) * 3);
-  for (int y = 0; y < pic.height(); ++y) {
-    for (int x = 0; x < pic.width(); ++x) {
-      const TColor32 p = pic.row(y)[x];
-      if (o.grey) {
-        line[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(GreenOf(p));
-      } else {
-        line[static_cast<std::size_t>(3 * x)] = static_cast<JSAMPLE>(RedOf(p));
-        line[static_cast<std::size_t>(3 * x + 1)] = static_cast<JSAMPLE>(GreenOf(p));
-        line[static_cast<std::size_t>(3 * x + 2)] = static_cast<JSAMPLE>(BlueOf(p));
-      }
-    }
-    JSAMPROW row = line.data();
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&c);
-  return out;
-}
+using vedirudev_test::encodeJpeg;
+using vedirudev_test::JpegOptions;
 
 void put16(Bytes& b, unsigned v, bool big) {
   if (big) b.insert(b.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});

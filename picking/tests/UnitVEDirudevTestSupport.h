@@ -45,7 +45,17 @@ inline Bytes exifOrientation(unsigned p_value) {
   return b;
 }
 
-inline void writeJpeg(const TBitmap32& p_picture, const std::filesystem::path& p_file, int p_orientation = -1) {
+// How encodeJpeg writes a picture: an APP1 segment when app1 is not empty,
+// progressive scans, one grey channel (the green one), and every channel at
+// full resolution unless chroma is subsampled as libjpeg does by default.
+struct JpegOptions {
+  Bytes app1;
+  bool progressive = false;
+  bool grey = false;
+  bool subsampledChroma = false;
+};
+
+inline Bytes encodeJpeg(const TBitmap32& pic, const JpegOptions& o = {}) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -53,32 +63,48 @@ inline void writeJpeg(const TBitmap32& p_picture, const std::filesystem::path& p
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = static_cast<JDIMENSION>(p_picture.width());
-  c.image_height = static_cast<JDIMENSION>(p_picture.height());
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.image_width = static_cast<JDIMENSION>(pic.width());
+  c.image_height = static_cast<JDIMENSION>(pic.height());
+  c.input_components = o.grey ? 1 : 3;
+  c.in_color_space = o.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  if (p_orientation >= 0) {
-    const Bytes app1 = exifOrientation(static_cast<unsigned>(p_orientation));
-    jpeg_write_marker(&c, JPEG_APP0 + 1, app1.data(), static_cast<unsigned int>(app1.size()));
+  if (!o.subsampledChroma) {
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   }
-  std::vector<JSAMPLE> line(static_cast<std::size_t>(p_picture.width()) * 3);
-  for (int y = 0; y < p_picture.height(); ++y) {
-    for (int x = 0; x < p_picture.width(); ++x) {
-      const TColor32 p = p_picture.row(y)[x];
-      line[static_cast<std::size_t>(3 * x)] = static_cast<JSAMPLE>(RedOf(p));
-      line[static_cast<std::size_t>(3 * x + 1)] = static_cast<JSAMPLE>(GreenOf(p));
-      line[static_cast<std::size_t>(3 * x + 2)] = static_cast<JSAMPLE>(BlueOf(p));
+  if (o.progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  if (!o.app1.empty())
+    jpeg_write_marker(&c, JPEG_APP0 + 1, o.app1.data(), static_cast<unsigned int>(o.app1.size()));
+  std::vector<JSAMPLE> line(static_cast<std::size_t>(pic.width()) * 3);
+  for (int y = 0; y < pic.height(); ++y) {
+    for (int x = 0; x < pic.width(); ++x) {
+      const TColor32 p = pic.row(y)[x];
+      if (o.grey) {
+        line[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(GreenOf(p));
+      } else {
+        line[static_cast<std::size_t>(3 * x)] = static_cast<JSAMPLE>(RedOf(p));
+        line[static_cast<std::size_t>(3 * x + 1)] = static_cast<JSAMPLE>(GreenOf(p));
+        line[static_cast<std::size_t>(3 * x + 2)] = static_cast<JSAMPLE>(BlueOf(p));
+      }
     }
     JSAMPROW row = line.data();
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
-  std::ofstream(p_file, std::ios::binary).write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+  Bytes out(buffer, buffer + size);
   std::free(buffer);
   jpeg_destroy_compress(&c);
+  return out;
+}
+
+inline void writeJpeg(const TBitmap32& p_picture, const std::filesystem::path& p_file, int p_orientation = -1) {
+  JpegOptions o;
+  o.subsampledChroma = true;
+  if (p_orientation >= 0) o.app1 = exifOrientation(static_cast<unsigned>(p_orientation));
+  const Bytes bytes = encodeJpeg(p_picture, o);
+  std::ofstream(p_file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Each test gets empty settings (the registry stand-in and the documents
