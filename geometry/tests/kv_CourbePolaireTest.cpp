@@ -4,6 +4,7 @@
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
 #include "geometry/tests/CourbeTestSupport.h"
+#include "geometry/tests/GLDessinTestSupport.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -584,22 +585,15 @@ TEST(CourbeSpolaire, ValuesCopiedFromAnotherCurve) {
 
 namespace {
 
-constexpr int kTaille = 64;
-using Rgba = std::array<std::uint8_t, 4>;
-constexpr Rgba kNoir{0, 0, 0, 255};
-constexpr Rgba kBlanc{255, 255, 255, 255};
-constexpr Rgba kBleu{0, 0, 255, 255};
-constexpr Rgba kCyan{0, 255, 255, 255};
+using gltest::compterCouleur;
+using gltest::kBlanc;
+using gltest::kBleu;
+using gltest::kCyan;
+using gltest::kNoir;
+using gltest::kTaille;
+using gltest::Rgba;
 
-// y counted from the bottom, as GL does.
-Rgba pixel(const GLPixels& px, int x, int y) { return px.at(x, px.height - 1 - y); }
-
-int compter(const GLPixels& px, const Rgba& couleur) {
-  int n = 0;
-  for (int y = 0; y < px.height; ++y)
-    for (int x = 0; x < px.width; ++x) n += px.at(x, y) == couleur;
-  return n;
-}
+Rgba pixel(const GLPixels& px, int x, int y) { return gltest::pixel(px, {x, y}); }
 
 std::vector<unsigned int> noms(const std::vector<GLSelectionHit>& hits) {
   std::vector<unsigned int> r;
@@ -635,7 +629,7 @@ TEST_F(CourbeSpolaireDessin, PlanPointsColoursAndPlaces) {
   EXPECT_EQ(pixel(px, 56, 8), kBleu);
   EXPECT_EQ(pixel(px, 32, 32), kCyan);  // selected
   EXPECT_EQ(pixel(px, 44, 20), kBleu);
-  EXPECT_EQ(compter(px, kNoir), kTaille * kTaille - 4);  // points only, no lines
+  EXPECT_EQ(compterCouleur(px, kNoir), kTaille * kTaille - 4);  // points only, no lines
   GLfloat couleur[4] = {};
   glGetFloatv(GL_CURRENT_COLOR, couleur);
   EXPECT_EQ(couleur[0], 0.0f);
@@ -678,5 +672,5 @@ TEST_F(CourbeSpolaireDessin, NonDimensionalPointsUntransformed) {
   const GLPixels px = gl.readPixels();
   EXPECT_EQ(pixel(px, 32, 48), kCyan);
   EXPECT_EQ(pixel(px, 0, 32), kBlanc);
-  EXPECT_EQ(compter(px, kNoir), kTaille * kTaille - 2);  // (1, 0) lies on the right edge
+  EXPECT_EQ(compterCouleur(px, kNoir), kTaille * kTaille - 2);  // (1, 0) lies on the right edge
 }

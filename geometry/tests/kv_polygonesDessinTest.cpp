@@ -10,24 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/GLContext.h"
+#include "geometry/tests/GLDessinTestSupport.h"
 
 namespace {
 
-// 64 x 64 pixels, one unit per pixel, y up: a vertex at (i + 0.5, j + 0.5)
-// lies on the centre of pixel column i, row j from the bottom.
-constexpr int kTaille = 64;
-
-using Rgba = std::array<std::uint8_t, 4>;
-constexpr Rgba kNoir{0, 0, 0, 255};
-constexpr Rgba kVert{0, 255, 0, 255};
-
-struct Pixel {
-  int x;
-  int y;  // from the bottom, as GL counts
-};
-
-Rgba pixel(const GLPixels& px, Pixel p) { return px.at(p.x, px.height - 1 - p.y); }
+using gltest::compterCouleur;
+using gltest::kNoir;
+using gltest::kTaille;
+using gltest::kVert;
+using gltest::Pixel;
+using gltest::pixel;
+using gltest::Rgba;
 
 std::string texte(Pixel p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
@@ -36,27 +29,13 @@ void expectCouleurs(const GLPixels& px, const std::vector<Pixel>& traces, const 
   for (const Pixel& p : vides) EXPECT_EQ(pixel(px, p), kNoir) << "empty pixel " << texte(p);
 }
 
-int compterCouleur(const GLPixels& px, const Rgba& couleur) {
-  int n = 0;
-  for (int y = 0; y < px.height; ++y)
-    for (int x = 0; x < px.width; ++x) n += px.at(x, y) == couleur;
-  return n;
-}
-
 t_polygone_3d poly3(std::initializer_list<t_vect3> points) {
   t_polygone_3d p;
   for (const t_vect3& v : points) p.ajouter(v);
   return p;
 }
 
-struct DessinTest : ::testing::Test {
-  DessinTest() {
-    gl.setOrthographic(0, kTaille, 0, kTaille);
-    gl.clear(0, 0, 0);
-    glColor3f(0, 1, 0);
-  }
-  OffscreenGLContext gl{kTaille, kTaille};
-};
+struct DessinTest : gltest::AvecToileGL {};
 
 }  // namespace
 
