@@ -27,21 +27,17 @@ const std::string root = "Software\\qtd\\Trov2K\\";
 
 // A private home for each test: the registry file, the documents folder and
 // the program's folder all lie under a fresh temporary folder.
-struct ConfigTest : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("config-" + std::to_string(::getpid()));
-  std::optional<std::string> oldXdg;
+struct ConfigTest : testsupport::WithTempFolder {
+  testsupport::ScopedEnv setConfig{"XDG_CONFIG_HOME", (dir / "config").string()};
   ScriptedDialogs answerer;
   std::optional<ScopedDialogs> dialogsScope;
   FixedScreens monitor{{{0, 0, 1920, 1080}}};
   std::optional<ScopedScreens> screensScope;
 
   void SetUp() override {
-    fs::remove_all(dir);
     fs::create_directories(dir / "config");
     fs::create_directories(dir / "docs");
     fs::create_directories(dir / "prog");
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg = old;
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     writeAll(dir / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + (dir / "docs").string() + "\"\n");
     SetProgramFolder((dir / "prog").string());
     dialogsScope.emplace(answerer);
@@ -51,9 +47,6 @@ struct ConfigTest : ::testing::Test {
     screensScope.reset();
     dialogsScope.reset();
     SetProgramFolder("");
-    if (oldXdg) ::setenv("XDG_CONFIG_HOME", oldXdg->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir);
   }
 
   std::string path(const char* name) const { return (dir / name).string(); }
