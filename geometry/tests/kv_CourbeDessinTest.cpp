@@ -14,16 +14,7 @@
 
 namespace {
 
-using gltest::compterCouleur;
-using gltest::kBlanc;
-using gltest::kBleu;
-using gltest::kCyan;
-using gltest::kNoir;
-using gltest::kTaille;
-using gltest::kVert;
-using gltest::Pixel;
-using gltest::pixel;
-using gltest::Rgba;
+using namespace gltest;
 
 t_mat44 identite() { return matriceTranslation({0, 0, 0}); }
 

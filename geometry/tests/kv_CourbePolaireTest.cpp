@@ -585,13 +585,7 @@ TEST(CourbeSpolaire, ValuesCopiedFromAnotherCurve) {
 
 namespace {
 
-using gltest::compterCouleur;
-using gltest::kBlanc;
-using gltest::kBleu;
-using gltest::kCyan;
-using gltest::kNoir;
-using gltest::kTaille;
-using gltest::Rgba;
+using namespace gltest;
 
 Rgba pixel(const GLPixels& px, int x, int y) { return gltest::pixel(px, {x, y}); }
 

@@ -14,13 +14,7 @@
 
 namespace {
 
-using gltest::compterCouleur;
-using gltest::kNoir;
-using gltest::kTaille;
-using gltest::kVert;
-using gltest::Pixel;
-using gltest::pixel;
-using gltest::Rgba;
+using namespace gltest;
 
 std::string texte(Pixel p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
