@@ -3,7 +3,7 @@
 // bare QPainter drawImage of the same photograph through the same transform
 // into the same view.
 
-#include "picking/GraphicEditor32.h"
+#include "picking/editor/GraphicEditor32.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,8 +4,8 @@
 // the whole "Find stripe" on that picture, filtering a whole copy first or
 // only the tiles that the tracking reads.
 
-#include "picking/UnitZVLinePickingTools.h"
-#include "picking/UnitZVLinePickingToolsStripe.h"
+#include "picking/picture/UnitZVLinePickingTools.h"
+#include "picking/picture/UnitZVLinePickingToolsStripe.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

@@ -1,10 +1,15 @@
-# One library per subsystem folder, built from every .cpp of the folder, and
-# one GoogleTest program from every .cpp of its tests/ folder.
+# One library per subsystem folder, built from every .cpp of the folder and
+# of its rooms (sub-folders that group its units), and one GoogleTest program
+# from every .cpp of its tests/ folder.
 #
-#   sail_subsystem(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+#   sail_subsystem(<name> [ROOMS <sub-folders>...] [DEPS <targets>...] [TEST_DEPS <targets>...])
 function(sail_subsystem name)
-  cmake_parse_arguments(S "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(S "" "" "ROOMS;DEPS;TEST_DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room ${S_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${S_DEPS})

@@ -1,7 +1,7 @@
 #include "app/ProgramBody.h"
 
-#include "picking/PictureFile.h"
-#include "picking/UnitVEDirudev.h"
+#include "platform/PictureFile.h"
+#include "picking/window/UnitVEDirudev.h"
 #include "platform/tests/TestSupport.h"
 
 #include <QApplication>

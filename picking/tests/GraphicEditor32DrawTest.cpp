@@ -1,5 +1,5 @@
-#include "picking/GraphicEditor32.h"
-#include "picking/GraphicEditor32Draw.h"
+#include "picking/editor/GraphicEditor32.h"
+#include "picking/editor/GraphicEditor32Draw.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 

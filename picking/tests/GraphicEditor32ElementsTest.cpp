@@ -1,4 +1,4 @@
-#include "picking/GraphicEditor32Elements.h"
+#include "picking/editor/GraphicEditor32Elements.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "picking/GraphicEditor32.h"
+#include "picking/editor/GraphicEditor32.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 

@@ -3,7 +3,7 @@
 // and the GUI application that drawing text needs (offscreen, made on first
 // use, ended before the test program exits).
 
-#include "picking/GraphicEditor32.h"
+#include "picking/editor/GraphicEditor32.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "picking/GraphicEditor32.h"
-#include "picking/GraphicEditor32View.h"
+#include "picking/editor/GraphicEditor32.h"
+#include "picking/editor/GraphicEditor32View.h"
 
 #include "geometry/UnitSpline.h"
 #include "geometry/kv_CourbeParabole.h"

@@ -1,4 +1,4 @@
-#include "picking/GraphicEditor32Widget.h"
+#include "picking/editor/GraphicEditor32Widget.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "picking/UnitMainTavorethVisionLogic.h"
+#include "picking/shell/UnitMainTavorethVisionLogic.h"
 
 #include "platform/tests/TestSupport.h"
 #include "settings/UnitKztIniFile.h"

@@ -1,4 +1,4 @@
-#include "picking/UnitMainTavorethVision.h"
+#include "picking/shell/UnitMainTavorethVision.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 #include "picking/tests/UnitMainTavorethVisionTestServer.h"

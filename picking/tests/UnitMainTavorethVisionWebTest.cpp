@@ -1,4 +1,4 @@
-#include "picking/UnitMainTavorethVisionWeb.h"
+#include "picking/shell/UnitMainTavorethVisionWeb.h"
 
 #include "picking/tests/UnitMainTavorethVisionTestServer.h"
 #include "platform/tests/TestSupport.h"

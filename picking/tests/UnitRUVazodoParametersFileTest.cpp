@@ -1,4 +1,4 @@
-#include "picking/UnitRUVazodoParametersFile.h"
+#include "picking/study/UnitRUVazodoParametersFile.h"
 
 #include "platform/tests/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "picking/UnitRUVazodoParameters.h"
+#include "picking/window/UnitRUVazodoParameters.h"
 
 #include <gtest/gtest.h>
 

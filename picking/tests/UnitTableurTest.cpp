@@ -1,7 +1,7 @@
-#include "picking/UnitTableur.h"
+#include "picking/export/UnitTableur.h"
 
 #include "geometry/TextTools.h"
-#include "picking/UnitTableurZip.h"
+#include "picking/export/UnitTableurZip.h"
 #include "platform/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 

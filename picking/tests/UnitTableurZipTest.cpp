@@ -1,4 +1,4 @@
-#include "picking/UnitTableurZip.h"
+#include "picking/export/UnitTableurZip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "picking/UnitVEDirudevController.h"
+#include "picking/window/UnitVEDirudevController.h"
 
 #include "geometry/TextTools.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"

@@ -1,6 +1,6 @@
-#include "picking/UnitVEDirudevExcelExport.h"
+#include "picking/export/UnitVEDirudevExcelExport.h"
 
-#include "picking/UnitTableur.h"
+#include "picking/export/UnitTableur.h"
 #include "platform/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "picking/UnitVEDirudevFile.h"
+#include "picking/study/UnitVEDirudevFile.h"
 
-#include "picking/PictureFile.h"
-#include "picking/UnitVEDirudevProject.h"
+#include "platform/PictureFile.h"
+#include "picking/study/UnitVEDirudevProject.h"
 #include "platform/tests/TestSupport.h"
 #include "settings/SystemTools.h"
 

@@ -1,6 +1,6 @@
-#include "picking/UnitVEDirudevHtmlExport.h"
+#include "picking/export/UnitVEDirudevHtmlExport.h"
 
-#include "picking/PictureFile.h"
+#include "platform/PictureFile.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "picking/UnitVEDirudevProject.h"
+#include "picking/study/UnitVEDirudevProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "picking/UnitVEDirudevResults.h"
+#include "picking/study/UnitVEDirudevResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "picking/UnitVEDirudev.h"
+#include "picking/window/UnitVEDirudev.h"
 
-#include "picking/GraphicEditor32Widget.h"
-#include "picking/QtDialogs.h"
+#include "picking/editor/GraphicEditor32Widget.h"
+#include "picking/window/QtDialogs.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
 #include "settings/UnitZovuzareDediroru.h"
 

@@ -1,6 +1,6 @@
-#include "picking/UnitZVLinePickingToolsStripe.h"
+#include "picking/picture/UnitZVLinePickingToolsStripe.h"
 
-#include "picking/UnitZVLinePickingTools.h"
+#include "picking/picture/UnitZVLinePickingTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "picking/UnitZVLinePickingTools.h"
+#include "picking/picture/UnitZVLinePickingTools.h"
 
 #include <gtest/gtest.h>
 

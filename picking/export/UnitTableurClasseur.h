@@ -1,0 +1,152 @@
+#pragma once
+// Internal to the spreadsheet unit: one workbook file held in memory, over
+// which t_Tableur works. Two forms implement it, Office Open XML (.xlsx,
+// UnitTableurXlsx) and OpenDocument (.ods, UnitTableurOds). Both keep the
+// archive's entries as they were read and rewrite only the XML parts that an
+// operation changed, so every other sheet, cell, style and part of the
+// user's workbook goes back into the file byte for byte.
+
+#include "picking/export/UnitTableur.h"
+#include "picking/export/UnitTableurZip.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A workbook that cannot be read (with the part and what is wrong), or an
+// operation that the workbook refuses (a sheet name taken, a sheet that
+// formulas refer to).
+class ErreurClasseur : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class t_FormatClasseur {
+  Xlsx,  // Office Open XML spreadsheet
+  Ods,   // OpenDocument spreadsheet
+};
+
+// The largest sheet both forms hold (columns A .. XFD, rows 1 .. 1048576).
+inline constexpr std::int32_t kColonnesMax = 16384;
+inline constexpr std::int32_t kLignesMax = 1048576;
+
+// What a cell holds.
+struct t_CelluleLue {
+  enum class Genre {
+    Vide,     // no value (it may still carry a style)
+    Texte,    // text, dates and times included
+    Nombre,   // a number (percentages and currencies included)
+    Booleen,  // true or false
+    Erreur,   // a formula error such as #DIV/0!
+  };
+  Genre genre = Genre::Vide;
+  // The text shown for the cell when the file keeps one (OpenDocument does),
+  // otherwise the value as text; empty for an empty cell.
+  std::string texte;
+  double nombre = 0;           // Nombre; Booleen as 1 or 0
+  bool texteDuFichier = false; // texte is the shown text stored in the file
+};
+
+class t_Classeur {
+ public:
+  virtual ~t_Classeur() = default;
+
+  virtual t_FormatClasseur format() const = 0;
+
+  // Every sheet in tab order, chart sheets included.
+  virtual std::size_t nombreFeuilles() const = 0;
+  virtual std::string nomFeuille(std::size_t feuille) const = 0;
+  // False for a sheet without cells (a chart sheet).
+  virtual bool feuilleDeCellules(std::size_t feuille) const = 0;
+
+  // The sheet must be one with cells and the position inside the limits.
+  virtual t_CelluleLue lire(std::size_t feuille, t_PositionCellule p) = 0;
+  // The cell becomes a text or number cell and keeps its style; nothing
+  // else of the sheet changes. Throws ErreurClasseur when the cell holds a
+  // formula that other cells share.
+  virtual void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) = 0;
+  virtual void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) = 0;
+  // Every non-empty cell of the sheet, row by row.
+  virtual std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) = 0;
+
+  // Throw ErreurClasseur, changing nothing, when the name is not a valid
+  // free sheet name, when the last sheet would go, or when a formula or name
+  // of the workbook refers to the sheet by its name.
+  virtual void renommerFeuille(std::size_t feuille, const std::string& nom) = 0;
+  virtual void supprimerFeuille(std::size_t feuille) = 0;
+  // A new empty sheet after the last one.
+  virtual void ajouterFeuille(const std::string& nom) = 0;
+
+  // A workbook-level named range: its definition as an =Sheet!$A$1 text and
+  // the top-left cell it refers to, when there is one.
+  struct NomDefini {
+    std::string definition;
+    std::optional<t_PositionCellule> coin;
+  };
+  virtual std::optional<NomDefini> nomDefini(const std::string& nom) const = 0;
+
+  // The archive's entries as they are now, in archive order.
+  virtual std::vector<t_EntreeArchive> entrees() const = 0;
+};
+
+// Reads a workbook from the bytes of its file, of either form.
+// Throws ErreurClasseur with a description of what is wrong.
+std::unique_ptr<t_Classeur> chargerClasseur(std::string_view octets);
+
+// A new workbook of one empty sheet named "Sheet1".
+std::unique_ptr<t_Classeur> nouveauClasseur(t_FormatClasseur format);
+
+// ---------------------------------------------------------------------------
+// Helpers shared by the two forms.
+
+namespace tableur_detail {
+
+// Text comparison without regard to case (Latin, Greek and Cyrillic
+// letters; other characters compare exactly).
+bool egauxSansCasse(std::string_view a, std::string_view b);
+
+// Throws ErreurClasseur unless nom is usable as a new sheet name in both
+// forms: 1 to 31 characters, none of : \ / ? * [ ], no apostrophe at
+// either end.
+void verifierNomFeuille(const std::string& nom);
+
+// Parses an XML part. Throws ErreurClasseur naming the part and the offset.
+std::unique_ptr<pugi::xml_document> lireXml(const std::string& octets, const std::string& partie);
+// Writes as UTF-8, and its declaration says so.
+std::string ecrireXml(const pugi::xml_document& doc);
+
+// The part of a qualified name after its prefix.
+std::string_view nomLocal(const char* nomQualifie);
+// The prefix of an element's name with its colon ("x:"), or "".
+std::string prefixe(const pugi::xml_node& noeud);
+// The first child element of that local name.
+pugi::xml_node enfant(const pugi::xml_node& parent, std::string_view local);
+// The attribute of that local name, whatever its prefix.
+pugi::xml_attribute attribut(const pugi::xml_node& noeud, std::string_view local);
+
+// A number attribute or text of the file; nullopt when it does not read.
+std::optional<double> lireNombreXml(std::string_view texte);
+// A positive repeat count; 1 when absent or unreadable.
+std::int64_t lireRepetition(const pugi::xml_attribute& a);
+
+// True when a text or attribute value under racine mentions the sheet `nom`
+// as a reference, Sheet!A1 (separateur '!') or Sheet.A1 (separateur '.'),
+// quoted or not; nodes for which `ignorer` is true are skipped with their
+// children. Errs on the side of finding a mention.
+bool citeFeuille(const pugi::xml_node& racine, const std::string& nom, char separateur,
+                 const std::function<bool(const pugi::xml_node&)>& ignorer);
+bool texteCiteFeuille(std::string_view texte, const std::string& nom, char separateur);
+
+// The cell of an A1 text such as "$B$3" (no sheet); nullopt otherwise.
+std::optional<t_PositionCellule> lireA1(std::string_view texte);
+
+}  // namespace tableur_detail

@@ -1,0 +1,644 @@
+#include "picking/export/UnitTableurOds.h"
+
+#include "geometry/TextTools.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace tableur_detail;
+
+constexpr const char* kEspaceTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr const char* kEspaceOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr const char* kEspaceTexte = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr const char* kEspaceCalcext = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+
+// A run of rows (or of cells) that the file stores once.
+struct Plage {
+  std::int64_t debut = 0;
+  std::int64_t nombre = 1;
+  pugi::xml_node noeud;
+};
+
+// A repeat count beyond any sheet; keeps sums of counts far from overflow.
+constexpr std::int64_t kRepetitionMax = std::int64_t{1} << 32;
+
+std::int64_t repetition(const pugi::xml_node& n, std::string_view local) {
+  return std::min(lireRepetition(attribut(n, local)), kRepetitionMax);
+}
+
+// Sets (or, for 1, removes) a repeat attribute of that qualified name.
+void fixerRepetition(pugi::xml_node n, const std::string& qualifie, std::int64_t nombre) {
+  pugi::xml_attribute a = n.attribute(qualifie.c_str());
+  if (nombre <= 1) {
+    n.remove_attribute(a);
+    return;
+  }
+  if (!a) a = n.append_attribute(qualifie.c_str());
+  a = static_cast<long long>(nombre);
+}
+
+// The elements of that local name under `parent`, in document order, going
+// into the grouping elements; without recursion.
+std::vector<pugi::xml_node> elementsGroupes(const pugi::xml_node& parent, std::string_view local,
+                                            const std::set<std::string_view>& groupes) {
+  std::vector<pugi::xml_node> liste;
+  std::vector<pugi::xml_node> pile;
+  pugi::xml_node n = parent.first_child();
+  while (n || !pile.empty()) {
+    if (!n) {
+      n = pile.back().next_sibling();
+      pile.pop_back();
+      continue;
+    }
+    if (n.type() == pugi::node_element) {
+      const std::string_view l = nomLocal(n.name());
+      if (l == local) {
+        liste.push_back(n);
+      } else if (groupes.count(l) && n.first_child()) {
+        pile.push_back(n);
+        n = n.first_child();
+        continue;
+      }
+    }
+    n = n.next_sibling();
+  }
+  return liste;
+}
+
+// Most cells that cellules() gives out.
+constexpr std::int64_t kCellulesMax = std::int64_t{1} << 22;
+
+const std::set<std::string_view> kGroupesLignes = {"table-rows", "table-header-rows", "table-row-group"};
+const std::set<std::string_view> kGroupesColonnes = {"table-columns", "table-header-columns", "table-column-group"};
+
+bool estCellule(const pugi::xml_node& n) {
+  if (n.type() != pugi::node_element) return false;
+  const std::string_view l = nomLocal(n.name());
+  return l == "table-cell" || l == "covered-table-cell";
+}
+
+// Whitespace of a paragraph's text collapses to one blank, and none at its
+// start; the spacing elements give blanks, tabs and line breaks.
+void ajouterTexteParagraphe(const pugi::xml_node& p, std::string& texte) {
+  bool blanc = true;  // a blank just written, or the paragraph's start
+  std::vector<pugi::xml_node> pile;
+  pugi::xml_node n = p.first_child();
+  while (n || !pile.empty()) {
+    if (!n) {
+      n = pile.back().next_sibling();
+      pile.pop_back();
+      continue;
+    }
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      for (const char c : std::string_view(n.value())) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+          if (!blanc) texte += ' ';
+          blanc = true;
+        } else {
+          texte += c;
+          blanc = false;
+        }
+      }
+    } else if (n.type() == pugi::node_element) {
+      const std::string_view l = nomLocal(n.name());
+      if (l == "s") {
+        const long long c = std::clamp<long long>(attribut(n, "c").as_llong(1), 1, 65536);
+        texte.append(static_cast<std::size_t>(c), ' ');
+        blanc = false;
+      } else if (l == "tab") {
+        texte += '\t';
+        blanc = false;
+      } else if (l == "line-break") {
+        texte += '\n';
+        blanc = false;
+      } else if (l != "note" && l != "annotation" && l != "ruby-text" && n.first_child()) {
+        pile.push_back(n);
+        n = n.first_child();
+        continue;
+      }
+    }
+    n = n.next_sibling();
+  }
+}
+
+class ClasseurOds final : public t_Classeur {
+ public:
+  explicit ClasseurOds(std::vector<t_EntreeArchive> entrees);
+
+  t_FormatClasseur format() const override { return t_FormatClasseur::Ods; }
+  std::size_t nombreFeuilles() const override { return feuilles_.size(); }
+  std::string nomFeuille(std::size_t feuille) const override {
+    return feuilles_.at(feuille).table.attribute((table_ + "name").c_str()).value();
+  }
+  bool feuilleDeCellules(std::size_t) const override { return true; }
+
+  t_CelluleLue lire(std::size_t feuille, t_PositionCellule p) override;
+  void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) override;
+  void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) override;
+  std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) override;
+
+  void renommerFeuille(std::size_t feuille, const std::string& nom) override;
+  void supprimerFeuille(std::size_t feuille) override;
+  void ajouterFeuille(const std::string& nom) override;
+  std::optional<NomDefini> nomDefini(const std::string& nom) const override;
+
+  std::vector<t_EntreeArchive> entrees() const override;
+
+ private:
+  struct Feuille {
+    pugi::xml_node table;
+    std::vector<Plage> lignes;
+    bool indexee = false;
+  };
+
+  std::string prefixeDe(const char* espace) const;
+  Feuille& feuille(std::size_t i);
+  void indexer(Feuille& f);
+  static std::vector<Plage> plagesCellules(const pugi::xml_node& ligne);
+  pugi::xml_node celluleExistante(Feuille& f, t_PositionCellule p);
+  pugi::xml_node celluleAEcrire(Feuille& f, t_PositionCellule p);
+  void couvrirColonnes(Feuille& f, std::int64_t nombre);
+  pugi::xml_node preparerCellule(std::size_t i, t_PositionCellule p);
+  void ajouterParagraphes(pugi::xml_node cellule, std::string_view texte);
+  t_CelluleLue lireCellule(const pugi::xml_node& c) const;
+  bool classeurCiteFeuille(const std::string& nom, const pugi::xml_node& tableIgnoree) const;
+
+  std::vector<t_EntreeArchive> entrees_;
+  std::unique_ptr<pugi::xml_document> contenu_;
+  pugi::xml_node classeur_;  // office:spreadsheet
+  std::string table_, office_, texte_, calcext_;
+  bool modifie_ = false;
+  std::vector<Feuille> feuilles_;
+};
+
+ClasseurOds::ClasseurOds(std::vector<t_EntreeArchive> entrees) : entrees_(std::move(entrees)) {
+  const auto e = std::find_if(entrees_.begin(), entrees_.end(), [](const t_EntreeArchive& x) { return x.nom == "content.xml"; });
+  if (e == entrees_.end()) throw ErreurClasseur("missing part \"content.xml\"");
+  contenu_ = lireXml(e->octets, "content.xml");
+  const pugi::xml_node racine = contenu_->document_element();
+  table_ = prefixeDe(kEspaceTable);
+  office_ = prefixeDe(kEspaceOffice);
+  texte_ = prefixeDe(kEspaceTexte);
+  calcext_ = prefixeDe(kEspaceCalcext);
+  if (nomLocal(racine.name()) != "document-content" || table_.empty() || office_.empty())
+    throw ErreurClasseur("part \"content.xml\" is not an OpenDocument content part");
+  classeur_ = enfant(enfant(racine, "body"), "spreadsheet");
+  if (!classeur_) throw ErreurClasseur("the document is not a spreadsheet");
+  for (const pugi::xml_node t : classeur_.children())
+    if (t.type() == pugi::node_element && nomLocal(t.name()) == "table") feuilles_.push_back(Feuille{t, {}, false});
+  if (feuilles_.empty()) throw ErreurClasseur("the spreadsheet has no sheet");
+}
+
+// The prefix with its colon declared on the root for that namespace; ""
+// when none is.
+std::string ClasseurOds::prefixeDe(const char* espace) const {
+  for (const pugi::xml_attribute a : contenu_->document_element().attributes()) {
+    const std::string_view n = a.name();
+    if (n.starts_with("xmlns:") && std::string_view(a.value()) == espace) return std::string(n.substr(6)) + ":";
+  }
+  return {};
+}
+
+ClasseurOds::Feuille& ClasseurOds::feuille(std::size_t i) { return feuilles_.at(i); }
+
+void ClasseurOds::indexer(Feuille& f) {
+  if (f.indexee) return;
+  f.lignes.clear();
+  std::int64_t debut = 0;
+  for (const pugi::xml_node row : elementsGroupes(f.table, "table-row", kGroupesLignes)) {
+    const std::int64_t n = repetition(row, "number-rows-repeated");
+    f.lignes.push_back(Plage{debut, n, row});
+    debut += n;
+  }
+  f.indexee = true;
+}
+
+std::vector<Plage> ClasseurOds::plagesCellules(const pugi::xml_node& ligne) {
+  std::vector<Plage> plages;
+  std::int64_t debut = 0;
+  for (const pugi::xml_node c : ligne.children()) {
+    if (!estCellule(c)) continue;
+    const std::int64_t n = repetition(c, "number-columns-repeated");
+    plages.push_back(Plage{debut, n, c});
+    debut += n;
+  }
+  return plages;
+}
+
+// The run holding position p, or nullptr.
+const Plage* plageDe(const std::vector<Plage>& plages, std::int64_t p) {
+  const auto it = std::upper_bound(plages.begin(), plages.end(), p,
+                                   [](std::int64_t x, const Plage& q) { return x < q.debut; });
+  if (it == plages.begin()) return nullptr;
+  const Plage& q = *(it - 1);
+  return p < q.debut + q.nombre ? &q : nullptr;
+}
+
+pugi::xml_node ClasseurOds::celluleExistante(Feuille& f, t_PositionCellule p) {
+  indexer(f);
+  const Plage* ligne = plageDe(f.lignes, p.ligne);
+  if (!ligne) return {};
+  const std::vector<Plage> cellules = plagesCellules(ligne->noeud);
+  const Plage* cellule = plageDe(cellules, p.colonne);
+  return cellule ? cellule->noeud : pugi::xml_node();
+}
+
+// Splits the run so that position p stands alone; returns its node.
+pugi::xml_node isoler(const Plage& plage, std::int64_t p, const std::string& attributRepetition) {
+  pugi::xml_node n = plage.noeud;
+  pugi::xml_node parent = n.parent();
+  const std::int64_t avant = p - plage.debut;
+  const std::int64_t apres = plage.debut + plage.nombre - 1 - p;
+  if (avant > 0) fixerRepetition(parent.insert_copy_before(n, n), attributRepetition, avant);
+  if (apres > 0) fixerRepetition(parent.insert_copy_after(n, n), attributRepetition, apres);
+  fixerRepetition(n, attributRepetition, 1);
+  return n;
+}
+
+pugi::xml_node ClasseurOds::celluleAEcrire(Feuille& f, t_PositionCellule p) {
+  indexer(f);
+  const std::string ligneQ = table_ + "table-row";
+  const std::string celluleQ = table_ + "table-cell";
+  const std::string repLignes = table_ + "number-rows-repeated";
+  const std::string repColonnes = table_ + "number-columns-repeated";
+
+  pugi::xml_node row;
+  if (const Plage* plage = plageDe(f.lignes, p.ligne)) {
+    row = isoler(*plage, p.ligne, repLignes);
+  } else {
+    const std::int64_t total = f.lignes.empty() ? 0 : f.lignes.back().debut + f.lignes.back().nombre;
+    pugi::xml_node apres;
+    pugi::xml_node parent = f.table;
+    if (!f.lignes.empty()) {
+      // After the last row, outside any header or group it sits in.
+      apres = f.lignes.back().noeud;
+      while (apres.parent() != f.table) apres = apres.parent();
+    } else {
+      for (const pugi::xml_node n : f.table.children())
+        if (n.type() == pugi::node_element && (kGroupesColonnes.count(nomLocal(n.name())) ||
+                                               nomLocal(n.name()) == "table-column"))
+          apres = n;
+    }
+    auto inserer = [&]() {
+      pugi::xml_node n = apres ? parent.insert_child_after(ligneQ.c_str(), apres) : parent.prepend_child(ligneQ.c_str());
+      apres = n;
+      return n;
+    };
+    if (p.ligne > total) {
+      pugi::xml_node vide = inserer();
+      fixerRepetition(vide, repLignes, p.ligne - total);
+      vide.append_child(celluleQ.c_str());
+    }
+    row = inserer();
+  }
+  f.indexee = false;
+
+  const std::vector<Plage> cellules = plagesCellules(row);
+  pugi::xml_node c;
+  if (const Plage* plage = plageDe(cellules, p.colonne)) {
+    c = isoler(*plage, p.colonne, repColonnes);
+  } else {
+    const std::int64_t total = cellules.empty() ? 0 : cellules.back().debut + cellules.back().nombre;
+    pugi::xml_node apres = cellules.empty() ? pugi::xml_node() : cellules.back().noeud;
+    auto inserer = [&]() {
+      pugi::xml_node n = apres ? row.insert_child_after(celluleQ.c_str(), apres) : row.append_child(celluleQ.c_str());
+      apres = n;
+      return n;
+    };
+    if (p.colonne > total) fixerRepetition(inserer(), repColonnes, p.colonne - total);
+    c = inserer();
+  }
+  couvrirColonnes(f, p.colonne + 1);
+  return c;
+}
+
+// Declares columns up to `nombre` when the sheet declares fewer.
+void ClasseurOds::couvrirColonnes(Feuille& f, std::int64_t nombre) {
+  const std::vector<pugi::xml_node> colonnes = elementsGroupes(f.table, "table-column", kGroupesColonnes);
+  if (colonnes.empty()) return;
+  std::int64_t total = 0;
+  for (const pugi::xml_node c : colonnes) total += repetition(c, "number-columns-repeated");
+  if (total >= nombre) return;
+  pugi::xml_node n = colonnes.back().parent().insert_child_after((table_ + "table-column").c_str(), colonnes.back());
+  fixerRepetition(n, table_ + "number-columns-repeated", nombre - total);
+}
+
+pugi::xml_node ClasseurOds::preparerCellule(std::size_t i, t_PositionCellule p) {
+  pugi::xml_node c = celluleAEcrire(feuille(i), p);
+  static const std::set<std::string_view> kValeurs = {"value-type", "value",        "date-value", "time-value",
+                                                      "boolean-value", "string-value", "currency",   "formula"};
+  for (pugi::xml_attribute a = c.first_attribute(); a;) {
+    const pugi::xml_attribute suivant = a.next_attribute();
+    if (kValeurs.count(nomLocal(a.name()))) c.remove_attribute(a);
+    a = suivant;
+  }
+  static const std::set<std::string_view> kTextes = {"p", "h", "list", "soft-page-break"};
+  for (pugi::xml_node n = c.first_child(); n;) {
+    const pugi::xml_node suivant = n.next_sibling();
+    if (n.type() == pugi::node_element && kTextes.count(nomLocal(n.name()))) c.remove_child(n);
+    n = suivant;
+  }
+  modifie_ = true;
+  return c;
+}
+
+// One paragraph per line; blanks that the format would collapse (at the
+// start, or after another blank) and tabs go as their elements.
+void ClasseurOds::ajouterParagraphes(pugi::xml_node cellule, std::string_view texte) {
+  if (texte_.empty()) {
+    texte_ = "text:";
+    contenu_->document_element().append_attribute("xmlns:text") = kEspaceTexte;
+  }
+  std::vector<std::string_view> lignes;
+  std::size_t debut = 0;
+  for (;;) {
+    const std::size_t fin = texte.find('\n', debut);
+    std::string_view l = texte.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    lignes.push_back(l);
+    if (fin == std::string_view::npos) break;
+    debut = fin + 1;
+  }
+  for (const std::string_view l : lignes) {
+    pugi::xml_node p = cellule.append_child((texte_ + "p").c_str());
+    std::string courant;
+    auto vider = [&]() {
+      if (!courant.empty()) p.append_child(pugi::node_pcdata).set_value(courant.c_str());
+      courant.clear();
+    };
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const char ch = l[i];
+      if (ch == ' ' && (i == 0 || l[i - 1] == ' ')) {
+        std::size_t n = 0;
+        while (i < l.size() && l[i] == ' ') {
+          ++n;
+          ++i;
+        }
+        --i;
+        vider();
+        pugi::xml_node s = p.append_child((texte_ + "s").c_str());
+        if (n > 1) s.append_attribute((texte_ + "c").c_str()) = static_cast<unsigned long long>(n);
+      } else if (ch == '\t') {
+        vider();
+        p.append_child((texte_ + "tab").c_str());
+      } else if (static_cast<unsigned char>(ch) < 0x20) {
+        // XML cannot carry other control characters.
+      } else {
+        courant += ch;
+      }
+    }
+    vider();
+  }
+}
+
+void ClasseurOds::ecrireTexte(std::size_t i, t_PositionCellule p, std::string_view texte) {
+  pugi::xml_node c = preparerCellule(i, p);
+  c.append_attribute((office_ + "value-type").c_str()) = "string";
+  if (!calcext_.empty()) c.append_attribute((calcext_ + "value-type").c_str()) = "string";
+  ajouterParagraphes(c, texte);
+}
+
+void ClasseurOds::ecrireNombre(std::size_t i, t_PositionCellule p, double valeur) {
+  pugi::xml_node c = preparerCellule(i, p);
+  const std::string texte = formaterReelGeneral(valeur);
+  c.append_attribute((office_ + "value-type").c_str()) = "float";
+  c.append_attribute((office_ + "value").c_str()) = texte.c_str();
+  if (!calcext_.empty()) c.append_attribute((calcext_ + "value-type").c_str()) = "float";
+  ajouterParagraphes(c, texte);
+}
+
+t_CelluleLue ClasseurOds::lireCellule(const pugi::xml_node& c) const {
+  using Genre = t_CelluleLue::Genre;
+  t_CelluleLue lue;
+  bool paragraphe = false;
+  for (const pugi::xml_node n : c.children()) {
+    if (n.type() != pugi::node_element) continue;
+    const std::string_view l = nomLocal(n.name());
+    if (l != "p" && l != "h") continue;
+    if (paragraphe) lue.texte += '\n';
+    ajouterTexteParagraphe(n, lue.texte);
+    paragraphe = true;
+  }
+  lue.texteDuFichier = paragraphe;
+  const std::string_view type = c.attribute((office_ + "value-type").c_str()).value();
+  if (type == "float" || type == "percentage" || type == "currency") {
+    if (const std::optional<double> x = lireNombreXml(c.attribute((office_ + "value").c_str()).value())) {
+      lue.genre = Genre::Nombre;
+      lue.nombre = *x;
+      if (!paragraphe) lue.texte = formaterReelGeneral(*x);
+      return lue;
+    }
+  } else if (type == "boolean") {
+    const std::string_view v = c.attribute((office_ + "boolean-value").c_str()).value();
+    lue.genre = Genre::Booleen;
+    lue.nombre = v == "true" ? 1 : 0;
+    if (!paragraphe) lue.texte = lue.nombre != 0 ? "TRUE" : "FALSE";
+    return lue;
+  } else if (type == "string" && !paragraphe) {
+    lue.texte = c.attribute((office_ + "string-value").c_str()).value();
+  } else if (type == "date" && !paragraphe) {
+    lue.texte = c.attribute((office_ + "date-value").c_str()).value();
+  } else if (type == "time" && !paragraphe) {
+    lue.texte = c.attribute((office_ + "time-value").c_str()).value();
+  }
+  lue.genre = (!type.empty() || !lue.texte.empty()) ? Genre::Texte : Genre::Vide;
+  return lue;
+}
+
+t_CelluleLue ClasseurOds::lire(std::size_t i, t_PositionCellule p) {
+  const pugi::xml_node c = celluleExistante(feuille(i), p);
+  return c ? lireCellule(c) : t_CelluleLue{};
+}
+
+std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(std::size_t i) {
+  Feuille& f = feuille(i);
+  indexer(f);
+  std::vector<std::pair<t_PositionCellule, t_CelluleLue>> liste;
+  for (const Plage& ligne : f.lignes) {
+    if (ligne.debut >= kLignesMax) break;
+    for (const Plage& cellule : plagesCellules(ligne.noeud)) {
+      if (cellule.debut >= kColonnesMax) break;
+      const t_CelluleLue lue = lireCellule(cellule.noeud);
+      if (lue.genre == t_CelluleLue::Genre::Vide) continue;
+      if (std::min<std::int64_t>(ligne.nombre, kLignesMax) * std::min<std::int64_t>(cellule.nombre, kColonnesMax) >
+          kCellulesMax - static_cast<std::int64_t>(liste.size()))
+        throw ErreurClasseur("sheet \"" + nomFeuille(i) + "\" repeats a value over too many cells");
+      // A repeated value is there at every position it covers.
+      for (std::int64_t r = ligne.debut; r < std::min<std::int64_t>(ligne.debut + ligne.nombre, kLignesMax); ++r)
+        for (std::int64_t k = cellule.debut; k < std::min<std::int64_t>(cellule.debut + cellule.nombre, kColonnesMax); ++k)
+          liste.emplace_back(t_PositionCellule{static_cast<std::int32_t>(k), static_cast<std::int32_t>(r)}, lue);
+    }
+  }
+  return liste;
+}
+
+// Whether a formula, a name or a chart of the document refers to the sheet;
+// the table `tableIgnoree` and the objects drawn in it are not read.
+bool ClasseurOds::classeurCiteFeuille(const std::string& nom, const pugi::xml_node& tableIgnoree) const {
+  std::set<std::string> objetsIgnores;
+  if (tableIgnoree) {
+    struct Liens : pugi::xml_tree_walker {
+      std::set<std::string>* cibles;
+      bool for_each(pugi::xml_node& n) override {
+        std::string cible = attribut(n, "href").value();
+        if (cible.starts_with("./")) cible.erase(0, 2);
+        if (!cible.empty() && cible.find(':') == std::string::npos) cibles->insert(cible + "/");
+        return true;
+      }
+    } liens;
+    liens.cibles = &objetsIgnores;
+    pugi::xml_node(tableIgnoree).traverse(liens);
+  }
+  // Formulas and ranges live in attributes; paragraph texts are what cells
+  // show, never references.
+  const auto ignorer = [&](const pugi::xml_node& n) {
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata || (tableIgnoree && n == tableIgnoree);
+  };
+  if (citeFeuille(*contenu_, nom, '.', ignorer)) return true;
+  for (const t_EntreeArchive& e : entrees_) {
+    if (!e.nom.ends_with(".xml") || e.nom == "content.xml" || e.nom.starts_with("META-INF/")) continue;
+    if (std::any_of(objetsIgnores.begin(), objetsIgnores.end(), [&](const std::string& o) { return e.nom.starts_with(o); }))
+      continue;
+    const std::unique_ptr<pugi::xml_document> doc = lireXml(e.octets, e.nom);
+    if (citeFeuille(*doc, nom, '.', [](const pugi::xml_node& n) {
+          return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+        }))
+      return true;
+  }
+  return false;
+}
+
+void verifierNomLibre(const t_Classeur& c, const std::string& nom, std::size_t sauf) {
+  verifierNomFeuille(nom);
+  for (std::size_t i = 0; i < c.nombreFeuilles(); ++i)
+    if (i != sauf && egauxSansCasse(c.nomFeuille(i), nom))
+      throw ErreurClasseur("A sheet named \"" + nom + "\" exists already");
+}
+
+void ClasseurOds::renommerFeuille(std::size_t i, const std::string& nom) {
+  verifierNomLibre(*this, nom, i);
+  const std::string ancien = nomFeuille(i);
+  pugi::xml_node table = feuille(i).table;
+  // The sheet's own print ranges name it; they follow it.
+  pugi::xml_attribute impression = table.attribute((table_ + "print-ranges").c_str());
+  const std::string impressionAvant = impression.value();
+  if (impression) impression.set_value("");
+  const bool cite = !egauxSansCasse(ancien, nom) && classeurCiteFeuille(ancien, {});
+  if (impression) impression.set_value(impressionAvant.c_str());
+  if (cite) throw ErreurClasseur("Formulas or names of the document refer to sheet \"" + ancien + "\"; it keeps its name");
+  if (impression) {
+    std::string nouveau;
+    for (std::size_t k = 0; k < impressionAvant.size();) {
+      const bool debutReference = k == 0 || impressionAvant[k - 1] == ' ' || impressionAvant[k - 1] == ':' ||
+                                  impressionAvant[k - 1] == '$';
+      std::string_view reste = std::string_view(impressionAvant).substr(k);
+      if (debutReference && reste.size() > ancien.size() && reste[ancien.size()] == '.' &&
+          egauxSansCasse(reste.substr(0, ancien.size()), ancien)) {
+        nouveau += nom.find_first_of(" '.") == std::string::npos ? nom : "'" + nom + "'";
+        k += ancien.size();
+      } else {
+        nouveau += impressionAvant[k++];
+      }
+    }
+    impression.set_value(nouveau.c_str());
+  }
+  table.attribute((table_ + "name").c_str()).set_value(nom.c_str());
+  modifie_ = true;
+}
+
+void ClasseurOds::supprimerFeuille(std::size_t i) {
+  if (feuilles_.size() < 2) throw ErreurClasseur("A spreadsheet keeps at least one sheet");
+  const pugi::xml_node table = feuille(i).table;
+  const std::string nom = nomFeuille(i);
+  if (classeurCiteFeuille(nom, table))
+    throw ErreurClasseur("Formulas or names of the document refer to sheet \"" + nom + "\"; it is kept");
+  classeur_.remove_child(table);
+  feuilles_.erase(feuilles_.begin() + static_cast<std::ptrdiff_t>(i));
+  modifie_ = true;
+}
+
+void ClasseurOds::ajouterFeuille(const std::string& nom) {
+  verifierNomLibre(*this, nom, feuilles_.size());
+  pugi::xml_node t = classeur_.insert_child_after((table_ + "table").c_str(), feuilles_.back().table);
+  t.append_attribute((table_ + "name").c_str()) = nom.c_str();
+  t.append_child((table_ + "table-column").c_str());
+  t.append_child((table_ + "table-row").c_str()).append_child((table_ + "table-cell").c_str());
+  feuilles_.push_back(Feuille{t, {}, false});
+  modifie_ = true;
+}
+
+std::optional<t_Classeur::NomDefini> ClasseurOds::nomDefini(const std::string& nom) const {
+  for (const pugi::xml_node n : enfant(classeur_, "named-expressions").children()) {
+    if (nomLocal(n.name()) != "named-range" || !egauxSansCasse(n.attribute((table_ + "name").c_str()).value(), nom))
+      continue;
+    NomDefini d;
+    const std::string adresse = n.attribute((table_ + "cell-range-address").c_str()).value();
+    d.definition = "=" + adresse;
+    // "$Sheet1.$B$3:.$C$4" or "'My sheet'.B3": the cell after the sheet.
+    std::size_t k = 0;
+    if (k < adresse.size() && adresse[k] == '$') ++k;
+    if (k < adresse.size() && adresse[k] == '\'') {
+      for (++k; k < adresse.size(); ++k) {
+        if (adresse[k] != '\'') continue;
+        if (k + 1 < adresse.size() && adresse[k + 1] == '\'') ++k;
+        else break;
+      }
+    }
+    const std::size_t point = adresse.find('.', k);
+    const std::string cellule = adresse.substr(point == std::string::npos ? 0 : point + 1);
+    d.coin = lireA1(cellule.substr(0, cellule.find(':')));
+    return d;
+  }
+  return std::nullopt;
+}
+
+std::vector<t_EntreeArchive> ClasseurOds::entrees() const {
+  std::vector<t_EntreeArchive> liste = entrees_;
+  if (modifie_)
+    for (t_EntreeArchive& e : liste)
+      if (e.nom == "content.xml") e.octets = ecrireXml(*contenu_);
+  return liste;
+}
+
+constexpr const char* kMimetype = "application/vnd.oasis.opendocument.spreadsheet";
+
+constexpr const char* kNouveauManifeste =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+    "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+    "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+    "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+    "</manifest:manifest>";
+
+constexpr const char* kNouveauContenu =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+    "<office:body><office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-column/>"
+    "<table:table-row><table:table-cell/></table:table-row></table:table></office:spreadsheet></office:body>"
+    "</office:document-content>";
+
+constexpr const char* kNouveauxStyles =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document-styles xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "office:version=\"1.2\"/>";
+
+}  // namespace
+
+std::unique_ptr<t_Classeur> chargerClasseurOds(std::vector<t_EntreeArchive> entrees) {
+  return std::make_unique<ClasseurOds>(std::move(entrees));
+}
+
+std::unique_ptr<t_Classeur> nouveauClasseurOds() {
+  std::vector<t_EntreeArchive> entrees = {
+      {"mimetype", kMimetype, true, 0},
+      {"META-INF/manifest.xml", kNouveauManifeste, false, 0},
+      {"content.xml", kNouveauContenu, false, 0},
+      {"styles.xml", kNouveauxStyles, false, 0},
+  };
+  return chargerClasseurOds(std::move(entrees));
+}

@@ -1,0 +1,112 @@
+#include "picking/export/UnitVEDirudevExcelExport.h"
+
+#include "picking/export/UnitTableur.h"
+#include "platform/Dialogs.h"
+#include "settings/SystemTools.h"
+
+#include <charconv>
+#include <cstdint>
+#include <set>
+
+namespace {
+
+// The largest row of either workbook form; bounds the search for a free row.
+constexpr int kLastRow = 1048576;
+
+void addValue(std::vector<t_excelExportValue>& p_values, std::string p_title, std::string p_text) {
+  if (p_title.empty() || p_text.empty()) return;
+  p_values.push_back({std::move(p_title), std::move(p_text)});
+}
+
+std::size_t valueCount(const t_outilMesure& p_outil) {
+  return static_cast<std::size_t>(p_outil.f_listeValeurs.Count());
+}
+
+float valueAt(const t_outilMesure& p_outil, std::size_t p_i) {
+  return p_outil.f_listeValeurs.GET_element(static_cast<int>(p_i));
+}
+
+void addProfile(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_profil) {
+  std::string height;
+  for (std::size_t i = 0; i < p_profil.f_listeNomValeurs.size(); ++i)
+    if (p_profil.f_listeNomValeurs[i] == "Height" && i < valueCount(p_profil))
+      height = ExcelValueText(valueAt(p_profil, i));
+  for (std::size_t i = 0; i < p_profil.f_listeNomValeurs.size() && i < valueCount(p_profil); ++i) {
+    const std::string& name = p_profil.f_listeNomValeurs[i];
+    if (name.empty() || name == "Height") continue;
+    addValue(p_values, AngleToTwist(name) + " " + height, ExcelValueText(valueAt(p_profil, i)));
+  }
+}
+
+void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_outil) {
+  for (std::size_t i = 0; i < p_outil.f_listeNomExport.size() && i < valueCount(p_outil); ++i)
+    addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)));
+}
+
+struct t_columnValue {
+  std::string letters;
+  std::string text;
+};
+
+bool rowUsed(t_Tableur& p_sheet, int p_row, const std::set<std::string>& p_columns) {
+  const std::string row = std::to_string(p_row);
+  if (!p_sheet.getValue("A" + row).empty()) return true;
+  for (const std::string& letters : p_columns)
+    if (!p_sheet.getValue(letters + row).empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ExcelValueText(float p_value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(p_value),
+                                    std::chars_format::general, 15);
+  return std::string(buffer, result.ptr);
+}
+
+std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study) {
+  std::vector<t_excelExportValue> values;
+  for (int i = 0; i < p_study.f_liste_profil.Count(); ++i)
+    addProfile(values, *p_study.f_liste_profil.GetOutil(i));
+  for (int i = 0; i < p_study.f_liste_outils.Count(); ++i) addTool(values, *p_study.f_liste_outils.GetOutil(i));
+  for (std::size_t i = 0; i < p_study.f_GlobalParameters.size() && i < p_study.f_GlobalParametersValues.size(); ++i)
+    addValue(values, p_study.f_GlobalParameters[i], p_study.f_GlobalParametersValues[i]);
+  return values;
+}
+
+int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
+  std::vector<t_columnValue> targets;
+  std::set<std::string> columns;
+  for (const t_excelExportValue& value : ExcelExportValues(p_study)) {
+    const std::string found = p_sheet.searchValue(value.title);
+    if (!IsCellReference(found)) continue;
+    const std::string letters = CellReferenceLetters(found);
+    targets.push_back({letters, value.text});
+    columns.insert(letters);
+  }
+  if (targets.empty()) return 0;
+  int row = 2;
+  while (row < kLastRow && rowUsed(p_sheet, row, columns)) ++row;
+  const std::string rowText = std::to_string(row);
+  for (const t_columnValue& target : targets) p_sheet.setValue(target.letters + rowText, target.text);
+  return row;
+}
+
+bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder) {
+  FileDialogRequest request;
+  request.initialFolder = p_initialFolder;
+  request.filter = kExcelExportFilter;
+  std::optional<std::filesystem::path> file = dialogs().openFile(request);
+  if (!file) {
+    request.title = "New workbook";
+    request.fileName = "export.xlsx";
+    file = dialogs().saveFile(request);
+    if (!file) return false;
+  }
+  t_Tableur sheet(file->string(), 0, false);
+  WriteExcelExportRow(sheet, p_study);
+  sheet.save();
+  ShellExecuteAndWait(file->string(), "", false);
+  return true;
+}

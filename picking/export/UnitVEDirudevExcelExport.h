@@ -1,0 +1,49 @@
+#pragma once
+// The picking window's "Excel export": the study's results written into one
+// row of a spreadsheet, each value under the column whose title (row 1 or 2)
+// matches it.
+//
+// No spreadsheet program serves automation here: the spreadsheet is the
+// workbook file (.xlsx or .ods), asked through the installed dialogs, read
+// by t_Tableur, written back safely and then opened with the desktop's usual
+// program.
+//
+// The row: the first from row 2 down where column A and every column that
+// receives a value are empty. A study exported after another therefore gets
+// the next row even though nothing is ever written into column A.
+#include "picking/study/UnitVEDirudevProject.h"
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class t_Tableur;
+
+inline constexpr const char* kExcelExportFilter = "Spreadsheet file (*.xlsx;*.ods)|*.xlsx;*.ods";
+
+// A single-precision value widened and written with up to 15 significant
+// digits, "." as separator: 25, 12.5, 0.100000001490116.
+std::string ExcelValueText(float p_value);
+
+// One value to write: the title its column bears and its text.
+struct t_excelExportValue {
+  std::string title;
+  std::string text;
+  bool operator==(const t_excelExportValue&) const = default;
+};
+
+// The titles and texts of the study, in order: profiles (value name with
+// "Angle" as "Twist", a blank and the profile's "Height" text; "Height"
+// itself skipped), measuring tools (export names), then the study's global
+// parameters. Empty names and texts are left out.
+std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study);
+
+// Writes the study's values into the first worksheet of p_sheet (see the
+// row rule above); titles not found are skipped. Returns the row written
+// (1-based), or 0 when no title matched and nothing was written.
+int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
+
+// The command: asks for the workbook (cancelled: asks where to make a new
+// one; cancelled again: nothing is done and false is returned), writes the
+// row, saves the workbook and opens it. Errors of the workbook propagate
+// as ErreurTableur.
+bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder);

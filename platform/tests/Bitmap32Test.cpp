@@ -1,0 +1,52 @@
+#include "platform/Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+TEST(Bitmap32Test, PixelWordHoldsAlphaRedGreenBlueFromTheTop) {
+  const TColor32 c = Color32(0x12, 0x34, 0x56, 0x78);
+  EXPECT_EQ(c, 0x78123456u);
+  EXPECT_EQ(RedOf(c), 0x12);
+  EXPECT_EQ(GreenOf(c), 0x34);
+  EXPECT_EQ(BlueOf(c), 0x56);
+  EXPECT_EQ(AlphaOf(c), 0x78);
+  EXPECT_EQ(AlphaOf(Color32(1, 2, 3)), 255);
+  // In memory: blue, green, red, alpha.
+  unsigned char bytes[4];
+  std::memcpy(bytes, &c, 4);
+  EXPECT_EQ(bytes[0], 0x56);
+  EXPECT_EQ(bytes[3], 0x78);
+}
+
+TEST(Bitmap32Test, RowsAreContiguousFromTheTopAndCopiesAreDeep) {
+  TBitmap32 a(3, 2, Color32(9, 9, 9));
+  EXPECT_EQ(a.width(), 3);
+  EXPECT_EQ(a.height(), 2);
+  EXPECT_FALSE(a.empty());
+  a.setPixel(2, 1, Color32(1, 2, 3));
+  EXPECT_EQ(a.row(1)[2], Color32(1, 2, 3));
+  EXPECT_EQ(a.pixels()[5], Color32(1, 2, 3));
+  EXPECT_EQ(a.pixel(0, 0), Color32(9, 9, 9));
+
+  TBitmap32 b = a;
+  b.row(0)[0] = Color32(7, 7, 7);
+  EXPECT_EQ(a.pixel(0, 0), Color32(9, 9, 9));
+  EXPECT_NE(a, b);
+  b.row(0)[0] = Color32(9, 9, 9);
+  EXPECT_EQ(a, b);
+
+  EXPECT_TRUE(TBitmap32().empty());
+  EXPECT_TRUE(TBitmap32(0, 5).empty());
+}
+
+TEST(Bitmap32Test, RefusesBadSizesAndOutsidePixels) {
+  EXPECT_THROW(TBitmap32(-1, 2), std::invalid_argument);
+  EXPECT_THROW(TBitmap32(TBitmap32::kMaxSide + 1, 1), std::length_error);
+  EXPECT_THROW(TBitmap32(TBitmap32::kMaxSide, TBitmap32::kMaxSide), std::length_error);
+  TBitmap32 a(2, 2);
+  EXPECT_THROW(a.pixel(2, 0), std::out_of_range);
+  EXPECT_THROW(a.pixel(0, -1), std::out_of_range);
+  EXPECT_THROW(a.setPixel(-1, 0, 0), std::out_of_range);
+}
