@@ -1,9 +1,11 @@
 #pragma once
 // Shared helpers of the panels tests: a canvas that records what is drawn
 // with the pen, brush and font of the moment, a window whose client area is
-// a picture drawn through the Qt canvas, and the held keys as text.
+// a picture drawn through the Qt canvas, the held keys as text, and flat
+// panels built from and checked against lists of positions.
 
 #include "panels/CanvasQt.h"
+#include "panels/qb_laizes.h"
 #include "platform/Form.h"
 #include "platform/tests/QtTestSupport.h"
 
@@ -68,6 +70,25 @@ class t_fenetreImage final : public TForm {
   TCanvasQt canevas;
   int rafraichissements = 0;
 };
+
+// Outline vertices (Tipe 1, Mode 1) at the given positions.
+inline void ajouterContour(t_ImageBase& p, const std::vector<t_vect2>& p_points) {
+  for (const t_vect2& q : p_points) p.Ajoute(kTipeContour, kModeSimple, q.x, q.y);
+}
+
+inline std::vector<t_vect2> positions(const t_ImageBase& p) {
+  std::vector<t_vect2> v;
+  for (const t_pointKov& q : p) v.push_back({q.X, q.Y});
+  return v;
+}
+
+inline void attendrePositions(const t_ImageBase& p, const std::vector<t_vect2>& attendues, float tol = 1e-5f) {
+  ASSERT_EQ(p.Count(), static_cast<int>(attendues.size()));
+  for (int i = 0; i < p.Count(); ++i) {
+    EXPECT_NEAR(p.get_XY(i).x, attendues[i].x, tol) << "point " << i;
+    EXPECT_NEAR(p.get_XY(i).y, attendues[i].y, tol) << "point " << i;
+  }
+}
 
 // Held keys as letters: S(hift), C(trl), A(lt), L(eft), R(ight), M(iddle);
 // "-" for none.
