@@ -1,11 +1,10 @@
 #pragma once
 // Shared helpers of the picture editor's tests: a fixed-width text measurer
-// and the GUI application that drawing text needs (offscreen, made on first
-// use, ended before the test program exits).
+// and the GUI application that drawing text needs.
 
 #include "picking/editor/GraphicEditor32.h"
 
-#include <QApplication>
+#include "platform/tests/QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +25,3 @@ inline std::unique_ptr<TGraphicEditor32> editeurMesureFixe(int p_largeur, int p_
   return ed;
 }
 
-namespace graphic_editor_test {
-
-class t_environnementQt final : public ::testing::Environment {
- public:
-  void TearDown() override { app_.reset(); }
-  static void demarrer() {
-    if (QCoreApplication::instance() != nullptr) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "picking_tests";
-    static char* argv[] = {nom, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-
- private:
-  static inline std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const kEnvironnementQt =
-    ::testing::AddGlobalTestEnvironment(new t_environnementQt);
-
-}  // namespace graphic_editor_test
-
-// Starts the offscreen GUI application when none runs yet.
-inline void demarrerApplicationQt() { graphic_editor_test::t_environnementQt::demarrer(); }

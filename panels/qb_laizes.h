@@ -1,0 +1,429 @@
+#pragma once
+// The flat panel: one piece of sail cloth in the shape in which it is cut,
+// held as one ordered list of typed points. Each point's `Tipe` says which
+// line it belongs to (outline, internal trace, internal cut, mark, arc
+// point) and its `Mode` how it joins the next one. The outline comes first
+// as one run of outline points and closes from its last point back to its
+// first; internal lines and marks follow, each line ending on a `Mode` 5
+// point. Coordinates are metres in the panel frame, angles radians.
+//
+// The panel owns its points (by value), its selection and its texts; its
+// editor and the split-zone reference are not owned. Area and developed
+// length are cached with validity flags: operations that replace the point
+// list invalidate them, plane transforms and point edits leave them alone.
+//
+// An index outside the point list is the caller's error: std::out_of_range,
+// the panel unchanged. Copying is `copie` (the copy constructor), which
+// leaves some fields at their new-panel values; Transferer replaces the
+// content of an existing panel.
+
+#include "geometry/Kv_decla.h"
+#include "geometry/kv_polygones2d.h"
+#include "geometry/qb_bezier.h"
+#include "panels/qb_ecriturelaize.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class t_editeur_2d;
+class t_Numeros;
+class t_vue_QB;
+
+// A short text as the native panel record stores it: UTF-8 in memory, kept
+// to what fits in 255 bytes of Windows-1252 (a character that code page
+// lacks becomes "?").
+class t_texte_court {
+ public:
+  t_texte_court() = default;
+  t_texte_court(std::string_view p_texte);
+  t_texte_court(const char* p_texte) : t_texte_court(std::string_view(p_texte)) {}
+  t_texte_court(const std::string& p_texte) : t_texte_court(std::string_view(p_texte)) {}
+
+  const std::string& texte() const { return f_texte; }
+  operator const std::string&() const { return f_texte; }
+  friend bool operator==(const t_texte_court&, const t_texte_court&) = default;
+
+  static constexpr std::size_t kLongueurMax = 255;
+
+ private:
+  std::string f_texte;
+};
+
+// `Tipe` codes, those of the Lectra cutting files.
+inline constexpr std::int32_t kTipeContour = 1;          // outline vertex
+inline constexpr std::int32_t kTipeContour2 = 2;         // outline point of a second kind
+inline constexpr std::int32_t kTipeTrace = 3;            // internal trace vertex
+inline constexpr std::int32_t kTipeMarque = 4;           // isolated point mark
+inline constexpr std::int32_t kTipeArcContour = 5;       // intermediate point of an outline arc
+inline constexpr std::int32_t kTipeArcTrace = 6;         // intermediate point of a trace arc
+inline constexpr std::int32_t kTipeMarque2 = 7;          // isolated point of a second kind
+inline constexpr std::int32_t kTipeDecoupe = 8;          // internal cut vertex
+inline constexpr std::int32_t kTipeArcDecoupe = 9;       // intermediate point of an internal-cut arc
+
+// `Mode` codes.
+inline constexpr std::int32_t kModeSimple = 1;     // the line goes on to the next point
+inline constexpr std::int32_t kModeDebutArc = 4;   // the next point is an arc point
+inline constexpr std::int32_t kModeFinLigne = 5;   // an internal line ends here
+
+// Tipe 1, 2 or 5.
+bool estTipeContour(std::int32_t p_tipe);
+
+// The line colour a point gets when none is given.
+inline constexpr t_coulRGB kCouleurLigneDefaut{100, 100, 100};
+
+struct t_pointKov {
+  float X = 0.0f;
+  float Y = 0.0f;
+  std::int32_t Tipe = 0;
+  std::int32_t Mode = 0;
+  t_texte_court LayerIdent;  // layer of the point's line
+  t_texte_court ElemIdent;   // element (seam, hem, trace) that made the point
+  float Width = 0.0f;        // line width
+  float DensiteAv = 0.0f;    // yarn density before the point; 0: none
+  float DensiteAp = 0.0f;    // yarn density after the point
+  t_coulRGB Couleur;
+  friend bool operator==(const t_pointKov&, const t_pointKov&) = default;
+};
+
+using ptr_pointKov = t_pointKov*;
+
+// Indices into the point list: ends and middle of the lower and upper seam
+// edges.
+struct t_indice_points_coutures {
+  std::int32_t point1_bas = 0;
+  std::int32_t point2_bas = 0;
+  std::int32_t point1_haut = 0;
+  std::int32_t point2_haut = 0;
+  std::int32_t pointmid_bas = 0;
+  std::int32_t pointmid_haut = 0;
+  friend bool operator==(const t_indice_points_coutures&, const t_indice_points_coutures&) = default;
+};
+
+struct t_marquage {
+  std::string texte;
+  t_vect2 posiTexte;
+  float widthTexte = 0.0f;
+  float textrot = 0.0f;
+  float car_rota = 0.0f;
+  friend bool operator==(const t_marquage&, const t_marquage&) = default;
+};
+
+class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
+ public:
+  // No points; the field values of a new panel.
+  t_ImageBase() = default;
+  // copie: the source's points and texts and most of its fields; the
+  // placement, file kind, editor, display flags, selection, root and
+  // marking keep their new-panel values; the area is invalid.
+  t_ImageBase(const t_ImageBase& p_source);
+  t_ImageBase& operator=(const t_ImageBase&) = delete;
+  virtual ~t_ImageBase() = default;
+
+  // ---- Virtual operations, in slot order
+  virtual t_cadre Getcadre() const;
+  virtual float GetSurface() const;
+  // 0 here: the base panel keeps no developed length.
+  virtual float GetLdev() const;
+  // The mean of the first outline run's outline points; (0, 0) when none.
+  virtual t_vect2 Getcentre() const;
+  // Three outline vertices, (0, 1), (1, -0.5), (-1, -0.5), then InitDessin.
+  virtual void initialise();
+  // Every point and text moves by -(X, Y): (X, Y) becomes the origin.
+  virtual void Translation(float X, float Y);
+  // Turns the points about p1 so that p2 - p1 points along +X.
+  virtual void RotationHoriz(const t_vect2& p1, const t_vect2& p2);
+  // Turns the points about p1 by the angle from p2 - p1 to p3 - p1.
+  virtual void Rotation3pts(const t_vect2& p1, const t_vect2& p2, const t_vect2& p3);
+  // Mirror of the points about y = p_y.
+  virtual void SymetrieX2(float p_y);
+  // Mirror of the points about x = p_x.
+  virtual void SymetrieY2(float p_x);
+  // Replaces the content by the source's (points, texts and the fields the
+  // implementation lists); a panel transferred from itself stays as it is.
+  virtual void Transferer(const t_ImageBase& p_source);
+  // 'X' scales X, any other character (lower-case 'x' too) scales Y.
+  virtual void ChangeEchelle(char p_Axe, float p_Coeff);
+  // Deletes the selected points and empties the selection; nothing when
+  // fewer than 3 points would remain.
+  virtual void Supprimer_Pt_Select();
+  // Repairs the Tipe and Mode codes pass by pass and recounts.
+  virtual void Verifi();
+  // The file readers and writers come here in the slot order, with their
+  // units.
+  // The shoelace area of the first outline run, closed from its last point
+  // back to its first; also stored as the cached area.
+  virtual float CalcSurface() const;
+  // The overlaps come here in the slot order, with their unit.
+  virtual void AjoutNumero(const std::string& p_simbol, const t_Numeros& p_Numeros, const t_vect2& p_pt1,
+                           const t_vect2& p_pt2, bool sens, bool p_affinepos, bool p_isTextEntity);
+  // The extremes over all points (1e10 and -1e10 for an empty panel).
+  virtual void InitCadre(float& MinX, float& MaxX, float& MinY, float& MaxY) const;
+  // Drawing happens in the curve view; nothing here.
+  virtual void Dessiner(t_vue_QB& p_vue);
+  virtual void Dessiner_contour(t_vue_QB& p_vue);
+  virtual void Dessiner_marquages_internes(t_vue_QB& p_vue);
+  virtual void Dessiner_decoupes_internes(t_vue_QB& p_vue);
+  virtual void Dessiner_traces_internes(t_vue_QB& p_vue);
+  virtual void Dessiner_numeros(t_vue_QB& p_vue);
+  virtual void Dessiner_Points(t_vue_QB& p_vue);
+
+  // Read through the virtual getters.
+  t_cadre cadre() const { return Getcadre(); }
+  float Surface() const { return GetSurface(); }
+  float Ldev() const { return GetLdev(); }
+  t_vect2 centre() const { return Getcentre(); }
+
+  // ---- Content of another panel
+  // The source's points moved by (p_Vx, p_Vy) and some of its fields;
+  // p_Cx, p_Cy and p_Angle have no effect; the texts are not touched.
+  void Transforme(const t_ImageBase& p_source, float p_Vx, float p_Vy, float p_Cx, float p_Cy, float p_Angle);
+
+  // ---- Points
+  t_pointKov get_point(int p_indice) const { return GET_element(p_indice); }
+  t_vect2 get_XY(int p_indice) const;
+  // Overwrites the point, or appends it past the end.
+  void set_point(int p_indice, const t_pointKov& p_point) { SET_element(p_indice, p_point); }
+  void set_X(int p_indice, float p_valeur) { point(p_indice).X = p_valeur; }
+  void set_Y(int p_indice, float p_valeur) { point(p_indice).Y = p_valeur; }
+  void set_tipe(int p_indice, std::int32_t p_valeur) { point(p_indice).Tipe = p_valeur; }
+  void set_mode(int p_indice, std::int32_t p_valeur) { point(p_indice).Mode = p_valeur; }
+  // Appends a point with empty identifiers, zero width and densities and
+  // the default line colour.
+  void Ajoute(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y);
+  void AjouteDetaille(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y, const std::string& p_layerIdent,
+                      const std::string& p_ElemIdent, float p_width, float p_densiteAv, float p_densiteAp,
+                      const t_coulRGB& p_couleur);
+  // Inserts the point at i (0 .. Count).
+  void Insere(int i, t_pointKov p_point);
+  void Supprime(int i) { supprimer_element(i); }
+  // Swaps point i with point i + 1 (p_sens_avant) or i - 1.
+  void inverse(int i, bool p_sens_avant);
+  // Releases every point.
+  void vider() { items_.clear(); }
+
+  // ---- Counters and outline runs
+  // Index of the last point of the first run of outline points; 0 when
+  // empty.
+  int DerPtContour() const;
+  // The outline: the positions of the points with Tipe 1 and Mode 1 that
+  // follow one another from index 0, closed by the first again. With a
+  // list, it receives the panel index of each polygon point.
+  t_polygone_2d GetPolyContourType1Mode1(t_liste_indice* p_liste_indice_corresp) const;
+  // The previous / next point with Tipe 1 and Mode 1, cyclically; p_idPt
+  // itself when there is no other.
+  int GetIdPtContourPrecedent(int p_idPt) const;
+  int GetIdPtContourSuivant(int p_idPt) const;
+
+  // ---- Plane transforms (caches untouched)
+  // Translation by the position of point i.
+  void TranslateOri(int i);
+  // A clockwise turn by p_Angle about the origin; the texts turn with it.
+  void RotationAngle(float p_Angle);
+  // Turns the direction from point i1 to point i2 onto +X about the
+  // origin, texts too; nothing when the two points coincide.
+  void Rotation2pts(int i1, int i2);
+  // Y becomes -Y / X becomes -X; texts untouched.
+  void SymetrieX();
+  void SymetrieY();
+
+  // ---- Distances and searches
+  float Dist2pts(int i1, int i2) const;
+  float dX(int i1, int i2) const;
+  float dY(int i1, int i2) const;
+  // The nearest point by squared distance, the last one on ties; 0 when
+  // none lies within a squared distance of 1e10.
+  int PlusPresDe(const t_vect2& PointSelect) const;
+  // The first point within 0.00001 on both coordinates; -1 when none.
+  int Indice_point(const t_pointKov& p_pointKov) const;
+
+  // ---- Frames and views
+  // InitCadre enlarged 1.1 times about its centre, framed in the editor's
+  // view (saved in its history) when there is one.
+  void InitCadreVue();
+  void InitDessin() { InitCadreVue(); }
+  // Panel frame to sail frame: R(angle_RepVoile) p + origine_RepVoile.
+  t_vect2 RepereLaizeToRepereVoile(const t_vect2& p_point) const;
+  t_vect2 RepereVoileToRepereLaize(const t_vect2& p_point) const;
+  // The path taken to the sail frame in place: the ends of straight
+  // elements, all four control points of curved ones.
+  void PasseBezierDuRepereLaizeAuRepereVoile(t_bezier& p_bezier) const;
+
+  // ---- Measures, darts and splitting (qb_laizesMesures.cpp)
+  // Length along the list from point i1 to point i2; when i2 < i1 the
+  // stretch goes on from the end of the outline run through point 0.
+  float CalcLdev(int i1, int i2) const;
+  // The number of points between the vertex that starts the first outline
+  // arc and the next Tipe 1 vertex. Needs two points (std::out_of_range).
+  int Npi_Dessus() const;
+  // The stretch i1 .. i2 (i2 = 0: to the end of the outline run, closed by
+  // point 0) in the frame of its chord: along the chord, then the depth to
+  // its left. std::invalid_argument when the two points coincide.
+  t_liste_vect2 CalculPince(int i1, int i2) const;
+  // Puts the stretch back from a chord-frame profile (one entry per point);
+  // with PinceNulle the stretch becomes plain outline vertices.
+  void RetrouveLaize(int i1, int i2, bool PinceNulle, const t_liste_vect2& pince);
+  // Splits the panel along the trace that ends the list and keeps what lies
+  // on the right of the line from its start to its end.
+  void Cission();
+  // Inserts the crossings of the outline, closing edge included, with the
+  // circle.
+  void InterCercle(const t_vect2& C, float R);
+  // Removes points that repeat the previous one (same position within
+  // 0.00001, same Tipe), keeping every stored index and the given ones on
+  // the same points.
+  void SuppDoublons(t_liste_indice* p_listeIndicesASuivre);
+  // The area centroid of the outline fan from point 0.
+  t_vect2 Barycentre() const;
+  float LargeurDroitFil_WithIndices(int p_i1, int p_i2) const;
+  float LargeurDroitFil() const { return LargeurDroitFil_WithIndices(f_idDroitFil1, f_idDroitFil2); }
+  // The largest distance between two points.
+  float MaxLargeur() const;
+  // The width across the rays from the first grain-line point.
+  float LargeurPourRadial() const;
+
+  // ---- Properties
+  std::int32_t unite() const { return f_unite; }
+  void Setunite(std::int32_t v) { f_unite = v; }
+  std::int32_t NpointsContour() const { return f_NpointsContour; }
+  void SetNpointsContour(std::int32_t v) { f_NpointsContour = v; }
+  std::int32_t NpointsInterne() const { return f_NpointsInterne; }
+  void SetNpointsInterne(std::int32_t v) { f_NpointsInterne = v; }
+  const t_indice_points_coutures& points_coutures() const { return f_points_coutures; }
+  void Setpoints_coutures(const t_indice_points_coutures& v) { f_points_coutures = v; }
+  t_vect2 origine_RepVoile() const { return f_origine_RepVoile; }
+  void Setorigine_RepVoile(const t_vect2& v) { f_origine_RepVoile = v; }
+  float angle_RepVoile() const { return f_angle_RepVoile; }
+  void Setangle_RepVoile(float v) { f_angle_RepVoile = v; }
+  const std::string& identificateur() const { return f_identificateur; }
+  void Setidentificateur(const std::string& v) { f_identificateur = v; }
+  t_editeur_2d* editeur() const { return f_editeur; }
+  void Setediteur(t_editeur_2d* v) { f_editeur = v; }
+  bool aff_num() const { return f_aff_num; }
+  void Setaff_num(bool v) { f_aff_num = v; }
+  bool aff_pts() const { return f_aff_pts; }
+  void Setaff_pts(bool v) { f_aff_pts = v; }
+  std::int32_t ftype() const { return f_ftype; }
+  void Setftype(std::int32_t v) { f_ftype = v; }
+  bool placee() const { return f_placee; }
+  void Setplacee(bool v) { f_placee = v; }
+  std::int32_t nplacee() const { return f_nplacee; }
+  void Setnplacee(std::int32_t v) { f_nplacee = v; }
+  const t_marquage& marquage() const { return f_marquage; }
+  std::int32_t numero() const { return f_numero; }
+  void Setnumero(std::int32_t v) { f_numero = v; }
+  const std::string& prefixe() const { return f_prefixe; }
+  void Setprefixe(const std::string& v) { f_prefixe = v; }
+  const std::string& suffixe() const { return f_suffixe; }
+  void Setsuffixe(const std::string& v) { f_suffixe = v; }
+  const std::string& racine() const { return f_racine; }
+  void Setracine(const std::string& v) { f_racine = v; }
+  std::int32_t quantite() const { return f_quantite; }
+  void Setquantite(std::int32_t v) { f_quantite = v; }
+  const std::string& matiere() const { return f_matiere; }
+  void Setmatiere(const std::string& v) { f_matiere = v; }
+  std::int32_t IdDroitFil1() const { return f_idDroitFil1; }
+  void SetIdDroitFil1(std::int32_t v) { f_idDroitFil1 = v; }
+  std::int32_t IdDroitFil2() const { return f_idDroitFil2; }
+  void SetIdDroitFil2(std::int32_t v) { f_idDroitFil2 = v; }
+  std::int32_t IdDroitFil3() const { return f_idDroitFil3; }
+  void SetIdDroitFil3(std::int32_t v) { f_idDroitFil3 = v; }
+  std::int32_t IdDroitFil4() const { return f_idDroitFil4; }
+  void SetIdDroitFil4(std::int32_t v) { f_idDroitFil4 = v; }
+  float OffsetAngleDroitFil() const { return f_OffsetAngleDroitFil; }
+  void SetOffsetAngleDroitFil(float v) { f_OffsetAngleDroitFil = v; }
+  std::int32_t indicePosMarquage() const { return f_indicePosMarquage; }
+  void SetindicePosMarquage(std::int32_t v) { f_indicePosMarquage = v; }
+  std::int32_t indiceDirMarquage() const { return f_indiceDirMarquage; }
+  void SetindiceDirMarquage(std::int32_t v) { f_indiceDirMarquage = v; }
+  bool MarquageOk() const { return f_MarquageOk; }
+  void SetMarquageOk(bool v) { f_MarquageOk = v; }
+  std::int32_t indicePosMarquage2() const { return f_indicePosMarquage2; }
+  void SetindicePosMarquage2(std::int32_t v) { f_indicePosMarquage2 = v; }
+  std::int32_t indiceDirMarquage2() const { return f_indiceDirMarquage2; }
+  void SetindiceDirMarquage2(std::int32_t v) { f_indiceDirMarquage2 = v; }
+  bool Marquage2Ok() const { return f_Marquage2Ok; }
+  void SetMarquage2Ok(bool v) { f_Marquage2Ok = v; }
+  t_liste_ecriture& liste_ecriture() { return f_liste_ecriture; }
+  const t_liste_ecriture& liste_ecriture() const { return f_liste_ecriture; }
+  bool IsPatch() const { return f_IsPatch; }
+  void SetIsPatch(bool v) { f_IsPatch = v; }
+  bool PanneauZoneRefendue() const { return f_PanneauZoneRefendue; }
+  void SetPanneauZoneRefendue(bool v) { f_PanneauZoneRefendue = v; }
+  const void* RefZoneRefendue() const { return f_RefZoneRefendue; }
+  void SetRefZoneRefendue(const void* v) { f_RefZoneRefendue = v; }
+  float DoubleRecouLongueur() const { return f_DoubleRecouLongueur; }
+  void SetDoubleRecouLongueur(float v) { f_DoubleRecouLongueur = v; }
+  float DoubleRecouLargeur() const { return f_DoubleRecouLargeur; }
+  void SetDoubleRecouLargeur(float v) { f_DoubleRecouLargeur = v; }
+  t_liste_indice& ind_pt_select() { return f_ind_pt_select; }
+  const t_liste_indice& ind_pt_select() const { return f_ind_pt_select; }
+
+ protected:
+  t_pointKov& point(int i) {
+    verifier(i);
+    return items_[static_cast<std::size_t>(i)];
+  }
+  const t_pointKov& point(int i) const {
+    verifier(i);
+    return items_[static_cast<std::size_t>(i)];
+  }
+  t_vect2 XY(int i) const { return {point(i).X, point(i).Y}; }
+  bool estContour(int i) const { return estTipeContour(point(i).Tipe); }
+  // The last index of the run of outline points that holds i1; -1 when
+  // point i1 is no outline point.
+  int finRunContour(int i1) const;
+  // Turns every point about p_centre by p_angle.
+  void tournerPoints(const t_vect2& p_centre, float p_angle);
+  // The unit, counters, sail-frame placement, seam indices, identifier,
+  // number and name parts of the source.
+  void copierPlacementEtNoms(const t_ImageBase& p_source);
+  // The end of a dart stretch from i1: i2, or with i2 = 0 the end of the
+  // outline run (i1 itself when point i1 is no outline point).
+  int finPince(int i1, int i2) const;
+  // Every stored index at or after p_indice moves down by one.
+  void decalerIndices(int p_indice, t_liste_indice* p_liste);
+
+  bool f_placee = false;
+  std::int32_t f_nplacee = 0;
+  std::int32_t f_ftype = 5;
+  t_editeur_2d* f_editeur = nullptr;
+  bool f_aff_num = false;
+  bool f_aff_pts = true;
+  t_liste_indice f_ind_pt_select;
+  mutable float f_Surface = 0.0f;
+  mutable bool f_surface_ok = false;
+  mutable float f_Ldev = 0.0f;
+  mutable bool f_Ldev_ok = false;
+  t_indice_points_coutures f_points_coutures;
+  t_vect2 f_origine_RepVoile;
+  float f_angle_RepVoile = 0.0f;
+  std::string f_identificateur;
+  std::int32_t f_numero = -1;
+  std::int32_t f_idDroitFil1 = 0;
+  std::int32_t f_idDroitFil2 = 1;
+  std::int32_t f_idDroitFil3 = -1;
+  std::int32_t f_idDroitFil4 = -1;
+  float f_OffsetAngleDroitFil = 0.0f;
+  std::string f_prefixe;
+  std::string f_suffixe;
+  std::string f_racine;
+  std::int32_t f_quantite = 1;
+  std::string f_matiere;
+  t_marquage f_marquage;
+  std::int32_t f_indicePosMarquage = -1;
+  std::int32_t f_indiceDirMarquage = -1;
+  bool f_MarquageOk = true;
+  std::int32_t f_indicePosMarquage2 = -1;
+  std::int32_t f_indiceDirMarquage2 = -1;
+  bool f_Marquage2Ok = true;
+  bool f_IsPatch = false;
+  bool f_PanneauZoneRefendue = false;
+  const void* f_RefZoneRefendue = nullptr;
+  float f_DoubleRecouLongueur = -1.0f;
+  float f_DoubleRecouLargeur = 0.0f;
+  std::int32_t f_unite = 10;
+  std::int32_t f_NpointsContour = 0;
+  std::int32_t f_NpointsInterne = 0;
+  t_liste_ecriture f_liste_ecriture;
+};
