@@ -8,6 +8,7 @@
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "platform/MessagePump.h"
+#include "platform/Registry.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"
@@ -38,6 +39,14 @@ void loadConfiguration(t_ZovuzareDediroru& p_app) {
   if (!init.fileLoad)
     showError("The settings file " + init.settingsFile + " could not be read: " + describeLoad(init.fileLoad));
   if (!init) showError("The settings could not be read: " + describeLoad(init.registryLoad));
+}
+
+// Key-tree files found broken are kept aside by the registry stand-in; the
+// user hears where they went.
+void tellKeptAsideRegistryFiles() {
+  for (const Registry::KeptAside& kept : Registry::takeKeptAsideFiles())
+    showError("The registry file " + kept.file.string() + " could not be read; it was kept aside as " +
+              kept.aside.string() + " and the settings stored there start anew.");
 }
 
 void showSaveErrors(const std::optional<t_ConfigSaveResult>& p_saved) {
@@ -77,6 +86,7 @@ int runWindows(t_ZovuzareDediroru& p_app, TQtDialogs& p_dialogs, const std::vect
                const std::function<void(TFormVEDirudev&)>& p_started) {
   t_KztRegistryIniFile store;
   const t_TavorethVisionSettings settings = ReadTavorethVisionSettings(store, kCheminRegistreTrov2K);
+  tellKeptAsideRegistryFiles();
 
   TFormVEDirudev window(p_app);
   p_dialogs.SetParent(&window);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -344,6 +345,22 @@ std::optional<std::string> readFile(const fs::path& file, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+std::mutex keptAsideMutex;
+
+std::vector<Registry::KeptAside>& keptAsideFiles() {
+  static std::vector<Registry::KeptAside> files;
+  return files;
+}
+
+}  // namespace
+
+std::vector<Registry::KeptAside> Registry::takeKeptAsideFiles() {
+  const std::lock_guard<std::mutex> lock(keptAsideMutex);
+  return std::exchange(keptAsideFiles(), {});
+}
+
 Registry::FileStamp Registry::stampOf(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return {};
@@ -380,6 +397,8 @@ void Registry::load() const {
   try {
     keptAside_ = keepFileAside(file_);
     stamp_ = {};
+    const std::lock_guard<std::mutex> lock(keptAsideMutex);
+    keptAsideFiles().push_back({file_, keptAside_});
   } catch (const std::exception& e) {
     blockedReason_ = "it is unreadable (" + error + ") and " + e.what();
   }

@@ -6,7 +6,8 @@
 // ~/.config when XDG_CONFIG_HOME is unset, empty or relative): a small XML
 // file, one "Key" element per key and one "Value" element per value, saved
 // through saveFileSafely. A file that cannot be parsed is kept aside
-// (keepFileAside) and the tree starts empty; a file that cannot be read at
+// (keepFileAside, and listed by takeKeptAsideFiles) and the tree starts
+// empty; a file that cannot be read at
 // all also gives an empty tree, but then nothing is ever written over it.
 //
 // As in the registry:
@@ -77,6 +78,14 @@ class Registry {
   const std::filesystem::path& file() const { return file_; }
   // Where the last unreadable file was kept aside; empty when none was.
   const std::filesystem::path& keptAside() const { return keptAside_; }
+
+  // Every file that a Registry of this process kept aside since the last
+  // call, and where it went, so that the program can tell the user.
+  struct KeptAside {
+    std::filesystem::path file;
+    std::filesystem::path aside;
+  };
+  static std::vector<KeptAside> takeKeptAsideFiles();
 
   // Makes `path` the current key, creating it when `canCreate`; false (and
   // the current key unchanged) when it does not exist or cannot be created.

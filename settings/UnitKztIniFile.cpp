@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -100,10 +102,12 @@ ReadOutcome readFile(const fs::path& file, std::string& bytes, std::string& erro
   }
   const std::uintmax_t size = fs::file_size(file, ec);
   if (!ec && size > maxSettingsSize) return ReadOutcome::TooLarge;
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
+  const int openError = errno;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
-    error = "it cannot be read";
+    error = openError != 0 ? std::string("it cannot be read (") + std::strerror(openError) + ")" : "it cannot be read";
     return ReadOutcome::Failed;
   }
   return ReadOutcome::Read;
@@ -640,10 +644,15 @@ t_KztLoadResult t_KztXMLIniFile::LoadData() {
   switch (readFile(file, bytes, error)) {
     case ReadOutcome::Missing:
       return result;
-    case ReadOutcome::Failed:
+    case ReadOutcome::Failed: {
+      // A file that is there but cannot be read (no read permission) goes
+      // aside like a broken one: the next save must not replace it.
+      std::error_code ec;
+      if (fs::is_regular_file(file, ec)) break;
       result.ok = false;
       result.message = "Cannot read the settings file \"" + f_param + "\": " + error;
       return result;
+    }
     case ReadOutcome::TooLarge:
       error = "the file is too large";
       break;

@@ -237,6 +237,21 @@ void T_Tag::chercherTypeTag(t_ConnexionBaseVoiles& p_base) {
   f_unite = texteDe(l.colonne("Unite"));
 }
 
+namespace {
+
+// The user's text as it is inside a LIKE pattern: "%" and "_" are no
+// wildcards there ("50%" must not find "500"); "\\" is the escape.
+std::string texteLitteralLike(const std::string& texte) {
+  std::string motif;
+  for (const char c : texte) {
+    if (c == '%' || c == '_' || c == '\\') motif += '\\';
+    motif += c;
+  }
+  return motif;
+}
+
+}  // namespace
+
 const t_ConditionSQL& T_Tag::toSQL(t_ConnexionBaseVoiles& p_base) {
   chercherTypeTag(p_base);
   t_ConditionSQL c;
@@ -269,7 +284,7 @@ const t_ConditionSQL& T_Tag::toSQL(t_ConnexionBaseVoiles& p_base) {
       case kTypeTagTexte:
         if (!f_Valeur.empty()) {
           if (f_valeurExact) ajouter(" (ValTagText = ?)", f_Valeur);
-          else ajouter(" (ValTagText LIKE ?)", "%" + f_Valeur + "%");
+          else ajouter(" (ValTagText LIKE ? ESCAPE '\\')", "%" + texteLitteralLike(f_Valeur) + "%");
           fait = true;
         }
         break;

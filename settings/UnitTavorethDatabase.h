@@ -139,8 +139,9 @@ class T_Tag {
   // - type identifier still -1, an empty value without bounds, or a kind
   //   other than the three: the empty condition;
   // - otherwise " (idTypeTag=?) AND " followed by, for a text,
-  //   " (ValTagText = ?)" (the value) or " (ValTagText LIKE ?)" ("%" value
-  //   "%"); for a number " (ValTagNum<=?) AND (ValTagNum>=?) " (max, min),
+  //   " (ValTagText = ?)" (the value) or " (ValTagText LIKE ? ESCAPE '\')"
+  //   ("%" value "%", where the value's own "%", "_" and "\" are escaped,
+  //   so they match only themselves); for a number " (ValTagNum<=?) AND (ValTagNum>=?) " (max, min),
   //   " (ValTagNum<=?) ", " (ValTagNum>=?) " or " (ValTagNum=?) " (the
   //   value, as a number when it reads as one); for a date the same with
   //   ValTagDate and the dates as "yyyy-mm-dd" (or the value text).

@@ -126,6 +126,10 @@ t_ConfigInitResult t_ZovuzareDediroru::InitFromRegistre(const std::string& p_reg
     result.settingsFile = file;
     result.fileLoad = config.LoadConfig(p_registry_path, true, file, f_IsTavorethViewer);
     if (result.fileLoad) result.source = fileSource;
+    // An unreadable file that could not be moved aside is still the user's
+    // only copy: the end of the program must not write over it.
+    if (!result.fileLoad && result.fileLoad.keptAside.empty() && fileSource == t_ConfigSource::DocumentsFile)
+      f_unreadableSettingsFile = file;
   }
   if (result.source == t_ConfigSource::None) {
     result.registryLoad = config.LoadConfig(p_registry_path, false, "", f_IsTavorethViewer);
@@ -152,6 +156,13 @@ t_ConfigSaveResult t_ZovuzareDediroru::SaveToRegistre(const std::string& p_regis
   }
 
   result.settingsFile = documentsSettingsFile(f_IsTavorethViewer, f_IsTavorethVision);
+  std::error_code exists;
+  if (!f_unreadableSettingsFile.empty() && f_unreadableSettingsFile == result.settingsFile &&
+      fs::exists(fs::symlink_status(result.settingsFile, exists))) {
+    result.fileError = "The settings were not saved in " + result.settingsFile +
+                       ": that file could not be read at start and is left as it was";
+    return result;
+  }
   const fs::path folder = fs::path(result.settingsFile).parent_path();
   std::error_code ec;
   fs::create_directories(folder, ec);

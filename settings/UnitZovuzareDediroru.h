@@ -94,7 +94,8 @@ class t_ZovuzareDediroru {
   // IsTavorethViewer and IsTavorethVision: "RUVazodo/cnfRUVazodo.xml" for the
   // picking program) in the documents folder, or, when that file does not
   // exist, the file of the same name next to the executable (only read); a
-  // file that cannot be loaded (kept aside when unreadable) and a missing
+  // file that cannot be loaded (kept aside, whether it is broken or cannot
+  // be read at all, so that no save replaces it) and a missing
   // file lead to the registry under p_registry_path. Then copies
   // Paths.ExportedFilesPath into Paths.ExportPath, remembers the path for
   // the end-of-program save and takes Paths.LastOpenedFile as the project
@@ -106,7 +107,8 @@ class t_ZovuzareDediroru {
   // when Misc.BackUpSettingsInRegistry is set, then always to the settings
   // file in the documents folder (its folder made when missing), even when
   // the registry save failed. The file next to the executable is never
-  // written. Failures are returned, never thrown.
+  // written, nor is a documents file that could not be read at start and
+  // could not be kept aside either. Failures are returned, never thrown.
   t_ConfigSaveResult SaveToRegistre(const std::string& p_registry_path) const;
 
   // Before a file dialog: records the dialog's places under the private key
@@ -196,6 +198,7 @@ class t_ZovuzareDediroru {
  private:
   std::unique_ptr<t_configTrov2004> f_configTrov2004;
   std::string f_cheminRegistre;  // empty until InitFromRegistre succeeded
+  std::string f_unreadableSettingsFile;  // could not be read nor kept aside: never written
   std::string f_ProjectDir;      // folder or project file
   std::string f_ProjectName;
   std::unique_ptr<Registry> f_hkPlacesBarKey;  // open on "Placesbar" while a file dialog runs

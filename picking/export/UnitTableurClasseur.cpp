@@ -7,6 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace tableur_detail {
 
@@ -143,6 +146,74 @@ std::string ecrireXml(const pugi::xml_document& doc) {
   return std::move(ecrivain.texte);
 }
 
+void verifierXmlEcrit(const std::string& octets, const std::string& partie) {
+  const std::unique_ptr<pugi::xml_document> doc = lireXml(octets, partie);
+  const auto refuse = [&](const std::string& quoi) {
+    throw ErreurClasseur("part \"" + partie + "\" would not be well-formed XML: " + quoi);
+  };
+  // Bindings in scope, innermost last; marques[d] is how many there were
+  // above depth d.
+  std::vector<std::pair<std::string_view, std::string_view>> liaisons;
+  std::vector<std::size_t> marques;
+  const auto espaceDe = [&](std::string_view prefixe) -> std::optional<std::string_view> {
+    if (prefixe == "xml") return std::string_view("http://www.w3.org/XML/1998/namespace");
+    for (auto it = liaisons.rbegin(); it != liaisons.rend(); ++it)
+      if (it->first == prefixe) return it->second;
+    return std::nullopt;
+  };
+  const auto prefixeDe = [](std::string_view nom) {
+    const std::size_t deux = nom.find(':');
+    return deux == std::string_view::npos ? std::string_view() : nom.substr(0, deux);
+  };
+  pugi::xml_node n = doc->document_element();
+  while (n) {
+    marques.push_back(liaisons.size());
+    std::set<std::string_view> noms;
+    for (const pugi::xml_attribute a : n.attributes()) {
+      const std::string_view nom = a.name();
+      if (!noms.insert(nom).second) refuse("element <" + std::string(n.name()) + "> has two attributes \"" + std::string(nom) + "\"");
+      if (nom.starts_with("xmlns:")) {
+        if (std::string_view(a.value()).empty()) refuse("prefix \"" + std::string(nom.substr(6)) + "\" bound to nothing");
+        liaisons.emplace_back(nom.substr(6), a.value());
+      }
+    }
+    const std::string_view prefixe = prefixeDe(n.name());
+    if (!prefixe.empty() && !espaceDe(prefixe)) refuse("prefix \"" + std::string(prefixe) + "\" of <" + n.name() + "> is not bound");
+    std::set<std::pair<std::string_view, std::string_view>> nomsEtendus;
+    for (const pugi::xml_attribute a : n.attributes()) {
+      const std::string_view nom = a.name();
+      const std::string_view p = prefixeDe(nom);
+      if (p.empty() || p == "xmlns") continue;
+      const std::optional<std::string_view> espace = espaceDe(p);
+      if (!espace) refuse("prefix \"" + std::string(p) + "\" of attribute \"" + std::string(nom) + "\" is not bound");
+      if (!nomsEtendus.emplace(*espace, nom.substr(p.size() + 1)).second)
+        refuse("element <" + std::string(n.name()) + "> has two attributes named \"" + std::string(nom.substr(p.size() + 1)) + "\" in one namespace");
+    }
+    // Depth first, elements only.
+    pugi::xml_node suivant = n.first_child();
+    while (suivant && suivant.type() != pugi::node_element) suivant = suivant.next_sibling();
+    if (suivant) {
+      n = suivant;
+      continue;
+    }
+    for (;;) {
+      liaisons.resize(marques.back());
+      marques.pop_back();
+      if (n == doc->document_element()) {
+        n = pugi::xml_node();
+        break;
+      }
+      pugi::xml_node frere = n.next_sibling();
+      while (frere && frere.type() != pugi::node_element) frere = frere.next_sibling();
+      if (frere) {
+        n = frere;
+        break;
+      }
+      n = n.parent();
+    }
+  }
+}
+
 std::string_view nomLocal(const char* nomQualifie) {
   const std::string_view n = nomQualifie;
   const std::size_t deux = n.find(':');
@@ -253,9 +324,40 @@ std::optional<t_PositionCellule> lireA1(std::string_view texte) {
 
 }  // namespace tableur_detail
 
+namespace {
+
+// Whether an OLE compound file holds a stream of that name: directory
+// entries are 128-byte records at 128-byte offsets, the name first in
+// UTF-16LE, its byte length (terminator included) at 64 and the kind
+// (2: stream) at 66. Looking at every such offset may take stray bytes for
+// an entry, which at worst picks a message.
+bool oleTientFlux(std::string_view octets, std::string_view nom) {
+  const std::size_t longueur = (nom.size() + 1) * 2;
+  for (std::size_t pos = 512; pos + 128 <= octets.size(); pos += 128) {
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(octets[pos + i]); };
+    if (static_cast<std::size_t>(octet(64) + (octet(65) << 8)) != longueur || octet(66) != 2) continue;
+    bool egal = true;
+    for (std::size_t i = 0; i < nom.size() && egal; ++i) egal = octet(2 * i) == static_cast<unsigned char>(nom[i]) && octet(2 * i + 1) == 0;
+    if (egal) return true;
+  }
+  return false;
+}
+
+// An OLE compound file is no workbook these forms can write; what it is
+// decides what the user can do about it.
+std::string quelFichierOle(std::string_view octets) {
+  if (oleTientFlux(octets, "EncryptedPackage"))
+    return "an encrypted (password-protected) workbook, which this program cannot write; remove its password first";
+  if (oleTientFlux(octets, "Workbook") || oleTientFlux(octets, "Book"))
+    return "an old binary workbook (.xls), which this program cannot write; save it as .xlsx or .ods";
+  return "not a workbook this program can write";
+}
+
+}  // namespace
+
 std::unique_ptr<t_Classeur> chargerClasseur(std::string_view octets) {
   if (octets.size() >= 8 && std::memcmp(octets.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
-    throw ErreurClasseur("an old binary workbook (.xls), which cannot be edited here; save it as .xlsx");
+    throw ErreurClasseur(quelFichierOle(octets));
   t_ResultatArchive archive = lireArchive(octets);
   if (!archive) throw ErreurClasseur("not a workbook: " + archive.erreur);
   bool mimetypeOds = false;

@@ -123,6 +123,12 @@ void verifierNomFeuille(const std::string& nom);
 std::unique_ptr<pugi::xml_document> lireXml(const std::string& octets, const std::string& partie);
 // Writes as UTF-8, and its declaration says so.
 std::string ecrireXml(const pugi::xml_document& doc);
+// Throws ErreurClasseur naming the part unless `octets` is well-formed XML
+// with namespaces: it parses, no element has two attributes of one name
+// (nor of one namespace and local name), and every prefix is bound. Run
+// on every part before it is written, so a workbook that would come out
+// broken is refused instead.
+void verifierXmlEcrit(const std::string& octets, const std::string& partie);
 
 // The part of a qualified name after its prefix.
 std::string_view nomLocal(const char* nomQualifie);

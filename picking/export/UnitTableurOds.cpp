@@ -3,7 +3,10 @@
 #include "geometry/TextTools.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -147,16 +150,33 @@ class ClasseurOds final : public t_Classeur {
   std::vector<t_EntreeArchive> entrees() const override;
 
  private:
+  using Plages = std::map<std::int64_t, Plage>;  // runs by their first position
   struct Feuille {
     pugi::xml_node table;
-    std::vector<Plage> lignes;
+    Plages lignes;
     bool indexee = false;
+    // The runs of cells of the rows looked at, by row element. Both indexes
+    // follow every split and insertion, so writing a cell never scans the
+    // sheet or the row again.
+    std::unordered_map<pugi::xml_node_struct*, Plages> cellules;
+    bool colonnesConnues = false;
+    std::int64_t colonnesDeclarees = 0;
+    pugi::xml_node derniereColonne;
+    bool resultatsRetires = false;  // cached results of its formulas dropped
   };
 
+  static Feuille nouvelleFeuille(const pugi::xml_node& table) {
+    Feuille f;
+    f.table = table;
+    return f;
+  }
   std::string prefixeDe(const char* espace) const;
+  std::string prefixeLibre(const std::string& voulu) const;
   Feuille& feuille(std::size_t i);
   void indexer(Feuille& f);
   static std::vector<Plage> plagesCellules(const pugi::xml_node& ligne);
+  Plages& cellulesDe(Feuille& f, const pugi::xml_node& ligne);
+  void retirerResultats(Feuille& f);
   pugi::xml_node celluleExistante(Feuille& f, t_PositionCellule p);
   pugi::xml_node celluleAEcrire(Feuille& f, t_PositionCellule p);
   void couvrirColonnes(Feuille& f, std::int64_t nombre);
@@ -169,6 +189,7 @@ class ClasseurOds final : public t_Classeur {
   std::unique_ptr<pugi::xml_document> contenu_;
   pugi::xml_node classeur_;  // office:spreadsheet
   std::string table_, office_, texte_, calcext_;
+  std::set<std::string> prefixesDeclares_;  // anywhere in content.xml
   bool modifie_ = false;
   std::vector<Feuille> feuilles_;
 };
@@ -184,10 +205,42 @@ ClasseurOds::ClasseurOds(std::vector<t_EntreeArchive> entrees) : entrees_(std::m
   calcext_ = prefixeDe(kEspaceCalcext);
   if (nomLocal(racine.name()) != "document-content" || table_.empty() || office_.empty())
     throw ErreurClasseur("part \"content.xml\" is not an OpenDocument content part");
+  // Elements are made with the prefixes the root binds; an element below
+  // that binds one of them to another namespace would change what they
+  // mean there.
+  struct Declarations : pugi::xml_tree_walker {
+    std::set<std::string>* prefixes;
+    std::map<std::string, std::string> racine;
+    std::string conflit;
+    bool for_each(pugi::xml_node& n) override {
+      for (const pugi::xml_attribute a : n.attributes()) {
+        const std::string_view nom = a.name();
+        if (!nom.starts_with("xmlns:")) continue;
+        const std::string prefixe(nom.substr(6));
+        prefixes->insert(prefixe);
+        const auto it = racine.find(prefixe);
+        if (it != racine.end() && it->second != a.value() && conflit.empty()) conflit = prefixe;
+      }
+      return true;
+    }
+  } declarations;
+  declarations.prefixes = &prefixesDeclares_;
+  for (const pugi::xml_attribute a : racine.attributes()) {
+    const std::string_view nom = a.name();
+    if (!nom.starts_with("xmlns:")) continue;
+    prefixesDeclares_.insert(std::string(nom.substr(6)));
+    const std::string prefixe = std::string(nom.substr(6)) + ":";
+    if (prefixe == table_ || prefixe == office_ || prefixe == texte_ || prefixe == calcext_)
+      declarations.racine[std::string(nom.substr(6))] = a.value();
+  }
+  pugi::xml_node(racine).traverse(declarations);
+  if (!declarations.conflit.empty())
+    throw ErreurClasseur("part \"content.xml\" binds the prefix \"" + declarations.conflit +
+                         "\" to two namespaces, which this program cannot edit safely");
   classeur_ = enfant(enfant(racine, "body"), "spreadsheet");
   if (!classeur_) throw ErreurClasseur("the document is not a spreadsheet");
   for (const pugi::xml_node t : classeur_.children())
-    if (t.type() == pugi::node_element && nomLocal(t.name()) == "table") feuilles_.push_back(Feuille{t, {}, false});
+    if (t.type() == pugi::node_element && nomLocal(t.name()) == "table") feuilles_.push_back(nouvelleFeuille(t));
   if (feuilles_.empty()) throw ErreurClasseur("the spreadsheet has no sheet");
 }
 
@@ -201,18 +254,33 @@ std::string ClasseurOds::prefixeDe(const char* espace) const {
   return {};
 }
 
+// "text", else "text1", "text2"...: a prefix that nothing in the part binds.
+std::string ClasseurOds::prefixeLibre(const std::string& voulu) const {
+  std::string prefixe = voulu;
+  for (int n = 1; prefixesDeclares_.count(prefixe); ++n) prefixe = voulu + std::to_string(n);
+  return prefixe;
+}
+
 ClasseurOds::Feuille& ClasseurOds::feuille(std::size_t i) { return feuilles_.at(i); }
 
 void ClasseurOds::indexer(Feuille& f) {
   if (f.indexee) return;
   f.lignes.clear();
+  f.cellules.clear();
   std::int64_t debut = 0;
   for (const pugi::xml_node row : elementsGroupes(f.table, "table-row", kGroupesLignes)) {
     const std::int64_t n = repetition(row, "number-rows-repeated");
-    f.lignes.push_back(Plage{debut, n, row});
+    f.lignes.emplace(debut, Plage{debut, n, row});
     debut += n;
   }
   f.indexee = true;
+}
+
+ClasseurOds::Plages& ClasseurOds::cellulesDe(Feuille& f, const pugi::xml_node& ligne) {
+  const auto [it, nouveau] = f.cellules.try_emplace(ligne.internal_object());
+  if (nouveau)
+    for (const Plage& q : plagesCellules(ligne)) it->second.emplace(q.debut, q);
+  return it->second;
 }
 
 std::vector<Plage> ClasseurOds::plagesCellules(const pugi::xml_node& ligne) {
@@ -227,33 +295,49 @@ std::vector<Plage> ClasseurOds::plagesCellules(const pugi::xml_node& ligne) {
   return plages;
 }
 
-// The run holding position p, or nullptr.
-const Plage* plageDe(const std::vector<Plage>& plages, std::int64_t p) {
-  const auto it = std::upper_bound(plages.begin(), plages.end(), p,
-                                   [](std::int64_t x, const Plage& q) { return x < q.debut; });
-  if (it == plages.begin()) return nullptr;
-  const Plage& q = *(it - 1);
-  return p < q.debut + q.nombre ? &q : nullptr;
+// The run holding position p, or nullopt.
+std::optional<Plage> plageDe(const std::map<std::int64_t, Plage>& plages, std::int64_t p) {
+  auto it = plages.upper_bound(p);
+  if (it == plages.begin()) return std::nullopt;
+  --it;
+  if (p >= it->second.debut + it->second.nombre) return std::nullopt;
+  return it->second;
+}
+
+// The position after the last run.
+std::int64_t finDe(const std::map<std::int64_t, Plage>& plages) {
+  return plages.empty() ? 0 : plages.rbegin()->second.debut + plages.rbegin()->second.nombre;
 }
 
 pugi::xml_node ClasseurOds::celluleExistante(Feuille& f, t_PositionCellule p) {
   indexer(f);
-  const Plage* ligne = plageDe(f.lignes, p.ligne);
+  const std::optional<Plage> ligne = plageDe(f.lignes, p.ligne);
   if (!ligne) return {};
-  const std::vector<Plage> cellules = plagesCellules(ligne->noeud);
-  const Plage* cellule = plageDe(cellules, p.colonne);
+  const std::optional<Plage> cellule = plageDe(cellulesDe(f, ligne->noeud), p.colonne);
   return cellule ? cellule->noeud : pugi::xml_node();
 }
 
-// Splits the run so that position p stands alone; returns its node.
-pugi::xml_node isoler(const Plage& plage, std::int64_t p, const std::string& attributRepetition) {
+// Splits the run so that position p stands alone, in the file and in the
+// index; returns its node.
+pugi::xml_node isoler(std::map<std::int64_t, Plage>& plages, const Plage plage, std::int64_t p,
+                      const std::string& attributRepetition) {
   pugi::xml_node n = plage.noeud;
   pugi::xml_node parent = n.parent();
   const std::int64_t avant = p - plage.debut;
   const std::int64_t apres = plage.debut + plage.nombre - 1 - p;
-  if (avant > 0) fixerRepetition(parent.insert_copy_before(n, n), attributRepetition, avant);
-  if (apres > 0) fixerRepetition(parent.insert_copy_after(n, n), attributRepetition, apres);
+  plages.erase(plage.debut);
+  if (avant > 0) {
+    pugi::xml_node copie = parent.insert_copy_before(n, n);
+    fixerRepetition(copie, attributRepetition, avant);
+    plages.emplace(plage.debut, Plage{plage.debut, avant, copie});
+  }
+  if (apres > 0) {
+    pugi::xml_node copie = parent.insert_copy_after(n, n);
+    fixerRepetition(copie, attributRepetition, apres);
+    plages.emplace(p + 1, Plage{p + 1, apres, copie});
+  }
   fixerRepetition(n, attributRepetition, 1);
+  plages.emplace(p, Plage{p, 1, n});
   return n;
 }
 
@@ -265,15 +349,15 @@ pugi::xml_node ClasseurOds::celluleAEcrire(Feuille& f, t_PositionCellule p) {
   const std::string repColonnes = table_ + "number-columns-repeated";
 
   pugi::xml_node row;
-  if (const Plage* plage = plageDe(f.lignes, p.ligne)) {
-    row = isoler(*plage, p.ligne, repLignes);
+  if (const std::optional<Plage> plage = plageDe(f.lignes, p.ligne)) {
+    row = isoler(f.lignes, *plage, p.ligne, repLignes);
   } else {
-    const std::int64_t total = f.lignes.empty() ? 0 : f.lignes.back().debut + f.lignes.back().nombre;
+    const std::int64_t total = finDe(f.lignes);
     pugi::xml_node apres;
     pugi::xml_node parent = f.table;
     if (!f.lignes.empty()) {
       // After the last row, outside any header or group it sits in.
-      apres = f.lignes.back().noeud;
+      apres = f.lignes.rbegin()->second.noeud;
       while (apres.parent() != f.table) apres = apres.parent();
     } else {
       for (const pugi::xml_node n : f.table.children())
@@ -290,25 +374,31 @@ pugi::xml_node ClasseurOds::celluleAEcrire(Feuille& f, t_PositionCellule p) {
       pugi::xml_node vide = inserer();
       fixerRepetition(vide, repLignes, p.ligne - total);
       vide.append_child(celluleQ.c_str());
+      f.lignes.emplace(total, Plage{total, p.ligne - total, vide});
     }
     row = inserer();
+    f.lignes.emplace(p.ligne, Plage{p.ligne, 1, row});
   }
-  f.indexee = false;
 
-  const std::vector<Plage> cellules = plagesCellules(row);
+  Plages& cellules = cellulesDe(f, row);
   pugi::xml_node c;
-  if (const Plage* plage = plageDe(cellules, p.colonne)) {
-    c = isoler(*plage, p.colonne, repColonnes);
+  if (const std::optional<Plage> plage = plageDe(cellules, p.colonne)) {
+    c = isoler(cellules, *plage, p.colonne, repColonnes);
   } else {
-    const std::int64_t total = cellules.empty() ? 0 : cellules.back().debut + cellules.back().nombre;
-    pugi::xml_node apres = cellules.empty() ? pugi::xml_node() : cellules.back().noeud;
+    const std::int64_t total = finDe(cellules);
+    pugi::xml_node apres = cellules.empty() ? pugi::xml_node() : cellules.rbegin()->second.noeud;
     auto inserer = [&]() {
       pugi::xml_node n = apres ? row.insert_child_after(celluleQ.c_str(), apres) : row.append_child(celluleQ.c_str());
       apres = n;
       return n;
     };
-    if (p.colonne > total) fixerRepetition(inserer(), repColonnes, p.colonne - total);
+    if (p.colonne > total) {
+      pugi::xml_node vide = inserer();
+      fixerRepetition(vide, repColonnes, p.colonne - total);
+      cellules.emplace(total, Plage{total, p.colonne - total, vide});
+    }
     c = inserer();
+    cellules.emplace(p.colonne, Plage{p.colonne, 1, c});
   }
   couvrirColonnes(f, p.colonne + 1);
   return c;
@@ -316,16 +406,48 @@ pugi::xml_node ClasseurOds::celluleAEcrire(Feuille& f, t_PositionCellule p) {
 
 // Declares columns up to `nombre` when the sheet declares fewer.
 void ClasseurOds::couvrirColonnes(Feuille& f, std::int64_t nombre) {
-  const std::vector<pugi::xml_node> colonnes = elementsGroupes(f.table, "table-column", kGroupesColonnes);
-  if (colonnes.empty()) return;
-  std::int64_t total = 0;
-  for (const pugi::xml_node c : colonnes) total += repetition(c, "number-columns-repeated");
-  if (total >= nombre) return;
-  pugi::xml_node n = colonnes.back().parent().insert_child_after((table_ + "table-column").c_str(), colonnes.back());
-  fixerRepetition(n, table_ + "number-columns-repeated", nombre - total);
+  if (!f.colonnesConnues) {
+    const std::vector<pugi::xml_node> colonnes = elementsGroupes(f.table, "table-column", kGroupesColonnes);
+    for (const pugi::xml_node c : colonnes) f.colonnesDeclarees += repetition(c, "number-columns-repeated");
+    if (!colonnes.empty()) f.derniereColonne = colonnes.back();
+    f.colonnesConnues = true;
+  }
+  if (!f.derniereColonne || f.colonnesDeclarees >= nombre) return;
+  pugi::xml_node n = f.derniereColonne.parent().insert_child_after((table_ + "table-column").c_str(), f.derniereColonne);
+  fixerRepetition(n, table_ + "number-columns-repeated", nombre - f.colonnesDeclarees);
+  f.derniereColonne = n;
+  f.colonnesDeclarees = nombre;
+}
+
+// Formulas of the sheet lose their stored results, so that they show
+// values computed with what was written (the format has no flag asking for
+// a calculation on opening; a formula without a result is computed).
+void ClasseurOds::retirerResultats(Feuille& f) {
+  if (f.resultatsRetires) return;
+  f.resultatsRetires = true;
+  static const std::set<std::string_view> kResultats = {"value-type",    "value",        "date-value", "time-value",
+                                                       "boolean-value", "string-value", "currency"};
+  struct Formules : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& n) override {
+      if (!estCellule(n) || !attribut(n, "formula")) return true;
+      for (pugi::xml_attribute a = n.first_attribute(); a;) {
+        const pugi::xml_attribute suivant = a.next_attribute();
+        if (kResultats.count(nomLocal(a.name()))) n.remove_attribute(a);
+        a = suivant;
+      }
+      for (pugi::xml_node t = n.first_child(); t;) {
+        const pugi::xml_node suivant = t.next_sibling();
+        if (t.type() == pugi::node_element && nomLocal(t.name()) == "p") n.remove_child(t);
+        t = suivant;
+      }
+      return true;
+    }
+  } formules;
+  f.table.traverse(formules);
 }
 
 pugi::xml_node ClasseurOds::preparerCellule(std::size_t i, t_PositionCellule p) {
+  retirerResultats(feuille(i));
   pugi::xml_node c = celluleAEcrire(feuille(i), p);
   static const std::set<std::string_view> kValeurs = {"value-type", "value",        "date-value", "time-value",
                                                       "boolean-value", "string-value", "currency",   "formula"};
@@ -348,8 +470,11 @@ pugi::xml_node ClasseurOds::preparerCellule(std::size_t i, t_PositionCellule p) 
 // start, or after another blank) and tabs go as their elements.
 void ClasseurOds::ajouterParagraphes(pugi::xml_node cellule, std::string_view texte) {
   if (texte_.empty()) {
-    texte_ = "text:";
-    contenu_->document_element().append_attribute("xmlns:text") = kEspaceTexte;
+    // The file may bind "text" to something else: another prefix then.
+    const std::string prefixe = prefixeLibre("text");
+    contenu_->document_element().append_attribute(("xmlns:" + prefixe).c_str()) = kEspaceTexte;
+    prefixesDeclares_.insert(prefixe);
+    texte_ = prefixe + ":";
   }
   std::vector<std::string_view> lignes;
   std::size_t debut = 0;
@@ -456,7 +581,7 @@ std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(st
   Feuille& f = feuille(i);
   indexer(f);
   std::vector<std::pair<t_PositionCellule, t_CelluleLue>> liste;
-  for (const Plage& ligne : f.lignes) {
+  for (const auto& [debut, ligne] : f.lignes) {
     if (ligne.debut >= kLignesMax) break;
     for (const Plage& cellule : plagesCellules(ligne.noeud)) {
       if (cellule.debut >= kColonnesMax) break;
@@ -565,7 +690,7 @@ void ClasseurOds::ajouterFeuille(const std::string& nom) {
   t.append_attribute((table_ + "name").c_str()) = nom.c_str();
   t.append_child((table_ + "table-column").c_str());
   t.append_child((table_ + "table-row").c_str()).append_child((table_ + "table-cell").c_str());
-  feuilles_.push_back(Feuille{t, {}, false});
+  feuilles_.push_back(nouvelleFeuille(t));
   modifie_ = true;
 }
 
@@ -596,9 +721,13 @@ std::optional<t_Classeur::NomDefini> ClasseurOds::nomDefini(const std::string& n
 
 std::vector<t_EntreeArchive> ClasseurOds::entrees() const {
   std::vector<t_EntreeArchive> liste = entrees_;
-  if (modifie_)
-    for (t_EntreeArchive& e : liste)
-      if (e.nom == "content.xml") e.octets = ecrireXml(*contenu_);
+  if (modifie_) {
+    for (t_EntreeArchive& e : liste) {
+      if (e.nom != "content.xml") continue;
+      e.octets = ecrireXml(*contenu_);
+      verifierXmlEcrit(e.octets, e.nom);
+    }
+  }
   return liste;
 }
 

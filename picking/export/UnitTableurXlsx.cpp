@@ -176,6 +176,7 @@ class ClasseurXlsx final : public t_Classeur {
     bool numerotee = false;                         // every row and cell carries its r
     std::map<std::int32_t, pugi::xml_node> lignes;  // by zero-based row
     bool indexee = false;
+    bool resultatsRetires = false;  // cached results of its formulas dropped
   };
 
   t_EntreeArchive* entree(const std::string& nom);
@@ -198,6 +199,7 @@ class ClasseurXlsx final : public t_Classeur {
   pugi::xml_node preparerCellule(std::size_t feuille, t_PositionCellule p);
   t_CelluleLue lireCellule(const pugi::xml_node& c) const;
   void retirerChaineDeCalcul();
+  void recalculerAuChargement(Feuille& f);
 
   std::set<std::string> atteignables(const std::vector<std::string>& departs, const std::string& exclue);
   bool classeurCiteFeuille(const std::string& nom, const std::set<std::string>& partiesIgnorees,
@@ -345,10 +347,28 @@ void ClasseurXlsx::numeroter(Feuille& f) {
   f.indexee = false;
 }
 
+namespace {
+
+// The column of the row's last cell, when that cell carries its reference.
+std::optional<std::int32_t> colonneDerniereCellule(const pugi::xml_node& row) {
+  for (pugi::xml_node c = row.last_child(); c; c = c.previous_sibling()) {
+    if (c.type() != pugi::node_element || nomLocal(c.name()) != "c") continue;
+    const std::optional<t_PositionCellule> q = lireA1(attribut(c, "r").value());
+    if (!q) return std::nullopt;
+    return q->colonne;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 pugi::xml_node ClasseurXlsx::celluleExistante(Feuille& f, t_PositionCellule p) {
   indexer(f);
   const auto it = f.lignes.find(p.ligne);
   if (it == f.lignes.end()) return {};
+  if (const std::optional<std::int32_t> derniere = colonneDerniereCellule(it->second);
+      derniere && *derniere < p.colonne)
+    return {};
   std::int32_t colonne = -1;
   for (const pugi::xml_node c : it->second.children()) {
     if (c.type() != pugi::node_element || nomLocal(c.name()) != "c") continue;
@@ -402,6 +422,9 @@ pugi::xml_node ClasseurXlsx::celluleAEcrire(Feuille& f, t_PositionCellule p) {
     f.lignes.emplace(p.ligne, row);
   }
   pugi::xml_node suivante;
+  // Cells written left to right go after the last one without a scan.
+  const std::optional<std::int32_t> derniere = colonneDerniereCellule(row);
+  if (!derniere || *derniere >= p.colonne)
   for (const pugi::xml_node c : row.children()) {
     if (c.type() != pugi::node_element || nomLocal(c.name()) != "c") continue;
     const std::optional<t_PositionCellule> q = lireA1(attribut(c, "r").value());
@@ -461,7 +484,47 @@ pugi::xml_node ClasseurXlsx::preparerCellule(std::size_t feuille, t_PositionCell
   for (const char* a : {"t", "cm", "vm"}) c.remove_attribute(attribut(c, a));
   if (formule) retirerChaineDeCalcul();
   modifier(f.partie);
+  recalculerAuChargement(f);
   return c;
+}
+
+// Formulas that depend on a written cell must not show their old results:
+// the workbook asks for a full calculation when it is opened (which the
+// usual spreadsheet program honours), and the sheet's formulas lose their
+// stored results (which makes the others compute them).
+void ClasseurXlsx::recalculerAuChargement(Feuille& f) {
+  if (f.resultatsRetires) return;
+  f.resultatsRetires = true;
+  for (const pugi::xml_node row : donnees(f).children()) {
+    if (row.type() != pugi::node_element || nomLocal(row.name()) != "row") continue;
+    for (pugi::xml_node c : row.children()) {
+      if (c.type() != pugi::node_element || nomLocal(c.name()) != "c" || !enfant(c, "f")) continue;
+      if (const pugi::xml_node v = enfant(c, "v")) c.remove_child(v);
+      c.remove_attribute(attribut(c, "t"));
+    }
+  }
+  pugi::xml_node classeur = xml(classeur_).document_element();
+  pugi::xml_node calcul = enfant(classeur, "calcPr");
+  if (!calcul) {
+    // calcPr follows definedNames and comes before these, in this order.
+    static const std::set<std::string_view> kApres = {"oleSize",       "customWorkbookViews", "pivotCaches",
+                                                      "smartTagPr",    "smartTagTypes",       "webPublishing",
+                                                      "fileRecoveryPr", "webPublishObjects",  "extLst"};
+    pugi::xml_node avant;
+    for (const pugi::xml_node n : classeur.children()) {
+      if (n.type() == pugi::node_element && kApres.count(nomLocal(n.name()))) {
+        avant = n;
+        break;
+      }
+    }
+    const std::string nom = prefixe(classeur) + "calcPr";
+    calcul = avant ? classeur.insert_child_before(nom.c_str(), avant) : classeur.append_child(nom.c_str());
+  }
+  pugi::xml_attribute complet = attribut(calcul, "fullCalcOnLoad");
+  if (vrai(complet)) return;
+  if (!complet) complet = calcul.append_attribute("fullCalcOnLoad");
+  complet = "1";
+  modifier(classeur_);
 }
 
 // The new value element goes before the cell's extension list, if any.
@@ -793,8 +856,11 @@ std::optional<t_Classeur::NomDefini> ClasseurXlsx::nomDefini(const std::string& 
 
 std::vector<t_EntreeArchive> ClasseurXlsx::entrees() const {
   std::vector<t_EntreeArchive> liste = entrees_;
-  for (t_EntreeArchive& e : liste)
-    if (modifiees_.count(e.nom)) e.octets = ecrireXml(*xml_.at(e.nom));
+  for (t_EntreeArchive& e : liste) {
+    if (!modifiees_.count(e.nom)) continue;
+    e.octets = ecrireXml(*xml_.at(e.nom));
+    verifierXmlEcrit(e.octets, e.nom);
+  }
   return liste;
 }
 

@@ -28,6 +28,11 @@ using SourcePtr = std::unique_ptr<zip_source_t, LibererSource>;
 
 std::string texteErreur(zip_error_t* err) { return zip_error_strerror(err); }
 
+std::string megaoctets(zip_uint64_t octets) { return std::to_string((octets + (1 << 20) - 1) >> 20) + " MB"; }
+
+// The end-of-central-directory record of an archive without entries.
+constexpr std::string_view kArchiveVide("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+
 // Reads entry i into `entree`; an empty text on success, else the reason.
 std::string lireEntree(zip_t* za, zip_uint64_t i, std::size_t& total, t_EntreeArchive& entree) {
   zip_stat_t st;
@@ -44,8 +49,11 @@ std::string lireEntree(zip_t* za, zip_uint64_t i, std::size_t& total, t_EntreeAr
   if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size) return quoi + "inconsistent sizes";
   if (st.comp_method == ZIP_CM_DEFLATE && st.size > st.comp_size * kRapportMaxDeflate + 64)
     return quoi + "size beyond what its compressed data can hold";
-  if (st.size > kTailleMaxEntreeArchive || st.size > kTailleMaxTotaleArchive - total)
-    return quoi + "too large";
+  if (st.size > kTailleMaxEntreeArchive)
+    return quoi + "too large (" + megaoctets(st.size) + "; a workbook part may hold at most " +
+           megaoctets(kTailleMaxEntreeArchive) + ")";
+  if (st.size > kTailleMaxTotaleArchive - total)
+    return quoi + "too large: the workbook would unpack to more than " + megaoctets(kTailleMaxTotaleArchive);
   entree.stockee = st.comp_method == ZIP_CM_STORE;
   entree.date = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
 
@@ -72,6 +80,11 @@ std::string lireEntree(zip_t* za, zip_uint64_t i, std::size_t& total, t_EntreeAr
 
 t_ResultatArchive lireArchive(std::string_view octets) {
   t_ResultatArchive resultat;
+  // libzip takes no bytes at all for an empty archive; an empty file is none.
+  if (octets.empty()) {
+    resultat.erreur = "not a zip archive (the file is empty)";
+    return resultat;
+  }
   zip_error_t err;
   zip_error_init(&err);
   SourcePtr source(zip_source_buffer_create(octets.data(), octets.size(), 0, &err));
@@ -112,6 +125,8 @@ t_ResultatArchive lireArchive(std::string_view octets) {
 }
 
 std::string ecrireArchive(const std::vector<t_EntreeArchive>& entrees) {
+  // libzip writes nothing for an archive without entries.
+  if (entrees.empty()) return std::string(kArchiveVide);
   zip_error_t err;
   zip_error_init(&err);
   SourcePtr sortie(zip_source_buffer_create(nullptr, 0, 0, &err));

@@ -24,19 +24,23 @@ struct t_ResultatArchive {
   explicit operator bool() const { return erreur.empty(); }
 };
 
-// Largest entry and largest archive contents that a workbook may unpack to:
-// far beyond any real workbook, low enough that a crafted archive cannot
-// exhaust memory.
-inline constexpr std::size_t kTailleMaxEntreeArchive = std::size_t{256} << 20;
-inline constexpr std::size_t kTailleMaxTotaleArchive = std::size_t{512} << 20;
+// Largest entry and largest archive contents that a workbook may unpack to.
+// A workbook that receives study rows is a table of some thousands of rows:
+// a few megabytes. Parsing a part costs about ten times its size in memory,
+// so larger parts are refused rather than allowed to take the machine's
+// memory and minutes of the user's time.
+inline constexpr std::size_t kTailleMaxEntreeArchive = std::size_t{16} << 20;
+inline constexpr std::size_t kTailleMaxTotaleArchive = std::size_t{64} << 20;
 
 // Reads every entry of the archive held in `octets`. Fails (with a
-// description) on anything that is no zip archive, an encrypted or
-// unsupported entry, a checksum error, two entries of one name, or sizes
-// beyond the limits above or beyond what the compressed size can hold.
+// description) on anything that is no zip archive (an empty file included),
+// an encrypted or unsupported entry, a checksum error, two entries of one
+// name, or sizes beyond the limits above or beyond what the compressed size
+// can hold.
 t_ResultatArchive lireArchive(std::string_view octets);
 
 // The bytes of a new archive holding `entrees` in order, each compressed
-// (deflate) unless marked stored. Throws std::runtime_error when libzip
-// fails or two entries share a name.
+// (deflate) unless marked stored; no entry gives the empty archive (its
+// end record alone), which lireArchive reads back as no entry. Throws
+// std::runtime_error when libzip fails or two entries share a name.
 std::string ecrireArchive(const std::vector<t_EntreeArchive>& entrees);

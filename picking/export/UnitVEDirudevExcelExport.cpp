@@ -104,9 +104,40 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
     file = dialogs().saveFile(request);
     if (!file) return false;
   }
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false);
-  WriteExcelExportRow(sheet, p_study);
+  if (WriteExcelExportRow(sheet, p_study) == 0) {
+    const std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
+                            file->string() + " matches a value of the study.";
+    if (!existed) {
+      sheet.save();
+      ShellExecuteAndWait(file->string(), "", false);
+    }
+    dialogs().showMessage(why);
+    return false;
+  }
+  if (const std::optional<std::filesystem::path> lock = WorkbookLockFile(*file)) {
+    MessageDialogRequest question;
+    question.type = MsgDlgType::Warning;
+    question.buttons = {MsgDlgBtn::Yes, MsgDlgBtn::No};
+    question.text = "The workbook " + file->string() + " seems to be open in another program (" +
+                    lock->filename().string() +
+                    " is beside it). What that program saves later would replace the exported row. "
+                    "Write into the workbook all the same?";
+    if (dialogs().messageDialog(question) != ModalResult::Yes) return false;
+  }
   sheet.save();
   ShellExecuteAndWait(file->string(), "", false);
   return true;
+}
+
+std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook) {
+  const std::string name = p_workbook.filename().string();
+  for (const std::string& lock : {".~lock." + name + "#", "~$" + name}) {
+    const std::filesystem::path candidate = p_workbook.parent_path() / lock;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+  }
+  return std::nullopt;
 }

@@ -13,6 +13,7 @@
 // the next row even though nothing is ever written into column A.
 #include "picking/study/UnitVEDirudevProject.h"
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,18 @@ std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study);
 // (1-based), or 0 when no title matched and nothing was written.
 int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
 
+// The lock file that a spreadsheet program keeps beside a workbook it has
+// open (".~lock.<name>#" of LibreOffice and OpenOffice, "~$<name>" of
+// Excel); nothing when there is none.
+std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook);
+
 // The command: asks for the workbook (cancelled: asks where to make a new
-// one; cancelled again: nothing is done and false is returned), writes the
-// row, saves the workbook and opens it. Errors of the workbook propagate
-// as ErreurTableur.
+// one; cancelled again: nothing is done and false is returned) and writes
+// the row. When no title matches, nothing is written and false is returned
+// with a message saying so (a new workbook is still made and opened, for
+// the titles to be typed in). When another program has the workbook open
+// (its lock file is there), the user is asked before it is written; any
+// answer but Yes (Escape and closing included) writes nothing. Then the
+// workbook is saved and opened. Errors of the workbook propagate as
+// ErreurTableur.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder);

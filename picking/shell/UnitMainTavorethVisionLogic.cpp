@@ -6,8 +6,12 @@
 #include "platform/Shell.h"
 #include "settings/SystemTools.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <stdexcept>
 
@@ -76,6 +80,32 @@ t_handOverResult failed(t_handOverResult result, t_handOverStatus status, std::s
   result.message = std::move(message);
   return result;
 }
+
+// Why another user could change `program` before it is started: the file
+// or its folder writable by everyone or owned by someone other than us or
+// root; a folder above it where others could rename things (writable by
+// everyone without the sticky bit) or owned by someone else. "" when none.
+std::string whyOthersMayChange(const fs::path& program) {
+  const uid_t self = ::geteuid();
+  const auto owned = [self](const struct stat& st) { return st.st_uid == self || st.st_uid == 0; };
+  struct stat st {};
+  if (::stat(program.c_str(), &st) == 0 && (!owned(st) || (st.st_mode & S_IWOTH)))
+    return program.string() + " may be changed by other users";
+  bool first = true;  // the first folder that exists holds the program
+  for (fs::path folder = program.parent_path();; folder = folder.parent_path()) {
+    if (::stat(folder.c_str(), &st) == 0) {
+      const bool everyone = (st.st_mode & S_IWOTH) && (first || !(st.st_mode & S_ISVTX));
+      if (!owned(st) || everyone) return "folder " + folder.string() + " may be written to by other users";
+      first = false;
+    } else if (errno != ENOENT) {
+      return "cannot check folder " + folder.string();
+    }
+    if (!folder.has_relative_path()) break;
+  }
+  return {};
+}
+
+bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string linesWithCrLf(const std::vector<std::string>& lines) {
   std::string text;
@@ -229,6 +259,13 @@ t_handOverResult RunUpdaterHandOver(const t_updaterHandOver& p_handOver, const t
                   "The updater is not started from " + updaterFolder.string() +
                       ": it must be installed in an absolute folder outside the documents folder");
   }
+  // From here on the folder is used by its resolved path only, so that a
+  // link changed after the checks cannot lead elsewhere.
+  const fs::path checkedFolder = resolved(updaterFolder);
+  result.updater = checkedFolder / kUpdaterProgram;
+  if (const std::string why = whyOthersMayChange(result.updater); !why.empty()) {
+    return failed(result, t_handOverStatus::UpdaterRefused, "The updater is not started: " + why);
+  }
 
   const fs::path replacement = executableFolder / kUpdaterReplacement;
   if (isRegularFile(replacement) && !IsInsideFolder(executableFolder, documents)) {
@@ -246,8 +283,26 @@ t_handOverResult RunUpdaterHandOver(const t_updaterHandOver& p_handOver, const t
   if (!isRegularFile(result.updater)) {
     return failed(result, t_handOverStatus::UpdaterMissing, "No updater in " + updaterFolder.string());
   }
+  // The updater itself may be a link: what runs is the file it names,
+  // checked as its folder was.
+  const fs::path program = resolved(result.updater);
+  if (IsInsideFolder(program, documents)) {
+    return failed(result, t_handOverStatus::UpdaterRefused,
+                  "The updater is not started: " + result.updater.string() + " leads into the documents folder");
+  }
+  if (const std::string why = whyOthersMayChange(program); !why.empty()) {
+    return failed(result, t_handOverStatus::UpdaterRefused, "The updater is not started: " + why);
+  }
+  result.updater = program;
 
-  const std::string text = linesWithCrLf(HandOverFileLines(p_handOver));
+  const std::vector<std::string> lines = HandOverFileLines(p_handOver);
+  if (std::any_of(lines.begin(), lines.end(), holdsLineBreak)) {
+    // Each value is one line of the file; a break would give the updater
+    // lines of someone else's making.
+    return failed(result, t_handOverStatus::Failed,
+                  "The program's folder or the addresses hold a line break; nothing is handed to the updater");
+  }
+  const std::string text = linesWithCrLf(lines);
   const std::string ansi = utf8ToWindows1252(text);
   if (windows1252ToUtf8(ansi) != text) {
     // A name the updater's code page cannot hold would reach it altered.

@@ -145,7 +145,7 @@ std::vector<std::string> HandOverFileLines(const t_updaterHandOver& p_handOver);
 enum class t_handOverStatus {
   Started,         // data.dat written and the updater started
   UpdaterMissing,  // no updater program in its folder: show the online page instead
-  UpdaterRefused,  // the updater folder is relative or inside the documents folder
+  UpdaterRefused,  // the updater folder is relative, inside the documents folder or writable by others
   Failed,          // a file could not be written or copied, or the updater did not start
 };
 
@@ -163,17 +163,21 @@ bool StartProgramDetached(const std::filesystem::path& p_program);
 
 // The hand-over to the updater:
 // 1. removes a "data.dat" left in the executable's folder;
-// 2. U := <updater folder>/Updater.exe; an updater folder that is not
-//    absolute, or that lies inside the documents folder (links resolved),
-//    is refused: nothing is written and nothing runs, as a program a user's
-//    file could have replaced must not be started;
+// 2. U := <updater folder>/Updater.exe, the folder's links resolved; an
+//    updater folder that is not absolute, that lies inside the documents
+//    folder, or that other users may write to (writable by everyone, or
+//    owned by someone other than the user or root, or below such a folder
+//    without the sticky bit) is refused: nothing is written and nothing
+//    runs, as a program that others could have replaced must not be started;
 // 3. when "UpdaterUpdate.exe" lies in the executable's folder (and that
 //    folder is not inside the documents folder) it replaces U, keeping its
 //    permissions;
 // 4. the folder <documents>/KztUpdate is created;
-// 5. when U is no regular file: UpdaterMissing;
+// 5. when U is no regular file: UpdaterMissing; U (its links resolved) is
+//    checked as its folder was;
 // 6. writes <documents>/KztUpdate/data.dat (HandOverFileLines, CR LF line
-//    ends, Windows-1252) and starts U through p_start.
+//    ends, Windows-1252; a value holding a line break fails) and starts
+//    exactly the checked path of U through p_start; result.updater is it.
 // Never throws for file failures: they give Failed with a message.
 t_handOverResult RunUpdaterHandOver(const t_updaterHandOver& p_handOver,
                                     const t_programStarter& p_start = StartProgramDetached);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -232,6 +234,84 @@ TEST_F(UpdaterHandOverTest, AnUpdaterThatAUserFileCouldReplaceIsRefused) {
     const t_handOverResult result = run(h);
     EXPECT_EQ(result.status, t_handOverStatus::UpdaterRefused) << h.updaterFolder;
     EXPECT_FALSE(result.message.empty());
+  }
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(fs::exists(handOverFile()));
+}
+
+TEST_F(UpdaterHandOverTest, WhatStartsIsExactlyThePathThatWasChecked) {
+  // Through a link to the folder and a link to the program: the resolved
+  // file starts, never the path through the links.
+  writeFile(installed / "Updater-1.2", "updater", kExecutable);
+  fs::create_symlink("Updater-1.2", installed / "Updater.exe");
+  fs::create_directory_symlink(installed, dir / "updater-link");
+  const t_handOverResult result = run(handOver(dir / "updater-link"));
+  EXPECT_EQ(result.status, t_handOverStatus::Started) << result.message;
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], fs::canonical(installed / "Updater-1.2"));
+  EXPECT_EQ(result.updater, started[0]);
+
+  // A link out of a sound folder into the documents folder is refused.
+  fs::remove(installed / "Updater.exe");
+  writeFile(documents / "Updater.exe", "user file", kExecutable);
+  fs::create_symlink(documents / "Updater.exe", installed / "Updater.exe");
+  EXPECT_EQ(run(handOver(installed)).status, t_handOverStatus::UpdaterRefused);
+  EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(UpdaterHandOverTest, FoldersThatOthersMayWriteToAreRefused) {
+  using fs::perms;
+  const perms usual = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
+  struct Case {
+    const char* name;
+    fs::path path;
+    perms mode;
+    bool otherOwner;  // given to another user (only root can)
+  };
+  const Case cases[] = {
+      {"world-writable folder", installed, perms::all, false},
+      {"world-writable folder, sticky", installed, perms::all | perms::sticky_bit, false},
+      {"world-writable parent", installed.parent_path(), perms::all, false},
+      {"world-writable updater", installed / "Updater.exe", perms::all, false},
+      {"folder of another user", installed, usual, true},
+      {"updater of another user", installed / "Updater.exe", usual, true},
+  };
+  writeFile(installed / "Updater.exe", "updater", kExecutable);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherOwner && ::geteuid() != 0) continue;
+    const fs::perms before = fs::status(c.path).permissions();
+    fs::permissions(c.path, c.mode);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(c.path.c_str(), 65534, 65534), 0);
+    }
+    const t_handOverResult result = run(handOver(installed));
+    EXPECT_EQ(result.status, t_handOverStatus::UpdaterRefused) << result.message;
+    EXPECT_NE(result.message.find("other users"), std::string::npos) << result.message;
+    fs::permissions(c.path, before);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(c.path.c_str(), ::geteuid(), ::getegid()), 0);
+    }
+  }
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(fs::exists(handOverFile()));
+  // A sticky world-writable folder above (as /tmp is) does not matter.
+  fs::permissions(installed.parent_path(), perms::all | perms::sticky_bit);
+  EXPECT_EQ(run(handOver(installed)).status, t_handOverStatus::Started);
+}
+
+TEST_F(UpdaterHandOverTest, ALineBreakInAValueIsNeverWritten) {
+  writeFile(installed / "Updater.exe", "updater", kExecutable);
+  const fs::path brokenFolder = dir / "opt" / "tv\n0\r\nevil" / "TavorethVision";
+  writeFile(brokenFolder, "program", kExecutable);
+  std::vector<t_updaterHandOver> cases(3, handOver(installed));
+  cases[0].installerAddress = "https://maker.example/setup/\r\nhttps://elsewhere.example/";
+  cases[1].latestVersion = "15 / March / 2013\n";
+  cases[2].executable = brokenFolder;
+  for (const t_updaterHandOver& h : cases) {
+    const t_handOverResult result = run(h);
+    EXPECT_EQ(result.status, t_handOverStatus::Failed);
+    EXPECT_NE(result.message.find("line break"), std::string::npos) << result.message;
   }
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(fs::exists(handOverFile()));

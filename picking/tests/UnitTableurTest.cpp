@@ -464,6 +464,22 @@ TEST_F(TableurTest, ExportIntoTheOpenDocumentStartsANewWorkbook) {
 // ---------------------------------------------------------------------------
 // Workbooks that cannot be read
 
+// An OLE compound file whose directory (sector 0, after the 512-byte
+// header) lists these streams.
+std::string compose(const std::vector<std::string>& flux) {
+  std::string octets = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+  std::vector<std::string> entrees = {"Root Entry"};
+  entrees.insert(entrees.end(), flux.begin(), flux.end());
+  for (std::size_t i = 0; i < entrees.size(); ++i) {
+    std::string entree(128, '\0');
+    for (std::size_t k = 0; k < entrees[i].size(); ++k) entree[2 * k] = entrees[i][k];
+    entree[64] = static_cast<char>((entrees[i].size() + 1) * 2);
+    entree[66] = i == 0 ? 5 : 2;  // root storage, then streams
+    octets += entree;
+  }
+  return octets;
+}
+
 TEST_F(TableurTest, BadWorkbooksGiveAClearErrorAndStayUntouched) {
   std::vector<t_EntreeArchive> xlsx = entreesNouvelles(dir, "base.xlsx");
   t_Tableur ods((dir / "base.ods").string(), 1, false);
@@ -483,8 +499,13 @@ TEST_F(TableurTest, BadWorkbooksGiveAClearErrorAndStayUntouched) {
 
   const std::vector<std::tuple<std::string, std::string, std::string>> cas = {
       {"text.xlsx", "Name;Camber\n1;2\n", "not a zip archive"},
-      {"empty.xlsx", "", "neither an Office Open XML nor an OpenDocument spreadsheet"},
-      {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'), ".xls"},
+      {"empty.xlsx", "", "not a zip archive"},
+      {"empty.zip", ecrireArchive({}), "neither an Office Open XML nor an OpenDocument spreadsheet"},
+      // OLE compound files: what they hold decides the message.
+      {"other.xls", compose({}), "not a workbook this program can write"},
+      {"old.xls", compose({"Workbook"}), "an old binary workbook (.xls), which this program cannot write"},
+      {"older.xls", compose({"Book"}), "(.xls)"},
+      {"locked.xlsx", compose({"EncryptionInfo", "EncryptedPackage"}), "encrypted (password-protected) workbook"},
       {"other.zip", ecrireArchive({{"hello.txt", "hi", false, 0}}), "neither"},
       {"noworkbook.xlsx", sans(xlsx, "xl/workbook.xml"), "missing part \"xl/workbook.xml\""},
       {"nosheet.xlsx", sans(xlsx, "xl/worksheets/sheet1.xml"), "missing part \"xl/worksheets/sheet1.xml\""},
@@ -642,4 +663,129 @@ TEST_F(TableurTest, ImportedSheetsAndDeletingAllButTheLast) {
   t_Tableur t((dir / "x.xlsx").string(), 0, false);
   EXPECT_THROW(t.ImportFirstSheetFromOtherFile((dir / "missing.xlsx").string()), ErreurTableur);
   EXPECT_TRUE(textesMontres().empty());
+}
+
+// ---------------------------------------------------------------------------
+// What other programs make of the written workbooks
+
+TEST_F(TableurTest, ATotalUnderTheExportedColumnShowsTheNewSum) {
+  // A workbook saved by a spreadsheet program keeps the result of each
+  // formula; after the export the total must not show the old one.
+  for (const std::string nom : {"sum.xlsx", "sum.ods"}) {
+    SCOPED_TRACE(nom);
+    const fs::path fichier = dir / nom;
+    ASSERT_TRUE(python({"make-sum", fichier.string()}));
+    {
+      t_Tableur t(fichier.string(), 0, false);
+      exporterLigne(t, {{"Camber 25", "10"}});
+      EXPECT_EQ(t.getValue("B4"), "10");
+      t.save();
+    }
+    const fs::path sortie = dir / (nom + ".txt");
+    ASSERT_TRUE(python({"show-sum", fichier.string(), sortie.string()}));
+    const std::string vu = readAll(sortie);
+    if (vu.starts_with("libreoffice")) {
+      EXPECT_EQ(vu, "libreoffice\t13\n");
+    } else {
+      // Without LibreOffice: the old result is gone (so a reader computes
+      // it) and an .xlsx asks for a full calculation on opening.
+      EXPECT_EQ(vu, nom.ends_with(".xlsx") ? "stored\tnone\tfull-calc:True\n" : "stored\tnone\n");
+    }
+  }
+}
+
+TEST_F(TableurTest, OdsPrefixesFollowTheFileAndBrokenXmlIsNeverWritten) {
+  t_Tableur base((dir / "base.ods").string(), 1, false);
+  base.save();
+  const std::vector<t_EntreeArchive> entrees = lireArchive(readAll(dir / "base.ods")).entrees;
+  const std::string debut =
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" ";
+  const std::string fin =
+      "><office:body><office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-column/>"
+      "<table:table-row><table:table-cell/></table:table-row></table:table></office:spreadsheet></office:body>"
+      "</office:document-content>";
+
+  // "text" bound to another namespace: the paragraphs take a prefix of
+  // their own, and the file stays readable by the independent reader.
+  {
+    std::vector<t_EntreeArchive> autre = entrees;
+    remplacer(autre, "content.xml", debut + "xmlns:text=\"urn:example:not-odf-text\" xmlns:text1=\"urn:example:x\"" + fin);
+    const fs::path fichier = archive(dir / "prefix.ods", autre);
+    {
+      t_Tableur t(fichier.string(), 1, false);
+      t.setValue("B2", "written");
+      t.save();
+    }
+    const std::string contenu = entreesParNom(fichier).at("content.xml");
+    EXPECT_NE(contenu.find("xmlns:text2=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""), std::string::npos)
+        << contenu;
+    EXPECT_NE(contenu.find("<text2:p>written</text2:p>"), std::string::npos) << contenu;
+    EXPECT_EQ(vue(fichier).at("cell\tSheet1!B2"), "string::written");
+  }
+
+  // Files whose XML a write would leave broken are refused before writing.
+  const std::vector<std::pair<std::string, std::string>> cas = {
+      {"duplicate", debut + "office:version=\"1.2\" office:version=\"1.3\"" + fin},
+      {"unbound", debut + fin.substr(0, fin.find("<table:table-row>")) + "<x:y/>" + fin.substr(fin.find("<table:table-row>"))},
+  };
+  for (const auto& [nom, contenu] : cas) {
+    SCOPED_TRACE(nom);
+    std::vector<t_EntreeArchive> autre = entrees;
+    remplacer(autre, "content.xml", contenu);
+    const fs::path fichier = archive(dir / (nom + ".ods"), autre);
+    const std::string octets = readAll(fichier);
+    t_Tableur t(fichier.string(), 1, false);
+    t.setValue("B2", "written");
+    try {
+      t.save();
+      ADD_FAILURE() << "saved";
+    } catch (const ErreurTableur& e) {
+      EXPECT_NE(std::string(e.what()).find("would not be well-formed XML"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readAll(fichier), octets);
+  }
+
+  // A prefix bound again below the root to another namespace is refused
+  // when the file is opened.
+  std::vector<t_EntreeArchive> rebound = entrees;
+  std::string contenu = debut + fin;
+  contenu.replace(contenu.find("<table:table "), 13, "<table:table xmlns:table=\"urn:example:other\" ");
+  remplacer(rebound, "content.xml", contenu);
+  EXPECT_THROW(t_Tableur(archive(dir / "rebound.ods", rebound).string(), 1, false), ErreurTableur);
+}
+
+TEST_F(TableurTest, ImportingASheetOfOneRepeatedValueWritesEveryCell) {
+  // 800 x 800 cells of one value, stored once: each copied cell must cost
+  // the same, not a new look at the whole sheet.
+  constexpr int kCote = 800;
+  t_Tableur base((dir / "base.ods").string(), 1, false);
+  base.save();
+  std::vector<t_EntreeArchive> entrees = lireArchive(readAll(dir / "base.ods")).entrees;
+  remplacer(entrees, "content.xml",
+            "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+            "<table:table table:name=\"Same\"><table:table-row table:number-rows-repeated=\"800\">"
+            "<table:table-cell table:number-columns-repeated=\"800\" office:value-type=\"float\" office:value=\"7\">"
+            "<text:p>7</text:p></table:table-cell></table:table-row></table:table>"
+            "</office:spreadsheet></office:body></office:document-content>");
+  const fs::path source = archive(dir / "same.ods", entrees);
+  ASSERT_LT(fs::file_size(source), 2000u);
+
+  {
+    const fs::path fichier = dir / "into.ods";
+    {
+      // Written out, the sheet is larger than a workbook part may be when
+      // read back; the copy is checked in memory.
+      t_Tableur t(fichier.string(), 1, false);
+      t.ImportFirstSheetFromOtherFile(source.string());
+      t.selectWorksheetByName("Same");
+      for (const std::string& ref : std::vector<std::string>{"A1", "B1", "A2", "AB17", ColumnName(kCote) + "1", "A" + std::to_string(kCote),
+                                    ColumnName(kCote) + std::to_string(kCote)})
+        EXPECT_EQ(t.getValue(ref), "7") << ref;
+      EXPECT_EQ(t.getValue(ColumnName(kCote + 1) + "1"), "");
+      EXPECT_EQ(t.getValue("A" + std::to_string(kCote + 1)), "");
+    }
+  }
 }

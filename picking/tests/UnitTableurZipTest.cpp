@@ -83,3 +83,31 @@ TEST(UnitTableurZip, DamagedArchivesAreReportedNotRead) {
   EXPECT_NE(lireArchive(crc).erreur.find("\"b.xml\""), std::string::npos) << lireArchive(crc).erreur;
   EXPECT_NE(lireArchive(bombe).erreur.find("\"a.xml\": size beyond"), std::string::npos) << lireArchive(bombe).erreur;
 }
+
+TEST(UnitTableurZip, NoEntriesAndNoBytesAgree) {
+  // An archive without entries is written and read back as such; an empty
+  // file is no archive at all.
+  const std::string vide = ecrireArchive({});
+  const t_ResultatArchive relu = lireArchive(vide);
+  EXPECT_TRUE(relu) << relu.erreur;
+  EXPECT_TRUE(relu.entrees.empty());
+  const t_ResultatArchive rien = lireArchive("");
+  EXPECT_FALSE(rien);
+  EXPECT_NE(rien.erreur.find("not a zip archive"), std::string::npos) << rien.erreur;
+}
+
+TEST(UnitTableurZip, PartsBeyondWhatAStudyRowNeedsAreRefusedWithTheirSize) {
+  // A sheet part just over the limit (it compresses to little), and many
+  // parts each within it that add up to more than a workbook may hold.
+  const std::string grand(kTailleMaxEntreeArchive + 1, 'x');
+  const t_ResultatArchive lu = lireArchive(ecrireArchive({{"xl/worksheets/sheet1.xml", grand, false, 0}}));
+  EXPECT_FALSE(lu);
+  EXPECT_NE(lu.erreur.find("\"xl/worksheets/sheet1.xml\": too large (17 MB"), std::string::npos) << lu.erreur;
+
+  std::vector<t_EntreeArchive> parties;
+  for (std::size_t i = 0; i <= kTailleMaxTotaleArchive / kTailleMaxEntreeArchive; ++i)
+    parties.push_back({"part" + std::to_string(i), std::string(kTailleMaxEntreeArchive, 'y'), false, 0});
+  const t_ResultatArchive total = lireArchive(ecrireArchive(parties));
+  EXPECT_FALSE(total);
+  EXPECT_NE(total.erreur.find("more than 64 MB"), std::string::npos) << total.erreur;
+}

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -114,4 +119,116 @@ TEST_F(ExcelExportFile, CancelledTwiceDoesNothing) {
   ASSERT_EQ(scripted.calls().size(), 2u);
   EXPECT_EQ(scripted.calls()[0].file.filter, kExcelExportFilter);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+namespace {
+
+// A stand-in for the desktop's opener, first on PATH, that writes down
+// what it was asked to open.
+struct WithOpener : testsupport::WithTempFolder {
+  std::filesystem::path bin = dir / "bin";
+  std::filesystem::path opened = bin / "opened.txt";
+  std::optional<testsupport::ScopedEnv> path;
+  ScriptedDialogs scripted;
+  ScopedDialogs installed{scripted};
+
+  void SetUp() override {
+    testsupport::writeAll(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    path.emplace("PATH", bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  }
+  // The openers run on their own; give them the time to write `lines` lines.
+  std::string openedFiles(std::size_t lines) const {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+      text = testsupport::readAll(opened);
+      if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  }
+};
+
+using ExcelExportCommand = WithOpener;
+
+}  // namespace
+
+TEST_F(ExcelExportCommand, AWorkbookAnotherProgramHasOpenIsWrittenOnlyWithConsent) {
+  struct Case {
+    const char* lock;
+    std::optional<ModalResult> answer;  // nothing: no question expected
+    bool written;
+  };
+  const Case cases[] = {
+      // No is also what Escape answers; closing the box answers Cancel,
+      // which writes nothing either.
+      {".~lock.results.xlsx#", ModalResult::No, false},
+      {"~$results.xlsx", ModalResult::No, false},
+      {".~lock.results.xlsx#", ModalResult::Yes, true},
+      {nullptr, std::nullopt, true},
+  };
+  const std::filesystem::path file = dir / "results.xlsx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock ? c.lock : "no lock");
+    std::filesystem::remove(file);
+    makeWorkbook(file);
+    const std::string before = testsupport::readAll(file);
+    if (c.lock) testsupport::writeAll(dir / c.lock, "someone,host,1234;");
+    scripted.answerFile(file);
+    if (c.answer) scripted.answerMessage(*c.answer);
+
+    EXPECT_EQ(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir), c.written);
+    EXPECT_EQ(scripted.pendingAnswers(), 0u);
+    if (c.answer) {
+      const ScriptedDialogs::Call& asked = scripted.calls().back();
+      ASSERT_EQ(asked.kind, ScriptedDialogs::Kind::MessageDialog);
+      EXPECT_NE(asked.message.text.find(c.lock), std::string::npos) << asked.message.text;
+      EXPECT_EQ(asked.message.buttons, (MsgDlgButtons{MsgDlgBtn::Yes, MsgDlgBtn::No}));
+    }
+    if (c.written) {
+      EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("D2"), "4.25");
+    } else {
+      EXPECT_EQ(testsupport::readAll(file), before);
+    }
+    if (c.lock) std::filesystem::remove(dir / c.lock);
+  }
+  EXPECT_EQ(openedFiles(2), file.string() + "\n" + file.string() + "\n");
+}
+
+TEST_F(ExcelExportCommand, NoMatchingTitleIsAFailureWithItsReason) {
+  // An existing workbook without the study's titles is left as it was and
+  // not opened; a new one is made and opened for the titles to be typed.
+  const std::filesystem::path file = dir / "other.xlsx";
+  {
+    t_Tableur sheet(file.string(), 0, false);
+    sheet.setValue("B1", "Something else");
+    sheet.save();
+  }
+  const std::string before = testsupport::readAll(file);
+  const std::filesystem::path fresh = dir / "new.xlsx";
+  scripted.answerFile(file);
+  scripted.answerFile(std::nullopt);
+  scripted.answerFile(fresh);
+  EXPECT_FALSE(ExportExcelOneSail(study(1.0f, 2.0f, "x"), dir));
+  EXPECT_FALSE(ExportExcelOneSail(study(1.0f, 2.0f, "x"), dir));
+  EXPECT_EQ(testsupport::readAll(file), before);
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  std::vector<std::string> shown;
+  for (const ScriptedDialogs::Call& c : scripted.calls())
+    if (c.kind == ScriptedDialogs::Kind::Message) shown.push_back(c.text);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("Nothing was exported"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find(file.string()), std::string::npos) << shown[0];
+  EXPECT_NE(shown[1].find(fresh.string()), std::string::npos) << shown[1];
+  EXPECT_EQ(openedFiles(1), fresh.string() + "\n");
+}
+
+TEST(VEDirudevExcelExportTest, LockFilesOfSpreadsheetPrograms) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path book = folder.path() / "book.ods";
+  EXPECT_FALSE(WorkbookLockFile(book));
+  testsupport::writeAll(folder.path() / ".~lock.book.ods#", "x");
+  EXPECT_EQ(WorkbookLockFile(book), folder.path() / ".~lock.book.ods#");
+  testsupport::writeAll(folder.path() / ".~lock.other.ods#", "x");
+  EXPECT_FALSE(WorkbookLockFile(folder.path() / "other2.ods"));
 }

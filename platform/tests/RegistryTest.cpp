@@ -190,12 +190,19 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheTreeStartsEmpty) {
       "<Registry><Value Name=\"v\" Type=\"Binary\" Data=\"0g\"/></Registry>",
       "<Registry><Value Name=\"v\" Type=\"String\"/><Value Name=\"V\" Type=\"String\"/></Registry>",
   };
+  (void)Registry::takeKeptAsideFiles();
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
     writeAll(file, bytes);
     Registry reg(file);
     ASSERT_EQ(reg.keptAside(), fs::path(file.string() + ".corrupt"));
     EXPECT_EQ(readAll(reg.keptAside()), bytes);
+    // Listed once, for the program to tell the user.
+    const std::vector<Registry::KeptAside> told = Registry::takeKeptAsideFiles();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, file);
+    EXPECT_EQ(told[0].aside, reg.keptAside());
+    EXPECT_TRUE(Registry::takeKeptAsideFiles().empty());
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(reg.keyNames().empty());
     reg.writeValue("A", "v", RegValue::ofInteger(2));

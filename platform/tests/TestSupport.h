@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -72,6 +77,51 @@ inline std::string readAll(const std::filesystem::path& p) {
 inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs `body` in a child process as a user without privileges, so that
+// permissions hold as they do for the program's users: as root, the child
+// becomes "nobody" (65534) and `folder` with everything in it is handed to
+// that user first; otherwise the child keeps the current user. The child's
+// answer is "" when all went well, else what went wrong; it comes back as
+// the result.
+inline std::string runUnprivileged(const std::filesystem::path& folder, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ::chown(folder.c_str(), kNobody, kNobody);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      ::lchown(e.path().c_str(), kNobody, kNobody);
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string answer;
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      answer = "cannot become nobody";
+    } else {
+      try {
+        answer = body();
+      } catch (const std::exception& e) {
+        answer = std::string("exception: ") + e.what();
+      }
+    }
+    if (!answer.empty()) (void)!::write(fds[1], answer.data(), answer.size());
+    ::close(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " (the child process did not end normally)";
+  return answer;
 }
 
 }  // namespace testsupport

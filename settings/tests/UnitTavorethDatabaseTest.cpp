@@ -119,7 +119,7 @@ TEST_F(BaseTest, ConditionsOfEachKind) {
   const double min = 2.5, max = 4, dateMin = 45000, dateMax = 45010;  // 15/03/2023 and 25/03/2023
   const Cas cas[] = {
       {kTypeTagTexte, "main", false, false, true, " (ValTagText = ?)", {std::string("main")}, {1}},
-      {kTypeTagTexte, "ai", false, false, false, " (ValTagText LIKE ?)", {std::string("%ai%")}, {1}},
+      {kTypeTagTexte, "ai", false, false, false, " (ValTagText LIKE ? ESCAPE '\\')", {std::string("%ai%")}, {1}},
       {kTypeTagTexte, "", false, false, true, "", {}, {}},
       {kTypeTagNombre, "", true, true, true, " (ValTagNum<=?) AND (ValTagNum>=?) ", {max, min}, {2}},
       {kTypeTagNombre, "", false, true, true, " (ValTagNum<=?) ", {max}, {1, 2}},
@@ -158,6 +158,27 @@ TEST_F(BaseTest, ConditionsOfEachKind) {
       valeur(3, tag.f_idTypeTag, std::string("jib"), 5.0, std::string("2024-01-01"));
     }
     EXPECT_EQ(fichiers(cond), c.fichiers) << cond.texte;
+  }
+}
+
+TEST_F(BaseTest, WildcardsTypedInATextAreLiteral) {
+  T_Tag tag("Cloth", "", kTypeTagTexte, "", -1);
+  tag.f_valeurExact = false;
+  tag.toSQL(*base);
+  const std::pair<std::int64_t, const char*> valeurs[] = {
+      {1, "500"}, {2, "50% polyester"}, {3, "a_b"}, {4, "axb"}, {5, "C:\\sails"}, {6, "C:sails"}, {7, "ABC"},
+  };
+  for (const auto& [fichier, texte] : valeurs) valeur(fichier, tag.f_idTypeTag, std::string(texte), {}, {});
+  const struct {
+    const char* cherche;
+    std::vector<std::int64_t> trouves;
+  } cas[] = {
+      {"50%", {2}}, {"%", {2}}, {"a_b", {3}}, {"_", {3}}, {"\\s", {5}}, {"b", {3, 4, 7}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cherche);
+    tag.f_Valeur = c.cherche;
+    EXPECT_EQ(fichiers(tag.toSQL(*base)), c.trouves);
   }
 }
 

@@ -227,6 +227,45 @@ TEST_F(AppObjectTest, SaveFailuresAreReportedAndTheFileIsStillWritten) {
   EXPECT_EQ(readAll(docs / "RUVazodo"), "a file in the way");
 }
 
+TEST_F(AppObjectTest, AnUnreadableSettingsFileSurvivesAStartAndAnEnd) {
+  // No read permission (mode 000), as the user owning it: at start it goes
+  // aside and the program says where; the end writes a new file beside it.
+  // When it cannot even go aside (its folder is read-only), the end writes
+  // nothing over it.
+  writeFile(docsFile(), 3);
+  const std::string bytes = readAll(docsFile());
+  fs::permissions(docsFile(), fs::perms::none);
+  for (const bool folderWritable : {true, false}) {
+    SCOPED_TRACE(folderWritable ? "kept aside" : "left in place");
+    const fs::path settingsFolder = docsFile().parent_path();
+    const fs::path aside = fs::path(docsFile()) += ".corrupt";
+    const std::string failure = testsupport::runUnprivileged(dir, [&]() -> std::string {
+      if (!folderWritable) fs::permissions(settingsFolder, fs::perms::owner_read | fs::perms::owner_exec);
+      t_ZovuzareDediroru app;
+      app.f_IsTavorethVision = true;
+      const t_ConfigInitResult init = app.InitFromRegistre(root);
+      if (init.fileLoad) return "the unreadable file loaded";
+      if (init.source != t_ConfigSource::Registry) return "no fall-back to the registry";
+      if (folderWritable && init.fileLoad.keptAside != aside) return "not kept aside: " + init.fileLoad.message;
+      const t_ConfigSaveResult saved = app.SaveToRegistre(root);
+      if (folderWritable && !saved) return "the new settings file was not written: " + saved.fileError;
+      if (!folderWritable && saved.fileError.find("left as it was") == std::string::npos)
+        return "the save did not say why it left the file: " + saved.fileError;
+      return {};
+    });
+    EXPECT_EQ(failure, "");
+    fs::permissions(settingsFolder, fs::perms::owner_all);
+    const fs::path kept = folderWritable ? aside : docsFile();
+    EXPECT_EQ(readAll(kept), bytes);
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::none);
+    if (folderWritable) {
+      EXPECT_EQ(markerIn(docsFile()), t_configTrov2004().f_config.Misc.RecentFilesNumber);
+      fs::remove(docsFile());
+      fs::rename(aside, docsFile());
+    }
+  }
+}
+
 // --- The program's instance -------------------------------------------------------------
 
 TEST_F(AppObjectTest, GlobalInstanceSavesAtTheEndOnlyAfterALoad) {

@@ -5,6 +5,15 @@ independent readers: openpyxl for .xlsx, odfpy for .ods.
   make-ods PATH        the .ods fixture
   dump-xlsx PATH OUT   every cell, style mark, merge and name, one per line
   dump-ods PATH OUT    the same for an .ods
+  make-sum PATH        a workbook (.xlsx or .ods) with a total under a column,
+                       saved by LibreOffice when it is installed (so it keeps
+                       the total's result as a spreadsheet program does), else
+                       made here with that result written in
+  show-sum PATH OUT    what a reader shows for the total: "libreoffice<TAB>"
+                       and the value LibreOffice computes on opening; without
+                       LibreOffice "stored<TAB>" and the result kept in the
+                       file ("none" when there is none), then for an .xlsx
+                       "<TAB>full-calc:" and the full-calculation flag
 """
 import sys
 
@@ -221,6 +230,125 @@ def dump_ods(path, out):
         f.write("\n".join(sorted(lines)) + "\n")
 
 
+def soffice():
+    import shutil
+    return shutil.which("soffice") or shutil.which("libreoffice")
+
+
+def libreoffice_convert(path, to, outdir):
+    """Converts with a profile of its own, so that runs side by side do not
+    share one."""
+    import os
+    import subprocess
+    import tempfile
+
+    with tempfile.TemporaryDirectory() as profile:
+        subprocess.run([soffice(), "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", to,
+                        "--outdir", outdir, path], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+    base = os.path.splitext(os.path.basename(path))[0]
+    return os.path.join(outdir, base + "." + to.split(":")[0])
+
+
+def make_sum(path):
+    """Rows 2 and 3 hold 1 and 2 under "Camber 25" (column B), B10 their
+    total =SUM(B2:B9), kept as 3."""
+    import os
+    import shutil
+    import tempfile
+    import zipfile
+    from openpyxl import Workbook
+
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Results"
+    ws["A1"] = "Name"
+    ws["B1"] = "Camber 25"
+    ws["A2"] = "s1"
+    ws["B2"] = 1
+    ws["A3"] = "s2"
+    ws["B3"] = 2
+    ws["A10"] = "Total"
+    ws["B10"] = "=SUM(B2:B9)"
+    ods = path.endswith(".ods")
+    with tempfile.TemporaryDirectory() as work:
+        made = os.path.join(work, "made.xlsx")
+        wb.save(made)
+        if soffice():
+            shutil.copy(libreoffice_convert(made, "ods" if ods else "xlsx", os.path.join(work, "out")), path)
+            return
+        if ods:
+            from odf.opendocument import OpenDocumentSpreadsheet
+            from odf.table import Table, TableColumn, TableRow, TableCell
+            from odf.text import P
+
+            doc = OpenDocumentSpreadsheet()
+            t = Table(name="Results")
+            t.addElement(TableColumn(numbercolumnsrepeated=2))
+            for r in range(1, 11):
+                tr = TableRow()
+                for c in ("A", "B"):
+                    v = ws["%s%d" % (c, r)].value
+                    if v is None:
+                        cell = TableCell()
+                    elif isinstance(v, str) and v.startswith("="):
+                        cell = TableCell(valuetype="float", value=3, formula="of:=SUM([.B2:.B9])")
+                        cell.addElement(P(text="3"))
+                    elif isinstance(v, str):
+                        cell = TableCell(valuetype="string")
+                        cell.addElement(P(text=v))
+                    else:
+                        cell = TableCell(valuetype="float", value=v)
+                        cell.addElement(P(text=str(v)))
+                    tr.addElement(cell)
+                t.addElement(tr)
+            doc.spreadsheet.addElement(t)
+            doc.save(path)
+            return
+        # As a spreadsheet program saves it: the result kept, no request
+        # for a calculation on opening.
+        with zipfile.ZipFile(made) as z:
+            parts = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+            for name, data in parts:
+                text = data.decode("utf-8")
+                if name == "xl/worksheets/sheet1.xml":
+                    text = text.replace("<f>SUM(B2:B9)</f><v></v>", "<f>SUM(B2:B9)</f><v>3</v>")
+                    text = text.replace("<f>SUM(B2:B9)</f></c>", "<f>SUM(B2:B9)</f><v>3</v></c>")
+                elif name == "xl/workbook.xml":
+                    text = text.replace(' fullCalcOnLoad="1"', "")
+                z.writestr(name, text.encode("utf-8"))
+
+
+def show_sum(path, out):
+    import csv
+    import os
+    import tempfile
+
+    if soffice():
+        with tempfile.TemporaryDirectory() as work:
+            with open(libreoffice_convert(path, "csv", work), encoding="utf-8") as f:
+                rows = list(csv.reader(f))
+        line = "libreoffice\t" + rows[9][1]
+    elif path.endswith(".ods"):
+        from odf.opendocument import load
+        from odf.table import Table, TableRow
+
+        doc = load(path)
+        t = doc.spreadsheet.getElementsByType(Table)[0]
+        row = [tr for tr in t.getElementsByType(TableRow)][9]
+        cell = [c for c in row.childNodes if c.qname[1] == "table-cell"][1]
+        line = "stored\t" + (cell.getAttribute("value") or "none")
+    else:
+        from openpyxl import load_workbook
+
+        stored = load_workbook(path, data_only=True).active["B10"].value
+        flag = load_workbook(path).calculation.fullCalcOnLoad
+        line = "stored\t%s\tfull-calc:%s" % ("none" if stored is None else stored, flag)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(line + "\n")
+
+
 def column_name(n):
     s = ""
     while n > 0:
@@ -230,7 +358,8 @@ def column_name(n):
 
 
 def main(argv):
-    commands = {"make-xlsx": make_xlsx, "make-ods": make_ods, "dump-xlsx": dump_xlsx, "dump-ods": dump_ods}
+    commands = {"make-xlsx": make_xlsx, "make-ods": make_ods, "dump-xlsx": dump_xlsx, "dump-ods": dump_ods,
+                "make-sum": make_sum, "show-sum": show_sum}
     if len(argv) < 3 or argv[1] not in commands:
         sys.stderr.write(__doc__)
         return 2
