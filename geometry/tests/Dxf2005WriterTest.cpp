@@ -121,11 +121,14 @@ Lignes section(const Lignes& l, const std::string& name) {
 
 }  // namespace
 
+// Nothing drawn: the header holds the extents other programs write for an
+// empty drawing (readers that frame the extents refuse a drawing at one
+// point).
 TEST(Dxf2005Writer, NewDocumentGivesTheFixedLayout) {
   t_fichierDxf2005 doc;
   const Lignes l = ecrire(doc);
-  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "0.000000", " 20", "0.000000",
-                        " 30", "0.000000", "  9", "$EXTMAX", " 10", "0.000000", " 20", "0.000000", " 30", "0.000000",
+  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
+                        " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
                         "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES"};
   ASSERT_GE(l.size(), debut.size());
   EXPECT_EQ(Lignes(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(debut.size())), debut);
