@@ -239,8 +239,8 @@ struct t_pageDxf {
 constexpr t_pageDxf kPages[] = {
     {"ANSI_1252", "WINDOWS-1252"}, {"ANSI_1250", "CP1250"}, {"ANSI_1251", "CP1251"}, {"ANSI_1253", "CP1253"},
     {"ANSI_1254", "CP1254"},       {"ANSI_1255", "CP1255"}, {"ANSI_1256", "CP1256"}, {"ANSI_1257", "CP1257"},
-    {"ANSI_1258", "CP1258"},       {"ANSI_874", "CP874"},   {"ANSI_932", "CP932"},   {"ANSI_936", "CP936"},
-    {"ANSI_949", "CP949"},         {"ANSI_950", "CP950"},
+    {"ANSI_1258", "CP1258"},       {"ANSI_874", "CP874"},   {"ANSI_936", "CP936"},   {"ANSI_950", "CP950"},
+    {"ANSI_949", "CP949"},         {"ANSI_932", "CP932"},
 };
 
 bool pageContient(const t_pageDxf& page, std::string_view utf8) {
