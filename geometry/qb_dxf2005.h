@@ -235,7 +235,9 @@ class t_blocDxf2005 {
 // rotation.x degrees about the vertical axis through it, then moved by the
 // translation. The mirror flags are carried and copied but used by no
 // transform. A holder instance (isBlocOriginal) owns its block; any other
-// instance only refers to one.
+// instance only refers to one. The reader holds an INSERT mirrored by the
+// extrusion (0, 0, -1) as the same placement: x and z scales negated, the
+// opposite turn, the translation in world coordinates.
 class t_instanceBloc {
  public:
   // Layer "0", no block, translation (0, 0, 0), rotation (0, 0, 0), scale
