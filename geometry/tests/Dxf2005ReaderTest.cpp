@@ -505,9 +505,7 @@ namespace {
 
 // ---- Encodings
 
-// The layer names and texts of a read, in order.
-std::vector<std::string> calques(const t_fichierDxf2005& doc) { return doc.liste_Layers(); }
-
+// The texts of a read, in order.
 std::vector<std::string> textes(const t_fichierDxf2005& doc) {
   std::vector<std::string> t;
   for (int i = 0; i < blocDefaut(doc).Count(); ++i) {

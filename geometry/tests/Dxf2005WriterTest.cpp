@@ -695,7 +695,7 @@ TEST_F(Dxf2005WriterEzdxf, NamesAndTextsReachAnIndependentReaderUnchanged) {
         EXPECT_TRUE(textesLus.contains(c.noms[k] + " " + std::to_string(k))) << c.noms[k];
       }
     } else {
-      for (const std::string& t : {"\xC3\x89tai b\xC3\xA2" "bord", "\xCE\xA0\xCE\xB1\xCE\xBD\xCE\xAF \xCE\xA9",
+      for (const std::string t : {"\xC3\x89tai b\xC3\xA2" "bord", "\xCE\xA0\xCE\xB1\xCE\xBD\xCE\xAF \xCE\xA9",
                                    "\xE4\xB8\xBB\xE5\xB8\x86 3"}) {
         EXPECT_TRUE(textesLus.contains(t)) << t;
       }
