@@ -6,10 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-t_dxfMinimal::t_dxfMinimal(bool p_3d) : f_3d(p_3d) {
-  lignes({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
-  lignes({"  0", "SECTION", "  2", "ENTITIES"});
-}
+t_dxfMinimal::t_dxfMinimal(bool p_3d) : f_3d(p_3d) { lignes({"  0", "SECTION", "  2", "ENTITIES"}); }
 
 void t_dxfMinimal::debutPolyligne(std::string_view p_calque, std::initializer_list<std::string_view> p_groupes) {
   lignes({"  0", "POLYLINE", "  8", p_calque});
@@ -21,6 +18,7 @@ void t_dxfMinimal::debutPolyligne(std::string_view p_calque, std::initializer_li
 
 void t_dxfMinimal::sommet(std::string_view p_calque, std::string_view p_x, std::string_view p_y,
                           std::string_view p_z) {
+  f_sommetEcrit = true;
   lignes({"  0", "VERTEX", "  8", p_calque});
   if (f_3d) lignes({"100", "AcDb3dPolylineVertex"});
   lignes({" 10", p_x, " 20", p_y, " 30", p_z});
@@ -30,7 +28,14 @@ void t_dxfMinimal::finPolyligne() { lignes({"  0", "SEQEND"}); }
 
 std::string t_dxfMinimal::terminer() {
   lignes({"  0", "ENDSEC", "  0", "EOF"});
-  return std::move(f_texte);
+  std::string entites = std::move(f_texte);
+  f_texte.clear();
+  lignes({"  0", "SECTION", "  2", "HEADER"});
+  if (!f_sommetEcrit) {
+    for (const std::string& l : etenduesVidesDxf()) ligne(l);
+  }
+  lignes({"  0", "ENDSEC"});
+  return std::move(f_texte) + entites;
 }
 
 void t_dxfMinimal::ligne(std::string_view p_ligne) {
@@ -55,4 +60,10 @@ std::string coordonneeDxfVerifiee(float p_valeur, int p_polyligne, int p_point) 
 const std::string& zeroDxf() {
   static const std::string texte = formaterReelScientifiqueDefaut(0.0);
   return texte;
+}
+
+const std::vector<std::string>& etenduesVidesDxf() {
+  static const std::vector<std::string> lignes = {"  9", "$EXTMIN", " 10", "1e+20",  " 20", "1e+20",  " 30", "1e+20",
+                                                  "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20"};
+  return lignes;
 }

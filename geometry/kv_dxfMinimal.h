@@ -1,6 +1,7 @@
 #pragma once
 // The minimal DXF file of POLYLINE entities that the system hands to other
-// programs: an empty HEADER section, an ENTITIES section of POLYLINE heads
+// programs: an empty HEADER section (holding only the extents that mean
+// "nothing drawn" when no vertex is written, see etenduesVidesDxf), an ENTITIES section of POLYLINE heads
 // each followed by its VERTEX records and SEQEND, then EOF. Written line by
 // line without a DXF document model: a group code right-aligned in three
 // characters, then its value, each line ended by CR LF.
@@ -12,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class t_dxfMinimal {
  public:
@@ -37,8 +39,15 @@ class t_dxfMinimal {
   void lignes(std::initializer_list<std::string_view> p_lignes);
 
   bool f_3d;
-  std::string f_texte;
+  bool f_sommetEcrit = false;
+  std::string f_texte;  // the entities section
 };
+
+// The header lines ($EXTMIN at 1e20 three times, $EXTMAX at -1e20) with
+// which other programs write a drawing that has nothing drawn: readers take
+// them as "no extent", where extents at one point make some (LibreOffice)
+// refuse the file.
+const std::vector<std::string>& etenduesVidesDxf();
 
 // A coordinate with p_decimales decimals, right-aligned in 10 characters (a
 // longer value written whole). The value must be finite.

@@ -32,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Kind of an entity.
@@ -234,7 +235,9 @@ class t_blocDxf2005 {
 // rotation.x degrees about the vertical axis through it, then moved by the
 // translation. The mirror flags are carried and copied but used by no
 // transform. A holder instance (isBlocOriginal) owns its block; any other
-// instance only refers to one.
+// instance only refers to one. The reader holds an INSERT mirrored by the
+// extrusion (0, 0, -1) as the same placement: x and z scales negated, the
+// opposite turn, the translation in world coordinates.
 class t_instanceBloc {
  public:
   // Layer "0", no block, translation (0, 0, 0), rotation (0, 0, 0), scale
@@ -353,14 +356,62 @@ class ErreurLectureDxf : public std::runtime_error {
   int f_code;
 };
 
-// Outcome of a read: true, or false with the place and the description of
-// the fault (ligne 0 when it is tied to no line).
+// A kind of entity a read passed over, and how many of it.
+struct t_entitesIgnorees {
+  std::string genre;  // the DXF record name, upper case ("SPLINE", "MTEXT")
+  int nombre = 0;
+  friend bool operator==(const t_entitesIgnorees&, const t_entitesIgnorees&) = default;
+};
+
+// Outcome of a read or an extraction: true, or false with the place and
+// the description of the fault (ligne 0 when it is tied to no line). A
+// successful read also tells which kinds of entity it passed over (those
+// the reader does not take: SPLINE, ELLIPSE, MTEXT, HATCH, ATTRIB, ..., an
+// INSERT inside a block definition, an INSERT whose extrusion is tilted
+// off the z axis), in the order first met.
 struct t_resultatLectureDxf {
   bool ok = true;
   int ligne = 0;
   int code = -1;
   std::string description;
+  std::vector<t_entitesIgnorees> ignorees;
   explicit operator bool() const { return ok; }
+};
+
+// The sentence that tells a user what a read passed over, empty when
+// nothing was: "Not read: 2 SPLINE, 1 INSERT inside a block."
+std::string texteEntitesIgnorees(const t_resultatLectureDxf& p_resultat);
+
+// Bounds of one read and of one extraction, against files that are small
+// but make far more than a sensible drawing (a bulge on every vertex, a
+// block placed thousands of times). Past a bound the read or extraction is
+// refused with a clear error and changes nothing.
+struct t_limitesDxf {
+  // Bytes of the file.
+  std::size_t octetsMax = std::size_t{256} << 20;
+  // Memory a read may make: the text's lines, entities, points and faces.
+  std::size_t memoireMax = std::size_t{256} << 20;
+  // Points and faces one extraction may make, every placement counted.
+  std::size_t elementsExtractionMax = 16'000'000;
+};
+
+// Points an arc or a bulge is divided into at most: one per degree of its
+// sweep and its end point (creerArc3d).
+inline constexpr int kPointsArcDxfMax = 362;
+
+// The memory one read has made so far, refused past its bound.
+class t_budgetLectureDxf {
+ public:
+  explicit t_budgetLectureDxf(std::size_t p_octetsMax) : f_max(p_octetsMax) {}
+  // Counts p_octets more; throws ErreurLectureDxf at line p_ligne past the
+  // bound (before what they stand for is made).
+  void consommer(std::size_t p_octets, int p_ligne);
+  void consommerPoints(std::size_t p_points, int p_ligne) { consommer(p_points * sizeof(t_vect3), p_ligne); }
+  std::size_t consomme() const { return f_consomme; }
+
+ private:
+  std::size_t f_max;
+  std::size_t f_consomme = 0;
 };
 
 // The document.
@@ -394,8 +445,9 @@ class t_fichierDxf2005 {
   void ZAxisUp();
 
   // ---- Writer (qb_dxf2005Ecriture.cpp)
-  // The lines of the DXF file, without line ends: header with the extents,
-  // tables (the layer table holds the five fixed layers, then the
+  // The lines of the DXF file, without line ends: header with the extents
+  // (those that mean "nothing drawn", 1e20 and -1e20, for a drawing
+  // without extent, as other programs write them), tables (the layer table holds the five fixed layers, then the
   // document's layers, whose colours win over a fixed layer of the same
   // name, then any other layer an entity, block or insert names), block
   // definitions other than the default block and the model and paper space
@@ -403,13 +455,20 @@ class t_fichierDxf2005 {
   // the inserts. When the document has no insert, every other block
   // definition is placed once by an insert at its holder's placement, so
   // that nothing drawn is lost. Names and texts have their line breaks
-  // turned into spaces, names their reserved characters and the letters
-  // Windows-1252 lacks into "_"; an empty layer is written "0".
+  // turned into spaces, names their reserved characters into "_"; an empty
+  // layer is written "0". Lines are UTF-8.
   // Throws std::invalid_argument as SaveToDXFStringList of an entity, or
   // for a placement or base point that is not finite; p_stringList is then
   // left as it was.
   void SaveToDXFStringList(std::vector<std::string>& p_stringList) const;
-  // Those lines with CR LF after each, in Windows-1252, replacing the file
+  // The header names ($DWGCODEPAGE) the first ANSI code page after
+  // Windows-1252 that holds every character of the document, when
+  // Windows-1252 does not; when none does it is Windows-1252, and block
+  // names lose the letters it lacks ("_").
+  //
+  // Those lines with CR LF after each, in that code page, a character it
+  // lacks written "\U+XXXX" (UTF-16 units, as DXF escapes them; the reader
+  // decodes them), replacing the file
   // safely (platform/SafeSave.h). Errors: as SaveToDXFStringList (nothing
   // written), std::runtime_error when the file cannot be written (an
   // existing file is then left as it was).
@@ -417,15 +476,20 @@ class t_fichierDxf2005 {
 
   // ---- Reader (implemented in qb_dxf2005Lecture.cpp) ----------------------
   // A failure (the file does not exist or cannot be opened) leaves the
-  // document as it was; otherwise LireDXFFromStream on it.
-  t_resultatLectureDxf LireDXFFromFile(const std::filesystem::path& p_filename);
-  // Reads the whole stream from its start (the text decoded as
-  // decoderTexte does, lines ending at CR LF, CR or LF) into the document:
-  // blocks, inserts and entities are added, the layer table is replaced.
-  // The text must end with the EOF record. A failure (null stream, data
-  // that ErreurLectureDxf describes) leaves the document as it was and says
-  // where and why.
-  t_resultatLectureDxf LireDXFFromStream(std::istream* p_Stream);
+  // document as it was; otherwise LireDXFFromOctets of its bytes.
+  t_resultatLectureDxf LireDXFFromFile(const std::filesystem::path& p_filename, const t_limitesDxf& p_limites = {});
+  // LireDXFFromOctets of the whole stream from its start; a null stream
+  // fails.
+  t_resultatLectureDxf LireDXFFromStream(std::istream* p_Stream, const t_limitesDxf& p_limites = {});
+  // Reads an ASCII DXF text into the document: blocks, inserts and
+  // entities are added, the layer table is replaced. The text is decoded as
+  // its byte-order mark says, else as UTF-8 from version AC1021 ($ACADVER)
+  // on, else in the code page of $DWGCODEPAGE (Windows-1252 without one);
+  // "\U+XXXX" escapes in values are decoded. Lines end at CR LF, CR or LF;
+  // the text must end with the EOF record. A failure (a binary DXF file,
+  // data that ErreurLectureDxf describes, a bound of p_limites passed)
+  // leaves the document as it was and says where and why.
+  t_resultatLectureDxf LireDXFFromOctets(std::string_view p_octets, const t_limitesDxf& p_limites = {});
   // Sets the entity's colour from a DXF colour index, through the entity's
   // layer when the index is 256 (black when the layer is not in the table).
   void SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_element) const;
@@ -445,11 +509,14 @@ class t_fichierDxf2005 {
   // its SEQEND), set p_colorIndex (the first 62 group that is an integer;
   // 256, by layer, without one) and fill the entity's layer, kind, points,
   // lists and text values. Coordinates are world coordinates (the arbitrary
-  // axis algorithm applied); 2D polylines stand at their elevation (38 of
+  // axis algorithm applied; a TEXT's angle is that of its baseline seen
+  // from above, so a text about (0, 0, -1) turns the other way); 2D polylines stand at their elevation (38 of
   // an LWPOLYLINE, the header's 30 of a POLYLINE); a closed LWPOLYLINE or
   // POLYLINE ends with its closing segment. Throw ErreurLectureDxf for a
   // number that does not read, a text that ends inside the entity, a null
-  // extrusion direction or a face index past the mesh's vertices.
+  // extrusion direction or a face index past the mesh's vertices. The
+  // polyline readers count the points they make in p_budget, when given,
+  // before making them.
   static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
   static void LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
@@ -461,9 +528,9 @@ class t_fichierDxf2005 {
   static void LireText(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
   static void LireLWPolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
-                             t_elementDxf2005& p_element);
+                             t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget = nullptr);
   static void LirePolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
-                           t_elementDxf2005& p_element);
+                           t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget = nullptr);
   static void Lire3DFace(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
                          t_elementDxf2005& p_element);
   // One VERTEX record of a POLYLINE; face indexes are the file's absolute
@@ -472,21 +539,29 @@ class t_fichierDxf2005 {
   static void LireVertex(const std::vector<std::string>& p_lignes, int& p_indice, t_vertexDxf2005& p_vertex);
 
   // ---- Extraction (implemented in qb_dxf2005Extraction.cpp) ---------------
+  // Each form first counts the points and faces it would make, every
+  // placement of a block counted, and refuses (a failed result, nothing
+  // appended) when they pass p_limites.elementsExtractionMax.
+  //
   // Appends the placed 2D polylines of every insert's block, then of the
   // default block. Inserts without block are passed over, and so is an arc
   // of radius 0 (it has no direction to turn from).
-  void ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePolylines) const;
+  t_resultatLectureDxf ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePolylines,
+                                                const t_limitesDxf& p_limites = {}) const;
   // Appends the placed 3D polylines with their colours and mesh flags
   // (p_polyIsMesh may be null), and all faces with indexes into the
   // concatenation of the polylines' points, with their colours.
-  void ExtraireListePolyLines3DEtListeFacettes(t_liste_polygone_3d& p_listePolylines, t_liste_CoulRGB& p_listeColorPoly,
-                                               t_liste_facette& p_liste_facettes,
-                                               t_liste_CoulRGB& p_listeColorFacettes,
-                                               t_liste_Boolean* p_polyIsMesh) const;
+  t_resultatLectureDxf ExtraireListePolyLines3DEtListeFacettes(t_liste_polygone_3d& p_listePolylines,
+                                                               t_liste_CoulRGB& p_listeColorPoly,
+                                                               t_liste_facette& p_liste_facettes,
+                                                               t_liste_CoulRGB& p_listeColorFacettes,
+                                                               t_liste_Boolean* p_polyIsMesh,
+                                                               const t_limitesDxf& p_limites = {}) const;
   // The same with one face list per polyline, indexes into its own points.
-  void ExtraireListePolyLines3DEtListeFacettesSepare(t_liste_polygone_3d& p_listePolylines,
-                                                     t_liste_CoulRGB& p_listeColorPoly,
-                                                     t_liste_liste_facette& p_liste_liste_facettes) const;
+  t_resultatLectureDxf ExtraireListePolyLines3DEtListeFacettesSepare(t_liste_polygone_3d& p_listePolylines,
+                                                                     t_liste_CoulRGB& p_listeColorPoly,
+                                                                     t_liste_liste_facette& p_liste_liste_facettes,
+                                                                     const t_limitesDxf& p_limites = {}) const;
   // The extraction of one instance; p_idNoeud counts the points extracted
   // so far. The face outputs that a form does not use are null.
   void AjouterInstance(const t_instanceBloc& p_instanceBloc, int& p_idNoeud, t_liste_polygone_3d& p_listePolylines,
@@ -499,6 +574,9 @@ class t_fichierDxf2005 {
   t_listeInstanceBloc f_listeInstanceBloc;
   std::vector<std::string> f_liste_Layers;
   t_liste_indice f_listeColor;
+  // The first layer of each name, trimmed, ignoring case: by-layer colours
+  // are looked up here rather than along the table.
+  std::unordered_map<std::string, int> f_indexLayers;
 };
 
 // ---- Colours

@@ -4,15 +4,18 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
+#include "geometry/kv_dxfMinimal.h"
 #include "platform/Codepage.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -39,10 +42,10 @@ std::string surUneLigne(std::string_view s) {
 }
 
 // A layer or block name as DXF accepts it: trimmed, the characters the
-// format reserves and those the file's code page lacks (which it would
-// write "?") replaced by "_", `parDefaut` when nothing is left.
+// format reserves replaced by "_", `parDefaut` when nothing is left. Letters
+// the file's code page lacks stay: the file escapes them.
 std::string nomTable(std::string_view nom, std::string_view parDefaut) {
-  std::string r = utf8ToWindows1252(surUneLigne(nom));
+  std::string r = surUneLigne(nom);
   for (char& c : r) {
     if (static_cast<unsigned char>(c) < ' ' || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
       c = '_';
@@ -50,7 +53,20 @@ std::string nomTable(std::string_view nom, std::string_view parDefaut) {
   }
   const auto debut = r.find_first_not_of(' ');
   if (debut == std::string::npos) return std::string(parDefaut);
-  return windows1252ToUtf8(r.substr(debut, r.find_last_not_of(' ') - debut + 1));
+  return r.substr(debut, r.find_last_not_of(' ') - debut + 1);
+}
+
+// "\U+XXXX" of each UTF-16 unit of a character the file's code page lacks.
+std::string echappementDxf(char32_t c) {
+  const auto unite = [](char32_t u) {
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    std::string e = "\\U+";
+    for (int decalage = 12; decalage >= 0; decalage -= 4) e += kHexa[(u >> decalage) & 0xF];
+    return e;
+  };
+  if (c < 0x10000) return unite(c);
+  const char32_t v = c - 0x10000;
+  return unite(0xD800 + (v >> 10)) + unite(0xDC00 + (v & 0x3FF));
 }
 
 std::string nomCalque(std::string_view nom) { return nomTable(nom, "0"); }
@@ -150,18 +166,16 @@ class t_tableCalques {
     }
   }
   void ajouter(const std::string& nom, int couleur) {
-    if (cles_.insert(caseFoldedKey(nom)).second) lignes_.emplace_back(nom, couleur);
+    if (cles_.try_emplace(caseFoldedKey(nom), lignes_.size()).second) lignes_.emplace_back(nom, couleur);
   }
   // A layer of the document's own table: its colour wins over a fixed row
   // of the same name, so that the layer opens as the document holds it.
   void ajouterDuDocument(const std::string& nom, int couleur) {
-    const std::string cle = caseFoldedKey(nom);
-    if (cles_.insert(cle).second) {
+    const auto [it, nouveau] = cles_.try_emplace(caseFoldedKey(nom), lignes_.size());
+    if (nouveau) {
       lignes_.emplace_back(nom, couleur);
-      return;
-    }
-    for (auto& [nomLigne, couleurLigne] : lignes_) {
-      if (caseFoldedKey(nomLigne) == cle) couleurLigne = couleur;
+    } else {
+      lignes_[it->second].second = couleur;
     }
   }
   void ecrire(t_lignes& l) const {
@@ -174,7 +188,7 @@ class t_tableCalques {
 
  private:
   std::vector<std::pair<std::string, int>> lignes_;
-  std::set<std::string> cles_;
+  std::unordered_map<std::string, std::size_t> cles_;  // the row of each name
 };
 
 // A layer's colour index as a layer accepts it: 1 .. 255, negative for a
@@ -215,27 +229,95 @@ bool estEspaceDeMiseEnPage(std::string_view nom) {
   return false;
 }
 
-std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc) {
+// The code page of the file: the first ANSI page that holds every
+// character the document writes, Windows-1252 first; Windows-1252 when
+// none does (the characters it lacks are then escaped).
+struct t_pageDxf {
+  const char* dxf;    // the $DWGCODEPAGE value
+  const char* iconv;  // its name for iconv
+};
+constexpr t_pageDxf kPages[] = {
+    {"ANSI_1252", "WINDOWS-1252"}, {"ANSI_1250", "CP1250"}, {"ANSI_1251", "CP1251"}, {"ANSI_1253", "CP1253"},
+    {"ANSI_1254", "CP1254"},       {"ANSI_1255", "CP1255"}, {"ANSI_1256", "CP1256"}, {"ANSI_1257", "CP1257"},
+    {"ANSI_1258", "CP1258"},       {"ANSI_874", "CP874"},   {"ANSI_936", "CP936"},   {"ANSI_950", "CP950"},
+    {"ANSI_949", "CP949"},         {"ANSI_932", "CP932"},
+};
+
+bool pageContient(const t_pageDxf& page, std::string_view utf8) {
+  bool manque = false;
+  utf8ToCodepage(utf8, page.iconv, [&](char32_t) {
+    manque = true;
+    return std::string();
+  });
+  return !manque;
+}
+
+// Gathers each character outside ASCII once.
+class t_caracteres {
+ public:
+  void ajouter(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+      std::size_t n = 1;
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0xF0) n = 4;
+      else if (c >= 0xE0) n = 3;
+      else if (c >= 0xC0) n = 2;
+      n = std::min(n, s.size() - i);
+      if (c >= 0x80 && vus_.insert(std::string(s.substr(i, n))).second) texte_ += s.substr(i, n);
+      i += n;
+    }
+  }
+  const t_pageDxf& page() const {
+    if (texte_.empty()) return kPages[0];
+    for (const t_pageDxf& p : kPages) {
+      if (pageContient(p, texte_)) return p;
+    }
+    return kPages[0];
+  }
+
+ private:
+  std::set<std::string> vus_;
+  std::string texte_;
+};
+
+void ajouterCaracteresBloc(t_caracteres& c, const t_blocDxf2005& bloc) {
+  c.ajouter(bloc.identificateur());
+  c.ajouter(bloc.layer());
+  for (int i = 0; i < bloc.Count(); ++i) {
+    c.ajouter(bloc.GET_element(i).layer());
+    c.ajouter(bloc.GET_element(i).Text());
+  }
+}
+
+// A block name keeps only what the page holds: a block name escaped would
+// not be taken as a name by some readers (ezdxf).
+std::string nomBloc(std::string_view nom, const t_pageDxf& page) {
+  std::string r = nomTable(nom, "BLOC");
+  if (pageContient(page, r)) return r;
+  const auto souligne = [](char32_t) { return std::string("_"); };
+  return codepageToUtf8(utf8ToCodepage(r, page.iconv, souligne), page.iconv).value_or(r);
+}
+
+std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, const t_pageDxf& page) {
   std::vector<t_blocEcrit> blocs;
   std::set<std::string> pris{caseFoldedKey("DEFAULT_BLOC")};
   for (int i = 1; i < listeBloc.Count(); ++i) {
     const t_instanceBloc& detenteur = listeBloc.GET_element(i);
     if (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) continue;
-    std::string nom = nomTable(detenteur.bloc()->identificateur(), "BLOC");
-    for (int n = 2; pris.contains(caseFoldedKey(nom)); ++n) {
-      nom = nomTable(detenteur.bloc()->identificateur(), "BLOC") + "_" + entierVersChaine(n);
-    }
+    const std::string base = nomBloc(detenteur.bloc()->identificateur(), page);
+    std::string nom = base;
+    for (int n = 2; pris.contains(caseFoldedKey(nom)); ++n) nom = base + "_" + entierVersChaine(n);
     pris.insert(caseFoldedKey(nom));
     blocs.push_back({&detenteur, std::move(nom)});
   }
   return blocs;
 }
 
-const std::string* nomDuBloc(const std::vector<t_blocEcrit>& blocs, const t_blocDxf2005* bloc) {
-  for (const auto& b : blocs) {
-    if (b.detenteur->bloc() == bloc) return &b.nom;
-  }
-  return nullptr;
+// The written name of each block definition.
+std::unordered_map<const t_blocDxf2005*, const std::string*> nomsDesBlocs(const std::vector<t_blocEcrit>& blocs) {
+  std::unordered_map<const t_blocDxf2005*, const std::string*> noms;
+  for (const auto& b : blocs) noms.emplace(b.detenteur->bloc(), &b.nom);
+  return noms;
 }
 
 // DXF places a block point P at I + R(S(P - base)); the model at
@@ -291,22 +373,36 @@ void t_elementDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
 
 void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringList) const {
   t_vect3 mn, mx;
-  GetRange(mn, mx);
   t_lignes l;
-  l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN"});
-  point(l, " 10", " 20", " 30", mn);
-  l.insert(l.end(), {"  9", "$EXTMAX"});
-  point(l, " 10", " 20", " 30", mx);
+  l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
+  if (GetRange(mn, mx)) {
+    l.insert(l.end(), {"  9", "$EXTMIN"});
+    point(l, " 10", " 20", " 30", mn);
+    l.insert(l.end(), {"  9", "$EXTMAX"});
+    point(l, " 10", " 20", " 30", mx);
+  } else {
+    l.insert(l.end(), etenduesVidesDxf().begin(), etenduesVidesDxf().end());
+  }
+  t_caracteres caracteres;
+  for (const std::string& nom : f_liste_Layers) caracteres.ajouter(nom);
+  for (int i = 0; i < f_listeBloc.Count(); ++i) {
+    if (const t_blocDxf2005* bloc = f_listeBloc.GET_element(i).bloc()) ajouterCaracteresBloc(caracteres, *bloc);
+  }
+  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) caracteres.ajouter(f_listeInstanceBloc.GET_element(i).layer());
+  const t_pageDxf& page = caracteres.page();
+  if (&page != &kPages[0]) l.insert(l.end(), {"  9", "$DWGCODEPAGE", "  3", page.dxf});
   l.insert(l.end(), {"  0", "ENDSEC"});
 
-  const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc);
+  const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
   // The inserts, or, when the drawing has none, every block definition at
   // its holder's placement: a block nothing places would not be drawn.
   std::vector<std::pair<const t_instanceBloc*, const std::string*>> inserts;
   if (f_listeInstanceBloc.Count() > 0) {
+    const auto noms = nomsDesBlocs(blocs);
     for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
       const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
-      if (const std::string* nom = nomDuBloc(blocs, inst.bloc())) inserts.emplace_back(&inst, nom);
+      const auto nom = noms.find(inst.bloc());
+      if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
     }
   } else {
     for (const auto& b : blocs) inserts.emplace_back(b.detenteur, &b.nom);
@@ -355,5 +451,13 @@ void t_fichierDxf2005::SaveToDXFFile(const std::filesystem::path& p_filename) co
     texte += ligne;
     texte += "\r\n";
   }
-  saveFileSafely(p_filename, utf8ToWindows1252(texte));
+  // The code page the header names, else Windows-1252.
+  const char* page = kPages[0].iconv;
+  for (std::size_t i = 0; i + 3 < lignes.size() && lignes[i + 1] != "ENDSEC"; ++i) {
+    if (lignes[i] != "  9" || lignes[i + 1] != "$DWGCODEPAGE") continue;
+    for (const t_pageDxf& p : kPages) {
+      if (lignes[i + 3] == p.dxf) page = p.iconv;
+    }
+  }
+  saveFileSafely(p_filename, utf8ToCodepage(texte, page, echappementDxf));
 }

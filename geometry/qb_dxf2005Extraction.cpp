@@ -6,6 +6,8 @@
 
 #include "geometry/VectorMath.h"
 
+#include <unordered_map>
+
 namespace {
 
 // An arc whose start is its centre (radius 0) has no direction to turn
@@ -43,9 +45,58 @@ std::unique_ptr<t_liste_vect3> pointsBloc(const t_elementDxf2005& e) {
 // The identity placement of the default block.
 const t_instanceBloc& holderDefaut(const t_fichierDxf2005& doc) { return doc.listeBloc().GET_element(0); }
 
+// The points and faces one placement of the block gives.
+std::size_t elementsBloc(const t_blocDxf2005& bloc) {
+  std::size_t n = 0;
+  for (int k = 0; k < bloc.Count(); ++k) {
+    const t_elementDxf2005& e = bloc.GET_element(k);
+    switch (e.fonction()) {
+      case t_fonction2005::F_LINE2005: n += 2; break;
+      case t_fonction2005::F_POINT2005: n += 1; break;
+      case t_fonction2005::F_CIRCLE2005: n += 361; break;
+      case t_fonction2005::F_ARC2005:
+        if (const auto arc = pointsBloc(e)) n += static_cast<std::size_t>(arc->Count());
+        break;
+      case t_fonction2005::F_POLYLINE2005:
+        if (e.listePoint() != nullptr) n += static_cast<std::size_t>(e.listePoint()->Count());
+        if (e.liste_facette() != nullptr) n += static_cast<std::size_t>(e.liste_facette()->Count());
+        break;
+      case t_fonction2005::F_TEXT2005: break;
+    }
+  }
+  return n;
+}
+
+// Refuses an extraction that would make more than the bound, every
+// placement of a block counted, before anything is made.
+t_resultatLectureDxf verifierTaille(const t_fichierDxf2005& doc, const t_limitesDxf& limites) {
+  std::unordered_map<const t_blocDxf2005*, std::size_t> parBloc;
+  const auto taille = [&](const t_instanceBloc& instance) -> std::size_t {
+    const t_blocDxf2005* bloc = instance.bloc();
+    if (bloc == nullptr) return 0;
+    const auto [it, nouveau] = parBloc.try_emplace(bloc, 0);
+    if (nouveau) it->second = elementsBloc(*bloc);
+    return it->second;
+  };
+  std::size_t total = taille(holderDefaut(doc));
+  for (int i = 0; i < doc.listeInstanceBloc().Count() && total <= limites.elementsExtractionMax; ++i) {
+    total += taille(doc.listeInstanceBloc().GET_element(i));
+  }
+  t_resultatLectureDxf r;
+  if (total > limites.elementsExtractionMax) {
+    r.ok = false;
+    r.description = "the drawing's blocks, placed by its inserts, make more than " +
+                    std::to_string(limites.elementsExtractionMax) +
+                    " points and faces, far more than a sensible drawing: nothing is extracted";
+  }
+  return r;
+}
+
 }  // namespace
 
-void t_fichierDxf2005::ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePolylines) const {
+t_resultatLectureDxf t_fichierDxf2005::ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePolylines,
+                                                                const t_limitesDxf& p_limites) const {
+  if (auto refus = verifierTaille(*this, p_limites); !refus) return refus;
   const auto ajouterInstance = [&](const t_instanceBloc& instance) {
     const t_blocDxf2005* bloc = instance.bloc();
     if (bloc == nullptr) return;
@@ -57,13 +108,13 @@ void t_fichierDxf2005::ExtraireListePolyLines2D(t_liste_polygone_2d& p_listePoly
   };
   for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) ajouterInstance(f_listeInstanceBloc.GET_element(i));
   ajouterInstance(holderDefaut(*this));
+  return {};
 }
 
-void t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettes(t_liste_polygone_3d& p_listePolylines,
-                                                               t_liste_CoulRGB& p_listeColorPoly,
-                                                               t_liste_facette& p_liste_facettes,
-                                                               t_liste_CoulRGB& p_listeColorFacettes,
-                                                               t_liste_Boolean* p_polyIsMesh) const {
+t_resultatLectureDxf t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettes(
+    t_liste_polygone_3d& p_listePolylines, t_liste_CoulRGB& p_listeColorPoly, t_liste_facette& p_liste_facettes,
+    t_liste_CoulRGB& p_listeColorFacettes, t_liste_Boolean* p_polyIsMesh, const t_limitesDxf& p_limites) const {
+  if (auto refus = verifierTaille(*this, p_limites); !refus) return refus;
   int idNoeud = 0;
   for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
     AjouterInstance(f_listeInstanceBloc.GET_element(i), idNoeud, p_listePolylines, p_listeColorPoly, nullptr,
@@ -71,11 +122,13 @@ void t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettes(t_liste_polygone_
   }
   AjouterInstance(holderDefaut(*this), idNoeud, p_listePolylines, p_listeColorPoly, nullptr, &p_liste_facettes,
                   &p_listeColorFacettes, p_polyIsMesh);
+  return {};
 }
 
-void t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettesSepare(
+t_resultatLectureDxf t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettesSepare(
     t_liste_polygone_3d& p_listePolylines, t_liste_CoulRGB& p_listeColorPoly,
-    t_liste_liste_facette& p_liste_liste_facettes) const {
+    t_liste_liste_facette& p_liste_liste_facettes, const t_limitesDxf& p_limites) const {
+  if (auto refus = verifierTaille(*this, p_limites); !refus) return refus;
   int idNoeud = 0;
   for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
     AjouterInstance(f_listeInstanceBloc.GET_element(i), idNoeud, p_listePolylines, p_listeColorPoly,
@@ -83,6 +136,7 @@ void t_fichierDxf2005::ExtraireListePolyLines3DEtListeFacettesSepare(
   }
   AjouterInstance(holderDefaut(*this), idNoeud, p_listePolylines, p_listeColorPoly, &p_liste_liste_facettes,
                   nullptr, nullptr, nullptr);
+  return {};
 }
 
 void t_fichierDxf2005::AjouterInstance(const t_instanceBloc& p_instanceBloc, int& p_idNoeud,

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -92,6 +93,58 @@ std::string windows1252ToUtf8(std::string_view ansi) {
     out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
     out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
     ansi.remove_prefix(1);
+  }
+  return out;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence of length n at the start of s.
+char32_t codePoint(std::string_view s, std::size_t n) {
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  if (n == 1) return b(0);
+  char32_t c = b(0) & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (b(i) & 0x3F);
+  return c;
+}
+
+}  // namespace
+
+std::optional<std::string> codepageToUtf8(std::string_view bytes, const std::string& codepage) {
+  std::optional<Converter> conv;
+  try {
+    conv.emplace("UTF-8", codepage.c_str());
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  while (!conv->convert(bytes, out)) {
+    out += "\xEF\xBF\xBD";
+    bytes.remove_prefix(1);
+  }
+  return out;
+}
+
+std::string utf8ToCodepage(std::string_view utf8, const std::string& codepage,
+                           const std::function<std::string(char32_t)>& lacking) {
+  std::optional<Converter> conv;
+  try {
+    conv.emplace(codepage.c_str(), "UTF-8");
+  } catch (const std::runtime_error& e) {
+    throw std::invalid_argument(e.what());
+  }
+  std::string out;
+  out.reserve(utf8.size());
+  while (!conv->convert(utf8, out)) {
+    const auto lead = static_cast<unsigned char>(utf8.front());
+    const std::size_t n = utf8SequenceLength(lead, utf8);
+    if (n == 1 && lead >= 0x80) {
+      out.push_back('?');
+    } else {
+      out += lacking(codePoint(utf8, n));
+    }
+    utf8.remove_prefix(n);
   }
   return out;
 }

@@ -358,3 +358,121 @@ TEST(Dxf2005ReaderExtraction, WrittenDocumentReadsBackEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inserts and a text about the extrusion (0, 0, -1), as a mirror leaves
+// them, extract the world points ezdxf gives (noted from its virtual
+// entities and object coordinates); an insert tilted off the z axis is
+// passed over and said so.
+TEST(Dxf2005ReaderExtraction, MirroredInsertsAndTextsStandWhereAnotherProgramDrawsThem) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/ezdxf_miroirs.dxf");
+  ASSERT_TRUE(r) << r.description;
+  EXPECT_EQ(r.ignorees, (std::vector<t_entitesIgnorees>{{"INSERT with a tilted extrusion", 1}}));
+  ASSERT_EQ(doc.listeInstanceBloc().Count(), 2);
+
+  const Extraction3d x(doc);
+  ASSERT_EQ(x.polylignes.Count(), 2);
+  attendrePoints(x.polylignes.GET_element(0), {{-10, 5, -1}, {-12.9641f, 7.8660f, -2}});
+  attendrePoints(x.polylignes.GET_element(1), {{4, 0, 0}, {2, 1, -1}});
+  t_liste_polygone_2d plan;
+  ASSERT_TRUE(doc.ExtraireListePolyLines2D(plan));
+  ASSERT_EQ(plan.Count(), 2);
+  attendrePoints2d(plan.GET_element(0), {{-10, 5}, {-12.9641f, 7.8660f}});
+
+  const t_blocDxf2005& modele = *doc.listeBloc().GET_element(0).bloc();
+  ASSERT_EQ(modele.Count(), 1);
+  const t_elementDxf2005& texte = modele.GET_element(0);
+  EXPECT_EQ(texte.Text(), "M");
+  attendrePoint(texte.pt1(), {-4, 5, -6}, kTol);
+  EXPECT_NEAR(texte.TextRot(), 160.0f, 1e-3f);
+
+  // Read back from our own file, the placements give the same points.
+  testsupport::TempFolder dossier;
+  doc.SaveToDXFFile(dossier.path() / "miroirs.dxf");
+  t_fichierDxf2005 relu;
+  ASSERT_TRUE(relu.LireDXFFromFile(dossier.path() / "miroirs.dxf"));
+  const Extraction3d y(relu);
+  ASSERT_EQ(y.polylignes.Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(x.polylignes.GET_element(i).IsSimilar(y.polylignes.GET_element(i), kTol));
+}
+
+TEST(Dxf2005ReaderExtraction, TextsTurnWithTheirObjectCoordinates) {
+  struct Cas {
+    const char* extrusion;  // 210, 220, 230 groups, none when empty
+    t_vect3 point;
+    float rotation;
+  };
+  const Cas cas[] = {
+      {"", {4, 5, 6}, 20},
+      {"210|0|220|0|230|-1|", {-4, 5, -6}, 160},
+      {"210|0|220|0|230|-2|", {-4, 5, -6}, 160},  // not a unit vector: taken as its direction
+      {"210|0|220|-1|230|0|", {4, -6, 5}, 0},  // upright: its baseline seen from above runs along x
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.extrusion);
+    t_fichierDxf2005 doc;
+    std::string lignes = std::string("0|SECTION|2|ENTITIES|0|TEXT|10|4|20|5|30|6|50|20|") + c.extrusion +
+                         "1|M|0|ENDSEC|0|EOF";
+    for (char& ch : lignes) {
+      if (ch == '|') ch = '\n';
+    }
+    ASSERT_TRUE(doc.LireDXFFromOctets(lignes));
+    const t_elementDxf2005& texte = doc.listeBloc().GET_element(0).bloc()->GET_element(0);
+    attendrePoint(texte.pt1(), c.point, kTol);
+    EXPECT_NEAR(texte.TextRot(), c.rotation, 1e-3f);
+  }
+}
+
+// A 373 KB file: a block of 20 000 points placed 5 000 times would make 100
+// million points. The extraction is refused before making them and appends
+// nothing; each form says why.
+TEST(Dxf2005ReaderExtraction, ExtractionFarBeyondSensibleIsRefusedBeforeItsPointsAreMade) {
+  std::string t = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLWPOLYLINE\n";
+  for (int k = 0; k < 20000; ++k) t += "10\n" + std::to_string(k % 100) + "\n20\n0\n";
+  t += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 5000; ++k) t += "0\nINSERT\n2\nB\n";
+  t += "0\nENDSEC\n0\nEOF\n";
+  ASSERT_LT(t.size(), 400000u);
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(doc.LireDXFFromOctets(t));
+
+  t_liste_polygone_3d polylignes;
+  polylignes.ajouter(std::make_unique<t_polygone_3d>());
+  t_liste_CoulRGB couleurs;
+  t_liste_facette faces;
+  t_liste_CoulRGB couleursFaces;
+  t_liste_liste_facette listes;
+  t_liste_polygone_2d plan;
+  const t_resultatLectureDxf resultats[] = {
+      doc.ExtraireListePolyLines3DEtListeFacettes(polylignes, couleurs, faces, couleursFaces, nullptr),
+      doc.ExtraireListePolyLines3DEtListeFacettesSepare(polylignes, couleurs, listes),
+      doc.ExtraireListePolyLines2D(plan),
+  };
+  for (const auto& r : resultats) {
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.description.find("16000000 points and faces"), std::string::npos) << r.description;
+  }
+  EXPECT_EQ(polylignes.Count(), 1);
+  EXPECT_EQ(couleurs.Count(), 0);
+  EXPECT_EQ(listes.Count(), 0);
+  EXPECT_EQ(plan.Count(), 0);
+
+  // The bound holds exactly: a 3DFACE (four corners and the face) placed
+  // twice and a point of the drawing itself make 11.
+  t_fichierDxf2005 petit;
+  ASSERT_TRUE(petit.LireDXFFromOctets("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\n3DFACE\n0\nENDBLK\n0\nENDSEC\n"
+                                      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n0\nINSERT\n2\nB\n0\nPOINT\n"
+                                      "0\nENDSEC\n0\nEOF\n"));
+  t_limitesDxf limites;
+  limites.elementsExtractionMax = 11;
+  EXPECT_TRUE(petit.ExtraireListePolyLines3DEtListeFacettes(polylignes, couleurs, faces, couleursFaces, nullptr,
+                                                            limites));
+  EXPECT_EQ(polylignes.Count(), 1 + 3);
+  limites.elementsExtractionMax = 10;
+  EXPECT_FALSE(petit.ExtraireListePolyLines3DEtListeFacettesSepare(polylignes, couleurs, listes, limites));
+  EXPECT_EQ(polylignes.Count(), 1 + 3);
+}
+
+}  // namespace

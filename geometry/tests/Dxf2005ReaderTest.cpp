@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -495,6 +496,238 @@ TEST(Dxf2005Reader, CutAndSpoiltFilesNeverCrash) {
       t_fichierDxf2005 doc;
       lire(doc, joindre(abime, abime.size()));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Encodings
+
+// The texts of a read, in order.
+std::vector<std::string> textes(const t_fichierDxf2005& doc) {
+  std::vector<std::string> t;
+  for (int i = 0; i < blocDefaut(doc).Count(); ++i) {
+    if (entite(doc, i).fonction() == t_fonction2005::F_TEXT2005) t.push_back(entite(doc, i).Text());
+  }
+  return t;
+}
+
+// A header of these variables (code 9 name, then its pair), then one TEXT.
+std::string avecEnTete(const std::string& variables, const std::string& texte) {
+  return "0\nSECTION\n2\nHEADER\n" + variables + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" + texte +
+         "\n0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(Dxf2005Reader, TextsAreDecodedAsTheFileSays) {
+  const std::string r2007 = "9\n$ACADVER\n1\nAC1021\n";
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    std::string texte;  // UTF-8
+  };
+  const Cas cas[] = {
+      {"no header: Windows-1252", avecEnTete("", "Calque \xE9"), "Calque \xC3\xA9"},
+      {"AC1009: Windows-1252", avecEnTete("9\n$ACADVER\n1\nAC1009\n", "Calque \xE9"), "Calque \xC3\xA9"},
+      {"AC1021 and later: UTF-8", avecEnTete(r2007, "Calque \xC3\xA9"), "Calque \xC3\xA9"},
+      {"AC1032: UTF-8", avecEnTete("9\n$ACADVER\n1\nAC1032\n", "\xE5\xB8\x86"), "\xE5\xB8\x86"},
+      {"UTF-8 whatever the code page", avecEnTete(r2007 + "9\n$DWGCODEPAGE\n3\nANSI_1253\n", "\xC3\xA9"), "\xC3\xA9"},
+      {"Greek code page", avecEnTete("9\n$DWGCODEPAGE\n3\nANSI_1253\n", "\xD9\xEC"), "\xCE\xA9\xCE\xBC"},
+      {"Chinese code page", avecEnTete("9\n$DWGCODEPAGE\n3\nansi_936\n", "\xB7\xAB\xB2\xBC"), "\xE5\xB8\x86\xE5\xB8\x83"},
+      {"unknown code page: Windows-1252", avecEnTete("9\n$DWGCODEPAGE\n3\nANSI_9999\n", "\xE9"), "\xC3\xA9"},
+      {"byte-order mark: UTF-8", "\xEF\xBB\xBF" + avecEnTete("", "\xC3\xA9"), "\xC3\xA9"},
+      {"escapes in any case", avecEnTete("", "\\U+03A9\\u+03c9 \\U+5E06"), "\xCE\xA9\xCF\x89 \xE5\xB8\x86"},
+      {"escaped pair of surrogates", avecEnTete("", "\\U+D83D\\U+DE00"), "\xF0\x9F\x98\x80"},
+      {"what is no escape stays", avecEnTete("", "\\U+D83D \\U+0000 \\U+12 \\X+0041 \\U+00G1"),
+       "\\U+D83D \\U+0000 \\U+12 \\X+0041 \\U+00G1"},
+      {"escapes after a code page", avecEnTete("9\n$DWGCODEPAGE\n3\nANSI_1253\n", "\xD9 \\U+5e06"),
+       "\xCE\xA9 \xE5\xB8\x86"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_fichierDxf2005 doc;
+    const auto r = doc.LireDXFFromOctets(c.octets);
+    ASSERT_TRUE(r) << r.description;
+    EXPECT_EQ(textes(doc), std::vector<std::string>{c.texte});
+  }
+}
+
+// Files of another program in UTF-8 (R2007) and in the Greek code page
+// (R12, a Chinese letter escaped) read back their names and texts exactly;
+// layers of distinct names stay distinct and colour their entities.
+TEST(Dxf2005Reader, NamesAndTextsOfOtherProgramsFilesReadBackExactly) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/ezdxf_r2007.dxf");
+  ASSERT_TRUE(r) << r.description;
+  const std::string calqueE = "Calque \xC3\xA9";
+  const std::string omega = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";
+  const std::string toile = "\xE5\xB8\x86\xE5\xB8\x83";
+  for (const std::string& nom : {calqueE, omega, toile}) {
+    EXPECT_NE(std::find(doc.liste_Layers().begin(), doc.liste_Layers().end(), nom), doc.liste_Layers().end()) << nom;
+  }
+  EXPECT_EQ(textes(doc), (std::vector<std::string>{"\xC3\x89tai b\xC3\xA2" "bord", "\xCE\xA0\xCE\xB1\xCE\xBD\xCE\xAF \xCE\xA9",
+                                                   "\xE4\xB8\xBB\xE5\xB8\x86 3"}));
+  ASSERT_GE(blocDefaut(doc).Count(), 3);
+  const t_coulRGB attendues[] = {kRouge, kVert, kBleu};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(entite(doc, i).Color(), attendues[i]) << i;
+  EXPECT_EQ(entite(doc, 1).layer(), omega);
+  ASSERT_EQ(doc.listeInstanceBloc().Count(), 1);
+  ASSERT_NE(doc.listeInstanceBloc().GET_element(0).bloc(), nullptr);
+  EXPECT_EQ(doc.listeInstanceBloc().GET_element(0).bloc()->identificateur(), "\xCE\xA8\xE5\xB8\x86");
+
+  t_fichierDxf2005 grec;
+  const auto rg = grec.LireDXFFromFile(kData + "/ezdxf_r12_cp1253.dxf");
+  ASSERT_TRUE(rg) << rg.description;
+  EXPECT_NE(std::find(grec.liste_Layers().begin(), grec.liste_Layers().end(), omega), grec.liste_Layers().end());
+  EXPECT_EQ(textes(grec), (std::vector<std::string>{"\xCE\xA0\xCE\xB1\xCE\xBD\xCE\xAF \xCE\xA9",
+                                                    "\xE5\xB8\x86 \xCF\x89"}));
+  EXPECT_EQ(entite(grec, 0).layer(), omega);
+}
+
+// ---- What is passed over
+
+TEST(Dxf2005Reader, KindsPassedOverAreCountedInTheOrderMet) {
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromFile(kData + "/ezdxf_r2007.dxf");
+  ASSERT_TRUE(r) << r.description;
+  EXPECT_EQ(r.ignorees, (std::vector<t_entitesIgnorees>{
+                            {"INSERT inside a block", 1}, {"SPLINE", 1}, {"ELLIPSE", 1}, {"MTEXT", 1}, {"HATCH", 1}}));
+  EXPECT_EQ(texteEntitesIgnorees(r), "Not read: 1 INSERT inside a block, 1 SPLINE, 1 ELLIPSE, 1 MTEXT, 1 HATCH.");
+
+  // Attributes after an insert, kinds in any case, records of sections that
+  // hold no entities (not counted), and a drawing that passes nothing over.
+  t_fichierDxf2005 autre;
+  const auto ra = lire(autre, dxf("  0|SECTION|  2|OBJECTS|  0|DICTIONARY|  0|ENDSEC|"
+                                  "  0|SECTION|  2|ENTITIES|  0|INSERT|  2|X| 66|1|  0|ATTRIB|  1|a|  0|ATTRIB|"
+                                  "  1|b|  0|SEQEND|  0|spline|  0|DIMENSION|  0|LINE|  0|ENDSEC|  0|EOF"));
+  ASSERT_TRUE(ra) << ra.description;
+  EXPECT_EQ(ra.ignorees, (std::vector<t_entitesIgnorees>{{"ATTRIB", 2}, {"SPLINE", 1}, {"DIMENSION", 1}}));
+  t_fichierDxf2005 rien;
+  const auto rr = rien.LireDXFFromFile(kData + "/dxf_entites.dxf");
+  ASSERT_TRUE(rr);
+  EXPECT_EQ(rr.ignorees, (std::vector<t_entitesIgnorees>{{"ELLIPSE", 1}}));
+  EXPECT_EQ(texteEntitesIgnorees(t_resultatLectureDxf{}), "");
+}
+
+TEST(Dxf2005Reader, BinaryFilesAreRefusedAsSuch) {
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(doc.LireDXFFromFile(kData + "/dxf_blocs.dxf"));
+  const std::string binaire = std::string("AutoCAD Binary DXF\r\n\x1A\0", 22) + std::string("\0\x08SECTION\0", 10);
+  const auto r = doc.LireDXFFromOctets(binaire);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.description, "binary DXF files are not read");
+  EXPECT_EQ(doc.listeBloc().Count(), 3);
+  EXPECT_EQ(doc.listeInstanceBloc().Count(), 3);
+}
+
+// ---- Bounds
+
+// An LWPOLYLINE, or a POLYLINE, of n vertices each with a bulge: a few MB
+// that would make some 170 points per vertex.
+std::string polyligneBombee(int n, bool lw) {
+  std::string t = "0\nSECTION\n2\nENTITIES\n0\n" + std::string(lw ? "LWPOLYLINE\n90\n" + std::to_string(n) + "\n"
+                                                                   : "POLYLINE\n66\n1\n70\n0\n");
+  for (int k = 0; k < n; ++k) {
+    const std::string x = std::to_string(k);
+    t += lw ? "10\n" + x + "\n20\n0\n42\n0.9\n" : "0\nVERTEX\n10\n" + x + "\n20\n0\n42\n0.9\n";
+  }
+  return t + (lw ? "" : "0\nSEQEND\n") + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(Dxf2005Reader, DrawingsFarBeyondSensibleAreRefusedBeforeTheirPointsAreMade) {
+  for (const bool lw : {true, false}) {
+    SCOPED_TRACE(lw ? "LWPOLYLINE" : "POLYLINE");
+    const std::string bombe = polyligneBombee(200000, lw);
+    ASSERT_LT(bombe.size(), 7u << 20);
+    t_fichierDxf2005 doc;
+    ASSERT_TRUE(doc.LireDXFFromFile(kData + "/dxf_blocs.dxf"));
+    const auto r = doc.LireDXFFromOctets(bombe);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.description.find("MiB of memory"), std::string::npos) << r.description;
+    EXPECT_EQ(blocDefaut(doc).Count(), 1);
+    EXPECT_EQ(doc.listeBloc().Count(), 3);
+  }
+
+  // Within the bounds the same drawing reads; past a bound set low it does
+  // not, whether the bound is on bytes or on memory.
+  t_fichierDxf2005 petit;
+  ASSERT_TRUE(petit.LireDXFFromOctets(polyligneBombee(100, true)));
+  EXPECT_GT(blocDefaut(petit).GET_element(0).listePoint()->Count(), 99 * 160);
+  t_limitesDxf octets;
+  octets.octetsMax = 1000;
+  const auto ro = petit.LireDXFFromOctets(polyligneBombee(100, true), octets);
+  EXPECT_FALSE(ro);
+  EXPECT_NE(ro.description.find("1000"), std::string::npos) << ro.description;
+  std::istringstream flux(polyligneBombee(100, true));
+  EXPECT_FALSE(petit.LireDXFFromStream(&flux, octets));
+  t_limitesDxf memoire;
+  memoire.memoireMax = 200000;
+  EXPECT_FALSE(petit.LireDXFFromOctets(polyligneBombee(100, true), memoire));
+  EXPECT_EQ(blocDefaut(petit).Count(), 1);
+}
+
+// Whatever its size, an arc or a bulge is divided into at most one point
+// per degree and its end.
+TEST(Dxf2005Reader, ArcsAndBulgesAreDividedIntoBoundedPoints) {
+  const char* bulges[] = {"1e-7", "0.001", "1", "-1", "1e30", "-1e30", "3.4e38"};
+  for (const char* b : bulges) {
+    t_fichierDxf2005 doc;
+    const auto& e = seule(doc, std::string("  0|LWPOLYLINE| 10|0| 20|0| 42|") + b + "| 10|1e-6| 20|0");
+    EXPECT_LE(e.listePoint()->Count(), kPointsArcDxfMax) << b;
+  }
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(lire(doc, entites("  0|ARC| 40|1e30| 50|0| 51|359.999|  0|ARC| 40|1e-6| 50|0| 51|180")));
+  t_liste_polygone_3d polylignes;
+  t_liste_CoulRGB couleurs;
+  t_liste_facette faces;
+  ASSERT_TRUE(doc.ExtraireListePolyLines3DEtListeFacettes(polylignes, couleurs, faces, couleurs, nullptr));
+  ASSERT_EQ(polylignes.Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_LE(polylignes.GET_element(i).Count(), kPointsArcDxfMax) << i;
+}
+
+// ---- Many blocks, inserts and layers
+
+// 20 000 blocks each placed once, and 20 000 layers each colouring one
+// line: every insert finds its own block (name in another case, the first
+// of two blocks of one name), every line its layer's colour.
+TEST(Dxf2005Reader, ManyBlocksInsertsAndLayersAreFoundByName) {
+  constexpr int n = 20000;
+  std::string t = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+  for (int k = 0; k < n; ++k) t += "0\nLAYER\n2\nC" + std::to_string(k) + "\n62\n" + std::to_string(1 + k % 6) + "\n";
+  t += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  for (int k = 0; k < n; ++k) {
+    t += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n10\n" + std::to_string(k) + "\n0\nPOINT\n0\nENDBLK\n";
+  }
+  t += "0\nBLOCK\n2\nb7\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int k = n - 1; k >= 0; --k) t += "0\nINSERT\n2\nb" + std::to_string(k) + "\n";
+  for (int k = 0; k < n; ++k) t += "0\nLINE\n8\n c" + std::to_string(k) + "\n";
+  t += "0\nENDSEC\n0\nEOF\n";
+
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromOctets(t);
+  ASSERT_TRUE(r) << r.description;
+  ASSERT_EQ(doc.listeInstanceBloc().Count(), n);
+  for (int i = 0; i < n; ++i) {
+    const t_blocDxf2005* bloc = doc.listeInstanceBloc().GET_element(i).bloc();
+    ASSERT_EQ(bloc, doc.listeBloc().GET_element(n - i).bloc()) << i;
+  }
+  ASSERT_EQ(blocDefaut(doc).Count(), n);
+  const t_coulRGB couleurs[] = {kRouge, kJaune, kVert, kCyan, kBleu, {255, 0, 255}};
+  for (int k = 0; k < n; ++k) ASSERT_EQ(entite(doc, k).Color(), couleurs[k % 6]) << k;
+}
+
+TEST(Dxf2005Reader, BytesStreamAndFileReadAlike) {
+  const std::string texte = contenuFichier("dxf_blocs.dxf");
+  t_fichierDxf2005 parOctets, parFlux, parFichier;
+  ASSERT_TRUE(parOctets.LireDXFFromOctets(texte));
+  ASSERT_TRUE(lire(parFlux, texte));
+  ASSERT_TRUE(parFichier.LireDXFFromFile(kData + "/dxf_blocs.dxf"));
+  for (const t_fichierDxf2005* d : {&parFlux, &parFichier}) {
+    EXPECT_EQ(d->listeBloc().Count(), parOctets.listeBloc().Count());
+    EXPECT_EQ(d->listeInstanceBloc().Count(), parOctets.listeInstanceBloc().Count());
+    EXPECT_EQ(blocDefaut(*d).Count(), blocDefaut(parOctets).Count());
+    EXPECT_EQ(d->liste_Layers(), parOctets.liste_Layers());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/qb_dxf2005.h"
 
 #include "platform/Shell.h"
+#include "platform/TextCase.h"
 #include "platform/tests/TestSupport.h"
 
 #include "geometry/tests/Dxf2005TestSupport.h"
@@ -14,6 +15,7 @@
 #include <limits>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -121,11 +123,14 @@ Lignes section(const Lignes& l, const std::string& name) {
 
 }  // namespace
 
+// Nothing drawn: the header holds the extents other programs write for an
+// empty drawing (readers that frame the extents refuse a drawing at one
+// point).
 TEST(Dxf2005Writer, NewDocumentGivesTheFixedLayout) {
   t_fichierDxf2005 doc;
   const Lignes l = ecrire(doc);
-  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "0.000000", " 20", "0.000000",
-                        " 30", "0.000000", "  9", "$EXTMAX", " 10", "0.000000", " 20", "0.000000", " 30", "0.000000",
+  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
+                        " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
                         "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES"};
   ASSERT_GE(l.size(), debut.size());
   EXPECT_EQ(Lignes(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(debut.size())), debut);
@@ -565,4 +570,151 @@ TEST_F(Dxf2005WriterEzdxf, ReadDrawingWrittenAgainKeepsLayersEntitiesAndColours)
       {"TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
   };
   attendreEntites(entites, attendues);
+}
+
+namespace {
+
+std::string octetsDe(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A document of layers, texts and a block named in one or several scripts.
+std::unique_ptr<t_fichierDxf2005> documentNomme(const std::vector<std::string>& noms) {
+  auto doc = std::make_unique<t_fichierDxf2005>();
+  for (std::size_t k = 0; k < noms.size(); ++k) {
+    blocDefaut(*doc).ajouter(texte({0, static_cast<float>(k), 0}, noms[k] + " " + std::to_string(k), noms[k]));
+    ajouterBloc(*doc, noms[k], {0, 0, 0}).ajouter(ligne({0, 0, 0}, {1, static_cast<float>(k), 0}, noms[k]));
+  }
+  return doc;
+}
+
+const std::string kE = "Calque \xC3\xA9";                          // Calque é
+const std::string kOmega = "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";  // Ωμέγα
+const std::string kOmegaMin = "\xCF\x89";                          // ω
+const std::string kOmegaMaj = "\xCE\xA9";                          // Ω
+const std::string kPsi = "\xCE\xA8";                              // Ψ
+const std::string kToile = "\xE5\xB8\x86\xE5\xB8\x83";             // 帆布
+const std::string kVoile = "\xE5\xB8\x86";                         // 帆
+const std::string kSourire = "\xF0\x9F\x98\x80";                   // beyond the first plane
+
+}  // namespace
+
+// The file's code page is the first that holds every character; when none
+// does, Windows-1252 with the others escaped, so that names that differ
+// stay distinct and every text reads back as it was.
+TEST_F(Dxf2005WriterFile, CodePageAndEscapesKeepEveryCharacter) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::string> noms;
+    const char* page;        // $DWGCODEPAGE, none when empty
+    std::string octetsVus;   // bytes the file holds
+  };
+  const Cas cas[] = {
+      {"accented: Windows-1252", {kE}, "", "Calque \xE9"},
+      {"Greek", {kOmega, kOmegaMaj, kOmegaMin}, "ANSI_1253", "\xD9\xEC\xDD\xE3\xE1"},
+      {"Chinese", {kToile, kVoile}, "ANSI_936", "\xB7\xAB\xB2\xBC"},
+      {"several scripts", {kE, kOmegaMaj, kOmegaMin, kVoile, kSourire}, "",
+       "\\U+03A9\r\n \\U+03C9\r\n \\U+5E06\r\n \\U+D83D\\U+DE00\r\n Calque \xE9"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto doc = documentNomme(c.noms);
+    const auto fichier = dir / "noms.dxf";
+    doc->SaveToDXFFile(fichier);
+    const std::string octets = octetsDe(fichier);
+    const std::string page = std::string("  9\r\n$DWGCODEPAGE\r\n  3\r\n") + c.page + "\r\n";
+    EXPECT_EQ(octets.find(page) != std::string::npos, *c.page != '\0');
+    if (std::string(c.nom) == "several scripts") {
+      for (const char* e : {"  2\r\n\\U+03A9\r\n", "  2\r\n\\U+03C9\r\n", "  2\r\n\\U+5E06\r\n",
+                            "  1\r\n\\U+D83D\\U+DE00 4\r\n"}) {
+        EXPECT_NE(octets.find(e), std::string::npos) << e;
+      }
+    } else {
+      EXPECT_NE(octets.find(c.octetsVus), std::string::npos);
+    }
+
+    t_fichierDxf2005 relu;
+    const auto r = relu.LireDXFFromFile(fichier);
+    ASSERT_TRUE(r) << r.description;
+    for (std::size_t k = 0; k < c.noms.size(); ++k) {
+      EXPECT_EQ(blocDefaut(relu).GET_element(static_cast<int>(k)).Text(), c.noms[k] + " " + std::to_string(k));
+      EXPECT_EQ(blocDefaut(relu).GET_element(static_cast<int>(k)).layer(), c.noms[k]);
+      EXPECT_NE(std::find(relu.liste_Layers().begin(), relu.liste_Layers().end(), c.noms[k]),
+                relu.liste_Layers().end());
+    }
+    // Block names, distinct in any case.
+    std::set<std::string> blocs;
+    for (int i = 1; i < relu.listeBloc().Count(); ++i) {
+      blocs.insert(caseFoldedKey(relu.listeBloc().GET_element(i).bloc()->identificateur()));
+    }
+    EXPECT_EQ(blocs.size(), c.noms.size());
+  }
+}
+
+// Names and texts in one script reach ezdxf unchanged and audit clean; a
+// drawing of several scripts (ezdxf's own file) reaches it with every name
+// distinct and, its escapes decoded, unchanged; ezdxf's auditor then finds
+// fault only with the escaped layer names, as it does on its own files of
+// that kind.
+TEST_F(Dxf2005WriterEzdxf, NamesAndTextsReachAnIndependentReaderUnchanged) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  struct Cas {
+    const char* nom;
+    std::unique_ptr<t_fichierDxf2005> doc;
+    std::vector<std::string> noms;
+  };
+  std::vector<Cas> cas;
+  for (const auto& noms : std::vector<std::vector<std::string>>{{kE}, {kOmega, kPsi, kOmegaMin}, {kToile}}) {
+    cas.push_back({"one script", documentNomme(noms), noms});
+  }
+  auto lu = std::make_unique<t_fichierDxf2005>();
+  ASSERT_TRUE(lu->LireDXFFromFile(std::filesystem::path(SAIL_TEST_DATA_DIR) / "ezdxf_r2007.dxf"));
+  cas.push_back({"several scripts", std::move(lu), {kE, kOmega, kToile}});
+
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto fichier = dir / "noms.dxf";
+    c.doc->SaveToDXFFile(fichier);
+    const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+    if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+    ASSERT_FALSE(r.lignes.empty());
+    std::set<std::string> calques, textesLus;
+    std::vector<std::string> erreurs;
+    for (const auto& s : r.lignes) {
+      const auto champs = decouper(s);
+      if (champs[0] == "LAYER") calques.insert(champs[1]);
+      if (champs[0] == "ENTITY" && champs[2] == "TEXT") textesLus.insert(champs[5]);
+      if (champs[0] == "AUDITERROR") erreurs.push_back(champs[1]);
+      EXPECT_NE(champs[0], "READERROR") << s;
+    }
+    for (const std::string& nom : c.noms) EXPECT_TRUE(calques.contains(nom)) << nom;
+    if (std::string(c.nom) == "one script") {
+      EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0");
+      for (std::size_t k = 0; k < c.noms.size(); ++k) {
+        EXPECT_TRUE(textesLus.contains(c.noms[k] + " " + std::to_string(k))) << c.noms[k];
+      }
+    } else {
+      for (const std::string t : {"\xC3\x89tai b\xC3\xA2" "bord", "\xCE\xA0\xCE\xB1\xCE\xBD\xCE\xAF \xCE\xA9",
+                                   "\xE4\xB8\xBB\xE5\xB8\x86 3"}) {
+        EXPECT_TRUE(textesLus.contains(t)) << t;
+      }
+      for (const std::string& code : erreurs) EXPECT_EQ(code, "203");  // invalid layer name
+    }
+  }
+}
+
+// The empty drawing's extents are those ezdxf writes for its own empty
+// drawings (1e20, -1e20): LibreOffice, which frames a drawing by these
+// extents, refuses one whose extents are a single point.
+TEST_F(Dxf2005WriterEzdxf, EmptyDrawingHasTheExtentsOfOtherProgramsEmptyDrawings) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  const auto fichier = dir / "vide.dxf";
+  t_fichierDxf2005().SaveToDXFFile(fichier);
+  const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+  if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_FALSE(r.lignes.empty());
+  EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0");
+  EXPECT_NE(std::find(r.lignes.begin(), r.lignes.end(), "EXTENTS\t1e+20 1e+20 1e+20 -1e+20 -1e+20 -1e+20"),
+            r.lignes.end());
 }

@@ -586,9 +586,14 @@ TEST_F(DossierTemp, XyzFiles) {
 
 namespace {
 
+// Without a vertex the header holds the extents that mean "nothing drawn".
 std::string dxfAttendu(const std::vector<std::array<std::string, 3>>& sommets, bool en3d) {
-  std::string t = crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
-                        "  0", "POLYLINE", "  8", "test"});
+  std::string t = crlf({"  0", "SECTION", "  2", "HEADER"});
+  if (sommets.empty()) {
+    t += crlf({"  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20",
+               " 20", "-1e+20", " 30", "-1e+20"});
+  }
+  t += crlf({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  8", "test"});
   if (en3d) t += crlf({"100", "AcDb3dPolyline"});
   t += crlf({" 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", en3d ? "     8" : "     0"});
   for (const auto& s : sommets) {

@@ -210,8 +210,14 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   });
   EXPECT_EQ(lignesCRLF(lire(dir / "a.dxf")), attendu);
 
+  // Nothing drawn: the extents other programs write for an empty drawing,
+  // so that readers which frame the extents open it.
   t_liste_polygone_2d().EcrireDansFichierDXF(dir / "vide.dxf");
-  EXPECT_EQ(lignesCRLF(lire(dir / "vide.dxf")), joindre({kDebutDxf, {"  0", "ENDSEC", "  0", "EOF"}}));
+  EXPECT_EQ(lignesCRLF(lire(dir / "vide.dxf")),
+            joindre({{"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20",
+                      "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20", "  0", "ENDSEC", "  0",
+                      "SECTION", "  2", "ENTITIES"},
+                     {"  0", "ENDSEC", "  0", "EOF"}}));
 }
 
 TEST_F(Fichiers, MinimalDxfOf3dList) {

@@ -27,3 +27,38 @@ TEST(Codepage, UnrepresentableAndInvalidBecomeQuestionMarks) {
   EXPECT_EQ(utf8ToWindows1252("a\xFF" "b"), "a?b");            // not UTF-8 at all
   EXPECT_EQ(utf8ToWindows1252("a\xC3"), "a?");                 // cut sequence
 }
+
+TEST(Codepage, OtherCodePagesBothWays) {
+  struct Case {
+    const char* codepage;
+    std::string utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"CP1253", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xD9\xEC\xDD\xE3\xE1"},  // Greek
+      {"GBK", "\xE5\xB8\x86\xE5\xB8\x83", "\xB7\xAB\xB2\xBC"},                        // Chinese, two bytes each
+      {"UTF-8", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+  };
+  const auto jamais = [](char32_t) -> std::string { return "!"; };
+  for (const Case& c : cases) {
+    EXPECT_EQ(codepageToUtf8(c.bytes, c.codepage), c.utf8) << c.codepage;
+    EXPECT_EQ(utf8ToCodepage(c.utf8, c.codepage, jamais), c.bytes) << c.codepage;
+  }
+  EXPECT_EQ(codepageToUtf8("a", "NO-SUCH-PAGE"), std::nullopt);
+  EXPECT_THROW(utf8ToCodepage("a", "NO-SUCH-PAGE", jamais), std::invalid_argument);
+  // Bytes the page leaves undefined, and cut or invalid UTF-8.
+  EXPECT_EQ(codepageToUtf8("a\xAA" "b", "CP1253"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(codepageToUtf8("a\xFF", "UTF-8"), "a\xEF\xBF\xBD");
+}
+
+TEST(Codepage, CharactersThePageLacksGoThroughTheCaller) {
+  // Greek in Windows-1252: each letter's code point reaches the caller;
+  // beyond the first plane too; invalid bytes become "?".
+  std::u32string vus;
+  const auto noter = [&](char32_t c) {
+    vus.push_back(c);
+    return std::string("#");
+  };
+  EXPECT_EQ(utf8ToCodepage("\xC3\xA9\xCE\xA9x\xF0\x9F\x98\x80\xFF", "WINDOWS-1252", noter), "\xE9#x#?");
+  EXPECT_EQ(vus, (std::u32string{U'\u03A9', U'\U0001F600'}));
+}

@@ -351,11 +351,14 @@ void ajouterPolyligne(t_liste_polygone_2d& list, std::vector<t_vect2> points) {
 
 }  // namespace
 
-TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsOnly) {
+// Nothing drawn: the header holds only the extents other programs write
+// for an empty drawing.
+TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsAndEmptyExtents) {
   const fs::path file = dir / "vide.dxf";
   EcrirePolylignesDXF(t_liste_polygone_2d(), nullptr, file);
-  EXPECT_EQ(readAll(file), crlf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "SECTION", "  2",
-                                 "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}));
+  EXPECT_EQ(readAll(file), crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
+                                 " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
+                                 "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}));
 }
 
 TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLayer) {

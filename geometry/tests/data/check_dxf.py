@@ -7,6 +7,7 @@ The report is a text file of tab-separated lines:
   READERROR <message>               ezdxf.readfile failed
   AUDIT <errors> <fixes>            the auditor's counts, then one
   AUDITERROR <code> <message>       line per error
+  EXTENTS <min x y z> <max x y z>   the header's $EXTMIN and $EXTMAX
   LAYER <name> <colour>             each layer of the table
   ENTITY <owner> <type> <layer> <colour> <extra> <geometry>
                                     each entity of the model space (owner
@@ -22,6 +23,8 @@ The report is a text file of tab-separated lines:
                                     centre radius, ARC centre radius start
                                     point end point
   END
+Names and texts are given with their DXF escapes ("\\U+XXXX") decoded, as
+ezdxf's own decode_dxf_unicode does.
 """
 
 import sys
@@ -45,16 +48,18 @@ def main():
     auditor = doc.audit()
     lines.append("AUDIT\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
     for err in auditor.errors:
-        lines.append("AUDITERROR\t%s\t%s" % (err.code, err.message))
+        lines.append("AUDITERROR\t%s\t%s" % (int(err.code), err.message))
+    extents = list(doc.header.get("$EXTMIN", (0, 0, 0))) + list(doc.header.get("$EXTMAX", (0, 0, 0)))
+    lines.append("EXTENTS\t" + " ".join("%g" % v for v in extents))
     for layer in doc.layers:
-        lines.append("LAYER\t%s\t%d" % (layer.dxf.name, layer.dxf.color))
+        lines.append("LAYER\t%s\t%d" % (decoded(layer.dxf.name), layer.dxf.color))
     report_space(lines, "*MODEL", doc.modelspace())
     for insert in doc.modelspace().query("INSERT"):
-        report_space(lines, "INSERT:" + insert.dxf.name, insert.virtual_entities())
+        report_space(lines, "INSERT:" + decoded(insert.dxf.name), insert.virtual_entities())
     for block in doc.blocks:
         if block.name.startswith("*"):
             continue
-        report_space(lines, block.name, block)
+        report_space(lines, decoded(block.name), block)
     lines.append("END")
     write(report, lines)
 
@@ -64,15 +69,21 @@ def report_space(lines, owner, space):
         kind = e.dxftype()
         extra = ""
         if kind == "INSERT":
-            extra = e.dxf.name
+            extra = decoded(e.dxf.name)
         elif kind == "POLYLINE":
             if e.is_poly_face_mesh:
                 extra = "%d %d" % (len(e.vertices) - len(list(e.faces())), len(list(e.faces())))
             else:
                 extra = "%d 0" % len(e.vertices)
         elif kind == "TEXT":
-            extra = e.dxf.text
-        lines.append("ENTITY\t%s\t%s\t%s\t%d\t%s\t%s" % (owner, kind, e.dxf.layer, e.dxf.color, extra, geometry(e)))
+            extra = decoded(e.dxf.text)
+        lines.append("ENTITY\t%s\t%s\t%s\t%d\t%s\t%s" % (owner, kind, decoded(e.dxf.layer), e.dxf.color, extra,
+                                                         geometry(e)))
+
+
+def decoded(text):
+    import ezdxf
+    return ezdxf.decode_dxf_unicode(text) if ezdxf.has_dxf_unicode(text) else text
 
 
 def geometry(e):
