@@ -74,6 +74,19 @@ t_vect3 lireTriplet(std::string& ligne) {
   return v;
 }
 
+// A list of parenthesised groups, one per "(" of the line, each read by
+// lireGroupe from just after its "("; the list continues on the next line
+// when this one ends with "/".
+template <class LireGroupe>
+void lireGroupes(std::string& ligne, bool& suite, LireGroupe lireGroupe) {
+  suite = finitParCaractere('/', ligne);
+  const int n = compterParenthesesOuvrantes(ligne);
+  for (int i = 0; i < n; ++i) {
+    sauterParenthese(ligne);
+    lireGroupe();
+  }
+}
+
 std::uint8_t octetBas(std::int32_t n) { return static_cast<std::uint8_t>(n & 0xFF); }
 
 }  // namespace
@@ -190,25 +203,18 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       sauterParenthese(p_ligne);
       distorsion = lireTriplet(p_ligne);
       return true;
-    case pa_deplaPoints: {
-      p_suiteSaisie = finitParCaractere('/', p_ligne);
-      const int n = compterParenthesesOuvrantes(p_ligne);
-      for (int i = 0; i < n; ++i) {
-        sauterParenthese(p_ligne);
+    case pa_deplaPoints:
+      lireGroupes(p_ligne, p_suiteSaisie, [&] {
         t_deplaPoint d;
         d.indice = lireEntierApresEgal(p_ligne);
         d.decX = lireReelApresEgal(p_ligne, 0.0f);
         d.decY = lireReelApresEgal(p_ligne, 0.0f);
         d.decZ = lireReelApresEgal(p_ligne, 0.0f);
         deplaPoints.push_back(d);
-      }
+      });
       return true;
-    }
-    case pa_PansCoupes: {
-      p_suiteSaisie = finitParCaractere('/', p_ligne);
-      const int n = compterParenthesesOuvrantes(p_ligne);
-      for (int i = 0; i < n; ++i) {
-        sauterParenthese(p_ligne);
+    case pa_PansCoupes:
+      lireGroupes(p_ligne, p_suiteSaisie, [&] {
         t_panCoupe p;
         p.indiceNoeud = lireEntierApresEgal(p_ligne);
         p.Dx = lireReelApresEgal(p_ligne, 0.0f);
@@ -217,9 +223,8 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
         p.rayon = lireReelApresEgal(p_ligne, 0.0f);
         p.nb_Pans = lireEntierApresEgal(p_ligne);
         PansCoupes.push_back(p);
-      }
+      });
       return true;
-    }
     case pa_visible:
       visible = chaineVersBooleen(texteApres("=", p_ligne));
       return true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,21 +59,28 @@ TEST(GetCodeTypeElement, EveryKeywordGoesToItsCodeAndBack) {
   }
 }
 
+// Lines and the code a function gives for each.
+struct LigneCode {
+  const char* ligne;
+  int code;
+};
+
+template <std::size_t N, class Fonction>
+void verifierCodes(const LigneCode (&cas)[N], Fonction f) {
+  for (const LigneCode& c : cas) {
+    SCOPED_TRACE(c.ligne);
+    EXPECT_EQ(f(c.ligne), c.code);
+  }
+}
+
 TEST(GetCodeTypeElement, WordAfterTheBracket) {
-  struct Cas {
-    const char* ligne;
-    int code;
-  };
-  const Cas cas[] = {
+  const LigneCode cas[] = {
       {"[CONE", 1},          {"[cone", 1},         {"[CONE ", 1},       {"[CONE]", 0},
       {"  [ Cone, x", 1},    {"[CONE;", 1},        {"[CONE\t2", 1},     {"[TRIGE3", 37},
       {"[GEOGENOA", 37},     {"[TORE nom=X", 10},  {"[", 0},            {"[FOO", 0},
       {"[REPEREMAT", 0},     {"x [MAT", 48},       {"[[MAT", 0},        {"[PIHARICOT_2 ", 63},
   };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.ligne);
-    EXPECT_EQ(GetCodeTypeElement(c.ligne), c.code);
-  }
+  verifierCodes(cas, GetCodeTypeElement);
 }
 
 TEST(GetNomTypeElement, CodesWithoutKeywordAreEmptyElements) {
@@ -83,18 +91,11 @@ TEST(GetNomTypeElement, CodesWithoutKeywordAreEmptyElements) {
 }
 
 TEST(GetCodeTypeRepere, MaterialFrameOnlyForItsWord) {
-  struct Cas {
-    const char* ligne;
-    int code;
-  };
-  const Cas cas[] = {
+  const LigneCode cas[] = {
       {"{REPEREMAT", 52}, {"{ repeRemat, x", 52}, {"  {REPEREMAT.1", 52}, {"{REPEREMAT}", 52},
       {"{", 0},           {"{FRAME", 0},          {"{REPEREMAT X", 0},    {"{ REPERE", 0},
   };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.ligne);
-    EXPECT_EQ(GetCodeTypeRepere(c.ligne), c.code);
-  }
+  verifierCodes(cas, GetCodeTypeRepere);
 }
 
 TEST(GetCodeParametre, EveryKeyGoesToItsCode) {
@@ -116,19 +117,12 @@ TEST(GetCodeParametre, EveryKeyGoesToItsCode) {
 }
 
 TEST(GetCodeParametre, KeyBeforeTheFirstEqualSign) {
-  struct Cas {
-    const char* ligne;
-    t_parametre code;
+  const LigneCode cas[] = {
+      {"x=1 # remark", 0},        {"position", 0},  {"", 0},
+      {"  Couleur = (1,2,3)", 14}, {"nom=A=B", 12},  {"deplaPoints=(1,2,3,4)", 27},
+      {"POSITIONS=(1)", 0},        {"=5", 0},        {"(7,1,1,1)", 0},
   };
-  const Cas cas[] = {
-      {"x=1 # remark", pa_rien},        {"position", pa_rien},           {"", pa_rien},
-      {"  Couleur = (1,2,3)", pa_couleur}, {"nom=A=B", pa_nom},          {"deplaPoints=(1,2,3,4)", pa_deplaPoints},
-      {"POSITIONS=(1)", pa_rien},        {"=5", pa_rien},                 {"(7,1,1,1)", pa_rien},
-  };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.ligne);
-    EXPECT_EQ(GetCodeParametre(c.ligne), c.code);
-  }
+  verifierCodes(cas, [](const char* l) { return static_cast<int>(GetCodeParametre(l)); });
 }
 
 // A record kind that keeps the description lines it is given.
@@ -151,6 +145,21 @@ bool lire(t_pElt& r, const std::string& ligne) {
   bool suite = false;
   return lire(r, ligne, suite);
 }
+
+// A key line and the line after it, both through the key of the first:
+// the continuation flag after each.
+std::pair<bool, bool> lireDeuxLignes(t_pElt& r, const std::string& premiere, const std::string& suivante) {
+  const t_parametre code = GetCodeParametre(premiere);
+  bool suite = false;
+  std::string l = premiere;
+  EXPECT_TRUE(r.LireParamValueFromLigneFichierDES(code, l, suite));
+  const bool apresPremiere = suite;
+  l = suivante;
+  EXPECT_TRUE(r.LireParamValueFromLigneFichierDES(code, l, suite));
+  return {apresPremiere, suite};
+}
+
+const std::pair<bool, bool> kContinueUneFois{true, false};
 
 TEST(t_pElt, Defaults) {
   const RecordEssai r;
@@ -271,17 +280,13 @@ TEST(t_pElt, KeysLeftToTheKindsAreNotConsumed) {
 
 TEST(t_pElt, PointMovesContinueOverLinesEndingWithASlash) {
   RecordEssai r;
-  bool suite = false;
-  EXPECT_TRUE(lire(r, "deplaPoints=(3,0,0,1)(5,0,0,2)/", suite));
-  EXPECT_TRUE(suite);
-  std::string suivante = "(7,1,1,1)";
-  EXPECT_TRUE(r.LireParamValueFromLigneFichierDES(pa_deplaPoints, suivante, suite));
-  EXPECT_FALSE(suite);
+  EXPECT_EQ(lireDeuxLignes(r, "deplaPoints=(3,0,0,1)(5,0,0,2)/", "(7,1,1,1)"), kContinueUneFois);
   ASSERT_EQ(r.deplaPoints.size(), 3u);
   EXPECT_EQ(r.deplaPoints[0], (t_deplaPoint{3, 0, 0, 1}));
   EXPECT_EQ(r.deplaPoints[1], (t_deplaPoint{5, 0, 0, 2}));
   EXPECT_EQ(r.deplaPoints[2], (t_deplaPoint{7, 1, 1, 1}));
 
+  bool suite = true;
   EXPECT_TRUE(lire(r, "deplaPoints=(9,1.5)/ ", suite));
   EXPECT_FALSE(suite);  // a blank after the slash ends the list
   ASSERT_EQ(r.deplaPoints.size(), 4u);
@@ -290,12 +295,7 @@ TEST(t_pElt, PointMovesContinueOverLinesEndingWithASlash) {
 
 TEST(t_pElt, CutFacesReadSixValuesPerGroup) {
   RecordEssai r;
-  bool suite = false;
-  EXPECT_TRUE(lire(r, "pansCoupes=(2, 0,0,1, 12.5, 8)/", suite));
-  EXPECT_TRUE(suite);
-  std::string suivante = "(4,1,0,0,3,6)";
-  EXPECT_TRUE(r.LireParamValueFromLigneFichierDES(pa_PansCoupes, suivante, suite));
-  EXPECT_FALSE(suite);
+  EXPECT_EQ(lireDeuxLignes(r, "pansCoupes=(2, 0,0,1, 12.5, 8)/", "(4,1,0,0,3,6)"), kContinueUneFois);
   ASSERT_EQ(r.PansCoupes.size(), 2u);
   EXPECT_EQ(r.PansCoupes[0], (t_panCoupe{2, 0, 0, 1, 12.5f, 8}));
   EXPECT_EQ(r.PansCoupes[1], (t_panCoupe{4, 1, 0, 0, 3, 6}));
@@ -303,14 +303,10 @@ TEST(t_pElt, CutFacesReadSixValuesPerGroup) {
 
 TEST(t_pElt, DescriptionLinesGoToTheKind) {
   RecordEssai r;
-  bool suite = false;
-  EXPECT_TRUE(lire(r, "description=(A, B)/", suite));
-  EXPECT_TRUE(suite);
-  std::string suivante = "(C)";
-  EXPECT_TRUE(r.LireParamValueFromLigneFichierDES(pa_description, suivante, suite));
-  EXPECT_FALSE(suite);
+  EXPECT_EQ(lireDeuxLignes(r, "description=(A, B)/", "(C)"), kContinueUneFois);
   EXPECT_EQ(r.description, (std::vector<std::string>{"description=(A, B)/", "(C)"}));
 
+  bool suite = true;
   EXPECT_TRUE(lire(r, "description=x/ ", suite));
   EXPECT_FALSE(suite);
 }
