@@ -7,14 +7,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-// The group of the scene that directly holds p_elem. No group kind exists
-// yet, so an element has no parent group.
-t_element3D* groupeParent(t_element3D* /*p_scene*/, const t_element3D* /*p_elem*/) { return nullptr; }
-
-}  // namespace
-
 t_element3D* t_liste_refs_elements_3d::lire_element(int p_indice) const {
   if (p_indice < 0 || p_indice >= Count()) {
     throw std::out_of_range("Element index " + std::to_string(p_indice) + " outside a list of " +
@@ -206,7 +198,8 @@ void t_element3D::RemplacerNomElementDependant(const std::string& p_ancienNom,
 }
 
 void t_element3D::GetElementDependants(t_liste_refs_elements_3d& p_liste_elems) {
-  t_element3D* parent = f_scene != nullptr ? groupeParent(f_scene, this) : nullptr;
+  auto* groupeScene = dynamic_cast<t_elt3d_complexe*>(f_scene);
+  t_element3D* parent = groupeScene != nullptr ? groupeScene->parent_element(this) : nullptr;
   t_element3D* annexesScene = f_scene != nullptr ? f_scene->f_elementsAnnexes : nullptr;
   std::vector<std::string> refs;
   GetRefElementDependants(refs, false);

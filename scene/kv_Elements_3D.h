@@ -374,3 +374,365 @@ template <class T>
 bool estExactement(const t_element3D* p_elem) {
   return p_elem != nullptr && typeid(*p_elem) == typeid(T);
 }
+
+// ===========================================================================
+// Lists, groups, frames and meshes.
+
+// Unit-level drawing settings. DecalagePolygonesActif switches the depth
+// offset of meshes on (off by default); ModeDessinGroupe selects how a group
+// drawn as one block draws (1 by default, two passes; any other value draws
+// nothing).
+inline bool DecalagePolygonesActif = false;
+inline int ModeDessinGroupe = 1;
+
+// Elements owned by a list (a group's children), in order. Removing an
+// element hands it back to the caller; a copy holds get_copy of every
+// element.
+class t_liste_elements_3d {
+ public:
+  t_liste_elements_3d() = default;
+  // copie: get_copy of every element, in order.
+  t_liste_elements_3d(const t_liste_elements_3d& p_liste);
+  t_liste_elements_3d(t_liste_elements_3d&&) noexcept = default;
+  t_liste_elements_3d& operator=(const t_liste_elements_3d&) = delete;
+  t_liste_elements_3d& operator=(t_liste_elements_3d&&) noexcept = default;
+  ~t_liste_elements_3d() { vider(); }
+
+  int Count() const { return static_cast<int>(f_elements.size()); }
+  // Checked read (std::out_of_range).
+  t_element3D* lire_element(int p_indice) const;
+  // Takes the element (not null: std::invalid_argument) and appends it.
+  void ajouter(std::unique_ptr<t_element3D> p_element);
+  // Removes the first entry that is p_element and hands it back; null when
+  // there is none (or p_element is null).
+  std::unique_ptr<t_element3D> retirer(const t_element3D* p_element);
+  // Removes entry p_indice and hands it back; null outside the list.
+  std::unique_ptr<t_element3D> retirer_at_indice(int p_indice);
+  // Inserts at p_indice, 0 to Count(); an empty list appends whatever the
+  // index. Throws std::out_of_range otherwise, std::invalid_argument for a
+  // null element.
+  void inserer(int p_indice, std::unique_ptr<t_element3D> p_element);
+  // Past the end appends; otherwise frees the element at p_indice and puts
+  // p_element in its place. Throws std::out_of_range for a negative index,
+  // std::invalid_argument for a null element.
+  void mettre_element(int p_indice, std::unique_ptr<t_element3D> p_element);
+  // Frees every element, the last first.
+  void vider();
+
+  auto begin() const { return f_elements.begin(); }
+  auto end() const { return f_elements.end(); }
+
+ private:
+  std::vector<std::unique_ptr<t_element3D>> f_elements;
+};
+
+// Material colours by value.
+class t_liste_coul4 : public kv_detail::ListeValeurs<t_coul4> {
+ public:
+  using ListeValeurs::vider;
+
+  int ajouter(const t_coul4& p_couleur) { return ajouterValeur(p_couleur); }
+  // Checked read (std::out_of_range).
+  t_coul4 lire_couleur(int p_indice) const { return GET_element(p_indice); }
+  // Overwrites entry p_indice, or appends past the end.
+  void mettre_couleur(int p_indice, const t_coul4& p_couleur) { SET_element(p_indice, p_couleur); }
+};
+
+t_coul4 CreerCoul4(float r, float g, float b, float a);
+
+class t_3dFilaire;
+
+// A group: owns its children, passes most operations on to them in list
+// order, and is the scene itself at the root. A locked group is picked as a
+// whole and does not pass renames of dependants on.
+class t_elt3d_complexe : public t_element3D {
+ public:
+  t_elt3d_complexe() = default;
+  // copie: the base fields, get_copy of every child, the lock.
+  t_elt3d_complexe(const t_elt3d_complexe& p_elt);
+
+  const t_liste_elements_3d& elements() const { return f_elements; }
+  bool locked() const { return f_locked; }
+  void set_locked(bool p_locked) { f_locked = p_locked; }
+
+  // The list operations on the children (removal never frees).
+  void ajouter_element(std::unique_ptr<t_element3D> p_element);
+  std::unique_ptr<t_element3D> retirer_element(const t_element3D* p_element);
+  std::unique_ptr<t_element3D> retirer_element_at_indice(int p_indice);
+  void inserer_element(int p_indice, std::unique_ptr<t_element3D> p_element);
+
+  // The group, among this one and its descendants, whose own children hold
+  // p_element (compared by identity); null when p_element is this group or
+  // is nowhere.
+  t_elt3d_complexe* parent_element(const t_element3D* p_element);
+  // Removes p_element from whichever group holds it and hands it back.
+  std::unique_ptr<t_element3D> retirer_element_global(const t_element3D* p_element);
+  // Inserts at the front of p_pos the child indices leading from this group
+  // down to p_elem, outermost first; false, p_pos unchanged, when not found.
+  bool GetPositionElem(const t_element3D* p_elem, t_liste_indice& p_pos);
+  // The element reached by the index path; null when the path is empty, an
+  // index is out of range, or an intermediate element is not a group.
+  t_element3D* GetElemAtPos(const t_liste_indice& p_pos);
+  // The first mesh of the tree the line (p_A, p_dir) meets, placements not
+  // applied. p_3dfilaireOut, when set, is tried first; otherwise the tree is
+  // searched depth-first entering only plain groups (exactly this class).
+  // The hit mesh goes to p_3dfilaireOut, the point to p_resIntersection.
+  bool intersection(const t_vect3& p_A, const t_vect3& p_dir, t_vect3& p_resIntersection,
+                    t_3dFilaire*& p_3dfilaireOut);
+  // The texture projection of every mesh of the tree.
+  void SetProjectionTexture(const t_projectionTexture& p_projTex);
+  // The depth offset of the direct children that are meshes.
+  void SetZOffset(float p_val);
+  // The nodes of every mesh of the tree in scene coordinates.
+  void FillListePoints(t_liste_vect3& p_listePoints, const t_mat44& p_repere);
+  // This group when it has a texture, then the tree's elements with one.
+  void FillListeElemsWithTexture(t_liste_refs_elements_3d& p_listeElemsWithTexture);
+
+  // ---- Slots of the base that a group overrides, in slot order.
+  void copie(const t_element3D& p_elt) override;
+  void set_couleur(const t_coulRGB& p_couleur) override;
+  void set_dessinerCouleurs(bool p_v) override;
+  bool trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) override;
+  // Its own kind compared with case; a match does not look inside.
+  void trouve_elements_genre(const std::string& p_genre, t_liste_refs_elements_3d& p_liste) override;
+  void trouve_elements_identContientString(const std::string& p_String,
+                                           t_liste_refs_elements_3d& p_liste) override;
+  std::vector<std::string>& Liste(std::vector<std::string>& p_source, int p_niveau,
+                                  const std::string& p_carac) override;
+  void set_vecteur_eclatement(const t_vect3& p_vect) override;
+  void set_UseTransparency(bool p_v) override;
+  void set_Draw3dOutline(bool p_v) override;
+  t_element3D* trouve_element(const std::string& p_ident) override;
+  std::unique_ptr<t_element3D> get_copy() const override;
+  void UpdateCouleur(const t_coulRGB& p_couleur, bool p_recurse) override;
+  void glDessiner3d_Mailles(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Facettes(const t_mat44& p_repere, bool p_parentUnlocked, bool p_UseTexture,
+                             int p_TextureMode) override;
+  void glDessiner3d_FacettesFilaire(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Points(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Normales(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Shadow(const t_mat44& p_repere, const t_vect3& p_dirShadow,
+                           const t_vect3& p_dirShadowDec) override;
+  void glDessiner3d_Tout(const t_mat44& p_repere, t_ensemble_a_dessiner p_ensembleADessiner,
+                         bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
+                         bool p_DessinPoints, bool p_parentUnlocked, bool p_UseTexture,
+                         int p_TextureMode) override;
+  void EcrireDAT3D(std::ostream& p_stream, bool p_parent) override;
+  void EcrireDXF3D(std::ostream& p_stream, bool p_parent) override;
+  void EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,
+                   const std::string& p_nom) override;
+  void SetMatiere(float p_Ar, float p_Ag, float p_Ab, float p_Aa, float p_Dr, float p_Dg, float p_Db,
+                  float p_Da, float p_Sr, float p_Sg, float p_Sb, float p_Sa, float p_Er, float p_Eg,
+                  float p_Eb, float p_Ea) override;
+  // True with p_repere x placement when p_elem is this group (its global
+  // flag is not consulted); otherwise the children's answer.
+  bool trouve_chgt_repere_elem(const t_element3D* p_elem, const t_mat44& p_repere,
+                               t_mat44& p_resultat) override;
+  void invalider() override;
+  void Recalculer() override;
+  void RecalculerSiNecessaire() override;
+  void reassigne_scene(t_element3D* p_scene) override;
+  void reassigne_elementsAnnexes(t_element3D* p_elementsAnnexes) override;
+  void Scale(float p_facteur, t_element3D* p_elemPosFixe) override;
+  void FillListePoly(t_liste_polygone_3d& p_listePoly, t_liste_Color* p_liste_couleurs,
+                     const t_mat44& p_repere) override;
+  void MAJElementDependant(const std::string& p_NouveauNom, const t_element3D* p_elem) override;
+  void RemplacerNomElementDependant(const std::string& p_ancienNom, const std::string& p_NouveauNom) override;
+  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
+  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
+  void CheckNomsEnDouble(t_element3D* p_sceneSource, t_element3D* p_sceneCible) override;
+  void setListeObjRigDeforme(t_elt3d_complexe* p_ListeObjRigDeforme, const t_mat44& p_MatMiseEnPlaceCST) override;
+
+ protected:
+  t_liste_elements_3d f_elements;
+  bool f_locked = false;
+
+ private:
+  // Children drawn by slot 20, or nothing: the one-block passes of
+  // DessinGroupe included.
+  void dessinerEnfantsTout(const t_mat44& M, t_ensemble_a_dessiner p_ensemble, bool p_dessinFilaire,
+                           bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
+                           bool p_DessinPoints, bool p_unlocked, bool p_UseTexture, int p_TextureMode);
+};
+
+// A frame: a group placed by its own translation and rotation, the "{" ...
+// "}" block of a scene description. The placement follows the two vectors
+// only at ReInitFromParams.
+class t_repere_cplx : public t_elt3d_complexe {
+ public:
+  t_repere_cplx() = default;
+  t_repere_cplx(const t_repere_cplx& p_elt);
+
+  const t_vect3& Translation() const { return f_translation; }
+  void set_Translation(const t_vect3& p_v) { f_translation = p_v; }
+  // Radians about x, y, z.
+  const t_vect3& Rotation() const { return f_rotation; }
+  void set_Rotation(const t_vect3& p_v) { f_rotation = p_v; }
+
+  // Reads the keys of a frame: TRANSLATION, ROTATION (degrees), NOM
+  // (upper-cased identifier) and VISIBLE; false for every other key, the
+  // line then untouched. Continues no line.
+  bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie);
+
+  void copie(const t_element3D& p_elt) override;
+  std::unique_ptr<t_element3D> get_copy() const override;
+  // The base behaviour (the material), then placement = translation x
+  // rotations about x, y and z.
+  void ReInitFromParams(bool p_recurse) override;
+
+ protected:
+  t_vect3 f_translation;
+  t_vect3 f_rotation;
+};
+
+// A mesh: nodes, normals, polylines (rows of node indices), facets (rows of
+// (normal index, node index) pairs, six integers a triangle) and interior
+// points, in the element's own frame. A mesh kind fills them in
+// CalculerMaillage (slot 51) only; the getters build on first use and mark
+// the mesh built, invalider drops it. Per-facet colour lists hold one entry
+// per facet row, per-node lists one per node, when they are used.
+class t_3dFilaire : public t_element3D {
+ public:
+  // Colour (255, 0, 0), empty containers, not built.
+  t_3dFilaire();
+  // copie: the base fields and deep copies of every container and setting.
+  t_3dFilaire(const t_3dFilaire& p_elt);
+
+  // Built on first use.
+  t_liste_vect3& get_Noeuds();
+  t_liste_vect3& get_Normales();
+  t_Mat_entiers& get_Mailles();
+  t_Mat_entiers& get_facettes();
+  t_liste_vect3& get_PointsInt();
+  void set_Noeuds(const t_liste_vect3& p_noeuds) { f_Noeuds = p_noeuds; }
+  void set_PointsInt(const t_liste_vect3& p_points) { f_PointsInt = p_points; }
+  bool maillage_Ok() const { return f_maillage_Ok; }
+  bool ViderContenuSiInvalidation() const { return f_ViderContenuSiInvalidation; }
+  void set_ViderContenuSiInvalidation(bool p_v) { f_ViderContenuSiInvalidation = p_v; }
+  t_liste_Boolean& Mailles_a_dessiner() { return f_Mailles_a_dessiner; }
+
+  t_liste_coul4& ListeCoulAmbiantesFacettes() { return f_liste_coulAmbiantesFacettes; }
+  t_liste_coul4& ListeCoulDiffusesFacettes() { return f_liste_coulDiffusesFacettes; }
+  t_liste_coul4& ListeCoulSpeculairesFacettes() { return f_liste_coulSpeculairesFacettes; }
+  t_liste_coul4& ListeCoulEmissionsFacettes() { return f_liste_coulEmissionsFacettes; }
+  t_liste_coul4& ListeCoulAmbiantesNoeuds() { return f_liste_coulAmbiantesNoeuds; }
+  t_liste_coul4& ListeCoulDiffusesNoeuds() { return f_liste_coulDiffusesNoeuds; }
+  t_liste_coul4& ListeCoulSpeculairesNoeuds() { return f_liste_coulSpeculairesNoeuds; }
+  t_liste_coul4& ListeCoulEmissionsNoeuds() { return f_liste_coulEmissionsNoeuds; }
+
+  // Negative: the default point size (1) / the current line width.
+  float PointSize() const { return f_glPointSize; }
+  void set_PointSize(float p_v) { f_glPointSize = p_v; }
+  float LineWidth() const { return f_glLineWidth; }
+  void set_LineWidth(float p_v) { f_glLineWidth = p_v; }
+  float ZOffset() const { return f_ZOffset; }
+  void set_ZOffset(float p_v) { f_ZOffset = p_v; }
+  bool DessinerFacettesCompletement() const { return f_DessinerFacettesCompletement; }
+  void set_DessinerFacettesCompletement(bool p_v) { f_DessinerFacettesCompletement = p_v; }
+  const t_projectionTexture& projectionTexture() const { return f_projectionTexture; }
+  void set_projectionTexture(const t_projectionTexture& p_v) { f_projectionTexture = p_v; }
+  float Donne_angleH() const { return f_angleH; }
+
+  // ---- Builders for CalculerMaillage: they work on the containers
+  // directly and never build.
+  void Allouer_Noeud(const t_vect3& p_vect3);
+  // A node with per-node material: ambient and diffuse from the colour,
+  // specular (0.2, 0.8, 0.2, 1), emission 0.
+  void Allouer_NoeudWithColor(const t_vect3& p_vect3, const t_coulRGB& p_color);
+  void Allouer_Normale(const t_vect3& p_vect3);
+  void Allouer_PointInt(const t_vect3& p_vect3);
+  // Appends a row; returns its index.
+  int Allouer_maille(const std::vector<std::int32_t>& p_indices);
+  int Allouer_facette(const std::vector<std::int32_t>& p_valeurs);
+  // The triangle (1, 2, 3) with its unit normal (P3 - P1) x (P2 - P1);
+  // nothing for an index outside the nodes or a degenerate triangle. With
+  // p_UseSpecificColor, one entry on each per-facet colour list.
+  void faireFacette(std::int32_t p_iNoeud1, std::int32_t p_iNoeud2, std::int32_t p_iNoeud3,
+                    const t_coulRGB& p_SpecificColor, bool p_UseSpecificColor);
+  // Two triangles per segment between polylines i_maille1 and i_maille2,
+  // over the length they have in common, with unit normals; a degenerate
+  // normal takes the nearest usable one.
+  void faireFacettes_entreMailles(int i_maille1, int i_maille2);
+
+  // The facets (as they stand, not built) that the line (p_A, p_dir) meets,
+  // in the mesh's own frame, the first in row order: true with the point.
+  bool intersection(const t_vect3& p_A, const t_vect3& p_dir, t_vect3& p_resIntersection);
+  // Appends every node in scene coordinates (as stored when global).
+  void FillListePoints(t_liste_vect3& p_listePoints, const t_mat44& p_repere);
+
+  // ---- Drawing helpers (the current OpenGL context).
+  // The element colour and material, when dessinerCouleurs.
+  void glAppliquerCouleurs();
+  // One index table: the facets (p_primitive GL_TRIANGLES) or the
+  // polylines (GL_LINE_STRIP), nodes placed by M.
+  void glDessinerTableIndices(const t_Mat_entiers& p_table, const t_mat44& M, int p_TextureMode,
+                              bool p_UseTexture, unsigned int p_primitive);
+  // Texture coordinates of a node in the mesh's own frame.
+  t_vect2 CoordonneesTexture(const t_vect3& p_noeud) const;
+
+  // ---- Slots of the base that a mesh overrides, in slot order.
+  void copie(const t_element3D& p_elt) override;
+  std::unique_ptr<t_element3D> get_copy() const override;
+  void glDessiner3d_Mailles(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Facettes(const t_mat44& p_repere, bool p_parentUnlocked, bool p_UseTexture,
+                             int p_TextureMode) override;
+  void glDessiner3d_FacettesFilaire(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Points(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Normales(const t_mat44& p_repere, bool p_parentUnlocked) override;
+  void glDessiner3d_Shadow(const t_mat44& p_repere, const t_vect3& p_dirShadow,
+                           const t_vect3& p_dirShadowDec) override;
+  void glDessiner3d_Tout(const t_mat44& p_repere, t_ensemble_a_dessiner p_ensembleADessiner,
+                         bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
+                         bool p_DessinPoints, bool p_parentUnlocked, bool p_UseTexture,
+                         int p_TextureMode) override;
+  void EcrireDAT3D(std::ostream& p_stream, bool p_parent) override;
+  void EcrireDXF3D(std::ostream& p_stream, bool p_parent) override;
+  void EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,
+                   const std::string& p_nom) override;
+  // Empties the containers when ViderContenuSiInvalidation; always marks
+  // the mesh not built.
+  void invalider() override;
+  // Slot 51, the flag left as it is.
+  void Recalculer() override;
+  // Slot 51 when not built, the flag left as it is.
+  void RecalculerSiNecessaire() override;
+  // Builds when needed; one polyline per row in scene coordinates, with the
+  // element colour when p_liste_couleurs is given.
+  void FillListePoly(t_liste_polygone_3d& p_listePoly, t_liste_Color* p_liste_couleurs,
+                     const t_mat44& p_repere) override;
+  // 51: fills the containers from the kind's parameters; nothing here.
+  virtual void CalculerMaillage();
+
+ protected:
+  t_liste_vect3 f_Noeuds;
+  t_liste_vect3 f_Normales;
+  t_Mat_entiers f_Mailles;
+  t_Mat_entiers f_facettes;
+  t_liste_vect3 f_PointsInt;
+  float f_angleH = 0.0f;
+  bool f_maillage_Ok = false;
+  t_liste_Boolean f_Mailles_a_dessiner;  // per polyline; a row without entry is drawn
+  t_liste_coul4 f_liste_coulAmbiantesFacettes;
+  t_liste_coul4 f_liste_coulDiffusesFacettes;
+  t_liste_coul4 f_liste_coulSpeculairesFacettes;
+  t_liste_coul4 f_liste_coulEmissionsFacettes;
+  t_liste_coul4 f_liste_coulAmbiantesNoeuds;
+  t_liste_coul4 f_liste_coulDiffusesNoeuds;
+  t_liste_coul4 f_liste_coulSpeculairesNoeuds;
+  t_liste_coul4 f_liste_coulEmissionsNoeuds;
+  float f_glPointSize = -1.0f;
+  float f_glLineWidth = -1.0f;
+  float f_ZOffset = 0.0f;
+  bool f_ViderContenuSiInvalidation = true;
+  bool f_DessinerFacettesCompletement = true;
+  t_projectionTexture f_projectionTexture = ProjectionTextureParDefaut;
+
+ private:
+  // Builds the mesh when it is not built.
+  void construireSiNecessaire();
+  // Node i placed by M (as stored when global).
+  t_vect3 placer(const t_mat44& M, const t_vect3& p) const;
+  // The material of facet row i / node i on both faces.
+  void appliquerCouleursFacette(int i);
+  void appliquerCouleursNoeud(int i);
+};

@@ -65,15 +65,6 @@ std::string depuis(char c, std::string_view ligne) {
   return std::string(pos == std::string_view::npos ? ligne : ligne.substr(pos));
 }
 
-// The next three reals of a tuple (0 for each that does not read).
-t_vect3 lireTriplet(std::string& ligne) {
-  t_vect3 v;
-  v.x = lireReelApresEgal(ligne, 0.0f);
-  v.y = lireReelApresEgal(ligne, 0.0f);
-  v.z = lireReelApresEgal(ligne, 0.0f);
-  return v;
-}
-
 // A list of parenthesised groups, one per "(" of the line, each read by
 // lireGroupe from just after its "("; the list continues on the next line
 // when this one ends with "/".
@@ -126,6 +117,27 @@ t_parametre GetCodeParametre(std::string_view p_ligne) {
   return t_parametre::pa_rien;
 }
 
+t_vect3 lireTripletReels(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  t_vect3 v;
+  v.x = lireReelApresEgal(p_ligne, 0.0f);
+  v.y = lireReelApresEgal(p_ligne, 0.0f);
+  v.z = lireReelApresEgal(p_ligne, 0.0f);
+  return v;
+}
+
+t_vect3 lireTripletDegres(std::string& p_ligne) {
+  const t_vect3 d = lireTripletReels(p_ligne);
+  return creerVect3(static_cast<float>(d.x * kDegre), static_cast<float>(d.y * kDegre),
+                    static_cast<float>(d.z * kDegre));
+}
+
+bool lireBooleenReste(std::string& p_ligne) {
+  const bool v = chaineVersBooleen(texteApres("=", p_ligne));
+  p_ligne.clear();
+  return v;
+}
+
 // ---------------------------------------------------------------------------
 // t_pElt
 
@@ -155,16 +167,11 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
   using enum t_parametre;
   switch (p_param) {
     case pa_position:
-      sauterParenthese(p_ligne);
-      posi = lireTriplet(p_ligne);
+      posi = lireTripletReels(p_ligne);
       return true;
-    case pa_angles: {
-      sauterParenthese(p_ligne);
-      const t_vect3 degres = lireTriplet(p_ligne);
-      angles = creerVect3(static_cast<float>(degres.x * kDegre), static_cast<float>(degres.y * kDegre),
-                          static_cast<float>(degres.z * kDegre));
+    case pa_angles:
+      angles = lireTripletDegres(p_ligne);
       return true;
-    }
     case pa_description:
       p_suiteSaisie = finitParCaractere('/', p_ligne);
       DES_InitFromLigneDescription(p_ligne);
@@ -200,8 +207,7 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       }
       return true;
     case pa_distorsion:
-      sauterParenthese(p_ligne);
-      distorsion = lireTriplet(p_ligne);
+      distorsion = lireTripletReels(p_ligne);
       return true;
     case pa_deplaPoints:
       lireGroupes(p_ligne, p_suiteSaisie, [&] {
@@ -226,7 +232,7 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       });
       return true;
     case pa_visible:
-      visible = chaineVersBooleen(texteApres("=", p_ligne));
+      visible = lireBooleenReste(p_ligne);
       return true;
     default:
       return false;

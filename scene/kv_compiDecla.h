@@ -83,6 +83,15 @@ std::string GetNomTypeElement(std::uint8_t p_code);
 // upper-cased); pa_rien when the line has no "=" or the key is unknown.
 t_parametre GetCodeParametre(std::string_view p_ligne);
 
+// Value readers of key lines; each consumes what it reads of p_ligne.
+// Three reals from the first "(" (each that does not read, or is missing,
+// gives 0).
+t_vect3 lireTripletReels(std::string& p_ligne);
+// The same in degrees, returned in radians.
+t_vect3 lireTripletDegres(std::string& p_ligne);
+// The trimmed rest after "=": "1" is true, anything else false.
+bool lireBooleenReste(std::string& p_ligne);
+
 // Order-folder information of an element.
 struct t_infos_dossier {
   std::string id;

@@ -84,6 +84,45 @@ class ElementAvecReferences : public SansGeometrie<ElementAvecReferences> {
   std::vector<std::string> f_refs;
 };
 
+// A mesh kind whose build makes the triangle (0,0,0), (1,0,0), (0,1,0) with
+// one polyline through it, and counts its builds.
+class MaillageTriangle : public t_3dFilaire {
+ public:
+  MaillageTriangle() = default;
+  MaillageTriangle(const MaillageTriangle&) = default;
+  std::unique_ptr<t_element3D> get_copy() const override { return std::make_unique<MaillageTriangle>(*this); }
+  void CalculerMaillage() override {
+    ++constructions;
+    f_Noeuds.vider();
+    f_Normales.vider();
+    f_Mailles.vider();
+    f_facettes.vider();
+    Allouer_Noeud({0, 0, 0});
+    Allouer_Noeud({1, 0, 0});
+    Allouer_Noeud({0, 1, 0});
+    faireFacette(0, 1, 2, {}, false);
+    Allouer_maille({0, 1, 2});
+  }
+  int constructions = 0;
+};
+
+// An element that writes its name into a shared log when it is freed.
+class ElementTrace : public SansGeometrie<ElementTrace> {
+ public:
+  ElementTrace(std::string p_nom, std::vector<std::string>* p_journal) : f_journal(p_journal) {
+    set_identificateur(p_nom);
+  }
+  ElementTrace(const ElementTrace& e) = default;
+  ~ElementTrace() override {
+    if (f_journal != nullptr) f_journal->push_back(identificateur());
+  }
+  bool texture = false;
+  bool HasTexture() override { return texture; }
+
+ private:
+  std::vector<std::string>* f_journal;
+};
+
 // A named element of the kind with a record, without one.
 inline std::unique_ptr<ElementAvecRecord> nomme(const std::string& p_nom) {
   auto e = std::make_unique<ElementAvecRecord>();
