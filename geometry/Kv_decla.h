@@ -318,6 +318,11 @@ class t_Mat_entiers : public kv_detail::ListeListes<t_liste_entiers> {
 
   // Appends a row holding the three integers.
   void AjouteTriplet(std::int32_t p_id1, std::int32_t p_id2, std::int32_t p_id3);
+  // Takes the row (not null: std::invalid_argument) and appends it;
+  // returns its index.
+  int Add(std::unique_ptr<t_liste_entiers> p_ligne) { return ajouterListe(std::move(p_ligne)); }
+  // Row i (std::out_of_range outside the matrix).
+  const t_liste_entiers& GET_liste(int i) const { return liste(i); }
   std::int32_t GET_element(int p_ligne, int p_colonne) const;
   // Number of integers in row i_lig; 0 when the matrix has no rows.
   int GET_count(int i_lig) const;

@@ -43,14 +43,6 @@ std::string_view sansEspacesAutour(std::string_view s) {
 
 void retirerEspacesDevant(std::string& s) { s.erase(0, std::min(s.size(), s.find_first_not_of(' '))); }
 
-std::string majusculesAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return r;
-}
-
 // Bytes of the UTF-8 character that starts s (1 for ASCII or a stray byte),
 // so that dropping "one character" never splits a multi-byte one.
 std::size_t tailleCaractere(std::string_view s) {
@@ -670,6 +662,14 @@ TColor RGBVersCouleur(t_coulRGB rgb) { return rgb.R + rgb.G * 256 + rgb.B * 6553
 
 // ---------------------------------------------------------------------------
 // Scanning lines
+
+std::string majusculesAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return r;
+}
 
 char premierCaractereNonBlanc(std::string_view texte) {
   const auto pos = texte.find_first_not_of(' ');

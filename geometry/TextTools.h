@@ -171,6 +171,10 @@ TColor RGBVersCouleur(t_coulRGB rgb);
 // Scanning lines. A `std::string& ligne` is consumed: what was read is
 // removed from its front, and the character that ended a word stays first.
 
+// The text with a to z upper-cased and every other byte kept: the one
+// locale-free upper-casing of names, keys and keywords.
+std::string majusculesAscii(std::string_view s);
+
 // The first character that is not a space; a space when there is none.
 char premierCaractereNonBlanc(std::string_view texte);
 

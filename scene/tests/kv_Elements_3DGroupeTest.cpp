@@ -1,0 +1,515 @@
+#include "scene/kv_Elements_3D.h"
+
+#include "ElementsTestSupport.h"
+#include "geometry/Transform44.h"
+#include "geometry/kv_polygonesListes.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+using essai::ElementAvecRecord;
+using essai::ElementAvecReferences;
+using essai::ElementTrace;
+using essai::MaillageTriangle;
+using essai::nomme;
+
+const t_mat44 kIdentite = matriceTranslation({});
+constexpr float kDemiPi = std::numbers::pi_v<float> / 2;
+
+template <class T>
+std::unique_ptr<T> nommeEn(const std::string& p_nom) {
+  auto e = std::make_unique<T>();
+  e->set_identificateur(p_nom);
+  return e;
+}
+
+std::vector<std::string> noms(const t_liste_refs_elements_3d& l) {
+  std::vector<std::string> r;
+  for (const t_element3D* e : l) r.push_back(e != nullptr ? e->identificateur() : "(nil)");
+  return r;
+}
+
+std::vector<std::string> noms(const t_liste_elements_3d& l) {
+  std::vector<std::string> r;
+  for (const auto& e : l) r.push_back(e->identificateur());
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+TEST(t_liste_elements_3d, InsertionRemovalAndFreeing) {
+  std::vector<std::string> liberes;
+  auto trace = [&](const char* nom) { return std::make_unique<ElementTrace>(nom, &liberes); };
+  {
+    t_liste_elements_3d l;
+    l.inserer(5, trace("A"));  // an empty list appends whatever the index
+    EXPECT_THROW(l.inserer(5, trace("X")), std::out_of_range);
+    EXPECT_THROW(l.inserer(-1, trace("X")), std::out_of_range);
+    l.inserer(1, trace("C"));
+    l.inserer(1, trace("B"));
+    EXPECT_EQ(noms(l), (std::vector<std::string>{"A", "B", "C"}));
+    liberes.clear();  // the refused ones
+
+    l.mettre_element(1, trace("B2"));
+    EXPECT_EQ(liberes, (std::vector<std::string>{"B"}));
+    l.mettre_element(7, trace("D"));
+    EXPECT_EQ(noms(l), (std::vector<std::string>{"A", "B2", "C", "D"}));
+    EXPECT_THROW(l.mettre_element(-1, trace("X")), std::out_of_range);
+    EXPECT_THROW(l.ajouter(nullptr), std::invalid_argument);
+    EXPECT_THROW(l.lire_element(4), std::out_of_range);
+
+    // Removal hands the element back, unfreed.
+    t_element3D* c = l.lire_element(2);
+    std::unique_ptr<t_element3D> rendu = l.retirer(c);
+    EXPECT_EQ(rendu.get(), c);
+    EXPECT_EQ(l.retirer(c), nullptr);
+    EXPECT_EQ(l.retirer(nullptr), nullptr);
+    EXPECT_EQ(l.retirer_at_indice(3), nullptr);
+    EXPECT_EQ(l.retirer_at_indice(-1), nullptr);
+    const std::unique_ptr<t_element3D> a = l.retirer_at_indice(0);
+    EXPECT_EQ(a->identificateur(), "A");
+    EXPECT_EQ(noms(l), (std::vector<std::string>{"B2", "D"}));
+
+    liberes.clear();
+    l.ajouter(trace("E"));
+    l.vider();
+    EXPECT_EQ(liberes, (std::vector<std::string>{"E", "D", "B2"}));
+    EXPECT_EQ(l.Count(), 0);
+    liberes.clear();
+  }
+  // The removed elements went with their owners here.
+  EXPECT_EQ(liberes, (std::vector<std::string>{"A", "C"}));
+}
+
+TEST(t_liste_elements_3d, CopyHoldsCopiesOfEveryElement) {
+  t_liste_elements_3d l;
+  l.ajouter(nomme("A"));
+  l.ajouter(nommeEn<MaillageTriangle>("M"));
+  const t_liste_elements_3d c(l);
+  ASSERT_EQ(c.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(c.lire_element(i), l.lire_element(i));
+    EXPECT_EQ(c.lire_element(i)->identificateur(), l.lire_element(i)->identificateur());
+    EXPECT_EQ(typeid(*c.lire_element(i)), typeid(*l.lire_element(i)));
+  }
+}
+
+TEST(t_liste_coul4, ReadWriteAndAppend) {
+  t_liste_coul4 l;
+  EXPECT_EQ(l.ajouter(CreerCoul4(1, 0, 0, 1)), 0);
+  l.mettre_couleur(0, CreerCoul4(0, 1, 0, 0.5f));
+  l.mettre_couleur(3, CreerCoul4(0, 0, 1, 1));
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.lire_couleur(0), (t_coul4{0, 1, 0, 0.5f}));
+  EXPECT_EQ(l.lire_couleur(1), (t_coul4{0, 0, 1, 1}));
+  EXPECT_THROW(l.lire_couleur(2), std::out_of_range);
+  const t_liste_coul4 copie(l);
+  l.vider();
+  EXPECT_EQ(copie.Count(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// A small scene:
+//   ROOT
+//     M1 (mesh)
+//     G  (group)
+//       M2 (mesh)
+//       F  (frame)
+//         M3 (mesh)
+//     E  (plain element)
+struct Arbre {
+  t_elt3d_complexe racine;
+  MaillageTriangle* M1;
+  t_elt3d_complexe* G;
+  MaillageTriangle* M2;
+  t_repere_cplx* F;
+  MaillageTriangle* M3;
+  ElementAvecRecord* E;
+
+  Arbre() {
+    racine.set_identificateur("ROOT");
+    auto m1 = nommeEn<MaillageTriangle>("M1");
+    auto g = nommeEn<t_elt3d_complexe>("G");
+    auto m2 = nommeEn<MaillageTriangle>("M2");
+    auto f = nommeEn<t_repere_cplx>("F");
+    auto m3 = nommeEn<MaillageTriangle>("M3");
+    auto e = nomme("E");
+    M1 = m1.get();
+    G = g.get();
+    M2 = m2.get();
+    F = f.get();
+    M3 = m3.get();
+    E = e.get();
+    f->ajouter_element(std::move(m3));
+    g->ajouter_element(std::move(m2));
+    g->ajouter_element(std::move(f));
+    racine.ajouter_element(std::move(m1));
+    racine.ajouter_element(std::move(g));
+    racine.ajouter_element(std::move(e));
+    racine.reassigne_scene(&racine);
+  }
+};
+
+TEST(t_elt3d_complexe, ParentsAndIndexPaths) {
+  Arbre a;
+  EXPECT_EQ(a.racine.parent_element(&a.racine), nullptr);
+  EXPECT_EQ(a.racine.parent_element(a.M1), &a.racine);
+  EXPECT_EQ(a.racine.parent_element(a.M3), a.F);
+  EXPECT_EQ(a.racine.parent_element(a.M2), a.G);
+  const auto etranger = nomme("M3");
+  EXPECT_EQ(a.racine.parent_element(etranger.get()), nullptr);
+
+  t_liste_indice chemin;
+  chemin.ajouter(9);
+  ASSERT_TRUE(a.racine.GetPositionElem(a.M3, chemin));
+  EXPECT_EQ(std::vector<int>(chemin.begin(), chemin.end()), (std::vector<int>{1, 1, 0, 9}));
+  t_liste_indice vide;
+  EXPECT_FALSE(a.racine.GetPositionElem(etranger.get(), vide));
+  EXPECT_EQ(vide.Count(), 0);
+
+  struct Cas {
+    std::vector<int> chemin;
+    const t_element3D* element;
+  };
+  const Cas cas[] = {
+      {{1, 1, 0}, a.M3}, {{1}, a.G}, {{2}, a.E}, {{}, nullptr}, {{3}, nullptr}, {{-1}, nullptr},
+      {{0, 0}, nullptr},  // M1 is no group
+      {{1, 1, 0, 0}, nullptr},
+  };
+  for (const Cas& c : cas) {
+    t_liste_indice p;
+    for (int i : c.chemin) p.ajouter(i);
+    EXPECT_EQ(a.racine.GetElemAtPos(p), c.element) << ::testing::PrintToString(c.chemin);
+    EXPECT_EQ(p.Count(), static_cast<int>(c.chemin.size()));
+  }
+
+  std::unique_ptr<t_element3D> retire = a.racine.retirer_element_global(a.M3);
+  EXPECT_EQ(retire.get(), a.M3);
+  EXPECT_EQ(a.F->elements().Count(), 0);
+  EXPECT_EQ(a.racine.retirer_element_global(a.M3), nullptr);
+}
+
+TEST(t_elt3d_complexe, LookupsThroughTheTree) {
+  Arbre a;
+  a.G->set_genre("RIG");
+  a.M2->set_genre("rig");
+  a.M1->set_genre("rig");
+  t_liste_refs_elements_3d l;
+  a.racine.trouve_elements_genre("rig", l);
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"M1", "M2"}));  // G differs in case: its children answer
+  l.vider_sans_detruire();
+  a.racine.trouve_elements_genre("RIG", l);
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"M1", "G"}));  // G matches and hides M2
+
+  a.G->set_identificateur("GM");
+  l.vider_sans_detruire();
+  a.racine.trouve_elements_identContientString("M", l);
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"M1", "GM"}));
+
+  EXPECT_EQ(a.racine.trouve_element("m3"), a.M3);
+  EXPECT_EQ(a.racine.trouve_element("root"), &a.racine);
+  EXPECT_EQ(a.racine.trouve_element("NONE"), nullptr);
+
+  std::vector<std::string> lignes;
+  a.racine.Liste(lignes, 0, ".");
+  EXPECT_EQ(lignes, (std::vector<std::string>{"ROOT", ".M1", ".GM", "..M2", "..F", "...M3", ".E"}));
+}
+
+TEST(t_elt3d_complexe, ChangesOfFrameAccumulatePlacements) {
+  Arbre a;
+  a.racine.set_position(matriceTranslation({1, 0, 0}));
+  a.G->set_position(matriceTranslation({0, 2, 0}));
+  a.F->set_position(matriceTranslation({0, 0, 3}));
+  a.M3->set_position(matriceTranslation({10, 0, 0}));
+  const t_mat44 repere = matriceTranslation({100, 0, 0});
+
+  t_mat44 r;
+  ASSERT_TRUE(a.racine.trouve_chgt_repere("m3", repere, r));
+  EXPECT_EQ(transformerPoint3d(r, {}), creerVect3(111, 2, 3));
+  EXPECT_FALSE(a.racine.trouve_chgt_repere("G", repere, r));  // a group's own name never matches
+  EXPECT_EQ(r, kIdentite);
+
+  a.G->set_positionnementGlobal(true);
+  ASSERT_TRUE(a.racine.trouve_chgt_repere_elem(a.G, repere, r));  // the flag is not consulted
+  EXPECT_EQ(transformerPoint3d(r, {}), creerVect3(101, 2, 0));
+  ASSERT_TRUE(a.racine.trouve_chgt_repere_elem(a.M2, repere, r));
+  EXPECT_EQ(transformerPoint3d(r, {}), creerVect3(101, 2, 0));
+  const auto etranger = nomme("X");
+  EXPECT_FALSE(a.racine.trouve_chgt_repere_elem(etranger.get(), repere, r));
+  EXPECT_EQ(r, kIdentite);
+}
+
+TEST(t_elt3d_complexe, SettingsPassOnToTheWholeTree) {
+  Arbre a;
+  const std::vector<t_element3D*> tous{&a.racine, a.M1, a.G, a.M2, a.F, a.M3, a.E};
+  a.racine.set_couleur(creerCoulRGB(1, 2, 3));
+  a.racine.set_dessinerCouleurs(false);
+  a.racine.set_vecteur_eclatement({0, 0, 5});
+  a.racine.set_UseTransparency(false);
+  a.racine.set_Draw3dOutline(true);
+  a.racine.SetMatiere(1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4);
+  ElementAvecRecord annexe;
+  a.racine.reassigne_elementsAnnexes(&annexe);
+  for (const t_element3D* e : tous) {
+    SCOPED_TRACE(e->identificateur());
+    EXPECT_EQ(e->couleur(), creerCoulRGB(1, 2, 3));
+    EXPECT_FALSE(e->dessinerCouleurs());
+    EXPECT_EQ(e->vecteur_eclatement(), creerVect3(0, 0, 5));
+    EXPECT_FALSE(e->UseTransparency());
+    EXPECT_TRUE(e->Draw3dOutline());
+    EXPECT_EQ(e->CouleurEmission(), (t_coul4{4, 4, 4, 4}));
+    EXPECT_EQ(e->scene(), &a.racine);
+    EXPECT_EQ(e->elementsAnnexes(), &annexe);
+  }
+
+  a.racine.UpdateCouleur(creerCoulRGB(9, 9, 9), false);
+  EXPECT_EQ(a.racine.couleur(), creerCoulRGB(9, 9, 9));
+  EXPECT_EQ(a.M1->couleur(), creerCoulRGB(1, 2, 3));
+  a.racine.UpdateCouleur(creerCoulRGB(7, 7, 7), true);
+  EXPECT_EQ(a.M3->couleur(), creerCoulRGB(7, 7, 7));
+
+  // ReInitFromParams with recursion gives the group's material to the tree.
+  a.racine.ReInitFromParams(true);
+  EXPECT_EQ(a.M3->CouleurAmbiante(), (t_coul4{7 / 255.0f, 7 / 255.0f, 7 / 255.0f, 1}));
+  a.G->UpdateCouleur(creerCoulRGB(255, 0, 0), false);
+  a.G->ReInitFromParams(false);
+  EXPECT_EQ(a.G->CouleurAmbiante(), (t_coul4{1, 0, 0, 1}));
+  EXPECT_EQ(a.M2->CouleurAmbiante(), (t_coul4{7 / 255.0f, 7 / 255.0f, 7 / 255.0f, 1}));
+
+  // The depth offset reaches the direct mesh children only.
+  a.racine.SetZOffset(2.5f);
+  EXPECT_EQ(a.M1->ZOffset(), 2.5f);
+  EXPECT_EQ(a.M2->ZOffset(), 0.0f);
+  a.G->SetZOffset(1.0f);
+  EXPECT_EQ(a.M2->ZOffset(), 1.0f);
+  EXPECT_EQ(a.M3->ZOffset(), 0.0f);
+
+  t_projectionTexture p;
+  p.idTexture = 4;
+  a.racine.SetProjectionTexture(p);
+  for (const t_3dFilaire* m : {a.M1, a.M2, a.M3}) EXPECT_EQ(m->projectionTexture().idTexture, 4);
+}
+
+TEST(t_elt3d_complexe, PolylinesAndPointsInSceneCoordinates) {
+  Arbre a;
+  a.G->set_position(matriceTranslation({0, 0, 10}));
+  a.F->set_position(matriceTranslation({5, 0, 0}));
+  a.M1->set_positionnementGlobal(true);
+  a.racine.set_position(matriceTranslation({0, 0, 100}));
+
+  t_liste_polygone_3d polys;
+  t_liste_Color couleurs;
+  a.racine.FillListePoly(polys, &couleurs, kIdentite);
+  ASSERT_EQ(polys.Count(), 3);
+  EXPECT_EQ(polys.GET_element(0)[1], creerVect3(1, 0, 0));      // M1, global
+  EXPECT_EQ(polys.GET_element(1)[1], creerVect3(1, 0, 110));    // M2
+  EXPECT_EQ(polys.GET_element(2)[1], creerVect3(6, 0, 110));    // M3
+  ASSERT_EQ(couleurs.Count(), 3);
+  EXPECT_EQ(couleurs[0], 255);  // red in the low byte
+
+  t_liste_vect3 points;
+  a.racine.FillListePoints(points, kIdentite);
+  ASSERT_EQ(points.Count(), 9);
+  EXPECT_EQ(points[2], creerVect3(0, 1, 0));
+  EXPECT_EQ(points[8], creerVect3(5, 1, 110));
+}
+
+TEST(t_elt3d_complexe, CopyIsDeepAndKeepsTheLock) {
+  Arbre a;
+  a.G->set_locked(true);
+  const std::unique_ptr<t_element3D> c = a.G->get_copy();
+  auto* g = dynamic_cast<t_elt3d_complexe*>(c.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->locked());
+  ASSERT_EQ(g->elements().Count(), 2);
+  EXPECT_NE(g->elements().lire_element(0), a.M2);
+  EXPECT_TRUE(estExactement<t_repere_cplx>(g->elements().lire_element(1)));
+  EXPECT_EQ(g->trouve_element("M3")->scene(), &a.racine);
+
+  // A group made a copy of one of its own descendants.
+  a.racine.copie(*a.G);
+  EXPECT_EQ(a.racine.identificateur(), "G");
+  EXPECT_TRUE(a.racine.locked());
+  EXPECT_EQ(noms(a.racine.elements()), (std::vector<std::string>{"M2", "F"}));
+}
+
+TEST(t_elt3d_complexe, TexturedElements) {
+  t_elt3d_complexe racine;
+  auto g = std::make_unique<t_elt3d_complexe>();
+  auto t1 = std::make_unique<ElementTrace>("T1", nullptr);
+  t1->texture = true;
+  g->ajouter_element(std::move(t1));
+  g->ajouter_element(std::make_unique<ElementTrace>("T2", nullptr));
+  racine.ajouter_element(std::move(g));
+  auto t3 = std::make_unique<ElementTrace>("T3", nullptr);
+  t3->texture = true;
+  racine.ajouter_element(std::move(t3));
+  t_liste_refs_elements_3d l;
+  racine.FillListeElemsWithTexture(l);
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"T1", "T3"}));
+}
+
+// The ray search enters plain groups only and tries the last hit mesh first.
+TEST(t_elt3d_complexe, RaySearch) {
+  Arbre a;
+  for (MaillageTriangle* m : {a.M1, a.M2, a.M3}) m->get_facettes();  // the test does not build
+  const t_vect3 A{0.25f, 0.25f, 5};
+  const t_vect3 dir{0, 0, -1};
+  t_vect3 point;
+  t_3dFilaire* maillage = nullptr;
+  ASSERT_TRUE(a.racine.intersection(A, dir, point, maillage));
+  EXPECT_EQ(maillage, a.M1);
+  EXPECT_EQ(point, creerVect3(0.25f, 0.25f, 0));
+
+  // Without M1 the search reaches M2 inside G, never M3 inside the frame.
+  a.M1->invalider();
+  maillage = nullptr;
+  ASSERT_TRUE(a.racine.intersection(A, dir, point, maillage));
+  EXPECT_EQ(maillage, a.M2);
+  a.M2->invalider();
+  maillage = nullptr;
+  EXPECT_FALSE(a.racine.intersection(A, dir, point, maillage));
+  EXPECT_EQ(maillage, nullptr);
+
+  // A mesh named in advance is tried first, wherever it is.
+  maillage = a.M3;
+  ASSERT_TRUE(a.racine.intersection(A, dir, point, maillage));
+  EXPECT_EQ(maillage, a.M3);
+}
+
+TEST(t_elt3d_complexe, DependantsThroughTheTree) {
+  Arbre a;
+  auto refs = std::make_unique<ElementAvecReferences>(std::vector<std::string>{"M2", "M1"});
+  ElementAvecReferences* r = refs.get();
+  a.G->ajouter_element(std::move(refs));
+  a.racine.reassigne_scene(&a.racine);
+
+  // The parent group is searched first: a second "M1" in G wins over the scene's.
+  auto autreM1 = nomme("M1");
+  ElementAvecRecord* m1G = autreM1.get();
+  a.G->ajouter_element(std::move(autreM1));
+  t_liste_refs_elements_3d l;
+  r->GetElementDependants(l);
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.lire_element(0), a.M2);
+  EXPECT_EQ(l.lire_element(1), m1G);
+
+  // A group holds no references itself and lists its children's only on request.
+  std::vector<std::string> noms;
+  a.racine.GetRefElementDependants(noms, false);
+  EXPECT_TRUE(noms.empty());
+  a.racine.GetRefElementDependants(noms, true);
+  EXPECT_EQ(noms, (std::vector<std::string>{"M2", "M1"}));
+
+  // A locked group passes no rename on.
+  a.G->set_locked(true);
+  a.racine.MAJElementDependant("MX", a.M2);
+  EXPECT_EQ(r->f_refs, (std::vector<std::string>{"M2", "M1"}));
+  a.G->set_locked(false);
+  a.racine.MAJElementDependant("MX", a.M2);
+  EXPECT_EQ(r->f_refs, (std::vector<std::string>{"MX", "M1"}));
+  a.racine.RemplacerNomElementDependant("M1", "M9");
+  EXPECT_EQ(r->f_refs, (std::vector<std::string>{"MX", "M9"}));
+}
+
+TEST(t_elt3d_complexe, OnlyTheSecondReferenceResolves) {
+  t_elt3d_complexe scene;
+  auto refs = std::make_unique<ElementAvecReferences>(std::vector<std::string>{"GHOST", "MAST"});
+  ElementAvecReferences* r = refs.get();
+  scene.ajouter_element(std::move(refs));
+  scene.ajouter_element(nomme("MAST"));
+  scene.reassigne_scene(&scene);
+  t_liste_refs_elements_3d l;
+  r->GetElementDependants(l);
+  EXPECT_EQ(noms(l), (std::vector<std::string>{"(nil)", "MAST"}));
+  EXPECT_EQ(r->GetPremierElementDependant(), nullptr);
+}
+
+TEST(t_elt3d_complexe, MergingRenamesDuplicatesAndTheSourceFollows) {
+  t_elt3d_complexe cible;
+  cible.ajouter_element(nomme("a"));
+  cible.ajouter_element(nomme("AX"));
+
+  t_elt3d_complexe source;
+  auto groupe = std::make_unique<t_elt3d_complexe>();
+  groupe->set_identificateur("A");
+  auto enfant = std::make_unique<ElementAvecRecord>(std::make_unique<essai::RecordSimple>());
+  enfant->pElt()->nom = "B";
+  enfant->ReInitFromParams(false);
+  groupe->ajouter_element(std::move(enfant));
+  t_elt3d_complexe* g = groupe.get();
+  source.ajouter_element(std::move(groupe));
+  auto refs = std::make_unique<ElementAvecReferences>(std::vector<std::string>{"A", "a", "B"});
+  ElementAvecReferences* r = refs.get();
+  source.ajouter_element(std::move(refs));
+
+  cible.ajouter_element(nomme("b"));
+  g->CheckNomsEnDouble(&source, &cible);
+  EXPECT_EQ(g->identificateur(), "Axx");
+  const t_element3D* b = g->elements().lire_element(0);
+  EXPECT_EQ(b->identificateur(), "Bx");
+  EXPECT_EQ(const_cast<t_element3D*>(b)->pElt()->nom, "Bx");
+  EXPECT_EQ(r->f_refs, (std::vector<std::string>{"Axx", "a", "Bx"}));
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TEST(t_repere_cplx, KeysOfAFrame) {
+  struct Cas {
+    const char* ligne;
+    bool lu;
+  };
+  const Cas cas[] = {
+      {"translation=(0,0,1200)", true}, {"rotation=(0,0,90)", true}, {"nom=carriage", true},
+      {"visible=0", true},             {"position=(1,2,3)", false}, {"angles=(0,0,45)", false},
+      {"locked=1", false},             {"couleur=(1,2,3)", false},  {"x=1", false},
+  };
+  t_repere_cplx f;
+  for (const Cas& c : cas) {
+    std::string l = c.ligne;
+    bool suite = false;
+    EXPECT_EQ(f.LireParamValueFromLigneFichierDES(GetCodeParametre(c.ligne), l, suite), c.lu) << c.ligne;
+    EXPECT_FALSE(suite);
+    if (!c.lu) {
+      EXPECT_EQ(l, c.ligne);
+    }
+  }
+  EXPECT_EQ(f.Translation(), creerVect3(0, 0, 1200));
+  EXPECT_NEAR(f.Rotation().z, kDemiPi, 1e-6f);
+  EXPECT_EQ(f.identificateur(), "CARRIAGE");
+  EXPECT_FALSE(f.aDessiner());
+  EXPECT_EQ(f.position(), kIdentite);  // until ReInitFromParams
+}
+
+TEST(t_repere_cplx, PlacementRebuiltFromTranslationAndRotation) {
+  t_repere_cplx f;
+  auto m = std::make_unique<t_3dFilaire>();
+  m->Allouer_Noeud({1, 0, 0});
+  f.ajouter_element(std::move(m));
+  f.set_Rotation({0, 0, kDemiPi});
+  f.set_Translation({0, 0, 1200});
+  f.set_couleur(creerCoulRGB(0, 0, 255));
+  f.ReInitFromParams(false);
+  t_liste_vect3 points;
+  f.FillListePoints(points, kIdentite);
+  ASSERT_EQ(points.Count(), 1);
+  EXPECT_NEAR(points[0].x, 0, 1e-4f);
+  EXPECT_NEAR(points[0].y, 1, 1e-4f);
+  EXPECT_NEAR(points[0].z, 1200, 1e-4f);
+  EXPECT_EQ(f.CouleurDiffuse(), (t_coul4{0, 0, 1, 1}));
+
+  const std::unique_ptr<t_element3D> c = f.get_copy();
+  auto* r = dynamic_cast<t_repere_cplx*>(c.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Translation(), f.Translation());
+  EXPECT_EQ(r->Rotation(), f.Rotation());
+  EXPECT_EQ(r->elements().Count(), 1);
+}
+
+}  // namespace
