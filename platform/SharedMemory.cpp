@@ -18,40 +18,44 @@ std::string objectName(const std::string& name) { return "/" + name; }
 }  // namespace
 
 TSmTools::TSmTools(std::uint32_t p_size, const std::string& p_smName) : f_sm_size(p_size), f_sm_name(p_smName) {
-  const auto fail = [this] {
+  if (!createBlock()) {
     release();
     f_sm_name.clear();
     f_sm_size = 0;
-  };
-  // mmap refuses an empty mapping; such a block holds nothing to transfer.
-  if (!validName(p_smName) || p_size == 0) return fail();
-  f_hMapObject = ::shm_open(objectName(p_smName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (f_hMapObject < 0) return fail();
-  f_first_sm_alloc = true;
-  if (::ftruncate(f_hMapObject, static_cast<off_t>(p_size)) != 0) return fail();
-  void* view = ::mmap(nullptr, p_size, PROT_READ | PROT_WRITE, MAP_SHARED, f_hMapObject, 0);
-  if (view == MAP_FAILED) return fail();
-  f_lpvMem = view;
-  mappedSize_ = p_size;
-  f_SM_is_Ok = true;
+  }
 }
 
 TSmTools::TSmTools(const std::string& p_smName) : f_sm_name(p_smName) {
-  const auto fail = [this] {
+  if (!openBlock()) {
     release();
     f_sm_name.clear();
-  };
-  if (!validName(p_smName)) return fail();
-  f_hMapObject = ::shm_open(objectName(p_smName).c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (f_hMapObject < 0) return fail();
+  }
+}
+
+bool TSmTools::createBlock() {
+  // mmap refuses an empty mapping; such a block holds nothing to transfer.
+  if (!validName(f_sm_name) || f_sm_size == 0) return false;
+  f_hMapObject = ::shm_open(objectName(f_sm_name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (f_hMapObject < 0) return false;
+  f_first_sm_alloc = true;
+  return ::ftruncate(f_hMapObject, static_cast<off_t>(f_sm_size)) == 0 && mapView(f_sm_size);
+}
+
+bool TSmTools::openBlock() {
+  if (!validName(f_sm_name)) return false;
+  f_hMapObject = ::shm_open(objectName(f_sm_name).c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (f_hMapObject < 0) return false;
   struct stat status {};
-  if (::fstat(f_hMapObject, &status) != 0 || status.st_size <= 0) return fail();
-  const auto size = static_cast<std::size_t>(status.st_size);
+  return ::fstat(f_hMapObject, &status) == 0 && status.st_size > 0 && mapView(static_cast<std::size_t>(status.st_size));
+}
+
+bool TSmTools::mapView(std::size_t size) {
   void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, f_hMapObject, 0);
-  if (view == MAP_FAILED) return fail();
+  if (view == MAP_FAILED) return false;
   f_lpvMem = view;
   mappedSize_ = size;
   f_SM_is_Ok = true;
+  return true;
 }
 
 TSmTools::~TSmTools() { release(); }

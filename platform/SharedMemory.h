@@ -53,6 +53,9 @@ class TSmTools {
   bool SetDoubleArrayToSharedMem(std::span<const double> p_array);
 
  private:
+  bool createBlock();
+  bool openBlock();
+  bool mapView(std::size_t size);
   bool copyOut(void* target, std::size_t bytes) const;
   bool copyIn(const void* source, std::size_t bytes);
   void release() noexcept;
