@@ -11,6 +11,7 @@
 
 #include "geometry/TextTools.h"
 #include "platform/Dialogs.h"
+#include "platform/MessagePump.h"
 #include "platform/Shell.h"
 #include "platform/tests/TestSupport.h"
 
@@ -336,14 +337,20 @@ TEST_F(DelaunayTest, TheGeneratorIsStartedFromTheProgramsFolderWithArguments) {
   const fs::path arguments = dir / "arguments";
   // No TriCalc: the other name is taken. Another TriCalc in the working
   // folder or on PATH is never used.
-  ecrireScript(programme / "Triangle", "printf '%s\\n' \"$0\" \"$@\" > '" + arguments.string() + "'\n" +
+  ecrireScript(programme / "Triangle", "printf '%s\\n' \"$0\" \"$@\" > '" + arguments.string() + "'\nsleep 0.5\n" +
                                            scriptFichiers(kNoeudsCarre, kTrianglesCarre));
   ecrireScript(dir / "bin" / "TriCalc", "exit 1");
   const char* oldPath = std::getenv("PATH");
   testsupport::ScopedEnv path("PATH", (dir / "bin").string() + ":" + (oldPath != nullptr ? oldPath : ""));
   setProgramFolder(programme);
   d.InitialiseListePoint(points(kCarre1), 0, TListepoint::kPolygoneFerme);
-  ASSERT_TRUE(d.Trianguler(nullptr, travail, false, 1, 0, 0, true, 0.5f));
+  // Window messages go on while the generator runs, in steps of 200 ms.
+  int pompages = 0;
+  setMessagePump([&pompages] { ++pompages; });
+  const bool fait = d.Trianguler(nullptr, travail, false, 1, 0, 0, true, 0.5f);
+  setMessagePump({});
+  ASSERT_TRUE(fait);
+  EXPECT_GE(pompages, 2);
   EXPECT_EQ(testsupport::readAll(arguments),
             (programme / "Triangle").string() + "\n-pDqYYa0.500000\n" + (travail / "input.poly").string() + "\n");
   EXPECT_EQ(triangles(d).size(), 2u);
