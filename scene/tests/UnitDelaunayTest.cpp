@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -270,6 +271,14 @@ TEST_F(DelaunayTest, TrianglesAreDrawnInWhiteWithScaleAndOffset) {
   point.Afficher(0x0000FF, &canvas);
   point.Afficher(0x0000FF, nullptr);
   EXPECT_EQ(canvas.traces, (std::vector<Trace>{{"ellipse", 2, -1, 3, 0, 0x0000FF}}));
+  // Coordinates no pixel can hold stop at the canvas's ends instead of
+  // converting out of range.
+  canvas.traces.clear();
+  TNoeudPoint(t_vect2{NAN, -1e20f}, 0).Afficher(0, &canvas);
+  TNoeudPoint(t_vect2{3e9f, INFINITY}, 0).Afficher(0, &canvas);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(canvas.traces, (std::vector<Trace>{{"ellipse", 0, kMin, 0, kMin, 0}, {"ellipse", kMax, kMax, kMax, kMax, 0}}));
 }
 
 TEST_F(DelaunayTest, ASecondRunWithoutResetIsRefusedWhenNodesWereAdded) {
