@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/MessagePump.h"
+
 extern char** environ;
 
 namespace {
@@ -23,17 +25,36 @@ bool isSpace(char c) { return isBlank(c) || c == '\r' || c == '\n'; }
 // Polling step of a wait: short enough that an ended program is noticed at
 // once, long enough not to spin.
 constexpr std::chrono::milliseconds kPollStep{10};
+// What a program past its time limit gets to end by itself.
+constexpr std::chrono::milliseconds kTerminateGrace{1000};
 
-// Collects an ended child. True when it has ended (or is no longer ours).
-bool collect(pid_t pid, bool block) {
+// Collects an ended child. True when it has ended (or is no longer ours);
+// status then holds its exit status when it ended through exit.
+bool collect(pid_t pid, bool block, std::optional<int>* status = nullptr) {
   for (;;) {
-    int status = 0;
-    const pid_t r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
-    if (r == pid) return true;
+    int raw = 0;
+    const pid_t r = ::waitpid(pid, &raw, block ? 0 : WNOHANG);
+    if (r == pid) {
+      if (status != nullptr && WIFEXITED(raw)) *status = WEXITSTATUS(raw);
+      return true;
+    }
     if (r == 0) return false;
     if (errno == EINTR) continue;
     return true;  // ECHILD: someone else collected it
   }
+}
+
+// True once the child has ended, without collecting it: its process ID (and
+// so its group's) stays ours until it is collected.
+bool endedWithoutCollecting(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
+  return info.si_pid == pid;
+}
+
+std::filesystem::path& programFolderOverride() {
+  static std::filesystem::path folder;
+  return folder;
 }
 
 struct SpawnSetup {
@@ -136,7 +157,10 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(&setup.attributes, &none);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: stopping the program reaches what it started.
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
@@ -151,12 +175,14 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
   return ChildProcess(pid);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, 0)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)), exitCode_(std::exchange(other.exitCode_, std::nullopt)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     release();
     pid_ = std::exchange(other.pid_, 0);
+    exitCode_ = std::exchange(other.exitCode_, std::nullopt);
   }
   return *this;
 }
@@ -178,7 +204,7 @@ bool ChildProcess::waitFor(std::chrono::milliseconds timeout) {
   if (ended()) return true;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (collect(pid_, false)) {
+    if (collect(pid_, false, &exitCode_)) {
       pid_ = 0;
       return true;
     }
@@ -190,10 +216,54 @@ bool ChildProcess::waitFor(std::chrono::milliseconds timeout) {
 
 void ChildProcess::terminate(std::chrono::milliseconds grace) {
   if (ended()) return;
-  ::kill(pid_, SIGTERM);
-  if (waitFor(grace)) return;
-  ::kill(pid_, SIGKILL);
+  // The program is not collected before the group is killed, so its ID
+  // cannot have passed to another process meanwhile.
+  ::kill(-pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (!endedWithoutCollecting(pid_) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPollStep);
+  }
+  ::kill(-pid_, SIGKILL);
   collect(std::exchange(pid_, 0), true);
+  exitCode_.reset();
+}
+
+ProgramRun runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder,
+                      std::optional<std::chrono::milliseconds> timeLimit, bool pumpMessages,
+                      std::chrono::milliseconds step) {
+  ProgramRun run;
+  std::optional<ChildProcess> child = ChildProcess::start(program, arguments, workingFolder);
+  if (!child) return run;
+  run.started = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const bool ended = child->waitFor(step);
+    if (pumpMessages) processPendingMessages();
+    if (ended) {
+      run.ended = true;
+      run.exitCode = child->exitCode();
+      return run;
+    }
+    if (timeLimit && std::chrono::steady_clock::now() - start > *timeLimit) {
+      child->terminate(kTerminateGrace);
+      return run;
+    }
+  }
+}
+
+std::filesystem::path programFolder() {
+  if (!programFolderOverride().empty()) return programFolderOverride();
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
+  return std::filesystem::current_path(ec);
+}
+
+void setProgramFolder(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  programFolderOverride() = text;
 }
 
 std::filesystem::path xdgUserDir(std::string_view name, std::string_view fallback) {

@@ -21,7 +21,8 @@ std::vector<std::string> splitCommandParameters(std::string_view parameters);
 
 // A program running beside us. Move-only. Dropping one that still runs
 // leaves it running; a background thread then collects it when it ends, so
-// it never stays behind as a zombie.
+// it never stays behind as a zombie. The program leads a process group of
+// its own, so that stopping it also stops whatever it started.
 class ChildProcess {
  public:
   // Starts program with arguments (argv[0] is the program itself) in
@@ -44,8 +45,11 @@ class ChildProcess {
   // Waits at most timeout (0: only looks); true once the program has ended.
   bool waitFor(std::chrono::milliseconds timeout);
   bool ended() const { return pid_ <= 0; }
-  // Asks the program to end (SIGTERM), kills it when it is still running
-  // after `grace`, and collects it.
+  // The program's exit status once it has ended by itself through exit;
+  // nothing while it runs, when a signal ended it, or after terminate().
+  std::optional<int> exitCode() const { return exitCode_; }
+  // Asks the program and its process group to end (SIGTERM), kills what is
+  // left of the group after `grace` (SIGKILL), and collects the program.
   void terminate(std::chrono::milliseconds grace);
 
  private:
@@ -53,7 +57,33 @@ class ChildProcess {
   void release() noexcept;
 
   pid_t pid_;  // 0 once the program has ended and been collected
+  std::optional<int> exitCode_;
 };
+
+// How a run of runAndWait went.
+struct ProgramRun {
+  bool started = false;
+  bool ended = false;               // ended within the time limit
+  std::optional<int> exitCode;      // as ChildProcess::exitCode, once ended
+};
+
+// Starts program (as ChildProcess::start) and waits for it in steps of
+// `step`, running processPendingMessages() after each step when
+// pumpMessages is set. With a time limit, a program still running once more
+// than the limit has passed is stopped with terminate() (a second of grace):
+// nothing started here runs on unseen.
+ProgramRun runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder,
+                      std::optional<std::chrono::milliseconds> timeLimit, bool pumpMessages,
+                      std::chrono::milliseconds step = std::chrono::milliseconds(200));
+
+// The folder of the running program's executable (the working folder when
+// it cannot be found), without a trailing "/". The helper programs and
+// libraries the program starts or loads by absolute path lie there.
+std::filesystem::path programFolder();
+// Points programFolder() at another folder (tests, an installed layout);
+// an empty path goes back to the executable's folder.
+void setProgramFolder(const std::filesystem::path& folder);
 
 // The XDG user folder `XDG_<name>_DIR` ("DOCUMENTS", "DESKTOP") from
 // user-dirs.dirs in $XDG_CONFIG_HOME (default ~/.config); when it is not

@@ -234,25 +234,12 @@ bool FileExistsInPath(const std::string& fileName) {
   return false;
 }
 
-constexpr std::chrono::milliseconds kTerminateGrace{1000};
-
 bool ExecuteAndWait(const std::string& program, const std::vector<std::string>& parameters,
                     int /*showMode*/, int timeLimitMs, bool useTimeLimit, bool pumpMessages,
                     const std::string& workingFolder) {
-  std::optional<ChildProcess> child = ChildProcess::start(unquoted(program), parameters, workingFolder);
-  if (!child) return false;
-  const auto start = std::chrono::steady_clock::now();
-  const auto limit = std::chrono::milliseconds(timeLimitMs);
-  for (;;) {
-    const bool ended = child->waitFor(kWaitStep);
-    if (pumpMessages) processPendingMessages();
-    if (ended) return true;
-    if (useTimeLimit && std::chrono::steady_clock::now() - start > limit) {
-      // A program past its limit is stopped rather than left running unseen.
-      child->terminate(kTerminateGrace);
-      return false;
-    }
-  }
+  std::optional<std::chrono::milliseconds> limit;
+  if (useTimeLimit) limit = std::chrono::milliseconds(timeLimitMs);
+  return runAndWait(unquoted(program), parameters, workingFolder, limit, pumpMessages, kWaitStep).ended;
 }
 
 std::int64_t CopyFileByBlocks(const fs::path& source, const fs::path& target) {

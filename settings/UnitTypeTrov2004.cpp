@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/SafeSave.h"
 #include "platform/Screens.h"
+#include "platform/Shell.h"
 #include "settings/SystemTools.h"
 
 #include <unistd.h>
@@ -83,8 +84,6 @@ bool isFolder(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
 }
-
-std::string programFolderOverride;
 
 // The folder part of a file name, up to and including the last "/".
 std::string folderPart(const std::string& file) {
@@ -1499,12 +1498,6 @@ void AddRecentProjectFolder(t_configRecord& p_config, const std::string& p_entry
   PushRecentEntry(p_config.Recent.RecentProjectFolders, p_entry, p_limit);
 }
 
-std::string ProgramFolder() {
-  if (!programFolderOverride.empty()) return withTrailingSlash(programFolderOverride);
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) return withTrailingSlash(exe.parent_path().string());
-  return withTrailingSlash(fs::current_path(ec).string());
-}
+std::string ProgramFolder() { return withTrailingSlash(programFolder().string()); }
 
-void SetProgramFolder(const std::string& p_folder) { programFolderOverride = p_folder; }
+void SetProgramFolder(const std::string& p_folder) { setProgramFolder(p_folder); }

@@ -117,3 +117,75 @@ TEST_F(ShellTest, UserFoldersFromTheXdgFile) {
   ScopedEnv relative("XDG_CONFIG_HOME", "config");
   EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), home / "Documents");
 }
+
+namespace {
+
+// True while the process exists and is not a zombie waiting to be collected.
+bool processRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+pid_t readPid(const fs::path& file) {
+  std::ifstream in(file);
+  pid_t pid = 0;
+  in >> pid;
+  return pid;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, RunAndWaitReportsHowTheProgramEnded) {
+  const struct {
+    const char* script;
+    bool ended;
+    std::optional<int> exitCode;
+  } cases[] = {
+      {"exit 0", true, 0},
+      {"exit 3", true, 3},
+      {"kill -9 $$", true, std::nullopt},  // ended by a signal: no exit status
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runAndWait("/bin/sh", {"-c", c.script}, {}, 5s, false);
+    EXPECT_TRUE(run.started) << c.script;
+    EXPECT_EQ(run.ended, c.ended) << c.script;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.script;
+  }
+  const ProgramRun missing = runAndWait((dir / "missing").string(), {}, {}, 5s, false);
+  EXPECT_FALSE(missing.started);
+  EXPECT_FALSE(missing.ended);
+}
+
+TEST_F(ShellTest, AProgramPastItsLimitIsStoppedWithWhatItStarted) {
+  // The shell starts a helper of its own and would outlive the limit.
+  const fs::path helperPid = dir / "helper";
+  const fs::path shellPid = dir / "shell";
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramRun run = runAndWait(
+      "/bin/sh", {"-c", "sleep 30 & echo $! > \"$0\"; echo $$ > \"$1\"; sleep 30", helperPid.string(), shellPid.string()},
+      {}, 300ms, false, 50ms);
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(run.ended);
+  EXPECT_FALSE(run.exitCode);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  for (const fs::path& file : {helperPid, shellPid}) {
+    const pid_t pid = readPid(file);
+    ASSERT_GT(pid, 0) << file;
+    // The helper is collected by whoever adopted it: allow it a moment.
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (processRunning(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(processRunning(pid)) << file << " still runs";
+  }
+}
+
+TEST_F(ShellTest, ProgramFolderIsTheExecutablesUnlessPointedElsewhere) {
+  const fs::path own = programFolder();
+  EXPECT_EQ(own, fs::read_symlink("/proc/self/exe").parent_path());
+  setProgramFolder(dir.string() + "/");
+  EXPECT_EQ(programFolder(), dir);
+  setProgramFolder({});
+  EXPECT_EQ(programFolder(), own);
+}
