@@ -354,7 +354,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // p_PtMaille0Ext and p_PtMaille1Ext (going the way that leaves the point
   // nearest p_PtMaille0Ref, or p_PtMaille1Ref, aside) after p_polyModele
   // attached by its ends onto them; the stretch is appended to the two lists
-  // before and after. A model of fewer than 3 points changes nothing.
+  // before and after. A model of fewer than 3 points changes nothing; one
+  // whose ends coincide throws std::invalid_argument, the panel unchanged.
   void AjustementContourSeamToSeamPlus(const t_vect2& p_PtMaille0Ext, const t_vect2& p_PtMaille1Ext,
                                        const t_vect2& p_PtMaille0Ref, const t_vect2& p_PtMaille1Ref,
                                        const t_polygone_2d& p_polyModele, t_liste_vect2& p_listePtsAvantAjustement,

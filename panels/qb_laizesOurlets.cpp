@@ -25,7 +25,7 @@ constexpr float kAngleCoinBout = 0.2617994f;
 constexpr int kPasCoinBout = 2;
 
 // Offsets of a vertex.
-constexpr float kDemiTour = 0.001f;          // a turn this close to pi turns back
+constexpr float kDemiTour = 0.001f;            // a turn this close to pi turns back
 constexpr float kAngleBoutDroit = 0.3926991f;  // pi / 8: below it, or above 7 pi / 8, the end is offset square
 constexpr float kAngleBoutAigu = 2.7488935f;
 
@@ -47,7 +47,7 @@ constexpr float kAngleCoinAjuste = 0.1745f;
 constexpr int kPasCoinAjuste = 5;
 constexpr float kAngleSansDecalage = 2.8274334f;  // 162 degrees
 constexpr float kFractionVersContour = 0.95f;
-constexpr float kAngleCoupure = 1.0471976f;     // 60 degrees
+constexpr float kAngleCoupure = 1.0471976f;        // 60 degrees
 constexpr float kAngleProlongation = 0.62831855f;  // 36 degrees
 constexpr float kProlongationMin = 0.001f;
 
@@ -90,10 +90,10 @@ struct t_troncon {
 t_troncon orienter(const t_polygone_2d& C, int p_i1, int p_i2, int p_idMid, float p_distanceMax) {
   t_troncon t{p_i1, p_i2};
   if (!C.SensParcoursIsIndicesCroissant(p_i1, p_idMid, p_i2)) std::swap(t.d, t.f);
-  t.d = C.FindPositionPointAnguleuxPlusProche(t.d, kAngleCoinBout, p_distanceMax, kPasCoinBout, false, true, true,
-                                              t.f, nullptr);
-  t.f = C.FindPositionPointAnguleuxPlusProche(t.f, kAngleCoinBout, p_distanceMax, kPasCoinBout, false, true, true,
-                                              t.d, nullptr);
+  t.d = C.FindPositionPointAnguleuxPlusProche(t.d, kAngleCoinBout, p_distanceMax, kPasCoinBout, false, true, true, t.f,
+                                              nullptr);
+  t.f = C.FindPositionPointAnguleuxPlusProche(t.f, kAngleCoinBout, p_distanceMax, kPasCoinBout, false, true, true, t.d,
+                                              nullptr);
   return t;
 }
 
@@ -183,8 +183,7 @@ bool enLigne(const t_vect2& p_cote, const t_vect2& p_corde) {
 // when p_avant, else the last) and the first vertex ahead whose offset lies
 // ahead of the end's offset E, on the straight segment from E to it; false
 // when no such vertex lies within p_portee steps.
-bool redresserPli(const std::vector<t_vect2>& p_anciens, std::vector<t_vect2>& p_decales, bool p_avant,
-                  int p_portee) {
+bool redresserPli(const std::vector<t_vect2>& p_anciens, std::vector<t_vect2>& p_decales, bool p_avant, int p_portee) {
   const int n = static_cast<int>(p_anciens.size());
   const int b = p_avant ? 0 : n - 1;
   const int pas = p_avant ? 1 : -1;
@@ -242,8 +241,8 @@ std::optional<t_vect2> versContour(const t_polygone_2d& C, const t_vect2& A, con
 t_polygone_2d garderDedans(const t_polygone_2d& C, const std::vector<t_vect2>& p_points) {
   const int n = static_cast<int>(p_points.size());
   std::vector<bool> dedans(p_points.size());
-  for (int i = 0; i < n; ++i) dedans[static_cast<std::size_t>(i)] = C.est_interieur(p_points[static_cast<std::size_t>(i)]);
   const auto point = [&](int i) { return p_points[static_cast<std::size_t>(i)]; };
+  for (int i = 0; i < n; ++i) dedans[static_cast<std::size_t>(i)] = C.est_interieur(point(i));
   const auto estDedans = [&](int i) { return i >= 0 && i < n && dedans[static_cast<std::size_t>(i)]; };
   t_polygone_2d res;
   const auto ajouter = [&](const t_vect2& q) {
@@ -342,10 +341,10 @@ void t_ImageBase::PoserOurlet(float p_taille, int p_i1, int p_i2, int p_idMid, t
   // insertions.
   std::vector<std::int32_t> sauves(f_ind_pt_select.begin(), f_ind_pt_select.end());
   t_indice_points_coutures& coutures = f_points_coutures;
-  std::int32_t* const champs[] = {&coutures.point1_bas,   &coutures.point2_bas,     &coutures.point1_haut,
-                                  &coutures.point2_haut,  &coutures.pointmid_bas,   &coutures.pointmid_haut,
-                                  &f_idDroitFil1,     &f_idDroitFil2,       &f_idDroitFil3,
-                                  &f_idDroitFil4,     &f_indicePosMarquage, &f_indiceDirMarquage,
+  std::int32_t* const champs[] = {&coutures.point1_bas,  &coutures.point2_bas,   &coutures.point1_haut,
+                                  &coutures.point2_haut, &coutures.pointmid_bas, &coutures.pointmid_haut,
+                                  &f_idDroitFil1,        &f_idDroitFil2,         &f_idDroitFil3,
+                                  &f_idDroitFil4,        &f_indicePosMarquage,   &f_indiceDirMarquage,
                                   &f_indicePosMarquage2, &f_indiceDirMarquage2};
   for (const std::int32_t* v : champs) sauves.push_back(*v);
   if (p_suivi_indices != nullptr) sauves.insert(sauves.end(), p_suivi_indices->begin(), p_suivi_indices->end());
@@ -366,9 +365,10 @@ void t_ImageBase::PoserOurlet(float p_taille, int p_i1, int p_i2, int p_idMid, t
   const t_vect2 coteAvant = difference2d(C[g], Pd);
   const t_vect2 coteApres = difference2d(Pf, C[h]);
   const float lCorde = normeVect2(corde);
-  const bool aligne =
-      (enLigne(coteAvant, corde) && lCorde < kCordeAlignee * normeVect2(coteAvant) && normeVect2(coteApres) > kLongueurNulle) ||
-      (enLigne(coteApres, corde) && lCorde < kCordeAlignee * normeVect2(coteApres) && normeVect2(coteAvant) > kLongueurNulle);
+  const bool aligne = (enLigne(coteAvant, corde) && lCorde < kCordeAlignee * normeVect2(coteAvant) &&
+                       normeVect2(coteApres) > kLongueurNulle) ||
+                      (enLigne(coteApres, corde) && lCorde < kCordeAlignee * normeVect2(coteApres) &&
+                       normeVect2(coteAvant) > kLongueurNulle);
 
   const bool horaire = !C.SensRotationIsTrigo();
   const std::vector<int> idx = parcours(C, t.d, t.f, true);
@@ -465,8 +465,8 @@ void t_ImageBase::PoserOurlet(float p_taille, int p_i1, int p_i2, int p_idMid, t
 // ---------------------------------------------------------------------------
 // Overlaps
 
-void t_ImageBase::PoserRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int /*p_param*/,
-                             bool /*p_ajoutTrace*/, bool /*p_conserveAlignementCoteAdjacent*/) {
+void t_ImageBase::PoserRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int /*p_param*/, bool /*p_ajoutTrace*/,
+                             bool /*p_conserveAlignementCoteAdjacent*/) {
   if (Count() == 0) return;
   const int s = DerPtContour();
   exigerIndices({p_i1, p_i2}, s + 1);

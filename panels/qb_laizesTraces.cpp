@@ -25,9 +25,9 @@ constexpr float kAngleCrochet = 0.393f;
 constexpr float kFractionCrochet = 1.0f / 500.0f;
 
 // Smoothing.
-constexpr int kCopiesExtremite = 20;      // copies of each end point in the spline's guide
-constexpr float kPorteeGuide = 8.0f;      // the leading point lies 8 steps out
-constexpr float kRetraitGuide = 0.75f;    // a leading point is pulled in to 3/4 of its distance
+constexpr int kCopiesExtremite = 20;    // copies of each end point in the spline's guide
+constexpr float kPorteeGuide = 8.0f;    // the leading point lies 8 steps out
+constexpr float kRetraitGuide = 0.75f;  // a leading point is pulled in to 3/4 of its distance
 constexpr float kDistanceGuideMin = 0.001f;
 constexpr int kEchantillonsHautePrecision[] = {51, 101, 251, 501, 1001};
 constexpr int kEchantillons[] = {101, 251, 501, 1001};

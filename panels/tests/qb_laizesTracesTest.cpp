@@ -36,8 +36,8 @@ struct Options {
 };
 
 void poser(t_ImageBase& p, const std::vector<t_vect2>& pts, const Options& o = {}) {
-  p.PoseTraceInterne(t_polygone_2d(pts), o.av, o.ap, o.prolongation, "couche", "element", o.lissage, o.rho,
-                     o.rognage, o.texte, o.cut, o.debut, o.fin, 0.5f, t_coulRGB{1, 2, 3}, o.contour, o.augmente,
+  p.PoseTraceInterne(t_polygone_2d(pts), o.av, o.ap, o.prolongation, "couche", "element", o.lissage, o.rho, o.rognage,
+                     o.texte, o.cut, o.debut, o.fin, 0.5f, t_coulRGB{1, 2, 3}, o.contour, o.augmente,
                      o.sansModification, o.hautePrecision, o.espacement, false);
 }
 
@@ -189,7 +189,9 @@ TEST(qb_laizesTracesTest, ATextReplacesTheLineOnBothSidesOfIt) {
   const Cas cas[] = {
       {"along x, both inside", {{2, 5}, {3, 5}}, {{"AB", {2, 5.125f}, 0, 1, 1}, {"AB", {2, 3.875f}, 0, 1, 1}}},
       {"near the bottom edge, the lower one dropped", {{2, 0.5f}, {3, 0.5f}}, {{"AB", {2, 0.625f}, 0, 1, 1}}},
-      {"along y", {{5, 2}, {5, 4}}, {{"AB", {4.75f, 2}, static_cast<float>(kPi / 2), 2, 1}, {"AB", {7.25f, 2}, static_cast<float>(kPi / 2), 2, 1}}},
+      {"along y",
+       {{5, 2}, {5, 4}},
+       {{"AB", {4.75f, 2}, static_cast<float>(kPi / 2), 2, 1}, {"AB", {7.25f, 2}, static_cast<float>(kPi / 2), 2, 1}}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
