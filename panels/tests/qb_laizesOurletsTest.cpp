@@ -42,27 +42,16 @@ float distanceDroite(const t_vect2& P, const t_vect2& A, const t_vect2& B) {
   return std::fabs(distanceSigneePointDroite2d(P, A, B));
 }
 
-// The points from index p_debut as (position, Tipe, Mode).
-struct Point {
-  t_vect2 position;
-  std::int32_t tipe;
-  std::int32_t mode;
+// An operation on the stretch i1 -> i2 (through idMid) of an outline and
+// the positions expected after it.
+struct CasTroncon {
+  const char* nom;
+  std::vector<t_vect2> contour;
+  int i1;
+  int i2;
+  int idMid;
+  std::vector<t_vect2> attendu;
 };
-
-void attendrePoints(const t_ImageBase& p, int p_debut, const std::vector<Point>& attendus, float tol = 1e-4f) {
-  ASSERT_EQ(p.Count() - p_debut, static_cast<int>(attendus.size()));
-  for (int k = 0; k < static_cast<int>(attendus.size()); ++k) {
-    const t_pointKov q = p.get_point(p_debut + k);
-    const Point& a = attendus[static_cast<std::size_t>(k)];
-    EXPECT_NEAR(q.X, a.position.x, tol) << "point " << p_debut + k;
-    EXPECT_NEAR(q.Y, a.position.y, tol) << "point " << p_debut + k;
-    EXPECT_EQ(q.Tipe, a.tipe) << "point " << p_debut + k;
-    EXPECT_EQ(q.Mode, a.mode) << "point " << p_debut + k;
-  }
-}
-
-Point contour(float x, float y) { return {{x, y}, kTipeContour, kModeSimple}; }
-Point trace(float x, float y, bool p_fin = false) { return {{x, y}, kTipeTrace, p_fin ? kModeFinLigne : kModeSimple}; }
 
 std::vector<t_vect2> miroirAttendu(std::vector<t_vect2> p) { return miroir(std::move(p)); }
 
@@ -74,37 +63,32 @@ std::vector<t_vect2> miroirAttendu(std::vector<t_vect2> p) { return miroir(std::
 TEST(qb_laizesOurletsTest, AHemMovesOneEdgeOfARectangleOutAndKeepsTheFoldLine) {
   // The rectangle turning either way; the hem goes on its bottom edge, out
   // of the panel (y < 0) in both cases.
-  struct Cas {
-    const char* nom;
-    std::vector<t_vect2> rectangle;
-    int i1;
-    int i2;
-    std::vector<t_vect2> attendu;
-  };
-  const Cas cas[] = {
+  const CasTroncon cas[] = {
       {"counter-clockwise",
        {{0, 0}, {100, 0}, {100, 50}, {0, 50}},
        0,
        1,
+       0,
        {{0, 0}, {0, -5}, {100, -5}, {100, 0}, {100, 50}, {0, 50}}},
       {"clockwise, across the start of the list",
        {{0, 0}, {0, 50}, {100, 50}, {100, 0}},
        3,
        0,
+       3,
        {{0, -5}, {0, 0}, {0, 50}, {100, 50}, {100, 0}, {100, -5}}},
   };
-  for (const Cas& c : cas) {
+  for (const CasTroncon& c : cas) {
     for (const bool avecTrace : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.nom << (avecTrace ? ", with the fold line" : ""));
-      t_ImageBase p = panneau(c.rectangle);
-      p.PoserOurlet(5, c.i1, c.i2, c.i1, nullptr, "ourlet", avecTrace);
-      std::vector<Point> attendu;
-      for (const t_vect2& q : c.attendu) attendu.push_back(contour(q.x, q.y));
+      t_ImageBase p = panneau(c.contour);
+      p.PoserOurlet(5, c.i1, c.i2, c.idMid, nullptr, "ourlet", avecTrace);
+      std::vector<t_pointAttendu> attendu;
+      for (const t_vect2& q : c.attendu) attendu.push_back(pointContour(q.x, q.y));
       if (avecTrace) {
-        const t_vect2 a = c.rectangle[static_cast<std::size_t>(c.i1)];
-        const t_vect2 b = c.rectangle[static_cast<std::size_t>(c.i2)];
-        attendu.push_back(trace(a.x, a.y));
-        attendu.push_back(trace(b.x, b.y, true));
+        const t_vect2 a = c.contour[static_cast<std::size_t>(c.i1)];
+        const t_vect2 b = c.contour[static_cast<std::size_t>(c.i2)];
+        attendu.push_back(pointTrace(a.x, a.y));
+        attendu.push_back(pointTrace(b.x, b.y, true));
       }
       attendrePoints(p, 0, attendu);
       if (avecTrace) EXPECT_EQ(p.get_point(7).ElemIdent.texte(), "ourlet");
@@ -194,28 +178,21 @@ TEST(qb_laizesOurletsTest, AHemWhoseEndsLieOnStraightRunsStillGoesOut) {
   // The hem's ends are vertices where the outline runs straight on, so they
   // move square to the edge; the second panel's hem is short beside its long
   // neighbouring edges, which it runs in line with.
-  struct Cas {
-    const char* nom;
-    std::vector<t_vect2> contour;
-    int i1;
-    int i2;
-    std::vector<t_vect2> attendu;
-  };
   const std::vector<t_vect2> milieu = {{0, 0}, {30, 0}, {70, 0}, {100, 0}, {100, 50}, {0, 50}};
   const std::vector<t_vect2> milieuHem = {{0, 0}, {30, 0}, {30, -5}, {70, -5}, {70, 0}, {100, 0}, {100, 50}, {0, 50}};
   const std::vector<t_vect2> court = {{0, 0}, {100, 0}, {110, 0}, {200, 0}, {200, 50}, {0, 50}};
   const std::vector<t_vect2> courtHem = {{0, 0},   {100, 0}, {100, -5}, {110, -5},
                                          {110, 0}, {200, 0}, {200, 50}, {0, 50}};
-  const Cas cas[] = {
-      {"middle of an edge, counter-clockwise", milieu, 1, 2, milieuHem},
-      {"middle of an edge, clockwise", miroir(milieu), 1, 2, miroirAttendu(milieuHem)},
-      {"short hem in line with its neighbours", court, 1, 2, courtHem},
-      {"short hem in line with its neighbours, clockwise", miroir(court), 1, 2, miroirAttendu(courtHem)},
+  const CasTroncon cas[] = {
+      {"middle of an edge, counter-clockwise", milieu, 1, 2, 1, milieuHem},
+      {"middle of an edge, clockwise", miroir(milieu), 1, 2, 1, miroirAttendu(milieuHem)},
+      {"short hem in line with its neighbours", court, 1, 2, 1, courtHem},
+      {"short hem in line with its neighbours, clockwise", miroir(court), 1, 2, 1, miroirAttendu(courtHem)},
   };
-  for (const Cas& c : cas) {
+  for (const CasTroncon& c : cas) {
     SCOPED_TRACE(c.nom);
     t_ImageBase p = panneau(c.contour);
-    p.PoserOurlet(5, c.i1, c.i2, c.i1, nullptr, "", false);
+    p.PoserOurlet(5, c.i1, c.i2, c.idMid, nullptr, "", false);
     attendrePositions(p, c.attendu);
   }
 }
@@ -257,29 +234,21 @@ TEST(qb_laizesOurletsTest, ADegenerateHemOrContourTraceChangesNothingAndABadInde
 // Contour traces
 
 TEST(qb_laizesOurletsTest, AContourTraceRunsInsideTheStretchAndStopsAtTheOutline) {
-  struct Cas {
-    const char* nom;
-    std::vector<t_vect2> rectangle;
-    int i1;
-    int i2;
-    int idMid;
-    std::vector<t_vect2> attendu;
-  };
   const std::vector<t_vect2> trigo = {{0, 0}, {1000, 0}, {1000, 500}, {0, 500}};
-  const Cas cas[] = {
+  const CasTroncon cas[] = {
       {"one edge", trigo, 0, 1, 0, {{0, 10}, {1000, 10}}},
       {"one edge given from its end", trigo, 1, 0, 1, {{0, 10}, {1000, 10}}},
       {"two edges", trigo, 0, 2, 1, {{0, 10}, {990, 10}, {990, 500}}},
       {"one edge, clockwise", miroir(trigo), 0, 1, 0, {{0, -10}, {1000, -10}}},
       {"two edges, clockwise", miroir(trigo), 0, 2, 1, {{0, -10}, {990, -10}, {990, -500}}},
   };
-  for (const Cas& c : cas) {
+  for (const CasTroncon& c : cas) {
     SCOPED_TRACE(c.nom);
-    t_ImageBase p = panneau(c.rectangle);
+    t_ImageBase p = panneau(c.contour);
     p.PoserTraceContour(10, c.i1, c.i2, c.idMid, nullptr, "contour");
-    std::vector<Point> attendu;
+    std::vector<t_pointAttendu> attendu;
     for (std::size_t k = 0; k < c.attendu.size(); ++k) {
-      attendu.push_back(trace(c.attendu[k].x, c.attendu[k].y, k + 1 == c.attendu.size()));
+      attendu.push_back(pointTrace(c.attendu[k].x, c.attendu[k].y, k + 1 == c.attendu.size()));
     }
     attendrePoints(p, 4, attendu, 1e-3f);
     EXPECT_EQ(p.get_point(4).ElemIdent.texte(), "contour");
@@ -298,7 +267,7 @@ TEST(qb_laizesOurletsTest, AnOverlapMovesTheStretchAlongItsNeighbouringEdges) {
     int i1;
     int i2;
     bool coins;
-    std::vector<Point> attendu;
+    std::vector<t_pointAttendu> attendu;
   };
   const Cas cas[] = {
       {"right edge, travelled downwards",
@@ -306,41 +275,42 @@ TEST(qb_laizesOurletsTest, AnOverlapMovesTheStretchAlongItsNeighbouringEdges) {
        2,
        1,
        false,
-       {contour(0, 0), contour(105, 0), contour(105, 50), contour(0, 50), trace(100, 0), trace(100, 50, true)}},
+       {pointContour(0, 0), pointContour(105, 0), pointContour(105, 50), pointContour(0, 50), pointTrace(100, 0),
+        pointTrace(100, 50, true)}},
       {"with corners",
        rectangle,
        2,
        1,
        true,
-       {contour(0, 0),
-        contour(100, 0),
+       {pointContour(0, 0),
+        pointContour(100, 0),
         {{105, 0}, kTipeContour, kModeDebutArc},
-        contour(105, 50),
-        contour(100, 50),
-        contour(0, 50),
-        trace(100, 0),
-        trace(100, 50, true)}},
+        pointContour(105, 50),
+        pointContour(100, 50),
+        pointContour(0, 50),
+        pointTrace(100, 0),
+        pointTrace(100, 50, true)}},
       {"two edges, the last outline point moving square",
        rectangle,
        3,
        1,
        false,
-       {contour(0, 0), contour(105, 0), contour(105, 55), contour(0, 55), trace(100, 0), trace(100, 50),
-        trace(0, 50, true)}},
+       {pointContour(0, 0), pointContour(105, 0), pointContour(105, 55), pointContour(0, 55), pointTrace(100, 0),
+        pointTrace(100, 50), pointTrace(0, 50, true)}},
       {"ending on 0 that repeats the last point",
        ferme,
        3,
        0,
        false,
-       {contour(0, 0), contour(100, 0), contour(100, 50), contour(5, 50), contour(5, 0), trace(0, 50),
-        trace(0, 0, true)}},
+       {pointContour(0, 0), pointContour(100, 0), pointContour(100, 50), pointContour(5, 50), pointContour(5, 0),
+        pointTrace(0, 50), pointTrace(0, 0, true)}},
       {"an inner point where the outline turns back stays",
        {{0, 0}, {100, 0}, {100, 50}, {100, 20}, {0, 20}},
        1,
        3,
        false,
-       {contour(0, 0), contour(95, 0), contour(100, 50), contour(105, 20), contour(0, 20), trace(100, 0),
-        trace(100, 50), trace(100, 20, true)}},
+       {pointContour(0, 0), pointContour(95, 0), pointContour(100, 50), pointContour(105, 20), pointContour(0, 20),
+        pointTrace(100, 0), pointTrace(100, 50), pointTrace(100, 20, true)}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -414,7 +384,9 @@ TEST(qb_laizesOurletsTest, AnOverlapTraceStopsAtASharpCornerAndStaysInsideANotch
     // The stretch turns up the right edge: the trace stops at that corner.
     t_ImageBase p = panneau({{0, 0}, {50, 0}, {100, 0}, {150, 0}, {200, 0}, {200, 50}, {0, 80}});
     p.PoserTraceRecouSpeciale(5, 1, 5, false, 3, "", false);
-    attendrePoints(p, 7, {trace(0, 5), trace(50, 5), trace(100, 5), trace(150, 5), trace(195, 5), trace(200, 5, true)},
+    attendrePoints(p, 7,
+                   {pointTrace(0, 5), pointTrace(50, 5), pointTrace(100, 5), pointTrace(150, 5), pointTrace(195, 5),
+                    pointTrace(200, 5, true)},
                    1e-3f);
   }
   {
@@ -438,8 +410,9 @@ TEST(qb_laizesOurletsTest, AnOverlapTraceStopsAtASharpCornerAndStaysInsideANotch
     p.PoserTraceRecouSpeciale(5, 1, 7, false, 4, "", false);
     const float x = 75 + 0.95f * (100 - 10.0f * 2 / 27 - 75);
     attendrePoints(p, 14,
-                   {trace(25, 5), trace(50, 5), trace(75, 5), trace(x, 5), trace(99.259f, 5, true), trace(100.741f, 5),
-                    trace(200 - x, 5), trace(125, 5), trace(150, 5), trace(175, 5, true)},
+                   {pointTrace(25, 5), pointTrace(50, 5), pointTrace(75, 5), pointTrace(x, 5),
+                    pointTrace(99.259f, 5, true), pointTrace(100.741f, 5), pointTrace(200 - x, 5), pointTrace(125, 5),
+                    pointTrace(150, 5), pointTrace(175, 5, true)},
                    1e-3f);
   }
 }

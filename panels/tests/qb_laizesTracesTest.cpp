@@ -49,34 +49,26 @@ t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
 
 const std::vector<t_vect2> kRectangle = {{0, 0}, {10, 0}, {10, 6}, {0, 6}};
 
-// The lines appended after the first p_debut points, split at their Mode 5
-// points.
-std::vector<std::vector<t_pointKov>> lignes(const t_ImageBase& p, int p_debut) {
-  std::vector<std::vector<t_pointKov>> res(1);
-  for (int i = p_debut; i < p.Count(); ++i) {
-    res.back().push_back(p.get_point(i));
-    if (p.get_point(i).Mode == kModeFinLigne) res.emplace_back();
-  }
-  res.pop_back();
-  return res;
-}
-
+// The points after the first p_debut are the lines expected, in order.
 void attendreLignes(const t_ImageBase& p, int p_debut, const std::vector<std::vector<t_vect2>>& attendues,
                     std::int32_t p_tipe = kTipeTrace) {
-  const auto l = lignes(p, p_debut);
-  int total = 0;
-  for (const auto& a : attendues) total += static_cast<int>(a.size());
-  ASSERT_EQ(p.Count() - p_debut, total) << "every point appended belongs to a line";
-  ASSERT_EQ(l.size(), attendues.size());
-  for (std::size_t k = 0; k < l.size(); ++k) {
-    ASSERT_EQ(l[k].size(), attendues[k].size()) << "line " << k;
-    for (std::size_t j = 0; j < l[k].size(); ++j) {
-      EXPECT_NEAR(l[k][j].X, attendues[k][j].x, 1e-4) << "line " << k << " point " << j;
-      EXPECT_NEAR(l[k][j].Y, attendues[k][j].y, 1e-4) << "line " << k << " point " << j;
-      EXPECT_EQ(l[k][j].Tipe, p_tipe);
-      EXPECT_EQ(l[k][j].Mode, j + 1 == l[k].size() ? kModeFinLigne : kModeSimple);
+  std::vector<t_pointAttendu> points;
+  for (const auto& ligne : attendues) {
+    for (std::size_t j = 0; j < ligne.size(); ++j) {
+      points.push_back({ligne[j], p_tipe, j + 1 == ligne.size() ? kModeFinLigne : kModeSimple});
     }
   }
+  attendrePoints(p, p_debut, points);
+}
+
+// The line appended after the first p_debut points, as the panel holds it.
+std::vector<t_pointKov> ligneUnique(const t_ImageBase& p, int p_debut) {
+  std::vector<t_pointKov> ligne;
+  for (int i = p_debut; i < p.Count(); ++i) {
+    ligne.push_back(p.get_point(i));
+    EXPECT_EQ(p.get_point(i).Mode == kModeFinLigne, i + 1 == p.Count()) << "one line, ending on the last point";
+  }
+  return ligne;
 }
 
 t_liste_reels reels(const std::vector<float>& v) {
@@ -283,9 +275,7 @@ TEST(qb_laizesTracesTest, ANoisyArcIsSmoothedOntoItsCircle) {
     o.espacement = c.espacement;
     o.av = &densites;
     poser(p, arc, o);
-    const auto l = lignes(p, 4);
-    ASSERT_EQ(l.size(), 1u);
-    const auto& ligne = l[0];
+    const std::vector<t_pointKov> ligne = ligneUnique(p, 4);
     ASSERT_GT(ligne.size(), 10u);
     EXPECT_NEAR(ligne.front().X, arc.front().x, 1e-4) << "the ends stay";
     EXPECT_NEAR(ligne.back().X, arc.back().x, 1e-4);
