@@ -35,31 +35,6 @@ t_vect2 unitaire(t_vect2 v) {
   return v;
 }
 
-struct Croisement {
-  t_vect2 point;
-  int segmentContour = -1;
-};
-
-// Every crossing of the segment A -> B with the contour, the one nearest A
-// first; none when the contour has fewer than two points.
-std::vector<Croisement> croisementsSegment(const t_liste_vect2& contour, const t_vect2& A, const t_vect2& B,
-                                           float tolerance) {
-  std::vector<Croisement> res;
-  for (int s = 0; s < contour.Count() - 1;) {
-    bool trouve = false;
-    t_vect2 X;
-    int j = s;
-    intersectionSegmentPolyDepuis(contour, A, B, tolerance, s, trouve, X, j);
-    if (!trouve) break;
-    res.push_back({X, j});
-    s = j + 1;  // j >= s: the search moves on
-  }
-  std::stable_sort(res.begin(), res.end(), [&A](const Croisement& a, const Croisement& b) {
-    return distance2dCarre(a.point, A) < distance2dCarre(b.point, A);
-  });
-  return res;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -135,12 +110,12 @@ class Limiteur {
   // segments of S listed, in order; k = the segment's lower point.
   bool chercher(const std::vector<std::pair<int, int>>& segments, int& k, t_vect2& X, int& ip) const {
     for (const auto& [depuis, vers] : segments) {
-      const std::vector<Croisement> c =
-          croisementsSegment(C_, S_[static_cast<std::size_t>(depuis)], S_[static_cast<std::size_t>(vers)], 1e-10f);
+      const std::vector<t_croisementSegment> c =
+          croisementsSegmentPoly(C_, S_[static_cast<std::size_t>(depuis)], S_[static_cast<std::size_t>(vers)], 1e-10f);
       if (c.empty()) continue;
       k = std::min(depuis, vers);
       X = c.front().point;
-      ip = c.front().segmentContour;
+      ip = c.front().segment;
       return true;
     }
     return false;
@@ -399,7 +374,7 @@ void t_polygone_2d::LimiterAuContourSansProlonger(const t_polygone_2d& p_contour
     if (i + 1 == Count()) break;
     // Every crossing of the segment, in order along it: a line that enters
     // and leaves the contour on one segment keeps both ends.
-    for (const Croisement& c : croisementsSegment(C, pt(i), pt(i + 1), 0.0f)) {
+    for (const t_croisementSegment& c : croisementsSegmentPoly(C, pt(i), pt(i + 1), 0.0f)) {
       if (distance2dCarre(c.point, pt(i)) > e2 && distance2dCarre(c.point, pt(i + 1)) > e2 &&
           distance2dCarre(c.point, avecCroisements.back()) > e2) {
         avecCroisements.push_back(c.point);

@@ -387,6 +387,24 @@ void intersectionSegmentPoly(const t_liste_vect2& poly, const t_vect2& A, const 
   intersectionSegmentPolyDepuis(poly, A, B, 0.0f, 0, trouve, point, indice);
 }
 
+std::vector<t_croisementSegment> croisementsSegmentPoly(const t_liste_vect2& poly, const t_vect2& A,
+                                                        const t_vect2& B, float tol) {
+  std::vector<t_croisementSegment> res;
+  for (int s = 0; s < poly.Count() - 1;) {
+    bool trouve = false;
+    t_vect2 X;
+    int j = s;
+    intersectionSegmentPolyDepuis(poly, A, B, tol, s, trouve, X, j);
+    if (!trouve) break;
+    res.push_back({X, j});
+    s = j + 1;  // j >= s: the search moves on
+  }
+  std::stable_sort(res.begin(), res.end(), [&A](const t_croisementSegment& a, const t_croisementSegment& b) {
+    return distance2dCarre(a.point, A) < distance2dCarre(b.point, A);
+  });
+  return res;
+}
+
 // ---------------------------------------------------------------------------
 // Projection
 

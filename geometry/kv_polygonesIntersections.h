@@ -20,6 +20,7 @@
 #include "geometry/Kv_decla.h"
 
 #include <array>
+#include <vector>
 
 // Result of a line or polyline intersection.
 struct t_res_idpoly {
@@ -139,6 +140,17 @@ void intersectionSegmentPolyDepuis(const t_liste_vect2& poly, const t_vect2& A, 
 // The same search from segment 0 with a tolerance of 0.
 void intersectionSegmentPoly(const t_liste_vect2& poly, const t_vect2& A, const t_vect2& B,
                              bool& trouve, t_vect2& point, int& indice);
+
+// One crossing of a segment with a polyline and the polyline segment holding it.
+struct t_croisementSegment {
+  t_vect2 point;
+  int segment = -1;
+};
+// Every crossing of the segment A B with poly, one per segment of poly
+// (intersectionSegmentPolyDepuis with `tol`, walked on), the one nearest A
+// first (poly's order on equal distances); none below two points.
+std::vector<t_croisementSegment> croisementsSegmentPoly(const t_liste_vect2& poly, const t_vect2& A,
+                                                        const t_vect2& B, float tol);
 
 // ---------------------------------------------------------------------------
 // Projection

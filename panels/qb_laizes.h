@@ -154,7 +154,23 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // The shoelace area of the first outline run, closed from its last point
   // back to its first; also stored as the cached area.
   virtual float CalcSurface() const;
-  // The overlaps come here in the slot order, with their unit.
+  // Widens the panel along the outline stretch p_i1 .. p_i2 (panel
+  // indices in the first outline run; p_i2 = 0 on an outline that repeats
+  // its first point means its last point) by Recou, on the left of the
+  // travel from p_i1 to p_i2; the former stretch is appended as a trace.
+  // With p_coinsRecou the former end points stay as corners (two more
+  // outline points). p_param, p_ajoutTrace and
+  // p_conserveAlignementCoteAdjacent serve the curve view only. Equal ends
+  // change nothing.
+  virtual void PoserRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int p_param, bool p_ajoutTrace,
+                          bool p_conserveAlignementCoteAdjacent);
+  // Adds the overlap line: a trace Recou inside the outline stretch between
+  // outline indices p_i1 and p_i2 (the way holding p_param, or the shorter
+  // one when p_param is an end), trimmed at sharp corners and carried out
+  // to the outline at its ends. p_coinsRecou has no effect. Equal ends or a
+  // width below 1e-8 change nothing.
+  virtual void PoserTraceRecouSpeciale(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int p_param,
+                                       const std::string& p_ElemIdent, bool p_adjustCornerPosition);
   virtual void AjoutNumero(const std::string& p_simbol, const t_Numeros& p_Numeros, const t_vect2& p_pt1,
                            const t_vect2& p_pt2, bool sens, bool p_affinepos, bool p_isTextEntity);
   // The extremes over all points (1e10 and -1e10 for an empty panel).
@@ -282,6 +298,69 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // The width across the rays from the first grain-line point.
   float LargeurPourRadial() const;
 
+  // ---- Internal traces (qb_laizesTraces.cpp)
+  // Turns p_poly (panel frame, not changed) into internal lines appended to
+  // the panel: pen traces (Tipe 3) or cuts (p_cut, Tipe 8), each ending on
+  // a Mode 5 point, every point carrying the layer, element, width, colour
+  // and the densities before / after of its vertex (0 without a list).
+  // - p_factProlongation > -9 allows the ends chosen by p_prolongeDebut /
+  //   p_prolongeFin to lose their small hooks (lines of more than 10 points)
+  //   and to be extended straight back to the outline;
+  // - p_lissage smooths the line along a polar spline (p_coeffLissage1 its
+  //   smoothing factor), keeping consecutive points at most
+  //   p_MaxNodeSpacingOnPasses apart when that is positive and trimming
+  //   p_coeffLissage2 of its length near each end; densities follow every
+  //   inserted (mean of its neighbours) and removed point;
+  // - a non-empty p_AssociatedText writes that text twice along the line's
+  //   first segment, one on each side, instead of the line; a text whose
+  //   box leaves the outline is not written;
+  // - otherwise the line is split where it crosses the outline and every
+  //   run of segments whose middles lie inside becomes one line, or, with
+  //   p_noPolyModification, the whole line is kept.
+  // The outline is p_contourLaizeAugmente, else p_contourLaize, else the
+  // panel's outline polygon (texts are checked against p_contourLaize or the
+  // polygon). Fewer than two points add nothing. A density list shorter
+  // than p_poly throws std::invalid_argument before anything is added.
+  // p_CheckAngleDebutEtFin has no effect.
+  void PoseTraceInterne(const t_polygone_2d& p_poly, const t_liste_reels* p_densiteAv,
+                        const t_liste_reels* p_densiteAp, float p_factProlongation, const std::string& p_layerIdent,
+                        const std::string& p_ElemIdent, bool p_lissage, float p_coeffLissage1, float p_coeffLissage2,
+                        const std::string& p_AssociatedText, bool p_cut, bool p_prolongeDebut, bool p_prolongeFin,
+                        float p_width, const t_coulRGB& p_couleur, const t_polygone_2d* p_contourLaize,
+                        const t_polygone_2d* p_contourLaizeAugmente, bool p_noPolyModification,
+                        bool p_LissageHautePrecision, float p_MaxNodeSpacingOnPasses, bool p_CheckAngleDebutEtFin);
+
+  // ---- Hems, contour traces and outline adjustment (qb_laizesOurlets.cpp)
+  // The outline indices below are those of GetPolyContourType1Mode1 (equal
+  // to the panel indices of its points), walked round cyclically. The
+  // stretch runs from p_i1 to p_i2 through p_idMid; its ends move to a
+  // nearby corner first. An index that is no outline index throws
+  // std::out_of_range with the panel unchanged; an empty outline or a
+  // degenerate stretch changes nothing.
+
+  // Adds a trace parallel to the stretch, p_distanceContour inside it, cut
+  // where it leaves the outline. p_suivi_indices has no effect.
+  void PoserTraceContour(float p_distanceContour, int p_i1, int p_i2, int p_idMid,
+                         const t_liste_indice* p_suivi_indices, const std::string& p_ElemIdent);
+  // Moves the stretch p_taille out of the panel as a hem: two outline points
+  // are inserted (S after the stretch's first point, F before its last) and
+  // the points between move out. Every stored index (selection, seams, grain
+  // line, marking) and the entries of p_suivi_indices (may be null) stay on
+  // their points; one left past the enlarged outline becomes 0. With
+  // p_avecTrace the former stretch is added as a fold trace.
+  void PoserOurlet(float p_taille, int p_i1, int p_i2, int p_idMid, t_liste_indice* p_suivi_indices,
+                   const std::string& p_ElemIdent, bool p_avecTrace);
+  // Reshapes the outline stretch between the outline points nearest to
+  // p_PtMaille0Ext and p_PtMaille1Ext (going the way that leaves the point
+  // nearest p_PtMaille0Ref, or p_PtMaille1Ref, aside) after p_polyModele
+  // attached by its ends onto them; the stretch is appended to the two lists
+  // before and after. A model of fewer than 3 points changes nothing; one
+  // whose ends coincide throws std::invalid_argument, the panel unchanged.
+  void AjustementContourSeamToSeamPlus(const t_vect2& p_PtMaille0Ext, const t_vect2& p_PtMaille1Ext,
+                                       const t_vect2& p_PtMaille0Ref, const t_vect2& p_PtMaille1Ref,
+                                       const t_polygone_2d& p_polyModele, t_liste_vect2& p_listePtsAvantAjustement,
+                                       t_liste_vect2& p_listePtsApresAjustement);
+
   // ---- Properties
   std::int32_t unite() const { return f_unite; }
   void Setunite(std::int32_t v) { f_unite = v; }
@@ -383,6 +462,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   int finPince(int i1, int i2) const;
   // Every stored index at or after p_indice moves down by one.
   void decalerIndices(int p_indice, t_liste_indice* p_liste);
+  // The line as a plain pen trace of the element p_ElemIdent, cut to the
+  // panel's outline (no extension, smoothing or densities).
+  void poserTraceSimple(const t_polygone_2d& p_poly, const std::string& p_ElemIdent);
 
   bool f_placee = false;
   std::int32_t f_nplacee = 0;

@@ -90,6 +90,32 @@ inline void attendrePositions(const t_ImageBase& p, const std::vector<t_vect2>& 
   }
 }
 
+// A point expected in a panel: its position and codes.
+struct t_pointAttendu {
+  t_vect2 position;
+  std::int32_t tipe = kTipeContour;
+  std::int32_t mode = kModeSimple;
+};
+
+inline t_pointAttendu pointContour(float x, float y) { return {{x, y}, kTipeContour, kModeSimple}; }
+inline t_pointAttendu pointTrace(float x, float y, bool p_finLigne = false) {
+  return {{x, y}, kTipeTrace, p_finLigne ? kModeFinLigne : kModeSimple};
+}
+
+// The panel's points from index p_debut are exactly those expected.
+inline void attendrePoints(const t_ImageBase& p, int p_debut, const std::vector<t_pointAttendu>& attendus,
+                           float tol = 1e-4f) {
+  ASSERT_EQ(p.Count() - p_debut, static_cast<int>(attendus.size()));
+  for (int k = 0; k < static_cast<int>(attendus.size()); ++k) {
+    const t_pointKov q = p.get_point(p_debut + k);
+    const t_pointAttendu& a = attendus[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(q.X, a.position.x, tol) << "point " << p_debut + k;
+    EXPECT_NEAR(q.Y, a.position.y, tol) << "point " << p_debut + k;
+    EXPECT_EQ(q.Tipe, a.tipe) << "point " << p_debut + k;
+    EXPECT_EQ(q.Mode, a.mode) << "point " << p_debut + k;
+  }
+}
+
 // Held keys as letters: S(hift), C(trl), A(lt), L(eft), R(ight), M(iddle);
 // "-" for none.
 inline std::string texte(TShiftState s) {
