@@ -137,14 +137,18 @@ void t_ImageBase::initialise() {
 
 t_vect2 t_ImageBase::get_XY(int p_indice) const { return XY(p_indice); }
 
-void t_ImageBase::Ajoute(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
+t_pointKov pointKov(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
   t_pointKov p;
   p.X = p_x;
   p.Y = p_y;
   p.Tipe = p_tipe;
   p.Mode = p_mode;
   p.Couleur = kCouleurLigneDefaut;
-  items_.push_back(std::move(p));
+  return p;
+}
+
+void t_ImageBase::Ajoute(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
+  items_.push_back(pointKov(p_tipe, p_mode, p_x, p_y));
 }
 
 void t_ImageBase::AjouteDetaille(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y,

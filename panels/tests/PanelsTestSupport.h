@@ -90,6 +90,26 @@ inline void attendrePositions(const t_ImageBase& p, const std::vector<t_vect2>& 
   }
 }
 
+// A typed point as tests write it.
+struct t_pointAttendu {
+  std::int32_t tipe;
+  std::int32_t mode;
+  double x;
+  double y;
+};
+
+inline void attendrePoints(const t_ImageBase& p, const std::vector<t_pointAttendu>& attendus, double tol = 1e-5) {
+  ASSERT_EQ(p.Count(), static_cast<int>(attendus.size()));
+  for (int i = 0; i < p.Count(); ++i) {
+    SCOPED_TRACE(testing::Message() << "point " << i);
+    const t_pointKov q = p.get_point(i);
+    EXPECT_EQ(q.Tipe, attendus[i].tipe);
+    EXPECT_EQ(q.Mode, attendus[i].mode);
+    EXPECT_NEAR(q.X, attendus[i].x, tol);
+    EXPECT_NEAR(q.Y, attendus[i].y, tol);
+  }
+}
+
 // Held keys as letters: S(hift), C(trl), A(lt), L(eft), R(ight), M(iddle);
 // "-" for none.
 inline std::string texte(TShiftState s) {
