@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -185,6 +186,14 @@ void t_ImageBase::Supprimer_Pt_Select() {
   }
   items_ = std::move(points);
   f_ind_pt_select.vider();
+}
+
+void t_ImageBase::verifierPointsFinis() const {
+  for (const t_pointKov& p : items_) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
+      throw std::invalid_argument("A point of the panel has a coordinate that is not a finite number");
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class TDXFwriter;
 class t_editeur_2d;
 class t_Numeros;
 class t_vue_QB;
@@ -209,13 +211,21 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // finite, a panel beyond 100 km or a file past 64 KiB).
   virtual void EcrireLectraFOR(const std::string& p_nomFic) const;
   // One outline point (Tipe 1, Mode 1) per line: x the first word, y the
-  // second; then SuppDoublons and Verifi.
+  // second, or the third when every line has 0 in its second (a panel in
+  // the x-z plane, as Ecrire3DP writes it); then SuppDoublons and Verifi.
   virtual t_resultatLectureLaize LireFic3DP(const std::string& p_nomFic);
   // Points of the LINE, POLYLINE, CIRCLE and ARC entities of a DXF
   // drawing, outline or trace by colour; then SuppDoublons, Verifi,
   // InitDessin. The two flags only serve the curve view.
   virtual t_resultatLectureLaize LireFicDXF(const std::string& p_nomFic, bool p_vectoriseTexte,
                                             bool p_sortPolyPoints);
+  // Writes nothing here: shows "Fonction non disponible".
+  virtual void EcrireISO(const std::string& p_nomFic);
+  // The single-panel DXF: OpenDXF on the panel's frame, WriteDXF,
+  // CloseDXF. Throws std::invalid_argument, nothing written, when a point
+  // is not finite; std::runtime_error when the file cannot be written (an
+  // older file then stays whole).
+  virtual void EcrireDXF_(const std::string& p_nomFic);
   // The shoelace area of the first outline run, closed from its last point
   // back to its first; also stored as the cached area.
   virtual float CalcSurface() const;
@@ -323,6 +333,30 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // (and, for FOR, without extension) is coded in the header.
   void EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p_nomFic);
   void EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p_nomFic) const;
+  // Text files (Windows-1252, CR LF, replacing the named file safely):
+  // 3DP, one point a line, x, 0 and y in ten-character fields; LZE, the
+  // counts of outline and internal points, then x and y a line each.
+  void Ecrire3DP(const std::string& p_nomFic) const;
+  void EcrireLZE(const std::string& p_nomFic) const;
+  // The DXF writer on the file with these extents (and limits), then
+  // InitDessin.
+  void OpenDXF(const std::string& p_FileName, float p_ExtXMin, float p_ExtYMin, float p_ExtXMax, float p_ExtYMax,
+               std::unique_ptr<TDXFwriter>& pv_DXFWriter);
+  // The panel's marks as POINTs, its traces as open polylines (arcs
+  // sampled), its outline runs as one closed polyline, on layer "0".
+  void WriteDXF(TDXFwriter& pv_DXFWriter) const;
+  // Completes and saves the file and frees the writer; errors as Close.
+  void CloseDXF(std::unique_ptr<TDXFwriter>& pv_DXFWriter);
+  // The native binary record of the panel (little-endian; 56 bytes, then
+  // 544 a point), after the format warning. The area is recomputed; the
+  // identifier is not stored (its field holds 0) and the angle neither.
+  void ecrire_fichier(std::ostream& p_flux) const;
+  // Reads that record at the stream's position, after the format warning:
+  // the stored fields, then each point at its index (overwriting or
+  // appending), then InitDessin. A record cut short or counting more
+  // points than the stream holds is refused, the panel as it was.
+  t_resultatLectureLaize lire_fichier(std::istream& p_flux);
+
   // f_unite: the smallest whole unit in which every coordinate and extent
   // of the frame, over 3.276, stays below 1 (16-bit words of 1/10000 units
   // hold the panel); 1 for an empty panel. Throws std::invalid_argument,
@@ -463,6 +497,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   int finPince(int i1, int i2) const;
   // Every stored index at or after p_indice moves down by one.
   void decalerIndices(int p_indice, t_liste_indice* p_liste);
+  // Throws std::invalid_argument when a point has a coordinate that is not
+  // finite: such a panel cannot be written.
+  void verifierPointsFinis() const;
   // The unit Calcul_Unite stores.
   std::int32_t uniteCalculee() const;
   // Appends points that a reader has read, then SuppDoublons and Verifi.

@@ -90,14 +90,6 @@ std::array<std::uint16_t, 3> codeNom(const std::string& ansi) {
 
 bool estArc(std::int32_t t) { return t == kTipeArcContour || t == kTipeArcTrace || t == kTipeArcDecoupe; }
 
-void verifierFinis(const t_ImageBase& p_panneau) {
-  for (const t_pointKov& p : p_panneau) {
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
-      throw std::invalid_argument("A point of the panel has a coordinate that is not a finite number");
-    }
-  }
-}
-
 // ---------------------------------------------------------------------------
 // FOR groups
 
@@ -303,7 +295,7 @@ void t_ImageBase::EcrireLectraFLI(const std::string& p_nomFic) {
 }
 
 void t_ImageBase::EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p_nomFic) {
-  verifierFinis(*this);
+  verifierPointsFinis();
   const std::int32_t unite = uniteCalculee();
   if (unite > 32767) throw std::invalid_argument("The panel is too large for an FLI file");
 
@@ -374,17 +366,13 @@ void t_ImageBase::EcrireLectraFOR(const std::string& p_nomFic) const {
 }
 
 void t_ImageBase::EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p_nomFic) const {
-  verifierFinis(*this);
-  float minX = 0;
-  float maxX = 0;
-  float minY = 0;
-  float maxY = 0;
-  InitCadre(minX, maxX, minY, maxY);
-  if (minX > maxX || minY > maxY) minX = maxX = minY = maxY = 0;
-  const float hw = (maxX - minX) / 2;
-  const float hh = (maxY - minY) / 2;
-  const float cx = minX + hw;
-  const float cy = minY + hh;
+  verifierPointsFinis();
+  t_cadre c = Getcadre();
+  if (c.minX > c.MaxX || c.minY > c.MaxY) c = {};  // nothing to frame
+  const float hw = (c.MaxX - c.minX) / 2;
+  const float hh = (c.MaxY - c.minY) / 2;
+  const float cx = c.minX + hw;
+  const float cy = c.minY + hh;
   const double uX = std::nearbyint(hw / 3.27) + 1;
   const double uY = std::nearbyint(hh / 3.27) + 1;
   if (uX > 32767 || uY > 32767) throw std::invalid_argument("The panel is too large for a FOR file");

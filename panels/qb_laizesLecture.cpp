@@ -174,19 +174,11 @@ void t_ImageBase::ajouterPointsLus(std::vector<t_pointKov>&& p_points) {
 }
 
 std::int32_t t_ImageBase::uniteCalculee() const {
-  for (const t_pointKov& p : items_) {
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
-      throw std::invalid_argument("A point of the panel has a coordinate that is not a finite number");
-    }
-  }
-  float minX = 0;
-  float maxX = 0;
-  float minY = 0;
-  float maxY = 0;
-  InitCadre(minX, maxX, minY, maxY);
-  if (minX > maxX || minY > maxY) return 1;  // nothing to frame
-  const double m = std::max({std::fabs(double(minX)), std::fabs(double(maxX)), std::fabs(double(minY)),
-                             std::fabs(double(maxY)), double(maxX) - minX, double(maxY) - minY});
+  verifierPointsFinis();
+  const t_cadre c = Getcadre();
+  if (c.minX > c.MaxX || c.minY > c.MaxY) return 1;  // nothing to frame
+  const double m = std::max({std::fabs(double(c.minX)), std::fabs(double(c.MaxX)), std::fabs(double(c.minY)),
+                             std::fabs(double(c.MaxY)), double(c.MaxX) - c.minX, double(c.MaxY) - c.minY});
   const std::int64_t u = troncatureTolerante(m / 3.276) + 1;
   if (u > std::numeric_limits<std::int32_t>::max()) throw std::invalid_argument("The panel is too large for a unit");
   return static_cast<std::int32_t>(u);
@@ -443,11 +435,20 @@ t_resultatLectureLaize t_ImageBase::LireFic3DP(const std::string& p_nomFic) {
 t_resultatLectureLaize t_ImageBase::LireFlux3DP(std::istream& p_flux) {
   t_lignes lignes(p_flux);
   std::vector<t_pointKov> points;
+  std::vector<float> troisiemes;
+  bool planXZ = true;
   std::string ligne;
   while (lignes.lire(ligne)) {
     const float x = reelMot(ligne);
     const float y = reelMot(ligne);
+    troisiemes.push_back(reelMot(ligne));
+    planXZ = planXZ && y == 0;
     points.push_back(pointKov(kTipeContour, kModeSimple, x, y));
+  }
+  // Our writer puts the panel in the x-z plane: 0 in every second column,
+  // the panel's y in the third.
+  if (planXZ) {
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].Y = troisiemes[i];
   }
   ajouterPointsLus(std::move(points));
   return {};

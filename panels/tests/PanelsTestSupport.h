@@ -110,6 +110,27 @@ inline void attendrePoints(const t_ImageBase& p, const std::vector<t_pointAttend
   }
 }
 
+// A panel of the points with their codes.
+inline t_ImageBase panneauPoints(const std::vector<t_pointAttendu>& p_points) {
+  t_ImageBase p;
+  for (const t_pointAttendu& q : p_points) {
+    p.Ajoute(q.tipe, q.mode, static_cast<float>(q.x), static_cast<float>(q.y));
+  }
+  return p;
+}
+
+// The lines of a text file, each of which must end with CR LF.
+inline std::vector<std::string> lignesCRLF(const std::string& texte) {
+  std::vector<std::string> l;
+  std::size_t debut = 0;
+  for (std::size_t pos = texte.find("\r\n"); pos != std::string::npos; pos = texte.find("\r\n", debut)) {
+    l.push_back(texte.substr(debut, pos - debut));
+    debut = pos + 2;
+  }
+  EXPECT_EQ(debut, texte.size()) << "text after the last CR LF";
+  return l;
+}
+
 // Held keys as letters: S(hift), C(trl), A(lt), L(eft), R(ight), M(iddle);
 // "-" for none.
 inline std::string texte(TShiftState s) {

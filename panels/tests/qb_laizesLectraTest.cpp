@@ -15,12 +15,6 @@ namespace {
 
 using Point = t_pointAttendu;
 
-t_ImageBase panneau(const std::vector<Point>& p_points) {
-  t_ImageBase p;
-  for (const Point& q : p_points) p.Ajoute(q.tipe, q.mode, static_cast<float>(q.x), static_cast<float>(q.y));
-  return p;
-}
-
 // The file's words as signed 16-bit values.
 std::vector<int> mots(const std::string& octets) {
   std::vector<int> m;
@@ -57,7 +51,7 @@ std::vector<Point> panneauComplet() {
 // entries and one internal, the ring of the table in bytes, records of six
 // bytes.
 TEST(qb_laizesLectraTest, FliWordsOfASmallPanel) {
-  t_ImageBase p = panneau({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 0.5f}, {4, 1, 0.25f, 0.25f}});
+  t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 0.5f}, {4, 1, 0.25f, 0.25f}});
   const std::vector<int> m = mots(fli(p, "C:\\voiles\\a/GRANDVOIL.fli"));
   std::vector<int> attendus(37, 0);
   attendus[0] = 134;
@@ -82,7 +76,7 @@ TEST(qb_laizesLectraTest, FliWordsOfASmallPanel) {
 // with blanks, the half extents as 32-bit values, one group for the outline
 // and one for the mark, each with its trailer.
 TEST(qb_laizesLectraTest, ForWordsOfASmallPanel) {
-  const t_ImageBase p = panneau({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 0.5f}, {4, 1, 0.25f, 0.25f}});
+  const t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 0.5f}, {4, 1, 0.25f, 0.25f}});
   const std::vector<int> m = mots(forme(p, "/tmp/x.y/PAN2.for"));
   std::vector<int> attendus(71, 0);
   attendus[0] = 276;
@@ -135,7 +129,7 @@ TEST(qb_laizesLectraTest, FliRoundTripGivesThePointsAndCodesBack) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    t_ImageBase source = panneau(c.panneau);
+    t_ImageBase source = panneauPoints(c.panneau);
     const std::string octets = fli(source);
     t_ImageBase lu;
     const t_resultatLectureLaize r = lu.LireOctetsLectra(octets, true);
@@ -153,7 +147,7 @@ TEST(qb_laizesLectraTest, ForRoundTripKeepsCutsAndBothKindsOfMarksAboutTheFrameC
     q.x += 100;
     q.y -= 50;
   }
-  const t_ImageBase source = panneau(points);
+  const t_ImageBase source = panneauPoints(points);
   const std::vector<t_pointKov> avant(source.begin(), source.end());
   const std::string octets = forme(source);
   EXPECT_EQ(std::vector<t_pointKov>(source.begin(), source.end()), avant);
@@ -178,12 +172,12 @@ TEST(qb_laizesLectraTest, FliOfMoreThan801WordsIsRefusedBeforeAnythingIsWritten)
   for (int k = 0; k < 400; ++k) arcs.push_back({5, 1, static_cast<float>(k) / 400, 1});
   arcs.push_back({1, 1, 1, 0});
   for (const auto& points : {table, arcs}) {
-    t_ImageBase p = panneau(points);
+    t_ImageBase p = panneauPoints(points);
     EXPECT_THROW(p.EcrireLectraFLI(nom), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(nom));
     EXPECT_EQ(p.unite(), 10);
   }
-  t_ImageBase p = panneau({{1, 1, 0, 0}, {1, 1, std::nanf(""), 0}});
+  t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, std::nanf(""), 0}});
   EXPECT_THROW(p.EcrireLectraFLI(nom), std::invalid_argument);
   EXPECT_THROW(p.EcrireLectraFOR(nom), std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(nom));
@@ -191,7 +185,7 @@ TEST(qb_laizesLectraTest, FliOfMoreThan801WordsIsRefusedBeforeAnythingIsWritten)
 
 TEST(qb_laizesLectraTest, LireLectraChoosesFliByTheExtensionInAnyCase) {
   testsupport::TempFolder dossier;
-  t_ImageBase source = panneau({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}});
+  t_ImageBase source = panneauPoints({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}});
   const std::string nomFli = (dossier.path() / "p.fli").string();
   const std::string nomFor = (dossier.path() / "p.for").string();
   source.EcrireLectraFLI(nomFli);
@@ -217,7 +211,7 @@ TEST(qb_laizesLectraTest, LireLectraChoosesFliByTheExtensionInAnyCase) {
 // Every cut of a written file short of the last word it counts is refused,
 // the panel as it was; so are files whose counts disagree with their bytes.
 TEST(qb_laizesLectraTest, TruncatedAndInconsistentFilesAreRefused) {
-  t_ImageBase source = panneau(panneauComplet());
+  t_ImageBase source = panneauPoints(panneauComplet());
   struct Fichier {
     bool fli;
     std::string octets;
