@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -137,14 +138,18 @@ void t_ImageBase::initialise() {
 
 t_vect2 t_ImageBase::get_XY(int p_indice) const { return XY(p_indice); }
 
-void t_ImageBase::Ajoute(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
+t_pointKov pointKov(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
   t_pointKov p;
   p.X = p_x;
   p.Y = p_y;
   p.Tipe = p_tipe;
   p.Mode = p_mode;
   p.Couleur = kCouleurLigneDefaut;
-  items_.push_back(std::move(p));
+  return p;
+}
+
+void t_ImageBase::Ajoute(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y) {
+  items_.push_back(pointKov(p_tipe, p_mode, p_x, p_y));
 }
 
 void t_ImageBase::AjouteDetaille(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y,
@@ -181,6 +186,14 @@ void t_ImageBase::Supprimer_Pt_Select() {
   }
   items_ = std::move(points);
   f_ind_pt_select.vider();
+}
+
+void t_ImageBase::verifierPointsFinis() const {
+  for (const t_pointKov& p : items_) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
+      throw std::invalid_argument("A point of the panel has a coordinate that is not a finite number");
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

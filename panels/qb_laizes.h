@@ -23,9 +23,14 @@
 #include "panels/qb_ecriturelaize.h"
 
 #include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class TDXFwriter;
 class t_editeur_2d;
 class t_Numeros;
 class t_vue_QB;
@@ -88,6 +93,10 @@ struct t_pointKov {
 
 using ptr_pointKov = t_pointKov*;
 
+// A point as Ajoute makes it: empty identifiers, zero width and densities,
+// the default line colour.
+t_pointKov pointKov(std::int32_t p_tipe, std::int32_t p_mode, float p_x, float p_y);
+
 // Indices into the point list: ends and middle of the lower and upper seam
 // edges.
 struct t_indice_points_coutures {
@@ -107,6 +116,16 @@ struct t_marquage {
   float textrot = 0.0f;
   float car_rota = 0.0f;
   friend bool operator==(const t_marquage&, const t_marquage&) = default;
+};
+
+// Outcome of reading a panel file: true, or false with where the file went
+// wrong (a 1-based line of a text file, a byte offset of a binary one) and
+// what was wrong. A failed read leaves the panel as it was.
+struct [[nodiscard]] t_resultatLectureLaize {
+  bool ok = true;
+  std::int64_t position = 0;
+  std::string description;
+  explicit operator bool() const { return ok; }
 };
 
 class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
@@ -149,8 +168,64 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   virtual void Supprimer_Pt_Select();
   // Repairs the Tipe and Mode codes pass by pass and recounts.
   virtual void Verifi();
-  // The file readers and writers come here in the slot order, with their
-  // units.
+  // ---- File readers and writers (qb_laizesLecture.cpp, qb_laizesLectra.cpp)
+  // The readers parse the whole record first and append to the points
+  // already present only when it reads; a word that is not a number reads
+  // 0, but a count that runs past the end of its line or of the file is
+  // refused. Text is Windows-1252. A stream or file that cannot be read
+  // throws std::runtime_error.
+  //
+  // Dorvan panel text, in inches (x 0.025399) from the stream's position:
+  // the placement line gives the out angle (degrees) and origin; outline,
+  // internal lines and marks follow, then SuppDoublons, Verifi and a turn
+  // by the angle. A negative selector reads only the outline points of the
+  // last line and does not turn the panel.
+  virtual t_resultatLectureLaize LireLaizeDorvan(std::istream& p_fichier, std::int32_t p_selecteur, float& p_angle,
+                                                 float& p_x, float& p_y);
+  // One panel of an NTV cutting file, in inches (x 0.0254), from the
+  // stream's position up to and including its end record; the file's
+  // header line is the caller's. Sets the identifier, origin and angle and
+  // appends the points, the marking and the texts; marks become two
+  // crossed strokes with p_marquesEnCroix. p_finFichier comes back true on
+  // the file's final end record: no record is read, and the identifier,
+  // origin and angle come from that line (empty and zero). p_inutilise is
+  // not read;
+  // p_vectoriseTextes only serves the curve view.
+  virtual t_resultatLectureLaize lire_Laizes_ntv(std::istream& p_fichier, std::int32_t p_inutilise,
+                                                 bool p_marquesEnCroix, bool& p_finFichier,
+                                                 bool p_vectoriseTextes);
+  // A binary FLI file when p_Ext is ".FLI" in any case, otherwise a FOR
+  // file; then SuppDoublons and Verifi.
+  virtual t_resultatLectureLaize LireLectra(const std::string& p_nomFic, const std::string& p_Ext);
+  // The FLI file of the outline (Tipe 1, 2), traces, cuts (written as
+  // traces) and marks (Tipe 4) with their arc points, in 1/10000 of the
+  // unit of Calcul_Unite, which it stores. Points of other kinds are left
+  // out. Throws std::invalid_argument, nothing written and the panel
+  // unchanged, when a point is not finite or the point table or coordinate
+  // block would exceed 801 words; std::runtime_error when the file cannot
+  // be written (an existing file then stays as it was).
+  virtual void EcrireLectraFLI(const std::string& p_nomFic);
+  // The FOR file: points about the centre of the panel's frame, in groups
+  // (outline, marks, one per internal line, marks of the second kind). The
+  // panel itself does not move. Errors as EcrireLectraFLI (a point not
+  // finite, a panel beyond 100 km or a file past 64 KiB).
+  virtual void EcrireLectraFOR(const std::string& p_nomFic) const;
+  // One outline point (Tipe 1, Mode 1) per line: x the first word, y the
+  // second, or the third when every line has 0 in its second (a panel in
+  // the x-z plane, as Ecrire3DP writes it); then SuppDoublons and Verifi.
+  virtual t_resultatLectureLaize LireFic3DP(const std::string& p_nomFic);
+  // Points of the LINE, POLYLINE, CIRCLE and ARC entities of a DXF
+  // drawing, outline or trace by colour; then SuppDoublons, Verifi,
+  // InitDessin. The two flags only serve the curve view.
+  virtual t_resultatLectureLaize LireFicDXF(const std::string& p_nomFic, bool p_vectoriseTexte,
+                                            bool p_sortPolyPoints);
+  // Writes nothing here: shows "Fonction non disponible".
+  virtual void EcrireISO(const std::string& p_nomFic);
+  // The single-panel DXF: OpenDXF on the panel's frame, WriteDXF,
+  // CloseDXF. Throws std::invalid_argument, nothing written, when a point
+  // is not finite; std::runtime_error when the file cannot be written (an
+  // older file then stays whole).
+  virtual void EcrireDXF_(const std::string& p_nomFic);
   // The shoelace area of the first outline run, closed from its last point
   // back to its first; also stored as the cached area.
   virtual float CalcSurface() const;
@@ -264,6 +339,45 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // The path taken to the sail frame in place: the ends of straight
   // elements, all four control points of curved ones.
   void PasseBezierDuRepereLaizeAuRepereVoile(t_bezier& p_bezier) const;
+
+  // ---- Entries of the file readers and writers on streams and bytes
+  t_resultatLectureLaize LireFlux3DP(std::istream& p_flux);
+  t_resultatLectureLaize LireFluxDXF(std::istream& p_flux);
+  // The bytes of an FLI (p_fli) or FOR file.
+  t_resultatLectureLaize LireOctetsLectra(std::string_view p_octets, bool p_fli);
+  // The files' bytes; p_nomFic names the file, whose name without folder
+  // (and, for FOR, without extension) is coded in the header.
+  void EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p_nomFic);
+  void EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p_nomFic) const;
+  // Text files (Windows-1252, CR LF, replacing the named file safely):
+  // 3DP, one point a line, x, 0 and y in ten-character fields; LZE, the
+  // counts of outline and internal points, then x and y a line each.
+  void Ecrire3DP(const std::string& p_nomFic) const;
+  void EcrireLZE(const std::string& p_nomFic) const;
+  // The DXF writer on the file with these extents (and limits), then
+  // InitDessin.
+  void OpenDXF(const std::string& p_FileName, float p_ExtXMin, float p_ExtYMin, float p_ExtXMax, float p_ExtYMax,
+               std::unique_ptr<TDXFwriter>& pv_DXFWriter);
+  // The panel's marks as POINTs, its traces as open polylines (arcs
+  // sampled), its outline runs as one closed polyline, on layer "0".
+  void WriteDXF(TDXFwriter& pv_DXFWriter) const;
+  // Completes and saves the file and frees the writer; errors as Close.
+  void CloseDXF(std::unique_ptr<TDXFwriter>& pv_DXFWriter);
+  // The native binary record of the panel (little-endian; 56 bytes, then
+  // 544 a point), after the format warning. The area is recomputed; the
+  // identifier is not stored (its field holds 0) and the angle neither.
+  void ecrire_fichier(std::ostream& p_flux) const;
+  // Reads that record at the stream's position, after the format warning:
+  // the stored fields, then each point at its index (overwriting or
+  // appending), then InitDessin. A record cut short or counting more
+  // points than the stream holds is refused, the panel as it was.
+  t_resultatLectureLaize lire_fichier(std::istream& p_flux);
+
+  // f_unite: the smallest whole unit in which every coordinate and extent
+  // of the frame, over 3.276, stays below 1 (16-bit words of 1/10000 units
+  // hold the panel); 1 for an empty panel. Throws std::invalid_argument,
+  // the unit unchanged, when a point is not finite.
+  void Calcul_Unite();
 
   // ---- Measures, darts and splitting (qb_laizesMesures.cpp)
   // Length along the list from point i1 to point i2; when i2 < i1 the
@@ -465,6 +579,13 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // The line as a plain pen trace of the element p_ElemIdent, cut to the
   // panel's outline (no extension, smoothing or densities).
   void poserTraceSimple(const t_polygone_2d& p_poly, const std::string& p_ElemIdent);
+  // Throws std::invalid_argument when a point has a coordinate that is not
+  // finite: such a panel cannot be written.
+  void verifierPointsFinis() const;
+  // The unit Calcul_Unite stores.
+  std::int32_t uniteCalculee() const;
+  // Appends points that a reader has read, then SuppDoublons and Verifi.
+  void ajouterPointsLus(std::vector<t_pointKov>&& p_points);
 
   bool f_placee = false;
   std::int32_t f_nplacee = 0;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <locale>
 #include <limits>
@@ -180,21 +179,8 @@ struct RapportDxf {
 // Runs the checking script on the file; fails the test when it does not end.
 RapportDxf verifierAvecEzdxf(const std::filesystem::path& dxf, const std::filesystem::path& dossier) {
   RapportDxf r;
-  const std::filesystem::path script = std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py";
-  const std::filesystem::path rapport = dossier / "rapport.txt";
-  auto enfant = ChildProcess::start("/usr/bin/python3", {script.string(), dxf.string(),
-                                                          rapport.string()});
-  if (!enfant) {
-    ADD_FAILURE() << "python3 could not be started";
-    return r;
-  }
-  if (!enfant->waitFor(std::chrono::seconds(120))) {
-    enfant->terminate(std::chrono::seconds(1));
-    ADD_FAILURE() << "the checking script did not end";
-    return r;
-  }
-  std::ifstream in(rapport);
-  for (std::string s; std::getline(in, s);) r.lignes.push_back(s);
+  r.lignes = testsupport::lignesRapportPython(std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py", dxf,
+                                              dossier / "rapport.txt");
   r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
   return r;
 }

@@ -90,30 +90,58 @@ inline void attendrePositions(const t_ImageBase& p, const std::vector<t_vect2>& 
   }
 }
 
-// A point expected in a panel: its position and codes.
+// A point expected in a panel: its codes and position.
 struct t_pointAttendu {
-  t_vect2 position;
   std::int32_t tipe = kTipeContour;
   std::int32_t mode = kModeSimple;
+  double x = 0;
+  double y = 0;
 };
 
-inline t_pointAttendu pointContour(float x, float y) { return {{x, y}, kTipeContour, kModeSimple}; }
-inline t_pointAttendu pointTrace(float x, float y, bool p_finLigne = false) {
-  return {{x, y}, kTipeTrace, p_finLigne ? kModeFinLigne : kModeSimple};
+inline t_pointAttendu pointContour(double x, double y) { return {kTipeContour, kModeSimple, x, y}; }
+inline t_pointAttendu pointTrace(double x, double y, bool p_finLigne = false) {
+  return {kTipeTrace, p_finLigne ? kModeFinLigne : kModeSimple, x, y};
 }
 
 // The panel's points from index p_debut are exactly those expected.
 inline void attendrePoints(const t_ImageBase& p, int p_debut, const std::vector<t_pointAttendu>& attendus,
-                           float tol = 1e-4f) {
+                           double tol = 1e-4) {
   ASSERT_EQ(p.Count() - p_debut, static_cast<int>(attendus.size()));
   for (int k = 0; k < static_cast<int>(attendus.size()); ++k) {
+    SCOPED_TRACE(testing::Message() << "point " << p_debut + k);
     const t_pointKov q = p.get_point(p_debut + k);
     const t_pointAttendu& a = attendus[static_cast<std::size_t>(k)];
-    EXPECT_NEAR(q.X, a.position.x, tol) << "point " << p_debut + k;
-    EXPECT_NEAR(q.Y, a.position.y, tol) << "point " << p_debut + k;
-    EXPECT_EQ(q.Tipe, a.tipe) << "point " << p_debut + k;
-    EXPECT_EQ(q.Mode, a.mode) << "point " << p_debut + k;
+    EXPECT_EQ(q.Tipe, a.tipe);
+    EXPECT_EQ(q.Mode, a.mode);
+    EXPECT_NEAR(q.X, a.x, tol);
+    EXPECT_NEAR(q.Y, a.y, tol);
   }
+}
+
+// The panel holds exactly the points expected.
+inline void attendrePoints(const t_ImageBase& p, const std::vector<t_pointAttendu>& attendus, double tol = 1e-5) {
+  attendrePoints(p, 0, attendus, tol);
+}
+
+// A panel of the points with their codes.
+inline t_ImageBase panneauPoints(const std::vector<t_pointAttendu>& p_points) {
+  t_ImageBase p;
+  for (const t_pointAttendu& q : p_points) {
+    p.Ajoute(q.tipe, q.mode, static_cast<float>(q.x), static_cast<float>(q.y));
+  }
+  return p;
+}
+
+// The lines of a text file, each of which must end with CR LF.
+inline std::vector<std::string> lignesCRLF(const std::string& texte) {
+  std::vector<std::string> l;
+  std::size_t debut = 0;
+  for (std::size_t pos = texte.find("\r\n"); pos != std::string::npos; pos = texte.find("\r\n", debut)) {
+    l.push_back(texte.substr(debut, pos - debut));
+    debut = pos + 2;
+  }
+  EXPECT_EQ(debut, texte.size()) << "text after the last CR LF";
+  return l;
 }
 
 // Held keys as letters: S(hift), C(trl), A(lt), L(eft), R(ight), M(iddle);

@@ -284,7 +284,7 @@ TEST(qb_laizesOurletsTest, AnOverlapMovesTheStretchAlongItsNeighbouringEdges) {
        true,
        {pointContour(0, 0),
         pointContour(100, 0),
-        {{105, 0}, kTipeContour, kModeDebutArc},
+        {kTipeContour, kModeDebutArc, 105, 0},
         pointContour(105, 50),
         pointContour(100, 50),
         pointContour(0, 50),

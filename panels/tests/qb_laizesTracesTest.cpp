@@ -55,7 +55,7 @@ void attendreLignes(const t_ImageBase& p, int p_debut, const std::vector<std::ve
   std::vector<t_pointAttendu> points;
   for (const auto& ligne : attendues) {
     for (std::size_t j = 0; j < ligne.size(); ++j) {
-      points.push_back({ligne[j], p_tipe, j + 1 == ligne.size() ? kModeFinLigne : kModeSimple});
+      points.push_back({p_tipe, j + 1 == ligne.size() ? kModeFinLigne : kModeSimple, ligne[j].x, ligne[j].y});
     }
   }
   attendrePoints(p, p_debut, points);

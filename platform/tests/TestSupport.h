@@ -1,12 +1,15 @@
 #pragma once
 // Helpers shared by the test programs of every folder (header only).
 
+#include "platform/Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -122,6 +126,29 @@ inline std::string runUnprivileged(const std::filesystem::path& folder, const st
   ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " (the child process did not end normally)";
   return answer;
+}
+
+// Runs /usr/bin/python3 on a checking script with the file to check and
+// the report the script writes; gives the report's lines, or none with a
+// test failure when python3 cannot start or the script does not end within
+// two minutes.
+inline std::vector<std::string> lignesRapportPython(const std::filesystem::path& script,
+                                                    const std::filesystem::path& fichier,
+                                                    const std::filesystem::path& rapport) {
+  auto enfant = ChildProcess::start("/usr/bin/python3", {script.string(), fichier.string(), rapport.string()});
+  if (!enfant) {
+    ADD_FAILURE() << "python3 could not be started";
+    return {};
+  }
+  if (!enfant->waitFor(std::chrono::seconds(120))) {
+    enfant->terminate(std::chrono::seconds(1));
+    ADD_FAILURE() << "the checking script did not end";
+    return {};
+  }
+  std::vector<std::string> lignes;
+  std::ifstream in(rapport);
+  for (std::string s; std::getline(in, s);) lignes.push_back(s);
+  return lignes;
 }
 
 }  // namespace testsupport
