@@ -24,12 +24,16 @@ bool isSpace(char c) { return isBlank(c) || c == '\r' || c == '\n'; }
 // once, long enough not to spin.
 constexpr std::chrono::milliseconds kPollStep{10};
 
-// Collects an ended child. True when it has ended (or is no longer ours).
-bool collect(pid_t pid, bool block) {
+// Collects an ended child. True when it has ended (or is no longer ours);
+// p_exitCode, when given, gets its exit code when it ended by itself.
+bool collect(pid_t pid, bool block, std::optional<int>* p_exitCode = nullptr) {
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, block ? 0 : WNOHANG);
-    if (r == pid) return true;
+    if (r == pid) {
+      if (p_exitCode != nullptr && WIFEXITED(status)) *p_exitCode = WEXITSTATUS(status);
+      return true;
+    }
     if (r == 0) return false;
     if (errno == EINTR) continue;
     return true;  // ECHILD: someone else collected it
@@ -151,12 +155,14 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
   return ChildProcess(pid);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, 0)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)), exitCode_(std::exchange(other.exitCode_, std::nullopt)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     release();
     pid_ = std::exchange(other.pid_, 0);
+    exitCode_ = std::exchange(other.exitCode_, std::nullopt);
   }
   return *this;
 }
@@ -178,7 +184,7 @@ bool ChildProcess::waitFor(std::chrono::milliseconds timeout) {
   if (ended()) return true;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (collect(pid_, false)) {
+    if (collect(pid_, false, &exitCode_)) {
       pid_ = 0;
       return true;
     }

@@ -44,6 +44,9 @@ class ChildProcess {
   // Waits at most timeout (0: only looks); true once the program has ended.
   bool waitFor(std::chrono::milliseconds timeout);
   bool ended() const { return pid_ <= 0; }
+  // The exit code once waitFor has seen the program end by itself; nothing
+  // while it runs, or when it was killed or collected elsewhere.
+  std::optional<int> exitCode() const { return exitCode_; }
   // Asks the program to end (SIGTERM), kills it when it is still running
   // after `grace`, and collects it.
   void terminate(std::chrono::milliseconds grace);
@@ -53,6 +56,7 @@ class ChildProcess {
   void release() noexcept;
 
   pid_t pid_;  // 0 once the program has ended and been collected
+  std::optional<int> exitCode_;
 };
 
 // The XDG user folder `XDG_<name>_DIR` ("DOCUMENTS", "DESKTOP") from

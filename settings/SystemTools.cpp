@@ -323,14 +323,42 @@ bool SetFileDateTime(const fs::path& fileName, int selector, Clock::time_point d
   return ::futimens(file.get(), times) == 0;
 }
 
-void ShellExecuteAndWait(const std::string& fileName, const std::string& /*parameters*/, bool wait) {
-  if (fileName.empty()) return;
+namespace {
+
+std::optional<ChildProcess> startOpener(const std::string& fileName) {
+  if (fileName.empty()) return std::nullopt;
   // A name starting with "-" would be read as an option of the opener.
   const std::string argument = fileName.front() == '-' ? "./" + fileName : fileName;
-  std::optional<ChildProcess> opener = ChildProcess::start("xdg-open", {argument});
+  return ChildProcess::start("xdg-open", {argument});
+}
+
+}  // namespace
+
+void ShellExecuteAndWait(const std::string& fileName, const std::string& /*parameters*/, bool wait) {
+  std::optional<ChildProcess> opener = startOpener(fileName);
   if (!opener || !wait) return;
   while (!applicationTerminating()) {
     processPendingMessages();
     if (opener->waitFor(kShellPollStep)) return;
+  }
+}
+
+bool ShellOpenFile(const std::string& fileName, std::chrono::milliseconds patience) {
+  std::optional<ChildProcess> opener = startOpener(fileName);
+  if (!opener) return false;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!applicationTerminating() && std::chrono::steady_clock::now() < deadline) {
+    processPendingMessages();
+    if (opener->waitFor(kShellPollStep)) return opener->exitCode().value_or(0) == 0;
+  }
+  return true;
+}
+
+void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    dialogs().showMessage(what + " could not be shown: the file " + file.string() + " does not exist.");
+  } else if (!ShellOpenFile(file.string())) {
+    dialogs().showMessage(what + " could not be shown: no program opened it. The file is " + file.string());
   }
 }

@@ -107,6 +107,6 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   t_Tableur sheet(file->string(), 0, false);
   WriteExcelExportRow(sheet, p_study);
   sheet.save();
-  ShellExecuteAndWait(file->string(), "", false);
+  ShellOpenFileOrSayWhere(*file, "The workbook");
   return true;
 }

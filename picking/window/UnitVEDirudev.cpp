@@ -550,12 +550,16 @@ void TFormVEDirudev::closeEvent(QCloseEvent* p_event) {
       MemoComments->isVisible()) {
     MemoComments->setFocus();
   }
+  bool closing = false;
   try {
-    f_controller->FormClose();
+    closing = f_controller->FormClose();
   } catch (const std::exception& e) {
     // The study could not be saved: stay open rather than lose it.
     dialogs().showMessage(e.what());
+  }
+  if (!closing) {
     p_event->ignore();
+    SyncFromController();
     return;
   }
   f_visibleAtClose = isVisible();
@@ -734,6 +738,11 @@ void TFormVEDirudev::SyncResults() {
       for (int k = 0; k < 3; ++k) {
         item->setBackground(k, back);
         item->setForeground(k, text);
+      }
+      if (row.note) {
+        // A reason is longer than a result's name: it runs across the row.
+        item->setFirstColumnSpanned(true);
+        item->setToolTip(0, qs(row.caption));
       }
     }
   }

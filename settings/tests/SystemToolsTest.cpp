@@ -335,6 +335,45 @@ TEST_F(SystemToolsTest, ShellExecuteAndWaitStopsWaitingWhenTheApplicationTermina
   setApplicationTerminating(false);
 }
 
+// Whether the desktop took the file: what the help and the exports need to
+// say where a file is when nothing could show it.
+TEST_F(SystemToolsTest, ShellOpenFileTellsWhetherAProgramTookTheFile) {
+  const struct {
+    const char* opener;  // the stand-in xdg-open's body; null: none on PATH
+    bool opened;
+  } cases[] = {
+      {"exit 0", true},
+      {"exit 3", false},                // no program for that kind of file
+      {"exit 2", false},                // no such file
+      {"/bin/sleep 3; exit 4", true},   // still at work when we stop waiting
+      {nullptr, false},                 // no opener at all
+  };
+  for (const auto& c : cases) {
+    const fs::path bin = dir / (c.opener != nullptr ? "bin" : "empty");
+    fs::create_directories(bin);
+    if (c.opener != nullptr) writeScript(bin / "xdg-open", c.opener);
+    ScopedEnv path("PATH", bin.string());
+    EXPECT_EQ(ShellOpenFile("manual.pdf", 300ms), c.opened) << (c.opener != nullptr ? c.opener : "(none)");
+  }
+  EXPECT_FALSE(ShellOpenFile("", 300ms));
+}
+
+TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
+  fs::create_directories(dir / "bin");
+  writeScript(dir / "bin" / "xdg-open", "exit 3");
+  ScopedEnv path("PATH", (dir / "bin").string());
+  ScriptedDialogs script;
+  ScopedDialogs installed(script);
+  const fs::path page = dir / "page.html";
+  writeFile(page, "<html></html>");
+  ShellOpenFileOrSayWhere(page, "The HTML export");
+  ShellOpenFileOrSayWhere(dir / "missing.pdf", "The help");
+  ASSERT_EQ(script.calls().size(), 2u);
+  EXPECT_EQ(script.calls()[0].text, "The HTML export could not be shown: no program opened it. The file is " + page.string());
+  EXPECT_EQ(script.calls()[1].text,
+            "The help could not be shown: the file " + (dir / "missing.pdf").string() + " does not exist.");
+}
+
 // --- EcrirePolylignesDXF ------------------------------------------------------
 
 namespace {
