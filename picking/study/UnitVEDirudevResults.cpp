@@ -47,7 +47,7 @@ std::string ProfileUnmeasuredReason(const t_outilMesure& p_profile) {
   const float length2 = produitScalaire2d(chord, chord);
   // Closer than this (in chord lengths) counts as the same place.
   constexpr float kSame = 1e-5f;
-  if (!(length2 > 0.0f)) return "Not measured: its first and last points are at the same place";
+  if (!(length2 > 0.0f)) return "Not measured: both ends at the same place";
   const auto along = [&](int k) { return produitScalaire2d(difference2d(points.GET_element(k), first), chord) / length2; };
   bool samePlace = false;
   bool sameChordPosition = false;
@@ -58,8 +58,8 @@ std::string ProfileUnmeasuredReason(const t_outilMesure& p_profile) {
       else if (std::fabs(along(a) - along(b)) <= kSame) sameChordPosition = true;
     }
   }
-  if (samePlace) return "Not measured: two of its points are at the same place";
-  if (sameChordPosition) return "Not measured: two of its points are at the same position along the chord";
+  if (samePlace) return "Not measured: two points at the same place";
+  if (sameChordPosition) return "Not measured: two points at one chord position";
   return "Not measured: no curve fits its points";
 }
 

@@ -3,11 +3,13 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureFile.h"
 #include "platform/tests/TestSupport.h"
+#include "settings/SystemTools.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -175,6 +177,7 @@ TEST_F(VEDirudevHtmlExportFileTest, APageNoProgramShowsIsNamedToTheUser) {
   ScopedDialogs installed(script);
   t_fullStudy full;
   EXPECT_TRUE(ExportHtml(full.input, dir / "Temp"));
+  for (int k = 0; k < 500 && PollShellOpenings() > 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(script.calls().size(), 1u);
   EXPECT_EQ(script.calls()[0].text, "The HTML export could not be shown: no program opened it. The file is " +
                                         (dir / "Temp" / "exportHtml_tmp.html").string());

@@ -52,9 +52,9 @@ TEST(ResultsRows, AProfileThatCannotBeMeasuredSaysWhy) {
       {{{0, 0}, {50, 10}, {100, 0}}, nullptr},
       {{}, "Not measured: pick at least two points"},
       {{{10, 10}}, "Not measured: pick at least two points"},
-      {{{10, 10}, {50, 30}, {10, 10}}, "Not measured: its first and last points are at the same place"},
-      {{{0, 0}, {50, 10}, {50, 10}, {100, 0}}, "Not measured: two of its points are at the same place"},
-      {{{0, 0}, {50, 10}, {50, 20}, {100, 0}}, "Not measured: two of its points are at the same position along the chord"},
+      {{{10, 10}, {50, 30}, {10, 10}}, "Not measured: both ends at the same place"},
+      {{{0, 0}, {50, 10}, {50, 10}, {100, 0}}, "Not measured: two points at the same place"},
+      {{{0, 0}, {50, 10}, {50, 20}, {100, 0}}, "Not measured: two points at one chord position"},
   };
   for (const auto& c : cases) {
     t_VIZProject study;

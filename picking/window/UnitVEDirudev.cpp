@@ -3,6 +3,7 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "picking/window/UnitRUVazodoParameters.h"
 #include "platform/Dialogs.h"
+#include "settings/SystemTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -123,6 +125,11 @@ TFormVEDirudev::TFormVEDirudev(t_ZovuzareDediroru& p_app, QWidget* p_parent) : Q
     ToolWindowManageVariables->show();
   };
   c.OnShowFiltersToolbox = [this] { ToolWindowFilters->show(); };
+  // The help and the exports hand their file to the desktop without
+  // waiting; an opener that fails is told from here.
+  auto* openings = new QTimer(this);
+  connect(openings, &QTimer::timeout, this, [] { PollShellOpenings(); });
+  openings->start(250);
 
   const t_windowBounds& bounds = c.InitialBounds();
   if (bounds.stored) {

@@ -335,43 +335,49 @@ TEST_F(SystemToolsTest, ShellExecuteAndWaitStopsWaitingWhenTheApplicationTermina
   setApplicationTerminating(false);
 }
 
-// Whether the desktop took the file: what the help and the exports need to
-// say where a file is when nothing could show it.
-TEST_F(SystemToolsTest, ShellOpenFileTellsWhetherAProgramTookTheFile) {
+// Watches the openers until none is left; false after `limit`.
+bool settleOpenings(std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (PollShellOpenings() > 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// When nothing could show a file, the user is told where it is: what the
+// help and the exports need.
+TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
+  ScriptedDialogs script;
+  ScopedDialogs installed(script);
+  const fs::path page = dir / "page.html";
+  writeFile(page, "<html></html>");
+  const std::string noProgram = "The HTML export could not be shown: no program opened it. The file is " + page.string();
   const struct {
     const char* opener;  // the stand-in xdg-open's body; null: none on PATH
-    bool opened;
+    bool told;
   } cases[] = {
-      {"exit 0", true},
-      {"exit 3", false},                // no program for that kind of file
-      {"exit 2", false},                // no such file
-      {"/bin/sleep 3; exit 4", true},   // still at work when we stop waiting
-      {nullptr, false},                 // no opener at all
+      {"exit 0", false},
+      {"exit 3", true},                  // no program for that kind of file
+      {"/bin/sleep 0.3; exit 4", true},  // a slow failure is told too
+      {"/bin/sleep 2; exit 4", false},   // still at work when patience ran out
+      {nullptr, true},                   // no opener at all
   };
   for (const auto& c : cases) {
     const fs::path bin = dir / (c.opener != nullptr ? "bin" : "empty");
     fs::create_directories(bin);
     if (c.opener != nullptr) writeScript(bin / "xdg-open", c.opener);
     ScopedEnv path("PATH", bin.string());
-    EXPECT_EQ(ShellOpenFile("manual.pdf", 300ms), c.opened) << (c.opener != nullptr ? c.opener : "(none)");
+    const std::size_t before = script.calls().size();
+    ShellOpenFileOrSayWhere(page, "The HTML export", 1s);
+    EXPECT_TRUE(settleOpenings()) << (c.opener != nullptr ? c.opener : "(none)");
+    ASSERT_EQ(script.calls().size(), before + (c.told ? 1 : 0)) << (c.opener != nullptr ? c.opener : "(none)");
+    if (c.told) EXPECT_EQ(script.calls().back().text, noProgram);
   }
-  EXPECT_FALSE(ShellOpenFile("", 300ms));
-}
-
-TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
-  fs::create_directories(dir / "bin");
-  writeScript(dir / "bin" / "xdg-open", "exit 3");
-  ScopedEnv path("PATH", (dir / "bin").string());
-  ScriptedDialogs script;
-  ScopedDialogs installed(script);
-  const fs::path page = dir / "page.html";
-  writeFile(page, "<html></html>");
-  ShellOpenFileOrSayWhere(page, "The HTML export");
   ShellOpenFileOrSayWhere(dir / "missing.pdf", "The help");
-  ASSERT_EQ(script.calls().size(), 2u);
-  EXPECT_EQ(script.calls()[0].text, "The HTML export could not be shown: no program opened it. The file is " + page.string());
-  EXPECT_EQ(script.calls()[1].text,
+  EXPECT_EQ(script.calls().back().text,
             "The help could not be shown: the file " + (dir / "missing.pdf").string() + " does not exist.");
+  EXPECT_EQ(PollShellOpenings(), 0);
 }
 
 // --- EcrirePolylignesDXF ------------------------------------------------------
