@@ -44,7 +44,6 @@ int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
 
 // The command: asks for the workbook (cancelled: asks where to make a new
 // one; cancelled again: nothing is done and false is returned), writes the
-// row, saves the workbook and opens it (when no program takes it, a
-// message says where it is). Errors of the workbook propagate as
-// ErreurTableur.
+// row, saves the workbook and opens it. Errors of the workbook propagate
+// as ErreurTableur.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder);
