@@ -20,6 +20,17 @@ TBitmap32::TBitmap32(int width, int height, TColor32 fill) {
   std::fill_n(pixels_.get(), count(), fill);
 }
 
+TBitmap32& TBitmap32::operator=(const TBitmap32& other) {
+  if (pixels_ != nullptr && pixels_ != other.pixels_ && pixels_.use_count() == 1 && count() == other.count()) {
+    std::copy_n(other.pixels_.get(), count(), pixels_.get());
+    width_ = other.width_;
+    height_ = other.height_;
+  } else {
+    assignShared(other);
+  }
+  return *this;
+}
+
 void TBitmap32::unshare() {
   if (!pixels_ || pixels_.use_count() == 1) return;
   std::shared_ptr<TColor32[]> own = std::make_shared_for_overwrite<TColor32[]>(count());

@@ -14,6 +14,12 @@
 // (non-const row, pixels, setPixel) first give the picture pixels of its
 // own. A pointer they return writes into this picture only until it is
 // copied again: write before making copies, as the filters do.
+//
+// Assignment keeps a working picture's memory, as a vector keeps its
+// capacity: a picture that holds its pixels alone, as many as the source
+// has, takes a copy of the source into them (no allocation, so a picture
+// filtered again and again from the same source costs no new memory);
+// otherwise it shares the source's pixels. assignShared always shares.
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +50,13 @@ public:
   // std::length_error beyond kMaxSide or kMaxPixels.
   TBitmap32(int width, int height, TColor32 fill = Color32(0, 0, 0));
   TBitmap32(const TBitmap32&) = default;
-  TBitmap32& operator=(const TBitmap32&) = default;
+  TBitmap32& operator=(const TBitmap32& other);
+  // Becomes a copy of other that shares its pixels, whatever it held.
+  void assignShared(const TBitmap32& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+  }
   // A picture moved from is left empty.
   TBitmap32(TBitmap32&& other) noexcept
       : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),

@@ -178,7 +178,7 @@ void TVEDirudevController::SetPickingMode(bool p_interfacedWithTavoreth, const s
 
 void TVEDirudevController::SetBackgroundFromList(int p_index) {
   if (p_index < 0 || p_index >= static_cast<int>(f_pictureList.size())) return;
-  f_Bitmap = f_pictureList[static_cast<std::size_t>(p_index)];
+  f_Bitmap.assignShared(f_pictureList[static_cast<std::size_t>(p_index)]);
   RefreshDisplay(true);
 }
 
@@ -187,7 +187,7 @@ void TVEDirudevController::SetLogoFromList(int p_index) {
     f_BitmapLogoFond = TBitmap32();
     f_BitmapLogoFondOk = false;
   } else if (p_index < static_cast<int>(f_pictureList.size())) {
-    f_BitmapLogoFond = f_pictureList[static_cast<std::size_t>(p_index)];
+    f_BitmapLogoFond.assignShared(f_pictureList[static_cast<std::size_t>(p_index)]);
     f_BitmapLogoFondOk = true;
   } else {
     return;
@@ -274,7 +274,7 @@ void TVEDirudevController::ShowPicture(const fs::path& p_filename, t_pictureResu
   f_VIZProjectIni.f_BackgroundImageOrientation = orientation;
   // One photograph in memory: the loaded picture, the history's first entry
   // and the editor's background share the shown picture's pixels.
-  f_LoadedBitmap = f_Bitmap;
+  f_LoadedBitmap.assignShared(f_Bitmap);
   ClearHistory();
   PushHistory(f_Bitmap, "Load image: " + p_filename.string());
 }
@@ -481,9 +481,11 @@ void TVEDirudevController::RefreshDisplay(bool p_autoscale) {
   f_editor.ListeElements().vider();
   // The editor's pictures share the window's pixels: handing them over
   // copies nothing, and telling whether they changed compares no pixel.
-  if (!f_editor.LogoFond().sharesPixelsWith(f_BitmapLogoFond)) f_editor.LogoFond() = f_BitmapLogoFond;
+  if (!f_editor.LogoFond().sharesPixelsWith(f_BitmapLogoFond)) {
+    f_editor.LogoFond().assignShared(f_BitmapLogoFond);
+  }
   f_editor.SetUseLogoFond(f_BitmapLogoFondOk && !f_Bitmap.empty());
-  if (!f_editor.BitmapFond().sharesPixelsWith(f_Bitmap)) f_editor.BitmapFond() = f_Bitmap;
+  if (!f_editor.BitmapFond().sharesPixelsWith(f_Bitmap)) f_editor.BitmapFond().assignShared(f_Bitmap);
   f_editor.SetUseBitmapFond(!f_Bitmap.empty());
   f_editor.SetBitmapFond_decX(0.0f);
   f_editor.SetBitmapFond_decY(0.0f);

@@ -438,7 +438,7 @@ void TVEDirudevController::ClearHistory() { f_history.ClearHistory(); }
 
 void TVEDirudevController::ShowHistoryState() {
   if (f_history.Count() == 0) return;
-  f_Bitmap = f_history.Current();
+  f_Bitmap.assignShared(f_history.Current());
   RefreshDisplay(Autoscale());
 }
 

@@ -86,6 +86,32 @@ TEST(Bitmap32Test, CopiesSharePixelsUntilOneOfThemWrites) {
   EXPECT_EQ(std::as_const(moved).pixels().data(), buffer);
 }
 
+// A working picture filtered again and again from one source keeps its own
+// memory; anything else shares the source's pixels.
+TEST(Bitmap32Test, AssignmentWritesIntoPixelsHeldAloneOfTheSameSize) {
+  const TBitmap32 source(4, 3, Color32(1, 2, 3));
+  TBitmap32 work(4, 3);
+  const TColor32* own = std::as_const(work).row(0);
+  work = source;
+  EXPECT_EQ(std::as_const(work).row(0), own) << "no new memory";
+  EXPECT_FALSE(work.sharesPixelsWith(source));
+  EXPECT_EQ(work, source);
+  work.row(0)[0] = Color32(9, 9, 9);  // still its own: no copy first
+  EXPECT_EQ(std::as_const(work).row(0), own);
+  EXPECT_EQ(source.pixel(0, 0), Color32(1, 2, 3));
+
+  TBitmap32 other(5, 3);
+  other = source;  // another pixel count: shared
+  EXPECT_TRUE(other.sharesPixelsWith(source));
+  TBitmap32 held(4, 3);
+  const TBitmap32 holder = held;
+  held = source;  // its pixels are not its alone: shared
+  EXPECT_TRUE(held.sharesPixelsWith(source));
+  EXPECT_EQ(holder.pixel(0, 0), Color32(0, 0, 0));
+  work.assignShared(source);
+  EXPECT_TRUE(work.sharesPixelsWith(source));
+}
+
 TEST(Bitmap32Test, RefusesBadSizesAndOutsidePixels) {
   EXPECT_THROW(TBitmap32(-1, 2), std::invalid_argument);
   EXPECT_THROW(TBitmap32(TBitmap32::kMaxSide + 1, 1), std::length_error);
