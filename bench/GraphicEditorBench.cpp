@@ -39,7 +39,6 @@ void startGui() {
 // The editor as the picking window sets it up, with its scene.
 struct Scene {
   TBitmap32 photo;
-  std::vector<std::unique_ptr<t_liste_vect2>> lists;
   std::unique_ptr<TGraphicEditor32> editor;
 
   Scene() : photo(kPhotoWidth, kPhotoHeight) {
@@ -71,16 +70,16 @@ struct Scene {
     e.SetmaxXmaxY({kPhotoWidth, kPhotoHeight});
     for (int k = 0; k < kProfiles; ++k) {
       const float y0 = 300.0f + 340.0f * k;
-      auto spline = std::make_unique<t_liste_vect2>();
+      auto spline = std::make_shared<t_liste_vect2>();
       for (int i = 0; i < 50; ++i) {
         const float t = i / 49.0f;
         spline->Ajouter({500.0f + 5000.0f * t, y0 + 250.0f * std::sin(3.14159265f * t)});
       }
-      auto picked = std::make_unique<t_liste_vect2>();
+      auto picked = std::make_shared<t_liste_vect2>();
       for (int i = 0; i < 50; i += 7) picked->Ajouter((*spline)[i]);
       t_GraphicElement line = GraphicElementParDefaut;
       line.Tag1 = 2;
-      line.ListePoints = spline.get();
+      line.ListePoints = spline;
       line.DessinerPointControle = false;
       line.TailleCourbe = 1.5f;
       line.CouleurCourbe = 0xFF0000;
@@ -94,15 +93,13 @@ struct Scene {
       e.ListeElements().ajouter(line);
       t_GraphicElement points = GraphicElementParDefaut;
       points.Tag1 = 3;
-      points.ListePoints = picked.get();
+      points.ListePoints = picked;
       points.TaillePoint = 4;
       points.RelierPoints = false;
       points.CouleurPoints = 0x00FFFF;
       points.CouleurDebut = 0xFF0000;
       points.CouleurFin = 0x00FFFF;
       e.ListeElements().ajouter(points);
-      lists.push_back(std::move(spline));
-      lists.push_back(std::move(picked));
     }
     e.Retracer();
   }

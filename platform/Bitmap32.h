@@ -7,11 +7,24 @@
 // lie in memory as B, G, R, A. Row 0 is the top row; rows follow each other
 // without padding, so row y starts at pixel y * width.
 //
-// A value type: copies are deep (width x height words), moves are cheap.
+// A value type whose copies share their pixels until one of them writes
+// (copy on write): a copy costs nothing and behaves as a deep one, so the
+// shown picture, the loaded one, the history's entries and the editor's
+// background can all be one photograph in memory. The writing accessors
+// (non-const row, pixels, setPixel) first give the picture pixels of its
+// own. A pointer they return writes into this picture only until it is
+// copied again: write before making copies, as the filters do.
+//
+// Assignment keeps a working picture's memory, as a vector keeps its
+// capacity: a picture that holds its pixels alone, as many as the source
+// has, takes a copy of the source into them (no allocation, so a picture
+// filtered again and again from the same source costs no new memory);
+// otherwise it shares the source's pixels. assignShared always shares.
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
+#include <utility>
 
 using TColor32 = std::uint32_t;
 
@@ -36,13 +49,31 @@ public:
   // told). Throws std::invalid_argument for a negative side and
   // std::length_error beyond kMaxSide or kMaxPixels.
   TBitmap32(int width, int height, TColor32 fill = Color32(0, 0, 0));
+  TBitmap32(const TBitmap32&) = default;
+  TBitmap32& operator=(const TBitmap32& other);
+  // Becomes a copy of other that shares its pixels, whatever it held.
+  void assignShared(const TBitmap32& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+  }
+  // A picture moved from is left empty.
+  TBitmap32(TBitmap32&& other) noexcept
+      : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)) {}
+  TBitmap32& operator=(TBitmap32&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    return *this;
+  }
 
   int width() const noexcept { return width_; }
   int height() const noexcept { return height_; }
   bool empty() const noexcept { return width_ == 0 || height_ == 0; }
 
   // Row y, width() pixels; unchecked apart from an assert, for inner loops.
-  TColor32* row(int y) noexcept;
+  TColor32* row(int y);
   const TColor32* row(int y) const noexcept;
 
   // Checked access: throws std::out_of_range outside the picture.
@@ -50,13 +81,24 @@ public:
   void setPixel(int x, int y, TColor32 color);
 
   // Every pixel, row after row.
-  std::span<TColor32> pixels() noexcept { return pixels_; }
-  std::span<const TColor32> pixels() const noexcept { return pixels_; }
+  std::span<TColor32> pixels();
+  std::span<const TColor32> pixels() const noexcept { return {pixels_.get(), count()}; }
 
-  friend bool operator==(const TBitmap32&, const TBitmap32&) = default;
+  // True when both hold the very same pixels in memory (a copy not written
+  // to since): then they are equal without looking at a pixel.
+  bool sharesPixelsWith(const TBitmap32& other) const noexcept {
+    return pixels_ == other.pixels_ && width_ == other.width_ && height_ == other.height_;
+  }
+
+  // Same size and pixels.
+  friend bool operator==(const TBitmap32& a, const TBitmap32& b);
 
 private:
+  std::size_t count() const noexcept { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+  // Makes the pixels this picture's own before a write.
+  void unshare();
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<TColor32> pixels_;
+  std::shared_ptr<TColor32[]> pixels_;  // count() words, shared by copies until a write
 };

@@ -75,36 +75,42 @@ T ScriptedDialogs::take(const char* dialog) {
   return answer;
 }
 
+void ScriptedDialogs::record(Call call) {
+  calls_.push_back(std::move(call));
+  if (whileAsking) whileAsking(calls_.back());
+}
+
 void ScriptedDialogs::showMessage(const std::string& text) {
-  calls_.push_back(Call{Kind::Message, text, {}, {}, {}, {}});
+  record(Call{Kind::Message, text, {}, {}, {}, {}});
 }
 
 ModalResult ScriptedDialogs::messageDialog(const MessageDialogRequest& request) {
-  calls_.push_back(Call{Kind::MessageDialog, {}, request, {}, {}, {}});
+  record(Call{Kind::MessageDialog, {}, request, {}, {}, {}});
   const ModalResult answer = take<ModalResult>("message dialog");
-  const bool offered = std::any_of(request.buttons.begin(), request.buttons.end(),
+  const bool offered = answer == ModalResult::Cancel ||
+                       std::any_of(request.buttons.begin(), request.buttons.end(),
                                    [answer](MsgDlgBtn b) { return modalResultOf(b) == answer; });
   if (!offered) throw std::logic_error("The scripted answer is none of the dialog's buttons");
   return answer;
 }
 
 std::optional<std::string> ScriptedDialogs::inputQuery(const InputRequest& request) {
-  calls_.push_back(Call{Kind::Input, {}, {}, request, {}, {}});
+  record(Call{Kind::Input, {}, {}, request, {}, {}});
   return take<InputAnswer>("input box").text;
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::openFile(const FileDialogRequest& request) {
-  calls_.push_back(Call{Kind::OpenFile, {}, {}, {}, request, {}});
+  record(Call{Kind::OpenFile, {}, {}, {}, request, {}});
   return take<FileAnswer>("open dialog").file;
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::saveFile(const FileDialogRequest& request) {
-  calls_.push_back(Call{Kind::SaveFile, {}, {}, {}, request, {}});
+  record(Call{Kind::SaveFile, {}, {}, {}, request, {}});
   return take<FileAnswer>("save dialog").file;
 }
 
 std::optional<std::uint32_t> ScriptedDialogs::chooseColor(const ColorRequest& request) {
-  calls_.push_back(Call{Kind::Color, {}, {}, {}, {}, request});
+  record(Call{Kind::Color, {}, {}, {}, {}, request});
   return take<ColorAnswer>("colour dialog").color;
 }
 

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -57,6 +59,9 @@ struct InputRequest {
   std::string caption;
   std::string prompt;
   std::string value;  // the text the box starts with
+  // When set, the box takes a whole number within [first, second] (a spin
+  // box in a toolkit that has one); its text is that number.
+  std::optional<std::pair<int, int>> wholeNumberRange = std::nullopt;
 };
 
 // An open or save file dialog.
@@ -82,6 +87,9 @@ class Dialogs {
 
   // A text with an OK button; returns when the user closes it.
   virtual void showMessage(const std::string& text) = 0;
+  // The button pressed. Escape and the dialog's close button answer Cancel
+  // whatever buttons it has: dismissing a question never picks one of its
+  // choices.
   virtual ModalResult messageDialog(const MessageDialogRequest& request) = 0;
   // The text entered, or nothing when the user cancelled.
   virtual std::optional<std::string> inputQuery(const InputRequest& request) = 0;
@@ -117,9 +125,11 @@ class ScopedDialogs {
 
 // Test double: answers each dialog with the next scripted answer and keeps
 // every request in order. A dialog without a matching next answer, or a
-// message answer that is none of the dialog's buttons, throws
-// std::logic_error, so a test never passes on an answer it did not script.
-// showMessage needs no answer.
+// message answer that is none of the dialog's buttons (Cancel, the answer
+// of Escape, goes with every message dialog), throws std::logic_error, so a
+// test never passes on an answer it did not script. showMessage needs no
+// answer. whileAsking, when set, runs while each dialog is open, before it
+// answers: what the program does meanwhile (a redraw) can be forced there.
 class ScriptedDialogs final : public Dialogs {
  public:
   enum class Kind { Message, MessageDialog, Input, OpenFile, SaveFile, Color };
@@ -139,6 +149,7 @@ class ScriptedDialogs final : public Dialogs {
   void answerColor(std::optional<std::uint32_t> answer);
 
   const std::vector<Call>& calls() const { return calls_; }
+  std::function<void(const Call&)> whileAsking;
   // Scripted answers no dialog has taken yet.
   std::size_t pendingAnswers() const { return answers_.size(); }
 
@@ -157,6 +168,7 @@ class ScriptedDialogs final : public Dialogs {
 
   template <class T>
   T take(const char* dialog);
+  void record(Call call);
 
   std::deque<Answer> answers_;
   std::vector<Call> calls_;

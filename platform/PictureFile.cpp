@@ -68,7 +68,8 @@ void onJpegOutput(j_common_ptr) {}
 int exifOrientation(const std::uint8_t* data, unsigned int size) {
   ExifData* exif = exif_data_new();
   if (exif == nullptr) return -1;
-  // Following the specification would add default tags; we want what is there.
+  // The library's option of following the EXIF standard strictly would add
+  // default tags; we want what is there.
   exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_load_data(exif, data, size);
   int orientation = -1;

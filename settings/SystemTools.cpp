@@ -310,14 +310,79 @@ bool SetFileDateTime(const fs::path& fileName, int selector, Clock::time_point d
   return ::futimens(file.get(), times) == 0;
 }
 
-void ShellExecuteAndWait(const std::string& fileName, const std::string& /*parameters*/, bool wait) {
-  if (fileName.empty()) return;
+namespace {
+
+std::optional<ChildProcess> startOpener(const std::string& fileName) {
+  if (fileName.empty()) return std::nullopt;
   // A name starting with "-" would be read as an option of the opener.
   const std::string argument = fileName.front() == '-' ? "./" + fileName : fileName;
-  std::optional<ChildProcess> opener = ChildProcess::start("xdg-open", {argument});
+  return ChildProcess::start("xdg-open", {argument});
+}
+
+}  // namespace
+
+void ShellExecuteAndWait(const std::string& fileName, const std::string& /*parameters*/, bool wait) {
+  std::optional<ChildProcess> opener = startOpener(fileName);
   if (!opener || !wait) return;
   while (!applicationTerminating()) {
     processPendingMessages();
     if (opener->waitFor(kShellPollStep)) return;
   }
+}
+
+namespace {
+
+// An opener started by ShellOpenFileOrSayWhere, watched until it ends or
+// its patience runs out.
+struct t_watchedOpening {
+  ChildProcess opener;
+  std::filesystem::path file;
+  std::string what;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+std::vector<t_watchedOpening>& watchedOpenings() {
+  static std::vector<t_watchedOpening> openings;
+  return openings;
+}
+
+std::string noProgramText(const std::filesystem::path& file, const std::string& what) {
+  return what + " could not be shown: no program opened it. The file is " + file.string();
+}
+
+}  // namespace
+
+void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
+                             std::chrono::milliseconds patience) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    dialogs().showMessage(what + " could not be shown: the file " + file.string() + " does not exist.");
+    return;
+  }
+  std::optional<ChildProcess> opener = startOpener(file.string());
+  if (!opener) {
+    dialogs().showMessage(noProgramText(file, what));
+    return;
+  }
+  watchedOpenings().push_back({std::move(*opener), file, what, std::chrono::steady_clock::now() + patience});
+}
+
+int PollShellOpenings() {
+  std::vector<t_watchedOpening>& openings = watchedOpenings();
+  std::vector<std::string> failures;
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = openings.begin(); it != openings.end();) {
+    if (it->opener.waitFor(std::chrono::milliseconds(0))) {
+      if (it->opener.exitCode().value_or(0) != 0) failures.push_back(noProgramText(it->file, it->what));
+      it = openings.erase(it);
+    } else if (now >= it->deadline) {
+      it = openings.erase(it);  // still at work: a program holds the file
+    } else {
+      ++it;
+    }
+  }
+  const int left = static_cast<int>(openings.size());
+  // The list is settled before a message runs the window's events again.
+  for (const std::string& failure : failures) dialogs().showMessage(failure);
+  return left;
 }

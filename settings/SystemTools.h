@@ -114,3 +114,17 @@ bool SetFileDateTime(const std::filesystem::path& fileName, int selector,
 // ignored: the opener takes none. With wait, pumps messages until the opener
 // ends or the application is terminating.
 void ShellExecuteAndWait(const std::string& fileName, const std::string& parameters, bool wait);
+
+// Opens the file with the desktop's usual program without waiting, and
+// makes sure a failure is told: a missing file or no opener at all is said
+// at once (through the installed dialogs); an opener that ends in failure
+// within `patience` (no program for that kind of file) is said by the next
+// PollShellOpenings after it ended. Each message says where the file is.
+// `what` names the file for the user, as "The help".
+void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
+                             std::chrono::milliseconds patience = std::chrono::seconds(30));
+
+// Looks at the openers started above: says which failed, forgets those that
+// ended well or still work past their patience (a program holds the file).
+// The program calls it from a timer. Returns how many are still watched.
+int PollShellOpenings();

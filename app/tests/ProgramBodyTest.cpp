@@ -5,6 +5,7 @@
 #include "platform/tests/TestSupport.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,21 @@ TEST_F(ProgramBodyTest, OpensThePictureNamedOnTheCommandLine) {
   EXPECT_EQ(seen.pictureWidth, 12);
   EXPECT_EQ(seen.caption, "Tavoreth-Vision - BrannvikSailsFR - v1.0 / " + picture.string());
 
-  // A name of no file is ignored.
+  // A name of no file opens nothing, and says so rather than showing an
+  // empty window.
   seen = {};
+  QStringList messages;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&messages] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages.push_back(box->text());
+      box->close();
+    }
+  });
+  watcher.start(20);
   EXPECT_EQ(runAndClose({(dir / "missing.jpg").string()}, seen), 0);
+  watcher.stop();
   EXPECT_TRUE(seen.imageFile.empty());
+  EXPECT_EQ(messages, QStringList{QString::fromStdString("Error during file loading\n" + (dir / "missing.jpg").string() +
+                                                         ": there is no such file")});
 }

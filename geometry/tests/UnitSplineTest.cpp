@@ -125,8 +125,12 @@ TEST(SpolaireAjustement, EmptyFitEmptiesTheSpline) {
 
 TEST(SpolaireAjustement, TemporaryPoleWaitsForTheNextComputation) {
   T_Spolaire s = ajuste({{0, 0}, {5, 1}, {10, 0}});
-  EXPECT_NEAR(s.Creux_a(0.25f), s.Creux_a(0.25f), 0.0f);
   const float avant = s.Creux_a(0.25f);
+  // The symmetric profile is as deep at a quarter as at three quarters, and
+  // there far from the temporary pole's depth: reaching it below is the pole's doing.
+  EXPECT_NEAR(avant, s.Creux_a(0.75f), 1e-6f);
+  EXPECT_GT(avant, 0.05f);
+  EXPECT_LT(avant, 0.1f);
   s.AjoutPoleTemporaire({0.25f, 0.3f});
   EXPECT_EQ(s.nbPoles(), 4);
   EXPECT_EQ(s.Creux_a(0.25f), avant);

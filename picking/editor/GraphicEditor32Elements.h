@@ -3,10 +3,13 @@
 // the selection that hit testing returns, and the two lists that hold them.
 //
 // An element is a plain value record. Its geometry (point list, spline,
-// curve, picture) is referenced, never owned: the owner keeps those objects
-// alive while the element is in an editor's list, and the editor never
-// changes them. Positions are world coordinates (y up) unless the element
-// says UseCanvasCoordinates (pixels, y down).
+// curve, picture) is held read-only and shared: an element, and every copy
+// of it, keeps what it shows alive, so no redraw can read geometry that its
+// owner has since freed or replaced. Owners hand over a copy of their
+// geometry (a picture's copy shares its pixels) or geometry made for the
+// element; what the owner changes afterwards shows at the next rebuild of
+// the list. Positions are world coordinates (y up) unless the element says
+// UseCanvasCoordinates (pixels, y down).
 //
 // Colours are the platform's TColor: 0x00BBGGRR for RGB, or a system-colour
 // code (bit 31 set, the system colour index in the low byte).
@@ -86,15 +89,15 @@ struct t_GraphicElement {
   t_FormePoint FormePoint = t_FormePoint::FP_Rond;
   bool CourbeAdim = true;
   bool UtilisePourCadrage = true;     // counts for automatic framing
-  t_courbe* Courbe = nullptr;         // not owned
-  t_Spline* Spline = nullptr;         // not owned
-  t_liste_vect2* ListePoints = nullptr;    // not owned
-  t_liste_vect3* ListePoints3d = nullptr;  // not owned; carried for the owner
+  std::shared_ptr<const t_courbe> Courbe;
+  std::shared_ptr<const t_Spline> Spline;
+  std::shared_ptr<const t_liste_vect2> ListePoints;
+  std::shared_ptr<const t_liste_vect3> ListePoints3d;  // carried for the owner
   int Tag1 = -1;                      // owner's kind code
   int Tag2 = -1;                      // owner's index
   bool UseCanvasCoordinates = false;  // positions are canvas pixels
   bool TailleCourbeReel = false;      // TailleCourbe in world units
-  TBitmap32* Bitmap32 = nullptr;      // not owned
+  std::shared_ptr<const TBitmap32> Bitmap32;
   float BitmapScale = 1.0f;           // world units per picture pixel
   float BitmapRotation = 0.0f;        // degrees, clockwise on the canvas
   float BitmapPosX = 0.0f;            // lower-left corner (centre of an icon)

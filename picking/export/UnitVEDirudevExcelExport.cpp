@@ -112,7 +112,7 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
                             file->string() + " matches a value of the study.";
     if (!existed) {
       sheet.save();
-      ShellExecuteAndWait(file->string(), "", false);
+      ShellOpenFileOrSayWhere(*file, "The workbook");
     }
     dialogs().showMessage(why);
     return false;
@@ -128,7 +128,7 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
     if (dialogs().messageDialog(question) != ModalResult::Yes) return false;
   }
   sheet.save();
-  ShellExecuteAndWait(file->string(), "", false);
+  ShellOpenFileOrSayWhere(*file, "The workbook");
   return true;
 }
 

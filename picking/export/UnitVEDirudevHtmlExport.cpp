@@ -168,6 +168,6 @@ fs::path WriteHtmlExport(const t_htmlExportInput& p_input, const fs::path& p_fol
 
 bool ExportHtml(const t_htmlExportInput& p_input, const fs::path& p_folder) {
   const fs::path page = WriteHtmlExport(p_input, p_folder);
-  ShellExecuteAndWait(page.string(), "", false);
+  ShellOpenFileOrSayWhere(page, "The HTML export");
   return true;
 }

@@ -63,7 +63,7 @@ std::vector<std::string> HtmlExportLines(const t_htmlExportInput& p_input);
 // cannot be written.
 std::filesystem::path WriteHtmlExport(const t_htmlExportInput& p_input, const std::filesystem::path& p_folder);
 
-// WriteHtmlExport, then opens the page with the desktop's usual program
-// without waiting; true. Throws as WriteHtmlExport; the page is then not
-// opened.
+// WriteHtmlExport, then opens the page with the desktop's usual program;
+// when no program takes it, a message says where the page is. True. Throws
+// as WriteHtmlExport; the page is then not opened.
 bool ExportHtml(const t_htmlExportInput& p_input, const std::filesystem::path& p_folder);

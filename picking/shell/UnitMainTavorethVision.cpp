@@ -1,5 +1,6 @@
 #include "picking/shell/UnitMainTavorethVision.h"
 
+#include "picking/study/UnitVEDirudevFile.h"
 #include "platform/Dialogs.h"
 #include "settings/SystemTools.h"
 
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -74,15 +76,22 @@ TFormTavorethVision::~TFormTavorethVision() {
 
 void TFormTavorethVision::Initialise(const std::vector<std::string>& p_arguments,
                                      const std::function<bool(const std::filesystem::path&)>& p_loadImage) {
+  if (p_arguments.empty() || p_arguments.front().empty() || !p_loadImage) return;
   const std::optional<std::filesystem::path> picture = CommandLinePicture(p_arguments);
-  if (!picture || !p_loadImage) return;
-  bool loaded = false;
-  try {
-    loaded = p_loadImage(*picture);
-  } catch (const std::exception&) {
-    loaded = false;
+  if (!picture) {
+    // Said rather than ignored: a window without the picture asked for
+    // looks like a program that failed silently.
+    dialogs().showMessage(FileLoadErrorText(p_arguments.front(), "there is no such file"));
+    return;
   }
-  if (!loaded) dialogs().showMessage("Error during file loading");
+  std::string failure;
+  try {
+    if (!p_loadImage(*picture)) failure = FileLoadErrorText(*picture, "the picture was not opened");
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    failure = what.starts_with(kStudyLoadErrorMessage) ? what : FileLoadErrorText(*picture, what);
+  }
+  if (!failure.empty()) dialogs().showMessage(failure);
 }
 
 void TFormTavorethVision::LaunchTracer() {

@@ -72,8 +72,9 @@ class TFormTavorethVision : public QWidget {
 
   // Opens the picture named by the first command-line argument (the
   // program's name not included) through p_loadImage when it names an
-  // existing file; a load that returns false or throws shows "Error during
-  // file loading" through the installed dialogs.
+  // existing file. A name of no file, and a load that returns false or
+  // throws, show "Error during file loading" with the file and the reason
+  // (the exception's text) through the installed dialogs.
   void Initialise(const std::vector<std::string>& p_arguments,
                   const std::function<bool(const std::filesystem::path&)>& p_loadImage);
   // Starts the version check; its answer arrives later through

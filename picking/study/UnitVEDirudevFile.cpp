@@ -110,6 +110,10 @@ std::size_t suivant(std::size_t i, std::size_t n) { return n == 0 ? 0 : (i + 1) 
 
 }  // namespace
 
+std::string FileLoadErrorText(const fs::path& p_file, std::string_view p_reason) {
+  return std::string(kStudyLoadErrorMessage) + "\n" + p_file.string() + ": " + std::string(p_reason);
+}
+
 t_studyLoadResult t_studyLoadResult::echec(std::string p_detail) {
   t_studyLoadResult r;
   r.ok = false;
@@ -332,13 +336,27 @@ class Lecteur {
   int pos_;
 };
 
-// A real as millionths, rounded halves to even. Throws std::invalid_argument
-// for a value that has no such form.
+// Study values are written as whole millionths in 64-bit integers: the
+// largest magnitude a value may have, with room to spare.
+constexpr double kStudyValueLimit = 9.2e12;
+
+// A value as the shortest text that reads back as it ("2e+13", "0.25").
+template <class Reel>
+std::string texteValeur(Reel p_value) {
+  std::array<char, 32> tampon{};
+  const auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), p_value);
+  return ec == std::errc() ? std::string(tampon.data(), fin) : std::string("?");
+}
+
+// A real as millionths, rounded halves to even. Throws std::invalid_argument,
+// naming the value, for a value that has no such form.
 std::string texteMillioniemes(float v) {
-  const long double x = static_cast<long double>(v) * 1000000.0L;
-  if (!std::isfinite(x) || std::fabs(x) >= 9.2e18L) {
-    throw std::invalid_argument("a study value is not a finite number within the file's range");
+  if (!std::isfinite(v) || std::fabs(v) >= kStudyValueLimit) {
+    throw std::invalid_argument("A study cannot hold the value " + texteValeur(v) +
+                                ": its values are kept as millionths in 64-bit integers, at most " +
+                                texteValeur(kStudyValueLimit) + " in size.");
   }
+  const long double x = static_cast<long double>(v) * 1000000.0L;
   // TextTools has no 64-bit integer form; to_chars is locale-free too.
   const auto n = static_cast<std::int64_t>(std::nearbyint(x));
   std::array<char, 24> tampon{};
@@ -389,11 +407,7 @@ void chargerImage(t_LayerBitmap& c) {
   if (c.f_orientation < 0 && IsJpegFileName(c.f_filename) && image.orientation >= 0) {
     c.f_orientation = image.orientation;
   }
-  if (c.f_orientation == 3 || c.f_orientation == 6 || c.f_orientation == 8) {
-    c.f_Bitmap32 = TurnByOrientation(image.bitmap, c.f_orientation);
-  } else {
-    c.f_Bitmap32 = std::move(image.bitmap);
-  }
+  c.f_Bitmap32 = TurnByOrientation(image.bitmap, c.f_orientation);
 }
 
 // Runs a reader over a copy of p_pos; p_pos moves on only when it succeeds.

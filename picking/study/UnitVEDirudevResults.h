@@ -16,21 +16,29 @@
 #include <vector>
 
 // One row of the results list. A title row names a tool or a profile and
-// has no value; each result row below it holds one valid result.
+// has no value; each result row below it holds one valid result; a note
+// row says why a profile has none.
 struct t_resultRow {
-  std::string caption;   // title: the item's name (GetNomOutil); result: the result's name
-  std::string value;     // "%0.2f", a space and the unit; empty on a title row
-  std::string exportAs;  // the result's export name; empty on a title row
+  std::string caption;   // title: the item's name (GetNomOutil); result: the result's name; note: the reason
+  std::string value;     // "%0.2f", a space and the unit; empty on title and note rows
+  std::string exportAs;  // the result's export name; empty on title and note rows
   bool title = false;
   bool profile = false;  // the row's item is a profile, else a measuring tool
   int index = -1;        // the item's index in its list
+  bool note = false;     // the row explains why the profile has no results
   bool operator==(const t_resultRow&) const = default;
 };
 
 // For each measuring tool in order, then each profile in order: a title
-// row, then one row per result whose valid flag is set. Results are taken
-// as they stand (the caller recomputes the study first).
+// row, then one row per result whose valid flag is set; a profile without
+// any valid result gets instead a note row with the reason. Results are
+// taken as they stand (the caller recomputes the study first).
 std::vector<t_resultRow> BuildResultsRows(const t_VIZProject& p_study);
+
+// Why a profile lists no result, judged from its picked points (fewer than
+// two, ends at the same place, two points at the same place or at the same
+// position along the chord); empty when it lists results.
+std::string ProfileUnmeasuredReason(const t_outilMesure& p_profile);
 
 // Equality and order of texts without regard to case: platform/TextCase.h.
 

@@ -74,29 +74,29 @@ class GraphicEditor32DrawTest : public ::testing::Test {
     ed->SetUseBitmapFond(true);
   }
 
-  t_liste_vect2& liste(std::initializer_list<t_vect2> pts) {
-    listes.push_back(std::make_unique<t_liste_vect2>());
-    for (const t_vect2& p : pts) listes.back()->Ajouter(p);
-    return *listes.back();
+  static std::shared_ptr<const t_liste_vect2> liste(std::initializer_list<t_vect2> pts) {
+    t_liste_vect2 l;
+    for (const t_vect2& p : pts) l.Ajouter(p);
+    return copieMontree(l);
   }
 
   // A profile as the picking window shows it: its line, then its points.
   void profil(std::initializer_list<t_vect2> pts, TColor couleur, const std::string& titre) {
-    t_liste_vect2& l = liste(pts);
+    const std::shared_ptr<const t_liste_vect2> l = liste(pts);
     t_GraphicElement ligne = GraphicElementParDefaut;
     ligne.Tag1 = 2;
-    ligne.ListePoints = &l;
+    ligne.ListePoints = l;
     ligne.DessinerPointControle = false;
     ligne.TailleCourbe = 1.5f;
     ligne.CouleurCourbe = couleur;
     ligne.DessinerTitre = true;
     ligne.Titre = titre;
     ligne.TailleTitre = 12;
-    ligne.PosTitre = l[0];
+    ligne.PosTitre = (*l)[0];
     ed->ListeElements().ajouter(ligne);
     t_GraphicElement points = GraphicElementParDefaut;
     points.Tag1 = 3;
-    points.ListePoints = &l;
+    points.ListePoints = l;
     points.TaillePoint = 4;
     points.RelierPoints = false;
     points.CouleurPoints = kJaune;
@@ -112,7 +112,6 @@ class GraphicEditor32DrawTest : public ::testing::Test {
   }
 
   std::unique_ptr<TGraphicEditor32> ed;
-  std::vector<std::unique_ptr<t_liste_vect2>> listes;
 };
 
 TEST_F(GraphicEditor32DrawTest, SceneOfAPictureTwoProfilesAndAMeasuringTool) {
@@ -123,7 +122,7 @@ TEST_F(GraphicEditor32DrawTest, SceneOfAPictureTwoProfilesAndAMeasuringTool) {
   // 10 units under the reference.
   t_GraphicElement reference = GraphicElementParDefaut;
   reference.Tag1 = 6;
-  reference.ListePoints = &liste({{20, 30}, {120, 30}});
+  reference.ListePoints = liste({{20, 30}, {120, 30}});
   reference.CouleurCourbe = kBleu;
   ed->ListeElements().ajouter(reference);
   t_GraphicCotation cote = GraphicCotationParDefaut;
@@ -161,7 +160,7 @@ TEST_F(GraphicEditor32DrawTest, ElementsNotDrawnLeaveNoTraceNotEvenTheirTitle) {
   ed->Retracer();
   const TBitmap32 vide = ed->Bitmap();
   t_GraphicElement e = GraphicElementParDefaut;
-  e.ListePoints = &liste({{10, 10}, {100, 100}});
+  e.ListePoints = liste({{10, 10}, {100, 100}});
   e.CouleurCourbe = kRouge;
   e.DessinerTitre = true;
   e.Titre = "hidden";
@@ -179,7 +178,7 @@ TEST_F(GraphicEditor32DrawTest, ElementsNotDrawnLeaveNoTraceNotEvenTheirTitle) {
 TEST_F(GraphicEditor32DrawTest, QuickDrawKeepsEveryNthPointAndTheEnds) {
   t_GraphicElement e = GraphicElementParDefaut;
   // A spike up to point 1, which a step of 3 leaves out.
-  e.ListePoints = &liste({{10, 50}, {10, 80}, {10, 50}, {30, 50}, {40, 50}, {50, 50}, {60, 50}});
+  e.ListePoints = liste({{10, 50}, {10, 80}, {10, 50}, {30, 50}, {40, 50}, {50, 50}, {60, 50}});
   e.DessinerPointControle = false;
   e.CouleurCourbe = kRouge;
   e.QuickDraw = 3;
@@ -195,7 +194,7 @@ TEST_F(GraphicEditor32DrawTest, QuickDrawKeepsEveryNthPointAndTheEnds) {
 
 TEST_F(GraphicEditor32DrawTest, FillOpacityIsClampedAndLinesTakeTheirOpacity) {
   t_GraphicElement e = GraphicElementParDefaut;
-  e.ListePoints = &liste({{10, 10}, {60, 10}, {60, 60}, {10, 60}});
+  e.ListePoints = liste({{10, 10}, {60, 10}, {60, 60}, {10, 60}});
   e.Remplir = true;
   e.CouleurRemplissage = kBleu;
   e.DessinerPointControle = false;
@@ -220,7 +219,7 @@ TEST_F(GraphicEditor32DrawTest, FillOpacityIsClampedAndLinesTakeTheirOpacity) {
 
 TEST_F(GraphicEditor32DrawTest, ASinglePointDrawsOnlyItsStartMarker) {
   t_GraphicElement e = GraphicElementParDefaut;
-  e.ListePoints = &liste({{50, 50}});
+  e.ListePoints = liste({{50, 50}});
   e.CouleurCourbe = kRouge;
   e.TaillePoint = 5;
   ed->ListeElements().ajouter(e);
@@ -237,7 +236,7 @@ TEST_F(GraphicEditor32DrawTest, LayerPicturesBlendAndShowTheirSelection) {
   photographie();
   TBitmap32 calque(20, 10, Color32(0, 0, 255));
   t_GraphicElement e = GraphicElementParDefaut;
-  e.Bitmap32 = &calque;
+  e.Bitmap32 = copieMontree(calque);
   e.BitmapPosX = 40;
   e.BitmapPosY = 40;
   e.BitmapScale = 2;
@@ -265,10 +264,10 @@ TEST_F(GraphicEditor32DrawTest, TheLogoIsTiledOverTheWholeCanvas) {
 
 TEST_F(GraphicEditor32DrawTest, SplinesAreDrawnThroughTheirPoles) {
   T_Spolaire spline;
-  spline.RemplirAvec(liste({{20, 50}, {60, 70}, {100, 50}}));
+  spline.RemplirAvec(*liste({{20, 50}, {60, 70}, {100, 50}}));
   ASSERT_TRUE(spline.EstOk());
   t_GraphicElement e = GraphicElementParDefaut;
-  e.Spline = &spline;
+  e.Spline = copieMontree(spline);
   e.CouleurCourbe = kRouge;
   e.DessinerPointControle = false;
   ed->ListeElements().ajouter(e);
@@ -288,7 +287,7 @@ TEST_F(GraphicEditor32DrawTest, CurvesAreDrawnInTheirPlaneOrNonDimensionalAndAsD
   t_courbe_parabolik courbe({20, 50, 0}, {180, 50, 0}, {0, 160, 0});
   courbe.set_vapo(0.1f, 0.5f);
   t_GraphicElement e = GraphicElementParDefaut;
-  e.Courbe = &courbe;
+  e.Courbe = copieMontree(courbe);
   e.CourbeAdim = false;
   e.CouleurCourbe = kRouge;
   e.TailleCourbe = 1.5f;
@@ -325,7 +324,7 @@ TEST_F(GraphicEditor32DrawTest, BezierHandlesGetMarkersAndLinesToTheirNode) {
   courbe.diviser(0.5f);
   courbe.Depl_PointControle_adim(10, {0.5f, 0.2f});
   t_GraphicElement e = GraphicElementParDefaut;
-  e.Courbe = &courbe;
+  e.Courbe = copieMontree(courbe);
   e.CourbeAdim = false;
   e.CouleurCourbe = kRouge;
   e.CouleurPoints = kJaune;
@@ -343,6 +342,7 @@ TEST_F(GraphicEditor32DrawTest, BezierHandlesGetMarkersAndLinesToTheirNode) {
   EXPECT_TRUE(couleurProche(pixelMonde((noeud.x + poignee.x) / 2, (noeud.y + poignee.y) / 2), opaque(kVert), 80));
   // A polyline shows its nodes only.
   courbe.SetIsPolyline(true);
+  ed->ListeElements().Items(0).Courbe = copieMontree(courbe);
   courbe.Posi_PointControle(12, poignee);
   ed->Retracer();
   EXPECT_EQ(pixelMonde(poignee.x, poignee.y), kFondBlanc);
@@ -387,7 +387,7 @@ TEST_F(GraphicEditor32DrawTest, PolarGridAndRelativeSplinesAreDrawn) {
   ed->SetPolaire(true);
   ed->SetFixedRanges(false);
   t_GraphicElement e = GraphicElementParDefaut;
-  e.ListePoints = &liste({{0, 1}, {90, 1}, {180, 1}});
+  e.ListePoints = liste({{0, 1}, {90, 1}, {180, 1}});
   e.CouleurCourbe = kRouge;
   ed->ListeElements().ajouter(e);
   ed->Retracer();
@@ -398,10 +398,10 @@ TEST_F(GraphicEditor32DrawTest, PolarGridAndRelativeSplinesAreDrawn) {
   ed->SetPolaire(false);
   ed->SetRepereRelatif(true);
   T_Spolaire spline;
-  spline.RemplirAvec(liste({{20, 50}, {60, 80}, {100, 50}}));
+  spline.RemplirAvec(*liste({{20, 50}, {60, 80}, {100, 50}}));
   ed->ListeElements().vider();
   e = GraphicElementParDefaut;
-  e.Spline = &spline;
+  e.Spline = copieMontree(spline);
   e.CouleurCourbe = kRouge;
   ed->ListeElements().ajouter(e);
   ed->Retracer();

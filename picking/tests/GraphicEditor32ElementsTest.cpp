@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 TEST(GraphicEditor32ElementsTest, DefaultRecordsHoldTheDocumentedValues) {
@@ -43,12 +44,16 @@ TEST(GraphicEditor32ElementsTest, DefaultRecordsHoldTheDocumentedValues) {
   EXPECT_EQ(s.ptrGraphicElement, nullptr);
 }
 
-TEST(GraphicEditor32ElementsTest, ElementListOwnsRecordsButNotTheirGeometry) {
-  t_liste_vect2 points;
-  points.Ajouter(creerVect2(1, 2));
+// The records are the list's; the geometry they show lives as long as the
+// last record (or copy of one) that shows it, whatever its first owner does.
+TEST(GraphicEditor32ElementsTest, ElementListOwnsRecordsAndTheyKeepTheirGeometryAlive) {
+  auto points = std::make_shared<t_liste_vect2>();
+  points->Ajouter(creerVect2(1, 2));
+  const std::weak_ptr<const t_liste_vect2> shown = points;
   t_liste_GraphicElement liste;
   t_GraphicElement e = GraphicElementParDefaut;
-  e.ListePoints = &points;
+  e.ListePoints = points;
+  points.reset();  // the owner replaced its geometry
   e.Titre = "profile";
   EXPECT_EQ(liste.ajouter(e), 0);
   EXPECT_EQ(liste.ajouter(e), 1);
@@ -64,13 +69,17 @@ TEST(GraphicEditor32ElementsTest, ElementListOwnsRecordsButNotTheirGeometry) {
   liste.ajouter(e);
   EXPECT_EQ(propre, &liste.Items(1)) << "records keep their address while the list grows";
 
+  e = GraphicElementParDefaut;
+  copie = GraphicElementParDefaut;
   liste.supprimer(0);
   EXPECT_EQ(liste.Count(), 2);
   EXPECT_EQ(liste.GET_element(0).Tag2, 7);
+  ASSERT_FALSE(shown.expired()) << "still shown by the other records";
+  EXPECT_EQ(liste.GET_element(0).ListePoints->GET_element(0).y, 2.0f);
   liste.vider();
   liste.vider();
   EXPECT_EQ(liste.Count(), 0);
-  EXPECT_EQ(points.Count(), 1) << "the referenced point list stays usable";
+  EXPECT_TRUE(shown.expired()) << "freed with the last record that showed it";
 
   EXPECT_THROW(liste.GET_element(0), std::out_of_range);
   EXPECT_THROW(liste.supprimer(-1), std::out_of_range);

@@ -40,10 +40,9 @@ class GraphicEditor32HitTest : public ::testing::Test {
     return e;
   }
   t_GraphicElement& image(float x, float y) {
-    bitmaps.push_back(std::make_unique<TBitmap32>(20, 20));
     t_GraphicElement e = GraphicElementParDefaut;
     e.UseCanvasCoordinates = true;
-    e.Bitmap32 = bitmaps.back().get();
+    e.Bitmap32 = copieMontree(TBitmap32(20, 20));
     e.BitmapPosX = x;
     e.BitmapPosY = y;
     return ed->ListeElements().Items(ed->ListeElements().ajouter(e));
@@ -60,16 +59,13 @@ class GraphicEditor32HitTest : public ::testing::Test {
 
  private:
   t_GraphicElement& ajouter(std::initializer_list<t_vect2> pts) {
-    listes.push_back(std::make_unique<t_liste_vect2>());
-    for (const t_vect2& p : pts) listes.back()->Ajouter(p);
+    t_liste_vect2 liste;
+    for (const t_vect2& p : pts) liste.Ajouter(p);
     t_GraphicElement e = GraphicElementParDefaut;
     e.UseCanvasCoordinates = true;
-    e.ListePoints = listes.back().get();
+    e.ListePoints = copieMontree(liste);
     return ed->ListeElements().Items(ed->ListeElements().ajouter(e));
   }
-
-  std::vector<std::unique_ptr<t_liste_vect2>> listes;
-  std::vector<std::unique_ptr<TBitmap32>> bitmaps;
 };
 
 void expectSelection(const t_selectionGraphicEditor& s, int idElement, int idPoint) {
@@ -211,9 +207,13 @@ class GraphicEditor32CurveHitTest : public GraphicEditor32HitTest {
     t_GraphicElement e = GraphicElementParDefaut;
     e.UseCanvasCoordinates = true;
     e.CourbeAdim = false;
-    e.Courbe = &courbe;
+    e.Courbe = copieMontree(courbe);
     ed->ListeElements().ajouter(e);
   }
+
+  // The element shows a copy of the curve: after a change the owner hands
+  // it over again, as the picking window rebuilds its elements.
+  void montrerCourbe() { element().Courbe = copieMontree(courbe); }
 
   t_vect2 position(int id) const {
     t_vect2 p{-1000, -1000};
@@ -239,6 +239,7 @@ TEST_F(GraphicEditor32CurveHitTest, InnerHandlesAreReportedUnderTheCurvesOwnIds)
   const t_vect2 poignee = position(11);
   const t_vect2 cible{poignee.x - 4.0f, poignee.y + 9.0f};
   courbe.Depl_PointControle(enPoint(poignee).idPoint, cible);
+  montrerCourbe();
   EXPECT_NEAR(position(11).x, cible.x, 1e-3f);
   EXPECT_NEAR(position(11).y, cible.y, 1e-3f);
   EXPECT_NEAR(position(10).x, noeud.x, 1e-3f);
@@ -277,6 +278,7 @@ TEST_F(GraphicEditor32CurveHitTest, LimitsOnlyAndPolylinesNarrowTheCandidates) {
 
   element().EditerSeulementLimites = false;
   courbe.SetIsPolyline(true);
+  montrerCourbe();
   expectSelection(enPoint(position(10)), 0, 10);
   const t_vect2 poignee = position(11);
   const t_vect2 noeud = position(10);

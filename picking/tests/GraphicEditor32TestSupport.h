@@ -19,6 +19,13 @@ class t_mesureFixe final : public t_mesureTexte {
   }
 };
 
+// What an element shows, as owners hand it over: a copy of their own
+// geometry, kept alive by the element.
+template <class T>
+std::shared_ptr<const T> copieMontree(const T& p_objet) {
+  return std::make_shared<const T>(p_objet);
+}
+
 inline std::unique_ptr<TGraphicEditor32> editeurMesureFixe(int p_largeur, int p_hauteur) {
   auto ed = std::make_unique<TGraphicEditor32>(std::make_unique<t_mesureFixe>());
   ed->EditorResize(p_largeur, p_hauteur);

@@ -26,12 +26,11 @@ class GraphicEditor32ViewTest : public ::testing::Test {
 
   // A drawn point-list element through the given points.
   void ajouterPoints(std::initializer_list<t_vect2> pts) {
-    auto liste = std::make_unique<t_liste_vect2>();
-    for (const t_vect2& p : pts) liste->Ajouter(p);
+    t_liste_vect2 liste;
+    for (const t_vect2& p : pts) liste.Ajouter(p);
     t_GraphicElement e = GraphicElementParDefaut;
-    e.ListePoints = liste.get();
+    e.ListePoints = copieMontree(liste);
     ed->ListeElements().ajouter(e);
-    listes.push_back(std::move(liste));
   }
 
   void expectCadre(float minX, float minY, float maxX, float maxY, float tol = 1e-5f) {
@@ -77,7 +76,7 @@ TEST_F(GraphicEditor32ViewTest, FarPointsAreLeftOutOfTheFrameAndMarginsAreFivePe
   t_GraphicElement e = ed->ListeElements().GET_element(0);
   t_liste_vect2 loin;
   loin.Ajouter({100, 100});
-  e.ListePoints = &loin;
+  e.ListePoints = copieMontree(loin);
   for (int k = 0; k < 3; ++k) {
     t_GraphicElement c = e;
     c.Dessiner = k != 0;
@@ -95,7 +94,7 @@ TEST_F(GraphicEditor32ViewTest, CurvesAreFramedByTheBoxOfTheirPolygon) {
   t_courbe_parabolik courbe({0, 0, 0}, {10, 0, 0}, {0, 10, 0});
   courbe.set_vapo(0.2f, 0.5f);
   t_GraphicElement e = GraphicElementParDefaut;
-  e.Courbe = &courbe;
+  e.Courbe = copieMontree(courbe);
   e.CourbeAdim = false;
   ed->ListeElements().ajouter(e);
   expectCadre(-0.5f, -0.1f, 10.5f, 2.1f, 1e-4f);
@@ -277,7 +276,7 @@ TEST_F(GraphicEditor32ViewTest, TheRelativeFrameMakesRoomForSplineCambers) {
     for (const t_vect2& p : {t_vect2{0, 0}, t_vect2{50, fleche}, t_vect2{100, 0}}) points.Ajouter(p);
     spline.RemplirAvec(points);
     t_GraphicElement e = GraphicElementParDefaut;
-    e.Spline = &spline;
+    e.Spline = copieMontree(spline);
     ed->ListeElements().ajouter(e);
     ed->invalider();
     ed->CanvasToReel({0, 0});

@@ -179,15 +179,32 @@ TEST_F(MainTavorethVisionTest, TheCommandLinePictureOpensAndAFailedLoadIsReporte
     loaded.push_back(p);
     return true;
   });
-  main.Initialise({(folder.path() / "missing.jpg").string()}, [&](const std::filesystem::path& p) {
+  ASSERT_EQ(loaded, std::vector<std::filesystem::path>{picture});
+  EXPECT_TRUE(answers.calls().empty());
+  main.Initialise({}, [&](const std::filesystem::path& p) {
     loaded.push_back(p);
     return true;
   });
-  ASSERT_EQ(loaded, std::vector<std::filesystem::path>{picture});
-  EXPECT_TRUE(answers.calls().empty());
+  EXPECT_TRUE(answers.calls().empty()) << "no argument, nothing to say";
 
+  // Each failure keeps the first line and says which file and why.
+  const std::string missing = (folder.path() / "missing.jpg").string();
+  main.Initialise({missing}, [&](const std::filesystem::path& p) {
+    loaded.push_back(p);
+    return true;
+  });
   main.Initialise({picture.string()}, [](const std::filesystem::path&) { return false; });
   main.Initialise({picture.string()}, [](const std::filesystem::path&) -> bool { throw std::runtime_error("bad"); });
-  ASSERT_EQ(answers.calls().size(), 2u);
-  for (const ScriptedDialogs::Call& call : answers.calls()) EXPECT_EQ(call.text, "Error during file loading");
+  main.Initialise({picture.string()}, [](const std::filesystem::path&) -> bool {
+    throw std::runtime_error("Error during file loading\nsail.jpg: JPEG data ended early");
+  });
+  EXPECT_EQ(loaded.size(), 1u);
+  std::vector<std::string> shown;
+  for (const ScriptedDialogs::Call& call : answers.calls()) shown.push_back(call.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Error during file loading\n" + missing + ": there is no such file",
+                       "Error during file loading\n" + picture.string() + ": the picture was not opened",
+                       "Error during file loading\n" + picture.string() + ": bad",
+                       "Error during file loading\nsail.jpg: JPEG data ended early",
+                   }));
 }

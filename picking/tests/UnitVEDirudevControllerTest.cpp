@@ -2,6 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
+#include "platform/PictureFile.h"
 #include "platform/Registry.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitZovuzareDediroru.h"
@@ -604,7 +605,7 @@ TEST_F(ControllerTest, FourPointPositioningPlacesALayer) {
   EXPECT_NEAR(layer.f_scale, 2.0f, 0.05f);
   EXPECT_NEAR(layer.f_angle, -90.0f, 1.0f);
   t_GraphicElement e;
-  e.Bitmap32 = const_cast<TBitmap32*>(&*layer.f_Bitmap32);
+  e.Bitmap32 = copieMontree(*layer.f_Bitmap32);
   e.BitmapScale = layer.f_scale;
   e.BitmapRotation = layer.f_angle;
   e.BitmapPosX = layer.f_translation.x;
@@ -647,10 +648,18 @@ TEST_F(ControllerTest, BringToFrontMovesTheLayerAndItsSelection) {
 TEST_F(ControllerTest, DroppedFilesOpenOnlyPicturesAndReportFailures) {
   std::ofstream(dir / "notes.txt") << "text";
   std::ofstream(dir / "broken.jpg") << "not a picture";
+  // A JPEG cut short in its data.
+  const picturetest::Bytes jpeg = vedirudev_test::encodeJpeg(stripePicture());
+  std::ofstream(dir / "cut.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size() / 2));
   const fs::path picture = writePicture("drop.BMP");
-  c->WMDropFiles({dir / "notes.txt", dir / "broken.jpg", picture, dir / "missing.bmp"});
+  c->WMDropFiles({dir / "notes.txt", dir / "broken.jpg", dir / "cut.jpg", picture, dir / "missing.bmp"});
   EXPECT_EQ(c->ImageFileName(), picture);
-  EXPECT_EQ(askedTexts(), std::vector<std::string>{"Error during file loading"});
+  // The first line as ever, then the file and the reason.
+  EXPECT_EQ(askedTexts(), (std::vector<std::string>{
+                              "Error during file loading\n" + (dir / "broken.jpg").string() + ": not a JPEG or BMP picture",
+                              "Error during file loading\n" + (dir / "cut.jpg").string() + ": JPEG: Premature end of JPEG file",
+                          }));
 }
 
 TEST_F(ControllerTest, TheWindowSettingsAndBoundsSurviveAStart) {
@@ -839,6 +848,341 @@ TEST_F(ControllerTest, TheColourItemColoursTheTools) {
   c->TBXItemLockPickingClick();
   EXPECT_TRUE(c->Controls.TBXItemLockPicking.checked);
   EXPECT_EQ(c->Controls.TBXItemLockPicking.imageIndex, 14);
+}
+
+// ---------------------------------------------------------------------------
+// Loading safely, every photograph upright, nothing lost, failures told
+
+// The editor is redrawn (a resize, an expose) while each question or message
+// is open: nothing it draws may have been freed or half replaced by then.
+TEST_F(ControllerTest, RedrawsWhileLoadQuestionsAreOpenDrawOnlyWholeStudies) {
+  const fs::path first = writePicture("first.bmp");
+  saveStudy(studyWithProfiles(3), dir / "first.viz");
+  c->LoadImage(first, true);
+  c->TBXItemAddOutilMesureClick();  // a change, so that loading asks to save it
+  ASSERT_EQ(c->Study().f_liste_profil.Count(), 3);
+
+  t_VIZProject other = studyWithProfiles(1);
+  other.f_GlobalParameters = {"Heel"};  // a new name: the names file is written
+  other.f_GlobalParametersValues = {"5"};
+  saveStudy(other, dir / "other.qxvk");
+  const fs::path otherPicture = writePicture("other.bmp", stripePicture(300, 200));
+  // The names file cannot be written: its folder is a file.
+  std::ofstream(dir / "home" / "Documents" / "Tavoreth") << "in the way";
+
+  struct t_seenState {
+    std::string asked;
+    fs::path picture;
+    int profiles;
+    int tools;
+  };
+  std::vector<t_seenState> seen;
+  script.whileAsking = [&](const ScriptedDialogs::Call& p_call) {
+    if (p_call.kind != ScriptedDialogs::Kind::Message && p_call.kind != ScriptedDialogs::Kind::MessageDialog) return;
+    editor->EditorResize(editor->Width() + 1, editor->Height());  // redraws
+    editor->Retracer();
+    seen.push_back({p_call.kind == ScriptedDialogs::Kind::Message ? p_call.text : p_call.message.text,
+                    c->ImageFileName(), c->Study().f_liste_profil.Count(), c->Study().f_liste_outils.Count()});
+  };
+  script.answerFile(dir / "other.qxvk");
+  script.answerMessage(ModalResult::No);   // "Close without saving"
+  script.answerMessage(ModalResult::Yes);  // load the associated picture
+  c->TBXItemLoadStudyClick();
+
+  EXPECT_EQ(c->ImageFileName(), otherPicture);
+  EXPECT_EQ(c->Study().f_liste_profil.Count(), 1);
+  ASSERT_EQ(seen.size(), 3u);
+  // Both questions come while the window still holds the former study and picture...
+  EXPECT_EQ(seen[0].asked, "Closing image... Do you want to save the associated measurements?");
+  EXPECT_EQ(seen[1].asked, "Do you want to load the associated picture?");
+  for (int k : {0, 1}) {
+    EXPECT_EQ(seen[k].picture, first);
+    EXPECT_EQ(seen[k].profiles, 3);
+    EXPECT_EQ(seen[k].tools, 1);
+  }
+  // ...and the failure to write the names only once the new ones are whole.
+  EXPECT_NE(seen[2].asked.find("Tavoreth"), std::string::npos) << seen[2].asked;
+  EXPECT_EQ(seen[2].picture, otherPicture);
+  EXPECT_EQ(seen[2].profiles, 1);
+  EXPECT_EQ(seen[2].tools, 0);
+
+  // The same through a picture whose study brings a new name.
+  other.f_GlobalParameters = {"Trim"};
+  saveStudy(other, dir / "third.viz");
+  const fs::path third = writePicture("third.bmp");
+  seen.clear();
+  c->LoadImage(third, true);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].picture, third);
+  EXPECT_EQ(seen[0].profiles, 1);
+}
+
+// Cancelling the question about the picture, or the one about the tools,
+// leaves everything as it was.
+TEST_F(ControllerTest, CancelledLoadQuestionsChangeNothing) {
+  const fs::path first = openPicture("first.bmp");
+  c->TBXItemAddOutilMesureClick();
+  c->SaveStudy(dir / "first.viz", true, false, true);
+  saveStudy(studyWithProfiles(2), dir / "other.qxvk");
+  writePicture("other.bmp");
+
+  script.answerFile(dir / "other.qxvk");
+  script.answerMessage(ModalResult::Cancel);  // Escape on "Do you want to load the associated picture?"
+  c->TBXItemLoadStudyClick();
+  EXPECT_EQ(c->ImageFileName(), first);
+  EXPECT_EQ(c->Study().f_liste_outils.Count(), 1);
+  EXPECT_EQ(c->Study().f_liste_profil.Count(), 0);
+
+  script.answerMessage(ModalResult::Cancel);  // Escape on "Delete all the current profiles/tools?"
+  c->LoadImage(writePicture("bare.bmp"), true);
+  EXPECT_EQ(c->ImageFileName(), first);
+  EXPECT_EQ(c->Study().f_liste_outils.Count(), 1);
+  EXPECT_EQ(askedTexts().back(), "Delete all the current profiles/tools?");
+
+  // A study that cannot be read says which and why, and changes nothing.
+  std::ofstream(dir / "bad.qxvk") << "not a study";
+  script.answerFile(dir / "bad.qxvk");
+  c->TBXItemLoadStudyClick();
+  const std::string said = askedTexts().back();
+  EXPECT_EQ(said.rfind("Error during file loading\n" + (dir / "bad.qxvk").string() + ": ", 0), 0u) << said;
+  EXPECT_GT(said.size(), ("Error during file loading\n" + (dir / "bad.qxvk").string() + ": ").size());
+  EXPECT_EQ(c->Study().f_liste_outils.Count(), 1);
+}
+
+// An asymmetric arched stripe (its deepest point at a third of the chord) on
+// a picture whose sides are whole JPEG blocks: every stored orientation
+// compresses the same blocks.
+TBitmap32 asymmetricStripe() {
+  constexpr int W = 400, H = 304;
+  TBitmap32 picture(W, H, Color32(255, 255, 255));
+  for (int x = 0; x < W; ++x) {
+    const double top = 160.0 - 50.0 * std::sin(3.14159265358979 * std::pow(x / double(W), 0.63));
+    for (int y = 0; y < H; ++y) {
+      if (y >= top && y < top + 22.0) picture.row(y)[x] = Color32(20, 20, 30);
+    }
+  }
+  return picture;
+}
+
+TEST_F(ControllerTest, EveryOrientationTagGivesTheMeasuresOfTheUprightPicture) {
+  const TBitmap32 upright = asymmetricStripe();
+  const auto measure = [&](int p_tag) {
+    // Stored so that the tag turns it upright: 6 and 8 undo each other, the
+    // others undo themselves.
+    const int undo = p_tag == 6 ? 8 : p_tag == 8 ? 6 : p_tag;
+    const fs::path file = dir / ("tag" + std::to_string(p_tag) + ".jpg");
+    vedirudev_test::writeJpeg(TurnByOrientation(upright, undo), file, p_tag);
+    auto ed = editeurMesureFixe(800, 600);
+    TVEDirudevController window(*ed, app);
+    window.LoadImage(file, true);
+    EXPECT_EQ(window.ShownBitmap().width(), upright.width()) << p_tag;
+    window.TBXItemPickPointClick(1, true);
+    for (const float x : {40.0f, 150.0f, 360.0f}) {
+      const double row = 160.0 - 50.0 * std::sin(3.14159265358979 * std::pow(x / 400.0, 0.63));
+      const t_vect2 p = ed->ReelToCanvas(creerVect2(x, static_cast<float>(304.0 - row)));
+      t_mouseEvent e;
+      e.X = static_cast<int>(std::nearbyint(p.x));
+      e.Y = static_cast<int>(std::nearbyint(p.y));
+      e.button = t_mouseButton::Left;
+      window.GraphicEditor32PictureMouseDown(e);
+      window.GraphicEditor32PictureMouseUp(e);
+      window.FormKeyDown(t_pickingKey::Space);  // the next pick; after the third, Find stripe
+    }
+    const t_outilMesure& profile = *window.Study().f_liste_profil.GetOutil(0);
+    EXPECT_GT(profile.f_poly.Count(), 3) << "the stripe was tracked, tag " << p_tag;
+    return std::pair{profile.f_listeValeurs.GET_element(0), profile.f_listeValeurs.GET_element(1)};
+  };
+  const auto [camber, draft] = measure(1);
+  EXPECT_GT(camber, 5.0f);
+  for (int tag = 2; tag <= 8; ++tag) {
+    const auto [c, d] = measure(tag);
+    EXPECT_NEAR(c, camber, 0.1f) << "camber, tag " << tag;
+    EXPECT_NEAR(d, draft, 0.5f) << "draft, tag " << tag;
+  }
+}
+
+TEST_F(ControllerTest, EscapeOnTheClosePromptKeepsTheWindowAndTheStudy) {
+  openPicture();
+  int killed = 0;
+  c->OnKillSplashAsked = [&] { ++killed; };
+  c->TBXItemAddOutilMesureClick();
+  const t_VIZProject before = c->Study();
+
+  script.answerMessage(ModalResult::Cancel);  // Escape, or the prompt's close button
+  EXPECT_FALSE(c->FormClose());
+  EXPECT_TRUE(c->Study().IsSimilar(before));
+  EXPECT_FALSE(c->Study().IsSimilar(c->SavedStudy()));
+  EXPECT_EQ(killed, 0);
+  EXPECT_FALSE(fs::exists(dir / "sail.viz"));
+
+  // Loading another picture in its place stops there too.
+  script.answerFile(writePicture("next.bmp"));
+  script.answerMessage(ModalResult::Yes);     // "Replace"
+  script.answerMessage(ModalResult::Cancel);  // Escape on the save question
+  c->TBXItemLoadImageClick();
+  EXPECT_EQ(c->ImageFileName(), dir / "sail.bmp");
+  EXPECT_EQ(c->Study().f_liste_outils.Count(), 1);
+  script.answerFile(writePicture("next.bmp"));
+  script.answerMessage(ModalResult::Cancel);  // Escape on "Replace ... or add ... layer?"
+  c->TBXItemLoadImageClick();
+  EXPECT_EQ(c->Study().f_LayerBitmapList.Count(), 0) << "Escape adds no layer";
+
+  // Only "Close without saving" discards.
+  script.answerMessage(ModalResult::No);
+  EXPECT_TRUE(c->FormClose());
+  EXPECT_EQ(killed, 1);
+  EXPECT_EQ(script.pendingAnswers(), 0u);
+}
+
+TEST_F(ControllerTest, TheFirstSaveStartsNextToThePicture) {
+  fs::create_directories(dir / "photos");
+  const fs::path picture = dir / "photos" / "sail.bmp";
+  saveBmp(stripePicture(), picture);
+  app.ConfigTrov2004().SaveLastVEDirudevFileName((dir / "elsewhere" / "old.viz").string());
+  c->LoadImage(picture, true);
+  script.answerFile(std::nullopt);
+  c->TBXItemSaveStudyClick();
+  EXPECT_EQ(script.calls().back().file.initialFolder, dir / "photos");
+  EXPECT_EQ(script.calls().back().file.fileName, "sail.viz");
+}
+
+TEST_F(ControllerTest, BoxesRefuseNumbersTheStudyCannotKeep) {
+  openPicture();
+  pickProfile(creerVect2(100, 150), creerVect2(200, 180), creerVect2(300, 150));
+  c->TBXItemAddOutilMesureClick();
+  c->TBXItemPickPointClick(0, false);
+  const struct {
+    void (TVEDirudevController::*command)();
+    bool profile;
+    const char* typed;
+    const char* refusedField;  // null: taken
+  } cases[] = {
+      {&TVEDirudevController::TBXItemToolRefLengthClick, false, "1e13", "Ref. Length"},
+      {&TVEDirudevController::TBXItemToolRefLengthClick, false, "9e12", nullptr},
+      {&TVEDirudevController::TBXItemToolRefLengthClick, false, "-2e13", "Ref. Length"},
+      {&TVEDirudevController::TBXItemTwistRefClick, true, "1e13", "Twist reference"},
+      {&TVEDirudevController::TBXItemTwistRefClick, true, "-3.5", nullptr},
+      {&TVEDirudevController::TBXItemSetCustomHeightClick, true, "1e13", "Profile height"},  // its result too
+      {&TVEDirudevController::TBXItemSetCustomHeightClick, true, "9e12", nullptr},
+  };
+  const auto titleRow = [&](bool p_profile) {
+    const std::vector<t_resultRow>& rows = c->Controls.ResultsRows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].title && rows[r].profile == p_profile) return static_cast<int>(r);
+    }
+    return -1;
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    c->ListViewPropertiesMouseDown(titleRow(k.profile), 10, t_mouseButton::Right, 80, 60, 56);
+    const t_VIZProject before = c->Study();
+    const std::size_t calls = script.calls().size();
+    script.answerInput(k.typed);
+    (c.get()->*k.command)();
+    if (k.refusedField != nullptr) {
+      EXPECT_TRUE(c->Study().IsSimilar(before));
+      ASSERT_EQ(script.calls().size(), calls + 2);
+      const std::string said = script.calls().back().text;
+      EXPECT_EQ(said.rfind(std::string(k.refusedField) + ": " + k.typed + " is refused. A study cannot hold the value ", 0),
+                0u)
+          << said;
+    } else {
+      EXPECT_FALSE(c->Study().IsSimilar(before));
+      EXPECT_EQ(script.calls().size(), calls + 1);
+    }
+  }
+  // Every value taken can be saved, and saved again on closing.
+  EXPECT_NO_THROW(c->SaveStudy(dir / "sail.viz", true, false, true));
+
+  // A value that escaped the boxes: the save says which.
+  c->SettwistRef(2e13f);
+  try {
+    c->SaveStudy(dir / "sail.viz", true, false, true);
+    ADD_FAILURE() << "saved a twist the file cannot hold";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("A study cannot hold the value 2e+13: ", 0), 0u) << e.what();
+  }
+}
+
+TEST_F(ControllerTest, ThePointSizeStaysWithinTheRangeOfItsBox) {
+  openPicture();
+  const struct {
+    const char* typed;
+    int kept;
+  } cases[] = {{"7", 7}, {"1000000", 7}, {"2147483647", 7}, {"0", 7}, {"50", 50}, {"1", 1}};
+  for (const auto& k : cases) {
+    script.answerInput(k.typed);
+    c->TBXItemSetPointSizeClick();
+    EXPECT_EQ(c->PointSize(), k.kept) << k.typed;
+  }
+  const InputRequest& asked = script.calls().back().input;
+  EXPECT_EQ(asked.wholeNumberRange, (std::pair{kPointSizeMin, kPointSizeMax}));
+
+  // A size kept by an earlier run comes back within the range.
+  for (const auto& [stored, read] : {std::pair{"1000000", kPointSizeMax}, {"2147483647", kPointSizeMax},
+                                     {"-4", kPointSizeMin}, {"12", 12}}) {
+    {
+      Registry reg;
+      RegValue value;
+      value.text = stored;
+      reg.writeValue("\\Software\\qtd\\Trov2K\\VEDirudev\\Controls", "PointSize", value);
+    }
+    TVEDirudevController again(*editor, app);
+    EXPECT_EQ(again.PointSize(), read) << stored;
+  }
+}
+
+TEST_F(ControllerTest, CtrlDragKeepsALayerScalePositiveAndFinite) {
+  openPicture();
+  script.answerFile(writePicture("layer.bmp", TBitmap32(100, 50, Color32(0, 128, 0))));
+  script.answerMessage(ModalResult::No);  // "Add"
+  c->TBXItemLoadImageClick();
+  const t_LayerBitmap& layer = *c->Study().f_LayerBitmapList.GetLayer(0);
+  const auto drag = [&](int p_dy) {
+    // A press on the layer's middle, wherever its scale puts it.
+    t_mouseEvent press = at(creerVect2(50 * layer.f_scale, 25 * layer.f_scale));
+    c->GraphicEditor32PictureMouseDown(press);
+    t_mouseEvent move = press;
+    move.Y += p_dy;
+    move.leftHeld = true;
+    move.ctrl = true;
+    c->GraphicEditor32PictureMouseMove(move);
+    c->GraphicEditor32PictureMouseUp(move);
+  };
+  drag(-200);  // one long move up: once the scale became 0 here
+  EXPECT_GT(layer.f_scale, 0.0f);
+  EXPECT_NEAR(layer.f_scale, 0.5f, 1e-6f);
+  for (int k = 0; k < 3; ++k) drag(-400);
+  EXPECT_NEAR(layer.f_scale, 0.0625f, 1e-6f) << "each long move halves it";
+  const float smallest = layer.f_scale;
+  drag(20);  // and a drag down brings it back up
+  EXPECT_GT(layer.f_scale, smallest);
+}
+
+TEST_F(ControllerTest, ThePhotographIsOneBufferUntilAFilterChangesIt) {
+  const fs::path photo = dir / "photo.jpg";
+  vedirudev_test::writeJpeg(stripePicture(), photo, 1);
+  c->LoadImage(photo, true);
+  EXPECT_TRUE(c->ShownBitmap().sharesPixelsWith(c->LoadedBitmap()));
+  EXPECT_TRUE(c->History().Current().sharesPixelsWith(c->ShownBitmap()));
+  EXPECT_TRUE(editor->BitmapFond().sharesPixelsWith(c->ShownBitmap()));
+
+  c->ComboBoxFilterTypeChange(12);  // binarise
+  c->TBXItemTestFilterClick();
+  EXPECT_FALSE(c->ShownBitmap().sharesPixelsWith(c->LoadedBitmap()));
+  EXPECT_NE(c->ShownBitmap(), c->LoadedBitmap());
+  EXPECT_TRUE(c->History().Current().sharesPixelsWith(c->ShownBitmap()));
+  EXPECT_TRUE(editor->BitmapFond().sharesPixelsWith(c->ShownBitmap()));
+  c->TBXItemPrevClick();
+  EXPECT_TRUE(c->ShownBitmap().sharesPixelsWith(c->LoadedBitmap())) << "the first entry is the loaded picture";
+  EXPECT_TRUE(editor->BitmapFond().sharesPixelsWith(c->LoadedBitmap()));
+}
+
+TEST_F(ControllerTest, HelpWithoutItsFileSaysWhereItIsLookedFor) {
+  c->TBXItemHelpClick();
+  EXPECT_EQ(askedTexts(), std::vector<std::string>{"The help could not be shown: the file " +
+                                                   TVEDirudevController::HelpFileName().string() +
+                                                   " does not exist."});
 }
 
 }  // namespace

@@ -343,6 +343,18 @@ TEST_F(StudyLayers, PictureLoadedAndTurnedByItsOrientation) {
   EXPECT_EQ(layer.f_Bitmap32->width(), 2);
   EXPECT_EQ(layer.f_Bitmap32->height(), 4);
   EXPECT_EQ(layer.f_MasterAlpha, 100);
+
+  // Mirrored and transposed orientations are shown as meant too.
+  TBitmap32 marked(4, 2, Color32(10, 20, 30));
+  marked.setPixel(0, 0, Color32(255, 0, 0));
+  saveBmp(marked, image);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    p.f_LayerBitmapList.GetLayer(0)->f_orientation = orientation;
+    ASSERT_TRUE(lu.LoadStudyFromStringList(lignesDe(p), couleur));
+    const std::optional<TBitmap32>& shown = lu.f_LayerBitmapList.GetLayer(0)->f_Bitmap32;
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, TurnByOrientation(marked, orientation)) << orientation;
+  }
 }
 
 TEST_F(StudyLayers, MissingPictureKeepsEverythingItsOpacityIncluded) {

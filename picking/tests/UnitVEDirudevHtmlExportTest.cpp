@@ -1,12 +1,15 @@
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 
+#include "platform/Dialogs.h"
 #include "platform/PictureFile.h"
 #include "platform/tests/TestSupport.h"
+#include "settings/SystemTools.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -163,6 +166,21 @@ TEST_F(VEDirudevHtmlExportFileTest, WritesThePageWithCrLfBesideTheDrawing) {
   WriteHtmlExport(other.input, folder);
   EXPECT_EQ(loadPicture(folder / "exportHtml_tmp.bmp").bitmap.width(), 3);
   EXPECT_EQ(readFile(page).find("tool_1"), std::string::npos);
+}
+
+TEST_F(VEDirudevHtmlExportFileTest, APageNoProgramShowsIsNamedToTheUser) {
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";  // no program for web pages
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+  testsupport::ScopedEnv path("PATH", (dir / "bin").string());
+  ScriptedDialogs script;
+  ScopedDialogs installed(script);
+  t_fullStudy full;
+  EXPECT_TRUE(ExportHtml(full.input, dir / "Temp"));
+  for (int k = 0; k < 500 && PollShellOpenings() > 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(script.calls().size(), 1u);
+  EXPECT_EQ(script.calls()[0].text, "The HTML export could not be shown: no program opened it. The file is " +
+                                        (dir / "Temp" / "exportHtml_tmp.html").string());
 }
 
 TEST_F(VEDirudevHtmlExportFileTest, FailuresWriteNoPage) {

@@ -43,4 +43,40 @@ TEST(ExportNames, ATypedNameGoesToTheResultOfTheRowsCaption) {
   EXPECT_EQ(names, (std::vector<std::string>{"L1", "old"}));
 }
 
+// A profile without results says why in the list, instead of an empty block.
+TEST(ResultsRows, AProfileThatCannotBeMeasuredSaysWhy) {
+  const struct {
+    std::vector<t_vect2> points;
+    const char* reason;  // null: measured
+  } cases[] = {
+      {{{0, 0}, {50, 10}, {100, 0}}, nullptr},
+      {{}, "Not measured: pick at least two points"},
+      {{{10, 10}}, "Not measured: pick at least two points"},
+      {{{10, 10}, {50, 30}, {10, 10}}, "Not measured: both ends at the same place"},
+      {{{0, 0}, {50, 10}, {50, 10}, {100, 0}}, "Not measured: two points at the same place"},
+      {{{0, 0}, {50, 10}, {50, 20}, {100, 0}}, "Not measured: two points at one chord position"},
+  };
+  for (const auto& c : cases) {
+    t_VIZProject study;
+    auto profile = std::make_unique<t_outilMesure>();
+    profile->f_typeOutil = 1;
+    for (const t_vect2& p : c.points) profile->f_poly.Ajouter(p);
+    study.f_liste_profil.ajouter(std::move(profile));
+    study.UpdateAllTools();
+    const std::vector<t_resultRow> rows = BuildResultsRows(study);
+    ASSERT_GE(rows.size(), 2u) << c.points.size() << " points";
+    EXPECT_TRUE(rows[0].title);
+    if (c.reason == nullptr) {
+      EXPECT_EQ(rows[1].caption, "Camber");
+      EXPECT_FALSE(rows[1].note);
+    } else {
+      ASSERT_EQ(rows.size(), 2u) << c.reason;
+      EXPECT_EQ(rows[1], (t_resultRow{c.reason, "", "", false, true, 0, true}));
+      // A note takes no export name.
+      std::vector<std::string> names;
+      EXPECT_FALSE(ApplyResultExportName(study, rows[1], "x", names));
+    }
+  }
+}
+
 }  // namespace

@@ -13,8 +13,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -23,6 +26,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -107,11 +112,16 @@ TEST_F(WindowTest, AProfilePickedOnTheCanvasListsItsCamberAndDraft) {
     w.MemoComments->setPlainText(QStringLiteral("gusty"));
     EXPECT_EQ(w.Controller().Study().f_Comments, std::vector<std::string>{"gusty"});
 
-    // Closing asks to save the changed study.
+    // Closing asks to save the changed study; Escape on that question
+    // keeps the window open, and only "Close without saving" closes it.
     w.move(40, 50);
+    script.answerMessage(ModalResult::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Controller().Study().f_Comments, std::vector<std::string>{"gusty"});
     script.answerMessage(ModalResult::No);
     bounds = w.geometry();
-    w.close();
+    EXPECT_TRUE(w.close());
     EXPECT_EQ(askedTexts().back(), "Closing image... Do you want to save the associated measurements?");
   }
 
@@ -147,6 +157,78 @@ TEST_F(WindowTest, TheExportNameBoxOpensOverTheThirdColumnAndEnterStoresTheName)
   EXPECT_FALSE(w.ComboBoxExportAs->isVisible());
   EXPECT_EQ(w.Controller().Study().f_liste_outils.GetOutil(0)->f_listeNomExport[0], "Len");
   EXPECT_EQ(row(w, QStringLiteral("Length"))->text(2), QStringLiteral("Len"));
+}
+
+// Runs p_act on the next modal dialog once it is open.
+void onNextDialog(const std::function<void(QWidget*)>& p_act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, p_act] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    poll->stop();
+    poll->deleteLater();
+    p_act(dialog);
+  });
+  poll->start(10);
+}
+
+void pressKey(QWidget* p_widget, Qt::Key p_key) {
+  QKeyEvent press(QEvent::KeyPress, p_key, Qt::NoModifier);
+  QCoreApplication::sendEvent(p_widget, &press);
+}
+
+// Dismissing a question never picks one of its choices: on "Save" / "Close
+// without saving", Escape once meant "Close without saving".
+TEST(QtDialogsTest, EscapeAndTheCloseButtonCancelEveryQuestion) {
+  demarrerApplicationQt();
+  TQtDialogs qt;
+  const MessageDialogRequest closing{"Closing image... Do you want to save the associated measurements?",
+                                     MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {80, 150},
+                                     {"Save", "Close without saving"}};
+  const MessageDialogRequest layer{"Replace the reference image or add this image as a superimposed layer?",
+                                   MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {100, 80},
+                                   {"Replace", "Add"}};
+  const MessageDialogRequest picture{"Do you want to load the associated picture?", MsgDlgType::Confirmation,
+                                     {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}, {}, {}};
+  const auto escape = [](QWidget* p_dialog) { pressKey(p_dialog, Qt::Key_Escape); };
+  const auto close = [](QWidget* p_dialog) { p_dialog->close(); };
+  const auto choose = [](const QString& p_caption) {
+    return [p_caption](QWidget* p_dialog) {
+      for (QPushButton* button : p_dialog->findChildren<QPushButton*>()) {
+        if (button->text() == p_caption) button->click();
+      }
+    };
+  };
+  const struct {
+    const MessageDialogRequest* request;
+    std::function<void(QWidget*)> act;
+    ModalResult answer;
+  } cases[] = {
+      {&closing, escape, ModalResult::Cancel},
+      {&closing, close, ModalResult::Cancel},
+      {&closing, choose(QStringLiteral("Close without saving")), ModalResult::No},
+      {&closing, choose(QStringLiteral("Save")), ModalResult::Yes},
+      {&layer, escape, ModalResult::Cancel},
+      {&layer, choose(QStringLiteral("Add")), ModalResult::No},
+      {&picture, escape, ModalResult::Cancel},
+      {&picture, close, ModalResult::Cancel},
+  };
+  for (const auto& k : cases) {
+    onNextDialog(k.act);
+    EXPECT_EQ(qt.messageDialog(*k.request), k.answer) << k.request->text;
+  }
+
+  // The point size's box is a spin box within the range asked.
+  onNextDialog([](QWidget* p_dialog) {
+    auto* spin = p_dialog->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 50);
+    spin->setValue(1000);
+    pressKey(p_dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(qt.inputQuery({"Point size", "Enter the size of the points", "3", std::pair{1, 50}}),
+            std::optional<std::string>("50"));
 }
 
 TEST(QtDialogsTest, FiltersBecomeQtNameFilters) {

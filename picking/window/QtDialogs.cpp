@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,11 +112,17 @@ ModalResult TQtDialogs::messageDialog(const MessageDialogRequest& request) {
     if (k < request.captions.size() && k < request.widths.size() && request.widths[k] > 0) {
       button->setMinimumWidth(request.widths[k]);
     }
-    if (b == MsgDlgBtn::Cancel || (b == MsgDlgBtn::No && !request.buttons.count(MsgDlgBtn::Cancel))) {
-      box.setEscapeButton(button);
-    }
+    if (b == MsgDlgBtn::Cancel) box.setEscapeButton(button);
     buttons.emplace_back(button, b);
     ++k;
+  }
+  // Without a Cancel button, Escape and the close button press a hidden
+  // one: dismissing a question never chooses "No" (nor "Close without
+  // saving", nor "Add").
+  if (!request.buttons.count(MsgDlgBtn::Cancel)) {
+    QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
+    dismiss->hide();
+    box.setEscapeButton(dismiss);
   }
   box.exec();
   for (const auto& [button, b] : buttons) {
@@ -125,6 +133,13 @@ ModalResult TQtDialogs::messageDialog(const MessageDialogRequest& request) {
 
 std::optional<std::string> TQtDialogs::inputQuery(const InputRequest& request) {
   bool ok = false;
+  if (request.wholeNumberRange) {
+    const auto [low, high] = *request.wholeNumberRange;
+    const int start = std::clamp(QString::fromStdString(request.value).toInt(), low, high);
+    const int number = QInputDialog::getInt(parent_, qs(request.caption), qs(request.prompt), start, low, high, 1, &ok);
+    if (!ok) return std::nullopt;
+    return std::to_string(number);
+  }
   const QString text =
       QInputDialog::getText(parent_, qs(request.caption), qs(request.prompt), QLineEdit::Normal, qs(request.value), &ok);
   if (!ok) return std::nullopt;

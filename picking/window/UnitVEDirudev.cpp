@@ -3,6 +3,7 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "picking/window/UnitRUVazodoParameters.h"
 #include "platform/Dialogs.h"
+#include "settings/SystemTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -123,6 +125,11 @@ TFormVEDirudev::TFormVEDirudev(t_ZovuzareDediroru& p_app, QWidget* p_parent) : Q
     ToolWindowManageVariables->show();
   };
   c.OnShowFiltersToolbox = [this] { ToolWindowFilters->show(); };
+  // The help and the exports hand their file to the desktop without
+  // waiting; an opener that fails is told from here.
+  auto* openings = new QTimer(this);
+  connect(openings, &QTimer::timeout, this, [] { PollShellOpenings(); });
+  openings->start(250);
 
   const t_windowBounds& bounds = c.InitialBounds();
   if (bounds.stored) {
@@ -550,12 +557,16 @@ void TFormVEDirudev::closeEvent(QCloseEvent* p_event) {
       MemoComments->isVisible()) {
     MemoComments->setFocus();
   }
+  bool closing = false;
   try {
-    f_controller->FormClose();
+    closing = f_controller->FormClose();
   } catch (const std::exception& e) {
     // The study could not be saved: stay open rather than lose it.
     dialogs().showMessage(e.what());
+  }
+  if (!closing) {
     p_event->ignore();
+    SyncFromController();
     return;
   }
   f_visibleAtClose = isVisible();
@@ -734,6 +745,11 @@ void TFormVEDirudev::SyncResults() {
       for (int k = 0; k < 3; ++k) {
         item->setBackground(k, back);
         item->setForeground(k, text);
+      }
+      if (row.note) {
+        // A reason is longer than a result's name: it runs across the row.
+        item->setFirstColumnSpanned(true);
+        item->setToolTip(0, qs(row.caption));
       }
     }
   }

@@ -23,12 +23,19 @@ namespace {
 constexpr const char* kStatusPicking =
     "Press \"space bar\" key to switch to next mode. / Press \"n\" key to select next line";
 
+// The editor's elements keep their own copy of the points they show: a
+// redraw can then never read a polyline of a study that has since changed
+// or been replaced.
+std::shared_ptr<const t_liste_vect2> shownPoints(const t_liste_vect2& p_points) {
+  return std::make_shared<const t_liste_vect2>(p_points);
+}
+
 }  // namespace
 
 namespace vedirudev_detail {
 
-TBitmap32 TurnUpright(const TBitmap32& p_picture, int p_orientation) {
-  if (p_orientation == 3 || p_orientation == 6 || p_orientation == 8) return TurnByOrientation(p_picture, p_orientation);
+TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation) {
+  if (p_orientation >= 2 && p_orientation <= 8) return TurnByOrientation(p_picture, p_orientation);
   return p_picture;
 }
 
@@ -111,9 +118,10 @@ void TVEDirudevController::FormShow() {
   Controls.TBXSubmenuUpdateMould.visible = f_interfacedWithTavoreth && static_cast<bool>(OnUpdateMoule);
 }
 
-void TVEDirudevController::FormClose() {
-  AskToSaveMeasurements();
+bool TVEDirudevController::FormClose() {
+  if (!AskToSaveMeasurements()) return false;
   if (OnKillSplashAsked) OnKillSplashAsked();
+  return true;
 }
 
 void TVEDirudevController::FormDestroy(const t_windowBounds& p_bounds, bool p_visible) {
@@ -170,7 +178,7 @@ void TVEDirudevController::SetPickingMode(bool p_interfacedWithTavoreth, const s
 
 void TVEDirudevController::SetBackgroundFromList(int p_index) {
   if (p_index < 0 || p_index >= static_cast<int>(f_pictureList.size())) return;
-  f_Bitmap = f_pictureList[static_cast<std::size_t>(p_index)];
+  f_Bitmap.assignShared(f_pictureList[static_cast<std::size_t>(p_index)]);
   RefreshDisplay(true);
 }
 
@@ -179,7 +187,7 @@ void TVEDirudevController::SetLogoFromList(int p_index) {
     f_BitmapLogoFond = TBitmap32();
     f_BitmapLogoFondOk = false;
   } else if (p_index < static_cast<int>(f_pictureList.size())) {
-    f_BitmapLogoFond = f_pictureList[static_cast<std::size_t>(p_index)];
+    f_BitmapLogoFond.assignShared(f_pictureList[static_cast<std::size_t>(p_index)]);
     f_BitmapLogoFondOk = true;
   } else {
     return;
@@ -190,47 +198,56 @@ void TVEDirudevController::SetLogoFromList(int p_index) {
 // ---------------------------------------------------------------------------
 // Pictures and studies
 
-void TVEDirudevController::ReadStudyFile(const fs::path& p_file, t_VIZProject& p_study, std::int32_t& p_color) const {
+t_VIZProject TVEDirudevController::ReadStudyFile(const fs::path& p_file, std::int32_t& p_color) const {
   std::vector<std::string> lines;
-  if (!LoadStudyFile(p_file, lines)) throw std::runtime_error(std::string(kStudyLoadErrorMessage));
-  if (!p_study.LoadStudyFromStringList(lines, p_color)) throw std::runtime_error(std::string(kStudyLoadErrorMessage));
+  t_VIZProject study;
+  t_studyLoadResult read = LoadStudyFile(p_file, lines);
+  if (read) read = study.LoadStudyFromStringList(lines, p_color);
+  if (!read) throw std::runtime_error(FileLoadErrorText(p_file, read.detail));
+  return study;
 }
 
+t_pictureResult TVEDirudevController::ReadPictureFile(const fs::path& p_file) {
+  t_pictureResult picture = loadPicture(p_file);
+  // The loader's description already names the file.
+  if (!picture) throw std::runtime_error(std::string(kStudyLoadErrorMessage) + "\n" + picture.error);
+  return picture;
+}
+
+// Loading runs in three phases: everything is read first (a failure leaves
+// the window as it was), then every question is asked while the window
+// still holds its whole former study and picture (a cancel changes
+// nothing), then the new study and picture take their place with no dialog
+// in between. Messages of that last phase wait until the window is whole.
 void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAssociatedVIZ) {
   std::error_code ec;
   if (!fs::is_regular_file(p_filename, ec)) return;
-  // Everything is read before anything changes: a failure leaves the window as it was.
-  t_pictureResult picture = loadPicture(p_filename);
-  if (!picture) throw std::runtime_error(std::string(kStudyLoadErrorMessage));
-  t_VIZProject loaded;
+  t_pictureResult picture = ReadPictureFile(p_filename);
+  std::optional<t_VIZProject> loaded;
   std::int32_t color = 0;
-  bool studyRead = false;
   if (p_LoadAssociatedVIZ) {
     fs::path studyFile = FindFileNoCase(StudyFileNameOf(p_filename, true));
     if (studyFile.empty()) studyFile = FindFileNoCase(StudyFileNameOf(p_filename, false));
-    if (!studyFile.empty()) {
-      ReadStudyFile(studyFile, loaded, color);
-      studyRead = true;
+    if (!studyFile.empty()) loaded = ReadStudyFile(studyFile, color);
+  }
+
+  bool emptyStudy = false;
+  if (p_LoadAssociatedVIZ && !loaded) {
+    emptyStudy = true;
+    if (!f_VIZProject.IsEmpty()) {
+      const ModalResult answer = AskYesNo("Delete all the current profiles/tools?", {}, {});
+      if (answer != ModalResult::Yes && answer != ModalResult::No) return;
+      emptyStudy = answer == ModalResult::Yes;
     }
   }
 
-  f_imageFileName = p_filename;
-  Controls.Caption = f_Caption + " / " + p_filename.string();
-  if (p_LoadAssociatedVIZ) {
+  std::vector<std::string> notices;
+  {
     const t_interfaceGuard guard(f_interfaceConnected);
-    if (studyRead) {
-      f_VIZProjectIni = loaded;
-      f_VIZProject = std::move(loaded);
-      AfterStudyRead();
-      Controls.ToolsColor = static_cast<TColor>(color);
-      Controls.Comments = f_VIZProject.f_Comments;
-      FillParametersEditor();
-    } else {
-      bool empty = true;
-      if (!f_VIZProject.IsEmpty()) {
-        empty = AskYesNo("Delete all the current profiles/tools?", {}, {}) == ModalResult::Yes;
-      }
-      if (empty) {
+    if (loaded) {
+      ReplaceStudy(std::move(*loaded), color, notices);
+    } else if (p_LoadAssociatedVIZ) {
+      if (emptyStudy) {
         f_VIZProject.vider();
         f_VIZProjectIni.vider();
         f_indiceSelectedProfile = -1;
@@ -239,27 +256,48 @@ void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAsso
       FillParametersEditor();
     }
   }
-
   // The orientation kept in the study belongs to this picture only when the
   // study was read for it; tools kept from another picture take the EXIF tag.
-  int orientation = (p_LoadAssociatedVIZ && !studyRead) ? -1 : f_VIZProject.f_BackgroundImageOrientation;
-  if (orientation < 0 && IsJpegFileName(p_filename)) orientation = picture.orientation >= 0 ? picture.orientation : 1;
-  f_Bitmap = TurnUpright(picture.bitmap, orientation);
-  f_VIZProject.f_BackgroundImageOrientation = orientation;
-  f_VIZProjectIni.f_BackgroundImageOrientation = orientation;
-  f_LoadedBitmap = f_Bitmap;
-  ClearHistory();
-  PushHistory(f_Bitmap, "Load image: " + p_filename.string());
+  const int kept = (p_LoadAssociatedVIZ && !loaded) ? -1 : f_VIZProject.f_BackgroundImageOrientation;
+  ShowPicture(p_filename, std::move(picture), kept);
   RefreshDisplay(true);
+  ShowNotices(notices);
 }
 
-// A study replaced the one being edited: selections of the old one mean nothing.
-void TVEDirudevController::AfterStudyRead() {
+void TVEDirudevController::ShowPicture(const fs::path& p_filename, t_pictureResult p_picture, int p_orientation) {
+  f_imageFileName = p_filename;
+  Controls.Caption = f_Caption + " / " + p_filename.string();
+  int orientation = p_orientation;
+  if (orientation < 0 && IsJpegFileName(p_filename)) orientation = p_picture.orientation >= 0 ? p_picture.orientation : 1;
+  f_Bitmap = TurnUpright(std::move(p_picture.bitmap), orientation);
+  f_VIZProject.f_BackgroundImageOrientation = orientation;
+  f_VIZProjectIni.f_BackgroundImageOrientation = orientation;
+  // One photograph in memory: the loaded picture, the history's first entry
+  // and the editor's background share the shown picture's pixels.
+  f_LoadedBitmap.assignShared(f_Bitmap);
+  ClearHistory();
+  PushHistory(f_Bitmap, "Load image: " + p_filename.string());
+}
+
+// The study read from a file takes the place of both copies; selections of
+// the old one mean nothing any more.
+void TVEDirudevController::ReplaceStudy(t_VIZProject p_study, std::int32_t p_color, std::vector<std::string>& p_notices) {
+  const t_interfaceGuard guard(f_interfaceConnected);
+  f_VIZProjectIni = p_study;
+  f_VIZProject = std::move(p_study);
   f_indiceSelectedProfile = -1;
   ClearSelection();
   ClearPermanentSelection();
   MergeStudyExportNames(f_listeGlobaleNomsExport, f_VIZProject);
-  MergeStudyParameters(f_VIZProject);
+  const std::string saved = MergeStudyParameters(f_VIZProject);
+  if (!saved.empty()) p_notices.push_back(saved);
+  Controls.ToolsColor = static_cast<TColor>(p_color);
+  Controls.Comments = f_VIZProject.f_Comments;
+  FillParametersEditor();
+}
+
+void TVEDirudevController::ShowNotices(const std::vector<std::string>& p_notices) {
+  for (const std::string& notice : p_notices) dialogs().showMessage(notice);
 }
 
 std::vector<fs::path> TVEDirudevController::PrepareDialog() { return f_app.PrepareDialog(); }
@@ -292,16 +330,15 @@ void TVEDirudevController::TBXItemLoadImageClick() {
   }
   if (replace) {
     f_app.ConfigTrov2004().SaveLastVEDirudevFileName(file->string());
-    AskToSaveMeasurements();
+    if (!AskToSaveMeasurements()) return;
     LoadImage(*file, true);
     return;
   }
-  t_pictureResult picture = loadPicture(*file);
-  if (!picture) throw std::runtime_error(std::string(kStudyLoadErrorMessage));
+  t_pictureResult picture = ReadPictureFile(*file);
   auto layer = std::make_unique<t_LayerBitmap>(true);
   layer->f_filename = file->string();
   layer->f_orientation = (IsJpegFileName(*file) && picture.orientation >= 0) ? picture.orientation : -1;
-  layer->f_Bitmap32 = TurnUpright(picture.bitmap, layer->f_orientation);
+  layer->f_Bitmap32 = TurnUpright(std::move(picture.bitmap), layer->f_orientation);
   layer->f_angle = 0.0f;
   layer->f_translation = creerVect2(0.0f, 0.0f);
   layer->f_scale = 1.0f;
@@ -318,8 +355,8 @@ void TVEDirudevController::WMDropFiles(const std::vector<fs::path>& p_files) {
     if ((ext != ".bmp" && ext != ".jpg" && ext != ".jpeg") || !fs::is_regular_file(file, ec)) continue;
     try {
       LoadImage(file, true);
-    } catch (const std::exception&) {
-      dialogs().showMessage(std::string(kStudyLoadErrorMessage));
+    } catch (const std::exception& e) {
+      dialogs().showMessage(e.what());
     }
   }
 }
@@ -334,39 +371,36 @@ void TVEDirudevController::TBXItemLoadStudyClick() {
   const std::optional<fs::path> file = dialogs().openFile(request);
   if (!file) return;
   f_app.ConfigTrov2004().SaveLastVEDirudevFileName(file->string());
-  t_VIZProject loaded;
   std::int32_t color = 0;
+  t_VIZProject loaded;
   try {
-    ReadStudyFile(*file, loaded, color);
+    loaded = ReadStudyFile(*file, color);
   } catch (const std::exception& e) {
     dialogs().showMessage(e.what());
     return;
   }
   // The study being edited is about to be replaced: offer to keep its changes.
-  AskToSaveMeasurements();
-  f_VIZProjectIni = loaded;
-  f_VIZProject = std::move(loaded);
-  f_indiceSelectedProfile = -1;
+  if (!AskToSaveMeasurements()) return;
 
+  std::optional<std::pair<fs::path, t_pictureResult>> picture;
   for (const char* ext : {".jpg", ".jpeg", ".bmp"}) {
-    fs::path picture = *file;
-    picture.replace_extension(ext);
-    picture = FindFileNoCase(picture);
-    if (picture.empty()) continue;
+    fs::path candidate = *file;
+    candidate.replace_extension(ext);
+    candidate = FindFileNoCase(candidate);
+    if (candidate.empty()) continue;
     const ModalResult answer =
         dialogs().messageDialog({"Do you want to load the associated picture?", MsgDlgType::Confirmation,
                                  {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}, {}, {}});
-    if (answer == ModalResult::Yes) LoadImage(picture, false);
+    if (answer != ModalResult::Yes && answer != ModalResult::No) return;
+    if (answer == ModalResult::Yes) picture.emplace(candidate, ReadPictureFile(candidate));
     break;
   }
-  {
-    const t_interfaceGuard guard(f_interfaceConnected);
-    AfterStudyRead();
-    Controls.ToolsColor = static_cast<TColor>(color);
-    Controls.Comments = f_VIZProject.f_Comments;
-    FillParametersEditor();
-  }
+
+  std::vector<std::string> notices;
+  ReplaceStudy(std::move(loaded), color, notices);
+  if (picture) ShowPicture(picture->first, std::move(picture->second), f_VIZProject.f_BackgroundImageOrientation);
   RefreshDisplay(true);
+  ShowNotices(notices);
 }
 
 void TVEDirudevController::TBXItemSaveStudyClick() {
@@ -376,7 +410,10 @@ void TVEDirudevController::TBXItemSaveStudyClick() {
   fs::path proposed = f_imageFileName.filename();
   proposed.replace_extension(".viz");
   request.fileName = proposed.string();
-  request.initialFolder = f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath();
+  // The picture's own folder is where its study is looked for when the
+  // picture opens again.
+  request.initialFolder = f_imageFileName.has_parent_path() ? f_imageFileName.parent_path()
+                                                             : fs::path(f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath());
   request.filter = "*.viz|*.viz";
   std::optional<fs::path> file = dialogs().saveFile(request);
   if (!file) return;
@@ -404,14 +441,36 @@ void TVEDirudevController::SaveStudy(const fs::path& p_vizName, bool p_updateIni
   f_VIZFileSaved = true;
 }
 
-void TVEDirudevController::AskToSaveMeasurements() {
-  if (f_imageFileName.empty() || f_VIZProject.IsSimilar(f_VIZProjectIni)) return;
+bool TVEDirudevController::AskToSaveMeasurements() {
+  if (f_imageFileName.empty() || f_VIZProject.IsSimilar(f_VIZProjectIni)) return true;
   const ModalResult answer = AskYesNo("Closing image... Do you want to save the associated measurements?",
                                       {"Save", "Close without saving"}, {80, 150});
-  if (answer != ModalResult::Yes) return;
+  // Escape or closing the question keeps everything as it is.
+  if (answer != ModalResult::Yes) return answer == ModalResult::No;
   fs::path viz = f_imageFileName;
   viz.replace_extension(".viz");
   SaveStudy(viz, true, f_SaveCompressedFile, f_SaveTextFile);
+  return true;
+}
+
+bool TVEDirudevController::AcceptStudyNumber(const std::string& p_text, const std::string& p_field,
+                                             const std::function<void(t_VIZProject&, float)>& p_apply) {
+  float value = 0.0f;
+  if (!ReadNumber(p_text, value)) return false;
+  // The value and every result computed from it must fit the study file,
+  // or no save would succeed any more: tried on a copy first.
+  t_VIZProject trial = f_VIZProject;
+  p_apply(trial, value);
+  trial.UpdateAllTools();
+  try {
+    std::vector<std::string> lines;
+    trial.SaveStudyToStringList(lines, static_cast<std::int32_t>(Controls.ToolsColor));
+  } catch (const std::invalid_argument& e) {
+    dialogs().showMessage(p_field + ": " + TrimText(p_text) + " is refused. " + e.what());
+    return false;
+  }
+  p_apply(f_VIZProject, value);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -420,9 +479,13 @@ void TVEDirudevController::AskToSaveMeasurements() {
 void TVEDirudevController::RefreshDisplay(bool p_autoscale) {
   f_VIZProject.UpdateAllTools();
   f_editor.ListeElements().vider();
-  if (f_editor.LogoFond() != f_BitmapLogoFond) f_editor.LogoFond() = f_BitmapLogoFond;
+  // The editor's pictures share the window's pixels: handing them over
+  // copies nothing, and telling whether they changed compares no pixel.
+  if (!f_editor.LogoFond().sharesPixelsWith(f_BitmapLogoFond)) {
+    f_editor.LogoFond().assignShared(f_BitmapLogoFond);
+  }
   f_editor.SetUseLogoFond(f_BitmapLogoFondOk && !f_Bitmap.empty());
-  if (f_editor.BitmapFond() != f_Bitmap) f_editor.BitmapFond() = f_Bitmap;
+  if (!f_editor.BitmapFond().sharesPixelsWith(f_Bitmap)) f_editor.BitmapFond().assignShared(f_Bitmap);
   f_editor.SetUseBitmapFond(!f_Bitmap.empty());
   f_editor.SetBitmapFond_decX(0.0f);
   f_editor.SetBitmapFond_decY(0.0f);
@@ -441,7 +504,7 @@ void TVEDirudevController::RefreshDisplay(bool p_autoscale) {
     f_cadre.Ajouter(p);
   }
   t_GraphicElement outline = GraphicElementParDefaut;
-  outline.ListePoints = &f_cadre;
+  outline.ListePoints = shownPoints(f_cadre);
   outline.DessinerPointControle = false;
   f_editor.ListeElements().ajouter(outline);
 
@@ -453,7 +516,7 @@ void TVEDirudevController::RefreshDisplay(bool p_autoscale) {
 
   if (f_PickMode == 1) {
     t_GraphicElement points = GraphicElementParDefaut;
-    points.ListePoints = &f_listePointsPourPositionnementBitmap;
+    points.ListePoints = shownPoints(f_listePointsPourPositionnementBitmap);
     points.RelierPoints = false;
     points.Editer = false;
     points.CouleurDebut = 0x0000FF;
@@ -470,8 +533,8 @@ t_GraphicElement TVEDirudevController::LayerElement(int p_index) const {
   if (layer == nullptr) return e;
   e.Tag1 = kElementLayer;
   e.Tag2 = p_index;
-  // The element never changes the picture it shows.
-  e.Bitmap32 = layer->f_Bitmap32 ? const_cast<TBitmap32*>(&*layer->f_Bitmap32) : nullptr;
+  // A copy of the picture shares its pixels: nothing is copied.
+  if (layer->f_Bitmap32) e.Bitmap32 = std::make_shared<const TBitmap32>(*layer->f_Bitmap32);
   e.BitmapRotation = layer->f_angle;
   e.BitmapScale = layer->f_scale;
   e.BitmapPosX = layer->f_translation.x;
@@ -481,17 +544,17 @@ t_GraphicElement TVEDirudevController::LayerElement(int p_index) const {
   return e;
 }
 
-void TVEDirudevController::AddToolElements(t_outilMesureList& p_list, int p_pointSize, TColor p_color,
+void TVEDirudevController::AddToolElements(const t_outilMesureList& p_list, int p_pointSize, TColor p_color,
                                            float p_twistValue, int p_twistRefIndex, bool p_profiles) {
   t_liste_GraphicElement& elements = f_editor.ListeElements();
   for (int i = 0; i < p_list.Count(); ++i) {
-    t_outilMesure& tool = *p_list.GetOutil(i);
+    const t_outilMesure& tool = *p_list.GetOutil(i);
     if (tool.f_typeOutil == 1) {
       if (tool.f_poly.Count() < 1) continue;
       t_GraphicElement s = GraphicElementParDefaut;
       s.Tag1 = kElementProfileSpline;
       s.Tag2 = i;
-      s.ListePoints = &tool.f_polySpline;
+      s.ListePoints = shownPoints(tool.f_polySpline);
       s.DessinerPointControle = false;
       s.TailleCourbe = 1.5f;
       s.UtilisePourCadrage = true;
@@ -525,7 +588,7 @@ void TVEDirudevController::AddToolElements(t_outilMesureList& p_list, int p_poin
       t_GraphicElement p = GraphicElementParDefaut;
       p.Tag1 = kElementProfilePoints;
       p.Tag2 = i;
-      p.ListePoints = &tool.f_poly;
+      p.ListePoints = shownPoints(tool.f_poly);
       p.TaillePoint = static_cast<float>(p_pointSize);
       p.RelierPoints = false;
       p.CouleurPoints = 0x00FFFF;
@@ -536,7 +599,7 @@ void TVEDirudevController::AddToolElements(t_outilMesureList& p_list, int p_poin
     } else if (tool.f_typeOutil == 0) {
       for (int k = 0; k < tool.f_ListPolyCotes.Count(); ++k) {
         t_GraphicElement a = GraphicElementParDefaut;
-        a.ListePoints = &tool.f_ListPolyCotes.GET_element(k);
+        a.ListePoints = shownPoints(tool.f_ListPolyCotes.GET_element(k));
         a.DessinerDebut = false;
         a.DessinerFin = false;
         a.DessinerPointControle = false;
@@ -568,7 +631,7 @@ void TVEDirudevController::AddToolElements(t_outilMesureList& p_list, int p_poin
       t_GraphicElement r = GraphicElementParDefaut;
       r.Tag1 = kElementToolReference;
       r.Tag2 = i;
-      r.ListePoints = &tool.f_PolyRef;
+      r.ListePoints = shownPoints(tool.f_PolyRef);
       r.TaillePoint = static_cast<float>(p_pointSize);
       r.RelierPoints = true;
       r.CouleurPoints = 0x00FFFF;
@@ -591,7 +654,7 @@ void TVEDirudevController::AddToolElements(t_outilMesureList& p_list, int p_poin
       }
       elements.ajouter(r);
       m.Tag1 = kElementToolMeasure;
-      m.ListePoints = &tool.f_PolyMesure;
+      m.ListePoints = shownPoints(tool.f_PolyMesure);
       m.CouleurCourbe = 0x0000FF;
       elements.ajouter(m);
     }
@@ -617,8 +680,7 @@ void TVEDirudevController::LoadSettings() {
     Controls.TBXItemAutoscale.checked = flag("AutoscaleOnMouseRelease", false);
     Controls.TBXItemSwapResults.checked = flag("SwapResultsFromStarboardToPort", false);
     Controls.TBXItemUpdateTwist.checked = flag("UpdateTwist", false);
-    const int pointSize = ini.ReadInteger("Controls", "PointSize", 3);
-    f_PointSize = pointSize >= 0 ? pointSize : 3;
+    f_PointSize = std::clamp(ini.ReadInteger("Controls", "PointSize", 3), kPointSizeMin, kPointSizeMax);
     Controls.RadioFromDeck = flag("DeckView", true);
     Controls.RadioFromTop = flag("TopView", false);
     Controls.RadioStarboardTack = flag("StarboardTackPicture", true);

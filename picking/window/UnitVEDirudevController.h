@@ -23,6 +23,7 @@
 // Not copyable; everything runs on the user-interface thread.
 
 #include "platform/Bitmap32.h"
+#include "platform/PictureFile.h"
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
@@ -46,6 +47,11 @@ inline constexpr int kElementProfilePoints = 3;   // a profile's picked points
 inline constexpr int kElementLayer = 5;           // a picture layer
 inline constexpr int kElementToolReference = 6;   // a tool's reference polyline
 inline constexpr int kElementToolMeasure = 7;     // a tool's measured polyline
+
+// The sizes of the point markers the "Set point size" box offers, in
+// pixels; a stored size outside is brought back within.
+inline constexpr int kPointSizeMin = 1;
+inline constexpr int kPointSizeMax = 50;
 
 // The registry key of the window's settings, after the configuration's path.
 inline constexpr const char* kVEDirudevSettingsKey = "VEDirudev";
@@ -214,8 +220,9 @@ class TVEDirudevController {
   // The placement read at creation.
   const t_windowBounds& InitialBounds() const { return f_initialBounds; }
   void FormShow();
-  // Offers to save a changed study, then fires OnKillSplashAsked.
-  void FormClose();
+  // Offers to save a changed study, then fires OnKillSplashAsked. False,
+  // nothing fired, when the user cancelled: the window stays open.
+  bool FormClose();
   // Stores the placement and the settings and empties the history.
   void FormDestroy(const t_windowBounds& p_bounds, bool p_visible);
   void SetInterfaceConnected(bool p_connected) { f_interfaceConnected = p_connected; }
@@ -264,8 +271,9 @@ class TVEDirudevController {
   // --- Pictures and studies --------------------------------------------------
   // Opens a picture (and, when asked, its study file ".qxvk", else ".viz").
   // Nothing happens when the file does not exist. Throws std::runtime_error
-  // ("Error during file loading") when the picture or its study cannot be
-  // read; nothing is changed then.
+  // ("Error during file loading", then the file and the reason) when the
+  // picture or its study cannot be read; nothing is changed then, nor when
+  // the question about the current tools is cancelled.
   void LoadImage(const std::filesystem::path& p_filename, bool p_LoadAssociatedVIZ);
   void TBXItemLoadImageClick();
   void GraphicEditor32PictureDblClick() { TBXItemLoadImageClick(); }
@@ -279,7 +287,10 @@ class TVEDirudevController {
   // dated like the picture; throws std::runtime_error when a file cannot be
   // written (the saved copy then stays as it was).
   void SaveStudy(const std::filesystem::path& p_vizName, bool p_updateIni, bool p_enciphered, bool p_plain);
-  void AskToSaveMeasurements();
+  // Offers to save a changed study before the picture closes. False when the
+  // user cancels the question (Escape, its close button): the caller then
+  // goes no further. Throws when "Save" fails.
+  bool AskToSaveMeasurements();
   // Recomputes the results and rebuilds and redraws the picture.
   void RefreshDisplay(bool p_autoscale);
 
@@ -385,7 +396,9 @@ class TVEDirudevController {
   void LoadGlobalParameterNames();
   void SaveGlobalParameterNames();
   void FillParametersEditor();
-  void MergeStudyParameters(const t_VIZProject& p_study);
+  // Adds the study's parameter names; returns why the names could not be
+  // written, empty when they were (or nothing was added).
+  std::string MergeStudyParameters(const t_VIZProject& p_study);
   // A parameter row's edited value was left (p_row indexes ParameterRows).
   void ValueListEditorParametersValidate(int p_row, const std::string& p_value);
   // The names confirmed in the dialog "Global parameters list".
@@ -431,11 +444,24 @@ class TVEDirudevController {
  private:
   bool Autoscale() const { return Controls.TBXItemAutoscale.checked; }
   t_stripeOrder StripeOrder() const;
-  void AddToolElements(t_outilMesureList& p_list, int p_pointSize, TColor p_color, float p_twistValue,
+  void AddToolElements(const t_outilMesureList& p_list, int p_pointSize, TColor p_color, float p_twistValue,
                        int p_twistRefIndex, bool p_profiles);
   t_GraphicElement LayerElement(int p_index) const;
   void AfterRemoval();
-  void AfterStudyRead();
+  t_VIZProject ReadStudyFile(const std::filesystem::path& p_file, std::int32_t& p_color) const;
+  static t_pictureResult ReadPictureFile(const std::filesystem::path& p_file);
+  void ShowPicture(const std::filesystem::path& p_filename, t_pictureResult p_picture, int p_orientation);
+  void ReplaceStudy(t_VIZProject p_study, std::int32_t p_color, std::vector<std::string>& p_notices);
+  static void ShowNotices(const std::vector<std::string>& p_notices);
+  // A number typed into the box p_field: p_apply gives it to the study
+  // when the study, with every result computed from it, can still be saved.
+  // False when the text is no number (nothing said) or, with a message
+  // naming the field and the reason, when it cannot be kept.
+  bool AcceptStudyNumber(const std::string& p_text, const std::string& p_field,
+                         const std::function<void(t_VIZProject&, float)>& p_apply);
+  // Writes the global parameter names; returns why they could not be
+  // written, empty when they were.
+  std::string WriteGlobalParameterNames() const;
   void FitSelectedProfile(bool p_findStripe);
   t_polygone_2d* DraggedPolyline(const t_GraphicElement& p_element);
   void ReleaseInPicking(const t_mouseEvent& p_event, const t_vect2& p_point,
@@ -446,7 +472,6 @@ class TVEDirudevController {
   t_LayerBitmap* SelectedLayer();
   std::vector<std::filesystem::path> PrepareDialog();
   void UnprepareDialog();
-  void ReadStudyFile(const std::filesystem::path& p_file, t_VIZProject& p_study, std::int32_t& p_color) const;
 
   TGraphicEditor32& f_editor;
   t_ZovuzareDediroru& f_app;

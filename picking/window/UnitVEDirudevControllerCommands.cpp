@@ -145,10 +145,12 @@ void TVEDirudevController::TBXItemTwistRefClick() {
   const std::optional<std::string> text =
       dialogs().inputQuery({"Twist reference", "Enter the twist value for this reference profile (°/foot)",
                             formaterReelFixe(f_VIZProject.f_twistRef, 1)});
-  float value = 0.0f;
-  if (text && ReadNumber(*text, value)) {
-    f_VIZProject.f_indexProfileTwistRef = f_indiceSelectedProfile;
-    f_VIZProject.f_twistRef = value;
+  const int selected = f_indiceSelectedProfile;
+  if (text) {
+    AcceptStudyNumber(*text, "Twist reference", [selected](t_VIZProject& p_study, float p_value) {
+      p_study.f_indexProfileTwistRef = selected;
+      p_study.f_twistRef = p_value;
+    });
   }
   RefreshDisplay(Autoscale());
 }
@@ -166,8 +168,12 @@ void TVEDirudevController::TBXItemSetCustomHeightClick() {
   const float shown = std::fabs(profile->f_hauteur + 0.5f) < 0.01f ? 50.0f : profile->f_hauteur * 100.0f;
   const std::optional<std::string> text =
       dialogs().inputQuery({"Profile height", "Enter profile height (%):", formaterReelFixe(shown, 2)});
-  float value = 0.0f;
-  if (text && ReadNumber(*text, value)) profile->f_hauteur = value / 100.0f;
+  const int selected = f_indiceSelectedProfile;
+  if (text) {
+    AcceptStudyNumber(*text, "Profile height", [selected](t_VIZProject& p_study, float p_value) {
+      p_study.f_liste_profil.GetOutil(selected)->f_hauteur = p_value / 100.0f;
+    });
+  }
   RefreshDisplay(Autoscale());
 }
 
@@ -243,8 +249,12 @@ void TVEDirudevController::TBXItemToolRefLengthClick() {
   if (tool == nullptr) return;
   const std::optional<std::string> text =
       dialogs().inputQuery({"Ref. Length", "Enter new ref. length", formaterReelFixe(tool->f_RefLength, 3)});
-  float value = 0.0f;
-  if (text && ReadNumber(*text, value)) tool->f_RefLength = value;
+  const int index = f_selectionPermanente.GraphicElement.Tag2;
+  if (text) {
+    AcceptStudyNumber(*text, "Ref. Length", [index](t_VIZProject& p_study, float p_value) {
+      p_study.f_liste_outils.GetOutil(index)->f_RefLength = p_value;
+    });
+  }
   RefreshDisplay(false);
 }
 
@@ -305,7 +315,7 @@ void TVEDirudevController::ListViewPropertiesMouseDown(int p_row, int p_X, t_mou
     return;
   }
   const int left = p_width0 + p_width1;
-  if (!row.title && p_X > left && p_X < left + p_width2) {
+  if (!row.title && !row.note && p_X > left && p_X < left + p_width2) {
     Controls.ExportBox = {true, p_row, row.exportAs};
   } else {
     Controls.ExportBox.visible = false;
@@ -347,19 +357,26 @@ void TVEDirudevController::LoadGlobalParameterNames() {
 }
 
 void TVEDirudevController::SaveGlobalParameterNames() {
+  const std::string failure = WriteGlobalParameterNames();
+  if (!failure.empty()) dialogs().showMessage(failure);
+}
+
+std::string TVEDirudevController::WriteGlobalParameterNames() const {
   try {
     WriteGlobalParameterNamesFile(f_listeGlobaleParameters, f_applicationFolder);
   } catch (const std::exception& e) {
-    dialogs().showMessage(e.what());
+    return e.what();
   }
+  return {};
 }
 
 void TVEDirudevController::FillParametersEditor() {
   Controls.ParameterRows = BuildParametersEditorRows(f_listeGlobaleParameters, f_VIZProject);
 }
 
-void TVEDirudevController::MergeStudyParameters(const t_VIZProject& p_study) {
-  if (MergeStudyParameterNames(f_listeGlobaleParameters, p_study)) SaveGlobalParameterNames();
+std::string TVEDirudevController::MergeStudyParameters(const t_VIZProject& p_study) {
+  if (!MergeStudyParameterNames(f_listeGlobaleParameters, p_study)) return {};
+  return WriteGlobalParameterNames();
 }
 
 void TVEDirudevController::ValueListEditorParametersValidate(int p_row, const std::string& p_value) {
@@ -421,7 +438,7 @@ void TVEDirudevController::ClearHistory() { f_history.ClearHistory(); }
 
 void TVEDirudevController::ShowHistoryState() {
   if (f_history.Count() == 0) return;
-  f_Bitmap = f_history.Current();
+  f_Bitmap.assignShared(f_history.Current());
   RefreshDisplay(Autoscale());
 }
 
@@ -453,11 +470,11 @@ void TVEDirudevController::TBXItemLockPickingClick() {
 }
 
 void TVEDirudevController::TBXItemSetPointSizeClick() {
-  const std::string text =
-      dialogs().inputBox({"Point size", "Enter the size of the points", entierVersChaine(f_PointSize)});
+  const std::string text = dialogs().inputBox({"Point size", "Enter the size of the points",
+                                               entierVersChaine(f_PointSize), std::pair{kPointSizeMin, kPointSizeMax}});
   int size = 0;
-  // A negative size would draw nothing and hit nothing.
-  if (!readWholeNumber(text, size) || size < 0) return;
+  // Outside its range a size would draw nothing, or take seconds to draw.
+  if (!readWholeNumber(text, size) || size < kPointSizeMin || size > kPointSizeMax) return;
   f_PointSize = size;
   RefreshDisplay(false);
 }
@@ -483,7 +500,7 @@ fs::path TVEDirudevController::HelpFileName() {
 
 void TVEDirudevController::TBXItemHelpClick() {
   const fs::path help = HelpFileName();
-  if (!help.empty()) ShellExecuteAndWait(help.string(), "", false);
+  if (!help.empty()) ShellOpenFileOrSayWhere(help, "The help");
 }
 
 void TVEDirudevController::TBXItemAboutClick() {

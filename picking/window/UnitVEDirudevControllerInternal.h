@@ -40,9 +40,10 @@ class t_scopeExit {
   std::function<void()> f_;
 };
 
-// The picture turned upright for EXIF orientations 3, 6 and 8; any other
-// value leaves it as it is.
-TBitmap32 TurnUpright(const TBitmap32& p_picture, int p_orientation);
+// The picture as it is meant to be seen for its EXIF orientation (all eight
+// values, the mirrored ones included); an upright or unknown orientation
+// hands the picture back without copying it.
+TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation);
 
 // The file when it exists, else a file of its folder whose name equals its
 // name without regard to case, else an empty path.

@@ -8,6 +8,7 @@
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "settings/UnitZovuzareDediroru.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,19 @@ using namespace vedirudev_detail;
 namespace {
 
 constexpr float kNoProfileDistance = 1e10f;
+
+// Ctrl-drag scales a layer by 1 + dy / 200 per mouse move. One long move
+// would make that 0 or negative, a scale no drag brings back: a move at most
+// halves the scale, and the scale stays within a range where the layer can
+// still be seen and drawn.
+constexpr float kLayerScaleMin = 1e-3f;
+constexpr float kLayerScaleMax = 1e3f;
+
+float draggedLayerScale(float p_scale, float p_dy) {
+  const float scaled = p_scale * std::max(1.0f + p_dy / 200.0f, 0.5f);
+  if (std::isnan(scaled)) return 1.0f;
+  return std::clamp(scaled, kLayerScaleMin, kLayerScaleMax);
+}
 
 }  // namespace
 
@@ -246,7 +260,7 @@ void TVEDirudevController::GraphicEditor32PictureMouseMove(const t_mouseEvent& p
         if (p_event.shift) {
           layer->f_angle += dy / 5.0f;
         } else if (p_event.ctrl) {
-          layer->f_scale *= 1.0f + dy / 200.0f;
+          layer->f_scale = draggedLayerScale(layer->f_scale, dy);
         } else {
           const t_vect2 last =
               f_editor.CanvasToReel(creerVect2(static_cast<float>(f_oldX), static_cast<float>(f_oldY)));

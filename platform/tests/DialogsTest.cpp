@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,8 +87,25 @@ TEST(DialogsTest, UnscriptedOrImpossibleAnswersThrow) {
   script.answerFile(std::nullopt);
   EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // next answer is for a file dialog
   EXPECT_EQ(dialogs().openFile({}), std::nullopt);
+  script.answerMessage(ModalResult::Ok);
+  EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // no OK button
+  // Escape dismisses any question: Cancel needs no Cancel button.
   script.answerMessage(ModalResult::Cancel);
-  EXPECT_THROW(dialogs().messageDialog(yesNo), std::logic_error);  // no Cancel button
+  EXPECT_EQ(dialogs().messageDialog(yesNo), ModalResult::Cancel);
+}
+
+TEST(DialogsTest, WhileAskingRunsWithTheDialogOpenBeforeItsAnswer) {
+  ScriptedDialogs script;
+  ScopedDialogs installed(script);
+  std::vector<std::string> seen;
+  script.whileAsking = [&](const ScriptedDialogs::Call& p_call) {
+    seen.push_back(p_call.kind == ScriptedDialogs::Kind::Message ? p_call.text : p_call.message.text);
+    EXPECT_EQ(script.pendingAnswers(), p_call.kind == ScriptedDialogs::Kind::Message ? 0u : 1u);
+  };
+  script.answerMessage(ModalResult::Yes);
+  dialogs().messageDialog({"Sure?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}});
+  dialogs().showMessage("Done");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Sure?", "Done"}));
 }
 
 TEST(DialogsTest, ColourDialogsAreScriptedLikeTheOthers) {

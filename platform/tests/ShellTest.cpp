@@ -51,6 +51,24 @@ TEST_F(ShellTest, ChildRunsInItsFolderWithArgumentsUntouched) {
   EXPECT_TRUE(fs::exists(dir / odd));
 }
 
+TEST_F(ShellTest, AnEndedChildTellsItsExitCode) {
+  const struct {
+    const char* program;
+    std::optional<int> code;
+  } cases[] = {{"true", 0}, {"false", 1}};
+  for (const auto& c : cases) {
+    auto child = ChildProcess::start(c.program, {});
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->waitFor(5s));
+    EXPECT_EQ(child->exitCode(), c.code) << c.program;
+  }
+  auto running = ChildProcess::start("sleep", {"5"});
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->exitCode(), std::nullopt);
+  running->terminate(1s);
+  EXPECT_EQ(running->exitCode(), std::nullopt) << "killed, no code of its own";
+}
+
 TEST_F(ShellTest, RelativeProgramIsTakenFromOurFolderNotTheWorkingOne) {
   fs::create_directories(dir / "bin");
   fs::create_directories(dir / "work");

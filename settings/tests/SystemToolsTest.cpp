@@ -335,6 +335,51 @@ TEST_F(SystemToolsTest, ShellExecuteAndWaitStopsWaitingWhenTheApplicationTermina
   setApplicationTerminating(false);
 }
 
+// Watches the openers until none is left; false after `limit`.
+bool settleOpenings(std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (PollShellOpenings() > 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// When nothing could show a file, the user is told where it is: what the
+// help and the exports need.
+TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
+  ScriptedDialogs script;
+  ScopedDialogs installed(script);
+  const fs::path page = dir / "page.html";
+  writeFile(page, "<html></html>");
+  const std::string noProgram = "The HTML export could not be shown: no program opened it. The file is " + page.string();
+  const struct {
+    const char* opener;  // the stand-in xdg-open's body; null: none on PATH
+    bool told;
+  } cases[] = {
+      {"exit 0", false},
+      {"exit 3", true},                  // no program for that kind of file
+      {"/bin/sleep 0.3; exit 4", true},  // a slow failure is told too
+      {"/bin/sleep 2; exit 4", false},   // still at work when patience ran out
+      {nullptr, true},                   // no opener at all
+  };
+  for (const auto& c : cases) {
+    const fs::path bin = dir / (c.opener != nullptr ? "bin" : "empty");
+    fs::create_directories(bin);
+    if (c.opener != nullptr) writeScript(bin / "xdg-open", c.opener);
+    ScopedEnv path("PATH", bin.string());
+    const std::size_t before = script.calls().size();
+    ShellOpenFileOrSayWhere(page, "The HTML export", 1s);
+    EXPECT_TRUE(settleOpenings()) << (c.opener != nullptr ? c.opener : "(none)");
+    ASSERT_EQ(script.calls().size(), before + (c.told ? 1 : 0)) << (c.opener != nullptr ? c.opener : "(none)");
+    if (c.told) EXPECT_EQ(script.calls().back().text, noProgram);
+  }
+  ShellOpenFileOrSayWhere(dir / "missing.pdf", "The help");
+  EXPECT_EQ(script.calls().back().text,
+            "The help could not be shown: the file " + (dir / "missing.pdf").string() + " does not exist.");
+  EXPECT_EQ(PollShellOpenings(), 0);
+}
+
 // --- EcrirePolylignesDXF ------------------------------------------------------
 
 namespace {
