@@ -217,10 +217,20 @@ std::optional<ext> abscisseContact(const Course& c, const E2& S, ext r, const t_
     const E2 Y = X - (r / std::tan(al)) * v;
     const E2 ab = e(B) - e(A);
     const E2 ay = Y - e(A);
-    if (dot(ab, ay) < 0) {
-      p = abscisseContactPoint(c, e(A), r);
-    } else if (norm(ay) > norm(ab)) {
-      p = abscisseContactPoint(c, e(B), r);
+    if (dot(ab, ay) < 0 || norm(ay) > norm(ab)) {
+      // The line is touched beside the segment: the circle meets an end
+      // first, the one beside that touching point, or else the other; an
+      // end farther than r from the centre's line is never met.
+      const bool avantA = dot(ab, ay) < 0;
+      const E2 proche = avantA ? e(A) : e(B);
+      const E2 autre = avantA ? e(B) : e(A);
+      if (c.ecartLigne(proche, r) <= r) {
+        p = abscisseContactPoint(c, proche, r);
+      } else if (c.ecartLigne(autre, r) <= r) {
+        p = abscisseContactPoint(c, autre, r);
+      } else {
+        return std::nullopt;
+      }
     }
   }
   if (!std::isfinite(p)) return std::nullopt;

@@ -31,15 +31,17 @@ bool finis(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); 
 class MargeVive {
  public:
   MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme)
-      : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)) {
+      : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme) {
     for (int i = 0; i < s_.Count(); ++i) pts_.push_back(s_[i]);
     cote_ = p_polyFerme ? gaucheEstInterieur() : true;
   }
 
   std::unique_ptr<t_polygone_2d> construire() {
     auto resultat = std::make_unique<t_polygone_2d>();
+    calculerTroncons();
     const int f = insererDepart();
     if (f < 0) return resultat;
+    calculerTroncons();
     marcher(f, *resultat);
     if (resultat->Count() == 0) return resultat;
     resultat->Ajouter((*resultat)[0]);
@@ -57,17 +59,11 @@ class MargeVive {
   // Offset vector of a segment of unit direction d.
   t_vect2 decalage(const t_vect2& d) const { return multScalaire2d(perpendiculaire2d(d, !cote_), m_); }
 
-  // Whether the left side of the closed source is its inside, from the first
-  // non-null segment.
-  bool gaucheEstInterieur() const {
-    for (int i = 0; i <= n() - 3; ++i) {
-      if (segmentNul(i)) continue;
-      const t_vect2 milieu = milieuSegment(i);
-      const t_vect2 sonde = somme2d(milieu, multScalaire2d(unitaire(perpendiculaire2d(direction(i), true)), kTol));
-      return s_.est_interieur(sonde);
-    }
-    return false;
-  }
+  // Whether the left side of the closed source is its inside: the ring runs
+  // counter-clockwise. Taken from the signed area, not from a probe beside
+  // an edge, which rounds onto the edge once the outline lies far from the
+  // origin.
+  bool gaucheEstInterieur() const { return aireSignee2d(pts_) > 0.0; }
 
   t_vect2 milieuSegment(int i) const { return milieu2d(P(i), P(suivant(i))); }
 
@@ -81,13 +77,18 @@ class MargeVive {
   }
 
   // Inserts the middle of the first segment whose offset middle is clear;
-  // returns its index, -1 when none is.
+  // returns its index, -1 when none is. On a closed outline the last
+  // segments count too: they may be the only ones clear.
   int insererDepart() {
-    for (int i = 0; i <= n() - 3; ++i) {
+    const int dernier = ferme_ ? n() - 1 : n() - 3;
+    for (int i = 0; i <= dernier; ++i) {
       if (segmentNul(i)) continue;
       const t_vect2 cote = unitaire(perpendiculaire2d(direction(i), (m_ > 0.0f) != cote_));
       const t_vect2 X = somme2d(milieuSegment(i), multScalaire2d(cote, r_));
-      if (!milieuDegage(i, X)) continue;
+      // The middle must lie on the segment's own piece of the margin, not
+      // past the crossing with a neighbour's offset.
+      const float demi = distance2d(P(i), P(suivant(i))) / 2.0f;
+      if (!troncon(i).vivant || !(troncon(i).debut < demi && demi < troncon(i).fin) || !milieuDegage(i, X)) continue;
       pts_.insert(pts_.begin() + i + 1, milieuSegment(i));
       return i + 1;
     }
@@ -108,50 +109,123 @@ class MargeVive {
     if (meilleur.segment < 0 || t < meilleur.distance + kTol) meilleur = Touche{k, t, v};
   }
 
-  Touche balayageSegment(int c, float J) const {
+  // The mitred margin follows the offset line of each segment from its
+  // crossing with the offset line of the segment before to its crossing
+  // with that of the segment after: past the segment's ends at a corner
+  // that turns away from the margin (the mitre), short of them at one that
+  // turns towards it. A segment whose two crossings come in the wrong order
+  // (a short segment between two that turn towards the margin) has no piece
+  // of the margin: it is left out, and its neighbours meet each other.
+  struct Troncon {
+    bool vivant = false;
+    int precedent = -1;
+    int suivant = -1;
+    float debut = 0.0f;  // abscissae of the two crossings along the segment
+    float fin = 0.0f;
+    t_vect2 pointFin;    // the crossing at the end
+  };
+
+  // The crossing of the offset lines of the pieces a and b, b following a.
+  bool croisement(int a, int b, t_vect2& X) const {
+    if (suivant(a) == b || (segmentNulsEntre(a, b))) {
+      X = pointMitre(b);
+      return true;
+    }
+    const t_vect2 da = direction(a);
+    const t_vect2 db = direction(b);
+    return intersectionDroites2d(somme2d(P(a), decalage(da)), da, somme2d(P(b), decalage(db)), db, X) && finis(X);
+  }
+
+  // Only null segments lie between a and b.
+  bool segmentNulsEntre(int a, int b) const {
+    for (int j = suivant(a), pas = 0; pas < n(); j = suivant(j), ++pas) {
+      if (j == b) return true;
+      if (!segmentNul(j)) return false;
+    }
+    return false;
+  }
+
+  void relier(int a, int b) {
+    Troncon& ta = troncons_[static_cast<std::size_t>(a)];
+    Troncon& tb = troncons_[static_cast<std::size_t>(b)];
+    ta.suivant = b;
+    tb.precedent = a;
+    t_vect2 X{};
+    if (!croisement(a, b, X)) X = somme2d(P(b), decalage(direction(a)));
+    ta.pointFin = X;
+    ta.fin = produitScalaire2d(difference2d(P(a), X), direction(a));
+    tb.debut = produitScalaire2d(difference2d(P(b), X), direction(b));
+  }
+
+  void calculerTroncons() {
+    troncons_.assign(pts_.size(), Troncon{});
+    std::vector<int> vivants;
+    for (int i = 0; i < n(); ++i) {
+      if (!segmentNul(i)) vivants.push_back(i);
+    }
+    if (vivants.empty()) return;
+    for (const int i : vivants) troncons_[static_cast<std::size_t>(i)].vivant = true;
+    for (std::size_t k = 0; k < vivants.size(); ++k) relier(vivants[k], vivants[(k + 1) % vivants.size()]);
+    int nbVivants = static_cast<int>(vivants.size());
+    std::vector<int> aVoir(vivants.rbegin(), vivants.rend());
+    while (!aVoir.empty() && nbVivants > 3) {
+      const int j = aVoir.back();
+      aVoir.pop_back();
+      Troncon& t = troncons_[static_cast<std::size_t>(j)];
+      if (!t.vivant || t.debut < t.fin) continue;
+      const int a = t.precedent;
+      const int b = t.suivant;
+      t_vect2 X{};
+      if (a == j || b == j || !croisement(a, b, X)) continue;
+      t.vivant = false;
+      --nbVivants;
+      relier(a, b);
+      aVoir.push_back(a);
+      aVoir.push_back(b);
+    }
+  }
+
+  const Troncon& troncon(int i) const { return troncons_[static_cast<std::size_t>(i)]; }
+
+  // The points of segment i's line whose offsets are the ends of its piece.
+  std::array<t_vect2, 2> extremitesTroncon(int i) const {
+    const t_vect2 d = direction(i);
+    return {somme2d(P(i), multScalaire2d(d, troncon(i).debut)), somme2d(P(i), multScalaire2d(d, troncon(i).fin))};
+  }
+
+  // The run along the offset of segment c from abscissa `debut` to `fin`
+  // against the pieces of the following segments: the first place where the
+  // rolling circle touches one of them, within its piece and from the
+  // margin's side of its segment. The pieces before and after c meet the
+  // run at its ends only.
+  Touche balayageSegment(int c, float debut, float fin) const {
     Touche meilleur;
+    if (!(debut < fin)) return meilleur;
     const t_vect2& A = P(c);
-    const std::array<t_vect2, 2> s1{A, P(suivant(c))};
+    const t_vect2 d = direction(c);
+    const float recul = std::min(debut, 0.0f);
+    const std::array<t_vect2, 2> s1{somme2d(A, multScalaire2d(d, recul)), somme2d(A, multScalaire2d(d, fin))};
+    const float g = debut - recul;
+    const t_vect2 nc = decalage(d);
     const bool cote = (m_ > 0.0f) ? !cote_ : cote_;
-    const int debut = suivant(c);
-    int j = debut;
+    const Troncon& tc = troncon(c);
+    const int debutBalayage = suivant(c);
+    int j = debutBalayage;
     for (int pas = 0; pas < kSegmentsParBalayage; ++pas) {
-      if (j != c && !egaliteTolerante2d(P(suivant(j)), A, kTol)) {
+      const Troncon& tj = troncon(j);
+      if (j != c && tj.vivant && j != tc.precedent && j != tc.suivant && tj.debut < tj.fin) {
         float a1 = 0.0f;
         float a2 = 0.0f;
         bool hors = false;
-        if (contactCercleSegmentSegment(s1, {P(j), P(suivant(j))}, J, r_, cote, true, a1, a2, hors))
-          retenir(meilleur, j, a1, a2);
+        if (contactCercleSegmentSegment(s1, extremitesTroncon(j), g, r_, cote, false, a1, a2, hors) &&
+            a2 >= 0.0f && a2 <= tj.fin - tj.debut &&
+            produitScalaire2d(difference2d(P(j), somme2d(somme2d(s1[0], multScalaire2d(d, a1)), nc)),
+                              decalage(direction(j))) > 0.0f) {
+          retenir(meilleur, j, a1 + recul, a2 + tj.debut);
+        }
       }
       j = suivant(j);
-      if (j == debut) break;
-    }
-    return meilleur;
-  }
-
-  // Only corners that turn towards the far side of the offset have an arc
-  // the rolling circle follows.
-  Touche balayageCoin(int c, int iE2, int f) const {
-    Touche meilleur;
-    const std::array<t_vect2, 3> coin{P(c), P(suivant(c)), P(iE2)};
-    const bool cote = (m_ > 0.0f) ? cote_ : !cote_;
-    const float virage = angleVecteurs2d(difference2d(coin[0], coin[1]), difference2d(coin[1], coin[2]));
-    const bool convexe = cote ? virage > 0.0f : virage < 0.0f;
-    const int fin = precedent(f);
-    int j = suivant(iE2);
-    if (!convexe || j == f) return meilleur;
-    for (int pas = 0; pas < kSegmentsParBalayage; ++pas) {
-      if (j != c && !segmentNul(j)) {
-        float angleCoin = 0.0f;
-        float angleFin = 0.0f;
-        float distance = 0.0f;
-        bool intrusion = false;
-        if (contactCercleCoinSegment(coin, {P(j), P(suivant(j))}, cote, 0.0f, r_, angleCoin, angleFin, distance,
-                                     intrusion))
-          retenir(meilleur, j, std::fabs(angleCoin), distance);
-      }
-      if (j == fin) break;
-      j = suivant(j);
+      if (j == debutBalayage) break;
     }
     return meilleur;
   }
@@ -181,35 +255,6 @@ class MargeVive {
     if (finis(p)) R.Ajouter(p);
   }
 
-  // Joins the offset met after a contact on the corner at B, whose mitre
-  // point L ends R; d and u are the unit directions into and out of B. The
-  // circle touched segment k, or its first point (pointK): then the offset
-  // met is that of the segment ending there, and the mitre at that point
-  // follows. The offset met cuts the mitred path either after L (on the
-  // outgoing offset: the crossing is added) or before it (on the incoming
-  // offset: the crossing replaces L). Both pass within 2r of B, so a crossing
-  // farther off comes from lines that nearly coincide: L then stays alone.
-  void rejoindre(t_polygone_2d& R, const t_vect2& d, const t_vect2& u, const t_vect2& B, int k, bool pointK) const {
-    int s = k;
-    if (pointK) {
-      s = precedent(k);
-      for (int pas = 0; pas < n() && segmentNul(s); ++pas) s = precedent(s);
-    }
-    const t_vect2 L = R[R.Count() - 1];
-    const t_vect2 origine = somme2d(P(s), decalage(direction(s)));
-    const t_vect2 dir = difference2d(P(s), P(suivant(s)));
-    const float portee = distance2d(B, L) + 2.0f * r_;
-    t_vect2 X{};
-    if (intersectionDroites2d(L, u, origine, dir, X) && finis(X) && distance2d(B, X) <= portee &&
-        produitScalaire2d(difference2d(L, X), u) >= -kTol) {
-      ajouterPoint(R, X);
-    } else if (intersectionDroites2d(L, d, origine, dir, X) && finis(X) && distance2d(B, X) <= portee &&
-               produitScalaire2d(difference2d(L, X), d) <= kTol) {
-      R.SET_element(R.Count() - 1, X);
-    }
-    if (pointK) ajouterPoint(R, pointMitre(k));
-  }
-
   void marcher(int f, t_polygone_2d& R) {
     std::vector<bool> vu(static_cast<std::size_t>(n()), false);
     int c = f;
@@ -217,32 +262,24 @@ class MargeVive {
     // Each turn visits a new index, so n() turns bound the walk.
     for (int tour = 0; tour <= n(); ++tour) {
       vu[static_cast<std::size_t>(c)] = true;
-      const t_vect2 A = P(c);
-      if (segmentNul(c)) {
+      const Troncon& t = troncon(c);
+      if (!t.vivant) {
         c = suivant(c);
       } else {
+        const t_vect2 A = P(c);
         const t_vect2 d = direction(c);
-        const t_vect2 nc = decalage(d);
-        const Touche touche = balayageSegment(c, J);
+        // The run goes on from where the margin drawn so far ends on this
+        // offset (before the segment after a mitre) to the end of its piece.
+        const float debut = R.Count() > 0 ? produitScalaire2d(difference2d(A, R[R.Count() - 1]), d) : J;
+        const Touche touche = balayageSegment(c, debut, t.fin);
         if (touche.segment >= 0) {
-          ajouterPoint(R, somme2d(somme2d(A, multScalaire2d(d, touche.distance)), nc));
+          ajouterPoint(R, somme2d(somme2d(A, multScalaire2d(d, touche.distance)), decalage(d)));
           c = touche.segment;
           J = touche.valeur;
         } else {
-          const int iB = suivant(c);
-          int iE2 = suivant(iB);
-          for (int pas = 0; pas < n() && egaliteTolerante2d(P(iE2), P(iB), kTol); ++pas) iE2 = suivant(iE2);
-          const Touche coin = balayageCoin(c, iE2, f);
-          ajouterPoint(R, pointMitre(iB));
-          if (coin.segment >= 0 && R.Count() > 0) {
-            const int k = coin.segment;
-            rejoindre(R, d, unitaire(difference2d(P(iB), P(iE2))), P(iB), k, coin.valeur < kTol);
-            c = k;
-            J = coin.valeur;
-          } else {
-            J = 0.0f;
-            c = suivant(c);
-          }
+          ajouterPoint(R, t.pointFin);
+          J = 0.0f;
+          c = t.suivant;
         }
       }
       if (c == f || vu[static_cast<std::size_t>(c)]) return;
@@ -253,7 +290,9 @@ class MargeVive {
   std::vector<t_vect2> pts_;
   float m_;
   float r_;
+  bool ferme_;
   bool cote_ = true;
+  std::vector<Troncon> troncons_;
 };
 
 }  // namespace

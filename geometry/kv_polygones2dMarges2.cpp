@@ -11,6 +11,8 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -95,21 +97,37 @@ class MargeArrondie {
 
   // Restarts W at the middle of the first segment whose offset middle is
   // clear of the rest of the outline, so that the walk closes on a straight
-  // run. When none is clear the first segment is taken all the same: left
-  // at its first point, the closing run would cut the corner there.
+  // run; the last segment is tried last, and may be the only one clear.
+  // When no middle is clear, other points along the segments are tried;
+  // when none is, the first segment is taken all the same: left at its
+  // first point, the closing run would cut the corner there.
   void demarrer() {
     int depart = -1;
     int premier = -1;
-    for (int i = 0; i <= n() - 3 && depart < 0; ++i) {
+    float fraction = 0.5f;
+    for (int i = 0; i <= n() - 2 && depart < 0; ++i) {
       if (segmentNul(i)) continue;
       if (premier < 0) premier = i;
-      const t_vect2 milieu = milieu2d(P(i), P(i + 1));
-      if (!pointGene(i, somme2d(milieu, decalage(i)))) depart = i;
+      if (!pointGene(i, somme2d(pointSegment(i, 0.5f), decalage(i)))) depart = i;
+    }
+    for (const float f : {0.25f, 0.75f, 0.125f, 0.375f, 0.625f, 0.875f}) {
+      for (int i = 0; i <= n() - 2 && depart < 0; ++i) {
+        if (segmentNul(i)) continue;
+        if (!pointGene(i, somme2d(pointSegment(i, f), decalage(i)))) {
+          depart = i;
+          fraction = f;
+        }
+      }
     }
     if (depart < 0) depart = premier;
     if (depart < 0) return;
-    w_.inserer(milieu2d(P(depart), P(depart + 1)), depart + 1);
+    w_.inserer(pointSegment(depart, fraction), depart + 1);
     w_.StartPolyFermeAtIndice(depart + 1);
+  }
+
+  // The point a fraction f of the way along segment i.
+  t_vect2 pointSegment(int i, float f) const {
+    return f == 0.5f ? milieu2d(P(i), P(i + 1)) : somme2d(P(i), multScalaire2d(difference2d(P(i), P(i + 1)), f));
   }
 
   struct Touche {
@@ -152,13 +170,14 @@ class MargeArrondie {
   // The first contact of the circle turning round the corner at i + 1 with
   // a later segment: parcours is then the angle turned, reprise the abscissa
   // of the touching point (0 for the segment's first point).
-  Touche chercherContactCoin(int i) const {
+  Touche chercherContactCoin(int i) const { return chercherContactArc({P(i), P(i + 1), P(i + 2)}, i + 1); }
+
+  // The same for the corner coin whose middle point is P(p).
+  Touche chercherContactArc(const std::array<t_vect2, 3>& coin, int p) const {
     Touche meilleur;
     float best = 1e10f;
-    const int p = i + 1;
-    const std::array<t_vect2, 3> coin{P(i), P(p), P(p + 1)};
     const Boite cercle = boite(P(p), P(p), margeBoite_ + r_);
-    const int jFin = i == 0 ? n() - 3 : n() - 2;
+    const int jFin = p == 1 ? n() - 3 : n() - 2;
     for (int j = p + 1; j <= jFin; ++j) {
       if (disjointes(cercle, boite(P(j), P(j + 1), 0.0f)) || segmentNul(j)) continue;
       float angleCoin = 0.0f;
@@ -220,9 +239,46 @@ class MargeArrondie {
     return touche;
   }
 
-  // Goes on round the first point of segment k when the walk resumes there.
-  void contourner(t_polygone_2d& R, int k, float reprise) const {
-    if (reprise < kTol && R.Count() > 0) arc(R, P(k), R[R.Count() - 1], somme2d(P(k), decalage(k)), false);
+  // The first contact of the circle turning about P(k) from the centre X
+  // (at r from P(k)) to the start of the offset of segment k with a later
+  // segment. The turn is that of a corner whose incoming direction leaves
+  // its offset end at X.
+  Touche chercherContactPivot(int k, const t_vect2& X) const {
+    const t_vect2 Pk = P(k);
+    const t_vect2 rayon = unitaire(difference2d(Pk, X));
+    const t_vect2 entree = perpendiculaire2d(rayon, !gauche_);
+    // Far back, so that the direction survives rounding of the point.
+    const float recul = 1e3f * std::max({1.0f, r_, std::fabs(Pk.x), std::fabs(Pk.y)});
+    return chercherContactArc({difference2d(multScalaire2d(entree, recul), Pk), Pk, P(k + 1)}, k);
+  }
+
+  // Goes on round the first point of segment k when the walk resumes there;
+  // where the turning circle meets a later segment, the turn stops there and
+  // the walk resumes on that one. Returns the segment and abscissa where the
+  // walk goes on.
+  std::pair<int, float> contourner(t_polygone_2d& R, int k, float reprise) const {
+    // Each contact moves to a later segment, so the turns are bounded.
+    while (reprise < kTol && R.Count() > 0 && k <= n() - 2) {
+      const t_vect2 X = R[R.Count() - 1];
+      const t_vect2 Y = somme2d(P(k), decalage(k));
+      const float a = angleVecteurs2d(difference2d(P(k), X), difference2d(P(k), Y));
+      // The circle rolls round P(k) only where the turn goes the way of the
+      // corners' arcs (or reverses); a turn the other way is a few rounding
+      // errors wide, met at a corner that turns towards the offset.
+      if ((a < 0.0f) != gauche_ && std::fabs(a) <= kPi - kDemiTour) {
+        arc(R, P(k), X, Y, false);
+        break;
+      }
+      const Touche touche = chercherContactPivot(k, X);
+      if (touche.suite < 0) {
+        arc(R, P(k), X, Y, false);
+        break;
+      }
+      arc(R, P(k), X, rotation2dAutourPoint(P(k), X, -touche.parcours), false);
+      k = touche.suite;
+      reprise = touche.reprise;
+    }
+    return {k, reprise};
   }
 
   void marcher(t_polygone_2d& R) {
@@ -234,16 +290,12 @@ class MargeArrondie {
       const Touche touche = chercherContact(i, J);
       if (touche.suite >= 0) {
         ajouter(R, somme2d(somme2d(P(i), multScalaire2d(direction(i), touche.parcours)), decalage(i)));
-        contourner(R, touche.suite, touche.reprise);
-        J = touche.reprise;
-        i = touche.suite;
+        std::tie(i, J) = contourner(R, touche.suite, touche.reprise);
         continue;
       }
       const Touche toucheCoin = coin(R, i);
       if (toucheCoin.suite >= 0) {
-        contourner(R, toucheCoin.suite, toucheCoin.reprise);
-        J = toucheCoin.reprise;
-        i = toucheCoin.suite;
+        std::tie(i, J) = contourner(R, toucheCoin.suite, toucheCoin.reprise);
       } else {
         J = 0.0f;
         ++i;
