@@ -78,21 +78,36 @@ class MargeVive {
 
   // Inserts the middle of the first segment whose offset middle is clear;
   // returns its index, -1 when none is. On a closed outline the last
-  // segments count too: they may be the only ones clear.
+  // segments count too: they may be the only ones clear. When no middle is,
+  // other points along the segments are tried.
   int insererDepart() {
     const int dernier = ferme_ ? n() - 1 : n() - 3;
-    for (int i = 0; i <= dernier; ++i) {
-      if (segmentNul(i)) continue;
-      const t_vect2 cote = unitaire(perpendiculaire2d(direction(i), (m_ > 0.0f) != cote_));
-      const t_vect2 X = somme2d(milieuSegment(i), multScalaire2d(cote, r_));
-      // The middle must lie on the segment's own piece of the margin, not
-      // past the crossing with a neighbour's offset.
-      const float demi = distance2d(P(i), P(suivant(i))) / 2.0f;
-      if (!troncon(i).vivant || !(troncon(i).debut < demi && demi < troncon(i).fin) || !milieuDegage(i, X)) continue;
-      pts_.insert(pts_.begin() + i + 1, milieuSegment(i));
-      return i + 1;
+    for (const float f : {0.5f, 0.25f, 0.75f, 0.125f, 0.375f, 0.625f, 0.875f}) {
+      for (int i = 0; i <= dernier; ++i) {
+        if (!departPossible(i, f)) continue;
+        const t_vect2 X = pointSegment(i, f);
+        pts_.insert(pts_.begin() + i + 1, X);
+        return i + 1;
+      }
     }
     return -1;
+  }
+
+  // The point a fraction f of the way along segment i.
+  t_vect2 pointSegment(int i, float f) const {
+    return f == 0.5f ? milieuSegment(i)
+                     : somme2d(P(i), multScalaire2d(difference2d(P(i), P(suivant(i))), f));
+  }
+
+  // The offset of that point is clear of the other segments, and lies on
+  // the segment's own piece of the margin, not past the crossing with a
+  // neighbour's offset.
+  bool departPossible(int i, float f) const {
+    if (segmentNul(i) || !troncon(i).vivant) return false;
+    const float a = distance2d(P(i), P(suivant(i))) * f;
+    if (!(troncon(i).debut < a && a < troncon(i).fin)) return false;
+    const t_vect2 cote = unitaire(perpendiculaire2d(direction(i), (m_ > 0.0f) != cote_));
+    return milieuDegage(i, somme2d(pointSegment(i, f), multScalaire2d(cote, r_)));
   }
 
   struct Touche {
@@ -177,6 +192,9 @@ class MargeVive {
       const int b = t.suivant;
       t_vect2 X{};
       if (a == j || b == j || !croisement(a, b, X)) continue;
+      // The neighbours' crossing must keep its distance from the segment
+      // left out.
+      if (distancePointSegment2dCarre(X, P(j), P(suivant(j))) < r_ * r_ * (1.0f - 1e-3f)) continue;
       t.vivant = false;
       --nbVivants;
       relier(a, b);
