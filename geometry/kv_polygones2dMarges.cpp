@@ -1,10 +1,11 @@
 // Margin polygons of t_polygone_2d: the offset walk with mitred corners.
 
-#include "geometry/kv_polygones2d.h"
+#include "geometry/kv_polygones2dMarges.h"
 
 #include "geometry/PolygonOffset.h"
 #include "geometry/VectorMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -30,9 +31,15 @@ bool finis(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); 
 // inserted), so the source is never touched, even when a step throws.
 class MargeVive {
  public:
-  MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme)
-      : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme) {
-    for (int i = 0; i < s_.Count(); ++i) pts_.push_back(s_[i]);
+  MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme, t_rechercheContacts p_recherche)
+      : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme),
+        accelere_(p_recherche == t_rechercheContacts::Accelere) {
+    float echelle = 0.0f;
+    for (int i = 0; i < s_.Count(); ++i) {
+      pts_.push_back(s_[i]);
+      echelle = std::max({echelle, std::fabs(s_[i].x), std::fabs(s_[i].y)});
+    }
+    jeu_ = jeuContact(r_, echelle + r_);
     cote_ = p_polyFerme ? gaucheEstInterieur() : true;
   }
 
@@ -55,6 +62,8 @@ class MargeVive {
   int precedent(int i) const { return (i + n() - 1) % n(); }
   const t_vect2& P(int i) const { return pts_[static_cast<std::size_t>(i)]; }
   t_vect2 direction(int i) const { return unitaire(difference2d(P(i), P(suivant(i)))); }
+  // The same, kept once the pieces are worked out.
+  const t_vect2& dir(int i) const { return directions_[static_cast<std::size_t>(i)]; }
   bool segmentNul(int i) const { return vecteurNul(difference2d(P(i), P(suivant(i)))); }
   // Offset vector of a segment of unit direction d.
   t_vect2 decalage(const t_vect2& d) const { return multScalaire2d(perpendiculaire2d(d, !cote_), m_); }
@@ -69,8 +78,10 @@ class MargeVive {
 
   // No segment but i comes near X (coincident points skipped).
   bool milieuDegage(int i, const t_vect2& X) const {
+    const t_boite2d autour = boiteSegment(X, X, r_ + jeu_);
     for (int j = suivant(i), pas = 0; j != i && pas < n(); j = suivant(j), ++pas) {
       if (segmentNul(j)) continue;
+      if (accelere_ && !autour.recouvre(boiteSegment(P(j), P(suivant(j))))) continue;
       if (segmentProcheDuPoint2d(X, P(j), P(suivant(j)), r_, 0.001f)) return false;
     }
     return true;
@@ -138,6 +149,8 @@ class MargeVive {
     float debut = 0.0f;  // abscissae of the two crossings along the segment
     float fin = 0.0f;
     t_vect2 pointFin;    // the crossing at the end
+    t_vect2 A;           // the points of the segment's line whose offsets are the piece's ends
+    t_vect2 B;
   };
 
   // The crossing of the offset lines of the pieces a and b, b following a.
@@ -146,8 +159,8 @@ class MargeVive {
       X = pointMitre(b);
       return true;
     }
-    const t_vect2 da = direction(a);
-    const t_vect2 db = direction(b);
+    const t_vect2& da = dir(a);
+    const t_vect2& db = dir(b);
     return intersectionDroites2d(somme2d(P(a), decalage(da)), da, somme2d(P(b), decalage(db)), db, X) && finis(X);
   }
 
@@ -166,14 +179,16 @@ class MargeVive {
     ta.suivant = b;
     tb.precedent = a;
     t_vect2 X{};
-    if (!croisement(a, b, X)) X = somme2d(P(b), decalage(direction(a)));
+    if (!croisement(a, b, X)) X = somme2d(P(b), decalage(dir(a)));
     ta.pointFin = X;
-    ta.fin = produitScalaire2d(difference2d(P(a), X), direction(a));
-    tb.debut = produitScalaire2d(difference2d(P(b), X), direction(b));
+    ta.fin = produitScalaire2d(difference2d(P(a), X), dir(a));
+    tb.debut = produitScalaire2d(difference2d(P(b), X), dir(b));
   }
 
   void calculerTroncons() {
     troncons_.assign(pts_.size(), Troncon{});
+    directions_.resize(pts_.size());
+    for (int i = 0; i < n(); ++i) directions_[static_cast<std::size_t>(i)] = direction(i);
     std::vector<int> vivants;
     for (int i = 0; i < n(); ++i) {
       if (!segmentNul(i)) vivants.push_back(i);
@@ -182,6 +197,15 @@ class MargeVive {
     for (const int i : vivants) troncons_[static_cast<std::size_t>(i)].vivant = true;
     for (std::size_t k = 0; k < vivants.size(); ++k) relier(vivants[k], vivants[(k + 1) % vivants.size()]);
     int nbVivants = static_cast<int>(vivants.size());
+    const auto fermer = [&]() {
+      for (Troncon& t : troncons_) {
+        if (!t.vivant) continue;
+        const int i = static_cast<int>(&t - troncons_.data());
+        const t_vect2& d = dir(i);
+        t.A = somme2d(P(i), multScalaire2d(d, t.debut));
+        t.B = somme2d(P(i), multScalaire2d(d, t.fin));
+      }
+    };
     std::vector<int> aVoir(vivants.rbegin(), vivants.rend());
     while (!aVoir.empty() && nbVivants > 3) {
       const int j = aVoir.back();
@@ -201,15 +225,10 @@ class MargeVive {
       aVoir.push_back(a);
       aVoir.push_back(b);
     }
+    fermer();
   }
 
   const Troncon& troncon(int i) const { return troncons_[static_cast<std::size_t>(i)]; }
-
-  // The points of segment i's line whose offsets are the ends of its piece.
-  std::array<t_vect2, 2> extremitesTroncon(int i) const {
-    const t_vect2 d = direction(i);
-    return {somme2d(P(i), multScalaire2d(d, troncon(i).debut)), somme2d(P(i), multScalaire2d(d, troncon(i).fin))};
-  }
 
   // The run along the offset of segment c from abscissa `debut` to `fin`
   // against the pieces of the following segments: the first place where the
@@ -220,25 +239,28 @@ class MargeVive {
     Touche meilleur;
     if (!(debut < fin)) return meilleur;
     const t_vect2& A = P(c);
-    const t_vect2 d = direction(c);
+    const t_vect2 d = dir(c);
     const float recul = std::min(debut, 0.0f);
     const std::array<t_vect2, 2> s1{somme2d(A, multScalaire2d(d, recul)), somme2d(A, multScalaire2d(d, fin))};
     const float g = debut - recul;
     const t_vect2 nc = decalage(d);
     const bool cote = (m_ > 0.0f) ? !cote_ : cote_;
     const Troncon& tc = troncon(c);
+    // The centres of the run.
+    const t_trajetDroit trajet(somme2d(somme2d(s1[0], multScalaire2d(d, g)), nc), somme2d(s1[1], nc), r_, jeu_);
     const int debutBalayage = suivant(c);
     int j = debutBalayage;
     for (int pas = 0; pas < kSegmentsParBalayage; ++pas) {
       const Troncon& tj = troncon(j);
-      if (j != c && tj.vivant && j != tc.precedent && j != tc.suivant && tj.debut < tj.fin) {
+      if (j != c && tj.vivant && j != tc.precedent && j != tc.suivant && tj.debut < tj.fin &&
+          (!accelere_ || trajet.peutToucher(tj.A, tj.B))) {
         float a1 = 0.0f;
         float a2 = 0.0f;
         bool hors = false;
-        if (contactCercleSegmentSegment(s1, extremitesTroncon(j), g, r_, cote, false, a1, a2, hors) &&
+        if (contactCercleSegmentSegment(s1, {tj.A, tj.B}, g, r_, cote, false, a1, a2, hors) &&
             a2 >= 0.0f && a2 <= tj.fin - tj.debut &&
             produitScalaire2d(difference2d(P(j), somme2d(somme2d(s1[0], multScalaire2d(d, a1)), nc)),
-                              decalage(direction(j))) > 0.0f) {
+                              decalage(dir(j))) > 0.0f) {
           retenir(meilleur, j, a1 + recul, a2 + tj.debut);
         }
       }
@@ -255,18 +277,33 @@ class MargeVive {
     for (int pas = 0; pas < n() && egaliteTolerante2d(P(iPrev), B, kTol); ++pas) iPrev = precedent(iPrev);
     int iNext = suivant(iB);
     for (int pas = 0; pas < n() && egaliteTolerante2d(P(iNext), B, kTol); ++pas) iNext = suivant(iNext);
-    const t_vect2 b = unitaire(difference2d(B, P(iPrev)));
-    const t_vect2 a = unitaire(difference2d(B, P(iNext)));
-    const float w = std::fabs(angleVecteurs2d(b, a));
+    // In double, without trigonometry: with b and a the unit vectors to the
+    // neighbours and w the angle between them, m / tan(w / 2) = m (1 + b.a)
+    // / |b x a|.
+    const t_vect2& Pp = P(iPrev);
+    const t_vect2& Pn = P(iNext);
+    double bx = double(Pp.x) - B.x, by = double(Pp.y) - B.y;
+    double ax = double(Pn.x) - B.x, ay = double(Pn.y) - B.y;
+    const double lb = std::hypot(bx, by), la = std::hypot(ax, ay);
+    bx /= lb;
+    by /= lb;
+    ax /= la;
+    ay /= la;
+    const double sinus = std::fabs(bx * ay - by * ax);
     // A straight or fully reversed corner: the offset of the incoming side.
-    if (w < 1e-6f || std::fabs(std::numbers::pi_v<float> - w) < 1e-6f) {
-      return somme2d(B, decalage(multScalaire2d(b, -1.0f)));
+    if (!(sinus >= 1e-6)) return somme2d(B, decalage(t_vect2{static_cast<float>(-bx), static_cast<float>(-by)}));
+    const bool h = (double(B.x) - Pp.x) * (double(Pn.y) - Pp.y) - (double(B.y) - Pp.y) * (double(Pn.x) - Pp.x) >= 0;
+    const double m = m_;
+    const double cotan = (1 + bx * ax + by * ay) / sinus;
+    // perpendiculaire2d(b, !h): (y, -x) when h, (-y, x) otherwise.
+    double qx = h ? by : -by, qy = h ? -bx : bx;
+    qx = qx * m + bx * m * cotan;
+    qy = qy * m + by * m * cotan;
+    if ((!cote_) != h) {
+      qx = -qx;
+      qy = -qy;
     }
-    const bool h = pointADroite2d(P(iPrev), P(iNext), B);
-    t_vect2 Q = somme2d(somme2d(B, multScalaire2d(perpendiculaire2d(b, !h), m_)),
-                        multScalaire2d(b, m_ / std::tan(w / 2.0f)));
-    if ((!cote_) != h) Q = t_vect2{2.0f * B.x - Q.x, 2.0f * B.y - Q.y};
-    return Q;
+    return {static_cast<float>(B.x + qx), static_cast<float>(B.y + qy)};
   }
 
   void ajouterPoint(t_polygone_2d& R, const t_vect2& p) const {
@@ -285,7 +322,7 @@ class MargeVive {
         c = suivant(c);
       } else {
         const t_vect2 A = P(c);
-        const t_vect2 d = direction(c);
+        const t_vect2 d = dir(c);
         // The run goes on from where the margin drawn so far ends on this
         // offset (before the segment after a mitre) to the end of its piece.
         const float debut = R.Count() > 0 ? produitScalaire2d(difference2d(A, R[R.Count() - 1]), d) : J;
@@ -309,22 +346,30 @@ class MargeVive {
   float m_;
   float r_;
   bool ferme_;
+  bool accelere_;
+  float jeu_ = 0.0f;
   bool cote_ = true;
   std::vector<Troncon> troncons_;
+  std::vector<t_vect2> directions_;
 };
 
 }  // namespace
 
 std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge(float p_marge, bool p_interieur,
                                                                  bool p_polyFerme) const {
+  return margeVive(*this, p_marge, p_interieur, p_polyFerme, t_rechercheContacts::Accelere);
+}
+
+std::unique_ptr<t_polygone_2d> margeVive(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
+                                         bool p_polyFerme, t_rechercheContacts p_recherche) {
   if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
   // Refused here, not by whichever contact test first meets the point.
-  for (int i = 0; i < Count(); ++i) {
-    if (!finis(pt(i))) throw std::invalid_argument("get_polygone_marge: a point is not finite");
+  for (int i = 0; i < p_source.Count(); ++i) {
+    if (!finis(p_source[i])) throw std::invalid_argument("get_polygone_marge: a point is not finite");
   }
-  if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(*this);
-  if (Count() < 2) return std::make_unique<t_polygone_2d>();
+  if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(p_source);
+  if (p_source.Count() < 2) return std::make_unique<t_polygone_2d>();
   const float m = p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);
-  MargeVive marge(*this, m, p_polyFerme);
+  MargeVive marge(p_source, m, p_polyFerme, p_recherche);
   return marge.construire();
 }
