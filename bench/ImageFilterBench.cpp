@@ -102,25 +102,18 @@ void BM_StripeChain_Ours(benchmark::State& state) {
   }
 }
 
-void BM_StripeChain_OpenCV(benchmark::State& state) {
+void anchorChain(benchmark::State& state, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
   const cv::Mat in = asMat(picture());
   cv::Mat a, out;
-  openCvChain(in, a, out);
+  anchor(in, a, out);
   for (auto _ : state) {
-    openCvChain(in, a, out);
+    anchor(in, a, out);
     benchmark::DoNotOptimize(out.data);
   }
 }
 
-void BM_StripeChain_OpenCVSep(benchmark::State& state) {
-  const cv::Mat in = asMat(picture());
-  cv::Mat a, out;
-  openCvSepChain(in, a, out);
-  for (auto _ : state) {
-    openCvSepChain(in, a, out);
-    benchmark::DoNotOptimize(out.data);
-  }
-}
+void BM_StripeChain_OpenCV(benchmark::State& state) { anchorChain(state, openCvChain); }
+void BM_StripeChain_OpenCVSep(benchmark::State& state) { anchorChain(state, openCvSepChain); }
 
 // Our chain and an anchor's in each iteration: their times, the ratio, and
 // the largest colour difference between the two results. The ratio counter
