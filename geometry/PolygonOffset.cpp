@@ -469,7 +469,7 @@ t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge) {
 }
 
 float jeuContact(float p_rayon, float p_echelle) {
-  return 1e-4f * std::fabs(p_rayon) + 4e-6f * std::fabs(p_echelle) + 1e-30f;
+  return 1e-5f * std::fabs(p_rayon) + 1e-6f * std::fabs(p_echelle) + 1e-30f;
 }
 
 t_trajetDroit::t_trajetDroit(const t_vect2& p_D, const t_vect2& p_F, float p_rayon, float p_jeu)
@@ -495,6 +495,17 @@ t_trajetArc::t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2&
     cordes_[nbPoints_++] = {static_cast<float>(p_P.x + c * ax - sn * ay), static_cast<float>(p_P.y + sn * ax + c * ay)};
   }
   cordes_[nbPoints_++] = p_C2;
+  if (parts == 1 && r > 0) {
+    demi_ = true;
+    px_ = p_P.x;
+    py_ = p_P.y;
+    n1x_ = ax / r;
+    n1y_ = ay / r;
+    const double r2 = std::hypot(bx, by);
+    n2x_ = r2 > 0 ? bx / r2 : n1x_;
+    n2y_ = r2 > 0 ? by / r2 : n1y_;
+    jeu_ = p_jeu;
+  }
   const double fleche = r * (1 - std::cos(angle / parts / 2));
   portee_ = double(p_rayon) + fleche + p_jeu;
   const float marge = static_cast<float>(portee_);
@@ -504,6 +515,14 @@ t_trajetArc::t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2&
 
 bool t_trajetArc::peutToucher(const t_vect2& A, const t_vect2& B) const {
   if (!boite_.recouvre(boiteSegment(A, B))) return false;
+  if (demi_) {
+    const auto derriere = [&](const t_vect2& X, double nx, double ny) {
+      return (X.x - px_) * nx + (X.y - py_) * ny < -jeu_;
+    };
+    if (derriere(A, n1x_, n1y_) && derriere(B, n1x_, n1y_) && derriere(A, n2x_, n2y_) && derriere(B, n2x_, n2y_)) {
+      return false;
+    }
+  }
   for (int k = 1; k < nbPoints_; ++k) {
     if (distanceSegmentsCarre(cordes_[k - 1], cordes_[k], A, B) <= portee_ * portee_) return true;
   }

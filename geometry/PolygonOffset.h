@@ -180,7 +180,9 @@ class t_trajetDroit {
 // counter-clockwise when p_trigo, clockwise otherwise (a whole turn when C1
 // and C2 coincide is not meant: the arc is then empty). The arc lies within
 // its sagitta of its chord; an arc of more than half a turn is taken as two
-// halves. The turn is worked out once, here.
+// halves. Within half a turn, a segment behind both lines through P across
+// the radii to C1 and C2 lies farther than r from every centre. The turn is
+// worked out once, here.
 class t_trajetArc {
  public:
   t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2& p_C2, bool p_trigo, float p_rayon,
@@ -191,6 +193,10 @@ class t_trajetArc {
  private:
   std::array<t_vect2, 3> cordes_{};  // the chords' ends, in order
   int nbPoints_ = 0;
+  bool demi_ = false;  // within half a turn: the two radii bound the centres' side
+  double px_ = 0.0, py_ = 0.0;
+  double n1x_ = 0.0, n1y_ = 0.0, n2x_ = 0.0, n2y_ = 0.0;  // unit radii to C1 and C2
+  double jeu_ = 0.0;
   double portee_ = 0.0;          // radius + sagitta + slack
   t_boite2d boite_;
 };

@@ -229,7 +229,13 @@ class MargeArrondie {
       boite = {std::min(boite.minX, coin.minX), std::min(boite.minY, coin.minY), std::max(boite.maxX, coin.maxX),
                std::max(boite.maxY, coin.maxY)};
     }
-    candidats(i + 1, jFin, boite, [&](int j) { return trajet.peutToucher(P(j), P(j + 1)); });
+    // A segment wholly behind segment i's line (away from the offset) lies
+    // farther than r from every centre of the run: most of the outline
+    // that follows is, and this costs two dot products.
+    const t_vect2 cote = perpendiculaire2d(u, gauche_);
+    const auto derriere = [&](const t_vect2& X) { return produitScalaire2d(difference2d(P(i), X), cote) < -jeu_; };
+    candidats(i + 1, jFin, boite,
+              [&](int j) { return !(derriere(P(j)) && derriere(P(j + 1))) && trajet.peutToucher(P(j), P(j + 1)); });
     for (const int j : candidats_) {
       if (j == i + 1) {
         // The next segment can only be met where the corner turns towards
