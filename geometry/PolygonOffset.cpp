@@ -483,30 +483,38 @@ t_trajetArc::t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2&
                          float p_jeu) {
   const double ax = double(p_C1.x) - p_P.x, ay = double(p_C1.y) - p_P.y;
   const double bx = double(p_C2.x) - p_P.x, by = double(p_C2.y) - p_P.y;
-  double angle = std::atan2(ax * by - ay * bx, ax * bx + ay * by);  // counter-clockwise, in (-pi, pi]
-  if (!p_trigo) angle = -angle;
-  if (angle < 0) angle += 2 * std::numbers::pi;
-  const int parts = angle > std::numbers::pi ? 2 : 1;
-  const double pas = (p_trigo ? angle : -angle) / parts;
-  const double r = std::hypot(ax, ay);
+  const double r = std::sqrt(ax * ax + ay * ay);
+  const double r2 = std::sqrt(bx * bx + by * by);
+  const double produit = ax * bx + ay * by;
+  // The turn from C1 to C2 the way asked: within half a turn when the cross
+  // product has that way's sign (or is 0), and then with no trigonometry.
+  const double sinus = (p_trigo ? 1.0 : -1.0) * (ax * by - ay * bx);
+  double fleche = 0.0;
   cordes_[nbPoints_++] = p_C1;
-  if (parts == 2) {
+  if (sinus >= 0) {
+    const double cosinus = r > 0 && r2 > 0 ? std::clamp(produit / (r * r2), -1.0, 1.0) : 1.0;
+    fleche = r * (1 - std::sqrt((1 + cosinus) / 2));
+    if (r > 0) {
+      demi_ = true;
+      px_ = p_P.x;
+      py_ = p_P.y;
+      n1x_ = ax / r;
+      n1y_ = ay / r;
+      n2x_ = r2 > 0 ? bx / r2 : n1x_;
+      n2y_ = r2 > 0 ? by / r2 : n1y_;
+      jeu_ = p_jeu;
+    }
+  } else {
+    // More than half a turn: two halves, through the middle of the arc.
+    double angle = std::atan2(ax * by - ay * bx, produit);  // counter-clockwise, in (-pi, pi]
+    if (!p_trigo) angle = -angle;
+    if (angle < 0) angle += 2 * std::numbers::pi;
+    const double pas = (p_trigo ? angle : -angle) / 2;
     const double c = std::cos(pas), sn = std::sin(pas);
     cordes_[nbPoints_++] = {static_cast<float>(p_P.x + c * ax - sn * ay), static_cast<float>(p_P.y + sn * ax + c * ay)};
+    fleche = r * (1 - std::cos(angle / 4));
   }
   cordes_[nbPoints_++] = p_C2;
-  if (parts == 1 && r > 0) {
-    demi_ = true;
-    px_ = p_P.x;
-    py_ = p_P.y;
-    n1x_ = ax / r;
-    n1y_ = ay / r;
-    const double r2 = std::hypot(bx, by);
-    n2x_ = r2 > 0 ? bx / r2 : n1x_;
-    n2y_ = r2 > 0 ? by / r2 : n1y_;
-    jeu_ = p_jeu;
-  }
-  const double fleche = r * (1 - std::cos(angle / parts / 2));
   portee_ = double(p_rayon) + fleche + p_jeu;
   const float marge = static_cast<float>(portee_);
   boite_ = boiteSegment(cordes_[0], cordes_[1], marge);

@@ -295,6 +295,15 @@ class MargeArrondie {
   // The centres round the corner: from the end of the incoming offset to
   // the start of the outgoing one, turning the way of the corners' arcs.
   t_trajetArc arcCoin(const std::array<t_vect2, 3>& coin) const {
+    // Asked twice for a corner (its place with the run before it, then its
+    // contacts): made once.
+    if (arcCache_ && coinCache_ == coin) return *arcCache_;
+    coinCache_ = coin;
+    arcCache_.emplace(faireArcCoin(coin));
+    return *arcCache_;
+  }
+
+  t_trajetArc faireArcCoin(const std::array<t_vect2, 3>& coin) const {
     const t_vect2 e = unitaire(difference2d(coin[0], coin[1]));
     const t_vect2 g = unitaire(difference2d(coin[1], coin[2]));
     const t_vect2 C1 = somme2d(coin[1], multScalaire2d(perpendiculaire2d(e, gauche_), r_));
@@ -418,6 +427,8 @@ class MargeArrondie {
   std::optional<t_grilleSegments> grille_;
   mutable std::vector<int> proches_;
   mutable t_boite2d boiteCache_{1.0f, 1.0f, -1.0f, -1.0f};
+  mutable std::optional<t_trajetArc> arcCache_;
+  mutable std::array<t_vect2, 3> coinCache_{};
   mutable std::vector<int> candidats_;
 };
 
