@@ -34,12 +34,11 @@ class MargeVive {
   MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme, t_rechercheContacts p_recherche)
       : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme),
         accelere_(p_recherche == t_rechercheContacts::Accelere) {
-    float echelle = 0.0f;
     for (int i = 0; i < s_.Count(); ++i) {
       pts_.push_back(s_[i]);
-      echelle = std::max({echelle, std::fabs(s_[i].x), std::fabs(s_[i].y)});
+      echelle_ = std::max({echelle_, std::fabs(s_[i].x), std::fabs(s_[i].y)});
     }
-    jeu_ = jeuContact(r_, echelle + r_);
+    jeu_ = jeuContact(r_, echelle_ + r_);
     cote_ = p_polyFerme ? gaucheEstInterieur() : true;
   }
 
@@ -197,14 +196,19 @@ class MargeVive {
     for (const int i : vivants) troncons_[static_cast<std::size_t>(i)].vivant = true;
     for (std::size_t k = 0; k < vivants.size(); ++k) relier(vivants[k], vivants[(k + 1) % vivants.size()]);
     int nbVivants = static_cast<int>(vivants.size());
+    // The pieces' ends, and the slack of the quick rejections for the
+    // largest coordinate met: a sharp corner's mitre may lie far out.
     const auto fermer = [&]() {
+      float echelle = echelle_;
       for (Troncon& t : troncons_) {
         if (!t.vivant) continue;
         const int i = static_cast<int>(&t - troncons_.data());
         const t_vect2& d = dir(i);
         t.A = somme2d(P(i), multScalaire2d(d, t.debut));
         t.B = somme2d(P(i), multScalaire2d(d, t.fin));
+        echelle = std::max({echelle, std::fabs(t.A.x), std::fabs(t.A.y), std::fabs(t.B.x), std::fabs(t.B.y)});
       }
+      jeu_ = jeuContact(r_, echelle + r_);
     };
     std::vector<int> aVoir(vivants.rbegin(), vivants.rend());
     while (!aVoir.empty() && nbVivants > 3) {
@@ -347,6 +351,7 @@ class MargeVive {
   float r_;
   bool ferme_;
   bool accelere_;
+  float echelle_ = 0.0f;  // the largest coordinate of the outline
   float jeu_ = 0.0f;
   bool cote_ = true;
   std::vector<Troncon> troncons_;

@@ -54,7 +54,7 @@ TEST(GrilleSegments, GivesExactlyTheSegmentsWhoseBoxesMeetTheBox) {
   EXPECT_TRUE(trouves.empty());
 }
 
-enum class Forme { Hasard, Etoile, Dentelee, Fentes };
+enum class Forme { Hasard, Etoile, Dentelee, Fentes, Aiguilles };
 
 struct Cas {
   Forme forme;
@@ -65,8 +65,9 @@ struct Cas {
 };
 
 // Random simple-looking outlines (random radii at sorted random angles),
-// stars with deep points, jagged outlines (noise above the margin), and a
-// comb of slots narrower and wider than the margin.
+// stars with deep points, jagged outlines (noise above the margin), a comb
+// of slots narrower and wider than the margin, and stars of needles whose
+// mitres reach far out.
 t_polygone_2d contour(const Cas& c) {
   std::mt19937 gen(c.graine);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -89,6 +90,13 @@ t_polygone_2d contour(const Cas& c) {
       for (int i = 0; i < c.n; ++i) {
         const double th = 2 * kPi * i / c.n;
         const double r = 100 * (i % 2 == 0 ? 1.0 : 0.35 + 0.2 * u(gen));
+        ajouter(r * std::cos(th), r * std::sin(th));
+      }
+      break;
+    case Forme::Aiguilles:
+      for (int i = 0; i < c.n; ++i) {
+        const double th = 2 * kPi * i / c.n;
+        const double r = 100 * (i % 2 == 0 ? 1.0 : 0.03 + 0.05 * u(gen));
         ajouter(r * std::cos(th), r * std::sin(th));
       }
       break;
@@ -128,7 +136,7 @@ t_polygone_2d contour(const Cas& c) {
 }
 
 std::string nom(const Cas& c) {
-  const char* formes[] = {"random", "star", "jagged", "slots"};
+  const char* formes[] = {"random", "star", "jagged", "slots", "needles"};
   return std::string(formes[static_cast<int>(c.forme)]) + " n=" + std::to_string(c.n) + " seed=" +
          std::to_string(c.graine) + " at (" + std::to_string(c.x0) + ", " + std::to_string(c.y0) + ")";
 }
@@ -144,7 +152,7 @@ void attendreIdentiques(const t_polygone_2d& complet, const t_polygone_2d& accel
 TEST(MargeRechercheContacts, AcceleratedWalksGiveTheSamePointsAsCompleteOnes) {
   std::vector<Cas> cas;
   unsigned graine = 71;
-  for (const Forme f : {Forme::Hasard, Forme::Etoile, Forme::Dentelee, Forme::Fentes}) {
+  for (const Forme f : {Forme::Hasard, Forme::Etoile, Forme::Dentelee, Forme::Fentes, Forme::Aiguilles}) {
     for (const int n : {12, 40, 200}) {
       cas.push_back({f, n, graine++, 0, 0});
       cas.push_back({f, n, graine++, 6000, -4000});
