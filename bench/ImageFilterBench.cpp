@@ -1,8 +1,10 @@
 // The stripe-finding filter chain (blur twice, then the vertical Sobel kernel
-// of white-above-black stripes) on a 6000 x 4000 picture, beside OpenCV's
-// filter2D with the same kernels and repeated edges on the same picture; and
-// the whole "Find stripe" on that picture, filtering a whole copy first or
-// only the tiles that the tracking reads.
+// of white-above-black stripes) on a 6000 x 4000 picture, beside two
+// anchors on the same picture with repeated edges: OpenCV's filter2D with
+// the same 3 x 3 kernels, and its sepFilter2D with the row and column
+// kernels they factor into (both kernels are separable); and the whole "Find
+// stripe" on that picture, filtering a whole copy first or only the tiles
+// that the tracking reads.
 
 #include "picking/picture/UnitZVLinePickingTools.h"
 #include "picking/picture/UnitZVLinePickingToolsStripe.h"
@@ -73,6 +75,19 @@ void openCvChain(const cv::Mat& in, cv::Mat& a, cv::Mat& out) {
   std::swap(a, out);
 }
 
+// The separable anchor: the blur is (1, 1, 1) / 3 along x times the same
+// along y; the Sobel kernel of white-above-black stripes is (1, 2, 1) along
+// x times (1, 0, -1) from the row above to the row below.
+void openCvSepChain(const cv::Mat& in, cv::Mat& a, cv::Mat& out) {
+  static const cv::Mat tiers = (cv::Mat_<float>(1, 3) << 1.0f / 3, 1.0f / 3, 1.0f / 3);
+  static const cv::Mat lisse = (cv::Mat_<float>(1, 3) << 1, 2, 1);
+  static const cv::Mat derive = (cv::Mat_<float>(1, 3) << 1, 0, -1);
+  cv::sepFilter2D(in, a, -1, tiers, tiers, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+  cv::sepFilter2D(a, out, -1, tiers, tiers, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+  cv::sepFilter2D(out, a, -1, lisse, derive, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+  std::swap(a, out);
+}
+
 double msSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -87,32 +102,37 @@ void BM_StripeChain_Ours(benchmark::State& state) {
   }
 }
 
-void BM_StripeChain_OpenCV(benchmark::State& state) {
+void anchorChain(benchmark::State& state, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
   const cv::Mat in = asMat(picture());
   cv::Mat a, out;
-  openCvChain(in, a, out);
+  anchor(in, a, out);
   for (auto _ : state) {
-    openCvChain(in, a, out);
+    anchor(in, a, out);
     benchmark::DoNotOptimize(out.data);
   }
 }
 
-// Both chains in each iteration: their times, the ratio, and the largest
-// colour difference between the two results.
-void BM_StripeChain_Ratio(benchmark::State& state) {
+void BM_StripeChain_OpenCV(benchmark::State& state) { anchorChain(state, openCvChain); }
+void BM_StripeChain_OpenCVSep(benchmark::State& state) { anchorChain(state, openCvSepChain); }
+
+// Our chain and an anchor's in each iteration: their times, the ratio, and
+// the largest colour difference between the two results. The ratio counter
+// of each repetition is the mean over its iterations; the aggregates of the
+// repetitions give its median.
+void chainRatio(benchmark::State& state, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
   const TBitmap32& in = picture();
   const cv::Mat inMat = asMat(in);
   TBitmap32 work;
   cv::Mat a, out;
   ourChain(in, work);  // first touch of the buffers stays out of the timings
-  openCvChain(inMat, a, out);
+  anchor(inMat, a, out);
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     auto t = std::chrono::steady_clock::now();
     ourChain(in, work);
     const double o = msSince(t);
     t = std::chrono::steady_clock::now();
-    openCvChain(inMat, a, out);
+    anchor(inMat, a, out);
     const double c = msSince(t);
     ours += o;
     theirs += c;
@@ -130,6 +150,9 @@ void BM_StripeChain_Ratio(benchmark::State& state) {
   state.counters["ratio"] = ours / theirs;
   state.counters["max_diff"] = maxDiff;
 }
+
+void BM_StripeChain_Ratio(benchmark::State& state) { chainRatio(state, openCvChain); }
+void BM_StripeChain_RatioSep(benchmark::State& state) { chainRatio(state, openCvSepChain); }
 
 // Three points on the upper edge of the stripe at rows 480..519 (y up).
 t_polygone_2d pickedProfile() {
@@ -170,4 +193,6 @@ BENCHMARK(BM_FindStripe_WholeCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindStripe_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_OpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StripeChain_OpenCVSep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripeChain_Ratio)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StripeChain_RatioSep)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,14 +1,18 @@
 // The picking tool's refresh of its profiles: every profile spline is
-// emptied, refitted, drawn as 50 points and measured. Beside it, the anchor:
-// Eigen solving the same smoothing systems with a dense partial-pivoting LU.
+// emptied, refitted, drawn as 50 points and measured; and the fit and solve
+// alone. Beside each, the anchor doing the same work with Eigen: the poles
+// from the points, the smoothing system of the size the profile gives (known
+// only at run time) solved by a dense partial-pivoting LU, then the same
+// drawing and measuring for the refresh, one evaluation for the solve.
 
+#include "bench/BenchMedianes.h"
 #include "geometry/TextTools.h"
 #include "geometry/UnitSpline.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,10 +24,7 @@ namespace {
 constexpr int kProfils = 20;
 constexpr int kPointsParProfil = 8;
 constexpr int kPointsTrace = 50;
-constexpr int kTailleSysteme = kPointsParProfil + 2;
-
-using Matrice = Eigen::Matrix<double, kTailleSysteme, kTailleSysteme>;
-using Vecteur = Eigen::Matrix<double, kTailleSysteme, 1>;
+constexpr int kEchantillonsMesure = 101;
 
 // Twenty digitized stripes: chords of different lengths and directions,
 // cambers from 4 % to 16 % with the draft between 35 % and 55 %, and a
@@ -52,57 +53,98 @@ std::vector<t_liste_vect2> profils() {
   return resultat;
 }
 
-// Poles (t, c) of a profile, the chord as the frame.
-std::array<std::array<double, 2>, kPointsParProfil> poles(const t_liste_vect2& points) {
-  const t_vect2 a = points[0];
-  const t_vect2 b = points[kPointsParProfil - 1];
-  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  std::array<std::array<double, 2>, kPointsParProfil> resultat{};
-  for (int i = 0; i < kPointsParProfil; ++i) {
-    const double px = points[i].x - a.x, py = points[i].y - a.y;
-    resultat[static_cast<std::size_t>(i)] = {(px * dx + py * dy) / l2, (dx * py - dy * px) / l2};
-  }
-  return resultat;
-}
+// The anchor's spline of one profile: poles (t, c) with the chord as the
+// frame, the system and its solution, in buffers kept between profiles.
+struct SplineEigen {
+  std::vector<double> t;
+  std::vector<double> c;
+  Eigen::MatrixXd m;
+  Eigen::VectorXd r;
+  Eigen::VectorXd a;
+  Eigen::PartialPivLU<Eigen::MatrixXd> lu;
+  double ax = 0, ay = 0, dx = 0, dy = 0;
 
-void assembler(const std::array<std::array<double, 2>, kPointsParProfil>& p, double rho, Matrice& m, Vecteur& r) {
-  constexpr int n = kPointsParProfil;
-  m.setZero();
-  r.setZero();
-  for (int i = 0; i < n; ++i) {
-    r(i) = p[static_cast<std::size_t>(i)][1];
-    m(i, i) = rho;
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const double d = p[static_cast<std::size_t>(i)][0] - p[static_cast<std::size_t>(j)][0];
-      const double s = d * d;
-      m(i, j) = s >= 1e-10 ? s * std::log(s) : 0.0;
+  void ajuster(const t_liste_vect2& points) {
+    const int n = points.Count();
+    ax = points[0].x;
+    ay = points[0].y;
+    dx = points[n - 1].x - ax;
+    dy = points[n - 1].y - ay;
+    const double l2 = dx * dx + dy * dy;
+    t.resize(static_cast<std::size_t>(n));
+    c.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double px = points[i].x - ax, py = points[i].y - ay;
+      t[static_cast<std::size_t>(i)] = (px * dx + py * dy) / l2;
+      c[static_cast<std::size_t>(i)] = (dx * py - dy * px) / l2;
     }
-    m(i, n) = m(n, i) = 1.0;
-    m(i, n + 1) = m(n + 1, i) = p[static_cast<std::size_t>(i)][0];
+    m.setZero(n + 2, n + 2);
+    r.setZero(n + 2);
+    for (int i = 0; i < n; ++i) {
+      r(i) = c[static_cast<std::size_t>(i)];
+      for (int j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const double d = t[static_cast<std::size_t>(i)] - t[static_cast<std::size_t>(j)];
+        const double s = d * d;
+        m(i, j) = s >= 1e-10 ? s * std::log(s) : 0.0;
+      }
+      m(i, n) = m(n, i) = 1.0;
+      m(i, n + 1) = m(n + 1, i) = t[static_cast<std::size_t>(i)];
+    }
+    lu.compute(m);
+    a.noalias() = lu.solve(r);
   }
-}
 
-// Nanoseconds per refresh of the twenty profiles, from the last run of each
-// benchmark, for the closing summary.
-double g_nsRafraichir = 0;
-double g_nsResoudre = 0;
-double g_nsEigen = 0;
+  double creux(double u) const {
+    const int n = static_cast<int>(t.size());
+    double v = a(n) + a(n + 1) * u;
+    for (int i = 0; i < n; ++i) {
+      const double d = t[static_cast<std::size_t>(i)] - u;
+      if (d * d > 1e-10) v += a(i) * d * d * std::log(d * d);
+    }
+    return v;
+  }
 
-double nsParIteration(std::chrono::steady_clock::duration duree, benchmark::IterationCount n) {
-  return std::chrono::duration<double, std::nano>(duree).count() / static_cast<double>(n);
+  void point(double u, double& x, double& y) const {
+    const double v = creux(u);
+    x = ax + u * dx - v * dy;
+    y = ay + u * dy + v * dx;
+  }
+};
+
+// Drawing and measuring, as the refresh does: 50 points of the curve, then
+// 101 samples and the deepest of them.
+double tracerEtMesurer(const SplineEigen& s, std::vector<double>& trace) {
+  trace.resize(2 * kPointsTrace);
+  for (int k = 0; k < kPointsTrace; ++k) {
+    s.point(static_cast<double>(k) / (kPointsTrace - 1), trace[2 * static_cast<std::size_t>(k)],
+            trace[2 * static_cast<std::size_t>(k) + 1]);
+  }
+  double creux = 0, position = 0;
+  for (int k = 0; k < kEchantillonsMesure; ++k) {
+    const double u = static_cast<double>(k) / (kEchantillonsMesure - 1);
+    const double v = s.creux(u);
+    if (std::fabs(v) > std::fabs(creux)) {
+      creux = v;
+      position = u;
+    }
+  }
+  return creux + position;
 }
 
 std::string texte(double x, int decimales) { return formaterReelFixe(x, decimales); }
 
 struct Resume {
+  Resume() { banc::temps(); }
   ~Resume() {
-    if (g_nsRafraichir <= 0 || g_nsEigen <= 0) return;
-    const std::string ligne =
-        "summary: 20 profiles of 8 points, refresh " + texte(g_nsRafraichir / 1000.0, 2) + " us, spline solve " +
-        texte(g_nsResoudre / 1000.0, 2) + " us, Eigen PartialPivLU " + texte(g_nsEigen / 1000.0, 2) +
-        " us; refresh/Eigen " + texte(g_nsRafraichir / g_nsEigen, 1) + ", solve/Eigen " +
-        texte(g_nsResoudre / g_nsEigen, 1) + "\n";
+    const double rafraichir = banc::mediane("refresh"), resoudre = banc::mediane("solve");
+    const double eigenRafraichir = banc::mediane("eigenRefresh"), eigenResoudre = banc::mediane("eigenSolve");
+    if (rafraichir <= 0 || resoudre <= 0 || eigenRafraichir <= 0 || eigenResoudre <= 0) return;
+    const std::string ligne = "summary: 20 profiles of 8 points (medians): refresh " + texte(rafraichir / 1000.0, 2) +
+                              " us, Eigen refresh " + texte(eigenRafraichir / 1000.0, 2) + " us, refresh/Eigen " +
+                              texte(rafraichir / eigenRafraichir, 2) + "; solve " + texte(resoudre / 1000.0, 2) +
+                              " us, Eigen solve " + texte(eigenResoudre / 1000.0, 2) + " us, solve/Eigen " +
+                              texte(resoudre / eigenResoudre, 2) + "\n";
     std::fputs(ligne.c_str(), stdout);
   }
 } g_resume;
@@ -125,15 +167,15 @@ void BM_PolarSplineRefresh(benchmark::State& state) {
       benchmark::DoNotOptimize(draft);
     }
   }
-  g_nsRafraichir = nsParIteration(std::chrono::steady_clock::now() - debut, state.iterations());
+  const double ns = banc::noter("refresh", std::chrono::steady_clock::now() - debut, state.iterations());
   if (!tousMesures) state.SkipWithError("a profile could not be measured");
-  state.counters["profiles"] = kProfils;
-  state.counters["ns_per_profile"] = g_nsRafraichir / kProfils;
+  state.counters["ns_per_profile"] = ns / kProfils;
 }
 BENCHMARK(BM_PolarSplineRefresh);
 
 // The fit and the solve alone: the smoothing system built and inverted
-// through t_matrice::Inverse, then one evaluation.
+// through t_matrice::Inverse, the coefficients as inverse times r, then one
+// evaluation.
 void BM_PolarSplineSolve(benchmark::State& state) {
   const std::vector<t_liste_vect2> points = profils();
   std::vector<T_Spolaire> splines(kProfils);
@@ -146,54 +188,56 @@ void BM_PolarSplineSolve(benchmark::State& state) {
       benchmark::DoNotOptimize(s.Creux_a(0.5f));
     }
   }
-  g_nsResoudre = nsParIteration(std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["ns_per_profile"] = g_nsResoudre / kProfils;
+  const double ns = banc::noter("solve", std::chrono::steady_clock::now() - debut, state.iterations());
+  state.counters["ns_per_profile"] = ns / kProfils;
 }
 BENCHMARK(BM_PolarSplineSolve);
 
-void BM_EigenPartialPivLU(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  std::vector<std::array<std::array<double, 2>, kPointsParProfil>> lesPoles;
-  for (const t_liste_vect2& p : points) lesPoles.push_back(poles(p));
-
-  // The anchor must solve the same systems: compare its curve with ours.
+// The anchor must solve the same systems: its curve against ours.
+double ecartAvecNotreCourbe(const std::vector<t_liste_vect2>& points) {
   double ecartMax = 0;
-  for (int p = 0; p < kProfils; ++p) {
-    Matrice m;
-    Vecteur r;
-    assembler(lesPoles[static_cast<std::size_t>(p)], 0.0, m, r);
-    const Vecteur a = m.partialPivLu().solve(r);
+  SplineEigen e;
+  for (const t_liste_vect2& p : points) {
+    e.ajuster(p);
     T_Spolaire s;
-    s.RemplirAvec(points[static_cast<std::size_t>(p)]);
-    for (double t = 0.05; t < 1.0; t += 0.1) {
-      double c = a(kPointsParProfil) + a(kPointsParProfil + 1) * t;
-      for (int i = 0; i < kPointsParProfil; ++i) {
-        const double d = lesPoles[static_cast<std::size_t>(p)][static_cast<std::size_t>(i)][0] - t;
-        if (d * d > 1e-10) c += a(i) * d * d * std::log(d * d);
-      }
-      ecartMax = std::max(ecartMax, std::fabs(c - s.Creux_a(static_cast<float>(t))));
-    }
+    s.RemplirAvec(p);
+    for (double u = 0.05; u < 1.0; u += 0.1) ecartMax = std::max(ecartMax, std::fabs(e.creux(u) - s.Creux_a(static_cast<float>(u))));
   }
+  return ecartMax;
+}
 
-  Matrice m;
-  Vecteur r;
-  Vecteur x;
-  Eigen::PartialPivLU<Matrice> lu;
+void BM_EigenRefresh(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils();
+  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
+  SplineEigen s;
+  std::vector<double> trace;
   const auto debut = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    for (int p = 0; p < kProfils; ++p) {
-      assembler(lesPoles[static_cast<std::size_t>(p)], 0.0, m, r);
-      lu.compute(m);
-      x.noalias() = lu.solve(r);
-      benchmark::DoNotOptimize(x.data());
+    for (const t_liste_vect2& p : points) {
+      s.ajuster(p);
+      benchmark::DoNotOptimize(tracerEtMesurer(s, trace));
     }
   }
-  g_nsEigen = nsParIteration(std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["ns_per_profile"] = g_nsEigen / kProfils;
-  state.counters["max_offset_gap"] = ecartMax;
-  if (g_nsRafraichir > 0) state.counters["refresh_over_eigen"] = g_nsRafraichir / g_nsEigen;
-  if (g_nsResoudre > 0) state.counters["solve_over_eigen"] = g_nsResoudre / g_nsEigen;
+  const double ns = banc::noter("eigenRefresh", std::chrono::steady_clock::now() - debut, state.iterations());
+  state.counters["ns_per_profile"] = ns / kProfils;
+  if (banc::mediane("refresh") > 0) state.counters["refresh_over_eigen"] = banc::mediane("refresh") / ns;
 }
-BENCHMARK(BM_EigenPartialPivLU);
+BENCHMARK(BM_EigenRefresh);
+
+void BM_EigenSolve(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils();
+  SplineEigen s;
+  const auto debut = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (const t_liste_vect2& p : points) {
+      s.ajuster(p);
+      benchmark::DoNotOptimize(s.creux(0.5));
+    }
+  }
+  const double ns = banc::noter("eigenSolve", std::chrono::steady_clock::now() - debut, state.iterations());
+  state.counters["ns_per_profile"] = ns / kProfils;
+  if (banc::mediane("solve") > 0) state.counters["solve_over_eigen"] = banc::mediane("solve") / ns;
+}
+BENCHMARK(BM_EigenSolve);
 
 }  // namespace

@@ -229,14 +229,18 @@ t_matrice t_matrice::tilde() const {
 t_matrice t_matrice::Inverse(std::uint8_t& pv_error) const {
   pv_error = 0;
   t_matrice inverse;
-  inverse.remplir(f_nbLignes, f_nbColonnes, 0.0f);
-  if (f_nbLignes < 1 || f_nbColonnes < 1) return inverse;
-  std::vector<double> bloc = f_valeurs;
-  if (InvMatDbl(bloc, f_nbLignes, f_nbColonnes) == 1) {
-    pv_error = 1;
+  if (f_nbLignes < 1 || f_nbColonnes < 1) {
+    inverse.remplir(f_nbLignes, f_nbColonnes, 0.0f);
     return inverse;
   }
-  inverse.f_valeurs = std::move(bloc);
+  // The library works on the copy that becomes the result.
+  inverse.f_valeurs = f_valeurs;
+  inverse.f_nbLignes = f_nbLignes;
+  inverse.f_nbColonnes = f_nbColonnes;
+  if (InvMatDbl(inverse.f_valeurs, f_nbLignes, f_nbColonnes) == 1) {
+    pv_error = 1;
+    inverse.Set_matrice_nulle();
+  }
   return inverse;
 }
 

@@ -1,10 +1,9 @@
 #include "geometry/PolygonOffset.h"
 
 #include "geometry/VectorMath.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/kv_polygonesIntersections.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -77,9 +76,22 @@ ext tour(ext depuis, ext vers, bool ccw) {
   return d < kDeuxPi ? d : 0;
 }
 
-// The closed rectangle (closing point stored) with corners a, b, c, d.
-t_polygone_2d rectangle(const E2& a, const E2& b, const E2& c, const E2& d) {
-  return t_polygone_2d({f2(a), f2(b), f2(c), f2(d), f2(a)});
+// The parameters of the line P + t v (v not null) inside the closed
+// rectangle O + a w + b n, a in [0, 1], |b| <= demi, n a unit vector
+// orthogonal to w (w not null): [t0, t1] narrowed from [t0, t1] as given.
+// False when nothing of it lies inside.
+bool dansRectangle(const E2& O, const E2& w, const E2& n, ext demi, const E2& P, const E2& v, ext& t0, ext& t1) {
+  const auto tranche = [&](ext valeur, ext pente, ext bas, ext haut) {
+    if (pente == 0) return valeur >= bas && valeur <= haut;
+    ext ta = (bas - valeur) / pente;
+    ext tb = (haut - valeur) / pente;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    return t0 <= t1;
+  };
+  const E2 OP = P - O;
+  return tranche(dot(OP, w), dot(v, w), 0, dot(w, w)) && tranche(dot(OP, n), dot(v, n), -demi, demi);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,20 +176,15 @@ ext abscisseContactPoint(const Course& c, const E2& E, ext r) {
   return c.abscisse(E) - r * std::sqrt(1 - q * q);
 }
 
-// Band test: the line through A along v crosses the band in a chord that
-// S2 overlaps.
+// Band test: the line through A along v crosses the band (the strip of
+// width 2r swept by the circle from S to r past the end of S1) in a chord
+// of two distinct points that S2 overlaps.
 bool segmentDansBande(const Course& c, const E2& S, ext g, ext r, const t_vect2& A, const t_vect2& B,
                       const E2& v) {
-  const E2 avance = (c.L - g + r) * c.u;
-  const t_polygone_2d bande = rectangle(S - r * c.n, S + r * c.n, S + r * c.n + avance, S - r * c.n + avance);
-  t_res_idpoly res;
-  intersectionDroitePoly(bande, A, f2(v), res);
-  if (res.nombre != 2) return false;
-  const ext p[4] = {dot(e(res.point[0]) - e(A), v), dot(e(res.point[0]) - e(B), v),
-                    dot(e(res.point[1]) - e(A), v), dot(e(res.point[1]) - e(B), v)};
-  const bool tousPositifs = std::all_of(std::begin(p), std::end(p), [](ext x) { return x > 0; });
-  const bool tousNegatifs = std::all_of(std::begin(p), std::end(p), [](ext x) { return x < 0; });
-  return !tousPositifs && !tousNegatifs;
+  ext t0 = -std::numeric_limits<ext>::infinity();
+  ext t1 = std::numeric_limits<ext>::infinity();
+  if (!dansRectangle(S, (c.L - g + r) * c.u, c.n, r, e(A), v, t0, t1) || !(t0 < t1)) return false;
+  return t0 <= dot(e(B) - e(A), v) && t1 >= 0;
 }
 
 // A shared end at P1 counts only when S2 turns towards the offset side.
@@ -380,13 +387,12 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
   const E2 Pe = e(P1) + n;
   const t_vect2 psf = f2(Ps), pef = f2(Pe), uf = f2(u);
 
-  const t_polygone_2d bande = rectangle(Ps + n, Pe + n, Pe - n, Ps - n);
-  bool croise = false;
-  t_vect2 croisement;
-  int indice = 0;
-  intersectionSegmentPolyDepuis(bande, M0, M1, 0.0f, 0, croise, croisement, indice);
-  const bool peutToucher = croise || segmentProcheDuPoint2d(pef, M0, M1, p_rayon, 0.0f) ||
-                           bande.est_interieur(M0) || bande.est_interieur(M1) ||
+  // S2 meets the band (Ps + n, Pe + n, Pe - n, Ps - n) or the end circle.
+  ext t0 = 0;
+  ext t1 = 1;
+  const E2 w = Pe - Ps;
+  const bool dansBande = (w.x != 0 || w.y != 0) && dansRectangle(Ps, w, unit(n), c, e(M0), e(M1) - e(M0), t0, t1);
+  const bool peutToucher = dansBande || segmentProcheDuPoint2d(pef, M0, M1, p_rayon, 0.0f) ||
                            distance2d(M0, pef) < p_rayon || distance2d(M1, pef) < p_rayon;
   if (!peutToucher) return false;
 
@@ -419,4 +425,114 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
   pv_position = static_cast<float>(meilleur.position);
   pv_typeContact = meilleur.type;
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Quick rejections
+
+namespace {
+
+using D2 = std::array<double, 2>;
+
+double distancePointSegmentCarre(const D2& P, const D2& A, const D2& B) {
+  const double dx = B[0] - A[0], dy = B[1] - A[1];
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((P[0] - A[0]) * dx + (P[1] - A[1]) * dy) / l2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = P[0] - A[0] - t * dx, ey = P[1] - A[1] - t * dy;
+  return ex * ex + ey * ey;
+}
+
+double orient(const D2& o, const D2& a, const D2& b) {
+  return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+}
+
+// The square of the distance between the segments AB and CD, 0 when they
+// cross.
+double distanceSegmentsCarre(const t_vect2& a, const t_vect2& b, const t_vect2& c, const t_vect2& d) {
+  const D2 A{a.x, a.y}, B{b.x, b.y}, C{c.x, c.y}, D{d.x, d.y};
+  const double o1 = orient(C, D, A), o2 = orient(C, D, B), o3 = orient(A, B, C), o4 = orient(A, B, D);
+  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return 0.0;
+  return std::min({distancePointSegmentCarre(A, C, D), distancePointSegmentCarre(B, C, D),
+                   distancePointSegmentCarre(C, A, B), distancePointSegmentCarre(D, A, B)});
+}
+
+t_boite2d reunion(const t_boite2d& a, const t_boite2d& b) {
+  return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+
+}  // namespace
+
+t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge) {
+  return {std::min(A.x, B.x) - marge, std::min(A.y, B.y) - marge, std::max(A.x, B.x) + marge,
+          std::max(A.y, B.y) + marge};
+}
+
+float jeuContact(float p_rayon, float p_echelle) {
+  return 1e-5f * std::fabs(p_rayon) + 1e-6f * std::fabs(p_echelle) + 1e-30f;
+}
+
+t_trajetDroit::t_trajetDroit(const t_vect2& p_D, const t_vect2& p_F, float p_rayon, float p_jeu)
+    : D_(p_D), F_(p_F), portee_(double(p_rayon) + p_jeu), boite_(boiteSegment(p_D, p_F, p_rayon + p_jeu)) {}
+
+bool t_trajetDroit::peutToucher(const t_vect2& A, const t_vect2& B) const {
+  return boite_.recouvre(boiteSegment(A, B)) && distanceSegmentsCarre(D_, F_, A, B) <= portee_ * portee_;
+}
+
+t_trajetArc::t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2& p_C2, bool p_trigo, float p_rayon,
+                         float p_jeu) {
+  const double ax = double(p_C1.x) - p_P.x, ay = double(p_C1.y) - p_P.y;
+  const double bx = double(p_C2.x) - p_P.x, by = double(p_C2.y) - p_P.y;
+  const double r = std::sqrt(ax * ax + ay * ay);
+  const double r2 = std::sqrt(bx * bx + by * by);
+  const double produit = ax * bx + ay * by;
+  // The turn from C1 to C2 the way asked: within half a turn when the cross
+  // product has that way's sign (or is 0), and then with no trigonometry.
+  const double sinus = (p_trigo ? 1.0 : -1.0) * (ax * by - ay * bx);
+  double fleche = 0.0;
+  cordes_[nbPoints_++] = p_C1;
+  if (sinus >= 0) {
+    const double cosinus = r > 0 && r2 > 0 ? std::clamp(produit / (r * r2), -1.0, 1.0) : 1.0;
+    fleche = r * (1 - std::sqrt((1 + cosinus) / 2));
+    if (r > 0) {
+      demi_ = true;
+      px_ = p_P.x;
+      py_ = p_P.y;
+      n1x_ = ax / r;
+      n1y_ = ay / r;
+      n2x_ = r2 > 0 ? bx / r2 : n1x_;
+      n2y_ = r2 > 0 ? by / r2 : n1y_;
+      jeu_ = p_jeu;
+    }
+  } else {
+    // More than half a turn: two halves, through the middle of the arc.
+    double angle = std::atan2(ax * by - ay * bx, produit);  // counter-clockwise, in (-pi, pi]
+    if (!p_trigo) angle = -angle;
+    if (angle < 0) angle += 2 * std::numbers::pi;
+    const double pas = (p_trigo ? angle : -angle) / 2;
+    const double c = std::cos(pas), sn = std::sin(pas);
+    cordes_[nbPoints_++] = {static_cast<float>(p_P.x + c * ax - sn * ay), static_cast<float>(p_P.y + sn * ax + c * ay)};
+    fleche = r * (1 - std::cos(angle / 4));
+  }
+  cordes_[nbPoints_++] = p_C2;
+  portee_ = double(p_rayon) + fleche + p_jeu;
+  const float marge = static_cast<float>(portee_);
+  boite_ = boiteSegment(cordes_[0], cordes_[1], marge);
+  for (int k = 2; k < nbPoints_; ++k) boite_ = reunion(boite_, boiteSegment(cordes_[k - 1], cordes_[k], marge));
+}
+
+bool t_trajetArc::peutToucher(const t_vect2& A, const t_vect2& B) const {
+  if (!boite_.recouvre(boiteSegment(A, B))) return false;
+  if (demi_) {
+    const auto derriere = [&](const t_vect2& X, double nx, double ny) {
+      return (X.x - px_) * nx + (X.y - py_) * ny < -jeu_;
+    };
+    if (derriere(A, n1x_, n1y_) && derriere(B, n1x_, n1y_) && derriere(A, n2x_, n2y_) && derriere(B, n2x_, n2y_)) {
+      return false;
+    }
+  }
+  for (int k = 1; k < nbPoints_; ++k) {
+    if (distanceSegmentsCarre(cordes_[k - 1], cordes_[k], A, B) <= portee_ * portee_) return true;
+  }
+  return false;
 }

@@ -17,8 +17,7 @@
 // coincident points, 0.001 for the distance tests of the corner routine) are
 // in those units too.
 //
-// Stateless: no routine keeps anything between calls; the two segment
-// routines build one small temporary polygon (their band) per call.
+// Stateless: no routine keeps anything between calls nor allocates.
 //
 // Failures:
 // - a radius that is not positive and finite, or a coordinate, start angle or
@@ -131,3 +130,73 @@ inline constexpr int kContactFinSegment = 3;    // the last point of S2 (the wal
 bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
                                    const std::array<t_vect2, 2>& p_segment2, float p_debut, float p_rayon,
                                    bool p_cote, float& pv_parcours, float& pv_position, int& pv_typeContact);
+
+// ---------------------------------------------------------------------------
+// Quick rejections
+//
+// A walk asks a contact test about many segments, nearly all of which the
+// circle never comes near. The paths below are prepared once per run or
+// per corner; peutToucher answers false only where the contact test would
+// find no contact, because the segment lies farther than the radius from
+// every centre of the path (with a slack for the rounding of the tests).
+// A walk that skips the test for those segments gets the same result. The
+// box comes first, then the distance.
+
+// Axis-aligned box, borders included.
+struct t_boite2d {
+  float minX = 0.0f;
+  float minY = 0.0f;
+  float maxX = 0.0f;
+  float maxY = 0.0f;
+  bool recouvre(const t_boite2d& b) const {
+    return !(maxX < b.minX || b.maxX < minX || maxY < b.minY || b.maxY < minY);
+  }
+};
+
+// The box of the segment AB grown by `marge` on every side.
+t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge = 0.0f);
+
+// The slack for contact tests of radius r among coordinates up to
+// `echelle` in magnitude: well above their rounding.
+float jeuContact(float p_rayon, float p_echelle);
+
+// The centre of the circle running straight from D to F.
+class t_trajetDroit {
+ public:
+  t_trajetDroit(const t_vect2& p_D, const t_vect2& p_F, float p_rayon, float p_jeu);
+  // The centres' box grown by the radius and the slack.
+  const t_boite2d& boite() const { return boite_; }
+  // False when AB lies farther than the radius (and the slack) from [D, F].
+  bool peutToucher(const t_vect2& A, const t_vect2& B) const;
+
+ private:
+  t_vect2 D_;
+  t_vect2 F_;
+  double portee_;
+  t_boite2d boite_;
+};
+
+// The centre turning on the circle of radius r about P, from C1 to C2,
+// counter-clockwise when p_trigo, clockwise otherwise (a whole turn when C1
+// and C2 coincide is not meant: the arc is then empty). The arc lies within
+// its sagitta of its chord; an arc of more than half a turn is taken as two
+// halves. Within half a turn, a segment behind both lines through P across
+// the radii to C1 and C2 lies farther than r from every centre. The turn is
+// worked out once, here.
+class t_trajetArc {
+ public:
+  t_trajetArc(const t_vect2& p_P, const t_vect2& p_C1, const t_vect2& p_C2, bool p_trigo, float p_rayon,
+              float p_jeu);
+  const t_boite2d& boite() const { return boite_; }
+  bool peutToucher(const t_vect2& A, const t_vect2& B) const;
+
+ private:
+  std::array<t_vect2, 3> cordes_{};  // the chords' ends, in order
+  int nbPoints_ = 0;
+  bool demi_ = false;  // within half a turn: the two radii bound the centres' side
+  double px_ = 0.0, py_ = 0.0;
+  double n1x_ = 0.0, n1y_ = 0.0, n2x_ = 0.0, n2y_ = 0.0;  // unit radii to C1 and C2
+  double jeu_ = 0.0;
+  double portee_ = 0.0;          // radius + sagitta + slack
+  t_boite2d boite_;
+};

@@ -680,6 +680,14 @@ bool intersectionSegmentsPentes2d(const t_vect2& P1, const t_vect2& P2, const t_
   return intersectionPentes(P1, P2, P3, P4, point, true);
 }
 
+double aireSignee2d(std::span<const t_vect2> anneau) {
+  if (anneau.size() < 3) return 0.0;
+  const E2 o = e(anneau[0]);
+  ext s = 0;
+  for (std::size_t i = 1; i + 1 < anneau.size(); ++i) s += cross(e(anneau[i]) - o, e(anneau[i + 1]) - o);
+  return static_cast<double>(s / 2);
+}
+
 int intersectionDroitePolygone3d(std::span<const t_vect3> polygon, const t_vect2& D,
                                  const t_vect2& A, t_vect3& first, t_vect3& second) {
   int trouves = 0;

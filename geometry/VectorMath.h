@@ -243,6 +243,12 @@ bool intersectionDroitesPentes2d(const t_vect2& P1, const t_vect2& P2, const t_v
 // Bounded counterpart for the segments P1 P2 and P3 P4.
 bool intersectionSegmentsPentes2d(const t_vect2& P1, const t_vect2& P2, const t_vect2& P3,
                                   const t_vect2& P4, t_vect2& point);
+// Signed area of the ring through the points in order, closed back to the
+// first (a stored closing point adds nothing): positive counter-clockwise.
+// Summed in long double about the first point, so that the sign of a ring
+// far from the origin is that of its shape, not of rounding. 0 below three
+// points.
+double aireSignee2d(std::span<const t_vect2> anneau);
 // First two distinct crossings of the line A + t*D with the edges of an open
 // 3D polygon seen from above (the closing edge is not tested), ordered along
 // D. Returns how many were found (0 to 2); only those are written.

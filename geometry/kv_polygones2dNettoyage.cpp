@@ -208,9 +208,14 @@ void t_polygone_2d::retirerPointes(float p_angleRadMin) {
   const int n = Count();
   if (n < 3) return;
   std::vector<bool> pointe(static_cast<std::size_t>(n), false);
+  // Where the two sides open by a right angle or more (b.a <= 0, both
+  // sides of some length) the angle is at least pi / 2: no needle for a
+  // threshold below that, and no arc tangent to work out.
+  const auto court = [](const t_vect2& v) { return std::fabs(ext(v.x)) < 1e-12L && std::fabs(ext(v.y)) < 1e-12L; };
   for (int i = 1; i < n - 1; ++i) {
     const t_vect2 a = difference2d(pt(i), pt(i + 1));
     const t_vect2 b = difference2d(pt(i), pt(i - 1));
+    if (p_angleRadMin < 1.5f && ext(b.x) * a.x + ext(b.y) * a.y <= 0 && !court(a) && !court(b)) continue;
     pointe[static_cast<std::size_t>(i)] = std::fabs(angleVecteurs2d(b, a)) < p_angleRadMin;
   }
   std::vector<t_vect2> gardes;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,8 +29,6 @@ constexpr float kToleranceAncre = 1e-5f;
 constexpr float kToleranceFin = 1e-6f;
 // Elements whose ends are this close are joined.
 constexpr float kToleranceJoint = 1e-6f;
-// Half-width of the probe across a chord for the inside test.
-constexpr float kSondeCorde = 1e-4f;
 
 void exigerFini(const t_vect2& p, const char* operation) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
@@ -74,17 +73,39 @@ std::vector<t_vect2> pointsDeCoupe(const t_polygone_2d& poly, const t_vect2& p1,
 }
 
 // Where the chord between two consecutive cut points runs: the material
-// just beside its middle on each side of the line (n points to the left).
+// just beside it on each side of the line p1 p2 (gauche: the left of p1 ->
+// p2).
 struct t_corde {
   bool aGauche;
   bool aDroite;
   bool interieure() const { return aGauche && aDroite; }
 };
 
-t_corde sonderCorde(const t_polygone_2d& poly, const t_vect2& a, const t_vect2& b, const t_vect2& n) {
+// A chord along an edge of the outline has the material on one side: the
+// left of that edge when the outline turns counter-clockwise. Any other
+// chord crosses the outline's inside or its outside whole. Decided from the
+// outline's edges and orientation, not by probing beside the line, which
+// rounds onto it once the path lies far from the origin.
+t_corde sonderCorde(const t_polygone_2d& poly, bool trigo, const t_vect2& a, const t_vect2& b, const t_vect2& p1,
+                    const t_vect2& p2) {
   const t_vect2 M = milieu2d(a, b);
-  const t_vect2 e = multScalaire2d(n, kSondeCorde);
-  return {poly.est_interieur(somme2d(M, e)), poly.est_interieur(difference2d(e, M))};
+  const float tM = abscisseProjetee2d(M, p1, p2);
+  for (int i = 0; i + 1 < poly.Count(); ++i) {
+    const t_vect2& E0 = poly[i];
+    const t_vect2& E1 = poly[i + 1];
+    if (std::fabs(distanceSigneePointDroite2d(E0, p1, p2)) >= kTolerancePoint ||
+        std::fabs(distanceSigneePointDroite2d(E1, p1, p2)) >= kTolerancePoint) {
+      continue;
+    }
+    const float t0 = abscisseProjetee2d(E0, p1, p2);
+    const float t1 = abscisseProjetee2d(E1, p1, p2);
+    if (std::min(t0, t1) < tM && tM < std::max(t0, t1)) {
+      const bool gauche = (t1 > t0) == trigo;
+      return {gauche, !gauche};
+    }
+  }
+  const bool dedans = poly.est_interieur(M);
+  return {dedans, dedans};
 }
 
 // Local parameter of the point of e nearest q: the nearest sample, refined
@@ -174,10 +195,9 @@ std::optional<t_bezier> couper(const t_bezier& source, const t_vect2& p1, const 
   const t_polygone_2d& poly = source.Polygone();
   const std::vector<t_vect2> points = pointsDeCoupe(poly, p1, p2);
   const int nPoints = static_cast<int>(points.size());
-  t_vect2 n = perpendiculaire2d(difference2d(p1, p2), true);
-  normerVect2(n);
+  const bool trigo = aireSignee2d(std::span<const t_vect2>(poly.begin(), poly.end())) > 0.0;
   std::vector<t_corde> cordes;
-  for (int k = 0; k + 1 < nPoints; ++k) cordes.push_back(sonderCorde(poly, points[k], points[k + 1], n));
+  for (int k = 0; k + 1 < nPoints; ++k) cordes.push_back(sonderCorde(poly, trigo, points[k], points[k + 1], p1, p2));
   if (std::none_of(cordes.begin(), cordes.end(), [](const t_corde& c) { return c.interieure(); })) {
     return std::nullopt;
   }

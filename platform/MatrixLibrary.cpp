@@ -32,14 +32,22 @@ int InvMatDbl(std::span<double> valeurs, int nbLignes, int nbColonnes) {
   if (!toutFini(valeurs)) return kEchec;
 
   const Eigen::Map<const MatriceLignes> a(valeurs.data(), nbLignes, nbColonnes);
-  const Eigen::FullPivLU<MatriceLignes> lu(a);
-  // isInvertible catches an exact zero pivot (rank-revealing); rcond catches
-  // a matrix whose inverse would be dominated by rounding. !(x >= eps) also
-  // rejects a NaN estimate.
-  if (!lu.isInvertible() || !(lu.rcond() >= std::numeric_limits<double>::epsilon())) {
-    return kEchec;
-  }
-  const MatriceLignes inverse = lu.inverse();
+  // The decomposition and the inverse keep their storage from one call to
+  // the next (a refit solves one small system per profile).
+  thread_local Eigen::FullPivLU<MatriceLignes> lu;
+  thread_local MatriceLignes inverse;
+  lu.compute(a);
+  // isInvertible catches an exact zero pivot (rank-revealing).
+  if (!lu.isInvertible()) return kEchec;
+  inverse = lu.inverse();
+  // The reciprocal condition number in the 1-norm, from the inverse itself
+  // rather than from an estimate that would solve the system again: below
+  // the double epsilon the inverse is dominated by rounding. !(x >= eps)
+  // also rejects a NaN.
+  const double normeA = a.cwiseAbs().colwise().sum().maxCoeff();
+  const double normeInverse = inverse.cwiseAbs().colwise().sum().maxCoeff();
+  const double rcond = normeA > 0 && normeInverse > 0 ? (1 / normeInverse) / normeA : 0.0;
+  if (!(rcond >= std::numeric_limits<double>::epsilon())) return kEchec;
   const std::span<const double> resultat(inverse.data(), attendu);
   if (!toutFini(resultat)) return kEchec;
   std::copy(resultat.begin(), resultat.end(), valeurs.begin());

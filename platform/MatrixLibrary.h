@@ -11,9 +11,9 @@
 // Returns 0 on success and 1 on failure; on failure `valeurs` is left as it
 // was, so a failure never looks like an inverse. Failure means: no rows or
 // no columns, a non-square matrix, a non-finite element, a matrix that is
-// singular or so ill-conditioned that its inverse would be noise (estimated
-// reciprocal condition number below the double epsilon), or an inverse with
-// non-finite elements.
+// singular or so ill-conditioned that its inverse would be noise (reciprocal
+// condition number in the 1-norm, from the inverse computed, below the
+// double epsilon), or an inverse with non-finite elements.
 //
 // Throws std::invalid_argument when a count is negative or `valeurs` does not
 // hold exactly nbLignes x nbColonnes elements (the caller sizes the buffer).

@@ -183,6 +183,26 @@ TEST(BezierDecoupeSelonDroite, ConcavePathRefusesASideInTwoPieces) {
   EXPECT_NEAR(encoche.surface(), 6.0f, 1e-4f);
 }
 
+TEST(BezierDecoupeSelonDroite, SidesAlongAnEdgeHoldFarFromTheOrigin) {
+  // The notch of the test above, moved away from the origin: the side above
+  // is still two arms, refused; the side below is the base. The notch bottom
+  // lies on the line, with material below it only.
+  for (const t_vect2 o : {t_vect2{0, 3000}, t_vect2{500, 3000}, t_vect2{5000, 3000}, t_vect2{20000, 3000},
+                          t_vect2{20000, -7000}}) {
+    std::vector<t_vect2> contour = {{0, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 1}, {2, 1}, {2, 3}, {0, 3}, {0, 0}};
+    for (t_vect2& p : contour) p = {p.x + o.x, p.y + o.y};
+    const t_vect2 p1{o.x - 1, o.y + 1};
+    const t_vect2 p2{o.x + 7, o.y + 1};
+    t_bezier dessus = polyligne(contour);
+    const std::vector<t_vect2> avant = points(dessus);
+    EXPECT_FALSE(dessus.DecoupeSelonDroite(p1, p2, true)) << o.x << ", " << o.y;
+    attendreMemesPoints(dessus, avant);
+    t_bezier dessous = polyligne(contour);
+    ASSERT_TRUE(dessous.DecoupeSelonDroite(p1, p2, false)) << o.x << ", " << o.y;
+    EXPECT_NEAR(dessous.surface(), 6.0f, 1e-2f);
+  }
+}
+
 TEST(BezierDecoupeSelonDroite, OpenPathIsClosedByItsChord) {
   // An arch open at the bottom: the inside is closed by the chord.
   for (const bool gauche : {false, true}) {

@@ -128,6 +128,25 @@ class IndexSegments {
     }
   }
 
+  // The nearest distance from the segment pq to the edges, or `plafond`
+  // when that is less; 0 when it crosses one.
+  double ecartSegment(const Pt& p, const Pt& q, double plafond) const {
+    double best = plafond;
+    std::vector<int> vus;
+    for (long cx = cle(std::min(p.x, q.x) - plafond); cx <= cle(std::max(p.x, q.x) + plafond); ++cx) {
+      for (long cy = cle(std::min(p.y, q.y) - plafond); cy <= cle(std::max(p.y, q.y) + plafond); ++cy) {
+        const auto it = grille_.find(code(cx, cy));
+        if (it == grille_.end()) continue;
+        for (const int id : it->second) {
+          if (std::find(vus.begin(), vus.end(), id) != vus.end()) continue;
+          vus.push_back(id);
+          best = std::min(best, entreSegments(p, q, segments_[static_cast<std::size_t>(id)]));
+        }
+      }
+    }
+    return best;
+  }
+
   // Distance from X to the nearest edge, or `plafond` when that is less.
   double distance(const Pt& X, double plafond) const {
     double best = plafond;
@@ -154,6 +173,16 @@ class IndexSegments {
   };
   long cle(double v) const { return static_cast<long>(std::floor(v / h_)); }
   static long long code(long cx, long cy) { return (static_cast<long long>(cx) << 32) ^ (cy & 0xffffffffLL); }
+  static double cote(const Pt& o, const Pt& a, const Pt& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  }
+  static double entreSegments(const Pt& p, const Pt& q, const Seg& s) {
+    if ((cote(s.a, s.b, p) > 0) != (cote(s.a, s.b, q) > 0) && (cote(p, q, s.a) > 0) != (cote(p, q, s.b) > 0)) {
+      return 0;
+    }
+    return std::min({distanceSegment(p, s), distanceSegment(q, s), distanceSegment(s.a, {p, q}),
+                     distanceSegment(s.b, {p, q})});
+  }
   static double distanceSegment(const Pt& X, const Seg& s) {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double L2 = dx * dx + dy * dy;
@@ -193,25 +222,56 @@ double hausdorff(const std::vector<Anneau>& a, const std::vector<Anneau>& b, dou
 struct Ecart {
   double surfaceRelative;   // |ours - Clipper's| / Clipper's
   double hausdorffRelatif;  // in margins, at most 1
+  double manqueRelatif;     // how much nearer than the margin ours comes to the outline, in margins
 };
 
-Ecart comparer(const t_polygone_2d& notre, const std::vector<Anneau>& clipper, double m) {
+// The nearest distance from the edges of `de` to those of `vers`, up to
+// `plafond`.
+double ecartMinimal(const Anneau& de, const IndexSegments& vers, double plafond) {
+  double ecart = plafond;
+  for (std::size_t i = 0; i < de.size(); ++i) ecart = std::min(ecart, vers.ecartSegment(de[i], de[(i + 1) % de.size()], plafond));
+  return ecart;
+}
+
+Ecart comparer(const t_polygone_2d& source, const t_polygone_2d& notre, const std::vector<Anneau>& clipper, double m) {
   double aClipper = 0;
   for (const Anneau& a : clipper) aClipper += surface(a);
   const std::vector<Anneau> nous{anneau(notre)};
-  return {std::fabs(std::fabs(surface(nous[0])) - aClipper) / aClipper, hausdorff(nous, clipper, m / 40, m) / m};
+  const IndexSegments contour({anneau(source)}, m / 2);
+  return {std::fabs(std::fabs(surface(nous[0])) - aClipper) / aClipper, hausdorff(nous, clipper, m / 40, m) / m,
+          (m - ecartMinimal(nous[0], contour, m)) / m};
 }
 
-enum class Forme { Etoile, Convexe };
+// Star-shaped about the origin with radial noise of 15 % to 30 % of the
+// radius on 20 to 60 points: runs of short segments that turn back and
+// forth, a few of them nearer each other than the margin.
+t_polygone_2d dentele(int n, unsigned graine) {
+  std::mt19937 gen(graine);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double bruit = 0.15 + 0.15 * u(gen);
+  std::vector<t_vect2> pts;
+  for (int i = 0; i < n; ++i) {
+    const double th = 2 * kPi * (i + 0.3 * (u(gen) - 0.5)) / n;
+    const double r = kRayon * (1.0 + bruit * (2 * u(gen) - 1));
+    pts.push_back({static_cast<float>(r * std::cos(th)), static_cast<float>(r * std::sin(th))});
+  }
+  pts.push_back(pts.front());
+  return t_polygone_2d(std::move(pts));
+}
+
+enum class Forme { Etoile, Convexe, Dentelee };
 
 struct Cas {
   Forme forme;
   int n;
   unsigned graine;
+  double x0 = 0;  // where the outline is moved to
+  double y0 = 0;
 };
 
-// Star-shaped and convex polygons of 10 to 1000 points; an even seed walks
-// the polygon clockwise.
+// Star-shaped and convex polygons of 10 to 1000 points, the same of up to
+// 300 points moved far from the origin, and jagged outlines near it and far
+// from it; an even seed walks the polygon clockwise.
 std::vector<Cas> lesCas() {
   std::vector<Cas> cas;
   unsigned graine = 1234;
@@ -221,40 +281,66 @@ std::vector<Cas> lesCas() {
       cas.push_back({Forme::Convexe, n, graine++});
     }
   }
+  for (const int n : {10, 30, 100, 300}) {
+    cas.push_back({Forme::Etoile, n, graine++, 5000, -3000});
+    cas.push_back({Forme::Convexe, n, graine++, -2000, 4000});
+  }
+  for (const int n : {20, 30, 40, 50, 60}) {
+    for (int k = 0; k < 4; ++k) {
+      const bool loin = k >= 2;
+      cas.push_back({Forme::Dentelee, n, graine++, loin ? 3000.0 : 0.0, loin ? 2500.0 : 0.0});
+    }
+  }
   return cas;
 }
 
 t_polygone_2d source(const Cas& c) {
-  t_polygone_2d p = c.forme == Forme::Etoile ? etoile(c.n, c.graine) : convexe(c.n, c.graine);
+  t_polygone_2d p = c.forme == Forme::Etoile    ? etoile(c.n, c.graine)
+                    : c.forme == Forme::Convexe ? convexe(c.n, c.graine)
+                                                : dentele(c.n, c.graine);
   if (c.graine % 2 == 0) p.inverser();
+  if (c.x0 != 0 || c.y0 != 0) {
+    std::vector<t_vect2> pts;
+    for (int i = 0; i < p.Count(); ++i) {
+      pts.push_back({static_cast<float>(p[i].x + c.x0), static_cast<float>(p[i].y + c.y0)});
+    }
+    p = t_polygone_2d(std::move(pts));
+  }
   return p;
 }
 
 std::string nom(const Cas& c, bool dedans) {
-  return std::string(c.forme == Forme::Etoile ? "star" : "convex") + " n=" + std::to_string(c.n) +
-         " seed=" + std::to_string(c.graine) + (dedans ? " inside" : " outside");
+  const char* forme = c.forme == Forme::Etoile ? "star" : c.forme == Forme::Convexe ? "convex" : "jagged";
+  return std::string(forme) + " n=" + std::to_string(c.n) + " seed=" + std::to_string(c.graine) + " at (" +
+         std::to_string(c.x0) + ", " + std::to_string(c.y0) + ")" + (dedans ? " inside" : " outside");
 }
 
 // Bounds that a correct margin keeps. Clipper rounds to 1e-4 and our points
 // are floats near 100, so the two agree to about 1e-4 of the margin; a
 // margin 5 % too wide or narrow, on the wrong side, or with a corner drawn
 // the other way (sharp for round, or a chord) is off by 5 % of the margin
-// or more, and the area by more than 1e-4.
+// or more, and the area by more than 1e-4. Whatever the outline, no point
+// of a margin comes nearer to it than the margin, less float rounding and
+// the chords of the arcs.
 struct Tolerance {
   double surface;
   double hausdorff;
+  double manque;
 };
-constexpr Tolerance kStricte{1e-5, 0.005};
-// Jagged outlines (the stars of 1000 points, whose noise is below the
-// margin): where the offset of a short segment is shadowed by the segment
-// before it, the walk, which looks ahead only, keeps a few percent of the
-// margin of it.
-constexpr Tolerance kDentelee{5e-5, 0.06};
+constexpr Tolerance kStricte{1e-5, 0.005, 1e-3};
+// Far from the origin our points are rounded to 5e-4: the area of a
+// hundred-unit outline moves by a few parts in 1e5.
+constexpr Tolerance kLoin{5e-5, 0.005, 1e-3};
 
-Tolerance tolerance(const Cas& c) { return c.forme == Forme::Etoile && c.n >= 1000 ? kDentelee : kStricte; }
+Tolerance tolerance(const Cas& c) { return c.x0 != 0 || c.y0 != 0 ? kLoin : kStricte; }
 
 bool dansTolerance(const Ecart& e, const Tolerance& t) {
-  return e.surfaceRelative <= t.surface && e.hausdorffRelatif <= t.hausdorff;
+  return e.surfaceRelative <= t.surface && e.hausdorffRelatif <= t.hausdorff && e.manqueRelatif <= t.manque;
+}
+
+std::string ecrire(const Ecart& e) {
+  return ": area " + std::to_string(e.surfaceRelative) + ", Hausdorff " + std::to_string(e.hausdorffRelatif) +
+         ", short by " + std::to_string(e.manqueRelatif);
 }
 
 // Outside 5 % of the radius, inside 3 %.
@@ -288,9 +374,8 @@ TEST(MargeContreClipper, SharpMarginMatchesMitredOffset) {
       const double m = dedans ? kMargeDedans : kMargeDehors;
       const auto ref = clipperVif(p, m, dedans);
       ASSERT_EQ(ref.size(), 1u) << nom(c, dedans);
-      const Ecart e = comparer(*margeVive(p, m, dedans), ref, m);
-      EXPECT_TRUE(dansTolerance(e, tolerance(c)))
-          << nom(c, dedans) << ": area " << e.surfaceRelative << ", Hausdorff " << e.hausdorffRelatif;
+      const Ecart e = comparer(p, *margeVive(p, m, dedans), ref, m);
+      EXPECT_TRUE(dansTolerance(e, tolerance(c))) << nom(c, dedans) << ecrire(e);
     }
   }
 }
@@ -302,9 +387,8 @@ TEST(MargeContreClipper, RoundedMarginMatchesRoundOffset) {
       const double m = dedans ? kMargeDedans : kMargeDehors;
       const auto ref = clipperRond(p, m, dedans);
       ASSERT_EQ(ref.size(), 1u) << nom(c, dedans);
-      const Ecart e = comparer(*margeRonde(p, m, dedans), ref, m);
-      EXPECT_TRUE(dansTolerance(e, tolerance(c)))
-          << nom(c, dedans) << ": area " << e.surfaceRelative << ", Hausdorff " << e.hausdorffRelatif;
+      const Ecart e = comparer(p, *margeRonde(p, m, dedans), ref, m);
+      EXPECT_TRUE(dansTolerance(e, tolerance(c))) << nom(c, dedans) << ecrire(e);
     }
   }
 }
@@ -315,14 +399,23 @@ TEST(MargeContreClipper, BoundsFlagAWrongMargin) {
   const Cas c{Forme::Etoile, 10, 1234};
   const t_polygone_2d p = source(c);
   const double m = kMargeDehors;
-  EXPECT_FALSE(dansTolerance(comparer(*margeVive(p, 1.05 * m, false), clipperVif(p, m, false), m), kStricte));
-  EXPECT_FALSE(dansTolerance(comparer(*margeRonde(p, 0.95 * m, false), clipperRond(p, m, false), m), kStricte));
-  EXPECT_FALSE(dansTolerance(comparer(*margeVive(p, m, true), clipperVif(p, m, false), m), kStricte));
-  EXPECT_FALSE(dansTolerance(comparer(*margeRonde(p, m, false), clipperVif(p, m, false), m), kStricte));
-  EXPECT_FALSE(dansTolerance(comparer(*margeVive(p, m, false), clipperRond(p, m, false), m), kStricte));
+  EXPECT_FALSE(dansTolerance(comparer(p, *margeVive(p, 1.05 * m, false), clipperVif(p, m, false), m), kStricte));
+  EXPECT_FALSE(dansTolerance(comparer(p, *margeRonde(p, 0.95 * m, false), clipperRond(p, m, false), m), kStricte));
+  EXPECT_FALSE(dansTolerance(comparer(p, *margeVive(p, m, true), clipperVif(p, m, false), m), kStricte));
+  EXPECT_FALSE(dansTolerance(comparer(p, *margeRonde(p, m, false), clipperVif(p, m, false), m), kStricte));
+  EXPECT_FALSE(dansTolerance(comparer(p, *margeVive(p, m, false), clipperRond(p, m, false), m), kStricte));
   // Both builders, each against its own kind, pass.
-  EXPECT_TRUE(dansTolerance(comparer(*margeVive(p, m, false), clipperVif(p, m, false), m), kStricte));
-  EXPECT_TRUE(dansTolerance(comparer(*margeRonde(p, m, false), clipperRond(p, m, false), m), kStricte));
+  EXPECT_TRUE(dansTolerance(comparer(p, *margeVive(p, m, false), clipperVif(p, m, false), m), kStricte));
+  EXPECT_TRUE(dansTolerance(comparer(p, *margeRonde(p, m, false), clipperRond(p, m, false), m), kStricte));
+  // A margin that cuts a corner by a tenth of the margin fails on the
+  // shortfall alone.
+  const auto ronde = margeRonde(p, m, false);
+  std::vector<t_vect2> coupee;
+  for (int i = 0; i < ronde->Count(); ++i) coupee.push_back((*ronde)[i]);
+  const t_vect2 a = coupee[coupee.size() / 3];
+  coupee[coupee.size() / 3] = {a.x * 0.999f, a.y * 0.999f};
+  const Ecart e = comparer(p, t_polygone_2d(coupee), clipperRond(p, m, false), m);
+  EXPECT_GT(e.manqueRelatif, 0.01);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -392,3 +393,100 @@ TEST(OffsetEngine, RefusesBadRadiusAndNonFiniteInput) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Quick rejections: never a segment that the contact test would touch.
+
+namespace rejets {
+
+t_vect2 decale(const t_vect2& p, const t_vect2& u, float r, bool gauche, float a) {
+  const t_vect2 n = gauche ? t_vect2{-u.y, u.x} : t_vect2{u.y, -u.x};
+  return {p.x + a * u.x + r * n.x, p.y + a * u.y + r * n.y};
+}
+
+TEST(RejetsRapides, KeepEverySegmentTheContactTestsTouch) {
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+  std::uniform_real_distribution<float> unite(0.0f, 1.0f);
+  int contactsDroits = 0;
+  int contactsV2 = 0;
+  int contactsCoin = 0;
+  int rejets = 0;
+  for (int k = 0; k < 20000; ++k) {
+    // Far from the origin now and then: the slack must cover the rounding.
+    const t_vect2 o = k % 3 == 0 ? t_vect2{4000.0f, -2500.0f} : t_vect2{0, 0};
+    const auto point = [&]() { return t_vect2{o.x + coord(gen), o.y + coord(gen)}; };
+    const Seg s1{point(), point()};
+    const Seg s2{point(), point()};
+    const float r = 0.5f + 8.0f * unite(gen);
+    const bool cote = unite(gen) < 0.5f;
+    const float L = std::hypot(s1[1].x - s1[0].x, s1[1].y - s1[0].y);
+    if (L < 1e-3f) continue;
+    const t_vect2 u{(s1[1].x - s1[0].x) / L, (s1[1].y - s1[0].y) / L};
+    const float g = unite(gen) < 0.3f ? 0.0f : L * unite(gen);
+    const float jeu = jeuContact(r, 4100.0f);
+
+    // Straight runs: the centres from abscissa g to the end.
+    const t_trajetDroit trajet(decale(s1[0], u, r, cote, g), decale(s1[0], u, r, cote, L), r, jeu);
+    const bool garde = trajet.peutToucher(s2[0], s2[1]);
+    rejets += garde ? 0 : 1;
+    // Without the end correction the line may be touched beside S2: only a
+    // touching point on S2 is a contact with it (as the mitred walk takes
+    // it).
+    const float L2s = std::hypot(s2[1].x - s2[0].x, s2[1].y - s2[0].y);
+    for (const bool correction : {false, true}) {
+      float p = 0, d = 0;
+      bool hors = false;
+      if (contactCercleSegmentSegment(s1, s2, g, r, cote, correction, p, d, hors) &&
+          (correction || (d >= 0 && d <= L2s))) {
+        ++contactsDroits;
+        EXPECT_TRUE(garde) << "straight run " << k << (correction ? ", end correction" : "");
+      }
+    }
+    float t = 0, position = 0;
+    int genre = 0;
+    if (contactCercleSegmentSegmentV2(s1, s2, g, r, cote, t, position, genre)) {
+      ++contactsV2;
+      EXPECT_TRUE(garde) << "rounded run " << k;
+    }
+
+    // Corners: the arc from the end of the incoming offset to the start of
+    // the outgoing one, turning counter-clockwise on the right side.
+    const Coin coin{s1[0], s1[1], point()};
+    const float L2 = std::hypot(coin[2].x - coin[1].x, coin[2].y - coin[1].y);
+    if (L2 < 1e-3f) continue;
+    const t_vect2 u2{(coin[2].x - coin[1].x) / L2, (coin[2].y - coin[1].y) / L2};
+    const t_trajetArc arc(coin[1], decale(coin[1], u, r, !cote, 0), decale(coin[1], u2, r, !cote, 0), cote, r, jeu);
+    float angleCoin = 0, angleFin = 0, distance = 0;
+    bool intrusion = false;
+    if (contactCercleCoinSegment(coin, s2, cote, 0.0f, r, angleCoin, angleFin, distance, intrusion)) {
+      ++contactsCoin;
+      EXPECT_TRUE(arc.peutToucher(s2[0], s2[1])) << "corner " << k;
+    }
+  }
+  // The draw meets all three kinds of contact, and many segments are let go.
+  EXPECT_GT(contactsDroits, 1000);
+  EXPECT_GT(contactsV2, 1000);
+  EXPECT_GT(contactsCoin, 1000);
+  EXPECT_GT(rejets, 1000);
+}
+
+TEST(RejetsRapides, LetGoWhatLiesBeyondTheRadius) {
+  // Centres from (0, 1) to (10, 1), radius 1.
+  const t_trajetDroit trajet({0, 1}, {10, 1}, 1.0f, 1e-4f);
+  EXPECT_TRUE(trajet.peutToucher({5, 1.9f}, {6, 5}));
+  EXPECT_FALSE(trajet.peutToucher({5, 2.1f}, {6, 5}));
+  EXPECT_FALSE(trajet.peutToucher({11.8f, 1}, {13, 0}));  // past the end, in the box
+  EXPECT_TRUE(trajet.peutToucher({-3, -3}, {13, 5}));      // across
+  // A quarter turn of radius 1 about the origin, from (1, 0) to (0, 1): the
+  // chord is 0.29 inside the arc.
+  const t_trajetArc quart({0, 0}, {1, 0}, {0, 1}, true, 1.0f, 1e-4f);
+  EXPECT_TRUE(quart.peutToucher({1.4f, 1.4f}, {3, 1.4f}));   // 1.98 from the origin
+  EXPECT_FALSE(quart.peutToucher({1.8f, 1.8f}, {3, 1.8f}));  // 2.55 from it
+  // The three quarters the other way round hold the segment below.
+  const t_trajetArc troisQuarts({0, 0}, {1, 0}, {0, 1}, false, 1.0f, 1e-4f);
+  EXPECT_TRUE(troisQuarts.peutToucher({-1, -1.9f}, {1, -1.9f}));
+  EXPECT_FALSE(quart.peutToucher({-1, -1.9f}, {1, -1.9f}));
+}
+
+}  // namespace rejets

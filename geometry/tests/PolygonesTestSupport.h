@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -36,6 +38,40 @@ inline t_polygone_2d carreSubdivise() {
   for (int i = 0; i < 4; ++i) p.push_back({0, 4.0f - float(i)});
   p.push_back({0, 0});
   return poly(p);
+}
+
+// The nearest distance between the edges of `marge` (closed) and those of
+// `source` (closed by its chord when `ferme`, else open), in double: 0 when
+// they cross. A margin keeps at least its width from its outline.
+inline double ecartMargeContour(const t_polygone_2d& source, const t_polygone_2d& marge, bool ferme = true) {
+  struct P {
+    double x, y;
+  };
+  const auto points = [](const t_polygone_2d& p) {
+    std::vector<P> v;
+    for (int i = 0; i < p.Count(); ++i) v.push_back({p[i].x, p[i].y});
+    return v;
+  };
+  const auto pointSegment = [](P p, P a, P b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+  };
+  const auto cote = [](P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  const auto segments = [&](P a, P b, P c, P d) {
+    if ((cote(c, d, a) > 0) != (cote(c, d, b) > 0) && (cote(a, b, c) > 0) != (cote(a, b, d) > 0)) return 0.0;
+    return std::min({pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
+  };
+  const std::vector<P> s = points(source);
+  const std::vector<P> m = points(marge);
+  const std::size_t nS = ferme ? s.size() : s.size() - 1;
+  double ecart = 1e300;
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    for (std::size_t j = 0; j < nS; ++j) {
+      ecart = std::min(ecart, segments(m[i], m[(i + 1) % m.size()], s[j], s[(j + 1) % s.size()]));
+    }
+  }
+  return ecart;
 }
 
 }  // namespace polytest

@@ -1,8 +1,10 @@
 #include "platform/MatrixLibrary.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -75,6 +77,31 @@ TEST(InvMatDbl, FailureReturnsOneAndLeavesTheBufferAlone) {
       }
     }
   }
+}
+
+TEST(InvMatDbl, SameInverseAsAFreshDecompositionWhateverCameBefore) {
+  // Calls of changing sizes, one after the other, each against the inverse
+  // of a full-pivoting LU made for it alone: the same doubles, bit for bit.
+  using Lignes = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+  std::uint32_t graine = 3;
+  for (const int n : {3, 10, 3, 7, 1, 12, 7}) {
+    SCOPED_TRACE(n);
+    std::vector<double> valeurs;
+    for (int k = 0; k < n * n; ++k) {
+      graine = graine * 1103515245u + 12345u;
+      valeurs.push_back((static_cast<int>(graine >> 8) % 2001 - 1000) / 250.0 + (k % (n + 1) == 0 ? 5.0 : 0.0));
+    }
+    const Lignes attendu = Eigen::FullPivLU<Lignes>(Eigen::Map<const Lignes>(valeurs.data(), n, n)).inverse();
+    std::vector<double> bloc = valeurs;
+    ASSERT_EQ(InvMatDbl(bloc, n, n), 0);
+    for (int k = 0; k < n * n; ++k) EXPECT_EQ(bloc[static_cast<std::size_t>(k)], attendu.data()[k]) << k;
+  }
+  // Conditioning: Hilbert 11 (condition about 5e14) is inverted, Hilbert 13
+  // (about 1e18 in the 1-norm) is not.
+  std::vector<double> h11 = hilbert(11);
+  EXPECT_EQ(InvMatDbl(h11, 11, 11), 0);
+  std::vector<double> h13 = hilbert(13);
+  EXPECT_EQ(InvMatDbl(h13, 13, 13), 1);
 }
 
 TEST(InvMatDbl, BufferOfTheWrongSizeIsTheCallersError) {
