@@ -103,6 +103,8 @@ std::unique_ptr<t_elt3d_complexe> t_definition_surface_hermite::GetCopieMaillage
 // ---------------------------------------------------------------------------
 // t_definition_surface_coons
 
+t_definition_surface_coons::t_definition_surface_coons() = default;
+
 t_definition_surface_coons::~t_definition_surface_coons() {
   // The profiles not owned are left to their creator; the owned ones go
   // with f_possedees, the last first.

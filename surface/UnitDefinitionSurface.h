@@ -136,7 +136,7 @@ class t_definition_surface_hermite : public t_definition_surface {
 // profile modes and the overlap widths on the leech and the luff.
 class t_definition_surface_coons : public t_definition_surface {
  public:
-  t_definition_surface_coons() = default;
+  t_definition_surface_coons();
   ~t_definition_surface_coons() override;
 
   int precisionContour3d() const { return f_precisionContour3d; }
