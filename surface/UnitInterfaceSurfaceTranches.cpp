@@ -117,8 +117,7 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::getSlice(const t_vect3& p_pointDe
     do {
       if (avecMilieu && !milieuPasse && vd::dot(P - M, Deb - M) < 0) {
         milieuPasse = true;
-        // On from the middle towards Fin.
-        r = P - M;
+        r = M - P;
       }
       const t_coupe coupe = couper(*T, m, w, r);
       ptr_triangleSurface suivant = nullptr;
