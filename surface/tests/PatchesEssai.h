@@ -21,6 +21,9 @@ using vd::f3;
 using vd::norm;
 using vd::unit;
 
+// Distance from P to the line A + l u.
+inline double distanceDroite(const D3& P, const D3& A, const D3& u) { return norm(cross(P - A, u)) / norm(u); }
+
 using Fonction = std::function<D3(double s, double t)>;
 
 // A patch given by its point function.

@@ -14,8 +14,6 @@ using namespace essai;
 
 const t_vect3 kEchec{-1, -1, -1};
 
-// Distance from P to the line A + l u.
-double distanceDroite(const D3& P, const D3& A, const D3& u) { return norm(cross(P - A, u)) / norm(u); }
 
 // The point lies in the triangle, within 1e-5 of its plane and its edges.
 bool dansTriangle(const t_triangleSurface& t, const t_vect3& X) {

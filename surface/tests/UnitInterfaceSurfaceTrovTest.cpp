@@ -15,7 +15,6 @@ using namespace essai;
 
 const t_vect3 kEchec{-1, -1, -1};
 
-double distanceDroite(const D3& P, const D3& A, const D3& u) { return norm(cross(P - A, u)) / norm(u); }
 
 TEST(t_surface_trov, DefaultsAndAbstractSlots) {
   t_surface_trov s;
