@@ -322,9 +322,22 @@ TEST(t_Contour, LuffAndLeechAreExtrapolatedBelowTheirStart) {
       EXPECT_LT(normeVect3(produitVectoriel3d(unitaire(moins(X, P0)), e)), 1e-3f) << b.nom << " " << h;
     }
   }
-  // The straight leech lies 0.1 chord beyond the clew on its own line.
-  const t_vect3 attendu = somme3d(T.ecoute, multScalaire3d(unitaire(moins(T.ecoute, T.corne)), 0.1f * bords[1].L));
-  attendreProche(c->Pt_Chute_a(-0.1f), attendu, kTol, "leech at -0.1");
+  // With straight edges the luff and the leech lie 0.1 chord beyond their
+  // start on their own line.
+  SqueletteEssai sqDroit(kPlane);
+  auto droit = contour(sqDroit);
+  const struct {
+    const char* nom;
+    t_vect3 attendu, obtenu;
+  } droits[] = {
+      {"straight luff", somme3d(kPlane.amure, multScalaire3d(unitaire(moins(kPlane.amure, kPlane.drisse)),
+                                                             0.1f * distance3d(kPlane.amure, kPlane.drisse))),
+       droit->Pt_Guindant_a(-0.1f)},
+      {"straight leech", somme3d(kPlane.ecoute, multScalaire3d(unitaire(moins(kPlane.ecoute, kPlane.corne)),
+                                                               0.1f * distance3d(kPlane.ecoute, kPlane.corne))),
+       droit->Pt_Chute_a(-0.1f)},
+  };
+  for (const auto& d : droits) attendreProche(d.obtenu, d.attendu, kTol, d.nom);
 
   // The prolonged curves reach below the start with their factor.
   c->chute_prolonge().SetFacteurProlongationDebut(0.2f);
@@ -503,8 +516,13 @@ TEST(calculerTrianglePlan, ClewOnTheHeadOrCornerNotFiniteIsReported) {
   };
   for (const t_triangle& T : cas) {
     EXPECT_THROW(calculerTrianglePlan(T, true), ETrianglePlanIndefini);
-    SqueletteEssai sq(T);
+    EXPECT_THROW(calculerTrianglePlan(T, false), ETrianglePlanIndefini);
+    // An outline whose corners moved there reports it on its next plan.
+    SqueletteEssai sq(kPlane);
     auto c = contour(sq);
+    (void)c->GetContour_Plan();
+    sq.tri = T;
+    c->re_calculer(999);
     EXPECT_THROW(c->GetContour_Plan(), ETrianglePlanIndefini);
     EXPECT_THROW(c->Pt_Chute_a(0.5f), ETrianglePlanIndefini);
   }
@@ -532,7 +550,9 @@ TEST(t_Contour, PlanOutlineIsClosedWithFiftyOnePointsAnEdgeAndPositiveRoundsBulg
     ASSERT_EQ(c->GetGuindant_Plan().Count(), 51) << k.nom;
     EXPECT_EQ(c->GetChute_Plan()[0], T.ecoute_Plan);
     EXPECT_EQ(c->GetChute_Plan().dernier(), T.corne_Plan);
-    EXPECT_EQ(c->GetGuindant_Plan()[0], T.drisse_Plan);
+    // The luff is sampled from its far end: its first point is the head
+    // within rounding.
+    attendreProche2(c->GetGuindant_Plan()[0], T.drisse_Plan, 1e-5f, k.nom);
     EXPECT_EQ(c->GetGuindant_Plan().dernier(), T.amure_Plan);
     // The middle of each edge lies Va chord lengths off its chord, away from
     // the sail's inside (the corners' mean).
@@ -546,7 +566,9 @@ TEST(t_Contour, PlanOutlineIsClosedWithFiftyOnePointsAnEdgeAndPositiveRoundsBulg
       const float ecart = produitVectoriel2d(corde, difference2d(S, M)) / normeVect2(corde);
       const float cote = produitVectoriel2d(corde, difference2d(S, dedans));
       EXPECT_NEAR(std::fabs(ecart), k.va * normeVect2(corde), 1e-4f) << k.nom << " edge " << i;
-      if (k.va > 0) EXPECT_LT(ecart * cote, 0) << k.nom << " edge " << i;
+      if (k.va > 0) {
+        EXPECT_LT(ecart * cote, 0) << k.nom << " edge " << i;
+      }
     }
   }
 }
