@@ -2,6 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
+#include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,18 @@ struct t_valeurs {
 };
 
 // A section record as the shape definition writes it, for the tag.
-std::string record(const std::string& version, const t_valeurs& v = {}) {
+// The head both records start with.
+t_ecritureCharge entete(const std::string& version, const t_valeurs& v) {
   t_ecritureCharge e;
   e.reel(v.hauteurGu);
   if (dateVersionAnterieure(kDateSectionHauteurCh, version)) e.reel(v.hauteurCh);
   if (dateVersionAnterieure(kDateSectionInclinaison, version)) e.reel(v.inclinaison);
   if (dateVersionAnterieure(kDateSectionGenreCourbe, version)) e.octet(v.genre);
+  return e;
+}
+
+std::string record(const std::string& version, const t_valeurs& v = {}) {
+  const t_ecritureCharge e = entete(version, v);
   std::ostringstream o(std::ios::binary);
   e.envoyer(o);
   cubique().ecrire_sur_stream(o, tag(version));
@@ -47,11 +54,7 @@ std::string record(const std::string& version, const t_valeurs& v = {}) {
 // The legacy record: the same head, the cubic's six values, then PoTav,
 // PoTar and the mode after "11102004".
 std::string recordAncien(const std::string& version, const t_valeurs& v = {}) {
-  t_ecritureCharge e;
-  e.reel(v.hauteurGu);
-  if (dateVersionAnterieure(kDateSectionHauteurCh, version)) e.reel(v.hauteurCh);
-  if (dateVersionAnterieure(kDateSectionInclinaison, version)) e.reel(v.inclinaison);
-  if (dateVersionAnterieure(kDateSectionGenreCourbe, version)) e.octet(v.genre);
+  t_ecritureCharge e = entete(version, v);
   const t_courbe_cubik c = cubique();
   for (const float x : {c.GetVa(), c.GetPo(), c.GetC1(), c.GetC2(), c.GetTav(), c.GetTar()}) e.reel(x);
   if (dateVersionAnterieure(kDatePoTavPoTarMode, version)) {
@@ -72,16 +75,7 @@ struct t_forme {
 const t_forme kFormes[] = {{"stream", record, &t_Profil::loadfromStream_pse},
                            {"legacy", recordAncien, &t_Profil::loadfromFile_pse}};
 
-// A stream that cannot seek nor tell how much remains.
-class FluxSansRetour : public std::streambuf {
- public:
-  explicit FluxSansRetour(std::string s) : f_octets(std::move(s)) {
-    setg(f_octets.data(), f_octets.data(), f_octets.data() + f_octets.size());
-  }
-
- private:
-  std::string f_octets;
-};
+using courbetest::FluxSansRetour;
 
 // ---------------------------------------------------------------------------
 // Records
