@@ -99,8 +99,9 @@ std::string t_element3D::nomDes() {
 }
 
 void t_element3D::Ecrire_DansfichierDes(std::ostream& p_fichier) {
+  // The base lines only: a kind's own block goes through its own slot 21.
   std::vector<std::string> lignes;
-  Ecrire_DansStringList(lignes, std::string());
+  t_element3D::Ecrire_DansStringList(lignes, std::string());
   for (const std::string& l : lignes) p_fichier << utf8ToWindows1252(l) << "\r\n";
 }
 

@@ -2,14 +2,50 @@
 #pragma once
 
 #include "geometry/qb_dxf2005.h"
+#include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dxftest {
+
+// The lines a checking script wrote, and whether it found ezdxf missing
+// (its first line "NOEZDXF").
+struct RapportDxf {
+  bool ezdxfAbsent = false;
+  std::vector<std::string> lignes;
+};
+
+// Runs /usr/bin/python3 with the script, the DXF file and a report file in
+// `dossier` as its argument vector (no shell), then reads the report; a
+// script that cannot start or does not end within two minutes fails the
+// test.
+inline RapportDxf lancerScriptEzdxf(const std::filesystem::path& script, const std::filesystem::path& dxf,
+                                    const std::filesystem::path& dossier) {
+  RapportDxf r;
+  const std::filesystem::path rapport = dossier / "rapport.txt";
+  auto enfant = ChildProcess::start("/usr/bin/python3", {script.string(), dxf.string(), rapport.string()});
+  if (!enfant) {
+    ADD_FAILURE() << "python3 could not be started";
+    return r;
+  }
+  if (!enfant->waitFor(std::chrono::seconds(120))) {
+    enfant->terminate(std::chrono::seconds(1));
+    ADD_FAILURE() << "the checking script did not end";
+    return r;
+  }
+  std::ifstream in(rapport);
+  for (std::string s; std::getline(in, s);) r.lignes.push_back(s);
+  r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
+  return r;
+}
 
 inline void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tol);

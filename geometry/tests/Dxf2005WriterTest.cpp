@@ -22,6 +22,8 @@ namespace {
 
 using dxftest::blocDefaut;
 using dxftest::ajouterBloc;
+using dxftest::lancerScriptEzdxf;
+using dxftest::RapportDxf;
 
 using Lignes = std::vector<std::string>;
 
@@ -172,31 +174,9 @@ void remplirDessin(t_fichierDxf2005& doc) {
   ajouterInsert(doc, b, {0, 10, 0}, 90.0f, {2, 2, 1}, "Inserts");
 }
 
-struct RapportDxf {
-  bool ezdxfAbsent = false;
-  Lignes lignes;  // the report's lines
-};
-
-// Runs the checking script on the file; fails the test when it does not end.
+// Runs the checking script on the file.
 RapportDxf verifierAvecEzdxf(const std::filesystem::path& dxf, const std::filesystem::path& dossier) {
-  RapportDxf r;
-  const std::filesystem::path script = std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py";
-  const std::filesystem::path rapport = dossier / "rapport.txt";
-  auto enfant = ChildProcess::start("/usr/bin/python3", {script.string(), dxf.string(),
-                                                          rapport.string()});
-  if (!enfant) {
-    ADD_FAILURE() << "python3 could not be started";
-    return r;
-  }
-  if (!enfant->waitFor(std::chrono::seconds(120))) {
-    enfant->terminate(std::chrono::seconds(1));
-    ADD_FAILURE() << "the checking script did not end";
-    return r;
-  }
-  std::ifstream in(rapport);
-  for (std::string s; std::getline(in, s);) r.lignes.push_back(s);
-  r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
-  return r;
+  return lancerScriptEzdxf(std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py", dxf, dossier);
 }
 
 struct EntiteLue {
