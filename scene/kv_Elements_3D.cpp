@@ -102,7 +102,11 @@ void t_element3D::Ecrire_DansfichierDes(std::ostream& p_fichier) {
   // The base lines only: a kind's own block goes through its own slot 21.
   std::vector<std::string> lignes;
   t_element3D::Ecrire_DansStringList(lignes, std::string());
-  for (const std::string& l : lignes) p_fichier << utf8ToWindows1252(l) << "\r\n";
+  EcrireLignesFichierDes(p_fichier, lignes);
+}
+
+void EcrireLignesFichierDes(std::ostream& p_fichier, const std::vector<std::string>& p_lignes) {
+  for (const std::string& l : p_lignes) p_fichier << utf8ToWindows1252(l) << "\r\n";
 }
 
 void t_element3D::Ecrire_DansStringList(std::vector<std::string>& p_StringList,

@@ -418,6 +418,10 @@ class t_element3DSansGeometrie : public t_element3D {
   t_element3DSansGeometrie(const t_element3DSansGeometrie& p_elt) : t_element3D(p_elt) {}
 };
 
+// Scene-description lines as a text file holds them: each in Windows-1252
+// followed by CR LF.
+void EcrireLignesFichierDes(std::ostream& p_fichier, const std::vector<std::string>& p_lignes);
+
 // True when p_elem is of class T exactly, not of a class derived from it;
 // false for null.
 template <class T>
