@@ -21,6 +21,7 @@
 // leaves its field as it was.
 
 #include "geometry/Kv_decla.h"
+#include "geometry/Transform44.h"
 #include "geometry/kv_polygonesListes.h"
 #include "scene/kv_Elements_3D.h"
 
@@ -33,6 +34,17 @@
 class t_CST_listeObject;
 class t_CST_PTS;
 class t_CST_T3L;
+
+// What the structural computation tells the elements that fill the model
+// (slot 37): how cables are cut up and where the model is placed.
+class t_suiviCST {
+ public:
+  // 1: each cable span cut into pieces with points between them; any
+  // other value: one cable object through all its points.
+  std::int32_t mode = 0;
+  // Applied to everything the elements add.
+  t_mat44 placement = matriceTranslation(t_vect3{});
+};
 
 // ---------------------------------------------------------------------------
 // Points

@@ -37,8 +37,7 @@ class t_element3D;
 class t_elt3d_complexe;
 class t_blocDxf2005;
 class t_liste_polygone_3d;
-// The structural-export context of the structural computation that drives
-// slot 37; its class lies outside this system.
+// The structural-export context that drives slot 37 (scene/UnitCSTFile.h).
 class t_suiviCST;
 
 // Material colour: red, green, blue, alpha, each 0..1.

@@ -27,18 +27,6 @@ std::string triplet(const t_vect3& v) { return "(" + reel(v.x) + "," + reel(v.y)
 
 std::string degres(float a) { return reel(static_cast<float>(static_cast<long double>(a) * 180.0L / kPi)); }
 
-// couleur, position, angles and at most one code line, from the record.
-void lignesPlacement(const t_pElt& r, Lignes& p_lignes) {
-  p_lignes.push_back("couleur=(" + entierVersChaine(r.teinte.R) + "," + entierVersChaine(r.teinte.G) + "," +
-                     entierVersChaine(r.teinte.B) + ")");
-  p_lignes.push_back("position=" + triplet(r.posi));
-  p_lignes.push_back("angles=(" + degres(r.angles.x) + "," + degres(r.angles.y) + "," + degres(r.angles.z) + ")");
-  if (r.intersections) p_lignes.emplace_back("code=intersections");
-  else if (r.Developpement) p_lignes.emplace_back("code=developpement");
-  else if (r.Ecrire3DP) p_lignes.emplace_back("code=Ecrire3DP");
-  else if (r.Symetrique) p_lignes.emplace_back("code=Symetrique");
-}
-
 // The distortion is applied to the meshes that use it; written back only
 // when it changes something.
 void ligneDistorsion(const t_pElt& r, Lignes& p_lignes) {
@@ -103,6 +91,18 @@ std::string jetonLisible(std::string p_texte) {
 }
 
 }  // namespace
+
+void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes) {
+  p_lignes.push_back("couleur=(" + entierVersChaine(r.teinte.R) + "," + entierVersChaine(r.teinte.G) + "," +
+                     entierVersChaine(r.teinte.B) + ")");
+  p_lignes.push_back("position=" + triplet(r.posi));
+  p_lignes.push_back("angles=(" + degres(r.angles.x) + "," + degres(r.angles.y) + "," + degres(r.angles.z) + ")");
+  if (r.intersections) p_lignes.emplace_back("code=intersections");
+  else if (r.Developpement) p_lignes.emplace_back("code=developpement");
+  else if (r.Ecrire3DP) p_lignes.emplace_back("code=Ecrire3DP");
+  else if (r.Symetrique) p_lignes.emplace_back("code=Symetrique");
+}
+
 
 // ---------------------------------------------------------------------------
 // Records
@@ -611,4 +611,364 @@ void t_fichier::CalculerMaillage() {
   }
   const t_vect3 d = record().distorsion;
   for (int i = 0; i < f_Noeuds.Count(); ++i) f_Noeuds.SET_element(i, multiplier(f_Noeuds[i], d));
+}
+
+// ---------------------------------------------------------------------------
+// Rig cable
+
+namespace {
+
+constexpr float kAireDescription = 1000000.0f;       // m² in the text, mm² in the record
+constexpr float kTorsionDescription = 10000000000.0f;  // m⁴ in the text, 10^-10 m⁴ in the record
+
+std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
+
+}  // namespace
+
+t_pCable::t_pCable(const t_pCable& p_pElt)
+    : t_pElt(p_pElt),
+      f_listePts(p_pElt.f_listePts),
+      f_listeRefPt(p_pElt.f_listeRefPt),
+      f_listeRefInternePt(p_pElt.f_listeRefInternePt),
+      f_internalPointSize(p_pElt.f_internalPointSize),
+      listePoints(p_pElt.listePoints),
+      listeNoms(p_pElt.listeNoms),
+      listeRefPointsInverse(p_pElt.listeRefPointsInverse),
+      f_ExcludedFromTrimmingPreProcess(p_pElt.f_ExcludedFromTrimmingPreProcess),
+      f_SubElementNumber(p_pElt.f_SubElementNumber),
+      f_GenerateTrackOnCable(p_pElt.f_GenerateTrackOnCable),
+      f_StructureSectionArea(p_pElt.f_StructureSectionArea),
+      f_StructureTorsionalConstant(p_pElt.f_StructureTorsionalConstant),
+      f_StructureYoungModulusGpa(p_pElt.f_StructureYoungModulusGpa),
+      f_StructureShearModulusGpa(p_pElt.f_StructureShearModulusGpa),
+      f_StructurePoissonRatio(p_pElt.f_StructurePoissonRatio),
+      f_StructureMassDensity(p_pElt.f_StructureMassDensity) {}
+
+void t_pCable::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  const auto* r = dynamic_cast<const t_pCable*>(&p_pElt);
+  if (!r) return;
+  f_listePts = r->f_listePts;
+  f_listeRefPt = r->f_listeRefPt;
+  f_listeRefInternePt = r->f_listeRefInternePt;
+  f_internalPointSize = r->f_internalPointSize;
+  listePoints = r->listePoints;
+  listeNoms = r->listeNoms;
+  listeRefPointsInverse = r->listeRefPointsInverse;
+  f_ExcludedFromTrimmingPreProcess = r->f_ExcludedFromTrimmingPreProcess;
+  f_SubElementNumber = r->f_SubElementNumber;
+  f_GenerateTrackOnCable = r->f_GenerateTrackOnCable;
+  f_StructureSectionArea = r->f_StructureSectionArea;
+  f_StructureTorsionalConstant = r->f_StructureTorsionalConstant;
+  f_StructureYoungModulusGpa = r->f_StructureYoungModulusGpa;
+  f_StructureShearModulusGpa = r->f_StructureShearModulusGpa;
+  f_StructurePoissonRatio = r->f_StructurePoissonRatio;
+  f_StructureMassDensity = r->f_StructureMassDensity;
+}
+
+std::unique_ptr<t_pElt> t_pCable::get_copy() const { return std::make_unique<t_pCable>(*this); }
+
+void t_pCable::DES_InitFromLigneDescription(std::string& p_ligne) {
+  f_listeRefPt.clear();
+  f_listeRefInternePt.clear();
+  sauterParenthese(p_ligne);
+  const std::string debut = jetonMaj(p_ligne);
+  const std::string fin = jetonMaj(p_ligne);
+  const std::string ancrageDebut = jetonMaj(p_ligne);
+  const std::string ancrageFin = jetonMaj(p_ligne);
+  f_listeRefPt.push_back(debut);
+  f_listeRefInternePt.push_back(ancrageDebut);
+  const std::int32_t n = lireEntierApresEgalTrim(p_ligne, false);
+  // The count comes from the file: the pairs stop where the line does.
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::size_t avant = p_ligne.find_first_not_of(" \t,");
+    if (avant == std::string::npos || p_ligne[avant] == ')') break;
+    const std::string element = jetonMaj(p_ligne);
+    const std::string ancrage = jetonMaj(p_ligne);
+    f_listeRefPt.push_back(element);
+    f_listeRefInternePt.push_back(ancrage);
+  }
+  f_listeRefPt.push_back(fin);
+  f_listeRefInternePt.push_back(ancrageFin);
+  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(p_ligne) == 1;
+  f_SubElementNumber = lireEntierApresEgal(p_ligne);
+  if (f_SubElementNumber <= 0) f_SubElementNumber = 1;
+  f_GenerateTrackOnCable = lireEntierApresEgal(p_ligne) == 1;
+  f_StructureSectionArea = lireReelApresEgal(p_ligne, 0.0f) * kAireDescription;
+  f_StructureTorsionalConstant = lireReelApresEgal(p_ligne, 0.0f) * kTorsionDescription;
+  f_StructureYoungModulusGpa = lireReelApresEgal(p_ligne, 0.0f);
+  f_StructureShearModulusGpa = lireReelApresEgal(p_ligne, 0.0f);
+  f_StructurePoissonRatio = lireReelApresEgal(p_ligne, 0.0f);
+  f_StructureMassDensity = lireReelApresEgal(p_ligne, 0.0f);
+}
+
+bool t_pCable::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
+  if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  switch (p_param) {
+    case t_parametre::pa_ancragesinduits:
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        const std::string nomAncrage = jetonMaj(p_ligne);
+        t_vect3 p;
+        p.x = lireReelApresEgal(p_ligne, 0.0f);
+        p.y = lireReelApresEgal(p_ligne, 0.0f);
+        p.z = lireReelApresEgal(p_ligne, 0.0f);
+        p_ligne = std::string(trimmer(p_ligne));
+        bool inverse = false;
+        if (!p_ligne.empty() && p_ligne.front() == ',') inverse = lireEntierApresEgal(p_ligne) == 1;
+        listePoints.ajouter(p);
+        listeNoms.push_back(nomAncrage);
+        listeRefPointsInverse.ajouter(inverse);
+      });
+      return true;
+    case t_parametre::pa_tailleancragesinduits:
+      f_internalPointSize = lireReelApresEgal(p_ligne, 0.0f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+t_Cable::t_Cable(std::unique_ptr<t_pCable> p_pCable) : t_elementAvecRecord(std::move(p_pCable)) {
+  f_positionnementGlobal = true;
+  ReInitFromParams(true);
+  f_centre_local = {};
+  f_rayon_Englobant = 0;
+  f_genre = "CABLE";
+}
+
+t_Cable::t_Cable(const t_Cable& p_elt) : t_elementAvecRecord(p_elt) { f_positionnementGlobal = true; }
+
+void t_Cable::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_elementAvecRecord::copie(p_elt);
+  f_positionnementGlobal = true;
+  f_enConstruction = false;
+}
+
+std::unique_ptr<t_element3D> t_Cable::get_copy() const { return std::make_unique<t_Cable>(*this); }
+
+void t_Cable::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
+  const t_pCable& r = record();
+  p_StringList.emplace_back("[CABLE");
+  t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
+  lignesPlacement(r, p_StringList);
+  if (!r.listeNoms.empty()) {
+    std::string l = "ancragesinduits=";
+    for (std::size_t i = 0; i < r.listeNoms.size(); ++i) {
+      const t_vect3& p = r.listePoints[static_cast<int>(i)];
+      l += "(" + r.listeNoms[i] + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + "," +
+           (r.listeRefPointsInverse[static_cast<int>(i)] ? "1" : "0") + ")";
+    }
+    p_StringList.push_back(l);
+  }
+  p_StringList.push_back("tailleancragesinduits=" + reel(r.f_internalPointSize));
+  const std::size_t n = r.f_listeRefPt.size();
+  auto ref = [&](const std::vector<std::string>& p_liste, std::size_t i) {
+    return i < p_liste.size() ? p_liste[i] : std::string();
+  };
+  std::string d = "description=(" + ref(r.f_listeRefPt, 0) + ", " + ref(r.f_listeRefPt, n - 1) + ", " +
+                  ref(r.f_listeRefInternePt, 0) + ", " + ref(r.f_listeRefInternePt, n - 1) + ", " +
+                  entierVersChaine(static_cast<std::int32_t>(n >= 2 ? n - 2 : 0));
+  for (std::size_t k = 1; k + 1 < n; ++k) d += ", " + r.f_listeRefPt[k] + ", " + ref(r.f_listeRefInternePt, k);
+  d += std::string(", ") + (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + ", " +
+       entierVersChaine(r.f_SubElementNumber) + ", " + (r.f_GenerateTrackOnCable ? "1" : "0");
+  d += "," + reel(r.f_StructureSectionArea / kAireDescription) + "," +
+       reel(r.f_StructureTorsionalConstant / kTorsionDescription) + "," + reel(r.f_StructureYoungModulusGpa) + "," +
+       reel(r.f_StructureShearModulusGpa) + "," + reel(r.f_StructurePoissonRatio) + "," +
+       reel(r.f_StructureMassDensity) + ")";
+  p_StringList.push_back(d);
+  p_StringList.emplace_back("]");
+}
+
+void t_Cable::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
+  t_3dFilaire::Scale(p_facteur, p_elemPosFixe);
+  t_pCable& r = record();
+  r.f_internalPointSize *= p_facteur;
+  for (int i = 0; i < r.listePoints.Count(); ++i) {
+    const t_vect3& p = r.listePoints[i];
+    r.listePoints.SET_element(i, {p.x * p_facteur, p.y * p_facteur, p.z * p_facteur});
+  }
+  ReInitFromParams(true);
+  invalider();  // the own anchors move along the cable
+}
+
+void t_Cable::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
+  const auto& refs = record().f_listeRefPt;
+  p_liste_refs.insert(p_liste_refs.end(), refs.begin(), refs.end());
+}
+
+void t_Cable::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool /*p_recurse*/) {
+  const t_pCable& r = record();
+  for (std::size_t i = 0; i < r.f_listeRefPt.size(); ++i) {
+    p_liste_refsInternes.push_back(i < r.f_listeRefInternePt.size() ? r.f_listeRefInternePt[i] : std::string());
+  }
+}
+
+void t_Cable::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
+  auto& refs = record().f_listeRefPt;
+  if (p_index >= 0 && static_cast<std::size_t>(p_index) < refs.size()) refs[static_cast<std::size_t>(p_index)] = p_nouveauNom;
+}
+
+void t_Cable::CalculerMaillage() {
+  invalider();
+  ViderAncragesInduits();
+  t_pCable& r = record();
+  r.f_listePts.vider();
+  // Cables that refer to each other (or to themselves) would build each
+  // other without end: a cable met while it builds counts as unresolved.
+  f_enConstruction = true;
+  t_liste_refs_elements_3d elements;
+  GetElementDependants(elements);
+  for (int i = 0; i < elements.Count(); ++i) {
+    t_element3D* e = elements.lire_element(i);
+    const auto* cable = dynamic_cast<const t_Cable*>(e);
+    if (!e || (cable && cable->f_enConstruction)) {
+      r.f_listePts.ajouter({0, 0, 0});
+      continue;
+    }
+    e->RecalculerSiNecessaire();
+    t_mat44 M = matriceTranslation(t_vect3{});
+    if (f_scene && !f_scene->trouve_chgt_repere_elem(e, f_scene->position(), M)) M = matriceTranslation(t_vect3{});
+    t_vect3 ancrage;
+    if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
+      const std::string& nomAncrage = static_cast<std::size_t>(i) < r.f_listeRefInternePt.size()
+                                          ? r.f_listeRefInternePt[static_cast<std::size_t>(i)]
+                                          : std::string();
+      // The description upper-cases the names it reads, while kinds name
+      // their anchors in mixed case: names compare in upper case.
+      const std::string cle = majusculesAscii(nomAncrage);
+      const auto& noms = rig->get_NomAncragesInduits();
+      const auto it = std::find_if(noms.begin(), noms.end(),
+                                   [&](const std::string& n) { return majusculesAscii(n) == cle; });
+      if (it != noms.end()) ancrage = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+    }
+    r.f_listePts.ajouter(transformerPoint3d(M, ancrage));
+  }
+  f_enConstruction = false;
+
+  for (int k = 0; k < r.f_listePts.Count(); ++k) Allouer_Noeud(r.f_listePts[k]);
+  for (int k = 0; k + 1 < r.f_listePts.Count(); ++k) Allouer_maille({k, k + 1});
+
+  std::vector<t_vect3> points;
+  if (r.f_listePts.Count() > 0) {
+    const float longueur = r.f_listePts.longueur_dev();
+    for (int i = 0; i < r.listePoints.Count() && static_cast<std::size_t>(i) < r.listeNoms.size(); ++i) {
+      float d = r.listePoints[i].x;
+      if (i < r.listeRefPointsInverse.Count() && r.listeRefPointsInverse[i]) d = longueur - d;
+      int avant = 0;
+      const t_vect3 p = r.f_listePts.TrouvePointAPos(d, 0, r.f_listePts.Count() - 1, avant);
+      points.push_back(AjouterAncrageInduit(r.listeNoms[static_cast<std::size_t>(i)], p, {0, 0, 0}));
+    }
+  }
+  for (const t_vect3& p : points) AjouterMaillageAncrage(p, r.f_internalPointSize);
+  f_maillage_Ok = true;
+}
+
+void t_Cable::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                           t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
+  if (!p_suiviCST) throw std::invalid_argument("A cable needs the structural export context");
+  auto* liste = dynamic_cast<t_CST_listeObject*>(p_CurrentListeObj);
+  if (!liste) throw std::invalid_argument("A cable fills a structural-model group only");
+  t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
+  const t_pCable& r = record();
+  if (!f_aDessiner || p_forTrimmingPreProcess == r.f_ExcludedFromTrimmingPreProcess) return;
+  get_Noeuds();  // the points of a current build
+
+  const t_mat44& placement = p_suiviCST->placement;
+  const t_mat44 T = produitMat44(produitMat44(placement, p_repere), f_position);
+  const t_mat44& M = f_positionnementGlobal ? placement : T;
+  const std::string& id = f_identificateur;
+
+  auto type = std::make_unique<t_CST_TFL>();
+  type->source = id;
+  type->nom = id;
+  type->SectionArea = r.f_StructureSectionArea * 1e-6f;
+  type->TorsionalConstant = r.f_StructureTorsionalConstant * 1e-10f;
+  type->YoungModulusGPa = r.f_StructureYoungModulusGpa;
+  type->ShearModulusGpa = r.f_StructureShearModulusGpa;
+  type->PoissonRatio = r.f_StructurePoissonRatio;
+  type->MassDensity = r.f_StructureMassDensity;
+  type->RayonExt = std::sqrt(type->SectionArea / std::numbers::pi_v<float>);
+  type->Rigidite = type->SectionArea * type->YoungModulusGPa * 1e9f;
+  type->masseL = type->SectionArea * type->MassDensity;
+  t_CST_TFL* typeCable = type.get();
+  liste->AjouterCST(std::move(type));
+
+  // A geometric point and its rotation point, both appended.
+  auto nouveauPoint = [&](const t_vect3& p_pos, const std::string& p_nom, bool p_liberteZero) {
+    auto pt = std::make_unique<t_CST_PTS>();
+    pt->source = id;
+    pt->nom = p_nom;
+    pt->Nature = 0;
+    if (p_liberteZero) pt->Liberte = 0;
+    pt->Pos = p_pos;
+    t_CST_PTS* point = pt.get();
+    liste->AjouterCST(std::move(pt));
+    auto rot = std::make_unique<t_CST_PTS>();
+    rot->source = id;
+    rot->Nature = 1;
+    rot->Pos = {0, 0, 0};
+    point->lienPAssoc = rot.get();
+    liste->AjouterCST(std::move(rot));
+    return point;
+  };
+
+  const bool enMorceaux = p_suiviCST->mode == 1;
+  const std::int32_t S = std::max<std::int32_t>(r.f_SubElementNumber, 1);
+  const int nPoints = std::min(r.f_listePts.Count(), static_cast<int>(r.f_listeRefPt.size()));
+  std::vector<t_element3D*> pointsCable;
+  std::vector<t_element3D*> trace;
+  for (int q = 0; q < nPoints; ++q) {
+    const std::size_t qs = static_cast<std::size_t>(q);
+    const std::string nomInterne = qs < r.f_listeRefInternePt.size() ? r.f_listeRefInternePt[qs] : std::string();
+    t_element3D* point = liste->RecherchePTDPTSByIdent(NomPointCST(r.f_listeRefPt[qs], nomInterne), true, true);
+    if (!point) point = nouveauPoint(transformerPoint3d(M, r.f_listePts[q]), "", true);
+    pointsCable.push_back(point);
+    if (!enMorceaux || q == 0) continue;
+
+    t_element3D* P = pointsCable[qs - 1];
+    const t_vect3 A = PositionAbsoluePointCST(P);
+    const t_vect3 B = PositionAbsoluePointCST(point);
+    std::vector<t_element3D*> intermediaires;
+    for (std::int32_t n = 1; n < S; ++n) {
+      const float f = static_cast<float>(n) / static_cast<float>(S);
+      const t_vect3 pos{A.x + (B.x - A.x) * f, A.y + (B.y - A.y) * f, A.z + (B.z - A.z) * f};
+      intermediaires.push_back(nouveauPoint(pos, id + " - PtInter" + entierVersChaine(n), false));
+    }
+    for (std::int32_t i = 0; i < S; ++i) {
+      auto morceau = std::make_unique<t_CST_SFT>();
+      morceau->source = id;
+      morceau->nom = id;
+      morceau->lienTFL = typeCable;
+      morceau->subElementNumber = 1;
+      morceau->lienP1 = i == 0 ? P : intermediaires[static_cast<std::size_t>(i - 1)];
+      morceau->lienP2 = i == S - 1 ? point : intermediaires[static_cast<std::size_t>(i)];
+      liste->AjouterCST(std::move(morceau));
+    }
+    trace.push_back(P);
+    trace.insert(trace.end(), intermediaires.begin(), intermediaires.end());
+    if (q == nPoints - 1) trace.push_back(point);
+  }
+
+  if (enMorceaux) {
+    if (r.f_GenerateTrackOnCable) {
+      auto rail = std::make_unique<t_CST_BLSEG>();
+      rail->source = id;
+      rail->nom = id;
+      rail->liste = trace;
+      liste->AjouterCST(std::move(rail));
+    }
+    return;
+  }
+  if (pointsCable.size() < 2) return;
+  auto cable = std::make_unique<t_CST_SFT>();
+  cable->source = id;
+  cable->nom = id;
+  cable->lienTFL = typeCable;
+  cable->subElementNumber = r.f_SubElementNumber;
+  cable->lienP1 = pointsCable.front();
+  cable->lienP2 = pointsCable.back();
+  cable->PtsIntermediaires.assign(pointsCable.begin() + 1, pointsCable.end() - 1);
+  liste->AjouterCST(std::move(cable));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The ready-made kinds of the scene description: the anchor mark
 // (ANCRAGE), the square grid (CARRE), the box (CUBE), the cone and half cone
-// (CONE, DEMICONE), the tube and half tube of cone pieces (TUBE, DEMITUBE)
-// and the object whose mesh comes from side files (FICHIER).
+// (CONE, DEMICONE), the tube and half tube of cone pieces (TUBE, DEMITUBE),
+// the object whose mesh comes from side files (FICHIER) and the rig cable
+// (CABLE).
 //
 // Each kind is a pair: a parameter record derived from t_pElt, filled key
 // by key by the scene reader, and an element built from it that owns it,
@@ -16,6 +17,8 @@
 // was given.
 
 #include "geometry/Kv_decla.h"
+#include "scene/Unit_ElementRig.h"
+#include "scene/UnitCSTFile.h"
 #include "scene/kv_Elements_3D.h"
 #include "scene/kv_compiDecla.h"
 
@@ -115,6 +118,43 @@ class t_pFichier : public t_pElt {
   std::unique_ptr<t_pElt> get_copy() const override;
 
   std::string chemin;  // folder of the side files
+};
+
+// CABLE: DESCRIPTION=(start element, end element, start anchor, end
+// anchor, n, n pairs (element, anchor), excluded, pieces, track, area,
+// torsion, young, shear, poisson, density); ANCRAGESINDUITS=(name, x, y, z,
+// reversed)... continued after a "/"; TAILLEANCRAGESINDUITS.
+class t_pCable : public t_pElt {
+ public:
+  t_pCable() = default;
+  t_pCable(const t_pCable& p_pElt);
+  void copie(const t_pElt& p_pElt) override;
+  std::unique_ptr<t_pElt> get_copy() const override;
+  // Starts again from empty references at every line. The middle pairs
+  // stop where the line runs out, whatever count it gives.
+  void DES_InitFromLigneDescription(std::string& p_ligne) override;
+  bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+
+  t_polygone_3d f_listePts;  // the points in the scene, made by the mesh build
+  // The element and the anchor of each point, start first, end last (at
+  // least two lines each, as many of one as of the other).
+  std::vector<std::string> f_listeRefPt{"", ""};
+  std::vector<std::string> f_listeRefInternePt{"", ""};
+  float f_internalPointSize = 0.01f;  // marks of the own anchors
+  // The own anchors: x the distance along the cable (y and z kept), name,
+  // measured from the end.
+  t_liste_vect3 listePoints;
+  std::vector<std::string> listeNoms;
+  t_liste_Boolean listeRefPointsInverse;
+  bool f_ExcludedFromTrimmingPreProcess = false;  // the structural pass that takes it
+  std::int32_t f_SubElementNumber = 1;            // structural pieces per span, >= 1
+  bool f_GenerateTrackOnCable = false;
+  float f_StructureSectionArea = 78.54f;      // mm²
+  float f_StructureTorsionalConstant = 9.82f;  // 10^-10 m⁴
+  float f_StructureYoungModulusGpa = 207.0f;
+  float f_StructureShearModulusGpa = 70.0f;
+  float f_StructurePoissonRatio = 0.3f;
+  float f_StructureMassDensity = 7910.0f;  // kg/m³
 };
 
 // ---------------------------------------------------------------------------
@@ -263,6 +303,48 @@ class t_fichier : public t_elementAvecRecord<t_pFichier, t_3dFilaire> {
   // the nodes stay as read; otherwise every node is scaled by distorsion.
   void CalculerMaillage() override;
 };
+
+// A rig cable through anchors of other elements, with anchors of its own
+// at given distances along it. Its coordinates are the scene's
+// (positionnementGlobal).
+class t_Cable : public t_elementAvecRecord<t_pCable, t_ElementRig> {
+ public:
+  explicit t_Cable(std::unique_ptr<t_pCable> p_pCable);
+  t_Cable(const t_Cable& p_elt);
+
+  void copie(const t_element3D& p_elt) override;
+  std::unique_ptr<t_element3D> get_copy() const override;
+  void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
+  // The mark size and the anchor distances times p_facteur; the points
+  // follow the elements they refer to.
+  void Scale(float p_facteur, t_element3D* p_elemPosFixe) override;
+  // The cable type, the points it does not find in the model and its cable
+  // objects, into p_CurrentListeObj (a t_CST_listeObject) placed by the
+  // context's placement (p_suiviCST, not null), in the pass that takes it:
+  // the trimming pass the cables not excluded from it, the other the
+  // excluded ones. Builds the mesh first when it is not valid. Throws
+  // std::invalid_argument for a null context or another kind of list.
+  void CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                    t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) override;
+  // The point elements, in order; their anchors; renames point p_index.
+  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
+  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
+  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
+  // The points from the referenced elements' anchors in the scene (an
+  // element that is missing, or a cable being built at the time, which
+  // stops cables that refer to each other, gives (0, 0, 0); anchor names
+  // compare in upper case), one polyline
+  // per span, then the own anchors along the cable with their marks.
+  void CalculerMaillage() override;
+
+ private:
+  bool f_enConstruction = false;
+};
+
+// The lines "couleur=(", "position=(", "angles=(" (degrees) and at most one
+// code line (the first flag set of intersections, Developpement, Ecrire3DP,
+// Symetrique) of a record, as every ready-made kind writes them.
+void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes);
 
 // A named box of edge p_arete centred on p_centre, coloured p_couleur with a
 // plain material; the caller owns it.

@@ -1,5 +1,7 @@
 #include "scene/kv_objetsBase.h"
 
+#include "scene/UnitCSTFile.h"
+
 #include "geometry/TextTools.h"
 #include "geometry/Transform44.h"
 #include "platform/tests/TestSupport.h"
@@ -523,6 +525,343 @@ TEST_F(ObjetFichier, MalformedNumbersAndIndices) {
   auto limite = objet("M.DAT");
   ASSERT_EQ(limite->get_Mailles().Count(), 1);
   EXPECT_EQ(limite->get_Mailles().GET_count(0), 500);
+}
+
+// ---------------------------------------------------------------------------
+// Rig cable
+
+// A rig element with named anchors at fixed places.
+class Poteau : public t_ElementRig {
+ public:
+  Poteau(const std::string& p_nom, std::vector<std::pair<std::string, t_vect3>> p_ancrages)
+      : f_ancrages(std::move(p_ancrages)) {
+    set_identificateur(p_nom);
+  }
+  Poteau(const Poteau&) = default;
+  std::unique_ptr<t_element3D> get_copy() const override { return std::make_unique<Poteau>(*this); }
+  void CalculerMaillage() override {
+    invalider();
+    ViderAncragesInduits();
+    for (const auto& [nom, p] : f_ancrages) AjouterAncrageInduit(nom, p, {});
+    f_maillage_Ok = true;
+  }
+  std::vector<std::pair<std::string, t_vect3>> f_ancrages;
+};
+
+std::unique_ptr<t_pCable> recordCable(const std::string& p_nom, const std::string& p_description) {
+  auto r = record<t_pCable>(p_nom);
+  std::string l = p_description;
+  r->DES_InitFromLigneDescription(l);
+  return r;
+}
+
+// A scene of one post with anchors A (0, 0, 0), B (0, 0, 3) and C (4, 0, 3),
+// and the cables added to it.
+struct SceneCable {
+  t_elt3d_complexe scene;
+  Poteau* poteau = nullptr;
+  SceneCable() {
+    auto p = std::make_unique<Poteau>(
+        "MAT", std::vector<std::pair<std::string, t_vect3>>{{"A", {0, 0, 0}}, {"B", {0, 0, 3}}, {"C", {4, 0, 3}}});
+    poteau = p.get();
+    scene.ajouter_element(std::move(p));
+  }
+  t_Cable& ajouter(std::unique_ptr<t_pCable> r) {
+    auto c = std::make_unique<t_Cable>(std::move(r));
+    t_Cable& cable = *c;
+    scene.ajouter_element(std::move(c));
+    scene.reassigne_scene(&scene);
+    return cable;
+  }
+};
+
+const char* const kTroisPoints = "(MAT, MAT, A, C, 1, MAT, B, 0, 3, 1,7.854E-5,9.82E-10,207,70,0.3,7910)";
+
+TEST(Cable, DescriptionReadsItsReferencesFlagsAndReals) {
+  const t_pCable neuf;
+  EXPECT_EQ(neuf.f_listeRefPt, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(neuf.f_listeRefInternePt, (std::vector<std::string>{"", ""}));
+
+  const auto r = recordCable("C1", "(mat, pont, a, b, 1, hauban, x, 1, 2, 1,1E-4,2E-10,100,40,0.25,1000)");
+  EXPECT_EQ(r->f_listeRefPt, (std::vector<std::string>{"MAT", "HAUBAN", "PONT"}));
+  EXPECT_EQ(r->f_listeRefInternePt, (std::vector<std::string>{"A", "X", "B"}));
+  EXPECT_TRUE(r->f_ExcludedFromTrimmingPreProcess);
+  EXPECT_EQ(r->f_SubElementNumber, 2);
+  EXPECT_TRUE(r->f_GenerateTrackOnCable);
+  EXPECT_NEAR(r->f_StructureSectionArea, 100.0f, 1e-3);
+  EXPECT_NEAR(r->f_StructureTorsionalConstant, 2.0f, 1e-5);
+  EXPECT_FLOAT_EQ(r->f_StructureYoungModulusGpa, 100);
+  EXPECT_FLOAT_EQ(r->f_StructureShearModulusGpa, 40);
+  EXPECT_FLOAT_EQ(r->f_StructurePoissonRatio, 0.25f);
+  EXPECT_FLOAT_EQ(r->f_StructureMassDensity, 1000);
+
+  struct Cas {
+    const char* description;
+    std::size_t references;
+    std::int32_t morceaux;
+  };
+  const Cas cas[] = {
+      {"(A, B, X, Y, 0, 0, 0, 0,1,1,1,1,1,1)", 2, 1},
+      {"(A, B, X, Y, 0, 0, -4, 0,1,1,1,1,1,1)", 2, 1},
+      {"(A, B, X, Y, 0)", 2, 1},              // what is missing reads 0: one piece
+      {"(A, B, X, Y, 1000000, M, Z)", 3, 1},  // a count far past the line stops with it
+      {"(A, B, X, Y, 1, M, Z, 0, 2, 0)", 3, 2},
+  };
+  for (const Cas& c : cas) {
+    const auto l = recordCable("C", c.description);
+    EXPECT_EQ(l->f_listeRefPt.size(), c.references) << c.description;
+    EXPECT_EQ(l->f_listeRefInternePt.size(), c.references) << c.description;
+    EXPECT_EQ(l->f_SubElementNumber, c.morceaux) << c.description;
+  }
+}
+
+TEST(Cable, OwnAnchorsAndTheirSize) {
+  t_pCable r;
+  std::string l = "ancragesinduits=(A,0.5,0,0,1)(b,2,0.25,3)/";
+  bool suite = false;
+  ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_ancragesinduits, l, suite));
+  EXPECT_TRUE(suite);
+  l = "(C,7,0,0,0)";
+  ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_ancragesinduits, l, suite));
+  EXPECT_FALSE(suite);
+  EXPECT_EQ(r.listeNoms, (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(r.listePoints.Count(), 3);
+  EXPECT_EQ(r.listePoints[1], (t_vect3{2, 0.25f, 3}));
+  EXPECT_TRUE(r.listeRefPointsInverse[0]);
+  EXPECT_FALSE(r.listeRefPointsInverse[1]);
+  EXPECT_FALSE(r.listeRefPointsInverse[2]);
+  l = "tailleancragesinduits=0.2";
+  ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_tailleancragesinduits, l, suite));
+  EXPECT_FLOAT_EQ(r.f_internalPointSize, 0.2f);
+  l = "longueur=3";
+  EXPECT_FALSE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_Longueur, l, suite));
+}
+
+TEST(Cable, WrittenBlockReadsBackEqual) {
+  auto r = recordCable("CABLE1", kTroisPoints);
+  r->listePoints.ajouter({0.5f, 0, 0});
+  r->listeNoms.push_back("P1");
+  r->listeRefPointsInverse.ajouter(true);
+  r->listePoints.ajouter({2, 1, 0});
+  r->listeNoms.push_back("P2");
+  r->listeRefPointsInverse.ajouter(false);
+  r->Developpement = r->Symetrique = true;
+  t_Cable cable(std::move(r));
+  const Lignes l = bloc(cable);
+  EXPECT_EQ(l.front(), "[CABLE");
+  EXPECT_EQ(l.back(), "]");
+  EXPECT_NE(std::find(l.begin(), l.end(), "ancragesinduits=(P1,0.5,0,0,1)(P2,2,1,0,0)"), l.end());
+  const auto commence = [](const Lignes& p_bloc, const std::string& p_debut) {
+    return std::any_of(p_bloc.begin(), p_bloc.end(), [&](const std::string& s) { return s.rfind(p_debut, 0) == 0; });
+  };
+  EXPECT_TRUE(commence(l, "description=(MAT, MAT, A, C, 1, MAT, B, 0, 3, 1,7.85")) << ::testing::PrintToString(l);
+  EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("code=", 0) == 0; }), 1);
+
+  auto lu = relu<t_Cable>(cable, std::make_unique<t_pCable>());
+  const t_pCable& a = cable.record();
+  const t_pCable& b = lu->record();
+  EXPECT_EQ(b.f_listeRefPt, a.f_listeRefPt);
+  EXPECT_EQ(b.f_listeRefInternePt, a.f_listeRefInternePt);
+  EXPECT_EQ(b.listeNoms, a.listeNoms);
+  EXPECT_EQ(b.listePoints[0], a.listePoints[0]);
+  EXPECT_EQ(b.listeRefPointsInverse[0], a.listeRefPointsInverse[0]);
+  EXPECT_EQ(b.f_SubElementNumber, a.f_SubElementNumber);
+  EXPECT_EQ(b.f_GenerateTrackOnCable, a.f_GenerateTrackOnCable);
+  EXPECT_NEAR(b.f_StructureSectionArea, a.f_StructureSectionArea, 1e-3);
+  EXPECT_NEAR(b.f_StructureTorsionalConstant, a.f_StructureTorsionalConstant, 1e-4);
+  EXPECT_EQ(b.f_StructureMassDensity, a.f_StructureMassDensity);
+  EXPECT_EQ(bloc(*lu), l);
+
+  // No middle point: the count 0 and no pairs.
+  t_Cable deux(recordCable("C2", "(MAT, MAT, A, B, 0, 0, 1, 0,1,1,1,1,1,1)"));
+  const Lignes l2 = bloc(deux);
+  EXPECT_TRUE(commence(l2, "description=(MAT, MAT, A, B, 0, 0, 1, 0,1,1,1,1,1,1)")) << ::testing::PrintToString(l2);
+  EXPECT_FALSE(commence(l2, "ancragesinduits="));
+}
+
+TEST(Cable, MeshThroughTheAnchorsAndOwnAnchorsAlongIt) {
+  SceneCable s;
+  auto r = recordCable("C1", kTroisPoints);  // (0,0,0), (0,0,3), (4,0,3): 7 long
+  const std::pair<float, bool> ancrages[] = {{0, false}, {0, true}, {100, false}, {5, false}, {-1, false}, {2, true}};
+  for (std::size_t i = 0; i < std::size(ancrages); ++i) {
+    r->listePoints.ajouter({ancrages[i].first, 9, 9});
+    r->listeNoms.push_back("P" + std::to_string(i));
+    r->listeRefPointsInverse.ajouter(ancrages[i].second);
+  }
+  t_Cable& cable = s.ajouter(std::move(r));
+  ASSERT_EQ(cable.get_AncragesInduits().Count(), 6);
+  EXPECT_EQ(noeuds(cable)[0], (t_vect3{0, 0, 0}));
+  EXPECT_EQ(noeuds(cable)[1], (t_vect3{0, 0, 3}));
+  EXPECT_EQ(noeuds(cable)[2], (t_vect3{4, 0, 3}));
+  EXPECT_EQ(lignes(cable.get_Mailles())[0], (std::vector<int>{0, 1}));
+  EXPECT_EQ(lignes(cable.get_Mailles())[1], (std::vector<int>{1, 2}));
+  const t_vect3 attendus[] = {{0, 0, 0}, {4, 0, 3}, {4, 0, 3}, {2, 0, 3}, {0, 0, -1}, {2, 0, 3}};
+  for (std::size_t i = 0; i < std::size(attendus); ++i) {
+    attendreVect(cable.get_AncragesInduits()[static_cast<int>(i)], attendus[i]);
+    EXPECT_EQ(cable.get_NomAncragesInduits()[i], "P" + std::to_string(i));
+    EXPECT_EQ(cable.get_RotAncragesInduits()[static_cast<int>(i)], (t_vect3{0, 0, 0}));
+  }
+  // Each own anchor has its mark: an interior point and seven nodes.
+  EXPECT_EQ(cable.get_PointsInt().Count(), 6);
+  EXPECT_EQ(cable.get_Noeuds().Count(), 3 + 6 * 7);
+  EXPECT_EQ(cable.record().f_listePts.Count(), 3);
+
+  // The post moves: the cable follows once invalidated.
+  s.poteau->set_position(matriceTranslation({0, 1, 0}));
+  cable.invalider();
+  EXPECT_EQ(noeuds(cable)[2], (t_vect3{4, 1, 3}));
+}
+
+TEST(Cable, UnresolvedPointsAndCablesThatReferToEachOther) {
+  SceneCable s;
+  // A missing element, and an anchor name the post does not have.
+  t_Cable& perdu = s.ajouter(recordCable("PERDU", "(RIEN, MAT, A, Z, 0, 0,1,0,1,1,1,1,1,1)"));
+  EXPECT_EQ(noeuds(perdu)[0], (t_vect3{0, 0, 0}));
+  EXPECT_EQ(noeuds(perdu)[1], (t_vect3{0, 0, 0}));
+
+  // Each hangs from the other's own anchor, and the third from itself.
+  auto r1 = recordCable("C1", "(MAT, C2, C, Q, 0, 0,1,0,1,1,1,1,1,1)");
+  r1->listePoints.ajouter({1, 0, 0});
+  r1->listeNoms.push_back("Q");
+  r1->listeRefPointsInverse.ajouter(false);
+  auto r2 = recordCable("C2", "(MAT, C1, B, Q, 0, 0,1,0,1,1,1,1,1,1)");
+  r2->listePoints.ajouter({1, 0, 0});
+  r2->listeNoms.push_back("Q");
+  r2->listeRefPointsInverse.ajouter(false);
+  t_Cable& c1 = s.ajouter(std::move(r1));
+  t_Cable& c2 = s.ajouter(std::move(r2));
+  t_Cable& boucle = s.ajouter(recordCable("C3", "(MAT, C3, A, Q, 0, 0,1,0,1,1,1,1,1,1)"));
+  ASSERT_GE(c1.get_Noeuds().Count(), 2);
+  // C1 builds C2, which meets C1 building: (0, 0, 0) for its end.
+  EXPECT_EQ(noeuds(c2)[1], (t_vect3{0, 0, 0}));
+  attendreVect(noeuds(c1)[1], {0, 0, 2});  // C2's Q, 1 along (0, 0, 3) -> (0, 0, 0)
+  EXPECT_EQ(noeuds(boucle)[1], (t_vect3{0, 0, 0}));
+
+  // Without a scene the frame is the identity.
+  t_Cable seul(recordCable("SEUL", "(MAT, MAT, A, B, 0, 0,1,0,1,1,1,1,1,1)"));
+  EXPECT_EQ(seul.get_Noeuds().Count(), 2);
+}
+
+TEST(Cable, ReferencesScaleAndCopy) {
+  auto r = recordCable("C1", kTroisPoints);
+  r->listePoints.ajouter({1, 2, 3});
+  r->listeNoms.push_back("P");
+  r->listeRefPointsInverse.ajouter(false);
+  t_Cable cable(std::move(r));
+  std::vector<std::string> refs, internes;
+  cable.GetRefElementDependants(refs, false);
+  cable.GetRefInterneElementDependants(internes, true);
+  EXPECT_EQ(refs, (std::vector<std::string>{"MAT", "MAT", "MAT"}));
+  EXPECT_EQ(internes, (std::vector<std::string>{"A", "B", "C"}));
+  cable.SetNomRefElementDependant(1, "HAUBAN");
+  cable.SetNomRefElementDependant(7, "HORS");  // nothing outside the list
+  EXPECT_EQ(cable.record().f_listeRefPt, (std::vector<std::string>{"MAT", "HAUBAN", "MAT"}));
+
+  cable.Scale(2, nullptr);
+  EXPECT_EQ(cable.record().listePoints[0], (t_vect3{2, 4, 6}));
+  EXPECT_FLOAT_EQ(cable.record().f_internalPointSize, 0.02f);
+  EXPECT_EQ(cable.record().f_listeRefPt, (std::vector<std::string>{"MAT", "HAUBAN", "MAT"}));
+
+  auto copie = cable.get_copy();
+  auto* c = dynamic_cast<t_Cable*>(copie.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(&c->record(), &cable.record());
+  EXPECT_EQ(c->record().f_listeRefPt, cable.record().f_listeRefPt);
+  EXPECT_TRUE(c->positionnementGlobal());
+  EXPECT_EQ(c->genre(), "CABLE");
+}
+
+template <class T>
+std::vector<T*> deType(t_CST_listeObject& l) {
+  std::vector<T*> r;
+  for (int i = 0; i < l.elements().Count(); ++i) {
+    if (auto* o = dynamic_cast<T*>(l.elements().lire_element(i))) r.push_back(o);
+  }
+  return r;
+}
+
+TEST(Cable, StructuralModelInPiecesWithItsTrack) {
+  SceneCable s;
+  t_Cable& cable = s.ajouter(recordCable("C1", kTroisPoints));  // not excluded, 3 pieces, track
+  t_suiviCST suivi;
+  suivi.mode = 1;
+  suivi.placement = matriceTranslation({0, 0, 1});
+  t_CST_listeObject modele;
+  cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &modele, false);
+  EXPECT_EQ(modele.elements().Count(), 0);  // only the trimming pass takes it
+  cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &modele, true);
+
+  const auto types = deType<t_CST_TFL>(modele);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0]->nom, "C1");
+  EXPECT_NEAR(types[0]->SectionArea, 7.854e-5f, 1e-9);
+  EXPECT_NEAR(types[0]->RayonExt, 0.005f, 1e-6);
+  EXPECT_NEAR(types[0]->Rigidite, 7.854e-5f * 207e9f, 1e3);
+  EXPECT_NEAR(types[0]->masseL, 7.854e-5f * 7910, 1e-5);
+
+  std::vector<t_CST_PTS*> geometriques, inter;
+  for (t_CST_PTS* p : deType<t_CST_PTS>(modele)) {
+    if (p->Nature != 0) continue;
+    geometriques.push_back(p);
+    if (!p->nom.empty()) inter.push_back(p);
+    ASSERT_NE(p->lienPAssoc, nullptr);
+    EXPECT_EQ(p->lienPAssoc->Nature, 1);
+  }
+  ASSERT_EQ(geometriques.size(), 7u);
+  ASSERT_EQ(inter.size(), 4u);
+  EXPECT_EQ(inter[0]->nom, "C1 - PtInter1");
+  EXPECT_EQ(inter[1]->nom, "C1 - PtInter2");
+  EXPECT_EQ(inter[2]->nom, "C1 - PtInter1");
+  EXPECT_EQ(inter[3]->nom, "C1 - PtInter2");
+  attendreVect(geometriques[0]->Pos, {0, 0, 1});  // placed by the context
+  EXPECT_EQ(geometriques[0]->Liberte, 0);
+  attendreVect(inter[0]->Pos, {0, 0, 2});
+  attendreVect(inter[3]->Pos, {8.0f / 3, 0, 4});
+
+  const auto morceaux = deType<t_CST_SFT>(modele);
+  ASSERT_EQ(morceaux.size(), 6u);
+  for (t_CST_SFT* m : morceaux) {
+    EXPECT_EQ(m->lienTFL, types[0]);
+    EXPECT_EQ(m->subElementNumber, 1);
+  }
+  for (std::size_t i = 0; i + 1 < morceaux.size(); ++i) EXPECT_EQ(morceaux[i]->lienP2, morceaux[i + 1]->lienP1);
+
+  const auto rails = deType<t_CST_BLSEG>(modele);
+  ASSERT_EQ(rails.size(), 1u);
+  ASSERT_EQ(rails[0]->liste.size(), 7u);
+  EXPECT_EQ(rails[0]->liste.front(), morceaux.front()->lienP1);
+  EXPECT_EQ(rails[0]->liste.back(), morceaux.back()->lienP2);
+}
+
+TEST(Cable, StructuralModelAsOneCableReusingKnownPoints) {
+  SceneCable s;
+  t_Cable& cable = s.ajouter(recordCable("C1", "(MAT, MAT, A, C, 1, MAT, B, 1, 4, 1,1E-4,1E-10,200,80,0.3,8000)"));
+  t_suiviCST suivi;  // mode 0
+  t_CST_listeObject modele;
+  auto connu = std::make_unique<t_CST_PTS>();
+  connu->nom = NomPointCST("MAT", "B");
+  t_CST_PTS* pointConnu = connu.get();
+  modele.AjouterCST(std::move(connu));
+  cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &modele, true);
+  EXPECT_EQ(modele.elements().Count(), 1);  // excluded: only the other pass takes it
+  cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &modele, false);
+
+  const auto cables = deType<t_CST_SFT>(modele);
+  ASSERT_EQ(cables.size(), 1u);
+  EXPECT_EQ(cables[0]->subElementNumber, 4);
+  ASSERT_EQ(cables[0]->PtsIntermediaires.size(), 1u);
+  EXPECT_EQ(cables[0]->PtsIntermediaires[0], pointConnu);
+  EXPECT_EQ(deType<t_CST_PTS>(modele).size(), 1u + 4u);  // two new points with their rotation points
+  EXPECT_TRUE(deType<t_CST_BLSEG>(modele).empty());       // no track outside mode 1
+  EXPECT_EQ(modele.elements().lire_element(modele.elements().Count() - 1), cables[0]);
+
+  cable.set_aDessiner(false);
+  t_CST_listeObject autre;
+  cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &autre, false);
+  EXPECT_EQ(autre.elements().Count(), 0);
+  EXPECT_THROW(cable.CompleterListeElementCSTFile(matriceTranslation({}), nullptr, &autre, true), std::invalid_argument);
+  t_elt3d_complexe groupe;
+  EXPECT_THROW(cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &groupe, true), std::invalid_argument);
 }
 
 }  // namespace
