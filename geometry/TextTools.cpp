@@ -524,11 +524,12 @@ std::string texteLignesCRLF(const std::vector<std::string>& lignes) {
 // ---------------------------------------------------------------------------
 // Numbers, booleans and dates
 
-std::string formaterReelFixe(double x, int decimales, int largeurMin) {
-  if (decimales < 0) throw std::invalid_argument("negative number of decimals");
-  if (!std::isfinite(x)) return alignerADroite(texteNonFini(x), largeurMin);
+namespace {
+
+// The digits of d in fixed notation with `decimales` decimals (at most
+// kDecimalesMax), right-aligned to `largeurMin` characters.
+std::string ecrireFixe(Decimal d, int decimales, int largeurMin) {
   decimales = std::min(decimales, kDecimalesMax);
-  Decimal d = decomposer(x);
   arrondir(d, d.exposant + decimales);
   std::string r;
   if (d.negatif && !d.chiffres.empty()) r.push_back('-');
@@ -539,6 +540,23 @@ std::string formaterReelFixe(double x, int decimales, int largeurMin) {
     for (int i = 0; i < decimales; ++i) r.push_back(chiffreA(d, d.exposant + i));
   }
   return alignerADroite(std::move(r), largeurMin);
+}
+
+}  // namespace
+
+std::string formaterReelFixe(double x, int decimales, int largeurMin) {
+  if (decimales < 0) throw std::invalid_argument("negative number of decimals");
+  if (!std::isfinite(x)) return alignerADroite(texteNonFini(x), largeurMin);
+  return ecrireFixe(decomposer(x), decimales, largeurMin);
+}
+
+std::string formaterReelFixeSignificatif(double x, int chiffres, int decimales) {
+  if (chiffres < 1) throw std::invalid_argument("fewer than one significant digit");
+  if (decimales < 0) throw std::invalid_argument("negative number of decimals");
+  if (!std::isfinite(x)) return texteNonFini(x);
+  Decimal d = decomposer(x);
+  arrondir(d, chiffres);
+  return ecrireFixe(std::move(d), decimales, 0);
 }
 
 std::string formaterReelGeneral(double x) {

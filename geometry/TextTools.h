@@ -96,6 +96,14 @@ std::string texteLignesCRLF(const std::vector<std::string>& lignes);
 // Throws std::invalid_argument for negative decimals.
 std::string formaterReelFixe(double x, int decimales, int largeurMin = 0);
 
+// x rounded to `chiffres` significant digits (halves away from zero), then
+// written as formaterReelFixe with `decimales` decimals: the fixed format
+// with a precision of the original. formaterReelFixeSignificatif(1234.56789,
+// 7, 7) is "1234.5680000"; values of more integer digits than `chiffres`
+// stay in fixed notation ("12345680.0000000"). Throws std::invalid_argument
+// for `chiffres` below 1 or negative decimals.
+std::string formaterReelFixeSignificatif(double x, int chiffres, int decimales);
+
 // The original's default real-to-text: general format with 15 significant
 // digits, trailing zeros dropped; fixed notation while the value has at most
 // 15 integer digits and is at least 0.0001 in magnitude, otherwise

@@ -99,9 +99,14 @@ std::string t_element3D::nomDes() {
 }
 
 void t_element3D::Ecrire_DansfichierDes(std::ostream& p_fichier) {
+  // The base lines only: a kind's own block goes through its own slot 21.
   std::vector<std::string> lignes;
-  Ecrire_DansStringList(lignes, std::string());
-  for (const std::string& l : lignes) p_fichier << utf8ToWindows1252(l) << "\r\n";
+  t_element3D::Ecrire_DansStringList(lignes, std::string());
+  EcrireLignesFichierDes(p_fichier, lignes);
+}
+
+void EcrireLignesFichierDes(std::ostream& p_fichier, const std::vector<std::string>& p_lignes) {
+  for (const std::string& l : p_lignes) p_fichier << utf8ToWindows1252(l) << "\r\n";
 }
 
 void t_element3D::Ecrire_DansStringList(std::vector<std::string>& p_StringList,

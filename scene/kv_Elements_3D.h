@@ -23,10 +23,12 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -35,8 +37,7 @@ class t_element3D;
 class t_elt3d_complexe;
 class t_blocDxf2005;
 class t_liste_polygone_3d;
-// The structural-export context of the structural computation that drives
-// slot 37; its class lies outside this system.
+// The structural-export context that drives slot 37 (scene/UnitCSTFile.h).
 class t_suiviCST;
 
 // Material colour: red, green, blue, alpha, each 0..1.
@@ -131,6 +132,20 @@ class t_liste_refs_elements_3d {
   std::vector<t_element3D*> f_elements;
 };
 
+// A scene-description text file being written: the lines gather in flux()
+// (Windows-1252, CR LF, as slot 21 writes them) and the file is replaced
+// safely (platform/SafeSave.h) when t_element3D::Fermer_FichierDes closes it.
+class t_fichierDes {
+ public:
+  std::ostream& flux() { return f_texte; }
+  const std::filesystem::path& nom() const { return f_nom; }
+
+ private:
+  friend class t_element3D;
+  std::filesystem::path f_nom;
+  std::ostringstream f_texte;
+};
+
 // The base element. Not copyable by assignment: copies go through copie
 // (slot 0, which makes this element a copy of another) and get_copy (slot
 // 12, a new element of the same class). Abstract slots are pure.
@@ -190,6 +205,13 @@ class t_element3D {
   bool positionnementGlobal() const { return f_positionnementGlobal; }
   void set_positionnementGlobal(bool p_v) { f_positionnementGlobal = p_v; }
   t_pElt* pElt() { return get_pElt(); }
+
+  // Starts the scene-description file p_nomFichier in p_fichier with the
+  // line "{". Nothing reaches the disk before Fermer_FichierDes.
+  static void Ouvrir_FichierDes(const std::filesystem::path& p_nomFichier, t_fichierDes& p_fichier);
+  // Adds the line "}" and creates or replaces the file (std::runtime_error,
+  // the old file kept, when it cannot be written).
+  static void Fermer_FichierDes(t_fichierDes& p_fichier);
 
   // ---- Virtual operations, in slot order.
 
@@ -368,6 +390,37 @@ class t_element3D {
   std::string nomDes();
 };
 
+// The slots every concrete element must supply, for kinds without geometry:
+// they draw, write and list nothing. get_copy copies through the kind's copy
+// constructor.
+template <class Derive>
+class t_element3DSansGeometrie : public t_element3D {
+ public:
+  std::unique_ptr<t_element3D> get_copy() const override {
+    return std::make_unique<Derive>(static_cast<const Derive&>(*this));
+  }
+  void glDessiner3d_Mailles(const t_mat44&, bool) override {}
+  void glDessiner3d_Facettes(const t_mat44&, bool, bool, int) override {}
+  void glDessiner3d_FacettesFilaire(const t_mat44&, bool) override {}
+  void glDessiner3d_Points(const t_mat44&, bool) override {}
+  void glDessiner3d_Normales(const t_mat44&, bool) override {}
+  void glDessiner3d_Shadow(const t_mat44&, const t_vect3&, const t_vect3&) override {}
+  void glDessiner3d_Tout(const t_mat44&, t_ensemble_a_dessiner, bool, bool, bool, bool, bool, bool, bool,
+                         int) override {}
+  void EcrireDAT3D(std::ostream&, bool) override {}
+  void EcrireDXF3D(std::ostream&, bool) override {}
+  void EcrireIGS3D(std::ostream&, bool, t_liste_polygone_3d&, const std::string&) override {}
+  void FillListePoly(t_liste_polygone_3d&, t_liste_Color*, const t_mat44&) override {}
+
+ protected:
+  t_element3DSansGeometrie() = default;
+  t_element3DSansGeometrie(const t_element3DSansGeometrie& p_elt) : t_element3D(p_elt) {}
+};
+
+// Scene-description lines as a text file holds them: each in Windows-1252
+// followed by CR LF.
+void EcrireLignesFichierDes(std::ostream& p_fichier, const std::vector<std::string>& p_lignes);
+
 // True when p_elem is of class T exactly, not of a class derived from it;
 // false for null.
 template <class T>
@@ -517,8 +570,20 @@ class t_elt3d_complexe : public t_element3D {
                          bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
                          bool p_DessinPoints, bool p_parentUnlocked, bool p_UseTexture,
                          int p_TextureMode) override;
+  // The children's slot 21 in order, nothing of its own.
+  void Ecrire_DansfichierDes(std::ostream& p_fichier) override;
+  // Slots 51 to 54 in order: "{", its own lines, the children, "}".
+  void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
+  // From position 0 when p_parent, nothing else; the children's output when
+  // the group is exportable. The group's placement is not applied.
   void EcrireDAT3D(std::ostream& p_stream, bool p_parent) override;
+  // The header when p_parent (extents -100 .. 100), every child's
+  // entities, the footer when p_parent. The group's placement is not
+  // applied.
   void EcrireDXF3D(std::ostream& p_stream, bool p_parent) override;
+  // The children's curves when the group is exportable; when p_parent, the
+  // list is emptied first and written as an IGES file named p_nom at
+  // position 0 afterwards, then emptied again.
   void EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,
                    const std::string& p_nom) override;
   void SetMatiere(float p_Ar, float p_Ag, float p_Ab, float p_Aa, float p_Dr, float p_Dg, float p_Db,
@@ -534,6 +599,17 @@ class t_elt3d_complexe : public t_element3D {
   void reassigne_scene(t_element3D* p_scene) override;
   void reassigne_elementsAnnexes(t_element3D* p_elementsAnnexes) override;
   void Scale(float p_facteur, t_element3D* p_elemPosFixe) override;
+  // Nothing of the group or its subtree when it is hidden (and p_onlyVisibleElems)
+  // or its draw set lacks DMAILLAGE; otherwise the children with
+  // p_repere x placement.
+  void CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
+                                    bool p_onlyVisibleElems) override;
+  // Nothing when hidden or without DMAILLAGE; otherwise a model group
+  // (t_CST_listeObject) named after the group joins p_CurrentListeObj
+  // (not null: std::invalid_argument) and the children fill it with
+  // p_repere x placement: the model mirrors the group tree.
+  void CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                    t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) override;
   void FillListePoly(t_liste_polygone_3d& p_listePoly, t_liste_Color* p_liste_couleurs,
                      const t_mat44& p_repere) override;
   void MAJElementDependant(const std::string& p_NouveauNom, const t_element3D* p_elem) override;
@@ -542,6 +618,16 @@ class t_elt3d_complexe : public t_element3D {
   void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
   void CheckNomsEnDouble(t_element3D* p_sceneSource, t_element3D* p_sceneCible) override;
   void setListeObjRigDeforme(t_elt3d_complexe* p_ListeObjRigDeforme, const t_mat44& p_MatMiseEnPlaceCST) override;
+
+  // ---- The writing steps of slot 22.
+  // 51: "{".
+  virtual void Ecrire_DebutDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
+  // 52: the base lines (nom=, visible=), then "locked=1" when locked.
+  virtual void Ecrire_ContenuDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
+  // 53: each child's slot 22, an empty line between two children.
+  virtual void Ecrire_ElementsDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
+  // 54: "}".
+  virtual void Ecrire_FinDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
 
  protected:
   t_liste_elements_3d f_elements;
@@ -579,6 +665,9 @@ class t_repere_cplx : public t_elt3d_complexe {
   // The base behaviour (the material), then placement = translation x
   // rotations about x, y and z.
   void ReInitFromParams(bool p_recurse) override;
+  // The group's lines, then "translation=(x,y,z)" and "rotation=(a,b,c)"
+  // with the angles in degrees.
+  void Ecrire_ContenuDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
 
  protected:
   t_vect3 f_translation;
@@ -685,8 +774,20 @@ class t_3dFilaire : public t_element3D {
                          bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
                          bool p_DessinPoints, bool p_parentUnlocked, bool p_UseTexture,
                          int p_TextureMode) override;
+  // The DAT3D, DXF R12 and IGES writers take the containers as they stand
+  // (an unbuilt mesh writes no geometry), place the nodes by the mesh's
+  // own placement only, skip node indices outside the nodes and write
+  // nothing for an empty row; a coordinate that is not finite is refused
+  // (std::invalid_argument).
+  // From position 0 when p_parent; when exportable, "NewElem", then per
+  // row "NewGroup" and a LINE block per segment.
   void EcrireDAT3D(std::ostream& p_stream, bool p_parent) override;
+  // The header when p_parent, one POLYLINE per row whatever the drawing
+  // and export flags, the footer when p_parent.
   void EcrireDXF3D(std::ostream& p_stream, bool p_parent) override;
+  // When exportable, one curve per row; when p_parent, the list is emptied
+  // first and written as an IGES file named p_nom at position 0 afterwards,
+  // then emptied again.
   void EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,
                    const std::string& p_nom) override;
   // Empties the containers when ViderContenuSiInvalidation; always marks
@@ -698,10 +799,26 @@ class t_3dFilaire : public t_element3D {
   void RecalculerSiNecessaire() override;
   // Builds when needed; one polyline per row in scene coordinates, with the
   // element colour when p_liste_couleurs is given.
+  // Builds when needed; nothing when hidden and p_onlyVisibleElems. One
+  // 3D polyline entity per row drawn (flag true or missing), then, when
+  // there are facets, one entity of every facet vertex in facet order with
+  // one face per facet row; placed by p_repere x placement unless global.
+  void CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
+                                    bool p_onlyVisibleElems) override;
   void FillListePoly(t_liste_polygone_3d& p_listePoly, t_liste_Color* p_liste_couleurs,
                      const t_mat44& p_repere) override;
   // 51: fills the containers from the kind's parameters; nothing here.
   virtual void CalculerMaillage();
+
+  // Creates or replaces the named file (safely) with the mesh's DXF R12
+  // drawing (slot 24 as the root).
+  void EcrireDXF3DDebug(const std::filesystem::path& p_filename);
+  // Builds when needed and writes the side files of p_nomFichier with its
+  // extension replaced: ".3dp" the nodes (x, y, z), ".3dm" the rows (node
+  // indices from 1), ".3df" the facets (their three vertices from 0), tab
+  // separated, CR LF between lines and none after the last, each file
+  // replaced safely; then the line "[FICHIER" twice to p_fichierDes.
+  void ecrireFichierDES_OLD(std::ostream& p_fichierDes, const std::filesystem::path& p_nomFichier);
 
  protected:
   t_liste_vect3 f_Noeuds;

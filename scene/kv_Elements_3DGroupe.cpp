@@ -279,15 +279,6 @@ void t_elt3d_complexe::UpdateCouleur(const t_coulRGB& p_couleur, bool p_recurse)
   for (const auto& e : f_elements) e->UpdateCouleur(p_couleur, p_recurse);
 }
 
-// The file writers of groups and meshes are not built yet: nothing is
-// written.
-void t_elt3d_complexe::EcrireDAT3D(std::ostream& /*p_stream*/, bool /*p_parent*/) {}
-
-void t_elt3d_complexe::EcrireDXF3D(std::ostream& /*p_stream*/, bool /*p_parent*/) {}
-
-void t_elt3d_complexe::EcrireIGS3D(std::ostream& /*p_stream*/, bool /*p_parent*/,
-                                   t_liste_polygone_3d& /*p_listeCourbes*/, const std::string& /*p_nom*/) {}
-
 void t_elt3d_complexe::SetMatiere(float p_Ar, float p_Ag, float p_Ab, float p_Aa, float p_Dr, float p_Dg,
                                   float p_Db, float p_Da, float p_Sr, float p_Sg, float p_Sb, float p_Sa,
                                   float p_Er, float p_Eg, float p_Eb, float p_Ea) {

@@ -297,15 +297,6 @@ void t_3dFilaire::copie(const t_element3D& p_elt) {
 
 std::unique_ptr<t_element3D> t_3dFilaire::get_copy() const { return std::make_unique<t_3dFilaire>(*this); }
 
-// The file writers of groups and meshes are not built yet: nothing is
-// written.
-void t_3dFilaire::EcrireDAT3D(std::ostream& /*p_stream*/, bool /*p_parent*/) {}
-
-void t_3dFilaire::EcrireDXF3D(std::ostream& /*p_stream*/, bool /*p_parent*/) {}
-
-void t_3dFilaire::EcrireIGS3D(std::ostream& /*p_stream*/, bool /*p_parent*/,
-                              t_liste_polygone_3d& /*p_listeCourbes*/, const std::string& /*p_nom*/) {}
-
 void t_3dFilaire::invalider() {
   if (f_ViderContenuSiInvalidation) {
     f_Noeuds.vider();

@@ -65,19 +65,6 @@ std::string depuis(char c, std::string_view ligne) {
   return std::string(pos == std::string_view::npos ? ligne : ligne.substr(pos));
 }
 
-// A list of parenthesised groups, one per "(" of the line, each read by
-// lireGroupe from just after its "("; the list continues on the next line
-// when this one ends with "/".
-template <class LireGroupe>
-void lireGroupes(std::string& ligne, bool& suite, LireGroupe lireGroupe) {
-  suite = finitParCaractere('/', ligne);
-  const int n = compterParenthesesOuvrantes(ligne);
-  for (int i = 0; i < n; ++i) {
-    sauterParenthese(ligne);
-    lireGroupe();
-  }
-}
-
 std::uint8_t octetBas(std::int32_t n) { return static_cast<std::uint8_t>(n & 0xFF); }
 
 }  // namespace
@@ -136,6 +123,15 @@ bool lireBooleenReste(std::string& p_ligne) {
   const bool v = chaineVersBooleen(texteApres("=", p_ligne));
   p_ligne.clear();
   return v;
+}
+
+void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe) {
+  p_suiteSaisie = finitParCaractere('/', p_ligne);
+  const int n = compterParenthesesOuvrantes(p_ligne);
+  for (int i = 0; i < n; ++i) {
+    sauterParenthese(p_ligne);
+    p_lireGroupe();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +206,7 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       distorsion = lireTripletReels(p_ligne);
       return true;
     case pa_deplaPoints:
-      lireGroupes(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
         t_deplaPoint d;
         d.indice = lireEntierApresEgal(p_ligne);
         d.decX = lireReelApresEgal(p_ligne, 0.0f);
@@ -220,7 +216,7 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       });
       return true;
     case pa_PansCoupes:
-      lireGroupes(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
         t_panCoupe p;
         p.indiceNoeud = lireEntierApresEgal(p_ligne);
         p.Dx = lireReelApresEgal(p_ligne, 0.0f);

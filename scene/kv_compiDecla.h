@@ -14,6 +14,7 @@
 #include "geometry/Kv_decla.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,11 @@ t_vect3 lireTripletReels(std::string& p_ligne);
 t_vect3 lireTripletDegres(std::string& p_ligne);
 // The trimmed rest after "=": "1" is true, anything else false.
 bool lireBooleenReste(std::string& p_ligne);
+// A list of parenthesised groups: p_lireGroupe is called once per "(" of
+// the line, each time with the line starting at that "("; p_suiteSaisie
+// tells whether the list continues on the next line (this one ends with
+// "/").
+void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe);
 
 // Order-folder information of an element.
 struct t_infos_dossier {

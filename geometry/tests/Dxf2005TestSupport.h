@@ -2,14 +2,34 @@
 #pragma once
 
 #include "geometry/qb_dxf2005.h"
+#include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dxftest {
+
+// The lines a checking script wrote, and whether it found ezdxf missing
+// (its first line "NOEZDXF").
+struct RapportDxf {
+  bool ezdxfAbsent = false;
+  std::vector<std::string> lignes;
+};
+
+// Runs the checking script on the DXF file (see testsupport::lignesRapportPython)
+// with its report in `dossier`.
+inline RapportDxf lancerScriptEzdxf(const std::filesystem::path& script, const std::filesystem::path& dxf,
+                                    const std::filesystem::path& dossier) {
+  RapportDxf r;
+  r.lignes = testsupport::lignesRapportPython(script, dxf, dossier / "rapport.txt");
+  r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
+  return r;
+}
 
 inline void attendrePoint(const t_vect3& a, const t_vect3& b, float tol = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, tol);

@@ -21,6 +21,8 @@ namespace {
 
 using dxftest::blocDefaut;
 using dxftest::ajouterBloc;
+using dxftest::lancerScriptEzdxf;
+using dxftest::RapportDxf;
 
 using Lignes = std::vector<std::string>;
 
@@ -171,18 +173,9 @@ void remplirDessin(t_fichierDxf2005& doc) {
   ajouterInsert(doc, b, {0, 10, 0}, 90.0f, {2, 2, 1}, "Inserts");
 }
 
-struct RapportDxf {
-  bool ezdxfAbsent = false;
-  Lignes lignes;  // the report's lines
-};
-
-// Runs the checking script on the file; fails the test when it does not end.
+// Runs the checking script on the file.
 RapportDxf verifierAvecEzdxf(const std::filesystem::path& dxf, const std::filesystem::path& dossier) {
-  RapportDxf r;
-  r.lignes = testsupport::lignesRapportPython(std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py", dxf,
-                                              dossier / "rapport.txt");
-  r.ezdxfAbsent = !r.lignes.empty() && r.lignes.front() == "NOEZDXF";
-  return r;
+  return lancerScriptEzdxf(std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_dxf.py", dxf, dossier);
 }
 
 struct EntiteLue {

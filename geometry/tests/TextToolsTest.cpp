@@ -215,6 +215,27 @@ TEST(FormatageReels, FixedNotation) {
   EXPECT_THROW(formaterReelFixe(1.0, -1), std::invalid_argument);
 }
 
+TEST(FormatageReels, FixedWithSignificantDigits) {
+  struct Cas { double x; int chiffres; int decimales; const char* attendu; };
+  const Cas cas[] = {
+      {0.5, 7, 7, "0.5000000"},
+      {1.0 / 3.0, 7, 7, "0.3333333"},
+      {1234.56789, 7, 7, "1234.5680000"},     // seven digits kept, the rest zeros
+      {-98765.4321, 7, 7, "-98765.4300000"},
+      {9999999.5, 7, 7, "10000000.0000000"},  // the carry adds a digit
+      {12345678.0, 7, 7, "12345680.0000000"},
+      {0.000123456789, 7, 7, "0.0001235"},    // the decimals cut before the digits do
+      {-0.00000001, 7, 7, "0.0000000"},
+      {2.5, 1, 2, "3.00"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(formaterReelFixeSignificatif(c.x, c.chiffres, c.decimales), c.attendu) << c.x;
+  }
+  EXPECT_EQ(formaterReelFixeSignificatif(std::nan(""), 7, 7), "NAN");
+  EXPECT_THROW(formaterReelFixeSignificatif(1.0, 0, 7), std::invalid_argument);
+  EXPECT_THROW(formaterReelFixeSignificatif(1.0, 7, -1), std::invalid_argument);
+}
+
 TEST(FormatageReels, GeneralFifteenDigits) {
   struct Cas { double x; const char* attendu; };
   const Cas cas[] = {

@@ -6,6 +6,7 @@
 #include "platform/PictureFile.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "platform/Dialogs.h"
+#include "platform/FileCase.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"
@@ -37,19 +38,6 @@ namespace vedirudev_detail {
 TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation) {
   if (p_orientation >= 2 && p_orientation <= 8) return TurnByOrientation(p_picture, p_orientation);
   return p_picture;
-}
-
-fs::path FindFileNoCase(const fs::path& p_file) {
-  std::error_code ec;
-  if (fs::is_regular_file(p_file, ec)) return p_file;
-  const fs::path folder = p_file.has_parent_path() ? p_file.parent_path() : fs::path(".");
-  const std::string wanted = p_file.filename().string();
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameTextNoCase(it->path().filename().string(), wanted) && it->is_regular_file(ec)) {
-      return p_file.has_parent_path() ? it->path() : it->path().filename();
-    }
-  }
-  return {};
 }
 
 ModalResult AskYesNo(const std::string& p_text, const std::vector<std::string>& p_captions,

@@ -45,10 +45,6 @@ class t_scopeExit {
 // hands the picture back without copying it.
 TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation);
 
-// The file when it exists, else a file of its folder whose name equals its
-// name without regard to case, else an empty path.
-std::filesystem::path FindFileNoCase(const std::filesystem::path& p_file);
-
 // A confirmation with the buttons Yes and No relabelled by p_captions.
 ModalResult AskYesNo(const std::string& p_text, const std::vector<std::string>& p_captions,
                      const std::vector<int>& p_widths);

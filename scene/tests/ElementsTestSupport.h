@@ -19,37 +19,15 @@ class RecordSimple : public t_pElt {
   std::unique_ptr<t_pElt> get_copy() const override { return std::make_unique<RecordSimple>(*this); }
 };
 
-// The slots every concrete element must supply, as no-ops.
 template <class Derive>
-class SansGeometrie : public t_element3D {
- public:
-  std::unique_ptr<t_element3D> get_copy() const override {
-    return std::make_unique<Derive>(static_cast<const Derive&>(*this));
-  }
-  void glDessiner3d_Mailles(const t_mat44&, bool) override {}
-  void glDessiner3d_Facettes(const t_mat44&, bool, bool, int) override {}
-  void glDessiner3d_FacettesFilaire(const t_mat44&, bool) override {}
-  void glDessiner3d_Points(const t_mat44&, bool) override {}
-  void glDessiner3d_Normales(const t_mat44&, bool) override {}
-  void glDessiner3d_Shadow(const t_mat44&, const t_vect3&, const t_vect3&) override {}
-  void glDessiner3d_Tout(const t_mat44&, t_ensemble_a_dessiner, bool, bool, bool, bool, bool, bool, bool,
-                         int) override {}
-  void EcrireDAT3D(std::ostream&, bool) override {}
-  void EcrireDXF3D(std::ostream&, bool) override {}
-  void EcrireIGS3D(std::ostream&, bool, t_liste_polygone_3d&, const std::string&) override {}
-  void FillListePoly(t_liste_polygone_3d&, t_liste_Color*, const t_mat44&) override {}
-
- protected:
-  SansGeometrie() = default;
-  SansGeometrie(const SansGeometrie& e) : t_element3D(e) {}
-};
+using SansGeometrie = t_element3DSansGeometrie<Derive>;
 
 // An element without a record unless given one; it owns its record.
 class ElementAvecRecord : public SansGeometrie<ElementAvecRecord> {
  public:
   explicit ElementAvecRecord(std::unique_ptr<t_pElt> p_record = nullptr) : f_record(std::move(p_record)) {}
   ElementAvecRecord(const ElementAvecRecord& e)
-      : SansGeometrie(e), f_record(e.f_record ? e.f_record->get_copy() : nullptr) {}
+      : t_element3DSansGeometrie(e), f_record(e.f_record ? e.f_record->get_copy() : nullptr) {}
   t_pElt* get_pElt() override { return f_record.get(); }
 
   // Which material slot the last reset went through: 26 or 27.

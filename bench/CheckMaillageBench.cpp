@@ -1,0 +1,158 @@
+// The structural model's mesh check (edges no second triangle shares) on a
+// membrane of 100 000 triangles, beside the anchor: CGAL's border-edge
+// search on a Surface_mesh of the same triangles, alone and with the
+// building of the mesh (where CGAL pairs the edges). Every point is interior,
+// so the check keeps every open edge, as CGAL does; the two edge sets are
+// checked equal.
+
+#include "scene/UnitCSTFile.h"
+
+#include "geometry/Transform44.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Noyau = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Maillage = CGAL::Surface_mesh<Noyau::Point_3>;
+using Arete = std::pair<int, int>;
+
+// A grid of nx by ny cells, two triangles each, as point indices.
+struct Grille {
+  int nx = 0;
+  int ny = 0;
+  std::vector<std::array<int, 3>> triangles;
+  int indice(int i, int j) const { return j * (nx + 1) + i; }
+};
+
+Grille grille(int nx, int ny) {
+  Grille g{nx, ny, {}};
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      g.triangles.push_back({g.indice(i, j), g.indice(i + 1, j), g.indice(i + 1, j + 1)});
+      g.triangles.push_back({g.indice(i, j), g.indice(i + 1, j + 1), g.indice(i, j + 1)});
+    }
+  }
+  return g;
+}
+
+// The same grid as a structural model: points at (i, j, 0), the triangles
+// in a nested group of their own.
+std::unique_ptr<t_CST_listeObject> modele(const Grille& g) {
+  auto m = std::make_unique<t_CST_listeObject>();
+  std::vector<t_CST_PTS*> points;
+  for (int j = 0; j <= g.ny; ++j) {
+    for (int i = 0; i <= g.nx; ++i) {
+      auto p = std::make_unique<t_CST_PTS>();
+      p->Pos = {static_cast<float>(i), static_cast<float>(j), 0};
+      points.push_back(p.get());
+      m->AjouterCST(std::move(p));
+    }
+  }
+  auto membrane = std::make_unique<t_CST_listeObject>();
+  for (const auto& t : g.triangles) {
+    auto tri = std::make_unique<t_CST_T3L>();
+    tri->lienP1 = points[static_cast<std::size_t>(t[0])];
+    tri->lienP2 = points[static_cast<std::size_t>(t[1])];
+    tri->lienP3 = points[static_cast<std::size_t>(t[2])];
+    membrane->AjouterCST(std::move(tri));
+  }
+  m->AjouterCST(std::move(membrane));
+  return m;
+}
+
+Maillage surfaceMesh(const Grille& g) {
+  Maillage m;
+  std::vector<Maillage::Vertex_index> sommets;
+  for (int j = 0; j <= g.ny; ++j) {
+    for (int i = 0; i <= g.nx; ++i) sommets.push_back(m.add_vertex(Noyau::Point_3(i, j, 0)));
+  }
+  for (const auto& t : g.triangles) {
+    m.add_face(sommets[static_cast<std::size_t>(t[0])], sommets[static_cast<std::size_t>(t[1])],
+               sommets[static_cast<std::size_t>(t[2])]);
+  }
+  return m;
+}
+
+Arete ordonnee(int a, int b) { return a < b ? Arete{a, b} : Arete{b, a}; }
+
+std::vector<Arete> aretesModele(t_CST_listeObject& m, const Grille& g) {
+  std::int32_t n = 0;
+  std::string details;
+  t_liste_polygone_3d polys;
+  m.CheckMaillage(n, details, polys, matriceTranslation({}));
+  std::vector<Arete> a;
+  for (int k = 0; k < polys.Count(); ++k) {
+    const t_vect3 p = polys.GET_element(k)[0];
+    const t_vect3 q = polys.GET_element(k)[1];
+    a.push_back(ordonnee(g.indice(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))),
+                         g.indice(static_cast<int>(std::lround(q.x)), static_cast<int>(std::lround(q.y)))));
+  }
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+std::vector<Maillage::Halfedge_index> bordsCGAL(const Maillage& m) {
+  std::vector<Maillage::Halfedge_index> bords;
+  CGAL::Polygon_mesh_processing::border_halfedges(faces(m), m, std::back_inserter(bords));
+  return bords;
+}
+
+std::vector<Arete> aretesCGAL(const Maillage& m) {
+  std::vector<Arete> a;
+  for (const auto h : bordsCGAL(m)) {
+    a.push_back(ordonnee(static_cast<int>(m.source(h)), static_cast<int>(m.target(h))));
+  }
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+// 100 000 triangles for the argument 250: 250 x 200 cells.
+Grille grilleDe(const benchmark::State& state) {
+  const int nx = static_cast<int>(state.range(0));
+  return grille(nx, nx * 4 / 5);
+}
+
+void BM_CheckMaillage(benchmark::State& state) {
+  const Grille g = grilleDe(state);
+  auto m = modele(g);
+  if (aretesModele(*m, g) != aretesCGAL(surfaceMesh(g))) state.SkipWithError("the edge sets differ");
+  for (auto _ : state) {
+    std::int32_t n = 0;
+    std::string details;
+    t_liste_polygone_3d polys;
+    m->CheckMaillage(n, details, polys, matriceTranslation({}));
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["triangles"] = static_cast<double>(g.triangles.size());
+}
+BENCHMARK(BM_CheckMaillage)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+
+void BM_AncreBordsCGAL(benchmark::State& state) {
+  const Grille g = grilleDe(state);
+  const Maillage m = surfaceMesh(g);
+  for (auto _ : state) benchmark::DoNotOptimize(bordsCGAL(m).size());
+  state.counters["triangles"] = static_cast<double>(g.triangles.size());
+}
+BENCHMARK(BM_AncreBordsCGAL)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// The anchor with its own pairing of the edges: the Surface_mesh built from
+// the triangles, then searched.
+void BM_AncreMaillageEtBordsCGAL(benchmark::State& state) {
+  const Grille g = grilleDe(state);
+  for (auto _ : state) benchmark::DoNotOptimize(bordsCGAL(surfaceMesh(g)).size());
+  state.counters["triangles"] = static_cast<double>(g.triangles.size());
+}
+BENCHMARK(BM_AncreMaillageEtBordsCGAL)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "scene/Unit_ElementRig.h"
+
+#include "geometry/Transform44.h"
+#include "geometry/qb_dxf2005.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A rig kind whose build places two anchors and counts the builds.
+class RigEssai : public t_ElementRig {
+ public:
+  RigEssai() = default;
+  RigEssai(const RigEssai&) = default;
+  std::unique_ptr<t_element3D> get_copy() const override { return std::make_unique<RigEssai>(*this); }
+  void CalculerMaillage() override {
+    ++constructions;
+    ViderAncragesInduits();
+    AjouterAncrageInduit("HEAD", {0, 0, 10}, {0, 0, 0.5f});
+    AjouterAncrageInduit("", {1, 0, 0}, {});
+  }
+  int constructions = 0;
+};
+
+TEST(ElementRig, AnchorsAreBuiltOnceOnFirstRead) {
+  RigEssai r;
+  EXPECT_FALSE(r.maillage_Ok());
+  ASSERT_EQ(r.get_AncragesInduits().Count(), 2);
+  EXPECT_EQ(r.constructions, 1);
+  EXPECT_TRUE(r.maillage_Ok());
+  EXPECT_EQ(r.get_RotAncragesInduits()[0], (t_vect3{0, 0, 0.5f}));
+  EXPECT_EQ(r.get_NomAncragesInduits(), (std::vector<std::string>{"HEAD", ""}));  // an empty name keeps its place
+  EXPECT_EQ(r.constructions, 1);
+  r.invalider();
+  EXPECT_EQ(r.get_AncragesInduits()[0], (t_vect3{0, 0, 10}));
+  EXPECT_EQ(r.constructions, 2);
+  EXPECT_EQ(r.get_AncragesInduits().Count(), 2);  // emptied and refilled, not doubled
+}
+
+TEST(ElementRig, UpdateBracketsNestAndNeverGoBelowZero) {
+  RigEssai r;
+  r.EndUpdate();
+  EXPECT_FALSE(r.get_IsInUpdate());
+  r.BeginUpdate();
+  r.BeginUpdate();
+  r.EndUpdate();
+  EXPECT_TRUE(r.get_IsInUpdate());
+  const auto copie = r.get_copy();
+  EXPECT_FALSE(dynamic_cast<RigEssai&>(*copie).get_IsInUpdate());  // a copy is outside any bracket
+  RigEssai autre;
+  autre.copie(r);
+  EXPECT_FALSE(autre.get_IsInUpdate());
+  r.EndUpdate();
+  EXPECT_FALSE(r.get_IsInUpdate());
+  r.BeginUpdate();
+  EXPECT_TRUE(r.get_IsInUpdate());  // one EndUpdate too many did not leave a debt
+
+  r.get_AncragesInduits();
+  const auto c2 = r.get_copy();
+  EXPECT_EQ(dynamic_cast<RigEssai&>(*c2).get_NomAncragesInduits().size(), 2u);
+}
+
+TEST(ElementRig, AnchorMarkerFollowsTheMeshAlreadyThere) {
+  struct Cas {
+    int noeudsAvant;
+    int normalesAvant;
+  };
+  for (const Cas c : {Cas{0, 0}, Cas{3, 2}}) {
+    t_ElementRig r;
+    for (int i = 0; i < c.noeudsAvant; ++i) r.Allouer_Noeud({});
+    for (int i = 0; i < c.normalesAvant; ++i) r.Allouer_Normale({});
+    r.AjouterMaillageAncrage({1, 2, 3}, 0.5f);
+    const int n = c.noeudsAvant;
+    const int k = c.normalesAvant;
+    ASSERT_EQ(r.get_Noeuds().Count(), n + 7);
+    EXPECT_EQ(r.get_Noeuds()[n], (t_vect3{1, 2, 3}));
+    EXPECT_EQ(r.get_Noeuds()[n + 3], (t_vect3{0.5f, 2, 3}));
+    EXPECT_EQ(r.get_Noeuds()[n + 6], (t_vect3{1, 2, 3.5f}));
+    EXPECT_EQ(r.get_PointsInt()[0], (t_vect3{1, 2, 3}));
+    ASSERT_EQ(r.get_Mailles().Count(), 3);
+    const t_liste_entiers& yz = r.get_Mailles().GET_liste(2);
+    EXPECT_EQ(std::vector<int>(yz.begin(), yz.end()), (std::vector<int>{n + 2, n + 6, n + 4, n + 5}));
+    ASSERT_EQ(r.get_Normales().Count(), k + 3);
+    EXPECT_EQ(r.get_Normales()[k + 2], (t_vect3{1, 0, 0}));
+    ASSERT_EQ(r.get_facettes().Count(), 12);
+    const auto facette = [&](int i) {
+      const t_liste_entiers& f = r.get_facettes().GET_liste(i);
+      return std::vector<int>(f.begin(), f.end());
+    };
+    EXPECT_EQ(facette(0), (std::vector<int>{k, n, k, n + 1, k, n + 2}));
+    EXPECT_EQ(facette(5), (std::vector<int>{k + 1, n, k + 1, n + 5, k + 1, n + 3}));
+    EXPECT_EQ(facette(11), (std::vector<int>{k + 2, n, k + 2, n + 5, k + 2, n + 2}));
+  }
+}
+
+TEST(ElementRig, AnchorsAsDxfPoints) {
+  struct Cas {
+    bool visible;
+    bool seulementVisibles;
+    bool global;
+    int points;
+  };
+  const Cas cas[] = {{true, true, false, 2}, {false, true, false, 0}, {false, false, false, 2}, {true, true, true, 2}};
+  for (const Cas& c : cas) {
+    RigEssai r;
+    r.set_aDessiner(c.visible);
+    r.set_positionnementGlobal(c.global);
+    r.set_couleur({1, 2, 3});
+    r.set_position(matriceTranslation({5, 0, 0}));
+    t_blocDxf2005 bloc;
+    r.CompleterListeElementDXF2005(matriceTranslation({0, 1, 0}), bloc, c.seulementVisibles);
+    ASSERT_EQ(bloc.Count(), c.points);
+    if (c.points == 0) continue;
+    const t_elementDxf2005& tete = bloc.GET_element(0);
+    EXPECT_EQ(tete.fonction(), t_fonction2005::F_POINT2005);
+    EXPECT_EQ(tete.identificateur(), "HEAD");
+    EXPECT_EQ(tete.Color(), (t_coulRGB{1, 2, 3}));
+    EXPECT_EQ(tete.layer(), "0");
+    EXPECT_EQ(tete.pt1(), (c.global ? t_vect3{0, 0, 10} : t_vect3{5, 1, 10}));
+  }
+}
+
+TEST(ElementRig, AnchorParameterList) {
+  t_liste_param_ancrage_induit l;
+  t_param_ancrage_induit p;
+  p.nom = "TRAVELLER";
+  p.modeAncrageInduit = 2;
+  p.PtRailInter = {1, 2, 3};
+  l.mettre_param(1000, p);
+  EXPECT_EQ(l.Count(), 1);  // appended, not grown to the index
+  EXPECT_EQ(l.lire_param(0), p);
+  t_param_ancrage_induit q = p;
+  q.nom = "OTHER";
+  l.mettre_param(0, q);
+  EXPECT_EQ(l.Count(), 1);
+  EXPECT_EQ(l.lire_param(0).nom, "OTHER");
+  l.mettre_param(-1, p);
+  EXPECT_EQ(l.Count(), 2);
+  const t_liste_param_ancrage_induit copie = l;
+  l.supprimer_param(0);
+  EXPECT_EQ(l.lire_param(0).nom, "TRAVELLER");
+  EXPECT_EQ(copie.Count(), 2);
+  EXPECT_THROW(l.lire_param(1), std::out_of_range);
+  EXPECT_THROW(l.supprimer_param(3), std::out_of_range);
+  l.vider();
+  EXPECT_EQ(l.Count(), 0);
+}
+
+}  // namespace
