@@ -25,6 +25,9 @@ function(sail_subsystem name)
   target_link_libraries(${name}_tests PRIVATE ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_precompile_headers(${name}_tests REUSE_FROM sail_test_pch)
+  # Qt asks for -fPIC; the shared headers are built so and must match.
+  target_compile_options(${name}_tests PRIVATE -fPIC)
   set(lsan "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
   if(SAIL_TEST_SHARDS GREATER 0)
     # A sanitized test program takes about a second to start: the full run

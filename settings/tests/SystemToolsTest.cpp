@@ -372,7 +372,9 @@ TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
     ShellOpenFileOrSayWhere(page, "The HTML export", 1s);
     EXPECT_TRUE(settleOpenings()) << (c.opener != nullptr ? c.opener : "(none)");
     ASSERT_EQ(script.calls().size(), before + (c.told ? 1 : 0)) << (c.opener != nullptr ? c.opener : "(none)");
-    if (c.told) EXPECT_EQ(script.calls().back().text, noProgram);
+    if (c.told) {
+      EXPECT_EQ(script.calls().back().text, noProgram);
+    }
   }
   ShellOpenFileOrSayWhere(dir / "missing.pdf", "The help");
   EXPECT_EQ(script.calls().back().text,

@@ -1,0 +1,1 @@
+// Builds the precompiled GoogleTest and GoogleMock headers every test program reuses.
