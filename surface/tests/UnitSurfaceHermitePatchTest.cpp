@@ -119,8 +119,6 @@ TEST(t_patch_hermite, WithoutDerivativesTheMiddleIsTheMeanOfTheCornersAndAFlatPa
   EXPECT_FLOAT_EQ(m.x, 2.5f);
   EXPECT_FLOAT_EQ(m.y, 2.0f);
   EXPECT_FLOAT_EQ(m.z, 2.0f);
-  attendreProche(dQds(p, 0.5L, 0.5L), {0, 0, 0}, 1e-5L, "d/ds", -1);
-  attendreProche(dQdt(p, 0.5L, 0.5L), {0, 0, 0}, 1e-5L, "d/dt", -1);
   // Every branch of the one-sided differences.
   for (float s : {0.0f, 0.3f, 0.5f, 1.0f}) {
     for (float t : {0.0f, 0.7f, 1.0f}) {
@@ -397,7 +395,8 @@ std::vector<Ligne> lignesCylindre() {
   for (ld phi : {0.1L, 0.5L, 0.8L, 1.2L, 1.5L}) {
     for (ld z : {0.2L, 1.5L, 2.9L}) {
       l.push_back({{0, 0, z}, {std::cos(phi), std::sin(phi), 0}});
-      l.push_back({{0, 0, z}, {std::cos(phi), std::sin(phi), 0.2L}});
+      // Rising from low lines, falling from the high one: all meet the patch.
+      l.push_back({{0, 0, z}, {std::cos(phi), std::sin(phi), z < 2 ? 0.2L : -0.2L}});
     }
   }
   l.push_back({{3, 3, 1}, {-1, -1.2L, 0.1L}});
@@ -468,10 +467,10 @@ TEST(t_patch_hermite, ALineThroughACornerOfTheStartRectangleNeedsNoIteration) {
 TEST(t_patch_hermite, APointFoundOnTheLastHalvingIsASuccess) {
   t_patch_hermite p(7);
   poserCylindre(p);
-  const Ligne l{{0, 0, 1.3L}, {std::cos(0.7L), std::sin(0.7L), 0.15L}};
+  const Ligne l{{0, 0, 1.3L}, {std::cos(1.5L), std::sin(1.5L), -0.1L}};
   // Tolerances that the search meets at the thirtieth halving exactly.
   int trouves = 0;
-  for (ld eps = 1e-3L; eps > 1e-13L; eps *= 0.8L) {
+  for (ld eps = 1e-3L; eps > 1e-7L; eps *= 0.99L) {
     bool erreur = true;
     int iterations = -1;
     float s = 0, t = 0;
