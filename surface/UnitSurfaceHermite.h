@@ -25,9 +25,14 @@
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/UnitVect3Extended.h"
+#include "surface/UnitVoile3D.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 // One corner of a patch. A value: copying is copie.
 class t_ctrlPoint {
@@ -202,3 +207,184 @@ class t_patch_hermite : public t_patch {
 t_liste_extended resoudreCubique(long double k3, long double k2, long double k1, long double k0);
 // Distance from P to the infinite line through A along u (u not null).
 long double distancePointLigneExt(const t_vect3_extended& P, const t_vect3_extended& A, const t_vect3_extended& u);
+
+// ===========================================================================
+// The Hermite mould surface: a grid of Hermite patches, built either from
+// sail curves (horizontal profiles from foot to head, optionally a head
+// point and tangent points at each profile's ends) or, through
+// construireSurface, from a Hermite surface definition.
+//
+// Patch grid: profile (or definition curve) p = 0 .. P - 1, point i = 0 ..
+// N - 1; the patch of cell (p, i) has its corners at points (p, i),
+// (p, i + 1), (p + 1, i), (p + 1, i + 1), s from profile p to p + 1 and t from
+// point i to i + 1; patches numbered p, then i, N - 1 to a row. With a head
+// point a last row of head patches closes the surface on it.
+//
+// Coordinates as the sail's, z up; slices are horizontal. Surfaces from
+// curves keep the bounding box of their curves (slices need it); surfaces
+// from the definition keep a zero box. Outline, skeleton and display mesh
+// are caches with validity flags; the outline and the skeleton need a
+// definition.
+//
+// Failures: bad input files throw ErreurFichierVoile (nothing is built);
+// curves that cannot make a grid leave the surface invalid with no patch;
+// searches report misses through their results. A patch index outside the
+// list throws std::out_of_range.
+
+// A point file or a polyline file that cannot be read.
+class ErreurFichierVoile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The outcome of reading the two files of a sail: the curves (the head point
+// set) or where and why the reading stopped.
+struct t_lectureVoile3D {
+  std::unique_ptr<t_voile3D> voile;  // null on failure
+  std::string fichier;               // "points" or "polylines" on failure
+  int ligne = 0;                     // 1-based; 0 for the file as a whole
+  std::string message;
+  explicit operator bool() const { return voile != nullptr; }
+};
+
+// Reads a point text (one "x y z" line per point, numbered from 0, the last
+// line being the head point) and a polyline text (one sail curve per line,
+// point numbers separated by single spaces; a line ends at its first empty
+// field). Numbers use "." whatever the locale. An empty text, a field that is
+// not a number, a point line without three coordinates or a point number
+// outside the points refuse the pair.
+t_lectureVoile3D lireVoile3D(std::string_view p_textePoints, std::string_view p_textePolylignes);
+
+class t_surface_hermite : public t_surface_trov {
+ public:
+  // Empty: no definition, no patch, nothing valid; display counts n 50, ns
+  // 10, nt 10; tangents of the definition scaled by 3.7.
+  t_surface_hermite();
+  // From a mesh element whose polylines are the profiles, foot first, and
+  // whose last node is the head point. Neighbouring profiles of different
+  // point counts leave the surface invalid. p_nbElToResample >= 1: every
+  // profile is first resampled through its polar spline to that many
+  // points. Profiles have no tangent points here: their end derivatives
+  // come from the neighbouring point.
+  t_surface_hermite(t_3dFilaire& p_element3D, float p_factRoundLeech, int p_nbElToResample);
+  // From a point file and a polyline file (see lireVoile3D); the same
+  // resampling. Throws ErreurFichierVoile, naming the file and line, when
+  // a file cannot be opened or read.
+  t_surface_hermite(const std::filesystem::path& p_fileName3Dp, const std::filesystem::path& p_fileName3Dm,
+                    float p_factRoundLeech, int p_nbElToResample);
+  // From profiles and their tangent polylines: every polyline of
+  // p_profiles but the last is a profile, the first point of the last is
+  // the head point; tangent polyline k (all but the last) holds the start
+  // and end tangent points of profile k.
+  t_surface_hermite(const t_liste_polygone_3d& p_profiles, const t_liste_polygone_3d& p_tangentes,
+                    float p_factRoundLeech);
+  ~t_surface_hermite() override;
+
+  // ---- Slots of t_surface_trov.
+
+  // Makes this surface a copy of p_source (a t_surface_hermite, else
+  // std::invalid_argument): parent, display mesh, validity, the same
+  // definition (shared), copies of the patches, counts, head point, patches
+  // per profile and box.
+  void copie(const t_surface_trov& p_source) override;
+  // The closed outline: the leech side upwards, the head from leech to luff,
+  // the luff downwards, the foot; corner indices in Getindices_coins.
+  // Empty without a definition.
+  const t_polygone_3d& GetContour3D() override;
+  // The outline, then one line per interior definition curve.
+  t_elt3d_complexe* GetMaillage_skelette() override;
+  // The patches' triangle grids in one mesh, in a group "Surf".
+  t_elt3d_complexe* GetMaillage3D() override;
+  // From the definition: patches between neighbouring curves, their
+  // tangents scaled by 3.7, meshed 50 x 20 with 0.05 margins on the outline
+  // sides, linked. Builds no patch unless there are at least two curves of
+  // one common count of at least two points.
+  void construireSurface() override;
+  t_vect3 Coord3D(int p_idPatch, float p_s, float p_t) override;
+  // The points where the plane through p_A spanned by p_u and p_v crosses
+  // the outline, each with its patch and parameters; two (as a rule) are
+  // ordered along p_u. Empty when the plane misses.
+  std::unique_ptr<t_polygone_3d_bicubic_surf> intersectionContourPlan(const t_vect3& p_u, const t_vect3& p_v,
+                                                                     const t_vect3& p_A) override;
+  t_vect3 calculNormale(int p_idPatch, float p_s, float p_t) override;
+
+  // ---- Own operations.
+
+  // A new mesh "POINT" of every patch's iso-lines (p_nt, p_ns written into
+  // each patch); null when the surface is not valid.
+  std::unique_ptr<t_3dFilaire> drawSurface(const t_coulRGB& p_coul, int p_nt, int p_ns);
+  // The outline as a group "Surf" holding one closed polyline.
+  std::unique_ptr<t_elt3d_complexe> getGraphicContour();
+  // The point at distance p_long (within 0.001) from the start, along the
+  // curve s = p_ptDepart.s of the start's patch row: the first patch of the
+  // row whose end is that far, then 21 halvings on t. std::out_of_range
+  // when the row ends nearer than p_long.
+  t_vect3 point_aCondition(const t_bicubicSurfPoint& p_ptDepart, float p_long);
+  // p_nbSlices horizontal slices from minZ up (null: never), each from the
+  // cut point of largest x to the one of smallest x through the patches'
+  // line crossings at uneven stations of the chord; slices meeting the
+  // surface only at their ends are dropped; the head point, when present,
+  // ends the mesh. Needs the box of a surface built from curves.
+  std::unique_ptr<t_3dFilaire> cutInSlices(int p_nbSlices, long double p_eps);
+  // The same for surfaces of resampled profiles, one row of patches a
+  // slice, searched along its profile; null when the profiles were not
+  // resampled.
+  std::unique_ptr<t_3dFilaire> cutInSlicesForHorizontalProfils(int p_nbSlices, long double p_eps);
+  // p_nbSlices polylines at p_start_z + k p_size_slice, empty outside [minZ,
+  // maxZ) or when the slice meets the surface only at its ends; null when the
+  // profiles were not resampled.
+  std::unique_ptr<t_liste_polygone_3d> cutInSlicesForHorizontalProfils(int p_nbSlices, float p_start_z,
+                                                                       float p_size_slice, long double p_eps);
+
+  // ---- Properties.
+  long double minZ() const { return f_minZ; }
+  long double maxZ() const { return f_maxZ; }
+  t_vect3_extended boiteMin() const { return {f_minX, f_minY, f_minZ}; }
+  t_vect3_extended boiteMax() const { return {f_maxX, f_maxY, f_maxZ}; }
+  bool pointTeteIsPresent() const { return f_pointTeteIsPresent; }
+  const t_vect3_extended& pointTete() const { return f_pointTete; }
+  int nbPatchByProfil() const { return f_nbPatchByProfil; }
+  int n() const { return f_n; }
+  int ns() const { return f_ns; }
+  int nt() const { return f_nt; }
+  // Each invalidates the display mesh.
+  void Setn(int p_v);
+  void Setns(int p_v);
+  void Setnt(int p_v);
+  float factAmpl() const { return f_factAmpl; }
+  t_liste_indice& Getindices_coins() override { return f_indices_coins; }
+  t_patch_hermite& GetPatchHermite(int p_index) const;
+  // The definition when it is a Hermite one, else null.
+  t_definition_surface_hermite* GetDefinition_hermite() const;
+
+ private:
+  // Builds the patches from the curves with p_factRoundLeech times the
+  // s-derivative at the last profile's head row corners.
+  void construirePatchsVoile(const t_voile3D& p_voile, float p_factRoundLeech);
+  // The resampling and patch steps shared by the mesh and file builders.
+  void construireDepuisVoile(t_voile3D& p_voile, float p_factRoundLeech, int p_nbElToResample);
+  void construireSiInvalide();
+  void construireContour3D();
+  void construireMaillageSkelette();
+  void construireMaillage3D();
+  // One slice at height z: its points from start to end, empty when it
+  // met the surface only at its ends.
+  std::vector<t_vect3_extended> tranche(long double z, long double p_eps);
+  std::vector<t_vect3_extended> trancheProfils(long double z, long double p_eps, int& p_rangee);
+
+  std::unique_ptr<t_polygone_3d> f_contour_3D;
+  std::unique_ptr<t_elt3d_complexe> f_skelette;
+  bool f_contour3D_is_Ok = false;
+  bool f_skelette_is_Ok = false;
+  int f_n = 50;
+  int f_nt = 10;
+  int f_ns = 10;
+  bool f_pointTeteIsPresent = false;
+  t_vect3_extended f_pointTete{};
+  int f_nbPatchByProfil = -1;
+  long double f_minX = 0, f_minY = 0, f_minZ = 0;
+  long double f_maxX = 0, f_maxY = 0, f_maxZ = 0;
+  // The definition's tangent factor: not the vertical-lines amplitude of
+  // the base, which keeps its own field of the same name.
+  float f_factAmpl = 3.7f;
+};

@@ -1,3 +1,4 @@
+#include "HermiteEssai.h"
 #include "surface/UnitSurfaceHermite.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using namespace essai_hermite;
 using ld = long double;
 using E3 = t_vect3_extended;
 
@@ -31,23 +33,6 @@ void poser(t_patch_hermite& p, const std::array<Coin, 4>& c) {
 constexpr ld kS[4] = {0, 0, 1, 1};
 constexpr ld kT[4] = {0, 1, 0, 1};
 
-// Derivative of a polynomial of degree <= 4 at 0: Richardson's extrapolation
-// of two central differences, exact for such polynomials.
-E3 derivee(const std::function<E3(ld)>& f) {
-  const ld h = 0.1L;
-  auto D = [&](ld k) { return (1 / (2 * k)) * (f(k) - f(-k)); };
-  return (1.0L / 3) * (4.0L * D(h) - D(2 * h));
-}
-
-E3 dQdt(const t_patch_hermite& p, ld s, ld t) {
-  return derivee([&](ld h) { return p.SurfaceExtended(s, t + h); });
-}
-E3 dQds(const t_patch_hermite& p, ld s, ld t) {
-  return derivee([&](ld h) { return p.SurfaceExtended(s + h, t); });
-}
-E3 d2Qdsdt(const t_patch_hermite& p, ld s, ld t) {
-  return derivee([&](ld h) { return dQdt(p, s + h, t); });
-}
 
 void attendreProche(const E3& a, const E3& b, ld tol, const char* quoi, int coin) {
   EXPECT_NEAR(a.x, b.x, tol) << quoi << " corner " << coin;
