@@ -746,8 +746,15 @@ std::vector<E3> t_surface_hermite::trancheProfils(ld z, ld p_eps, int& p_rangee)
   });
 }
 
+bool t_surface_hermite::rangeesDeProfils() const {
+  // Resampled profiles make rows of f_nbPatchByProfil patches; a count
+  // that fails to resample, or one point per profile, leaves rows of
+  // another length, which the row search would run off.
+  return f_nbPatchByProfil >= 1 && f_nbPatchByProfil == f_nbPatchHorizontaux && nbPatchs() > 0;
+}
+
 std::unique_ptr<t_3dFilaire> t_surface_hermite::cutInSlicesForHorizontalProfils(int p_nbSlices, ld p_eps) {
-  if (f_nbPatchByProfil == -1) return nullptr;
+  if (!rangeesDeProfils()) return nullptr;
   auto maillage = nouveauMaillageTranches();
   int rangee = 0;
   for (int d = 1; d <= p_nbSlices; ++d) {
@@ -764,7 +771,7 @@ std::unique_ptr<t_3dFilaire> t_surface_hermite::cutInSlicesForHorizontalProfils(
 std::unique_ptr<t_liste_polygone_3d> t_surface_hermite::cutInSlicesForHorizontalProfils(int p_nbSlices,
                                                                                         float p_start_z,
                                                                                         float p_size_slice, ld p_eps) {
-  if (f_nbPatchByProfil == -1) return nullptr;
+  if (!rangeesDeProfils()) return nullptr;
   auto liste = std::make_unique<t_liste_polygone_3d>();
   int rangee = 0;
   for (int k = 0; k < p_nbSlices; ++k) {

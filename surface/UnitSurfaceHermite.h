@@ -328,11 +328,11 @@ class t_surface_hermite : public t_surface_trov {
   std::unique_ptr<t_3dFilaire> cutInSlices(int p_nbSlices, long double p_eps);
   // The same for surfaces of resampled profiles, one row of patches a
   // slice, searched along its profile; null when the profiles were not
-  // resampled.
+  // resampled or do not make rows of that many patches.
   std::unique_ptr<t_3dFilaire> cutInSlicesForHorizontalProfils(int p_nbSlices, long double p_eps);
   // p_nbSlices polylines at p_start_z + k p_size_slice, empty outside [minZ,
-  // maxZ) or when the slice meets the surface only at its ends; null when the
-  // profiles were not resampled.
+  // maxZ) or when the slice meets the surface only at its ends; null as
+  // above.
   std::unique_ptr<t_liste_polygone_3d> cutInSlicesForHorizontalProfils(int p_nbSlices, float p_start_z,
                                                                        float p_size_slice, long double p_eps);
 
@@ -370,6 +370,8 @@ class t_surface_hermite : public t_surface_trov {
   // One slice at height z: its points from start to end, empty when it
   // met the surface only at its ends.
   std::vector<t_vect3_extended> tranche(long double z, long double p_eps);
+  // The patches form rows of f_nbPatchByProfil, as the profile slices need.
+  bool rangeesDeProfils() const;
   std::vector<t_vect3_extended> trancheProfils(long double z, long double p_eps, int& p_rangee);
 
   std::unique_ptr<t_polygone_3d> f_contour_3D;

@@ -135,6 +135,8 @@ TEST(t_surface_hermite, CurvesThatMakeNoGridLeaveTheSurfaceInvalid) {
     EXPECT_FALSE(s.surfaceIsOk()) << c.nom;
     EXPECT_EQ(s.nbPatchs(), 0) << c.nom;
     EXPECT_EQ(s.drawSurface({1, 2, 3}, 5, 5), nullptr) << c.nom;
+    EXPECT_EQ(s.cutInSlicesForHorizontalProfils(3, 1e-4L), nullptr) << c.nom;
+    EXPECT_EQ(s.cutInSlices(3, 1e-4L)->get_Mailles().Count(), 0) << c.nom;
   }
 }
 
@@ -358,6 +360,12 @@ TEST(t_surface_hermite, SlicesThatMeetTheSurfaceOnlyAtTheirEndsAreDropped) {
   t_surface_hermite nonReechantillonnee(*m, 1, 0);
   EXPECT_EQ(nonReechantillonnee.cutInSlicesForHorizontalProfils(3, 1e-4L), nullptr);
   EXPECT_EQ(nonReechantillonnee.cutInSlicesForHorizontalProfils(3, 0, 1, 1e-4L), nullptr);
+  // Nor have those whose count could not be resampled to: rows of 3
+  // patches, not of the 0 the count asked for.
+  t_surface_hermite unPoint(*m, 1, 1);
+  ASSERT_EQ(unPoint.nbPatchs(), 9);
+  EXPECT_EQ(unPoint.cutInSlicesForHorizontalProfils(3, 1e-4L), nullptr);
+  EXPECT_EQ(unPoint.cutInSlicesForHorizontalProfils(3, 0, 1, 1e-4L), nullptr);
   // The head point ends the mesh.
   const auto avecTete = nonReechantillonnee.cutInSlices(3, 1e-4L);
   ASSERT_EQ(avecTete->get_PointsInt().Count(), 1);
