@@ -25,12 +25,25 @@ function(sail_subsystem name)
   target_link_libraries(${name}_tests PRIVATE ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  set(lsan "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  if(SAIL_TEST_SHARDS GREATER 0)
+    # A sanitized test program takes about a second to start: the full run
+    # starts each program a few times, each time on a share of its tests.
+    math(EXPR last "${SAIL_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_tests.shard${shard} COMMAND ${name}_tests
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name}_tests.shard${shard} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${SAIL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
+        ENVIRONMENT_MODIFICATION "${lsan}")
+    endforeach()
+    return()
+  endif()
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     # Listing the tests of a sanitized program can take seconds on a busy machine.
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      ENVIRONMENT_MODIFICATION
-      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+      ENVIRONMENT_MODIFICATION "${lsan}")
 endfunction()

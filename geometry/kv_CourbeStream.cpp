@@ -48,6 +48,8 @@ void t_ecritureCharge::entier(std::int32_t p_valeur) {
 
 void t_ecritureCharge::booleen(bool p_valeur) { f_octets.push_back(p_valeur ? '\1' : '\0'); }
 
+void t_ecritureCharge::octet(std::uint8_t p_valeur) { f_octets.push_back(static_cast<char>(p_valeur)); }
+
 void t_ecritureCharge::envoyer(std::ostream& p_stream) const {
   if (!p_stream) throw ErreurEcritureCourbe("Curve stream write error: the stream is not writable");
   p_stream.write(f_octets.data(), static_cast<std::streamsize>(f_octets.size()));
@@ -114,14 +116,18 @@ std::int32_t t_lectureCharge::entier(std::string_view p_champ) {
 }
 
 bool t_lectureCharge::booleen(std::string_view p_champ) {
-  char o = 0;
-  lire(&o, 1, p_champ);
-  const auto v = static_cast<unsigned char>(o);
+  const std::uint8_t v = octet(p_champ);
   if (v > 1) {
     f_lus -= 1;
     refuser(std::string(p_champ) + " holds " + texte(v) + ", not a Boolean 0 or 1");
   }
   return v == 1;
+}
+
+std::uint8_t t_lectureCharge::octet(std::string_view p_champ) {
+  char o = 0;
+  lire(&o, 1, p_champ);
+  return static_cast<std::uint8_t>(o);
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,7 @@ class t_ecritureCharge {
   void reel(float p_valeur);
   void entier(std::int32_t p_valeur);
   void booleen(bool p_valeur);
+  void octet(std::uint8_t p_valeur);
   const std::string& octets() const { return f_octets; }
   // Appends the payload at the stream's position. Throws
   // ErreurEcritureCourbe when the stream fails.
@@ -96,6 +97,8 @@ class t_lectureCharge {
   std::int32_t entier(std::string_view p_champ);
   // A Boolean byte, 0 or 1.
   bool booleen(std::string_view p_champ);
+  // Any byte.
+  std::uint8_t octet(std::string_view p_champ);
   // Refuses a payload announcing p_octets more bytes than remain; streams
   // that cannot tell are checked field by field instead.
   void exigerOctets(std::int64_t p_octets, std::string_view p_quoi);

@@ -1,8 +1,18 @@
 #pragma once
-// Sail-corner placement: for now only the measure that turns a point placed
-// beside a corner of a triangle back into an in-plane angle and a twist.
+// Sail-corner placement: the corner triangle record, and the measure that
+// turns a point placed beside a corner of a triangle back into an in-plane
+// angle and a twist.
 
 #include "geometry/Kv_decla.h"
+
+// A sail's corner triangle. For a triangular sail the peak is the head.
+struct t_triangle {
+  t_vect3 amure;   // tack
+  t_vect3 drisse;  // head
+  t_vect3 ecoute;  // clew
+  t_vect3 corne;   // peak
+  friend bool operator==(const t_triangle&, const t_triangle&) = default;
+};
 
 // The corner frame of the triangle (A, B, C), where A is the base of an
 // edge, B the corner at its other end and C the third corner:

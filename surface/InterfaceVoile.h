@@ -1,9 +1,12 @@
 #pragma once
-// What the mould surface and its definition ask of the sail that owns them.
-// The sail object implements it; tests use a fake. Not owned by its users:
-// the sail outlives its definition and its surface.
+// What the mould surface, its definition and the sail outline ask of the
+// sail that owns them. The sail object implements it; tests use a fake. Not
+// owned by its users: the sail outlives its definition, its surface and its
+// shape definition.
 
 #include "geometry/Kv_decla.h"
+
+class t_surface_trov;
 
 class t_interfaceVoile {
  public:
@@ -12,4 +15,6 @@ class t_interfaceVoile {
   // Tack and clew of the corner triangle of the sail's shape definition.
   virtual t_vect3 amure() const = 0;
   virtual t_vect3 ecoute() const = 0;
+  // The sail's mould surface; null while the sail has none.
+  virtual t_surface_trov* surface() const = 0;
 };

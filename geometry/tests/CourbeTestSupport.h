@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,18 @@ class CourbeAutre : public t_courbe {
   float Creux_a(float t) const override { return f_c(t); }
   t_type_courbe f_type;
   std::function<float(float)> f_c;
+};
+
+// A stream buffer that cannot seek nor tell how much remains, for readers
+// that must check field by field.
+class FluxSansRetour : public std::streambuf {
+ public:
+  explicit FluxSansRetour(std::string s) : f_octets(std::move(s)) {
+    setg(f_octets.data(), f_octets.data(), f_octets.data() + f_octets.size());
+  }
+
+ private:
+  std::string f_octets;
 };
 
 }  // namespace courbetest

@@ -5,6 +5,7 @@
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
 #include "geometry/kv_CourbePolaire.h"
+#include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,7 @@ t_lectureCourbe<Courbe> lire(const std::string& octets, const t_chaine8& version
   return r;
 }
 
-// A stream that cannot seek nor tell how much remains.
-class FluxSansRetour : public std::streambuf {
- public:
-  explicit FluxSansRetour(std::string s) : f_octets(std::move(s)) {
-    setg(f_octets.data(), f_octets.data(), f_octets.data() + f_octets.size());
-  }
-
- private:
-  std::string f_octets;
-};
+using courbetest::FluxSansRetour;
 
 t_pole pole(float a, float b, float c, float d, float e, float f) { return t_pole{{a, b, c, d, e, f}}; }
 

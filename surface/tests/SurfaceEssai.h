@@ -2,7 +2,7 @@
 // A mould surface for the tests and the benchmark: an analytic point
 // function of (S, T) in [0, 1] x [0, 1] cut into rows x columns of linked
 // patches, each meshed nS x nT without margins; and a sail that only knows
-// its tack and clew.
+// its tack, its clew and, when given, its mould.
 
 #include "PatchesEssai.h"
 #include "surface/InterfaceVoile.h"
@@ -14,12 +14,15 @@ namespace essai {
 
 class VoileEssai : public t_interfaceVoile {
  public:
-  VoileEssai(t_vect3 p_amure, t_vect3 p_ecoute) : f_amure(p_amure), f_ecoute(p_ecoute) {}
+  VoileEssai(t_vect3 p_amure, t_vect3 p_ecoute, t_surface_trov* p_surface = nullptr)
+      : f_amure(p_amure), f_ecoute(p_ecoute), f_surface(p_surface) {}
   t_vect3 amure() const override { return f_amure; }
   t_vect3 ecoute() const override { return f_ecoute; }
+  t_surface_trov* surface() const override { return f_surface; }
 
  private:
   t_vect3 f_amure, f_ecoute;
+  t_surface_trov* f_surface;
 };
 
 class SurfaceEssai : public t_surface_trov {
