@@ -118,9 +118,10 @@ t_vect3 T_NaturalSpline3d::Point_a(float p_t) const {
     u = ext(p_t) - t[k];
   }
   if (!m_akB || !m_akC || !m_akD) {
+    // Weighted so that the knots come out exactly, however far apart.
     const ext f = u / (ext(t[k + 1]) - t[k]);
-    return arrondi(A[k].x + f * (ext(A[k + 1].x) - A[k].x), A[k].y + f * (ext(A[k + 1].y) - A[k].y),
-                   A[k].z + f * (ext(A[k + 1].z) - A[k].z));
+    const ext g = 1 - f;
+    return arrondi(g * A[k].x + f * A[k + 1].x, g * A[k].y + f * A[k + 1].y, g * A[k].z + f * A[k + 1].z);
   }
   const t_vect3 B = (*m_akB)[k];
   const t_vect3 C = (*m_akC)[k];

@@ -195,9 +195,6 @@ void t_skeleton::invalider() {
   f_maillage_triangle_ok = false;
   f_maillage_Squelette_ok = false;
   f_maillage_SqueletteCMax_ok = false;
-  f_maillage_Coupes_ok = false;
-  f_maillage_Coupes_derivee1_ok = false;
-  f_maillage_Coupes_derivee2_ok = false;
   f_seuilPointSurfaceCarre = -1.0f;
   invaliderCoupes();
   f_Contour->re_calculer(999);

@@ -256,11 +256,13 @@ void t_skeleton::calculerSectionsInduites() {
         float t = 0;
         coupe = intersectionDroitePlan(P1, corde, s.vectdir(), S0, S1, X, t);
       }
-      s.SetPo(produitScalaire3d(moins(X, P1), unitaire(corde)) / Lc);
+      // A line that is not finite (a refused spline) gives no position.
+      const float po = produitScalaire3d(moins(X, P1), unitaire(corde)) / Lc;
+      if (std::isfinite(po)) s.SetPo(po);
       s.SetC1(0.75f);
       s.SetC2(0.75f);
       s.invalider_courbe();
-      resolue[static_cast<std::size_t>(i)] = coupe;
+      resolue[static_cast<std::size_t>(i)] = coupe && std::isfinite(po);
       break;
     }
   }

@@ -379,3 +379,24 @@ TEST(t_skeletonInduites, CopyGivesTheSameInducedSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A depth so large that the maximum-depth line overflows: the message is
+// shown once and the run ends with sections that stay usable.
+TEST(t_skeletonInduites, RefusedDepthLineIsReported) {
+  ScriptedDialogs dlg;
+  ScopedDialogs installe(dlg);
+  auto sq = squelette(kRectangle, kP, kP);
+  t_params enorme = kP;
+  enorme.va = 2e37f;
+  ajouter(*sq, 0.5f, 0.5f, enorme);
+  ASSERT_NO_THROW(sq->invalider());
+  ASSERT_EQ(dlg.calls().size(), 1u);
+  EXPECT_EQ(dlg.calls()[0].text, "erreur calcul section induite 0");
+  EXPECT_EQ(sq->RetourneSectionInduite(sq->indiceJumeau(0))->GetVa(), 2e37f);
+  // The line falls back on the polyline through its points, ends included.
+  EXPECT_NEAR(sq->polySplineCreuxMax().dernier().y, 0.4f, 1e-5f);
+}
+
+}  // namespace
