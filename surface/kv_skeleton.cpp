@@ -120,7 +120,10 @@ int t_skeleton::Ajouter_profil(float p_hauteurGu) {
   const float f = i > 0 ? f_SectionsDeControle.GetProfil(i - 1).hauteurCh() : 0.0f;
   const float e = i < n ? f_SectionsDeControle.GetProfil(i).hauteurGu() : 1.0f;
   const float g = i < n ? f_SectionsDeControle.GetProfil(i).hauteurCh() : 1.0f;
-  const float hc = f + (g - f) * (p_hauteurGu - d) / (e - d);
+  // Bounds at one luff height (a section at the foot with the new one
+  // below it) leave no span to interpolate in: the leech height then moves
+  // with the luff height, as it does between the foot and the head.
+  const float hc = e != d ? f + (g - f) * (p_hauteurGu - d) / (e - d) : f + (p_hauteurGu - d);
   const t_vect3 P2 = PtChuteSection_a(hc);
   const t_vect3 a = difference3d(P1, P2);
   const t_vect3 b = unitaire(produitVectoriel3d(a, {0, 0, 1}));

@@ -132,6 +132,12 @@ TEST(t_skeleton, AjouterProfilNeighboursAndLeechHeight) {
   EXPECT_FLOAT_EQ(sq->RetourneSectionDeControle(0)->hauteurCh(), 0.15f);
   EXPECT_FLOAT_EQ(sq->RetourneSectionDeControle(0)->GetVa(), 0.16f);
 
+  // Below a section that sits at the foot: no span between the bounds.
+  auto sq0 = squelette(kRectangle, pied, tete);
+  ajouter(*sq0, 0, 0, kP);
+  EXPECT_EQ(sq0->Ajouter_profil(-0.1f), 0);
+  EXPECT_FLOAT_EQ(sq0->RetourneSectionDeControle(0)->hauteurCh(), -0.1f);
+
   sq->Supprimer_profil(3);
   sq->Supprimer_profil(-1);
   EXPECT_EQ(sq->NbSectionsDeControle(), 3);
