@@ -14,158 +14,94 @@ using ext = long double;
 // One third as the single the coefficients have always used.
 constexpr float kTiers = 0.33333334f;
 
-struct Coefficients {
-  std::vector<t_vect2> B;  // m
-  std::vector<t_vect2> C;  // m + 1
-  std::vector<t_vect2> D;  // m
-};
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
-// The forward sweep of the tridiagonal solve: ratios u_i and right-hand
-// sides z_i, one per point.
-struct Balayage {
-  std::vector<float> u;
-  std::vector<t_vect2> z;
-};
-
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float simple(ext x) { return static_cast<float>(x); }
 
 t_vect2 arrondi(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
-std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+bool pivotValable(float p) { return p > 0.0f && std::isfinite(p); }
 
-// The parameter steps h_i = t_i+1 - t_i and the double steps
-// g_i = t_i+1 - t_i-1 (g_0 unused).
-struct Pas {
-  std::vector<float> h;
-  std::vector<float> g;
-  int m() const { return static_cast<int>(h.size()); }
-};
-
-// Empty when two parameters coincide (more points than a single can tell
-// apart): the solve would divide by a zero step.
-Pas pas(const t_liste_reels& t) {
-  const int m = t.Count() - 1;
-  Pas p{std::vector<float>(idx(m)), std::vector<float>(idx(m))};
-  for (int i = 0; i < m; ++i) {
-    p.h[idx(i)] = t[i + 1] - t[i];
-    if (!(p.h[idx(i)] > 0.0f)) return {};
-    if (i > 0) p.g[idx(i)] = t[i + 1] - t[i - 1];
-  }
-  return p;
-}
-
-// R_i = 3 (h_i-1 A_i+1 - g_i A_i + h_i A_i-1) / (h_i h_i-1) for the interior
-// points; R_0 and R_m stay (0, 0) for the ends to fill.
-std::vector<t_vect2> secondMembre(const t_liste_vect2& A, const Pas& p) {
-  const int m = p.m();
-  std::vector<t_vect2> R(idx(m + 1));
-  for (int i = 1; i < m; ++i) {
-    const ext hp = p.h[idx(i - 1)];
-    const ext hi = p.h[idx(i)];
-    const ext g = p.g[idx(i)];
-    const ext denom = hi * hp;
-    R[idx(i)] = arrondi(3 * (hp * A[i + 1].x - g * A[i].x + hi * A[i - 1].x) / denom,
-                        3 * (hp * A[i + 1].y - g * A[i].y + hi * A[i - 1].y) / denom);
-  }
-  return R;
-}
-
-// Interior rows, i = 1 .. m - 1. False on a pivot that is not positive:
-// with increasing parameters the system is diagonally dominant and this
-// does not happen, but a solve never divides by it unchecked.
-bool balayerInterieur(Balayage& s, const Pas& p, const std::vector<t_vect2>& R) {
-  const std::vector<float>& h = p.h;
-  for (int i = 1; i < p.m(); ++i) {
-    const float hp = h[idx(i - 1)];
-    const float g = p.g[idx(i)];
-    const float piv = static_cast<float>(2 * ext(g) - ext(hp) * s.u[idx(i - 1)]);
-    if (!(piv > 0.0f) || !std::isfinite(piv)) return false;
-    s.u[idx(i)] = h[idx(i)] / piv;
-    const t_vect2 zp = s.z[idx(i - 1)];
-    s.z[idx(i)] = arrondi((ext(R[idx(i)].x) - ext(hp) * zp.x) / piv, (ext(R[idx(i)].y) - ext(hp) * zp.y) / piv);
-  }
-  return true;
-}
-
-// Back substitution from C_m, already in place; the coefficients when they
-// are all finite.
-std::optional<Coefficients> remonter(const Balayage& s, const t_liste_vect2& A, const std::vector<float>& h,
-                                     t_vect2 Cm) {
-  const int m = static_cast<int>(h.size());
-  Coefficients k;
-  k.B.resize(idx(m));
-  k.C.resize(idx(m + 1));
-  k.D.resize(idx(m));
-  k.C[idx(m)] = Cm;
-  for (int i = m - 1; i >= 0; --i) {
-    const ext hi = h[idx(i)];
-    const ext u = s.u[idx(i)];
-    const t_vect2 Cs = k.C[idx(i + 1)];
-    const t_vect2 Ci = arrondi(s.z[idx(i)].x - u * Cs.x, s.z[idx(i)].y - u * Cs.y);
-    k.C[idx(i)] = Ci;
-    k.B[idx(i)] = arrondi((ext(A[i + 1].x) - A[i].x) / hi - hi * (ext(Cs.x) + 2 * ext(Ci.x)) * kTiers,
-                          (ext(A[i + 1].y) - A[i].y) / hi - hi * (ext(Cs.y) + 2 * ext(Ci.y)) * kTiers);
-    k.D[idx(i)] = arrondi((ext(Cs.x) - Ci.x) / (3 * hi), (ext(Cs.y) - Ci.y) / (3 * hi));
-  }
-  const auto finis = [](const std::vector<t_vect2>& v) { return std::all_of(v.begin(), v.end(), fini); };
-  if (!finis(k.B) || !finis(k.C) || !finis(k.D)) return std::nullopt;
-  return k;
-}
-
-Balayage balayageVide(int m) {
-  return {std::vector<float>(idx(m + 1)), std::vector<t_vect2>(idx(m + 1))};
-}
-
-// Free ends: C_0 = C_m = 0 (first row: pivot 1, u_0 = 0, z_0 = 0).
-std::optional<Coefficients> splineLibre(const t_liste_vect2& A, const Pas& p) {
-  const std::vector<t_vect2> R = secondMembre(A, p);
-  Balayage s = balayageVide(p.m());
-  if (!balayerInterieur(s, p, R)) return std::nullopt;
-  return remonter(s, A, p.h, {0.0f, 0.0f});
-}
-
-// Clamped ends: dP/dt is A_1 - A_0 at the start and A_m - A_m-1 at the end.
-std::optional<Coefficients> splineEncastree(const t_liste_vect2& A, const Pas& p) {
-  const int m = p.m();
-  const std::vector<float>& h = p.h;
-  std::vector<t_vect2> R = secondMembre(A, p);
-  const ext f0 = 3 * (1 / ext(h[0]) - 1);
-  const ext fm = 3 * (1 - 1 / ext(h[idx(m - 1)]));
-  R[0] = arrondi(f0 * (ext(A[1].x) - A[0].x), f0 * (ext(A[1].y) - A[0].y));
-  R[idx(m)] = arrondi(fm * (ext(A[m].x) - A[m - 1].x), fm * (ext(A[m].y) - A[m - 1].y));
-
-  Balayage s = balayageVide(m);
-  const float piv0 = 2 * h[0];
-  s.u[0] = 0.5f;
-  s.z[0] = arrondi(ext(R[0].x) / piv0, ext(R[0].y) / piv0);
-  if (!balayerInterieur(s, p, R)) return std::nullopt;
-  const float hl = h[idx(m - 1)];
-  const float pivm = static_cast<float>(hl * (2 - ext(s.u[idx(m - 1)])));
-  if (!(pivm > 0.0f) || !std::isfinite(pivm)) return std::nullopt;
-  const t_vect2 zp = s.z[idx(m - 1)];
-  const t_vect2 Cm = arrondi((ext(R[idx(m)].x) - ext(hl) * zp.x) / pivm, (ext(R[idx(m)].y) - ext(hl) * zp.y) / pivm);
-  return remonter(s, A, h, Cm);
-}
-
-// t_k = k / m as singles; a single point sits at 0 (k / m would be 0 / 0).
-t_liste_reels parametres(int nbPoints) {
-  t_liste_reels t;
-  const int m = nbPoints - 1;
-  if (m == 0) {
-    t.Ajouter(0.0f);
-    return t;
-  }
-  for (int k = 0; k <= m; ++k) t.Ajouter(static_cast<float>(ext(k) / m));
-  return t;
-}
-
-t_liste_vect2 versListe(const std::vector<t_vect2>& v) {
+t_liste_vect2 versListe(const std::vector<float>& x, const std::vector<float>& y) {
   t_liste_vect2 l;
-  for (const t_vect2& p : v) l.Ajouter(p);
+  for (std::size_t k = 0; k < x.size(); ++k) l.Ajouter({x[k], y[k]});
   return l;
 }
 
 }  // namespace
+
+std::vector<float> parametresSplineNaturelle(int nbPoints) {
+  std::vector<float> t;
+  if (nbPoints <= 0) return t;
+  const int n = nbPoints - 1;
+  if (n == 0) return {0.0f};
+  for (int k = 0; k <= n; ++k) t.push_back(simple(ext(k) / n));
+  return t;
+}
+
+std::optional<t_coefsSplineNaturelle> resoudreSplineNaturelle(const std::vector<float>& t,
+                                                               const std::vector<float>& a,
+                                                               t_boutsSplineNaturelle p_bouts) {
+  const int n = static_cast<int>(t.size()) - 1;
+  if (n < 1 || a.size() != t.size()) return std::nullopt;
+  // Steps h_i and double steps g_i (g_0 unused).
+  std::vector<float> h(idx(n)), g(idx(n));
+  for (int i = 0; i < n; ++i) {
+    h[idx(i)] = t[idx(i + 1)] - t[idx(i)];
+    if (!pivotValable(h[idx(i)])) return std::nullopt;
+    if (i > 0) g[idx(i)] = t[idx(i + 1)] - t[idx(i - 1)];
+  }
+  // Right-hand side: the numerator rounded, then the rounded factor
+  // 1 / (h_i-1 h_i) multiplied in.
+  std::vector<float> alpha(idx(n + 1));
+  for (int i = 1; i < n; ++i) {
+    const ext hp = h[idx(i - 1)];
+    const ext hi = h[idx(i)];
+    const float num = simple(3 * (hp * a[idx(i + 1)] - ext(g[idx(i)]) * a[idx(i)] + hi * a[idx(i - 1)]));
+    const float facteur = simple(1 / (hp * hi));
+    alpha[idx(i)] = simple(ext(num) * facteur);
+  }
+  const bool encastres = p_bouts == t_boutsSplineNaturelle::encastres;
+  std::vector<float> mu(idx(n + 1)), z(idx(n + 1));
+  if (encastres) {
+    const float r0 = simple(1 / ext(h[0]));
+    const float rn = simple(1 / ext(h[idx(n - 1)]));
+    alpha[0] = simple(3 * (ext(r0) - 1) * (ext(a[1]) - a[0]));
+    alpha[idx(n)] = simple(3 * (1 - ext(rn)) * (ext(a[idx(n)]) - a[idx(n - 1)]));
+    const float l0 = 2 * h[0];
+    mu[0] = 0.5f;
+    z[0] = simple(ext(simple(1 / ext(l0))) * alpha[0]);
+  }
+  for (int i = 1; i < n; ++i) {
+    const float hp = h[idx(i - 1)];
+    const float l = simple(2 * ext(g[idx(i)]) - ext(hp) * mu[idx(i - 1)]);
+    if (!pivotValable(l)) return std::nullopt;
+    const float r = simple(1 / ext(l));
+    mu[idx(i)] = simple(ext(h[idx(i)]) * r);
+    z[idx(i)] = simple(ext(r) * (ext(alpha[idx(i)]) - ext(hp) * z[idx(i - 1)]));
+  }
+  t_coefsSplineNaturelle k{std::vector<float>(idx(n)), std::vector<float>(idx(n + 1)), std::vector<float>(idx(n))};
+  if (encastres) {
+    const float hl = h[idx(n - 1)];
+    const float ln = simple((2 - ext(mu[idx(n - 1)])) * hl);
+    if (!pivotValable(ln)) return std::nullopt;
+    k.C[idx(n)] = simple(ext(simple(1 / ext(ln))) * (ext(alpha[idx(n)]) - ext(hl) * z[idx(n - 1)]));
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const float Cs = k.C[idx(i + 1)];
+    const float Ci = simple(ext(z[idx(i)]) - ext(mu[idx(i)]) * Cs);
+    k.C[idx(i)] = Ci;
+    const float r = simple(1 / ext(h[idx(i)]));
+    const float hk = simple(ext(h[idx(i)]) * kTiers);
+    k.B[idx(i)] = simple(ext(r) * (ext(a[idx(i + 1)]) - a[idx(i)]) - (2 * ext(Ci) + Cs) * hk);
+    k.D[idx(i)] = simple(ext(simple(ext(r) * kTiers)) * (ext(Cs) - Ci));
+  }
+  const auto finis = [](const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+  };
+  if (!finis(k.B) || !finis(k.C) || !finis(k.D)) return std::nullopt;
+  return k;
+}
 
 T_NaturalSpline2d::T_NaturalSpline2d(BoundaryNaturalSplineType2 eType) : f_boundaryType(eType) {}
 
@@ -183,10 +119,12 @@ void T_NaturalSpline2d::RemplirAvec(const t_liste_vect2& p_listePoints) {
   const int n = points.Count();
   if (n == 0) return;
 
+  const std::vector<float> t = parametresSplineNaturelle(n);
   m_iSegments = n - 1;
-  m_afTime = parametres(n);
-  m_fTMin = (*m_afTime)[0];
-  m_fTMax = (*m_afTime)[n - 1];
+  m_afTime = t_liste_reels();
+  for (const float tk : t) m_afTime->Ajouter(tk);
+  m_fTMin = t.front();
+  m_fTMax = t.back();
   m_afLength.reset();
   m_afAccumLength.reset();
   m_akA = points;
@@ -195,15 +133,20 @@ void T_NaturalSpline2d::RemplirAvec(const t_liste_vect2& p_listePoints) {
   m_akD.reset();
   if (n < 2 || f_boundaryType == BoundaryNaturalSplineType2::BT2_CLOSED) return;
 
-  const Pas p = pas(*m_afTime);
-  if (p.m() == 0) return;
-  const std::optional<Coefficients> k = f_boundaryType == BoundaryNaturalSplineType2::BT2_FREE
-                                            ? splineLibre(*m_akA, p)
-                                            : splineEncastree(*m_akA, p);
-  if (!k) return;
-  m_akB = versListe(k->B);
-  m_akC = versListe(k->C);
-  m_akD = versListe(k->D);
+  const t_boutsSplineNaturelle bouts = f_boundaryType == BoundaryNaturalSplineType2::BT2_FREE
+                                           ? t_boutsSplineNaturelle::libres
+                                           : t_boutsSplineNaturelle::encastres;
+  std::vector<float> x, y;
+  for (int k = 0; k < n; ++k) {
+    x.push_back(points[k].x);
+    y.push_back(points[k].y);
+  }
+  const std::optional<t_coefsSplineNaturelle> kx = resoudreSplineNaturelle(t, x, bouts);
+  const std::optional<t_coefsSplineNaturelle> ky = resoudreSplineNaturelle(t, y, bouts);
+  if (!kx || !ky) return;
+  m_akB = versListe(kx->B, ky->B);
+  m_akC = versListe(kx->C, ky->C);
+  m_akD = versListe(kx->D, ky->D);
   f_isOk = true;
 }
 

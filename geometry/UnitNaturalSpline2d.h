@@ -29,6 +29,37 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
+
+// End conditions of the one natural-spline solve.
+enum class t_boutsSplineNaturelle {
+  libres,     // zero second derivative at both ends
+  encastres,  // end tangents a_1 - a_0 and a_n - a_n-1 per unit of parameter
+};
+
+// Coefficients of one coordinate of a natural cubic spline: segment i is
+// a_i + B_i u + C_i u^2 + D_i u^3, u = t - t_i; B and D have n entries,
+// C has n + 1 (C_n is the end value the last segment uses).
+struct t_coefsSplineNaturelle {
+  std::vector<float> B;
+  std::vector<float> C;
+  std::vector<float> D;
+};
+
+// The tridiagonal solve that the plane and the space natural splines share,
+// for one coordinate a over the knots t (at least two, strictly increasing;
+// a has as many values). Every stored quantity is rounded to single
+// precision at the step where the spline always rounded it, so that a
+// coordinate gives the same coefficients whichever spline it belongs to.
+// Empty when a step is not positive, a pivot vanishes or a coefficient is
+// not finite (points that are not finite, or so large that the solve
+// overflows).
+std::optional<t_coefsSplineNaturelle> resoudreSplineNaturelle(const std::vector<float>& t,
+                                                               const std::vector<float>& a,
+                                                               t_boutsSplineNaturelle p_bouts);
+// The knots k / (nbPoints - 1) as singles, divided in extended precision; a
+// single point sits at 0 (0 / 0 has no value). Empty for no point.
+std::vector<float> parametresSplineNaturelle(int nbPoints);
 
 // End conditions of a natural 2D spline.
 enum class BoundaryNaturalSplineType2 : std::uint8_t {

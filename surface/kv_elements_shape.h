@@ -279,6 +279,9 @@ class t_Contour {
 
   // ---- Properties
   t_interfaceSkeleton* parent() const { return f_parent; }
+  // The shape definition that takes the outline over; nothing is
+  // invalidated.
+  void Setparent(t_interfaceSkeleton* p_parent) { f_parent = p_parent; }
   t_bicourbe& chute() { return *f_chute; }
   const t_bicourbe& chute() const { return *f_chute; }
   t_bicourbe& guindant() { return *f_guindant; }

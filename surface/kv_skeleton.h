@@ -1,0 +1,209 @@
+#pragma once
+// The shape definition of a sail: its corner triangle, its outline, the
+// control sections the designer places, the induced sections derived
+// between them, the seven splines that carry the section parameters over
+// the height of the sail, the named laws, a display colour and two profile
+// modes.
+//
+// Heights are curve parameters, not lengths: a section's luff height runs
+// along the luff (0 tack, 1 head; along the luff followed by the head edge
+// in the head-profile mode), its leech height along the leech (0 clew,
+// 1 peak; along the foot followed by the leech in the foot-profile mode).
+// A negative height prolongs the edge below its start.
+//
+// The induced sections, the splines and the maximum-depth line are not
+// lazy: every constructor and every invalider recomputes them at once
+// (calculerSectionsInduites, kv_skeletonInduites.cpp). Editing a section
+// directly does not; the caller invalidates.
+//
+// The skeleton owns its outline, its sections, laws and splines; its sail
+// (the mould comes through it) is borrowed. It is the outline's parent.
+// Copies go through the copy constructor (copie); no assignment.
+
+#include "geometry/Kv_decla.h"
+#include "geometry/UnitSpline.h"
+#include "geometry/kv_polygones.h"
+#include "scene/kv_triangu.h"
+#include "surface/InterfaceSkeleton.h"
+#include "surface/InterfaceVoile.h"
+#include "surface/UnitInterfaceSurface.h"
+#include "surface/kv_elements_shape.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The laws of a shape: one value per name, and KSCz. Stored, copied and
+// looked up only.
+struct t_infos_lois {
+  std::vector<std::string> nom_loi;
+  t_liste_reels valeur_loi;
+  float KSCz = 0.0f;
+};
+
+// Cut-section properties: stored, copied and reset.
+struct t_proprietes_coupes {
+  int nombre = 10;
+};
+
+class t_skeleton : public t_interfaceSkeleton {
+ public:
+  // Abscissa of the top of the section-parameter splines.
+  static constexpr float W = 10.0f;
+
+  // create: takes the outline (not null: std::invalid_argument) and becomes
+  // its parent; defaults as the fields say; then the induced sections.
+  t_skeleton(t_interfaceVoile* p_parent, const t_triangle& p_triangle, std::unique_ptr<t_Contour> p_contour);
+  // copie: parent, triangle, both profile modes, both flags, rules file
+  // name, colour, the laws and the symmetry; a new outline from copies of
+  // the eight edge curves; each control section anew at the null point with
+  // its eight cubic parameters and its two heights (inclination and mode 0);
+  // then the induced sections. Cut properties and projection threshold as
+  // new; cut lines, cut scale and meshes are not copied.
+  t_skeleton(const t_skeleton& p_skeleton);
+  t_skeleton& operator=(const t_skeleton&) = delete;
+  ~t_skeleton() override;
+
+  // ---- What the outline asks
+  t_triangle triangle() const override { return f_triangle; }
+  // At least one control section and the first one's luff height below
+  // -1e-10.
+  bool ProfileBasEnDessousBordure() const override;
+  t_interfaceVoile* parent() const override { return f_parent; }
+
+  // ---- Properties. The writers marked "invalidates" call invalider, and
+  // only when the value changes.
+  t_Contour& contour() { return *f_Contour; }
+  const t_Contour& contour() const { return *f_Contour; }
+  int NbSectionsDeControle() const { return f_SectionsDeControle.Count(); }
+  int NbSectionsInduite() const { return f_SectionsInduites.Count(); }
+  // Stores and invalidates, whatever the value.
+  void Settriangle(const t_triangle& p_triangle);
+  const t_infos_lois& infos_lois() const { return f_infos_lois; }
+  t_infos_lois& infos_lois() { return f_infos_lois; }
+  const T_Spolaire& splineVa() const { return f_splineVa; }
+  const T_Spolaire& splineC1() const { return f_splineC1; }
+  const T_Spolaire& splineC2() const { return f_splineC2; }
+  const T_Spolaire& splineTav() const { return f_splineTav; }
+  const T_Spolaire& splineTar() const { return f_splineTar; }
+  const T_Spolaire& splinePotav() const { return f_splinePotav; }
+  const T_Spolaire& splinePotar() const { return f_splinePotar; }
+  // At most 255 bytes: a longer name is cut there.
+  const std::string& MRulesFilename() const { return f_MRulesFilename; }
+  void SetMRulesFilename(const std::string& p_nom);
+  bool Symetrique() const { return f_symetrique; }
+  void SetSymetrique(bool p_valeur) { f_symetrique = p_valeur; }
+  t_coulRGB couleur_Squelette() const { return f_couleur_Squelette; }
+  // Stores and invalidates.
+  void Setcouleur_Squelette(const t_coulRGB& p_couleur);
+  bool Mode_Profil_Sur_Corne() const { return f_mode_Profil_Sur_Corne; }
+  void SetMode_Profil_Sur_Corne(bool p_valeur);
+  bool Mode_Profil_Sur_Bordure() const { return f_mode_Profil_Sur_Bordure; }
+  void SetMode_Profil_Sur_Bordure(bool p_valeur);
+  bool InterpolationSectionsInduitesSurValeursReelles() const {
+    return f_interpolationSectionsInduitesSurValeursReelles;
+  }
+  void SetInterpolationSectionsInduitesSurValeursReelles(bool p_valeur);
+  bool AjouteProfilesInduits() const { return f_AjouteProfilesInduits; }
+  void SetAjouteProfilesInduits(bool p_valeur);
+  const t_proprietes_coupes& proprietes_coupes() const { return f_proprietes_coupes; }
+  float ScaleCoupes() const { return f_ScaleCoupes; }
+  // The maximum-depth line sampled at 101 points.
+  const t_polygone_3d& polySplineCreuxMax() const { return f_polySplineCreuxMax; }
+
+  // ---- Sections
+  // The section at i; null outside 0 .. count - 1.
+  t_Profil* RetourneSectionDeControle(int i) const;
+  t_Profil* RetourneSectionInduite(int i) const;
+  // Inserts a control section at luff height p_hauteurGu and returns its
+  // index; its leech height is interpolated between its neighbours', its
+  // parameters are their means, its mode the lower one's. No invalidation.
+  int Ajouter_profil(float p_hauteurGu);
+  // Removes and frees control section i; nothing outside the list. No
+  // invalidation.
+  void Supprimer_profil(int i_profil);
+  // -2 within 1e-4 of 0 (the foot), -3 within 1e-4 of 1 (the head), -1
+  // without control sections; otherwise the index of the nearest section
+  // strictly within 1e-4 (the first on ties), else -1.
+  int ReturnIdSectionControleAtHauteurGu(float p_hauteurGu) const;
+  // A control section's luff height lies within 1e-5 of the profile's.
+  bool IsSectionControle(const t_Profil& p_profil) const;
+  // Sorts the control sections by ascending luff height (stable).
+  void trierSectionsDeControle();
+
+  // ---- Invalidation
+  // Drops every cached result (mesh flags, projection threshold, cuts, the
+  // outline's caches) and recomputes the induced sections.
+  void invalider();
+  void invaliderCoupes();
+  void Set_Proprietes_Coupes(const t_proprietes_coupes& p_proprietes);
+  // Not owned.
+  void Set_PointeurListeDroites(const std::vector<t_liste_vect2>* p_ptr_liste_droite);
+  void Set_ScaleCoupes(float p_scale);
+
+  // Index of the first law named p_nomLoi, case ignored; -1 when none.
+  int Retourne_Id_Infos_lois(const std::string& p_nomLoi) const;
+
+  // ---- Projections onto the sail's mould
+  // A quarter of |tack - clew|^2, computed when the stored value is
+  // negative.
+  float GetSeuilPointSurfaceCarre();
+  // The point moved along p_vecteur onto the mould (nearest search within
+  // the threshold above); pv_out when nothing was hit or there is no sail
+  // or no mould.
+  t_vect3 Point_Surface(const t_vect3& p_point3D, const t_vect3& p_vecteur, bool& pv_out);
+  t_vect3 Point_Surface(const t_vect3& p_point3D, const t_vect3& p_vecteur, bool& pv_out,
+                        ptr_triangleSurface& p_ptr_triangleSurface);
+  // No mould surface gives a height at (x, y): always pv_out, the null
+  // vector returned, no exception.
+  t_vect3 cote_z(float p_x, float p_y, bool& pv_out) const;
+
+  // ---- Section geometry
+  // Depth direction, of length p_norme, of a section whose luff end lies at
+  // luff height p_hauteurGu: the luff tangent's part square to the chord,
+  // turned by p_angleRad about the chord, crossed with the chord.
+  t_vect3 calculerVectDirCourbe_Orthogonal_DeversGuindant(float p_hauteurGu, const t_vect3& p_point1,
+                                                          const t_vect3& p_point2, float p_norme,
+                                                          float p_angleRad) const;
+  t_vect3 PtGuindantSection_a(float h) const;
+  t_vect3 PtChuteSection_a(float h) const;
+
+  // Rebuilds edges, control-section ends, the induced sections, the
+  // maximum-depth line and the seven splines.
+  void calculerSectionsInduites();
+  // Index in the induced list of the twin of control section k (valid after
+  // calculerSectionsInduites).
+  int indiceJumeau(int k) const { return f_jumeaux.at(static_cast<std::size_t>(k)); }
+
+ private:
+  void initialiserChamps();
+
+  t_interfaceVoile* f_parent;  // not owned
+  std::unique_ptr<t_Contour> f_Contour;
+  t_Sections f_SectionsDeControle;
+  t_Sections f_SectionsInduites;
+  std::string f_MRulesFilename;
+  T_Spolaire f_splineVa, f_splineC1, f_splineC2, f_splineTav, f_splineTar, f_splinePotav, f_splinePotar;
+  t_triangle f_triangle;
+  t_infos_lois f_infos_lois;
+  bool f_maillage_triangle_ok = false;
+  bool f_maillage_Squelette_ok = false;
+  bool f_maillage_SqueletteCMax_ok = false;
+  t_coulRGB f_couleur_Squelette{50, 50, 200};
+  bool f_maillage_Coupes_ok = false;
+  bool f_maillage_Coupes_derivee1_ok = false;
+  bool f_maillage_Coupes_derivee2_ok = false;
+  bool f_Coupes_ok = false, f_Coupes_derivee1_ok = false, f_Coupes_derivee2_ok = false;
+  bool f_CoupesAffichees_ok = false, f_CoupesAffichees_derivee1_ok = false, f_CoupesAffichees_derivee2_ok = false;
+  const std::vector<t_liste_vect2>* f_ptr_listeDroitesSections = nullptr;  // not owned
+  float f_ScaleCoupes = 0.0f;
+  t_proprietes_coupes f_proprietes_coupes;
+  bool f_symetrique = false;
+  float f_seuilPointSurfaceCarre = -1.0f;
+  t_polygone_3d f_polySplineCreuxMax;
+  bool f_mode_Profil_Sur_Corne = false;
+  bool f_mode_Profil_Sur_Bordure = false;
+  bool f_interpolationSectionsInduitesSurValeursReelles = true;
+  bool f_AjouteProfilesInduits = true;
+  std::vector<int> f_jumeaux;
+};
