@@ -1,0 +1,148 @@
+// Projections onto the mould: 10 000 points along 50 seam-like lines put on
+// a sail-sized surface (eleven rows of six analytic patches, 8 448
+// triangles) along -z by the surface's nearest projection, one after the
+// other as a seam lays them. Beside it the anchor: the same rays cast with
+// CGAL's AABB tree on the same triangles (the tree built once, outside the
+// timing). Before timing, every projected point is checked to agree with
+// CGAL's first hit within 1e-4.
+
+#include "geometry/TextTools.h"
+#include "surface/UnitInterfaceSurface.h"
+#include "surface/tests/SurfaceEssai.h"
+
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
+#include <CGAL/AABB_triangle_primitive.h>
+#include <CGAL/Simple_cartesian.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KC = CGAL::Simple_cartesian<double>;
+using Triangles = std::vector<KC::Triangle_3>;
+using Primitive = CGAL::AABB_triangle_primitive<KC, Triangles::const_iterator>;
+using Arbre = CGAL::AABB_tree<CGAL::AABB_traits<KC, Primitive>>;
+
+constexpr int kLignes = 50;
+constexpr int kPointsParLigne = 200;
+
+// A mainsail: 12 high, the chord narrowing from 5.3 to 1.8 upwards, a
+// camber of 12 % of the chord at mid-chord.
+essai::D3 voile(double S, double T) {
+  const double corde = 5 * (1 - 0.7 * S) + 0.3;
+  return {T * corde, 12 * S, 0.12 * corde * 4 * T * (1 - T)};
+}
+
+std::unique_ptr<essai::SurfaceEssai> surface() {
+  auto s = std::make_unique<essai::SurfaceEssai>(voile, 11, 6, 9, 9);
+  s->construireSurface();
+  return s;
+}
+
+// The points above the seam lines: each line runs luff to leech, slanting.
+std::vector<t_vect3> points() {
+  std::vector<t_vect3> p;
+  for (int l = 0; l < kLignes; ++l) {
+    for (int i = 0; i < kPointsParLigne; ++i) {
+      const double T = 0.01 + 0.98 * i / (kPointsParLigne - 1);
+      const double S = 0.02 + 0.9 * l / (kLignes - 1) + 0.05 * T;
+      const essai::D3 q = voile(S, T);
+      p.push_back({static_cast<float>(q.x), static_cast<float>(q.y), 10.0f});
+    }
+  }
+  return p;
+}
+
+const t_vect3 kBas{0, 0, -1};
+
+void projeterSurface(essai::SurfaceEssai& s, const std::vector<t_vect3>& p, std::vector<t_vect3>& r) {
+  s.resetCurrentTriangle();
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    bool dehors = true;
+    r[i] = s.Point_SurfaceLePlusProche(p[i], kBas, dehors, s.seuilDistanceCarre());
+  }
+}
+
+struct Anchor {
+  Triangles triangles;
+  Arbre arbre;
+  explicit Anchor(const essai::SurfaceEssai& s) {
+    for (int i = 0; i < s.nbPatchs(); ++i) {
+      for (const t_triangleSurface& t : s.GetPatch(i).triangles()) {
+        const auto P = [&t](int k) { return KC::Point_3(t.vertex[k]->x, t.vertex[k]->y, t.vertex[k]->z); };
+        triangles.emplace_back(P(0), P(1), P(2));
+      }
+    }
+    arbre.insert(triangles.begin(), triangles.end());
+    arbre.build();
+  }
+  void projeter(const std::vector<t_vect3>& p, std::vector<t_vect3>& r) const {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const KC::Ray_3 rayon(KC::Point_3(p[i].x, p[i].y, p[i].z), KC::Direction_3(0, 0, -1));
+      const auto impact = arbre.first_intersection(rayon);
+      const KC::Point_3* q = impact ? boost::get<KC::Point_3>(&impact->first) : nullptr;
+      r[i] = q != nullptr ? t_vect3{static_cast<float>(q->x()), static_cast<float>(q->y()), static_cast<float>(q->z())}
+                          : t_vect3{-1, -1, -1};
+    }
+  }
+};
+
+std::map<std::string, double> g_ms;
+
+struct Resume {
+  ~Resume() {
+    const auto nous = g_ms.find("surface");
+    const auto ancre = g_ms.find("CGAL");
+    if (nous == g_ms.end() || ancre == g_ms.end() || ancre->second <= 0) return;
+    const std::string ligne = "summary: 10000 projections on 8448 triangles, surface " +
+                              formaterReelFixe(nous->second, 3) + " ms, CGAL AABB tree " +
+                              formaterReelFixe(ancre->second, 3) + " ms, ratio " +
+                              formaterReelFixe(nous->second / ancre->second, 2) + "\n";
+    std::fputs(ligne.c_str(), stdout);
+  }
+} g_resume;
+
+void mesurer(benchmark::State& state, bool surfaceSinonCgal) {
+  auto s = surface();
+  const Anchor ancre(*s);
+  const std::vector<t_vect3> p = points();
+  std::vector<t_vect3> nous(p.size()), eux(p.size());
+  projeterSurface(*s, p, nous);
+  ancre.projeter(p, eux);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const double ecart = std::hypot(nous[i].x - eux[i].x, nous[i].y - eux[i].y, nous[i].z - eux[i].z);
+    if (!(ecart <= 1e-4) || eux[i].z < -0.5f) {
+      std::fprintf(stderr, "point %zu: surface (%g %g %g), CGAL (%g %g %g)\n", i, nous[i].x, nous[i].y, nous[i].z,
+                   eux[i].x, eux[i].y, eux[i].z);
+      state.SkipWithError("the surface and CGAL disagree");
+      return;
+    }
+  }
+  std::vector<t_vect3> r(p.size());
+  const auto debut = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (surfaceSinonCgal) projeterSurface(*s, p, r);
+    else ancre.projeter(p, r);
+    benchmark::DoNotOptimize(r.data());
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count() /
+                    static_cast<double>(state.iterations());
+  g_ms[surfaceSinonCgal ? "surface" : "CGAL"] = ms;
+  state.counters["points"] = static_cast<double>(p.size());
+  state.counters["triangles"] = static_cast<double>(ancre.triangles.size());
+}
+
+void BM_ProjectionSurface(benchmark::State& state) { mesurer(state, true); }
+void BM_ProjectionCgalAabb(benchmark::State& state) { mesurer(state, false); }
+
+BENCHMARK(BM_ProjectionSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectionCgalAabb)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "surface/UnitInterfaceSurface.h"
+
+#include "SurfaceEssai.h"
+#include "geometry/VectorMath.h"
+#include "surface/InterfaceCouture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace essai;
+
+// The surface point at (S, T) with its triangle, found from above along the
+// normal.
+struct PointSurf {
+  t_vect3 point;
+  ptr_triangleSurface triangle = nullptr;
+};
+
+PointSurf poser(SurfaceEssai& s, double S, double T) {
+  PointSurf p;
+  const D3 Q = s.point(S, T), n = s.normale(S, T);
+  bool dehors = true;
+  p.point = s.Point_Surface(f3(Q + 0.5 * n), f3(-1.0 * n), dehors, p.triangle);
+  EXPECT_FALSE(dehors) << S << "," << T;
+  return p;
+}
+
+double longueur(const t_polygone_3d& p) { return p.longueur_dev(); }
+
+TEST(t_surface_trov, SliceOfAPlaneIsItsStraightSegment) {
+  // [0, 1] x [0, 1] at z = 0 in 2 x 3 patches of 5 x 5 points: cells 0.125
+  // high and 1/12 wide.
+  SurfaceEssai s(rectangle(1, 1), 2, 3, 5, 5);
+  struct Cas {
+    const char* quoi;
+    double S0, T0, S1, T1;
+  };
+  const Cas cas[] = {
+      {"across", 0.3, 0.05, 0.6, 0.95},
+      {"backwards", 0.9, 0.8, 0.1, 0.15},
+      {"along a row", 0.55, 0.1, 0.55, 0.9},
+      // A cell diagonal through the mesh's corners (the triangles' other
+      // diagonal): every second step leaves through a corner.
+      {"through the corners", 0.1875, 0.125, 0.8125, 6.5 / 12},
+  };
+  for (const Cas& c : cas) {
+    const PointSurf deb = poser(s, c.S0, c.T0), fin = poser(s, c.S1, c.T1);
+    std::vector<ptr_triangleSurface> triangles;
+    const auto tranche = s.getSlice(deb.point, fin.point, {0, 0, 1}, deb.triangle, fin.triangle, triangles);
+    ASSERT_GE(tranche->Count(), 2) << c.quoi;
+    ASSERT_EQ(triangles.size(), static_cast<std::size_t>(tranche->Count())) << c.quoi;
+    EXPECT_EQ((*tranche)[0], deb.point) << c.quoi;
+    EXPECT_EQ((*tranche)[tranche->Count() - 1], fin.point) << c.quoi;
+    EXPECT_EQ(triangles.front(), deb.triangle) << c.quoi;
+    EXPECT_EQ(triangles.back(), fin.triangle) << c.quoi << ": the walk arrives";
+    EXPECT_NEAR(longueur(*tranche), distance3d(deb.point, fin.point), 1e-5) << c.quoi;
+    EXPECT_GT(tranche->Count(), 3) << c.quoi << ": a point per edge crossed";
+  }
+}
+
+TEST(t_surface_trov, SliceOfACylinderAcrossItsAxisIsAnArc) {
+  const double R = 2, theta = 1.2, h = 3;
+  SurfaceEssai s(cylindre(R, theta, h), 2, 3, 6, 6);
+  const PointSurf deb = poser(s, 0.5, 0.05), fin = poser(s, 0.5, 0.95);
+  std::vector<ptr_triangleSurface> triangles;
+  const auto tranche = s.getSlice(deb.point, fin.point, {0, 0, 1}, deb.triangle, fin.triangle, triangles);
+  EXPECT_EQ(triangles.back(), fin.triangle);
+  // 15 cells across the angle: the chords fall short of R theta by the
+  // chord error at most.
+  const double arc = R * theta * 0.9;
+  const double pas = theta / 15;
+  EXPECT_LT(longueur(*tranche), arc + 1e-4);
+  EXPECT_GT(longueur(*tranche), arc * std::sin(pas / 2) / (pas / 2) - 1e-4);
+  for (const t_vect3& p : *tranche) {
+    EXPECT_NEAR(p.y, 1.5f, 1e-5);
+    EXPECT_NEAR(std::hypot(p.x, p.z), R, R * (1 - std::cos(pas / 2)) + 1e-5);
+  }
+}
+
+TEST(t_surface_trov, SliceThatMissesItsEndTriangleStopsAtTheBorder) {
+  SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
+  const PointSurf deb = poser(s, 0.45, 0.2), fin = poser(s, 0.45, 0.6);
+  // A triangle the walk never enters: it goes past Fin to the border.
+  const PointSurf ailleurs = poser(s, 0.1, 0.9);
+  std::vector<ptr_triangleSurface> triangles;
+  const auto tranche = s.getSlice(deb.point, fin.point, {0, 0, 1}, deb.triangle, ailleurs.triangle, triangles);
+  EXPECT_EQ(triangles.back(), nullptr);
+  EXPECT_EQ((*tranche)[tranche->Count() - 1], fin.point);
+  // The point before Fin lies on the border t = 1.
+  EXPECT_NEAR((*tranche)[tranche->Count() - 2].x, 1.0f, 1e-6);
+}
+
+TEST(t_surface_trov, SliceWithinOneTriangle) {
+  SurfaceEssai s(rectangle(1, 1), 1, 1, 3, 3);
+  const PointSurf deb = poser(s, 0.1, 0.1), fin = poser(s, 0.15, 0.12);
+  ASSERT_EQ(deb.triangle, fin.triangle);
+  std::vector<ptr_triangleSurface> triangles;
+  const auto tranche = s.getSlice(deb.point, fin.point, {0, 0, 1}, deb.triangle, fin.triangle, triangles);
+  ASSERT_EQ(tranche->Count(), 2);
+  EXPECT_EQ((*tranche)[0], deb.point);
+  EXPECT_EQ((*tranche)[1], fin.point);
+  EXPECT_EQ(triangles, (std::vector<ptr_triangleSurface>{deb.triangle, deb.triangle}));
+}
+
+TEST(t_surface_trov, SlicesByParallelPlanes) {
+  SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
+  t_definition_surface_coons definition;
+  VoileEssai voile({0, 0, 0}, {1, 0, 0});
+  definition.setParent(&voile);
+  s.setDefinition_surface(&definition);
+  t_liste_reels repartition;
+  for (float f : {0.0f, 0.25f, 0.5f, 1.0f}) repartition.Ajouter(f);
+  // Planes y = -0.7, -0.2, 0.3, 0.8, 1.3: only two cross the square.
+  const auto tranches = s.getSlices({0, -0.7f, 0}, {0, 1.3f, 0}, {0, 1, 0}, repartition, 5);
+  ASSERT_EQ(tranches->Count(), 5);
+  const float ys[] = {-0.7f, -0.2f, 0.3f, 0.8f, 1.3f};
+  for (int i = 0; i < 5; ++i) {
+    const t_polygone_3d& t = tranches->GET_element(i);
+    if (ys[i] < 0 || ys[i] > 1) {
+      EXPECT_EQ(t.Count(), 0) << i;
+      continue;
+    }
+    ASSERT_EQ(t.Count(), 4) << i;
+    // From the luff to the leech (tack to clew), at the fractions asked.
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(t[k].x, repartition[k], 1e-5) << i << " point " << k;
+      EXPECT_NEAR(t[k].y, ys[i], 1e-5) << i << " point " << k;
+      EXPECT_NEAR(t[k].z, 0, 1e-6) << i << " point " << k;
+    }
+  }
+  EXPECT_THROW(s.getSlices({}, {0, 1, 0}, {0, 1, 0}, repartition, 1), std::invalid_argument);
+  SurfaceEssai sansVoile(rectangle(1, 1), 1, 1, 3, 3);
+  EXPECT_THROW(sansVoile.getSlices({}, {0, 1, 0}, {0, 1, 0}, repartition, 3), std::logic_error);
+}
+
+// Walks: from (S, T), along the surface in the direction given.
+TEST(t_surface_trov, WalksOfAGivenLength) {
+  struct Cas {
+    const char* quoi;
+    Fonction f;
+    double S, T;
+    D3 direction;
+    float L;
+    bool bord;  // stopped at the border
+  };
+  const Cas cas[] = {
+      {"plane along x", rectangle(1, 1), 0.5, 0.2, {1, 0, 0}, 0.37f, false},
+      {"plane, slanted", rectangle(1, 1), 0.2, 0.3, {1, 1, 0}, 0.5f, false},
+      {"plane through the corners", rectangle(1, 1), 0.125, 0.125, {1, 1, 0}, 0.6f, false},
+      {"plane to the border", rectangle(1, 1), 0.5, 0.2, {1, 0, 0}, 5.0f, true},
+      {"cylinder around its axis", cylindre(2, 1.2, 3), 0.4, 0.1, {1, 0, 0}, 1.5f, false},
+  };
+  for (const Cas& c : cas) {
+    SurfaceEssai s(c.f, 2, 2, 5, 5);
+    const PointSurf deb = poser(s, c.S, c.T);
+    const t_vect3 n = deb.triangle->normal;
+    ptr_triangleSurface fin = nullptr;
+    t_vect3 arrivee;
+    ASSERT_TRUE(s.decalerPolygoneSurSurface(deb.triangle, deb.point, fin, arrivee, n, f3(c.direction), c.L))
+        << c.quoi;
+    ASSERT_NE(fin, nullptr) << c.quoi;
+    const D3 a = d3(arrivee), d = d3(deb.point);
+    if (c.bord) {
+      EXPECT_NEAR(a.x, 1, 1e-5) << c.quoi;
+      EXPECT_NEAR(a.y, d.y, 1e-5) << c.quoi;
+    } else if (std::string(c.quoi).rfind("plane", 0) == 0) {
+      const D3 attendu = d + static_cast<double>(c.L) * unit(c.direction);
+      EXPECT_LT(norm(a - attendu), 1e-5) << c.quoi;
+    } else {
+      // The arc about the y axis: the angle grows by L / R within the
+      // chords' shortfall.
+      const double a0 = std::atan2(d.x, d.z), a1 = std::atan2(a.x, a.z);
+      EXPECT_NEAR(a1 - a0, c.L / 2.0, 2e-3) << c.quoi;
+      EXPECT_NEAR(a.y, d.y, 1e-5) << c.quoi;
+      // Within the chords' sagitta, 2 (1 - cos(0.075)).
+      EXPECT_NEAR(std::hypot(a.x, a.z), 2, 6e-3) << c.quoi;
+    }
+  }
+}
+
+TEST(t_surface_trov, WalkAlongTheNormalIsRefused) {
+  SurfaceEssai s(rectangle(1, 1), 1, 1, 3, 3);
+  const PointSurf deb = poser(s, 0.5, 0.5);
+  ptr_triangleSurface fin = nullptr;
+  t_vect3 arrivee;
+  EXPECT_FALSE(s.decalerPolygoneSurSurface(deb.triangle, deb.point, fin, arrivee, {0, 0, 1}, {0, 0, 2}, 0.1f));
+}
+
+// A seam: its points on the surface and their triangles.
+class CoutureEssai : public t_vueCouture {
+ public:
+  CoutureEssai(SurfaceEssai& s, const std::vector<std::pair<double, double>>& p_st, float p_recouvrement)
+      : f_recouvrement(p_recouvrement) {
+    for (const auto& [S, T] : p_st) {
+      const PointSurf p = poser(s, S, T);
+      f_poly.ajouter(p.point);
+      f_triangles.push_back(p.triangle);
+    }
+  }
+  const t_polygone_3d& Getpolygone3d() override { return f_poly; }
+  float Getrecouvrement() const override { return f_recouvrement; }
+  ptr_triangleSurface refTriangleSurface(int p_indice) const override {
+    return p_indice < static_cast<int>(f_triangles.size()) ? f_triangles[static_cast<std::size_t>(p_indice)] : nullptr;
+  }
+
+ private:
+  t_polygone_3d f_poly;
+  std::vector<ptr_triangleSurface> f_triangles;
+  float f_recouvrement;
+};
+
+TEST(t_surface_trov, OverlapLineOfAStraightSeam) {
+  SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
+  // Along x at y = 0.5 (s = 0.5), overlap 0.2.
+  CoutureEssai couture(s, {{0.5, 0.1}, {0.5, 0.3}, {0.5, 0.55}, {0.5, 0.9}}, 0.2f);
+  const float xs[] = {0.1f, 0.3f, 0.55f, 0.9f};
+  struct Cas {
+    bool sensNormal, sensParcours;
+    float y;
+  };
+  // The rectangle's normal is -z: tangent x normal points to +y.
+  const Cas cas[] = {{true, true, 0.6f}, {false, true, 0.4f}, {true, false, 0.6f}, {false, false, 0.4f}};
+  for (const Cas& c : cas) {
+    const auto ligne = s.PoserRecouvrementCouture(couture, c.sensNormal, c.sensParcours);
+    ASSERT_EQ(ligne->Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const int j = c.sensParcours ? i : 3 - i;
+      EXPECT_NEAR((*ligne)[i].x, xs[j], 1e-5) << i;
+      EXPECT_NEAR((*ligne)[i].y, c.y, 1e-5) << i;
+      EXPECT_NEAR((*ligne)[i].z, 0, 1e-6) << i;
+    }
+  }
+  // Near the border the walk stops there: closer than half the overlap.
+  CoutureEssai auBord(s, {{0.95, 0.2}, {0.95, 0.8}}, 0.2f);
+  const auto ligne = s.PoserRecouvrementCouture(auBord, true, true);
+  ASSERT_EQ(ligne->Count(), 2);
+  EXPECT_NEAR((*ligne)[0].y, 1.0f, 1e-5);
+  // One point has no direction.
+  CoutureEssai seul(s, {{0.5, 0.5}}, 0.2f);
+  EXPECT_EQ(s.PoserRecouvrementCouture(seul, true, true)->Count(), 0);
+}
+
+}  // namespace
