@@ -173,19 +173,22 @@ t_ImageBase_canvas::t_ImageBase_canvas() = default;
 
 t_ImageBase_canvas::t_ImageBase_canvas(const t_ImageBase& p_source) : t_ImageBase(p_source) {
   const auto* s = dynamic_cast<const t_ImageBase_canvas*>(&p_source);
-  if (s == nullptr) return;
-  f_couleurs = s->f_couleurs;
-  if (s->f_contour) f_contour = std::make_unique<t_bezier>(*s->f_contour);
-  f_decoupes_internes = copieListe(s->f_decoupes_internes.get());
-  f_traces_internes = copieListe(s->f_traces_internes.get());
-  f_posdirMarquageOk = s->f_posdirMarquageOk;
-  f_posMarquage = s->f_posMarquage;
-  f_dirMarquage = s->f_dirMarquage;
-  f_posFinMarquage = s->f_posFinMarquage;
-  f_posdirMarquage2Ok = s->f_posdirMarquage2Ok;
-  f_posMarquage2 = s->f_posMarquage2;
-  f_dirMarquage2 = s->f_dirMarquage2;
-  f_posFinMarquage2 = s->f_posFinMarquage2;
+  if (s != nullptr) prendreCourbesDe(*s);
+}
+
+void t_ImageBase_canvas::prendreCourbesDe(const t_ImageBase_canvas& s) {
+  f_couleurs = s.f_couleurs;
+  f_contour = s.f_contour ? std::make_unique<t_bezier>(*s.f_contour) : nullptr;
+  f_decoupes_internes = copieListe(s.f_decoupes_internes.get());
+  f_traces_internes = copieListe(s.f_traces_internes.get());
+  f_posdirMarquageOk = s.f_posdirMarquageOk;
+  f_posMarquage = s.f_posMarquage;
+  f_dirMarquage = s.f_dirMarquage;
+  f_posFinMarquage = s.f_posFinMarquage;
+  f_posdirMarquage2Ok = s.f_posdirMarquage2Ok;
+  f_posMarquage2 = s.f_posMarquage2;
+  f_dirMarquage2 = s.f_dirMarquage2;
+  f_posFinMarquage2 = s.f_posFinMarquage2;
 }
 
 t_ImageBase_canvas::~t_ImageBase_canvas() = default;
@@ -195,19 +198,7 @@ void t_ImageBase_canvas::Transferer(const t_ImageBase& p_source) {
   const auto* s = dynamic_cast<const t_ImageBase_canvas*>(&p_source);
   if (s != nullptr) s->exigerCourbes("Transferring from a curve view");
   t_ImageBase::Transferer(p_source);
-  if (s == nullptr) return;
-  f_couleurs = s->f_couleurs;
-  f_contour = std::make_unique<t_bezier>(*s->f_contour);
-  f_decoupes_internes = copieListe(s->f_decoupes_internes.get());
-  f_traces_internes = copieListe(s->f_traces_internes.get());
-  f_posdirMarquageOk = s->f_posdirMarquageOk;
-  f_posMarquage = s->f_posMarquage;
-  f_dirMarquage = s->f_dirMarquage;
-  f_posFinMarquage = s->f_posFinMarquage;
-  f_posdirMarquage2Ok = s->f_posdirMarquage2Ok;
-  f_posMarquage2 = s->f_posMarquage2;
-  f_dirMarquage2 = s->f_dirMarquage2;
-  f_posFinMarquage2 = s->f_posFinMarquage2;
+  if (s != nullptr) prendreCourbesDe(*s);
 }
 
 void t_ImageBase_canvas::Transferer_decoupe_trace(const t_ImageBase_canvas& p_source) {

@@ -266,6 +266,8 @@ class t_ImageBase_canvas : public t_ImageBase {
   template <class Self, class F>
   static void visiterChemins(Self& p_panneau, F&& f);
   void recalculerTypeSelect() const;
+  // The source's colours, deep copies of the curves it has, its markings.
+  void prendreCourbesDe(const t_ImageBase_canvas& s);
 };
 
 template <class Self, class F>
