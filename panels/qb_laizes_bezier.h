@@ -24,6 +24,7 @@
 
 #include "geometry/qb_bezier.h"
 #include "geometry/qb_liste_bezier.h"
+#include "panels/kv_numeros.h"
 #include "panels/qb_config_export.h"
 #include "panels/qb_laizes.h"
 #include "platform/Canvas.h"
@@ -31,7 +32,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 // The drawing colours of a panel.
 struct TCouleurs {
@@ -57,6 +60,12 @@ inline constexpr int kCheminTrace = 3;
 class t_erreurFormeCourbe : public std::logic_error {
  public:
   using std::logic_error::logic_error;
+};
+
+// A side or direction parameter outside the values an operation accepts.
+class t_erreurParametre : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
 };
 
 class t_ImageBase_canvas : public t_ImageBase {
@@ -117,6 +126,111 @@ class t_ImageBase_canvas : public t_ImageBase {
   // parameters, less the samples where the way turns by less than
   // p_angleMin degrees. Then the counters, the unit and the area.
   void EcrireToTypePoint(const t_config_export& p_configExport, float p_angleMin);
+
+  // ---- Plane transforms (qb_laizes_bezierEdition.cpp): the outline, every
+  // cut and trace and the texts; the marking positions follow as points,
+  // their directions as vectors (a translation and a scaling leave the
+  // directions, a scaling the positions too). Seam codes and selections
+  // stay.
+  void Translation(float X, float Y) override;
+  void Pivote(float p_Angle);
+  void RotationAngleRefOrigine(float p_angle);
+  void SymetrieX2(float p_y) override;
+  void SymetrieY2(float p_x) override;
+  void RotationHoriz(const t_vect2& p1, const t_vect2& p2) override;
+  void Rotation3pts(const t_vect2& p1, const t_vect2& p2, const t_vect2& p3) override;
+  void ChangeEchelle(char p_Axe, float p_Coeff) override;
+
+  // ---- Lists of cuts and traces
+  void Supprimer_Traces();
+  void Supprimer_Decoupes();
+  // Every cut, in order, goes to the end of the traces (and the reverse).
+  void DecoupesToTraces();
+  void TracesToDecoupes();
+
+  // ---- Editing the selected points; each clears the selection
+  // Deletes the selected points of every path; a cut or trace left with one
+  // element after losing an end point goes. The outline always stays.
+  void Supprimer_Pt_Select() override;
+  // Straightens the elements meeting at each selected end or junction.
+  void CourbeToSegment_Pt_Select();
+  // Closes, opens or simplifies the paths that have selected points.
+  void FermerCourbesSelect();
+  void OuvrirCourbesSelect();
+  void SimplifierCourbesSelect(float p_anglemin);
+  void SimplifierToutesCourbes(float p_anglemin);
+
+  // ---- Cutting
+  // Cuts the outline along p1 p2 with an overlap into the caller's lists;
+  // cuts, traces and texts stay.
+  void Decoupe(const t_vect2& p1, const t_vect2& p2, t_liste_bezier& liste_bezier_extraite, float p_Recouvrement,
+               t_liste_bezier* p_liste_traces_recouvrement);
+  // Strips of width p_largeur parallel to p1 -> p2, each overlapping the
+  // next by p_Recouvrement, appended to the list until it holds
+  // p_limiterAnLaizes panels: the right side of the line first, then the
+  // left. Each has a piece of the outline, the cuts and traces inside it,
+  // the colours and identifier given, markings along its cut lines and,
+  // with p_tracerRecouvrement, a trace where the next strip begins. This
+  // panel is not changed.
+  void NouvelleDecoupeAvecRecou(const t_vect2& p1, const t_vect2& p2,
+                                std::vector<std::unique_ptr<t_ImageBase_canvas>>& p_liste_laizes_extraite,
+                                float p_largeur, float p_Recouvrement, const std::string& p_ident,
+                                const TCouleurs& p_couleurs, bool p_tracerRecouvrement, int p_limiterAnLaizes) const;
+  // The same, then the whole list sorted from the strip furthest left of
+  // p1 -> p2 to the one furthest right, and numbered from 0 in that order.
+  void NouvelleDecoupeAvecRecouEtTri(const t_vect2& p1, const t_vect2& p2,
+                                     std::vector<std::unique_ptr<t_ImageBase_canvas>>& p_liste_laizes_extraite,
+                                     float p_largeur, float p_Recouvrement, const std::string& p_ident,
+                                     const TCouleurs& p_couleurs, bool p_tracerRecouvrement,
+                                     int p_limiterAnLaizes) const;
+  // Adds the parts of the given cuts and traces inside the test outline
+  // (the own outline when none) as new open paths, and the texts placed
+  // inside it. With p_ModifierDecoupesTracesInternesSources the given paths
+  // are split in place at the crossings; otherwise they stay as they were.
+  // p_viderDestinationAvant first drops the own cuts, traces and texts.
+  void prendre_decoupes_traces_de(t_liste_bezier* p_decoupes_internes, t_liste_bezier* p_traces_internes,
+                                  bool p_viderDestinationAvant, const t_liste_ecriture* p_liste_ecriture,
+                                  const t_polygone_2d* p_contourTest, bool p_ModifierDecoupesTracesInternesSources);
+
+  // ---- Overlaps (qb_laizes_bezierRecou.cpp). An edge stretch runs from
+  // outline code p_i1 to p_i2 (0 start, 1 end, 10k junction k; both 0 or
+  // both 1: the whole outline), the way and side given by p_param: 1 left
+  // of the way p_i1 -> p_i2, 2 left of the way back, 3 and 4 on the right.
+  // Another p_param throws t_erreurParametre, the panel unchanged.
+  // p_coinsRecou has no effect.
+  // Moves the stretch Recou away, joined to the rest of the outline by two
+  // straight corner elements; with p_ajoutTrace the stretch as it was stays
+  // as a trace; p_conserveAlignementCoteAdjacent makes the corners follow
+  // the adjacent sides (up to 60 degrees off the normal) and removes the
+  // folds this makes in a stretch of several elements.
+  void PoserRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int p_param, bool p_ajoutTrace,
+                  bool p_conserveAlignementCoteAdjacent) override;
+  // Adds a trace Recou away from the stretch, cut 0.001 short of where it
+  // meets the outline; kept whole when it meets nothing.
+  void PoserTraceRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou, int p_param);
+
+  // ---- Notches, numbers and names (qb_laizes_bezierMarquage.cpp)
+  // Point marks Taille inside the outline every Distance along the
+  // straight line joining its junctions from p_i1 to p_i2, walking forwards
+  // (p_param 1) or backwards (2); p_i1 = p_i2 goes once round. Another
+  // p_param throws t_erreurParametre, the panel unchanged. p_coinsRecou has
+  // no effect.
+  void PoserCranMontage(float Distance, float Taille, int p_i1, int p_i2, bool p_coinsRecou, int p_param);
+  // Writes p_simbol along p1 -> p2 with the font: as a text of the panel
+  // (p_isTextEntity), or as straight strokes, traces when the font's Outil
+  // is 0 and cuts otherwise; upright with their tops towards the left of
+  // p1 -> p2, standing on the left of the line (sens) or on its right.
+  // p_affinepos first slides the text along the line, by steps of Taille
+  // up to 40, until its box crosses no outline.
+  void AjoutNumero(const std::string& p_simbol, const t_Numeros& p_Numeros, const t_vect2& p_pt1,
+                   const t_vect2& p_pt2, bool sens, bool p_affinepos, bool p_isTextEntity) override;
+  // The length of the text written with the font ("." and "," advance
+  // 0.3 of a character).
+  static float TailleMarquage(const std::string& simbol, const t_Numeros& p_Numeros, bool sens);
+  // Writes the number ("07") and/or the identifier ("07_A3") at the corner
+  // farthest from the centre, or at the sharpest corner near the first
+  // marking when there is one, along the outline.
+  void AjoutNumeroAuto(const t_Numeros& p_Numeros, bool p_AjoutNumero, bool p_AjoutIdentificateur);
 
   // ---- Drawing and hit testing (qb_laizes_bezierDessin.cpp)
   // With p_dessin these draw on the view's canvas; without, they draw
@@ -268,6 +382,12 @@ class t_ImageBase_canvas : public t_ImageBase {
   void recalculerTypeSelect() const;
   // The source's colours, deep copies of the curves it has, its markings.
   void prendreCourbesDe(const t_ImageBase_canvas& s);
+  // f(point) on the four marking positions, g(vector) on the two directions.
+  template <class F, class G>
+  void transformerMarquages(F&& f, G&& g) {
+    for (t_vect2* q : {&f_posMarquage, &f_posFinMarquage, &f_posMarquage2, &f_posFinMarquage2}) *q = f(*q);
+    for (t_vect2* q : {&f_dirMarquage, &f_dirMarquage2}) *q = g(*q);
+  }
 };
 
 template <class Self, class F>

@@ -2,6 +2,7 @@
 
 #include "panels/PrinterPdf.h"
 #include "panels/QBvue.h"
+#include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/Shell.h"
 #include "platform/tests/TestSupport.h"
@@ -41,22 +42,11 @@ void cadrer(t_vue_QB& v, float minX, float maxX, float minY, float maxY) {
   v.SetmaxCadreY(maxY);
 }
 
-std::unique_ptr<t_bezier> segments(const std::vector<t_vect2>& p_points) {
-  auto b = std::make_unique<t_bezier>();
-  for (std::size_t i = 0; i + 1 < p_points.size(); ++i) ajouterSegmentBezier(p_points[i], p_points[i + 1], *b);
-  return b;
-}
-
 // The square (0, 0) .. (10, 10) (elements: bottom, right, top, left), the
 // given cuts and traces, each a polyline.
 t_ImageBase_canvas panneau(const std::vector<std::vector<t_vect2>>& p_decoupes,
                            const std::vector<std::vector<t_vect2>>& p_traces) {
-  t_ImageBase_canvas p;
-  p.Setcontour(segments({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
-  p.Setdecoupes_internes(std::make_unique<t_liste_bezier>());
-  p.Settraces_internes(std::make_unique<t_liste_bezier>());
-  for (const auto& d : p_decoupes) p.decoupes_internes()->ajouter_element(segments(d));
-  for (const auto& t : p_traces) p.traces_internes()->ajouter_element(segments(t));
+  t_ImageBase_canvas p = panneauPolylignes({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, p_decoupes, p_traces);
   p.Setcouleurs(kCouleurs);
   return p;
 }
