@@ -68,6 +68,13 @@ class t_erreurParametre : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+class t_ListeImageBaseCanvas;
+
+// The point lies inside the path's polygon, within p_eps.
+bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps);
+// The inner path lies inside the closed outer path grown by p_marge.
+bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge);
+
 class t_ImageBase_canvas : public t_ImageBase {
  public:
   // create: no curve containers, kind of selection 1, all colours 0, no
@@ -232,6 +239,44 @@ class t_ImageBase_canvas : public t_ImageBase {
   // marking when there is one, along the outline.
   void AjoutNumeroAuto(const t_Numeros& p_Numeros, bool p_AjoutNumero, bool p_AjoutIdentificateur);
 
+  // ---- Finishing (qb_laizes_bezierFinition.cpp)
+  // Cuts off the ends of every trace and cut that lie outside the outline
+  // (whole end elements, then the outside piece of the first element that
+  // reaches inside); what leaves and comes back in between stays.
+  void LimiterTracesEtDecoupesAuContourRapide();
+  // Keeps only the pieces of the traces and cuts inside the outline shrunk
+  // by p_marge, each piece a path of its own with its path's layer, width
+  // and colour.
+  void LimiterTracesEtDecoupesAuContourFin(float p_marge);
+  // The outline becomes its polygon offset by |p_marge|, outwards when
+  // p_marge >= 0, as straight elements.
+  void AjouterMarge(float p_marge);
+  void translateAOrigine() {}
+  // A point mark at p_coord on the layer, a trace or a cut.
+  void AjouterPointMarquage(const t_vect2& p_coord, bool p_IsTrace, const std::string& p_layerIdent);
+  // Every text written as solid strokes of its height along its direction
+  // (cuts when p_outil is not 0); the texts then go with p_deleteEcritures.
+  void VectoriserEcritures(int p_outil, bool p_deleteEcritures, bool p_AutoAdjustPos);
+  // The traces and cuts on the layer (the same case).
+  int RetourneNbElemsLayer(const std::string& p_LayerIdent) const;
+  void StartOutlineOnCorner();
+  // Douglas-Peucker on every path; trace i keeps the runs of item i of the
+  // property list when one is given.
+  void OptimiserNombrePtsMethodeDouglasPeuckers(float p_optimisationDistance, float p_optimisationAngle,
+                                                t_liste_liste_indice* p_listeListePropPointsTraces);
+  // Cuts the panel in two along one of its cuts (extended to the outline
+  // with p_prolongerDecoupesJusquauContour): pieces p_resA and p_resB named
+  // with "A" and "B", an overlap of half the cut's width along the new
+  // edge, the other cuts and the traces inside each. Both stay null when
+  // the cut does not meet the outline twice. This panel is not changed.
+  void SplitSelonUneDecoupeInterne(const t_bezier& p_decoupe, std::unique_ptr<t_ImageBase_canvas>& p_resA,
+                                   std::unique_ptr<t_ImageBase_canvas>& p_resB,
+                                   bool p_prolongerDecoupesJusquauContour) const;
+  // Appends to the list the pieces of the panel cut along all its cuts
+  // (a copy of the panel when it has none or a cut splits nothing).
+  void splitSelonDecoupesInternes(t_ListeImageBaseCanvas& p_listeLaizeResultat, bool p_topLaize,
+                                  bool p_prolongerDecoupesJusquauContour);
+
   // ---- Drawing and hit testing (qb_laizes_bezierDessin.cpp)
   // With p_dessin these draw on the view's canvas; without, they draw
   // nothing (but the panel number) and report the nearest thing within the
@@ -380,6 +425,11 @@ class t_ImageBase_canvas : public t_ImageBase {
   template <class Self, class F>
   static void visiterChemins(Self& p_panneau, F&& f);
   void recalculerTypeSelect() const;
+  // The parts of the paths inside T as new open paths appended to L; the
+  // paths are split in place at their crossings with T. p_milieu: an
+  // element stands for itself by the polygon point at (n - 1) / 2, else at
+  // n / 2 (rounded halves to even; the middle of two points either way).
+  static void decouperListeDans(t_liste_bezier& p_sources, const t_polygone_2d& T, bool p_milieu, t_liste_bezier& L);
   // The source's colours, deep copies of the curves it has, its markings.
   void prendreCourbesDe(const t_ImageBase_canvas& s);
   // f(point) on the four marking positions, g(vector) on the two directions.

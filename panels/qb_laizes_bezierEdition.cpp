@@ -12,20 +12,21 @@
 namespace {
 
 // The element's point that stands for it: its only polygon point, the
-// middle of two, or the point at (count - 1) / 2 rounded halves to even.
-t_vect2 pointDeReference(const t_element_bezier& e) {
+// middle of two, or the point at (count - 1) / 2 (p_milieu) or count / 2,
+// rounded halves to even.
+t_vect2 pointDeReference(const t_element_bezier& e, bool p_milieu) {
   const t_polygone_2d& p = e.Polygone();
   const int n = p.Count();
   if (n == 1) return p.GET_element(0);
   if (n == 2) return milieu2d(p.GET_element(0), p.GET_element(1));
-  return p.GET_element(static_cast<int>(std::nearbyint((n - 1) / 2.0)));
+  return p.GET_element(static_cast<int>(std::nearbyint((p_milieu ? n - 1 : n) / 2.0)));
 }
 
 constexpr float kToleranceInterieur = 0.00001f;
 
 // Splits Q at every crossing of its polygon with T, then appends to L one
 // open path per run of elements lying inside T.
-void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, t_liste_bezier& L) {
+void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_milieu, t_liste_bezier& L) {
   if (Q.Count() == 0 || !cadresSeChevauchent(Q.Polygone().cadre(), F)) return;
   // Every crossing of each segment with T, in order along it; a segment
   // whose ends lie on both sides but that meets T nowhere found crosses at
@@ -64,7 +65,7 @@ void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, t_liste
   };
   for (int i = 0; i < Q.Count(); ++i) {
     const t_element_bezier& e = *Q.GET_element(i);
-    if (!T.est_interieur_eps(pointDeReference(e), kToleranceInterieur)) {
+    if (!T.est_interieur_eps(pointDeReference(e, p_milieu), kToleranceInterieur)) {
       finir();
       continue;
     }
@@ -79,9 +80,6 @@ void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, t_liste
   finir();
 }
 
-void decouperListeDans(t_liste_bezier& p_sources, const t_polygone_2d& T, const t_cadre& F, t_liste_bezier& L) {
-  for (int i = 0; i < p_sources.Count(); ++i) decouperDans(*p_sources.GET_element(i), T, F, L);
-}
 
 void deplacerListe(t_liste_bezier& p_source, t_liste_bezier& p_cible) {
   for (auto& b : p_source.viderSansDetruire()) {
@@ -91,6 +89,12 @@ void deplacerListe(t_liste_bezier& p_source, t_liste_bezier& p_cible) {
 }
 
 }  // namespace
+
+void t_ImageBase_canvas::decouperListeDans(t_liste_bezier& p_sources, const t_polygone_2d& T, bool p_milieu,
+                                           t_liste_bezier& L) {
+  const t_cadre F = T.cadre();
+  for (int i = 0; i < p_sources.Count(); ++i) decouperDans(*p_sources.GET_element(i), T, F, p_milieu, L);
+}
 
 // ---------------------------------------------------------------------------
 // Plane transforms
@@ -417,11 +421,10 @@ void t_ImageBase_canvas::prendre_decoupes_traces_de(t_liste_bezier* p_decoupes_i
     f_traces_internes->vider();
     f_liste_ecriture.vider();
   }
-  const t_cadre F = T.cadre();
   t_liste_bezier nouvellesDecoupes;
   t_liste_bezier nouvellesTraces;
-  if (p_decoupes_internes) decouperListeDans(*p_decoupes_internes, T, F, nouvellesDecoupes);
-  if (p_traces_internes) decouperListeDans(*p_traces_internes, T, F, nouvellesTraces);
+  if (p_decoupes_internes) decouperListeDans(*p_decoupes_internes, T, true, nouvellesDecoupes);
+  if (p_traces_internes) decouperListeDans(*p_traces_internes, T, true, nouvellesTraces);
   deplacerListe(nouvellesDecoupes, *f_decoupes_internes);
   deplacerListe(nouvellesTraces, *f_traces_internes);
   for (const t_ecriture& e : textes) {

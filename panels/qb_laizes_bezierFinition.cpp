@@ -1,0 +1,265 @@
+// Finishing a panel for cutting: trimming its lines to the outline, margins,
+// marks, texts in strokes, point reduction, splitting along its cuts.
+#include "panels/qb_laizes_bezier.h"
+
+#include "geometry/VectorMath.h"
+#include "geometry/kv_polygonesIntersections.h"
+#include "panels/qb_ListeLaizes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The first k from p_debut to p_fin (step p_pas) whose point at k / p_n on
+// the element lies inside; -1 when none.
+int premierDedans(const t_element_bezier& e, const t_bezier& C, int p_debut, int p_fin, int p_pas, int p_n) {
+  for (int k = p_debut; p_pas > 0 ? k <= p_fin : k >= p_fin; k += p_pas) {
+    if (C.EstInterieur(e.coordonnees(static_cast<float>(k) / static_cast<float>(p_n)))) return k;
+  }
+  return -1;
+}
+
+// Trims the start (p_debut) or the end of B back to the outline C.
+void rognerBout(t_bezier& B, const t_bezier& C, bool p_debut) {
+  if (B.Count() == 0 || C.EstInterieur(B.GetPoint(p_debut ? 0 : 1))) return;
+  while (true) {
+    const t_element_bezier& E = *B.GET_element(p_debut ? 0 : B.Count() - 1);
+    // The element's far end, the one towards the rest of the path.
+    const bool farDedans = C.EstInterieur(E.GetPoint(p_debut ? 3 : 0));
+    if (!farDedans && premierDedans(E, C, p_debut ? 0 : 20, p_debut ? 20 : 0, p_debut ? 1 : -1, 20) < 0) {
+      if (B.Count() <= 1) return;
+      B.supprimer_point(p_debut ? 0 : 1);
+      continue;
+    }
+    const int k = premierDedans(E, C, p_debut ? 0 : 1000, p_debut ? 1000 : 0, p_debut ? 1 : -1, 1000);
+    if (k < 0 || (p_debut ? k > 998 : k < 2)) return;
+    const t_vect2 P = E.coordonnees(static_cast<float>(k) / 1000);
+    B.diviser(B.temps_correspondant(P));
+    B.supprimer_point(p_debut ? 0 : 1);
+    return;
+  }
+}
+
+}  // namespace
+
+bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps) {
+  return p_contour.Polygone().est_interieur_eps(p_point, p_eps);
+}
+
+bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge) {
+  const float m = p_marge;
+  const t_vect2 a = p_exterieur.GetPoint(0);
+  const t_vect2 b = p_exterieur.GetPoint(1);
+  if (p_exterieur.Count() == 0 || !(std::fabs(a.x - b.x) < m && std::fabs(a.y - b.y) < m)) return false;
+  const t_cadre A = p_exterieur.Polygone().cadre();
+  const t_cadre B = p_interieur.Polygone().cadre();
+  if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
+  const std::unique_ptr<t_polygone_2d> large = p_exterieur.Polygone().get_polygone_marge(m, false, true);
+  for (const t_vect2& q : p_interieur.Polygone()) {
+    if (!large->est_interieur(q)) return false;
+  }
+  return true;
+}
+
+void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourRapide() {
+  exigerCourbes("Trimming to the outline");
+  for (t_liste_bezier* l : {f_traces_internes.get(), f_decoupes_internes.get()}) {
+    for (int i = 0; i < l->Count(); ++i) {
+      rognerBout(*l->GET_element(i), *f_contour, true);
+      rognerBout(*l->GET_element(i), *f_contour, false);
+    }
+  }
+}
+
+void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourFin(float p_marge) {
+  exigerCourbes("Trimming to the outline");
+  const std::unique_ptr<t_polygone_2d> M = f_contour->Polygone().get_polygone_marge(p_marge, true, true);
+  for (std::unique_ptr<t_liste_bezier>* l : {&f_traces_internes, &f_decoupes_internes}) {
+    auto nouvelle = std::make_unique<t_liste_bezier>();
+    decouperListeDans(**l, *M, false, *nouvelle);
+    *l = std::move(nouvelle);
+  }
+}
+
+void t_ImageBase_canvas::AjouterMarge(float p_marge) {
+  exigerCourbes("Adding a margin");
+  const std::unique_ptr<t_polygone_2d> p =
+      f_contour->Polygone().get_polygone_marge(std::fabs(p_marge), p_marge < 0, true);
+  // An offset that fails would leave the panel without an outline.
+  if (p->Count() < 2) throw std::domain_error("The margin leaves no outline; the panel is unchanged");
+  f_contour->initialise_from_poly(*p);
+}
+
+void t_ImageBase_canvas::AjouterPointMarquage(const t_vect2& p_coord, bool p_IsTrace, const std::string& p_layerIdent) {
+  exigerCourbes("Adding a point mark");
+  auto b = std::make_unique<t_bezier>();
+  b->SetLayerIdent(p_layerIdent);
+  ajouterSegmentBezier(p_coord, p_coord, *b);
+  (p_IsTrace ? f_traces_internes : f_decoupes_internes)->ajouter_element(std::move(b));
+}
+
+void t_ImageBase_canvas::VectoriserEcritures(int p_outil, bool p_deleteEcritures, bool p_AutoAdjustPos) {
+  exigerCourbes("Writing the texts in strokes");
+  const t_liste_ecriture textes = f_liste_ecriture;
+  for (const t_ecriture& e : textes) {
+    t_Numeros police;
+    police.SetNumAuto(false);
+    police.SetDensite(1);
+    police.SetTaille(e.hauteur / 2);
+    police.SetDecX(0);
+    police.SetDecY(0);
+    police.SetOutil(p_outil);
+    police.SetForme(0);
+    const t_vect2 fin{e.position.x + std::cos(e.angleRad), e.position.y + std::sin(e.angleRad)};
+    AjoutNumero(e.texte, police, e.position, fin, true, p_AutoAdjustPos, false);
+  }
+  if (p_deleteEcritures) f_liste_ecriture.vider();
+}
+
+int t_ImageBase_canvas::RetourneNbElemsLayer(const std::string& p_LayerIdent) const {
+  exiger(aCourbes(), "Counting a layer");
+  int n = 0;
+  pourChaqueChemin([&](const t_bezier& b, int p_genre, int) {
+    if (p_genre != kCheminContour && b.LayerIdent() == p_LayerIdent) ++n;
+  });
+  return n;
+}
+
+void t_ImageBase_canvas::StartOutlineOnCorner() {
+  if (f_contour) f_contour->StartBezierOnCorner();
+}
+
+void t_ImageBase_canvas::OptimiserNombrePtsMethodeDouglasPeuckers(float p_optimisationDistance,
+                                                                  float p_optimisationAngle,
+                                                                  t_liste_liste_indice* p_listeListePropPointsTraces) {
+  exigerCourbes("Reducing the points");
+  f_contour->OptimiserNombrePtsMethodeDouglasPeuckers(p_optimisationDistance, p_optimisationAngle, nullptr);
+  for (int i = 0; i < f_traces_internes->Count(); ++i) {
+    t_liste_indice* proprietes = p_listeListePropPointsTraces != nullptr && i < p_listeListePropPointsTraces->Count()
+                                     ? &p_listeListePropPointsTraces->GET_liste(i)
+                                     : nullptr;
+    f_traces_internes->GET_element(i)->OptimiserNombrePtsMethodeDouglasPeuckers(p_optimisationDistance,
+                                                                                 p_optimisationAngle, proprietes);
+  }
+  for (int i = 0; i < f_decoupes_internes->Count(); ++i) {
+    f_decoupes_internes->GET_element(i)->OptimiserNombrePtsMethodeDouglasPeuckers(p_optimisationDistance,
+                                                                                  p_optimisationAngle, nullptr);
+  }
+}
+
+void t_ImageBase_canvas::SplitSelonUneDecoupeInterne(const t_bezier& p_decoupe,
+                                                     std::unique_ptr<t_ImageBase_canvas>& p_resA,
+                                                     std::unique_ptr<t_ImageBase_canvas>& p_resB,
+                                                     bool p_prolongerDecoupesJusquauContour) const {
+  exigerCourbes("Splitting a panel");
+  p_resA.reset();
+  p_resB.reset();
+  t_liste_bezier autres;
+  for (int i = 0; i < f_decoupes_internes->Count(); ++i) {
+    const t_bezier* d = f_decoupes_internes->GET_element(i);
+    if (d != &p_decoupe) autres.ajouter_element(std::make_unique<t_bezier>(*d));
+  }
+  const t_polygone_2d& O = f_contour->Polygone();
+  if (O.Count() < 3) return;
+  t_polygone_2d K = p_decoupe.Polygone();
+  if (p_prolongerDecoupesJusquauContour) K.ProlongerJusquAuContour(O);
+  K.prolongerDe(K.longueur_dev() / 50, true, true);
+
+  t_liste_indice ic;
+  t_liste_vect2 X;
+  t_liste_indice id;
+  intersectionsPolyPolyListes(O, K, ic, X, id);
+  struct t_croisement {
+    int ic, id;
+    t_vect2 X;
+  };
+  std::vector<t_croisement> c;
+  for (int k = 0; k < X.Count(); ++k) c.push_back({ic[k], id[k], X[k]});
+  if (c.size() < 2) return;
+  // Along the outline: by segment, then from the segment's start.
+  std::stable_sort(c.begin(), c.end(), [&](const t_croisement& a, const t_croisement& b) {
+    if (a.ic != b.ic) return a.ic < b.ic;
+    const t_vect2 o = O.GET_element(a.ic);
+    return distance2dCarre(o, a.X) < distance2dCarre(o, b.X);
+  });
+  const bool ferme = distance2d(O.GET_element(0), O.GET_element(O.Count() - 1)) < 1e-5f;
+  const int m = O.Count() - (ferme ? 1 : 0);
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (c[k].ic == O.Count() - 1) c[k].ic = 0;
+  }
+
+  // One piece: from Xa round the outline to Xb, back along the cut.
+  const auto piece = [&](const t_croisement& a, const t_croisement& b, bool p_toutLeTour, const char* p_suffixe) {
+    t_polygone_2d P;
+    P.Ajouter(a.X);
+    int n = ((b.ic - a.ic) % m + m) % m;
+    if (n == 0 && p_toutLeTour) n = m;
+    for (int i = 1; i <= n; ++i) P.Ajouter(O.GET_element((a.ic + i) % m));
+    P.Ajouter(b.X);
+    if (b.id > a.id) {
+      for (int i = b.id; i >= a.id + 1; --i) P.Ajouter(K.GET_element(i));
+    } else {
+      for (int i = b.id + 1; i <= a.id; ++i) P.Ajouter(K.GET_element(i));
+    }
+    P.Ajouter(a.X);
+    P.retirer_doublons(0.00001f);
+    int j = 0;
+    for (int i = 1; i < P.Count(); ++i) {
+      if (distance2dCarre(P.GET_element(i), b.X) < distance2dCarre(P.GET_element(j), b.X)) j = i;
+    }
+    const bool trigo = P.SensRotationIsTrigo();
+    auto r = std::make_unique<t_ImageBase_canvas>();
+    r->f_contour = std::make_unique<t_bezier>();
+    r->f_decoupes_internes = std::make_unique<t_liste_bezier>();
+    r->f_traces_internes = std::make_unique<t_liste_bezier>();
+    r->Setidentificateur(f_identificateur + p_suffixe);
+    r->f_contour->initialise_from_poly(P);
+    const float rayon = p_decoupe.Width() / 2;
+    r->PoserTraceRecou(rayon, 10 * j, 1, true, trigo ? 1 : 3);
+    r->PoserRecou(rayon, 10 * j, 1, true, trigo ? 3 : 1, false, true);
+    r->f_contour->SupprimerDoublons();
+    r->prendre_decoupes_traces_de(&autres, f_traces_internes.get(), false, nullptr, &P, false);
+    if (r->f_decoupes_internes->Count() == 0) {
+      const int lo = std::min(a.id, b.id);
+      const int hi = std::max(a.id, b.id);
+      r->f_posdirMarquageOk = r->f_posdirMarquage2Ok = true;
+      r->f_posMarquage = K.GET_element(lo);
+      r->f_posFinMarquage = K.GET_element(lo + 1);
+      r->f_dirMarquage = difference2d(r->f_posMarquage, r->f_posFinMarquage);
+      // With no cut vertex before hi, the second marking is the first.
+      r->f_posMarquage2 = K.GET_element(hi > 0 ? hi - 1 : lo);
+      r->f_posFinMarquage2 = K.GET_element(hi > 0 ? hi : lo + 1);
+      r->f_dirMarquage2 = difference2d(r->f_posMarquage2, r->f_posFinMarquage2);
+    }
+    return r;
+  };
+  p_resA = piece(c[0], c[1], false, "A");
+  p_resB = piece(c[1], c[0], c[0].ic == c[1].ic, "B");
+}
+
+void t_ImageBase_canvas::splitSelonDecoupesInternes(t_ListeImageBaseCanvas& p_listeLaizeResultat, bool p_topLaize,
+                                                    bool p_prolongerDecoupesJusquauContour) {
+  exigerCourbes("Splitting a panel");
+  if (f_decoupes_internes->Count() == 0) {
+    p_listeLaizeResultat.ajoute(std::make_unique<t_ImageBase_canvas>(*this));
+    return;
+  }
+  std::unique_ptr<t_ImageBase_canvas> A;
+  std::unique_ptr<t_ImageBase_canvas> B;
+  SplitSelonUneDecoupeInterne(*f_decoupes_internes->GET_element(0), A, B, p_prolongerDecoupesJusquauContour);
+  if (A && B) {
+    for (std::unique_ptr<t_ImageBase_canvas>* piece : {&A, &B}) {
+      if ((*piece)->f_decoupes_internes->Count() > 0) {
+        (*piece)->splitSelonDecoupesInternes(p_listeLaizeResultat, false, p_prolongerDecoupesJusquauContour);
+      } else {
+        p_listeLaizeResultat.ajoute(std::move(*piece));
+      }
+    }
+  } else {
+    p_listeLaizeResultat.ajoute(std::make_unique<t_ImageBase_canvas>(*this));
+  }
+  if (!p_topLaize) f_decoupes_internes->supprimer_element(0);
+}
