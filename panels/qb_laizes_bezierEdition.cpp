@@ -24,6 +24,29 @@ t_vect2 pointDeReference(const t_element_bezier& e, bool p_milieu) {
 
 constexpr float kToleranceInterieur = 0.00001f;
 
+// The path parameter of the point X of the path: worked out on a straight
+// element that holds it, searched by temps_correspondant on a curve.
+float parametreDe(const t_bezier& Q, const t_vect2& X) {
+  int meilleur = -1;
+  float dMeilleure = 1e30f;
+  float tMeilleur = 0;
+  for (int i = 0; i < Q.Count(); ++i) {
+    const t_element_bezier& e = *Q.GET_element(i);
+    const t_vect2 a = e.GetPoint(0);
+    const t_vect2 ab = difference2d(a, e.GetPoint(3));
+    const float l2 = produitScalaire2d(ab, ab);
+    const float t = l2 > 0 ? std::clamp(produitScalaire2d(difference2d(a, X), ab) / l2, 0.0f, 1.0f) : 0.0f;
+    const float d = distance2d(X, {a.x + t * ab.x, a.y + t * ab.y});
+    if (d < dMeilleure) {
+      dMeilleure = d;
+      meilleur = i;
+      tMeilleur = t;
+    }
+  }
+  if (meilleur < 0 || !Q.GET_element(meilleur)->Segment()) return Q.temps_correspondant(X);
+  return (static_cast<float>(meilleur) + tMeilleur) / static_cast<float>(Q.Count());
+}
+
 // Splits Q at every crossing of its polygon with T, then appends to L one
 // open path per run of elements lying inside T.
 void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_milieu, t_liste_bezier& L) {
@@ -56,7 +79,7 @@ void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_
     }
   }
   for (const t_vect2& X : croisements) {
-    const int code = Q.diviser(Q.temps_correspondant(X));
+    const int code = Q.diviser(parametreDe(Q, X));
     Q.SetPoint(code, X);
   }
   std::unique_ptr<t_bezier> courant;
