@@ -264,6 +264,20 @@ class t_ImageBase_canvas : public t_ImageBase {
   // property list when one is given.
   void OptimiserNombrePtsMethodeDouglasPeuckers(float p_optimisationDistance, float p_optimisationAngle,
                                                 t_liste_liste_indice* p_listeListePropPointsTraces);
+  // Straight traces on the layer across the panel, p_space apart, parallel
+  // to y (p_vertical) or x once the panel is turned by p_offsetAngle, in
+  // increasing position from the middle of the panel out. A line that
+  // does not meet the outline twice keeps the ends of the one before (the
+  // frame's for the first). A spacing that is not positive throws
+  // std::invalid_argument.
+  void AddScrim(bool p_vertical, float p_space, const std::string& p_layer, float p_offsetAngle);
+  // Moves this panel onto p_laize2 so that its outline element at p_p1
+  // lies along the one at p_p2, middles together, the panels on either
+  // side.
+  void alignerSur(const t_ImageBase_canvas& p_laize2, const t_vect2& p_p1, const t_vect2& p_p2);
+  // Smooth tangent handles on the outline from junction p_i1 to p_i2 (0
+  // start, 1 end), each turned between its neighbours' directions.
+  void SegmentsToCurve(int p_i1, int p_i2);
   // Cuts the panel in two along one of its cuts (extended to the outline
   // with p_prolongerDecoupesJusquauContour): pieces p_resA and p_resB named
   // with "A" and "B", an overlap of half the cut's width along the new

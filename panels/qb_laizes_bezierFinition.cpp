@@ -263,3 +263,121 @@ void t_ImageBase_canvas::splitSelonDecoupesInternes(t_ListeImageBaseCanvas& p_li
   }
   if (!p_topLaize) f_decoupes_internes->supprimer_element(0);
 }
+
+void t_ImageBase_canvas::AddScrim(bool p_vertical, float p_space, const std::string& p_layer, float p_offsetAngle) {
+  if (!f_contour || !f_traces_internes) return;
+  if (!(p_space > 0)) throw std::invalid_argument("Scrim lines need a positive spacing");
+  t_polygone_2d P;
+  for (const t_vect2& q : f_contour->Polygone()) P.Ajouter(rotation2d(q, p_offsetAngle));
+  if (P.Count() < 2) return;
+  const t_cadre C = P.cadre();
+  const t_vect2 dir = p_vertical ? t_vect2{0, 1} : t_vect2{1, 0};
+  const float a = p_vertical ? C.minX : C.minY;
+  const float b = p_vertical ? C.MaxX : C.MaxY;
+  const float lo = a - 2 * p_space / 3;
+  const float hi = b + 2 * p_space / 3;
+  const float mid = (a + b) / 2;
+  // The along-line coordinates of the ends of the line before.
+  float debut = p_vertical ? C.minY : C.minX;
+  float fin = p_vertical ? C.MaxY : C.MaxX;
+  const int N = f_traces_internes->Count();
+  const auto ligne = [&](float pos) {
+    const t_vect2 M = p_vertical ? t_vect2{pos, 0} : t_vect2{0, pos};
+    t_res_idpoly res;
+    intersectionDroitePolygone(P, M, dir, res);
+    if (res.nombre == 2 && res.inter_Ok) {
+      debut = p_vertical ? res.point[0].y : res.point[0].x;
+      fin = p_vertical ? res.point[1].y : res.point[1].x;
+    }
+    const t_vect2 E1 = p_vertical ? t_vect2{pos, debut} : t_vect2{debut, pos};
+    const t_vect2 E2 = p_vertical ? t_vect2{pos, fin} : t_vect2{fin, pos};
+    auto t = std::make_unique<t_bezier>();
+    t->SetLayerIdent(p_layer);
+    ajouterSegmentBezier(rotation2d(E1, -p_offsetAngle), rotation2d(E2, -p_offsetAngle), *t);
+    return t;
+  };
+  for (float pos = mid; pos < hi; pos += p_space) f_traces_internes->ajouter_element(ligne(pos));
+  for (float pos = mid - p_space; pos > lo; pos -= p_space) f_traces_internes->inserer_element(N, ligne(pos));
+}
+
+void t_ImageBase_canvas::alignerSur(const t_ImageBase_canvas& p_laize2, const t_vect2& p_p1, const t_vect2& p_p2) {
+  exigerCourbes("Aligning a panel");
+  p_laize2.exigerCourbes("Aligning on a panel");
+  if (f_contour->Count() == 0 || p_laize2.f_contour->Count() == 0) return;
+  const auto element = [](const t_bezier& c, const t_vect2& p) {
+    float t = 0;
+    return c.IndiceEtTempsElementCorrespondant(c.temps_correspondant(p), t);
+  };
+  const int e1 = element(*f_contour, p_p1);
+  const int e2 = element(*p_laize2.f_contour, p_p2);
+  const auto corde = [](const t_bezier& c, int e) { return difference2d(c.GET_element(e)->GetPoint(0), c.GET_element(e)->GetPoint(3)); };
+  const auto milieu = [](const t_bezier& c, int e) { return milieu2d(c.GET_element(e)->GetPoint(0), c.GET_element(e)->GetPoint(3)); };
+  const float a1 = angleVecteurs2d({1, 0}, corde(*f_contour, e1));
+  const float a2 = angleVecteurs2d({1, 0}, corde(*p_laize2.f_contour, e2));
+  Pivote(a2 - a1);
+  const t_vect2 m2 = milieu(*p_laize2.f_contour, e2);
+  const auto rapprocher = [&] {
+    const t_vect2 m1 = milieu(*f_contour, e1);
+    Translation(m1.x - m2.x, m1.y - m2.y);
+  };
+  rapprocher();
+  const t_vect2 c1 = Getcentre();
+  const t_vect2 c2 = p_laize2.Getcentre();
+  if (produitScalaire2d(difference2d(c1, milieu(*f_contour, e1)), difference2d(c2, m2)) > 0) {
+    Pivote(3.1415927f);
+    rapprocher();
+  }
+}
+
+void t_ImageBase_canvas::SegmentsToCurve(int p_i1, int p_i2) {
+  exigerCourbes("Smoothing the outline");
+  t_bezier& C = *f_contour;
+  const int n = C.Count();
+  if (n == 0) return;
+  const int i1 = p_i1 == 1 ? 0 : p_i1 / 10 * 10;
+  const int i2 = p_i2 == 0 || p_i2 == 1 ? 1 : p_i2 / 10 * 10;
+  if (i1 == i2) return;
+  const int dernier = 10 * (n - 1);
+  if (i1 > dernier || (i2 != 1 && i2 > dernier)) throw std::out_of_range("No such junction on the outline");
+  // Setting the flag straightens the handles: only on a straight element.
+  const auto courber = [&](int e) {
+    if (C.GET_element(e)->Segment()) C.GET_element(e)->SetSegment(false);
+  };
+  const auto tangentes = [&](int k, bool p_entrante, bool p_sortante) {
+    const bool bout = k == 0 || k == 1;
+    const t_vect2 M = C.GetPoint(k);
+    const t_vect2 precedent = C.GetPoint(bout ? dernier : std::max(0, k - 10));
+    const t_vect2 suivant = C.GetPoint(bout ? 10 : (k + 10 > dernier ? 1 : k + 10));
+    t_vect2 u = difference2d(precedent, M);
+    t_vect2 v = difference2d(M, suivant);
+    if (!p_entrante) u = v;
+    if (!p_sortante) v = u;
+    const float theta = angleVecteurs2d(u, v);
+    const float lu = std::sqrt(produitScalaire2d(u, u)) / 3;
+    const float lv = std::sqrt(produitScalaire2d(v, v)) / 3;
+    if (!(lu + lv > 0)) return;
+    t_vect2 w = u;
+    normerVect2(w);
+    w = rotation2d(w, theta * lv / (lu + lv));
+    if (p_entrante) {
+      const int e = bout ? n - 1 : k / 10 - 1;
+      courber(e);
+      C.SetPoint(bout ? 4 : k + 6, {M.x - lu * w.x, M.y - lu * w.y});
+    }
+    if (p_sortante) {
+      const int e = bout ? 0 : k / 10;
+      courber(e);
+      C.SetPoint(bout ? 3 : k + 7, {M.x + lv * w.x, M.y + lv * w.y});
+    }
+  };
+  int k = i1;
+  for (int pas = 0; pas <= n + 1; ++pas) {
+    tangentes(k, k != i1, k != i2);
+    if (k == i2) break;
+    k = k == 0 || k == 1 ? 10 : k + 10;
+    if (k > dernier) k = 1;
+  }
+  C.GET_element(i1 / 10)->Symetrise(false);
+  C.GET_element(i2 == 1 ? n - 1 : i2 / 10 - 1)->Symetrise(true);
+  C.invalider();
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,76 @@ TEST(qb_laizes_bezierFinitionTest, ContainmentOfPointsAndPaths) {
   EXPECT_FALSE(contourContientChemin(*carre, *segments({{1, 1}, {12, 9}}), 0.01f));
   EXPECT_FALSE(contourContientChemin(*segments({{0, 0}, {10, 0}, {10, 10}}), *segments({{9, 1}, {9, 2}}), 0.01f))
       << "an open outer path holds nothing";
+}
+
+TEST(qb_laizes_bezierFinitionTest, ScrimLines) {
+  struct Cas {
+    const char* nom;
+    bool vertical;
+    float espace, angle;
+    std::vector<float> positions;  // across the lines, in list order
+  };
+  const Cas cas[] = {
+      {"a wide spacing: the middle line only", true, 15, 0, {5}},
+      {"vertical, from the middle out", true, 3, 0, {-1, 2, 5, 8, 11}},
+      {"horizontal", false, 4, 0, {1, 5, 9}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ImageBase_canvas p = panneauPolylignes(kCarre, {}, {{{1, 1}, {2, 2}}});
+    p.AddScrim(c.vertical, c.espace, "scrim", c.angle);
+    ASSERT_EQ(p.traces_internes()->Count(), 1 + static_cast<int>(c.positions.size()));
+    for (std::size_t i = 0; i < c.positions.size(); ++i) {
+      const t_bezier& t = *p.traces_internes()->GET_element(1 + static_cast<int>(i));
+      EXPECT_EQ(t.LayerIdent(), "scrim");
+      const t_vect2 a = t.GetPoint(0);
+      const t_vect2 b = t.GetPoint(1);
+      EXPECT_NEAR(c.vertical ? a.x : a.y, c.positions[i], 1e-4) << i;
+      EXPECT_NEAR(c.vertical ? b.x : b.y, c.positions[i], 1e-4) << i;
+      // Across the panel, from one side to the other.
+      EXPECT_NEAR(c.vertical ? a.y : a.x, 0, 1e-4) << i;
+      EXPECT_NEAR(c.vertical ? b.y : b.x, 10, 1e-4) << i;
+    }
+  }
+  t_ImageBase_canvas p = panneauPolylignes(kCarre);
+  EXPECT_THROW(p.AddScrim(true, 0, "scrim", 0), std::invalid_argument);
+  // Turned by a quarter: vertical lines of the turned panel run along x.
+  p.AddScrim(true, 15, "scrim", std::numbers::pi_v<float> / 2);
+  ASSERT_EQ(p.traces_internes()->Count(), 1);
+  const t_bezier& t = *p.traces_internes()->GET_element(0);
+  EXPECT_NEAR(t.GetPoint(0).y, 5, 1e-4);
+  EXPECT_NEAR(std::fabs(t.GetPoint(1).x - t.GetPoint(0).x), 10, 1e-4);
+}
+
+TEST(qb_laizes_bezierFinitionTest, AlignedOnAnEdgeOnTheOtherSide) {
+  // The square's bottom edge laid on the top edge of a panel turned 90
+  // degrees away: the square ends up above it.
+  t_ImageBase_canvas L = panneauPolylignes({{100, 100}, {120, 100}, {120, 104}, {100, 104}, {100, 100}});
+  t_ImageBase_canvas S = panneauPolylignes({{0, 0}, {0, 10}, {-10, 10}, {-10, 0}, {0, 0}});
+  S.alignerSur(L, {0, 5}, {110, 104});
+  const t_cadre f = S.Getcadre();
+  EXPECT_NEAR(f.minY, 104, 1e-3);
+  EXPECT_NEAR(f.MaxY, 114, 1e-3);
+  EXPECT_NEAR(f.minX, 105, 1e-3);
+  EXPECT_NEAR(f.MaxX, 115, 1e-3);
+}
+
+TEST(qb_laizes_bezierFinitionTest, SmoothingOutlineSegments) {
+  t_ImageBase_canvas p = panneauPolylignes(kCarre);
+  p.SegmentsToCurve(20, 20);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(p.contour()->GET_element(i)->Segment()) << "equal codes change nothing";
+  p.SegmentsToCurve(0, 0);
+  const t_bezier& c = *p.contour();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(c.GET_element(i)->Segment()) << i;
+  }
+  // The anchors stay; at a junction the two handles line up with it.
+  EXPECT_NEAR(c.GetPoint(20).x, 10, 1e-5);
+  EXPECT_NEAR(c.GetPoint(20).y, 10, 1e-5);
+  const t_vect2 M = c.GetPoint(10);
+  const t_vect2 hi = difference2d(M, c.GetPoint(11));
+  const t_vect2 ho = difference2d(M, c.GetPoint(12));
+  EXPECT_NEAR(hi.x * ho.y - hi.y * ho.x, 0, 1e-4);
+  EXPECT_LT(produitScalaire2d(hi, ho), 0);
+  EXPECT_THROW(p.SegmentsToCurve(0, 90), std::out_of_range);
 }
