@@ -275,6 +275,13 @@ class t_ImageBase_canvas : public t_ImageBase {
   // lies along the one at p_p2, middles together, the panels on either
   // side.
   void alignerSur(const t_ImageBase_canvas& p_laize2, const t_vect2& p_p1, const t_vect2& p_p2);
+  // Moves this panel so that its assembly line (the outline, or the trace
+  // nearer p_p1) at p_p1 lands on that of p_laize2 at p_p2 and both leave
+  // the common point in the same direction, measured over
+  // p_distAssemblage along each; p_polyTropCourt tells whether a line was
+  // shorter than that. Of equal angles the first pair wins.
+  void alignerPourAssemblage(const t_ImageBase_canvas& p_laize2, const t_vect2& p_p1, const t_vect2& p_p2,
+                             float p_distAssemblage, bool& p_polyTropCourt);
   // Smooth tangent handles on the outline from junction p_i1 to p_i2 (0
   // start, 1 end), each turned between its neighbours' directions.
   void SegmentsToCurve(int p_i1, int p_i2);

@@ -381,3 +381,97 @@ void t_ImageBase_canvas::SegmentsToCurve(int p_i1, int p_i2) {
   C.GET_element(i2 == 1 ? n - 1 : i2 / 10 - 1)->Symetrise(true);
   C.invalider();
 }
+
+namespace {
+
+// The assembly line of a panel near a point: the outline's polygon, or a
+// trace's when one passes nearer (by more than a ten-thousandth of the
+// assembly distance), its index nearest the point and its directions.
+struct t_ligneAssemblage {
+  t_polygone_2d R;
+  int i = 0;
+  bool trace = false;
+  t_vect2 arriere, avant;
+};
+
+int indiceProche(const t_polygone_2d& p, const t_vect2& q) {
+  int j = 0;
+  for (int k = 1; k < p.Count(); ++k) {
+    if (distance2dCarre(p.GET_element(k), q) < distance2dCarre(p.GET_element(j), q)) j = k;
+  }
+  return j;
+}
+
+t_ligneAssemblage ligneAssemblage(const t_bezier& p_contour, const t_liste_bezier& p_traces, const t_vect2& p,
+                                  float p_dist) {
+  t_ligneAssemblage a;
+  const t_polygone_2d& O = p_contour.Polygone();
+  a.R = O;
+  a.i = indiceProche(O, p);
+  float meilleure = distance2d(p, O.GET_element(a.i)) + p_dist / 10000;
+  for (int k = 0; k < p_traces.Count(); ++k) {
+    const t_polygone_2d& T = p_traces.GET_element(k)->Polygone();
+    if (T.Count() < 2) continue;
+    const int j = indiceProche(T, p);
+    const float d = distance2d(p, T.GET_element(j));
+    if (d < meilleure) {
+      a.R = T;
+      a.i = j;
+      a.trace = true;
+      meilleure = d;
+    }
+  }
+  if (a.trace && (a.i == 0 || a.i == a.R.Count() - 1)) {
+    const bool dernier = a.i == a.R.Count() - 1;
+    int ip1 = 0;
+    int ip2 = 0;
+    a.R.LimiterAuContour(O, ip1, ip2, false, false, false, false);
+    if (dernier) a.i = a.R.Count() - 1;
+  }
+  // Next and previous points that differ, going round a closed line
+  // without its closing point.
+  const int n = a.R.Count();
+  const bool ferme = !a.trace && n > 1 && distance2d(a.R.GET_element(0), a.R.GET_element(n - 1)) < 1e-6f;
+  const int m = ferme ? n - 1 : n;
+  const t_vect2 Q = a.R.GET_element(a.i);
+  const auto voisin = [&](int pas) {
+    for (int k = 1; k < m; ++k) {
+      const int j = ferme ? ((a.i + pas * k) % m + m) % m : std::clamp(a.i + pas * k, 0, m - 1);
+      if (distance2d(a.R.GET_element(j), Q) > 1e-6f) return a.R.GET_element(j);
+    }
+    return Q;
+  };
+  a.arriere = a.trace && a.i == 0 ? difference2d(voisin(1), Q) : difference2d(Q, voisin(-1));
+  a.avant = a.trace && a.i == n - 1 ? difference2d(voisin(-1), Q) : difference2d(Q, voisin(1));
+  return a;
+}
+
+}  // namespace
+
+void t_ImageBase_canvas::alignerPourAssemblage(const t_ImageBase_canvas& p_laize2, const t_vect2& p_p1,
+                                               const t_vect2& p_p2, float p_distAssemblage, bool& p_polyTropCourt) {
+  exigerCourbes("Aligning for assembly");
+  p_laize2.exigerCourbes("Aligning on a panel for assembly");
+  if (f_contour->Count() == 0 || p_laize2.f_contour->Count() == 0) return;
+  const t_ligneAssemblage A = ligneAssemblage(*f_contour, *f_traces_internes, p_p1, p_distAssemblage);
+  const t_ligneAssemblage B = ligneAssemblage(*p_laize2.f_contour, *p_laize2.f_traces_internes, p_p2, p_distAssemblage);
+  // The pair of directions nearest each other; the first of equal ones.
+  const float angles[4] = {std::fabs(angleVecteurs2d(A.arriere, B.arriere)),
+                           std::fabs(angleVecteurs2d(A.arriere, B.avant)),
+                           std::fabs(angleVecteurs2d(A.avant, B.arriere)),
+                           std::fabs(angleVecteurs2d(A.avant, B.avant))};
+  const int choix = static_cast<int>(std::min_element(std::begin(angles), std::end(angles)) - std::begin(angles));
+  const bool avantA = choix >= 2;
+  const bool avantB = choix == 1 || choix == 3;
+  bool courtA = false;
+  bool courtB = false;
+  const t_vect2 S1 = A.R.trouvePtDistantPtEnLongueurDev(A.i, p_distAssemblage, A.trace, avantA, courtA);
+  const t_vect2 S2 = B.R.trouvePtDistantPtEnLongueurDev(B.i, p_distAssemblage, B.trace, avantB, courtB);
+  const t_vect2 Q = A.R.GET_element(A.i);
+  const t_vect2 R = B.R.GET_element(B.i);
+  const float alpha = angleVecteurs2d(difference2d(Q, S1), difference2d(R, S2));
+  Pivote(alpha);
+  const t_vect2 Qt = rotation2d(Q, alpha);
+  Translation(Qt.x - R.x, Qt.y - R.y);
+  p_polyTropCourt = courtA || courtB;
+}

@@ -216,3 +216,27 @@ TEST(qb_laizes_bezierFinitionTest, SmoothingOutlineSegments) {
   EXPECT_LT(produitScalaire2d(hi, ho), 0);
   EXPECT_THROW(p.SegmentsToCurve(0, 90), std::out_of_range);
 }
+
+TEST(qb_laizes_bezierFinitionTest, TwoRectanglesAlignedForAssembly) {
+  // S's corner (10, 0) goes onto L's corner (50, 20); S's bottom edge then
+  // runs along L's, leaving the corner the same way.
+  t_ImageBase_canvas L = panneauPolylignes({{30, 20}, {50, 20}, {50, 25}, {30, 25}, {30, 20}});
+  t_ImageBase_canvas S = panneauPolylignes({{0, 0}, {10, 0}, {10, 3}, {0, 3}, {0, 0}});
+  S.Pivote(0.5f);
+  const t_vect2 coin = rotation2d({10, 0}, 0.5f);
+  bool tropCourt = true;
+  // Measured over 2, shorter than every side: a turn of the square's
+  // sides onto L's.
+  S.alignerPourAssemblage(L, coin, {50, 20}, 2, tropCourt);
+  EXPECT_FALSE(tropCourt);
+  const t_bezier& c = *S.contour();
+  EXPECT_NEAR(c.GetPoint(10).x, 50, 1e-3);
+  EXPECT_NEAR(c.GetPoint(10).y, 20, 1e-3);
+  // Both assembly lines leave (50, 20) in the same direction.
+  const t_vect2 u = difference2d(c.GetPoint(10), c.GetPoint(0));
+  EXPECT_NEAR(u.y, 0, 1e-3);
+  EXPECT_LT(u.x, 0);
+  bool court = false;
+  S.alignerPourAssemblage(L, {50, 20}, {50, 20}, 1000, court);
+  EXPECT_TRUE(court) << "lines shorter than the distance";
+}
