@@ -116,6 +116,10 @@ TEST(qb_laizes_bezierFinitionTest, MarginsMarksLayersAndTexts) {
   EXPECT_NEAR(f.minX, -1, 1e-4);
   EXPECT_NEAR(f.MaxY, 11, 1e-4);
 
+  // A margin that leaves nothing keeps the outline.
+  EXPECT_THROW(q.AjouterMarge(-8), std::domain_error);
+  EXPECT_NEAR(q.Getcadre().MaxY, 11, 1e-4);
+
   q.AjouterPointMarquage({2, 3}, true, "Marker");
   q.AjouterPointMarquage({4, 3}, false, "marker");
   EXPECT_EQ(q.RetourneNbElemsLayer("Marker"), 1);
