@@ -29,6 +29,9 @@ class TCanvasQt final : public TCanvas {
 
   // Ends the painting so far; the next call starts a new painter.
   void Terminer();
+  // Starts a painter now, when none is open (a PDF page that nothing was
+  // drawn on yet exists only once painting has started).
+  void Commencer() { painter(); }
 
  protected:
   void DrawLine(TPoint p_from, TPoint p_to) override;

@@ -258,6 +258,11 @@ void t_ImageBase::Verifi() {
       at(n - 1).Mode = kModeFinLigne;
     }
   }
+  compterPoints();
+}
+
+void t_ImageBase::compterPoints() {
+  const auto& p = items_;
   f_NpointsContour = static_cast<std::int32_t>(std::count_if(p.begin(), p.end(), [](const t_pointKov& q) {
     return q.Tipe == kTipeContour || q.Tipe == kTipeContour2;
   }));

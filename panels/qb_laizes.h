@@ -584,6 +584,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   void verifierPointsFinis() const;
   // The unit Calcul_Unite stores.
   std::int32_t uniteCalculee() const;
+  // Counts the outline points (Tipe 1, 2) and the internal ones (Tipe 3,
+  // 4, 7, 8) into NpointsContour and NpointsInterne.
+  void compterPoints();
   // Appends points that a reader has read, then SuppDoublons and Verifi.
   void ajouterPointsLus(std::vector<t_pointKov>&& p_points);
 

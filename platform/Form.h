@@ -40,4 +40,6 @@ class TForm {
   virtual int ClientHeight() const = 0;
   // Asks for the whole client area to be drawn again.
   virtual void Refresh() = 0;
+  // The background colour of the client area.
+  virtual TColor Color() const { return 0xFFFFFF; }
 };

@@ -1,0 +1,106 @@
+#pragma once
+// The list of panels of a cutting plan, each a curve view. The list owns its
+// panels (a panel entered twice is freed once). Its selection of panels is
+// shared with a list that Transferer copied it into. It draws and hit-tests
+// every panel in a 2D view, draws a miniature with the badges of its first
+// panel, and frames the editors that show it (not owned).
+
+#include "panels/QBEditeur.h"
+#include "panels/qb_laizes_bezier.h"
+
+#include <memory>
+#include <vector>
+
+class t_ListeImageBaseCanvas {
+ public:
+  // create: empty, the selection holding one entry 0, no editors.
+  t_ListeImageBaseCanvas();
+  // copie: deep copies of the source's panels, display fields as new, an
+  // empty selection.
+  t_ListeImageBaseCanvas(const t_ListeImageBaseCanvas& p_source);
+  t_ListeImageBaseCanvas& operator=(const t_ListeImageBaseCanvas&) = delete;
+  ~t_ListeImageBaseCanvas();
+
+  int Count() const { return static_cast<int>(f_laizes.size()); }
+  // Appends the panel, which the list owns from then on.
+  void ajoute(std::unique_ptr<t_ImageBase_canvas> p_laize);
+  // Appends a panel already in the list once more (it stays freed once).
+  void ajouteEncore(int p_indice);
+  // Takes the last entry of the panel out without freeing it; the panel is
+  // handed back when no entry is left, else null. Null when absent.
+  std::unique_ptr<t_ImageBase_canvas> retire(const t_ImageBase_canvas* p_laize);
+  // Frees the panel at the index (unless another entry holds it) and
+  // removes the entry. Throws std::out_of_range outside the list.
+  void supprimer_laize(int p_indiceLaize);
+  // The panel at the index. Throws std::out_of_range outside the list.
+  t_ImageBase_canvas& get_laize(int p_indice) const;
+
+  // The panel operations of the same name on every panel, first to last.
+  void Supprimer_Traces();
+  void Supprimer_Decoupes();
+  void DecoupesToTraces();
+  void TracesToDecoupes();
+  void LimiterTracesEtDecoupesAuContourRapide();
+  void LimiterTracesEtDecoupesAuContourFin(float p_marge);
+  // Takes the source's display fields, editors and selection (then shared
+  // by both lists); the panels stay.
+  void Transferer(const t_ListeImageBaseCanvas& p_source);
+
+  // Frames the main editor's view (one step of its history) and the
+  // miniature on every panel's frame, then draws the miniature; an empty
+  // list leaves the views as they were.
+  void InitCadreVue();
+  // Frames the miniature only.
+  void InitCadreVueMini();
+  // Draws every panel, or hit-tests them at (X, Y): a control point found
+  // wins over curves until a point is kept, a curve only when strictly
+  // nearer. The incoming p_ind_laize and its p_ind_pt, p_type,
+  // p_num_interne, p_num_elem name the current element; they come back
+  // naming what was found. True when something was hit.
+  bool qbDessinerVue(t_vue_QB& p_vue, bool p_dessin, bool Numeros, int Points, float X, float Y, int& p_ind_laize,
+                     int& p_ind_pt, float& p_dist, float& p_dX, float& p_dY, int& p_type, int& p_num_interne,
+                     int& p_num_elem, bool p_lecture_seule) const;
+  // The outlines in black, then the first panel's number, its placement
+  // badge (green when all are placed, red otherwise), its quantity badge
+  // (yellow) and, read-only, a blue frame.
+  void qbDessinerMiniature(t_vue_QB& p_vue, bool p_lecture_seule) const;
+  // Selects the points in the rectangle on every panel and the panels hit.
+  // With several panels selected the outputs are type 0 and -1 each.
+  bool ZoneSelectionne(const t_vect2& pt1, const t_vect2& pt2, int& p_ind_pt, int& p_type, int& p_num_interne,
+                       int& p_id_laize, TShiftState p_shift);
+  // The nearest control point of all panels; (1e10, 1e10) when none.
+  t_vect2 pointLePlusProche(const t_vect2& p_point) const;
+
+  // Sums of the panels' areas and developed lengths.
+  float Surface() const;
+  float Ldev() const;
+
+  bool aff_num() const { return f_aff_num; }
+  void Setaff_num(bool v) { f_aff_num = v; }
+  int aff_pts() const { return f_aff_pts; }
+  void Setaff_pts(int v) { f_aff_pts = v; }
+  bool lecture_seule() const { return f_lecture_seule; }
+  void Setlecture_seule(bool v) { f_lecture_seule = v; }
+  t_editeur* editeur() const { return f_editeur; }
+  void Setediteur(t_editeur* v) { f_editeur = v; }
+  t_editeur* miniature() const { return f_miniature; }
+  void Setminiature(t_editeur* v) { f_miniature = v; }
+  t_liste_indice& ind_lz_select() { return *f_ind_lz_select; }
+  const t_liste_indice& ind_lz_select() const { return *f_ind_lz_select; }
+
+ private:
+  // The frame of every panel; false for an empty list.
+  bool cadre(float& MinX, float& MaxX, float& MinY, float& MaxY) const;
+  template <class F>
+  void pourChaque(F&& f) const {
+    for (t_ImageBase_canvas* l : f_laizes) f(*l);
+  }
+
+  std::vector<t_ImageBase_canvas*> f_laizes;
+  bool f_aff_num = false;
+  int f_aff_pts = -1;
+  bool f_lecture_seule = false;
+  t_editeur* f_editeur = nullptr;
+  t_editeur* f_miniature = nullptr;
+  std::shared_ptr<t_liste_indice> f_ind_lz_select;
+};
