@@ -28,6 +28,17 @@ t_vect3 pointMilieu(const t_skeleton& sq, const t_Profil* section, float hauteur
   return somme3d(somme3d(P1, multScalaire3d(difference3d(P1, P2), creux.x)), multScalaire3d(v, creux.y / 2.0f));
 }
 
+// The bottom or top profile of a profile mode: a spline from P1 through the
+// middle point to P2.
+std::unique_ptr<t_courbe> profilDeBord(const t_skeleton& sq, const t_Profil* section, float hauteur,
+                                       const t_vect3& P1, const t_vect3& P2) {
+  t_liste_vect3 points;
+  points.ajouter(P1);
+  points.ajouter(pointMilieu(sq, section, hauteur, P1, P2));
+  points.ajouter(P2);
+  return splineLibre(points);
+}
+
 // The outline's curves are borrowed, never changed, by the definition.
 t_courbe& emprunt(const t_courbe& c) { return const_cast<t_courbe&>(c); }
 
@@ -63,21 +74,13 @@ std::unique_ptr<t_definition_surface_coons> creerDefinitionSurfaceCoons(t_skelet
 
   // Horizontal profiles, from the foot.
   if (surBordure) {
-    t_liste_vect3 points;
-    points.ajouter(A);
-    points.ajouter(pointMilieu(p_skeleton, plusBasse, 0.0f, A, Aprime));
-    points.ajouter(Aprime);
-    def->Ajouter_element_horiz(splineLibre(points));
+    def->Ajouter_element_horiz(profilDeBord(p_skeleton, plusBasse, 0.0f, A, Aprime));
   } else if (!dessous) {
     def->Ajouter_element_horiz(ct.bordure());
   }
   for (int i = 0; i < nbInduites; ++i) def->Ajouter_element_horiz(*p_skeleton.RetourneSectionInduite(i));
   if (surCorne) {
-    t_liste_vect3 points;
-    points.ajouter(Cprime);
-    points.ajouter(pointMilieu(p_skeleton, plusHaute, 1.0f, Cprime, C));
-    points.ajouter(C);
-    def->Ajouter_element_horiz(splineLibre(points));
+    def->Ajouter_element_horiz(profilDeBord(p_skeleton, plusHaute, 1.0f, Cprime, C));
   } else {
     def->Ajouter_element_horiz(ct.corne());
   }

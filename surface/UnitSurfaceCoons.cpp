@@ -104,26 +104,19 @@ t_vect3 t_patch_coons::melange(LD s, LD t, const t_vect3& G, const t_vect3& D, c
   return r;
 }
 
-t_vect3 t_patch_coons::Surface(LD s, LD t) const {
+t_vect3 t_patch_coons::evaluer(LD s, LD t, float p_puissanceDroite) const {
   verifierCourbes();
   const LD sigmaG = f_sDebutGauche + f_coefSGauche * std::pow(s, LD(f_puissanceSGauche));
-  const LD sigmaD = f_sDebutDroite + f_coefSDroite * std::pow(s, LD(f_puissanceSDroite));
+  const LD sigmaD = f_sDebutDroite + f_coefSDroite * std::pow(s, LD(p_puissanceDroite));
   const LD tauB = f_tDebutBas + f_coefTBas * t;
   const LD tauH = f_tDebutHaut + f_coefTHaut * t;
   return melange(s, t, pointCourbe(*f_courbe_gauche, sigmaG), pointCourbe(*f_courbe_droite, sigmaD),
                  pointCourbe(*f_courbe_bas, tauB), pointCourbe(*f_courbe_haut, tauH));
 }
 
-t_vect3Dbl t_patch_coons::SurfaceDbl(LD s, LD t) const {
-  verifierCourbes();
-  const LD sPuissance = std::pow(s, LD(f_puissanceSGauche));
-  const LD sigmaG = f_sDebutGauche + f_coefSGauche * sPuissance;
-  const LD sigmaD = f_sDebutDroite + f_coefSDroite * sPuissance;
-  const LD tauB = f_tDebutBas + f_coefTBas * t;
-  const LD tauH = f_tDebutHaut + f_coefTHaut * t;
-  return melange(s, t, pointCourbe(*f_courbe_gauche, sigmaG), pointCourbe(*f_courbe_droite, sigmaD),
-                 pointCourbe(*f_courbe_bas, tauB), pointCourbe(*f_courbe_haut, tauH));
-}
+t_vect3 t_patch_coons::Surface(LD s, LD t) const { return evaluer(s, t, f_puissanceSDroite); }
+
+t_vect3Dbl t_patch_coons::SurfaceDbl(LD s, LD t) const { return evaluer(s, t, f_puissanceSGauche); }
 
 t_vect3 t_patch_coons::surfaceSansChangement_t_de_Repere(LD s, LD t) const {
   verifierCourbes();

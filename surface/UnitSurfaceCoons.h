@@ -55,6 +55,8 @@ class t_patch_coons : public t_patch {
  private:
   void calculerCoefficients();
   void verifierCourbes() const;
+  // The patch point, the right side remapped with p_puissanceDroite.
+  t_vect3 evaluer(long double s, long double t, float p_puissanceDroite) const;
   // The blend of the four side points at local (s, t).
   t_vect3 melange(long double s, long double t, const t_vect3& G, const t_vect3& D, const t_vect3& B,
                   const t_vect3& H) const;

@@ -9,6 +9,7 @@
 #include "surface/UnitSurfaceCoons.h"
 #include "surface/kv_elements_shape.h"
 #include "surface/kv_skeleton.h"
+#include "surface/tests/SqueletteEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,12 @@
 
 namespace {
 
-struct t_params {
-  float va, po, c1, c2, tav, tar, potav, potar;
-};
+using namespace essai_squelette;
 
-const t_params kCreux{0.1f, 0.4f, 0.7f, 0.8f, 1.1f, 1.3f, 0.9f, 1.05f};
-const t_params kPlat{0, 0.5f, 0.75f, 0.75f, 1.2f, 1.2f, 1, 1};
+const t_params kCreux = kP;
 
-void poser(t_courbe_cubik& c, const t_params& p) {
-  c.set_VaPoC1C2TavTarPotavPotar(p.va, p.po, p.c1, p.c2, p.tav, p.tar, p.potav, p.potar);
-}
-
-// Tack, head, clew, peak: a rectangle 4 wide and 10 high.
-const t_triangle kRectangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {4, 0, 10}};
-
-std::unique_ptr<t_bicourbe> bord(t_type_bicourbe role, const t_vect3& a, const t_vect3& b, const t_params& devers) {
-  const t_courbe_cubik rond(a, b, {1, 0, 0});
-  t_courbe_cubik dev(a, b, {0, 1, 0});
-  poser(dev, devers);
-  return std::make_unique<t_bicourbe>(role, rond, dev);
-}
-
-// Straight luff and leech, foot and head cant curves as given.
 std::unique_ptr<t_skeleton> squelette(const t_params& pied, const t_params& tete) {
-  const t_triangle& T = kRectangle;
-  auto ct = std::make_unique<t_Contour>(nullptr, bord(t_type_bicourbe::BICOURBE_CHUTE, T.ecoute, T.corne, kPlat),
-                                        bord(t_type_bicourbe::BICOURBE_GUINDANT, T.amure, T.drisse, kPlat),
-                                        bord(t_type_bicourbe::BICOURBE_BORDURE, T.amure, T.ecoute, pied),
-                                        bord(t_type_bicourbe::BICOURBE_CORNE, T.drisse, T.corne, tete));
-  return std::make_unique<t_skeleton>(nullptr, T, std::move(ct));
+  return essai_squelette::squelette(kRectangle, pied, tete);
 }
 
 void ajouterSection(t_skeleton& sq, float hauteur, const t_params& p) {
