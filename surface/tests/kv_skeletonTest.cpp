@@ -1,5 +1,7 @@
 #include "surface/kv_skeleton.h"
 
+#include "surface/tests/SqueletteEssai.h"
+
 #include "geometry/VectorMath.h"
 #include "platform/Dialogs.h"
 
@@ -12,17 +14,7 @@
 
 namespace {
 
-// The eight cubic parameters.
-struct t_params {
-  float va, po, c1, c2, tav, tar, potav, potar;
-};
-
-const t_params kP{0.1f, 0.4f, 0.7f, 0.8f, 1.1f, 1.3f, 0.9f, 1.05f};
-const t_params kPlat{0, 0.5f, 0.75f, 0.75f, 1.2f, 1.2f, 1, 1};
-
-void poser(t_courbe_cubik& c, const t_params& p) {
-  c.set_VaPoC1C2TavTarPotavPotar(p.va, p.po, p.c1, p.c2, p.tav, p.tar, p.potav, p.potar);
-}
+using namespace essai_squelette;
 
 t_params lire(const t_courbe_cubik& c) {
   return {c.GetVa(), c.GetPo(), c.GetC1(), c.GetC2(), c.GetTav(), c.GetTar(), c.GetPoTav(), c.GetPoTar()};
@@ -46,27 +38,6 @@ class VoileEssai : public t_interfaceVoile {
   t_vect3 ecoute() const override { return {4, 0, 0}; }
   t_surface_trov* surface() const override { return nullptr; }
 };
-
-// Tack, head, clew, peak: a rectangle 4 wide and 10 high.
-const t_triangle kRectangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {4, 0, 10}};
-
-std::unique_ptr<t_bicourbe> bord(t_type_bicourbe role, const t_vect3& a, const t_vect3& b, const t_params& devers) {
-  const t_courbe_cubik rond(a, b, {1, 0, 0});
-  t_courbe_cubik dev(a, b, {0, 1, 0});
-  poser(dev, devers);
-  return std::make_unique<t_bicourbe>(role, rond, dev);
-}
-
-// A shape on the triangle, foot and head cant curves with the given
-// parameters, straight luff and leech.
-std::unique_ptr<t_skeleton> squelette(const t_triangle& T, const t_params& pied, const t_params& tete,
-                                      t_interfaceVoile* voile = nullptr) {
-  auto ct = std::make_unique<t_Contour>(nullptr, bord(t_type_bicourbe::BICOURBE_CHUTE, T.ecoute, T.corne, kPlat),
-                                        bord(t_type_bicourbe::BICOURBE_GUINDANT, T.amure, T.drisse, kPlat),
-                                        bord(t_type_bicourbe::BICOURBE_BORDURE, T.amure, T.ecoute, pied),
-                                        bord(t_type_bicourbe::BICOURBE_CORNE, T.drisse, T.corne, tete));
-  return std::make_unique<t_skeleton>(voile, T, std::move(ct));
-}
 
 // Adds a control section at the heights with the parameters.
 t_Profil& ajouter(t_skeleton& sq, float gu, float ch, const t_params& p, float inclinaison = 0) {

@@ -1,0 +1,419 @@
+// The Coons patch over curves with known answers, and the Coons surface
+// over a net of straight profiles.
+
+#include "surface/UnitSurfaceCoons.h"
+
+#include "geometry/VectorMath.h"
+#include "geometry/kv_Courbe.h"
+#include "platform/Dialogs.h"
+#include "scene/kv_Elements_3D.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <locale>
+#include <numbers>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A curve given by its point function.
+class CourbeFn : public t_courbe {
+ public:
+  explicit CourbeFn(std::function<t_vect3(float)> p_f)
+      : t_courbe(p_f(0.0f), p_f(1.0f), {0, 0, 1}), f(std::move(p_f)) {}
+  t_vect3 Point_a(float p_t) const override { return f(p_t); }
+
+ private:
+  std::function<t_vect3(float)> f;
+};
+
+std::unique_ptr<CourbeFn> segment(t_vect3 A, t_vect3 B) {
+  return std::make_unique<CourbeFn>([=](float u) { return somme3d(A, multScalaire3d(difference3d(A, B), u)); });
+}
+
+// An arc of radius R about the y axis at height y, angle (t - 0.5) theta.
+std::unique_ptr<CourbeFn> arc(double R, double theta, double y) {
+  return std::make_unique<CourbeFn>([=](float u) {
+    const double a = (u - 0.5) * theta;
+    return t_vect3{static_cast<float>(R * std::sin(a)), static_cast<float>(y), static_cast<float>(R * std::cos(a))};
+  });
+}
+
+void expectNear(const t_vect3& a, const t_vect3& b, float tol) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+bool fini(const t_vect3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// A patch over four curves, parameters 0..1 everywhere.
+struct PatchQuatreCotes {
+  std::unique_ptr<t_courbe> gauche, droite, bas, haut;
+  t_patch_coons patch{0};
+  void monter() {
+    patch.setCourbes(gauche.get(), droite.get(), bas.get(), haut.get());
+    patch.setBorne(0, 1, 0, 1, 0, 1, 0, 1);
+  }
+};
+
+TEST(t_patch_coons, StraightSidesGiveTheBilinearPatch) {
+  const t_vect3 P00{0, 0, 0}, P10{2, 0, 0}, P01{0, 3, 0}, P11{2, 3, 1};
+  PatchQuatreCotes p;
+  p.gauche = segment(P00, P01);
+  p.droite = segment(P10, P11);
+  p.bas = segment(P00, P10);
+  p.haut = segment(P01, P11);
+  p.monter();
+  EXPECT_FLOAT_EQ(p.patch.puissanceSGauche(), 1.0f);
+  EXPECT_FLOAT_EQ(p.patch.puissanceSDroite(), 1.0f);
+  expectNear(p.patch.Surface(0.5, 0.5), {1.0f, 1.5f, 0.25f}, 1e-5f);
+  for (const auto& [s, t] : std::vector<std::pair<float, float>>{{0.2f, 0.7f}, {0.9f, 0.1f}, {0.35f, 0.35f}}) {
+    t_vect3 attendu;
+    for (int k = 0; k < 3; ++k) {
+      attendu[k] = (1 - s) * ((1 - t) * P00[k] + t * P10[k]) + s * ((1 - t) * P01[k] + t * P11[k]);
+    }
+    expectNear(p.patch.Surface(s, t), attendu, 1e-5f);
+    expectNear(p.patch.SurfaceDbl(s, t), attendu, 1e-5f);
+  }
+}
+
+TEST(t_patch_coons, ArcsJoinedByStraightGeneratorsGiveTheCylinderAndTheCone) {
+  struct Cas {
+    double R1, R2;
+  };
+  const double theta = 1.2, h = 4.0;
+  for (const Cas c : {Cas{2.0, 2.0}, Cas{3.0, 1.5}}) {
+    SCOPED_TRACE(c.R2);
+    PatchQuatreCotes p;
+    p.bas = arc(c.R1, theta, 0);
+    p.haut = arc(c.R2, theta, h);
+    p.gauche = segment(p.bas->Point_a(0), p.haut->Point_a(0));
+    p.droite = segment(p.bas->Point_a(1), p.haut->Point_a(1));
+    p.monter();
+    for (float s : {0.0f, 0.3f, 0.7f, 1.0f}) {
+      for (float t : {0.0f, 0.25f, 0.6f, 1.0f}) {
+        const t_vect3 P = p.patch.Surface(s, t);
+        const double R = c.R1 + (c.R2 - c.R1) * P.y / h;
+        EXPECT_NEAR(std::hypot(P.x, P.z), R, 1e-4);
+        EXPECT_NEAR(P.y, s * h, 1e-4);
+        const t_vect3 N = p.patch.calculNormale(s, t);
+        EXPECT_GE(N.z, 0.0f);
+        EXPECT_NEAR(normeVect3(N), 1.0f, 1e-5f);
+        if (c.R1 == c.R2) {
+          // Radial on the cylinder (one-sided differences: first order).
+          EXPECT_NEAR(N.x, P.x / R, 1e-2);
+          EXPECT_NEAR(N.y, 0.0f, 1e-2);
+        }
+      }
+    }
+  }
+}
+
+TEST(t_patch_coons, PowerLawTurnsTheParameterIntoArcLength) {
+  const t_vect3 A{0, 0, 0}, B{0, 4, 0};
+  PatchQuatreCotes p;
+  // Points crowd at the start: u^2.
+  p.gauche = std::make_unique<CourbeFn>([=](float u) { return t_vect3{0, 4 * u * u, 0}; });
+  p.droite = segment({1, 0, 0}, {1, 4, 0});
+  p.bas = segment(A, {1, 0, 0});
+  p.haut = segment(B, {1, 4, 0});
+  p.monter();
+  EXPECT_NEAR(p.patch.puissanceSGauche(), 0.5f, 1e-3f);
+  EXPECT_NEAR(p.patch.Surface(0.5, 0).y, 2.0f, 1e-3f);
+  // SurfaceDbl remaps the right side with the left exponent as well.
+  EXPECT_NEAR(p.patch.Surface(0.25, 1).y, 1.0f, 1e-4f);
+  EXPECT_NEAR(p.patch.SurfaceDbl(0.25, 1).y, 2.0f, 1e-3f);
+  expectNear(p.patch.SurfaceDbl(0.25, 0), p.patch.Surface(0.25, 0), 1e-5f);
+}
+
+TEST(t_patch_coons, DegenerateSidesKeepTheLinearRemap) {
+  const std::vector<std::function<t_vect3(float)>> cotes = {
+      [](float) { return t_vect3{0, 0, 0}; },                          // no length
+      [](float u) { return t_vect3{0, 4 * std::min(2 * u, 1.0f), 0}; }  // all length in the first half
+  };
+  for (const auto& f : cotes) {
+    CourbeFn c(f);
+    EXPECT_FLOAT_EQ(puissanceRemapCote(&c, 0, 1), 1.0f);
+  }
+  EXPECT_FLOAT_EQ(puissanceRemapCote(nullptr, 0, 1), 1.0f);
+  CourbeFn droite([](float u) { return t_vect3{0, u * u, 0}; });
+  EXPECT_FLOAT_EQ(puissanceRemapCote(&droite, 0.3f, 0), 1.0f);
+}
+
+TEST(t_patch_coons, CornersAreTheEndsOfTheHorizontalRanges) {
+  PatchQuatreCotes p;
+  p.bas = arc(2, 2, 0);
+  p.haut = arc(1.5, 2, 3);
+  const float tb0 = 0.2f, tb1 = 0.45f;
+  p.gauche = segment(p.bas->Point_a(tb0), p.haut->Point_a(tb0));
+  p.droite = segment(p.bas->Point_a(tb1), p.haut->Point_a(tb1));
+  p.patch.setCourbes(p.gauche.get(), p.droite.get(), p.bas.get(), p.haut.get());
+  p.patch.setBorne(tb0, tb1, tb0, tb1, 0, 1, 0, 1);
+  expectNear(p.patch.Surface(0, 0), p.bas->Point_a(tb0), 1e-6f);
+  expectNear(p.patch.Surface(0, 1), p.bas->Point_a(tb1), 1e-6f);
+  expectNear(p.patch.Surface(1, 0), p.haut->Point_a(tb0), 1e-6f);
+  expectNear(p.patch.Surface(1, 1), p.haut->Point_a(tb1), 1e-6f);
+  // In the curves' own t the patch is the same surface.
+  expectNear(p.patch.surfaceSansChangement_t_de_Repere(0.4, 0.3), p.patch.Surface(0.4, (0.3 - tb0) / (tb1 - tb0)),
+             1e-5f);
+  t_patch_coons vide(3);
+  EXPECT_THROW(vide.Surface(0, 0), std::logic_error);
+}
+
+TEST(parametreLePlusProche, FindsTheParameterOfAPointOfTheCurve) {
+  auto c = arc(2, 1.5, 0);
+  for (float u : {0.0f, 0.1234f, 0.5f, 0.87f, 1.0f}) EXPECT_NEAR(parametreLePlusProche(*c, c->Point_a(u)), u, 2e-4f);
+}
+
+TEST(facteurCoteBande, MiddleBandOneEndsQuarterSingleBandOne) {
+  EXPECT_FLOAT_EQ(facteurCoteBande(5, 5.0f), 1.0f);
+  EXPECT_FLOAT_EQ(facteurCoteBande(0, 5.0f), 0.25f);
+  EXPECT_FLOAT_EQ(facteurCoteBande(10, 5.0f), 0.25f);
+  EXPECT_FLOAT_EQ(facteurCoteBande(0, 0.0f), 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Surface over a plane net: W wide (x, luff at x = 0), Ht high (y), with a
+// bulge b * sin(pi x / W) in z when asked.
+
+struct NetPlan {
+  static constexpr float W = 4.0f, Ht = 6.0f;
+  t_definition_surface_coons def;
+  t_surface_coons surface;
+  NetPlan(int H, int V, float b = 0.0f) {
+    auto z = [=](float x) { return b * std::sin(std::numbers::pi_v<float> * x / W); };
+    for (int i = 0; i < H; ++i) {
+      const float y = H > 1 ? Ht * i / (H - 1) : 0.0f;
+      def.Ajouter_element_horiz(std::make_unique<CourbeFn>([=](float u) { return t_vect3{W * u, y, z(W * u)}; }));
+    }
+    for (int j = 0; j < V; ++j) {
+      const float x = W * j / (V - 1);
+      def.Ajouter_element_vert(std::make_unique<CourbeFn>([=](float u) { return t_vect3{x, Ht * u, z(x)}; }));
+    }
+    def.setPrecisionContour3d(150);
+    def.setValeurRecouvrementGuindant(0.05f);
+    def.setValeurRecouvrementChute(0.05f);
+    surface.setDefinition_surface(&def);
+  }
+};
+
+TEST(t_surface_coons, LaysOutThePatchesBandAfterBand) {
+  NetPlan n(4, 5);
+  n.surface.construireSurface();
+  ASSERT_EQ(n.surface.nbPatchs(), 12);
+  EXPECT_EQ(n.surface.nbPatchHorizontaux(), 4);
+  EXPECT_TRUE(n.surface.surfaceIsOk());
+  const t_patch_coons& p = n.surface.GetPatchCoons(1 * 4 + 2);
+  EXPECT_EQ(p.id(), 6);
+  EXPECT_NEAR(p.sDebutGauche(), 1.0f / 3, 1e-4f);
+  EXPECT_NEAR(p.sFinGauche(), 2.0f / 3, 1e-4f);
+  EXPECT_FLOAT_EQ(p.tDebutBas(), 0.5f);
+  expectNear(n.surface.Coord3D(6, 0.5f, 0.5f), {2.5f, 3.0f, 0.0f}, 1e-3f);
+  expectNear(n.surface.CoMoule(), {4, 6, 0}, 1e-6f);
+  EXPECT_THROW(n.surface.Coord3D(12, 0, 0), EIndicePatchCoons);
+  EXPECT_THROW(n.surface.calculNormale(-1, 0, 0), EIndicePatchCoons);
+  EXPECT_EQ(n.surface.intersectionContourPlan({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), nullptr);
+  bool dehors = false;
+  t_bicubicSurfPoint sp;
+  EXPECT_THROW(n.surface.copie(n.surface), EOperationAbstraite);
+  EXPECT_THROW(n.surface.intersection({0, 0, 1}, {0, 0, 1}, sp), EOperationAbstraite);
+  EXPECT_THROW(n.surface.cote_z(1, 1, dehors), EOperationAbstraite);
+}
+
+TEST(t_surface_coons, PatchAreasWithoutMarginsAddUpToThePlanArea) {
+  for (int H : {2, 5, 12}) {
+    SCOPED_TRACE(H);
+    NetPlan n(H, 7);
+    n.surface.construireSurface();
+    float aire = 0.0f;
+    for (int k = 0; k < n.surface.nbPatchs(); ++k) aire += n.surface.GetPatch(k).superficie(false);
+    EXPECT_NEAR(aire, NetPlan::W * NetPlan::Ht, 0.005f * NetPlan::W * NetPlan::Ht);
+    for (int k = 0; k < n.surface.nbPatchs(); ++k) {
+      for (const t_vect3& v : n.surface.GetPatch(k).vertex()) ASSERT_TRUE(fini(v));
+    }
+  }
+}
+
+TEST(t_surface_coons, FewerThanTwoProfilesGiveNoPatch) {
+  NetPlan n(1, 5);
+  n.surface.construireSurface();
+  EXPECT_EQ(n.surface.nbPatchs(), 0);
+  EXPECT_TRUE(n.surface.surfaceBasicForDisplayIsOk());
+  EXPECT_THROW(n.surface.Coord3D(0, 0, 0), EIndicePatchCoons);
+}
+
+TEST(t_surface_coons, LuffPointHeldByAPatchOfTheFirstColumn) {
+  NetPlan n(4, 5);
+  struct Cas {
+    float t;
+    int patch;
+  };
+  for (const Cas c : {Cas{0.0f, 0}, Cas{0.5f, 4}, Cas{1.0f / 3 + 0.00005f, 0}, Cas{1.0f, 8}, Cas{1.00005f, -1},
+                      Cas{-0.1f, -1}}) {
+    SCOPED_TRACE(c.t);
+    const t_bicubicSurfPoint p = n.surface.Surf_Pt_Guindant_a(c.t);
+    EXPECT_EQ(p.indice, c.patch);
+    if (c.patch < 0) {
+      EXPECT_EQ(p.s, -1.0f);
+      expectNear(p.coord, {-1, -1, -1}, 0);
+    } else {
+      EXPECT_EQ(p.s, c.t);
+      expectNear(p.coord, {0, NetPlan::Ht * c.t, 0}, 1e-5f);
+    }
+    EXPECT_EQ(p.t, 0.0f);
+  }
+}
+
+TEST(t_surface_coons, PointSquareToTheLuffAtADistance) {
+  NetPlan n(4, 5);
+  const t_bicubicSurfPoint depart = n.surface.Surf_Pt_Guindant_a(0.5f);
+  const t_vect3 p = n.surface.point_aCondition_perpGu(depart, 2.3f);
+  expectNear(p, {2.3f, 3.0f, 0.0f}, 2e-3f);
+  // Farther than the row reaches: it ends on the row's last patch.
+  const t_vect3 loin = n.surface.pointADistanceIsoS(depart, 50.0f);
+  ASSERT_TRUE(fini(loin));
+  expectNear(loin, {4.0f, 3.0f, 0.0f}, 1e-3f);
+}
+
+TEST(t_surface_coons, Distributions) {
+  NetPlan n(3, 3);
+  const t_liste_reels& v = n.surface.GetrepartitionVerticale();
+  const t_liste_reels& h = n.surface.GetrepartitionHorizontale();
+  const t_liste_reels& r = n.surface.GetrepartitionHorizontaleReg();
+  ASSERT_EQ(v.Count(), 41);
+  ASSERT_EQ(h.Count(), 28);
+  ASSERT_EQ(r.Count(), 101);
+  for (const t_liste_reels* l : {&v, &h, &r}) {
+    EXPECT_EQ(l->GET_element(0), 0.0f);
+    EXPECT_EQ(l->GET_element(l->Count() - 1), 1.0f);
+    for (int k = 1; k < l->Count(); ++k) EXPECT_LT(l->GET_element(k - 1), l->GET_element(k));
+  }
+  EXPECT_FLOAT_EQ(h.GET_element(6), 0.1f);
+  EXPECT_FLOAT_EQ(h.GET_element(22), 0.9f);
+}
+
+TEST(t_surface_coons, IsoTPolylines) {
+  NetPlan n(4, 5, 0.5f);
+  n.surface.construireSurface();
+  int debut = 0;
+  t_liste_vect3 normales;
+  const auto bord = n.surface.polygoneIsoT(30, debut, &normales, 1.0f);
+  EXPECT_EQ(debut, 3);
+  ASSERT_EQ(bord->Count(), 31);
+  ASSERT_EQ(normales.Count(), 31);
+  for (int i = 0; i < bord->Count(); ++i) {
+    EXPECT_NEAR((*bord)[i].x, NetPlan::W, 1e-4f);
+    EXPECT_NEAR((*bord)[i].y, NetPlan::Ht * i / 30, 1e-3f);
+    ASSERT_TRUE(fini(normales[i]));
+  }
+  // The column start never moves back: a sweep that goes down in t starts
+  // again from column 0.
+  n.surface.polygoneIsoT(30, debut, nullptr, 0.1f);
+  EXPECT_EQ(debut, 3);
+  debut = 0;
+  const auto retour = n.surface.polygoneIsoT(30, debut, nullptr, 0.1f);
+  EXPECT_EQ(debut, 0);
+  EXPECT_NEAR((*retour)[5].x, 0.4f, 1e-3f);
+}
+
+TEST(t_surface_coons, PointGridColumns) {
+  NetPlan n(4, 5, 0.5f);
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe(dialogues);
+  struct Cas {
+    int nbCol;
+    bool progressif;
+    std::vector<float> x;
+  };
+  for (const Cas& c : {Cas{3, true, {0, 2, 4}}, Cas{5, false, {0, 1, 2, 3, 4}}, Cas{1, false, {0}}}) {
+    int nbCol = c.nbCol, nbRow = 12;
+    t_liste_vect3 points;
+    n.surface.FillListPointSurface(nbCol, nbRow, points, c.progressif);
+    EXPECT_EQ(nbRow, 13);
+    ASSERT_EQ(points.Count(), nbRow * nbCol);
+    for (int k = 0; k < nbCol; ++k) {
+      for (int i = 0; i < nbRow; ++i) {
+        ASSERT_TRUE(fini(points[k * nbRow + i]));
+        EXPECT_NEAR(points[k * nbRow + i].x, c.x[static_cast<std::size_t>(k)], 1e-3f);
+      }
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// Reads both export files back.
+struct MaillageLu {
+  std::vector<t_vect3> noeuds;
+  std::vector<std::array<int, 3>> triangles;
+};
+
+std::vector<std::string> lignesCRLF(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::string tout((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::string> lignes;
+  std::size_t debut = 0;
+  for (std::size_t p; (p = tout.find("\r\n", debut)) != std::string::npos; debut = p + 2) {
+    lignes.push_back(tout.substr(debut, p - debut));
+  }
+  EXPECT_EQ(debut, tout.size()) << "every line ends in CR LF";
+  return lignes;
+}
+
+TEST(t_surface_coons, BothExportsReadBackWithTheSameNodes) {
+  NetPlan n(3, 3, 0.5f);
+  const auto dossier = std::filesystem::temp_directory_path() / "coons_export_test";
+  std::filesystem::create_directories(dossier);
+  const auto f1 = dossier / "noeuds.txt", f2 = dossier / "zone.dat";
+  n.surface.ExportSurfaceTriangle(f1.string());
+  n.surface.ExportSurfaceTriangle2(f2.string());
+
+  std::vector<t_vect3> noeuds1;
+  for (const std::string& l : lignesCRLF(f1)) {
+    std::istringstream in(l);
+    in.imbue(std::locale::classic());
+    t_vect3 p;
+    char tab1 = 0, tab2 = 0;
+    in >> p.x >> std::noskipws >> tab1 >> std::skipws >> p.y >> std::noskipws >> tab2 >> std::skipws >> p.z;
+    ASSERT_TRUE(in && tab1 == '\t' && tab2 == '\t') << l;
+    noeuds1.push_back(p);
+  }
+  const auto l2 = lignesCRLF(f2);
+  ASSERT_GE(l2.size(), 4u);
+  EXPECT_EQ(l2[0], "TITLE = Mould Mesh");
+  EXPECT_EQ(l2[1], "");
+  EXPECT_EQ(l2[2], "VARIABLES = \"X\", \"Y\", \"Z\"");
+  int N = 0, E = 0;
+  ASSERT_EQ(std::sscanf(l2[3].c_str(), "ZONE T= Mould, F=FEPOINT, N= %d, E= %d, ET=TRIANGLE", &N, &E), 2);
+  ASSERT_EQ(static_cast<int>(l2.size()), 4 + N + E);
+  ASSERT_EQ(static_cast<std::size_t>(N), noeuds1.size());
+  EXPECT_EQ(E * 3, N);
+  for (int i = 0; i < N; ++i) {
+    std::istringstream in(l2[4 + i]);
+    in.imbue(std::locale::classic());
+    t_vect3 p;
+    in >> p.x >> p.y >> p.z;
+    expectNear(p, noeuds1[static_cast<std::size_t>(i)], 2e-6f);
+  }
+  for (int e = 0; e < E; ++e) {
+    const std::string& l = l2[4 + N + e];
+    int a = 0, b = 0, c = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "%d %d %d ", &a, &b, &c), 3);
+    EXPECT_EQ(l.back(), ' ');
+    EXPECT_GE(std::min({a, b, c}), 1);
+    EXPECT_LE(std::max({a, b, c}), N);
+  }
+  std::filesystem::remove_all(dossier);
+}
+
+}  // namespace
