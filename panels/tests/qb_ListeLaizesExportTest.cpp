@@ -385,3 +385,43 @@ TEST_F(qb_ListeLaizesExportTest, Dxf2005WithoutOutlineOrWithTwoInserts) {
   EXPECT_TRUE(texteEgalSansCasse(liste.get_laize(0).identificateur(), "Panneau"));
   EXPECT_EQ(liste.get_laize(1).angle_RepVoile(), 0.0f);
 }
+
+TEST(qb_ListeLaizesIdentifiants, RetourneNbElemsLayerSumsThePanels) {
+  t_ListeImageBaseCanvas liste;
+  for (int k = 0; k < 2; ++k) {
+    auto l = laize(rectangle(0, 0, 2, 1), "");
+    l->traces_internes()->ajouter_element(segments({{0.1f, 0.1f}, {0.2f, 0.1f}}));
+    l->traces_internes()->GET_element(0)->SetLayerIdent("Window");
+    l->decoupes_internes()->ajouter_element(segments({{0.1f, 0.5f}, {0.2f, 0.5f}}));
+    l->decoupes_internes()->GET_element(0)->SetLayerIdent(k == 0 ? "Window" : "window");
+    liste.ajoute(std::move(l));
+  }
+  EXPECT_EQ(liste.RetourneNbElemsLayer("Window"), 3);
+  EXPECT_EQ(liste.RetourneNbElemsLayer("Door"), 0);
+}
+
+// A trace with Z properties keeps one polyline with its Z values, even when
+// polylines are split at corners; the end point takes the last value.
+TEST_F(qb_ListeLaizesExportTest, AamaTraceWithZProperties) {
+  t_ListeImageBaseCanvas liste;
+  auto l = laize(rectangle(0, 0, 2, 1), "P");
+  l->traces_internes()->ajouter_element(segments({{0.1f, 0.1f}, {0.5f, 0.1f}, {0.5f, 0.5f}}));
+  liste.ajoute(std::move(l));
+  std::vector<t_liste_liste_indice> z(1);
+  auto valeurs = std::make_unique<t_liste_indice>();
+  valeurs->ajouter(7);
+  valeurs->ajouter(9);
+  z[0].ajouter(std::move(valeurs));
+  t_config_export config;
+  config.IntegrerCoordZNulle = false;
+  liste.EcrireEnsembleDXFAAMA(chemin("z.dxf"), false, config, 0.1f, nullptr, nullptr, "v", false, nullptr, nullptr,
+                              false, true, &z);
+  const Lignes l2 = lignesCRLF(testsupport::readAll(dir / "z.dxf"));
+  // The Z values of the trace, the last POLYLINE record.
+  auto it = std::find(l2.rbegin(), l2.rend(), "POLYLINE").base();
+  ASSERT_NE(it, l2.begin());
+  Lignes zs;
+  for (; it + 1 != l2.end() && *it != "SEQEND"; ++it)
+    if (*it == " 30" && *(it + 1) != "  0.000000") zs.push_back(*(it + 1));
+  EXPECT_EQ(zs, (Lignes{"0.0", "  7.000000", "  9.000000", "  9.000000"}));  // the header, then each vertex
+}
