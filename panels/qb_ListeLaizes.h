@@ -8,7 +8,10 @@
 #include "panels/QBEditeur.h"
 #include "panels/qb_laizes_bezier.h"
 
+class t_fichierDxf2005;
+
 #include <memory>
+#include <string>
 #include <vector>
 
 class t_ListeImageBaseCanvas {
@@ -75,6 +78,53 @@ class t_ListeImageBaseCanvas {
   float Surface() const;
   float Ldev() const;
 
+  // ---- Identifiers and exports
+  // Every panel whose trimmed identifier is empty takes, in list order, the
+  // smallest number from 0 up that no other panel uses.
+  void CheckIdentificateurLaizesNonVides();
+  // The first panel whose identifier equals p_id exactly; null when none.
+  t_ImageBase_canvas* findLaizeSelonID(const std::string& p_id) const;
+  // The traces and cuts on the layer, summed over the panels.
+  int RetourneNbElemsLayer(const std::string& p_LayerIdent) const;
+  // Evaluates the export factors and writes nothing.
+  void ExportToFile(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                    float p_angleMin, const std::vector<std::string>* p_listeTissu,
+                    const t_liste_indice* p_ListeIndiceTissuLaize, int p_idLaize,
+                    const std::string& p_chaineDescription) const;
+  // The plotter's ASCII panel file (every panel, or the one at p_idLaize
+  // when not -1), side by side along x, with its Mac OS companion file
+  // "._" + name; or one such pair per material. Every file written is added
+  // to p_listeNomFichiersExportes when given. Saved safely; a failed save
+  // throws std::runtime_error.
+  void EcrirePlotmakerASCII(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                            float p_angleMin, int p_idLaize, const std::string& p_chaineDescription,
+                            const std::vector<std::string>* p_listeTissu,
+                            const t_liste_indice* p_ListeIndiceTissuLaize, bool p_OneFilePerMat,
+                            std::vector<std::string>* p_listeNomFichiersExportes, bool p_FlipPanels);
+
+  // The AAMA DXF set: one block per panel (named after it, on its material
+  // layer, paths on tool layers), each inserted at the panel's place and
+  // angle in the sail; or one such file per material. Fills empty
+  // identifiers first. p_ZCoordTracingPointProperties, when given, holds
+  // per panel one list per trace of one Z value per element. Every file
+  // written is added to p_listeNomFichiersExportes; path layer names the
+  // caller's p_stringListLayerFibre lacks are appended to it. Saved
+  // safely; a failed save throws std::runtime_error.
+  void EcrireEnsembleDXFAAMA(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                             float p_angleMin, const std::vector<std::string>* p_listeTissu,
+                             const t_liste_indice* p_ListeIndiceTissuLaize, const std::string& p_version,
+                             bool p_OneFilePerMat, std::vector<std::string>* p_listeNomFichiersExportes,
+                             std::vector<std::string>* p_stringListLayerFibre, bool p_useOriginalLayer,
+                             bool p_splitPolylinesAtCorners,
+                             const std::vector<t_liste_liste_indice>* p_ZCoordTracingPointProperties);
+
+  // Appends a panel for each block instance of the document (each block
+  // when there is no instance) that draws on layer "1": its outline chained
+  // from those pieces, its other lines as cuts (layer "11") or traces, its
+  // texts, turned back into the block's axes with the instance's angle
+  // kept. A single panel found is named after the file.
+  void ExtractFromFichierDXF2005(const t_fichierDxf2005& p_fichierDXF2005, const std::string& p_filename);
+
   bool aff_num() const { return f_aff_num; }
   void Setaff_num(bool v) { f_aff_num = v; }
   int aff_pts() const { return f_aff_pts; }
@@ -89,6 +139,12 @@ class t_ListeImageBaseCanvas {
   const t_liste_indice& ind_lz_select() const { return *f_ind_lz_select; }
 
  private:
+  // Calls f(sub-list, file name, material, indices of its panels here) for
+  // each material that has panels: the sub-list holds them in list order
+  // without owning them.
+  template <class F>
+  void pourChaqueTissu(const std::string& p_nomFic, const std::vector<std::string>& p_listeTissu,
+                       const t_liste_indice& p_ListeIndiceTissuLaize, F&& f) const;
   // The frame of every panel; false for an empty list.
   bool cadre(float& MinX, float& MaxX, float& MinY, float& MaxY) const;
   template <class F>
@@ -104,3 +160,27 @@ class t_ListeImageBaseCanvas {
   t_editeur* f_miniature = nullptr;
   std::shared_ptr<t_liste_indice> f_ind_lz_select;
 };
+
+// p_nomFic with "_" + the material name (characters a file name may not
+// hold replaced by "#") put before its extension: sail.dxf, Dacron gives
+// sail_Dacron.dxf.
+std::string nomFichierTissu(const std::string& p_nomFic, const std::string& p_tissu);
+
+template <class F>
+void t_ListeImageBaseCanvas::pourChaqueTissu(const std::string& p_nomFic, const std::vector<std::string>& p_listeTissu,
+                                             const t_liste_indice& p_ListeIndiceTissuLaize, F&& f) const {
+  for (int j = 0; j < static_cast<int>(p_listeTissu.size()); ++j) {
+    t_ListeImageBaseCanvas sousListe;
+    struct Rendre {  // the sub-list never frees the panels it borrows
+      t_ListeImageBaseCanvas& l;
+      ~Rendre() { l.f_laizes.clear(); }
+    } rendre{sousListe};
+    std::vector<int> indices;
+    for (int i = 0; i < Count(); ++i)
+      if (i < p_ListeIndiceTissuLaize.Count() && p_ListeIndiceTissuLaize.GET_element(i) == j) {
+        sousListe.f_laizes.push_back(f_laizes[i]);
+        indices.push_back(i);
+      }
+    if (sousListe.Count() > 0) f(sousListe, nomFichierTissu(p_nomFic, p_listeTissu[j]), j, indices);
+  }
+}
