@@ -84,19 +84,12 @@ void t_ListeImageBaseCanvas::Transferer(const t_ListeImageBaseCanvas& p_source) 
 }
 
 bool t_ListeImageBaseCanvas::cadre(float& MinX, float& MaxX, float& MinY, float& MaxY) const {
-  if (f_laizes.empty()) return false;
-  f_laizes.front()->InitCadre(MinX, MaxX, MinY, MaxY);
-  for (std::size_t i = 1; i < f_laizes.size(); ++i) {
-    float a = 0;
-    float b = 0;
-    float c = 0;
-    float d = 0;
-    f_laizes[i]->InitCadre(a, b, c, d);
-    MinX = std::min(MinX, a);
-    MinY = std::min(MinY, c);
-    MaxX = std::max(MaxX, b);
-    MaxY = std::max(MaxY, d);
-  }
+  t_cadre c;
+  if (!unionCadres(&t_ImageBase_canvas::InitCadre, c)) return false;
+  MinX = c.minX;
+  MaxX = c.MaxX;
+  MinY = c.minY;
+  MaxY = c.MaxY;
   return true;
 }
 

@@ -6,13 +6,21 @@
 // panel, and frames the editors that show it (not owned).
 
 #include "panels/QBEditeur.h"
+#include "geometry/kv_polygones2d.h"
+#include "panels/qb_config_export.h"
 #include "panels/qb_laizes_bezier.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class t_fichierDxf2005;
 
-#include <memory>
-#include <string>
-#include <vector>
+// The namespace of pattern XML files. A placeholder of ours until the
+// format owner's address is known; readers match elements by local name.
+inline constexpr std::string_view kEspaceNomsPSXML = "https://pattern-format.invalid/psxml";
 
 class t_ListeImageBaseCanvas {
  public:
@@ -73,6 +81,54 @@ class t_ListeImageBaseCanvas {
                        int& p_id_laize, TShiftState p_shift);
   // The nearest control point of all panels; (1e10, 1e10) when none.
   t_vect2 pointLePlusProche(const t_vect2& p_point) const;
+
+  // ---- Frames, bulk operations and printing of the whole list
+  // The union of the panels' frames, and of their outline frames in the
+  // sail's axes; an empty frame (all zero) for an empty list.
+  t_cadre cadre() const;
+  t_cadre cadreContourDansRepVoile() const;
+  // Takes every entry out, last first, and hands the panels back (each
+  // once, in list order) instead of freeing them.
+  std::vector<std::unique_ptr<t_ImageBase_canvas>> vider_sans_detruire();
+  // Frees every panel, last first.
+  void vider_en_detruisant();
+  // The panel operations of the same name on every panel, first to last.
+  void AjouterMarge(float p_marge);
+  void translateToutAOrigine();
+  void VectoriserEcritures(int p_outil, bool p_deleteEcritures, bool p_AutoAdjustPos);
+  // Prints the list on the installed printer's current page (printer
+  // pixels, y down): the drawing and information boxes, the date, the first
+  // panel's identifier and the totals in English or French, then every
+  // panel at one scale. An empty list prints nothing.
+  void imprimer(int p_a, int p_h1, int p_h2, int p_h3, int p_L1, int p_L2, int p_m, bool p_imprimerCadre,
+                bool p_imprimerInformations, const std::string& p_language) const;
+
+  // Draws the list into a picture of W x H pixels through its canvas:
+  // every panel in one framing, or (p_separerLaizes) each in its own cell
+  // of the grid that best suits the panels' proportions, optionally all at
+  // one scale, labelled with the position in the list, the name and the
+  // size. An empty list draws nothing.
+  void dessinerDansMetaFile(TCanvas& p_canevas, int W, int H, const std::string& p_langageStr, bool p_separerLaizes,
+                            bool p_afficherNomsLaizes, bool p_afficherDimensionsMax, bool p_dessinerDansOrdreInverse,
+                            bool p_conserverProportionsEntreLaizes, int p_penWidth, int p_fontSize) const;
+
+  // The same drawing as an SVG picture file of W x H pixels, its font at
+  // 600 pixels an inch. Needs a running Qt application (fonts); throws
+  // std::runtime_error when the file cannot be written.
+  void dessinerDansMetaFile(const std::filesystem::path& p_fichier, int W, int H, const std::string& p_langageStr,
+                            bool p_separerLaizes, bool p_afficherNomsLaizes, bool p_afficherDimensionsMax,
+                            bool p_dessinerDansOrdreInverse, bool p_conserverProportionsEntreLaizes, int p_penWidth,
+                            int p_fontSize) const;
+
+  // Writes the panels (all, or only the one at p_idLaize when it is not -1)
+  // as a pattern XML file, CR LF line ends unless p_linux: name, placement
+  // and every trace, cut and outline as a list of coordinates; traces on a
+  // yarn layer also carry their clamped yarn densities. Layer names not yet
+  // in p_layersFibre are appended to it. An empty list writes the root
+  // alone. Throws std::runtime_error when the file cannot be written.
+  void EcrirePSXML(const std::filesystem::path& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                   float p_angleMin, int p_idLaize, const std::string& p_chaineDescription, float p_YarnDensiteMin,
+                   float p_YarnDensiteMax, std::vector<std::string>& p_layersFibre) const;
 
   // Sums of the panels' areas and developed lengths.
   float Surface() const;
@@ -147,6 +203,9 @@ class t_ListeImageBaseCanvas {
                        const t_liste_indice& p_ListeIndiceTissuLaize, F&& f) const;
   // The frame of every panel; false for an empty list.
   bool cadre(float& MinX, float& MaxX, float& MinY, float& MaxY) const;
+  // The union of one frame of each panel; false for an empty list.
+  using t_cadrePanneau = void (t_ImageBase_canvas::*)(float&, float&, float&, float&) const;
+  bool unionCadres(t_cadrePanneau p_cadre, t_cadre& p_union) const;
   template <class F>
   void pourChaque(F&& f) const {
     for (t_ImageBase_canvas* l : f_laizes) f(*l);
