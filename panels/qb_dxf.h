@@ -17,6 +17,11 @@
 // Nothing is validated; a stream that fails throws std::runtime_error.
 
 #include "geometry/Kv_decla.h"
+#include "geometry/qb_liste_bezier.h"
+#include "panels/qb_ecriturelaize.h"
+
+#include <cstdint>
+#include <memory>
 
 #include <ostream>
 #include <string>
@@ -43,3 +48,80 @@ void ecrirePolyligneDXF(std::ostream& p_flux, bool p_etendu, const t_liste_vect2
                         bool p_avecZ, bool p_avecValeursZ, const t_liste_reels* p_z);
 void ecrirePointDXF(std::ostream& p_flux, const t_vect2& p_echelle, const std::string& p_calque, float p_x, float p_y,
                     int p_couleur, bool p_avecZ, bool p_avecValeursZ, float p_z);
+
+// ---------------------------------------------------------------------------
+// Loose entities read from a drawing, and their joining into paths.
+
+enum class t_fonction : std::uint8_t { F_LINE = 0, F_CIRCLE = 1, F_ARC = 2, F_POINT = 3, F_TEXT = 4 };
+
+// A line runs pt1 -> pt2; a circle has its centre pt1, its leftmost point
+// pt2 and its rightmost pt3; an arc its centre pt1 and runs counter-
+// clockwise from pt2 to pt3; a point and a text stand at pt1.
+struct t_element_dxf {
+  t_fonction fonction = t_fonction::F_LINE;
+  std::string layer;
+  std::string couleur;
+  std::string texte;
+  float taille = 0;  // text height
+  float angle = 0;   // text angle, degrees
+  t_vect2 pt1, pt2, pt3, pt4, pt5;
+};
+
+// The entities in file order, owned by the list. Index errors show their
+// message and change nothing. Two points touch when they are less than eps
+// apart.
+class t_liste_dxf {
+ public:
+  int Count() const { return static_cast<int>(f_items.size()); }
+  // Copies the record at the index into p_element.
+  void GET_element(int p_indice, t_element_dxf& p_element) const;
+  // Overwrites the record at an index below Count, else appends.
+  void SET_element(int p_indice, const t_element_dxf& p_element);
+  // Inserts before an existing record; never appends.
+  void insere(int p_indice, const t_element_dxf& p_element);
+  void ajoute(const t_element_dxf& p_element);
+  void supprime(int p_indice);
+
+  // A drawing on one layer that uses several colours is split by colour:
+  // every layer becomes the entity's colour text.
+  void ConvertColorToLayerIfNoLayer();
+  // The texts go to the end, in the reverse of their order.
+  void DeplacerTextALaFin();
+  // Smallest left x (1e10 when nothing has an extent) at its last index;
+  // largest right x (-1e10) at its first index; -1 without a line, circle
+  // or arc.
+  int abscisseMin(float& p_valeur) const;
+  int abscisseMax(float& p_valeur) const;
+  // The leftmost line, circle or arc, preferring among near-equals a
+  // vertical line, then the steepest; -1 when none.
+  int indiceElementDepart() const;
+  // The panel text of an F_TEXT; an empty text for another kind.
+  static void ecritureDepuisElement(const t_element_dxf& p_element, t_ecriture& p_ecriture);
+
+  // The outline (from the start entity with p_sortPolyPoints, else the
+  // first; joined on its layer only), then cuts (layer "11") and traces
+  // joined across layers; texts to p_liste_ecriture (emptied first) when
+  // given. The three outputs are replaced by new objects; an empty list
+  // gives a one-element outline and shows "Erreur de lecture du fichier...".
+  void extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr<t_liste_bezier>& p_decoupes_internes,
+                std::unique_ptr<t_liste_bezier>& p_traces_internes, int p_facteur_eps,
+                t_liste_ecriture* p_liste_ecriture, bool p_sortPolyPoints);
+  // Every chain joined on its own layer, appended with its layer name.
+  void extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
+                 t_liste_ecriture* p_liste_ecriture);
+  // Chains in file order of their layer, open ones merged, the leftmost
+  // first, isolated short pieces back as point marks. Empties this list.
+  void extraire3(t_liste_bezier& p_liste_bezier, float& p_eps);
+  // One path per entity but texts (arcs run backwards).
+  void extraireEclate(t_liste_bezier& p_liste_bezier, float p_eps) const;
+  // One path per entity in the order the joining would take them; a text
+  // gives an empty path.
+  void extraireDebug(t_liste_bezier& p_liste_bezier, float& p_eps);
+
+ private:
+  // Left and right x of every entity.
+  void etendues(std::vector<float>& p_gauche, std::vector<float>& p_droite) const;
+  float epsilon2() const;
+
+  std::vector<std::unique_ptr<t_element_dxf>> f_items;
+};

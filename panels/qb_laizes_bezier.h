@@ -298,6 +298,26 @@ class t_ImageBase_canvas : public t_ImageBase {
   void splitSelonDecoupesInternes(t_ListeImageBaseCanvas& p_listeLaizeResultat, bool p_topLaize,
                                   bool p_prolongerDecoupesJusquauContour);
 
+  // ---- Files written from the curves (qb_laizes_bezierFichiers.cpp); each
+  // replaces the file through a safe save, Windows-1252 with CR LF. All but
+  // EcrireISO need the curves.
+  // The panel editor's KOV text: every element's flags and control points
+  // exactly, as one panel of a one-panel file.
+  void EcrireKOV(const std::string& p_nomFic) const;
+  // Writes nothing: ISO programs of panels come from the panel list.
+  void EcrireISO(const std::string& p_nomFic) override;
+  // HPGL: traces, cuts, then the outline, each under its tool; curved
+  // elements sampled and thinned by p_angleMin degrees; one-element traces
+  // and cuts shorter than the marking threshold as crosses when asked.
+  void EcrirePLT(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin) const;
+  // DXF of the paths on their tools' layers and the texts on layer "19",
+  // loose or as one block named by the identifier with one insertion at
+  // the origin. Every path's trimmed layer is looked up in (and appended
+  // to) p_stringListLayerFibre when given: "yarn" paths take outilFibre1
+  // plus its index there.
+  void EcrireDXF(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin,
+                 std::vector<std::string>* p_stringListLayerFibre, bool p_ExportPanelInBloc) const;
+
   // ---- Drawing and hit testing (qb_laizes_bezierDessin.cpp)
   // With p_dessin these draw on the view's canvas; without, they draw
   // nothing (but the panel number) and report the nearest thing within the
