@@ -93,9 +93,11 @@ int findExifOrientation(const jpeg_decompress_struct& cinfo) {
 
 // Huffman coding spends at least one bit on every block's DC value and, in a
 // sequential file, one more on its AC values: a file too short for its stated
-// size is refused before the picture is allocated.
+// size is refused before the picture is allocated. Arithmetic coding could go
+// below that only for flat pictures, never for a photograph, and its decoder
+// reads zeros past the data's end: the same bound holds for it, else a few
+// bytes would stand for the largest picture.
 std::string checkJpegDataLength(const jpeg_decompress_struct& cinfo, std::size_t bytes) {
-  if (cinfo.arith_code) return {};
   std::uint64_t bits = 0;
   for (int i = 0; i < cinfo.num_components; ++i) {
     const jpeg_component_info& c = cinfo.comp_info[i];

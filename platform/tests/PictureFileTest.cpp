@@ -156,7 +156,7 @@ Bytes buildBmp(const BmpSpec& s) {
 // Patches the size in a JPEG's frame header.
 Bytes withFrameSize(Bytes jpeg, unsigned width, unsigned height) {
   for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2 || jpeg[i + 1] == 0xC9 || jpeg[i + 1] == 0xCA)) {
       jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
       jpeg[i + 6] = static_cast<std::uint8_t>(height);
       jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
@@ -228,6 +228,26 @@ TEST(PictureFileJpeg, ProgressiveAndGreyPictures) {
   const t_pictureResult g = readJpeg(encodeJpeg(grey, {{}, false, true}));
   ASSERT_TRUE(g) << g.error;
   expectClose(g.bitmap, grey, 4);
+}
+
+TEST(PictureFileJpeg, ArithmeticCodedPicturesOpenAndAreHeldToTheirDataLength) {
+  const TBitmap32 stored = blockPicture();
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "sequential");
+    const Bytes good = encodeJpeg(stored, {{}, progressive, false, false, true});
+    const t_pictureResult r = readJpeg(good);
+    ASSERT_TRUE(r) << r.error;
+    expectClose(r.bitmap, stored, 4);
+
+    // A grey 8 x 8 picture stated as 16384 x 8192: the arithmetic decoder
+    // would fill the whole picture from a few bytes.
+    const Bytes tiny = withFrameSize(encodeJpeg(TBitmap32(8, 8), {{}, progressive, true, false, true}), 16384, 8192);
+    EXPECT_LT(tiny.size(), 400u);
+    const t_pictureResult big = readJpeg(tiny);
+    EXPECT_FALSE(big);
+    EXPECT_TRUE(big.bitmap.empty());
+    EXPECT_NE(big.error.find("too short"), std::string::npos) << big.error;
+  }
 }
 
 TEST(PictureFileJpeg, BadDataGivesAnErrorNeverAPicture) {

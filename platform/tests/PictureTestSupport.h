@@ -27,12 +27,14 @@ inline Bytes exifOrientation(unsigned p_value) {
 
 // How encodeJpeg writes a picture: an APP1 segment when app1 is not empty,
 // progressive scans, one grey channel (the green one), and every channel at
-// full resolution unless chroma is subsampled as libjpeg does by default.
+// full resolution unless chroma is subsampled as libjpeg does by default;
+// arithmetic instead of Huffman coding on demand.
 struct JpegOptions {
   Bytes app1;
   bool progressive = false;
   bool grey = false;
   bool subsampledChroma = false;
+  bool arithmetic = false;
 };
 
 inline Bytes encodeJpeg(const TBitmap32& pic, const JpegOptions& o = {}) {
@@ -53,6 +55,7 @@ inline Bytes encodeJpeg(const TBitmap32& pic, const JpegOptions& o = {}) {
     for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   }
   if (o.progressive) jpeg_simple_progression(&c);
+  c.arith_code = o.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   if (!o.app1.empty())
     jpeg_write_marker(&c, JPEG_APP0 + 1, o.app1.data(), static_cast<unsigned int>(o.app1.size()));
