@@ -106,6 +106,11 @@ float t_lectureCharge::reel(std::string_view p_champ) {
     f_lus -= 4;
     refuser(std::string(p_champ) + " is not a finite number");
   }
+  if (std::fabs(static_cast<double>(v)) > kValeurMaxCourbe) {
+    f_lus -= 4;
+    refuser(std::string(p_champ) + " is beyond the range of a curve (at most " +
+            formaterReelGeneral(kValeurMaxCourbe) + " in magnitude)");
+  }
   return v;
 }
 

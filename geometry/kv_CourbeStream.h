@@ -14,9 +14,10 @@
 //
 // Readers check every field against the bytes that remain, refuse counts
 // and values that no writer produces (fewer than two poles, more poles than
-// bytes, non-finite numbers, a Boolean other than 0 or 1, a tag that is not
-// a date), never read past what the payload needs, and on a refusal put a
-// seekable stream back where the payload started and give no curve.
+// bytes, non-finite numbers or numbers beyond kValeurMaxCourbe, a Boolean
+// other than 0 or 1, a tag that is not a date), never read past what the
+// payload needs, and on a refusal put a seekable stream back where the
+// payload started and give no curve.
 
 #include "geometry/Kv_decla.h"
 
@@ -34,6 +35,12 @@ inline constexpr std::string_view kDatePoTavPoTarMode = "11102004";    // cubic 
 inline constexpr std::string_view kDateTangentesMode2 = "10022011";    // cubic mode-2 tangents stored as 4/3
 inline constexpr std::string_view kDateIsPolyline = "14042003";        // Bezier IsPolyline
 inline constexpr std::string_view kDatePolesSpolaire = "020598";       // polar-spline poles
+
+// Largest magnitude of a number read from a curve payload. The curves
+// compute in Single: sums of poles, squared lengths and cubic terms of
+// values far below this stay finite, while values near the Single's limit
+// give infinities and NaN points. A sail's millimetres stay far below it.
+inline constexpr double kValeurMaxCourbe = 1e12;
 
 // A curve payload could not be written: the stream failed.
 class ErreurEcritureCourbe : public std::runtime_error {
@@ -92,7 +99,7 @@ class t_lectureCharge {
 
   // True when the field gated by p_date is present in this stream.
   bool present(std::string_view p_date) const;
-  // A finite Single.
+  // A finite Single of magnitude at most kValeurMaxCourbe.
   float reel(std::string_view p_champ);
   std::int32_t entier(std::string_view p_champ);
   // A Boolean byte, 0 or 1.

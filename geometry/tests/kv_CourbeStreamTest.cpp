@@ -339,6 +339,40 @@ TEST(CourbeStream, InconsistentPayloadsAreRefused) {
   EXPECT_THROW(t_courbe_parabolik::loadfromStream_pse(fin, {NAN, 0, 0}, kP2, kActuelle), std::invalid_argument);
 }
 
+TEST(CourbeStream, FiniteButHugeValuesAreRefusedForEveryKind) {
+  // Poles of 3e38 are finite Singles, but the curve's sums overflow and
+  // every point it gives is NaN.
+  std::string poles = ecrire(bezier(), kActuelle);
+  for (std::size_t at = 4; at + 4 <= 4 + 72; at += 4) {
+    const float v = 3e38f;
+    std::memcpy(poles.data() + at, &v, 4);
+  }
+  const auto b = lire<t_courbe_bezier>(poles, kActuelle);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(b.position, 4);
+  EXPECT_NE(b.erreur.find("at byte 4: a pole value is beyond the range of a curve (at most 1000000000000 in magnitude)"),
+            std::string::npos)
+      << b.erreur;
+
+  const auto avec = [](std::string s, std::size_t at, float v) {
+    std::memcpy(s.data() + at, &v, 4);
+    return s;
+  };
+  const std::string parabolique = ecrire(parabole(), kActuelle);
+  const std::string cubik = ecrire(cubique(), kActuelle);
+  const std::string spolaire = ecrire(polaire(), kActuelle);
+  for (const float v : {2e12f, -2e12f, 3.4e38f}) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(lire<t_courbe_parabolik>(avec(parabolique, 4, v), kActuelle));
+    EXPECT_FALSE(lire<t_courbe_cubik>(avec(cubik, 8, v), kActuelle));
+    EXPECT_FALSE(lire<t_courbe_bezier>(avec(ecrire(bezier(), kActuelle), 8, v), kActuelle));
+    EXPECT_FALSE(lire<t_courbe_spolaire>(avec(spolaire, 8, v), kActuelle));
+  }
+  // The largest values kept are read.
+  const auto grand = lire<t_courbe_bezier>(avec(ecrire(bezier(), kActuelle), 8, static_cast<float>(-kValeurMaxCourbe)), kActuelle);
+  ASSERT_TRUE(grand) << grand.erreur;
+}
+
 TEST(CourbeStream, TagsCompareAsDates) {
   // 1 October 2009 is later than 2 September 2009, though "01..." < "02...".
   EXPECT_EQ(ecrire(parabole(), tag("01102009")).size(), 9u);

@@ -13,6 +13,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <sstream>
@@ -74,13 +76,50 @@ std::string tamponCompte(const std::vector<std::string>& lignes) {
   return tampon;
 }
 
-// Lines of a counted buffer (lireStringListDepuisStream); a count of 0 gives
-// no lines. Throws ErreurFlux for a bad count.
-std::vector<std::string> lignesDuTampon(const std::string& tampon) {
-  std::istringstream in(tampon, std::ios::binary);
-  std::vector<std::string> lignes;
-  lireStringListDepuisStream(lignes, in);
-  return lignes;
+// The text of a deciphered buffer: the bytes its little-endian signed 64-bit
+// count announces (the layout of ecrireStringListDansStream). Empty with
+// the reason in `erreur` for a bad count.
+std::string_view texteDuTampon(std::string_view tampon, std::string& erreur) {
+  if (tampon.size() < 8) {
+    erreur = "the byte count is cut short";
+    return {};
+  }
+  std::uint64_t brut = 0;
+  for (int i = 0; i < 8; ++i) brut |= std::uint64_t{static_cast<unsigned char>(tampon[static_cast<std::size_t>(i)])} << (8 * i);
+  const auto n = static_cast<std::int64_t>(brut);
+  const auto restants = static_cast<std::int64_t>(tampon.size() - 8);
+  if (n < 0) {
+    erreur = "negative byte count " + std::to_string(n);
+  } else if (n > restants) {
+    erreur = "the byte count " + std::to_string(n) + " exceeds the " + std::to_string(restants) + " bytes that follow";
+  } else {
+    return tampon.substr(8, static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// The lines decouperLignes would give, counted without building them.
+std::size_t nombreLignes(std::string_view texte) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    if (texte[i] == '\n' || (texte[i] == '\r' && (i + 1 == texte.size() || texte[i + 1] != '\n'))) ++n;
+  }
+  if (!texte.empty() && texte.back() != '\n' && texte.back() != '\r') ++n;
+  return n;
+}
+
+// Every line costs a string besides its characters: the lines and the
+// memory are bounded before any line is built, so that a small file of
+// line ends cannot take gigabytes.
+std::string limitesDuTexte(std::string_view texte) {
+  const std::size_t lignes = nombreLignes(texte);
+  if (lignes > kStudyMaxLines) {
+    return "it holds " + std::to_string(lignes) + " lines; a study holds at most " + std::to_string(kStudyMaxLines);
+  }
+  if (texte.size() + lignes * sizeof(std::string) > kStudyMaxMemory) {
+    return "its text would take more than " + std::to_string(kStudyMaxMemory >> 20) + " MiB in memory";
+  }
+  return {};
 }
 
 std::span<std::uint8_t> octetsDe(std::string& s) {
@@ -172,20 +211,25 @@ fs::path StudyFileNameOf(const fs::path& p_pictureFile, bool p_enciphered) {
 
 t_studyLoadResult LoadStudyFile(const fs::path& p_fileName, std::vector<std::string>& p_lines,
                                 const t_studyCipherKeys& p_keys) {
-  std::string octets;
-  if (auto r = lireFichier(p_fileName, octets); !r) return r;
-  if (IsEncipheredStudyFileName(p_fileName)) {
-    T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(octets));
-  } else {
-    // The plain text goes through the same decoder as the enciphered one.
-    std::string tampon;
-    ajouterLongueur(tampon, octets.size());
-    octets.insert(0, tampon);
-  }
+  const auto echec = [&](const std::string& p_raison) {
+    return t_studyLoadResult::echec("\"" + p_fileName.string() + "\": " + p_raison);
+  };
   try {
-    p_lines = lignesDuTampon(octets);
-  } catch (const ErreurFlux& e) {
-    return t_studyLoadResult::echec("\"" + p_fileName.string() + "\": " + e.what());
+    std::string octets;
+    if (auto r = lireFichier(p_fileName, octets); !r) return r;
+    std::string_view brut = octets;
+    if (IsEncipheredStudyFileName(p_fileName)) {
+      T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(octets));
+      std::string erreur;
+      brut = texteDuTampon(octets, erreur);
+      if (!erreur.empty()) return echec(erreur);
+    }
+    std::string texte = decoderTexte(brut);
+    std::string().swap(octets);
+    if (const std::string erreur = limitesDuTexte(texte); !erreur.empty()) return echec(erreur);
+    p_lines = decouperLignes(texte);
+  } catch (const std::bad_alloc&) {
+    return echec("not enough memory to read it");
   }
   return t_studyLoadResult::succes();
 }
@@ -383,9 +427,15 @@ void ecrirePoly(std::vector<std::string>& l, std::string_view entete, const t_li
   }
 }
 
-void lirePoly(Lecteur& L, std::string_view entete, t_liste_vect2& poly) {
+void lirePoly(Lecteur& L, std::string_view entete, t_liste_vect2& poly,
+              int p_pointsMax = std::numeric_limits<int>::max()) {
   L.sauter(entete);
   const int n = L.compte("the point count of " + std::string(entete), 2);
+  if (n > p_pointsMax) {
+    throw ErreurTexteEtude("line " + entierVersChaine(L.position()) + ": a profile of " + entierVersChaine(n) +
+                           " points; a profile may have at most " + entierVersChaine(p_pointsMax) +
+                           " (its curve is fitted through every point)");
+  }
   for (int i = 0; i < n; ++i) {
     const float x = L.reel("a point coordinate of " + std::string(entete));
     const float y = L.reel("a point coordinate of " + std::string(entete));
@@ -420,6 +470,8 @@ t_studyLoadResult lireBloc(const std::vector<std::string>& lignes, int& p_pos, F
     return t_studyLoadResult::succes();
   } catch (const ErreurTexteEtude& e) {
     return t_studyLoadResult::echec(e.what());
+  } catch (const std::bad_alloc&) {
+    return t_studyLoadResult::echec("not enough memory to read the study");
   }
 }
 
@@ -520,6 +572,12 @@ void t_outilMesure::SaveToStringList(std::vector<std::string>& p_stringlist, std
       l.push_back(texteMillioniemes(f_RefLength));
     }
   } else {
+    // What the reader refuses is not written: a saved study always reopens.
+    if (f_poly.Count() > kStudyMaxProfilePoints) {
+      throw std::invalid_argument("A study cannot hold a profile of " + entierVersChaine(f_poly.Count()) +
+                                  " points: a profile may have at most " + entierVersChaine(kStudyMaxProfilePoints) +
+                                  ".");
+    }
     ecrirePoly(l, "#Poly", f_poly);
     l.emplace_back("#hauteur");
     l.push_back(texteMillioniemes(f_hauteur));
@@ -573,7 +631,7 @@ t_studyLoadResult t_outilMesure::loadFromStringList(const std::vector<std::strin
         o.f_RefLength = L.reel("the reference length");
       }
     } else {
-      lirePoly(L, "#Poly", o.f_poly);
+      lirePoly(L, "#Poly", o.f_poly, kStudyMaxProfilePoints);
       L.sauter("#hauteur");
       o.f_hauteur = L.reel("the stripe height");
     }

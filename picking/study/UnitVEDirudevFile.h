@@ -82,10 +82,16 @@ bool IsEncipheredStudyFileName(const std::filesystem::path& p_fileName);
 // (enciphered) or ".viz" (plain).
 std::filesystem::path StudyFileNameOf(const std::filesystem::path& p_pictureFile, bool p_enciphered);
 
+// Bounds of a study's text besides its 64 MiB on disk: its lines, and the
+// memory its lines take (characters and one string each).
+inline constexpr std::size_t kStudyMaxLines = std::size_t{1} << 20;
+inline constexpr std::size_t kStudyMaxMemory = std::size_t{128} << 20;
+
 // Fills p_lines from the file, enciphered or plain by its extension. On
 // failure (missing or unreadable file, a file above 64 MiB, a stored count
-// that is negative or larger than the bytes that follow it) p_lines is left
-// as it was. An enciphered count of 0 gives no lines.
+// that is negative or larger than the bytes that follow it, a text beyond
+// the bounds above, no memory left) p_lines is left as it was. An
+// enciphered count of 0 gives no lines.
 t_studyLoadResult LoadStudyFile(const std::filesystem::path& p_fileName, std::vector<std::string>& p_lines,
                                 const t_studyCipherKeys& p_keys = {});
 

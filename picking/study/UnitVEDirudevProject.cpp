@@ -182,22 +182,51 @@ void t_outilMesure::majMesure(std::vector<std::string>& p_exports) {
   AjouterValeur("RefLength", "", finiOuZero(f_RefLength), std::isfinite(f_RefLength), ex[4]);
 }
 
+namespace {
+
+bool memesPoints(const t_polygone_2d& a, const t_polygone_2d& b) {
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void t_outilMesure::ajusterProfil() {
+  if (f_ajustement && memesPoints(f_ajustement->points, f_poly)) return;
+  f_ajustement.reset();
+  t_ajustement a;
+  a.points = f_poly;
+  f_spline.vider();
+  f_spline.RemplirAvec(f_poly);
+  f_polySpline.vider();
+  f_spline.FillPolyCourbe(50, f_polySpline);
+  float camber50 = 0;
+  // A spline that cannot be measured (ends that coincide) gives no numbers
+  // rather than zeros passed off as a flat profile.
+  a.valide = f_spline.SortirValeur(a.front, a.draft, a.camber, a.back, a.entry, a.exit, camber50);
+  a.corde = difference2d(f_spline.Point_a(0.0f), f_spline.Point_a(1.0f));
+  f_ajustement = std::move(a);
+}
+
 void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2& p_dirTwistRef,
                               float p_twistRefValue) {
   const float hauteur = f_hauteur * 100.0f;
   float camber = 0, draft = 0, twist = 0, front = 0, back = 0, entry = 0, exit = 0;
   bool valide = false;
-  f_spline.vider();
-  f_polySpline.vider();
   if (f_poly.Count() > 1) {
-    f_spline.RemplirAvec(f_poly);
-    f_spline.FillPolyCourbe(50, f_polySpline);
-    float camber50 = 0;
-    // A spline that cannot be measured (ends that coincide) gives no numbers
-    // rather than zeros passed off as a flat profile.
-    valide = f_spline.SortirValeur(front, draft, camber, back, entry, exit, camber50);
-    const t_vect2 corde = difference2d(f_spline.Point_a(0.0f), f_spline.Point_a(1.0f));
-    twist = versDegres(angleVecteurs2d(p_dirTwistRef, corde)) + p_twistRefValue;
+    ajusterProfil();
+    const t_ajustement& a = *f_ajustement;
+    valide = a.valide;
+    camber = a.camber;
+    draft = a.draft;
+    front = a.front;
+    back = a.back;
+    entry = a.entry;
+    exit = a.exit;
+    twist = versDegres(angleVecteurs2d(p_dirTwistRef, a.corde)) + p_twistRefValue;
     for (float v : {camber, draft, twist, front, back, entry, exit}) valide = valide && std::isfinite(v);
     if (valide) {
       camber *= 100.0f;
@@ -207,6 +236,10 @@ void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2
     } else {
       camber = draft = twist = front = back = entry = exit = 0;
     }
+  } else {
+    f_ajustement.reset();
+    f_spline.vider();
+    f_polySpline.vider();
   }
   const auto ex = exportsCompletes(p_exports, 8);
   AjouterValeur("Camber", "%", camber, valide, ex[0]);

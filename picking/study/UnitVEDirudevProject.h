@@ -18,7 +18,8 @@
 // layouts. Readers parse into a local object and change the target only when
 // the whole block read well: a failed read leaves the target and p_pos as
 // they were. Writers throw std::invalid_argument, writing nothing, when a
-// value to write is not a finite number within the format's range.
+// value to write is not a finite number within the format's range or a
+// profile has more points than a study may hold (kStudyMaxProfilePoints).
 
 #include "geometry/Kv_decla.h"
 #include "geometry/UnitSpline.h"
@@ -34,6 +35,11 @@
 
 // The version tag that every study is written with.
 inline constexpr std::string_view kStudyFileVersion = "17092012";
+
+// The most points a profile read from a study may have. Its curve is
+// fitted through every point with a dense solve whose cost grows with the
+// cube of their count; a picked or tracked profile has a few dozen.
+inline constexpr int kStudyMaxProfilePoints = 500;
 
 // A measuring tool (f_typeOutil 0: a reference polyline of known real length
 // and a measured polyline) or a profile (f_typeOutil 1: points picked along a
@@ -96,8 +102,22 @@ class t_outilMesure {
   void SaveToStringList(std::vector<std::string>& p_stringlist, std::string_view p_version) const;
 
  private:
+  // What a profile's fit gives, kept with the points it was fitted through.
+  struct t_ajustement {
+    t_polygone_2d points;
+    bool valide = false;
+    float camber = 0, draft = 0, front = 0, back = 0, entry = 0, exit = 0;
+    t_vect2 corde;
+  };
+
   void majMesure(std::vector<std::string>& p_exports);
   void majProfil(std::vector<std::string>& p_exports, const t_vect2& p_dirTwistRef, float p_twistRefValue);
+  void ajusterProfil();
+
+  // Refitting costs a dense solve in the number of points, and every
+  // refresh of the window recomputes every profile: the fit is redone only
+  // when the points differ from the ones it was made with.
+  std::optional<t_ajustement> f_ajustement;
 };
 
 // Owning list of tools or profiles.

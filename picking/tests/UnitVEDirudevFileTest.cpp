@@ -286,6 +286,51 @@ TEST(StudyText, DamagedTextLeavesTheStudyUntouched) {
   }
 }
 
+TEST(StudyText, ProfilesBeyondTheirPointBoundAreNeitherReadNorWritten) {
+  // A 58 KB study whose single profile has 3 000 points: refitting it on
+  // every refresh took minutes and half a gigabyte.
+  const auto avecProfil = [](int n) {
+    t_VIZProject p = etudeComplete();
+    t_outilMesure& profil = *p.f_liste_profil.GetOutil(0);
+    profil.f_poly.vider();
+    for (int i = 0; i < n; ++i) {
+      const float x = static_cast<float>(i) / static_cast<float>(n - 1);
+      profil.f_poly.Ajouter(creerVect2(100 * x, 40 * x * (1 - x)));
+    }
+    return p;
+  };
+  const t_VIZProject limite = avecProfil(kStudyMaxProfilePoints);
+  t_VIZProject relu;
+  std::int32_t couleur = 0;
+  const t_studyLoadResult r = relu.LoadStudyFromStringList(lignesDe(limite), couleur);
+  ASSERT_TRUE(r) << r.detail;
+  EXPECT_EQ(relu.f_liste_profil.GetOutil(0)->f_poly.Count(), kStudyMaxProfilePoints);
+
+  for (const int n : {kStudyMaxProfilePoints + 1, 3000}) {
+    SCOPED_TRACE(n);
+    const t_VIZProject trop = avecProfil(n);
+    Lines lignes;
+    EXPECT_THROW(trop.SaveStudyToStringList(lignes, 0), std::invalid_argument);
+    EXPECT_TRUE(lignes.empty());
+
+    // The same text as another program could write it.
+    Lines texte = lignesDe(limite);
+    const auto poly = static_cast<std::size_t>(std::find(texte.begin(), texte.end(), "#Poly") - texte.begin());
+    ASSERT_LT(poly, texte.size());
+    texte[poly + 1] = std::to_string(n);
+    const Lines points(2 * static_cast<std::size_t>(n - kStudyMaxProfilePoints), "1000000");
+    texte.insert(texte.begin() + static_cast<long>(poly + 2), points.begin(), points.end());
+    t_VIZProject p = etudeComplete();
+    const t_studyLoadResult lu = p.LoadStudyFromStringList(texte, couleur);
+    EXPECT_FALSE(lu);
+    EXPECT_EQ(lu.message, "Error during file loading");
+    EXPECT_NE(lu.detail.find("a profile of " + std::to_string(n) + " points; a profile may have at most 500"),
+              std::string::npos)
+        << lu.detail;
+    EXPECT_TRUE(p.IsSimilar(etudeComplete()));
+  }
+}
+
 TEST(StudyText, ItemReadersKeepTargetAndPositionOnFailure) {
   Lines l;
   t_outilMesure source;
@@ -478,6 +523,50 @@ TEST_F(StudyFiles, BadFilesGiveTheErrorAndLeaveTheLinesAlone) {
   const bool lu = LoadStudyFile(dir / "bon.qxvk", lignes, autres) && p.LoadStudyFromStringList(lignes, couleur);
   EXPECT_FALSE(lu);
   EXPECT_TRUE(p.IsSimilar(etudeComplete()));
+}
+
+TEST_F(StudyFiles, LinesAndMemoryAreBoundedBeforeAnyLineIsBuilt) {
+  const t_studyCipherKeys keys;
+  const auto chiffre = [&](const std::string& texte) {
+    std::string octets;
+    for (int i = 0; i < 8; ++i) octets.push_back(static_cast<char>((std::uint64_t{texte.size()} >> (8 * i)) & 0xFF));
+    octets += texte;
+    T_KztCipher(keys.keyXOR).Encode(keys.key, {reinterpret_cast<std::uint8_t*>(octets.data()), octets.size()});
+    return octets;
+  };
+  std::string lignesX;
+  for (std::size_t i = 0; i < kStudyMaxLines; ++i) lignesX += "x\r\n";
+  const struct {
+    const char* nom;
+    std::string octets;
+    const char* raison;  // null: read
+  } cas[] = {
+      // 64 MiB of line feeds once took 2.3 GB before being refused.
+      {"sauts.viz", std::string(std::size_t{64} << 20, '\n'), "it holds 67108864 lines; a study holds at most 1048576"},
+      {"sauts.qxvk", chiffre(std::string(kStudyMaxLines + 1, '\r')), "it holds 1048577 lines"},
+      {"limite.viz", lignesX, nullptr},
+      {"limite.qxvk", chiffre(lignesX), nullptr},
+      {"plus.viz", lignesX + "x", "it holds 1048577 lines"},
+      // 44 MiB of Windows-1252 euro signs are three bytes each in memory.
+      {"euros.viz", std::string(std::size_t{44} << 20, '\x80'), "its text would take more than 128 MiB in memory"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    ecrireOctets(dir / k.nom, k.octets);
+    Lines lignes = {"kept"};
+    const t_studyLoadResult r = LoadStudyFile(dir / k.nom, lignes);
+    if (k.raison == nullptr) {
+      ASSERT_TRUE(r) << r.detail;
+      EXPECT_EQ(lignes.size(), kStudyMaxLines);
+      EXPECT_EQ(lignes.back(), "x");
+    } else {
+      EXPECT_FALSE(r);
+      EXPECT_EQ(r.message, "Error during file loading");
+      EXPECT_NE(r.detail.find(k.raison), std::string::npos) << r.detail;
+      EXPECT_EQ(lignes, Lines{"kept"});
+    }
+    fs::remove(dir / k.nom);
+  }
 }
 
 TEST_F(StudyFiles, OtherKeysFromSettingsRoundTrip) {

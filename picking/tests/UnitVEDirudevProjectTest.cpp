@@ -225,6 +225,60 @@ TEST(Profile, SplineMeasuresInPercentAndTwistOnTheChord) {
   EXPECT_NEAR(valeur(p, "Twist"), 2, 1e-3);
 }
 
+TEST(Profile, AKeptFitFollowsEveryChangeOfThePoints) {
+  // Each state of the points against a profile that never saw another.
+  const auto fraiche = [](const t_outilMesure& p_de) {
+    t_outilMesure f = profil({}, p_de.f_hauteur);
+    f.f_poly = p_de.f_poly;
+    f.MajOutils(kX, 0);
+    return f;
+  };
+  const auto memes = [](const t_outilMesure& a, const t_outilMesure& b) {
+    ASSERT_EQ(a.f_listeValeurs.Count(), b.f_listeValeurs.Count());
+    for (int i = 0; i < a.f_listeValeurs.Count(); ++i) {
+      EXPECT_EQ(a.f_listeValeurs[i], b.f_listeValeurs[i]) << a.f_listeNomValeurs[static_cast<std::size_t>(i)];
+      EXPECT_EQ(a.f_listeValeursOk[i], b.f_listeValeursOk[i]);
+    }
+    ASSERT_EQ(a.f_polySpline.Count(), b.f_polySpline.Count());
+    for (int i = 0; i < a.f_polySpline.Count(); ++i) expectPoint(a.f_polySpline[i], b.f_polySpline[i]);
+  };
+  t_outilMesure p = profilArc(10, 0.5f);
+  p.MajOutils(kX, 0);
+  const t_outilMesure premier = p;
+  p.MajOutils(kX, 0);
+  memes(p, premier);
+
+  p.f_poly.SET_element(2, creerVect2(p.f_poly[2].x, p.f_poly[2].y + 5));  // deeper
+  p.MajOutils(kX, 0);
+  EXPECT_GT(valeur(p, "Camber"), valeur(premier, "Camber") + 1);
+  memes(p, fraiche(p));
+
+  p.f_poly.Ajouter(creerVect2(120, -3));  // one more point
+  p.MajOutils(kX, 0);
+  memes(p, fraiche(p));
+
+  p.f_poly = premier.f_poly;  // back as it was
+  p.MajOutils(kX, 0);
+  memes(p, premier);
+
+  // A copy keeps its fit with its points; changing the copy leaves the
+  // original's results alone.
+  t_outilMesure copie = p;
+  copie.f_poly.SET_element(1, creerVect2(0, 40));
+  copie.MajOutils(kX, 0);
+  memes(copie, fraiche(copie));
+  p.MajOutils(kX, 0);
+  memes(p, premier);
+
+  // No points, then the same points again: fitted anew.
+  p.f_poly.vider();
+  p.MajOutils(kX, 0);
+  EXPECT_EQ(p.f_polySpline.Count(), 0);
+  p.f_poly = premier.f_poly;
+  p.MajOutils(kX, 0);
+  memes(p, premier);
+}
+
 TEST(Profile, UnmeasurableSplineListsNothing) {
   t_outilMesure p = profil({{0, 0}, {50, 10}, {0, 0}}, 0.5f);
   p.MajOutils(kX, 0);
