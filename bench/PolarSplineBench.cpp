@@ -1,6 +1,8 @@
 // The picking tool's refresh of its profiles: every profile spline is
 // emptied, refitted, drawn as 50 points and measured; and the fit and solve
-// alone. Beside each, the anchor doing the same work with Eigen: the poles
+// alone. Then the study's own refresh of long profiles (200 points), which
+// keeps each fit while its points stay, beside the anchor fitting them anew
+// as every refresh once did. Beside each, the anchor doing the same work with Eigen: the poles
 // from the points, the smoothing system of the size the profile gives (known
 // only at run time) solved by a dense partial-pivoting LU, then the same
 // drawing and measuring for the refresh, one evaluation for the solve.
@@ -8,6 +10,7 @@
 #include "bench/BenchMedianes.h"
 #include "geometry/TextTools.h"
 #include "geometry/UnitSpline.h"
+#include "picking/study/UnitVEDirudevProject.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
@@ -29,7 +32,7 @@ constexpr int kEchantillonsMesure = 101;
 // Twenty digitized stripes: chords of different lengths and directions,
 // cambers from 4 % to 16 % with the draft between 35 % and 55 %, and a
 // little digitizing noise.
-std::vector<t_liste_vect2> profils() {
+std::vector<t_liste_vect2> profils(int p_points = kPointsParProfil) {
   std::vector<t_liste_vect2> resultat(kProfils);
   for (int p = 0; p < kProfils; ++p) {
     const double corde = 2.0 + 0.4 * p;
@@ -38,11 +41,11 @@ std::vector<t_liste_vect2> profils() {
     const double draft = 0.35 + 0.01 * p;
     const double ox = 100.0 + 13.0 * p;
     const double oy = 50.0 - 7.0 * p;
-    for (int i = 0; i < kPointsParProfil; ++i) {
-      const double t = static_cast<double>(i) / (kPointsParProfil - 1);
+    for (int i = 0; i < p_points; ++i) {
+      const double t = static_cast<double>(i) / (p_points - 1);
       // Two parabolas meeting at the draft position.
       const double u = t < draft ? t / draft : (1.0 - t) / (1.0 - draft);
-      const double bruit = (i == 0 || i == kPointsParProfil - 1) ? 0.0 : 0.002 * std::sin(7.0 * i + p);
+      const double bruit = (i == 0 || i == p_points - 1) ? 0.0 : 0.002 * std::sin(7.0 * i + p);
       const double c = creux * (2.0 * u - u * u) + bruit;
       const double x = t * corde, y = c * corde;
       resultat[static_cast<std::size_t>(p)].Ajouter(
@@ -137,6 +140,13 @@ std::string texte(double x, int decimales) { return formaterReelFixe(x, decimale
 struct Resume {
   Resume() { banc::temps(); }
   ~Resume() {
+    const double etude = banc::mediane("studyRefresh"), eigenLong = banc::mediane("eigenRefreshLong");
+    if (etude > 0 && eigenLong > 0) {
+      const std::string ligne = "summary: 20 profiles of 200 points (medians): study refresh with kept fits " +
+                                texte(etude / 1000.0, 2) + " us, Eigen refit " + texte(eigenLong / 1000.0, 2) +
+                                " us, study/Eigen " + texte(etude / eigenLong, 4) + "\n";
+      std::fputs(ligne.c_str(), stdout);
+    }
     const double rafraichir = banc::mediane("refresh"), resoudre = banc::mediane("solve");
     const double eigenRafraichir = banc::mediane("eigenRefresh"), eigenResoudre = banc::mediane("eigenSolve");
     if (rafraichir <= 0 || resoudre <= 0 || eigenRafraichir <= 0 || eigenResoudre <= 0) return;
@@ -239,5 +249,57 @@ void BM_EigenSolve(benchmark::State& state) {
   if (banc::mediane("solve") > 0) state.counters["solve_over_eigen"] = banc::mediane("solve") / ns;
 }
 BENCHMARK(BM_EigenSolve);
+
+// Long profiles: the study refreshes them as the window does on every
+// redraw, after the first refresh has fitted them.
+constexpr int kPointsLongs = 200;
+
+t_VIZProject etudeLongue(const std::vector<t_liste_vect2>& points) {
+  t_VIZProject etude;
+  for (const t_liste_vect2& p : points) {
+    auto profil = std::make_unique<t_outilMesure>();
+    profil->f_typeOutil = 1;
+    profil->f_hauteur = 0.5f;
+    for (const t_vect2& v : p) profil->f_poly.Ajouter(v);
+    etude.f_liste_profil.ajouter(std::move(profil));
+  }
+  return etude;
+}
+
+void BM_StudyRefreshLongProfiles(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils(kPointsLongs);
+  t_VIZProject etude = etudeLongue(points);
+  etude.UpdateAllTools();
+  const auto debut = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    etude.UpdateAllTools();
+    benchmark::DoNotOptimize(etude.f_liste_profil.GetOutil(0)->f_listeValeurs[0]);
+  }
+  const double ns = banc::noter("studyRefresh", std::chrono::steady_clock::now() - debut, state.iterations());
+  // A kept fit gives what a new one gives.
+  t_VIZProject neuve = etudeLongue(points);
+  neuve.UpdateAllTools();
+  if (!neuve.IsSimilar(etude)) state.SkipWithError("kept fits differ from new ones");
+  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
+  state.counters["ns_per_profile"] = ns / kProfils;
+}
+BENCHMARK(BM_StudyRefreshLongProfiles);
+
+void BM_EigenRefreshLongProfiles(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils(kPointsLongs);
+  SplineEigen s;
+  std::vector<double> trace;
+  const auto debut = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (const t_liste_vect2& p : points) {
+      s.ajuster(p);
+      benchmark::DoNotOptimize(tracerEtMesurer(s, trace));
+    }
+  }
+  const double ns = banc::noter("eigenRefreshLong", std::chrono::steady_clock::now() - debut, state.iterations());
+  state.counters["ns_per_profile"] = ns / kProfils;
+  if (banc::mediane("studyRefresh") > 0) state.counters["study_refresh_over_eigen"] = banc::mediane("studyRefresh") / ns;
+}
+BENCHMARK(BM_EigenRefreshLongProfiles);
 
 }  // namespace

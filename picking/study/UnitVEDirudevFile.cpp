@@ -224,6 +224,10 @@ t_studyLoadResult LoadStudyFile(const fs::path& p_fileName, std::vector<std::str
       brut = texteDuTampon(octets, erreur);
       if (!erreur.empty()) return echec(erreur);
     }
+    // Line ends are single bytes but in UTF-16: counted before decoding.
+    if (brut.substr(0, 2) != "\xFF\xFE" && brut.substr(0, 2) != "\xFE\xFF" && nombreLignes(brut) > kStudyMaxLines) {
+      return echec(limitesDuTexte(brut));
+    }
     std::string texte = decoderTexte(brut);
     std::string().swap(octets);
     if (const std::string erreur = limitesDuTexte(texte); !erreur.empty()) return echec(erreur);

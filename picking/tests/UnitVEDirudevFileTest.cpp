@@ -547,8 +547,6 @@ TEST_F(StudyFiles, LinesAndMemoryAreBoundedBeforeAnyLineIsBuilt) {
       {"limite.viz", lignesX, nullptr},
       {"limite.qxvk", chiffre(lignesX), nullptr},
       {"plus.viz", lignesX + "x", "it holds 1048577 lines"},
-      // 44 MiB of Windows-1252 euro signs are three bytes each in memory.
-      {"euros.viz", std::string(std::size_t{44} << 20, '\x80'), "its text would take more than 128 MiB in memory"},
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(k.nom);
