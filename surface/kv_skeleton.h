@@ -304,8 +304,16 @@ double evaluerProfilMesure(const std::array<double, 7>& p_c, double x);
 struct t_parametresProfilMesure {
   float Va = 0, Po = 0.5f, C1 = 0, C2 = 0, Tav = 0, Tar = 0, PoTav = 1, PoTar = 1;
 };
-// The fit sampled at 5001 points and measured; a draft farther than 0.49
-// from 0.5 becomes 0.5; the tangent factors from the measured angles.
-// Throws ErreurImportProfilMesure when the fit has no solution or the
-// profile cannot be measured.
+// The fit sampled at 5001 points, measured (t_polygone_2d::
+// SortirValeurPrecise) and turned into parameters as below. Throws
+// ErreurImportProfilMesure when the fit has no solution or the profile
+// cannot be measured.
 t_parametresProfilMesure parametresProfilMesure(float d25, float d50, float d75, float fe, float fs);
+// Parameters from the measures (angles in degrees): a draft farther than
+// 0.49 from 0.5 becomes 0.5 (before the factors use it); without camber
+// (below 1e-6) both tangent factors are 0, otherwise
+// Tav = tan(Entry) (Draft / 2) / (Camber Front) sign(Camber) and
+// Tar = tan(Exit) ((1 - Draft) / 2) / (Camber Back) sign(Camber), each 0
+// when its Front or Back is below 1e-6.
+t_parametresProfilMesure parametresDepuisMesures(float p_Front, float p_Draft, float p_Camber, float p_Back,
+                                                 float p_Entry, float p_Exit);

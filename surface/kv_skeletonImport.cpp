@@ -101,21 +101,29 @@ t_parametresProfilMesure parametresProfilMesure(float d25, float d50, float d75,
   if (!profil.SortirValeurPrecise(front, draft, camber, back, entry, exit, camber50)) {
     throw ErreurImportProfilMesure("the fitted measured profile cannot be measured");
   }
+  return parametresDepuisMesures(front, draft, camber, back, entry, exit);
+}
+
+t_parametresProfilMesure parametresDepuisMesures(float p_Front, float p_Draft, float p_Camber, float p_Back,
+                                                 float p_Entry, float p_Exit) {
+  float draft = p_Draft, entry = p_Entry, exit = p_Exit;
   if (std::fabs(draft - 0.5f) > 0.49f) draft = 0.5f;
   constexpr float kDegEnRad = std::numbers::pi_v<float> / 180.0f;
-  if (std::fabs(camber) < 1e-6f) {
+  if (std::fabs(p_Camber) < 1e-6f) {
     entry = 0;
     exit = 0;
   } else {
-    const float signe = static_cast<float>(signeReel(camber));
-    entry = std::fabs(front) < 1e-6f ? 0.0f : std::tan(entry * kDegEnRad) * (draft / 2) / (camber * front) * signe;
-    exit = std::fabs(back) < 1e-6f ? 0.0f : std::tan(exit * kDegEnRad) * ((1 - draft) / 2) / (camber * back) * signe;
+    const auto signe = static_cast<float>(signeReel(p_Camber));
+    entry = std::fabs(p_Front) < 1e-6f ? 0.0f
+                                       : std::tan(entry * kDegEnRad) * (draft / 2) / (p_Camber * p_Front) * signe;
+    exit = std::fabs(p_Back) < 1e-6f ? 0.0f
+                                     : std::tan(exit * kDegEnRad) * ((1 - draft) / 2) / (p_Camber * p_Back) * signe;
   }
   t_parametresProfilMesure p;
-  p.Va = camber;
+  p.Va = p_Camber;
   p.Po = draft;
-  p.C1 = front;
-  p.C2 = back;
+  p.C1 = p_Front;
+  p.C2 = p_Back;
   p.Tav = entry;
   p.Tar = exit;
   return p;
