@@ -421,6 +421,36 @@ TEST(t_skeletonFichier, TheErrorSaysWhereAndWhy) {
   }
 }
 
+// A stream that cannot seek nor tell its length, as a pipe.
+class t_fluxSansRetour : public std::streambuf {
+ public:
+  explicit t_fluxSansRetour(std::string p_octets) : f_octets(std::move(p_octets)) {
+    setg(f_octets.data(), f_octets.data(), f_octets.data() + f_octets.size());
+  }
+
+ private:
+  std::string f_octets;
+};
+
+TEST(t_skeletonFichier, StreamsThatCannotSeekAreReadAndCheckedReadByRead) {
+  const std::string octets = ecrire(*formeComplete(), "06062012");
+  {
+    t_fluxSansRetour tampon(octets);
+    std::istream in(&tampon);
+    auto sq = squelette(kRectangle, kPlat, kPlat);
+    sq->loadfromStream(nullptr, in, version("06062012"));
+    EXPECT_EQ(ecrire(*sq, "06062012"), octets);
+  }
+  for (std::size_t n : {std::size_t{0}, std::size_t{60}, octets.size() / 2, octets.size() - 1}) {
+    t_fluxSansRetour tampon(octets.substr(0, n));
+    std::istream in(&tampon);
+    auto sq = squelette(kRectangle, kPlat, kPlat);
+    const std::string avant = ecrire(*sq, "06062012");
+    EXPECT_THROW(sq->loadfromStream(nullptr, in, version("06062012")), ErreurBlocSkeleton) << n;
+    EXPECT_EQ(ecrire(*sq, "06062012"), avant) << n;
+  }
+}
+
 TEST(t_skeletonFichier, ATagThatIsNotADateReadsNothing) {
   auto cible = formeComplete();
   std::istringstream in(bloc("06062012", {}).octets, std::ios::binary);
