@@ -184,8 +184,9 @@ class t_skeleton : public t_interfaceSkeleton {
   // point all at the origin become a small default triangle. Law names are
   // cut or padded with empty names to the number of values. Throws
   // ErreurBlocSkeleton for a block cut short, a count larger than the bytes
-  // left, an edge curve kind outside 0 to 3 or a curve record its reader
-  // refuses, and ErreurConversion for a tag that is not a date: this shape
+  // left, an edge curve kind outside 0 to 3, a curve record its reader
+  // refuses or corners that make no outline (a clew on its head), and
+  // ErreurConversion for a tag that is not a date: this shape
   // is then unchanged and a seekable stream is put back at the block start.
   void loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stream, const t_chaine8& p_version);
   // Writes the block for the tag p_version, in one write. Tags dated
@@ -206,7 +207,9 @@ class t_skeleton : public t_interfaceSkeleton {
   // invalidates when done. Throws ErreurImportProfilMesure, the shape
   // unchanged, for fewer than 42 lines, a line without its label or one of
   // its numbers, a fit without a solution, a profile that cannot be
-  // measured, or an edge curve to set that is not cubic.
+  // measured, or an edge curve to set that is not cubic. An outline that
+  // cannot place the added sections (ETrianglePlanIndefini) passes through
+  // with the shape put back as it was.
   void LoadFromStringListOutFile(const std::vector<std::string>& p_stringList);
 
   // Index of the first law named p_nomLoi, case ignored; -1 when none.

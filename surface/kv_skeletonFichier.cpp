@@ -267,18 +267,26 @@ void t_skeleton::loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stre
       couleur.B = l.octet("the colour");
     }
 
-    neuf = std::make_unique<t_skeleton>(p_parent, T, std::move(contour));
-    neuf->f_mode_Profil_Sur_Corne = surCorne;
-    neuf->f_mode_Profil_Sur_Bordure = surBordure;
-    neuf->f_interpolationSectionsInduitesSurValeursReelles = interpolation;
-    neuf->f_AjouteProfilesInduits = ajoute;
-    neuf->f_SectionsDeControle.echanger(sections);
-    neuf->f_infos_lois = std::move(lois);
-    neuf->f_MRulesFilename = std::move(regles);
-    neuf->f_symetrique = symetrique;
-    neuf->f_couleur_Squelette = couleur;
-    neuf->trierSectionsDeControle();
-    neuf->calculerSectionsInduites();
+    // Corners that are numbers may still make no sail (a clew on its head):
+    // the block is then refused like any other it cannot give a shape.
+    try {
+      neuf = std::make_unique<t_skeleton>(p_parent, T, std::move(contour));
+      neuf->f_mode_Profil_Sur_Corne = surCorne;
+      neuf->f_mode_Profil_Sur_Bordure = surBordure;
+      neuf->f_interpolationSectionsInduitesSurValeursReelles = interpolation;
+      neuf->f_AjouteProfilesInduits = ajoute;
+      neuf->f_SectionsDeControle.echanger(sections);
+      neuf->f_infos_lois = std::move(lois);
+      neuf->f_MRulesFilename = std::move(regles);
+      neuf->f_symetrique = symetrique;
+      neuf->f_couleur_Squelette = couleur;
+      neuf->trierSectionsDeControle();
+      neuf->calculerSectionsInduites();
+    } catch (const std::domain_error& e) {
+      l.refuser(std::string("the shape it holds cannot be built: ") + e.what());
+    } catch (const std::invalid_argument& e) {
+      l.refuser(std::string("the shape it holds cannot be built: ") + e.what());
+    }
   } catch (...) {
     if (debut != std::streampos(-1)) {
       p_stream.clear();

@@ -404,6 +404,9 @@ TEST(t_skeletonFichier, CountsBeyondTheBytesLeftAndUnknownKindsAreRefused) {
   // A refused curve record refuses the block too: a NaN in the first edge's
   // Va.
   attendreRefus(avec(b.premierGenre + 1, 0x7FC00000, 4), "06062012", "NaN in a curve");
+  // Corners that are numbers but make no outline: all four at one point.
+  attendreRefus(bloc("06062012", {}, {1, 2}, {"a", "b"}, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}).octets,
+                "06062012", "coincident corners");
 }
 
 TEST(t_skeletonFichier, TheErrorSaysWhereAndWhy) {
