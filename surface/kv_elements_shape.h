@@ -425,6 +425,8 @@ class t_Sections {
   t_Sections() = default;
   t_Sections(const t_Sections& p_sections);
   t_Sections& operator=(const t_Sections&) = delete;
+  // Exchanges the sections of both lists.
+  void echanger(t_Sections& p_autre) noexcept { f_profils.swap(p_autre.f_profils); }
 
   int Count() const { return static_cast<int>(f_profils.size()); }
   // std::out_of_range outside the list.

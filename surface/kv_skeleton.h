@@ -29,8 +29,14 @@
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/kv_elements_shape.h"
 
+#include <array>
+#include <cstdint>
+#include <istream>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The laws of a shape: one value per name, and KSCz. Stored, copied and
@@ -39,6 +45,32 @@ struct t_infos_lois {
   std::vector<std::string> nom_loi;
   t_liste_reels valeur_loi;
   float KSCz = 0.0f;
+};
+
+// Gate dates of the shape block of the sail file: a field is present when
+// the file's tag is strictly later than its date.
+inline constexpr std::string_view kDateModeProfilSurCorne = "25032010";
+inline constexpr std::string_view kDateModeProfilSurBordure = "05062012";
+inline constexpr std::string_view kDateInterpolationValeursReelles = "09052010";
+inline constexpr std::string_view kDateAjouteProfilesInduits = "23062010";
+inline constexpr std::string_view kDateNomsLois = "21092003";
+inline constexpr std::string_view kDateFichierRegles = "07072003";
+inline constexpr std::string_view kDateSymetrique = "07012004";
+inline constexpr std::string_view kDateCouleurSquelette = "29012007";
+
+// A shape block that cannot be read: the byte of the block where reading
+// stopped and why.
+class ErreurBlocSkeleton : public std::runtime_error {
+ public:
+  ErreurBlocSkeleton(const std::string& p_message, std::int64_t p_position)
+      : std::runtime_error(p_message), position(p_position) {}
+  std::int64_t position;
+};
+
+// A measured-profile file that cannot be imported.
+class ErreurImportProfilMesure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Cut-section properties: stored, copied and reset.
@@ -141,6 +173,45 @@ class t_skeleton : public t_interfaceSkeleton {
   void Set_PointeurListeDroites(const std::vector<t_liste_vect2>* p_ptr_liste_droite);
   void Set_ScaleCoupes(float p_scale);
 
+  // ---- Shape block of the sail file (kv_skeletonFichier.cpp)
+  // Reads the block of tag p_version at the stream's position into a new
+  // shape and only then replaces this one with it (the cut lines stay):
+  // fields the tag predates take their old-file values (see the gates
+  // above; the colour then is black), the control sections are sorted and
+  // the induced sections computed. Corners with coordinates that are not
+  // numbers take a default's and are named in a message shown through the
+  // platform dialogs once the block is read; a clew, tack and forward head
+  // point all at the origin become a small default triangle. Law names are
+  // cut or padded with empty names to the number of values. Throws
+  // ErreurBlocSkeleton for a block cut short, a count larger than the bytes
+  // left, an edge curve kind outside 0 to 3, a curve record its reader
+  // refuses or corners that make no outline (a clew on its head), and
+  // ErreurConversion for a tag that is not a date: this shape
+  // is then unchanged and a seekable stream is put back at the block start.
+  void loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stream, const t_chaine8& p_version);
+  // Writes the block for the tag p_version, in one write. Tags dated
+  // 07/01/2004 or earlier throw std::invalid_argument: their readers do not
+  // expect the leech heights, names and flags every block holds. Names are
+  // Windows-1252, cut to 255 bytes. Throws ErreurConversion for a tag that
+  // is not a date, std::invalid_argument for an edge curve of a kind no
+  // reader knows, and ErreurEcritureCourbe when the stream fails.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const;
+
+  // ---- Measured profile import (kv_skeletonImport.cpp)
+  // Fills seven edge curves (all but the head's cant) and three control
+  // sections from the fixed layout of a measured-profile text: cubic
+  // profiles fitted to the depths at 25, 50 and 75 % of the chord, measured
+  // and set as curve parameters; the lowest sections are removed beyond
+  // three, sections added at 0.5 below three, then the three get the
+  // file's heights and parameters. Neither sorts nor invalidates: the caller
+  // invalidates when done. Throws ErreurImportProfilMesure, the shape
+  // unchanged, for fewer than 42 lines, a line without its label or one of
+  // its numbers, a fit without a solution, a profile that cannot be
+  // measured, or an edge curve to set that is not cubic. An outline that
+  // cannot place the added sections (ETrianglePlanIndefini) passes through
+  // with the shape put back as it was.
+  void LoadFromStringListOutFile(const std::vector<std::string>& p_stringList);
+
   // Index of the first law named p_nomLoi, case ignored; -1 when none.
   int Retourne_Id_Infos_lois(const std::string& p_nomLoi) const;
 
@@ -177,6 +248,9 @@ class t_skeleton : public t_interfaceSkeleton {
 
  private:
   void initialiserChamps();
+  // Exchanges everything but the cut lines with p_autre, each outline
+  // taking its new owner as parent.
+  void echanger(t_skeleton& p_autre);
 
   t_interfaceVoile* f_parent;  // not owned
   std::unique_ptr<t_Contour> f_Contour;
@@ -207,3 +281,42 @@ class t_skeleton : public t_interfaceSkeleton {
   bool f_AjouteProfilesInduits = true;
   std::vector<int> f_jumeaux;
 };
+
+// ---------------------------------------------------------------------------
+// Measured profile fit (kv_skeletonImport.cpp)
+
+// The seven linear conditions on the coefficients c0 .. c6 of
+// y(x) = c0 + c1 x + c2 x^2 + c3 x^3 + c4 (x - 0.25)+^3 + c5 (x - 0.5)+^3
+// + c6 (x - 0.75)+^3, row by row with their right-hand side: y(0) = 0,
+// y(0.25) = d25, y(0.5) = d50, y(0.75) = d75, y(1) = 0, then y'(0) = s0
+// with s0 = 4 d25 fe (y''(0) = 0 when s0 is 0) and y'(1) = s1 with
+// s1 = -4 d75 fs (y''(1) = 0 when s1 is 0).
+struct t_systemeProfilMesure {
+  std::array<std::array<double, 7>, 7> a{};
+  std::array<double, 7> b{};
+};
+t_systemeProfilMesure construireSystemeProfilMesure(float d25, float d50, float d75, float fe, float fs);
+// Gaussian elimination with partial pivoting; false when a pivot is 0 or a
+// coefficient comes out not finite.
+bool resoudreSystemeProfilMesure(const t_systemeProfilMesure& p_systeme, std::array<double, 7>& p_c);
+// y(x) for the coefficients.
+double evaluerProfilMesure(const std::array<double, 7>& p_c, double x);
+
+// Curve parameters of one measured column: Va camber, Po draft, C1 front,
+// C2 back, Tav entry, Tar exit, PoTav and PoTar 1.
+struct t_parametresProfilMesure {
+  float Va = 0, Po = 0.5f, C1 = 0, C2 = 0, Tav = 0, Tar = 0, PoTav = 1, PoTar = 1;
+};
+// The fit sampled at 5001 points, measured (t_polygone_2d::
+// SortirValeurPrecise) and turned into parameters as below. Throws
+// ErreurImportProfilMesure when the fit has no solution or the profile
+// cannot be measured.
+t_parametresProfilMesure parametresProfilMesure(float d25, float d50, float d75, float fe, float fs);
+// Parameters from the measures (angles in degrees): a draft farther than
+// 0.49 from 0.5 becomes 0.5 (before the factors use it); without camber
+// (below 1e-6) both tangent factors are 0, otherwise
+// Tav = tan(Entry) (Draft / 2) / (Camber Front) sign(Camber) and
+// Tar = tan(Exit) ((1 - Draft) / 2) / (Camber Back) sign(Camber), each 0
+// when its Front or Back is below 1e-6.
+t_parametresProfilMesure parametresDepuisMesures(float p_Front, float p_Draft, float p_Camber, float p_Back,
+                                                 float p_Entry, float p_Exit);
