@@ -3,6 +3,7 @@
 
 #include "surface/UnitConstructeurSurface.h"
 
+#include "geometry/VectorMath.h"
 #include "geometry/kv_Courbe.h"
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitNaturalSpline3d.h"
@@ -158,11 +159,12 @@ struct MouleEssai {
     sq = essai_squelette::squelette(kRectangle, kCreux, kCreux, &voile);
     p_regler(*sq);
     voile.sq = sq.get();
-    voile.surf = &surface;
     def = creerDefinitionSurfaceCoons(*sq);
     def->setParent(&voile);
     surface.setParent(&voile);
     surface.setDefinition_surface(def.get());
+    // The outline lays its foot on the mould from here on.
+    voile.surf = &surface;
   }
 };
 
@@ -202,11 +204,15 @@ TEST(t_surface_coons, OutlineFollowsTheShapeDefinitionsEdgesAndModes) {
       const t_vect3& p = contour[i];
       ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
     }
-    // The outline without the luff keeps off x = 0 but at its start.
+    // The outline without the luff keeps off x = 0 but at its start (in
+    // the foot-profile mode the bottom profile runs from the tack to the
+    // foot's start, here the same point).
     t_polygone_3d sansGuindant;
     m.surface.remplir_Poly3D_avec_contour_sans_guindant(sansGuindant);
     ASSERT_GT(sansGuindant.Count(), 3 * 100);
-    for (int i = 1; i < sansGuindant.Count(); ++i) EXPECT_GT(sansGuindant[i].x, 1e-3f) << i;
+    if (!m.sq->Mode_Profil_Sur_Bordure()) {
+      for (int i = 1; i < sansGuindant.Count(); ++i) EXPECT_GT(sansGuindant[i].x, 1e-3f) << i;
+    }
   }
 }
 
@@ -215,12 +221,45 @@ TEST(t_surface_coons, PatchDisplayAlongAFootLaidOnTheMould) {
   m.surface.setSurfaceMode(2);
   t_elt3d_complexe* g = m.surface.GetMaillage3D();
   ASSERT_EQ(g->elements().Count(), 1);
-  auto& maillage = dynamic_cast<t_3dFilaire&>(*g->elements().GET_element(0));
-  EXPECT_GT(maillage.get_facettes().Count(), 0);
+  auto& maillage = dynamic_cast<t_3dFilaire&>(*g->elements().lire_element(0));
+  EXPECT_GT(maillage.get_Mailles().Count(), 0);
   for (int i = 0; i < maillage.get_Noeuds().Count(); ++i) {
     const t_vect3& p = maillage.get_Noeuds()[i];
     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
   }
+}
+
+TEST(t_surface_coons, DefaultNetFansOutFromTheHeadOverAHigherPeak) {
+  // The peak stands 2 above the head: the cuts square to the luff end at the
+  // head, the leech above them is reached by planes through the head.
+  const t_triangle haut{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {4, 0, 12}};
+  auto sq = essai_squelette::squelette(haut, kCreux, kCreux);
+  auto def = creerDefinitionSurfaceCoons(*sq);
+  t_surface_coons surface;
+  surface.setDefinition_surface(def.get());
+  t_elt3d_complexe* g = surface.GetMaillage3D();
+  ASSERT_EQ(g->elements().Count(), 1);
+  auto& m = dynamic_cast<t_3dFilaire&>(*g->elements().lire_element(0));
+  const int M = 30;
+  const t_liste_vect3& noeuds = m.get_Noeuds();
+  ASSERT_EQ(noeuds.Count() % M, 0);
+  const int R = noeuds.Count() / M;
+  ASSERT_GT(R, 1 + 3 + 41 + 1);
+  const t_vect3 tete = def->GetProfile_vertical(0).Point_a(1);
+  int eventail = 0;
+  for (int r = 0; r < R; ++r) {
+    for (int c = 0; c < M; ++c) {
+      const t_vect3& p = noeuds[r * M + c];
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << r << " " << c;
+      EXPECT_LE(p.z, 12.0f + 1e-3f);
+    }
+    // Rows of the fan start at the head; the last row too.
+    if (r >= 1 + 3 + 41 && distance3d(noeuds[r * M], tete) < 1e-3f) ++eventail;
+  }
+  EXPECT_EQ(eventail, R - (1 + 3 + 41));
+  // The leech column climbs to the peak.
+  for (int r = 1; r < R; ++r) EXPECT_GE(noeuds[r * M + M - 1].z, noeuds[(r - 1) * M + M - 1].z - 1e-4f) << r;
+  attendreProche(noeuds[(R - 1) * M + M - 1], {4, 0, 12}, 1e-3f);
 }
 
 TEST(creerDefinitionSurfaceHermite, FivePointsPerCurveWithTangentsAThirdOfTheWay) {
@@ -258,7 +297,9 @@ TEST(creerDefinitionSurfaceHermite, FivePointsPerCurveWithTangentsAThirdOfTheWay
         EXPECT_NEAR(normeVect3(p.tangente[2]), distance3d(p.coord, dessus) / 3, 1e-4f);
         EXPECT_GT(p.tangente[2].z / normeVect3(p.tangente[2]), 0.9f);
       }
-      if (q > 0) EXPECT_LT(p.tangente[6].z, 0.0f);
+      if (q > 0) {
+        EXPECT_LT(p.tangente[6].z, 0.0f);
+      }
       for (int slot = 0; slot < 8; ++slot) {
         const t_vect3& v = p.tangente[static_cast<std::size_t>(slot)];
         ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << slot;

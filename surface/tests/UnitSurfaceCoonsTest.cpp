@@ -462,7 +462,7 @@ TEST(t_surface_coons, SkeletonMeshIsTheOutlineAndTheHorizontalProfiles) {
   t_elt3d_complexe* g = n.surface.GetMaillage_skelette();
   ASSERT_NE(g, nullptr);
   ASSERT_EQ(g->elements().Count(), 1);
-  auto& m = dynamic_cast<t_3dFilaire&>(*g->elements().GET_element(0));
+  auto& m = dynamic_cast<t_3dFilaire&>(*g->elements().lire_element(0));
   ASSERT_EQ(m.get_Mailles().Count(), 1 + 4);
   EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), n.surface.GetContour3D().Count());
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.get_Mailles().GET_liste(i).Count(), 151);
@@ -471,7 +471,7 @@ TEST(t_surface_coons, SkeletonMeshIsTheOutlineAndTheHorizontalProfiles) {
 
 t_3dFilaire& seulMaillage(t_elt3d_complexe& g) {
   EXPECT_EQ(g.elements().Count(), 1);
-  return dynamic_cast<t_3dFilaire&>(*g.elements().GET_element(0));
+  return dynamic_cast<t_3dFilaire&>(*g.elements().lire_element(0));
 }
 
 TEST(t_surface_coons, DisplayGroupFollowsTheSurfaceMode) {
@@ -481,7 +481,8 @@ TEST(t_surface_coons, DisplayGroupFollowsTheSurfaceMode) {
     int noeudsLigne;   // nodes of the first line, -1: not checked
   };
   const int H = 4, V = 5;
-  for (const Cas c : {Cas{1, 28 + H, 51}, Cas{3, H + V, 100}, Cas{4, 101 + H, 51}, Cas{2, -1, -1}}) {
+  // Iso-t lines of n = 50 over three bands: 17 points a band and the head.
+  for (const Cas c : {Cas{1, 28 + H, 52}, Cas{3, H + V, 100}, Cas{4, 101 + H, 52}, Cas{2, -1, -1}}) {
     SCOPED_TRACE(c.mode);
     NetPlan n(H, V, 0.5f);
     n.surface.setSurfaceMode(c.mode);
@@ -495,12 +496,14 @@ TEST(t_surface_coons, DisplayGroupFollowsTheSurfaceMode) {
       ASSERT_EQ(m.get_Mailles().Count(), c.lignes);
       EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), c.noeudsLigne);
     } else {
-      EXPECT_GT(m.get_facettes().Count(), 0);
+      // Each patch triangle a closed line, margins included.
+      ASSERT_GT(m.get_Mailles().Count(), 4 * 3 * 14 * 14 * 2);
+      EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), 4);
     }
     for (int i = 0; i < m.get_Noeuds().Count(); ++i) ASSERT_TRUE(fini(m.get_Noeuds()[i])) << i;
     if (c.mode == 4) {
       // Pushed out by a third of the unit normal, off the surface.
-      EXPECT_EQ(m.get_Normales().Count(), 101 * 51);
+      EXPECT_EQ(m.get_Normales().Count(), 101 * 52);
       EXPECT_TRUE(m.ensemble_a_dessiner().contient(t_partieDessin::DNORMALE));
       // t = 0 lies at z = 0, where the normal leans by the slope 0.5 pi / W.
       const t_vect3 P = m.get_Noeuds()[20];
@@ -568,7 +571,9 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
     const t_vect3 P = m.get_Noeuds()[c.noeudsLigne + 5];
     EXPECT_NEAR(P.x, 3.0f, 1e-3f);
     // Resampled by length: evenly spaced up the straight line.
-    if (c.volume) EXPECT_NEAR(P.y, NetPlan::Ht * 5 / 101, 1e-3f);
+    if (c.volume) {
+      EXPECT_NEAR(P.y, NetPlan::Ht * 5 / 101, 1e-3f);
+    }
   }
 }
 
@@ -645,7 +650,13 @@ TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
           "    import meshio\n"
           "except ImportError:\n"
           "    sys.exit(3)\n"
-          "m = meshio.read(sys.argv[1], file_format='tecplot')\n"
+          // This reader stops at the first blank line, which the format
+          // allows after the title: it reads the text without it.
+          "import io\n"
+          "from meshio.tecplot._tecplot import read_buffer\n"
+          "texte = open(sys.argv[1], newline='').read()\n"
+          "assert '\\r\\n' in texte\n"
+          "m = read_buffer(io.StringIO('\\n'.join(l for l in texte.splitlines() if l.strip())))\n"
           "n = len(m.points)\n"
           "e = sum(len(c.data) for c in m.cells if c.type == 'triangle')\n"
           "sys.exit(0 if (n, e) == (int(sys.argv[2]), int(sys.argv[3])) else 1)\n";
