@@ -262,6 +262,36 @@ TEST(t_surface_coons, DefaultNetFansOutFromTheHeadOverAHigherPeak) {
   attendreProche(noeuds[(R - 1) * M + M - 1], {4, 0, 12}, 1e-3f);
 }
 
+TEST(t_surface_coons, VerticalLinesAmplifyTheirDepth) {
+  // A deeper section at mid-height bows the iso-t lines out of their chord.
+  const t_params profond{0.4f, 0.4f, 0.7f, 0.8f, 1.1f, 1.3f, 0.9f, 1.05f};
+  MouleEssai m([&](t_skeleton& s) {
+    ajouterSection(s, 0.5f, profond);
+    s.invalider();
+  });
+  t_liste_reels positions;
+  positions.Ajouter(0.4f);
+  // Largest distance of the line's nodes from its chord, signed along y.
+  auto fleche = [&](float p_facteur) {
+    m.surface.SetProprietesVerticales(&positions, p_facteur, false);
+    t_elt3d_complexe* g = m.surface.get_maillageVerticales();
+    auto& ligne = dynamic_cast<t_3dFilaire&>(*g->elements().lire_element(0));
+    const t_liste_vect3& n = ligne.get_Noeuds();
+    const t_vect3 A = n[0];
+    const t_vect3 D = difference3d(A, n[n.Count() - 1]);
+    float max = 0.0f;
+    for (int i = 0; i < n.Count(); ++i) {
+      const t_vect3 e = difference3d(projectionPointDroite3d(n[i], A, D), n[i]);
+      if (std::fabs(e.y) > std::fabs(max)) max = e.y;
+    }
+    return max;
+  };
+  const float simple = fleche(1.0f);
+  const float double_ = fleche(2.0f);
+  ASSERT_GT(std::fabs(simple), 0.05f);
+  EXPECT_NEAR(double_ / simple, 2.0f, 0.1f);
+}
+
 TEST(creerDefinitionSurfaceHermite, FivePointsPerCurveWithTangentsAThirdOfTheWay) {
   auto sq = squelette(kCreux, kCreux);
   ajouterSection(*sq, 0.5f, kCreux);
