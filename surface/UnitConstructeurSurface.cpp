@@ -235,18 +235,22 @@ std::unique_ptr<t_definition_surface_hermite> creerDefinitionSurfaceHermite(t_sk
   auto def = std::make_unique<t_definition_surface_hermite>();
   const t_Contour& ct = p_skeleton.contour();
   const int n = p_skeleton.NbSectionsDeControle();
-  def->SetCourbe_patch(0, pointHermite([&](float t) { return ct.Pt_Bordure_a(t); }, positionCreux(ct.bordure().devers())));
+  const float poPied = positionCreux(ct.bordure().devers());
+  def->SetCourbe_patch(0, pointHermite([&](float t) { return ct.Pt_Bordure_a(t); }, poPied));
   for (int i = 0; i < n; ++i) {
     const t_Profil& section = *p_skeleton.RetourneSectionDeControle(i);
     def->SetCourbe_patch(i + 1, pointHermite([&](float t) { return section.Point_a(t); }, positionCreux(section)));
   }
-  def->SetCourbe_patch(n + 1, pointHermite([&](float t) { return ct.Pt_Corne_a(t); }, positionCreux(ct.corne().devers())));
+  const float poTete = positionCreux(ct.corne().devers());
+  def->SetCourbe_patch(n + 1, pointHermite([&](float t) { return ct.Pt_Corne_a(t); }, poTete));
 
   const int K = def->count();
   // Positions are read before any tangent is set: records are values.
   std::vector<std::array<t_vect3, 5>> pos(static_cast<std::size_t>(K));
   for (int q = 0; q < K; ++q) {
-    for (int k = 0; k < 5; ++k) pos[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)] = def->GetCourbe_patch(q).GET_element(k).coord;
+    for (std::size_t k = 0; k < 5; ++k) {
+      pos[static_cast<std::size_t>(q)][k] = def->GetCourbe_patch(q).GET_element(static_cast<int>(k)).coord;
+    }
   }
   auto position = [&](int q, int k) { return pos[static_cast<std::size_t>(q)][static_cast<std::size_t>(k)]; };
   for (int q = 0; q < K; ++q) {
@@ -265,8 +269,13 @@ std::unique_ptr<t_definition_surface_hermite> creerDefinitionSurfaceHermite(t_sk
         dir = directionParabole(position(milieu - 1, k), position(milieu, k), position(milieu + 1, k), quel);
       }
       t_point_controle_surface_hermite r = def->GetCourbe_patch(q).GET_element(k);
-      if (q + 1 < K) poserTangente(r, kVersDessus, dir, distance3d(position(q, k), position(q + 1, k)) / 3.0f);
-      if (q > 0) poserTangente(r, kVersDessous, multScalaire3d(dir, -1.0f), distance3d(position(q, k), position(q - 1, k)) / 3.0f);
+      if (q + 1 < K) {
+        poserTangente(r, kVersDessus, dir, distance3d(position(q, k), position(q + 1, k)) / 3.0f);
+      }
+      if (q > 0) {
+        const float longueur = distance3d(position(q, k), position(q - 1, k)) / 3.0f;
+        poserTangente(r, kVersDessous, multScalaire3d(dir, -1.0f), longueur);
+      }
       def->GetCourbe_patch(q).SET_element(k, r);
     }
   }

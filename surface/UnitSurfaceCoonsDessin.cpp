@@ -57,6 +57,12 @@ t_polygone_3d echantillonner(const t_courbe& c, int p_nbPoints) {
   return p;
 }
 
+void ajouterProfilsHorizontaux(t_3dFilaire& m, const t_definition_surface_coons& def, int p_nbPoints) {
+  for (int i = 0; i < def.nbProfile_horizontaux(); ++i) {
+    ajouterLigne(m, echantillonner(def.GetProfile_horizontal(i), p_nbPoints));
+  }
+}
+
 float produitScalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 t_vect3 unitaire(t_vect3 v) {
@@ -419,7 +425,7 @@ std::unique_ptr<t_3dFilaire> t_surface_coons::construireMaillageLignes() {
     const t_liste_reels& repH = GetrepartitionHorizontale();
     for (int k = 0; k < repH.Count(); ++k) ajouterLigne(*m, *polygoneIsoT(50, debut, nullptr, repH.GET_element(k)));
   }
-  for (int i = 0; i < def.nbProfile_horizontaux(); ++i) ajouterLigne(*m, echantillonner(def.GetProfile_horizontal(i), 50));
+  ajouterProfilsHorizontaux(*m, def, 50);
   return m;
 }
 
@@ -455,7 +461,7 @@ std::unique_ptr<t_3dFilaire> t_surface_coons::construireMaillagePatchs() {
 std::unique_ptr<t_3dFilaire> t_surface_coons::construireMaillageProfils() {
   auto m = std::make_unique<t_3dFilaire>();
   const t_definition_surface_coons& def = GetDefinition_coons();
-  for (int i = 0; i < def.nbProfile_horizontaux(); ++i) ajouterLigne(*m, echantillonner(def.GetProfile_horizontal(i), 100));
+  ajouterProfilsHorizontaux(*m, def, 100);
   for (int j = 0; j < def.nbProfile_verticaux(); ++j) ajouterLigne(*m, echantillonner(def.GetProfile_vertical(j), 100));
   return m;
 }
@@ -477,7 +483,7 @@ std::unique_ptr<t_3dFilaire> t_surface_coons::construireMaillageNormales() {
       ajouterLigne(*m, deplacee);
     }
   }
-  for (int i = 0; i < def.nbProfile_horizontaux(); ++i) ajouterLigne(*m, echantillonner(def.GetProfile_horizontal(i), 50));
+  ajouterProfilsHorizontaux(*m, def, 50);
   t_ensemble_a_dessiner parties = m->ensemble_a_dessiner();
   parties.inclure(t_partieDessin::DNORMALE);
   m->set_ensemble_a_dessiner(parties);
@@ -535,7 +541,8 @@ void t_surface_coons::construireMaillageVerticales() {
       }
     }
     ajouterLigne(*m, points);
-    if (f_WithVolume && k > 0) m->faireFacettes_entreMailles(m->get_Mailles().Count() - 2, m->get_Mailles().Count() - 1);
+    const int derniere = m->get_Mailles().Count() - 1;
+    if (f_WithVolume && k > 0) m->faireFacettes_entreMailles(derniere - 1, derniere);
   }
   m->set_couleur(groupe->couleur());
   groupe->ajouter_element(std::move(m));

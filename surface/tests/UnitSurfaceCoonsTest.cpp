@@ -661,8 +661,8 @@ TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
           "e = sum(len(c.data) for c in m.cells if c.type == 'triangle')\n"
           "sys.exit(0 if (n, e) == (int(sys.argv[2]), int(sys.argv[3])) else 1)\n";
   }
-  const ProgramRun run = runAndWait("/usr/bin/python3", {script.string(), f2.string(), std::to_string(N), std::to_string(E)},
-                                    dossier, std::chrono::seconds(60), false);
+  const std::vector<std::string> arguments{script.string(), f2.string(), std::to_string(N), std::to_string(E)};
+  const ProgramRun run = runAndWait("/usr/bin/python3", arguments, dossier, std::chrono::seconds(60), false);
   ASSERT_TRUE(run.started && run.ended);
   ASSERT_TRUE(run.exitCode.has_value());
   if (*run.exitCode == 3) GTEST_SKIP() << "python3-meshio is not installed (scripts/setup installs it)";
