@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A curve given by its point function.
@@ -352,6 +354,11 @@ TEST(t_surface_coons, PointGridColumns) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
+// A scratch folder of this process: test programs may run side by side.
+std::filesystem::path dossierTemporaire(const std::string& p_nom) {
+  return std::filesystem::temp_directory_path() / (p_nom + "_" + std::to_string(::getpid()));
+}
+
 // Reads both export files back.
 struct MaillageLu {
   std::vector<t_vect3> noeuds;
@@ -372,7 +379,7 @@ std::vector<std::string> lignesCRLF(const std::filesystem::path& f) {
 
 TEST(t_surface_coons, BothExportsReadBackWithTheSameNodes) {
   NetPlan n(3, 3, 0.5f);
-  const auto dossier = std::filesystem::temp_directory_path() / "coons_export_test";
+  const auto dossier = dossierTemporaire("coons_export_test");
   std::filesystem::create_directories(dossier);
   const auto f1 = dossier / "noeuds.txt", f2 = dossier / "zone.dat";
   n.surface.ExportSurfaceTriangle(f1.string());
@@ -619,7 +626,7 @@ struct LocaleVirgule {
 
 TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
   NetPlan n(3, 3, 0.5f);
-  const auto dossier = std::filesystem::temp_directory_path() / "coons_export_locale";
+  const auto dossier = dossierTemporaire("coons_export_locale");
   std::filesystem::create_directories(dossier);
   const auto f1 = dossier / "noeuds.txt", f2 = dossier / "zone.dat";
   {
