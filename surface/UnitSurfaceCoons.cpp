@@ -230,6 +230,7 @@ void t_surface_coons::construirePatchs() {
   }
   f_currentTriangle = nullptr;
   viderPatchs();
+  invaliderCaches();
   f_nbPatchHorizontaux = V - 1;
   if (H >= 2 && V >= 2) {
     for (int i = 0; i + 1 < H; ++i) {

@@ -17,6 +17,7 @@
 #include <string>
 
 class t_courbe;
+class t_skeleton;
 
 class t_patch_coons : public t_patch {
  public:
@@ -97,6 +98,25 @@ class t_surface_coons : public t_surface_trov {
 
   // Slot 5: the base's rebuild, the patches, their meshes and links.
   void construireSurface() override;
+
+  // The closed outline of the sail's edges and the indices of its corners
+  // (clew, peak, head, tack, clew; from the tack to the tack when the foot
+  // is a profile). The edges are the shape definition's when the sail gives
+  // one, else the outer profiles.
+  const t_polygone_3d& GetContour3D() override;
+  t_liste_indice& Getindices_coins() override;
+  // The outline and every horizontal profile as lines.
+  t_elt3d_complexe* GetMaillage_skelette() override;
+  // The display group of SurfaceMode: below 0 empty; 1 iso-t lines and
+  // profiles; 2 the patch triangles; 3 the profiles; 4 iso-t lines pushed
+  // out along their normals; 0 and above 4 the net of iso-t lines cut by
+  // planes square to the luff.
+  t_elt3d_complexe* GetMaillage3D() override;
+  // Iso-t lines at the positions of SetProprietesVerticales; null without
+  // positions.
+  t_elt3d_complexe* get_maillageVerticales() override;
+  // Appends the outline without the luff, the polygon not cleared.
+  void remplir_Poly3D_avec_contour_sans_guindant(t_polygone_3d& p_poly3d) override;
   // Patch p_idPatch at (s, t); EIndicePatchCoons outside the patch list.
   t_vect3 Coord3D(int p_idPatch, float p_s, float p_t) override;
   t_vect3 calculNormale(int p_idPatch, float p_s, float p_t) override;
@@ -145,9 +165,33 @@ class t_surface_coons : public t_surface_trov {
  private:
   void calculerRepartitions();
   void viderPatchs();
+  // The shape definition of the definition's sail, null when there is none.
+  t_skeleton* skeleton() const;
+  bool profileBasEnDessousBordure() const;
+  void construireContour3D();
+  // The curve's points at k / p_n in the walk's order, without the walk's
+  // first point unless p_premier, without its last unless p_dernier; with
+  // p_projeter each laid on the surface along the curve's depth direction,
+  // dropped when it misses.
+  void ajouterPointsCourbe(t_polygone_3d& p_poly, const t_courbe& p_courbe, bool p_avant, int p_n, bool p_projeter,
+                           bool p_premier, bool p_dernier);
+  void construireMaillageSkelette();
+  void construireMaillage3D();
+  std::unique_ptr<t_3dFilaire> construireMaillageCoupes();
+  std::unique_ptr<t_3dFilaire> construireMaillageLignes();
+  std::unique_ptr<t_3dFilaire> construireMaillagePatchs();
+  std::unique_ptr<t_3dFilaire> construireMaillageProfils();
+  std::unique_ptr<t_3dFilaire> construireMaillageNormales();
+  void construireMaillageVerticales();
+  // Every cached display and the outline are stale after the patches change.
+  void invaliderCaches();
   // Every patch triangle with its margins, as closed three-node lines.
   std::unique_ptr<t_3dFilaire> maillageExport();
 
+  std::unique_ptr<t_elt3d_complexe> f_skelette;
+  std::unique_ptr<t_polygone_3d> f_contour_3D;
+  bool f_contour3D_is_Ok = false;
+  bool f_skelette_is_Ok = false;
   t_liste_reels f_repartitionHorizontale;
   t_liste_reels f_repartitionHorizontaleReg;
   t_liste_reels f_repartitionVerticale;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A curve given by its point function.
@@ -352,6 +354,11 @@ TEST(t_surface_coons, PointGridColumns) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
+// A scratch folder of this process: test programs may run side by side.
+std::filesystem::path dossierTemporaire(const std::string& p_nom) {
+  return std::filesystem::temp_directory_path() / (p_nom + "_" + std::to_string(::getpid()));
+}
+
 // Reads both export files back.
 struct MaillageLu {
   std::vector<t_vect3> noeuds;
@@ -372,7 +379,7 @@ std::vector<std::string> lignesCRLF(const std::filesystem::path& f) {
 
 TEST(t_surface_coons, BothExportsReadBackWithTheSameNodes) {
   NetPlan n(3, 3, 0.5f);
-  const auto dossier = std::filesystem::temp_directory_path() / "coons_export_test";
+  const auto dossier = dossierTemporaire("coons_export_test");
   std::filesystem::create_directories(dossier);
   const auto f1 = dossier / "noeuds.txt", f2 = dossier / "zone.dat";
   n.surface.ExportSurfaceTriangle(f1.string());
@@ -413,6 +420,260 @@ TEST(t_surface_coons, BothExportsReadBackWithTheSameNodes) {
     EXPECT_GE(std::min({a, b, c}), 1);
     EXPECT_LE(std::max({a, b, c}), N);
   }
+  std::filesystem::remove_all(dossier);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Outline and displays over the plane net (no sail: the outer profiles are
+// the edges).
+
+TEST(t_surface_coons, OutlineRunsClewPeakHeadTackClew) {
+  NetPlan n(4, 5, 0.5f);
+  const t_polygone_3d& c = n.surface.GetContour3D();
+  const t_liste_indice& coins = n.surface.Getindices_coins();
+  // 149 intervals per edge: leech with both ends, head and foot without
+  // one, luff without both, the clew again.
+  ASSERT_EQ(c.Count(), 150 + 149 + 148 + 149 + 1);
+  ASSERT_EQ(coins.Count(), 5);
+  const std::vector<t_vect3> attendus{{4, 0, 0}, {4, 6, 0}, {0, 6, 0}, {0, 0, 0}, {4, 0, 0}};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    expectNear(c[coins.GET_element(k)], attendus[static_cast<std::size_t>(k)], 1e-5f);
+  }
+  EXPECT_EQ(coins.GET_element(3), 150 + 149 + 148);
+  // Points are on the edges, none repeated.
+  for (int i = 1; i < c.Count(); ++i) EXPECT_GT(distance3d(c[i - 1], c[i]), 1e-3f) << i;
+  // A second read is the cached one.
+  EXPECT_EQ(&n.surface.GetContour3D(), &c);
+}
+
+TEST(t_surface_coons, OutlineWithoutTheLuffIsAppended) {
+  NetPlan n(4, 5);
+  t_polygone_3d p;
+  p.ajouter({9, 9, 9});
+  n.surface.remplir_Poly3D_avec_contour_sans_guindant(p);
+  ASSERT_EQ(p.Count(), 1 + 3 * 149);
+  expectNear(p[0], {9, 9, 9}, 0);
+  expectNear(p[1], {0, 0, 0}, 1e-6f);        // from the tack along the foot
+  expectNear(p[1 + 149], {4, 0, 0}, 1e-6f);  // the clew, up the leech
+  expectNear(p[p.Count() - 1], {4.0f / 149, 6, 0}, 1e-5f);  // the head left out
+  for (int i = 2; i < p.Count(); ++i) EXPECT_GT(p[i].x, 1e-3f) << i;
+}
+
+TEST(t_surface_coons, SkeletonMeshIsTheOutlineAndTheHorizontalProfiles) {
+  NetPlan n(4, 5);
+  t_elt3d_complexe* g = n.surface.GetMaillage_skelette();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->elements().Count(), 1);
+  auto& m = dynamic_cast<t_3dFilaire&>(*g->elements().lire_element(0));
+  ASSERT_EQ(m.get_Mailles().Count(), 1 + 4);
+  EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), n.surface.GetContour3D().Count());
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.get_Mailles().GET_liste(i).Count(), 151);
+  EXPECT_EQ(n.surface.GetMaillage_skelette(), g);
+}
+
+t_3dFilaire& seulMaillage(t_elt3d_complexe& g) {
+  EXPECT_EQ(g.elements().Count(), 1);
+  return dynamic_cast<t_3dFilaire&>(*g.elements().lire_element(0));
+}
+
+TEST(t_surface_coons, DisplayGroupFollowsTheSurfaceMode) {
+  struct Cas {
+    int mode;
+    int lignes;        // -1: not checked
+    int noeudsLigne;   // nodes of the first line, -1: not checked
+  };
+  const int H = 4, V = 5;
+  // Iso-t lines of n = 50 over three bands: 17 points a band and the head.
+  for (const Cas c : {Cas{1, 28 + H, 52}, Cas{3, H + V, 100}, Cas{4, 101 + H, 52}, Cas{2, -1, -1}}) {
+    SCOPED_TRACE(c.mode);
+    NetPlan n(H, V, 0.5f);
+    n.surface.setSurfaceMode(c.mode);
+    t_elt3d_complexe* g = n.surface.GetMaillage3D();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->identificateur(), "Surf");
+    EXPECT_EQ(g->genre(), "COONS_SURFACE");
+    EXPECT_EQ(g->couleur(), creerCoulRGB(255, 120, 255));
+    t_3dFilaire& m = seulMaillage(*g);
+    if (c.lignes >= 0) {
+      ASSERT_EQ(m.get_Mailles().Count(), c.lignes);
+      EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), c.noeudsLigne);
+    } else {
+      // Each patch triangle a closed line, margins included.
+      ASSERT_GT(m.get_Mailles().Count(), 4 * 3 * 14 * 14 * 2);
+      EXPECT_EQ(m.get_Mailles().GET_liste(0).Count(), 4);
+    }
+    for (int i = 0; i < m.get_Noeuds().Count(); ++i) ASSERT_TRUE(fini(m.get_Noeuds()[i])) << i;
+    if (c.mode == 4) {
+      // Pushed out by a third of the unit normal, off the surface.
+      EXPECT_EQ(m.get_Normales().Count(), 101 * 52);
+      EXPECT_TRUE(m.ensemble_a_dessiner().contient(t_partieDessin::DNORMALE));
+      // t = 0 lies at z = 0, where the normal leans by the slope 0.5 pi / W.
+      const t_vect3 P = m.get_Noeuds()[20];
+      const t_vect3 N = m.get_Normales()[20];
+      EXPECT_NEAR(normeVect3(N), 1.0f, 1e-4f);
+      EXPECT_NEAR(std::fabs(N.z), 1.0f / std::hypot(1.0f, 0.5f * std::numbers::pi_v<float> / NetPlan::W), 2e-3f);
+      EXPECT_NEAR(P.z, N.z / 3.0f, 1e-4f);
+    }
+  }
+  NetPlan vide(H, V);
+  vide.surface.setSurfaceMode(-1);
+  EXPECT_EQ(vide.surface.GetMaillage3D()->elements().Count(), 0);
+}
+
+TEST(t_surface_coons, DefaultNetLiesOnTheSurfaceInRowsSquareToTheLuff) {
+  for (int mode : {0, 7}) {
+    SCOPED_TRACE(mode);
+    NetPlan n(4, 5, 0.5f);
+    n.surface.setSurfaceMode(mode);
+    t_3dFilaire& m = seulMaillage(*n.surface.GetMaillage3D());
+    EXPECT_FALSE(m.DessinerFacettesCompletement());
+    const int M = 1 + 28 + 1;
+    const t_liste_vect3& noeuds = m.get_Noeuds();
+    ASSERT_EQ(m.get_Mailles().Count(), M);
+    ASSERT_EQ(noeuds.Count() % M, 0);
+    const int R = noeuds.Count() / M;
+    // First row, three rows laid back on the surface, the 41 cuts, the last.
+    EXPECT_EQ(R, 1 + 3 + 41 + 1);
+    EXPECT_GT(m.get_facettes().Count(), 0);
+    for (int r = 0; r < R; ++r) {
+      for (int c = 0; c < M; ++c) {
+        const t_vect3 P = noeuds[r * M + c];
+        ASSERT_TRUE(fini(P));
+        EXPECT_NEAR(P.z, 0.5f * std::sin(std::numbers::pi_v<float> * P.x / NetPlan::W), 2e-3f) << r << " " << c;
+        // The luff is straight up y: every cut is a plane y = const.
+        EXPECT_NEAR(P.y, noeuds[r * M].y, 1e-3f) << r << " " << c;
+      }
+    }
+    EXPECT_NEAR(noeuds[(R - 1) * M].y, NetPlan::Ht, 1e-5f);
+    EXPECT_NEAR(noeuds[(R - 1) * M + M - 1].x, NetPlan::W, 1e-5f);
+  }
+}
+
+TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
+  NetPlan n(4, 5, 0.5f);
+  EXPECT_EQ(n.surface.get_maillageVerticales(), nullptr);
+  t_liste_reels positions;
+  positions.Ajouter(0.25f);
+  positions.Ajouter(0.75f);
+  struct Cas {
+    bool volume;
+    int noeudsLigne;
+  };
+  for (const Cas c : {Cas{false, 151}, Cas{true, 102}}) {
+    SCOPED_TRACE(c.volume);
+    n.surface.SetProprietesVerticales(&positions, 1.0f, c.volume);
+    n.surface.construireSurface();
+    t_elt3d_complexe* g = n.surface.get_maillageVerticales();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->couleur(), creerCoulRGB(255, 255, 255));
+    t_3dFilaire& m = seulMaillage(*g);
+    ASSERT_EQ(m.get_Mailles().Count(), 2);
+    EXPECT_EQ(m.get_Mailles().GET_liste(1).Count(), c.noeudsLigne);
+    EXPECT_EQ(m.get_facettes().Count() > 0, c.volume);
+    const t_vect3 P = m.get_Noeuds()[c.noeudsLigne + 5];
+    EXPECT_NEAR(P.x, 3.0f, 1e-3f);
+    // Resampled by length: evenly spaced up the straight line.
+    if (c.volume) {
+      EXPECT_NEAR(P.y, NetPlan::Ht * 5 / 101, 1e-3f);
+    }
+  }
+}
+
+}  // namespace
+
+#include "geometry/Transform44.h"
+#include "geometry/tests/GLDessinTestSupport.h"
+#include "platform/Shell.h"
+
+#include <clocale>
+
+namespace {
+
+TEST(t_surface_coons, DisplayGroupDrawsInTheSailColour) {
+  OffscreenGLContext gl(64, 64);
+  gl.setOrthographic(-1, 5, -1, 7);
+  gl.clear(0, 0, 0);
+  NetPlan n(4, 5);
+  t_elt3d_complexe* g = n.surface.GetMaillage3D();
+  g->glDessiner3d_Tout(matriceTranslation({}), t_ensemble_a_dessiner::tout(), false, false, true, true, false, true,
+                       false, 0);
+  const GLPixels px = gl.readPixels();
+  const int sail = gltest::compterCouleur(px, {255, 120, 255, 255});
+  // The net covers the 4 x 6 sail: most of its 43 x 55 pixels.
+  EXPECT_GT(sail, 43 * 55 / 2);
+  EXPECT_EQ(gltest::pixel(px, {2, 2}), gltest::kNoir);
+}
+
+// Switches the C and C++ locales to one with a decimal comma for a scope.
+struct LocaleVirgule {
+  std::string avant = std::setlocale(LC_ALL, nullptr);
+  std::locale avantCpp;
+  bool ok = false;
+  LocaleVirgule() {
+    ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "de_DE.utf8") != nullptr;
+    if (ok) std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+  }
+  ~LocaleVirgule() {
+    std::locale::global(avantCpp);
+    std::setlocale(LC_ALL, avant.c_str());
+  }
+};
+
+TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
+  NetPlan n(3, 3, 0.5f);
+  const auto dossier = dossierTemporaire("coons_export_locale");
+  std::filesystem::create_directories(dossier);
+  const auto f1 = dossier / "noeuds.txt", f2 = dossier / "zone.dat";
+  {
+    LocaleVirgule virgule;
+    ASSERT_TRUE(virgule.ok) << "the de_DE locale is missing (scripts/setup makes it)";
+    n.surface.ExportSurfaceTriangle(f1.string());
+    n.surface.ExportSurfaceTriangle2(f2.string());
+  }
+  // Every number line of both files (the point-zone header has its own
+  // commas).
+  const auto noeuds = lignesCRLF(f1);
+  const auto zoneLignes = lignesCRLF(f2);
+  ASSERT_GT(zoneLignes.size(), 4u);
+  std::vector<std::string> nombres(noeuds);
+  nombres.insert(nombres.end(), zoneLignes.begin() + 4, zoneLignes.end());
+  for (const std::string& l : nombres) ASSERT_EQ(l.find(','), std::string::npos) << l;
+  EXPECT_NE(noeuds[0].find('.'), std::string::npos);
+
+  // An outside reader takes the point-zone file with the same counts.
+  const auto zone = lignesCRLF(f2);
+  int N = 0, E = 0;
+  ASSERT_EQ(std::sscanf(zone[3].c_str(), "ZONE T= Mould, F=FEPOINT, N= %d, E= %d, ET=TRIANGLE", &N, &E), 2);
+  const auto script = dossier / "lire.py";
+  {
+    std::ofstream py(script);
+    py << "import sys\n"
+          "try:\n"
+          "    import meshio\n"
+          "except ImportError:\n"
+          "    sys.exit(3)\n"
+          // This reader stops at the first blank line, which the format
+          // allows after the title: it reads the text without it.
+          "import io\n"
+          "from meshio.tecplot._tecplot import read_buffer\n"
+          "texte = open(sys.argv[1], newline='').read()\n"
+          "assert '\\r\\n' in texte\n"
+          "m = read_buffer(io.StringIO('\\n'.join(l for l in texte.splitlines() if l.strip())))\n"
+          "n = len(m.points)\n"
+          "e = sum(len(c.data) for c in m.cells if c.type == 'triangle')\n"
+          "sys.exit(0 if (n, e) == (int(sys.argv[2]), int(sys.argv[3])) else 1)\n";
+  }
+  const std::vector<std::string> arguments{script.string(), f2.string(), std::to_string(N), std::to_string(E)};
+  const ProgramRun run = runAndWait("/usr/bin/python3", arguments, dossier, std::chrono::seconds(60), false);
+  ASSERT_TRUE(run.started && run.ended);
+  ASSERT_TRUE(run.exitCode.has_value());
+  if (*run.exitCode == 3) GTEST_SKIP() << "python3-meshio is not installed (scripts/setup installs it)";
+  EXPECT_EQ(*run.exitCode, 0);
   std::filesystem::remove_all(dossier);
 }
 
