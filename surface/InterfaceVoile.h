@@ -6,6 +6,7 @@
 
 #include "geometry/Kv_decla.h"
 
+class t_skeleton;
 class t_surface_trov;
 
 class t_interfaceVoile {
@@ -17,4 +18,6 @@ class t_interfaceVoile {
   virtual t_vect3 ecoute() const = 0;
   // The sail's mould surface; null while the sail has none.
   virtual t_surface_trov* surface() const = 0;
+  // The sail's shape definition; null while it has none.
+  virtual t_skeleton* f_skeleton() const { return nullptr; }
 };
