@@ -77,7 +77,10 @@ TEST(geodesic, KnownLengths) {
     EXPECT_LE(g.code, 5) << c.quoi << ": found by shooting";
     EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << c.quoi;
     for (ptr_triangleSurface t : g.triangles) EXPECT_NE(t, nullptr) << c.quoi;
-    EXPECT_NEAR(norm(d3(g.ligne->premier()) - A), 0, 1e-4) << c.quoi;
+    // The start on the mesh, below the point of the smooth surface.
+    bool dehors = true;
+    const t_vect3 depart = z->Point_PlanRef_To_Surface(z->contour().Projeter_Point3d_Sur_PlanRef(f3(A)), dehors);
+    EXPECT_NEAR(norm(d3(g.ligne->premier()) - d3(depart)), 0, 1e-5) << c.quoi;
     EXPECT_LT(distancePlan(*z, g.ligne->dernier(), f3(B)), 4 * precision) << c.quoi;
     EXPECT_NEAR(g.ligne->longueur_dev(), c.longueur, c.tolerance * c.longueur) << c.quoi;
   }
@@ -162,15 +165,16 @@ TEST(geodesic, EndsCoincidingInThePlaneGiveTwoPoints) {
   EXPECT_NE(g.triangles[0], nullptr);
 }
 
-// A precision no shot can reach: the shooting hands back its nearest shot
-// (its landing is the miss it reports) and the driver falls back on the
-// slice that reaches the end.
+// A precision no shot can reach (below zero: even a landing on the target
+// misses it): the shooting hands back its nearest shot (its landing is the
+// miss it reports) and the driver falls back on the slice that reaches the
+// end.
 TEST(geodesic, UnreachablePrecisionKeepsTheBestShotAndFallsBackOnASlice) {
   SurfaceEssai s(cone(6, 2, 1.0, 8), 3, 3, 8, 8);
   auto z = zoneTangente(s, 0.5, 0.5);
   const D3 A = s.point(0.2, 0.15), B = s.point(0.8, 0.85);
   const t_vect2 a = z->contour().Projeter_Point3d_Sur_PlanRef(f3(A)), b = z->contour().Projeter_Point3d_Sur_PlanRef(f3(B));
-  const float precision = 1e-9f;
+  const float precision = -1;
 
   std::vector<ptr_triangleSurface> triangles;
   int code = 99;
@@ -180,7 +184,7 @@ TEST(geodesic, UnreachablePrecisionKeepsTheBestShotAndFallsBackOnASlice) {
   ASSERT_NE(tir, nullptr);
   EXPECT_EQ(code, 5);
   EXPECT_EQ(trace.substr(0, 4), "_7_x") << trace;
-  EXPECT_GT(ecart, precision);
+  EXPECT_GE(ecart, 0);
   EXPECT_NEAR(distancePlan(*z, tir->dernier(), f3(B)), ecart, 1e-6) << "the polyline is that of the best shot";
   EXPECT_EQ(triangles.size(), static_cast<std::size_t>(tir->Count()));
 
@@ -259,11 +263,12 @@ TEST(geodesic, SymmetricSailFootToHeadIsTheSlice) {
     EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << montant;
     EXPECT_NE(g.triangles.back(), nullptr) << montant;
   }
-  // Not symmetric: the same points are shot.
+  // Not symmetric: the same points go through the shooting.
   squelette->SetSymetrique(false);
   const Geodesique g = tracer(s, z, pied, tete, 1e-3f);
   ASSERT_NE(g.ligne, nullptr);
-  EXPECT_LE(g.code, 5);
+  EXPECT_NE(g.code, 7);
+  EXPECT_NE(g.trace, "");
 }
 
 // ---- The march.

@@ -56,7 +56,17 @@ class ZoneEssai : public t_vueArbreZones {
     return f_surface->Point_Surface(P, p_triangle->normal, pv_out, p_triangle);
   }
   t_vect3 Point_PlanRef_To_Surface(const t_vect2& p, bool& p_out, ptr_triangleSurface& p_triangle) override {
-    return f_surface->Point_Surface(f_contour.Coord3D_PointProjete(p), f3(f_contour.normale()), p_out, p_triangle);
+    const t_vect3 X = f_surface->Point_Surface(f_contour.Coord3D_PointProjete(p), f3(f_contour.normale()), p_out,
+                                               p_triangle);
+    // The search's last resort is the plane of the nearest triangle: a point
+    // beside the mesh is off the surface.
+    t_vect3 Y;
+    if (!p_out && (p_triangle == nullptr ||
+                   !intersectionDroiteTriangle(X, f3(f_contour.normale()), *p_triangle->vertex[0], Y,
+                                               *p_triangle->vertex[2], *p_triangle->vertex[1]))) {
+      p_out = true;
+    }
+    return X;
   }
   using t_vueArbreZones::Point_PlanRef_To_Surface;
 
