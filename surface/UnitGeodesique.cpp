@@ -478,7 +478,7 @@ std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const
   // The shot that came nearest, not merely the last one.
   p_refTriangle = std::move(meilleursTriangles);
   p_ecart = static_cast<float>(best);
-  return std::move(meilleurePolyligne);
+  return meilleurePolyligne;
 }
 
 // ---------------------------------------------------------------------------
@@ -492,7 +492,9 @@ std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, con
                                                   const t_vect3& p_pointDep, const t_vect3& p_pointArr) {
   p_refTriangle.clear();
   p_DebugInfoCalc.clear();
+  t_vueContourZone& contour = p_arbreZone.Getcontour();
   t_vect3 pointDep = p_pointDep, pointArr = p_pointArr;
+  t_vect2 pointDep2d = p_pointDep2d, pointArr2d = p_pointArr2d;
 
   // A symmetric sail: between the middles of its foot and head the geodesic
   // is the slice through the zone normal.
@@ -510,13 +512,15 @@ std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, con
       const bool depuisPied = vd::dot(tete - pied, B - A) > 0;
       pointDep = vd::f3(depuisPied ? pied : tete);
       pointArr = vd::f3(depuisPied ? tete : pied);
+      pointDep2d = contour.Projeter_Point3d_Sur_PlanRef(pointDep);
+      pointArr2d = contour.Projeter_Point3d_Sur_PlanRef(pointArr);
     }
   }
 
   std::unique_ptr<t_polygone_3d> resultat;
   if (!symetrique) {
     float ecart = 1e10f;
-    resultat = geodesiqueParTir(p_surface, p_pointDep2d, p_pointArr2d, p_arbreZone, p_refTriangle, p_precision,
+    resultat = geodesiqueParTir(p_surface, pointDep2d, pointArr2d, p_arbreZone, p_refTriangle, p_precision,
                                 p_nbIterationMax, p_methodUsed, p_DebugInfoCalc, p_useLocalNormalVect, pointDep,
                                 pointArr, ecart);
     if (resultat != nullptr && ecart < 4 * p_precision) {
@@ -527,12 +531,11 @@ std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, con
 
   // Fallback: slices by planes through the two surface points.
   p_surface.resetCurrentTriangle();
-  t_vueContourZone& contour = p_arbreZone.Getcontour();
   const auto poser = [&](const t_vect3& p3, const t_vect2& p) {
     return p_useLocalNormalVect ? poserNormaleLocale(p_arbreZone, p3) : poserPlan(p_arbreZone, p);
   };
-  const t_pointPose Deb = poser(pointDep, p_pointDep2d);
-  const t_pointPose Fin = poser(pointArr, p_pointArr2d);
+  const t_pointPose Deb = poser(pointDep, pointDep2d);
+  const t_pointPose Fin = poser(pointArr, pointArr2d);
   if (Deb.dehors || Fin.dehors) return nullptr;
   const V3 u = vd::unit(Fin.point - Deb.point);
   const V3 nz = vd::d3(contour.GetPlanRef_Normale());

@@ -22,9 +22,10 @@ struct Geodesique {
   std::string trace = "not cleared";
 };
 
-Geodesique tracer(SurfaceEssai& s, ZoneEssai& z, const D3& A, const D3& B, float precision, int nbIter = 20) {
+Geodesique tracer(SurfaceEssai& s, ZoneEssai& z, const D3& A, const D3& B, float precision, int nbIter = 20,
+                  bool normaleLocale = false) {
   Geodesique g;
-  g.ligne = s.geodesic(f3(A), f3(B), z, g.triangles, precision, nbIter, g.code, g.trace, false, 0);
+  g.ligne = s.geodesic(f3(A), f3(B), z, g.triangles, precision, nbIter, g.code, g.trace, normaleLocale, 0);
   return g;
 }
 
@@ -68,21 +69,27 @@ TEST(geodesic, KnownLengths) {
       {"cone", cone(r0, r1, phi, hc), 0.2, 0.15, 0.8, 0.85, longueurCone(0.2, 0.15, 0.8, 0.85), 2e-3},
   };
   for (const Cas& c : cas) {
-    SurfaceEssai s(c.f, 3, 3, 12, 12);
-    auto z = zoneTangente(s, 0.5, 0.5);
-    const D3 A = s.point(c.S0, c.T0), B = s.point(c.S1, c.T1);
-    const float precision = 1e-3f;
-    const Geodesique g = tracer(s, *z, A, B, precision);
-    ASSERT_NE(g.ligne, nullptr) << c.quoi;
-    EXPECT_LE(g.code, 5) << c.quoi << ": found by shooting";
-    EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << c.quoi;
-    for (ptr_triangleSurface t : g.triangles) EXPECT_NE(t, nullptr) << c.quoi;
-    // The start on the mesh, below the point of the smooth surface.
-    bool dehors = true;
-    const t_vect3 depart = z->Point_PlanRef_To_Surface(z->contour().Projeter_Point3d_Sur_PlanRef(f3(A)), dehors);
-    EXPECT_NEAR(norm(d3(g.ligne->premier()) - d3(depart)), 0, 1e-5) << c.quoi;
-    EXPECT_LT(distancePlan(*z, g.ligne->dernier(), f3(B)), 4 * precision) << c.quoi;
-    EXPECT_NEAR(g.ligne->longueur_dev(), c.longueur, c.tolerance * c.longueur) << c.quoi;
+    for (bool normaleLocale : {false, true}) {
+      SurfaceEssai s(c.f, 3, 3, 12, 12);
+      auto z = zoneTangente(s, 0.5, 0.5);
+      const D3 A = s.point(c.S0, c.T0), B = s.point(c.S1, c.T1);
+      const float precision = 1e-3f;
+      const Geodesique g = tracer(s, *z, A, B, precision, 20, normaleLocale);
+      const std::string quoi = std::string(c.quoi) + (normaleLocale ? ", local normal" : "");
+      ASSERT_NE(g.ligne, nullptr) << quoi;
+      EXPECT_LE(g.code, 5) << quoi << ": found by shooting";
+      EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << quoi;
+      for (ptr_triangleSurface t : g.triangles) EXPECT_NE(t, nullptr) << quoi;
+      // The start on the mesh, below the point of the smooth surface.
+      bool dehors = true;
+      ptr_triangleSurface t = nullptr;
+      const t_vect3 depart =
+          normaleLocale ? z->Point3d_To_Surface_WithLocalNormalVect(f3(A), dehors, t)
+                        : z->Point_PlanRef_To_Surface(z->contour().Projeter_Point3d_Sur_PlanRef(f3(A)), dehors);
+      EXPECT_NEAR(norm(d3(g.ligne->premier()) - d3(depart)), 0, 1e-5) << quoi;
+      EXPECT_LT(distancePlan(*z, g.ligne->dernier(), f3(B)), 4 * precision) << quoi;
+      EXPECT_NEAR(g.ligne->longueur_dev(), c.longueur, c.tolerance * c.longueur) << quoi;
+    }
   }
 }
 
@@ -214,14 +221,13 @@ TEST(geodesic, MissBelowFourTimesThePrecisionIsAccepted) {
   const float precision = static_cast<float>(premier / 1.5);
   const Geodesique g = tracer(s, *z, A, B, precision, 0);
   ASSERT_NE(g.ligne, nullptr);
+  // The first shot alone is within four times the precision: the shooting
+  // is accepted whatever the later phases find, marked when its best miss
+  // (the line returned) exceeds the precision.
   const double miss = distancePlan(*z, g.ligne->dernier(), f3(B));
-  if (miss > precision) {
-    EXPECT_LT(miss, 4 * precision);
-    EXPECT_NE(g.code, 6);
-    EXPECT_EQ(g.trace.back(), '*') << g.trace;
-  } else {
-    EXPECT_EQ(g.trace.find('*'), std::string::npos) << g.trace;
-  }
+  EXPECT_NE(g.code, 6) << g.trace;
+  EXPECT_LT(miss, 4 * precision);
+  EXPECT_EQ(!g.trace.empty() && g.trace.back() == '*', miss > precision) << g.trace << " " << miss;
 }
 
 // ---- Symmetric sail: foot middle to head middle is the slice through the
