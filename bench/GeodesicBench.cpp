@@ -1,8 +1,9 @@
-// Geodesics on the mould: 200 lines from 20 points near the luff to 10
+// Geodesics on the mould: 200 lines from 4 points near the luff to 50
 // points near the leech of a sail-sized surface (eleven rows of six
 // analytic patches, 8 448 triangles), each found by shooting. Beside it the
 // anchor: CGAL's exact geodesic distances on the same triangles
-// (Surface_mesh_shortest_path), one sequence tree per start point. Before
+// (Surface_mesh_shortest_path), one sequence tree per start point serving
+// its 50 ends. Before
 // timing, each of our lengths is checked against CGAL's within 1 %; the
 // summary gives both medians, their ratio and the largest difference.
 
@@ -38,8 +39,8 @@ using Chemins = CGAL::Surface_mesh_shortest_path<Traits>;
 using Primitive = CGAL::AABB_face_graph_triangle_primitive<Maillage>;
 using ArbreAabb = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
 
-constexpr int kDeparts = 20;
-constexpr int kArrivees = 10;
+constexpr int kDeparts = 4;
+constexpr int kArrivees = 50;
 constexpr float kPrecision = 1e-3f;
 
 // The mainsail of the projection benchmark: 12 high, the chord narrowing
@@ -61,8 +62,8 @@ struct Banc {
 
   Banc() {
     surface.construireSurface();
-    for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.05 + 0.85 * i / (kDeparts - 1), 0.06)));
-    for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.1 + 0.8 * j / (kArrivees - 1), 0.94)));
+    for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.1 + 0.7 * i / (kDeparts - 1), 0.06)));
+    for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.05 + 0.85 * j / (kArrivees - 1), 0.94)));
     // The patches' triangles on shared vertices: adjoining patches repeat
     // their border points exactly.
     std::map<std::array<float, 3>, Maillage::Vertex_index> sommets;
@@ -159,7 +160,7 @@ void mesurer(benchmark::State& state, bool tir) {
 void BM_GeodesicShooting(benchmark::State& state) { mesurer(state, true); }
 void BM_GeodesicCgalExact(benchmark::State& state) { mesurer(state, false); }
 
-BENCHMARK(BM_GeodesicShooting)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_GeodesicCgalExact)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_GeodesicShooting)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_GeodesicCgalExact)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
