@@ -127,20 +127,26 @@ Banc& leBanc() {
   return b;
 }
 
+// Set by the checks; read at exit, when the bench itself is gone.
+double g_ecartMax = 0;
+
 struct Resume {
+  // The times outlive the summary: their store is built first.
+  Resume() { banc::temps(); }
   ~Resume() {
     const double nous = banc::mediane("shooting"), eux = banc::mediane("CGAL");
     if (nous <= 0 || eux <= 0) return;
     const std::string ligne = "summary: 200 geodesics on 8448 triangles, shooting " + formaterReelFixe(nous / 1e6, 3) +
                               " ms, CGAL exact " + formaterReelFixe(eux / 1e6, 3) + " ms (medians), ratio " +
                               formaterReelFixe(nous / eux, 3) + ", largest length difference " +
-                              formaterReelFixe(leBanc().ecartMax, 5) + "\n";
+                              formaterReelFixe(g_ecartMax, 5) + "\n";
     std::fputs(ligne.c_str(), stdout);
   }
 } g_resume;
 
 void mesurer(benchmark::State& state, bool tir) {
   Banc& b = leBanc();
+  g_ecartMax = b.ecartMax;
   if (!b.accord) {
     state.SkipWithError("the shooting and CGAL disagree");
     return;
