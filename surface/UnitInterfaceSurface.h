@@ -41,6 +41,7 @@
 class t_3dFilaire;
 class t_elt3d_complexe;
 class t_interfaceVoile;
+class t_vueArbreZones;
 class t_vueCouture;
 
 // An operation that the concrete class does not provide was called.
@@ -456,6 +457,51 @@ class t_surface_trov {
   // Normal of the triangle the line along x through the point meets (nearest
   // projection); (1, 0, 0) when it meets none.
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface);
+
+  // ---- Area and panel-to-mould distances (UnitInterfaceSurfaceSuperficie.cpp).
+
+  // Area of the mould, summed in single precision over the patches in list
+  // order: with or without their overlap margins; when the shape definition
+  // lays the foot on the mould, only the non-margin triangles above the foot
+  // line count, whatever p_avecRecouvrement (std::logic_error when that
+  // foot line has fewer than two points). Builds the surface first when
+  // needed.
+  float superficie(bool p_avecRecouvrement);
+  // A new group holding a copy of each patch's panel-to-mould distance mesh
+  // (the patch keeps its own), against the final panels of the zone tree
+  // and for distanceMaxPourDiffPanelMoule (which must be positive and finite:
+  // std::invalid_argument). The meshes are rebuilt when a leaf of the tree
+  // has an outdated final-panel display, only recoloured otherwise.
+  std::unique_ptr<t_elt3d_complexe> GetMaillageDistancesMouldPanels(t_vueArbreZones& p_arbreZones);
+  // A new group with a one-triangle mesh per facet of the meshes (exactly
+  // t_3dFilaire) of p_maillagePanneaux, descending into plain groups (exactly
+  // t_elt3d_complexe); other elements are passed over. A facet row holds
+  // (normal, node) index pairs: its corners are the nodes of columns 1, 3
+  // and 5, its normal that of column 0; a row too short or an index outside
+  // its list is passed over. p_precision is not used.
+  std::unique_ptr<t_elt3d_complexe> calculDiffEntrePanneauxEtMoule(t_elt3d_complexe& p_maillagePanneaux,
+                                                                   float p_precision);
+
+  // ---- Geodesics (UnitGeodesique.cpp).
+
+  // The geodesic between two 3D points of the zone (placed through their
+  // projections on the zone's reference plane): null when an end cannot be
+  // placed on the surface. p_refTriangle receives the triangles crossed (one
+  // per point, cleared first); p_precision is the largest miss in the
+  // reference plane taken as exact, p_nbIterationMax bounds each correction
+  // phase; p_methodUsed and p_DebugInfoCalc receive the stage code and the
+  // trace (see UnitGeodesique.h). p_debugParam has no effect.
+  std::unique_ptr<t_polygone_3d> geodesic(const t_vect3& p_pointDep, const t_vect3& p_pointArr,
+                                          t_vueArbreZones& p_arbreZone,
+                                          std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
+                                          int p_nbIterationMax, int& p_methodUsed, std::string& p_DebugInfoCalc,
+                                          bool p_useLocalNormalVect, int p_debugParam);
+  // The same between the two ends of a seam (its 3D ends, and its curve at 0
+  // and 1 in the plane).
+  std::unique_ptr<t_polygone_3d> geodesic(t_vueCouture& p_couture, t_vueArbreZones& p_arbreZone,
+                                          std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
+                                          int p_nbIterationMax, int& p_methodUsed, std::string& p_DebugInfoCalc,
+                                          bool p_useLocalNormalVect, int p_debugParam);
 
   // ---- Vertical lines display settings (the distribution is borrowed).
   void SetProprietesVerticales(const t_liste_reels* p_repartition, float p_factAmpl, bool p_volume);

@@ -207,6 +207,10 @@ class CoutureEssai : public t_vueCouture {
   ptr_triangleSurface refTriangleSurface(int p_indice) const override {
     return p_indice < static_cast<int>(f_triangles.size()) ? f_triangles[static_cast<std::size_t>(p_indice)] : nullptr;
   }
+  // The overlap line reads none of these.
+  t_vect3 GetPDebut() override { return f_poly.premier(); }
+  t_vect3 GetPFin() override { return f_poly.dernier(); }
+  t_vect3 Point_a_courbe(float) const override { return {}; }
 
  private:
   t_polygone_3d f_poly;
