@@ -1,6 +1,7 @@
 #include "app/ProgramBody.h"
 
 #include "app/QtScreens.h"
+#include "app/UnitFormWorkProgressStatus.h"
 #include "picking/window/QtDialogs.h"
 #include "picking/shell/UnitMainTavorethVision.h"
 #include "picking/window/UnitVEDirudev.h"
@@ -117,6 +118,7 @@ int ProgramBody(const std::vector<std::string>& p_arguments, const std::function
   ScopedDialogs installedDialogs(qtDialogs);
   TQtScreens qtScreens;
   ScopedScreens installedScreens(qtScreens);
+  ScopedQtWorkProgress installedProgress;
   setMessagePump([] { QCoreApplication::processEvents(); });
   setApplicationTerminating(false);
   QApplication::setApplicationName("Tavoreth-Vision");

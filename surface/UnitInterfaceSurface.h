@@ -544,6 +544,32 @@ class t_surface_trov {
                                                  const t_vect3& p_normalPlan, const t_liste_reels& p_fonctionRepartion,
                                                  int p_nbTranches);
 
+  // ---- Principal curvature figures (UnitInterfaceSurfaceCourbures.cpp).
+  // Around points spread over the mould, 36 directions probed by walking
+  // r = |tack - head| / 50 forward and backward: each figure has 72 points,
+  // P + |k_j| e_j then P - |k_j| e_j, k_j the angle (radians) by which the
+  // two walks of probe j miss a straight line. A probe whose walk fails
+  // gives k_j = 0. Computed once, on first demand; a progress window shows
+  // the share of points done.
+
+  // The display element of the scaled figures, built when not up to date;
+  // the surface keeps it.
+  t_elt3d_complexe* maillageCourburesPrincipales();
+  // A new display scale: the scaled figures and the display element are
+  // rebuilt on their next use. The same scale again changes nothing.
+  void Set_AmplituteAffichageCourburesPrincipales(float p_valeur);
+  void construireMaillageCourburesPrincipales();
+  // The figures scaled about the midpoint of their first and second-to-last
+  // points; figures of fewer than two points are dropped.
+  const t_liste_polygone_3d& GetcourburePrincipalesAffichees();
+  // The figures, one per grid point that could be put on the surface.
+  const t_liste_polygone_3d& GetcourburePrincipales();
+  // Per figure: some probe bends towards its triangle's normal.
+  const t_liste_Boolean& courburePrincipalesInverses() const { return f_courburePrincipalesInverses; }
+  // Needs the mould's corners (f_AmMoule, f_EcMoule, f_DrMoule) and a sail
+  // for the slices (std::logic_error without one).
+  void calculerCourburesPrincipales();
+
  protected:
   t_interfaceVoile* f_parent = nullptr;  // not owned
   std::unique_ptr<t_elt3d_complexe> f_maillage3D;
