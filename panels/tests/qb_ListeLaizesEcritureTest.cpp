@@ -70,7 +70,7 @@ t_ListeImageBaseCanvas listeExemple() {
   return l;
 }
 
-struct EcritureTest : testsupport::WithTempFolder {
+struct qb_ListeLaizesEcritureTest : testsupport::WithTempFolder {
   std::string fichier(const std::string& nom = "sortie.txt") const { return (dir / nom).string(); }
   std::string lu(const std::string& nom = "sortie.txt") const { return testsupport::readAll(dir / nom); }
 };
@@ -78,7 +78,7 @@ struct EcritureTest : testsupport::WithTempFolder {
 // ---------------------------------------------------------------------------
 // The Part's examples
 
-TEST_F(EcritureTest, ExamplesOfEachWriterComeOutLineForLine) {
+TEST_F(qb_ListeLaizesEcritureTest, ExamplesOfEachWriterComeOutLineForLine) {
   t_ListeImageBaseCanvas l = listeExemple();
   t_config_export c = facteurs(1, 1);
   c.outilContour = 1;
@@ -104,7 +104,7 @@ TEST_F(EcritureTest, ExamplesOfEachWriterComeOutLineForLine) {
   EXPECT_EQ(lu(), "start_plot\n/* sail 12 */\n0 0 acut\n0 pendown\n100 250 acut\n0 penup\nend_plot\n");
 }
 
-TEST_F(EcritureTest, GCodeWritesHexadecimalFromTheFramesLowerLeftCorner) {
+TEST_F(qb_ListeLaizesEcritureTest, GCodeWritesHexadecimalFromTheFramesLowerLeftCorner) {
   // A trace from the frame's corner to 1 m right of it and 0.5 m above.
   t_ListeImageBaseCanvas l;
   auto p = panneau(rectangle(2, 3, 1, 0.5f));
@@ -136,7 +136,7 @@ TEST_F(EcritureTest, GCodeWritesHexadecimalFromTheFramesLowerLeftCorner) {
 // ---------------------------------------------------------------------------
 // Numbers
 
-TEST_F(EcritureTest, NumbersRoundHalvesAwayFromZeroAndMachineCodesToEven) {
+TEST_F(qb_ListeLaizesEcritureTest, NumbersRoundHalvesAwayFromZeroAndMachineCodesToEven) {
   // Exact binary halves: 1000 / 32 = 31.25, 1000 / 16 = 62.5, 1000 / 128
   // = 7.8125.
   struct Cas {
@@ -168,7 +168,7 @@ TEST_F(EcritureTest, NumbersRoundHalvesAwayFromZeroAndMachineCodesToEven) {
   }
 }
 
-TEST_F(EcritureTest, GCodeWritesNegativesAsSixteenDigitTwosComplement) {
+TEST_F(qb_ListeLaizesEcritureTest, GCodeWritesNegativesAsSixteenDigitTwosComplement) {
   // An offset moves the trace left of the frame's corner.
   t_ListeImageBaseCanvas l;
   auto p = panneau(rectangle(0, 0, 1, 1));
@@ -186,7 +186,7 @@ TEST_F(EcritureTest, GCodeWritesNegativesAsSixteenDigitTwosComplement) {
   EXPECT_NE(t.find("M1 XFF Y00\r\n"), std::string::npos) << t;
 }
 
-TEST_F(EcritureTest, ExportFactorsScaleEveryWriter) {
+TEST_F(qb_ListeLaizesEcritureTest, ExportFactorsScaleEveryWriter) {
   t_ListeImageBaseCanvas l = listeExemple();
   const t_config_export c = facteurs(2, 0.5f);
   l.EcrireISO(fichier(), false, c, 0);
@@ -217,7 +217,7 @@ t_ListeImageBaseCanvas deuxPanneaux() {
   return l;
 }
 
-TEST_F(EcritureTest, IsoNumbersEveryLineButTheSeparatorsAndPutsZOnMovesOnly) {
+TEST_F(qb_ListeLaizesEcritureTest, IsoNumbersEveryLineButTheSeparatorsAndPutsZOnMovesOnly) {
   t_ListeImageBaseCanvas l = deuxPanneaux();
   t_config_export c = facteurs(1, 1);
   c.IntegrerCoordZNulle = true;
@@ -249,7 +249,7 @@ TEST_F(EcritureTest, IsoNumbersEveryLineButTheSeparatorsAndPutsZOnMovesOnly) {
   EXPECT_NE(t.find("N16G1X0.0Y0.0Z0.0\r\n:\r\nN17G0X2200.0Y500.0Z0.0\r\n"), std::string::npos) << t;
 }
 
-TEST_F(EcritureTest, EmptyListWritesEachFormatsEmptyFile) {
+TEST_F(qb_ListeLaizesEcritureTest, EmptyListWritesEachFormatsEmptyFile) {
   t_ListeImageBaseCanvas l;
   const t_config_export c = facteurs(1, 1);
   l.EcrireISO(fichier(), false, c, 0);
@@ -290,7 +290,7 @@ bool contientBloc(const Lignes& L, const Lignes& bloc) {
   return false;
 }
 
-TEST_F(EcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
+TEST_F(qb_ListeLaizesEcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
   // A panel 1 x 0.5 (m = 0.5: threshold 0.000025, automatic half-size
   // 0.0025) with a mark at (0.5, 0.2) on a trace or a cut; for the outline
   // a second panel whose outline is that mark.
@@ -359,7 +359,7 @@ TEST_F(EcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
 // ---------------------------------------------------------------------------
 // Curves
 
-TEST_F(EcritureTest, CurvedElementsGiveTheirSamplesLessTheSpikes) {
+TEST_F(qb_ListeLaizesEcritureTest, CurvedElementsGiveTheirSamplesLessTheSpikes) {
   t_ListeImageBaseCanvas l;
   auto p = panneau(rectangle(0, 0, 1, 1));
   auto b = std::make_unique<t_bezier>();
@@ -396,7 +396,7 @@ TEST_F(EcritureTest, CurvedElementsGiveTheirSamplesLessTheSpikes) {
 // ---------------------------------------------------------------------------
 // Panel selection
 
-TEST_F(EcritureTest, IndexSelectsOnePanelOrNone) {
+TEST_F(qb_ListeLaizesEcritureTest, IndexSelectsOnePanelOrNone) {
   t_ListeImageBaseCanvas l = deuxPanneaux();
   const t_config_export c = facteurs(1, 1);
   l.EcrirePLT(fichier(), false, c, 0, 1);
@@ -411,7 +411,7 @@ TEST_F(EcritureTest, IndexSelectsOnePanelOrNone) {
   EXPECT_EQ(lu(), "ZX\r\nZY\r\n");
 }
 
-TEST_F(EcritureTest, GCodeOfOnePanelPutsItsFrameAtTheOrigin) {
+TEST_F(qb_ListeLaizesEcritureTest, GCodeOfOnePanelPutsItsFrameAtTheOrigin) {
   t_ListeImageBaseCanvas l;
   for (int i = 0; i < 3; ++i) l.ajoute(panneau(rectangle(3.0f * float(i) + 1, 2, 1, 1)));
   const t_config_export c = facteurs(1, 1);
@@ -427,7 +427,7 @@ TEST_F(EcritureTest, GCodeOfOnePanelPutsItsFrameAtTheOrigin) {
   EXPECT_NE(lu().find("M1 X1770 Y00\r\nPR 1\r\n"), std::string::npos);
 }
 
-TEST_F(EcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
+TEST_F(qb_ListeLaizesEcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
   t_ListeImageBaseCanvas l;
   l.ajoute(panneau({{0, 0}, {0.001f, 0}}));
   l.ajoute(panneau({{0, 0.002f}, {0.003f, 0.002f}}));
@@ -438,7 +438,7 @@ TEST_F(EcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
 // ---------------------------------------------------------------------------
 // UC
 
-TEST_F(EcritureTest, UcOrderPensAndLayerBreaks) {
+TEST_F(qb_ListeLaizesEcritureTest, UcOrderPensAndLayerBreaks) {
   struct Cas {
     const char* nom;
     bool inverser, coupesDabord;
@@ -476,7 +476,7 @@ TEST_F(EcritureTest, UcOrderPensAndLayerBreaks) {
   }
 }
 
-TEST_F(EcritureTest, UcLayerBreaksAcrossPanelsAndNeverBeforeTheFirstPath) {
+TEST_F(qb_ListeLaizesEcritureTest, UcLayerBreaksAcrossPanelsAndNeverBeforeTheFirstPath) {
   t_ListeImageBaseCanvas l;
   auto a = panneau(rectangle(0, 0, 1, 1));
   a->contour()->SetLayerIdent("A");
@@ -498,7 +498,7 @@ TEST_F(EcritureTest, UcLayerBreaksAcrossPanelsAndNeverBeforeTheFirstPath) {
   EXPECT_EQ(breaks, 1);
 }
 
-TEST_F(EcritureTest, UcDescriptionStaysOneCommentLine) {
+TEST_F(qb_ListeLaizesEcritureTest, UcDescriptionStaysOneCommentLine) {
   t_ListeImageBaseCanvas l;
   l.EcrireUC(fichier(), true, facteurs(1, 1), 0, -1, "a */ b\nc\r\nd**//", false, false);
   const Lignes L = lignes(lu());
@@ -603,7 +603,7 @@ void attendreChemin(const KovChemin& lu, const t_bezier& b) {
   }
 }
 
-TEST_F(EcritureTest, KovOfThreePanelsReadsBackRecordByRecordAndMarksThemKind9) {
+TEST_F(qb_ListeLaizesEcritureTest, KovOfThreePanelsReadsBackRecordByRecordAndMarksThemKind9) {
   t_ListeImageBaseCanvas l = deuxPanneaux();
   auto p = panneau(rectangle(-5, -1, 0.5f, 0.25f));
   p->traces_internes()->ajouter_element(marque({-4.8f, -0.9f}));
@@ -639,7 +639,7 @@ TEST_F(EcritureTest, KovOfThreePanelsReadsBackRecordByRecordAndMarksThemKind9) {
 // ---------------------------------------------------------------------------
 // Failures
 
-TEST_F(EcritureTest, FailuresThrowAndLeaveNoFile) {
+TEST_F(qb_ListeLaizesEcritureTest, FailuresThrowAndLeaveNoFile) {
   const t_config_export c = facteurs(1, 1);
   // A panel still in typed-point form.
   t_ListeImageBaseCanvas l;
@@ -666,7 +666,7 @@ TEST_F(EcritureTest, FailuresThrowAndLeaveNoFile) {
   EXPECT_FALSE(std::filesystem::exists(fichier()));
 }
 
-TEST_F(EcritureTest, FilesAreWindows1252) {
+TEST_F(qb_ListeLaizesEcritureTest, FilesAreWindows1252) {
   t_ListeImageBaseCanvas l;
   l.EcrireUC(fichier(), false, facteurs(1, 1), 0, -1, "voile \xC3\xA9t\xC3\xA9", false, false);
   EXPECT_NE(lu().find("/* voile \xE9t\xE9 */"), std::string::npos);
