@@ -11,6 +11,7 @@
 #include "panels/qb_laizes_bezier.h"
 
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -223,6 +224,37 @@ class t_ListeImageBaseCanvas {
   // texts, turned back into the block's axes with the instance's angle
   // kept. A single panel found is named after the file.
   void ExtractFromFichierDXF2005(const t_fichierDxf2005& p_fichierDXF2005, const std::string& p_filename);
+
+  // ---- Readers of cutting files holding several panels
+  // (qb_ListeLaizesLecture.cpp). Each joins the file's strokes into paths
+  // and sorts them into panels: an outline each (the leftmost candidate
+  // left), with the paths inside it as traces (or cuts). The first panel
+  // takes the first outline, its former curves freed; the others are new
+  // panels with the first one's colours, appended after those already in
+  // the list. A list without panels gets its first panel. A file without
+  // any stroke gives the first panel its default shape. The list changes
+  // only once the whole file is read; a stream that fails throws
+  // std::runtime_error.
+  //
+  // HPGL in thousandths of the unit: strokes of each pen joined apart,
+  // frames ("NF") shifted right by the width drawn before the first one;
+  // with p_plumeContour other than -1 only paths of that pen are outlines
+  // and a path belongs to the outline that holds its middle.
+  void lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour);
+  // HPGL as one batch of strokes, pens ignored but for the outline pen.
+  void lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour);
+  // A DXF drawing: paths on layers "11", "8" and "plot" are never outlines
+  // ("11" gives cuts); each text goes to the first panel that holds it.
+  // p_vectoriseTexte writes the texts of the panels read as strokes.
+  void lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte);
+  void lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte);
+  // The cutter's UC lines ("<pen> pendown", "<x> <y> acut", "penup"), in
+  // thousandths of the unit.
+  void LireLaizes_UC(std::istream& p_fichier);
+  // DKS pairs in panel units, several a line; a lone ";" ends a path.
+  void LireLaizes_DKS(std::istream& p_fichier);
+  // XY pairs in panel units, one a line, all in one chain.
+  void LireLaizes_XY(std::istream& p_fichier);
 
   bool aff_num() const { return f_aff_num; }
   void Setaff_num(bool v) { f_aff_num = v; }
