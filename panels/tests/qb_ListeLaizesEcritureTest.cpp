@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -633,6 +635,118 @@ TEST_F(qb_ListeLaizesEcritureTest, KovOfThreePanelsReadsBackRecordByRecordAndMar
       attendreChemin(r[static_cast<std::size_t>(k)].decoupes[static_cast<std::size_t>(j)],
                      *q.decoupes_internes()->GET_element(j));
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Read back through the multi-panel readers
+
+Points polygone(const t_bezier& b) {
+  Points r;
+  const t_polygone_2d& p = b.GetPolygone();
+  for (int i = 0; i < p.Count(); ++i) r.push_back(p.GET_element(i));
+  return r;
+}
+
+bool proches(const t_vect2& a, const t_vect2& b, float tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+// Every point of each polyline lies on a point of the other.
+bool memesPoints(const Points& a, const Points& b, float tol) {
+  const auto dans = [&](const Points& x, const Points& y) {
+    return std::all_of(x.begin(), x.end(), [&](const t_vect2& q) {
+      return std::any_of(y.begin(), y.end(), [&](const t_vect2& r) { return proches(q, r, tol); });
+    });
+  };
+  return dans(a, b) && dans(b, a);
+}
+
+// The same polyline, either way round.
+bool memeLigne(const Points& a, Points b, float tol) {
+  const auto egales = [&](const Points& x, const Points& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (!proches(x[i], y[i], tol)) return false;
+    return true;
+  };
+  if (egales(a, b)) return true;
+  std::reverse(b.begin(), b.end());
+  return egales(a, b);
+}
+
+std::vector<Points> lignesInternes(const t_ImageBase_canvas& p) {
+  std::vector<Points> r;
+  for (const t_liste_bezier* l : {p.traces_internes(), p.decoupes_internes()})
+    for (int k = 0; k < l->Count(); ++k) r.push_back(polygone(*l->GET_element(k)));
+  return r;
+}
+
+void attendreMemesPanneaux(const t_ListeImageBaseCanvas& ecrite, const t_ListeImageBaseCanvas& lue, float tol) {
+  ASSERT_EQ(lue.Count(), ecrite.Count());
+  for (int i = 0; i < ecrite.Count(); ++i) {
+    SCOPED_TRACE(i);
+    const t_ImageBase_canvas& a = ecrite.get_laize(i);
+    const t_ImageBase_canvas& b = lue.get_laize(i);
+    ASSERT_TRUE(b.aCourbes());
+    EXPECT_TRUE(memesPoints(polygone(*a.contour()), polygone(*b.contour()), tol));
+    const std::vector<Points> la = lignesInternes(a);
+    const std::vector<Points> lb = lignesInternes(b);
+    ASSERT_EQ(lb.size(), la.size());
+    for (const Points& l : la) {
+      EXPECT_TRUE(std::any_of(lb.begin(), lb.end(), [&](const Points& m) { return memeLigne(l, m, tol); }));
+    }
+  }
+}
+
+TEST_F(qb_ListeLaizesEcritureTest, HpglUcAndXyFilesReadBackThroughTheMultiPanelReaders) {
+  // Two panels side by side, each with internal lines; file units are
+  // millimetres, so whole units are within half a millimetre.
+  t_ListeImageBaseCanvas l;
+  auto a = panneau(rectangle(0, 0, 1, 0.5f), "A");
+  a->decoupes_internes()->ajouter_element(chemin({{0.2f, 0.1f}, {0.8f, 0.1f}}));
+  a->traces_internes()->ajouter_element(chemin({{0.2f, 0.3f}, {0.5f, 0.4f}, {0.8f, 0.3f}}));
+  l.ajoute(std::move(a));
+  auto b = panneau(rectangle(2, 0, 1.2f, 0.7f), "B");
+  b->traces_internes()->ajouter_element(chemin({{2.1f, 0.2f}, {2.6f, 0.2f}}));
+  l.ajoute(std::move(b));
+  const t_config_export c = facteurs(1, 1);
+  {
+    SCOPED_TRACE("HPGL, outline pen given");
+    l.EcrirePLT(fichier(), false, c, 0, -1);
+    std::ifstream in(fichier(), std::ios::binary);
+    t_ListeImageBaseCanvas lue;
+    lue.lireLaizes_pltNew(in, c.outilContour);
+    attendreMemesPanneaux(l, lue, 0.0005f);
+  }
+  {
+    SCOPED_TRACE("HPGL, Linux line ends, any pen");
+    l.EcrirePLT(fichier(), true, c, 0, -1);
+    std::ifstream in(fichier(), std::ios::binary);
+    t_ListeImageBaseCanvas lue;
+    lue.lireLaizes_pltNew(in, -1);
+    attendreMemesPanneaux(l, lue, 0.0005f);
+  }
+  for (const bool coupesDabord : {false, true}) {
+    SCOPED_TRACE(coupesDabord ? "UC, cuts first" : "UC");
+    l.EcrireUC(fichier(), coupesDabord, c, 0, -1, "deux panneaux", false, coupesDabord);
+    std::ifstream in(fichier(), std::ios::binary);
+    t_ListeImageBaseCanvas lue;
+    lue.LireLaizes_UC(in);
+    attendreMemesPanneaux(l, lue, 0.0005f);
+  }
+  {
+    // XY holds one unbroken chain: one outline alone, in panel units.
+    SCOPED_TRACE("XY");
+    t_ListeImageBaseCanvas seule;
+    seule.ajoute(panneau({{0, 0}, {1.2345f, 0}, {1.5f, 0.75f}, {0.25f, 0.8f}, {0, 0}}, "C"));
+    t_config_export metres = c;
+    metres.indiceFacteurExport = 2;
+    seule.EcrireXY(fichier(), false, metres, 0);
+    std::ifstream in(fichier(), std::ios::binary);
+    t_ListeImageBaseCanvas lue;
+    lue.LireLaizes_XY(in);
+    attendreMemesPanneaux(seule, lue, 0.0005f);
   }
 }
 
