@@ -64,7 +64,7 @@ t_config_export facteurs(float kx, float ky) {
   return c;
 }
 
-// The Part's own single panel: one straight outline element (0, 0) to
+// A single panel: one straight outline element (0, 0) to
 // (0.1, 0.25).
 t_ListeImageBaseCanvas listeExemple() {
   t_ListeImageBaseCanvas l;
@@ -78,7 +78,7 @@ struct qb_ListeLaizesEcritureTest : testsupport::WithTempFolder {
 };
 
 // ---------------------------------------------------------------------------
-// The Part's examples
+// Small files line for line
 
 TEST_F(qb_ListeLaizesEcritureTest, ExamplesOfEachWriterComeOutLineForLine) {
   t_ListeImageBaseCanvas l = listeExemple();
