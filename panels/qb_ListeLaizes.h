@@ -11,6 +11,7 @@
 #include "panels/qb_laizes_bezier.h"
 
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,49 @@ class t_ListeImageBaseCanvas {
                    float p_angleMin, int p_idLaize, const std::string& p_chaineDescription, float p_YarnDensiteMin,
                    float p_YarnDensiteMax, std::vector<std::string>& p_layersFibre) const;
 
+  // ---- Cutting files of the list (qb_ListeLaizesEcriture.cpp). Each
+  // writes every panel in list order at its own coordinates, scaled by the
+  // export factors and by 1000; p_idLaize, where taken, -1 for all or the
+  // index of the one panel to write (none when outside the list). Curved
+  // elements are sampled at 101 parameters less their spikes sharper than
+  // p_angleMin degrees; one-element traces and cuts shorter than the
+  // marking threshold become crosses when the settings ask. Windows-1252,
+  // CR LF unless p_linux, saved safely: a failed save throws
+  // std::runtime_error; a panel without curves throws t_erreurFormeCourbe,
+  // nothing written.
+  // ISO program: numbered lines, traces, cuts and outline of each panel
+  // under their tools, panels separated by ":"; with p_linux lines end
+  // with "*" and LF.
+  void EcrireISO(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                 float p_angleMin) const;
+  // HPGL pen file: "PU" / "SP" / "PD" lines in whole file units.
+  void EcrirePLT(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport, float p_angleMin,
+                 int p_idLaize) const;
+  // Plain list of "x y" lines with three decimals, no tools and no crosses.
+  void EcrireXY(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                float p_angleMin) const;
+  // UC cutter script between "start_plot" and "end_plot", the description
+  // as one comment line, pens 1 for traces and 0 for the rest (swapped by
+  // p_invertPen), cuts first with p_CutFirst; "flush_plot" and "Interrupt"
+  // where the layer changes from a named one.
+  void EcrireUC(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport, float p_angleMin,
+                int p_idLaize, const std::string& p_chaineDescription, bool p_invertPen, bool p_CutFirst) const;
+  // Hexadecimal machine program: "M1" moves from the lower left corner of
+  // the frame written (the list's, or the one panel's), offsets per kind of
+  // path; the outline too may become a cross. p_chaineDescription is not
+  // written. A coordinate that is not finite or beyond 64 bits throws
+  // std::invalid_argument, nothing written.
+  void EcrireGCode(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport,
+                   float p_angleMin, int p_idLaize, const std::string& p_chaineDescription) const;
+  // The panel editor's KOV file of every panel, each record numbered from
+  // 0; every panel's kind code becomes 9. The settings are not read.
+  void EcrireKOV(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin);
+  // The NTV cutting file of every panel (qb_ntv.cpp, ecrireFichierNTV with
+  // dimensions 5 x 2 and 0.5 for the angle limit and the tolerance); only
+  // the file name is read.
+  void EcrireNTV(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport, float p_angleMin,
+                 int p_idLaize) const;
+
   // Sums of the panels' areas and developed lengths.
   float Surface() const;
   float Ldev() const;
@@ -180,6 +224,37 @@ class t_ListeImageBaseCanvas {
   // texts, turned back into the block's axes with the instance's angle
   // kept. A single panel found is named after the file.
   void ExtractFromFichierDXF2005(const t_fichierDxf2005& p_fichierDXF2005, const std::string& p_filename);
+
+  // ---- Readers of cutting files holding several panels
+  // (qb_ListeLaizesLecture.cpp). Each joins the file's strokes into paths
+  // and sorts them into panels: an outline each (the leftmost candidate
+  // left), with the paths inside it as traces (or cuts). The first panel
+  // takes the first outline, its former curves freed; the others are new
+  // panels with the first one's colours, appended after those already in
+  // the list. A list without panels gets its first panel. A file without
+  // any stroke gives the first panel its default shape. The list changes
+  // only once the whole file is read; a stream that fails throws
+  // std::runtime_error.
+  //
+  // HPGL in thousandths of the unit: strokes of each pen joined apart,
+  // frames ("NF") shifted right by the width drawn before the first one;
+  // with p_plumeContour other than -1 only paths of that pen are outlines
+  // and a path belongs to the outline that holds its middle.
+  void lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour);
+  // HPGL as one batch of strokes, pens ignored but for the outline pen.
+  void lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour);
+  // A DXF drawing: paths on layers "11", "8" and "plot" are never outlines
+  // ("11" gives cuts); each text goes to the first panel that holds it.
+  // p_vectoriseTexte writes the texts of the panels read as strokes.
+  void lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte);
+  void lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte);
+  // The cutter's UC lines ("<pen> pendown", "<x> <y> acut", "penup"), in
+  // thousandths of the unit.
+  void LireLaizes_UC(std::istream& p_fichier);
+  // DKS pairs in panel units, several a line; a lone ";" ends a path.
+  void LireLaizes_DKS(std::istream& p_fichier);
+  // XY pairs in panel units, one a line, all in one chain.
+  void LireLaizes_XY(std::istream& p_fichier);
 
   bool aff_num() const { return f_aff_num; }
   void Setaff_num(bool v) { f_aff_num = v; }

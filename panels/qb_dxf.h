@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -125,3 +126,13 @@ class t_liste_dxf {
 
   std::vector<std::unique_ptr<t_element_dxf>> f_items;
 };
+
+// The entities of a DXF text file, one value a line in pairs of a group
+// code and a value: lines, polylines (bulges as arcs, closed ones closed),
+// circles, arcs, points and texts, with their layer and colour texts.
+// Layers and texts are read as Windows-1252. An LWPOLYLINE ends at the next
+// group 0. A stream that fails throws std::runtime_error.
+std::unique_ptr<t_liste_dxf> lireEntitesDxf(std::istream& p_flux);
+// The same on the named file; one that cannot be opened throws
+// std::runtime_error.
+std::unique_ptr<t_liste_dxf> lireEntitesDxf(const std::string& p_nomFic);

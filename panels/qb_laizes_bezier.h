@@ -304,6 +304,9 @@ class t_ImageBase_canvas : public t_ImageBase {
   // The panel editor's KOV text: every element's flags and control points
   // exactly, as one panel of a one-panel file.
   void EcrireKOV(const std::string& p_nomFic) const;
+  // The panel's record of a KOV file, numbered p_indice, as lines (UTF-8,
+  // no line ends): "LAIZE N°", the outline, the cuts, the traces.
+  void ecrireEnregistrementKOV(std::vector<std::string>& p_lignes, int p_indice) const;
   // Writes nothing: ISO programs of panels come from the panel list.
   void EcrireISO(const std::string& p_nomFic) override;
   // HPGL: traces, cuts, then the outline, each under its tool; curved
@@ -317,6 +320,31 @@ class t_ImageBase_canvas : public t_ImageBase {
   // plus its index there.
   void EcrireDXF(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin,
                  std::vector<std::string>* p_stringListLayerFibre, bool p_ExportPanelInBloc) const;
+
+  // ---- Readers and the binary writers (qb_laizes_bezierLecture.cpp)
+  // The DXF drawing read into curves: outline, cuts and traces replaced by
+  // what the entity list joins (the texts too), texts written in strokes
+  // on request, then InitDessin. A file that cannot be opened throws
+  // std::runtime_error, the panel unchanged.
+  t_resultatLectureLaize LireFicDXF(const std::string& p_nomFic, bool p_vectoriseTexte,
+                                    bool p_sortPolyPoints) override;
+  t_resultatLectureLaize LireFluxDXF(std::istream& p_flux, bool p_vectoriseTexte, bool p_sortPolyPoints);
+  // The flat panel's readers, then LireFromTypePoint; a failed read
+  // changes nothing.
+  t_resultatLectureLaize LireLectra(const std::string& p_nomFic, const std::string& p_Ext) override;
+  t_resultatLectureLaize LireLaizeDorvan(std::istream& p_fichier, std::int32_t p_selecteur, float& p_angle,
+                                         float& p_x, float& p_y) override;
+  t_resultatLectureLaize LireFic3DP(const std::string& p_nomFic) override;
+  // The file's end record gives the default shape; texts written in
+  // strokes with p_vectoriseTextes.
+  t_resultatLectureLaize lire_Laizes_ntv(std::istream& p_fichier, std::int32_t p_inutilise, bool p_marquesEnCroix,
+                                         bool& p_finFichier, bool p_vectoriseTextes) override;
+  // The typed-point image of the curves written by the flat panel's FLI or
+  // FOR writer; the typed points are dropped again, also on failure.
+  using t_ImageBase::EcrireLectraFLI;
+  using t_ImageBase::EcrireLectraFOR;
+  void EcrireLectraFLI(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin);
+  void EcrireLectraFOR(const std::string& p_nomFic, const t_config_export& p_configExport, float p_angleMin);
 
   // ---- Drawing and hit testing (qb_laizes_bezierDessin.cpp)
   // With p_dessin these draw on the view's canvas; without, they draw

@@ -96,13 +96,10 @@ struct t_ecrivainPLT {
 
 }  // namespace
 
-void t_ImageBase_canvas::EcrireKOV(const std::string& p_nomFic) const {
+void t_ImageBase_canvas::ecrireEnregistrementKOV(std::vector<std::string>& o, int p_indice) const {
   exigerCourbes("EcrireKOV");
-  std::vector<std::string> o(5);
-  o.push_back("NBLAIZES");
-  o.push_back("1");
   o.push_back("LAIZE N°");
-  o.push_back("0");
+  o.push_back(entierVersChaine(p_indice));
   o.push_back("CONTOUR");
   ecrireCheminKOV(o, *f_contour);
   o.push_back("DECOUPESINTERNES");
@@ -121,6 +118,14 @@ void t_ImageBase_canvas::EcrireKOV(const std::string& p_nomFic) const {
     o.push_back(entierVersChaine(k));
     ecrireCheminKOV(o, *f_traces_internes->GET_element(k));
   }
+}
+
+void t_ImageBase_canvas::EcrireKOV(const std::string& p_nomFic) const {
+  exigerCourbes("EcrireKOV");
+  std::vector<std::string> o(5);
+  o.push_back("NBLAIZES");
+  o.push_back("1");
+  ecrireEnregistrementKOV(o, 0);
   o.insert(o.end(), {"", "", "PLACEMENT", "NBSUPPORT", "0"});
   enregistrerLignes(p_nomFic, o);
 }

@@ -1,0 +1,348 @@
+#include "panels/qb_ListeLaizes.h"
+
+#include "geometry/TextTools.h"
+#include "panels/tests/CourbesEssai.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string nombre(float v) {
+  std::string t = formaterReelFixe(v, 3);
+  if (t == "-0.000") t = "0.000";
+  return t;
+}
+
+// A panel as its outline's frame and element count, and its counts of
+// cuts and traces: "x0 y0 x1 y1 e<n> c<n> t<n>".
+std::string resume(const t_ImageBase_canvas& p) {
+  if (!p.aCourbes()) return "no curves";
+  const t_cadre c = p.contour()->Polygone().cadre();
+  return nombre(c.minX) + " " + nombre(c.minY) + " " + nombre(c.MaxX) + " " + nombre(c.MaxY) + " e" +
+         std::to_string(p.contour()->Count()) + " c" + std::to_string(p.decoupes_internes()->Count()) + " t" +
+         std::to_string(p.traces_internes()->Count());
+}
+
+std::vector<std::string> resumes(const t_ListeImageBaseCanvas& l) {
+  std::vector<std::string> r;
+  for (int i = 0; i < l.Count(); ++i) r.push_back(resume(l.get_laize(i)));
+  return r;
+}
+
+// The default shape a reset panel takes.
+std::string resumeDefaut() {
+  t_ImageBase_canvas p;
+  p.initialise();
+  return resume(p);
+}
+
+enum class t_lecteur { PltNew, PltOld, UC, DKS, XY, DXF };
+
+void lire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const std::string& p_texte, int p_plume = -1) {
+  std::istringstream in(p_texte);
+  switch (p_lecteur) {
+    case t_lecteur::PltNew:
+      l.lireLaizes_pltNew(in, p_plume);
+      break;
+    case t_lecteur::PltOld:
+      l.lireLaizes_pltOld(in, p_plume);
+      break;
+    case t_lecteur::UC:
+      l.LireLaizes_UC(in);
+      break;
+    case t_lecteur::DKS:
+      l.LireLaizes_DKS(in);
+      break;
+    case t_lecteur::XY:
+      l.LireLaizes_XY(in);
+      break;
+    case t_lecteur::DXF:
+      l.lireLaizes_DXF(in, false);
+      break;
+  }
+}
+
+// A list holding one panel, a unit square with a trace.
+void unPanneau(t_ListeImageBaseCanvas& l) {
+  l.ajoute(std::make_unique<t_ImageBase_canvas>(
+      panneauPolylignes({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {}, {{{0.2f, 0.2f}, {0.4f, 0.2f}}})));
+}
+
+struct qb_ListeLaizesLectureTest : testsupport::WithTempFolder {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes{dialogues};
+};
+
+const char* const kCarre2x1 = "PU0,0;PD2500,0;PD2500,1000;PD0,1000;PD0,0;";
+const char* const kCarre1 = "PU0,0;PD1000,0,1000,1000,0,1000,0,0;";
+// A unit square from x = 0.5, clear of the frame's left edge.
+const char* const kCarreDecale = "PU500,0;PD1500,0,1500,1000,500,1000,500,0;";
+
+}  // namespace
+
+// Cases of the stroke formats, each read into a list that held one panel.
+TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
+  struct t_cas {
+    const char* nom;
+    t_lecteur lecteur;
+    std::string texte;
+    int plume;
+    std::vector<std::string> attendu;
+  };
+  const std::string defaut = resumeDefaut();
+  const std::vector<t_cas> cas = {
+      {"HPGL framed, empty", t_lecteur::PltNew, "", -1, {defaut}},
+      {"HPGL in one batch, empty", t_lecteur::PltOld, "", -1, {defaut}},
+      {"UC, empty", t_lecteur::UC, "", -1, {defaut}},
+      {"DKS, empty", t_lecteur::DKS, "", -1, {defaut}},
+      {"XY, empty", t_lecteur::XY, "", -1, {defaut}},
+      {"DXF, empty", t_lecteur::DXF, "", -1, {defaut}},
+      {"HPGL without a drawn stroke", t_lecteur::PltNew, "IN;SP1;PU100,100;PU200,300;SP0;", -1, {defaut}},
+      {"HPGL pen down to a pair", t_lecteur::PltNew, "IN;SP1;PU0,0;PD100,200;", -1,
+       {"0.000 0.000 0.100 0.200 e1 c0 t0"}},
+      {"HPGL pairs after PD continue it", t_lecteur::PltNew, "SP1;PU0,0;PD100,0,100,100;", -1,
+       {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+      {"HPGL strokes before any pen", t_lecteur::PltNew, "PU0,0;PD100,0,100,100;", -1,
+       {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+      {"HPGL in one batch, pairs on lines of their own", t_lecteur::PltOld, "SP1;\nPU0,0;\nPD\n100,0\n100 100\n",
+       -1, {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+      {"HPGL frames shifted by the first frame's width",
+       t_lecteur::PltNew,
+       std::string("SP1;") + kCarre2x1 + "NF;" + kCarreDecale + "NF;" + kCarreDecale,
+       -1,
+       {"0.000 0.000 2.500 1.000 e4 c0 t0", "3.000 0.000 4.000 1.000 e4 c0 t0", "5.500 0.000 6.500 1.000 e4 c0 t0"}},
+      {"HPGL frames ignored in one batch: the second square lies in the first", t_lecteur::PltOld,
+       std::string("SP1;") + kCarre2x1 + "NF;" + kCarreDecale, -1, {"0.000 0.000 2.500 1.000 e4 c0 t1"}},
+      {"HPGL SP0 draws on layer 0 in the current batch", t_lecteur::PltNew,
+       std::string("SP1;PU500,200;PD1500,200;SP0;PU0,0;PD2000,0,2000,1000,0,1000,0,0;"), 0,
+       {"0.000 0.000 2.000 1.000 e4 c0 t1"}},
+      {"HPGL outline pen: a path of another pen outside every outline becomes one", t_lecteur::PltNew,
+       std::string("SP1;") + kCarre1 + "SP2;PU200,500;PD800,500;PU5000,5000;PD6000,5000;", 1,
+       {"0.000 0.000 1.000 1.000 e4 c0 t1", "5.000 5.000 6.000 5.000 e1 c0 t0"}},
+      {"HPGL without outline pen: the leftmost path is the outline", t_lecteur::PltNew,
+       std::string("SP2;PU200,500;PD800,500;SP1;") + kCarre1, -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"UC writer's lines", t_lecteur::UC,
+       "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
+       {"0.000 0.000 0.100 0.250 e1 c0 t0"}},
+      {"UC outline and a line inside", t_lecteur::UC,
+       "start_plot\r\n1 pendown\r\n0 0 acut\r\n1000 0 acut\r\n1000 1000 acut\r\n0 1000 acut\r\n0 0 acut\r\n1 penup\r\n"
+       "2 pendown\r\n200 500 acut\r\n800 500 acut\r\n2 penup\r\nend_plot\r\n",
+       -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"DKS: a lone ';' after each pair ends its path at once", t_lecteur::DKS, "0 0 ;\n1 0 ;\n", -1, {defaut}},
+      {"DKS: pairs on lines of their own join", t_lecteur::DKS, "0 0\n1 0\n", -1,
+       {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
+      {"DKS: a ';' right after a number does not end the path", t_lecteur::DKS, "0 0;\n1 0;\n", -1,
+       {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
+      {"DKS: an outline, then a line of two pairs inside", t_lecteur::DKS,
+       "0 0\n1 0\n1 1\n0 1\n0 0 ;\n0.2 0.5 0.8 0.5 ;\n", -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"XY: two rectangles make one chain", t_lecteur::XY,
+       "0 0\n1 0\n1 1\n0 1\n0 0\n3 0\n4 0\n4 1\n3 1\n3 0\nend\n", -1, {"0.000 0.000 4.000 1.000 e9 c0 t0"}},
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ListeImageBaseCanvas l;
+    unPanneau(l);
+    lire(l, c.lecteur, c.texte, c.plume);
+    EXPECT_EQ(resumes(l), c.attendu);
+  }
+}
+
+// The first panel takes the first outline (its old curves go), panels
+// beyond it stay, and the new ones come after them with its colours.
+TEST_F(qb_ListeLaizesLectureTest, ThePanelsReadEnterTheListAfterThoseThere) {
+  t_ListeImageBaseCanvas l;
+  unPanneau(l);
+  TCouleurs couleurs;
+  couleurs.LaizeNonSelect = 0x123456;
+  couleurs.Fond = 0xABCDEF;
+  l.get_laize(0).Setcouleurs(couleurs);
+  l.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes({{9, 9}, {10, 9}})));
+  const t_ImageBase_canvas* seconde = &l.get_laize(1);
+  lire(l, t_lecteur::PltNew, std::string("SP1;") + kCarre2x1 + "NF;" + kCarreDecale);
+  ASSERT_EQ(l.Count(), 3);
+  EXPECT_EQ(resume(l.get_laize(0)), "0.000 0.000 2.500 1.000 e4 c0 t0");
+  EXPECT_EQ(&l.get_laize(1), seconde);
+  EXPECT_EQ(resume(l.get_laize(1)), "9.000 9.000 10.000 9.000 e1 c0 t0");
+  EXPECT_EQ(resume(l.get_laize(2)), "3.000 0.000 4.000 1.000 e4 c0 t0");
+  EXPECT_EQ(l.get_laize(2).couleurs(), couleurs);
+}
+
+TEST_F(qb_ListeLaizesLectureTest, AListWithoutPanelsGetsItsFirst) {
+  for (const std::string& texte : {std::string(), std::string("SP1;") + kCarre1}) {
+    t_ListeImageBaseCanvas l;
+    lire(l, t_lecteur::PltNew, texte);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(resume(l.get_laize(0)), texte.empty() ? resumeDefaut() : "0.000 0.000 1.000 1.000 e4 c0 t0");
+  }
+}
+
+namespace {
+
+// DXF groups, code and value alternating, one a line.
+std::string dxf(const std::vector<std::string>& p_groupes) {
+  std::string s;
+  for (const std::string& g : p_groupes) s += g + "\n";
+  return s;
+}
+
+std::vector<std::string> rectangle(const std::string& p_layer, float x0, float y0, float x1, float y1) {
+  return {"0", "LWPOLYLINE", "8", p_layer, "70", "1",
+          "10", nombre(x0), "20", nombre(y0), "10", nombre(x1), "20", nombre(y0),
+          "10", nombre(x1), "20", nombre(y1), "10", nombre(x0), "20", nombre(y1)};
+}
+
+std::vector<std::string> texteDxf(const std::string& p_texte, float x, float y) {
+  return {"0", "TEXT", "8", "T", "10", nombre(x), "20", nombre(y), "40", "1", "1", p_texte};
+}
+
+}  // namespace
+
+// A drawing 400 wide has eps 0.001: a text 0.005 outside the outline is
+// placed in the second pass, one 0.05 outside is dropped; a closed path on
+// "11" inside is a cut, on "8" and on another layer a trace.
+TEST_F(qb_ListeLaizesLectureTest, DxfLayersAndTextsInTwoPasses) {
+  std::vector<std::string> g = {"0", "SECTION", "2", "ENTITIES"};
+  for (const auto& e : {rectangle("0", 0, 0, 400, 100), rectangle("11", 10, 10, 20, 20), rectangle("8", 30, 10, 40, 20),
+                        rectangle("7", 50, 10, 60, 20), texteDxf("dedans", 200, 50), texteDxf("pres", 400.005f, 50),
+                        texteDxf("loin", 400.05f, 50)}) {
+    g.insert(g.end(), e.begin(), e.end());
+  }
+  g.insert(g.end(), {"0", "ENDSEC", "0", "EOF"});
+  t_ListeImageBaseCanvas l;
+  unPanneau(l);
+  l.get_laize(0).liste_ecriture().AjouterEcriture("avant", {0.5f, 0.5f}, 0, 0.1f, 1);
+  lire(l, t_lecteur::DXF, dxf(g));
+  ASSERT_EQ(resumes(l), std::vector<std::string>{"0.000 0.000 400.000 100.000 e4 c1 t2"});
+  const t_liste_ecriture& textes = l.get_laize(0).liste_ecriture();
+  std::vector<std::string> noms;
+  for (int i = 0; i < textes.Count(); ++i) noms.push_back(textes.GET_element(i).texte);
+  EXPECT_EQ(noms, (std::vector<std::string>{"avant", "dedans", "pres"}));
+}
+
+// An open line on "11" that crosses out of the outline but ends inside it
+// is still a cut of that panel; the same on "7" becomes a panel of its own.
+TEST_F(qb_ListeLaizesLectureTest, DxfOpenLinesOnCutLayersBelongByTheirLastSegment) {
+  const auto dessin = [](const std::string& p_layer) {
+    std::vector<std::string> g = rectangle("0", 0, 0, 10, 10);
+    g.insert(g.end(), {"0", "LINE", "8", p_layer, "10", "-2", "20", "5", "11", "5", "21", "5", "0", "EOF"});
+    return dxf(g);
+  };
+  t_ListeImageBaseCanvas l;
+  lire(l, t_lecteur::DXF, dessin("11"));
+  EXPECT_EQ(resumes(l), std::vector<std::string>{"0.000 0.000 10.000 10.000 e4 c1 t0"});
+  t_ListeImageBaseCanvas m;
+  lire(m, t_lecteur::DXF, dessin("7"));
+  EXPECT_EQ(resumes(m), (std::vector<std::string>{"-2.000 5.000 5.000 5.000 e1 c0 t0",
+                                                  "0.000 0.000 10.000 10.000 e4 c0 t0"}));
+}
+
+TEST_F(qb_ListeLaizesLectureTest, DxfTextsWrittenAsStrokesOnRequest) {
+  std::vector<std::string> g = rectangle("0", 0, 0, 10, 10);
+  const std::vector<std::string> t = texteDxf("A", 2, 2);
+  g.insert(g.end(), t.begin(), t.end());
+  g.insert(g.end(), {"0", "EOF"});
+  const std::filesystem::path f = dir / "t.dxf";
+  testsupport::writeAll(f, dxf(g));
+  t_ListeImageBaseCanvas l;
+  l.lireLaizes_DXF(f.string(), true);
+  ASSERT_EQ(l.Count(), 1);
+  EXPECT_EQ(l.get_laize(0).liste_ecriture().Count(), 0);
+  EXPECT_GT(l.get_laize(0).traces_internes()->Count(), 0);
+  EXPECT_THROW(l.lireLaizes_DXF((dir / "absent.dxf").string(), false), std::runtime_error);
+}
+
+namespace {
+
+std::vector<std::string> textes(const t_ImageBase_canvas& p) {
+  std::vector<std::string> r;
+  for (int i = 0; i < p.liste_ecriture().Count(); ++i) r.push_back(p.liste_ecriture().GET_element(i).texte);
+  return r;
+}
+
+}  // namespace
+
+// A drawing made by ezdxf (tests/data/make_panels_dxf.py): two panels with
+// their outlines, cuts, traces and texts.
+TEST_F(qb_ListeLaizesLectureTest, DxfDrawingOfTwoPanelsMadeByEzdxf) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  const std::filesystem::path f = dir / "two panels.dxf";
+  auto enfant = ChildProcess::start("/usr/bin/python3",
+                                    {(std::filesystem::path(SAIL_TEST_DATA_DIR) / "make_panels_dxf.py").string(),
+                                     f.string(), (dir / "rapport.txt").string()});
+  ASSERT_TRUE(enfant && enfant->waitFor(std::chrono::seconds(120))) << "make_panels_dxf.py did not run";
+  const std::string rapport = testsupport::readAll(dir / "rapport.txt");
+  if (rapport == "NOEZDXF\n") GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_EQ(rapport, "OK\n");
+  t_ListeImageBaseCanvas l;
+  l.lireLaizes_DXF(f.string(), false);
+  ASSERT_EQ(resumes(l), (std::vector<std::string>{"0.000 0.000 4.000 2.600 e9 c1 t3", "6.000 0.000 8.000 2.000 e4 c0 t0"}));
+  EXPECT_EQ(textes(l.get_laize(0)), std::vector<std::string>{"A1"});
+  EXPECT_EQ(textes(l.get_laize(1)), std::vector<std::string>{"B1"});
+  const t_bezier& coupe = *l.get_laize(0).decoupes_internes()->GET_element(0);
+  const t_cadre c = coupe.Polygone().cadre();
+  EXPECT_NEAR(c.minX, 1, 1e-5);
+  EXPECT_NEAR(c.MaxY, 1, 1e-5);
+}
+
+namespace {
+
+// A 2 x 1 panel from x = 1 with a cut and two traces, one of them curved.
+t_ImageBase_canvas panneauEcrit() {
+  t_ImageBase_canvas p = panneauPolylignes({{1, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}}, {{{1.5f, 0.5f}, {2.5f, 0.5f}}},
+                                           {{{1.2f, 0.2f}, {1.2f, 0.8f}}, {{2.8f, 0.2f}, {2.8f, 0.8f}}});
+  t_element_bezier& e = *p.traces_internes()->GET_element(1)->GET_element(0);
+  e.SetSegment(false);
+  e.SetPoint(1, {2.7f, 0.4f});
+  e.SetPoint(2, {2.7f, 0.6f});
+  return p;
+}
+
+// Each internal line's frame, sorted.
+std::vector<std::string> cadresInternes(const t_ImageBase_canvas& p) {
+  std::vector<std::string> r;
+  for (const t_liste_bezier* l : {p.decoupes_internes(), p.traces_internes()}) {
+    for (int i = 0; i < l->Count(); ++i) {
+      const t_cadre c = l->GET_element(i)->Polygone().cadre();
+      r.push_back(nombre(c.minX) + " " + nombre(c.minY) + " " + nombre(c.MaxX) + " " + nombre(c.MaxY));
+    }
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+}  // namespace
+
+// The curve view's HPGL and DXF files read back with the same outline and
+// internal lines (HPGL keeps no cut: every inner line comes back a trace).
+TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
+  const t_ImageBase_canvas p = panneauEcrit();
+  t_config_export config;
+  config.outilContour = 1;
+  config.outilDecoupe = 11;
+  config.outilTrace = 8;
+  p.EcrirePLT((dir / "p.plt").string(), config, 0);
+  p.EcrireDXF((dir / "p.dxf").string(), config, 0, nullptr, false);
+  const std::string attenduContour = "1.000 0.000 3.000 1.000 e4";
+  for (const int plume : {-1, 1}) {
+    SCOPED_TRACE(plume);
+    t_ListeImageBaseCanvas l;
+    std::istringstream in(testsupport::readAll(dir / "p.plt"));
+    l.lireLaizes_pltNew(in, plume);
+    ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c0 t3"});
+    EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
+  }
+  t_ListeImageBaseCanvas l;
+  l.lireLaizes_DXF((dir / "p.dxf").string(), false);
+  ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t2"});
+  EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
+}
