@@ -174,18 +174,26 @@ t_studyLoadResult LoadStudyFile(const fs::path& p_fileName, std::vector<std::str
                                 const t_studyCipherKeys& p_keys) {
   std::string octets;
   if (auto r = lireFichier(p_fileName, octets); !r) return r;
-  if (IsEncipheredStudyFileName(p_fileName)) {
-    T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(octets));
+  return LoadStudyBytes(std::move(octets), IsEncipheredStudyFileName(p_fileName), p_lines, p_keys,
+                        "\"" + p_fileName.string() + "\"");
+}
+
+t_studyLoadResult LoadStudyBytes(std::string p_bytes, bool p_enciphered, std::vector<std::string>& p_lines,
+                                 const t_studyCipherKeys& p_keys, std::string_view p_name) {
+  const std::string nom = p_name.empty() ? std::string("the study") : std::string(p_name);
+  if (p_bytes.size() > kTailleMaxFichierEtude) return t_studyLoadResult::echec(nom + " is too large for a study file");
+  if (p_enciphered) {
+    T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(p_bytes));
   } else {
     // The plain text goes through the same decoder as the enciphered one.
     std::string tampon;
-    ajouterLongueur(tampon, octets.size());
-    octets.insert(0, tampon);
+    ajouterLongueur(tampon, p_bytes.size());
+    p_bytes.insert(0, tampon);
   }
   try {
-    p_lines = lignesDuTampon(octets);
+    p_lines = lignesDuTampon(p_bytes);
   } catch (const ErreurFlux& e) {
-    return t_studyLoadResult::echec("\"" + p_fileName.string() + "\": " + e.what());
+    return t_studyLoadResult::echec(nom + ": " + e.what());
   }
   return t_studyLoadResult::succes();
 }
