@@ -124,7 +124,7 @@ void studies(const fs::path& tmp) {
 }
 
 void materials(const fs::path& tmp) {
-  t_materialList list;
+  t_materialList list(false);
   list.LoadFromFile(fs::path(SAIL_SOURCE_DIR) / "settings/tests/data/Materials.csv");
   list.SaveToFile(tmp / "materials.csv");
   seed("materials", "materials.csv", readAll(tmp / "materials.csv"));

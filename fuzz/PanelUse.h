@@ -2,11 +2,13 @@
 // What the cutting plan does first with a panel it has read: its frame, area
 // and unit, so that a reader letting through points the panel cannot hold
 // shows here.
+#include "fuzz/SilentDialogs.h"
 #include "panels/qb_laizes.h"
 
 #include <stdexcept>
 
 inline void usePanel(t_ImageBase& panel) {
+  static SilentDialogs silent;
   panel.InitDessin();
   try {
     panel.Calcul_Unite();

@@ -2,6 +2,7 @@
 // chooses the kind, the next eight are the stream's date tag, the rest is
 // the payload; a curve read is then evaluated along its length.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SilentDialogs.h"
 #include "geometry/kv_CourbeBezier.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
@@ -22,6 +23,7 @@ void readAndEvaluate(std::istream& payload, const t_chaine8& tag) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
   FuzzInput in(data, size);
   const std::uint8_t kind = in.byte() % 4;
   const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  t_materialList list;
+  t_materialList list(false);
   list.LoadFromBytes(in.rest());
   std::string_view firstLine = in.takeUntil('\n');
   std::array<std::string_view, 8> masks{};
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m = firstLine.substr(0, at);
     firstLine.remove_prefix(at == std::string_view::npos ? firstLine.size() : at + 1);
   }
-  t_materialList filtered;
+  t_materialList filtered(true);
   try {
     filtered.Filtrer(list, masks[0], masks[1], masks[2], masks[3], masks[4], masks[5], masks[6], masks[7]);
   } catch (const ErreurMasque&) {

@@ -2,11 +2,13 @@
 // chooses the record (0 the current one, 1 the legacy one), the next eight
 // are the stream's date tag, the rest is the record.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SilentDialogs.h"
 #include "surface/kv_elements_shape.h"
 
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
   FuzzInput in(data, size);
   const bool legacy = (in.byte() & 1) != 0;
   const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));
