@@ -29,7 +29,7 @@ std::unique_ptr<t_pElt> recordOfKind(std::uint8_t kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
   std::unique_ptr<t_pElt> record = recordOfKind(in.byte());
-  t_parametre continued = pa_rien;
+  t_parametre continued = t_parametre::pa_rien;
   bool more = false;
   while (!in.rest().empty()) {
     std::string line(in.takeUntil('\n'));
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     continued = GetCodeParametre(line);
-    if (continued != pa_rien) (void)record->LireParamValueFromLigneFichierDES(continued, line, more);
+    if (continued != t_parametre::pa_rien) (void)record->LireParamValueFromLigneFichierDES(continued, line, more);
   }
   (void)record->get_copy();
   return 0;
