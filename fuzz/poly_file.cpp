@@ -7,6 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);
   std::istringstream text{std::string(in.rest())};
-  (void)readPoly(text);
+  (void)meshgen::readPoly(text);
   return 0;
 }
