@@ -5,6 +5,7 @@
 //
 //   fuzz_make_seeds <corpus folder>
 
+#include "fuzz/SilentDialogs.h"
 #include "geometry/kv_CourbeBezier.h"
 #include "geometry/kv_CourbeCubik.h"
 #include "geometry/kv_CourbeParabole.h"
@@ -52,6 +53,8 @@ std::string tagText(const std::string& tag) {
   const t_chaine8 c = t_chaine8::depuis(tag);
   return std::string(c.c.data(), 8);
 }
+
+using namespace picturetest;
 
 void pictures() {
   TBitmap32 pic(6, 4, Color32(200, 30, 40));
@@ -218,6 +221,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   corpus = argv[1];
+  SilentDialogs silent;
   const fs::path tmp = fs::temp_directory_path() / ("sail_seeds_" + std::to_string(::getpid()));
   fs::create_directories(tmp);
   pictures();
