@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 inline void usePanel(t_ImageBase& panel) {
-  static SilentDialogs silent;
   panel.InitDessin();
   try {
     panel.Calcul_Unite();

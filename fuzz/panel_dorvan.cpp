@@ -6,6 +6,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
   FuzzInput in(data, size);
   const std::int32_t selector = (in.byte() & 1) != 0 ? -1 : 0;
   std::istringstream text{std::string(in.rest())};

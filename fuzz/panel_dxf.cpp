@@ -5,6 +5,7 @@
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
   const FuzzInput in(data, size);
   std::istringstream text{std::string(in.rest())};
   t_ImageBase panel;
