@@ -317,6 +317,19 @@ Registry::~Registry() {
   }
 }
 
+std::unique_ptr<Registry> Registry::fromBytes(std::string_view bytes, std::string& error) {
+  if (bytes.size() > maxFileSize) {
+    error = "too large";
+    return nullptr;
+  }
+  std::unique_ptr<Key> tree = parseTree(bytes, error);
+  if (!tree) return nullptr;
+  std::unique_ptr<Registry> reg(new Registry(fs::path()));
+  reg->root_ = std::move(tree);
+  reg->blockedReason_ = "it is held in memory only";
+  return reg;
+}
+
 fs::path Registry::currentUserFile() {
   fs::path config;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -71,6 +71,11 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
+  // A tree read from the bytes of a tree file and kept in no file: flush
+  // refuses to write it. nullptr, with the reason in `error`, when the bytes
+  // are not a key tree.
+  static std::unique_ptr<Registry> fromBytes(std::string_view bytes, std::string& error);
+
   // Where the current user's tree lives. Throws std::runtime_error when
   // neither XDG_CONFIG_HOME nor a home folder is known.
   static std::filesystem::path currentUserFile();

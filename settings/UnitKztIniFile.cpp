@@ -636,6 +636,28 @@ void t_KztXMLIniFile::WriteToTextFile(const std::string& p_filename) const {
   saveFileSafely(p_filename, utf8ToWindows1252(text));
 }
 
+std::string t_KztXMLIniFile::LoadBytes(std::string p_bytes, bool p_packed) {
+  std::string error;
+  std::optional<std::string> text = std::move(p_bytes);
+  if (p_packed) text = unpackText(*text, error);
+  if (!text) return error;
+
+  pugi::xml_encoding encoding = pugi::encoding_auto;
+  if (!hasByteOrderMark(*text) && isWesternSingleByte(declaredEncoding(*text))) {
+    *text = windows1252ToUtf8(*text);
+    encoding = pugi::encoding_utf8;
+  }
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size(), pugi::parse_default, encoding);
+  if (!parsed) {
+    return std::string("not readable XML at byte ") + decimal(static_cast<std::int32_t>(parsed.offset)) + " (" +
+           parsed.description() + ")";
+  }
+  f_XMLDoc = std::move(doc);
+  f_CurrentKey = root();
+  return {};
+}
+
 t_KztLoadResult t_KztXMLIniFile::LoadData() {
   t_KztLoadResult result;
   const fs::path file(f_param);
@@ -656,27 +678,10 @@ t_KztLoadResult t_KztXMLIniFile::LoadData() {
     case ReadOutcome::TooLarge:
       error = "the file is too large";
       break;
-    case ReadOutcome::Read: {
-      std::optional<std::string> text = std::move(bytes);
-      if (isPackedName(f_param)) text = unpackText(*text, error);
-      if (!text) break;
-
-      pugi::xml_encoding encoding = pugi::encoding_auto;
-      if (!hasByteOrderMark(*text) && isWesternSingleByte(declaredEncoding(*text))) {
-        *text = windows1252ToUtf8(*text);
-        encoding = pugi::encoding_utf8;
-      }
-      pugi::xml_document doc;
-      const pugi::xml_parse_result parsed = doc.load_buffer(text->data(), text->size(), pugi::parse_default, encoding);
-      if (!parsed) {
-        error = std::string("not readable XML at byte ") + decimal(static_cast<std::int32_t>(parsed.offset)) + " (" +
-                parsed.description() + ")";
-        break;
-      }
-      f_XMLDoc = std::move(doc);
-      f_CurrentKey = root();
-      return result;
-    }
+    case ReadOutcome::Read:
+      error = LoadBytes(std::move(bytes), isPackedName(f_param));
+      if (error.empty()) return result;
+      break;
   }
   result.ok = false;
   result.message = "The settings file \"" + f_param + "\" is unreadable: " + error;

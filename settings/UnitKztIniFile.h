@@ -172,6 +172,10 @@ class t_KztXMLIniFile : public t_KztIniFile {
   void WriteToTextFile(const std::string& p_filename) const override;
   // A missing file leaves the store as it is and succeeds.
   t_KztLoadResult LoadData() override;
+  // The same from the file's bytes (zlib-packed when p_packed), without the
+  // disk: empty on success, else why the bytes are no settings (the store
+  // then as it was).
+  std::string LoadBytes(std::string p_bytes, bool p_packed);
   void SaveData() override;
 
   // Copies the key `OldName` with everything under it to `NewName`, then

@@ -301,7 +301,15 @@ void t_materialList::LoadFromFile(const std::filesystem::path& p_filename) {
   }
   if (etat.type() != std::filesystem::file_type::regular)
     throw ErreurFichierMateriaux("Cannot open file " + p_filename.string());
-  const std::string texte = decoderFichier(lireOctets(p_filename));
+  LoadFromBytes(lireOctets(p_filename));
+}
+
+void t_materialList::LoadFromBytes(std::string_view p_octets) {
+  if (f_onlyReferenceToMaterial) {
+    vider();
+    return;
+  }
+  const std::string texte = decoderFichier(p_octets);
   std::vector<Entree> lues;
   for (const std::string_view ligne : couperLignes(texte)) lues.push_back(nouvelleEntree(SplitMaterialLine(ligne)));
   vider();

@@ -113,7 +113,14 @@ void t_liste_GroupeLaize::vider() {
 }
 
 void t_liste_GroupeLaize::Lire_stream(std::istream& p_stream, const t_chaine8& p_version) {
-  if (!dateVersionAnterieure(kDateGroupesLaize, p_version.texte())) return;
+  bool present = false;
+  try {
+    present = dateVersionAnterieure(kDateGroupesLaize, p_version.texte());
+  } catch (const ErreurConversion&) {
+    // The tag comes from the file: a damaged one refuses the block like any other damage.
+    throw ErreurGroupesLaize("panel groups: the version tag \"" + p_version.texte() + "\" is not a date");
+  }
+  if (!present) return;
   const std::streampos debut = p_stream.tellg();
   try {
     Lecteur lecteur(p_stream);

@@ -47,8 +47,8 @@ class t_liste_GroupeLaize {
 
   // Files of version kDateGroupesLaize or older: nothing is read and the
   // list stays as it was. Otherwise the block replaces the list. A block cut
-  // short, or a count or length that is negative or larger than the bytes
-  // left, throws ErreurGroupesLaize: the list is unchanged and a seekable
+  // short, a count or length that is negative or larger than the bytes
+  // left, or a version tag that is not a date, throws ErreurGroupesLaize: the list is unchanged and a seekable
   // stream is put back where the block started.
   void Lire_stream(std::istream& p_stream, const t_chaine8& p_version);
   // Writes the block, the same for every version. Throws ErreurGroupesLaize

@@ -211,17 +211,27 @@ fs::path StudyFileNameOf(const fs::path& p_pictureFile, bool p_enciphered) {
 
 t_studyLoadResult LoadStudyFile(const fs::path& p_fileName, std::vector<std::string>& p_lines,
                                 const t_studyCipherKeys& p_keys) {
-  const auto echec = [&](const std::string& p_raison) {
-    return t_studyLoadResult::echec("\"" + p_fileName.string() + "\": " + p_raison);
-  };
+  std::string octets;
   try {
-    std::string octets;
     if (auto r = lireFichier(p_fileName, octets); !r) return r;
-    std::string_view brut = octets;
-    if (IsEncipheredStudyFileName(p_fileName)) {
-      T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(octets));
+  } catch (const std::bad_alloc&) {
+    return t_studyLoadResult::echec("\"" + p_fileName.string() + "\": not enough memory to read it");
+  }
+  return LoadStudyBytes(std::move(octets), IsEncipheredStudyFileName(p_fileName), p_lines, p_keys,
+                        "\"" + p_fileName.string() + "\"");
+}
+
+t_studyLoadResult LoadStudyBytes(std::string p_bytes, bool p_enciphered, std::vector<std::string>& p_lines,
+                                 const t_studyCipherKeys& p_keys, std::string_view p_name) {
+  const std::string nom = p_name.empty() ? std::string("the study") : std::string(p_name);
+  const auto echec = [&](const std::string& p_raison) { return t_studyLoadResult::echec(nom + ": " + p_raison); };
+  if (p_bytes.size() > kTailleMaxFichierEtude) return t_studyLoadResult::echec(nom + " is too large for a study file");
+  try {
+    std::string_view brut = p_bytes;
+    if (p_enciphered) {
+      T_KztCipher(p_keys.keyXOR).Decode(p_keys.key, octetsDe(p_bytes));
       std::string erreur;
-      brut = texteDuTampon(octets, erreur);
+      brut = texteDuTampon(p_bytes, erreur);
       if (!erreur.empty()) return echec(erreur);
     }
     // Line ends are single bytes but in UTF-16: counted before decoding.
@@ -229,7 +239,7 @@ t_studyLoadResult LoadStudyFile(const fs::path& p_fileName, std::vector<std::str
       return echec(limitesDuTexte(brut));
     }
     std::string texte = decoderTexte(brut);
-    std::string().swap(octets);
+    std::string().swap(p_bytes);
     if (const std::string erreur = limitesDuTexte(texte); !erreur.empty()) return echec(erreur);
     p_lines = decouperLignes(texte);
   } catch (const std::bad_alloc&) {

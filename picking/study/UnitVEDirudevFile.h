@@ -95,6 +95,11 @@ inline constexpr std::size_t kStudyMaxMemory = std::size_t{128} << 20;
 t_studyLoadResult LoadStudyFile(const std::filesystem::path& p_fileName, std::vector<std::string>& p_lines,
                                 const t_studyCipherKeys& p_keys = {});
 
+// The same from the file's bytes, enciphered or plain as told; p_name names
+// the file in the failure's detail (empty: "the study").
+t_studyLoadResult LoadStudyBytes(std::string p_bytes, bool p_enciphered, std::vector<std::string>& p_lines,
+                                 const t_studyCipherKeys& p_keys = {}, std::string_view p_name = {});
+
 // Writes the file, enciphered or plain by its extension, replacing any old
 // one atomically. Throws std::runtime_error when it cannot be written.
 void SaveStudyFile(const std::filesystem::path& p_fileName, const std::vector<std::string>& p_lines,

@@ -450,6 +450,23 @@ TEST_F(StudyFiles, BothFormatsRoundTripNonAsciiTexts) {
   }
 }
 
+TEST_F(StudyFiles, TheBytesOfEitherFormatReadAsTheFileDoes) {
+  const Lines saved = lignesDe(etudeComplete());
+  for (const auto& [nom, chiffre] : {std::pair{"b.viz", false}, std::pair{"b.qxvk", true}}) {
+    SaveStudyFile(dir / nom, saved);
+    Lines l;
+    ASSERT_TRUE(LoadStudyBytes(lireOctets(dir / nom), chiffre, l)) << nom;
+    EXPECT_EQ(l, saved) << nom;
+  }
+  // A count larger than the bytes behind it (an empty key deciphers nothing).
+  Lines gardees{"kept"};
+  const t_studyLoadResult tronque = LoadStudyBytes(std::string("\x05\0\0\0\0\0\0\0ab", 10), true, gardees,
+                                                   t_studyCipherKeys{"", ""});
+  EXPECT_FALSE(tronque);
+  EXPECT_EQ(gardees, Lines{"kept"});
+  EXPECT_NE(tronque.detail.find("the study"), std::string::npos) << tronque.detail;
+}
+
 TEST_F(StudyFiles, PlainFileIsWindows1252WithCrLf) {
   t_VIZProject p;
   p.f_Comments = {"é°"};

@@ -247,3 +247,26 @@ TEST_F(RegistryTest, TheCurrentUserFileFollowsXdgConfigHome) {
     EXPECT_EQ(Registry::currentUserFile(), dir / ".config" / "RUVazodo" / "HKEY_CURRENT_USER.xml");
   }
 }
+
+TEST_F(RegistryTest, ATreeReadFromBytesIsTheFilesTreeAndIsNeverWritten) {
+  {
+    Registry reg(file);
+    reg.writeValue("Software\\qtd", "Path", RegValue::ofString("/home/sails"));
+    reg.writeValue("Software\\qtd\\Export", "Count", RegValue::ofInteger(3));
+    reg.flush();
+  }
+  std::string error;
+  const std::unique_ptr<Registry> held = Registry::fromBytes(readAll(file), error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_EQ(held->readValue("SOFTWARE\\qtd", "path")->text, "/home/sails");
+  EXPECT_EQ(held->readValue("Software\\qtd\\Export", "Count")->integer, 3);
+  held->writeValue("Software\\qtd", "Path", RegValue::ofString("changed"));
+  EXPECT_THROW(held->flush(), std::runtime_error);
+  EXPECT_EQ(Registry(file).readValue("Software\\qtd", "Path")->text, "/home/sails");
+
+  for (const std::string bad : {"", "not xml", "<Other/>", "<Registry><Bogus/></Registry>"}) {
+    error.clear();
+    EXPECT_FALSE(Registry::fromBytes(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}

@@ -470,3 +470,20 @@ TEST(Millionths, RoundHalfToEvenAndClampOutOfRange) {
   EXPECT_FLOAT_EQ(singleFromMillionths(750000), 0.75f);
   EXPECT_NEAR(singleFromMillionths(std::numeric_limits<std::int32_t>::min()), -2147.483648f, 1e-3f);
 }
+
+TEST(SettingsBytes, LoadBytesReadsWhatLoadDataReadsAndRefusesDamageChangingNothing) {
+  t_KztXMLIniFile store("in-memory.xml");
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<QXCnf>\r\n  <Key Name=\"Export\">\r\n"
+      "    <Value Name=\"Name\" Val=\"\xC9t\xE9\"/>\r\n  </Key>\r\n</QXCnf>\r\n";
+  ASSERT_EQ(store.LoadBytes(file, false), "");
+  EXPECT_EQ(store.ReadString("Export", "Name", ""), "\xC3\x89t\xC3\xA9");
+
+  for (const auto& [bytes, packed] : {std::pair<std::string, bool>{"<QXCnf><Key", false},
+                                      {"", false},
+                                      {file, true},
+                                      {"\x78\x9c garbage", true}}) {
+    EXPECT_NE(store.LoadBytes(bytes, packed), "") << bytes;
+    EXPECT_EQ(store.ReadString("Export", "Name", ""), "\xC3\x89t\xC3\xA9") << bytes;
+  }
+}

@@ -80,6 +80,19 @@ TEST(GroupesLaize, RefusesBadBlocksAndKeepsTheList) {
   }
 }
 
+TEST(GroupesLaize, AVersionTagThatIsNotADateRefusesTheBlock) {
+  // The tag comes from the sail file; "\n" is what the fuzzer found.
+  const std::string bon = ecrire(liste({"AB"}));
+  for (const std::string tag : {"\n", "12ab2012", "-1"}) {
+    SCOPED_TRACE(tag);
+    t_liste_GroupeLaize l = liste({"x"});
+    std::istringstream in(bon);
+    EXPECT_THROW(l.Lire_stream(in, version(tag)), ErreurGroupesLaize);
+    EXPECT_EQ(l, liste({"x"}));
+    EXPECT_THROW((void)t_liste_GroupeLaize::LoadFromStream(in, version(tag)), ErreurGroupesLaize);
+  }
+}
+
 TEST(GroupesLaize, EditsByIndex) {
   t_liste_GroupeLaize l = liste({"a", "b", "c"});
   l.SetGroupeLaize(1, "B");

@@ -1,0 +1,237 @@
+// Writes the binary and written-by-us seeds of the fuzz targets into the
+// folder given (fuzz/corpus): each through the program's own writer, laid
+// out as the target takes its input. Hand-written text seeds live beside
+// them in the corpus and are not touched.
+//
+//   fuzz_make_seeds <corpus folder>
+
+#include "fuzz/SilentDialogs.h"
+#include "geometry/kv_CourbeBezier.h"
+#include "geometry/kv_CourbeCubik.h"
+#include "geometry/kv_CourbeParabole.h"
+#include "geometry/kv_CourbePolaire.h"
+#include "geometry/kv_polygonesListes.h"
+#include "panels/qb_laizes.h"
+#include "picking/export/UnitTableurClasseur.h"
+#include "picking/export/UnitTableurZip.h"
+#include "picking/study/UnitRUVazodoParametersFile.h"
+#include "picking/study/UnitVEDirudevFile.h"
+#include "picking/study/UnitVEDirudevProject.h"
+#include "platform/PictureFile.h"
+#include "platform/Registry.h"
+#include "platform/tests/PictureTestSupport.h"
+#include "settings/UnitKztIniFile.h"
+#include "settings/UnitTypeTrov2004Materials.h"
+#include "surface/kv_LstGrpLaize.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path corpus;
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+  fs::create_directories(corpus / target);
+  std::ofstream(corpus / target / name, std::ios::binary) << bytes;
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string tagText(const std::string& tag) {
+  const t_chaine8 c = t_chaine8::depuis(tag);
+  return std::string(c.c.data(), 8);
+}
+
+using namespace picturetest;
+
+void pictures() {
+  TBitmap32 pic(6, 4, Color32(200, 30, 40));
+  pic.setPixel(1, 1, Color32(0, 255, 0));
+  const Bytes plain = encodeJpeg(pic);
+  seed("picture_jpeg", "plain.jpg", std::string(plain.begin(), plain.end()));
+  const Bytes turned = encodeJpeg(pic, JpegOptions{.app1 = exifOrientation(6), .progressive = true});
+  seed("picture_jpeg", "progressive_turned.jpg", std::string(turned.begin(), turned.end()));
+  const Bytes grey = encodeJpeg(pic, JpegOptions{.grey = true});
+  seed("picture_jpeg", "grey.jpg", std::string(grey.begin(), grey.end()));
+  for (int bits : {24, 32}) {
+    std::ostringstream out;
+    writeBmp(pic, out, bits);
+    seed("picture_bmp", std::to_string(bits) + ".bmp", out.str());
+  }
+}
+
+void settingsAndRegistry(const fs::path& tmp) {
+  for (const char* name : {"settings.xml", "settings.zip"}) {
+    t_KztXMLIniFile store((tmp / name).string());
+    (void)store.OpenKey("\\Software\\qtd\\Trov2K", true);
+    store.WriteString("", "Path", "C:\\Sails\\Été");
+    store.WriteInteger("Export", "Count", 3);
+    store.WriteBool("Export", "Metric", true);
+    store.SaveData();
+    seed(fs::path(name).extension() == ".zip" ? "settings_zip" : "settings_xml", name, readAll(tmp / name));
+  }
+  {
+    Registry reg(tmp / "tree.xml");
+    reg.writeValue("Software\\qtd\\Trov2K", "Path", RegValue::ofString("/home/sails"));
+    reg.writeValue("Software\\qtd\\Trov2K\\Export", "Count", RegValue::ofInteger(3));
+    reg.writeValue("Software\\qtd", "Blob", RegValue::ofBinary({1, 2, 3}));
+    reg.flush();
+  }
+  seed("registry_tree", "tree.xml", readAll(tmp / "tree.xml"));
+}
+
+void studies(const fs::path& tmp) {
+  t_VIZProject p;
+  auto tool = std::make_unique<t_outilMesure>();
+  tool->f_PolyRef.Ajouter(t_vect2{0, 0});
+  tool->f_PolyRef.Ajouter(t_vect2{100, 0});
+  tool->f_PolyMesure.Ajouter(t_vect2{20, 0});
+  tool->f_PolyMesure.Ajouter(t_vect2{20, 50});
+  tool->f_NomOutil = "Écoute 45°";
+  p.f_liste_outils.ajouter(std::move(tool));
+  auto profile = std::make_unique<t_outilMesure>();
+  profile->f_typeOutil = 1;
+  profile->f_hauteur = 0.25f;
+  for (t_vect2 pt : {t_vect2{0, 0}, t_vect2{30, 8}, t_vect2{70, 9}, t_vect2{100, 0}}) profile->f_poly.Ajouter(pt);
+  p.f_liste_profil.ajouter(std::move(profile));
+  p.f_Comments = {"first line", "angle 30°"};
+  p.f_GlobalParameters = {"Boat", "Sail"};
+  p.f_GlobalParametersValues = {"Ré 1", "genoa"};
+  p.UpdateAllTools();
+  std::vector<std::string> lines;
+  p.SaveStudyToStringList(lines, 0);
+
+  SaveStudyFile(tmp / "study.viz", lines);
+  seed("study_viz", "study.viz", readAll(tmp / "study.viz"));
+  // The enciphered target takes the deciphered content.
+  SaveStudyFile(tmp / "study.qxvk", lines);
+  std::string content = readAll(tmp / "study.qxvk");
+  const t_studyCipherKeys keys;
+  T_KztCipher(keys.keyXOR)
+      .Decode(keys.key, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(content.data()), content.size()));
+  seed("study_qxvk", "study", content);
+
+  seed("global_parameters", "names.xml", GlobalParametersXml(DefaultGlobalParameterNames()));
+}
+
+void materials(const fs::path& tmp) {
+  t_materialList list(false);
+  list.LoadFromFile(fs::path(SAIL_SOURCE_DIR) / "settings/tests/data/Materials.csv");
+  list.SaveToFile(tmp / "materials.csv");
+  seed("materials", "materials.csv", readAll(tmp / "materials.csv"));
+}
+
+template <class Courbe>
+void curve(int kind, const std::string& name) {
+  Courbe c(t_vect3{0, 0, 0}, t_vect3{0, 1, 0}, t_vect3{1, 0, 0});
+  for (const char* tag : {"01012024", "01012000"}) {
+    std::ostringstream out;
+    c.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("curve_stream", name + "_" + tag, std::string(1, static_cast<char>(kind)) + tagText(tag) + out.str());
+  }
+}
+
+void curvesAndSections() {
+  curve<t_courbe_parabolik>(0, "parabolic");
+  curve<t_courbe_cubik>(1, "cubic");
+  curve<t_courbe_bezier>(2, "bezier");
+  curve<t_courbe_spolaire>(3, "polar");
+
+  // A section record: heights and slant, the kind byte, the cubic payload;
+  // the legacy record has its own fields after the kind byte.
+  const std::string tag = "01012024";
+  t_ecritureCharge head;
+  head.reel(1.5f);
+  head.reel(1.25f);
+  head.reel(0.1f);
+  head.octet(1);
+  std::ostringstream cubic;
+  t_courbe_cubik(t_vect3{0, 0, 0}, t_vect3{1, 0, 0}, t_vect3{0, 1, 0}).ecrire_sur_stream(cubic, t_chaine8::depuis(tag));
+  seed("shape_sections", "section", std::string(1, '\0') + tagText(tag) + head.octets() + cubic.str());
+  t_ecritureCharge legacy = head;
+  for (float v : {0.1f, 0.4f, 0.2f, 0.3f, 0.5f, 0.6f, 1.0f, 1.0f}) legacy.reel(v);
+  legacy.entier(0);
+  seed("shape_sections", "legacy", std::string(1, '\1') + tagText(tag) + legacy.octets());
+
+  t_liste_GroupeLaize groups;
+  groups.SetGroupeLaize(0, "Head");
+  groups.SetGroupeLaize(1, "Täck");
+  std::ostringstream block;
+  groups.ecrire_sur_stream(block, t_chaine8::depuis(tag));
+  seed("panel_groups", "groups", tagText(tag) + block.str());
+}
+
+void polylines(const fs::path& tmp) {
+  t_liste_polygone_2d list;
+  for (int n = 0; n < 2; ++n) {
+    auto poly = std::make_unique<t_polygone_2d>();
+    for (t_vect2 pt : {t_vect2{0, 0}, t_vect2{1.5f, 0.25f}, t_vect2{2, 1}}) poly->Ajouter(t_vect2{pt.x + n, pt.y});
+    list.Ajouter(std::move(poly));
+  }
+  list.SaveToXYZFile(tmp / "lines.xyz");
+  seed("polyline_xyz", "lines.xyz", readAll(tmp / "lines.xyz"));
+}
+
+void panels(const fs::path& tmp) {
+  t_ImageBase panel;
+  std::istringstream square("0 0 0\n1000 0 0\n1000 0 400\n0 0 400\n");
+  (void)panel.LireFlux3DP(square);
+  panel.Ecrire3DP((tmp / "panel.3dp").string());
+  seed("panel_3dp", "panel.3dp", readAll(tmp / "panel.3dp"));
+  panel.EcrireDXF_((tmp / "panel.dxf").string());
+  seed("panel_dxf", "panel.dxf", readAll(tmp / "panel.dxf"));
+  std::ostringstream fli, fo, native;
+  panel.EcrireFluxLectraFLI(fli, "PANEL.FLI");
+  seed("panel_fli", "panel.fli", fli.str());
+  panel.EcrireFluxLectraFOR(fo, "PANEL.FOR");
+  seed("panel_for", "panel.for", fo.str());
+  panel.ecrire_fichier(native);
+  seed("panel_native", "panel", std::string(1, '\0') + native.str());
+  seed("panel_native", "over_points", std::string(1, '\1') + native.str());
+}
+
+void workbooks() {
+  for (auto format : {t_FormatClasseur::Xlsx, t_FormatClasseur::Ods}) {
+    auto book = nouveauClasseur(format);
+    book->ecrireTexte(0, t_PositionCellule{0, 0}, "Sail");
+    book->ecrireTexte(0, t_PositionCellule{1, 0}, "Draft 25%");
+    book->ecrireNombre(0, t_PositionCellule{1, 1}, 12.5);
+    book->ajouterFeuille("Results");
+    seed("workbook", format == t_FormatClasseur::Xlsx ? "book.xlsx" : "book.ods", ecrireArchive(book->entrees()));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  corpus = argv[1];
+  SilentDialogs silent;
+  const fs::path tmp = fs::temp_directory_path() / ("sail_seeds_" + std::to_string(::getpid()));
+  fs::create_directories(tmp);
+  pictures();
+  settingsAndRegistry(tmp);
+  studies(tmp);
+  materials(tmp);
+  curvesAndSections();
+  polylines(tmp);
+  panels(tmp);
+  workbooks();
+  fs::remove_all(tmp);
+  return 0;
+}

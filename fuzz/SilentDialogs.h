@@ -1,0 +1,19 @@
+#pragma once
+// The program always has dialogs installed; a reader that tells the user
+// something (a message about a curve it cannot compute) must not end a fuzz
+// run. Every prompt is cancelled, as Escape would.
+#include "platform/Dialogs.h"
+
+class SilentDialogs : public Dialogs {
+ public:
+  SilentDialogs() { setDialogs(this); }
+  ~SilentDialogs() override { setDialogs(nullptr); }
+  SilentDialogs(const SilentDialogs&) = delete;
+  SilentDialogs& operator=(const SilentDialogs&) = delete;
+
+  void showMessage(const std::string&) override {}
+  ModalResult messageDialog(const MessageDialogRequest&) override { return ModalResult::Cancel; }
+  std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
