@@ -91,7 +91,9 @@ TEST(qb_laizesOurletsTest, AHemMovesOneEdgeOfARectangleOutAndKeepsTheFoldLine) {
         attendu.push_back(pointTrace(b.x, b.y, true));
       }
       attendrePoints(p, 0, attendu);
-      if (avecTrace) EXPECT_EQ(p.get_point(7).ElemIdent.texte(), "ourlet");
+      if (avecTrace) {
+        EXPECT_EQ(p.get_point(7).ElemIdent.texte(), "ourlet");
+      }
     }
   }
 }
