@@ -30,7 +30,7 @@ inline Bytes exifOrientation(unsigned p_value) {
 // full resolution unless chroma is subsampled as libjpeg does by default;
 // arithmetic instead of Huffman coding on demand.
 struct JpegOptions {
-  Bytes app1;
+  Bytes app1{};
   bool progressive = false;
   bool grey = false;
   bool subsampledChroma = false;
