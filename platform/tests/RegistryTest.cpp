@@ -260,8 +260,10 @@ TEST_F(RegistryTest, ATreeReadFromBytesIsTheFilesTreeAndIsNeverWritten) {
   ASSERT_TRUE(held) << error;
   EXPECT_EQ(held->readValue("SOFTWARE\\qtd", "path")->text, "/home/sails");
   EXPECT_EQ(held->readValue("Software\\qtd\\Export", "Count")->integer, 3);
-  held->writeValue("Software\\qtd", "Path", RegValue::ofString("changed"));
-  EXPECT_THROW(held->flush(), std::runtime_error);
+  // A tree held in memory only refuses changes, so none can be lost on a flush.
+  EXPECT_THROW(held->writeValue("Software\\qtd", "Path", RegValue::ofString("changed")), std::runtime_error);
+  EXPECT_EQ(held->readValue("Software\\qtd", "Path")->text, "/home/sails");
+  EXPECT_NO_THROW(held->flush());
   EXPECT_EQ(Registry(file).readValue("Software\\qtd", "Path")->text, "/home/sails");
 
   for (const std::string bad : {"", "not xml", "<Other/>", "<Registry><Bogus/></Registry>"}) {
