@@ -23,6 +23,8 @@
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitTypeTrov2004Materials.h"
 #include "surface/kv_LstGrpLaize.h"
+#include "surface/kv_skeleton.h"
+#include "surface/tests/SqueletteEssai.h"
 
 #include <unistd.h>
 
@@ -173,6 +175,27 @@ void curvesAndSections() {
   seed("panel_groups", "groups", tagText(tag) + block.str());
 }
 
+// The shape definition block of a 4 by 10 shape with a parabolic luff, two
+// control sections and named laws, at the current tag and two older ones.
+void shapeBlocks() {
+  using namespace essai_squelette;
+  auto shape = squelette(kRectangle, kP, kPlat);
+  auto luff = std::make_unique<t_courbe_parabolik>(kRectangle.amure, kRectangle.drisse, t_vect3{1, 0, 0});
+  luff->SetVa(0.03f);
+  (void)shape->contour().guindant().Setrond(std::move(luff));
+  for (float height : {0.3f, 0.7f}) poser(*shape->RetourneSectionDeControle(shape->Ajouter_profil(height)), kP);
+  t_infos_lois& laws = shape->infos_lois();
+  for (float v : {0.5f, -2.0f}) laws.valeur_loi.Ajouter(v);
+  laws.nom_loi = {"Dérive", "plain"};
+  shape->SetMRulesFilename("rules.rul");
+  shape->invalider();
+  for (const char* tag : {"06062012", "24062010", "08012004"}) {
+    std::ostringstream block(std::ios::binary);
+    shape->ecrire_sur_stream(block, t_chaine8::depuis(tag));
+    seed("shape_block", std::string("shape_") + tag, tagText(tag) + block.str());
+  }
+}
+
 void polylines(const fs::path& tmp) {
   t_liste_polygone_2d list;
   for (int n = 0; n < 2; ++n) {
@@ -229,6 +252,7 @@ int main(int argc, char** argv) {
   studies(tmp);
   materials(tmp);
   curvesAndSections();
+  shapeBlocks();
   polylines(tmp);
   panels(tmp);
   workbooks();

@@ -15,3 +15,9 @@ inline void usePanel(t_ImageBase& panel) {
     // A point that is not finite: the writers refuse it the same way.
   }
 }
+
+// Every panel of a list a multi-panel reader filled.
+template <class List>
+void usePanels(List& list) {
+  for (int i = 0; i < list.Count(); ++i) usePanel(list.get_laize(i));
+}

@@ -376,7 +376,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // f_unite: the smallest whole unit in which every coordinate and extent
   // of the frame, over 3.276, stays below 1 (16-bit words of 1/10000 units
   // hold the panel); 1 for an empty panel. Throws std::invalid_argument,
-  // the unit unchanged, when a point is not finite.
+  // the unit unchanged, when a point is not finite or the frame needs a
+  // unit past the 32-bit range.
   void Calcul_Unite();
 
   // ---- Measures, darts and splitting (qb_laizesMesures.cpp)

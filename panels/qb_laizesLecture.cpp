@@ -179,9 +179,12 @@ std::int32_t t_ImageBase::uniteCalculee() const {
   if (c.minX > c.MaxX || c.minY > c.MaxY) return 1;  // nothing to frame
   const double m = std::max({std::fabs(double(c.minX)), std::fabs(double(c.MaxX)), std::fabs(double(c.minY)),
                              std::fabs(double(c.MaxY)), double(c.MaxX) - c.minX, double(c.MaxY) - c.minY});
-  const std::int64_t u = troncatureTolerante(m / 3.276) + 1;
-  if (u > std::numeric_limits<std::int32_t>::max()) throw std::invalid_argument("The panel is too large for a unit");
-  return static_cast<std::int32_t>(u);
+  // Checked before truncating: a frame near the float range is past what
+  // the truncation itself takes.
+  if (!(m / 3.276 < std::numeric_limits<std::int32_t>::max() - 1)) {
+    throw std::invalid_argument("The panel is too large for a unit");
+  }
+  return static_cast<std::int32_t>(troncatureTolerante(m / 3.276) + 1);
 }
 
 void t_ImageBase::Calcul_Unite() { f_unite = uniteCalculee(); }

@@ -684,8 +684,12 @@ void t_pCable::DES_InitFromLigneDescription(std::string& p_ligne) {
   for (std::int32_t i = 0; i < n; ++i) {
     const std::size_t avant = p_ligne.find_first_not_of(" \t,");
     if (avant == std::string::npos || p_ligne[avant] == ')') break;
+    const std::size_t reste = p_ligne.size();
     const std::string element = jetonMaj(p_ligne);
     const std::string ancrage = jetonMaj(p_ligne);
+    // A ';' ends no token and is never passed: without this the count
+    // alone would bound the loop, adding empty pairs by the million.
+    if (p_ligne.size() == reste) break;
     f_listeRefPt.push_back(element);
     f_listeRefInternePt.push_back(ancrage);
   }

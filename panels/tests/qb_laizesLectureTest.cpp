@@ -307,10 +307,18 @@ TEST(qb_laizesLectureTest, CalculUniteKeepsEveryCoordinateWithinSixteenBitWords)
     p.Calcul_Unite();
     EXPECT_EQ(p.unite(), c.unite);
   }
-  t_ImageBase p;
-  ajouterContour(p, {{0, 0}, {std::nanf(""), 1}});
-  EXPECT_THROW(p.Calcul_Unite(), std::invalid_argument);
-  EXPECT_EQ(p.unite(), 10);
+  // Refused, the unit unchanged: a point not finite, frames too large for
+  // a 32-bit unit, up to the largest float.
+  const std::vector<std::vector<t_vect2>> refuses = {{{0, 0}, {std::nanf(""), 1}},
+                                                     {{0, 0}, {1e10f, 1}},
+                                                     {{0, 0}, {1e38f, 1}},
+                                                     {{-3e38f, 0}, {3e38f, 1}}};
+  for (const auto& points : refuses) {
+    t_ImageBase p;
+    ajouterContour(p, points);
+    EXPECT_THROW(p.Calcul_Unite(), std::invalid_argument) << points[1].x;
+    EXPECT_EQ(p.unite(), 10);
+  }
 }
 
 // Files cut after any line before their end, and files whose counts run

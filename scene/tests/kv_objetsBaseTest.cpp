@@ -605,6 +605,7 @@ TEST(Cable, DescriptionReadsItsReferencesFlagsAndReals) {
       {"(A, B, X, Y, 0, 0, -4, 0,1,1,1,1,1,1)", 2, 1},
       {"(A, B, X, Y, 0)", 2, 1},              // what is missing reads 0: one piece
       {"(A, B, X, Y, 1000000, M, Z)", 3, 1},  // a count far past the line stops with it
+      {"(A, B, X, Y, 1000000, M, Z;)", 3, 1},  // nor does a ';' no token passes hold it
       {"(A, B, X, Y, 1, M, Z, 0, 2, 0)", 3, 2},
   };
   for (const Cas& c : cas) {
