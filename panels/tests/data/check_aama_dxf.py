@@ -11,43 +11,32 @@ Report lines, tab-separated:
 Coordinates have three decimals.
 """
 
-import sys
+import ezdxf_report
 
 
 def main():
-    source, report = sys.argv[1], sys.argv[2]
-    out = []
-    try:
-        import ezdxf
-    except ImportError:
-        out.append("NOEZDXF")
-    else:
-        try:
-            # The set ends with the cutters' property record at the root of
-            # OBJECTS, which the strict reader refuses.
-            from ezdxf import recover
-            doc, auditor = recover.readfile(source)
-        except Exception as exc:  # the failure is the finding
-            out.append("READERROR\t" + str(exc).replace("\n", " "))
-        else:
-            out.append("AUDIT\t%d" % len(auditor.errors))
-            for b in doc.blocks:
-                if b.name.startswith("*"):
-                    continue
-                kinds = []
-                for e in b:
-                    k = e.dxftype()
-                    if k == "POLYLINE":
-                        k += "/%s/%d" % ("closed" if e.is_closed else "open", len(e.vertices))
-                    kinds.append(k + "@" + e.dxf.layer)
-                out.append("BLOCK\t%s\t%s\t%s" % (b.name, b.block.dxf.layer, " ".join(kinds)))
-            for e in doc.modelspace():
-                if e.dxftype() == "INSERT":
-                    p = e.dxf.insert
-                    out.append("INSERT\t%s\t%s\t%.3f\t%.3f\t%.3f" % (e.dxf.name, e.dxf.layer, p.x, p.y,
-                                                                    e.dxf.rotation))
-    with open(report, "w") as f:
-        f.write("\n".join(out) + "\n")
+    # The set ends with the cutters' property record at the root of OBJECTS,
+    # which the strict reader refuses.
+    ezdxf_report.run(ezdxf_report.recovering, report)
+
+
+def report(doc, auditor, out):
+    out.append("AUDIT\t%d" % len(auditor.errors))
+    for b in doc.blocks:
+        if b.name.startswith("*"):
+            continue
+        kinds = []
+        for e in b:
+            k = e.dxftype()
+            if k == "POLYLINE":
+                k += "/%s/%d" % ("closed" if e.is_closed else "open", len(e.vertices))
+            kinds.append(k + "@" + e.dxf.layer)
+        out.append("BLOCK\t%s\t%s\t%s" % (b.name, b.block.dxf.layer, " ".join(kinds)))
+    for e in doc.modelspace():
+        if e.dxftype() == "INSERT":
+            p = e.dxf.insert
+            out.append("INSERT\t%s\t%s\t%.3f\t%.3f\t%.3f" % (e.dxf.name, e.dxf.layer, p.x, p.y,
+                                                            e.dxf.rotation))
 
 
 main()

@@ -12,7 +12,7 @@ TEXT text x y height rotation; INSERT name x y rotation.
 Numbers have six decimals.
 """
 
-import sys
+import ezdxf_report
 
 
 def num(v):
@@ -38,31 +38,21 @@ def describe(e):
 
 
 def main():
-    source, report = sys.argv[1], sys.argv[2]
-    out = []
-    try:
-        import ezdxf
-    except ImportError:
-        out.append("NOEZDXF")
-    else:
-        try:
-            doc = ezdxf.readfile(source)
-        except Exception as exc:  # the failure is the finding
-            out.append("READERROR\t" + str(exc).replace("\n", " "))
-        else:
-            auditor = doc.audit()
-            out.append("AUDIT\t%d" % len(auditor.errors))
-            for err in auditor.errors:
-                out.append("AUDITERROR\t%s\t%s" % (err.code, err.message.replace("\n", " ")))
-            for e in doc.modelspace():
-                out.append("\t".join(["MODEL"] + describe(e)))
-            for block in doc.blocks:
-                if block.name.startswith("*"):
-                    continue
-                for e in block:
-                    out.append("\t".join(["BLOCK:" + block.name] + describe(e)))
-    with open(report, "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+    ezdxf_report.run(ezdxf_report.strict, report)
+
+
+def report(doc, _, out):
+    auditor = doc.audit()
+    out.append("AUDIT\t%d" % len(auditor.errors))
+    for err in auditor.errors:
+        out.append("AUDITERROR\t%s\t%s" % (err.code, err.message.replace("\n", " ")))
+    for e in doc.modelspace():
+        out.append("\t".join(["MODEL"] + describe(e)))
+    for block in doc.blocks:
+        if block.name.startswith("*"):
+            continue
+        for e in block:
+            out.append("\t".join(["BLOCK:" + block.name] + describe(e)))
 
 
 if __name__ == "__main__":

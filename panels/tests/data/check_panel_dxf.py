@@ -12,36 +12,26 @@ Report lines, tab-separated:
 Coordinates have six decimals.
 """
 
-import sys
+import ezdxf_report
 
 
 def main():
-    source, report = sys.argv[1], sys.argv[2]
-    out = []
-    try:
-        import ezdxf
-    except ImportError:
-        out.append("NOEZDXF")
-    else:
-        try:
-            doc = ezdxf.readfile(source)
-        except Exception as exc:  # the failure is the finding
-            out.append("READERROR\t" + str(exc).replace("\n", " "))
+    ezdxf_report.run(ezdxf_report.strict, report)
+
+
+def report(doc, _, out):
+    auditor = doc.audit()
+    out.append("AUDIT\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind == "POINT":
+            loc = e.dxf.location
+            out.append("POINT\t" + coords([loc.x, loc.y]))
+        elif kind == "POLYLINE":
+            xy = [c for v in e.vertices for c in (v.dxf.location.x, v.dxf.location.y)]
+            out.append("POLYLINE\t%d\t%s" % (1 if e.is_closed else 0, coords(xy)))
         else:
-            auditor = doc.audit()
-            out.append("AUDIT\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
-            for e in doc.modelspace():
-                kind = e.dxftype()
-                if kind == "POINT":
-                    loc = e.dxf.location
-                    out.append("POINT\t" + coords([loc.x, loc.y]))
-                elif kind == "POLYLINE":
-                    xy = [c for v in e.vertices for c in (v.dxf.location.x, v.dxf.location.y)]
-                    out.append("POLYLINE\t%d\t%s" % (1 if e.is_closed else 0, coords(xy)))
-                else:
-                    out.append("OTHER\t" + kind)
-    with open(report, "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+            out.append("OTHER\t" + kind)
 
 
 def coords(values):
