@@ -144,6 +144,15 @@ class t_skeleton : public t_interfaceSkeleton {
   const t_polygone_3d& polySplineCreuxMax() const { return f_polySplineCreuxMax; }
 
   // ---- Sections
+  // Heights a section read from a file may have: from a whole sail below the
+  // foot to a whole sail above the head. Farther out the edges would be
+  // extrapolated far past any sail and the induced sections, 0.1 apart,
+  // would number in the millions for a block of a few bytes.
+  static constexpr float kHauteurSectionMin = -1.0f;
+  static constexpr float kHauteurSectionMax = 2.0f;
+  static bool hauteurSectionAdmise(float p_hauteur) {
+    return p_hauteur >= kHauteurSectionMin && p_hauteur <= kHauteurSectionMax;
+  }
   // The section at i; null outside 0 .. count - 1.
   t_Profil* RetourneSectionDeControle(int i) const;
   t_Profil* RetourneSectionInduite(int i) const;

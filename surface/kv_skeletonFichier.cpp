@@ -244,9 +244,15 @@ void t_skeleton::loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stre
     t_Sections sections;
     const std::int32_t n = l.compte("the control section count", kTailleMinSection);
     for (std::int32_t k = 0; k < n; ++k) {
-      sections.Ajouter(sections.Count(),
-                       prendre(t_Profil::loadfromStream_pse(p_stream, {0, 0, 0}, {0, 0, 0}, p_version), l,
-                               "control section " + entierVersChaine(k)));
+      auto s = prendre(t_Profil::loadfromStream_pse(p_stream, {0, 0, 0}, {0, 0, 0}, p_version), l,
+                       "control section " + entierVersChaine(k));
+      for (const float h : {s->hauteurGu(), s->hauteurCh()}) {
+        if (!hauteurSectionAdmise(h)) {
+          l.refuser("control section " + entierVersChaine(k) + " lies at height " + formaterReelGeneral(h) +
+                    ", outside the sail (heights from -1 to 2)");
+        }
+      }
+      sections.Ajouter(sections.Count(), std::move(s));
     }
 
     t_infos_lois lois;

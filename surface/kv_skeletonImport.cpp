@@ -164,6 +164,9 @@ class t_ligneMesure {
     for (float& x : v) x = signe() / p_diviseur;
     return v;
   }
+  [[noreturn]] void refuser(const std::string& p_raison) const {
+    throw ErreurImportProfilMesure("Measured profile file: line " + entierVersChaine(f_numero + 1) + " " + p_raison);
+  }
 
  private:
   float lire(bool p_signe) {
@@ -172,10 +175,6 @@ class t_ligneMesure {
     if (!contientChiffre(std::string_view(avant).substr(0, avant.size() - f_reste.size()))) refuser("lacks a number");
     return v;
   }
-  [[noreturn]] void refuser(const std::string& p_raison) const {
-    throw ErreurImportProfilMesure("Measured profile file: line " + entierVersChaine(f_numero + 1) + " " + p_raison);
-  }
-
   std::string f_reste;
   int f_numero;
 };
@@ -215,7 +214,12 @@ void t_skeleton::LoadFromStringListOutFile(const std::vector<std::string>& p_str
   const auto hauteur = [&](int p_ligne, int p_sautes) {
     t_ligneMesure l(p_stringList, p_ligne);
     l.sauter(p_sautes);
-    return l.signe() / 100;
+    const float h = l.signe() / 100;
+    if (!hauteurSectionAdmise(h)) {
+      l.refuser("gives a section height of " + formaterReelGeneral(h * 100.0) +
+                " %, outside the sail (from -100 % to 200 %)");
+    }
+    return h;
   };
   const float haut = hauteur(37, 3), milieu = hauteur(39, 3), bas = hauteur(41, 2);
 

@@ -177,7 +177,8 @@ std::optional<t_versionDate> ParseVersionDate(std::string_view p_text) {
     rest.remove_prefix(slash + 1);
   }
   if (count != 3) return std::nullopt;
-  const auto& [dayText, monthText, yearText] = parts;
+  // Named one by one: clang cannot capture structured bindings in lambdas.
+  const std::string_view dayText = parts[0], monthText = parts[1], yearText = parts[2];
   if (!allDigits(dayText) || dayText.size() > 2 || !allDigits(yearText) || yearText.size() != 4) {
     return std::nullopt;
   }

@@ -582,6 +582,14 @@ TEST_F(StudyFiles, LinesAndMemoryAreBoundedBeforeAnyLineIsBuilt) {
     }
     fs::remove(dir / k.nom);
   }
+
+  // Windows-1252 text grows when decoded (the euro sign takes three bytes in
+  // UTF-8): 44 MiB on disk would take 132 MiB as text.
+  Lines lignes = {"kept"};
+  const t_studyLoadResult r = LoadStudyBytes(std::string(std::size_t{44} << 20, '\x80'), false, lignes);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.detail.find("its text would take more than 128 MiB in memory"), std::string::npos) << r.detail;
+  EXPECT_EQ(lignes, Lines{"kept"});
 }
 
 TEST_F(StudyFiles, OtherKeysFromSettingsRoundTrip) {

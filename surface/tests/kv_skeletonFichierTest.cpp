@@ -409,6 +409,37 @@ TEST(t_skeletonFichier, CountsBeyondTheBytesLeftAndUnknownKindsAreRefused) {
                 "06062012", "coincident corners");
 }
 
+// Heights far outside the sail would extrapolate its edges without bound
+// and ask for millions of induced sections: such a block is refused, the
+// heights a real sail uses (down to a sail below the foot, up to one above
+// the head) are read.
+TEST(t_skeletonFichier, SectionHeightsOutsideTheSailAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct t_cas {
+    int section;
+    float gu, ch;
+  };
+  const t_cas refuses[] = {{3, 7563, 7563}, {0, -21474836, -21474836}, {3, 0.8f, 2.01f}, {0, -1.01f, 0.2f},
+                           {1, nan, 0.4f},  {2, 0.6f, nan}};
+  for (const t_cas& c : refuses) {
+    auto source = formeComplete();
+    source->RetourneSectionDeControle(c.section)->SethauteurGu(c.gu);
+    source->RetourneSectionDeControle(c.section)->SethauteurCh(c.ch);
+    attendreRefus(ecrire(*source, "06062012"), "06062012",
+                  "section " + std::to_string(c.section) + " at " + std::to_string(c.gu) + ", " + std::to_string(c.ch));
+  }
+
+  auto source = formeComplete();
+  source->RetourneSectionDeControle(0)->SethauteurGu(-1);
+  source->RetourneSectionDeControle(0)->SethauteurCh(-1);
+  source->RetourneSectionDeControle(3)->SethauteurGu(2);
+  source->RetourneSectionDeControle(3)->SethauteurCh(2);
+  const auto lu = lire(ecrire(*source, "06062012"), "06062012");
+  ASSERT_EQ(lu->NbSectionsDeControle(), 4);
+  EXPECT_EQ(lu->RetourneSectionDeControle(0)->hauteurCh(), -1.0f);
+  EXPECT_EQ(lu->RetourneSectionDeControle(3)->hauteurGu(), 2.0f);
+}
+
 TEST(t_skeletonFichier, TheErrorSaysWhereAndWhy) {
   const t_blocFait b = bloc("06062012", {});
   std::string o = b.octets;

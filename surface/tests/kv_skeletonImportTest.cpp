@@ -325,6 +325,10 @@ TEST(LoadFromStringListOutFile, BadFilesAndShapesAreRefusedAndTheShapeKept) {
   cas.push_back({"a lone minus sign", modifie(18, "D75 1 2 3 4 5 6 7 8 9 -")});
   cas.push_back({"no height", modifie(39, "1 2 3")});
   cas.push_back({"an empty line read and not used", modifie(10, "")});
+  // Heights far outside the sail: the induced sections would run for minutes.
+  cas.push_back({"a section far below the foot", modifie(39, "1 2 3-2147483648 50")});
+  cas.push_back({"a section far above the head", modifie(37, "1 2 3 756300")});
+  cas.push_back({"a section just above the limit", modifie(41, "7 8 200.5")});
   for (const Cas& c : cas) {
     auto sq = squelette(kRectangle, kP, kP);
     sq->Ajouter_profil(0.4f);
@@ -365,6 +369,21 @@ TEST(LoadFromStringListOutFile, ErrorsNameTheLine) {
   } catch (const ErreurImportProfilMesure& e) {
     EXPECT_NE(std::string(e.what()).find("line 30"), std::string::npos) << e.what();
   }
+  lignes = fichier(colonnesDiverses(), 0.8f, 0.5f, 0.2f);
+  lignes[41] = "7 8 -250";
+  try {
+    sq->LoadFromStringListOutFile(lignes);
+    FAIL() << "accepted";
+  } catch (const ErreurImportProfilMesure& e) {
+    EXPECT_NE(std::string(e.what()).find("line 42 gives a section height of -250 %"), std::string::npos) << e.what();
+  }
+}
+
+TEST(LoadFromStringListOutFile, HeightsFromASailBelowTheFootToOneAboveTheHeadAreTaken) {
+  auto sq = squelette(kRectangle, kP, kP);
+  sq->LoadFromStringListOutFile(fichier(colonnesDiverses(), 2.0f, 0.5f, -1.0f));
+  EXPECT_EQ(sq->RetourneSectionDeControle(0)->hauteurGu(), -1.0f);
+  EXPECT_EQ(sq->RetourneSectionDeControle(2)->hauteurCh(), 2.0f);
 }
 
 }  // namespace
