@@ -321,6 +321,18 @@ void t_liste_dxf::ecritureDepuisElement(const t_element_dxf& p_element, t_ecritu
 // ---------------------------------------------------------------------------
 // Extraction
 
+namespace {
+
+// A text entity goes to the caller's texts, when it asked for them.
+void garderEcriture(const t_element_dxf& p_element, t_liste_ecriture* p_liste_ecriture) {
+  if (p_liste_ecriture == nullptr) return;
+  t_ecriture t;
+  t_liste_dxf::ecritureDepuisElement(p_element, t);
+  p_liste_ecriture->Ajouter(t);
+}
+
+}  // namespace
+
 void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr<t_liste_bezier>& p_decoupes_internes,
                            std::unique_ptr<t_liste_bezier>& p_traces_internes, int p_facteur_eps,
                            t_liste_ecriture* p_liste_ecriture, bool p_sortPolyPoints) {
@@ -355,11 +367,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   {
     const t_element_dxf& e = *prendre(static_cast<std::size_t>(depart));
     if (e.fonction == F::F_TEXT) {
-      if (p_liste_ecriture != nullptr) {
-        t_ecriture t;
-        ecritureDepuisElement(e, t);
-        p_liste_ecriture->Ajouter(t);
-      }
+      garderEcriture(e, p_liste_ecriture);
     } else {
       t_chaine ch{*contour, {}, {}};
       if (commencer(e, *contour, ch.S, ch.E)) {
@@ -371,11 +379,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   while (!travail.empty()) {
     const t_element_dxf& e = *prendre(0);
     if (e.fonction == F::F_TEXT) {
-      if (p_liste_ecriture != nullptr) {
-        t_ecriture t;
-        ecritureDepuisElement(e, t);
-        p_liste_ecriture->Ajouter(t);
-      }
+      garderEcriture(e, p_liste_ecriture);
       continue;
     }
     auto b = std::make_unique<t_bezier>();
@@ -402,11 +406,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
     travail.erase(travail.begin() + static_cast<std::ptrdiff_t>(prochain));
     prochain = 0;
     if (e.fonction == F::F_TEXT) {
-      if (p_liste_ecriture != nullptr) {
-        t_ecriture t;
-        ecritureDepuisElement(e, t);
-        p_liste_ecriture->Ajouter(t);
-      }
+      garderEcriture(e, p_liste_ecriture);
       continue;
     }
     auto b = std::make_unique<t_bezier>();
