@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -303,6 +305,22 @@ std::string nomFichierTissu(const std::string& p_nomFic, const std::string& p_ti
 template <class F>
 void t_ListeImageBaseCanvas::pourChaqueTissu(const std::string& p_nomFic, const std::vector<std::string>& p_listeTissu,
                                              const t_liste_indice& p_ListeIndiceTissuLaize, F&& f) const {
+  const auto aDesPanneaux = [&](int j) {
+    for (int i = 0; i < Count() && i < p_ListeIndiceTissuLaize.Count(); ++i)
+      if (p_ListeIndiceTissuLaize.GET_element(i) == j) return true;
+    return false;
+  };
+  // Two materials whose names clean to one file name would overwrite each
+  // other's file: refused before any file is written.
+  std::map<std::string, std::string> tissuDuFichier;
+  for (int j = 0; j < static_cast<int>(p_listeTissu.size()); ++j) {
+    if (!aDesPanneaux(j)) continue;
+    const std::string nom = nomFichierTissu(p_nomFic, p_listeTissu[j]);
+    const auto [ici, neuf] = tissuDuFichier.emplace(nom, p_listeTissu[j]);
+    if (!neuf)
+      throw std::invalid_argument("The materials \"" + ici->second + "\" and \"" + p_listeTissu[j] +
+                                  "\" would both be written to " + nom);
+  }
   for (int j = 0; j < static_cast<int>(p_listeTissu.size()); ++j) {
     t_ListeImageBaseCanvas sousListe;
     struct Rendre {  // the sub-list never frees the panels it borrows

@@ -9,6 +9,7 @@
 #include "geometry/kv_polygonesOperations.h"
 #include "geometry/qb_dxf2005.h"
 #include "panels/qb_dxf.h"
+#include "platform/Codepage.h"
 #include "platform/SafeSave.h"
 
 #include <algorithm>
@@ -196,6 +197,10 @@ void t_ListeImageBaseCanvas::EcrireEnsembleDXFAAMA(
                    p_splitPolylinesAtCorners);
   e.lignes({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
   ecrireSectionTablesDXF(flux, false, &ids);
+  // The tables convert the names themselves; the blocks and inserts that
+  // must match them are written here, in the same code page.
+  for (std::string& id : ids) id = utf8ToWindows1252(id);
+  for (std::string& calque : calques) calque = utf8ToWindows1252(calque);
   e.lignes({"  0", "SECTION", "  2", "BLOCKS"});
   ecrireSectionBlocsDXF(flux, avecZ);
   const t_config_export& c = p_configExport;

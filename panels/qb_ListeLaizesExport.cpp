@@ -5,8 +5,10 @@
 #include "geometry/TextTools.h"
 #include "geometry/kv_polygones2d.h"
 #include "geometry/qb_dxf2005.h"
+#include "platform/Codepage.h"
 #include "platform/SafeSave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -230,14 +232,26 @@ void t_ListeImageBaseCanvas::EcrirePlotmakerASCII(const std::string& p_nomFic, b
                                                   const t_liste_indice* p_ListeIndiceTissuLaize, bool p_OneFilePerMat,
                                                   std::vector<std::string>* p_listeNomFichiersExportes,
                                                   bool p_FlipPanels) {
+  // A panel index outside the list would announce a panel it never writes.
+  if (p_idLaize != -1 && (p_idLaize < 0 || p_idLaize >= Count()))
+    throw std::out_of_range("EcrirePlotmakerASCII: no panel " + std::to_string(p_idLaize));
   if (p_OneFilePerMat && p_listeTissu && p_ListeIndiceTissuLaize) {
     pourChaqueTissu(p_nomFic, *p_listeTissu, *p_ListeIndiceTissuLaize,
                     [&](t_ListeImageBaseCanvas& p_sousListe, const std::string& p_nom, int p_tissu,
-                        const std::vector<int>&) {
+                        const std::vector<int>& p_indices) {
+                      // The chosen panel is an index of the whole list: in a
+                      // material's file it has its place there, and a
+                      // material without it has no file.
+                      int choisi = -1;
+                      if (p_idLaize != -1) {
+                        const auto ici = std::find(p_indices.begin(), p_indices.end(), p_idLaize);
+                        if (ici == p_indices.end()) return;
+                        choisi = static_cast<int>(ici - p_indices.begin());
+                      }
                       const std::vector<std::string> tissu{(*p_listeTissu)[p_tissu]};
                       t_liste_indice indices;
                       for (int i = 0; i < p_sousListe.Count(); ++i) indices.ajouter(0);
-                      p_sousListe.EcrirePlotmakerASCII(p_nom, p_linux, p_configExport, p_angleMin, p_idLaize,
+                      p_sousListe.EcrirePlotmakerASCII(p_nom, p_linux, p_configExport, p_angleMin, choisi,
                                                        p_chaineDescription, &tissu, &indices, false, nullptr,
                                                        p_FlipPanels);
                       if (p_listeNomFichiersExportes) {
@@ -248,9 +262,6 @@ void t_ListeImageBaseCanvas::EcrirePlotmakerASCII(const std::string& p_nomFic, b
     return;
   }
 
-  // A panel index outside the list would announce a panel it never writes.
-  if (p_idLaize != -1 && (p_idLaize < 0 || p_idLaize >= Count()))
-    throw std::out_of_range("EcrirePlotmakerASCII: no panel " + std::to_string(p_idLaize));
   for (const t_ImageBase_canvas* l : f_laizes)
     if (!l->aCourbes()) throw t_erreurFormeCourbe("EcrirePlotmakerASCII: a panel has no curves");
   t_ecrivainPlotmaker ecrivain(facteurEchelleExport(p_configExport), p_linux);
@@ -260,7 +271,7 @@ void t_ListeImageBaseCanvas::EcrirePlotmakerASCII(const std::string& p_nomFic, b
   float X0 = 0;
   for (int i = 0; i < Count(); ++i)
     if (p_idLaize == -1 || p_idLaize == i) ecrivain.panneau(*f_laizes[i], X0, p_FlipPanels);
-  saveFileSafely(p_nomFic, ecrivain.texte());
+  saveFileSafely(p_nomFic, utf8ToWindows1252(ecrivain.texte()));
   saveFileSafely(nomCompagnon(p_nomFic), compagnonAppleDouble());
   if (p_listeNomFichiersExportes) {
     p_listeNomFichiersExportes->push_back(p_nomFic);

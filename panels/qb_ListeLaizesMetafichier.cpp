@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -56,7 +57,7 @@ void t_ListeImageBaseCanvas::dessinerDansMetaFile(TCanvas& p_canevas, int W, int
                                                   bool p_conserverProportionsEntreLaizes, int p_penWidth,
                                                   int p_fontSize) const {
   const int n = Count();
-  if (n == 0) return;
+  if (n == 0 || W <= 0 || H <= 0) return;
   p_canevas.Font.Size = p_fontSize;
   p_canevas.Pen.Color = 0;
   p_canevas.Pen.Width = p_penWidth;
@@ -89,7 +90,9 @@ void t_ListeImageBaseCanvas::dessinerDansMetaFile(TCanvas& p_canevas, int W, int
     calculerCadrage(F, t_polylignes(contours.begin(), contours.end()), R(cw), R(ch), {0, 0});
     for (t_infoCadrage& c : cadrages) c = F;
   } else {
-    T = p_canevas.TextHeight("Texte Test");
+    // A cell must keep a pixel for the panel between its text margins, or
+    // the frame's height turns negative (the panel drawn mirrored) or zero.
+    T = std::min(p_canevas.TextHeight("Texte Test"), std::max(0, (R(ch) - 1) / 2));
     float m = 0;
     for (int i = 0; i < n; ++i) {
       t_infoCadrage& F = cadrages[static_cast<std::size_t>(i)];

@@ -200,6 +200,71 @@ TEST_F(qb_ListeLaizesExportTest, PlotmakerOneFilePerMaterial) {
   EXPECT_FALSE(std::filesystem::exists(dir / "voile.txt"));
 }
 
+// The chosen panel is an index of the whole list, also with one file per
+// material: only its material's file is written, holding only it.
+TEST_F(qb_ListeLaizesExportTest, PlotmakerOneFilePerMaterialWithAChosenPanel) {
+  t_ListeImageBaseCanvas liste;
+  for (const char* id : {"1", "2", "3"}) liste.ajoute(laize(rectangle(0, 0, 1, 1), id));
+  const std::vector<std::string> tissus{"Dacron", "Mylar"};
+  t_liste_indice indices;
+  for (int t : {0, 1, 0}) indices.ajouter(t);
+  for (const auto& [choisi, tissu] : {std::pair{2, "Dacron"}, std::pair{1, "Mylar"}}) {
+    SCOPED_TRACE(choisi);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> noms;
+    liste.EcrirePlotmakerASCII(chemin("voile.txt"), true, t_config_export{}, 0.1f, choisi, "", &tissus, &indices,
+                               true, &noms, false);
+    const std::string nom = std::string("voile_") + tissu + ".txt";
+    EXPECT_EQ(noms, (std::vector<std::string>{chemin(nom.c_str()), chemin(("._" + nom).c_str())}));
+    const Lignes l = lignesLF(testsupport::readAll(dir / nom));
+    ASSERT_GE(l.size(), 5u);
+    EXPECT_EQ(l[2], "1");
+    EXPECT_EQ(l[4], std::to_string(choisi + 1));
+  }
+}
+
+// Two materials whose names clean to one file name would overwrite each
+// other's file: refused before anything is written.
+TEST_F(qb_ListeLaizesExportTest, MaterialsWritingToOneFileAreRefused) {
+  t_ListeImageBaseCanvas liste;
+  for (const char* id : {"1", "2"}) liste.ajoute(laize(rectangle(0, 0, 1, 1), id));
+  const std::vector<std::string> tissus{"a/b", "a:b"};
+  t_liste_indice indices;
+  for (int t : {0, 1}) indices.ajouter(t);
+  std::vector<std::string> noms;
+  EXPECT_THROW(liste.EcrirePlotmakerASCII(chemin("v.txt"), true, t_config_export{}, 0.1f, -1, "", &tissus,
+                                          &indices, true, &noms, false),
+               std::invalid_argument);
+  EXPECT_THROW(liste.EcrireEnsembleDXFAAMA(chemin("v.dxf"), false, t_config_export{}, 0.1f, &tissus, &indices, "v",
+                                           true, &noms, nullptr, false, false, nullptr),
+               std::invalid_argument);
+  EXPECT_TRUE(noms.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// Names with accents are written in the cutting files' code page, in the
+// blocks and inserts of a drawing as in its entities.
+TEST_F(qb_ListeLaizesExportTest, NamesAreWrittenInWindows1252) {
+  t_ListeImageBaseCanvas liste;
+  liste.ajoute(laize(rectangle(0, 0, 1, 1), "Têtière"));
+  liste.EcrirePlotmakerASCII(chemin("p.txt"), true, t_config_export{}, 0.1f, -1, "", nullptr, nullptr, false,
+                             nullptr, false);
+  const std::string texte = testsupport::readAll(dir / "p.txt");
+  EXPECT_NE(texte.find("T\xEAti\xE8re"), std::string::npos);
+  EXPECT_EQ(texte.find('\xC3'), std::string::npos);
+
+  const std::vector<std::string> tissus{"Mylar®"};
+  t_liste_indice indices;
+  indices.ajouter(0);
+  liste.EcrireEnsembleDXFAAMA(chemin("a.dxf"), false, t_config_export{}, 0.1f, &tissus, &indices, "v", false,
+                              nullptr, nullptr, false, false, nullptr);
+  const Lignes l = lignesCRLF(testsupport::readAll(dir / "a.dxf"));
+  EXPECT_EQ(std::count(l.begin(), l.end(), "T\xEAti\xE8re"), 3);  // block 2 and 3, insert
+  EXPECT_EQ(std::count(l.begin(), l.end(), "Mylar\xAE"), 3);  // block, end of block, insert
+  for (const std::string& ligne : l) EXPECT_EQ(ligne.find('\xC3'), std::string::npos) << ligne;
+}
+
 TEST_F(qb_ListeLaizesExportTest, PlotmakerPanelIndexOutsideTheListWritesNothing) {
   t_ListeImageBaseCanvas liste;
   liste.ajoute(laize(rectangle(0, 0, 1, 1), "1"));

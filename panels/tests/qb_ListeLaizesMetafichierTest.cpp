@@ -171,3 +171,32 @@ TEST(qb_ListeLaizesMetafichierTest, ThePictureFileReadsAndRendersBack) {
 }
 
 }  // namespace
+
+// Cells lower than two text lines once framed their panel with a negative
+// height (drawn mirrored, out of its cell) or none at all (NaN pixels).
+TEST(qb_ListeLaizesMetafichierTest, LowCellsKeepTheirPanelsInside) {
+  t_ListeImageBaseCanvas l;
+  for (int i = 0; i < 25; ++i) l.ajoute(carre(20.0f * i, 10));
+  for (const int cote : {100, 120}) {  // cells of 20 and 24 pixels, labels of 12
+    SCOPED_TRACE(cote);
+    t_canevasEnregistreur c;
+    l.dessinerDansMetaFile(c, cote, cote, "English", true, true, false, false, false, 1, 8);
+    ASSERT_EQ(c.traits.size(), 100u);
+    const double cellule = cote / 5.0;
+    for (std::size_t k = 0; k < 25; ++k) {
+      const TRect b = boite(c.traits, 4 * k, 4);
+      EXPECT_LE(b.Left, b.Right) << k;
+      EXPECT_LE(b.Top, b.Bottom) << k;
+      // Within one cell of the grid.
+      EXPECT_EQ(static_cast<int>(b.Top / cellule), static_cast<int>((b.Bottom - 1) / cellule)) << k;
+      EXPECT_GE(b.Top, 0) << k;
+      EXPECT_LE(b.Bottom, cote) << k;
+    }
+  }
+  // A picture without width or height has nothing to draw.
+  for (const auto& [w, h] : {std::pair{0, 100}, std::pair{100, 0}}) {
+    t_canevasEnregistreur c;
+    l.dessinerDansMetaFile(c, w, h, "English", true, true, false, false, false, 1, 8);
+    EXPECT_TRUE(c.traits.empty() && c.textes.empty());
+  }
+}
