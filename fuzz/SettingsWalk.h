@@ -17,5 +17,8 @@ inline void walkSettings(t_KztXMLIniFile& store, const std::string& path, int de
   }
   std::vector<std::string> keys;
   store.GetKeyNames(keys);
-  for (const std::string& k : keys) walkSettings(store, path + "\\" + k, depth + 1);
+  // A name holding a backslash cannot be reached by a path (the program asks
+  // for none); walking it would reopen a key above it and circle.
+  for (const std::string& k : keys)
+    if (k.find('\\') == std::string::npos) walkSettings(store, path + "\\" + k, depth + 1);
 }
