@@ -191,13 +191,14 @@ class t_entite {
   }
 
   // The piece from the previous vertex to (x, y), by the pending bulge.
+  // The bulge belongs to this piece alone, drawn or not.
   void troncon(double x, double y) {
     if (std::fabs(f_bulge) <= kBulgeNul || (x == f_precX && y == f_precY)) {
       ligne(f_precX, f_precY, x, y);
     } else {
       arcBulge(f_precX, f_precY, x, y, f_bulge);
-      f_bulge = 0;
     }
+    f_bulge = 0;
   }
 
   void ligne(double x1, double y1, double x2, double y2) {

@@ -435,7 +435,10 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   const auto degenere = [&](const t_element_dxf& e) {
     return e.fonction != F::F_POINT && e.fonction != F::F_TEXT && touche(e.pt1, e.pt2, eps);
   };
-  while (i < Count()) {
+  // Every entity is taken: a chain that stops at the end of the list, past
+  // entities it started after, goes on from the start.
+  while (Count() > 0) {
+    if (i >= Count()) i = 0;
     std::unique_ptr<t_element_dxf> e = prendre(i);
     if (e->fonction == F::F_TEXT) continue;
     while (degenere(*e) && i < Count()) {
@@ -445,7 +448,8 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     if (degenere(*e)) {
       // The last entity was short too: it is only a point.
       isoles.push_back(e->pt1);
-      break;
+      i = 0;
+      continue;
     }
     if (e->fonction == F::F_TEXT) continue;
     if (e->fonction == F::F_POINT) {
