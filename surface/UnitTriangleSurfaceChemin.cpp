@@ -9,6 +9,7 @@
 #include "surface/VecteursDouble.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -131,8 +132,28 @@ std::vector<int> ordreExact(const t_vect3& debut, const t_vect3& fin, const std:
 
 // ---- Insertion on the mean plane
 
-// A frame whose plane holds points that span no plane: all on one line (or
-// one point), the line along U.
+// The start, the points and the end moved to their barycentre and scaled
+// into the unit ball. The float sums and squares of the plane fit and of
+// the nearest-point search would overflow for far points (a point beyond
+// 1e10 is never anyone's nearest) and vanish for close ones; the order
+// does not depend on the scale.
+t_polygone_3d normaliserPoints(const t_vect3& debut, const t_vect3& fin, const std::vector<t_vect3>& points) {
+  std::vector<vd::V3> tous{vd::d3(debut)};
+  for (const t_vect3& p : points) tous.push_back(vd::d3(p));
+  tous.push_back(vd::d3(fin));
+  vd::V3 G{};
+  for (const vd::V3& p : tous) G = G + p;
+  G = (1.0 / static_cast<double>(tous.size())) * G;
+  double rayon = 0;
+  for (const vd::V3& p : tous) rayon = std::max(rayon, vd::norm(p - G));
+  const double echelle = rayon > 0 ? 1 / rayon : 1;
+  t_polygone_3d resultat;
+  for (const vd::V3& p : tous) resultat.ajouter(vd::f3(echelle * (p - G)));
+  return resultat;
+}
+
+// A frame for points whose mean plane fails: its plane holds them when they
+// lie on one line (or at one point), along U.
 void repereDeSecours(const t_polygone_3d& tous, const t_vect3& O, t_vect3& U, t_vect3& V, t_vect3& N) {
   vd::V3 u{1, 0, 0};
   double loin = 0;
@@ -225,6 +246,7 @@ void insererPresDuPlusProche(Insertion& ins, int point) {
   t_polygone_2d chemin;
   for (int i : ins.chemin) chemin.Ajouter(ins.plan[static_cast<std::size_t>(i)]);
   const int d = chemin.trouveIndicePointPlusProche(q);
+  assert(d >= 0);  // the points are finite and in the unit ball
   const int dernier = chemin.Count() - 1;
   int position = d + 1;
   if (d == dernier) {
@@ -240,10 +262,7 @@ void insererPresDuPlusProche(Insertion& ins, int point) {
 
 std::vector<int> ordreParInsertion(const t_vect3& debut, const t_vect3& fin, const std::vector<t_vect3>& points) {
   const int n = static_cast<int>(points.size());
-  t_polygone_3d tous;
-  tous.ajouter(debut);
-  for (const t_vect3& p : points) tous.ajouter(p);
-  tous.ajouter(fin);
+  const t_polygone_3d tous = normaliserPoints(debut, fin, points);
   t_vect3 O, U, V, N;
   if (!tous.GetPlanMoyen(O, U, V, N)) repereDeSecours(tous, O, U, V, N);
   t_liste_vect2 plan;

@@ -290,12 +290,12 @@ TEST(ordonnerPointsPlusCourtChemin, EightRandomPointsInTheShortestOrder) {
 
 // Points of an arc of a circle in a slanted plane, from the start end to the
 // other end, both ends left out.
-std::vector<t_vect3> arc(int n, t_vect3& debut, t_vect3& fin) {
+std::vector<t_vect3> arc(int n, t_vect3& debut, t_vect3& fin, float echelle = 1) {
   std::vector<t_vect3> points;
-  const t_vect3 centre{0.3f, -0.2f, 0.5f};
+  const t_vect3 centre{0.3f * echelle, -0.2f * echelle, 0.5f * echelle};
   const t_vect3 U{0.8f, 0.6f, 0}, V{-0.36f, 0.48f, 0.8f};  // square and unit
   auto point = [&](float a) {
-    const float r = 2.5f;
+    const float r = 2.5f * echelle;
     return t_vect3{centre.x + r * (std::cos(a) * U.x + std::sin(a) * V.x),
                    centre.y + r * (std::cos(a) * U.y + std::sin(a) * V.y),
                    centre.z + r * (std::cos(a) * U.z + std::sin(a) * V.z)};
@@ -325,6 +325,21 @@ TEST(ordonnerPointsPlusCourtChemin, ShuffledPointsOfAnArcComeBackInArcOrder) {
     ASSERT_NE(melange, dansLOrdre) << n;
     EXPECT_EQ(ordonner(debut, fin, melange, true), dansLOrdre) << n;
     EXPECT_EQ(ordonner(debut, fin, melange, false), inverse(dansLOrdre)) << n;
+  }
+}
+
+TEST(ordonnerPointsPlusCourtChemin, AnyScale) {
+  // Far points once lost their nearest path point and a point went before
+  // the start, out of the list.
+  for (float echelle : {1e-30f, 1e-6f, 1e6f, 1e12f, 1e30f, 1e37f}) {
+    for (int n : {8, 12, 20}) {
+      t_vect3 debut, fin;
+      const std::vector<t_vect3> dansLOrdre = arc(n, debut, fin, echelle);
+      std::vector<t_vect3> melange = dansLOrdre;
+      std::mt19937 alea(static_cast<unsigned>(n));
+      std::shuffle(melange.begin(), melange.end(), alea);
+      EXPECT_EQ(ordonner(debut, fin, melange, true), dansLOrdre) << echelle << " " << n;
+    }
   }
 }
 
