@@ -343,6 +343,19 @@ TEST(ordonnerPointsPlusCourtChemin, AnyScale) {
   }
 }
 
+TEST(ordonnerPointsPlusCourtChemin, APointJoinsOnlyASegmentItSees) {
+  // Left free, (19, 20) would join the segment (10, 1)-(4, 7) square on
+  // across the path, for a path of 111.85 instead of 83.26.
+  const t_vect3 debut{0, 0, 0}, fin{20, 0, 0};
+  const std::vector<t_vect3> points{{4, 1, 0},  {18, 17, 0}, {4, 7, 0},  {19, 20, 0}, {10, 1, 0}, {12, 8, 0},
+                                    {16, 7, 0}, {10, 10, 0}, {6, 20, 0}, {3, 16, 0},  {1, 13, 0}};
+  const std::vector<t_vect3> attendu{{4, 1, 0},  {10, 1, 0}, {4, 7, 0},   {10, 10, 0}, {12, 8, 0}, {1, 13, 0},
+                                     {3, 16, 0}, {6, 20, 0}, {19, 20, 0}, {18, 17, 0}, {16, 7, 0}};
+  const std::vector<t_vect3> avant = ordonner(debut, fin, points, true);
+  EXPECT_EQ(avant, attendu);
+  EXPECT_NEAR(longueurChemin(debut, avant, fin), 83.26, 0.01);
+}
+
 TEST(ordonnerPointsPlusCourtChemin, PointsOnOneLine) {
   // Eleven points and more span no mean plane; the two beyond the ends go
   // next to the end they are nearest.
