@@ -43,3 +43,49 @@ struct t_triangleSurface {
 // left alone on a miss.
 bool intersectionDroiteTriangle(const t_vect3& P, const t_vect3& u, const t_vect3& A, t_vect3& X,
                                 const t_vect3& B, const t_vect3& C);
+
+// ---- Queries on one triangle
+// The triangle's corners must be set. An edge or corner index outside 0..2
+// throws std::out_of_range.
+
+// Index of the corner whose squared distance to p_point is smallest and below
+// p_borneCarre (the first of equal ones), else -1.
+int sommetLePlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre);
+// Index of the edge (corner i to corner i + 1 mod 3) whose squared distance
+// to p_point is smallest and below p_borneCarre (the first of equal ones),
+// else -1.
+int areteLaPlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre);
+// The point of edge p_indice nearest to p_point.
+void projeterSurAreteTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, int p_indice,
+                              t_vect3& p_resultat);
+
+// ---- Walks around a corner
+// One step around corner p_indice: forward to the neighbour across edge
+// p_indice, where the corner has index p_indice + 1; backward to the
+// neighbour across edge p_indice - 1, where it has index p_indice - 1 (mod
+// 3 both). p_voisin is null on the border of the mesh.
+void triangleVoisin(const t_triangleSurface& p_triangle, int p_indice, bool p_sensDirect, int& p_suivant,
+                    ptr_triangleSurface& p_voisin);
+
+struct t_triangleAutourSommet {
+  ptr_triangleSurface triangle = nullptr;
+  bool trouve = false;
+};
+// Steps forward around corner p_indice of p_triangle (a non-null triangle)
+// to the first triangle outside the overlap margins, the start itself
+// looked at only when the walk comes back to it: that triangle with trouve
+// true, or p_triangle with trouve false when the walk reaches the border of
+// the mesh or closes a ring of margin triangles.
+t_triangleAutourSommet triangleNonMargeAutourSommet(ptr_triangleSurface p_triangle, int p_indice);
+
+// ---- Short paths through points (UnitTriangleSurfaceChemin.cpp)
+
+// Reorders p_points in place into a short open path p_debut -> points ->
+// p_fin (the two ends are not added), listed in that direction when
+// p_sensDirect and in the reverse one otherwise. Up to 10 points the path
+// is the shortest one (a bounded exhaustive search); above, the points are
+// laid on their mean plane and inserted one by one into the path between
+// the ends, each on the nearest path segment it faces square on and sees.
+// Returns 1; 0, the list unchanged, when a coordinate is not finite.
+int ordonnerPointsPlusCourtChemin(const t_vect3& p_debut, const t_vect3& p_fin, t_liste_vect3& p_points,
+                                  bool p_sensDirect);
