@@ -262,8 +262,8 @@ class t_skeleton : public t_interfaceSkeleton {
   t_elt3d_complexe& Maillage_Coupes_derivee2();
   // The curves where the vertical planes through the cut lines meet the
   // mould, each from the first end to the second. A line with an end off
-  // the mould gives none; no sail, no mould, no batten plan or no cut lines
-  // give an empty list.
+  // the mould, or without two points, gives none; no sail, no mould, no
+  // batten plan or no cut lines give an empty list.
   const t_liste_polygone_3d& GetCoupes();
   const t_liste_polygone_3d& GetCoupes_derivee1();
   const t_liste_polygone_3d& GetCoupes_derivee2();

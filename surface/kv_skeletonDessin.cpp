@@ -61,14 +61,15 @@ t_vect3 piedSurCorde(const t_vect3& P, const t_polygone_3d& p_poly) {
   return projectionPointDroite3d(P, A, difference3d(A, p_poly[p_poly.Count() - 1]));
 }
 
-// A copy of every polyline with each point moved by p_deplacement(P, Q).
-template <class Deplacement>
-t_liste_polygone_3d deplacerDepuisCordes(const t_liste_polygone_3d& p_liste, Deplacement p_deplacement) {
+// A copy of every polyline with each point P moved to P + p_facteur (P - Q).
+t_liste_polygone_3d eloignerDesCordes(const t_liste_polygone_3d& p_liste, float p_facteur) {
   t_liste_polygone_3d resultat;
   for (int k = 0; k < p_liste.Count(); ++k) {
     const t_polygone_3d& poly = p_liste.GET_element(k);
     auto copie = std::make_unique<t_polygone_3d>();
-    for (int j = 0; j < poly.Count(); ++j) copie->ajouter(p_deplacement(poly[j], piedSurCorde(poly[j], poly)));
+    for (const t_vect3& P : poly) {
+      copie->ajouter(somme3d(P, multScalaire3d(difference3d(piedSurCorde(P, poly), P), p_facteur)));
+    }
     resultat.ajouter(std::move(copie));
   }
   return resultat;
@@ -88,6 +89,38 @@ bool dansTriangle(const t_vect3& X, const t_triangleSurface& t) {
   return b1 >= -marge && b2 >= -marge && b1 + b2 <= 1 + marge;
 }
 
+std::unique_ptr<t_elt3d_complexe> maillageCoupes(const t_liste_polygone_3d& p_courbes, const t_coulRGB& p_couleur) {
+  auto g = nouveauGroupe("MaillageCoupes", p_couleur, 0.7f);
+  const t_composantes c = composantes(p_couleur);
+  for (int k = 0; k < p_courbes.Count(); ++k) {
+    auto m = polyligne("MaillageCoupes_" + std::to_string(k), "MaillageCoupes", p_courbes.GET_element(k), p_couleur);
+    m->SetMatiere(c.r, c.g, c.b, 0.5f, c.r, c.g, c.b, 0.5f, 0.1f, 0.1f, 0.1f, 0.8f, 0, 0, 0, 0);
+    g->ajouter_element(std::move(m));
+  }
+  return g;
+}
+
+// The derivative curves moved p_longueur away from their chords. A point on
+// its chord has no side to move to and stays: within rounding of the chord
+// the side would be noise, and the point would jump the whole length any
+// way.
+t_liste_polygone_3d deriveesAffichees(const t_liste_polygone_3d& p_derivees, float p_longueur) {
+  t_liste_polygone_3d resultat;
+  for (int k = 0; k < p_derivees.Count(); ++k) {
+    const t_polygone_3d& poly = p_derivees.GET_element(k);
+    const float seuil = 1e-5f * distance3d(poly[0], poly[poly.Count() - 1]);
+    auto copie = std::make_unique<t_polygone_3d>();
+    for (int j = 0; j < poly.Count(); ++j) {
+      const t_vect3& P = poly[j];
+      t_vect3 direction = difference3d(piedSurCorde(P, poly), P);
+      if (normerVect3(direction) <= seuil) direction = {0, 0, 0};
+      copie->ajouter(somme3d(P, multScalaire3d(direction, p_longueur)));
+    }
+    resultat.ajouter(std::move(copie));
+  }
+  return resultat;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,7 +138,7 @@ t_3dFilaire& t_skeleton::Maillage_triangle() {
   m->Allouer_maille({0, 1, 2, 3, 0});
   for (int k = 0; k < NbSectionsDeControle(); ++k) {
     const t_Profil& s = f_SectionsDeControle.GetProfil(k);
-    const int premier = m->get_Noeuds().Count();
+    const int premier = 4 + 2 * k;
     m->Allouer_Noeud(s.Point1());
     m->Allouer_Noeud(s.Point2());
     m->Allouer_maille({premier, premier + 1});
@@ -157,21 +190,6 @@ t_elt3d_complexe& t_skeleton::Maillage_SqueletteCMax() {
   f_maillage_SqueletteCMax_ok = true;
   return *f_maillage_SqueletteCMax;
 }
-
-namespace {
-
-std::unique_ptr<t_elt3d_complexe> maillageCoupes(const t_liste_polygone_3d& p_courbes, const t_coulRGB& p_couleur) {
-  auto g = nouveauGroupe("MaillageCoupes", p_couleur, 0.7f);
-  const t_composantes c = composantes(p_couleur);
-  for (int k = 0; k < p_courbes.Count(); ++k) {
-    auto m = polyligne("MaillageCoupes_" + std::to_string(k), "MaillageCoupes", p_courbes.GET_element(k), p_couleur);
-    m->SetMatiere(c.r, c.g, c.b, 0.5f, c.r, c.g, c.b, 0.5f, 0.1f, 0.1f, 0.1f, 0.8f, 0, 0, 0, 0);
-    g->ajouter_element(std::move(m));
-  }
-  return g;
-}
-
-}  // namespace
 
 t_elt3d_complexe& t_skeleton::Maillage_Coupes() {
   f_maillage_Coupes = maillageCoupes(GetCoupesAffichees(), f_couleur_Squelette);
@@ -267,28 +285,11 @@ const t_liste_polygone_3d& t_skeleton::GetCoupesAffichees() {
   if (f_ScaleCoupes == 0) {
     f_CoupesAffichees = coupes;
   } else {
-    const float facteur = 10 * f_ScaleCoupes;
-    f_CoupesAffichees = deplacerDepuisCordes(coupes, [facteur](const t_vect3& P, const t_vect3& Q) {
-      return somme3d(P, multScalaire3d(difference3d(Q, P), facteur));
-    });
+    f_CoupesAffichees = eloignerDesCordes(coupes, 10 * f_ScaleCoupes);
   }
   f_CoupesAffichees_ok = true;
   return f_CoupesAffichees;
 }
-
-namespace {
-
-// The derivative curves moved p_longueur away from their chords; a point on
-// its chord has no direction to move in and stays.
-t_liste_polygone_3d deriveesAffichees(const t_liste_polygone_3d& p_derivees, float p_longueur) {
-  return deplacerDepuisCordes(p_derivees, [p_longueur](const t_vect3& P, const t_vect3& Q) {
-    t_vect3 direction = difference3d(Q, P);
-    normerVect3(direction);
-    return somme3d(P, multScalaire3d(direction, p_longueur));
-  });
-}
-
-}  // namespace
 
 const t_liste_polygone_3d& t_skeleton::GetCoupesAffichees_derivee1() {
   if (f_CoupesAffichees_derivee1_ok) return f_CoupesAffichees_derivee1;

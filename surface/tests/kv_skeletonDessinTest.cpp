@@ -237,6 +237,14 @@ TEST(t_skeletonDessin, ACutOfAFlatSailIsStraightAndHasNoSlope) {
   EXPECT_NEAR(distance3d(coupe[coupe.Count() - 1], {3.5f, 6, 0.5f}), 0, 1e-5);
   EXPECT_LT(flecheMax(coupe), 1e-5f);
 
+  // A slope curve lying on its chord has no side to be moved to: shown as
+  // it is.
+  c.sq->Set_ScaleCoupes(0.5f);
+  const t_polygone_3d& montree = c.sq->GetCoupesAffichees_derivee1().GET_element(0);
+  const t_polygone_3d& calculee = c.sq->GetCoupes_derivee1().GET_element(0);
+  ASSERT_EQ(montree.Count(), calculee.Count());
+  for (int j = 0; j < montree.Count(); ++j) EXPECT_EQ(montree[j], calculee[j]) << j;
+
   for (const t_liste_polygone_3d* d : {&c.sq->GetCoupes_derivee1(), &c.sq->GetCoupes_derivee2()}) {
     ASSERT_EQ(d->Count(), 1);
     const t_polygone_3d& derivee = d->GET_element(0);
