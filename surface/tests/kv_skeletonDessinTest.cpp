@@ -5,6 +5,8 @@
 
 #include "geometry/VectorMath.h"
 #include "scene/kv_objetsBase.h"
+#include "surface/UnitConstructeurSurface.h"
+#include "surface/UnitSurfaceCoons.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,56 @@ TEST(t_skeletonDessin, ACutOfAFlatSailIsStraightAndHasNoSlope) {
       EXPECT_NEAR(derivee[j].y, coupe[j].y, 1e-6) << j;
       EXPECT_NEAR(derivee[j].z, 0, 1e-6) << j;
     }
+  }
+}
+
+// A flat sail lying in the x-y plane, 4 along the foot and 10 up the luff,
+// on its own Coons mould.
+class VoileCoons : public t_interfaceVoile {
+ public:
+  VoileCoons() {
+    const t_triangle T{{0, 0, 0}, {0, 10, 0}, {4, 0, 0}, {4, 10, 0}};
+    const auto bord = [](t_type_bicourbe role, const t_vect3& a, const t_vect3& b, const t_vect3& plan) {
+      const t_courbe_cubik rond(a, b, plan);
+      t_courbe_cubik dev(a, b, {0, 0, 1});
+      poser(dev, kPlat);
+      return std::make_unique<t_bicourbe>(role, rond, dev);
+    };
+    auto ct = std::make_unique<t_Contour>(nullptr, bord(t_type_bicourbe::BICOURBE_CHUTE, T.ecoute, T.corne, {1, 0, 0}),
+                                          bord(t_type_bicourbe::BICOURBE_GUINDANT, T.amure, T.drisse, {1, 0, 0}),
+                                          bord(t_type_bicourbe::BICOURBE_BORDURE, T.amure, T.ecoute, {0, 1, 0}),
+                                          bord(t_type_bicourbe::BICOURBE_CORNE, T.drisse, T.corne, {0, 1, 0}));
+    sq = std::make_unique<t_skeleton>(this, T, std::move(ct));
+    def = creerDefinitionSurfaceCoons(*sq);
+    def->setParent(this);
+    moule.setParent(this);
+    moule.setDefinition_surface(def.get());
+  }
+  t_vect3 amure() const override { return sq->triangle().amure; }
+  t_vect3 ecoute() const override { return sq->triangle().ecoute; }
+  t_surface_trov* surface() const override { return const_cast<t_surface_coons*>(&moule); }
+  t_skeleton* skeleton() const override { return sq.get(); }
+  std::optional<t_vect3> BarycentreCoinsPlanDeLattes() const override { return t_vect3{2, 5, 0}; }
+
+  std::unique_ptr<t_skeleton> sq;
+  std::unique_ptr<t_definition_surface_coons> def;
+  t_surface_coons moule;
+};
+
+TEST(t_skeletonDessin, ACutOfAFlatCoonsMouldIsStraight) {
+  VoileCoons voile;
+  const std::vector<t_liste_vect2> lignes{droite({-1.5f, -4}, {1.2f, 3.5f}), droite({-1.8f, 0}, {1.8f, 0})};
+  voile.sq->Set_PointeurListeDroites(&lignes);
+  const t_liste_polygone_3d& coupes = voile.sq->GetCoupes();
+  ASSERT_EQ(coupes.Count(), 2);
+  const t_vect3 bouts[2][2] = {{{0.5f, 1, 0}, {3.2f, 8.5f, 0}}, {{0.2f, 5, 0}, {3.8f, 5, 0}}};
+  for (int k = 0; k < 2; ++k) {
+    const t_polygone_3d& coupe = coupes.GET_element(k);
+    ASSERT_GE(coupe.Count(), 3) << k;
+    EXPECT_NEAR(distance3d(coupe[0], bouts[k][0]), 0, 1e-4) << k;
+    EXPECT_NEAR(distance3d(coupe[coupe.Count() - 1], bouts[k][1]), 0, 1e-4) << k;
+    EXPECT_LT(flecheMax(coupe), 1e-4f) << k;
+    for (const t_vect3& P : coupe) EXPECT_NEAR(P.z, 0, 1e-4) << k;
   }
 }
 
