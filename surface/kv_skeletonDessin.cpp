@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -211,35 +212,38 @@ t_elt3d_complexe& t_skeleton::Maillage_Coupes_derivee2() {
 
 const t_liste_polygone_3d& t_skeleton::GetCoupes() {
   if (f_Coupes_ok) return f_Coupes;
-  f_Coupes_ok = true;
-  f_Coupes.vider();
-  if (f_parent == nullptr) return f_Coupes;
-  const std::optional<t_vect3> barycentre = f_parent->BarycentreCoinsPlanDeLattes();
-  if (!barycentre) return f_Coupes;
-  f_OriginePlanCoupes = {barycentre->x, barycentre->y, 0};
-  f_uPlanCoupes = {1, 0, 0};
-  f_vPlanCoupes = {0, 1, 0};
-  f_NormPlanCoupes = {0, 0, 1};
-  t_surface_trov* moule = f_parent->surface();
-  if (moule == nullptr || f_ptr_listeDroitesSections == nullptr) return f_Coupes;
-
-  const auto surLeMoule = [&](const t_vect2& p_uv, t_vect3& p_point, ptr_triangleSurface& p_triangle) {
-    const t_vect3 P = somme3d(f_OriginePlanCoupes, somme3d(multScalaire3d(f_uPlanCoupes, p_uv.x),
-                                                            multScalaire3d(f_vPlanCoupes, p_uv.y)));
-    bool dehors = true;
-    p_triangle = nullptr;
-    p_point = Point_Surface(P, f_NormPlanCoupes, dehors, p_triangle);
-    return !dehors && p_triangle != nullptr && dansTriangle(p_point, *p_triangle);
-  };
-  for (const t_liste_vect2& droite : *f_ptr_listeDroitesSections) {
-    // A line needs its two ends.
-    if (droite.Count() < 2) continue;
-    t_vect3 debut, fin;
-    ptr_triangleSurface tDebut = nullptr, tFin = nullptr;
-    if (!surLeMoule(droite[0], debut, tDebut)) continue;
-    if (!surLeMoule(droite[1], fin, tFin)) continue;
-    f_Coupes.ajouter(moule->getSlice(debut, fin, f_NormPlanCoupes, tDebut, tFin));
+  // Built aside: a cut that throws leaves the list to be computed again.
+  t_liste_polygone_3d coupes;
+  const std::optional<t_vect3> barycentre =
+      f_parent != nullptr ? f_parent->BarycentreCoinsPlanDeLattes() : std::nullopt;
+  t_surface_trov* moule = f_parent != nullptr ? f_parent->surface() : nullptr;
+  if (barycentre) {
+    f_OriginePlanCoupes = {barycentre->x, barycentre->y, 0};
+    f_uPlanCoupes = {1, 0, 0};
+    f_vPlanCoupes = {0, 1, 0};
+    f_NormPlanCoupes = {0, 0, 1};
   }
+  if (barycentre && moule != nullptr && f_ptr_listeDroitesSections != nullptr) {
+    const auto surLeMoule = [&](const t_vect2& p_uv, t_vect3& p_point, ptr_triangleSurface& p_triangle) {
+      const t_vect3 P = somme3d(f_OriginePlanCoupes, somme3d(multScalaire3d(f_uPlanCoupes, p_uv.x),
+                                                              multScalaire3d(f_vPlanCoupes, p_uv.y)));
+      bool dehors = true;
+      p_triangle = nullptr;
+      p_point = Point_Surface(P, f_NormPlanCoupes, dehors, p_triangle);
+      return !dehors && p_triangle != nullptr && dansTriangle(p_point, *p_triangle);
+    };
+    for (const t_liste_vect2& droite : *f_ptr_listeDroitesSections) {
+      // A line needs its two ends.
+      if (droite.Count() < 2) continue;
+      t_vect3 debut, fin;
+      ptr_triangleSurface tDebut = nullptr, tFin = nullptr;
+      if (!surLeMoule(droite[0], debut, tDebut)) continue;
+      if (!surLeMoule(droite[1], fin, tFin)) continue;
+      coupes.ajouter(moule->getSlice(debut, fin, f_NormPlanCoupes, tDebut, tFin));
+    }
+  }
+  f_Coupes = std::move(coupes);
+  f_Coupes_ok = true;
   return f_Coupes;
 }
 
