@@ -6,6 +6,8 @@
 
 #include "geometry/Kv_decla.h"
 
+#include <optional>
+
 class t_skeleton;
 class t_surface_trov;
 
@@ -21,4 +23,8 @@ class t_interfaceVoile {
   // The sail's shape definition, whose outline and profile modes the Coons
   // mould's outline follows; null while the sail has none.
   virtual t_skeleton* skeleton() const { return nullptr; }
+  // The barycentre of the corners of the zone outline of the sail's batten
+  // plan, where the shape definition's cut lines start from; empty while
+  // the sail has no batten plan (its shape definition then cuts nothing).
+  virtual std::optional<t_vect3> BarycentreCoinsPlanDeLattes() const { return std::nullopt; }
 };

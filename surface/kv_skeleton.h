@@ -23,6 +23,7 @@
 #include "geometry/Kv_decla.h"
 #include "geometry/UnitSpline.h"
 #include "geometry/kv_polygones.h"
+#include "scene/kv_Elements_3D.h"
 #include "scene/kv_triangu.h"
 #include "surface/InterfaceSkeleton.h"
 #include "surface/InterfaceVoile.h"
@@ -248,6 +249,51 @@ class t_skeleton : public t_interfaceSkeleton {
   t_vect3 PtGuindantSection_a(float h) const;
   t_vect3 PtChuteSection_a(float h) const;
 
+  // ---- Displays and cut sections (kv_skeletonDessin.cpp)
+  // "MaillageTriangle": clew, aft head point, forward head point and tack
+  // joined by one closed polyline, then per control section its luff and
+  // leech ends joined. Built on first read after an invalidation.
+  t_3dFilaire& Maillage_triangle();
+  // "MaillageSquelette": a copy of the outline's display mesh, then per
+  // control section i a mesh "M_Profils_i" through its 3D polygon. Built on first read after an invalidation.
+  t_elt3d_complexe& Maillage_Squelette();
+  // "MaillageSqueletteCMax": a "MaxCamber" cube at each control section's
+  // point of maximum depth, and at the foot's and head's unless the foot
+  // (the head) is treated as a profile or the lowest section lies below the
+  // foot. Built on first read after an invalidation.
+  t_elt3d_complexe& Maillage_SqueletteCMax();
+  // "MaillageCoupes": a mesh "MaillageCoupes_i" per displayed cut curve
+  // (first, second derivative). Rebuilt on every read: the group the
+  // previous read returned is freed, so no reference may be kept across a
+  // second read.
+  t_elt3d_complexe& Maillage_Coupes();
+  t_elt3d_complexe& Maillage_Coupes_derivee1();
+  t_elt3d_complexe& Maillage_Coupes_derivee2();
+  // The curves where the vertical planes through the cut lines meet the
+  // mould, each from the first end to the second. A line with an end off
+  // the mould, or without two points, gives none; no sail, no mould, no
+  // batten plan or no cut lines give an empty list.
+  const t_liste_polygone_3d& GetCoupes();
+  const t_liste_polygone_3d& GetCoupes_derivee1();
+  const t_liste_polygone_3d& GetCoupes_derivee2();
+  // The cut curves drawn away from their chords by 10 x ScaleCoupes times
+  // their distance (plain copies at scale 0); the derivative curves moved
+  // away from their chords by |tack - forward head point| x ScaleCoupes
+  // (plain copies at scale 1).
+  const t_liste_polygone_3d& GetCoupesAffichees();
+  const t_liste_polygone_3d& GetCoupesAffichees_derivee1();
+  const t_liste_polygone_3d& GetCoupesAffichees_derivee2();
+  // Per polyline of two points or more, one of as many points: point j is
+  // the projection of point j on the cut plane, raised by the height of
+  // point max(j - 5, 0) above the plane less that of point min(j + 5,
+  // n - 1). Shorter polylines give nothing.
+  t_liste_polygone_3d deriverCoupes(const t_liste_polygone_3d& p_coupes) const;
+  // The cut plane of the last GetCoupes: origin, axes and normal.
+  const t_vect3& OriginePlanCoupes() const { return f_OriginePlanCoupes; }
+  const t_vect3& uPlanCoupes() const { return f_uPlanCoupes; }
+  const t_vect3& vPlanCoupes() const { return f_vPlanCoupes; }
+  const t_vect3& NormPlanCoupes() const { return f_NormPlanCoupes; }
+
   // Rebuilds edges, control-section ends, the induced sections, the
   // maximum-depth line and the seven splines.
   void calculerSectionsInduites();
@@ -289,6 +335,18 @@ class t_skeleton : public t_interfaceSkeleton {
   bool f_interpolationSectionsInduitesSurValeursReelles = true;
   bool f_AjouteProfilesInduits = true;
   std::vector<int> f_jumeaux;
+  std::unique_ptr<t_3dFilaire> f_maillage_triangle;
+  std::unique_ptr<t_elt3d_complexe> f_maillage_Squelette;
+  std::unique_ptr<t_elt3d_complexe> f_maillage_SqueletteCMax;
+  std::unique_ptr<t_elt3d_complexe> f_maillage_Coupes;
+  std::unique_ptr<t_elt3d_complexe> f_maillage_Coupes_derivee1;
+  std::unique_ptr<t_elt3d_complexe> f_maillage_Coupes_derivee2;
+  t_vect3 f_OriginePlanCoupes;
+  t_vect3 f_uPlanCoupes{1, 0, 0};
+  t_vect3 f_vPlanCoupes{0, 1, 0};
+  t_vect3 f_NormPlanCoupes{0, 0, 1};
+  t_liste_polygone_3d f_Coupes, f_Coupes_derivee1, f_Coupes_derivee2;
+  t_liste_polygone_3d f_CoupesAffichees, f_CoupesAffichees_derivee1, f_CoupesAffichees_derivee2;
 };
 
 // ---------------------------------------------------------------------------
