@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -150,8 +151,25 @@ TEST(t_fourreau, DamagedBlocksAreRefusedWithTheStreamPutBack) {
     EXPECT_THROW(t_fourreau::LoadFromStream(&voile, in, version(kCourante)), ErreurBlocFourreau);
     EXPECT_EQ(in.tellg(), 0);
   }
+  // A foot section or a cam point that is not a number.
+  for (const std::size_t ou : {std::size_t{40}, std::size_t{53}}) {
+    std::string b = octets;
+    b.replace(ou, 4, std::string("\x00\x00\xc0\x7f", 4));
+    std::istringstream in(b);
+    EXPECT_THROW(t_fourreau::LoadFromStream(&voile, in, version(kCourante)), ErreurBlocFourreau);
+    EXPECT_EQ(in.tellg(), 0);
+  }
   std::istringstream in(octets);
   EXPECT_THROW(t_fourreau::LoadFromStream(&voile, in, version("6 juin")), ErreurBlocFourreau);
+}
+
+TEST(t_fourreau, ValuesItsReaderWouldRefuseAreNotWritten) {
+  VoileEssai voile(4, 10, false);
+  auto f = fourreauComplet(voile);
+  f->carenage().contraintes().SET_element(1, {1.0f, std::nanf(""), 0.0f});
+  std::ostringstream o;
+  EXPECT_THROW(f->ecrire_sur_stream(o, version(kCourante)), ErreurBlocFourreau);
+  EXPECT_TRUE(o.str().empty());
 }
 
 TEST(t_fourreau, PanelSettingsReadGiveTheGroupAndThePositionWhenTheCountsAgree) {
