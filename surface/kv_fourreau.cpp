@@ -353,7 +353,9 @@ void t_fourreau::RemplirListeMaterialGroups(std::vector<std::string>* p_stringLi
   if (!p_stringList) return;
   for (int i = 0; i < f_liste_infosPanneaux.Count(); ++i) {
     const std::string groupe = majusculesAscii(f_liste_infosPanneaux.GetInfo(i).f_GroupeTissu);
-    if (std::find(p_stringList->begin(), p_stringList->end(), groupe) == p_stringList->end()) {
+    // A string list finds its entries without regard to case.
+    const auto tient = [&](const std::string& e) { return SameTextNoCase(e, groupe); };
+    if (std::none_of(p_stringList->begin(), p_stringList->end(), tient)) {
       p_stringList->push_back(groupe);
     }
   }

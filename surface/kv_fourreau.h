@@ -295,7 +295,8 @@ class t_fourreau {
   // The panel setting whose panel name matches, ignoring case; null when
   // none.
   t_infoPanneau* RechercheInfoPanneauOuPatchInterne(const std::string& p_nom);
-  // Appends each upper-cased fabric group not yet held; nothing for null.
+  // Appends each upper-cased fabric group the list does not hold in any
+  // case; nothing for null.
   void RemplirListeMaterialGroups(std::vector<std::string>* p_stringList) const;
   // Each setting whose group, upper-cased and trimmed, equals p_old (given
   // upper-cased), or every one when p_all, gets p_new.

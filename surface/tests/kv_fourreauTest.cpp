@@ -265,12 +265,12 @@ TEST(t_fourreau, MaterialGroups) {
   EXPECT_EQ(f.couleurGroupeTissu(), (t_coulRGB{10, 20, 30}));
   f.RemplacerMaterialGroups("KEVLAR", "Kevlar", false);
   EXPECT_EQ(f.liste_infosPanneaux().GetInfo(0).f_GroupeTissu, "mylar");
-  std::vector<std::string> groupes{"DACRON", "MYLAR"};
+  std::vector<std::string> groupes{"DACRON", "Mylar"};
   f.RemplirListeMaterialGroups(&groupes);
   EXPECT_EQ(groupes.size(), 2u);
   f.RemplacerMaterialGroups("", "Kevlar", true);
   f.RemplirListeMaterialGroups(&groupes);
-  EXPECT_EQ(groupes, (std::vector<std::string>{"DACRON", "MYLAR", "KEVLAR"}));
+  EXPECT_EQ(groupes, (std::vector<std::string>{"DACRON", "Mylar", "KEVLAR"}));
   f.RemplirListeMaterialGroups(nullptr);
   EXPECT_EQ(f.couleurGroupeTissu(), (t_coulRGB{89, 89, 127}));
 }
