@@ -7,9 +7,11 @@
 #include "geometry/Kv_decla.h"
 
 #include <optional>
+#include <string>
 
 class t_skeleton;
 class t_surface_trov;
+class t_interfaceDeveloppement;
 
 class t_interfaceVoile {
  public:
@@ -27,4 +29,11 @@ class t_interfaceVoile {
   // plan, where the shape definition's cut lines start from; empty while
   // the sail has no batten plan (its shape definition then cuts nothing).
   virtual std::optional<t_vect3> BarycentreCoinsPlanDeLattes() const { return std::nullopt; }
+  // The colour of the sail's fabric group of that name (compared without
+  // regard to case); none when the sail has no fabric groups or none of
+  // that name.
+  virtual std::optional<t_coulRGB> couleurGroupeTissu(const std::string& /*p_nom*/) const { return std::nullopt; }
+  // The flattening the luff sleeve develops its strip with; null while
+  // there is none.
+  virtual t_interfaceDeveloppement* developpement() const { return nullptr; }
 };
