@@ -106,11 +106,12 @@ t_liste_infoBlocs indexParBlocs(t_fluxKV& p_stream, std::int64_t p_taille, std::
   return index;
 }
 
-// The ten offsets of the oldest files (0: absent). Each block sits 5 bytes
-// before its offset, its length taken from the next offset as the table
-// below says; O5, O6, O8 and O9 are not used. An offset inside the header
-// or past the end, a negative length (but the shape block's, taken as its
-// absolute value) or a payload past the end refuses the file.
+// The ten offsets of the oldest files (0: absent). Each payload sits at its
+// offset behind a 5-byte header, its length measured from the payload to the
+// offset of the block said to follow it; O5, O6, O8 and O9 are not used. An
+// offset inside the header or past the end, a negative length (but the
+// shape block's, taken as its absolute value) or a payload past the end
+// refuses the file.
 t_liste_infoBlocs indexParOffsets(t_fluxKV& p_stream, std::int64_t p_taille, std::int64_t p_debut) {
   const std::string table = p_stream.lire(p_debut, 4 * kNbOffsets);
   if (static_cast<std::int64_t>(table.size()) < 4 * kNbOffsets) refuser("its table of offsets is cut short", p_debut);
@@ -119,20 +120,20 @@ t_liste_infoBlocs indexParOffsets(t_fluxKV& p_stream, std::int64_t p_taille, std
   for (int k = 0; k < kNbOffsets; ++k) {
     O[static_cast<std::size_t>(k)] = lireLE(std::string_view(table).substr(static_cast<std::size_t>(4 * k)), 4);
     const std::int64_t o = O[static_cast<std::size_t>(k)];
-    if (o != 0 && (o < finTable || o > p_taille)) {
+    const bool utilise = k <= 4 || k == 7;
+    if (utilise && o != 0 && (o < finTable || o > p_taille)) {
       refuser("the offset O" + entierVersTexte(k) + " = " + entierVersTexte(o) + " lies outside the blocks (" +
                   entierVersTexte(finTable) + " to " + entierVersTexte(p_taille) + ")",
               p_debut + 4 * k);
     }
   }
+  // The block at offset k ends at offset suivant (-1: the end of the file).
   struct t_place {
-    int type, offset;
-    std::int64_t longueur;
+    int type, offset, suivant;
   };
   const t_place places[] = {
-      {bloc_kv::skeleton, 0, std::llabs(O[1] - O[0])},  {bloc_kv::planDeCoupe0, 1, O[2] - O[1]},
-      {bloc_kv::planDeCoupe1, 2, O[4] - O[2]},          {bloc_kv::planDeCoupe2, 4, O[7] - O[4]},
-      {bloc_kv::planDeCoupe3, 7, O[3] - O[7]},          {bloc_kv::fourreau, 3, p_taille - O[3]},
+      {bloc_kv::skeleton, 0, 1},      {bloc_kv::planDeCoupe0, 1, 2}, {bloc_kv::planDeCoupe1, 2, 4},
+      {bloc_kv::planDeCoupe2, 4, 7},  {bloc_kv::planDeCoupe3, 7, 3}, {bloc_kv::fourreau, 3, -1},
   };
   t_liste_infoBlocs index;
   for (const t_place& b : places) {
@@ -141,11 +142,16 @@ t_liste_infoBlocs indexParOffsets(t_fluxKV& p_stream, std::int64_t p_taille, std
       index.SetInfoBloc(b.type, {static_cast<std::uint8_t>(b.type), 0, 0});
       continue;
     }
+    // A next block that is absent leaves this one the rest of the file
+    // rather than a negative length that would lose it.
+    const std::int64_t suivant = b.suivant < 0 ? 0 : O[static_cast<std::size_t>(b.suivant)];
+    std::int64_t longueur = suivant == 0 ? p_taille - o : suivant - o;
+    if (b.type == bloc_kv::skeleton) longueur = std::llabs(longueur);
     const std::string quoi = "the block of type " + entierVersTexte(b.type) + " at " + entierVersTexte(o) +
-                             " has the length " + entierVersTexte(b.longueur);
-    if (b.longueur < 0) refuser(quoi, p_debut + 4 * b.offset);
-    if (b.longueur > p_taille - o) refuser(quoi + ", past the end of the file", p_debut + 4 * b.offset);
-    index.SetInfoBloc(b.type, {static_cast<std::uint8_t>(b.type), o - kTailleEnteBloc5, b.longueur});
+                             " has the length " + entierVersTexte(longueur);
+    if (longueur < 0) refuser(quoi, p_debut + 4 * b.offset);
+    if (longueur > p_taille - o) refuser(quoi + ", past the end of the file", p_debut + 4 * b.offset);
+    index.SetInfoBloc(b.type, {static_cast<std::uint8_t>(b.type), o - kTailleEnteBloc5, longueur});
   }
   index.SetInfoBloc(bloc_kv::planDeCoupe7, {bloc_kv::planDeCoupe7, 0, 0});
   return index;
