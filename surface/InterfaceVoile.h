@@ -6,8 +6,12 @@
 
 #include "geometry/Kv_decla.h"
 
+#include <optional>
+#include <string>
+
 class t_skeleton;
 class t_surface_trov;
+class t_interfaceDeveloppement;
 
 class t_interfaceVoile {
  public:
@@ -21,4 +25,11 @@ class t_interfaceVoile {
   // The sail's shape definition, whose outline and profile modes the Coons
   // mould's outline follows; null while the sail has none.
   virtual t_skeleton* skeleton() const { return nullptr; }
+  // The colour of the sail's fabric group of that name (compared without
+  // regard to case); none when the sail has no fabric groups or none of
+  // that name.
+  virtual std::optional<t_coulRGB> couleurGroupeTissu(const std::string& /*p_nom*/) const { return std::nullopt; }
+  // The flattening the luff sleeve develops its strip with; null while
+  // there is none.
+  virtual t_interfaceDeveloppement* developpement() const { return nullptr; }
 };
