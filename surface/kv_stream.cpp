@@ -287,6 +287,13 @@ std::unique_ptr<t_skeleton> t_streamKV::skeleton() {
   return sq;
 }
 
+std::unique_ptr<t_fourreau> t_streamKV::fourreau() {
+  std::string octets;
+  if (!payload(bloc_kv::fourreau, octets)) return std::make_unique<t_fourreau>(f_Pointeur_voile);
+  std::istringstream in(octets, std::ios::binary);
+  return t_fourreau::LoadFromStream(f_Pointeur_voile, in, f_version);
+}
+
 t_liste_GroupeLaize t_streamKV::ListeGroupLaize() {
   std::string octets;
   if (!payload(bloc_kv::groupesLaize, octets)) return {};
@@ -321,6 +328,11 @@ std::unique_ptr<t_partieVoile> t_streamKV::getPlanDeCoupe(int p_type) {
 void t_streamKV::Setskeleton(const t_skeleton* p_skeleton) {
   if (p_skeleton == nullptr) return;
   ecrireBloc(bloc_kv::skeletonEcrit, [&](std::ostream& o) { p_skeleton->ecrire_sur_stream(o, f_version); });
+}
+
+void t_streamKV::Setfourreau(const t_fourreau* p_fourreau) {
+  if (p_fourreau == nullptr) return;
+  ecrireBloc(bloc_kv::fourreau, [&](std::ostream& o) { p_fourreau->ecrire_sur_stream(o, f_version); });
 }
 
 void t_streamKV::SetListeGroupLaize(const t_liste_GroupeLaize* p_liste) {

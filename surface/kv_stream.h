@@ -32,6 +32,7 @@
 #include "surface/InterfaceBlocsVoile.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/kv_LstGrpLaize.h"
+#include "surface/kv_fourreau.h"
 #include "surface/kv_skeleton.h"
 #include "surface/kv_streamFlux.h"
 
@@ -139,6 +140,8 @@ class t_streamKV {
   // new empty part. The parts of folders above need p_blocs
   // (std::logic_error without).
   std::unique_ptr<t_skeleton> skeleton();
+  // An absent sleeve gives a new sleeve of the sail.
+  std::unique_ptr<t_fourreau> fourreau();
   t_liste_GroupeLaize ListeGroupLaize();
   std::unique_ptr<t_partieVoile> ListeGroupTissu();
   std::unique_ptr<t_partieVoile> ProprietesVoile();
@@ -153,6 +156,7 @@ class t_streamKV {
   // ending in an end block or damaged (ErreurFichierVoile). An owner's
   // writer that throws leaves the stream as it was.
   void Setskeleton(const t_skeleton* p_skeleton);
+  void Setfourreau(const t_fourreau* p_fourreau);
   void SetListeGroupLaize(const t_liste_GroupeLaize* p_liste);
   void SetListeGroupTissu(const t_partieVoile* p_liste);
   void SetProprietesVoile(const t_partieVoile* p_proprietes);

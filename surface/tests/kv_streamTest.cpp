@@ -45,10 +45,22 @@ std::string quoiDe(const std::unique_ptr<t_partieVoile>& p) {
   return dynamic_cast<const t_partieEssai&>(*p).quoi;
 }
 
-std::string octetsDe(const t_skeleton& sq) {
+// What a part writes at the current version: equal parts write equal bytes.
+template <class Partie>
+std::string octetsDe(const Partie& p) {
   std::ostringstream o(std::ios::binary);
-  sq.ecrire_sur_stream(o, t_chaine8::depuis("06062012"));
+  p.ecrire_sur_stream(o, t_chaine8::depuis("06062012"));
   return o.str();
+}
+
+// A sleeve away from its defaults: another mast and a cam line not in use.
+std::unique_ptr<t_fourreau> fourreau() {
+  auto f = std::make_unique<t_fourreau>(nullptr);
+  f->mat().setSectionBase(0.08f);
+  f->mat().setSectionTete(0.02f);
+  f->cams().set_utilise(false);
+  f->cams().CamAuto().SetCamContrainte(0, {2, 1, 0.5f, 0.2f, 0});
+  return f;
 }
 
 t_liste_GroupeLaize groupes(std::initializer_list<std::string> noms) {
@@ -136,10 +148,24 @@ TEST(t_streamKV, ANewFileWithOnlyPanelGroupsHoldsTheHeaderOneBlockAndTheEndBlock
   EXPECT_EQ(kv.getListeInfoBlocs().GetInfoBloc(9), (t_infoBloc{9, 9, 21}));
 }
 
+TEST(t_streamKV, ANewFileWithOnlyTheSleeveHoldsTheHeaderItsBlockAndTheEndBlock) {
+  const auto f = fourreau();
+  t_fluxKVMemoire flux;
+  t_streamKV kv(flux, nullptr, "");
+  kv.Setfourreau(f.get());
+  const std::string payload = octetsDe(*f);
+  ASSERT_FALSE(payload.empty());
+  EXPECT_EQ(flux.octets(), entete("06062012") + bloc9(3, payload) + kFin);
+  t_fluxKVMemoire relu(flux.octets());
+  t_streamKV kv2(relu, nullptr, "");
+  EXPECT_EQ(octetsDe(*kv2.fourreau()), payload);
+}
+
 TEST(t_streamKV, NothingWrittenForNullParts) {
   t_fluxKVMemoire flux;
   t_streamKV kv(flux, nullptr, "");
   kv.Setskeleton(nullptr);
+  kv.Setfourreau(nullptr);
   kv.SetListeGroupLaize(nullptr);
   kv.SetListeGroupTissu(nullptr);
   kv.SetProprietesVoile(nullptr);
@@ -245,6 +271,7 @@ TEST(t_streamKV, ReadsTheOffsetTable) {
 
 TEST(t_streamKV, AWholeFileReopensWithEveryPartEqual) {
   const auto sq = forme();
+  const auto f = fourreau();
   const t_liste_GroupeLaize g = groupes({"Head", "Täck"});
   const t_partieEssai plan("plan 1", "cuts");
   const t_partieEssai tissu("fabric groups", "dacron");
@@ -254,11 +281,12 @@ TEST(t_streamKV, AWholeFileReopensWithEveryPartEqual) {
   {
     t_streamKV kv(flux, nullptr, "06062012", &fab);
     kv.Setskeleton(sq.get());
+    kv.Setfourreau(f.get());
     kv.setPlanDeCoupe(2, &plan);
     kv.SetListeGroupLaize(&g);
     kv.SetListeGroupTissu(&tissu);
   }
-  EXPECT_EQ(typesDesBlocs(flux.octets()), (std::vector<int>{0, 2, 9, 11, 8}));
+  EXPECT_EQ(typesDesBlocs(flux.octets()), (std::vector<int>{0, 3, 2, 9, 11, 8}));
   EXPECT_EQ(plan.versionEcrite, "06062012");
 
   t_fluxKVMemoire relu(flux.octets());
@@ -267,6 +295,10 @@ TEST(t_streamKV, AWholeFileReopensWithEveryPartEqual) {
   const auto sqLu = kv.skeleton();
   ASSERT_NE(sqLu, nullptr);
   EXPECT_EQ(octetsDe(*sqLu), octetsDe(*sq));
+  const auto fLu = kv.fourreau();
+  EXPECT_EQ(octetsDe(*fLu), octetsDe(*f));
+  EXPECT_EQ(fLu->mat().sectionBase(), 0.08f);
+  EXPECT_FALSE(fLu->cams().utilise());
   EXPECT_EQ(kv.ListeGroupLaize(), g);
   EXPECT_EQ(texteDe(kv.getPlanDeCoupe(2)), "cuts");
   EXPECT_EQ(quoiDe(kv.getPlanDeCoupe(2)), "plan 1");
@@ -333,6 +365,10 @@ TEST(t_streamKV, EveryReadHandsOverAPartOfItsOwn) {
 
   // Absent blocks: nothing for the shape, a new empty part otherwise.
   EXPECT_EQ(kv.skeleton(), nullptr);
+  const auto f1 = kv.fourreau();
+  const auto f2 = kv.fourreau();
+  EXPECT_NE(f1.get(), f2.get());
+  EXPECT_EQ(octetsDe(*f1), octetsDe(t_fourreau(nullptr)));
   EXPECT_EQ(kv.ListeGroupLaize().Count(), 0);
   const auto t1 = kv.ListeGroupTissu();
   const auto t2 = kv.ListeGroupTissu();
