@@ -84,16 +84,22 @@ std::unique_ptr<t_skeleton> squeletteALire(t_interfaceVoile* p_voile) {
 // length of 0 (with 5-byte headers, 0 or less) ends the walk; a length
 // below the header's size or past the end of the file refuses the file, so
 // every step moves forward and stays inside it.
+// p_fin gets the end block's position, -1 when the walk ended otherwise.
 t_liste_infoBlocs indexParBlocs(t_fluxKV& p_stream, std::int64_t p_taille, std::int64_t p_debut,
-                                std::int64_t p_tailleEnteBloc) {
+                                std::int64_t p_tailleEnteBloc, std::int64_t& p_fin) {
   t_liste_infoBlocs index;
   std::int64_t p = p_debut;
+  p_fin = -1;
   for (;;) {
     const std::string entete = p_stream.lire(p, p_tailleEnteBloc);
     if (static_cast<std::int64_t>(entete.size()) < p_tailleEnteBloc) break;
     const auto type = static_cast<std::uint8_t>(entete[0]);
     const std::int64_t longueur = lireLE(std::string_view(entete).substr(1), static_cast<std::size_t>(p_tailleEnteBloc - 1));
-    if (type == bloc_kv::fin || longueur == 0) break;
+    if (type == bloc_kv::fin) {
+      p_fin = p;
+      break;
+    }
+    if (longueur == 0) break;
     if (p_tailleEnteBloc == kTailleEnteBloc5 && longueur < 0) break;
     const std::string quoi = "the block of type " + entierVersTexte(type) + " has the length " + entierVersTexte(longueur);
     if (longueur < p_tailleEnteBloc) refuser(quoi + ", less than its header", p);
@@ -233,6 +239,7 @@ void t_streamKV::lireEntete() {
   t_chaine8 version;
   std::copy_if(texte.begin(), texte.end(), version.c.begin(), [](char c) { return c != '\0'; });
   const std::string tag = version.texte();
+  if (tag.size() != 8) throw ErreurFichierVoile("Sail file refused: its version \"" + tag + "\" is not a date", position);
 
   const bool entete9 = posterieure(kDateEnteteBloc9, tag);
   const bool scan = posterieure(kDateScanBlocs, tag);
@@ -240,12 +247,14 @@ void t_streamKV::lireEntete() {
   const int tailleEnteBloc = entete9 ? kTailleEnteBloc9 : kTailleEnteBloc5;
 
   // Nothing changes until the whole index is read.
-  t_liste_infoBlocs index = scan ? indexParBlocs(f_stream, taille, debutBlocs, tailleEnteBloc)
+  std::int64_t finBlocs = -1;
+  t_liste_infoBlocs index = scan ? indexParBlocs(f_stream, taille, debutBlocs, tailleEnteBloc, finBlocs)
                                  : indexParOffsets(f_stream, taille, debutBlocs);
   f_version = version;
   f_TailleEnteBloc = tailleEnteBloc;
   f_debutBlocs = debutBlocs;
   f_tableOffsets = !scan;
+  f_finBlocs = finBlocs;
   f_liste_infoBlocs = std::move(index);
   f_infoBlocsOk = true;
 
@@ -383,9 +392,12 @@ void t_streamKV::ecrireBloc(int p_type, const std::function<void(std::ostream&)>
                                 ", whose readers expect 5-byte block headers");
   }
   if (!neuf) {
+    // The walk of the blocks must end on the file's last 9 bytes: a block
+    // appended after an earlier stop could never be found again.
     const std::int64_t taille = f_stream.taille();
-    if (taille < f_debutBlocs + kTailleEnteBloc9 || f_stream.lire(taille - kTailleEnteBloc9, kTailleEnteBloc9) != blocFin()) {
-      refuser("it does not end in an end block, after which a block could be written", taille);
+    if (f_finBlocs != taille - kTailleEnteBloc9 ||
+        f_stream.lire(taille - kTailleEnteBloc9, kTailleEnteBloc9) != blocFin()) {
+      refuser("its blocks do not end in an end block at its end, after which a block could be written", taille);
     }
   }
 
@@ -395,7 +407,10 @@ void t_streamKV::ecrireBloc(int p_type, const std::function<void(std::ostream&)>
   if (!o) throw std::ios_base::failure("t_streamKV: the block of type " + entierVersTexte(p_type) + " could not be written");
   const std::string contenu = std::move(o).str();
 
-  if (neuf) ecrireEntete();
+  if (neuf) {
+    ecrireEntete();
+    f_finBlocs = f_debutBlocs;
+  }
   // Type 10 is stored as 0, and found again as 0 by a later rewrite.
   const int type = p_type == bloc_kv::skeletonEcrit ? bloc_kv::skeleton : p_type;
   const t_infoBloc ancien = f_liste_infoBlocs.GetInfoBloc(type);
@@ -412,5 +427,6 @@ void t_streamKV::ecrireBloc(int p_type, const std::function<void(std::ostream&)>
   const std::int64_t P = f_stream.taille() - kTailleEnteBloc9;
   const std::int64_t longueur = kTailleEnteBloc9 + static_cast<std::int64_t>(contenu.size());
   f_stream.ecrire(P, enteteBloc(type, longueur) + contenu + blocFin());
+  f_finBlocs = P + longueur;
   f_liste_infoBlocs.SetInfoBloc(type, {static_cast<std::uint8_t>(type), P, longueur});
 }

@@ -180,6 +180,7 @@ class t_streamKV {
   int f_TailleEnteBloc = 9;
   std::int64_t f_debutBlocs = 9;  // where the first block (or the offset table) starts
   bool f_tableOffsets = false;    // blocks located by the offset table
+  std::int64_t f_finBlocs = -1;   // where the walk met the end block; -1: it did not
   bool f_silent = false;
   bool f_messageMontre = false;
 };

@@ -440,6 +440,8 @@ TEST(t_streamKV, DamagedFilesAreRefused) {
       {"three bytes", "060"},
       {"a version cut short", "0606201"},
       {"a version that is no date", entete("06O62012") + kFin},
+      {"a version of zero bytes", std::string(49, '\0')},
+      {"a version of seven digits", std::string("0606201\0\0", 9) + kFin},
       {"a negative length", v + std::string("\x09", 1) + le(-20, 8) + groupe + kFin},
       {"a length below the header", v + std::string("\x09", 1) + le(4, 8) + groupe + kFin},
       {"a length of the end marker on a block", v + std::string("\x09", 1) + le(-1, 8) + groupe + kFin},
@@ -506,13 +508,17 @@ TEST(t_streamKV, WritingIsRefusedForOldTagsAndFilesWithoutAnEndBlock) {
   const std::string ancien = entete("07072002") + bloc5(9, charge("")) + bloc5(8, "");
   const std::string sansFin = entete("06062012") + bloc9(9, charge(""));
   const std::string coupe = entete("06062012") + bloc9(9, charge("")) + kFin.substr(0, 8);
+  // The walk stops at a length of 0 before the last block: a block written
+  // at the end could not be found.
+  const std::string arret = entete("06062012") + bloc9(9, charge("")) + std::string(1, '\x0B') + le(0, 8) +
+                            bloc9(13, charge("")) + kFin;
   {
     t_fluxKVMemoire flux(ancien);
     t_streamKV kv(flux, nullptr, "06062012");
     EXPECT_THROW(kv.SetListeGroupLaize(&g), std::invalid_argument) << "the file's own tag counts";
     EXPECT_EQ(flux.octets(), ancien);
   }
-  for (const std::string& f : {sansFin, coupe}) {
+  for (const std::string& f : {sansFin, coupe, arret}) {
     t_fluxKVMemoire flux(f);
     t_streamKV kv(flux, nullptr, "");
     EXPECT_THROW(kv.SetListeGroupLaize(&g), ErreurFichierVoile);
