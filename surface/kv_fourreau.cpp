@@ -11,6 +11,7 @@
 #include "surface/kv_skeleton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -34,6 +35,14 @@ void exigerEcrivable(const t_chaine8& p_version) {
                                  ", dated 31/03/2002 or earlier: its readers skip the definition records",
                              -1);
   }
+}
+
+// A value its reader would refuse is not written.
+float fini(float p_v, const char* p_champ) {
+  if (!std::isfinite(p_v)) {
+    throw ErreurBlocFourreau(std::string("sleeve block: ") + p_champ + " is not a finite number and cannot be saved", -1);
+  }
+  return p_v;
 }
 
 void envoyer(std::ostream& p_stream, const std::string& p_octets) {
@@ -111,8 +120,8 @@ void t_mat::setSectionTete(float p_v) {
 void t_mat::lire_stream(std::istream& p_stream) {
   t_lecteur l(p_stream, "Mast record");
   l.sauter(kOctetsReserves, "the reserved bytes");
-  const float base = l.reel("the foot section");
-  const float tete = l.reel("the head section");
+  const float base = l.reelFini("the foot section");
+  const float tete = l.reelFini("the head section");
   f_sectionBase = base;
   f_sectionTete = tete;
   invalider();
@@ -120,8 +129,8 @@ void t_mat::lire_stream(std::istream& p_stream) {
 
 void t_mat::ecrire_sur_stream(std::ostream& p_stream) const {
   std::string o(kOctetsReserves, '\0');
-  fourreau_flux::ecrireReel(o, f_sectionBase);
-  fourreau_flux::ecrireReel(o, f_sectionTete);
+  fourreau_flux::ecrireReel(o, fini(f_sectionBase, "the foot section"));
+  fourreau_flux::ecrireReel(o, fini(f_sectionTete, "the head section"));
   envoyer(p_stream, o);
 }
 
@@ -186,16 +195,16 @@ void t_cams::lire_stream(std::istream& p_stream, const t_chaine8& p_version) {
   t_liste_CamContraintes definitions;
   for (std::int32_t i = 0; i < n; ++i) {
     t_vect3 p;
-    p.x = l.reel("a point");
-    p.y = l.reel("a point");
-    p.z = avecMarge ? l.reel("a point's margin") : 0.0f;
+    p.x = l.reelFini("a point");
+    p.y = l.reelFini("a point");
+    p.z = avecMarge ? l.reelFini("a point's margin") : 0.0f;
     t_CamContrainte d{1, 1, p.x, p.y, 0.0f};
     if (avecDefinitions) {
       d.modePosition = l.entier("a position mode");
       d.modeHauteur = l.entier("a height mode");
-      d.valeurPosition = l.reel("a position value");
-      d.valeurHauteur = l.reel("a height value");
-      d.marge = avecMarge ? l.reel("a margin") : 0.0f;
+      d.valeurPosition = l.reelFini("a position value");
+      d.valeurHauteur = l.reelFini("a height value");
+      d.marge = avecMarge ? l.reelFini("a margin") : 0.0f;
     }
     points.ajouter(p);
     definitions.SetCamContrainte(i, d);
@@ -216,17 +225,17 @@ void t_cams::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_versio
   ecrireEntier(o, f_contraintes.Count());
   for (int i = 0; i < f_contraintes.Count(); ++i) {
     const t_vect3 p = f_contraintes[i];
-    ecrireReel(o, p.x);
-    ecrireReel(o, p.y);
-    if (avecMarge) ecrireReel(o, p.z);
+    ecrireReel(o, fini(p.x, "a point"));
+    ecrireReel(o, fini(p.y, "a point"));
+    if (avecMarge) ecrireReel(o, fini(p.z, "a point's margin"));
     // A point without a record of its own is written as an absolute one.
     t_CamContrainte d = i < f_CamAuto.Count() ? f_CamAuto.GetCamContrainte(i) : t_CamContrainte{1, 1, p.x, p.y, p.z};
     d.recalculerValeurs(p, Lc);
     ecrireEntier(o, d.modePosition);
     ecrireEntier(o, d.modeHauteur);
-    ecrireReel(o, d.valeurPosition);
-    ecrireReel(o, d.valeurHauteur);
-    if (avecMarge) ecrireReel(o, d.marge);
+    ecrireReel(o, fini(d.valeurPosition, "a position value"));
+    ecrireReel(o, fini(d.valeurHauteur, "a height value"));
+    if (avecMarge) ecrireReel(o, fini(d.marge, "a margin"));
   }
   envoyer(p_stream, o);
 }

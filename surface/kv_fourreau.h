@@ -248,16 +248,17 @@ class t_fourreau {
   ~t_fourreau();
 
   // Reads block 3 at the stream's position. A cut block, a count beyond the
-  // bytes left or a tag that is not a date throws ErreurBlocFourreau, with a
-  // seekable stream put back where the block started. The panel settings
+  // bytes left, a Single that is not finite or a tag that is not a date
+  // throws ErreurBlocFourreau, with a seekable stream put back where the
+  // block started. The panel settings
   // read give the sleeve's records their fabric group, and their grain-line
   // position too when both lists have the same count.
   static std::unique_ptr<t_fourreau> LoadFromStream(t_interfaceVoile* p_parent, std::istream& p_stream,
                                                     const t_chaine8& p_version);
   // Writes block 3. Versions of 31/03/2002 or earlier are refused
   // (ErreurBlocFourreau, nothing written): their readers skip the
-  // definition records that would be written. Also thrown when the stream
-  // fails.
+  // definition records that would be written. Also thrown, nothing
+  // written, for a value that is not finite, and when the stream fails.
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const;
 
   t_interfaceVoile* parent() const { return f_parent; }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -52,6 +53,13 @@ class t_lecteur {
   }
   std::int32_t entier(const char* p_champ) { return static_cast<std::int32_t>(mot(p_champ)); }
   float reel(const char* p_champ) { return std::bit_cast<float>(mot(p_champ)); }
+  // A Single that no writer produces (infinite or not a number) refuses the
+  // record.
+  float reelFini(const char* p_champ) {
+    const float v = reel(p_champ);
+    if (!std::isfinite(v)) refuser(std::string(p_champ) + " is not a finite number");
+    return v;
+  }
   std::uint8_t octet(const char* p_champ) {
     char o = 0;
     lire(&o, 1, p_champ);
