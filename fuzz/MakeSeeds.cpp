@@ -24,6 +24,8 @@
 #include "settings/UnitTypeTrov2004Materials.h"
 #include "surface/kv_LstGrpLaize.h"
 #include "surface/kv_skeleton.h"
+#include "surface/kv_stream.h"
+#include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <unistd.h>
@@ -196,6 +198,46 @@ void shapeBlocks() {
   }
 }
 
+// Sail files: a whole one written by the container at the current tag and
+// one at an older tag, and hand-made ones of the older layouts (5-byte
+// headers, the offset table after a six-character version).
+void sailFiles() {
+  using namespace essai_squelette;
+  auto shape = squelette(kRectangle, kP, kPlat);
+  poser(*shape->RetourneSectionDeControle(shape->Ajouter_profil(0.5f)), kP);
+  shape->invalider();
+  t_fourreau sleeve(nullptr);
+  sleeve.mat().setSectionBase(0.08f);
+  t_liste_GroupeLaize groups;
+  groups.SetGroupeLaize(0, "Head");
+  const essai_blocs::t_partieEssai plan("plan 1", "cuts"), fabric("fabric groups", "dacron"),
+      properties("properties", "main");
+  essai_blocs::t_blocsEssai maker;
+  for (const char* tag : {"06062012", "08012004"}) {
+    t_fluxKVMemoire file;
+    t_streamKV kv(file, nullptr, tag, &maker);
+    kv.Setskeleton(shape.get());
+    kv.Setfourreau(&sleeve);
+    kv.setPlanDeCoupe(2, &plan);
+    kv.SetListeGroupLaize(&groups);
+    kv.SetListeGroupTissu(&fabric);
+    kv.SetProprietesVoile(&properties);
+    seed("sail_file", std::string("sail_") + tag, file.octets());
+  }
+  const auto le = [](std::int64_t v, int n) {
+    std::string o;
+    for (int k = 0; k < n; ++k) o.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * k)) & 0xFF));
+    return o;
+  };
+  const std::string payload = le(4, 4) + "plan";
+  seed("sail_file", "headers5", std::string("05052002", 8) + std::string(1, '\0') + std::string(1, '\1') +
+                                    le(5 + static_cast<std::int64_t>(payload.size()), 4) + payload + le(0, 5));
+  std::string table = le(10 + 40 + 5, 4) + le(10 + 40 + 5 + 13, 4) + std::string(32, '\0');
+  table.replace(12, 4, le(10 + 40 + 5 + 13 + 13, 4));  // O3: the sleeve, to the end
+  seed("sail_file", "offsets", le(6, 4) + "010599" + table + std::string(1, '\0') + le(13, 4) + payload +
+                                   std::string(1, '\1') + le(13, 4) + payload + std::string(1, '\3') + le(5, 4));
+}
+
 void polylines(const fs::path& tmp) {
   t_liste_polygone_2d list;
   for (int n = 0; n < 2; ++n) {
@@ -253,6 +295,7 @@ int main(int argc, char** argv) {
   materials(tmp);
   curvesAndSections();
   shapeBlocks();
+  sailFiles();
   polylines(tmp);
   panels(tmp);
   workbooks();

@@ -1,0 +1,61 @@
+// The sail file container: the whole input is the file. Its index is read,
+// then every part as the sail object takes them (the parts of the folders
+// above through fakes); then the panel groups read are written back over
+// their block, as a save into the same file would, and the file must still
+// read with exactly those groups.
+#include "fuzz/SilentDialogs.h"
+#include "geometry/TextTools.h"
+#include "surface/kv_stream.h"
+#include "surface/tests/BlocsVoileEssai.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+// What the owners refuse in a payload: the sail object reports it.
+void lirePartie(const std::function<void()>& p_lire) {
+  try {
+    p_lire();
+  } catch (const ErreurBlocSkeleton&) {
+  } catch (const ErreurBlocFourreau&) {
+  } catch (const ErreurInfoPanneau&) {
+  } catch (const ErreurGroupesLaize&) {
+  } catch (const ErreurConversion&) {
+  } catch (const essai_blocs::ErreurPartieEssai&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
+  t_fluxKVMemoire flux(std::string(reinterpret_cast<const char*>(data), size));
+  essai_blocs::t_blocsEssai fabrique;
+  t_streamKV kv(flux, nullptr, "", &fabrique);
+  try {
+    (void)kv.getListeInfoBlocs();
+  } catch (const ErreurFichierVoile&) {
+    return 0;  // a damaged file is refused whole
+  }
+  lirePartie([&] { (void)kv.skeleton(); });
+  lirePartie([&] { (void)kv.fourreau(); });
+  lirePartie([&] { (void)kv.ListeGroupTissu(); });
+  lirePartie([&] { (void)kv.ProprietesVoile(); });
+  for (const int type : {2, 1, 4, 5, 12}) lirePartie([&] { (void)kv.getPlanDeCoupe(type); });
+  t_liste_GroupeLaize groupes;
+  lirePartie([&] { groupes = kv.ListeGroupLaize(); });
+
+  try {
+    kv.SetListeGroupLaize(&groupes);
+  } catch (const std::invalid_argument&) {
+    return 0;  // a tag its readers would take for 5-byte headers
+  } catch (const ErreurFichierVoile&) {
+    return 0;  // no end block to write after
+  }
+  t_streamKV relu(flux, nullptr, "");
+  relu.SetSilent(true);
+  if (relu.ListeGroupLaize() != groupes) std::abort();
+  return 0;
+}
