@@ -137,13 +137,14 @@ std::unique_ptr<t_courbe> lireCourbeBord(t_lecteurBloc& l, std::istream& s, cons
   l.refuser("the " + p_quoi + " is of kind " + entierVersChaine(genre) + ", which no reader knows");
 }
 
-// Replaces the coordinates of p_coin that are not finite by the default's;
+// Replaces the coordinates of p_coin that are not finite, or too large for
+// the edge curves between the corners to compute with, by the default's;
 // true when one was.
 bool corrigerCoin(t_vect3& p_coin, const t_vect3& p_defaut) {
   bool corrige = false;
   for (auto [c, d] : {std::pair{&p_coin.x, p_defaut.x}, std::pair{&p_coin.y, p_defaut.y},
                       std::pair{&p_coin.z, p_defaut.z}}) {
-    if (!std::isfinite(*c)) {
+    if (!(std::fabs(*c) <= kValeurMaxCourbe)) {
       *c = d;
       corrige = true;
     }

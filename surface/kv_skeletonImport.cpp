@@ -2,6 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
+#include "geometry/kv_CourbeStream.h"
 #include "geometry/kv_polygones2d.h"
 #include "surface/kv_skeleton.h"
 
@@ -173,6 +174,9 @@ class t_ligneMesure {
     const std::string avant = f_reste;
     const float v = p_signe ? extraireNombreSigne(f_reste) : extraireNombre(f_reste);
     if (!contientChiffre(std::string_view(avant).substr(0, avant.size() - f_reste.size()))) refuser("lacks a number");
+    // The measures become curve parameters: beyond the curves' range they
+    // would give a shape of infinite points.
+    if (!(std::fabs(v) <= kValeurMaxCourbe)) refuser("holds a number too large: " + formaterReelGeneral(v));
     return v;
   }
   std::string f_reste;

@@ -329,6 +329,10 @@ TEST(t_skeletonFichier, CornersThatAreNotNumbersAreReplacedAndNamed) {
       {{kRectangle.ecoute, kRectangle.corne, {nan, nan, nan}, kRectangle.amure},
        {kRectangle.amure, {-4.5f, 12, 0}, kRectangle.ecoute, kRectangle.corne},
        "Head-Fwd"},
+      // Numbers too large for the edge curves between the corners.
+      {{{3e38f, 0, 0}, kRectangle.corne, kRectangle.drisse, {0, -2e12f, 0}},
+       {{0, 0, 0}, kRectangle.drisse, {-5, 0, 0}, kRectangle.corne},
+       "Clew, Tack"},
   };
   for (const Cas& c : cas) {
     ScriptedDialogs dlg;

@@ -329,6 +329,8 @@ TEST(LoadFromStringListOutFile, BadFilesAndShapesAreRefusedAndTheShapeKept) {
   cas.push_back({"a section far below the foot", modifie(39, "1 2 3-2147483648 50")});
   cas.push_back({"a section far above the head", modifie(37, "1 2 3 756300")});
   cas.push_back({"a section just above the limit", modifie(41, "7 8 200.5")});
+  // Numbers the curves cannot compute with.
+  cas.push_back({"a depth too large", modifie(17, "D50% 9 9.5 10333333333333333333333333333 10.5 11 11.5 12 12.5 13 13.5")});
   for (const Cas& c : cas) {
     auto sq = squelette(kRectangle, kP, kP);
     sq->Ajouter_profil(0.4f);
