@@ -29,8 +29,22 @@ t_resultatLectureLaize t_ImageBase_canvas::LireFicDXF(const std::string& p_nomFi
 t_resultatLectureLaize t_ImageBase_canvas::LireFluxDXF(std::istream& p_flux, bool p_vectoriseTexte,
                                                        bool p_sortPolyPoints) {
   const std::unique_ptr<t_liste_dxf> entites = lireEntitesDxf(p_flux);
-  entites->extraire(f_contour, f_decoupes_internes, f_traces_internes, 1, &f_liste_ecriture, p_sortPolyPoints);
-  if (p_vectoriseTexte) VectoriserEcritures(0, true, false);
+  // Built in place, so kept to be put back when the drawing cannot be taken
+  // whole (a text so tall its strokes leave the numbers).
+  std::unique_ptr<t_bezier> contour = std::move(f_contour);
+  std::unique_ptr<t_liste_bezier> decoupes = std::move(f_decoupes_internes);
+  std::unique_ptr<t_liste_bezier> traces = std::move(f_traces_internes);
+  const t_liste_ecriture ecritures = f_liste_ecriture;
+  try {
+    entites->extraire(f_contour, f_decoupes_internes, f_traces_internes, 1, &f_liste_ecriture, p_sortPolyPoints);
+    if (p_vectoriseTexte) VectoriserEcritures(0, true, false);
+  } catch (const std::invalid_argument& e) {
+    f_contour = std::move(contour);
+    f_decoupes_internes = std::move(decoupes);
+    f_traces_internes = std::move(traces);
+    f_liste_ecriture = ecritures;
+    return {false, 0, std::string("The drawing cannot be drawn: ") + e.what()};
+  }
   InitDessin();
   return {};
 }

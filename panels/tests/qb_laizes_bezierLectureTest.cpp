@@ -72,6 +72,25 @@ TEST_F(qb_laizes_bezierLectureTest, AnUnreadableDxfThrowsAndChangesNothing) {
   EXPECT_EQ(cadre(*p.contour()), "5.000 5.000 6.000 5.000");
 }
 
+// A text so tall that its strokes leave the numbers: the drawing is refused
+// and the panel keeps its curves and texts.
+TEST_F(qb_laizes_bezierLectureTest, ADrawingWhoseTextCannotBeDrawnChangesNothing) {
+  std::string dessin = kDessin;
+  const std::string hauteur = "40\n0.1\n";
+  dessin.replace(dessin.find(hauteur), hauteur.size(), "40\n1.5e38\n");
+  dessin.replace(dessin.find("1\nAB\n"), 5, "1\nABCDEFGHIJKLMNOP\n");
+  t_ImageBase_canvas p = panneauPolylignes({{5, 5}, {6, 5}}, {}, {{{5, 5}, {5, 6}}});
+  p.liste_ecriture().AjouterEcriture("old", {0, 0}, 0, 0.1f, 1);
+  std::istringstream in(dessin);
+  const t_resultatLectureLaize r = p.LireFluxDXF(in, true, false);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.description.find("cannot be drawn"), std::string::npos) << r.description;
+  EXPECT_EQ(cadre(*p.contour()), "5.000 5.000 6.000 5.000");
+  EXPECT_EQ(p.traces_internes()->Count(), 1);
+  ASSERT_EQ(p.liste_ecriture().Count(), 1);
+  EXPECT_EQ(p.liste_ecriture().GET_element(0).texte, "old");
+}
+
 // The flat panel's readers leave curves and no typed points; a read that
 // fails leaves the panel as it was.
 TEST_F(qb_laizes_bezierLectureTest, FlatReadersGiveCurves) {
