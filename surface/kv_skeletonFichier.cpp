@@ -9,6 +9,7 @@
 #include "platform/Codepage.h"
 #include "platform/Dialogs.h"
 #include "surface/kv_skeleton.h"
+#include "surface/LecteurBloc.h"
 
 #include <bit>
 #include <cmath>
@@ -17,98 +18,13 @@
 
 namespace {
 
-constexpr std::int64_t kTailleChaine255 = 256;
+using lecture_bloc::kTailleChaine255;
 // A section record holds at least its luff height and the six Singles every
 // cubic curve record starts with.
 constexpr std::int64_t kTailleMinSection = 4 + 6 * 4;
 
-// Reads the block's own fields at the stream's position. Bytes left are
-// measured from the stream's position at each read, so curve records read
-// by their own readers in between are accounted for; a stream that cannot
-// seek is checked read by read.
-class t_lecteurBloc {
- public:
-  explicit t_lecteurBloc(std::istream& p_stream) : f_stream(p_stream), f_debut(p_stream.tellg()) {
-    const std::int64_t restants = octetsRestants(p_stream);
-    if (restants >= 0 && f_debut != std::streampos(-1)) f_fin = static_cast<std::int64_t>(f_debut) + restants;
-  }
-
-  // Bytes read since the block's start; -1 when the stream cannot tell.
-  std::int64_t position() const {
-    if (f_debut == std::streampos(-1)) return -1;
-    const std::streampos ici = f_stream.tellg();
-    return ici == std::streampos(-1) ? -1 : static_cast<std::int64_t>(ici - f_debut);
-  }
-
-  // Any Single, NaN included: the callers decide.
-  float reel(const std::string& p_champ) {
-    std::array<char, 4> o{};
-    lire(o.data(), 4, p_champ);
-    return std::bit_cast<float>(mot(o));
-  }
-  std::int32_t entier(const std::string& p_champ) {
-    std::array<char, 4> o{};
-    lire(o.data(), 4, p_champ);
-    return static_cast<std::int32_t>(mot(o));
-  }
-  std::uint8_t octet(const std::string& p_champ) {
-    char o = 0;
-    lire(&o, 1, p_champ);
-    return static_cast<std::uint8_t>(o);
-  }
-  // Any byte but 0 is true.
-  bool booleen(const std::string& p_champ) { return octet(p_champ) != 0; }
-  t_vect3 point(const std::string& p_champ) {
-    const float x = reel(p_champ), y = reel(p_champ), z = reel(p_champ);
-    return {x, y, z};
-  }
-  // A length byte and 255 bytes of Windows-1252 text, as UTF-8.
-  std::string chaine255(const std::string& p_champ) {
-    std::array<char, kTailleChaine255> o{};
-    lire(o.data(), kTailleChaine255, p_champ);
-    const auto longueur = static_cast<std::size_t>(static_cast<unsigned char>(o[0]));
-    return windows1252ToUtf8(std::string_view(o.data() + 1, longueur));
-  }
-  // A count read, refused when negative or when its p_taille-byte items
-  // cannot fit in the bytes left.
-  std::int32_t compte(const std::string& p_champ, std::int64_t p_taille) {
-    const std::int32_t n = entier(p_champ);
-    if (n < 0) refuser(p_champ + " is negative (" + entierVersChaine(n) + ")");
-    const std::int64_t reste = restants();
-    if (reste >= 0 && static_cast<std::int64_t>(n) * p_taille > reste) {
-      refuser(p_champ + " " + entierVersChaine(n) + " needs at least " + std::to_string(n * p_taille) +
-              " bytes but only " + std::to_string(reste) + " remain");
-    }
-    return n;
-  }
-
-  [[noreturn]] void refuser(const std::string& p_raison) const {
-    const std::int64_t ici = position();
-    throw ErreurBlocSkeleton("Shape block unreadable at byte " + std::to_string(ici) + ": " + p_raison, ici);
-  }
-
- private:
-  static std::uint32_t mot(const std::array<char, 4>& o) {
-    std::uint32_t m = 0;
-    for (int i = 3; i >= 0; --i) m = (m << 8) | static_cast<unsigned char>(o[static_cast<std::size_t>(i)]);
-    return m;
-  }
-  std::int64_t restants() const {
-    if (f_fin < 0) return -1;
-    const std::streampos ici = f_stream.tellg();
-    return ici == std::streampos(-1) ? -1 : f_fin - static_cast<std::int64_t>(ici);
-  }
-  void lire(char* p_octets, std::int64_t p_n, const std::string& p_champ) {
-    const std::int64_t reste = restants();
-    if (reste >= 0 && p_n > reste) refuser("cut short in " + p_champ);
-    f_stream.read(p_octets, static_cast<std::streamsize>(p_n));
-    if (f_stream.gcount() != p_n) refuser("cut short in " + p_champ);
-  }
-
-  std::istream& f_stream;
-  std::streampos f_debut;
-  std::int64_t f_fin = -1;  // absolute end, -1 unknown
-};
+// Reads the block's own fields at the stream's position.
+using t_lecteurBloc = lecture_bloc::t_lecteur<ErreurBlocSkeleton>;
 
 // The curve of a reader's outcome, or the block refused with its reason.
 template <class Courbe>
@@ -200,7 +116,7 @@ void t_skeleton::loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stre
   std::string coinsInvalides;
   std::unique_ptr<t_skeleton> neuf;
   try {
-    t_lecteurBloc l(p_stream);
+    t_lecteurBloc l(p_stream, "Shape block");
     const bool surCorne = present(kDateModeProfilSurCorne) && l.booleen("the head-profile mode");
     const bool surBordure = present(kDateModeProfilSurBordure) && l.booleen("the foot-profile mode");
     const bool interpolation = !present(kDateInterpolationValeursReelles) || l.booleen("the interpolation mode");
