@@ -216,9 +216,9 @@ double ecartAvecNotreCourbe(const std::vector<t_liste_vect2>& points) {
   return ecartMax;
 }
 
-void BM_EigenRefresh(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
+// Eigen refits and draws every profile on each iteration; the time of one
+// iteration, noted under p_nom.
+double refaireAvecEigen(benchmark::State& state, const std::vector<t_liste_vect2>& points, const char* p_nom) {
   SplineEigen s;
   std::vector<double> trace;
   const auto debut = std::chrono::steady_clock::now();
@@ -228,7 +228,13 @@ void BM_EigenRefresh(benchmark::State& state) {
       benchmark::DoNotOptimize(tracerEtMesurer(s, trace));
     }
   }
-  const double ns = banc::noter("eigenRefresh", std::chrono::steady_clock::now() - debut, state.iterations());
+  return banc::noter(p_nom, std::chrono::steady_clock::now() - debut, state.iterations());
+}
+
+void BM_EigenRefresh(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils();
+  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
+  const double ns = refaireAvecEigen(state, points, "eigenRefresh");
   state.counters["ns_per_profile"] = ns / kProfils;
   if (banc::mediane("refresh") > 0) state.counters["refresh_over_eigen"] = banc::mediane("refresh") / ns;
 }
@@ -287,16 +293,7 @@ BENCHMARK(BM_StudyRefreshLongProfiles);
 
 void BM_EigenRefreshLongProfiles(benchmark::State& state) {
   const std::vector<t_liste_vect2> points = profils(kPointsLongs);
-  SplineEigen s;
-  std::vector<double> trace;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (const t_liste_vect2& p : points) {
-      s.ajuster(p);
-      benchmark::DoNotOptimize(tracerEtMesurer(s, trace));
-    }
-  }
-  const double ns = banc::noter("eigenRefreshLong", std::chrono::steady_clock::now() - debut, state.iterations());
+  const double ns = refaireAvecEigen(state, points, "eigenRefreshLong");
   state.counters["ns_per_profile"] = ns / kProfils;
   if (banc::mediane("studyRefresh") > 0) state.counters["study_refresh_over_eigen"] = banc::mediane("studyRefresh") / ns;
 }

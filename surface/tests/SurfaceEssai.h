@@ -25,6 +25,16 @@ class VoileEssai : public t_interfaceVoile {
   t_surface_trov* f_surface;
 };
 
+// A 4-wide sail on a mould that also answers with its shape definition.
+class VoileSquelette : public VoileEssai {
+ public:
+  VoileSquelette(t_surface_trov* s, t_skeleton* k) : VoileEssai({0, 0, 0}, {4, 0, 0}, s), f_k(k) {}
+  t_skeleton* skeleton() const override { return f_k; }
+
+ private:
+  t_skeleton* f_k;
+};
+
 class SurfaceEssai : public t_surface_trov {
  public:
   SurfaceEssai(Fonction p_f, int p_lignes, int p_colonnes, int p_nS, int p_nT)

@@ -233,15 +233,6 @@ TEST(geodesic, MissBelowFourTimesThePrecisionIsAccepted) {
 // ---- Symmetric sail: foot middle to head middle is the slice through the
 // zone normal.
 
-class VoileSquelette : public VoileEssai {
- public:
-  VoileSquelette(t_surface_trov* s, t_skeleton* k) : VoileEssai({0, 0, 0}, {4, 0, 0}, s), f_k(k) {}
-  t_skeleton* skeleton() const override { return f_k; }
-
- private:
-  t_skeleton* f_k;
-};
-
 TEST(geodesic, SymmetricSailFootToHeadIsTheSlice) {
   using namespace essai_squelette;
   auto squelette = essai_squelette::squelette(kRectangle, kPlat, kPlat);

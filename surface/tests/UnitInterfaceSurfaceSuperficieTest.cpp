@@ -71,15 +71,6 @@ TEST(t_surface_trov, MarginsAddTheirCells) {
 
 // A sail whose lowest section lies below the foot: only the mould above
 // the foot counts, margins or not.
-class VoileSquelette : public VoileEssai {
- public:
-  VoileSquelette(t_surface_trov* s, t_skeleton* k) : VoileEssai({0, 0, 0}, {4, 0, 0}, s), f_k(k) {}
-  t_skeleton* skeleton() const override { return f_k; }
-
- private:
-  t_skeleton* f_k;
-};
-
 TEST(t_surface_trov, AreaAboveTheFootWhenTheMouldGoesBelowIt) {
   using namespace essai_squelette;
   // A sail 4 wide and 10 high in the plane x = 0, so that the local normal
