@@ -12,6 +12,7 @@
 #include "geometry/VectorMath.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/UnitWorkProgressStatus.h"
+#include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 
 #include <CGAL/Monge_via_jet_fitting.h>
@@ -35,12 +36,7 @@ namespace {
 using KC = CGAL::Simple_cartesian<double>;
 using Monge = CGAL::Monge_via_jet_fitting<KC>;
 
-// A mainsail: 12 high, the chord narrowing from 5.3 to 1.8 upwards, a
-// camber of 12 % of the chord at mid-chord.
-essai::D3 voile(double S, double T) {
-  const double corde = 5 * (1 - 0.7 * S) + 0.3;
-  return {T * corde, 12 * S, 0.12 * corde * 4 * T * (1 - T)};
-}
+using banc::voile;
 
 class Moule : public essai::SurfaceEssai {
  public:

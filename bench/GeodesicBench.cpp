@@ -10,6 +10,7 @@
 #include "bench/BenchMedianes.h"
 #include "geometry/TextTools.h"
 #include "surface/UnitInterfaceSurface.h"
+#include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"
 
@@ -43,12 +44,7 @@ constexpr int kDeparts = 4;
 constexpr int kArrivees = 50;
 constexpr float kPrecision = 1e-3f;
 
-// The mainsail of the projection benchmark: 12 high, the chord narrowing
-// from 5.3 to 1.8 upwards, a camber of 12 % of the chord at mid-chord.
-essai::D3 voile(double S, double T) {
-  const double corde = 5 * (1 - 0.7 * S) + 0.3;
-  return {T * corde, 12 * S, 0.12 * corde * 4 * T * (1 - T)};
-}
+using banc::voile;
 
 struct Banc {
   essai::SurfaceEssai surface{voile, 11, 6, 9, 9};

@@ -8,6 +8,7 @@
 
 #include "geometry/TextTools.h"
 #include "surface/UnitInterfaceSurface.h"
+#include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 
 #include <CGAL/AABB_traits.h>
@@ -33,12 +34,7 @@ using Arbre = CGAL::AABB_tree<CGAL::AABB_traits<KC, Primitive>>;
 constexpr int kLignes = 50;
 constexpr int kPointsParLigne = 200;
 
-// A mainsail: 12 high, the chord narrowing from 5.3 to 1.8 upwards, a
-// camber of 12 % of the chord at mid-chord.
-essai::D3 voile(double S, double T) {
-  const double corde = 5 * (1 - 0.7 * S) + 0.3;
-  return {T * corde, 12 * S, 0.12 * corde * 4 * T * (1 - T)};
-}
+using banc::voile;
 
 std::unique_ptr<essai::SurfaceEssai> surface() {
   auto s = std::make_unique<essai::SurfaceEssai>(voile, 11, 6, 9, 9);

@@ -448,7 +448,6 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     if (degenere(*e)) {
       // The last entity was short too: it is only a point.
       isoles.push_back(e->pt1);
-      i = 0;
       continue;
     }
     if (e->fonction == F::F_TEXT) continue;
@@ -482,7 +481,6 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     p_liste_bezier.ajouter_element(std::move(b));
     i = 0;
   }
-  f_items.clear();
 
   // The leftmost path first.
   const auto minX = [](const t_bezier& b) {

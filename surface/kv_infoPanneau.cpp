@@ -74,7 +74,6 @@ void envoyer(std::ostream& p_stream, const std::string& p_octets) {
 }  // namespace
 
 t_infoPanneau t_infoPanneau::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {
-  (void)present(kDateInfoPanneau, p_version);
   t_lecteur l(p_stream, "Panel settings record");
   try {
     return lireInfo(l, p_version);
@@ -150,7 +149,7 @@ void t_listeInfoPanneau::supprimer(int p_indice) {
 }
 
 void t_listeInfoPanneau::vider() {
-  while (!f_infos.empty()) f_infos.pop_back();
+  f_infos.clear();
 }
 
 t_listeInfoPanneau t_listeInfoPanneau::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {

@@ -3,6 +3,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -184,13 +185,7 @@ void t_outilMesure::majMesure(std::vector<std::string>& p_exports) {
 
 namespace {
 
-bool memesPoints(const t_polygone_2d& a, const t_polygone_2d& b) {
-  if (a.Count() != b.Count()) return false;
-  for (int i = 0; i < a.Count(); ++i) {
-    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
-  }
-  return true;
-}
+bool memesPoints(const t_polygone_2d& a, const t_polygone_2d& b) { return std::ranges::equal(a, b); }
 
 }  // namespace
 
