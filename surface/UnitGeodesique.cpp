@@ -89,21 +89,24 @@ struct t_passage {
 };
 
 t_passage passerCoin(const t_triangleSurface& T, int p_coin, const V3& P, const V3& D) {
+  // The triangles around the corner, up to three one way, then the other
+  // way up to five in all, each with the edge crossed to reach it.
   std::vector<std::pair<ptr_triangleSurface, int>> autour;
-  ptr_triangleSurface t = const_cast<ptr_triangleSurface>(&T);
-  for (int i = 0; i < 3; ++i) {
-    const int arete = (p_coin + i) % 3;
-    t = t->neighbours[static_cast<std::size_t>(arete)];
-    if (t == nullptr) break;
-    autour.emplace_back(t, arete);
-  }
-  t = const_cast<ptr_triangleSurface>(&T);
-  for (int i = 0; autour.size() < 5; ++i) {
-    const int arete = ((p_coin - 1 - i) % 3 + 3) % 3;
-    t = t->neighbours[static_cast<std::size_t>(arete)];
-    if (t == nullptr) break;
-    autour.emplace_back(t, arete);
-  }
+  const auto tourner = [&](bool p_sensDirect, std::size_t p_jusqua) {
+    const t_triangleSurface* t = &T;
+    int indice = p_coin;
+    while (autour.size() < p_jusqua) {
+      int suivant = 0;
+      ptr_triangleSurface voisin = nullptr;
+      triangleVoisin(*t, indice, p_sensDirect, suivant, voisin);
+      if (voisin == nullptr) break;
+      autour.emplace_back(voisin, p_sensDirect ? indice : suivant);
+      t = voisin;
+      indice = suivant;
+    }
+  };
+  tourner(true, 3);
+  tourner(false, 5);
   t_passage choix;
   double meilleur = -1;
   const V3 n = vd::d3(T.normal);

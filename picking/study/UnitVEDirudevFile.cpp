@@ -111,12 +111,11 @@ std::size_t nombreLignes(std::string_view texte) {
 // Every line costs a string besides its characters: the lines and the
 // memory are bounded before any line is built, so that a small file of
 // line ends cannot take gigabytes.
-std::string limitesDuTexte(std::string_view texte) {
-  const std::size_t lignes = nombreLignes(texte);
+std::string limitesDuTexte(std::size_t taille, std::size_t lignes) {
   if (lignes > kStudyMaxLines) {
     return "it holds " + std::to_string(lignes) + " lines; a study holds at most " + std::to_string(kStudyMaxLines);
   }
-  if (texte.size() + lignes * sizeof(std::string) > kStudyMaxMemory) {
+  if (taille + lignes * sizeof(std::string) > kStudyMaxMemory) {
     return "its text would take more than " + std::to_string(kStudyMaxMemory >> 20) + " MiB in memory";
   }
   return {};
@@ -235,12 +234,16 @@ t_studyLoadResult LoadStudyBytes(std::string p_bytes, bool p_enciphered, std::ve
       if (!erreur.empty()) return echec(erreur);
     }
     // Line ends are single bytes but in UTF-16: counted before decoding.
-    if (brut.substr(0, 2) != "\xFF\xFE" && brut.substr(0, 2) != "\xFE\xFF" && nombreLignes(brut) > kStudyMaxLines) {
-      return echec(limitesDuTexte(brut));
+    // Decoding keeps the line ends of every other encoding: counted once.
+    std::optional<std::size_t> lignes;
+    if (brut.substr(0, 2) != "\xFF\xFE" && brut.substr(0, 2) != "\xFE\xFF") {
+      lignes = nombreLignes(brut);
+      if (*lignes > kStudyMaxLines) return echec(limitesDuTexte(brut.size(), *lignes));
     }
     std::string texte = decoderTexte(brut);
     std::string().swap(p_bytes);
-    if (const std::string erreur = limitesDuTexte(texte); !erreur.empty()) return echec(erreur);
+    if (!lignes) lignes = nombreLignes(texte);
+    if (const std::string erreur = limitesDuTexte(texte.size(), *lignes); !erreur.empty()) return echec(erreur);
     p_lines = decouperLignes(texte);
   } catch (const std::bad_alloc&) {
     return echec("not enough memory to read it");
