@@ -6,8 +6,8 @@
 // are checked to agree: as many triangles, the same area and worst angle.
 
 #include "geometry/TextTools.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 #include "scene/UnitDelaunay.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>

@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 std::string t_chaine8::texte() const {
   const auto end = std::find(c.begin(), c.end(), '\0');

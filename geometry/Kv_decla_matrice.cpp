@@ -1,8 +1,8 @@
 #include "geometry/Kv_decla_matrice.h"
 
 #include "geometry/TextTools.h"
-#include "platform/MatrixLibrary.h"
-#include "platform/SafeSave.h"
+#include "platform/system/MatrixLibrary.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "geometry/TextTools.h"
 
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "geometry/Transform44.h"
 #include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <GL/gl.h>
 

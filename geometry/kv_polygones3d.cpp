@@ -3,7 +3,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/Transform44.h"
 #include "geometry/VectorMath.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <cmath>
 #include <span>

@@ -5,7 +5,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/kv_dxfMinimal.h"
 #include "geometry/qb_dxf2005.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <array>
 #include <cassert>

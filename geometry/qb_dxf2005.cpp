@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
 #include <algorithm>
 #include <array>

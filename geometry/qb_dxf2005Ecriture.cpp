@@ -5,9 +5,9 @@
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
 #include "geometry/kv_dxfMinimal.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
-#include "platform/TextCase.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
+#include "platform/files/TextCase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,8 +18,8 @@
 #include "geometry/TextTools.h"
 #include "geometry/Transform44.h"
 #include "geometry/VectorMath.h"
-#include "platform/Codepage.h"
-#include "platform/TextCase.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/TextCase.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 // on it between calls; Terminer closes it before the device is read,
 // resized or replaced.
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <QPainter>
 

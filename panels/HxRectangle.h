@@ -4,7 +4,7 @@
 // point and lets the other follow the mouse. The ordered bounds are read
 // through xmin .. ymax. A value of four integers.
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <cstdint>
 

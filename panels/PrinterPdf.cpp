@@ -1,6 +1,6 @@
 #include "panels/PrinterPdf.h"
 
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

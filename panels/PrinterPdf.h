@@ -6,7 +6,7 @@
 // file safely (a failed write keeps an older file whole).
 
 #include "panels/CanvasQt.h"
-#include "platform/Printer.h"
+#include "platform/drawing/Printer.h"
 
 #include <QBuffer>
 #include <QByteArray>

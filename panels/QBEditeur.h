@@ -4,7 +4,7 @@
 // The window and the view are not owned here; the zoom manager is.
 
 #include "panels/QBvue.h"
-#include "platform/Form.h"
+#include "platform/drawing/Form.h"
 
 #include <memory>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "geometry/Kv_decla.h"
 #include "panels/HxRectangle.h"
-#include "platform/Form.h"
+#include "platform/drawing/Form.h"
 
 enum class t_etat_gestionnaire_souris {
   k_neutre,           // no button pressed

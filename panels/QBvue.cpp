@@ -1,6 +1,6 @@
 #include "panels/QBvue.h"
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 // The canvas is not owned. Not copyable (editors and drawings refer to it).
 
 #include "geometry/Kv_decla.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <vector>
 

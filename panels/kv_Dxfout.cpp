@@ -1,8 +1,8 @@
 #include "panels/kv_Dxfout.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -5,7 +5,7 @@
 
 #include "geometry/Kv_decla.h"
 #include "geometry/kv_polygones2d.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <vector>
 

@@ -5,8 +5,8 @@
 #include "geometry/VectorMath.h"
 #include "geometry/kv_polygonesOperations.h"
 #include "panels/qb_ListeLaizes.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "geometry/TextTools.h"
 #include "geometry/kv_polygones2d.h"
 #include "geometry/qb_dxf2005.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "panels/qb_ListeLaizes.h"
-#include "platform/Printer.h"
+#include "platform/drawing/Printer.h"
 
 #include <algorithm>
 #include <chrono>

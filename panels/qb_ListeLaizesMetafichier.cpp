@@ -4,7 +4,7 @@
 #include "panels/CanvasQt.h"
 #include "panels/kv_cadrage.h"
 #include "panels/qb_ListeLaizes.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <QBuffer>
 #include <QSvgGenerator>

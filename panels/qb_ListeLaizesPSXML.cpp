@@ -3,7 +3,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/kv_polygonesOperations.h"
 #include "panels/qb_ListeLaizes.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <pugixml.hpp>
 

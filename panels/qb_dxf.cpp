@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/kv_dxfMinimal.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <initializer_list>
 #include <numbers>

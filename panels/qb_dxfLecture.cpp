@@ -3,7 +3,7 @@
 #include "panels/qb_dxf.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <cfloat>
 #include <cmath>

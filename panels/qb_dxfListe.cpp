@@ -4,7 +4,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>

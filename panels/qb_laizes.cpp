@@ -2,7 +2,7 @@
 
 #include "geometry/VectorMath.h"
 #include "panels/QBEditeur2d.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include "geometry/TextTools.h"
 #include "panels/kv_Dxfout.h"
-#include "platform/Codepage.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <array>

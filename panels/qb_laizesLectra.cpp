@@ -3,8 +3,8 @@
 
 #include "panels/qb_laizes.h"
 
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <algorithm>
 #include <cfloat>

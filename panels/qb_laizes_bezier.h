@@ -27,8 +27,8 @@
 #include "panels/kv_numeros.h"
 #include "panels/qb_config_export.h"
 #include "panels/qb_laizes.h"
-#include "platform/Canvas.h"
-#include "platform/Form.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Form.h"
 
 #include <memory>
 #include <stdexcept>

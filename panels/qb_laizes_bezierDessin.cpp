@@ -4,7 +4,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
 #include "panels/QBDessin.h"
-#include "platform/Printer.h"
+#include "platform/drawing/Printer.h"
 
 #include <cmath>
 #include <stdexcept>

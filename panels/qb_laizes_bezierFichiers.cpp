@@ -8,9 +8,9 @@
 #include "geometry/kv_polygonesOperations.h"
 #include "geometry/qb_dxf2005.h"
 #include "panels/qb_dxf.h"
-#include "platform/Codepage.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <cmath>

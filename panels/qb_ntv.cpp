@@ -4,8 +4,8 @@
 #include "geometry/VectorMath.h"
 #include "panels/qb_ListeLaizes.h"
 #include "panels/qb_liste_ImageBase.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/Transform44.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <algorithm>
 #include <charconv>

@@ -14,8 +14,8 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <utility>
 
-#include "platform/Codepage.h"
-#include "platform/Dialogs.h"
-#include "platform/SharedMemory.h"
-#include "platform/Shell.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/SharedMemory.h"
+#include "platform/system/Shell.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "scene/UnitIGES.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <cmath>
 #include <sstream>

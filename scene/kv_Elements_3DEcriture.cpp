@@ -8,7 +8,7 @@
 #include "geometry/kv_dxfMinimal.h"
 #include "geometry/kv_polygonesListes.h"
 #include "geometry/qb_dxf2005.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "scene/UnitCSTFile.h"
 #include "scene/UnitIGES.h"
 

@@ -3,7 +3,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/Transform44.h"
 #include "geometry/VectorMath.h"
-#include "platform/FileCase.h"
+#include "platform/files/FileCase.h"
 
 #include <algorithm>
 #include <charconv>

@@ -17,10 +17,10 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/kv_dxfMinimal.h"
-#include "platform/Codepage.h"
-#include "platform/MessagePump.h"
-#include "platform/SafeSave.h"
-#include "platform/Shell.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/MessagePump.h"
+#include "platform/files/SafeSave.h"
+#include "platform/system/Shell.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;

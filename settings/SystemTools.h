@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "geometry/kv_polygonesListes.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 // Thrown by CopyFileByBlocks; the message names the file.
 class CopyFileError : public std::runtime_error {

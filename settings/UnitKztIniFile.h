@@ -19,7 +19,7 @@
 // copyable. Destroying it never saves the XML file (the registry is written
 // as keys are closed).
 
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 
 #include <pugixml.hpp>
 

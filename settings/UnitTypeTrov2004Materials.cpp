@@ -2,8 +2,8 @@
 
 #include "geometry/TextTools.h"
 
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <array>
 #include <fstream>

@@ -7,7 +7,7 @@
 
 #include "geometry/Kv_decla.h"
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <algorithm>
 #include <array>

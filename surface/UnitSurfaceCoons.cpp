@@ -5,8 +5,8 @@
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
 #include "geometry/kv_Courbe.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "surface/kv_LstGrpLaize.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <array>
 #include <limits>

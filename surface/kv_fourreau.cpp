@@ -4,7 +4,7 @@
 #include "surface/kv_fourreau.h"
 
 #include "geometry/TextTools.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/kv_elements_shape.h"
 #include "surface/kv_fourreauFlux.h"

@@ -5,7 +5,7 @@
 #include "surface/LecteurBloc.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <array>
 #include <bit>

@@ -6,8 +6,8 @@
 #include "geometry/kv_CourbeParabole.h"
 #include "geometry/kv_CourbePolaire.h"
 #include "geometry/kv_CourbeStream.h"
-#include "platform/Codepage.h"
-#include "platform/Dialogs.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/Dialogs.h"
 #include "surface/kv_skeleton.h"
 #include "surface/LecteurBloc.h"
 

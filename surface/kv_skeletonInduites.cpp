@@ -2,7 +2,7 @@
 // its seven section-parameter splines.
 
 #include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "surface/UnitNaturalSpline3d.h"
 #include "surface/kv_skeleton.h"
 

@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/kv_CourbeCubik.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "surface/kv_elements_shape.h"
 
 #include <algorithm>

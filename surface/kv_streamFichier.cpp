@@ -1,6 +1,6 @@
 #include "surface/kv_streamFichier.h"
 
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <cerrno>
 #include <cstring>

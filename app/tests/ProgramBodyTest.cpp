@@ -1,6 +1,6 @@
 #include "app/ProgramBody.h"
 
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/window/UnitVEDirudev.h"
 #include "platform/tests/TestSupport.h"
 

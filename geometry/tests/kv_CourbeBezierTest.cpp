@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/GLContext.h"
+#include "platform/system/Dialogs.h"
+#include "platform/drawing/GLContext.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/GLContext.h"
+#include "platform/drawing/GLContext.h"
 
 namespace {
 

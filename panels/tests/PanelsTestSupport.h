@@ -6,7 +6,7 @@
 
 #include "panels/CanvasQt.h"
 #include "panels/qb_laizes.h"
-#include "platform/Form.h"
+#include "platform/drawing/Form.h"
 #include "platform/tests/QtTestSupport.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 #include "panels/qb_ListeLaizes.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Printer.h"
-#include "platform/Shell.h"
+#include "platform/drawing/Printer.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/QtTestSupport.h"
 #include "platform/tests/TestSupport.h"
 

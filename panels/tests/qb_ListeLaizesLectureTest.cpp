@@ -2,8 +2,8 @@
 
 #include "geometry/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "panels/QBvue.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

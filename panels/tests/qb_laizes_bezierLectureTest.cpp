@@ -2,7 +2,7 @@
 
 #include "geometry/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "panels/CanvasQt.h"
 #include "panels/QBEditeur.h"
 #include "panels/QBGestionSouris.h"
-#include "platform/Form.h"
+#include "platform/drawing/Form.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,8 +5,8 @@
 #include "geometry/VectorMath.h"
 #include "geometry/kv_Courbe.h"
 #include "geometry/kv_CourbeCubik.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,8 +2,8 @@
 
 #include "geometry/TextTools.h"
 #include "picking/export/UnitTableurClasseur.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <cctype>
 #include <fstream>

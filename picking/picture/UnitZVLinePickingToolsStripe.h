@@ -18,7 +18,7 @@
 #include "geometry/Kv_decla.h"
 #include "geometry/UnitSpline.h"
 #include "geometry/kv_polygones2d.h"
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "picking/shell/UnitMainTavorethVisionLogic.h"
 
 #include "geometry/TextTools.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
-#include "platform/Shell.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
+#include "platform/system/Shell.h"
 #include "settings/SystemTools.h"
 
 #include <sys/stat.h>

@@ -2,10 +2,10 @@
 
 #include "geometry/TextTools.h"
 #include "geometry/VectorMath.h"
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>

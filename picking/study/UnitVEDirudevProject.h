@@ -24,7 +24,7 @@
 #include "geometry/Kv_decla.h"
 #include "geometry/UnitSpline.h"
 #include "geometry/kv_polygones.h"
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 #include "picking/study/UnitVEDirudevFile.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 // as the original's string lists compared texts.
 
 #include "picking/study/UnitVEDirudevProject.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include "geometry/UnitSpline.h"
 #include "geometry/kv_CourbeBezier.h"
 #include "geometry/kv_CourbeParabole.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

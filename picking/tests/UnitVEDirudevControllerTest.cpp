@@ -2,8 +2,8 @@
 
 #include "geometry/TextTools.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
-#include "platform/PictureFile.h"
-#include "platform/Registry.h"
+#include "platform/drawing/PictureFile.h"
+#include "platform/files/Registry.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitZovuzareDediroru.h"
 

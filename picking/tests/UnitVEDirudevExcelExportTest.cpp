@@ -1,7 +1,7 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 
 #include "picking/export/UnitTableur.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

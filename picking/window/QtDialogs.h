@@ -4,7 +4,7 @@
 // widths, input boxes, file dialogs with shortcut places, and the colour
 // dialog. Install one with setDialogs once the application object exists.
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <QString>
 

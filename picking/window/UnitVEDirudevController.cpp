@@ -3,10 +3,10 @@
 
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
-#include "platform/Dialogs.h"
-#include "platform/FileCase.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/FileCase.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"

@@ -22,8 +22,8 @@
 //
 // Not copyable; everything runs on the user-interface thread.
 
-#include "platform/Bitmap32.h"
-#include "platform/PictureFile.h"
+#include "platform/drawing/Bitmap32.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "picking/study/UnitVEDirudevProject.h"

@@ -6,7 +6,7 @@
 
 #include "geometry/TextTools.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>

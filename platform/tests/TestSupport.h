@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the test programs of every folder (header only).
 
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "geometry/TextTools.h"
-#include "platform/Dialogs.h"
-#include "platform/MessagePump.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/MessagePump.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/MessagePump.h"
+#include "platform/system/MessagePump.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -5,7 +5,7 @@
 
 #include "geometry/VectorMath.h"
 #include "geometry/kv_Courbe.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
@@ -588,7 +588,7 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
 
 #include "geometry/Transform44.h"
 #include "geometry/tests/GLDessinTestSupport.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <clocale>
 

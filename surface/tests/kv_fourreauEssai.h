@@ -14,7 +14,7 @@
 #include "surface/tests/SqueletteEssai.h"
 
 #include "geometry/kv_CourbeCubik.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <functional>

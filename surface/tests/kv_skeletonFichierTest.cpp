@@ -5,7 +5,7 @@
 #include "geometry/TextTools.h"
 #include "geometry/kv_CourbeBezier.h"
 #include "geometry/kv_CourbeParabole.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

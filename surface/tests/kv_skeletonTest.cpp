@@ -3,7 +3,7 @@
 #include "surface/tests/SqueletteEssai.h"
 
 #include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

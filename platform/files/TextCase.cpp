@@ -1,4 +1,4 @@
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
 char32_t nextFoldedCharacter(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };

@@ -1,4 +1,4 @@
-#include "platform/Printer.h"
+#include "platform/drawing/Printer.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "platform/Registry.h"
-#include "platform/TextCase.h"
+#include "platform/files/Registry.h"
+#include "platform/files/TextCase.h"
 
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <pugixml.hpp>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // client area, and a way to have it drawn again. Also the keys and mouse
 // buttons held during a mouse or key event. No toolkit type appears here.
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "platform/SharedMemory.h"
+#include "platform/system/SharedMemory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <pwd.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/MessagePump.h"
+#include "platform/system/MessagePump.h"
 
 extern char** environ;
 

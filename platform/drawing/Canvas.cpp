@@ -1,4 +1,4 @@
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 void TCanvas::LineTo(int X, int Y) {
   const TPoint to{X, Y};

@@ -1,6 +1,6 @@
-#include "platform/FileCase.h"
+#include "platform/files/FileCase.h"
 
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
 #include <optional>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <bit>
 #include <csetjmp>

@@ -5,7 +5,7 @@
 // printer; drawing code only draws on the current page. No toolkit type
 // appears here.
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 class TPrinter {
  public:

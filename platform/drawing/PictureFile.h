@@ -7,7 +7,7 @@
 // short, absurd sizes, an unsupported variant) gives a result with a
 // description, never an exception or a partial picture.
 
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 
 #include <cstdint>
 #include <filesystem>
