@@ -7,7 +7,7 @@
 
 #include "scene/UnitCSTFile.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/border.h>

@@ -5,7 +5,7 @@
 // and mesher on the same contours in process. Before timing, both meshes
 // are checked to agree: as many triangles, the same area and worst angle.
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
 #include "scene/UnitDelaunay.h"

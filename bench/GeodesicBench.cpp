@@ -8,7 +8,7 @@
 // summary gives both medians, their ratio and the largest difference.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"

@@ -5,8 +5,8 @@
 // total length.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/qb_laizes_bezier.h"
 
 #include <benchmark/benchmark.h>

@@ -6,11 +6,11 @@
 //   fuzz_make_seeds <corpus folder>
 
 #include "fuzz/SilentDialogs.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "geometry/kv_CourbePolaire.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 #include "panels/qb_laizes.h"
 #include "picking/export/UnitTableurClasseur.h"
 #include "picking/export/UnitTableurZip.h"

@@ -1,7 +1,7 @@
 // Panels taken from the blocks of a DXF drawing into a cutting plan.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "panels/qb_ListeLaizes.h"
 #include "panels/qb_laizes_bezier.h"
 

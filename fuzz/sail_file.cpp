@@ -4,7 +4,7 @@
 // their block, as a save into the same file would, and the file must still
 // read with exactly those groups.
 #include "fuzz/SilentDialogs.h"
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "surface/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 

@@ -1,6 +1,6 @@
 #include "panels/QBDessin.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cmath>
 #include <cstdint>

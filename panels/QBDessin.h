@@ -3,7 +3,7 @@
 // on the canvas of a 2D view through its conversions, in the view's drawing
 // colour. A view without a canvas draws nothing.
 
-#include "geometry/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygones2d.h"
 #include "panels/QBvue.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "panels/QBGestionSouris.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cstdlib>
 

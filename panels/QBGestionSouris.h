@@ -6,7 +6,7 @@
 // the gesture; what a gesture does belongs to the virtual operations, which a
 // concrete handler supplies.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "panels/HxRectangle.h"
 #include "platform/drawing/Form.h"
 

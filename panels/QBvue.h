@@ -13,7 +13,7 @@
 //
 // The canvas is not owned. Not copyable (editors and drawings refer to it).
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "platform/drawing/Canvas.h"
 
 #include <vector>

@@ -11,7 +11,7 @@
 // the destructor completes an unclosed file and cannot report one. Until
 // then an older file of that name stays as it was.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <string>
 

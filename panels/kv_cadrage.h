@@ -3,8 +3,8 @@
 // rectangle (pixel y downwards) with equal scales in x and y, the mapping of
 // points through it and the bounding box of a set of polylines.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones2d.h"
 #include "platform/drawing/Canvas.h"
 
 #include <vector>

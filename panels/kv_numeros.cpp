@@ -1,8 +1,8 @@
 #include "panels/kv_numeros.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <array>

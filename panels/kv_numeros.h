@@ -6,7 +6,7 @@
 // upright with y up: row 0 of the grid (points 1 to 7) is the top, y = 2T,
 // and row 6 (points 43 to 49) the baseline, y = 0.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <memory>
 #include <string>

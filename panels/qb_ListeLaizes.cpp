@@ -1,6 +1,6 @@
 #include "panels/qb_ListeLaizes.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/QBDessin.h"
 
 #include <algorithm>

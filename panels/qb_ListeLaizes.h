@@ -6,7 +6,7 @@
 // panel, and frames the editors that show it (not owned).
 
 #include "panels/QBEditeur.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygones2d.h"
 #include "panels/qb_config_export.h"
 #include "panels/qb_laizes_bezier.h"
 

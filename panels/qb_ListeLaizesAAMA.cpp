@@ -3,11 +3,11 @@
 
 #include "panels/qb_ListeLaizes.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/kv_polygonesListes.h"
-#include "geometry/kv_polygonesOperations.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "panels/qb_dxf.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"

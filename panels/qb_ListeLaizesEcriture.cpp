@@ -1,9 +1,9 @@
 // The cutting files of a panel list: ISO and hexadecimal machine programs,
 // HPGL, XY point lists, UC cutter scripts and the panel editor's KOV file.
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesOperations.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
 #include "panels/qb_ListeLaizes.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"

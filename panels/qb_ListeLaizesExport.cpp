@@ -2,9 +2,9 @@
 
 #include "panels/qb_ListeLaizes.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 

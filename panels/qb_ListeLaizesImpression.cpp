@@ -1,6 +1,6 @@
 // The panel list's frames, bulk operations and printing.
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/qb_ListeLaizes.h"
 #include "platform/drawing/Printer.h"
 

@@ -4,7 +4,7 @@
 
 #include "panels/qb_ListeLaizes.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/qb_dxf.h"
 
 #include <algorithm>

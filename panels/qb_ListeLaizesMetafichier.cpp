@@ -1,6 +1,6 @@
 // The panel list drawn into a picture, in one framing or in a grid of cells.
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/CanvasQt.h"
 #include "panels/kv_cadrage.h"
 #include "panels/qb_ListeLaizes.h"

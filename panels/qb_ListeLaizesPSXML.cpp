@@ -1,7 +1,7 @@
 // The pattern XML file of a panel list.
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_polygonesOperations.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
 #include "panels/qb_ListeLaizes.h"
 #include "platform/files/SafeSave.h"
 

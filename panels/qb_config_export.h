@@ -5,7 +5,7 @@
 // Z goes with every point, offsets per kind of line and a few table options.
 // A plain record, passed by value or by const reference.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
 #include <string>

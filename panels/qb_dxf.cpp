@@ -1,7 +1,7 @@
 #include "panels/qb_dxf.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_dxfMinimal.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "platform/files/Codepage.h"
 
 #include <initializer_list>

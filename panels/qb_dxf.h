@@ -16,8 +16,8 @@
 //
 // Nothing is validated; a stream that fails throws std::runtime_error.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/qb_liste_bezier.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/splines/qb_liste_bezier.h"
 #include "panels/qb_ecriturelaize.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "panels/qb_dxf.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 
 #include <cfloat>

@@ -2,8 +2,8 @@
 
 #include "panels/qb_dxf.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "panels/qb_ecriturelaize.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cmath>
 #include <numbers>

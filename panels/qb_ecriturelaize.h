@@ -3,8 +3,8 @@
 // in the panel's plane and units, and their list, which moves them with the
 // panel through the same plane transforms as its points.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones2d.h"
 
 #include <string>
 

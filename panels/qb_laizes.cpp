@@ -1,6 +1,6 @@
 #include "panels/qb_laizes.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/QBEditeur2d.h"
 #include "platform/files/Codepage.h"
 

@@ -17,9 +17,9 @@
 // leaves some fields at their new-panel values; Transferer replaces the
 // content of an existing panel.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/qb_bezier.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/splines/qb_bezier.h"
 #include "panels/qb_ecriturelaize.h"
 
 #include <cstdint>

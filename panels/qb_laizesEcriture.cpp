@@ -3,7 +3,7 @@
 
 #include "panels/qb_laizes.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/kv_Dxfout.h"
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"

@@ -3,8 +3,8 @@
 
 #include "panels/qb_laizes.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/files/Codepage.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "panels/qb_laizes.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 
 #include "panels/qb_laizes.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
-#include "geometry/kv_polygonesOperations.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
 
 #include <algorithm>
 #include <cmath>

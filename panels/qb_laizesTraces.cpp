@@ -4,9 +4,9 @@
 
 #include "panels/qb_laizes.h"
 
-#include "geometry/UnitSpline.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include <algorithm>
 #include <cmath>

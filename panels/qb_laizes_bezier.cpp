@@ -1,7 +1,7 @@
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/kv_polygonesOperations.h"
-#include "geometry/VectorMath.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

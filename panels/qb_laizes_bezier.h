@@ -22,8 +22,8 @@
 // 10k + 2 its handles. Kinds of path: 1 outline, 2 internal cut, 3 internal
 // trace; 0 several kinds, -1 none.
 
-#include "geometry/qb_bezier.h"
-#include "geometry/qb_liste_bezier.h"
+#include "geometry/splines/qb_bezier.h"
+#include "geometry/splines/qb_liste_bezier.h"
 #include "panels/kv_numeros.h"
 #include "panels/qb_config_export.h"
 #include "panels/qb_laizes.h"

@@ -1,8 +1,8 @@
 // Drawing, hit testing, printing and point selection of the curve view.
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/QBDessin.h"
 #include "platform/drawing/Printer.h"
 

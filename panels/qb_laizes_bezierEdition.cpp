@@ -2,9 +2,9 @@
 // lists, cutting into strips and clipping paths to an outline.
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
-#include "geometry/kv_polygonesOperations.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
 
 #include <algorithm>
 #include <cmath>

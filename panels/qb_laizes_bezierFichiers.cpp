@@ -3,10 +3,10 @@
 
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesOperations.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "panels/qb_dxf.h"
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"

@@ -2,8 +2,8 @@
 // marks, texts in strokes, point reduction, splitting along its cuts.
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 #include "panels/qb_ListeLaizes.h"
 
 #include <algorithm>

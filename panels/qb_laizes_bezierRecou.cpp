@@ -1,9 +1,9 @@
 // Overlaps along an edge stretch of the outline and the overlap trace.
 #include "panels/qb_laizes_bezier.h"
 
-#include "geometry/HxDroite2d.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/vectors/HxDroite2d.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "panels/qb_ntv.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/qb_ListeLaizes.h"
 #include "panels/qb_liste_ImageBase.h"
 #include "platform/files/Codepage.h"

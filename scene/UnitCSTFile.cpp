@@ -1,7 +1,7 @@
 #include "scene/UnitCSTFile.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/system/Dialogs.h"
 
 #include <algorithm>

@@ -20,9 +20,9 @@
 // takes the values in order; a value that is missing or does not convert
 // leaves its field as it was.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/Transform44.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
 

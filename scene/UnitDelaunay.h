@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones2d.h"
 
 // What the triangulation draws on: a window's canvas in the program, a
 // recorder in tests. Coordinates are canvas pixels.

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones3d.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 inline constexpr const char* kBibliotheque3dm = "vodarArudeToolsDLL.so";
 

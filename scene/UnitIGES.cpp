@@ -1,6 +1,6 @@
 #include "scene/UnitIGES.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 
 #include <cmath>

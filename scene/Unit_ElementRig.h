@@ -12,7 +12,7 @@
 // An update bracket (BeginUpdate / EndUpdate, nesting) lets a caller change
 // several parameters before the element recomputes.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <memory>

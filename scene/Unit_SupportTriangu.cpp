@@ -1,9 +1,9 @@
 #include "scene/Unit_SupportTriangu.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include <cmath>
 

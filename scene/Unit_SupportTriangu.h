@@ -7,8 +7,8 @@
 // Frame: x fore and aft (forward positive, the genoa tack at the origin,
 // the mast at x = -J), y up (the deck at y = 0), z athwartships.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones2d.h"
 #include "scene/Unit_ElementRig.h"
 #include "scene/kv_compiDecla.h"
 #include "scene/kv_objetsBase.h"

@@ -1,7 +1,7 @@
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/TextCase.h"
 

@@ -18,7 +18,7 @@
 // descendant that returns it. Searches hand back borrowed elements in a
 // t_liste_refs_elements_3d, never copies.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "scene/kv_compiDecla.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 // found them; colour and material stay as the last element set them.
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <GL/gl.h>
 

@@ -3,11 +3,11 @@
 // the mesh side files.
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
-#include "geometry/kv_dxfMinimal.h"
-#include "geometry/kv_polygonesListes.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
+#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "platform/files/SafeSave.h"
 #include "scene/UnitCSTFile.h"
 #include "scene/UnitIGES.h"

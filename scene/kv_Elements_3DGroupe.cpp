@@ -1,8 +1,8 @@
 // The owned element list, groups and frames.
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
 
 #include <stdexcept>
 

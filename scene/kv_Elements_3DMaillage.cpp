@@ -2,11 +2,11 @@
 // lists. Drawing is in kv_Elements_3DDessin.cpp.
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
-#include "geometry/Vect3Etendu.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "scene/kv_compiDecla.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <array>
 #include <utility>

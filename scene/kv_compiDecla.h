@@ -11,7 +11,7 @@
 // Keywords and keys are matched after ASCII upper-casing (majusculesAscii);
 // none of these functions fails: an unknown word gives code 0 or pa_rien.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
 #include <functional>

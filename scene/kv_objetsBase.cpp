@@ -1,8 +1,8 @@
 #include "scene/kv_objetsBase.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/files/FileCase.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 // the smallest count that works; the record keeps, and writes, the value it
 // was given.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "scene/Unit_ElementRig.h"
 #include "scene/UnitCSTFile.h"
 #include "scene/kv_Elements_3D.h"

@@ -1,9 +1,9 @@
 #include "scene/kv_triangu.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
-#include "geometry/Vect3Etendu.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 // angle and a twist and measures it back, and the base of every placement
 // element with its list.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "scene/Unit_ElementRig.h"
 #include "scene/kv_compiDecla.h"
 

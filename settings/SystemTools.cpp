@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_dxfMinimal.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "platform/files/Codepage.h"
 #include "platform/system/MessagePump.h"
 #include "platform/files/SafeSave.h"

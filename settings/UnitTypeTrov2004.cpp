@@ -1,7 +1,7 @@
 #include "settings/UnitTypeTrov2004.h"
 #include "platform/files/TextCase.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/Registry.h"
 #include "platform/files/SafeSave.h"

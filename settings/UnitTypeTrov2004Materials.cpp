@@ -1,6 +1,6 @@
 #include "settings/UnitTypeTrov2004Materials.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"

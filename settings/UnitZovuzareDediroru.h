@@ -13,8 +13,8 @@
 // work happens in static constructors or destructors). Tests make their own.
 // Not copyable; everything runs on the user-interface thread.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitConversionUnite.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/text/UnitConversionUnite.h"
 #include "settings/UnitTypeTrov2004.h"
 
 #include <cstdint>

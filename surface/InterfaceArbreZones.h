@@ -5,7 +5,7 @@
 // tree down to its leaves with their final panels. The zone tree implements
 // it; tests use a fake. Borrowed by the surface for the length of one call.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "surface/UnitTriangleSurface.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // its own payload; the sail object implements t_interfaceBlocsVoile to make
 // and read them. Tests use fakes.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <istream>
 #include <memory>

@@ -5,7 +5,7 @@
 // curve in the zone's reference plane). The seam implements it; tests use a
 // fake.
 
-#include "geometry/kv_polygones3d.h"
+#include "geometry/polylines/kv_polygones3d.h"
 #include "surface/UnitTriangleSurface.h"
 
 class t_vueCouture {

@@ -4,8 +4,8 @@
 // panel (panels/) and the flattening (seams/) stand beside or above this
 // folder: they implement these later; tests use fakes.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones3d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones3d.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // owned by its users: the sail outlives its definition, its surface and its
 // shape definition.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <optional>
 #include <string>

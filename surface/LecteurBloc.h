@@ -5,8 +5,8 @@
 // read, so records read by other readers in between are accounted for; a
 // stream that cannot seek is checked read by read.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/TextTools.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 
 #include <algorithm>

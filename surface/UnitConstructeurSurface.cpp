@@ -2,9 +2,9 @@
 
 #include "surface/UnitConstructeurSurface.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitNaturalSpline3d.h"
 #include "surface/kv_elements_shape.h"

@@ -1,7 +1,7 @@
 #include "surface/UnitDefinitionSurface.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <string>

@@ -10,8 +10,8 @@
 // curves) belong to their creator, who keeps them alive as long as the
 // definition. The parent is the sail that owns the definition, not owned.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones3d.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones3d.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the distance mesh and the displays in UnitInterfaceSurfaceDessin.cpp.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/VecteursDouble.h"
 

@@ -27,9 +27,9 @@
 // Search state: f_currentTriangle is where the next walk starts and where
 // the last search or probe ended, so one caller at a time uses a patch.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones3d.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitTriangleSurface.h"
 

@@ -2,7 +2,7 @@
 // around each, the scaled figures and their display element.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/UnitWorkProgressStatus.h"
 #include "surface/VecteursDouble.h"

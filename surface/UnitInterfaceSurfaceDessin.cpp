@@ -1,7 +1,7 @@
 // The patch's distance mesh against the flat panels and its displays.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/VecteursDouble.h"
 

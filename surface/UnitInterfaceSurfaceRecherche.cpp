@@ -1,7 +1,7 @@
 // The patch's line searches, probes and areas.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "surface/VecteursDouble.h"
 
 #include <cmath>

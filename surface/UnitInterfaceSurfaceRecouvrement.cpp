@@ -2,7 +2,7 @@
 // with it.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "surface/InterfaceCouture.h"
 #include "surface/VecteursDouble.h"
 

@@ -1,7 +1,7 @@
 // Sections of the surface by planes, walked over the triangles.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/VecteursDouble.h"
 

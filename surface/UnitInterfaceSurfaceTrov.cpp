@@ -4,7 +4,7 @@
 // UnitInterfaceSurfaceTranches.cpp.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/VecteursDouble.h"

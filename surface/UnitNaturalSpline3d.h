@@ -15,8 +15,8 @@
 // written nor edited. Its base end points stay (0, 0, 0) and (1, 0, 0).
 // Not copyable.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/curves/kv_Courbe.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "surface/UnitSurfaceCoons.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
 #include "scene/kv_Elements_3D.h"

@@ -1,8 +1,8 @@
 // The Coons surface's outline and its display meshes.
 
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/UnitSurfaceCoons.h"

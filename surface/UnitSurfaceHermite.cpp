@@ -4,8 +4,8 @@
 // UnitSurfaceHermitePatch.cpp.
 #include "surface/UnitSurfaceHermite.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <algorithm>

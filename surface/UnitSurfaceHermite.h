@@ -20,8 +20,8 @@
 // profile search (key f_current_s). The searches write these caches, so
 // one caller at a time uses a patch.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/Kv_decla_matrice.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/matrices/Kv_decla_matrice.h"
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/UnitVect3Extended.h"

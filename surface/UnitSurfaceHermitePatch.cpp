@@ -3,7 +3,7 @@
 // UnitSurfaceHermite.cpp.
 #include "surface/UnitSurfaceHermite.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

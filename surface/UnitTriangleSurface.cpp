@@ -1,6 +1,6 @@
 #include "surface/UnitTriangleSurface.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "surface/VecteursDouble.h"
 
 #include <stdexcept>

@@ -7,7 +7,7 @@
 // to its neighbours in the same or an adjoining patch: every pointer is
 // borrowed and stays valid only until that patch regenerates its mesh.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <array>
 #include <cstdint>

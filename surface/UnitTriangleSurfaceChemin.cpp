@@ -3,9 +3,9 @@
 
 #include "surface/UnitTriangleSurface.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygones2d.h"
-#include "geometry/kv_polygones3d.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygones3d.h"
 #include "surface/VecteursDouble.h"
 
 #include <algorithm>

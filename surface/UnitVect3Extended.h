@@ -9,8 +9,8 @@
 // deeply; a checked read outside the list throws std::out_of_range, the
 // typed lists' index error.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/Vect3Etendu.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/vectors/Vect3Etendu.h"
 
 // x, y, z in long double. Aggregate: `t_vect3_extended v{}` is the zero
 // vector, a bare declaration leaves it unset.

@@ -1,6 +1,6 @@
 #include "surface/UnitWorkProgressStatus.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <algorithm>
 #include <utility>

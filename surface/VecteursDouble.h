@@ -3,7 +3,7 @@
 // whose determinants and squared distances must not lose the float
 // coordinates' digits. Header only.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "surface/kv_LstGrpLaize.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 
 #include <array>

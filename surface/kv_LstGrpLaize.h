@@ -5,7 +5,7 @@
 // the name's length in UTF-16 code units and those code units (UTF-16LE, no
 // terminator). Names are UTF-8 in memory.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
 #include <istream>

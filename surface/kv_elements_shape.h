@@ -22,11 +22,11 @@
 // Caches are filled from const reads, as the curve family's are: one
 // caller at a time.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_Courbe.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeStream.h"
-#include "geometry/kv_polygones.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeStream.h"
+#include "geometry/polylines/kv_polygones.h"
 #include "scene/kv_Elements_3D.h"
 #include "scene/kv_triangu.h"
 

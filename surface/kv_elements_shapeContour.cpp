@@ -1,7 +1,7 @@
 // The sail outline: edge points, polylines, plan and displays.
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 #include "surface/InterfaceSkeleton.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/UnitInterfaceSurface.h"

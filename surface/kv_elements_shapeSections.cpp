@@ -1,6 +1,6 @@
 // Sections of the shape: plan views, stream records and the list.
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "surface/kv_elements_shape.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "surface/kv_fourreau.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/TextCase.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/kv_elements_shape.h"

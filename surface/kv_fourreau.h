@@ -30,9 +30,9 @@
 //            kDateFourreauDefinitions, none before);
 //   panels:  the panel settings list, after kDateFourreauPanneaux.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/kv_polygones3d.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 #include "surface/InterfaceDeveloppement.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/kv_infoPanneau.h"

@@ -4,7 +4,7 @@
 
 #include "surface/LecteurBloc.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // polyline, the developed panel and its straightening, the three meshes and
 // the marking points.
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/UnitNaturalSpline3d.h"

@@ -9,7 +9,7 @@
 // is UTF-8 in memory). A field gated by a date D is present when the
 // caller's version is strictly later than D.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
 #include <istream>

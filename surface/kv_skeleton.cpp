@@ -1,6 +1,6 @@
 #include "surface/kv_skeleton.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cctype>

@@ -20,9 +20,9 @@
 // (the mould comes through it) is borrowed. It is the outline's parent.
 // Copies go through the copy constructor (copie); no assignment.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_polygones.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/polylines/kv_polygones.h"
 #include "scene/kv_Elements_3D.h"
 #include "scene/kv_triangu.h"
 #include "surface/InterfaceSkeleton.h"

@@ -2,9 +2,9 @@
 
 #include "surface/kv_skeleton.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeCubik.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeCubik.h"
 #include "scene/kv_objetsBase.h"
 #include "surface/VecteursDouble.h"
 

@@ -1,11 +1,11 @@
 // The shape block of the sail file: reader and writer.
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "geometry/kv_CourbePolaire.h"
-#include "geometry/kv_CourbeStream.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
+#include "geometry/curves/kv_CourbeStream.h"
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"
 #include "surface/kv_skeleton.h"

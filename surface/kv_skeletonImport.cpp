@@ -1,9 +1,9 @@
 // Measured profile import: cubic profiles fitted to measured depths.
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeStream.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeStream.h"
+#include "geometry/polylines/kv_polygones2d.h"
 #include "surface/kv_skeleton.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The induced sections of the shape definition, its maximum-depth line and
 // its seven section-parameter splines.
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "surface/UnitNaturalSpline3d.h"
 #include "surface/kv_skeleton.h"

@@ -1,7 +1,7 @@
 #include "surface/kv_stream.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeCubik.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeCubik.h"
 #include "platform/system/Dialogs.h"
 #include "surface/kv_elements_shape.h"
 

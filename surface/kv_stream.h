@@ -28,7 +28,7 @@
 // The stream is not owned and must outlive the container; one container
 // works for one load or one save.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 #include "surface/InterfaceBlocsVoile.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/kv_LstGrpLaize.h"

@@ -1,8 +1,8 @@
-#include "geometry/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeBezier.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/tests/CourbeTestSupport.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/PrinterPdf.h"
 #include "panels/qb_ListeLaizes.h"
 #include "panels/tests/CourbesEssai.h"

@@ -1,6 +1,6 @@
 #include "panels/qb_ListeLaizes.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"

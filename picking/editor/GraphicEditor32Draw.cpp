@@ -1,10 +1,10 @@
 #include "picking/editor/GraphicEditor32Draw.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
-#include "geometry/kv_CourbeCubik.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "geometry/curves/kv_CourbeCubik.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
 

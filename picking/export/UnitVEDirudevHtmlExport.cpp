@@ -1,6 +1,6 @@
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "platform/files/SafeSave.h"

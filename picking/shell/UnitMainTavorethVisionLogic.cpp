@@ -1,6 +1,6 @@
 #include "picking/shell/UnitMainTavorethVisionLogic.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 #include "platform/system/Shell.h"

@@ -1,7 +1,7 @@
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "platform/files/TextCase.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 

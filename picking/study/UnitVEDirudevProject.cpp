@@ -1,7 +1,7 @@
 #include "picking/study/UnitVEDirudevProject.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

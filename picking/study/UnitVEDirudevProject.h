@@ -21,9 +21,9 @@
 // value to write is not a finite number within the format's range or a
 // profile has more points than a study may hold (kStudyMaxProfilePoints).
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_polygones.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/polylines/kv_polygones.h"
 #include "platform/drawing/Bitmap32.h"
 #include "picking/study/UnitVEDirudevFile.h"
 

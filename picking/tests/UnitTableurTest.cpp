@@ -1,6 +1,6 @@
 #include "picking/export/UnitTableur.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurZip.h"
 #include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"

@@ -10,7 +10,7 @@
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"

@@ -1,6 +1,6 @@
 #include "scene/UnitCSTFile.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/MessagePump.h"
 #include "platform/system/Shell.h"

@@ -1,6 +1,6 @@
 #include "scene/Unit_SupportTriangu.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "scene/kv_objetsBase.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "ElementsTestSupport.h"
 #include "IgesTestSupport.h"
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/tests/Dxf2005TestSupport.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "platform/tests/TestSupport.h"
 #include "scene/UnitCSTFile.h"
 #include "scene/UnitIGES.h"

@@ -2,8 +2,8 @@
 
 #include "scene/UnitCSTFile.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

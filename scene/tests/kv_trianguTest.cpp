@@ -1,7 +1,7 @@
 #include "scene/kv_triangu.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 

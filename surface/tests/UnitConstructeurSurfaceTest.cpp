@@ -3,8 +3,8 @@
 
 #include "surface/UnitConstructeurSurface.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "surface/UnitDefinitionSurface.h"
 #include "surface/UnitNaturalSpline3d.h"
 #include "surface/UnitSurfaceCoons.h"

@@ -1,6 +1,6 @@
 #include "surface/UnitDefinitionSurface.h"
 
-#include "geometry/kv_Courbe.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "scene/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>

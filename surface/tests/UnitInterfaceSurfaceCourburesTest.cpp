@@ -1,7 +1,7 @@
 #include "surface/UnitInterfaceSurface.h"
 
 #include "SurfaceEssai.h"
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/UnitWorkProgressStatus.h"
 

@@ -3,8 +3,8 @@
 
 #include "surface/UnitSurfaceCoons.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 #include "platform/system/Dialogs.h"
 #include "scene/kv_Elements_3D.h"
 
@@ -586,7 +586,7 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
 
 }  // namespace
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/tests/GLDessinTestSupport.h"
 #include "platform/system/Shell.h"
 

@@ -1,6 +1,6 @@
 #include "HermiteEssai.h"
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/UnitSurfaceHermite.h"
 

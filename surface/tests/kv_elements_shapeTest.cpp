@@ -1,8 +1,8 @@
 #include "surface/kv_elements_shape.h"
 
 #include "SurfaceEssai.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "surface/InterfaceSkeleton.h"
 
 #include <gtest/gtest.h>

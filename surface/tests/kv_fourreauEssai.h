@@ -13,7 +13,7 @@
 #include "surface/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeCubik.h"
 #include "platform/files/TextCase.h"
 #include "scene/kv_Elements_3D.h"
 

@@ -5,7 +5,7 @@
 
 #include "surface/tests/kv_fourreauEssai.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 

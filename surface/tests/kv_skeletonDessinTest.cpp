@@ -3,7 +3,7 @@
 #include "surface/tests/SqueletteEssai.h"
 #include "surface/tests/SurfaceEssai.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/kv_objetsBase.h"
 #include "surface/UnitConstructeurSurface.h"
 #include "surface/UnitSurfaceCoons.h"

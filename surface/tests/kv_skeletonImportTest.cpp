@@ -2,8 +2,8 @@
 
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "scene/UnitIGES.h"
 #include "scene/kv_Elements_3D.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/tests/TestSupport.h"
 #include "scene/tests/IgesTestSupport.h"
 
