@@ -1,6 +1,6 @@
 #pragma once
 // The triangulation's drawings (scene/UnitDelaunay.h) on a Qt painter.
-#include "scene/UnitDelaunay.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 class QPainter;
 

@@ -5,7 +5,7 @@
 // so the check keeps every open edge, as CGAL does; the two edge sets are
 // checked equal.
 
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include "geometry/matrices/Transform44.h"
 

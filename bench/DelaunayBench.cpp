@@ -8,7 +8,7 @@
 #include "geometry/text/TextTools.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
-#include "scene/UnitDelaunay.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_criteria_2.h>

@@ -3,7 +3,7 @@
 #include "geometry/vectors/Vect3Etendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_CourbeCubik.h"
-#include "scene/kv_triangu.h"
+#include "scene/objects/kv_triangu.h"
 
 #include <cmath>
 #include <optional>

@@ -4,7 +4,7 @@
 // shape definition implements it; tests use a fake. Not owned by the
 // outline: the shape definition creates, owns and outlives it.
 
-#include "scene/kv_triangu.h"
+#include "scene/objects/kv_triangu.h"
 
 class t_interfaceVoile;
 

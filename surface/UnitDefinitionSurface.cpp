@@ -2,7 +2,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_Courbe.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <string>
 

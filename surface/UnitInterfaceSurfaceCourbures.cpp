@@ -3,7 +3,7 @@
 #include "surface/UnitInterfaceSurface.h"
 
 #include "geometry/text/TextTools.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/UnitWorkProgressStatus.h"
 #include "surface/VecteursDouble.h"
 

@@ -2,7 +2,7 @@
 #include "surface/UnitInterfaceSurface.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/VecteursDouble.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Area of the mould and the panel-to-mould distance meshes.
 #include "surface/UnitInterfaceSurface.h"
 
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/InterfaceArbreZones.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/VecteursDouble.h"

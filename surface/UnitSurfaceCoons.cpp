@@ -7,7 +7,7 @@
 #include "geometry/curves/kv_Courbe.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <algorithm>
 #include <cmath>

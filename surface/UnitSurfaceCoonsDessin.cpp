@@ -3,7 +3,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_Courbe.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/InterfaceVoile.h"
 #include "surface/UnitSurfaceCoons.h"
 #include "surface/kv_elements_shape.h"

@@ -6,7 +6,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,8 +27,8 @@
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/curves/kv_CourbeStream.h"
 #include "geometry/polylines/kv_polygones.h"
-#include "scene/kv_Elements_3D.h"
-#include "scene/kv_triangu.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "scene/objects/kv_triangu.h"
 
 #include <istream>
 #include <memory>

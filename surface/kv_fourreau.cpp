@@ -5,7 +5,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/TextCase.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/kv_elements_shape.h"
 #include "surface/kv_fourreauFlux.h"
 #include "surface/kv_skeleton.h"

@@ -3,7 +3,7 @@
 // the marking points.
 
 #include "geometry/vectors/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "surface/UnitNaturalSpline3d.h"
 #include "surface/kv_elements_shape.h"

@@ -5,7 +5,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_CourbeCubik.h"
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/kv_objetsBase.h"
 #include "surface/VecteursDouble.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "platform/system/Dialogs.h"

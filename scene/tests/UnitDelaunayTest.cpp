@@ -1,4 +1,4 @@
-#include "scene/UnitDelaunay.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <gtest/gtest.h>
 

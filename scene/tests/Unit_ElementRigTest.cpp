@@ -1,4 +1,4 @@
-#include "scene/Unit_ElementRig.h"
+#include "scene/objects/Unit_ElementRig.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/qb_dxf2005.h"

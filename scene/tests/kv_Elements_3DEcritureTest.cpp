@@ -1,4 +1,4 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
 #include "IgesTestSupport.h"
@@ -6,8 +6,8 @@
 #include "geometry/tests/Dxf2005TestSupport.h"
 #include "geometry/dxf/qb_dxf2005.h"
 #include "platform/tests/TestSupport.h"
-#include "scene/UnitCSTFile.h"
-#include "scene/UnitIGES.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/exchange/UnitIGES.h"
 
 #include <gtest/gtest.h>
 

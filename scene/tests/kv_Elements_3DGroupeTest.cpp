@@ -1,4 +1,4 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
 #include "geometry/matrices/Transform44.h"

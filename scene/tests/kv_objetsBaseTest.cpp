@@ -1,6 +1,6 @@
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/kv_objetsBase.h"
 
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

@@ -1,4 +1,4 @@
-#include "scene/kv_triangu.h"
+#include "scene/objects/kv_triangu.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"

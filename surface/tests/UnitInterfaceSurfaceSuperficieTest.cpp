@@ -3,7 +3,7 @@
 #include "SqueletteEssai.h"
 #include "SurfaceEssai.h"
 #include "ZoneEssai.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_Courbe.h"
 #include "platform/system/Dialogs.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "HermiteEssai.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/UnitSurfaceHermite.h"
 
 #include <gtest/gtest.h>

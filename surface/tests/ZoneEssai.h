@@ -5,7 +5,7 @@
 // tree node, a leaf or split in two branches, with its final panels.
 
 #include "PatchesEssai.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 #include "surface/InterfaceArbreZones.h"
 #include "surface/UnitInterfaceSurface.h"
 

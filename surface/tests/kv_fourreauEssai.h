@@ -15,7 +15,7 @@
 
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "platform/files/TextCase.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <functional>
 #include <memory>

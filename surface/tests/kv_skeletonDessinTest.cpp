@@ -4,7 +4,7 @@
 #include "surface/tests/SurfaceEssai.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/kv_objetsBase.h"
 #include "surface/UnitConstructeurSurface.h"
 #include "surface/UnitSurfaceCoons.h"
 

@@ -23,7 +23,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/polylines/kv_polygonesListes.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "scene/UnitExport3dm.h"
+#include "scene/exchange/UnitExport3dm.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // The file writers of elements, groups, frames and meshes: scene-description
 // text, DXF R12, DAT3D, IGES, DXF 2005 entities, structural-model groups and
 // the mesh side files.
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
@@ -9,8 +9,8 @@
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "geometry/dxf/qb_dxf2005.h"
 #include "platform/files/SafeSave.h"
-#include "scene/UnitCSTFile.h"
-#include "scene/UnitIGES.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/exchange/UnitIGES.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "scene/Unit_SupportTriangu.h"
+#include "scene/objects/Unit_SupportTriangu.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

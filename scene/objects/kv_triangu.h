@@ -5,8 +5,8 @@
 // element with its list.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "scene/Unit_ElementRig.h"
-#include "scene/kv_compiDecla.h"
+#include "scene/objects/Unit_ElementRig.h"
+#include "scene/elements/kv_compiDecla.h"
 
 #include <memory>
 #include <string>

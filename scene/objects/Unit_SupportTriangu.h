@@ -9,9 +9,9 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "scene/Unit_ElementRig.h"
-#include "scene/kv_compiDecla.h"
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/Unit_ElementRig.h"
+#include "scene/elements/kv_compiDecla.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <memory>
 #include <string>

@@ -17,10 +17,10 @@
 // was given.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "scene/Unit_ElementRig.h"
-#include "scene/UnitCSTFile.h"
-#include "scene/kv_Elements_3D.h"
-#include "scene/kv_compiDecla.h"
+#include "scene/objects/Unit_ElementRig.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "scene/elements/kv_compiDecla.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "scene/UnitDelaunay.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

@@ -13,7 +13,7 @@
 // several parameters before the element recomputes.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <memory>
 #include <string>

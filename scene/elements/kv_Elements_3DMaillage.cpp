@@ -1,6 +1,6 @@
 // Meshes: containers, lazy build, builders, ray test, point and polyline
 // lists. Drawing is in kv_Elements_3DDessin.cpp.
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

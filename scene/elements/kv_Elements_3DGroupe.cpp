@@ -1,5 +1,5 @@
 // The owned element list, groups and frames.
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

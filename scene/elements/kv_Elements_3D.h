@@ -19,7 +19,7 @@
 // t_liste_refs_elements_3d, never copies.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "scene/kv_compiDecla.h"
+#include "scene/elements/kv_compiDecla.h"
 
 #include <array>
 #include <cstdint>

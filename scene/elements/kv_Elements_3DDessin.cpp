@@ -1,7 +1,7 @@
 // OpenGL drawing of groups and meshes, in immediate mode. Every call leaves
 // the matrix stack, point size, line width, enables and write masks as it
 // found them; colour and material stay as the last element set them.
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"
