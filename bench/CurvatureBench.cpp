@@ -10,8 +10,8 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "surface/UnitInterfaceSurface.h"
-#include "surface/UnitWorkProgressStatus.h"
+#include "surface/patch/UnitInterfaceSurface.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/BenchMedianes.h"
 #include "geometry/text/TextTools.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"

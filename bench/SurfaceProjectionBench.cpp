@@ -7,7 +7,7 @@
 // CGAL's first hit within 1e-4.
 
 #include "geometry/text/TextTools.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 

@@ -22,9 +22,9 @@
 #include "platform/tests/PictureTestSupport.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitTypeTrov2004Materials.h"
-#include "surface/kv_LstGrpLaize.h"
-#include "surface/kv_skeleton.h"
-#include "surface/kv_stream.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 

@@ -5,7 +5,7 @@
 // read with exactly those groups.
 #include "fuzz/SilentDialogs.h"
 #include "geometry/text/TextTools.h"
-#include "surface/kv_stream.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "geometry/text/TextTools.h"
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "surface/UnitDefinitionSurface.h"
+#include "surface/patch/UnitDefinitionSurface.h"
 
 #include "geometry/curves/kv_Courbe.h"
 #include "scene/elements/kv_Elements_3D.h"

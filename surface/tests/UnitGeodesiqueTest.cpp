@@ -1,9 +1,9 @@
-#include "surface/UnitGeodesique.h"
+#include "surface/moulds/UnitGeodesique.h"
 
 #include "SqueletteEssai.h"
 #include "SurfaceEssai.h"
 #include "ZoneEssai.h"
-#include "surface/InterfaceCouture.h"
+#include "surface/ports/InterfaceCouture.h"
 
 #include <gtest/gtest.h>
 

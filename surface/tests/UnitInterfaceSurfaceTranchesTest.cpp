@@ -1,8 +1,8 @@
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include "SurfaceEssai.h"
 #include "geometry/vectors/VectorMath.h"
-#include "surface/InterfaceCouture.h"
+#include "surface/ports/InterfaceCouture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surface/UnitNaturalSpline3d.h"
+#include "surface/shape/UnitNaturalSpline3d.h"
 
 #include "geometry/splines/UnitNaturalSpline2d.h"
 

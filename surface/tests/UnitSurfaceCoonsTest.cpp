@@ -1,7 +1,7 @@
 // The Coons patch over curves with known answers, and the Coons surface
 // over a net of straight profiles.
 
-#include "surface/UnitSurfaceCoons.h"
+#include "surface/moulds/UnitSurfaceCoons.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_Courbe.h"

@@ -2,7 +2,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "scene/elements/kv_Elements_3D.h"
-#include "surface/UnitSurfaceHermite.h"
+#include "surface/moulds/UnitSurfaceHermite.h"
 
 #include <gtest/gtest.h>
 

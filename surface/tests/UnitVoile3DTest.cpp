@@ -1,4 +1,4 @@
-#include "surface/UnitVoile3D.h"
+#include "surface/moulds/UnitVoile3D.h"
 
 #include "geometry/splines/UnitSpline.h"
 

@@ -6,8 +6,8 @@
 
 #include "PatchesEssai.h"
 #include "scene/elements/kv_Elements_3D.h"
-#include "surface/InterfaceArbreZones.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/ports/InterfaceArbreZones.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "surface/kv_elements_shape.h"
+#include "surface/shape/kv_elements_shape.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"

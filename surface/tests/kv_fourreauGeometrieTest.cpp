@@ -1,7 +1,7 @@
 // The luff sleeve's geometry on a flat rectangular mould: 4 wide (x), 6
 // high (y), luff along x = 0, so Lc = 6.
 
-#include "surface/kv_fourreau.h"
+#include "surface/sleeve/kv_fourreau.h"
 
 #include "surface/tests/kv_fourreauEssai.h"
 

@@ -1,4 +1,4 @@
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include "surface/tests/SqueletteEssai.h"
 

@@ -1,7 +1,7 @@
-#include "surface/kv_stream.h"
+#include "surface/sailfile/kv_stream.h"
 
-#include "surface/kv_streamFichier.h"
-#include "surface/kv_streamFlux.h"
+#include "surface/sailfile/kv_streamFichier.h"
+#include "surface/sailfile/kv_streamFlux.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 
