@@ -7,7 +7,7 @@
 #include "bench/BenchMedianes.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

@@ -11,7 +11,7 @@
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/polylines/kv_polygonesListes.h"
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 #include "picking/export/UnitTableurClasseur.h"
 #include "picking/export/UnitTableurZip.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"

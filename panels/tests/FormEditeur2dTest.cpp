@@ -1,7 +1,7 @@
 #include "panels/window/FormEditeur2d.h"
 
-#include "panels/QBDessin.h"
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBDessin.h"
+#include "panels/view/QBEditeur2d.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <QCoreApplication>

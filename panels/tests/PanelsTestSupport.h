@@ -4,8 +4,8 @@
 // a picture drawn through the Qt canvas, the held keys as text, and flat
 // panels built from and checked against lists of positions.
 
-#include "panels/CanvasQt.h"
-#include "panels/qb_laizes.h"
+#include "panels/qt/CanvasQt.h"
+#include "panels/panel/qb_laizes.h"
 #include "platform/drawing/Form.h"
 #include "platform/tests/QtTestSupport.h"
 

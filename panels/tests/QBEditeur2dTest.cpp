@@ -1,4 +1,4 @@
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "panels/QBGestionSouris.h"
+#include "panels/view/QBGestionSouris.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 

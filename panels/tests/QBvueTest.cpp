@@ -1,4 +1,4 @@
-#include "panels/QBvue.h"
+#include "panels/view/QBvue.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/system/Dialogs.h"

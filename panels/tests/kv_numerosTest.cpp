@@ -1,4 +1,4 @@
-#include "panels/kv_numeros.h"
+#include "panels/marking/kv_numeros.h"
 
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygonesListes.h"

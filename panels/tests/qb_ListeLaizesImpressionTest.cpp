@@ -1,6 +1,6 @@
 #include "geometry/text/TextTools.h"
-#include "panels/PrinterPdf.h"
-#include "panels/qb_ListeLaizes.h"
+#include "panels/qt/PrinterPdf.h"
+#include "panels/list/qb_ListeLaizes.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/drawing/Printer.h"

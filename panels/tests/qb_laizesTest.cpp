@@ -1,6 +1,6 @@
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "panels/tests/CourbesEssai.h"

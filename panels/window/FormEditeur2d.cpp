@@ -1,6 +1,6 @@
 #include "panels/window/FormEditeur2d.h"
 
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

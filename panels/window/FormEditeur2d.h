@@ -7,9 +7,9 @@
 //
 // Kept out of the panels library, which needs no Qt Widgets.
 
-#include "panels/CanvasQt.h"
-#include "panels/QBEditeur.h"
-#include "panels/QBGestionSouris.h"
+#include "panels/qt/CanvasQt.h"
+#include "panels/view/QBEditeur.h"
+#include "panels/view/QBGestionSouris.h"
 #include "platform/drawing/Form.h"
 
 #include <QImage>
