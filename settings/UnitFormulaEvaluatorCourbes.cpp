@@ -3,7 +3,7 @@
 #include "geometry/vectors/Vect3Etendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_CourbeCubik.h"
-#include "scene/objects/kv_triangu.h"
+#include "geometry/vectors/PlacementCoin.h"
 
 #include <cmath>
 #include <optional>
