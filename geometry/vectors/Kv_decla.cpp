@@ -1,16 +1,9 @@
 #include "geometry/vectors/Kv_decla.h"
 
-#include "geometry/text/TextTools.h"
-#include "geometry/vectors/Vect2d3d.h"
-#include "geometry/vectors/VectorMath.h"
-#include "geometry/dxf/kv_dxfMinimal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <system_error>
-
-#include "platform/files/SafeSave.h"
+#include <stdexcept>
 
 std::string t_chaine8::texte() const {
   const auto end = std::find(c.begin(), c.end(), '\0');
@@ -33,31 +26,7 @@ t_coulRGB creerCoulRGB(std::uint8_t R, std::uint8_t G, std::uint8_t B) { return 
 
 namespace {
 
-std::string texteFixe(float v, int decimales, int largeur = 0) {
-  return formaterReelFixe(v, decimales, largeur);
-}
-
-// Files made here go to other programs: a NaN or infinite coordinate would
-// make them unreadable, so it is refused before anything is written.
-void verifierFini(float v, int indice) {
-  if (!std::isfinite(v)) {
-    throw std::invalid_argument("Value " + std::to_string(indice) + " of the list is not a finite number");
-  }
-}
-
 constexpr int comparer(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
-
-// Text of the minimal DXF polyline. Each point is its three coordinate
-// texts.
-std::string texteDxf(const std::vector<std::array<std::string, 3>>& points, bool en3d) {
-  t_dxfMinimal dxf(en3d);
-  dxf.debutPolyligne("test");
-  for (const auto& p : points) dxf.sommet("test", p[0], p[1], p[2]);
-  dxf.finPolyligne();
-  return dxf.terminer();
-}
-
-std::string texteCoordDxf(float v, bool highAccuracy) { return coordonneeDxf(v, highAccuracy ? 12 : 6); }
 
 }  // namespace
 
@@ -221,18 +190,6 @@ void t_liste_reels::Add_Scalaire(float p_Scalaire) {
   for (float& v : items_) v += p_Scalaire;
 }
 
-void t_liste_reels::Editer(const std::filesystem::path& p_NomFic) const {
-  std::string texte;
-  for (int i = 0; i < Count(); ++i) {
-    verifierFini(items_[i], i);
-    texte += texteFixe(items_[i], 4, 9);
-    texte += "    ";
-  }
-  std::filesystem::path fichier = p_NomFic;
-  fichier += ".TXT";
-  saveFileSafely(fichier, texte);
-}
-
 void t_liste_reels::TrouveIndex(float p_val, int& p_indexInf, float& p_ratio) const {
   p_ratio = 0.0f;
   const int n = Count();
@@ -313,16 +270,6 @@ void t_liste_vect2::supprimer_element(int i) {
   invalider();
 }
 
-bool t_liste_vect2::IsSimilar(const t_liste_vect2& p_listeCompare, float p_seuil) const {
-  if (Count() != p_listeCompare.Count()) return false;
-  for (int i = 0; i < Count(); ++i) {
-    const t_vect2& a = items_[i];
-    const t_vect2& b = p_listeCompare.items_[i];
-    if (!pointsProches2d(a, b, p_seuil)) return false;
-  }
-  return true;
-}
-
 void t_liste_vect2::inverser() {
   std::reverse(items_.begin(), items_.end());
   invalider();
@@ -337,34 +284,6 @@ void t_liste_vect2::trier(int /*p_indice*/, bool p_ordreCroissant) {
   const auto cmp = p_ordreCroissant ? comparerX2dCroissant : comparerX2dDecroissant;
   std::stable_sort(items_.begin(), items_.end(),
                    [cmp](const t_vect2& a, const t_vect2& b) { return cmp(a, b) < 0; });
-  invalider();
-}
-
-void t_liste_vect2::trierPointsAlignes(t_liste_indice& p_indices) {
-  const int n = Count();
-  if (n < 2) return;
-  if (p_indices.Count() < n) {
-    throw std::invalid_argument("trierPointsAlignes: " + std::to_string(p_indices.Count()) + " indices for " +
-                                std::to_string(n) + " points");
-  }
-  const t_vect2 origine = items_[0];
-  const t_vect2 direction = soustraireVecteurs2d(items_[1], origine);
-  const auto abscisse = [&](int j) { return produitScalaire2d(direction, soustraireVecteurs2d(items_[j], origine)); };
-  for (int i = 0; i < n - 1; ++i) {
-    int jMin = i;
-    float meilleure = abscisse(i);
-    for (int j = i + 1; j < n; ++j) {
-      const float a = abscisse(j);
-      if (a < meilleure) {
-        meilleure = a;
-        jMin = j;
-      }
-    }
-    std::swap(items_[i], items_[jMin]);
-    const std::int32_t indice = p_indices.GET_element(i);
-    p_indices.SET_element(i, p_indices.GET_element(jMin));
-    p_indices.SET_element(jMin, indice);
-  }
   invalider();
 }
 
@@ -384,78 +303,6 @@ void t_liste_vect2::GetRange(float& p_minX, float& p_maxX, float& p_minY, float&
     p_minY = std::min(p_minY, p.y);
     p_maxY = std::max(p_maxY, p.y);
   }
-}
-
-int t_liste_vect2::Rechercher_indice_point_le_plus_proche(const t_vect2& p_point,
-                                                           bool p_compareDernierPoint) const {
-  if (items_.empty()) return -1;
-  const int dernierExamine = p_compareDernierPoint ? Count() - 1 : Count() - 2;
-  int resultat = 0;
-  float meilleure = std::numeric_limits<float>::infinity();
-  for (int i = dernierExamine; i >= 0; --i) {
-    const float d = carreDistance2d(items_[i], p_point);
-    if (d <= meilleure) {
-      meilleure = d;
-      resultat = i;
-    }
-  }
-  return resultat;
-}
-
-t_vect2 t_liste_vect2::CoordPointLePlusProcheProjete(const t_vect2& p_point) const {
-  if (items_.empty()) return {0.0f, 0.0f};
-  int a = 0;
-  float meilleure = carreDistance2d(items_[0], p_point);
-  for (int i = 1; i < Count(); ++i) {
-    const float d = carreDistance2d(items_[i], p_point);
-    if (d < meilleure) {
-      meilleure = d;
-      a = i;
-    }
-  }
-  t_vect2 candidat = items_[a];
-  const auto essayerSegment = [&](const t_vect2& debut, const t_vect2& fin) {
-    if (!(carreDistance2d(fin, debut) > 1e-15)) return;
-    const t_vect2 pied = projectionPointDroite2d(p_point, debut, difference2d(debut, fin));
-    if (!(produitScalaire2d(soustraireVecteurs2d(debut, pied), soustraireVecteurs2d(fin, pied)) < 0.0f)) return;
-    const float d = carreDistance2d(pied, p_point);
-    if (d < meilleure) {
-      meilleure = d;
-      candidat = pied;
-    }
-  };
-  if (a < Count() - 1) essayerSegment(items_[a], items_[a + 1]);
-  if (a > 0) essayerSegment(items_[a - 1], items_[a]);
-  return candidat;
-}
-
-void t_liste_vect2::EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier, bool p_highAccuracy) const {
-  std::vector<std::array<std::string, 3>> points;
-  points.reserve(items_.size());
-  for (int i = 0; i < Count(); ++i) {
-    verifierFini(items_[i].x, i);
-    verifierFini(items_[i].y, i);
-    points.push_back({texteCoordDxf(items_[i].x, p_highAccuracy), texteCoordDxf(items_[i].y, p_highAccuracy), zeroDxf()});
-  }
-  saveFileSafely(p_nomFichier, texteDxf(points, false));
-}
-
-void t_liste_vect2::AddToXYZStringList(std::vector<std::string>& p_strings) const {
-  std::vector<std::string> lignes;
-  lignes.reserve(items_.size() + 1);
-  for (int i = 0; i < Count(); ++i) {
-    verifierFini(items_[i].x, i);
-    verifierFini(items_[i].y, i);
-    lignes.push_back(texteFixe(items_[i].x, 8) + '\t' + texteFixe(items_[i].y, 8) + "\t0.0");
-  }
-  lignes.emplace_back();
-  p_strings.insert(p_strings.end(), lignes.begin(), lignes.end());
-}
-
-void t_liste_vect2::SaveToXYZFile(const std::filesystem::path& p_filename) const {
-  std::vector<std::string> lignes;
-  AddToXYZStringList(lignes);
-  saveFileSafely(p_filename, texteLignesCRLF(lignes));
 }
 
 // ---------------------------------------------------------------------------
@@ -512,45 +359,6 @@ t_liste_vect2 t_liste_vect3::CreerListe2d(int p_mode) const {
     }
   }
   return plan;
-}
-
-void t_liste_vect3::EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier, int p_mode,
-                                         bool p_highAccuracy) const {
-  if (p_mode >= 0) {
-    CreerListe2d(p_mode).EcrireDansFichierDXF(p_nomFichier, p_highAccuracy);
-    return;
-  }
-  std::vector<std::array<std::string, 3>> points;
-  points.reserve(items_.size());
-  for (int i = 0; i < Count(); ++i) {
-    const t_vect3& p = items_[i];
-    verifierFini(p.x, i);
-    verifierFini(p.y, i);
-    verifierFini(p.z, i);
-    points.push_back({texteCoordDxf(p.x, p_highAccuracy), texteCoordDxf(p.y, p_highAccuracy),
-                      texteCoordDxf(p.z, p_highAccuracy)});
-  }
-  saveFileSafely(p_nomFichier, texteDxf(points, true));
-}
-
-void t_liste_vect3::AddToXYZStringList(std::vector<std::string>& p_strings) const {
-  std::vector<std::string> lignes;
-  lignes.reserve(items_.size() + 1);
-  for (int i = 0; i < Count(); ++i) {
-    const t_vect3& p = items_[i];
-    verifierFini(p.x, i);
-    verifierFini(p.y, i);
-    verifierFini(p.z, i);
-    lignes.push_back(texteFixe(p.x, 8) + '\t' + texteFixe(p.y, 8) + '\t' + texteFixe(p.z, 8));
-  }
-  lignes.emplace_back();
-  p_strings.insert(p_strings.end(), lignes.begin(), lignes.end());
-}
-
-void t_liste_vect3::SaveToXYZFile(const std::filesystem::path& p_filename) const {
-  std::vector<std::string> lignes;
-  AddToXYZStringList(lignes);
-  saveFileSafely(p_filename, texteLignesCRLF(lignes));
 }
 
 bool t_liste_vect3::GetRange(t_vect3& p_min, t_vect3& p_max) const {
