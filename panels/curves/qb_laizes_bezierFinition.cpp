@@ -1,10 +1,10 @@
 // Finishing a panel for cutting: trimming its lines to the outline, margins,
-// marks, texts in strokes, point reduction, splitting along its cuts.
+// marks, texts in strokes, point reduction, splitting along one cut (the
+// split along all of them fills a panel list: list/qb_laizes_bezierDecoupes.cpp).
 #include "panels/curves/qb_laizes_bezier.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "panels/list/qb_ListeLaizes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,30 +238,6 @@ void t_ImageBase_canvas::SplitSelonUneDecoupeInterne(const t_bezier& p_decoupe,
   };
   p_resA = piece(c[0], c[1], false, "A");
   p_resB = piece(c[1], c[0], c[0].ic == c[1].ic, "B");
-}
-
-void t_ImageBase_canvas::splitSelonDecoupesInternes(t_ListeImageBaseCanvas& p_listeLaizeResultat, bool p_topLaize,
-                                                    bool p_prolongerDecoupesJusquauContour) {
-  exigerCourbes("Splitting a panel");
-  if (f_decoupes_internes->Count() == 0) {
-    p_listeLaizeResultat.ajoute(std::make_unique<t_ImageBase_canvas>(*this));
-    return;
-  }
-  std::unique_ptr<t_ImageBase_canvas> A;
-  std::unique_ptr<t_ImageBase_canvas> B;
-  SplitSelonUneDecoupeInterne(*f_decoupes_internes->GET_element(0), A, B, p_prolongerDecoupesJusquauContour);
-  if (A && B) {
-    for (std::unique_ptr<t_ImageBase_canvas>* piece : {&A, &B}) {
-      if ((*piece)->f_decoupes_internes->Count() > 0) {
-        (*piece)->splitSelonDecoupesInternes(p_listeLaizeResultat, false, p_prolongerDecoupesJusquauContour);
-      } else {
-        p_listeLaizeResultat.ajoute(std::move(*piece));
-      }
-    }
-  } else {
-    p_listeLaizeResultat.ajoute(std::make_unique<t_ImageBase_canvas>(*this));
-  }
-  if (!p_topLaize) f_decoupes_internes->supprimer_element(0);
 }
 
 void t_ImageBase_canvas::AddScrim(bool p_vertical, float p_space, const std::string& p_layer, float p_offsetAngle) {
