@@ -1,6 +1,6 @@
 #include "picking/shell/UnitMainTavorethVision.h"
 
-#include "picking/study/UnitVEDirudevFile.h"
+#include "picking/picture/FileLoadMessage.h"
 #include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"
 

@@ -148,10 +148,6 @@ std::size_t suivant(std::size_t i, std::size_t n) { return n == 0 ? 0 : (i + 1) 
 
 }  // namespace
 
-std::string FileLoadErrorText(const fs::path& p_file, std::string_view p_reason) {
-  return std::string(kStudyLoadErrorMessage) + "\n" + p_file.string() + ": " + std::string(p_reason);
-}
-
 t_studyLoadResult t_studyLoadResult::echec(std::string p_detail) {
   t_studyLoadResult r;
   r.ok = false;
