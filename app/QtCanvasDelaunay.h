@@ -1,5 +1,5 @@
 #pragma once
-// The triangulation's drawings (scene/UnitDelaunay.h) on a Qt painter.
+// The triangulation's drawings (scene/exchange/UnitDelaunay.h) on a Qt painter.
 #include "scene/exchange/UnitDelaunay.h"
 
 class QPainter;

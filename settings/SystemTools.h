@@ -44,7 +44,7 @@ void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vecto
 // (the query's connection flags) is always set to 0.
 bool IsInternetConnected(std::uint32_t& flags);
 
-// Shows a message dialog through the installed dialogs (platform/Dialogs.h)
+// Shows a message dialog through the installed dialogs (platform/system/Dialogs.h)
 // whose first buttons, in layout order, carry the given captions and widths
 // (0: standard width) and returns the button pressed.
 ModalResult MessageDlgWithButtons(const std::string& message, MsgDlgType type,
@@ -72,7 +72,7 @@ bool FileExistsInPath(const std::string& fileName);
 
 // Runs program with parameters (an argument vector; no shell ever sees them:
 // a caller holding one parameter text splits it with
-// splitCommandParameters() of platform/Shell.h). A program name wrapped in
+// splitCommandParameters() of platform/system/Shell.h). A program name wrapped in
 // double quotes is unwrapped; a name without "/" is looked up along PATH.
 // workingFolder empty: ours. showMode is kept for callers and has no effect:
 // the programs run here open no window of their own.

@@ -2,7 +2,7 @@
 // The settings store: the one interface through which the configuration
 // reads and writes its settings, as a tree of named keys holding named
 // values and named sub-keys. Two back ends:
-// - t_KztRegistryIniFile, on the current user's registry (platform/Registry.h);
+// - t_KztRegistryIniFile, on the current user's registry (platform/files/Registry.h);
 // - t_KztXMLIniFile, on an XML settings file, zlib-packed when the file
 //   name's extension is ".zip" in any letter case.
 //

@@ -143,7 +143,7 @@ class t_ZovuzareDediroru {
   void AddRecentDesFileToConfig(const std::string& p_newValue);
   void AddRecentProjectFolderToConfig(const std::string& p_newValue);
 
-  // The floating-point exception switch (platform/FloatingPoint.h).
+  // The floating-point exception switch (platform/system/FloatingPoint.h).
   void ActiveException(bool p_active);
 
   // Each calls its handler with the same arguments when one is set.

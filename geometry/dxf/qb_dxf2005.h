@@ -469,7 +469,7 @@ class t_fichierDxf2005 {
   // Those lines with CR LF after each, in that code page, a character it
   // lacks written "\U+XXXX" (UTF-16 units, as DXF escapes them; the reader
   // decodes them), replacing the file
-  // safely (platform/SafeSave.h). Errors: as SaveToDXFStringList (nothing
+  // safely (platform/files/SafeSave.h). Errors: as SaveToDXFStringList (nothing
   // written), std::runtime_error when the file cannot be written (an
   // existing file is then left as it was).
   void SaveToDXFFile(const std::filesystem::path& p_filename) const;

@@ -99,7 +99,7 @@ class t_matrice {
   // rows 0..2: rows (0, -c, b), (c, 0, -a), (-b, a, 0).
   t_matrice tilde() const;
 
-  // Inverse through the matrix library (platform/MatrixLibrary.h), in
+  // Inverse through the matrix library (platform/system/MatrixLibrary.h), in
   // double. pv_error: 0 on success, 1 on failure (non-square, singular,
   // ill-conditioned or non-finite); on failure the result is the zero
   // matrix of the same size. A matrix with no rows or no columns gives an

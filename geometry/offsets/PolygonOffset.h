@@ -10,7 +10,7 @@
 // builders of t_polygone_2d walk the polyline and ask them about each other
 // segment.
 //
-// Conventions (those of geometry/VectorMath.h): x to the right, y up, angles
+// Conventions (those of geometry/vectors/VectorMath.h): x to the right, y up, angles
 // in radians, positive counter-clockwise. "Abscissa along a segment P0 -> P1"
 // is a signed distance from P0 in the direction u = unit(P1 - P0). Lengths
 // are in the polyline's own units; the fixed tolerances below (1e-5 for

@@ -292,7 +292,7 @@ class t_polygone_3d : public t_liste_vect3 {
 void pointsExtremesSelonPlan(const t_liste_vect3& p_points, t_vect3& p_ptMin, t_vect3& p_ptMax, float& p_max,
                              float& p_min, float a, float b, float c, float d);
 
-// intersectionDroitePolygone3d of geometry/VectorMath.h on the polyline's
+// intersectionDroitePolygone3d of geometry/vectors/VectorMath.h on the polyline's
 // points.
 int intersectionDroitePolygone3d(const t_polygone_3d& polygon, const t_vect2& D, const t_vect2& A, t_vect3& first,
                                  t_vect3& second);

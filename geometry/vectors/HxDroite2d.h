@@ -1,7 +1,7 @@
 #pragma once
 // 2D straight lines given by a point and a direction: O + t*U.
 //
-// Same conventions as geometry/VectorMath.h (y up, cross(a, b) =
+// Same conventions as geometry/vectors/VectorMath.h (y up, cross(a, b) =
 // a.x*b.y - a.y*b.x).
 
 #include "geometry/vectors/Kv_decla.h"

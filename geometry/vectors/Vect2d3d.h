@@ -1,7 +1,7 @@
 #pragma once
 // Companion 2D / 3D vector helpers, with their own zero test (estNul, 1e-30).
 //
-// Same conventions as geometry/VectorMath.h: y up, angles in radians and
+// Same conventions as geometry/vectors/VectorMath.h: y up, angles in radians and
 // positive counter-clockwise, cross(a, b) = a.x*b.y - a.y*b.x, right-handed 3D
 // cross product. Where a name here duplicates one of VectorMath.h it gives the
 // same result; arcTangente2 and angleOrienteVecteurs2d differ from

@@ -4,7 +4,7 @@
 // the frame of a segment.
 //
 // Every function reads any point list (t_liste_vect2, so t_polygone_2d too)
-// and never changes it. Conventions of geometry/VectorMath.h: y up,
+// and never changes it. Conventions of geometry/vectors/VectorMath.h: y up,
 // cross(a, b) = a.x*b.y - a.y*b.x. Segment i of a polyline runs from point i
 // to point i + 1; indices reported are those first points.
 //
@@ -14,7 +14,7 @@
 // segment that ends at it.
 //
 // Failures: a crossing that cannot be computed in floats throws
-// Eintersection_droites_paralleles (geometry/HxDroite2d.h); every other
+// Eintersection_droites_paralleles (geometry/vectors/HxDroite2d.h); every other
 // outcome is reported through the counts, flags and the index -1.
 
 #include "geometry/vectors/Kv_decla.h"

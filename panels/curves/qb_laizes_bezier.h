@@ -17,7 +17,7 @@
 // what is absent. Paths without an element are skipped by the drawing, the
 // hit tests and the selection.
 //
-// Points of a path are named by point codes (geometry/qb_bezier.h): 0 the
+// Points of a path are named by point codes (geometry/splines/qb_bezier.h): 0 the
 // start, 1 the end, 3 and 4 the end handles, 10k junction k with 10k + 1 and
 // 10k + 2 its handles. Kinds of path: 1 outline, 2 internal cut, 3 internal
 // trace; 0 several kinds, -1 none.
@@ -392,7 +392,7 @@ class t_ImageBase_canvas : public t_ImageBase {
 
   // ---- Printing
   // Draws the outline as one line, the panel number at its centre and the
-  // cuts on the installed printer's current page (platform/Printer.h): the
+  // cuts on the installed printer's current page (platform/drawing/Printer.h): the
   // frame (p_MiX .. p_MaX, p_MiY .. p_MaY) centred on the printer pixel
   // (L1 / 2 + a, h2 / 2 + 2a + h1), p_coef world units a pixel, y up.
   // Traces, marks, texts and markings are not printed; nothing without

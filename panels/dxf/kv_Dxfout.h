@@ -7,7 +7,7 @@
 // finite is refused (std::invalid_argument) before any of its lines.
 //
 // The file is built in memory and replaces the named file in one safe save
-// (platform/SafeSave.h) when the writer is closed: Close reports a failure,
+// (platform/files/SafeSave.h) when the writer is closed: Close reports a failure,
 // the destructor completes an unclosed file and cannot report one. Until
 // then an older file of that name stays as it was.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's answers to the dialog interface of platform/Dialogs.h, with
+// The program's answers to the dialog interface of platform/system/Dialogs.h, with
 // Qt Widgets: message boxes whose buttons take the caller's captions and
 // widths, input boxes, file dialogs with shortcut places, and the colour
 // dialog. Install one with setDialogs once the application object exists.

@@ -11,7 +11,7 @@
 // mouse, key and control events to the handlers below, named after the
 // original window's handlers, and shows the public state `Controls` after
 // each call. Files, colours, texts and answers are asked through the
-// installed dialogs (platform/Dialogs.h). Nothing here uses a widget toolkit.
+// installed dialogs (platform/system/Dialogs.h). Nothing here uses a widget toolkit.
 //
 // Coordinates: mouse positions are the editor's canvas pixels (y down);
 // points of the study are the editor's world coordinates, in which the

@@ -37,7 +37,7 @@ class t_element3D;
 class t_elt3d_complexe;
 class t_blocDxf2005;
 class t_liste_polygone_3d;
-// The structural-export context that drives slot 37 (scene/UnitCSTFile.h).
+// The structural-export context that drives slot 37 (scene/elements/UnitCSTFile.h).
 class t_suiviCST;
 
 // Material colour: red, green, blue, alpha, each 0..1.
@@ -134,7 +134,7 @@ class t_liste_refs_elements_3d {
 
 // A scene-description text file being written: the lines gather in flux()
 // (Windows-1252, CR LF, as slot 21 writes them) and the file is replaced
-// safely (platform/SafeSave.h) when t_element3D::Fermer_FichierDes closes it.
+// safely (platform/files/SafeSave.h) when t_element3D::Fermer_FichierDes closes it.
 class t_fichierDes {
  public:
   std::ostream& flux() { return f_texte; }

@@ -5,7 +5,7 @@
 // it the export says so and answers false.
 //
 // The coordinates reach the library in a named shared-memory block
-// (platform/SharedMemory.h) of 8 x (3T + 2m + 50) bytes, m polylines of T
+// (platform/system/SharedMemory.h) of 8 x (3T + 2m + 50) bytes, m polylines of T
 // points in all, holding 3T + 2m doubles: the point count of each polyline,
 // one integer per polyline, then x, y, z of every point, polyline by
 // polyline. The names go as two texts of lines, each line ended by CR LF,
@@ -14,7 +14,7 @@
 //   int ExportListePolygonesTo3dmFile(const char* block, const char* file,
 //       int 3, int m, int T, const char* secondNames, const char* firstNames)
 //       answers 0 on success.
-// Failures are shown through the installed dialogs (platform/Dialogs.h).
+// Failures are shown through the installed dialogs (platform/system/Dialogs.h).
 
 #include <string>
 #include <vector>
