@@ -161,13 +161,13 @@ struct t_pointPose {
   ptr_triangleSurface triangle = nullptr;
 };
 
-t_pointPose poserPlan(t_vueArbreZones& zone, const t_vect2& p) {
+t_pointPose poserPlan(t_interfaceArbreZones& zone, const t_vect2& p) {
   t_pointPose r;
   r.point = vd::d3(zone.Point_PlanRef_To_Surface(p, r.dehors, r.triangle));
   return r;
 }
 
-t_pointPose poserNormaleLocale(t_vueArbreZones& zone, const t_vect3& p) {
+t_pointPose poserNormaleLocale(t_interfaceArbreZones& zone, const t_vect3& p) {
   t_pointPose r;
   r.point = vd::d3(zone.Point3d_To_Surface_WithLocalNormalVect(p, r.dehors, r.triangle));
   return r;
@@ -311,7 +311,7 @@ void t_correctionVisee::tir(float p_miss, float p_along, float p_across) {
 // Shooting
 
 std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const t_vect2& p_pointDep2d,
-                                                const t_vect2& p_pointArr2d, t_vueArbreZones& p_arbreZone,
+                                                const t_vect2& p_pointArr2d, t_interfaceArbreZones& p_arbreZone,
                                                 std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                                 int p_nbIterationMax, int& p_methodUsed,
                                                 std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
@@ -319,7 +319,7 @@ std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const
                                                 float& p_ecart) {
   p_DebugInfoCalc.clear();
   p_refTriangle.clear();
-  t_vueContourZone& contour = p_arbreZone.Getcontour();
+  t_interfaceContourZone& contour = p_arbreZone.Getcontour();
 
   const auto poser = [&](const t_vect3& p3, const t_vect2& p) {
     if (p_useLocalNormalVect) {
@@ -488,14 +488,14 @@ std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const
 // Driver
 
 std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, const t_vect2& p_pointDep2d,
-                                                  const t_vect2& p_pointArr2d, t_vueArbreZones& p_arbreZone,
+                                                  const t_vect2& p_pointArr2d, t_interfaceArbreZones& p_arbreZone,
                                                   std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                                   int p_nbIterationMax, int& p_methodUsed,
                                                   std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
                                                   const t_vect3& p_pointDep, const t_vect3& p_pointArr) {
   p_refTriangle.clear();
   p_DebugInfoCalc.clear();
-  t_vueContourZone& contour = p_arbreZone.Getcontour();
+  t_interfaceContourZone& contour = p_arbreZone.Getcontour();
   t_vect3 pointDep = p_pointDep, pointArr = p_pointArr;
   t_vect2 pointDep2d = p_pointDep2d, pointArr2d = p_pointArr2d;
 
@@ -600,19 +600,20 @@ std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, con
 // The surface's entry points
 
 std::unique_ptr<t_polygone_3d> t_surface_trov::geodesic(const t_vect3& p_pointDep, const t_vect3& p_pointArr,
-                                                        t_vueArbreZones& p_arbreZone,
+                                                        t_interfaceArbreZones& p_arbreZone,
                                                         std::vector<ptr_triangleSurface>& p_refTriangle,
                                                         float p_precision, int p_nbIterationMax, int& p_methodUsed,
                                                         std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
                                                         int) {
-  t_vueContourZone& contour = p_arbreZone.Getcontour();
+  t_interfaceContourZone& contour = p_arbreZone.Getcontour();
   const t_vect2 dep = contour.Projeter_Point3d_Sur_PlanRef(p_pointDep);
   const t_vect2 arr = contour.Projeter_Point3d_Sur_PlanRef(p_pointArr);
   return calculerGeodesique(*this, dep, arr, p_arbreZone, p_refTriangle, p_precision, p_nbIterationMax,
                             p_methodUsed, p_DebugInfoCalc, p_useLocalNormalVect, p_pointDep, p_pointArr);
 }
 
-std::unique_ptr<t_polygone_3d> t_surface_trov::geodesic(t_vueCouture& p_couture, t_vueArbreZones& p_arbreZone,
+std::unique_ptr<t_polygone_3d> t_surface_trov::geodesic(t_interfaceCouture& p_couture,
+                                                        t_interfaceArbreZones& p_arbreZone,
                                                         std::vector<ptr_triangleSurface>& p_refTriangle,
                                                         float p_precision, int p_nbIterationMax, int& p_methodUsed,
                                                         std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,

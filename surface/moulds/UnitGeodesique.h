@@ -27,7 +27,7 @@
 #include <vector>
 
 class t_surface_trov;
-class t_vueArbreZones;
+class t_interfaceArbreZones;
 
 // The straightest line from p_pointDep in p_triangleDep, leaving along
 // p_directionDep: each triangle is crossed in the plane through the current
@@ -92,7 +92,7 @@ class t_correctionVisee {
 // surface. Ends that coincide in the plane give the two surface points, no
 // shot, miss 0 and code -1.
 std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const t_vect2& p_pointDep2d,
-                                                const t_vect2& p_pointArr2d, t_vueArbreZones& p_arbreZone,
+                                                const t_vect2& p_pointArr2d, t_interfaceArbreZones& p_arbreZone,
                                                 std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                                 int p_nbIterationMax, int& p_methodUsed,
                                                 std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
@@ -105,7 +105,7 @@ std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const
 // else the slice by the plane turned about the chord that reaches the end
 // with the shortest length. Null when an end cannot be placed.
 std::unique_ptr<t_polygone_3d> calculerGeodesique(t_surface_trov& p_surface, const t_vect2& p_pointDep2d,
-                                                  const t_vect2& p_pointArr2d, t_vueArbreZones& p_arbreZone,
+                                                  const t_vect2& p_pointArr2d, t_interfaceArbreZones& p_arbreZone,
                                                   std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                                   int p_nbIterationMax, int& p_methodUsed,
                                                   std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,

@@ -13,10 +13,10 @@
 namespace {
 
 // A leaf of the tree below p_noeud has an outdated final-panel display.
-bool feuillePerimee(t_vueArbreZones& p_noeud) {
+bool feuillePerimee(t_interfaceArbreZones& p_noeud) {
   if (!p_noeud.estDivisee()) return !p_noeud.f_elt3d_complexe_panneaux_finaux_ok();
-  t_vueArbreZones* a = p_noeud.f_branche_a();
-  t_vueArbreZones* b = p_noeud.f_branche_b();
+  t_interfaceArbreZones* a = p_noeud.f_branche_a();
+  t_interfaceArbreZones* b = p_noeud.f_branche_b();
   if (a != nullptr && feuillePerimee(*a)) return true;
   return b != nullptr && feuillePerimee(*b);
 }
@@ -88,7 +88,7 @@ float t_surface_trov::superficie(bool p_avecRecouvrement) {
   return somme;
 }
 
-std::unique_ptr<t_elt3d_complexe> t_surface_trov::GetMaillageDistancesMouldPanels(t_vueArbreZones& p_arbreZones) {
+std::unique_ptr<t_elt3d_complexe> t_surface_trov::GetMaillageDistancesMouldPanels(t_interfaceArbreZones& p_arbreZones) {
   auto groupe = std::make_unique<t_elt3d_complexe>();
   const bool toutReconstruire = feuillePerimee(p_arbreZones);
   std::unique_ptr<t_elt3d_complexe> panneaux = p_arbreZones.Getelt3d_complexe_panneaux();

@@ -41,8 +41,8 @@
 class t_3dFilaire;
 class t_elt3d_complexe;
 class t_interfaceVoile;
-class t_vueArbreZones;
-class t_vueCouture;
+class t_interfaceArbreZones;
+class t_interfaceCouture;
 
 // An operation that the concrete class does not provide was called.
 class EOperationAbstraite : public std::logic_error {
@@ -472,7 +472,7 @@ class t_surface_trov {
   // and for distanceMaxPourDiffPanelMoule (which must be positive and finite:
   // std::invalid_argument). The meshes are rebuilt when a leaf of the tree
   // has an outdated final-panel display, only recoloured otherwise.
-  std::unique_ptr<t_elt3d_complexe> GetMaillageDistancesMouldPanels(t_vueArbreZones& p_arbreZones);
+  std::unique_ptr<t_elt3d_complexe> GetMaillageDistancesMouldPanels(t_interfaceArbreZones& p_arbreZones);
   // A new group with a one-triangle mesh per facet of the meshes (exactly
   // t_3dFilaire) of p_maillagePanneaux, descending into plain groups (exactly
   // t_elt3d_complexe); other elements are passed over. A facet row holds
@@ -492,13 +492,13 @@ class t_surface_trov {
   // phase; p_methodUsed and p_DebugInfoCalc receive the stage code and the
   // trace (see UnitGeodesique.h). p_debugParam has no effect.
   std::unique_ptr<t_polygone_3d> geodesic(const t_vect3& p_pointDep, const t_vect3& p_pointArr,
-                                          t_vueArbreZones& p_arbreZone,
+                                          t_interfaceArbreZones& p_arbreZone,
                                           std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                           int p_nbIterationMax, int& p_methodUsed, std::string& p_DebugInfoCalc,
                                           bool p_useLocalNormalVect, int p_debugParam);
   // The same between the two ends of a seam (its 3D ends, and its curve at 0
   // and 1 in the plane).
-  std::unique_ptr<t_polygone_3d> geodesic(t_vueCouture& p_couture, t_vueArbreZones& p_arbreZone,
+  std::unique_ptr<t_polygone_3d> geodesic(t_interfaceCouture& p_couture, t_interfaceArbreZones& p_arbreZone,
                                           std::vector<ptr_triangleSurface>& p_refTriangle, float p_precision,
                                           int p_nbIterationMax, int& p_methodUsed, std::string& p_DebugInfoCalc,
                                           bool p_useLocalNormalVect, int p_debugParam);
@@ -521,7 +521,7 @@ class t_surface_trov {
   // side of (tangent x normal) when p_sensNormal, in seam order when
   // p_sensNormalParcourCoutour. Points whose walk fails, or that have no
   // triangle, are left out; fewer than two seam points give an empty line.
-  std::unique_ptr<t_polygone_3d> PoserRecouvrementCouture(t_vueCouture& p_couture, bool p_sensNormal,
+  std::unique_ptr<t_polygone_3d> PoserRecouvrementCouture(t_interfaceCouture& p_couture, bool p_sensNormal,
                                                           bool p_sensNormalParcourCoutour);
 
   // The section from p_pointDeb to p_pointFin by the plane through both that

@@ -158,7 +158,8 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
   }
 }
 
-std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_vueCouture& p_couture, bool p_sensNormal,
+std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
+                                                                        bool p_sensNormal,
                                                                         bool p_sensNormalParcourCoutour) {
   auto resultat = std::make_unique<t_polygone_3d>();
   const t_polygone_3d& Q = p_couture.Getpolygone3d();

@@ -13,9 +13,9 @@
 class t_elt3d_complexe;
 
 // The zone outline and its reference plane.
-class t_vueContourZone {
+class t_interfaceContourZone {
  public:
-  virtual ~t_vueContourZone() = default;
+  virtual ~t_interfaceContourZone() = default;
 
   // The 3D point of plane coordinates (U, V).
   virtual t_vect3 Coord3D_PointProjete(const t_vect2& p_point) = 0;
@@ -31,22 +31,22 @@ class t_vueContourZone {
 
 // A node of the zone tree: a leaf, or a zone split by a seam into two
 // branches.
-class t_vueArbreZones {
+class t_interfaceArbreZones {
  public:
-  virtual ~t_vueArbreZones() = default;
+  virtual ~t_interfaceArbreZones() = default;
 
   // A seam splits the zone (f_couture_fille is set); the branches are then
   // both present.
   virtual bool estDivisee() const = 0;
-  virtual t_vueArbreZones* f_branche_a() = 0;
-  virtual t_vueArbreZones* f_branche_b() = 0;
+  virtual t_interfaceArbreZones* f_branche_a() = 0;
+  virtual t_interfaceArbreZones* f_branche_b() = 0;
   // A leaf's final-panel display is up to date.
   virtual bool f_elt3d_complexe_panneaux_finaux_ok() const = 0;
   // A new display group of the tree's final panels, owned by the caller.
   virtual std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() = 0;
   // The zone outline (for a split zone its developed outline); owned by the
   // node.
-  virtual t_vueContourZone& Getcontour() = 0;
+  virtual t_interfaceContourZone& Getcontour() = 0;
 
   // The point put on the sail surface along the reference-plane normal and
   // then again along the normal of the triangle found; pv_out when off the

@@ -8,9 +8,9 @@
 #include "geometry/polylines/kv_polygones3d.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
-class t_vueCouture {
+class t_interfaceCouture {
  public:
-  virtual ~t_vueCouture() = default;
+  virtual ~t_interfaceCouture() = default;
 
   // The seam's polyline on the surface (built on first use).
   virtual const t_polygone_3d& Getpolygone3d() = 0;
