@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cerrno>
 #include <cstdlib>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -356,7 +355,7 @@ std::optional<std::string> readFile(const fs::path& file, std::string& error) {
     error = std::generic_category().message(errno);
     return std::nullopt;
   };
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return failed();
   std::string bytes;
   char buffer[65536];

@@ -44,7 +44,7 @@ TEST(HelpDocumentTest, TheHelpBesideTheProgramHoldsTheReadmesUsage) {
   const auto words = [](const std::string& s) {
     std::istringstream in(s);
     std::string all;
-    for (std::string w; in >> w;) all += w + " ";
+    for (std::string w; in >> w;) all += (all.empty() ? "" : " ") + w;
     return all;
   };
   const std::string shown = words(testsupport::readAll(text));

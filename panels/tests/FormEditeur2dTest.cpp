@@ -60,22 +60,42 @@ void envoyer(QWidget& w, QEvent::Type type, QPoint p, Qt::MouseButton bouton, Qt
   QCoreApplication::sendEvent(&w, &e);
 }
 
+// How many pixels the editor painted green.
+int pixelsVerts(const QImage& p_image) {
+  int n = 0;
+  for (int y = 0; y < p_image.height(); ++y)
+    for (int x = 0; x < p_image.width(); ++x) n += p_image.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+  return n;
+}
+
+// A window of 200 x 100 pixels showing the world from (-10, -5) to (10, 5),
+// shown and drawn once.
+struct FormEditeur2dTest : ::testing::Test {
+  FormEditeur2dTest() {
+    editeur.vue_2d().SetminCadreX(-10);
+    editeur.vue_2d().SetmaxCadreX(10);
+    editeur.vue_2d().SetminCadreY(-5);
+    editeur.vue_2d().SetmaxCadreY(5);
+    f.Brancher(editeur);
+    f.show();
+    f.grab();
+  }
+  static TFormEditeur2d& taille(TFormEditeur2d& p_fenetre) {
+    p_fenetre.resize(200, 100);
+    return p_fenetre;
+  }
+  // The application before any widget.
+  const bool qt = (demarrerApplicationQt(), true);
+  TFormEditeur2d f;
+  // The editor's view takes the window's size when it is made.
+  t_editeurFenetre editeur{taille(f)};
+};
+
 }  // namespace
 
-TEST(FormEditeur2dTest, MouseKeyAndPaintEventsReachTheEditorAndItsHandler) {
-  demarrerApplicationQt();
-  TFormEditeur2d f;
-  f.resize(200, 100);
-  t_editeurFenetre editeur(f);
+TEST_F(FormEditeur2dTest, MouseKeyAndPaintEventsReachTheEditorAndItsHandler) {
   EXPECT_EQ(editeur.vue_2d().Largeur(), 200);
   EXPECT_EQ(editeur.vue_2d().Hauteur(), 100);
-  editeur.vue_2d().SetminCadreX(-10);
-  editeur.vue_2d().SetmaxCadreX(10);
-  editeur.vue_2d().SetminCadreY(-5);
-  editeur.vue_2d().SetmaxCadreY(5);
-  f.Brancher(editeur);
-  f.show();
-  f.grab();
   EXPECT_GE(editeur.dessins, 1);
   EXPECT_EQ(f.Image().pixel(100, 50), qRgb(0, 255, 0)) << "the editor drew on the window's picture";
 
@@ -122,29 +142,7 @@ TEST(FormEditeur2dTest, MouseKeyAndPaintEventsReachTheEditorAndItsHandler) {
   EXPECT_GT(editeur.dessins, dessins);
 }
 
-namespace {
-
-int pixelsVerts(const QImage& p_image) {
-  int n = 0;
-  for (int y = 0; y < p_image.height(); ++y)
-    for (int x = 0; x < p_image.width(); ++x) n += p_image.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
-  return n;
-}
-
-}  // namespace
-
-TEST(FormEditeur2dTest, PansAndZoomsLeaveNoFormerDrawingBehind) {
-  demarrerApplicationQt();
-  TFormEditeur2d f;
-  f.resize(200, 100);
-  t_editeurFenetre editeur(f);
-  editeur.vue_2d().SetminCadreX(-10);
-  editeur.vue_2d().SetmaxCadreX(10);
-  editeur.vue_2d().SetminCadreY(-5);
-  editeur.vue_2d().SetmaxCadreY(5);
-  f.Brancher(editeur);
-  f.show();
-  f.grab();
+TEST_F(FormEditeur2dTest, PansAndZoomsLeaveNoFormerDrawingBehind) {
   const int disque = pixelsVerts(f.Image());
   ASSERT_GT(disque, 0);
   ASSERT_EQ(f.Image().pixel(100, 50), qRgb(0, 255, 0));
