@@ -58,7 +58,7 @@ function(sail_subsystem name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE sail_test_home ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_precompile_headers(${name}_tests REUSE_FROM sail_test_pch)

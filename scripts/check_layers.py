@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a folder or a room above its own.
 
-The order is the one of cmake/Layers.txt. A folder's tests/ and main/ stand
+The order is the one of cmake/Layers.txt. A folder's tests/, main/ and help/ stand
 above its rooms; anything else under a folder must be a room named there.
 Folders the file does not name (fuzz/, bench/) may include everything.
 
@@ -12,7 +12,7 @@ import re
 import sys
 
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}
-ABOVE_ROOMS = ("tests", "main")  # stand above every room of their folder
+ABOVE_ROOMS = ("tests", "main", "help")  # tests, programs and build tools: above every room
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

@@ -124,6 +124,12 @@ void ShellExecuteAndWait(const std::string& fileName, const std::string& paramet
 void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
                              std::chrono::milliseconds patience = std::chrono::seconds(30));
 
+// The same for a web address, opened with the desktop's browser: no opener,
+// or one that ends in failure (no browser), is said with the address.
+// `what` names the page for the user, as "The web page".
+void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what,
+                                std::chrono::milliseconds patience = std::chrono::seconds(30));
+
 // Looks at the openers started above: says which failed, forgets those that
 // ended well or still work past their patience (a program holds the file).
 // The program calls it from a timer. Returns how many are still watched.

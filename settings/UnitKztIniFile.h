@@ -81,8 +81,9 @@ class t_KztIniFile {
 // reads also when the text is not a
 // decimal 32-bit integer; a value of integer kind (written by someone else)
 // reads as its number, a binary value as missing. Registry write failures
-// throw std::runtime_error (from the write, or from CloseKey when the tree
-// is written). WriteToTextFile, LoadData and SaveData do nothing.
+// throw std::runtime_error (from the write, from CloseKey when the tree is
+// written, or from OpenKey when a key must be created in a tree whose file
+// could not be read). WriteToTextFile, LoadData and SaveData do nothing.
 class t_KztRegistryIniFile : public t_KztIniFile {
  public:
   // Over the current user's tree (Registry::currentUserFile()); no key open.

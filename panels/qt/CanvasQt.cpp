@@ -71,6 +71,19 @@ void TCanvasQt::Ellipse(int X1, int Y1, int X2, int Y2) {
   p.setBrush(Qt::NoBrush);
 }
 
+void TCanvasQt::FillRect(const TRect& p_rect) {
+  // Held to the device first: a rectangle of any extent fills what shows.
+  const int left = std::max(p_rect.Left, 0);
+  const int top = std::max(p_rect.Top, 0);
+  const int right = std::min(p_rect.Right, device_->width());
+  const int bottom = std::min(p_rect.Bottom, device_->height());
+  if (right <= left || bottom <= top) return;
+  const QRect r(left, top, right - left, bottom - top);
+  QPainter& p = painter();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.fillRect(r, couleurQt(Brush.Color));
+}
+
 void TCanvasQt::TextOut(int X, int Y, const std::string& p_text) {
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);

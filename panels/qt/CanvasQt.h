@@ -23,6 +23,7 @@ class TCanvasQt final : public TCanvas {
   TCanvasQt& operator=(const TCanvasQt&) = delete;
 
   void Ellipse(int X1, int Y1, int X2, int Y2) override;
+  void FillRect(const TRect& p_rect) override;
   void TextOut(int X, int Y, const std::string& p_text) override;
   int TextWidth(const std::string& p_text) override;
   int TextHeight(const std::string& p_text) override;

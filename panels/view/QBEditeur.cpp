@@ -12,9 +12,19 @@ void t_editeur::action_avant_zoom() { f_zoom->ajouter(); }
 void t_editeur::action_apres_zoom() { paint(); }
 
 void t_editeur::paint() {
+  effacerFenetre();
   if (f_vue != nullptr) f_vue->commencer_dessin();
   dessiner();
   if (f_vue != nullptr) f_vue->finir_dessin();
 }
 
 void t_editeur::activer() { f_zoom->brancher(); }
+
+void t_editeur::effacerFenetre() {
+  if (f_fenetre == nullptr) return;
+  TCanvas& canvas = f_fenetre->Canvas();
+  const TBrush pinceau = canvas.Brush;
+  canvas.Brush.Color = f_fenetre->Color();
+  canvas.FillRect({0, 0, f_fenetre->ClientWidth(), f_fenetre->ClientHeight()});
+  canvas.Brush = pinceau;
+}

@@ -57,7 +57,9 @@ class t_editeur {
   virtual void action_avant_zoom();
   // Draws again.
   virtual void action_apres_zoom();
-  // The view's commencer_dessin, dessiner, the view's finir_dessin.
+  // The window's client area cleared to its background colour (a zoom or a
+  // pan never leaves the former drawing behind), then the view's
+  // commencer_dessin, dessiner, the view's finir_dessin.
   virtual void paint();
 
   // The zoom manager's hook for an editor that becomes the active one.
@@ -70,6 +72,10 @@ class t_editeur {
   void SetlectureSeule(bool p_value) { f_lectureSeule = p_value; }
 
  protected:
+  // Fills the window's client area with its background colour; the brush
+  // stays as it was.
+  void effacerFenetre();
+
   TForm* f_fenetre;
   t_vue_QB* f_vue;
   std::unique_ptr<t_gestionnaire_zoom> f_zoom;

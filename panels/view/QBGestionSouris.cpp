@@ -94,7 +94,9 @@ void t_gestionnaire_souris::relacher_souris(int p_x, int p_y, TShiftState p_shif
   }
 }
 
-void t_gestionnaire_souris::appuyer_clavier() { action_appui_clavier(); }
+void t_gestionnaire_souris::appuyer_clavier(TKeyCode p_touche, TShiftState p_shift) {
+  action_appui_clavier(p_touche, p_shift);
+}
 
 void t_gestionnaire_souris::traiter_appui_souris(int, int, TShiftState) {}
 

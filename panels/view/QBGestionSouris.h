@@ -33,7 +33,8 @@ class t_gestionnaire_souris {
   void appuyer_souris(int p_x, int p_y, TShiftState p_shift);
   void deplacer_souris(int p_x, int p_y, TShiftState p_shift);
   void relacher_souris(int p_x, int p_y, TShiftState p_shift);
-  void appuyer_clavier();
+  // A key pressed, with the keys held with it.
+  void appuyer_clavier(TKeyCode p_touche, TShiftState p_shift);
 
   t_etat_gestionnaire_souris etat() const { return f_etat; }
   const t_rectangle_entier& rectangle() const { return f_rectangle; }
@@ -55,7 +56,7 @@ class t_gestionnaire_souris {
   virtual void deplacer_objet(int p_x, int p_y, TShiftState p_shift) = 0;
   virtual void arreter_deplacement_objet(int p_x, int p_y, TShiftState p_shift) = 0;
   virtual void action_deplacement_souris(int p_x, int p_y) = 0;
-  virtual void action_appui_clavier() = 0;
+  virtual void action_appui_clavier(TKeyCode p_touche, TShiftState p_shift) = 0;
 
  protected:
   // The band becomes the point (x, y), which becomes the last handled one.

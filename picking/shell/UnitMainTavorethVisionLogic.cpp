@@ -211,7 +211,16 @@ std::optional<fs::path> CommandLinePicture(const std::vector<std::string>& p_arg
   if (p_arguments.empty() || p_arguments.front().empty()) return std::nullopt;
   fs::path file(p_arguments.front());
   if (!isRegularFile(file)) return std::nullopt;
-  return file;
+  // A name relative to the folder the program started in has no folder of
+  // its own: the study's dialogs would not start beside the photograph.
+  // Only "." parts go: ".." after a link does not lead back.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return file;
+  fs::path plain;
+  for (const fs::path& part : absolute)
+    if (part != ".") plain /= part;
+  return plain;
 }
 
 std::vector<std::string> HandOverFileLines(const t_updaterHandOver& p_handOver) {

@@ -41,6 +41,20 @@ inline constexpr std::string_view kStudyFileVersion = "17092012";
 // cube of their count; a picked or tracked profile has a few dozen.
 inline constexpr int kStudyMaxProfilePoints = 500;
 
+// Why a profile's picked points cannot be measured, before any curve is
+// fitted. "One place" is closer than kProfileSamePlace picture pixels, or
+// than a hundred-thousandth of the chord: two clicks on one pixel are one
+// place, whatever rounding the view's conversions left between them.
+enum class t_profilePointsFault {
+  None,
+  TooFew,                 // fewer than two points
+  EndsAtOnePlace,         // the first and the last point
+  TwoAtOnePlace,          // two other points
+  TwoAtOneChordPosition,  // two points at one position along the chord
+};
+inline constexpr float kProfileSamePlace = 0.01f;
+t_profilePointsFault ProfilePointsFault(const t_polygone_2d& p_points);
+
 // A measuring tool (f_typeOutil 0: a reference polyline of known real length
 // and a measured polyline) or a profile (f_typeOutil 1: points picked along a
 // draft stripe, fitted by a polar spline). Fields are public, as the picking

@@ -472,6 +472,9 @@ class TVEDirudevController {
   t_LayerBitmap* SelectedLayer();
   std::vector<std::filesystem::path> PrepareDialog();
   void UnprepareDialog();
+  // Where the file dialogs start: the shown photograph's folder, where its
+  // study lies; without one, the folder of the last file used.
+  std::filesystem::path DialogFolder() const;
 
   TGraphicEditor32& f_editor;
   t_ZovuzareDediroru& f_app;

@@ -488,7 +488,7 @@ std::string TVEDirudevController::WebAddressToOpen() const {
   return "http://" + f_WebAddress;
 }
 
-void TVEDirudevController::TBXItemWebClick() { ShellExecuteAndWait(WebAddressToOpen(), "", false); }
+void TVEDirudevController::TBXItemWebClick() { ShellOpenAddressOrSayWhere(WebAddressToOpen(), "The web page"); }
 
 fs::path TVEDirudevController::HelpFileName() {
   std::error_code ec;

@@ -81,6 +81,9 @@ class TCanvas {
   // An ellipse filled with the brush and outlined with the pen, inside the
   // box of pixels X1 .. X2 - 1 and Y1 .. Y2 - 1.
   virtual void Ellipse(int X1, int Y1, int X2, int Y2) = 0;
+  // The rectangle's pixels (Right and Bottom left out) in the brush's
+  // colour, without outline: what clears a window before it is drawn again.
+  virtual void FillRect(const TRect& p_rect) = 0;
   // The text with the top-left corner of its box at (X, Y), on the brush's
   // colour, in the font's colour and size.
   virtual void TextOut(int X, int Y, const std::string& p_text) = 0;

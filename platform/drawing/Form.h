@@ -1,7 +1,8 @@
 #pragma once
 // A window as the design core's editors see it: a canvas of the size of its
 // client area, and a way to have it drawn again. Also the keys and mouse
-// buttons held during a mouse or key event. No toolkit type appears here.
+// buttons held during a mouse or key event, and the code of a pressed key.
+// No toolkit type appears here.
 
 #include "platform/drawing/Canvas.h"
 
@@ -30,6 +31,35 @@ class TShiftState {
   static constexpr std::uint8_t bit(TShiftKey k) { return static_cast<std::uint8_t>(1u << static_cast<int>(k)); }
   std::uint8_t bits_ = 0;
 };
+
+// A key as key events give it: the platform's virtual-key code. Letters and
+// digits are their upper-case ASCII codes ('A', '7'); the other keys that
+// editors use are named in TKey; 0 stands for a key without a code here.
+using TKeyCode = std::uint16_t;
+
+namespace TKey {
+inline constexpr TKeyCode Back = 0x08;
+inline constexpr TKeyCode Tab = 0x09;
+inline constexpr TKeyCode Return = 0x0D;
+inline constexpr TKeyCode Shift = 0x10;
+inline constexpr TKeyCode Control = 0x11;
+inline constexpr TKeyCode Alt = 0x12;
+inline constexpr TKeyCode Escape = 0x1B;
+inline constexpr TKeyCode Space = 0x20;
+inline constexpr TKeyCode PageUp = 0x21;
+inline constexpr TKeyCode PageDown = 0x22;
+inline constexpr TKeyCode End = 0x23;
+inline constexpr TKeyCode Home = 0x24;
+inline constexpr TKeyCode Left = 0x25;
+inline constexpr TKeyCode Up = 0x26;
+inline constexpr TKeyCode Right = 0x27;
+inline constexpr TKeyCode Down = 0x28;
+inline constexpr TKeyCode Insert = 0x2D;
+inline constexpr TKeyCode Delete = 0x2E;
+inline constexpr TKeyCode F1 = 0x70;  // F2 .. F12 follow
+inline constexpr TKeyCode Plus = 0xBB;
+inline constexpr TKeyCode Minus = 0xBD;
+}  // namespace TKey
 
 class TForm {
  public:

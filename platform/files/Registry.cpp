@@ -3,16 +3,19 @@
 
 #include "platform/files/SafeSave.h"
 
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -345,33 +348,61 @@ fs::path Registry::currentUserFile() {
 
 namespace {
 
+// The file's bytes; nothing, with the system's reason in `error`, when it
+// cannot be opened or read.
 std::optional<std::string> readFile(const fs::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = "cannot read \"" + file.string() + "\"";
+  const auto failed = [&] {
+    error = std::generic_category().message(errno);
     return std::nullopt;
+  };
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return failed();
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int why = errno;
+      ::close(fd);
+      errno = why;
+      return failed();
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    // Grown while being read: no key tree of ours.
+    if (bytes.size() > maxFileSize) break;
   }
+  ::close(fd);
   return bytes;
 }
 
-}  // namespace
+std::mutex unreadableMutex;
 
-namespace {
+struct UnreadableFiles {
+  std::vector<Registry::UnreadableFile> untold;
+  // Files left in place, with their reason, listed once per process: every
+  // Registry over that file meets it again.
+  std::set<std::pair<fs::path, std::string>> listed;
+};
 
-std::mutex keptAsideMutex;
-
-std::vector<Registry::KeptAside>& keptAsideFiles() {
-  static std::vector<Registry::KeptAside> files;
+UnreadableFiles& unreadableFiles() {
+  static UnreadableFiles files;
   return files;
+}
+
+void listUnreadable(Registry::UnreadableFile file) {
+  const std::lock_guard<std::mutex> lock(unreadableMutex);
+  UnreadableFiles& files = unreadableFiles();
+  if (file.aside.empty() && !files.listed.emplace(file.file, file.reason).second) return;
+  files.untold.push_back(std::move(file));
 }
 
 }  // namespace
 
-std::vector<Registry::KeptAside> Registry::takeKeptAsideFiles() {
-  const std::lock_guard<std::mutex> lock(keptAsideMutex);
-  return std::exchange(keptAsideFiles(), {});
+std::vector<Registry::UnreadableFile> Registry::takeUnreadableFiles() {
+  const std::lock_guard<std::mutex> lock(unreadableMutex);
+  return std::exchange(unreadableFiles().untold, {});
 }
 
 Registry::FileStamp Registry::stampOf(const fs::path& file) {
@@ -387,20 +418,18 @@ void Registry::load() const {
   blockedReason_.clear();
   stamp_ = stampOf(file_);
   if (!stamp_.exists) return;
-  if (!stamp_.regular) {
-    blockedReason_ = "it is not a file";
-    return;
-  }
+  const auto block = [this](std::string reason) {
+    blockedReason_ = std::move(reason);
+    listUnreadable({file_, {}, blockedReason_});
+  };
+  if (!stamp_.regular) return block("it is not a file");
   std::string error;
   std::unique_ptr<Key> tree;
   if (stamp_.size > maxFileSize) {
     error = "too large";
   } else {
     const auto bytes = readFile(file_, error);
-    if (!bytes) {
-      blockedReason_ = error;
-      return;
-    }
+    if (!bytes) return block("it cannot be read: " + error);
     tree = parseTree(*bytes, error);
   }
   if (tree) {
@@ -410,10 +439,9 @@ void Registry::load() const {
   try {
     keptAside_ = keepFileAside(file_);
     stamp_ = {};
-    const std::lock_guard<std::mutex> lock(keptAsideMutex);
-    keptAsideFiles().push_back({file_, keptAside_});
+    listUnreadable({file_, keptAside_, error});
   } catch (const std::exception& e) {
-    blockedReason_ = "it is unreadable (" + error + ") and " + e.what();
+    block("it is unreadable (" + error + ") and " + e.what());
   }
 }
 
@@ -464,7 +492,8 @@ bool Registry::openKey(std::string_view path, bool canCreate) {
   const auto names = fullNames(p, current_);
   std::vector<std::string> trail;
   if (walk(*root_, names, false, &trail) == nullptr) {
-    if (!canCreate || names.size() > maxDepth || !blockedReason_.empty()) return false;
+    if (!canCreate || names.size() > maxDepth) return false;
+    if (!blockedReason_.empty()) throw std::runtime_error(blockedMessage());
     if (!p.absolute && walk(*root_, fullNames(KeyPath{}, current_), false) == nullptr) return false;
     trail.clear();
     walk(*root_, names, true, &trail);

@@ -6,9 +6,9 @@
 // ~/.config when XDG_CONFIG_HOME is unset, empty or relative): a small XML
 // file, one "Key" element per key and one "Value" element per value, saved
 // through saveFileSafely. A file that cannot be parsed is kept aside
-// (keepFileAside, and listed by takeKeptAsideFiles) and the tree starts
-// empty; a file that cannot be read at
-// all also gives an empty tree, but then nothing is ever written over it.
+// (keepFileAside) and the tree starts empty; a file that cannot be read at
+// all (no permission, not a file) also gives an empty tree, but then
+// nothing is ever written over it. Both are listed by takeUnreadableFiles.
 //
 // As in the registry:
 // - key and value names keep the case they were created with and are
@@ -84,16 +84,23 @@ class Registry {
   // Where the last unreadable file was kept aside; empty when none was.
   const std::filesystem::path& keptAside() const { return keptAside_; }
 
-  // Every file that a Registry of this process kept aside since the last
-  // call, and where it went, so that the program can tell the user.
-  struct KeptAside {
+  // A tree file that could not be read: where it was kept aside (empty:
+  // left where it is, and never written over) and why.
+  struct UnreadableFile {
     std::filesystem::path file;
     std::filesystem::path aside;
+    std::string reason;
   };
-  static std::vector<KeptAside> takeKeptAsideFiles();
+  // Every file that a Registry of this process found unreadable since the
+  // last call, so that the program can tell the user. A file left in place
+  // is listed once per process for one reason, however many Registry
+  // objects meet it.
+  static std::vector<UnreadableFile> takeUnreadableFiles();
 
   // Makes `path` the current key, creating it when `canCreate`; false (and
   // the current key unchanged) when it does not exist or cannot be created.
+  // Throws std::runtime_error, naming the file and why, when it would have
+  // to be created in a tree whose file could not be read.
   bool openKey(std::string_view path, bool canCreate);
   void closeKey();
   // The current key's path from the root, without leading "\"; empty when

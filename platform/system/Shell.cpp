@@ -72,8 +72,14 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+std::filesystem::path& accountHomeOverride() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (!accountHomeOverride().empty()) return accountHomeOverride().string();
   if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
     return user->pw_dir;
   }
@@ -265,6 +271,8 @@ void setProgramFolder(const std::filesystem::path& folder) {
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   programFolderOverride() = text;
 }
+
+void setAccountHomeFolder(const std::filesystem::path& folder) { accountHomeOverride() = folder; }
 
 std::filesystem::path xdgUserDir(std::string_view name, std::string_view fallback) {
   const std::string home = homeFolder();

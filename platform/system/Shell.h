@@ -88,5 +88,10 @@ void setProgramFolder(const std::filesystem::path& folder);
 // The XDG user folder `XDG_<name>_DIR` ("DOCUMENTS", "DESKTOP") from
 // user-dirs.dirs in $XDG_CONFIG_HOME (default ~/.config); when it is not
 // listed there, the home folder joined with fallback ("Documents"). No
-// trailing "/". The folder is not created.
+// trailing "/". The folder is not created. The home folder is $HOME, or the
+// account's (its password-file entry) when HOME is unset or empty.
 std::filesystem::path xdgUserDir(std::string_view name, std::string_view fallback);
+// Stands in for the account's home folder of the password file (tests, so
+// that no test reaches the files of the account that runs it); an empty
+// path goes back to the password file.
+void setAccountHomeFolder(const std::filesystem::path& folder);
