@@ -12,24 +12,10 @@
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <string>
 
 namespace {
-
-// What the owners refuse in a payload: the sail object reports it.
-void lirePartie(const std::function<void()>& p_lire) {
-  try {
-    p_lire();
-  } catch (const ErreurBlocSkeleton&) {
-  } catch (const ErreurBlocFourreau&) {
-  } catch (const ErreurInfoPanneau&) {
-  } catch (const ErreurGroupesLaize&) {
-  } catch (const ErreurConversion&) {
-  } catch (const essai_blocs::ErreurPartieEssai&) {
-  }
-}
 
 std::int64_t lireLE(const std::string& p_octets, std::size_t p_debut, std::size_t p_taille) {
   std::uint64_t v = 0;
@@ -89,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ErreurFichierVoile&) {
     }
   }
-  lirePartie([&] { (void)kv.skeleton(); });
-  lirePartie([&] { (void)kv.fourreau(); });
-  lirePartie([&] { (void)kv.ListeGroupTissu(); });
-  lirePartie([&] { (void)kv.ProprietesVoile(); });
-  for (const int type : {2, 1, 4, 5, 12}) lirePartie([&] { (void)kv.getPlanDeCoupe(type); });
+  (void)essai_blocs::partieLue([&] { (void)kv.skeleton(); });
+  (void)essai_blocs::partieLue([&] { (void)kv.fourreau(); });
+  (void)essai_blocs::partieLue([&] { (void)kv.ListeGroupTissu(); });
+  (void)essai_blocs::partieLue([&] { (void)kv.ProprietesVoile(); });
+  for (const int type : {2, 1, 4, 5, 12}) (void)essai_blocs::partieLue([&] { (void)kv.getPlanDeCoupe(type); });
   t_liste_GroupeLaize groupes;
-  lirePartie([&] { groupes = kv.ListeGroupLaize(); });
+  (void)essai_blocs::partieLue([&] { groupes = kv.ListeGroupLaize(); });
 
   try {
     kv.SetListeGroupLaize(&groupes);

@@ -5,7 +5,6 @@
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/TextTools.h"
 #include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -529,8 +528,8 @@ std::optional<std::vector<std::string>> lireTout(const std::string& p_octets) {
   t_blocsEssai fab;
   t_streamKV kv(flux, nullptr, "", &fab);
   kv.SetSilent(true);
-  try {
-    std::vector<std::string> parties;
+  std::vector<std::string> parties;
+  const auto lire = [&] {
     const auto sq = kv.skeleton();
     parties.push_back(sq ? octetsDe(*sq) : "no shape");
     parties.push_back(octetsDe(*kv.fourreau()));
@@ -541,14 +540,10 @@ std::optional<std::vector<std::string>> lireTout(const std::string& p_octets) {
     }
     parties.push_back(quoiDe(kv.ListeGroupTissu()) + ":" + texteDe(kv.ListeGroupTissu()));
     parties.push_back(quoiDe(kv.ProprietesVoile()) + ":" + texteDe(kv.ProprietesVoile()));
-    return parties;
+  };
+  try {
+    if (essai_blocs::partieLue(lire)) return parties;
   } catch (const ErreurFichierVoile&) {
-  } catch (const ErreurBlocSkeleton&) {
-  } catch (const ErreurBlocFourreau&) {
-  } catch (const ErreurInfoPanneau&) {
-  } catch (const ErreurGroupesLaize&) {
-  } catch (const ErreurConversion&) {
-  } catch (const essai_blocs::ErreurPartieEssai&) {
   }
   return std::nullopt;
 }
