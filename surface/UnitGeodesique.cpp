@@ -156,7 +156,7 @@ std::unique_ptr<t_polygone_3d> marcherGeodesique(const t_vect3& p_pointDep, cons
     // along edges lying in its section plane).
     const t_suiteMarche suite = suiteMarche(*T, x, P, D, areteEntree, kEgal);
     if (suite.genre == t_suiteMarche::t_genre::Arret) break;
-    const V3 sortie = x.point[static_cast<std::size_t>(suite.croisement)];
+    const V3 sortie = suite.avance ? x.point[static_cast<std::size_t>(suite.croisement)] : P;
     ptr_triangleSurface suivant = nullptr;
     int areteSortie = -1;
     if (suite.genre == t_suiteMarche::t_genre::Arete) {

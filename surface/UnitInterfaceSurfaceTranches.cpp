@@ -84,7 +84,7 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::getSlice(const t_vect3& p_pointDe
       bool arret = suite.genre == t_suiteMarche::t_genre::Arret;
       V3 sortie = P;
       if (!arret) {
-        sortie = coupe.point[static_cast<std::size_t>(suite.croisement)];
+        if (suite.avance) sortie = coupe.point[static_cast<std::size_t>(suite.croisement)];
         if (distanceSegmentCarre(Fin, P, sortie) <= tolArrivee * tolArrivee) {
           arrive = true;
           break;
@@ -109,7 +109,7 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::getSlice(const t_vect3& p_pointDe
             areteSuivante = v.arete;
           }
         }
-        arret = suivant == nullptr;
+        // None: the walk ends here, its last point recorded.
       }
       // Recording: ahead of the last point, never turning back.
       if (!arret) {

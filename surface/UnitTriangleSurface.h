@@ -126,11 +126,12 @@ t_coupeTriangle couperTriangle(const t_triangleSurface& p_triangle, const vd::V3
 // How a walk standing at P in a triangle, heading along p_avant, goes on
 // from the triangle's crossings (ordered along p_avant), never backwards:
 // - Arete: it leaves by crossing `croisement`, ahead of P, into the
-//   neighbour across that crossing's edge (across the edge it stands on
-//   when the crossing is P itself);
-// - Coin: it goes to crossing `croisement` (ahead of P or P itself) and
-//   passes corner `coin` there;
+//   neighbour across edge `arete` (or, standing inside that edge, crosses
+//   it where it stands);
+// - Coin: it passes corner `coin`, from crossing `croisement` ahead of P,
+//   or from where it stands;
 // - Arret: nothing leads forward, or only back across p_areteEntree.
+// `avance`: the walk moves to crossing `croisement`; else it stays at P.
 // Points within p_egal in every coordinate are the same point.
 struct t_suiteMarche {
   enum class t_genre { Arete, Coin, Arret };
@@ -138,6 +139,7 @@ struct t_suiteMarche {
   int croisement = -1;
   int arete = -1;
   int coin = -1;
+  bool avance = false;
 };
 t_suiteMarche suiteMarche(const t_triangleSurface& p_triangle, const t_coupeTriangle& p_coupe, const vd::V3& P,
                           const vd::V3& p_avant, int p_areteEntree, double p_egal);

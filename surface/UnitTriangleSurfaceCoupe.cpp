@@ -96,22 +96,22 @@ t_suiteMarche suiteMarche(const t_triangleSurface& p_triangle, const t_coupeTria
     // of the two goes forward.
     int i = p_coupe.arete[1] == p_areteEntree ? 0 : 1;
     if (!devant(i)) i = devant(1 - i) ? 1 - i : -1;
-    if (i >= 0) return {t_genre::Arete, i, p_coupe.arete[static_cast<std::size_t>(i)], -1};
+    if (i >= 0) return {t_genre::Arete, i, p_coupe.arete[static_cast<std::size_t>(i)], -1, true};
     // Nothing ahead: where the walk stands, it passes the corner or the
     // edge it stands on, never back across the entry edge.
     for (int j = 0; j < 2; ++j) {
       if (!enP(j)) continue;
       const int coin = p_coupe.coin(j);
       if (egaux(vd::d3(*p_triangle.vertex[static_cast<std::size_t>(coin)]), P, p_egal)) {
-        return {t_genre::Coin, j, -1, coin};
+        return {t_genre::Coin, j, -1, coin, false};
       }
       const int arete = p_coupe.arete[static_cast<std::size_t>(j)];
-      if (arete != p_areteEntree) return {t_genre::Arete, j, arete, -1};
+      if (arete != p_areteEntree) return {t_genre::Arete, j, arete, -1, false};
     }
     return {};
   }
   // One crossing: the walk passes its nearest corner, from there when it
   // lies ahead, from where it stands when it is there.
-  if (p_coupe.nombre == 1 && (devant(0) || enP(0))) return {t_genre::Coin, 0, -1, p_coupe.coin(0)};
+  if (p_coupe.nombre == 1 && (devant(0) || enP(0))) return {t_genre::Coin, 0, -1, p_coupe.coin(0), devant(0)};
   return {};
 }
