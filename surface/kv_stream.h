@@ -26,10 +26,11 @@
 // running past the end of the file, a walk of the blocks that does not
 // end on an end marker filling the file's last bytes (the end block; with
 // 5-byte headers also a length of 0 or less), a part named by two blocks,
-// offsets outside the file. The offset-table files have no end marker:
-// their last block runs to the end of the file. Blocks of unknown types are
-// skipped. What the owners refuse in a payload comes as their own
-// exceptions. Nothing is read past the end or backwards.
+// a block type no part has (skipped in a file newer than this program; 6
+// and 7 only empty), offsets outside the file. The offset-table files have
+// no end marker: their last block runs to the end of the file. What the
+// owners refuse in a payload comes as their own exceptions. Nothing is read
+// past the end or backwards.
 //
 // The stream is not owned and must outlive the container; one container
 // works for one load or one save.
