@@ -142,9 +142,10 @@ t_vect3 t_contour_zone::GetPlanRef_Normale() {
 }
 
 void t_contour_zone::calculerPlanRef() {
-  const t_vect3 B = GetBarycentre_coins();
   const t_vect3 N = GetNormale_Moyenne();
-  const auto axeProjete = [&](const t_vect3& axe) { return difference3d(B, projectionPointPlan(B, N, somme3d(B, axe))); };
+  // The axis projected on the plane through the origin: the direction of
+  // B + axis projected on the plane through B, without rounding at B.
+  const auto axeProjete = [&](const t_vect3& axe) { return projectionPointPlan(t_vect3{}, N, axe); };
   t_vect3 U = axeProjete({1.0f, 0.0f, 0.0f});
   // A zone facing along x has no x direction in its plane; without another
   // axis every point would project to the origin and the layout be lost.
