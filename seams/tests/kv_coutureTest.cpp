@@ -454,4 +454,26 @@ TEST(CoutureSurMoule, PolylineOnTheCylinderAndInThePlane) {
   }
 }
 
+// The surface reads a seam through its view: the overlap line and the
+// geodesic between the ends, on the plane.
+TEST_F(Couture, SurfaceReadsTheSeamThroughItsView) {
+  auto c = nouvelle();
+  c->Setrecouvrement(0.02f);
+  const auto recouvrement = voile.moule().PoserRecouvrementCouture(*c, true, true);
+  ASSERT_GE(recouvrement->Count(), 40);
+  // Half the overlap beside the seam, all on one side.
+  for (const t_vect3& P : *recouvrement) EXPECT_NEAR(P.x, recouvrement->premier().x, 1e-5);
+  EXPECT_NEAR(std::fabs(recouvrement->premier().x - 1.7f), 0.01f, 1e-4);
+
+  std::vector<ptr_triangleSurface> triangles;
+  int methode = 0;
+  std::string trace;
+  const auto geodesique = zone.geodesic(*c, triangles, 1e-4f, 50, methode, trace, false, 0);
+  ASSERT_NE(geodesique, nullptr);
+  ASSERT_GE(geodesique->Count(), 2);
+  for (const t_vect3& P : *geodesique) EXPECT_NEAR(P.x, 1.7f, 1e-3);
+  expectVect3(geodesique->premier(), c->GetPDebut(), 1e-3f);
+  expectVect3(geodesique->dernier(), c->GetPFin(), 1e-3f);
+}
+
 }  // namespace
