@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class t_noeudZone : public t_vueArbreZones {
+class t_interfaceNoeudZone : public t_vueArbreZones {
  public:
   // The zone's own outline on the mould.
   virtual t_contour_zone& contour_Non_Flat_zone() = 0;
@@ -40,7 +40,7 @@ class t_noeudZone : public t_vueArbreZones {
                                                   int p_debugParam) = 0;
 
   // The cutting plan whose tree holds the node; null for a node without one.
-  virtual t_vuePlanDeCoupe* parent() const = 0;
+  virtual t_interfacePlanDeCoupe* parent() const = 0;
   // The node is the root of its plan's tree.
   virtual bool estRacine() const = 0;
 };

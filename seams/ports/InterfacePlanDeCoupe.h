@@ -13,9 +13,9 @@ inline constexpr int kPlanPatches = 2;
 inline constexpr int kPlanKosmetik = 3;
 inline constexpr int kPlanHabillage = 7;
 
-class t_vuePlanDeCoupe {
+class t_interfacePlanDeCoupe {
  public:
-  virtual ~t_vuePlanDeCoupe() = default;
+  virtual ~t_interfacePlanDeCoupe() = default;
 
   // One of the kinds above.
   virtual int Type_Plan() const = 0;

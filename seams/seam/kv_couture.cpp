@@ -62,7 +62,7 @@ t_coulRGB couleurParDefaut(t_TypeCouture p_type) {
 // ---------------------------------------------------------------------------
 // Construction
 
-t_couture::t_couture(t_noeudZone* p_parent, const t_res_idpoly& p_res_idpoly, float p_recou, int p_type_courbe,
+t_couture::t_couture(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_idpoly, float p_recou, int p_type_courbe,
                      const t_dispoContraintes& p_dispoContraintes, bool p_creeFromScript, bool p_ContourNonFlatZone,
                      bool p_ancragePossibleSurContourEtendu, int p_precision_polygone_specifique)
     : f_CreeFromScript(p_creeFromScript),

@@ -201,7 +201,7 @@ class t_couture : public t_vueCouture {
   // polar spline for 3, parabolic otherwise. Then the 3D ends are computed
   // and the corners before the ends found (without a zone the corner
   // indices are -1 and the user is told). p_parent may be null.
-  t_couture(t_noeudZone* p_parent, const t_res_idpoly& p_res_idpoly, float p_recou, int p_type_courbe,
+  t_couture(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_idpoly, float p_recou, int p_type_courbe,
             const t_dispoContraintes& p_dispoContraintes, bool p_creeFromScript, bool p_ContourNonFlatZone,
             bool p_ancragePossibleSurContourEtendu, int p_precision_polygone_specifique);
   // copie: every setting, the constraints, the window outlines, texts,
@@ -279,7 +279,7 @@ class t_couture : public t_vueCouture {
   float GetLongueurRefCordeTetiere() const;
 
   // ---- Properties
-  t_noeudZone* Parent() const { return f_parent; }
+  t_interfaceNoeudZone* Parent() const { return f_parent; }
   bool CreeFromScript() const { return f_CreeFromScript; }
   void SetCreeFromScript(bool p_value) { f_CreeFromScript = p_value; }
   bool valide() const { return f_valide; }
@@ -368,7 +368,7 @@ class t_couture : public t_vueCouture {
   bool f_CreeFromScript;
   bool f_valide = false;
   bool f_ContourNonFlatZone;
-  t_noeudZone* f_parent;
+  t_interfaceNoeudZone* f_parent;
   std::unique_ptr<t_courbe> f_courbe;
   std::unique_ptr<t_courbe> f_courbe_pince;
   std::int32_t f_signature_Pano = -1;

@@ -121,7 +121,7 @@ class VoileMoule : public t_interfaceVoile {
   std::unique_ptr<t_skeleton> f_squelette;
 };
 
-class PlanEssai : public t_vuePlanDeCoupe {
+class PlanEssai : public t_interfacePlanDeCoupe {
  public:
   PlanEssai(int p_type, t_interfaceVoile* p_voile) : type(p_type), f_voile(p_voile) {}
   int Type_Plan() const override { return type; }
@@ -134,7 +134,7 @@ class PlanEssai : public t_vuePlanDeCoupe {
 };
 
 // A leaf zone over the whole mould of its sail, the root of its plan.
-class ZoneMoule : public t_noeudZone {
+class ZoneMoule : public t_interfaceNoeudZone {
  public:
   explicit ZoneMoule(VoileMoule& p_voile, int p_typePlan = kPlanPanneaux, int p_k = 12)
       : plan(p_typePlan, &p_voile), f_voile(p_voile), f_contour(contourMoule(p_voile.F, p_k)) {}
@@ -182,7 +182,7 @@ class ZoneMoule : public t_noeudZone {
     return f_voile.moule().geodesic(p_couture, *this, p_refTriangle, p_precision, p_nbIterationMax, p_methodUsed,
                                     p_DebugInfoCalc, p_useLocalNormalVect, p_debugParam);
   }
-  t_vuePlanDeCoupe* parent() const override { return &plan; }
+  t_interfacePlanDeCoupe* parent() const override { return &plan; }
   bool estRacine() const override { return racine; }
 
   mutable PlanEssai plan;

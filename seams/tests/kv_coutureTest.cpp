@@ -21,7 +21,7 @@ using essai_coutures::ZoneMoule;
 
 // The crossings of the line through M along D with the zone's projected
 // outline.
-t_res_idpoly coupe(t_noeudZone& p_zone, t_vect2 M, t_vect2 D) {
+t_res_idpoly coupe(t_interfaceNoeudZone& p_zone, t_vect2 M, t_vect2 D) {
   t_res_idpoly res;
   intersectionDroitePolygone(p_zone.Getcontour().Getpolygone_projete(), M, D, res);
   return res;
