@@ -163,7 +163,9 @@ std::vector<t_vect2> t_couture::echantillonsCourbe() const {
   const int n = std::max(f_precision_polygone_specifique, kNbEchantillonsMin);
   std::vector<t_vect2> echantillons;
   echantillons.reserve(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) echantillons.push_back(vect3VersVect2(f_courbe->Point_a(static_cast<float>(k) / (n - 1))));
+  for (int k = 0; k < n; ++k) {
+    echantillons.push_back(vect3VersVect2(f_courbe->Point_a(static_cast<float>(k) / (n - 1))));
+  }
   // Samples spread evenly in the parameter can cut the corners of a Bezier
   // curve at its poles: each pole takes the place of its nearest sample.
   const int nbPoles = f_courbe->GetNbPointsControle();
@@ -358,10 +360,18 @@ float cordeTriangle(t_interfaceVoile* p_voile, t_vect3 t_triangle::*a, t_vect3 t
 
 }  // namespace
 
-float t_couture::GetLongueurRefCordeBordure() const { return cordeTriangle(voile(), &t_triangle::amure, &t_triangle::ecoute); }
+float t_couture::GetLongueurRefCordeBordure() const {
+  return cordeTriangle(voile(), &t_triangle::amure, &t_triangle::ecoute);
+}
 
-float t_couture::GetLongueurRefCordeGuindant() const { return cordeTriangle(voile(), &t_triangle::amure, &t_triangle::drisse); }
+float t_couture::GetLongueurRefCordeGuindant() const {
+  return cordeTriangle(voile(), &t_triangle::amure, &t_triangle::drisse);
+}
 
-float t_couture::GetLongueurRefCordeChute() const { return cordeTriangle(voile(), &t_triangle::drisse, &t_triangle::ecoute); }
+float t_couture::GetLongueurRefCordeChute() const {
+  return cordeTriangle(voile(), &t_triangle::drisse, &t_triangle::ecoute);
+}
 
-float t_couture::GetLongueurRefCordeTetiere() const { return cordeTriangle(voile(), &t_triangle::drisse, &t_triangle::corne); }
+float t_couture::GetLongueurRefCordeTetiere() const {
+  return cordeTriangle(voile(), &t_triangle::drisse, &t_triangle::corne);
+}
