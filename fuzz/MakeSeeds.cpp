@@ -17,6 +17,9 @@
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "picking/study/UnitVEDirudevFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
+#include "seams/outline/qb_modifContour.h"
+#include "seams/scripts/UnitScriptSliders.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"
 #include "platform/tests/PictureTestSupport.h"
@@ -278,6 +281,51 @@ void workbooks() {
   }
 }
 
+// Scripts and outline modifications of a zone: a two-block cutting script
+// (and its blocks alone), a modification of each curve kind and a slider
+// script, at the current tag and an older one.
+void zoneScripts() {
+  T_ScriptDecoupe script;
+  auto radial = std::make_unique<T_BlocScriptDecoupe>();
+  radial->f_groupeTissu = "Dacron é";
+  radial->f_VariableLargeurPanneau = "Width";
+  auto fingers = std::make_unique<T_BlocScriptDecoupe>();
+  fingers->f_typeDecoupe = T_TypeDecoupe::TD_PatchDoigtsBG;
+  fingers->f_typeSeparationZone = 2;
+  fingers->f_CenterVerticalOffset = 0.2f;
+  fingers->f_listeScriptStringSailsUsed = {"Fibres 1", "Fibres 2"};
+  script.Ajouter(std::move(radial));
+  script.Ajouter(std::move(fingers));
+  for (const char* tag : {"01012024", "20112007"}) {
+    std::ostringstream whole(std::ios::binary);
+    script.ecrire_sur_stream(whole, t_chaine8::depuis(tag));
+    seed("cutting_script", std::string("script_") + tag, tagText(tag) + whole.str());
+    for (int i = 0; i < script.Count(); ++i) {
+      std::ostringstream one(std::ios::binary);
+      script.GetBloc(i)->ecrire_sur_stream(one, t_chaine8::depuis(tag));
+      seed("cutting_block", "block" + std::to_string(i) + "_" + tag, tagText(tag) + one.str());
+    }
+  }
+  for (auto kind : {t_type_courbe::parabolik, t_type_courbe::cubik, t_type_courbe::bezier, t_type_courbe::spolaire}) {
+    t_modifContour modif(nullptr, kind);
+    modif.SetActive(true);
+    for (const char* tag : {"01012024", "24062003"}) {
+      std::ostringstream out(std::ios::binary);
+      modif.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+      seed("outline_modification", "kind" + std::to_string(static_cast<int>(kind)) + "_" + tag,
+           tagText(tag) + out.str());
+    }
+  }
+  T_ScriptSliders sliders;
+  sliders.f_NbSlidersBetweenFullBattens = 3;
+  sliders.f_TotalNbSlidersMode = 1;
+  std::ostringstream out(std::ios::binary);
+  sliders.ecrire_sur_stream(out);
+  for (const char* tag : {"01012024", "01082006"}) {
+    seed("slider_script", std::string("sliders_") + tag, tagText(tag) + out.str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +347,7 @@ int main(int argc, char** argv) {
   polylines(tmp);
   panels(tmp);
   workbooks();
+  zoneScripts();
   fs::remove_all(tmp);
   return 0;
 }

@@ -39,3 +39,8 @@ sail_fuzz_target(panel_list_uc     DEPS panels)
 sail_fuzz_target(panel_list_dks    DEPS panels)
 sail_fuzz_target(panel_list_xy     DEPS panels)
 sail_fuzz_target(sail_file         DEPS surface)
+# Scripts and outline modifications of a zone (seams/).
+sail_fuzz_target(cutting_block        DEPS seams)
+sail_fuzz_target(cutting_script       DEPS seams)
+sail_fuzz_target(outline_modification DEPS seams)
+sail_fuzz_target(slider_script        DEPS seams)

@@ -22,6 +22,18 @@ namespace lecture_bloc {
 
 inline constexpr std::int64_t kTailleChaine255 = 256;
 
+// True when the field gated by p_date is present for the record's tag (the
+// tag strictly later). A tag that is not a date is damage like any other:
+// Erreur(p_quoi + ": the version tag \"...\" is not a date", -1).
+template <class Erreur>
+bool present(std::string_view p_date, const t_chaine8& p_version, std::string_view p_quoi) {
+  try {
+    return dateVersionAnterieure(p_date, p_version.texte());
+  } catch (const ErreurConversion&) {
+    throw Erreur(std::string(p_quoi) + ": the version tag \"" + p_version.texte() + "\" is not a date", -1);
+  }
+}
+
 // Erreur is built from (message, byte of the record where reading stopped).
 template <class Erreur>
 class t_lecteur {

@@ -8,13 +8,8 @@ namespace {
 
 using t_lecteur = fourreau_flux::t_lecteur<ErreurInfoPanneau>;
 
-// A tag that is not a date is damage like any other.
 bool present(std::string_view p_date, const t_chaine8& p_version) {
-  try {
-    return dateVersionAnterieure(p_date, p_version.texte());
-  } catch (const ErreurConversion&) {
-    throw ErreurInfoPanneau("panel settings: the version tag \"" + p_version.texte() + "\" is not a date", -1);
-  }
+  return lecture_bloc::present<ErreurInfoPanneau>(p_date, p_version, "panel settings");
 }
 
 t_infoPanneau lireInfo(t_lecteur& l, const t_chaine8& v) {
