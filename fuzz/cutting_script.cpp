@@ -1,22 +1,10 @@
 // A zone's cutting-layout script: eight bytes of date tag, then the script
 // record (a block count and the blocks). Each block is checked and described
-// as the script editor does; the script is written back at the tag, and a
-// second reading and writing must give the same bytes.
+// as the script editor does; the script survives its writer at the tag
+// (RecordRoundTrip.h).
 #include "fuzz/FuzzInput.h"
+#include "fuzz/RecordRoundTrip.h"
 #include "seams/scripts/qb_decoupe.h"
-
-#include <cstdlib>
-#include <sstream>
-
-namespace {
-
-std::string ecrire(const T_ScriptDecoupe& s, const t_chaine8& tag) {
-  std::ostringstream out(std::ios::binary);
-  s.ecrire_sur_stream(out, tag);
-  return out.str();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
@@ -35,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)script->GetBloc(i)->GetLargeurEvolutivePanneau(i);
   }
   if (!T_BlocScriptDecoupe::versionEcrivable(tag)) return 0;
-  const std::string premier = ecrire(*script, tag);
-  std::istringstream relu(premier, std::ios::binary);
-  if (ecrire(*T_ScriptDecoupe::LoadFromStream(relu, tag), tag) != premier) std::abort();
+  exigerAllerRetour(
+      *script, [&](const T_ScriptDecoupe& x, std::ostream& o) { x.ecrire_sur_stream(o, tag); },
+      [&](std::istream& i) { return T_ScriptDecoupe::LoadFromStream(i, tag); });
   return 0;
 }

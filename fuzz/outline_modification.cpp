@@ -1,22 +1,11 @@
 // One outline modification of a zone: eight bytes of date tag, then the
 // record (curve kind, curve payload, mode, flag). The depth curve is
-// sampled as the modified outline does; the record is written back at the
-// tag, and a second reading and writing must give the same bytes.
+// sampled as the modified outline does; the record survives its writer at
+// the tag (RecordRoundTrip.h).
 #include "fuzz/FuzzInput.h"
+#include "fuzz/RecordRoundTrip.h"
+#include "geometry/text/TextTools.h"
 #include "seams/outline/qb_modifContour.h"
-
-#include <cstdlib>
-#include <sstream>
-
-namespace {
-
-std::string ecrire(const t_modifContour& m, const t_chaine8& tag) {
-  std::ostringstream out(std::ios::binary);
-  m.ecrire_sur_stream(out, tag);
-  return out.str();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
@@ -29,12 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // a damaged record: the zone tree refuses the load
   }
   for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) (void)m->courbe().Creux_a(t);
-  try {
-    const std::string premier = ecrire(*m, tag);
-    std::istringstream relu(premier, std::ios::binary);
-    if (ecrire(*t_modifContour::loadfromStream(nullptr, relu, tag), tag) != premier) std::abort();
-  } catch (const ErreurModifContour&) {
-    // Tags too old to be written: the program saves at the current one.
-  }
+  if (!dateVersionAnterieure(kDateModifContourMode, tag.texte())) return 0;  // saved at the current tag
+  exigerAllerRetour(
+      *m, [&](const t_modifContour& x, std::ostream& o) { x.ecrire_sur_stream(o, tag); },
+      [&](std::istream& i) { return t_modifContour::loadfromStream(nullptr, i, tag); });
   return 0;
 }

@@ -57,24 +57,22 @@ void t_modifContour::SetModeModifContour(std::int32_t p_value) {
 
 std::unique_ptr<t_modifContour> t_modifContour::loadfromStream(void* p_parent, std::istream& p_stream,
                                                                const t_chaine8& p_version) {
-  t_lecteur l(p_stream, "Outline modification record");
-  try {
-    const bool mode = modePresent(p_version);
-    const auto type = static_cast<int>(l.mot("the curve kind") & 0xFFu);
-    t_lectureCourbe<t_courbe> lu = lireCourbeDuType(type, p_stream, kPoint1, kPoint2, p_version);
-    if (!lu) l.refuser("the depth curve: " + lu.erreur);
-    // An old record is applied as it always was.
-    bool active = true;
-    std::int32_t modeModif = MODIF_CONTOUR_ENTRE_LATTES;
-    if (mode) {
-      modeModif = l.entier("the mode");
-      active = l.booleen("the active flag");
-    }
-    return std::unique_ptr<t_modifContour>(new t_modifContour(p_parent, std::move(lu.courbe), active, modeModif));
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  return lecture_bloc::lireEnregistrement<ErreurModifContour>(
+      p_stream, "Outline modification record", [&](t_lecteur& l) {
+        const bool mode = modePresent(p_version);
+        const auto type = static_cast<int>(l.mot("the curve kind") & 0xFFu);
+        t_lectureCourbe<t_courbe> lu = lireCourbeDuType(type, p_stream, kPoint1, kPoint2, p_version);
+        if (!lu) l.refuser("the depth curve: " + lu.erreur);
+        // An old record is applied as it always was.
+        bool active = true;
+        std::int32_t modeModif = MODIF_CONTOUR_ENTRE_LATTES;
+        if (mode) {
+          modeModif = l.entier("the mode");
+          active = l.booleen("the active flag");
+        }
+        return std::unique_ptr<t_modifContour>(
+            new t_modifContour(p_parent, std::move(lu.courbe), active, modeModif));
+      });
 }
 
 void t_modifContour::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {

@@ -20,10 +20,9 @@ bool T_ScriptSliders::IsEmpty() const {
 }
 
 T_ScriptSliders T_ScriptSliders::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {
-  T_ScriptSliders s;
-  if (!present(kDateScriptSliders, p_version)) return s;
-  t_lecteur l(p_stream, "Slider script record");
-  try {
+  if (!present(kDateScriptSliders, p_version)) return T_ScriptSliders{};
+  return lecture_bloc::lireEnregistrement<ErreurScriptSliders>(p_stream, "Slider script record", [&](t_lecteur& l) {
+    T_ScriptSliders s;
     s.f_distance_Start_TopSlider = l.reel("the distance to the first slide");
     s.f_paramDistance_Start_TopSlider = l.entier("its kind");
     s.f_distance_End_LowerSlider = l.reel("the distance to the last slide");
@@ -41,11 +40,8 @@ T_ScriptSliders T_ScriptSliders::LoadFromStream(std::istream& p_stream, const t_
       s.f_NbSlidersBelowLowerFullBattenMode = l.entier("a count mode");
       s.f_TotalNbSlidersMode = l.entier("a count mode");
     }
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
-  return s;
+    return s;
+  });
 }
 
 void T_ScriptSliders::ecrire_sur_stream(std::ostream& p_stream) const {

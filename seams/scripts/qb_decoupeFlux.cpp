@@ -224,13 +224,8 @@ void envoyer(std::ostream& p_stream, const std::string& p_octets) {
 
 std::unique_ptr<T_BlocScriptDecoupe> T_BlocScriptDecoupe::LoadFromStream(std::istream& p_stream,
                                                                          const t_chaine8& p_version) {
-  t_lecteur l(p_stream, "Cutting script block");
-  try {
-    return lireBloc(l, p_version);
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  return lecture_bloc::lireEnregistrement<ErreurScriptDecoupe>(p_stream, "Cutting script block",
+                                                               [&](t_lecteur& l) { return lireBloc(l, p_version); });
 }
 
 void T_BlocScriptDecoupe::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
@@ -257,8 +252,7 @@ bool T_BlocScriptDecoupe::versionEcrivable(const t_chaine8& p_version) { return 
 
 std::unique_ptr<T_ScriptDecoupe> T_ScriptDecoupe::LoadFromStream(std::istream& p_stream,
                                                                  const t_chaine8& p_version) {
-  t_lecteur l(p_stream, "Cutting script");
-  try {
+  return lecture_bloc::lireEnregistrement<ErreurScriptDecoupe>(p_stream, "Cutting script", [&](t_lecteur& l) {
     auto script = std::make_unique<T_ScriptDecoupe>();
     const std::int32_t n = l.entier("the block count");
     const std::int64_t reste = l.restants();
@@ -270,10 +264,7 @@ std::unique_ptr<T_ScriptDecoupe> T_ScriptDecoupe::LoadFromStream(std::istream& p
     }
     for (std::int32_t i = 0; i < n; ++i) script->Ajouter(lireBloc(l, p_version));
     return script;
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  });
 }
 
 void T_ScriptDecoupe::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {

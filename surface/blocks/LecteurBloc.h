@@ -17,6 +17,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lecture_bloc {
 
@@ -136,5 +137,19 @@ class t_lecteur {
   std::int64_t f_fin = -1;  // absolute end, -1 unknown
   std::string f_quoi;
 };
+
+// Runs p_lire(lecteur) over one record read by a t_lecteur<Erreur> named
+// p_quoi. When it throws, a seekable stream goes back where the record
+// started and the exception passes on.
+template <class Erreur, class Lire>
+auto lireEnregistrement(std::istream& p_stream, std::string p_quoi, Lire&& p_lire) {
+  t_lecteur<Erreur> l(p_stream, std::move(p_quoi));
+  try {
+    return p_lire(l);
+  } catch (...) {
+    l.revenir();
+    throw;
+  }
+}
 
 }  // namespace lecture_bloc

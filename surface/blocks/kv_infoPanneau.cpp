@@ -69,13 +69,8 @@ void envoyer(std::ostream& p_stream, const std::string& p_octets) {
 }  // namespace
 
 t_infoPanneau t_infoPanneau::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {
-  t_lecteur l(p_stream, "Panel settings record");
-  try {
-    return lireInfo(l, p_version);
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  return lecture_bloc::lireEnregistrement<ErreurInfoPanneau>(p_stream, "Panel settings record",
+                                                             [&](t_lecteur& l) { return lireInfo(l, p_version); });
 }
 
 void t_infoPanneau::EcrireSurStream(std::ostream& p_stream, const t_chaine8& p_version) const {
