@@ -1,9 +1,10 @@
 #pragma once
-// Internal to the block readers of the sail file (shape definition, sleeve,
-// panel settings): little-endian reads checked against the bytes the stream
-// still holds. Bytes left are measured from the stream's position at each
-// read, so records read by other readers in between are accounted for; a
-// stream that cannot seek is checked read by read.
+// The record readers of the sail file's blocks (shape definition, sleeve,
+// panel settings, and the zone records of seams/): little-endian reads
+// checked against the bytes the stream still holds. Bytes left are
+// measured from the stream's position at each read, so records read by
+// other readers in between are accounted for; a stream that cannot seek is
+// checked read by read.
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/text/TextTools.h"
