@@ -280,6 +280,8 @@ class t_couture : public t_interfaceCouture {
 
   // ---- Properties
   t_interfaceNoeudZone* Parent() const { return f_parent; }
+  // A zone that takes over the seam (a copy of a zone) becomes its zone.
+  void SetParent(t_interfaceNoeudZone* p_parent) { f_parent = p_parent; }
   bool CreeFromScript() const { return f_CreeFromScript; }
   void SetCreeFromScript(bool p_value) { f_CreeFromScript = p_value; }
   bool valide() const { return f_valide; }
