@@ -386,8 +386,9 @@ class t_couture : public t_interfaceCouture {
   // ends on the outline as it goes. Refused, with the stream put back where
   // the record started: a record of 30/11/2001 or earlier ("Too old !" is
   // shown), a cut record, a count beyond the bytes left, a curve kind other
-  // than 0 to 3, an element kind above 12, a curve payload its reader
-  // refuses, an outline without a corner segment. A stored corner without a
+  // than 0 to 3, an element kind above 12, a number infinite or beyond
+  // 1e12 (a NaN places nothing), a curve payload its reader refuses, an
+  // outline without a corner segment. A stored corner without a
   // next corner is replaced by the last one and the user told ("Be careful,
   // bug seg1" / "seg2"). Throws std::invalid_argument without a zone.
   static t_lectureCouture loadfromStream(t_interfaceNoeudZone* p_parent, std::istream& p_stream,
@@ -557,6 +558,8 @@ class t_couture : public t_interfaceCouture {
   // Mode 4 ends from the other end; the middle point when one was placed.
   std::optional<t_vect2> appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
                                                    t_extremite& p_e2) const;
+  // The end at crossing p_j of a line with the projected outline.
+  t_extremite extremiteCroisement(t_contour_zone& p_contour, const t_res_idpoly& p_res, int p_j) const;
   // Ends, indices and anchoring flags from two placed ends (set_p1_p2).
   void poserExtremites(const t_extremite& p_e1, const t_extremite& p_e2);
   // The handle of a tangent constraint at the plane end p_P; empty when the

@@ -29,6 +29,8 @@ t_vect2 unitaire2d(t_vect2 v) {
   return v;
 }
 
+bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 t_vect3 unitaire3d(t_vect3 v) {
   normerVect3(v);
   return v;
@@ -161,6 +163,17 @@ t_couture::t_extremite t_couture::placerExtremite(t_contour_zone& p_contour, int
                                    distanceSelonMode(p_mode, p_ratio, p_longDevTo, p_L));
 }
 
+t_couture::t_extremite t_couture::extremiteCroisement(t_contour_zone& p_contour, const t_res_idpoly& p_res,
+                                                      int p_j) const {
+  const t_polygone_2d& p = p_contour.Getpolygone_projete();
+  t_extremite e;
+  e.point = p_res.point[static_cast<std::size_t>(p_j)];
+  e.ip = p_res.indice[static_cast<std::size_t>(p_j)];
+  e.point3d = p_contour.Coord3D_PointProjete(e.point);
+  e.directionContour = unitaire2d(difference2d(p[e.ip], p[e.ip + 1]));
+  return e;
+}
+
 void t_couture::poserExtremites(const t_extremite& p_e1, const t_extremite& p_e2) {
   set_p1_p2(p_e1.point, p_e2.point, p_e1.ip, p_e2.ip);
   f_PointDebAncreSurContourEtendu = p_e1.ancree;
@@ -195,6 +208,7 @@ bool t_couture::placerParAngleFixe(t_contour_zone& p_contour, const t_extremite&
                                    t_extremite& p_autre) const {
   const t_vect2 D =
       rotation2d(directionReferenceAngle(p_contour, p_ref, p_depuis.point, p_depuis.directionContour), p_angle);
+  if (!fini(D)) return false;
   const t_polygone_2d& p = p_contour.Getpolygone_projete();
   t_res_idpoly res;
   intersectionDroitePoly(p, p_depuis.point, D, res);
@@ -203,11 +217,7 @@ bool t_couture::placerParAngleFixe(t_contour_zone& p_contour, const t_extremite&
   if (!res.inter_Ok) return false;
   const int j =
       distance2dCarre(res.point[1], p_depuis.point) > distance2dCarre(res.point[0], p_depuis.point) ? 1 : 0;
-  p_autre.point = res.point[j];
-  p_autre.ip = res.indice[j];
-  p_autre.ancree = false;
-  p_autre.point3d = p_contour.Coord3D_PointProjete(p_autre.point);
-  p_autre.directionContour = unitaire2d(difference2d(p[p_autre.ip], p[p_autre.ip + 1]));
+  p_autre = extremiteCroisement(p_contour, res, j);
   return true;
 }
 
@@ -246,8 +256,10 @@ std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zo
 
   const t_vect2 QM = difference2d(M, p_Q);
   const float sens = angleVecteurs2d(QM, difference2d(M, C)) > 0.0f ? 1.0f : -1.0f;
+  const t_vect2 D = rotation2d(QM, sens * p_angle2);
+  if (!fini(M) || !fini(D)) return std::nullopt;
   t_res_idpoly res;
-  intersectionDroitePolyExtremes(p, M, rotation2d(QM, sens * p_angle2), res);
+  intersectionDroitePolyExtremes(p, M, D, res);
   int j = 0;
   if (res.nombre == 2) {
     const float avant = angleVecteurs2d(difference2d(C, p_Q), difference2d(C, M));
@@ -256,11 +268,7 @@ std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zo
   } else if (res.nombre != 1) {
     return std::nullopt;
   }
-  p_extremite.point = res.point[j];
-  p_extremite.ip = res.indice[j];
-  p_extremite.ancree = false;
-  p_extremite.point3d = p_contour.Coord3D_PointProjete(p_extremite.point);
-  p_extremite.directionContour = unitaire2d(difference2d(p[p_extremite.ip], p[p_extremite.ip + 1]));
+  p_extremite = extremiteCroisement(p_contour, res, j);
   return M;
 }
 
@@ -321,7 +329,9 @@ std::optional<t_vect2> t_couture::calculerPoigneeTangente(t_contour_zone& p_cont
   const t_vect3 S3 =
       V.TrouvePointAPos(distance, p_contour.indices_coins().GET_element(p_T.idPolySupport), V.Count() - 1, indice);
   const t_vect2 S = p_contour.Projeter_Point3d_Sur_PlanRef(S3);
-  return somme2d(p_P, multScalaire2d(difference2d(p_P, S), p_T.ratio));
+  const t_vect2 H = somme2d(p_P, multScalaire2d(difference2d(p_P, S), p_T.ratio));
+  if (!fini(H)) return std::nullopt;
+  return H;
 }
 
 void t_couture::appliquerContraintesTangentes(t_contour_zone& p_contour) {

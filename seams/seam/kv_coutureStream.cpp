@@ -59,6 +59,10 @@ constexpr std::string_view kDateAnciennesLattes = "15062006";
 constexpr std::string_view kDateTangentes = "23082010";
 
 constexpr int kDernierTypeCourbe = 3;
+// Largest magnitude of a number of the record, as of a curve's: far beyond
+// any sail, far enough below the Single's limit for the geometry built on it
+// to stay finite.
+constexpr float kValeurMax = static_cast<float>(kValeurMaxCourbe);
 constexpr int kDernierTypeCouture = kNbTypesCouture - 1;
 
 bool valeurLue(int p_mode) { return p_mode >= 0 && p_mode <= 12; }
@@ -87,6 +91,15 @@ std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t
     default:
       return lireCourbeDe<t_courbe_parabolik>(p_stream, p1, p2, p_version, p_erreur);
   }
+}
+
+// A Single of the record. Infinities and magnitudes no sail reaches are
+// damage; NaN is not (the program once stored NaN ratios), and it places
+// nothing.
+float nombre(t_lecteurCouture& l, const std::string& p_champ) {
+  const float v = l.reel(p_champ);
+  if (std::isinf(v) || std::fabs(v) > kValeurMax) l.refuser(p_champ + " is out of range");
+  return v;
 }
 
 }  // namespace
@@ -156,9 +169,9 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   t_reglagesCouture& r = f_reglages;
   int codeErreur = 0;
 
-  f_LongueurLatte = present(kDateLongueurLatte) ? l.reel("batten length") : -1.0f;
+  f_LongueurLatte = present(kDateLongueurLatte) ? nombre(l, "batten length") : -1.0f;
   if (present(kDateParamLatte)) {
-    r.f_ParamLongueurLatte = l.reel("batten length parameter");
+    r.f_ParamLongueurLatte = nombre(l, "batten length parameter");
     r.f_TypeParamLongueurLatte = l.entier("batten length parameter kind");
     r.f_LatteCalibree = l.booleen("calibrated batten");
   } else {
@@ -166,7 +179,7 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
     r.f_TypeParamLongueurLatte = 0;
     r.f_LatteCalibree = false;
   }
-  r.f_rayonLatte = present(kDateRayonEtCouleur) ? l.reel("batten radius") : 0.0125f;
+  r.f_rayonLatte = present(kDateRayonEtCouleur) ? nombre(l, "batten radius") : 0.0125f;
   r.f_LatteSansModifContour = present(kDateLatteSansModifContour) && l.booleen("batten keeps the outline");
   r.f_AllowFibreOutsideOutline = !present(kDateFibreHorsContour) || l.booleen("fibre outside the outline");
 
@@ -191,12 +204,12 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
     if (valeurLue(p_mode)) {
       const std::string champ = std::string("position of ") + p_quelle;
       if (valeurEnLongueur(p_mode)) {
-        p_longDevTo = l.reel(champ);
+        p_longDevTo = nombre(l, champ);
       } else {
-        p_ratio = l.reel(champ);
+        p_ratio = nombre(l, champ);
       }
     }
-    if (p_angleCst) p_angle = l.reel(std::string("angle of ") + p_quelle);
+    if (p_angleCst) p_angle = nombre(l, std::string("angle of ") + p_quelle);
     const int nbCoins = contour->indices_coins().Count();
     if (p_k < 0 || p_k + 1 > nbCoins - 1) {
       p_k = nbCoins - 2;
@@ -227,28 +240,28 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   }
 
   if (present(kDateDefinitionPatch)) {
-    d.PatchDefP1Angle1 = l.reel("patch definition angle 1 of end 1");
-    d.PatchDefP2Angle1 = l.reel("patch definition angle 1 of end 2");
-    d.PatchDefP1Distance = l.reel("patch definition distance of end 1");
-    d.PatchDefP2Distance = l.reel("patch definition distance of end 2");
-    d.PatchDefP1Angle2 = l.reel("patch definition angle 2 of end 1");
-    d.PatchDefP2Angle2 = l.reel("patch definition angle 2 of end 2");
+    d.PatchDefP1Angle1 = nombre(l, "patch definition angle 1 of end 1");
+    d.PatchDefP2Angle1 = nombre(l, "patch definition angle 1 of end 2");
+    d.PatchDefP1Distance = nombre(l, "patch definition distance of end 1");
+    d.PatchDefP2Distance = nombre(l, "patch definition distance of end 2");
+    d.PatchDefP1Angle2 = nombre(l, "patch definition angle 2 of end 1");
+    d.PatchDefP2Angle2 = nombre(l, "patch definition angle 2 of end 2");
   }
   const std::optional<t_vect2> milieu = appliquerDefinitionsPatch(*contour, e1, e2);
   if (present(kDateVariablesPosition)) {
     d.VariablePosP1 = l.chaine255("position variable of end 1");
     d.VariablePosP2 = l.chaine255("position variable of end 2");
   }
-  f_recouvrement = l.reel("overlap");
+  f_recouvrement = nombre(l, "overlap");
   if (present(kDateVariableRecouvrement)) r.f_VariableRecouvrement = l.chaine255("overlap variable");
   f_recouADroite = !present(kDateRecouADroite) || l.booleen("overlap on the right");
   if (present(kDateDoubleRecou)) {
     r.f_doubleRecou = l.booleen("double overlap");
     r.f_doubleRecouDroite = l.booleen("double overlap on the right");
     r.f_doubleRecouGauche = l.booleen("double overlap on the left");
-    r.f_doubleRecouLongueur = l.reel("double overlap length");
+    r.f_doubleRecouLongueur = nombre(l, "double overlap length");
     r.f_doubleRecouLongueurUnit = l.entier("double overlap length unit");
-    r.f_doubleRecouLargeur = l.reel("double overlap width");
+    r.f_doubleRecouLargeur = nombre(l, "double overlap width");
     r.f_doubleRecouLargeurUnit = l.entier("double overlap width unit");
     r.f_doubleRecouAuDebut = l.booleen("double overlap at the start");
   }
@@ -287,8 +300,8 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
     for (t_dispoContraintesTgteBezier* t : {&f_dispoContraintesTgte1, &f_dispoContraintesTgte2}) {
       t->Active = l.booleen("tangent constraint");
       t->idPolySupport = l.entier("tangent support");
-      t->posPolySupportPercentLDev = l.reel("tangent support position");
-      t->ratio = l.reel("tangent ratio");
+      t->posPolySupportPercentLDev = nombre(l, "tangent support position");
+      t->ratio = nombre(l, "tangent ratio");
     }
     appliquerContraintesTangentes(*contour);
   }
@@ -321,29 +334,29 @@ void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, co
   if (type > kDernierTypeCouture) l.refuser("unknown element kind " + std::to_string(type));
   SetTypeCouture(static_cast<t_TypeCouture>(type));
   r.f_NbOeilletsRis = l.entier("reef eyelet count");
-  r.f_OffsetOeilletRis = l.reel("reef eyelet offset");
+  r.f_OffsetOeilletRis = nombre(l, "reef eyelet offset");
   if (present(kDateOeilletsExtremites)) {
-    r.f_OffsetLatOeilletExtremitesRis = l.reel("end eyelet offset along");
-    r.f_OffsetVertOeilletExtremitesRis = l.reel("end eyelet offset across");
+    r.f_OffsetLatOeilletExtremitesRis = nombre(l, "end eyelet offset along");
+    r.f_OffsetVertOeilletExtremitesRis = nombre(l, "end eyelet offset across");
     if (present(kDateOeilletsExtremites2)) {
-      r.f_OffsetLatOeilletExtremitesRis2 = l.reel("last end eyelet offset along");
-      r.f_OffsetVertOeilletExtremitesRis2 = l.reel("last end eyelet offset across");
+      r.f_OffsetLatOeilletExtremitesRis2 = nombre(l, "last end eyelet offset along");
+      r.f_OffsetVertOeilletExtremitesRis2 = nombre(l, "last end eyelet offset across");
     } else {
       r.f_OffsetLatOeilletExtremitesRis2 = r.f_OffsetLatOeilletExtremitesRis;
       r.f_OffsetVertOeilletExtremitesRis2 = r.f_OffsetVertOeilletExtremitesRis;
     }
   }
   r.f_NbPenons = l.entier("telltale count");
-  r.f_DistPremierPenon = l.reel("first telltale distance");
-  r.f_espacementPenons = l.reel("telltale spacing");
+  r.f_DistPremierPenon = nombre(l, "first telltale distance");
+  r.f_espacementPenons = nombre(l, "telltale spacing");
   if (present(kDatePenonsRatio)) {
     r.f_DistPremierPenonIsRatio = l.booleen("first telltale distance is a ratio");
     r.f_espacementPenonsIsRatio = l.booleen("telltale spacing is a ratio");
   }
-  r.f_PositionFenetre = l.reel("window position");
-  r.f_AngleFenetre = l.reel("window angle");
-  r.f_LargeurFenetre = l.reel("window width");
-  r.f_HauteurFenetre = l.reel("window height");
+  r.f_PositionFenetre = nombre(l, "window position");
+  r.f_AngleFenetre = nombre(l, "window angle");
+  r.f_LargeurFenetre = nombre(l, "window width");
+  r.f_HauteurFenetre = nombre(l, "window height");
   r.f_projectionLocaleDXFLogo = present(kDateLogo) && l.booleen("logo projection");
 
   const auto lireFenetre = [&]() {
@@ -351,8 +364,8 @@ void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, co
     std::vector<t_vect2> points;
     points.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-      const float x = l.reel("window outline point");
-      const float y = l.reel("window outline point");
+      const float x = nombre(l, "window outline point");
+      const float y = nombre(l, "window outline point");
       points.push_back({x, y});
     }
     f_listePolygoneFenetre.Ajouter(std::make_unique<t_polygone_2d>(std::move(points)));
@@ -367,9 +380,9 @@ void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, co
   if (present(kDateTexteEtCutAway)) {
     r.f_PrintedTextContentType = l.entier("printed text content");
     r.f_PrintedTextAlign = l.entier("printed text alignment");
-    r.f_PrintedTextPosition = l.reel("printed text position");
-    r.f_PrintedTextAngle = l.reel("printed text angle");
-    r.f_PrintedTextHeight = l.reel("printed text height");
+    r.f_PrintedTextPosition = nombre(l, "printed text position");
+    r.f_PrintedTextAngle = nombre(l, "printed text angle");
+    r.f_PrintedTextHeight = nombre(l, "printed text height");
     r.f_PrintedTextCustom = l.chaine255("printed text");
     r.f_PrintedTextCustomVariable = l.chaine255("printed text variable");
   } else {
@@ -378,10 +391,10 @@ void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, co
   r.f_CutAwayModeTracage = present(kDateCutAwayTracage) ? l.entier("cut-away drawing mode") : 1;
   r.f_CutAwayModeDefinition = present(kDateCutAwayDefinition) ? l.entier("cut-away definition mode") : 0;
   if (present(kDateTexteEtCutAway)) {
-    r.f_CutAwayAB = l.reel("cut-away AB");
-    r.f_CutAwayBC = l.reel("cut-away BC");
-    r.f_CutAwayAD = l.reel("cut-away AD");
-    r.f_CutAwayDC = l.reel("cut-away DC");
+    r.f_CutAwayAB = nombre(l, "cut-away AB");
+    r.f_CutAwayBC = nombre(l, "cut-away BC");
+    r.f_CutAwayAD = nombre(l, "cut-away AD");
+    r.f_CutAwayDC = nombre(l, "cut-away DC");
     r.f_CutAwayParamPositionnementPtIntermediaire = l.entier("cut-away intermediate point side");
   }
   if (present(kDateCutAwayVariables)) {

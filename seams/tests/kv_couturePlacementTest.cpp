@@ -478,4 +478,45 @@ TEST_F(PlacementPlan, TangentConstraintsMoveTheHandlesOfABezierSeam) {
   EXPECT_FALSE(parabolique->dispoContraintesTgte1().Active);
 }
 
+// Snapping: with extended anchoring an end on the prolonged foot stays
+// there, anchored; without, it goes where its tangent enters the outline. A
+// seam whose line misses the outline goes to the crossings of the line
+// through the outline's mean point.
+TEST_F(PlacementPlan, ReconstruireUsesTheExtensionsAndFallsBackOnTheMeanPoint) {
+  const struct {
+    const char* nom;
+    bool etendu;
+    t_vect2 P1, P2;
+    t_vect2 fin1, fin2;
+    bool ancree1;
+  } cas[] = {
+      {"on the prolonged foot, extended", true, {-2, -1}, {0.5f, 1}, {-2, -1}, {0.5f, 1}, true},
+      {"on the prolonged foot, not extended", false, {-2, -1}, {0.5f, 1}, {-1.5f, -0.6f}, {0.5f, 1}, false},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    t_res_idpoly res;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0, 0}, {0, 1}, res);
+    t_couture c(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, k.etendu, 0);
+    c.set_p1_p2(k.P1, k.P2, 0, 30);
+    ASSERT_TRUE(c.reconstruire(*c.Get_ContourParent()));
+    expectVect2(vect3VersVect2(c.courbe().Point1()), k.fin1);
+    expectVect2(vect3VersVect2(c.courbe().Point2()), k.fin2);
+    EXPECT_EQ(c.PointDebAncreSurContourEtendu(), k.ancree1);
+    EXPECT_FALSE(c.PointFinAncreSurContourEtendu());
+    EXPECT_EQ(c.ip1(), k.etendu ? 0 : 45);
+  }
+
+  auto c = montante();
+  c->set_p1_p2({-5, 3}, {5, 3}, 0, 30);
+  ASSERT_TRUE(c->reconstruire(*c->Get_ContourParent()));
+  const float y = zone.Getcontour().Getpolygone_projete().BaryPoints().y;
+  expectVect2(vect3VersVect2(c->courbe().Point1()), {-1.5f, y});
+  expectVect2(vect3VersVect2(c->courbe().Point2()), {1.5f, y});
+  // The constraints follow the new ends.
+  EXPECT_EQ(c->indiceCoinAv1(), 3);
+  EXPECT_EQ(c->indiceCoinAv2(), 1);
+  EXPECT_NEAR(c->DispoContraintes().ratioP1, (1 - y) / 2, 1e-4f);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -488,6 +489,9 @@ TEST_F(EnregistrementCouture, AStoredLengthIsKeptWithinItsSegment) {
       {1, 3.0f, {1.5f, -1}, 0},
       {0, 1.5f, {1.5f, -1}, 0},
       {0, -0.5f, {-1.5f, -1}, 0},
+      // A NaN places nothing: the end stays on its corner.
+      {0, std::numeric_limits<float>::quiet_NaN(), {-1.5f, -1}, 0},
+      {7, std::numeric_limits<float>::quiet_NaN(), {-1.5f, -1}, 0},
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.valeur));
@@ -529,6 +533,9 @@ TEST_F(EnregistrementCouture, UnknownKindsAndCountsBeyondTheBytesAreRefused) {
       {"element kind 13 in the low byte", [](Enregistrement& e) { e.type = 0x10D; }, "element kind 13"},
       {"window outlines beyond the bytes", [](Enregistrement& e) { e.nbFenetresEcrit = 0x7FFFFFFF; }, "window outline"},
       {"negative window outline count", [](Enregistrement& e) { e.nbFenetresEcrit = -1; }, "negative"},
+      {"an infinite position", [](Enregistrement& e) { e.valeur1 = std::numeric_limits<float>::infinity(); },
+       "position of end 1 is out of range"},
+      {"a position no sail reaches", [](Enregistrement& e) { e.valeur2 = -1e13f; }, "position of end 2 is out of range"},
       {"window points beyond the bytes", [](Enregistrement& e) { e.fenetres = {{}}; e.nbFenetresEcrit = 1; }, ""},
   };
   for (const auto& k : cas) {
