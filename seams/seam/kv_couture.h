@@ -13,6 +13,14 @@
 // display mesh and its window outlines. It borrows its zone (the node that
 // holds it), the outline it works on and the mould's triangles.
 //
+// Ends: each lies on a segment of the outline the seam works on, after a
+// corner of that outline. The placement constraints say where (a ratio or a
+// developed distance from a corner, a fraction of a chord of the sail's
+// corner triangle, a fixed angle from the other end, a patch definition);
+// the ends are placed from them, snapped to a changed outline, and the
+// constraints measured back from the ends. The seam record stores the
+// constraints, so the ends are placed again whenever a record is read.
+//
 // Caches: the polyline on the mould (with one triangle per point that landed
 // on the mould), its projection on the zone plane, the display mesh and the
 // measured batten length are built on first use and dropped by invalider,
@@ -43,7 +51,6 @@ namespace lecture_bloc {
 template <class Erreur>
 class t_lecteur;
 }
-class ErreurLectureCouture;
 
 // Element kinds, stored as one byte in this order.
 enum class t_TypeCouture : std::uint8_t {
@@ -88,6 +95,16 @@ t_coulRGB couleurParDefaut(t_TypeCouture p_type);
 // How a seam's ends are placed on the outline. The default record is the
 // one the seam record starts from: both ratios 0.5, everything else zero,
 // false or empty.
+//
+// Position modes: the end's developed distance d from the corner before it,
+// L being the developed length of its corner segment: 0 and 3 L x ratio; 1
+// longDevTo; 2 L - longDevTo; 4 placed from the other end by the patch
+// definition; 5, 6, 7, 11 ratio x the leech, luff, foot, head chord; 8, 9,
+// 10, 12 L - ratio x that chord. Other modes place as 0.
+// Angle references (RefAngle), directions between the sail's corners
+// projected on the zone plane: 2 clew to tack, 3 clew to head, 4 clew to
+// peak, 5 tack to head, 6 tack to peak, 7 head to peak, 8 to 11 the end to
+// the tack, head, peak, clew; any other the outline's direction at the end.
 struct t_dispoContraintes {
   std::int32_t modeP1 = 0;  // position mode of end 1 (see the placement of the ends)
   std::int32_t modeP2 = 0;

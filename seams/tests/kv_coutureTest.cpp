@@ -568,4 +568,28 @@ TEST_F(Couture, PolesTooNearTheEndsMoveOnlyOnAPolarSplineSeam) {
   }
 }
 
+// A Bezier seam's inner pole takes the place of its nearest sample, so the
+// polyline passes through it; samples off the mould are dropped.
+TEST_F(Couture, PolylineKeepsTheBezierPolesAndDropsTheMisses) {
+  auto c = std::make_unique<t_couture>(&zone, coupe(zone, {0.2f, 0}, {0, 1}), 0.01f, 2, t_dispoContraintes{}, false,
+                                       false, true, 0);
+  c->courbe().diviser(0.3f);
+  c->courbe().Depl_PointControle(10, {0.6f, -0.35f});
+  const t_polygone_3d& p = c->Getpolygone3d();
+  ASSERT_EQ(p.Count(), 50);
+  const t_vect3 pole = zone.Getcontour().Coord3D_PointProjete({0.6f, -0.35f});
+  int trouves = 0;
+  for (const t_vect3& P : p) trouves += distance3d(P, pole) < kTol ? 1 : 0;
+  EXPECT_EQ(trouves, 1);
+
+  // Half the seam beyond the foot.
+  auto dehors = nouvelle();
+  dehors->set_p1_p2({0.2f, -3}, {0.2f, 1}, 6, 29);
+  const t_polygone_3d& q = dehors->Getpolygone3d();
+  EXPECT_GE(q.Count(), 24);
+  EXPECT_LE(q.Count(), 26);
+  EXPECT_EQ(static_cast<int>(dehors->RefTrianglesSurface().size()), q.Count());
+  for (const t_vect3& P : q) EXPECT_GE(P.y, -kTol);
+}
+
 }  // namespace
