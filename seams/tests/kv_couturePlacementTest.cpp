@@ -270,6 +270,26 @@ TEST_P(Placement, ReconstruireFollowsTheTangentsAndASlideGoesSquare) {
   expectVect2(vect3VersVect2(coulisseau->courbe().Point2()), {0.2f, demi.y}, 1e-4f);
 }
 
+// A tangent constraint aims its handle at a point of a corner segment; a
+// support of -1 names none and the handle stays.
+TEST_P(Placement, TangentConstraintsMoveTheHandlesOfABezierSeam) {
+  const t_vect2 demi = demiRectangle(GetParam());
+  auto c = montante(2);
+  t_vect2 poignee2Adim;
+  c->courbe().Posi_PointControle_adim(4, poignee2Adim);
+  // Halfway to the middle of the head.
+  c->SetdispoContraintesTgte1({true, 2, 0.5f, 0.5f});
+  c->SetdispoContraintesTgte2({true, -1, 0.5f, 0.5f});
+  placer(*c, t_dispoContraintes{});
+  const t_vect2 P1 = vect3VersVect2(c->courbe().Point1());
+  t_vect2 poignee;
+  c->courbe().Posi_PointControle(3, poignee);
+  expectVect2(poignee, milieu2d(P1, {0, demi.y}));
+  t_vect2 adim;
+  c->courbe().Posi_PointControle_adim(4, adim);
+  expectVect2(adim, poignee2Adim);
+}
+
 // What placing from the constraints decides: both ends, in the plane and
 // on the mould, and the curve's inner control points.
 struct Position {
@@ -438,24 +458,11 @@ TEST_F(PlacementPlan, PatchDefinitionPlacesTheEndThroughItsMiddlePoint) {
   EXPECT_NEAR(c->DispoContraintes().PatchDefP2Angle2, cas[0].angle2, kTol);
 }
 
-// A tangent constraint aims its handle at a point of a corner segment; a
-// support of -1 names none and the handle stays. Refreshed from the curve,
-// the constraint names the point the handle aims at.
-TEST_F(PlacementPlan, TangentConstraintsMoveTheHandlesOfABezierSeam) {
+// Refreshed from the curve, a tangent constraint names the point of the
+// outline its handle aims at, and how far along the handle reaches.
+TEST_F(PlacementPlan, TangentConstraintsAreMeasuredFromTheHandles) {
   auto c = montante(2);
-  t_vect2 poignee2Adim;
-  c->courbe().Posi_PointControle_adim(4, poignee2Adim);
-  // Halfway to the middle of the head.
-  c->SetdispoContraintesTgte1({true, 2, 0.5f, 0.5f});
-  c->SetdispoContraintesTgte2({true, -1, 0.5f, 0.5f});
-  c->reconstruireSelonContraintes(*c->Get_ContourParent());
-  t_vect2 poignee;
-  c->courbe().Posi_PointControle(3, poignee);
-  expectVect2(poignee, {0, 0});
-  t_vect2 adim;
-  c->courbe().Posi_PointControle_adim(4, adim);
-  expectVect2(adim, poignee2Adim);
-
+  c->SetdispoContraintesTgte1({true, -1, 0, 0});
   // A handle aimed at the leech side, a third of the way from the clew, then
   // one pointing away from the outline.
   c->courbe().Depl_PointControle(3, {0.75f, -1 + 1.0f / 3});

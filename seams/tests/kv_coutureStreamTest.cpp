@@ -629,24 +629,43 @@ TEST_F(EnregistrementCouture, TangentConstraintsMoveTheBezierHandlesOnLoading) {
 
 // Ends that a record puts on one point are set apart: end 2 goes to the
 // vertex before (after, on the first segment).
-TEST_F(EnregistrementCouture, CoincidentEndsAreSetApart) {
-  const struct {
-    t_vect2 P;
-    int ip;
-    int ip2;
-  } cas[] = {{{0.2f, -1}, 6, 5}, {{-1.4f, -1}, 0, 1}, {{1.5f, -0.95f}, 12, 11}};
-  for (const auto& k : cas) {
-    SCOPED_TRACE(k.ip);
-    auto c = nouvelle();
-    c->set_p1_p2(k.P, k.P, k.ip, k.ip);
-    ASSERT_TRUE(c->calculerPointsExtremites3D());
-    c->AssignerIndicesCoinsAvP1P2();
-    const t_lectureCouture r = lire(ecrire(*c), kVersionCourante);
-    ASSERT_TRUE(r) << r.erreur;
-    expectVect2(vect3VersVect2(r.couture->courbe().Point1()), k.P);
-    EXPECT_EQ(r.couture->ip1(), k.ip);
-    EXPECT_EQ(r.couture->ip2(), k.ip2);
-    expectVect2(vect3VersVect2(r.couture->courbe().Point2()), zone.Getcontour().Getpolygone_projete()[k.ip2]);
+TEST(EnregistrementCoutureMoules, CoincidentEndsAreSetApart) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe(dialogues);
+  for (const t_moule moule : {t_moule::plan, t_moule::cylindre}) {
+    SCOPED_TRACE(essai_coutures::nomMoule(moule));
+    VoileMoule voile(moule);
+    ZoneMoule zone(voile);
+    const t_polygone_2d& p = zone.Getcontour().Getpolygone_projete();
+    t_res_idpoly res;
+    intersectionDroitePolygone(p, {0.2f, 0}, {0, 1}, res);
+    const struct {
+      t_vect2 P;
+      int ip;
+      int ip2;
+    } cas[] = {{res.point[0], res.indice[0], res.indice[0] - 1},
+               {milieu2d(p[0], p[1]), 0, 1},
+               {milieu2d(p[12], p[13]), 12, 11}};
+    // On the cylinder's arcs the mould lies off the outline's chords: a seam
+    // kept in the plane is measured on them exactly.
+    const bool dansLePlan = moule == t_moule::cylindre;
+    for (const auto& k : cas) {
+      SCOPED_TRACE(k.ip);
+      t_couture c(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, dansLePlan, 0);
+      c.set_p1_p2(k.P, k.P, k.ip, k.ip);
+      ASSERT_TRUE(c.calculerPointsExtremites3D());
+      c.AssignerIndicesCoinsAvP1P2();
+      std::ostringstream o;
+      c.ecrire_sur_stream(o, t_chaine8::depuis(kVersionCourante));
+      std::istringstream flux(o.str());
+      const t_lectureCouture r =
+          t_couture::loadfromStream(&zone, flux, t_chaine8::depuis(kVersionCourante), false, dansLePlan, 0);
+      ASSERT_TRUE(r) << r.erreur;
+      expectVect2(vect3VersVect2(r.couture->courbe().Point1()), k.P);
+      EXPECT_EQ(r.couture->ip1(), k.ip);
+      EXPECT_EQ(r.couture->ip2(), k.ip2);
+      expectVect2(vect3VersVect2(r.couture->courbe().Point2()), p[k.ip2]);
+    }
   }
 }
 
