@@ -526,8 +526,8 @@ void t_couture::MAJDispoContraintesSelonPositionCourante() {
   parMode(c.modeP2, d2, L2, c.longDevToP2, c.ratioP2);
 
   t_contour_zone* contour = Get_ContourParent();
-  if (contour == nullptr) return;
-  if (c.modeP1 == 4 || c.modeP2 == 4) {
+  const bool utilisable = contour != nullptr && contourUtilisable(*contour);
+  if (utilisable && (c.modeP1 == 4 || c.modeP2 == 4)) {
     if (const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(*contour)) {
       const t_vect2 C = *centre;
       const t_vect2 M = GetPointMilieuCourbe();
@@ -544,6 +544,7 @@ void t_couture::MAJDispoContraintesSelonPositionCourante() {
     }
   }
   if (f_courbe->Gettype_courbe() == t_type_courbe::bezier) {
+    if (!utilisable) return;
     MAJDispoContrainteTgte(*contour, kIdDebut, kIdPoigneeDebut, f_dispoContraintesTgte1);
     MAJDispoContrainteTgte(*contour, kIdFin, kIdPoigneeFin, f_dispoContraintesTgte2);
   } else {
