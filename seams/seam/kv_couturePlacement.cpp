@@ -237,7 +237,7 @@ std::optional<t_vect2> t_couture::milieuDiagonaleCourteCoins(t_contour_zone& p_c
   const t_polygone_2d& c = p_contour.Getcoins_projete();
   const int a1 = f_indiceCoinAv1;
   const int a2 = f_indiceCoinAv2;
-  if (a1 < 0 || a2 < 0 || a1 + 1 >= c.Count() || a2 + 1 >= c.Count()) return std::nullopt;
+  if (a1 < 0 || a2 < 0 || a1 >= c.Count() - 1 || a2 >= c.Count() - 1) return std::nullopt;
   const float premiere = distance2d(c[a1], c[a2 + 1]);
   const float seconde = distance2d(c[a2], c[a1 + 1]);
   return seconde > premiere ? milieu2d(c[a1], c[a2 + 1]) : milieu2d(c[a2], c[a1 + 1]);
@@ -381,8 +381,8 @@ void t_couture::MAJDispoContrainteTgte(t_contour_zone& p_contour, int p_idExtrem
 
 void t_couture::reconstruireSelonContraintes(t_contour_zone& p_contour_zone) {
   const int nbCoins = p_contour_zone.indices_coins().Count();
-  const bool coinsValides = f_indiceCoinAv1 >= 0 && f_indiceCoinAv1 + 1 < nbCoins && f_indiceCoinAv2 >= 0 &&
-                            f_indiceCoinAv2 + 1 < nbCoins;
+  const bool coinsValides = f_indiceCoinAv1 >= 0 && f_indiceCoinAv1 < nbCoins - 1 && f_indiceCoinAv2 >= 0 &&
+                            f_indiceCoinAv2 < nbCoins - 1;
   if (!coinsValides || !contourUtilisable(p_contour_zone)) {
     reconstruire(p_contour_zone);
     return;

@@ -211,7 +211,7 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
     }
     if (p_angleCst) p_angle = nombre(l, std::string("angle of ") + p_quelle);
     const int nbCoins = contour->indices_coins().Count();
-    if (p_k < 0 || p_k + 1 > nbCoins - 1) {
+    if (p_k < 0 || p_k > nbCoins - 2) {
       p_k = nbCoins - 2;
       dialogs().showMessage(p_message);
     }

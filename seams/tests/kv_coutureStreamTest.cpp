@@ -507,7 +507,7 @@ TEST_F(EnregistrementCouture, AStoredLengthIsKeptWithinItsSegment) {
 
 TEST_F(EnregistrementCouture, ACornerWithoutNextCornerIsRepairedAndTold) {
   Enregistrement e;
-  e.coin1 = 7;
+  e.coin1 = std::numeric_limits<std::int32_t>::max();
   e.coin2 = -1;
   const t_lectureCouture r = lire(e);
   ASSERT_TRUE(r) << r.erreur;
