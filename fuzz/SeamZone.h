@@ -17,7 +17,8 @@ namespace fuzz_couture {
 
 class VoilePlate : public t_interfaceVoile {
  public:
-  VoilePlate() : f_squelette(essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat, this)) {}
+  VoilePlate()
+      : f_squelette(essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat, this)) {}
   t_vect3 amure() const override { return kTriangle.amure; }
   t_vect3 ecoute() const override { return kTriangle.ecoute; }
   t_surface_trov* surface() const override { return nullptr; }
@@ -47,7 +48,8 @@ inline t_contour_zone contourRectangle() {
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i < 12; ++i) {
       const float u = static_cast<float>(i) / 12.0f;
-      polygone.ajouter({coins[c].x + u * (coins[c + 1].x - coins[c].x), coins[c].y + u * (coins[c + 1].y - coins[c].y), 0});
+      polygone.ajouter(
+          {coins[c].x + u * (coins[c + 1].x - coins[c].x), coins[c].y + u * (coins[c + 1].y - coins[c].y), 0});
     }
   }
   polygone.ajouter(polygone[0]);

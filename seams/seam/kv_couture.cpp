@@ -246,7 +246,9 @@ void t_couture::sousEchantilloner(int p_nbPointsSouhaites) {
 }
 
 void t_couture::AjusterPointsTropProchesLimites(float p_facteur) {
-  if (auto* spolaire = dynamic_cast<t_courbe_spolaire*>(f_courbe.get())) spolaire->AjusterPointsTropProchesLimites(p_facteur);
+  if (auto* spolaire = dynamic_cast<t_courbe_spolaire*>(f_courbe.get())) {
+    spolaire->AjusterPointsTropProchesLimites(p_facteur);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -5,8 +5,7 @@
 
 void t_couture::MAJLongueurLatte() {}
 
-void t_couture::GetPositionPtCutAway(float& /*p_bc*/, float& /*p_dc*/,
-                                     int& /*p_paramPositionnementPtIntermediaire*/) {}
+void t_couture::GetPositionPtCutAway(float& /*p_bc*/, float& /*p_dc*/, int& /*p_paramPositionnementPtIntermediaire*/) {}
 
 void placerCutAway(t_couture& /*p_couture*/, int /*p_paramPositionnementPtIntermediaire*/, int /*p_modeDefinition*/,
                    float /*p_AB*/, float /*p_BC*/, float /*p_AD*/, float /*p_DC*/, t_TypeCouture /*p_type*/,

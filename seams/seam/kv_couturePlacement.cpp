@@ -83,19 +83,14 @@ float t_couture::longueurSegmentCoins(const t_contour_zone& p_contour, int p_k) 
 float t_couture::cordeReference(int p_mode) const {
   switch (p_mode) {
     case 5:
-    case 8:
-      return GetLongueurRefCordeChute();
+    case 8: return GetLongueurRefCordeChute();
     case 6:
-    case 9:
-      return GetLongueurRefCordeGuindant();
+    case 9: return GetLongueurRefCordeGuindant();
     case 7:
-    case 10:
-      return GetLongueurRefCordeBordure();
+    case 10: return GetLongueurRefCordeBordure();
     case 11:
-    case 12:
-      return GetLongueurRefCordeTetiere();
-    default:
-      return 0.0f;
+    case 12: return GetLongueurRefCordeTetiere();
+    default: return 0.0f;
   }
 }
 
@@ -159,8 +154,7 @@ t_couture::t_extremite t_couture::placerExtremiteSurContour(t_contour_zone& p_co
 
 t_couture::t_extremite t_couture::placerExtremite(t_contour_zone& p_contour, int p_mode, float p_ratio,
                                                   float p_longDevTo, int p_coinAv, int p_coinAp, float p_L) const {
-  return placerExtremiteSurContour(p_contour, p_coinAv, p_coinAp,
-                                   distanceSelonMode(p_mode, p_ratio, p_longDevTo, p_L));
+  return placerExtremiteSurContour(p_contour, p_coinAv, p_coinAp, distanceSelonMode(p_mode, p_ratio, p_longDevTo, p_L));
 }
 
 t_couture::t_extremite t_couture::extremiteCroisement(t_contour_zone& p_contour, const t_res_idpoly& p_res,
@@ -215,8 +209,7 @@ bool t_couture::placerParAngleFixe(t_contour_zone& p_contour, const t_extremite&
   // A line that leaves the outline nowhere but at the end itself decides
   // nothing: the other end stays.
   if (!res.inter_Ok) return false;
-  const int j =
-      distance2dCarre(res.point[1], p_depuis.point) > distance2dCarre(res.point[0], p_depuis.point) ? 1 : 0;
+  const int j = distance2dCarre(res.point[1], p_depuis.point) > distance2dCarre(res.point[0], p_depuis.point) ? 1 : 0;
   p_autre = extremiteCroisement(p_contour, res, j);
   return true;
 }
@@ -244,8 +237,8 @@ std::optional<t_vect2> t_couture::milieuDiagonaleCourteCoins(t_contour_zone& p_c
 }
 
 std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, const t_vect2& p_Q,
-                                                                    float p_angle1, float p_distance,
-                                                                    float p_angle2, t_extremite& p_extremite) const {
+                                                                    float p_angle1, float p_distance, float p_angle2,
+                                                                    t_extremite& p_extremite) const {
   const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(p_contour);
   if (!centre) return std::nullopt;
   const t_vect2 C = *centre;
@@ -381,8 +374,8 @@ void t_couture::MAJDispoContrainteTgte(t_contour_zone& p_contour, int p_idExtrem
 
 void t_couture::reconstruireSelonContraintes(t_contour_zone& p_contour_zone) {
   const int nbCoins = p_contour_zone.indices_coins().Count();
-  const bool coinsValides = f_indiceCoinAv1 >= 0 && f_indiceCoinAv1 < nbCoins - 1 && f_indiceCoinAv2 >= 0 &&
-                            f_indiceCoinAv2 < nbCoins - 1;
+  const bool coinsValides =
+      f_indiceCoinAv1 >= 0 && f_indiceCoinAv1 < nbCoins - 1 && f_indiceCoinAv2 >= 0 && f_indiceCoinAv2 < nbCoins - 1;
   if (!coinsValides || !contourUtilisable(p_contour_zone)) {
     reconstruire(p_contour_zone);
     return;
@@ -430,9 +423,9 @@ void t_couture::SetDispoContraintes(const t_dispoContraintes& p_dispoContraintes
 // ---------------------------------------------------------------------------
 // Measures
 
-void t_couture::get_PositionExtremitesParRapportAuxCoinsDonnes(int p_indAv1, int p_indAv2, int p_indAp1,
-                                                               int p_indap2, float& p_ldev1, float& p_ldev1av,
-                                                               float& p_ldev2, float& p_ldev2av) {
+void t_couture::get_PositionExtremitesParRapportAuxCoinsDonnes(int p_indAv1, int p_indAv2, int p_indAp1, int p_indap2,
+                                                               float& p_ldev1, float& p_ldev1av, float& p_ldev2,
+                                                               float& p_ldev2av) {
   p_ldev1 = p_ldev1av = p_ldev2 = p_ldev2av = 0.0f;
   t_contour_zone* contour = Get_ContourParent();
   if (contour == nullptr || !contourUtilisable(*contour)) return;

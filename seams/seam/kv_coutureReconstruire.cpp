@@ -117,8 +117,8 @@ bool t_couture::reconstruire(t_contour_zone& p_contour_zone) {
   bool trouve = courbe.Count() >= 2;
   if (trouve) {
     const t_vect2 D1 = difference2d(P1, courbe[1]);
-    t_intersectionExtremite r = intersecterContourDepuisExtremite(p_contour_zone, P1, D1, P1, extensions,
-                                                                  indicesExtensions);
+    t_intersectionExtremite r =
+        intersecterContourDepuisExtremite(p_contour_zone, P1, D1, P1, extensions, indicesExtensions);
     if (r.trouve) {
       rapprocher(r, P1, D1, P1);
       P1 = r.point;

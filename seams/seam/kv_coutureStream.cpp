@@ -82,14 +82,10 @@ std::unique_ptr<t_courbe> lireCourbeDe(std::istream& p_stream, const t_vect3& p1
 std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
                                      const t_chaine8& p_version, std::string& p_erreur) {
   switch (p_type) {
-    case 1:
-      return lireCourbeDe<t_courbe_cubik>(p_stream, p1, p2, p_version, p_erreur);
-    case 2:
-      return lireCourbeDe<t_courbe_bezier>(p_stream, p1, p2, p_version, p_erreur);
-    case 3:
-      return lireCourbeDe<t_courbe_spolaire>(p_stream, p1, p2, p_version, p_erreur);
-    default:
-      return lireCourbeDe<t_courbe_parabolik>(p_stream, p1, p2, p_version, p_erreur);
+    case 1: return lireCourbeDe<t_courbe_cubik>(p_stream, p1, p2, p_version, p_erreur);
+    case 2: return lireCourbeDe<t_courbe_bezier>(p_stream, p1, p2, p_version, p_erreur);
+    case 3: return lireCourbeDe<t_courbe_spolaire>(p_stream, p1, p2, p_version, p_erreur);
+    default: return lireCourbeDe<t_courbe_parabolik>(p_stream, p1, p2, p_version, p_erreur);
   }
 }
 
@@ -199,8 +195,8 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   }
 
   // Each end on its corner segment, its stored value kept within it.
-  const auto placerLue = [&](int& p_k, int p_mode, float& p_ratio, float& p_longDevTo, bool p_angleCst,
-                             float& p_angle, const char* p_quelle, const char* p_message) {
+  const auto placerLue = [&](int& p_k, int p_mode, float& p_ratio, float& p_longDevTo, bool p_angleCst, float& p_angle,
+                             const char* p_quelle, const char* p_message) {
     if (valeurLue(p_mode)) {
       const std::string champ = std::string("position of ") + p_quelle;
       if (valeurEnLongueur(p_mode)) {
@@ -216,7 +212,8 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
       dialogs().showMessage(p_message);
     }
     const float L = longueurSegmentCoins(*contour, p_k);
-    if (!modeSurCorde(p_mode) && !f_AncragePossibleSurContourEtendu) p_ratio = p_ratio >= 0.0f ? std::min(p_ratio, 1.0f) : 0.0f;
+    if (!modeSurCorde(p_mode) && !f_AncragePossibleSurContourEtendu)
+      p_ratio = p_ratio >= 0.0f ? std::min(p_ratio, 1.0f) : 0.0f;
     if (!(p_longDevTo >= 0.0f)) {
       p_longDevTo = 0.0f;
     } else if (p_longDevTo > L) {
@@ -269,7 +266,8 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   const std::int32_t typeCourbe = l.entier("curve kind");
   const std::int32_t typePince = l.entier("dart curve kind");
   if (typeCourbe < 0 || typeCourbe > kDernierTypeCourbe) l.refuser("unknown curve kind " + std::to_string(typeCourbe));
-  if (typePince < 0 || typePince > kDernierTypeCourbe) l.refuser("unknown dart curve kind " + std::to_string(typePince));
+  if (typePince < 0 || typePince > kDernierTypeCourbe)
+    l.refuser("unknown dart curve kind " + std::to_string(typePince));
   const t_vect3 p1 = vect2VersVect3(e1.point, 0.0f);
   const t_vect3 p2 = vect2VersVect3(e2.point, 0.0f);
   std::string erreurCourbe;

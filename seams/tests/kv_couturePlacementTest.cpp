@@ -249,10 +249,10 @@ TEST_P(Placement, ReconstruireFollowsTheTangentsAndASlideGoesSquare) {
   auto c = montante();
   c->set_p1_p2({-0.5f, -demi.y}, {0.5f, demi.y}, 3, kPeak + 6);
   // The zone grows 1 higher, keeping its plane's axes.
-  const essai::Fonction plusHaute = GetParam() == t_moule::cylindre
-                                        ? essai::cylindre(essai_coutures::kCylR, essai_coutures::kCylTheta,
-                                                          essai_coutures::kCylH + 1)
-                                        : essai::rectangle(essai_coutures::kPlanHauteur + 1, essai_coutures::kPlanLargeur);
+  const essai::Fonction plusHaute =
+      GetParam() == t_moule::cylindre
+          ? essai::cylindre(essai_coutures::kCylR, essai_coutures::kCylTheta, essai_coutures::kCylH + 1)
+          : essai::rectangle(essai_coutures::kPlanHauteur + 1, essai_coutures::kPlanLargeur);
   zone.contourPlat = std::make_unique<t_contour_zone>(essai_coutures::contourMoule(plusHaute, 12));
   ASSERT_TRUE(c->reconstruire(zone.Getcontour()));
   const float hy = demi.y + 0.5f;
@@ -298,7 +298,9 @@ struct Position {
   t_vect2 interieurs[2];
 
   explicit Position(const t_couture& c)
-      : P1(vect3VersVect2(c.courbe().Point1())), P2(vect3VersVect2(c.courbe().Point2())), deb(c.pointDeb()),
+      : P1(vect3VersVect2(c.courbe().Point1())),
+        P2(vect3VersVect2(c.courbe().Point2())),
+        deb(c.pointDeb()),
         fin(c.pointFin()) {
     const bool bezier = c.courbe().Gettype_courbe() == t_type_courbe::bezier;
     c.courbe().Posi_PointControle(bezier ? 3 : 1, interieurs[0]);
@@ -316,43 +318,57 @@ TEST_P(Placement, PlacingMeasuringAndPlacingAgainMovesNothing) {
     int typeCourbe;
     t_dispoContraintes d;
   } cas[] = {
-      {"ratios", false, false, 0, [] { t_dispoContraintes d; d.ratioP1 = 0.3f; d.ratioP2 = 0.6f; return d; }()},
-      {"lengths", false, false, 1, [] {
+      {"ratios", false, false, 0,
+       [] {
+         t_dispoContraintes d;
+         d.ratioP1 = 0.3f;
+         d.ratioP2 = 0.6f;
+         return d;
+       }()},
+      {"lengths", false, false, 1,
+       [] {
          t_dispoContraintes d;
          d.modeP1 = 1, d.modeP2 = 2, d.longDevToP1 = 0.4f, d.longDevToP2 = 0.7f;
          return d;
        }()},
-      {"luff and foot chords", false, false, 0, [] {
+      {"luff and foot chords", false, false, 0,
+       [] {
          t_dispoContraintes d;
          d.modeP1 = 6, d.modeP2 = 10, d.ratioP1 = 0.3f, d.ratioP2 = 0.2f;
          return d;
        }()},
-      {"leech and head chords", false, false, 3, [] {
+      {"leech and head chords", false, false, 3,
+       [] {
          t_dispoContraintes d;
          d.modeP1 = 8, d.modeP2 = 11, d.ratioP1 = 0.2f, d.ratioP2 = 0.15f;
          return d;
        }()},
-      {"fixed angle at end 1", false, false, 0, [] {
+      {"fixed angle at end 1", false, false, 0,
+       [] {
          t_dispoContraintes d;
          d.ratioP1 = 0.4f, d.AngleCstP1 = true, d.AngleP1 = 1.2f;
          return d;
        }()},
-      {"fixed angle at end 2 from the head", false, false, 0, [] {
+      {"fixed angle at end 2 from the head", false, false, 0,
+       [] {
          t_dispoContraintes d;
          d.ratioP2 = 0.4f, d.AngleCstP2 = true, d.RefAngleP2 = 9, d.AngleP2 = 2.0f;
          return d;
        }()},
-      {"Bezier", false, false, 2, [] {
+      {"Bezier", false, false, 2,
+       [] {
          t_dispoContraintes d;
          d.ratioP1 = 0.45f, d.ratioP2 = 0.55f;
          return d;
        }()},
-      {"in the plane, before the corner", true, true, 0, [] {
+      {"in the plane, before the corner", true, true, 0,
+       [] {
          t_dispoContraintes d;
          d.modeP1 = 1, d.longDevToP1 = -0.2f, d.modeP2 = 2, d.longDevToP2 = 0.5f;
          return d;
        }()},
-      {"in the plane, patch definition at end 2", true, true, 0, [] {
+      {"in the plane, patch definition at end 2", true, true, 0,
+       [] {
          t_dispoContraintes d;
          d.ratioP1 = 0.4f, d.modeP2 = 4;
          return d;
@@ -423,9 +439,17 @@ TEST_F(PlacementPlan, PatchDefinitionPlacesTheEndThroughItsMiddlePoint) {
     float angle1, distance, angle2;
     t_vect2 fin, milieu;
   } cas[] = {
-      {"through (0, 0.5) to (0.6, 1)", std::atan2(2.25f, 1.75f), std::sqrt(2.5f / 3.25f), std::atan2(0.9f, -0.75f),
-       {0.6f, 1.0f}, {0.0f, 0.5f}},
-      {"a line outside the outline", std::atan2(2.25f, 1.75f), 3 * std::sqrt(2.5f / 3.25f), kPi / 2, {0.0f, 1.0f},
+      {"through (0, 0.5) to (0.6, 1)",
+       std::atan2(2.25f, 1.75f),
+       std::sqrt(2.5f / 3.25f),
+       std::atan2(0.9f, -0.75f),
+       {0.6f, 1.0f},
+       {0.0f, 0.5f}},
+      {"a line outside the outline",
+       std::atan2(2.25f, 1.75f),
+       3 * std::sqrt(2.5f / 3.25f),
+       kPi / 2,
+       {0.0f, 1.0f},
        {0.0f, 0.0f}},
   };
   for (const auto& k : cas) {

@@ -246,7 +246,8 @@ class EnregistrementCouture : public ::testing::Test {
  protected:
   EnregistrementCouture() : voile(t_moule::plan), zone(voile) {}
 
-  t_lectureCouture lire(const std::string& p_octets, const std::string& p_version, std::istringstream* p_flux = nullptr) {
+  t_lectureCouture lire(const std::string& p_octets, const std::string& p_version,
+                        std::istringstream* p_flux = nullptr) {
     std::istringstream local(p_octets);
     std::istringstream& flux = p_flux != nullptr ? *p_flux : local;
     if (p_flux != nullptr) flux.str(p_octets);
@@ -368,14 +369,16 @@ TEST_F(EnregistrementCouture, EachGateReadsItsFieldFromTheDayAfter) {
          EXPECT_EQ(c.reglages().f_DistPremierPenonIsRatio, p);
          EXPECT_EQ(c.reglages().f_espacementPenonsIsRatio, p);
        }},
-      {"10042007", "11042007", [](const t_couture& c, bool p) { EXPECT_EQ(c.reglages().f_projectionLocaleDXFLogo, p); }},
+      {"10042007", "11042007",
+       [](const t_couture& c, bool p) { EXPECT_EQ(c.reglages().f_projectionLocaleDXFLogo, p); }},
       {"27022005", "28022005",
        [](const t_couture& c, bool p) {
          ASSERT_EQ(c.ListePolygoneFenetre().Count(), p ? 2 : 1);
          EXPECT_EQ(c.ListePolygoneFenetre().GET_element(0).Count(), 3);
          if (p) expectVect2(c.ListePolygoneFenetre().GET_element(1)[1], {3, 3});
        }},
-      {"29042004", "30042004", [](const t_couture& c, bool p) { EXPECT_EQ(c.ListePolygoneFenetre().Count(), p ? 1 : 0); }},
+      {"29042004", "30042004",
+       [](const t_couture& c, bool p) { EXPECT_EQ(c.ListePolygoneFenetre().Count(), p ? 1 : 0); }},
       {"15032012", "16032012",
        [](const t_couture& c, bool p) {
          const t_reglagesCouture& r = c.reglages();
@@ -390,7 +393,8 @@ TEST_F(EnregistrementCouture, EachGateReadsItsFieldFromTheDayAfter) {
          EXPECT_EQ(r.f_CutAwayDC, p ? 0.14f : 0.0f);
          EXPECT_EQ(r.f_CutAwayParamPositionnementPtIntermediaire, p ? 1 : -1);
        }},
-      {"25062006", "26062006", [](const t_couture& c, bool p) { EXPECT_EQ(c.reglages().f_CutAwayModeTracage, p ? 2 : 1); }},
+      {"25062006", "26062006",
+       [](const t_couture& c, bool p) { EXPECT_EQ(c.reglages().f_CutAwayModeTracage, p ? 2 : 1); }},
       {"05072009", "06072009",
        [](const t_couture& c, bool p) { EXPECT_EQ(c.reglages().f_CutAwayModeDefinition, p ? 1 : 0); }},
       {"18032012", "19032012",
@@ -535,8 +539,14 @@ TEST_F(EnregistrementCouture, UnknownKindsAndCountsBeyondTheBytesAreRefused) {
       {"negative window outline count", [](Enregistrement& e) { e.nbFenetresEcrit = -1; }, "negative"},
       {"an infinite position", [](Enregistrement& e) { e.valeur1 = std::numeric_limits<float>::infinity(); },
        "position of end 1 is out of range"},
-      {"a position no sail reaches", [](Enregistrement& e) { e.valeur2 = -1e13f; }, "position of end 2 is out of range"},
-      {"window points beyond the bytes", [](Enregistrement& e) { e.fenetres = {{}}; e.nbFenetresEcrit = 1; }, ""},
+      {"a position no sail reaches", [](Enregistrement& e) { e.valeur2 = -1e13f; },
+       "position of end 2 is out of range"},
+      {"window points beyond the bytes",
+       [](Enregistrement& e) {
+         e.fenetres = {{}};
+         e.nbFenetresEcrit = 1;
+       },
+       ""},
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(k.nom);
@@ -573,12 +583,9 @@ TEST_F(EnregistrementCouture, OldBattenPlansMakeTheirSeamsBattens) {
     int type;
     T attendu;
   } cas[] = {
-      {"15062006", kPlanLattes, -1.0f, 0, T::H_FullBatten},
-      {"15062006", kPlanLattes, 0.5f, 0, T::H_Batten},
-      {"15062006", kPlanLattes, -1.0f, 1, T::H_FullBatten},
-      {"15062006", kPlanLattes, 0.5f, 1, T::H_Ris},
-      {"16062006", kPlanLattes, -1.0f, 0, T::H_Null},
-      {"15062006", kPlanPanneaux, -1.0f, 0, T::H_Null},
+      {"15062006", kPlanLattes, -1.0f, 0, T::H_FullBatten}, {"15062006", kPlanLattes, 0.5f, 0, T::H_Batten},
+      {"15062006", kPlanLattes, -1.0f, 1, T::H_FullBatten}, {"15062006", kPlanLattes, 0.5f, 1, T::H_Ris},
+      {"16062006", kPlanLattes, -1.0f, 0, T::H_Null},       {"15062006", kPlanPanneaux, -1.0f, 0, T::H_Null},
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(std::string(k.version) + " plan " + std::to_string(k.plan) + " " + std::to_string(k.param));
