@@ -39,6 +39,7 @@ sail_fuzz_target(panel_list_uc     DEPS panels)
 sail_fuzz_target(panel_list_dks    DEPS panels)
 sail_fuzz_target(panel_list_xy     DEPS panels)
 sail_fuzz_target(sail_file         DEPS surface)
+sail_fuzz_target(seam_record       DEPS seams)
 # Scripts and outline modifications of a zone (seams/).
 sail_fuzz_target(cutting_block        DEPS seams)
 sail_fuzz_target(cutting_script       DEPS seams)

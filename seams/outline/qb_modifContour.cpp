@@ -107,6 +107,16 @@ void t_liste_modifContour::ajouter(std::unique_ptr<t_modifContour> p_modif) {
   f_modifs.push_back(std::move(p_modif));
 }
 
+void t_liste_modifContour::inserer(int p_index, std::unique_ptr<t_modifContour> p_modif) {
+  if (p_index < 0) throw std::out_of_range("outline modification index out of range");
+  if (!p_modif) throw std::invalid_argument("t_liste_modifContour::inserer: no modification");
+  if (p_index >= Count()) {
+    f_modifs.push_back(std::move(p_modif));
+  } else {
+    f_modifs.insert(f_modifs.begin() + p_index, std::move(p_modif));
+  }
+}
+
 t_modifContour& t_liste_modifContour::GetModifContour(int p_index) {
   if (p_index < 0 || p_index >= Count()) throw std::out_of_range("outline modification index out of range");
   return *f_modifs[static_cast<std::size_t>(p_index)];

@@ -116,6 +116,9 @@ class t_liste_modifContour {
   // Throws std::out_of_range outside the list.
   t_modifContour& GetModifContour(int p_index);
   const t_modifContour& GetModifContour(int p_index) const;
+  // Inserts before the index; past the end appends. Throws
+  // std::out_of_range for a negative index, std::invalid_argument on null.
+  void inserer(int p_index, std::unique_ptr<t_modifContour> p_modif);
   // invalider on every modification.
   void invalider();
   // Frees the modification at the index and removes it. Throws

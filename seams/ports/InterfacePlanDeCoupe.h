@@ -5,6 +5,7 @@
 // zone of its tree.
 
 class t_interfaceVoile;
+class t_interfaceNoeudZone;
 
 // Kinds of cutting plan, fixed when the plan is made (Type_Plan).
 inline constexpr int kPlanPanneaux = 0;
@@ -22,4 +23,11 @@ class t_interfacePlanDeCoupe {
   // The sail (its mould, shape definition and settings); null while the
   // plan has none.
   virtual t_interfaceVoile* voile() const = 0;
+  // The root of the plan's zone tree; null while the plan has none.
+  virtual t_interfaceNoeudZone* arbre_zones() const { return nullptr; }
+  // The root outline follows the batten pockets cut out of the sail.
+  virtual bool useOutlineWithNegatives() const { return true; }
+  // Drops the plan's display groups and flat panels; with p_invalider_childs
+  // the tree's displays too.
+  virtual void invaliderRepresentation3d(bool /*p_invalider_childs*/) {}
 };

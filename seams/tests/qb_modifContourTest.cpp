@@ -175,6 +175,15 @@ TEST(t_liste_modifContour, OwnsCopiesAndRemoves) {
     l.ajouter(std::move(m));
   }
   EXPECT_THROW(l.ajouter(nullptr), std::invalid_argument);
+  auto premiere = std::make_unique<t_modifContour>(nullptr, t_type_courbe::cubik);
+  l.inserer(0, std::move(premiere));
+  l.inserer(9, std::make_unique<t_modifContour>(nullptr, t_type_courbe::bezier));
+  ASSERT_EQ(l.Count(), 6);
+  EXPECT_EQ(l.GetModifContour(0).courbe().Gettype_courbe(), t_type_courbe::cubik);
+  EXPECT_EQ(l.GetModifContour(5).courbe().Gettype_courbe(), t_type_courbe::bezier);
+  EXPECT_THROW(l.inserer(-1, std::make_unique<t_modifContour>(nullptr, t_type_courbe::bezier)), std::out_of_range);
+  l.supprimer(5);
+  l.supprimer(0);
   const t_liste_modifContour copie(l);
   l.supprimer(1);
   ASSERT_EQ(l.Count(), 3);
