@@ -65,7 +65,7 @@ std::unique_ptr<t_modifContour> t_modifContour::loadfromStream(void* p_parent, s
         if (!lu) l.refuser("the depth curve: " + lu.erreur);
         // An old record is applied as it always was.
         bool active = true;
-        std::int32_t modeModif = MODIF_CONTOUR_ENTRE_LATTES;
+        std::int32_t modeModif = 0;  // between battens
         if (mode) {
           modeModif = l.entier("the mode");
           active = l.booleen("the active flag");

@@ -13,8 +13,10 @@
 //   ...      the curve's own payload for the same tag (kv_CourbeStream.h)
 //   Integer  the mode                                       gate 23062003
 //   Boolean  active (one byte)                              gate 23062003
-// A record older than the gate reads as an active modification in mode
-// MODIF_CONTOUR_ENTRE_LATTES.
+// A record older than the gate reads as an active modification in mode 0.
+//
+// The mode is the zone tree's t_mode_modif_contour as an Integer: 0 the
+// stretch runs between battens, 1 between zone seams.
 
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/vectors/Kv_decla.h"
@@ -29,13 +31,6 @@
 #include <vector>
 
 inline constexpr std::string_view kDateModifContourMode = "23062003";  // mode and active flag
-
-// Which nodes a modification's stretch runs between. It belongs to the zone
-// tree, but the modification stores it and stands below the tree.
-enum t_mode_modif_contour : std::int32_t {
-  MODIF_CONTOUR_ENTRE_LATTES = 0,         // between battens
-  MODIF_CONTOUR_ENTRE_COUTURES_ZONE = 1,  // between zone seams
-};
 
 // A modification record that cannot be read or written: why, and the byte
 // of the record where reading stopped (-1 when unknown or writing).
@@ -52,7 +47,7 @@ class t_modifContour {
  public:
   // create: a new curve from (0, 0, 0) to (1, 0, 0) bulging along (0, 1, 0):
   // cubic, Bezier or polar spline for those kinds, parabolic for any other
-  // value. Inactive, mode MODIF_CONTOUR_ENTRE_LATTES.
+  // value. Inactive, mode 0 (between battens).
   t_modifContour(void* p_parent, t_type_courbe p_type_courbe);
   // copie: same parent, flag and mode, a copy of the curve.
   t_modifContour(const t_modifContour& p_source);
@@ -95,7 +90,7 @@ class t_modifContour {
   void* f_parent;
   std::unique_ptr<t_courbe> f_courbe;
   bool f_active = false;
-  std::int32_t f_modeModifContour = MODIF_CONTOUR_ENTRE_LATTES;
+  std::int32_t f_modeModifContour = 0;
 };
 
 // The ordered modifications of a zone; owns them. Copies are deep.

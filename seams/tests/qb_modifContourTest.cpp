@@ -10,6 +10,10 @@
 
 namespace {
 
+// Modes of the zone tree's t_mode_modif_contour.
+constexpr int kEntreLattes = 0;
+constexpr int kEntreCouturesZone = 1;
+
 t_chaine8 tag(const std::string& t) { return t_chaine8::depuis(t); }
 
 const std::string kActuelle = "01012024";
@@ -58,7 +62,7 @@ TEST(t_modifContour, CreatesEachCurveKindInactiveBetweenBattens) {
     EXPECT_EQ(m.courbe().Point2(), (t_vect3{1, 0, 0}));
     EXPECT_EQ(m.courbe().vectdir(), (t_vect3{0, 1, 0}));
     EXPECT_FALSE(m.Active());
-    EXPECT_EQ(m.ModeModifContour(), MODIF_CONTOUR_ENTRE_LATTES);
+    EXPECT_EQ(m.ModeModifContour(), kEntreLattes);
     EXPECT_EQ(m.Parent(), &kParent);
   }
 }
@@ -69,12 +73,12 @@ TEST(t_modifContour, RoundTripsEveryCurveKind) {
     t_modifContour m(nullptr, type);
     m.courbe().Depl_PointControle_adim(1, {0.4f, 0.08f});
     m.SetActive(true);
-    m.SetModeModifContour(MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+    m.SetModeModifContour(kEntreCouturesZone);
     const std::string octets = ecrire(m);
     const auto lu = lire(octets);
     EXPECT_EQ(lu->Parent(), &kParent);
     EXPECT_TRUE(lu->Active());
-    EXPECT_EQ(lu->ModeModifContour(), MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+    EXPECT_EQ(lu->ModeModifContour(), kEntreCouturesZone);
     EXPECT_EQ(lu->courbe().Gettype_courbe(), type);
     for (float t : {0.25f, 0.5f, 0.75f}) EXPECT_FLOAT_EQ(lu->courbe().Creux_a(t), m.courbe().Creux_a(t));
     EXPECT_EQ(ecrire(*lu), octets);
@@ -91,14 +95,14 @@ TEST(t_modifContour, OldRecordsReadActiveBetweenBattens) {
   octets += charge.str();
   const auto m = lire(octets, "22062003");
   EXPECT_TRUE(m->Active());
-  EXPECT_EQ(m->ModeModifContour(), MODIF_CONTOUR_ENTRE_LATTES);
+  EXPECT_EQ(m->ModeModifContour(), kEntreLattes);
 
   // From the day after, the mode and flag are read: inactive in mode 1.
   t_modifContour inactive(nullptr, t_type_courbe::parabolik);
-  inactive.SetModeModifContour(MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+  inactive.SetModeModifContour(kEntreCouturesZone);
   const auto lu = lire(ecrire(inactive, "24062003"), "24062003");
   EXPECT_FALSE(lu->Active());
-  EXPECT_EQ(lu->ModeModifContour(), MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+  EXPECT_EQ(lu->ModeModifContour(), kEntreCouturesZone);
   // A tag whose reader would not read them cannot be written.
   std::ostringstream o;
   EXPECT_THROW(inactive.ecrire_sur_stream(o, tag("23062003")), ErreurModifContour);
@@ -143,7 +147,7 @@ TEST(t_modifContour, SettersInvalidateAndTheCurveIsOwned) {
     m.Setcourbe(std::make_unique<CourbeEspion>(invalidations, detruites));
     m.SetActive(false);  // the value held: still invalidated
     EXPECT_EQ(invalidations, 1);
-    m.SetModeModifContour(MODIF_CONTOUR_ENTRE_LATTES);
+    m.SetModeModifContour(kEntreLattes);
     EXPECT_EQ(invalidations, 2);
     m.Setcourbe(std::make_unique<CourbeEspion>(invalidations, detruites));
     EXPECT_EQ(detruites, 1) << "the curve replaced is freed";
@@ -156,12 +160,12 @@ TEST(t_modifContour, SettersInvalidateAndTheCurveIsOwned) {
 TEST(t_modifContour, CopiesHaveTheirOwnCurve) {
   t_modifContour m(&kParent, t_type_courbe::parabolik);
   m.SetActive(true);
-  m.SetModeModifContour(MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+  m.SetModeModifContour(kEntreCouturesZone);
   const float avant = m.courbe().Creux_a(0.5f);
   const auto copie = m.get_copie();
   EXPECT_EQ(copie->Parent(), &kParent);
   EXPECT_TRUE(copie->Active());
-  EXPECT_EQ(copie->ModeModifContour(), MODIF_CONTOUR_ENTRE_COUTURES_ZONE);
+  EXPECT_EQ(copie->ModeModifContour(), kEntreCouturesZone);
   copie->courbe().Depl_PointControle_adim(1, {0.5f, 0.2f});
   EXPECT_NE(copie->courbe().Creux_a(0.5f), avant);
   EXPECT_FLOAT_EQ(m.courbe().Creux_a(0.5f), avant);

@@ -38,6 +38,9 @@ std::unique_ptr<Courbe> prendre(t_lectureCourbe<Courbe> p_lu, const t_lecteurBlo
 std::unique_ptr<t_courbe> lireCourbeBord(t_lecteurBloc& l, std::istream& s, const t_vect3& p1, const t_vect3& p2,
                                          const t_chaine8& v, const std::string& p_quoi) {
   const std::uint8_t genre = l.octet("the kind of the " + p_quoi);
+  if (genre > static_cast<std::uint8_t>(t_type_courbe::spolaire)) {
+    l.refuser("the " + p_quoi + " is of kind " + entierVersChaine(genre) + ", which no reader knows");
+  }
   return prendre(lireCourbeDuType(genre, s, p1, p2, v), l, p_quoi);
 }
 
