@@ -54,7 +54,8 @@ class t_couture3DL {
   t_couture3DL& operator=(const t_couture3DL&) = delete;
   virtual ~t_couture3DL() = default;
 
-  // Snaps both guides to the changed outline p_zone (t_couture::reconstruire).
+  // Snaps both guides to p_zone, the zone's changed outline
+  // (t_couture::reconstruire).
   virtual void reconstruire(t_contour_zone& p_zone);
 
   // Reads one group record for the zone p_parent at the stream's position:
