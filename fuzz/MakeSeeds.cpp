@@ -32,6 +32,7 @@
 #include "surface/tests/SqueletteEssai.h"
 #include "fuzz/SeamZone.h"
 #include "seams/seam/kv_couture.h"
+#include "seams/lists/kv_couture3DL.h"
 
 #include <unistd.h>
 
@@ -331,6 +332,27 @@ void seamRecords() {
   extended->reconstruireSelonContraintes(*extended->Get_ContourParent());
   ecrire("extended_patch", 2, *extended, "06062012");
 }
+// 3DL group records for the same flat zone: a new group, a group with its
+// second guide bent and its own count on the zone's own outline, an older
+// version in a batten plan.
+void seam3DLRecords() {
+  fuzz_couture::ZonePlate zone;
+  const auto ecrire = [&](const std::string& name, std::uint8_t choice, t_couture3DL& g, const char* tag) {
+    std::ostringstream out;
+    g.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("seam3dl_record", name, std::string(1, static_cast<char>(choice)) + tagText(tag) + out.str());
+  };
+  t_res_idpoly cut;
+  intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0.3f, 1}, cut);
+  t_couture3DL fresh(&zone, cut, 3, false);
+  ecrire("group_new", 0, fresh, "06062012");
+  t_couture3DL bent(&zone, cut, 3, true);
+  bent.Couture2().courbe().Depl_PointControle(10, {0.6f, 0.1f});
+  bent.Couture2().invalider();
+  bent.SetNbCouturesEntre(4);
+  ecrire("group_bent", 1, bent, "06062012");
+  ecrire("group_2010", 4, fresh, "01012010");
+}
 
 // Scripts and outline modifications of a zone: a two-block cutting script
 // (and its blocks alone), a modification of each curve kind and a slider
@@ -400,6 +422,7 @@ int main(int argc, char** argv) {
   workbooks();
   seamRecords();
   zoneScripts();
+  seam3DLRecords();
   fs::remove_all(tmp);
   return 0;
 }

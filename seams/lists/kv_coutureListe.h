@@ -53,7 +53,11 @@ class t_liste_coutures {
   // Null: every seam is invalidated; otherwise only that seam, when the list
   // holds it.
   void invalider(const t_couture* p_elementModifie);
-  // ToutHomothetic on every seam, in order.
+  // The seam operations of the same name on every seam, in order: snapping
+  // to the changed outline p_contour_zone, placing from the constraints on
+  // it, placing both ends by ratio.
+  void reconstruire(t_contour_zone& p_contour_zone);
+  void reconstruireSelonContraintes(t_contour_zone& p_contour_zone);
   void ToutHomothetic();
 
   // Sorts by the plane height (y) of the first point of each seam's
