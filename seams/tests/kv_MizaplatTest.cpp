@@ -439,14 +439,45 @@ TEST_F(Developpement, ExtremityNodesCloseThePanelOutsideTheStrip) {
 }
 
 TEST_F(Developpement, SeamToSeamPlusPairAdjustsTheOutlineAndTheRecordedPositions) {
-  // Without a model polygon the outline stays as laid.
+  // Lower seam: seam nodes 0 .. 4 on y = 0; upper seam: 5 .. 9 on y = 1.
   const Ligne A = essai_bandes::segment({0, 0, 0}, {2, 0, 0}, 5);
   const Ligne B = essai_bandes::segment({0, 1, 0}, {2, 1, 0}, 5);
-  auto m = maillage({{A, B}});
-  m->info_SeamToSeamPlus().Ajouter(0, 0, 4, 0, 5, 0, 9, 0);
-  m->info_SeamToSeamPlus().Ajouter(5, 0, 9, 0, 0, 0, 4, 0);
-  const auto job = developper(std::move(m));
-  EXPECT_EQ(job->GetLaize(0)->Count(), 11);
+  for (const bool arque : {false, true}) {
+    SCOPED_TRACE(arque);
+    auto m = maillage({{A, B}});
+    // The lower seam's end is adjusted to a model bowed by 0.1 (or straight);
+    // the upper one's to a straight model.
+    m->info_SeamToSeamPlus().Ajouter(0, 0, 4, 0, 5, 0, 9, 0);
+    m->info_SeamToSeamPlus().Ajouter(5, 0, 9, 0, 0, 0, 4, 0);
+    for (const t_vect2& q : std::vector<t_vect2>{{0, 0}, {1, arque ? 0.1f : 0.0f}, {2, 0}}) {
+      m->info_SeamToSeamPlus().GetInfo(0).PolyAPlat.Ajouter(q);
+    }
+    for (const t_vect2& q : std::vector<t_vect2>{{0, 0}, {1, 0}, {2, 0}}) m->info_SeamToSeamPlus().GetInfo(1).PolyAPlat.Ajouter(q);
+    // An overlap record names the lower seam's ends and middle.
+    auto recous = std::make_unique<t_liste_recouvrement>();
+    t_recouvrement r;
+    r.indiceDebut = 0;
+    r.indiceMilieu = 2;
+    r.indiceFin = 4;
+    recous->ajouter(r);
+    m->liste_liste_recouvrement().SetListeRecouvrement(0, std::move(recous));
+    m->SetposeRecouvrement(false);
+    const auto job = developper(std::move(m));
+    const t_ImageBase& L = *job->GetLaize(0);
+    ASSERT_EQ(L.Count(), 11);
+    // Panel points 1 .. 5 are the lower seam: its middle left the chord.
+    const t_vect2 P1 = L.get_XY(1), P3 = L.get_XY(3), P5 = L.get_XY(5);
+    const float fleche = std::fabs(produitVectoriel2d(difference2d(P1, P5), difference2d(P1, P3))) / dist(P1, P5);
+    if (arque) {
+      EXPECT_GT(fleche, 0.09f);
+    } else {
+      EXPECT_LT(fleche, 1e-5f);
+    }
+    // The recorded positions moved with the points.
+    const t_recouvrement lu = job->maillage().liste_liste_recouvrement().GetListeRecouvrement(0).GetRecouvrement(0);
+    EXPECT_NEAR(dist(lu.Vect2Debut, lu.Vect2Milieu), dist(P1, P3), 1e-5f);
+    EXPECT_NEAR(dist(lu.Vect2Fin, lu.Vect2Milieu), dist(P5, P3), 1e-5f);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -773,13 +804,18 @@ TEST(MaillageADevelopper, AMeshLineWritesItsNodesAsOneDxfPolyline) {
   t_liste_Infopoint l;
   for (int j : {2, 0, 1}) l.Ajouter_element(j, 1, 1, 0, 0);
   l.EcrireDansFichierDXF(f, -1, noeuds);
-  const auto rapport = testsupport::lignesRapportPython(std::filesystem::path(SAIL_TEST_DATA_DIR) / "check_polyline_dxf.py",
-                                                       f, dossier.path() / "rapport.txt");
+  // The scene's polyline report serves here too.
+  const std::filesystem::path script = std::filesystem::path(SAIL_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                                       "scene" / "tests" / "data" / "polylignes_dxf.py";
+  const auto rapport = testsupport::lignesRapportPython(script, f, dossier.path() / "rapport.txt");
   ASSERT_FALSE(rapport.empty());
   if (rapport.front() == "NOEZDXF") GTEST_SKIP() << "ezdxf is missing";
-  EXPECT_EQ(rapport, (std::vector<std::string>{"AUDIT\t0", "POLYLINE\t3\t4.0000 5.0000 6.5000\t0.0000 0.0000 0.0000\t"
-                                                "1.0000 2.0000 3.0000",
-                                                "END"}));
+  ASSERT_EQ(rapport.size(), 3u);
+  EXPECT_EQ(rapport[0], "AUDIT\t0");
+  EXPECT_NE(rapport[1].find("\t3\t4.000000 5.000000 6.500000 0.000000 0.000000 0.000000 1.000000 2.000000 3.000000"),
+            std::string::npos)
+      << rapport[1];
+  EXPECT_EQ(rapport[2], "END");
   // A reference past the nodes leaves the file as it was.
   const std::string avant = testsupport::readAll(f);
   l.Ajouter_element(3, 1, 1, 0, 0);
