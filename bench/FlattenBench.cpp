@@ -1,6 +1,7 @@
 // The development of a sail-sized panel mesh: forty panels of 2 x 400
-// nodes (41 seam lines of 400 nodes in one zone) on a cylinder, a cone and
-// a paraboloid, developed by the flattening job. Beside it the anchor:
+// nodes (41 seam lines of 400 nodes in one zone, 0.5 m apart, about 3 m
+// long) on a cylinder, a cone and a paraboloid, developed by the
+// flattening job. Beside it the anchor:
 // CGAL's as-rigid-as-possible parameterization (ARAP) of the same triangles
 // of each panel. Before timing, on the two developable moulds, each panel's
 // flat nodes are fitted onto CGAL's by a rigid motion and must agree within
@@ -16,7 +17,7 @@
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/tests/BandesEssai.h"
 
-#include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Simple_cartesian.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Surface_mesh_parameterization/ARAP_parameterizer_3.h>
@@ -38,10 +39,15 @@ using K = CGAL::Simple_cartesian<double>;
 using Maillage = CGAL::Surface_mesh<K::Point_3>;
 using Sommet = Maillage::Vertex_index;
 using CarteUV = Maillage::Property_map<Sommet, K::Point_2>;
+using Arap = SMP::ARAP_parameterizer_3<Maillage>;
 
 constexpr int kLignes = 41;
 constexpr int kNoeuds = 400;
 constexpr double kAccord = 1e-3;  // metres
+// ARAP's default of 50 iterations leaves a long conical strip some
+// millimetres from its isometric shape; 200 bring it within the agreement
+// (its energy tolerance stays CGAL's default).
+constexpr unsigned kIterationsArap = 200;
 
 using essai_bandes::Ligne;
 
@@ -61,10 +67,10 @@ std::vector<Ligne> lignes(Moule m) {
   for (int k = 0; k < kLignes; ++k) {
     const float t = static_cast<float>(k) / (kLignes - 1);
     switch (m) {
-      case Moule::cylindre: l.push_back(essai_bandes::sectionCylindre(4.0f, 8.0f * t, -0.6f, 0.6f, kNoeuds)); break;
-      case Moule::cone: l.push_back(essai_bandes::parallelCone(0.3f, 10.0f - 8.0f * t, 0.0f, 1.2f, kNoeuds)); break;
+      case Moule::cylindre: l.push_back(essai_bandes::sectionCylindre(3.0f, 20.0f * t, -0.5f, 0.5f, kNoeuds)); break;
+      case Moule::cone: l.push_back(essai_bandes::parallelCone(0.3f, 24.0f - 20.0f * t, 0.0f, 0.4f, kNoeuds)); break;
       case Moule::paraboloide:
-        l.push_back(essai_bandes::ligneParaboloide(0.05f, -4.0f + 8.0f * t, -2.5f, 2.5f, kNoeuds));
+        l.push_back(essai_bandes::ligneParaboloide(0.02f, -10.0f + 20.0f * t, -1.5f, 1.5f, kNoeuds));
         break;
     }
   }
@@ -142,7 +148,8 @@ struct Banc {
     for (Maillage& m : panneaux) {
       CarteUV uv = m.add_property_map<Sommet, K::Point_2>("v:uv").first;
       const auto bord = CGAL::Polygon_mesh_processing::longest_border(m).first;
-      ok = SMP::parameterize(m, SMP::ARAP_parameterizer_3<Maillage>(), bord, uv) == SMP::OK && ok;
+            const Arap arap(Arap::Border_parameterizer(), Arap::Solver_traits(), 1000.0, kIterationsArap);
+      ok = SMP::parameterize(m, arap, bord, uv) == SMP::OK && ok;
       if (p_uv) {
         std::vector<K::Point_2> v;
         for (const Sommet s : m.vertices()) v.push_back(uv[s]);
