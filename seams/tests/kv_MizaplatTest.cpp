@@ -833,4 +833,33 @@ TEST(MaillageADevelopper, AMeshLineWritesItsNodesAsOneDxfPolyline) {
   EXPECT_EQ(poly[0], (t_vect3{4, 5, 6.5f}));
 }
 
+TEST(MaillageADevelopper, TheDevelopedOutlineAndTheJobsPanels) {
+  t_ContourDeveloppe c;
+  c.Ajoute(4, kNoeudCouture, {1, 2, 3}, {0, 0}, {1, 1});
+  c.Insere(0, 7, kNoeudExtremite, {0, 0, 0}, {0, 0}, {2, 2});
+  c.SetPoint(9, {1, kNoeudCouture, {}, {}, {3, 3}});  // past the end: appended
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.GetPoint(0).indice, 7);
+  EXPECT_EQ(c.GetPoint(1).coord3d, (t_vect3{1, 2, 3}));
+  const t_polygone_2d p = c.Get_poly2dContourAPlat();
+  ASSERT_EQ(p.Count(), 3);
+  EXPECT_EQ(p[0], (t_vect2{2, 2}));
+  EXPECT_EQ(p[2], (t_vect2{3, 3}));
+  c.supprimer(0);
+  EXPECT_EQ(c.GetPoint(0).indice, 4);
+
+  // Without CreePolyDev no development polygon is kept.
+  t_mizaplat job(maillage({{essai_bandes::segment({0, 0, 0}, {1, 0, 0}, 2), essai_bandes::segment({0, 1, 0}, {1, 1, 0}, 2)}}));
+  job.Developpe(kSeuil);
+  EXPECT_EQ(job.NbPolyDeveloppement(), 0);
+  EXPECT_EQ(job.GetPolyDeveloppement3D(0), nullptr);
+  job.importer_laize(*job.GetLaize(0));
+  job.AjouterLaize(std::make_unique<t_ImageBase>());
+  job.AjouterLaize(nullptr);
+  ASSERT_EQ(job.Nb_laizes(), 3);
+  EXPECT_NE(job.GetLaize(1), job.GetLaize(0));
+  EXPECT_EQ(job.GetLaize(1)->Count(), job.GetLaize(0)->Count());
+  EXPECT_EQ(job.GetLaize(2)->Count(), 0);
+}
+
 }  // namespace
