@@ -212,6 +212,45 @@ void t_couture::calculerPolygone2dProjection() {
   f_polygone2d_projection = contour->Projeter_Poly3d_Sur_PlanRef(Getpolygone3d());
 }
 
+t_vect3 t_couture::GetNormalePt(int p_iPt) {
+  const t_polygone_3d& P = Getpolygone3d();
+  if (p_iPt < 0 || p_iPt >= P.Count()) return {1.0f, 0.0f, 0.0f};
+  if (const ptr_triangleSurface t = refTriangleSurface(p_iPt); t != nullptr) return t->normal;
+  // A seam kept in the plane records no triangle: the mould's normal nearby.
+  return f_parent->CalculNormaleLocaleApprox(P[p_iPt]);
+}
+
+t_polygone_3d t_couture::GetCopyPolyNormales() {
+  t_polygone_3d normales;
+  const int n = Getpolygone3d().Count();
+  for (int i = 0; i < n; ++i) normales.ajouter(GetNormalePt(i));
+  return normales;
+}
+
+void t_couture::sousEchantilloner(int p_nbPointsSouhaites) {
+  if (!f_polygone3d_Ok || p_nbPointsSouhaites < 1) return;
+  const t_liste_indice indices = indicesSousEchantillonnage(f_polygone3d, p_nbPointsSouhaites);
+  if (indices.Count() == 0) return;
+  t_polygone_3d points;
+  std::vector<ptr_triangleSurface> triangles;
+  for (const int i : indices) {
+    points.ajouter(f_polygone3d[i]);
+    if (i < static_cast<int>(f_refTrianglesSurface.size()))
+      triangles.push_back(f_refTrianglesSurface[static_cast<std::size_t>(i)]);
+  }
+  f_polygone3d = std::move(points);
+  f_refTrianglesSurface = std::move(triangles);
+  // The projection follows the polyline it was made from.
+  f_polygone2d_projection.vider();
+  f_polygone2d_projection_ok = false;
+}
+
+void t_couture::AjusterPointsTropProchesLimites(float p_facteur) {
+  if (auto* spolaire = dynamic_cast<t_courbe_spolaire*>(f_courbe.get())) {
+    spolaire->AjusterPointsTropProchesLimites(p_facteur);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Ends
 
