@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+class t_3dAdevelopper;
+
 class t_liste_coutures {
  public:
   t_liste_coutures() = default;
@@ -66,6 +68,10 @@ class t_liste_coutures {
   void trierParHauteurDebutCoutureDansVoile();
   // The same by the height of the midpoint of the first and last points.
   void trierParHauteurMilieuCoutureDansVoile();
+
+  // Appends to the flattening mesh one row holding every seam's overlap
+  // width, in list order (defined with the mesh, in seams/flatten/).
+  void Ajout_infoRecou(t_3dAdevelopper& pv_maillage) const;
 
   auto begin() const { return f_coutures.begin(); }
   auto end() const { return f_coutures.end(); }

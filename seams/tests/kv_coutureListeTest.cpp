@@ -1,5 +1,6 @@
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
+#include "seams/flatten/kv_Mizaplat.h"
 
 #include "MouleEssai.h"
 #include "geometry/curves/kv_Courbe.h"
@@ -214,6 +215,26 @@ TEST_F(ListeCoutures, New3DLGroupHasTwoStraightPolarGuidesAndTenSeams) {
   EXPECT_THROW(liste.Supprimer(1), std::out_of_range);
   liste.Supprimer(0);
   EXPECT_EQ(liste.Count(), 0);
+}
+
+TEST_F(ListeCoutures, OverlapRowForTheFlatteningMesh) {
+  t_liste_coutures liste;
+  for (const float recou : {0.02f, 0.0f, 0.035f}) {
+    auto c = couture(recou, recou);
+    c->Setrecouvrement(recou);
+    liste.ajouter(std::move(c));
+  }
+  t_3dAdevelopper maillage;
+  liste.Ajout_infoRecou(maillage);
+  t_liste_coutures().Ajout_infoRecou(maillage);
+  const t_matrice& m = maillage.info_recouvrement();
+  ASSERT_EQ(m.nbLignes(), 2);
+  ASSERT_EQ(m.nbColonnes(), 3);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 0), 0.02f);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 1), 0.0f);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 2), 0.035f);
+  // An empty list adds an empty row.
+  EXPECT_FLOAT_EQ(m.GET_valeur(1, 0), 0.0f);
 }
 
 }  // namespace
