@@ -30,8 +30,12 @@ std::string finDeLigne(bool p_linux) { return p_linux ? "\n" : "\r\n"; }
 // ISO and machine programs mark the end of a block with "*" on Linux tables.
 std::string finDeBloc(bool p_linux) { return p_linux ? "*\n" : "\r\n"; }
 
-// Fixed decimals, halves away from zero.
-std::string fixe(double v, int p_decimales) { return formaterReelFixe(v, p_decimales); }
+// How the messages name a panel of the list.
+std::string nomDans(const t_ListeImageBaseCanvas& l, const t_ImageBase_canvas* p) {
+  for (int i = 0; i < l.Count(); ++i)
+    if (&l.get_laize(i) == p) return nomPanneauMessage(p->identificateur(), i);
+  return nomPanneauMessage(p->identificateur(), 0);
+}
 
 // Frame, marking threshold and cross sizes.
 struct t_preparation {
@@ -170,16 +174,18 @@ void t_ListeImageBaseCanvas::EcrireISO(const std::string& p_nomFic, bool p_linux
   const t_preparation P = preparerPremier(*this, p_configExport);
   const t_parcours parcours{p_configExport.PointsDeMarquagesTransformesEnCroix, P.seuil, P.d, 0, p_angleMin};
   t_sortie o{finDeBloc(p_linux), {}};
+  std::string panneau;  // names the panel in the message of a coordinate refused
   int n = 0;
   const auto numero = [&] { return "N" + entierVersChaine(++n); };
   const std::string z = p_configExport.IntegrerCoordZNulle ? "Z0.0" : "";
   const auto deplacer = [&](const char* p_cmd, const t_vect2& Q) {
-    o.ligne(numero() + p_cmd + "X" + fixe(double(P.f.x) * 1000.0 * Q.x, 1) + "Y" +
-            fixe(double(P.f.y) * 1000.0 * Q.y, 1) + z);
+    o.ligne(numero() + p_cmd + "X" + coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 1, panneau) + "Y" +
+            coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 1, panneau) + z);
   };
   o.ligne("%(KOV2000)");
   o.ligne(numero() + "G71");
   for (std::size_t i = 0; i < panneaux.size(); ++i) {
+    panneau = nomDans(*this, panneaux[i]);
     for (const t_genre g : kOrdreHabituel) {
       const bool croix = g != t_genre::Contour;
       cheminsDe(*panneaux[i], g, [&](const t_bezier& b) {
@@ -204,11 +210,13 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
   exigerCourbes(panneaux, "EcrirePLT");
   const t_preparation P = preparerPremier(*this, p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
+  std::string panneau;
   const auto point = [&](const char* p_cmd, const t_vect2& Q) {
-    o.ligne(std::string(p_cmd) + fixe(double(P.f.x) * 1000.0 * Q.x, 0) + "," +
-            fixe(double(P.f.y) * 1000.0 * Q.y, 0) + ";");
+    o.ligne(std::string(p_cmd) + coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 0, panneau) + "," +
+            coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 0, panneau) + ";");
   };
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       const t_parcours pc{p_configExport.PointsDeMarquagesTransformesEnCroix && g != t_genre::Contour, P.seuil, P.d,
                           0, p_angleMin};
@@ -229,13 +237,20 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
   exigerCourbes(panneaux, "EcrireXY");
   const t_vect2 f = facteurEchelleExport(p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
+  std::string panneau;
   const auto point = [&](const t_vect2& Q) {
-    o.ligne(fixe(double(f.x) * 1000.0 * Q.x, 3) + " " + fixe(double(f.y) * 1000.0 * Q.y, 3));
+    o.ligne(coordonneeDecoupe(double(f.x) * 1000.0 * Q.x, 3, panneau) + " " + coordonneeDecoupe(double(f.y) * 1000.0 * Q.y, 3, panneau));
   };
   const t_parcours pc{false, 0, 0, 0, p_angleMin};
+  bool premier = true;
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       cheminsDe(*l, g, [&](const t_bezier& b) {
+        // An empty line between paths lifts the pen: without it a reader
+        // joins every path of the file into one.
+        if (!premier) o.ligne("");
+        premier = false;
         point(depart(b));
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { point(Q); });
       });
@@ -252,8 +267,9 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
   exigerCourbes(panneaux, "EcrireUC");
   const t_preparation P = preparerPremier(*this, p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
+  std::string panneau;
   const auto coupe = [&](const t_vect2& Q, const t_vect2& d) {
-    o.ligne(fixe(double(P.f.x) * 1000.0 * Q.x + d.x, 0) + " " + fixe(double(P.f.y) * 1000.0 * Q.y + d.y, 0) +
+    o.ligne(coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x + d.x, 0, panneau) + " " + coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y + d.y, 0, panneau) +
             " acut");
   };
   o.ligne("start_plot");
@@ -261,6 +277,7 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
   const t_genre coupesDabord[] = {t_genre::Decoupe, t_genre::Contour, t_genre::Trace};
   std::string L;
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : p_CutFirst ? coupesDabord : kOrdreHabituel) {
       const int N = (g == t_genre::Trace) != p_invertPen ? 1 : 0;
       const t_parcours pc{p_configExport.PointsDeMarquagesTransformesEnCroix && g != t_genre::Contour, P.seuil, 0,
@@ -300,12 +317,14 @@ void t_ListeImageBaseCanvas::EcrireGCode(const std::string& p_nomFic, bool p_lin
   }
   const t_preparation P = preparer(c, MinX, MaxX, MinY, MaxY);
   t_sortie o{finDeBloc(p_linux), {}};
+  std::string panneau;
   const std::string z = c.IntegrerCoordZNulle ? " Z00" : "";
   o.ligne("ZX");
   o.ligne("ZY");
   if (c.IntegrerCoordZNulle) o.ligne("ZZ");
   const t_parcours pc{c.PointsDeMarquagesTransformesEnCroix, P.seuil, P.d, 0, p_angleMin};
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       const t_vect2 decalage = g == t_genre::Trace     ? t_vect2{c.offsetTraceX, c.offsetTraceY}
                                : g == t_genre::Decoupe ? t_vect2{c.offsetDecoupeX, c.offsetDecoupeY}
@@ -313,6 +332,8 @@ void t_ListeImageBaseCanvas::EcrireGCode(const std::string& p_nomFic, bool p_lin
       const auto deplacer = [&](const t_vect2& Q) {
         const double x = (double(Q.x) + decalage.x - MinX) * P.f.x * 1000.0;
         const double y = (double(Q.y) + decalage.y - MinY) * P.f.y * 1000.0;
+        coordonneeDecoupe(x, 0, panneau);
+        coordonneeDecoupe(y, 0, panneau);
         o.ligne("M1 X" + hexa(x) + " Y" + hexa(y) + z);
       };
       o.ligne("PR 0");

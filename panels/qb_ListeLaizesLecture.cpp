@@ -145,19 +145,22 @@ class t_assembleur {
   std::string f_plume;
 };
 
-// Each text, in order, to the first panel whose outline holds it exactly,
-// then within the tolerance; the others are dropped.
-void placerTextes(std::vector<t_laizeLue>& p_laizes, const t_liste_ecriture& p_textes, float p_tolerance) {
+// Each text, in order, to the first panel of the list whose outline holds
+// it exactly, then within the tolerance; the others are dropped. Panels
+// already in the list count as much as those just read.
+void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance) {
   std::vector<t_ecriture> restants;
   for (int i = 0; i < p_textes.Count(); ++i) restants.push_back(p_textes.GET_element(i));
   for (const float tolerance : {0.0f, p_tolerance}) {
     std::vector<t_ecriture> suivants;
     for (t_ecriture& t : restants) {
-      const auto l = std::find_if(p_laizes.begin(), p_laizes.end(), [&](const t_laizeLue& p) {
-        return contourContientPoint(*p.contour, t.position, tolerance);
-      });
-      if (l != p_laizes.end()) {
-        l->ecritures.push_back(std::move(t));
+      t_ImageBase_canvas* receveur = nullptr;
+      for (int k = 0; k < p_liste.Count() && !receveur; ++k) {
+        t_ImageBase_canvas& l = p_liste.get_laize(k);
+        if (l.aCourbes() && contourContientPoint(*l.contour(), t.position, tolerance)) receveur = &l;
+      }
+      if (receveur) {
+        receveur->liste_ecriture().Ajouter(t);
       } else {
         suivants.push_back(std::move(t));
       }
@@ -319,6 +322,39 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits) {
   poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
 }
 
+// The strokes of each pen apart, in the order the pens first draw, as the
+// HPGL reader keeps its pens: a pen trace that starts on an outline vertex
+// must not join the outline as a spur.
+struct t_traitsParPlume {
+  std::vector<std::pair<std::string, t_liste_dxf>> plumes;
+  void ajouter(const t_element_dxf& p_trait) {
+    auto ici = std::find_if(plumes.begin(), plumes.end(), [&](const auto& p) { return p.first == p_trait.layer; });
+    if (ici == plumes.end()) ici = plumes.insert(plumes.end(), {p_trait.layer, t_liste_dxf()});
+    ici->second.ajoute(p_trait);
+  }
+};
+
+// The strokes of each pen joined apart, then sorted together; the eps of
+// the whole drawing.
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
+  float gauche = 1e10f, droite = -1e10f;
+  for (auto& [plume, traits] : p_traits.plumes) {
+    float g = 0, d = 0;
+    traits.abscisseMin(g);
+    traits.abscisseMax(d);
+    gauche = std::min(gauche, g), droite = std::max(droite, d);
+  }
+  const float eps = (droite - gauche) / 8000 / 50;
+  t_chemins chemins;
+  for (auto& [plume, traits] : p_traits.plumes) {
+    t_liste_bezier liste;
+    float epsPlume = 0;
+    traits.extraire3(liste, epsPlume);
+    chemins.ajouter(liste, {});
+  }
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
+}
+
 bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
 
 // The next word with the separator that ends it.
@@ -371,14 +407,16 @@ void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectori
   t_chemins chemins;
   chemins.ajouter(liste, layers);
   std::vector<t_laizeLue> lues = t_assembleur(t_regle::Dxf, eps, -1).assembler(chemins);
-  placerTextes(lues, textes, eps * 10);
-  for (t_ImageBase_canvas* p : poser(*this, std::move(lues))) {
+  const std::vector<t_ImageBase_canvas*> posees = poser(*this, std::move(lues));
+  if (posees.empty()) return;
+  placerTextes(*this, textes, eps * 10);
+  for (t_ImageBase_canvas* p : posees) {
     if (p_vectoriseTexte) p->VectoriserEcritures(0, true, false);
   }
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
-  t_liste_dxf traits;
+  t_traitsParPlume traits;
   int plume = 0;
   bool baissee = false;
   std::string layer;
@@ -391,7 +429,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
       baissee = false;
     } else if (c == "acut") {
-      if (baissee) traits.ajoute(trait(P, milliemes(q), layer));
+      if (baissee) traits.ajouter(trait(P, milliemes(q), layer));
       P = milliemes(q);
       baissee = true;
     } else {
@@ -443,7 +481,14 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
-    if (analyserLigneXY(l, q) != "acut") continue;
+    // A line that is no pair (the empty line our writer puts between
+    // paths) lifts the pen; a file of pairs only stays one chain.
+    if (analyserLigneXY(l, q) != "acut") {
+      premier = true;
+      continue;
+    }
+    // Millimetres, as the writer puts them.
+    q = milliemes(q);
     if (!premier) traits.ajoute(trait(P, q, ""));
     P = q;
     premier = false;

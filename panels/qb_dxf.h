@@ -4,7 +4,9 @@
 // lines. Each procedure writes whole lines ended by CR LF: group codes
 // right-aligned in three characters, reals in fixed notation with six
 // decimals right-aligned in ten characters, handles and table counts as
-// fixed texts. Layer names, texts and block names go out in Windows-1252.
+// fixed texts. Layer names, texts and block names go out in Windows-1252,
+// on one line (control characters as blanks, other characters escaped);
+// callers make names safe and unique (nomTableDxf, t_nomsUniquesDxf).
 //
 // The extended form (AutoCAD 2000 style) adds object handles, subclass
 // markers and the dictionary objects; the plain form writes the short
@@ -28,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// The HEADER section: version ($ACADVER) and code page ($DWGCODEPAGE), the
+// extents, and with p_limites the limits at the same corners.
+void ecrireSectionEnteteDXF(std::ostream& p_flux, double p_xMin, double p_yMin, double p_xMax, double p_yMax,
+                            bool p_limites);
 // The OBJECTS section; the plain form's author line ends with p_auteur.
 void ecrireSectionObjetsDXF(std::ostream& p_flux, bool p_etendu, const std::string& p_auteur);
 // The model and paper space blocks of the BLOCKS section (the section's

@@ -184,6 +184,167 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
   const int n = Count();
   const auto tipe = [&](int i) { return items_[static_cast<std::size_t>(i)].Tipe; };
   const auto mode = [&](int i) { return items_[static_cast<std::size_t>(i)].Mode; };
+  // The outline first, so that a reader that takes the first path as the
+  // outline finds it: the vertices of every run of two or more outline
+  // points in one closed polyline, arcs as their chords. An arc's start is
+  // a vertex of the run even when no other vertex comes next to it; a lone
+  // outline point is left out.
+  const auto sommet = [&](int i) { return tipe(i) == kTipeContour || tipe(i) == kTipeContour2; };
+  t_liste_vect2 contour;
+  for (int i = 0; i + 1 < n; ++i) {
+    if (!estTipeContour(tipe(i)) || !estTipeContour(tipe(i + 1))) continue;
+    int k = i;
+    for (; k < n && estTipeContour(tipe(k)); ++k) {
+      if (sommet(k)) contour.Ajouter(XY(k));
+    }
+    i = k - 1;
+  }
+  pv_DXFWriter.Polygon(contour);
+  // Cuts (on layer "11", where readers take cuts) and pen traces, each with
+  // its arcs: a line point inside a chain that starts an arc starts a
+  // further polyline over the rest of the chain.
+  const auto lignes = [&](std::int32_t p_tipe, std::int32_t p_tipeArc, const std::string& p_calque) {
+    for (int i = 0; i + 2 < n; ++i) {
+      if (tipe(i) != p_tipe || tipe(i + 1) != p_tipeArc) continue;
+      t_liste_vect2 poly;
+      int j = i;
+      do {
+        echantillonsArc(poly, XY(j), XY(j + 1), XY(j + 2));
+        j += 2;
+      } while (j + 2 <= n - 1 && mode(j) != kModeFinLigne && tipe(j + 1) == p_tipeArc &&
+               (tipe(j + 2) == p_tipe || tipe(j + 2) == p_tipeArc));
+      poly.Ajouter(XY(j));
+      pv_DXFWriter.Polyline(poly, p_calque);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+      if (tipe(i) != p_tipe || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
+      t_liste_vect2 poly;
+      poly.Ajouter(XY(i));
+      int k = i + 1;
+      while (mode(k) != kModeFinLigne && k != n - 1 && tipe(k + 1) == p_tipe) poly.Ajouter(XY(k++));
+      poly.Ajouter(XY(k));
+      pv_DXFWriter.Polyline(poly, p_calque);
+      i = k;
+    }
+  };
+  lignes(kTipeDecoupe, kTipeArcDecoupe, "11");
+  lignes(kTipeTrace, kTipeArcTrace, "0");
+  for (const t_pointKov& p : items_) {
+    if (p.Tipe == kTipeMarque) pv_DXFWriter.Point(p.X, p.Y);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Native record, little-endian
+
+void ajouterI32(std::string& o, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+}
+
+void ajouterF32(std::string& o, float v) { ajouterI32(o, std::bit_cast<std::int32_t>(v)); }
+
+// A short text: its length byte, its Windows-1252 characters, zeros to 256.
+void ajouterTexte(std::string& o, const t_texte_court& t) {
+  std::string ansi = utf8ToWindows1252(t.texte());
+  ansi.resize(std::min(ansi.size(), kOctetsTexte - 1));
+  o.push_back(static_cast<char>(ansi.size()));
+  o += ansi;
+  o.append(kOctetsTexte - 1 - ansi.size(), '\0');
+}
+
+std::int32_t lireI32(const char* p) {
+  std::uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+  return static_cast<std::int32_t>(u);
+}
+
+float lireF32(const char* p) { return std::bit_cast<float>(lireI32(p)); }
+
+t_texte_court lireTexte(const char* p) {
+  const auto n = static_cast<unsigned char>(p[0]);
+  return windows1252ToUtf8(std::string_view(p + 1, n));
+}
+
+t_pointKov lirePoint(const char* p) {
+  t_pointKov q;
+  q.X = lireF32(p);
+  q.Y = lireF32(p + 4);
+  q.Tipe = lireI32(p + 8);
+  q.Mode = lireI32(p + 12);
+  q.LayerIdent = lireTexte(p + 16);
+  q.ElemIdent = lireTexte(p + 16 + kOctetsTexte);
+  q.Width = lireF32(p + 528);
+  q.DensiteAv = lireF32(p + 532);
+  q.DensiteAp = lireF32(p + 536);
+  q.Couleur = {static_cast<std::uint8_t>(p[540]), static_cast<std::uint8_t>(p[541]), static_cast<std::uint8_t>(p[542])};
+  return q;
+}
+
+bool lireOctets(std::istream& p_flux, char* p_dest, std::size_t p_n) {
+  p_flux.read(p_dest, static_cast<std::streamsize>(p_n));
+  if (p_flux.bad()) throw std::runtime_error("The panel record cannot be read");
+  return static_cast<std::size_t>(p_flux.gcount()) == p_n;
+}
+
+t_resultatLectureLaize refus(std::int64_t p_octet, std::string p_description) {
+  return {false, p_octet, std::move(p_description)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Text files
+
+void t_ImageBase::Ecrire3DP(const std::string& p_nomFic) const {
+  verifierPointsFinis();
+  std::string texte;
+  // The panel's plane is the x-z plane of a file of 3D points.
+  for (const t_pointKov& p : items_) texte += V(p.X) + "  " + V(0) + "  " + V(p.Y) + "\r\n";
+  saveFileSafely(p_nomFic, texte);
+}
+
+void t_ImageBase::EcrireLZE(const std::string& p_nomFic) const {
+  verifierPointsFinis();
+  const auto interne = static_cast<std::int32_t>(std::count_if(items_.begin(), items_.end(), [](const t_pointKov& p) {
+    return p.Tipe == kTipeTrace || p.Tipe == kTipeMarque || p.Tipe == kTipeMarque2 || p.Tipe == kTipeDecoupe;
+  }));
+  std::string texte;
+  for (const std::int32_t n : {Count() - interne, 0, 0, 0, 0, interne}) texte += entierVersChaine(n) + "\r\n";
+  for (const t_pointKov& p : items_) texte += V(p.X) + "\r\n" + V(p.Y) + "\r\n";
+  saveFileSafely(p_nomFic, texte);
+}
+
+void t_ImageBase::EcrireISO(const std::string&) { dialogs().showMessage("Fonction non disponible"); }
+
+// ---------------------------------------------------------------------------
+// Single-panel DXF
+
+void t_ImageBase::EcrireDXF_(const std::string& p_nomFic) {
+  verifierPointsFinis();
+  const t_cadre c = Getcadre();
+  std::unique_ptr<TDXFwriter> writer;
+  OpenDXF(p_nomFic, c.minX, c.minY, c.MaxX, c.MaxY, writer);
+  WriteDXF(*writer);
+  CloseDXF(writer);
+}
+
+void t_ImageBase::OpenDXF(const std::string& p_FileName, float p_ExtXMin, float p_ExtYMin, float p_ExtXMax,
+                          float p_ExtYMax, std::unique_ptr<TDXFwriter>& pv_DXFWriter) {
+  pv_DXFWriter = std::make_unique<TDXFwriter>(p_FileName, p_ExtXMin, p_ExtYMin, p_ExtXMax, p_ExtYMax);
+  InitDessin();
+}
+
+void t_ImageBase::CloseDXF(std::unique_ptr<TDXFwriter>& pv_DXFWriter) {
+  if (pv_DXFWriter == nullptr) return;
+  pv_DXFWriter->Close();
+  pv_DXFWriter.reset();
+}
+
+void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
+  const int n = Count();
+  const auto tipe = [&](int i) { return items_[static_cast<std::size_t>(i)].Tipe; };
+  const auto mode = [&](int i) { return items_[static_cast<std::size_t>(i)].Mode; };
   for (const t_pointKov& p : items_) {
     if (p.Tipe == kTipeMarque) pv_DXFWriter.Point(p.X, p.Y);
   }

@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -522,3 +523,9 @@ void t_ImageBase_canvas::visiterChemins(Self& p_panneau, F&& f) {
     for (int i = 0; i < l->Count(); ++i) f(*l->GET_element(i), kCheminTrace, i);
   }
 }
+
+// A TEXT (through ecrireTexteDXF) of the panel's trimmed identifier at the
+// middle of its frame, when the block name written for it (p_nomBloc, in
+// Windows-1252) had to differ from it: what a reader shows stays readable.
+void ecrireNomLisible(std::ostream& p_flux, const t_ImageBase_canvas& p_laize, const std::string& p_nomBloc,
+                      const t_vect2& p_echelle, const std::string& p_calque, bool p_avecZ);

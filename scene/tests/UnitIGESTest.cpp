@@ -37,7 +37,7 @@ std::string sansBlancsFinaux(std::string s) {
 TEST(EcrireFichierIGES, RecordsAreEightyColumnsNumberedPerSection) {
   const std::string texte = ecrire(courbes({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}}), "mast");
   const auto enr = lireIGES(texte);  // checks columns, letters and numbering
-  ASSERT_EQ(enr.size(), 1u + 21 + 2 + 14 + 1);
+  ASSERT_EQ(enr.size(), 1u + 26 + 2 + 14 + 1);
   EXPECT_EQ(texte.substr(texte.size() - 2), "\r\n");
   std::string ordre;
   for (const auto& e : enr) {
@@ -48,14 +48,14 @@ TEST(EcrireFichierIGES, RecordsAreEightyColumnsNumberedPerSection) {
 
 TEST(EcrireFichierIGES, GlobalSectionOneParameterPerRecord) {
   const auto g = section(lireIGES(ecrire({}, "mast")), 'G');
-  // Both delimiters defaulted on the first record, as readers expect them.
+  // The 26 parameters of IGES 5.3, both delimiters stated.
   const std::vector<std::string> attendus = {
-      ",,", "9HDESIGNCAD,", "5H\\mast,", "4HASBC,", "1H3,", "16,", "8,", "24,", "8,", "56,",
-      "9HDESIGNCAD,", "1.0,", "6,", "5HMETER,", "1,", "1,", "13H020120.000000,", "0.00001,", "1.0E5,",
-      "1H ,", "1H ;"};
+      "1H,,", "1H;,", "9HDESIGNCAD,", "5H\\mast,", "4HASBC,", "1H3,", "16,", "8,", "24,", "8,", "56,",
+      "9HDESIGNCAD,", "1.0,", "6,", "1HM,", "1,", "1.0,", "13H020120.000000,", "0.00001,", "1.0E5,",
+      "1H ,", "1H ,", "11,", "0,", "13H020120.000000,", "1H ;"};
   ASSERT_EQ(g.size(), attendus.size());
   for (std::size_t i = 0; i < g.size(); ++i) EXPECT_EQ(sansBlancsFinaux(g[i]), sansBlancsFinaux(attendus[i])) << i;
-  EXPECT_EQ(g[19].substr(0, 4), "1H ,");  // the author is one blank
+  EXPECT_EQ(g[20].substr(0, 4), "1H ,");  // the author is one blank
 }
 
 TEST(EcrireFichierIGES, OneCurveOfThreePoints) {
@@ -138,11 +138,11 @@ TEST(EcrireFichierIGES, NameInWindows1252ContinuesOnTheNextRecords) {
   for (const Cas& c : cas) {
     const auto enr = lireIGES(ecrire(courbes({{{0, 0, 0}, {1, 0, 0}}}), c.nom));
     const auto g = section(enr, 'G');
-    ASSERT_EQ(g.size(), 20 + c.enregistrements.size()) << c.nom;
+    ASSERT_EQ(g.size(), 25 + c.enregistrements.size()) << c.nom;
     for (std::size_t i = 0; i < c.enregistrements.size(); ++i) {
-      EXPECT_EQ(sansBlancsFinaux(g[2 + i]), c.enregistrements[i]) << c.nom;
+      EXPECT_EQ(sansBlancsFinaux(g[3 + i]), c.enregistrements[i]) << c.nom;
     }
-    EXPECT_EQ(sansBlancsFinaux(g[2 + c.enregistrements.size()]), "4HASBC,") << c.nom;
+    EXPECT_EQ(sansBlancsFinaux(g[3 + c.enregistrements.size()]), "4HASBC,") << c.nom;
     const std::string t = section(enr, 'T').front();
     const std::string compte = std::to_string(g.size());
     EXPECT_EQ(t.substr(8, 8), "G" + std::string(7 - compte.size(), ' ') + compte) << c.nom;
