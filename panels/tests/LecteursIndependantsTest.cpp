@@ -324,7 +324,7 @@ TEST_F(LecteursIndependants, NtvRoundTripKeepsPanelsAndTexts) {
   for (int k = 0; k < 10; ++k) {
     auto l = std::make_unique<t_ImageBase_canvas>();
     bool fin = false;
-    l->lire_Laizes_ntv(s, 0, false, fin, false);
+    (void)l->lire_Laizes_ntv(s, 0, false, fin, false);
     if (fin) break;
     lue.ajoute(std::move(l));
   }
