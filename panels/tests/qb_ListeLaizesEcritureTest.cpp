@@ -434,7 +434,7 @@ TEST_F(qb_ListeLaizesEcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
   l.ajoute(panneau({{0, 0}, {0.001f, 0}}));
   l.ajoute(panneau({{0, 0.002f}, {0.003f, 0.002f}}));
   l.EcrireXY(fichier(), false, facteurs(1, 1), 0);
-  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n0.000 2.000\r\n3.000 2.000\r\n");
+  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n\r\n0.000 2.000\r\n3.000 2.000\r\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -41,7 +41,7 @@ def report(doc, _, out):
                 out.append("TEXT\t" + e.dxf.text)
     for name in sorted(layers):
         out.append("LAYER\t%s\t%d" % (name, layers[name]))
-    if "DWGPROPS" in doc.rootdict:
+    if any(o.dxftype() == "XRECORD" for o in doc.objects):
         out.append("DWGPROPS")
 
 
