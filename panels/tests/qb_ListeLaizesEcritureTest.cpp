@@ -340,7 +340,7 @@ TEST_F(qb_ListeLaizesEcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
       {"GCode trace", 3, true, 0.004f, gcode,
        {"PR 3", "M1 X1F4 YC8", "M1 X1F6 YC8", "M1 X1F2 YC8", "M1 X1F4 YC8", "M1 X1F4 YCA", "M1 X1F4 YC6", "PR 0"}},
       {"GCode without crosses", 1, false, 0.004f, gcode, {"PR 1", "M1 X1F4 YC8", "M1 X1F4 YC8", "PR 0"}},
-      {"XY never", 3, true, 4, xy, {"500.000 200.000", "500.000 200.000", "0.000 0.000"}},
+      {"XY never", 3, true, 4, xy, {"500.000 200.000", "500.000 200.000", "", "0.000 0.000"}},
   };
   for (const Cas& k : cas) {
     SCOPED_TRACE(k.nom);
@@ -377,7 +377,7 @@ TEST_F(qb_ListeLaizesEcritureTest, CurvedElementsGiveTheirSamplesLessTheSpikes) 
   // No angle limit: all 101 samples, the start once.
   l.EcrireXY(fichier(), false, c, 0);
   Lignes L = lignes(lu());
-  ASSERT_EQ(L.size(), 101u + 5u);
+  ASSERT_EQ(L.size(), 101u + 1u + 5u);  // the empty line between the two paths
   EXPECT_EQ(L[0], "0.000 0.000");
   EXPECT_EQ(L[50], "500.000 375.000");
   EXPECT_EQ(L[100], "1000.000 0.000");
@@ -736,13 +736,11 @@ TEST_F(qb_ListeLaizesEcritureTest, HpglUcAndXyFilesReadBackThroughTheMultiPanelR
     attendreMemesPanneaux(l, lue, 0.0005f);
   }
   {
-    // XY holds one unbroken chain: one outline alone, in panel units.
+    // XY in millimetres both ways.
     SCOPED_TRACE("XY");
     t_ListeImageBaseCanvas seule;
     seule.ajoute(panneau({{0, 0}, {1.2345f, 0}, {1.5f, 0.75f}, {0.25f, 0.8f}, {0, 0}}, "C"));
-    t_config_export metres = c;
-    metres.indiceFacteurExport = 2;
-    seule.EcrireXY(fichier(), false, metres, 0);
+    seule.EcrireXY(fichier(), false, c, 0);
     std::ifstream in(fichier(), std::ios::binary);
     t_ListeImageBaseCanvas lue;
     lue.LireLaizes_XY(in);
