@@ -75,7 +75,7 @@ TEST(EcrireFichierIGES, OneCurveOfThreePoints) {
     // The group, blanks, then the directory pointer 1 ending in column 72.
     EXPECT_EQ(p[i], groupes[i] + std::string(71 - groupes[i].size(), ' ') + "1") << i;
   }
-  EXPECT_EQ(section(enr, 'T').front(), "S      1G     21D      2P     14" + std::string(40, ' '));
+  EXPECT_EQ(section(enr, 'T').front(), "S      1G     26D      2P     14" + std::string(40, ' '));
 }
 
 TEST(EcrireFichierIGES, SecondCurveIsNumberedOnFromTheFirst) {
@@ -101,7 +101,7 @@ TEST(EcrireFichierIGES, SecondCurveIsNumberedOnFromTheFirst) {
   // Knots 0, 0, 1/3, 2/3, 1, 1 with seven significant digits.
   EXPECT_EQ(p[14].substr(0, 10), "0.3333333,");
   EXPECT_EQ(p[15].substr(0, 10), "0.6666667,");
-  EXPECT_EQ(section(enr, 'T').front().substr(0, 32), "S      1G     21D      4P     28");
+  EXPECT_EQ(section(enr, 'T').front().substr(0, 32), "S      1G     26D      4P     28");
 }
 
 TEST(EcrireFichierIGES, OnePointAndEmptyList) {
@@ -117,7 +117,7 @@ TEST(EcrireFichierIGES, OnePointAndEmptyList) {
   const auto vide = lireIGES(ecrire({}, "rien"));
   EXPECT_TRUE(section(vide, 'D').empty());
   EXPECT_TRUE(section(vide, 'P').empty());
-  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     21D      0P      0");
+  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     26D      0P      0");
 }
 
 TEST(EcrireFichierIGES, NameInWindows1252ContinuesOnTheNextRecords) {
