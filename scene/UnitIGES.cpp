@@ -54,11 +54,11 @@ std::string parametreNom(const std::string& p_nom) {
 }
 
 // The 26 global parameters of IGES 5.3 in order, each with its delimiter.
-// The delimiters are stated (1H,) rather than defaulted: two defaults side
-// by side would be one ",," record, which readers take apart unevenly.
+// The delimiters are stated (1H, and 1H;) rather than defaulted: two
+// defaults side by side would be one ",," record, which readers take apart
+// unevenly.
 std::vector<std::string> parametresGlobaux(const std::string& p_nom) {
-  return {"1H,,",
-          "1H;,",
+  return {"1H,,1H;,",
           hollerith("DESIGNCAD") + ",",
           parametreNom(p_nom),
           hollerith("ASBC") + ",",

@@ -290,7 +290,7 @@ TEST(EcritureIGS, CurvesOfExportableMeshes) {
   std::ostringstream vide;
   g.EcrireIGS3D(vide, true, courbes, "mast");
   const auto enr = essai::lireIGES(vide.str());
-  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     26D      0P      0");
+  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     25D      0P      0");
 }
 
 // ---------------------------------------------------------------------------
