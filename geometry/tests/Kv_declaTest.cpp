@@ -1,6 +1,6 @@
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
-#include "geometry/kv_dxfMinimal.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 
 #include <gtest/gtest.h>
 

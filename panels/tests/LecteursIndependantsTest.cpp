@@ -6,12 +6,12 @@
 // Then the round trips of the formats we also read, and the settings that
 // must never put a yarn on a knife layer.
 
-#include "geometry/qb_dxf2005.h"
-#include "panels/qb_ListeLaizes.h"
-#include "panels/qb_ntv.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/list/qb_ntv.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/QtTestSupport.h"
 #include "platform/tests/TestSupport.h"
 
