@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -165,6 +166,30 @@ std::string commentaireUC(std::string t) {
   return t;
 }
 
+// The points of a path as a pen file writes them: a point that rounds to
+// the one before it draws nothing and is left out (read back, it would
+// stand apart as a path of its own); a path that comes down to its start
+// keeps one point drawn there, as a mark.
+class t_traceSansRepetition {
+ public:
+  t_traceSansRepetition(std::string p_depart, std::function<void(const std::string&)> p_ecrire)
+      : f_dernier(std::move(p_depart)), f_ecrire(std::move(p_ecrire)) {}
+  void point(std::string p) {
+    if (p == f_dernier) return;
+    f_ecrire(p);
+    f_dernier = std::move(p);
+    f_dessine = true;
+  }
+  void terminer() {
+    if (!f_dessine) f_ecrire(f_dernier);
+  }
+
+ private:
+  std::string f_dernier;
+  std::function<void(const std::string&)> f_ecrire;
+  bool f_dessine = false;
+};
+
 }  // namespace
 
 void t_ListeImageBaseCanvas::EcrireISO(const std::string& p_nomFic, bool p_linux,
@@ -211,9 +236,9 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
   const t_preparation P = preparerPremier(*this, p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
   std::string panneau;
-  const auto point = [&](const char* p_cmd, const t_vect2& Q) {
-    o.ligne(std::string(p_cmd) + coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 0, panneau) + "," +
-            coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 0, panneau) + ";");
+  const auto coordonnees = [&](const t_vect2& Q) {
+    return coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 0, panneau) + "," +
+           coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 0, panneau);
   };
   for (const t_ImageBase_canvas* l : panneaux) {
     panneau = nomDans(*this, l);
@@ -221,10 +246,13 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
       const t_parcours pc{p_configExport.PointsDeMarquagesTransformesEnCroix && g != t_genre::Contour, P.seuil, P.d,
                           0, p_angleMin};
       cheminsDe(*l, g, [&](const t_bezier& b) {
-        point("PU", depart(b));
+        const std::string debut = coordonnees(depart(b));
+        o.ligne("PU" + debut + ";");
         o.ligne("SP" + entierVersChaine(outil(p_configExport, g)) + ";");
-        point("PU", depart(b));
-        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { point("PD", Q); });
+        o.ligne("PU" + debut + ";");
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne("PD" + c + ";"); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.terminer();
       });
     }
   }
@@ -238,8 +266,9 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
   const t_vect2 f = facteurEchelleExport(p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
   std::string panneau;
-  const auto point = [&](const t_vect2& Q) {
-    o.ligne(coordonneeDecoupe(double(f.x) * 1000.0 * Q.x, 3, panneau) + " " + coordonneeDecoupe(double(f.y) * 1000.0 * Q.y, 3, panneau));
+  const auto coordonnees = [&](const t_vect2& Q) {
+    return coordonneeDecoupe(double(f.x) * 1000.0 * Q.x, 3, panneau) + " " +
+           coordonneeDecoupe(double(f.y) * 1000.0 * Q.y, 3, panneau);
   };
   const t_parcours pc{false, 0, 0, 0, p_angleMin};
   bool premier = true;
@@ -251,8 +280,11 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
         // joins every path of the file into one.
         if (!premier) o.ligne("");
         premier = false;
-        point(depart(b));
-        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { point(Q); });
+        const std::string debut = coordonnees(depart(b));
+        o.ligne(debut);
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.terminer();
       });
     }
   }
@@ -269,8 +301,8 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
   t_sortie o{finDeLigne(p_linux), {}};
   std::string panneau;
   const auto coupe = [&](const t_vect2& Q, const t_vect2& d) {
-    o.ligne(coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x + d.x, 0, panneau) + " " + coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y + d.y, 0, panneau) +
-            " acut");
+    return coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x + d.x, 0, panneau) + " " +
+           coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y + d.y, 0, panneau) + " acut";
   };
   o.ligne("start_plot");
   if (!p_chaineDescription.empty()) o.ligne("/* " + commentaireUC(p_chaineDescription) + " */");
@@ -288,9 +320,12 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
           o.ligne("Interrupt");
         }
         L = b.LayerIdent();
-        coupe(depart(b), {0, 0});
+        const std::string debut = coupe(depart(b), {0, 0});
+        o.ligne(debut);
         o.ligne(entierVersChaine(N) + " pendown");
-        pointsDessines(b, pc, coupe);
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2& d) { trace.point(coupe(Q, d)); });
+        trace.terminer();
         o.ligne(entierVersChaine(N) + " penup");
       });
     }

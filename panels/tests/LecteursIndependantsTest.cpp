@@ -257,6 +257,20 @@ TEST_F(LecteursIndependants, RoundTripsComeBackWhereTheyWere) {
          auto s = flux(f);
          l.LireLaizes_XY(s);
        }},
+      // The outline pen apart from the others, as the reader with a pen
+      // needs it.
+      {"HPGL", 2e-3f,
+       [](const auto& l, const auto& f) { l.EcrirePLT(f.string(), false, configExportDXFAAMAgen, 5, -1); },
+       [&](auto& l, const auto& f) {
+         auto s = flux(f);
+         l.lireLaizes_pltNew(s, configExportDXFAAMAgen.outilContour);
+       }},
+      {"HPGL any pen", 2e-3f,
+       [](const auto& l, const auto& f) { l.EcrirePLT(f.string(), false, configExportDefaut, 5, -1); },
+       [&](auto& l, const auto& f) {
+         auto s = flux(f);
+         l.lireLaizes_pltNew(s, -1);
+       }},
       {"UC", 2e-3f,
        [](const auto& l, const auto& f) {
          l.EcrireUC(f.string(), false, configExportDefaut, 5, -1, "", false, false);
@@ -269,6 +283,7 @@ TEST_F(LecteursIndependants, RoundTripsComeBackWhereTheyWere) {
   for (const Cas& c : cas) {
     const fs::path f = dir / (std::string("rt.") + c.format);
     c.ecrire(e.liste, f);
+    if (getenv("I62_DUMP")) fs::copy_file(f, std::string("/tmp/i62b_") + c.format, fs::copy_options::overwrite_existing);
     t_ListeImageBaseCanvas lue;
     c.lire(lue, f);
     memesPanneaux(e.liste, lue, c.tolerance, c.format);
