@@ -466,18 +466,24 @@ int t_liste_dxf::indiceElementDepart() const {
     };
     return cle(a) < cle(b);
   };
+  // A point (a line of no length) starts nothing while something else is
+  // there.
+  const auto point = [](const t_element_dxf& e) {
+    return e.fonction == F::F_LINE && e.pt1.x == e.pt2.x && e.pt1.y == e.pt2.y;
+  };
   int choix = -1;
-  for (int i = 0; i < Count(); ++i) {
-    const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
-    if (!aEtendue(e) || !(g[static_cast<std::size_t>(i)] <= mi + d)) continue;
-    if (e.fonction == F::F_LINE && e.pt1.x == e.pt2.x && e.pt1.y == e.pt2.y) continue;  // a point starts nothing
-    if (choix < 0 || avant(e, *f_items[static_cast<std::size_t>(choix)])) choix = i;
-  }
-  if (choix < 0) {
-    // Only points at the left: the first of them.
-    for (int i = 0; i < Count() && choix < 0; ++i) {
-      if (aEtendue(*f_items[static_cast<std::size_t>(i)]) && g[static_cast<std::size_t>(i)] <= mi + d) choix = i;
+  for (const bool points : {false, true}) {
+    float gauche = 1e10f;
+    for (int i = 0; i < Count(); ++i) {
+      const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+      if (aEtendue(e) && (points || !point(e))) gauche = std::min(gauche, g[static_cast<std::size_t>(i)]);
     }
+    for (int i = 0; i < Count(); ++i) {
+      const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+      if (!aEtendue(e) || (!points && point(e)) || !(g[static_cast<std::size_t>(i)] <= gauche + d)) continue;
+      if (choix < 0 || avant(e, *f_items[static_cast<std::size_t>(choix)])) choix = i;
+    }
+    if (choix >= 0) break;
   }
   return choix;
 }
@@ -789,18 +795,21 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     t_chaine ch;
     bool peutGrandir = commencer(*e, ch);
     const std::string& layer = e->layer;
+    // A chain goes on with the next line of its layer that starts where it
+    // ends: the strokes of one pen-down run, as a pen file gives them. What
+    // the pen reached after a lift joins later, if at all, by its ends.
     while (peutGrandir && i != kFin) {
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(i)];
-      if (c.layer != layer) {
-        i = suivant[static_cast<std::size_t>(i)];
-      } else if (c.fonction != F::F_LINE) {
+      if (c.layer != layer || c.fonction != F::F_LINE) {
         peutGrandir = false;
       } else if (degenere(c)) {
         isoles.push_back(c.pt1);
         prendre(i);
-      } else if (touche(ch.E, ch.S, eps) || !joindre(c, ch, eps)) {
+      } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
       } else {
+        ch.morceaux.push_back({&c, false});
+        ch.E = c.pt2;
         prendre(i);
       }
       if (!retour && i == kFin) {

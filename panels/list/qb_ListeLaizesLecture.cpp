@@ -90,8 +90,9 @@ class t_assembleur {
   }
 
   // The leftmost candidate from the last to the first; near-equals go to
-  // the earliest in the file, but for the point formats where exact ties go
-  // to the latest. No candidate: the first path.
+  // the earliest in the file. For the point formats exact ties go by the
+  // paths' points, so that the file's order, which a writer sets (traces
+  // before their outline), does not decide. No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     float meilleur = 1e10f;
     int indice = -1;
@@ -99,13 +100,32 @@ class t_assembleur {
       const auto k = static_cast<std::size_t>(i);
       if (!candidat(p_reste.layers[k])) continue;
       const float x = p_reste.chemins[k]->Polygone().cadre().minX;
-      const bool pris = f_regle == t_regle::Points ? x < meilleur : meilleur + f_eps > x;
+      const bool pris =
+          f_regle == t_regle::Points
+              ? x < meilleur || (indice >= 0 && x == meilleur &&
+                                 avantParSesPoints(*p_reste.chemins[k],
+                                                   *p_reste.chemins[static_cast<std::size_t>(indice)]))
+              : meilleur + f_eps > x;
       if (pris) {
         meilleur = x;
         indice = i;
       }
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
+  }
+
+  // The first point where the two paths differ is lower in x, then in y; a
+  // path that is the other's start comes first.
+  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
+    const t_polygone_2d& p = a.Polygone();
+    const t_polygone_2d& q = b.Polygone();
+    for (int k = 0; k < p.Count() && k < q.Count(); ++k) {
+      const t_vect2 u = p.GET_element(k);
+      const t_vect2 v = q.GET_element(k);
+      if (u.x != v.x) return u.x < v.x;
+      if (u.y != v.y) return u.y < v.y;
+    }
+    return p.Count() < q.Count();
   }
 
   // The kind the path takes inside the outline, or none.

@@ -243,6 +243,41 @@ void memesPanneaux(const t_ListeImageBaseCanvas& p_ecrits, const t_ListeImageBas
   }
 }
 
+// The points of a path as read.
+std::vector<t_vect2> pointsDe(const t_bezier& b) {
+  std::vector<t_vect2> r;
+  const t_polygone_2d& p = b.Polygone();
+  for (int k = 0; k < p.Count(); ++k) r.push_back(p.GET_element(k));
+  return r;
+}
+
+bool memesPoints(const std::vector<t_vect2>& a, const std::vector<t_vect2>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (std::fabs(a[k].x - b[k].x) > 1e-6f || std::fabs(a[k].y - b[k].y) > 1e-6f) return false;
+  }
+  return true;
+}
+
+// The same panels in the same order, each path with the same points from
+// the same start the same way round.
+void memesChemins(const t_ListeImageBaseCanvas& a, const t_ListeImageBaseCanvas& b, const std::string& p_format,
+                  bool p_traces = true) {
+  ASSERT_EQ(b.Count(), a.Count()) << p_format;
+  for (int i = 0; i < a.Count(); ++i) {
+    const t_ImageBase_canvas& x = a.get_laize(i);
+    const t_ImageBase_canvas& y = b.get_laize(i);
+    EXPECT_TRUE(memesPoints(pointsDe(*x.contour()), pointsDe(*y.contour()))) << p_format << ": outline of " << i;
+    if (!p_traces) continue;
+    ASSERT_EQ(y.traces_internes()->Count(), x.traces_internes()->Count()) << p_format << " panel " << i;
+    for (int k = 0; k < x.traces_internes()->Count(); ++k) {
+      EXPECT_TRUE(memesPoints(pointsDe(*x.traces_internes()->GET_element(k)),
+                              pointsDe(*y.traces_internes()->GET_element(k))))
+          << p_format << ": trace " << k << " of " << i;
+    }
+  }
+}
+
 TEST_F(LecteursIndependants, RoundTripsComeBackWhereTheyWere) {
   struct Cas {
     const char* format;
@@ -283,7 +318,6 @@ TEST_F(LecteursIndependants, RoundTripsComeBackWhereTheyWere) {
   for (const Cas& c : cas) {
     const fs::path f = dir / (std::string("rt.") + c.format);
     c.ecrire(e.liste, f);
-    if (getenv("I62_DUMP")) fs::copy_file(f, std::string("/tmp/i62b_") + c.format, fs::copy_options::overwrite_existing);
     t_ListeImageBaseCanvas lue;
     c.lire(lue, f);
     memesPanneaux(e.liste, lue, c.tolerance, c.format);
@@ -293,6 +327,15 @@ TEST_F(LecteursIndependants, RoundTripsComeBackWhereTheyWere) {
     t_ListeImageBaseCanvas relue;
     c.lire(relue, g);
     memesPanneaux(lue, relue, c.tolerance, std::string(c.format) + " (second trip)");
+    // Each outline starts where it did and runs the same way round (pens
+    // put together may order the traces anew once); the third trip
+    // changes nothing at all.
+    memesChemins(lue, relue, std::string(c.format) + " (second trip)", false);
+    const fs::path h = dir / (std::string("rt3.") + c.format);
+    c.ecrire(relue, h);
+    t_ListeImageBaseCanvas troisieme;
+    c.lire(troisieme, h);
+    memesChemins(relue, troisieme, std::string(c.format) + " (third trip)");
   }
 }
 

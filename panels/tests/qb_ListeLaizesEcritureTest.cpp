@@ -358,6 +358,28 @@ TEST_F(qb_ListeLaizesEcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
   }
 }
 
+TEST_F(qb_ListeLaizesEcritureTest, PointsThatRoundToTheOneBeforeAreNotWritten) {
+  // A trace whose second point lies 0.2 mm from its first: in whole
+  // millimetres it draws nothing and, written, would read back as a path
+  // of its own.
+  t_ListeImageBaseCanvas l;
+  auto p = panneau(rectangle(0, 0, 1, 0.5f));
+  p->traces_internes()->ajouter_element(chemin({{0.2f, 0.2f}, {0.2002f, 0.2f}, {0.6f, 0.2f}}));
+  l.ajoute(std::move(p));
+  const t_config_export c = facteurs(1, 1);
+  l.EcrirePLT(fichier(), false, c, 0, -1);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"SP3;", "PU200,200;", "PD600,200;", "PU0,0;"})) << lu();
+  l.EcrireUC(fichier(), false, c, 0, -1, "", false, false);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"200 200 acut", "1 pendown", "600 200 acut", "1 penup"})) << lu();
+  // XY keeps three decimals: 0.2 mm is drawn there, a tenth of a micrometre is not.
+  t_ListeImageBaseCanvas m;
+  auto q = panneau(rectangle(0, 0, 1, 0.5f));
+  q->traces_internes()->ajouter_element(chemin({{0.2f, 0.2f}, {0.2f, 0.2000001f}, {0.6f, 0.2f}}));
+  m.ajoute(std::move(q));
+  m.EcrireXY(fichier(), false, c, 0);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"200.000 200.000", "600.000 200.000", ""})) << lu();
+}
+
 // ---------------------------------------------------------------------------
 // Curves
 
