@@ -261,8 +261,8 @@ class t_lecteurHpgl {
     }
   }
 
-  // Closes the last batch; the paths with their layers and the eps of the
-  // last batch closed.
+  // Closes the last batch; the paths with their layers and the largest eps
+  // of the batches (the drawing's, not that of whichever pen came last).
   t_chemins terminer(float& p_eps) {
     fermerLot();
     p_eps = f_eps;
@@ -306,7 +306,9 @@ class t_lecteurHpgl {
     if (!f_lot) return;
     t_liste_bezier chemins;
     std::vector<std::string> layers;
-    f_lot->extraire2(chemins, f_eps, layers, nullptr);
+    float eps = 0;
+    f_lot->extraire2(chemins, eps, layers, nullptr);
+    f_eps = std::max(f_eps, eps);
     f_chemins.ajouter(chemins, layers);
     f_lot.reset();
   }
