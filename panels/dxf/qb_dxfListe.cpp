@@ -153,6 +153,8 @@ class t_grille {
 
   explicit t_grille(float p_eps) : f_pas(2.0 * static_cast<double>(p_eps)), f_active(p_eps > 0 && std::isfinite(p_eps)) {}
 
+  void reserver(std::size_t n) { f_cases.reserve(n); }
+
   // A point that is not finite touches nothing: it is not filed.
   void ajouter(const t_vect2& p, int n) {
     if (!f_active || !fini(p)) return;
@@ -219,6 +221,7 @@ class t_joigneur {
  public:
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
+    f_grille.reserver(2 * p_items.size());
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
       t_vect2 a;
@@ -639,6 +642,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
   }
   // A short line on the end of an element of a path of its layer is that
   // path's; one alone is a mark of its own.
+  if (courts.empty()) return;
   t_sommets sommets(eps);
   for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
   for (const int i : courts) {
@@ -844,6 +848,10 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   for (auto& c : fusionner(std::move(chemins), eps)) p_liste_bezier.ajouter_element(std::move(c));
 
   // Isolated points that no path ends on come back as marks.
+  if (isoles.empty()) {
+    f_items.clear();
+    return;
+  }
   t_sommets sommets(eps);
   for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
   for (const t_vect2& q : isoles) {

@@ -63,8 +63,9 @@ class t_assembleur {
     while (!p_reste.chemins.empty()) {
       t_laizeLue l;
       l.contour = p_reste.retirer(choisirContour(p_reste)).first;
+      t_contenantChemins contenant(*l.contour, f_eps * (f_regle == t_regle::Points ? 20 : 10));
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
-        const int genre = dedans(*l.contour, *p_reste.chemins[i], p_reste.layers[i]);
+        const int genre = dedans(contenant, *l.contour, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) {
           ++i;
           continue;
@@ -129,23 +130,24 @@ class t_assembleur {
   }
 
   // The kind the path takes inside the outline, or none.
-  int dedans(const t_bezier& p_contour, const t_bezier& p_chemin, const std::string& p_layer) const {
+  int dedans(t_contenantChemins& p_contenant, const t_bezier& p_contour, const t_bezier& p_chemin,
+             const std::string& p_layer) const {
     switch (f_regle) {
       case t_regle::Hpgl:
-        return contourContientChemin(p_contour, p_chemin, f_eps * 10) ? kCheminTrace : kCheminAucun;
+        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
                        contourContientPoint(p_contour, p_chemin.coordonnees(0.5f), 0)
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {
-        const bool pris = contourContientChemin(p_contour, p_chemin, f_eps * 10) ||
+        const bool pris = p_contenant.contient(p_chemin) ||
                           (layerHorsContour(p_layer) && finDedans(p_contour, p_chemin));
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
       }
       case t_regle::Points:
-        return contourContientChemin(p_contour, p_chemin, f_eps * 20) ? kCheminTrace : kCheminAucun;
+        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
     }
     return kCheminAucun;
   }
