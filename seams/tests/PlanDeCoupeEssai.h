@@ -1,14 +1,17 @@
 #pragma once
-// Fakes for the cutting-plan tests and the plan's fuzz target: a zone-tree
-// root that keeps an outline and a text (its record: the text's length as
-// 32 bits, then the text) and writes every call the plan makes into a
-// journal; the maker of such roots; and a sail on the flat mould of the
+// Fakes for the cutting-plan tests, the plan's fuzz target and its seeds: a
+// zone-tree root that keeps an outline and a text (its record: the text's
+// length as 32 bits, then the text) and writes every call the plan makes
+// into a journal; the maker of such roots; a sail on the flat mould of the
 // sleeve tests (W wide along x, H high along y, luff along x = 0) that holds
-// a luff sleeve and its five plans when given.
+// a luff sleeve and its five plans when given; and such a sail with its
+// battens plan made.
 
 #include "scene/elements/kv_Elements_3D.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/ports/InterfaceFabriqueArbreZones.h"
 #include "seams/ports/InterfaceNoeudZone.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/sleeve/kv_fourreau.h"
 #include "surface/tests/kv_fourreauEssai.h"
 
@@ -246,5 +249,26 @@ class VoilePlans : public essai_fourreau::VoileEssai {
 
 // The kinds in the order a sail makes its plans.
 inline constexpr int kOrdrePlans[5] = {kPlanLattes, kPlanPanneaux, kPlanPatches, kPlanKosmetik, kPlanHabillage};
+
+// The outline moved off the mould, as a battens plan bends it.
+inline t_polygone_3d decale(const t_polygone_3d& p) {
+  t_polygone_3d d;
+  for (const t_vect3& v : p) d.ajouter({v.x, v.y, v.z + 0.5f});
+  return d;
+}
+
+// A sail with its battens plan, whose bent outline is the mould's moved
+// off it; the plans made after it take that outline.
+struct VoileLattes {
+  FabriqueEssai fabrique;
+  VoilePlans voile;
+  std::unique_ptr<t_plan_de_coupe> lattes;
+
+  VoileLattes() {
+    lattes = std::make_unique<t_plan_de_coupe>(&voile, kPlanLattes, fabrique);
+    voile.tenir(lattes.get());
+    racine(*lattes).contourModifie = decale(voile.surface()->GetContour3D());
+  }
+};
 
 }  // namespace essai_plans

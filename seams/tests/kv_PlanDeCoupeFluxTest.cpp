@@ -6,7 +6,6 @@
 
 #include "seams/tests/PlanDeCoupeEssai.h"
 
-#include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
@@ -56,12 +55,6 @@ std::vector<t_infoPanneauOld> infos(const t_liste_InfopanneauxOld& l) {
 }
 
 std::vector<t_vect3> points(const t_polygone_3d& p) { return {p.begin(), p.end()}; }
-
-t_polygone_3d decale(const t_polygone_3d& p) {
-  t_polygone_3d d;
-  for (const t_vect3& v : p) d.ajouter({v.x, v.y, v.z + 0.5f});
-  return d;
-}
 
 std::string ecrit(const t_plan_de_coupe& p, const std::string& p_version) {
   std::ostringstream o;
@@ -145,17 +138,7 @@ TEST(t_liste_InfopanneauxOld, ADamagedRecordIsRefusedAndTheListKept) {
 
 // ---- The plan's record
 
-struct Voile {
-  FabriqueEssai fabrique;
-  VoilePlans voile;
-  std::unique_ptr<t_plan_de_coupe> lattes;
-
-  // With a battens plan whose bent outline is the mould's moved off it.
-  Voile() {
-    lattes = std::make_unique<t_plan_de_coupe>(&voile, kPlanLattes, fabrique);
-    voile.tenir(lattes.get());
-    racine(*lattes).contourModifie = decale(voile.surface()->GetContour3D());
-  }
+struct Voile : VoileLattes {
   std::unique_ptr<t_plan_de_coupe> lire(const std::string& p_octets, const std::string& p_version,
                                         int p_type = kPlanPanneaux) {
     std::istringstream in(p_octets);

@@ -9,7 +9,6 @@
 #include "seams/tests/PlanDeCoupeEssai.h"
 
 #include "platform/system/Dialogs.h"
-#include "surface/patch/UnitInterfaceSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +45,6 @@ struct Voile {
     essai_fourreau::definir(voile.sleeve->cams(), p_contraintes, H);
   }
 };
-
-// The mould's outline moved off the mould, as a battens plan bends it.
-t_polygone_3d decale(const t_polygone_3d& p) {
-  t_polygone_3d d;
-  for (const t_vect3& v : p) d.ajouter({v.x, v.y, v.z + 0.5f});
-  return d;
-}
 
 TEST(t_plan_de_coupe, ANewPlanHoldsItsDefaultsAndARootNamedA) {
   for (const int type : kOrdrePlans) {
