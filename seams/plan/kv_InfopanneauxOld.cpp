@@ -25,7 +25,7 @@ std::string lireNom(t_lecteur& p_lecteur) {
   for (std::int64_t i = 0; i < 2 * static_cast<std::int64_t>(n); ++i) {
     unites.push_back(static_cast<char>(p_lecteur.octet("a name")));
   }
-  return codepageToUtf8(unites, "UTF-16LE").value_or(std::string());
+  return utf16LEToUtf8(unites);
 }
 
 }  // namespace
@@ -83,10 +83,7 @@ void t_liste_InfopanneauxOld::ecrire_sur_stream(std::ostream& p_stream, const t_
   std::string octets;
   ecrireEntier(octets, Count());
   for (const t_infoPanneauOld& info : f_infos) {
-    // A stray byte in the name becomes U+FFFD first: the converter would
-    // otherwise put a one-byte "?" among the two-byte units.
-    const std::string nom = codepageToUtf8(info.name, "UTF-8").value_or(std::string());
-    const std::string unites = utf8ToCodepage(nom, "UTF-16LE", [](char32_t) { return std::string("?\0", 2); });
+    const std::string unites = utf8ToUtf16LE(info.name);
     if (unites.size() / 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw ErreurInfopanneauxOld("a panel name is too long to save", -1);
     }

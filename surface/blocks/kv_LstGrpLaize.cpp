@@ -132,7 +132,7 @@ void t_liste_GroupeLaize::Lire_stream(std::istream& p_stream, const t_chaine8& p
       const std::int32_t longueur = lecteur.entier("a name length");
       lecteur.exiger(longueur, 2, "a name length");
       const std::string unites = lecteur.octets(2 * static_cast<std::int64_t>(longueur), "a name");
-      lus.push_back({codepageToUtf8(unites, "UTF-16LE").value_or(std::string())});
+      lus.push_back({utf16LEToUtf8(unites)});
     }
     f_groupes = std::move(lus);
   } catch (const ErreurGroupesLaize&) {
@@ -148,10 +148,7 @@ void t_liste_GroupeLaize::ecrire_sur_stream(std::ostream& p_stream, const t_chai
   std::string bloc;
   ecrireEntier(bloc, Count());
   for (const t_GroupeLaize& g : f_groupes) {
-    // A stray byte in the name becomes U+FFFD first: the converter would
-    // otherwise put a one-byte "?" among the two-byte units.
-    const std::string nom = codepageToUtf8(g.nom, "UTF-8").value_or(std::string());
-    const std::string unites = utf8ToCodepage(nom, "UTF-16LE", [](char32_t) { return std::string("?\0", 2); });
+    const std::string unites = utf8ToUtf16LE(g.nom);
     if (unites.size() / 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw ErreurGroupesLaize("a panel group name is too long to save");
     }
