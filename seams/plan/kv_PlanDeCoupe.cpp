@@ -121,6 +121,7 @@ void t_plan_de_coupe::reconstruire() {
 }
 
 void t_plan_de_coupe::Setparent(t_interfaceVoile* p_parent) {
+  if (p_parent == nullptr) throw ErreurPlanDeCoupe("A cutting plan cannot be given a null sail");
   f_parent = p_parent;
   invalider();
   reconstruire();

@@ -137,6 +137,7 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   // ---- Properties
   t_interfaceVoile* parent() const { return f_parent; }
   // Stores the sail, then invalider and reconstruire; the tree stays.
+  // ErreurPlanDeCoupe, nothing changed, for a null sail.
   void Setparent(t_interfaceVoile* p_parent);
   // Stores the value, then invalider and reconstruire, even when unchanged.
   void SetuseOutlineWithNegatives(bool p_valeur);

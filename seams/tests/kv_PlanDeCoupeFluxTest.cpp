@@ -321,6 +321,29 @@ TEST(t_plan_de_coupe_sailfile, FivePlansAreWrittenAndReopenedThroughTheContainer
   EXPECT_EQ(relue.voile.PlanDeLattes(), relue.plans[0].get());
 }
 
+TEST(t_plan_de_coupe_sailfile, EachKindHasItsBlockAndAnAbsentBlockGivesANewPlan) {
+  const std::pair<int, int> blocs[] = {{kPlanPanneaux, 1}, {kPlanLattes, 2}, {kPlanPatches, 4},
+                                       {kPlanKosmetik, 5}, {kPlanHabillage, 12}};
+  Sail s;
+  // A sail file with its fabric groups and no plan.
+  t_fluxKVMemoire sansPlans;
+  {
+    const essai_blocs::t_partieEssai tissus("fabric groups", "dacron");
+    t_streamKV kv(sansPlans, &s.voile, "", &s.blocs);
+    kv.SetListeGroupTissu(&tissus);
+  }
+  t_streamKV kv(sansPlans, &s.voile, "", &s.blocs);
+  for (const auto& [type, bloc] : blocs) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(TypeBlocPlanDeCoupe(type), bloc);
+    s.tenir(kv.getPlanDeCoupe(bloc));
+    EXPECT_EQ(s.plans.back()->Type_Plan(), type);
+    EXPECT_EQ(racine(*s.plans.back()).identificateur(), "A");
+  }
+  EXPECT_EQ(s.fabrique.nbCrees, 5);
+  for (const int autre : {4, 5, 6, -1}) EXPECT_THROW(TypeBlocPlanDeCoupe(autre), std::invalid_argument) << autre;
+}
+
 TEST(t_plan_de_coupe_sailfile, ATruncatedPlanBlockIsRefusedAndThePlansHeldStayAsTheyWere) {
   Sail s;
   s.creer();

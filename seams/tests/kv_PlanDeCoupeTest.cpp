@@ -500,6 +500,8 @@ TEST(t_plan_de_coupe, ANewSailRebuildsThePlanOverItsOutline) {
   EXPECT_EQ(arbre->Getcontour().coins()[1], (t_vect3{2, 3, 0}));
   EXPECT_EQ(v.fabrique.journal, (t_journal{"A: invalider ALL PI_ALL", "A: reconstruireZone ALL MR_ALL modified",
                                            "A: AdjustSeamLimitsRecurse 0.0001"}));
+  EXPECT_THROW(p.Setparent(nullptr), ErreurPlanDeCoupe);
+  EXPECT_EQ(p.parent(), &autre);
 }
 
 }  // namespace
