@@ -13,6 +13,7 @@
 #include "seams/ports/InterfaceNoeudZone.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/sleeve/kv_fourreau.h"
+#include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/kv_fourreauEssai.h"
 
 #include <cstdint>
@@ -27,10 +28,7 @@
 namespace essai_plans {
 
 // Thrown by the fake root's reader for a record cut short.
-class ErreurArbreEssai : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using ErreurArbreEssai = essai_blocs::ErreurPartieEssai;
 
 using t_journal = std::vector<std::string>;
 
@@ -150,25 +148,15 @@ class ArbreEssai : public t_interfaceNoeudZone {
     pv_maillage.ajouter_element(elementNomme("normals"));
   }
 
-  // The record: the text's length (32 bits, little-endian), then the text.
+  // The record of the sail-file tests' fake parts: the text's length (32
+  // bits, little-endian), then the text.
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version, t_interfaceNoeudZone* p_layers) override {
     note(std::string("Lire_Stream ") + p_version.texte() + (p_layers != nullptr ? " layers" : ""));
-    unsigned char o[4] = {};
-    if (!p_stream.read(reinterpret_cast<char*>(o), 4)) throw ErreurArbreEssai("fake root: no length");
-    const std::uint32_t n = o[0] | (o[1] << 8) | (o[2] << 16) | (static_cast<std::uint32_t>(o[3]) << 24);
-    std::string lu;
-    char c = 0;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      if (!p_stream.get(c)) throw ErreurArbreEssai("fake root: cut short");
-      lu.push_back(c);
-    }
-    texte = std::move(lu);
+    texte = essai_blocs::t_partieEssai::lire("", p_stream)->texte;
   }
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override {
     versionEcrite = p_version.texte();
-    const auto n = static_cast<std::uint32_t>(texte.size());
-    for (int k = 0; k < 4; ++k) p_stream.put(static_cast<char>((n >> (8 * k)) & 0xFF));
-    p_stream.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+    essai_blocs::t_partieEssai("", texte).ecrire_sur_stream(p_stream, p_version);
   }
 
   t_interfacePlanDeCoupe* plan;
