@@ -33,6 +33,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "scene/elements/kv_Elements_3D.h"
+#include "seams/flatten/kv_Mizaplat.h"
 #include "seams/plan/kv_InfopanneauxOld.h"
 #include "seams/ports/InterfaceFabriqueArbreZones.h"
 #include "seams/ports/InterfaceNoeudZone.h"
@@ -41,7 +42,6 @@
 #include "surface/ports/InterfaceVoile.h"
 
 #include <cstdint>
-#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -78,9 +78,6 @@ int TypeBlocPlanDeCoupe(int p_typePlan);
 
 class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
  public:
-  // The progress callback handed to the panel meshes of a panels plan.
-  using t_ProgressEvent = std::function<void()>;
-
   // create: the kind p_type, the defaults, the root outline of the sail
   // p_parent, and over it a new root "A" made by p_fabrique (borrowed; it
   // must outlive the plan and its copies). ErreurPlanDeCoupe when the sail
@@ -152,6 +149,7 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void Setcalculs_2D(bool p_valeur) { f_calculs_2D = p_valeur; }
   bool calculPanneauSansElementsInternes() const { return f_calculPanneauSansElementsInternes; }
   void SetcalculPanneauSansElementsInternes(bool p_valeur) { f_calculPanneauSansElementsInternes = p_valeur; }
+  // The progress callback the panel meshes of a panels plan are given.
   const t_ProgressEvent& ProgressEvent() const { return f_ProgressEvent; }
   void SetProgressEvent(t_ProgressEvent p_valeur) { f_ProgressEvent = std::move(p_valeur); }
   bool Liste_panneaux_aplat_ok() const { return f_liste_panneaux_aplat_ok; }

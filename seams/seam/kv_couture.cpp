@@ -27,20 +27,6 @@ t_vect3 directionCorde(const t_vect2& a, const t_vect2& b) {
   return vect2VersVect3(perpendiculaire2d(difference2d(a, b), true), 0.0f);
 }
 
-std::unique_ptr<t_courbe> nouvelleCourbe(int p_type_courbe, const t_vect3& p1, const t_vect3& p2,
-                                         const t_vect3& dir) {
-  switch (p_type_courbe) {
-    case 1:
-      return std::make_unique<t_courbe_cubik>(p1, p2, dir);
-    case 2:
-      return std::make_unique<t_courbe_bezier>(p1, p2, dir);
-    case 3:
-      return std::make_unique<t_courbe_spolaire>(p1, p2, dir);
-    default:
-      return std::make_unique<t_courbe_parabolik>(p1, p2, dir);
-  }
-}
-
 }  // namespace
 
 t_coulRGB couleurParDefaut(t_TypeCouture p_type) {
@@ -79,7 +65,7 @@ t_couture::t_couture(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_i
   const t_vect2& b = p_res_idpoly.point[1];
   const t_vect3 p1 = vect2VersVect3(a, 0.0f);
   const t_vect3 p2 = vect2VersVect3(b, 0.0f);
-  f_courbe = nouvelleCourbe(p_type_courbe, p1, p2, directionCorde(a, b));
+  f_courbe = creerCourbeDuType(p_type_courbe, p1, p2, directionCorde(a, b));
   f_courbe_pince = std::make_unique<t_courbe_parabolik>(p1, p2, directionCorde(a, b));
   calculerPointsExtremites3D();
   AssignerIndicesCoinsAvP1P2();
@@ -210,6 +196,45 @@ void t_couture::calculerPolygone2dProjection() {
     return;
   }
   f_polygone2d_projection = contour->Projeter_Poly3d_Sur_PlanRef(Getpolygone3d());
+}
+
+t_vect3 t_couture::GetNormalePt(int p_iPt) {
+  const t_polygone_3d& P = Getpolygone3d();
+  if (p_iPt < 0 || p_iPt >= P.Count()) return {1.0f, 0.0f, 0.0f};
+  if (const ptr_triangleSurface t = refTriangleSurface(p_iPt); t != nullptr) return t->normal;
+  // A seam kept in the plane records no triangle: the mould's normal nearby.
+  return f_parent->CalculNormaleLocaleApprox(P[p_iPt]);
+}
+
+t_polygone_3d t_couture::GetCopyPolyNormales() {
+  t_polygone_3d normales;
+  const int n = Getpolygone3d().Count();
+  for (int i = 0; i < n; ++i) normales.ajouter(GetNormalePt(i));
+  return normales;
+}
+
+void t_couture::sousEchantilloner(int p_nbPointsSouhaites) {
+  if (!f_polygone3d_Ok || p_nbPointsSouhaites < 1) return;
+  const t_liste_indice indices = indicesSousEchantillonnage(f_polygone3d, p_nbPointsSouhaites);
+  if (indices.Count() == 0) return;
+  t_polygone_3d points;
+  std::vector<ptr_triangleSurface> triangles;
+  for (const int i : indices) {
+    points.ajouter(f_polygone3d[i]);
+    if (i < static_cast<int>(f_refTrianglesSurface.size()))
+      triangles.push_back(f_refTrianglesSurface[static_cast<std::size_t>(i)]);
+  }
+  f_polygone3d = std::move(points);
+  f_refTrianglesSurface = std::move(triangles);
+  // The projection follows the polyline it was made from.
+  f_polygone2d_projection.vider();
+  f_polygone2d_projection_ok = false;
+}
+
+void t_couture::AjusterPointsTropProchesLimites(float p_facteur) {
+  if (auto* spolaire = dynamic_cast<t_courbe_spolaire*>(f_courbe.get())) {
+    spolaire->AjusterPointsTropProchesLimites(p_facteur);
+  }
 }
 
 // ---------------------------------------------------------------------------

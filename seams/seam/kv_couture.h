@@ -13,6 +13,14 @@
 // display mesh and its window outlines. It borrows its zone (the node that
 // holds it), the outline it works on and the mould's triangles.
 //
+// Ends: each lies on a segment of the outline the seam works on, after a
+// corner of that outline. The placement constraints say where (a ratio or a
+// developed distance from a corner, a fraction of a chord of the sail's
+// corner triangle, a fixed angle from the other end, a patch definition);
+// the ends are placed from them, snapped to a changed outline, and the
+// constraints measured back from the ends. The seam record stores the
+// constraints, so the ends are placed again whenever a record is read.
+//
 // Caches: the polyline on the mould (with one triangle per point that landed
 // on the mould), its projection on the zone plane, the display mesh and the
 // measured batten length are built on first use and dropped by invalider,
@@ -30,11 +38,19 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 class t_element3D;
+class t_couture;
+namespace lecture_bloc {
+template <class Erreur>
+class t_lecteur;
+}
 
 // Element kinds, stored as one byte in this order.
 enum class t_TypeCouture : std::uint8_t {
@@ -79,6 +95,16 @@ t_coulRGB couleurParDefaut(t_TypeCouture p_type);
 // How a seam's ends are placed on the outline. The default record is the
 // one the seam record starts from: both ratios 0.5, everything else zero,
 // false or empty.
+//
+// Position modes: the end's developed distance d from the corner before it,
+// L being the developed length of its corner segment: 0 and 3 L x ratio; 1
+// longDevTo; 2 L - longDevTo; 4 placed from the other end by the patch
+// definition; 5, 6, 7, 11 ratio x the leech, luff, foot, head chord; 8, 9,
+// 10, 12 L - ratio x that chord. Other modes place as 0.
+// Angle references (RefAngle), directions between the sail's corners
+// projected on the zone plane: 2 clew to tack, 3 clew to head, 4 clew to
+// peak, 5 tack to head, 6 tack to peak, 7 head to peak, 8 to 11 the end to
+// the tack, head, peak, clew; any other the outline's direction at the end.
 struct t_dispoContraintes {
   std::int32_t modeP1 = 0;  // position mode of end 1 (see the placement of the ends)
   std::int32_t modeP2 = 0;
@@ -192,6 +218,35 @@ struct t_reglagesCouture {
   friend bool operator==(const t_reglagesCouture&, const t_reglagesCouture&) = default;
 };
 
+// The outcome of reading a seam record: the new seam, or why the record was
+// refused and at which byte of the record reading stopped.
+struct t_lectureCouture {
+  std::unique_ptr<t_couture> couture;  // null when refused
+  std::string erreur;                  // the reason, when refused
+  std::int64_t position = -1;          // byte of the record where reading stopped, when refused
+  // 1 when a stored developed length had to be shortened to fit the
+  // current outline, else 0. The owner warns about it.
+  int ErrorCode = 0;
+
+  explicit operator bool() const { return couture != nullptr; }
+};
+
+// A seam record that cannot be written: a version its reader would misread,
+// or a stream that failed.
+class ErreurEcritureCouture : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A seam record refused by its reader: why, and the byte of the record
+// where reading stopped.
+class ErreurLectureCouture : public std::runtime_error {
+ public:
+  ErreurLectureCouture(const std::string& p_message, std::int64_t p_position)
+      : std::runtime_error(p_message), position(p_position) {}
+  std::int64_t position;
+};
+
 class t_couture : public t_interfaceCouture {
  public:
   // create: a seam along the cut line whose two crossings with the zone's
@@ -225,6 +280,22 @@ class t_couture : public t_interfaceCouture {
   // Drops the caches and the curves' own caches; the seam is no longer
   // valid.
   virtual void invalider();
+  // Snaps the current curve's ends to a changed outline: each end goes to
+  // where the curve's end tangent meets the projected outline (or one of its
+  // extensions, when extended anchoring is allowed), a slide's second end
+  // to the perpendicular of the outline at its first end; failing that, to
+  // the nearest outline vertex when the end lies on it, else both ends to
+  // the crossings of the chord's line. Then the 3D ends, the corner indices
+  // and the constraints are refreshed from the new position. True when both
+  // 3D ends could be computed.
+  virtual bool reconstruire(t_contour_zone& p_contour_zone);
+  // Places both ends on p_contour_zone (the outline the seam works on)
+  // from the constraints and the stored corners before the ends: each end
+  // by its position mode, one end from the other by the patch definition
+  // (mode 4) or by a fixed end angle; then the 3D ends, the Bezier tangent
+  // handles, the middle point of a patch definition and the line elements'
+  // geometry. Stored corners outside the outline fall back to reconstruire.
+  virtual void reconstruireSelonContraintes(t_contour_zone& p_contour_zone);
   // Exchanges everything of one end with the other's (segment and corner
   // indices, grain flags, constraint values, 3D ends) and reverses the
   // curve (not the dart curve); the tangent constraints stay.
@@ -262,6 +333,97 @@ class t_couture : public t_interfaceCouture {
   // The outline the seam works on: the zone's own when
   // ContourNonFlatZone, else its current outline; null without a zone.
   t_contour_zone* Get_ContourParent() const;
+
+  // ---- Placement from the constraints
+  // Replaces the constraints and places both ends by them, each relative
+  // to the corners around its current position; applies the patch
+  // definition and the fixed angle. The 3D ends, tangent handles and line
+  // elements are left to the caller.
+  void SetDispoContraintes(const t_dispoContraintes& p_dispoContraintes);
+  // Only replaces the constraints.
+  void SetDispoContraintesSansMAJPosition(const t_dispoContraintes& p_dispoContraintes) {
+    f_dispoContraintes = p_dispoContraintes;
+  }
+  // Rewrites the constraint values (corners before the ends, ratios,
+  // developed distances, angles, patch definitions, Bezier tangents) from
+  // the current ends. A ratio over a length of 0 is 0.
+  void MAJDispoContraintesSelonPositionCourante();
+
+  // ---- Measures of the ends on the outline
+  // For each end, with the given corners before and after it: the
+  // developed length of its corner segment (p_ldev) and its developed
+  // distance from the corner before (p_ldevAv), measured on the first /
+  // last point of the polyline on the mould (the origin, at distance 0,
+  // when the polyline is empty). All 0 without an outline.
+  void get_PositionExtremitesParRapportAuxCoinsDonnes(int p_indAv1, int p_indAv2, int p_indAp1, int p_indap2,
+                                                      float& p_ldev1, float& p_ldev1av, float& p_ldev2,
+                                                      float& p_ldev2av);
+  // The same with the corners around the current ends, which the second
+  // form also returns.
+  void get_PositionExtremitesParRapportAuxCoins(float& p_ldev1, float& p_ldev1av, float& p_ldev2, float& p_ldev2av);
+  void get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(float& p_ldev1, float& p_ldev1av,
+                                                                      float& p_ldev2, float& p_ldev2av,
+                                                                      int& p_indAv1, int& p_indAv2,
+                                                                      int& p_indAp1, int& p_indap2);
+  // The signed angles, in (-pi, pi], from the reference directions of the
+  // two codes to the chord from the curve's start to its end.
+  void get_AnglesExtremitesParRapportAuSupport(int p_RefAngleP1, int p_RefAngleP2, float& p_angle1,
+                                               float& p_angle2);
+  // The 3D outline vertices that start the segments of the ends, and the
+  // outline direction arriving at each; the origin and (1, 1, 1) without
+  // an outline polygon.
+  void get_PointsEtVecteursContourAuxExtremites(t_vect3& p_P1, t_vect3& p_P2, t_vect3& p_vec1,
+                                                t_vect3& p_vec2) const;
+
+  // ---- Middle point of the curve (patch definition)
+  // The apex of a parabolic or cubic curve, the node of the second pole of
+  // a Bezier or polar-spline curve (with fewer than three poles the middle
+  // of its ends).
+  t_vect2 GetPointMilieuCourbe() const;
+  // Puts that point on M; a Bezier or polar-spline curve first gets
+  // exactly one inner pole.
+  void placerPointMilieuCourbe(const t_vect2& p_M);
+
+  // ---- Polyline on the mould
+  // The mould's normal at point p_iPt of the polyline: that of its triangle,
+  // else the mould's local normal there; (1, 0, 0) outside the polyline.
+  t_vect3 GetNormalePt(int p_iPt);
+  // One normal per point of the polyline.
+  t_polygone_3d GetCopyPolyNormales();
+  // Keeps about p_nbPointsSouhaites evenly spaced points of a built
+  // polyline, with their triangles; nothing when there are too few.
+  void sousEchantilloner(int p_nbPointsSouhaites);
+  // Keeps the first and last poles of a polar-spline curve away from its
+  // ends (see t_courbe_spolaire); other curves are left as they are.
+  void AjusterPointsTropProchesLimites(float p_facteur);
+
+  // ---- Seam record (little-endian, date-gated fields)
+  // Reads one seam record for the zone p_parent (its current outline, or its
+  // own with p_ContourNonFlatZone) at the stream's position, placing the
+  // ends on the outline as it goes. Refused, with the stream put back where
+  // the record started: a record of 30/11/2001 or earlier ("Too old !" is
+  // shown), a cut record, a count beyond the bytes left, a curve kind other
+  // than 0 to 3, an element kind above 12, a number infinite or beyond
+  // 1e12 (a NaN places nothing), a curve payload its reader refuses, an
+  // outline without a corner segment. A stored corner without a
+  // next corner is replaced by the last one and the user told ("Be careful,
+  // bug seg1" / "seg2"). Throws std::invalid_argument without a zone.
+  static t_lectureCouture loadfromStream(t_interfaceNoeudZone* p_parent, std::istream& p_stream,
+                                         const t_chaine8& p_version, bool p_ContourNonFlatZone,
+                                         bool p_ancragePossibleSurContourEtendu,
+                                         int p_precision_polygone_specifique);
+  // Appends the record for version p_version at the stream's position,
+  // with the ends as they lie now: the corners before them, their ratios
+  // and angles are measured first and kept in the constraints. Throws
+  // ErreurEcritureCouture for a version not later than 25/06/2006 (its
+  // reader would take fields written for later versions) or not a date,
+  // or when the stream fails.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version);
+
+  // ---- Line-element geometry: batten length and cut-away. For now they
+  // leave the seam as it is.
+  void MAJLongueurLatte();
+  void GetPositionPtCutAway(float& p_bc, float& p_dc, int& p_paramPositionnementPtIntermediaire);
 
   // ---- Element kind
   t_TypeCouture TypeCouture() const { return f_TypeCouture; }
@@ -358,7 +520,93 @@ class t_couture : public t_interfaceCouture {
   bool PointDebAncreSurContourEtendu() const { return f_PointDebAncreSurContourEtendu; }
   bool PointFinAncreSurContourEtendu() const { return f_PointFinAncreSurContourEtendu; }
 
+ protected:
+  // Names the constructor the record reader starts from.
+  struct t_avantLecture {};
+
+ public:
+  // The seam the record reader starts from: no curve yet, the fields
+  // outside the record as the reader sets them. Subclasses reading the same
+  // record start from it too; others cannot name its tag.
+  t_couture(t_avantLecture, t_interfaceNoeudZone* p_parent, bool p_ContourNonFlatZone,
+            bool p_ancragePossibleSurContourEtendu, int p_precision_polygone_specifique);
+
+ protected:
+  // Reads the record into this seam; returns the error code. Throws
+  // ErreurLectureCouture on a refusal.
+  int lireEnregistrement(std::istream& p_stream, const t_chaine8& p_version);
+
  private:
+  // An end placed on the outline.
+  struct t_extremite {
+    t_vect3 point3d;
+    t_vect2 point;             // in the zone plane
+    int ip = 0;                // outline segment holding it
+    bool ancree = false;       // on an extension of the outline beyond a corner
+    t_vect2 directionContour;  // unit plane direction of that segment
+  };
+  // The developed distance from the corner before by the position mode.
+  float distanceSelonMode(int p_mode, float p_ratio, float p_longDevTo, float p_L) const;
+  // The reference chord of a chord mode (5 to 12); 0 for the others.
+  float cordeReference(int p_mode) const;
+  // The end at developed distance p_d from corner p_coinAv, towards corner
+  // p_coinAp (past it, or before p_coinAv, only on an extension).
+  t_extremite placerExtremiteSurContour(t_contour_zone& p_contour, int p_coinAv, int p_coinAp, float p_d) const;
+  // The end the mode puts on corner segment p_coinAv .. p_coinAp of
+  // developed length p_L.
+  t_extremite placerExtremite(t_contour_zone& p_contour, int p_mode, float p_ratio, float p_longDevTo,
+                              int p_coinAv, int p_coinAp, float p_L) const;
+  t_vect2 directionReferenceAngle(t_contour_zone& p_contour, int p_code, const t_vect2& p_extremite,
+                                  const t_vect2& p_directionContour) const;
+  // The other end where the line from p_depuis at the fixed angle leaves
+  // the outline; false (p_autre kept) when it meets the outline nowhere else.
+  bool placerParAngleFixe(t_contour_zone& p_contour, const t_extremite& p_depuis, int p_ref, float p_angle,
+                          t_extremite& p_autre) const;
+  // The fixed-angle rule of both ends: end 1's angle decides end 2, else
+  // end 2's decides end 1.
+  void appliquerAnglesFixes(t_contour_zone& p_contour, t_extremite& p_e1, t_extremite& p_e2) const;
+  // The middle of the shorter diagonal of the corners before and after
+  // both ends; empty when those corners are not on the outline.
+  std::optional<t_vect2> milieuDiagonaleCourteCoins(t_contour_zone& p_contour) const;
+  // This end from the other end p_Q and its patch definition; returns the
+  // middle point M, or nothing (the end kept) when the line through M
+  // meets the outline nowhere.
+  std::optional<t_vect2> placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, const t_vect2& p_Q,
+                                                           float p_angle1, float p_distance, float p_angle2,
+                                                           t_extremite& p_extremite) const;
+  // Mode 4 ends from the other end; the middle point when one was placed.
+  std::optional<t_vect2> appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
+                                                   t_extremite& p_e2) const;
+  // The end at crossing p_j of a line with the projected outline.
+  t_extremite extremiteCroisement(t_contour_zone& p_contour, const t_res_idpoly& p_res, int p_j) const;
+  // Ends, indices and anchoring flags from two placed ends (set_p1_p2).
+  void poserExtremites(const t_extremite& p_e1, const t_extremite& p_e2);
+  // The handle of a tangent constraint at the plane end p_P; empty when the
+  // constraint names no corner segment.
+  std::optional<t_vect2> calculerPoigneeTangente(t_contour_zone& p_contour, const t_vect2& p_P,
+                                                 const t_dispoContraintesTgteBezier& p_T) const;
+  // Moves the handles of the active tangent constraints of a Bezier curve.
+  void appliquerContraintesTangentes(t_contour_zone& p_contour);
+  // Refreshes a tangent constraint from the curve's end p_idExtremite and
+  // handle p_idPoignee.
+  void MAJDispoContrainteTgte(t_contour_zone& p_contour, int p_idExtremite, int p_idPoignee,
+                              t_dispoContraintesTgteBezier& p_T);
+  // Where the tangent line at an end meets the outline (reconstruire).
+  struct t_intersectionExtremite;
+  t_intersectionExtremite intersecterContourDepuisExtremite(t_contour_zone& p_contour, const t_vect2& p_M,
+                                                            const t_vect2& p_D, const t_vect2& p_R,
+                                                            const t_liste_polygone_2d& p_extensions,
+                                                            const t_liste_indice& p_indicesExtensions) const;
+  int lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& p_lecteur, std::istream& p_stream,
+                 const t_chaine8& p_version);
+  void lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& p_lecteur, const t_chaine8& p_version);
+  void ecrireEnregistrement(std::string& p_octets, const t_chaine8& p_version);
+  // The outline has a corner segment, and its corners and projection match
+  // its polygon: ends can be placed on it.
+  static bool contourUtilisable(t_contour_zone& p_contour);
+  // L(k): the developed length of corner segment k along the 3D outline.
+  static float longueurSegmentCoins(const t_contour_zone& p_contour, int p_k);
+
   t_interfaceVoile* voile() const;
   t_vect3 extremiteSurMoule(const t_vect3& p_pointCourbe, const t_vect3& p_pointStocke) const;
   static bool calculerPointExtremite3D(t_contour_zone& p_contour, const t_vect2& p_point, int p_ip,
@@ -411,3 +659,8 @@ class t_couture : public t_interfaceCouture {
   bool f_PointFinAncreSurContourEtendu = false;
   t_reglagesCouture f_reglages;
 };
+
+// Places and fits a cut-away on its seam from its stored dimensions
+// (line-element geometry; for now it leaves the seam as it is).
+void placerCutAway(t_couture& p_couture, int p_paramPositionnementPtIntermediaire, int p_modeDefinition, float p_AB,
+                   float p_BC, float p_AD, float p_DC, t_TypeCouture p_type, int p_modeTracage);

@@ -385,7 +385,7 @@ TEST(t_plan_de_coupe, ACopyTakesTheTreeAndOptionsButNotTheMeshingSizes) {
   s.SetYarnsExtSeams(5);
   s.Setcalculs_2D(true);
   s.SetcalculPanneauSansElementsInternes(true);
-  s.SetProgressEvent([] {});
+  s.SetProgressEvent([](t_mizaplat&) {});
   s.infoPanneauxOld().Ajouter_element(1, 2, "P1");
   (void)s.maillage_panneaux();
 

@@ -476,4 +476,120 @@ TEST_F(Couture, SurfaceReadsTheSeamThroughItsView) {
   expectVect3(geodesique->dernier(), c->GetPFin(), 1e-3f);
 }
 
+// The mould's normal along the polyline: its triangle's, or the mould's own
+// near a point that has none; (1, 0, 0) outside the polyline.
+TEST(CoutureSurMoule, NormalsAlongThePolyline) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe(dialogues);
+  for (const t_moule moule : {t_moule::plan, t_moule::cylindre}) {
+    SCOPED_TRACE(essai_coutures::nomMoule(moule));
+    VoileMoule voile(moule);
+    ZoneMoule zone(voile);
+    const t_res_idpoly res = coupe(zone, {0.1f, 0}, {0, 1});
+    for (const bool dansLePlan : {false, true}) {
+      SCOPED_TRACE(dansLePlan ? "kept in the plane" : "on the mould");
+      t_couture c(&zone, res, 0, 0, {}, false, false, dansLePlan, 0);
+      const t_polygone_3d normales = c.GetCopyPolyNormales();
+      const t_polygone_3d& p = c.Getpolygone3d();
+      ASSERT_EQ(normales.Count(), p.Count());
+      for (int i = 0; i < p.Count(); ++i) {
+        if (dansLePlan) {
+          expectVect3(normales[i], zone.CalculNormaleLocaleApprox(p[i]));
+          continue;
+        }
+        // Square to the plane, or along the cylinder's radius.
+        const t_vect3 radial = moule == t_moule::plan ? t_vect3{0, 0, 1} : t_vect3{p[i].x / 2, 0, p[i].z / 2};
+        EXPECT_NEAR(std::fabs(produitScalaire3d(normales[i], radial)), 1.0f, 2e-3f) << i;
+      }
+      expectVect3(c.GetNormalePt(p.Count()), {1, 0, 0});
+      expectVect3(c.GetNormalePt(-1), {1, 0, 0});
+    }
+  }
+}
+
+TEST_F(Couture, SubsamplingKeepsEvenlySpacedPointsWithTheirTriangles) {
+  auto c = nouvelle();
+  c->sousEchantilloner(7);  // nothing built yet: nothing to keep
+  const t_polygone_3d entier = c->Getpolygone3d();
+  const std::vector<ptr_triangleSurface> triangles = c->RefTrianglesSurface();
+  ASSERT_GT(entier.Count(), 20);
+  c->Getpolygone2d_projection();
+  c->sousEchantilloner(entier.Count());  // too many asked: unchanged
+  EXPECT_EQ(c->Getpolygone3d().Count(), entier.Count());
+
+  c->sousEchantilloner(7);
+  const t_liste_indice gardes = indicesSousEchantillonnage(entier, 7);
+  const t_polygone_3d& p = c->Getpolygone3d();
+  ASSERT_EQ(p.Count(), gardes.Count());
+  ASSERT_EQ(static_cast<int>(c->RefTrianglesSurface().size()), p.Count());
+  for (int i = 0; i < p.Count(); ++i) {
+    expectVect3(p[i], entier[gardes[i]]);
+    EXPECT_EQ(c->RefTrianglesSurface()[static_cast<std::size_t>(i)],
+              triangles[static_cast<std::size_t>(gardes[i])]);
+  }
+  expectVect3(p.premier(), entier.premier());
+  expectVect3(p.dernier(), entier.dernier());
+  EXPECT_EQ(c->Getpolygone2d_projection().Count(), p.Count());
+}
+
+TEST_F(Couture, OutlineVerticesAndDirectionsAtTheEnds) {
+  // The ends lie on outline segments 6 (the foot) and 29 (the head).
+  const auto c = nouvelle();
+  t_vect3 P1, P2, v1, v2;
+  c->get_PointsEtVecteursContourAuxExtremites(P1, P2, v1, v2);
+  expectVect3(P1, {1.5f, 0, 0});
+  expectVect3(P2, {1.75f, 2, 0});
+  expectVect3(v1, {0.25f, 0, 0});
+  expectVect3(v2, {-0.25f, 0, 0});
+
+  const t_couture seule(nullptr, coupe(zone, {0.2f, 0}, {0, 1}), 0.01f, 0, {}, false, false, false, 0);
+  seule.get_PointsEtVecteursContourAuxExtremites(P1, P2, v1, v2);
+  expectVect3(P1, {0, 0, 0});
+  expectVect3(v2, {1, 1, 1});
+}
+
+// Only a polar-spline seam keeps its poles away from its ends.
+TEST_F(Couture, PolesTooNearTheEndsMoveOnlyOnAPolarSplineSeam) {
+  for (const int type : {3, 2}) {
+    SCOPED_TRACE(type);
+    auto c = nouvelle(type);
+    c->courbe().diviser(0.5f);
+    c->courbe().diviser(0.02f);
+    c->courbe().Depl_PointControle_adim(type == 3 ? 10 : 15, {0.02f, 0.0f});
+    t_vect2 avant, apres;
+    c->courbe().Posi_PointControle_adim(10, avant);
+    c->AjusterPointsTropProchesLimites(0.1f);
+    c->courbe().Posi_PointControle_adim(10, apres);
+    if (type == 3) {
+      EXPECT_GT(apres.x, 0.04f);
+    } else {
+      expectVect2(apres, avant);
+    }
+  }
+}
+
+// A Bezier seam's inner pole takes the place of its nearest sample, so the
+// polyline passes through it; samples off the mould are dropped.
+TEST_F(Couture, PolylineKeepsTheBezierPolesAndDropsTheMisses) {
+  auto c = std::make_unique<t_couture>(&zone, coupe(zone, {0.2f, 0}, {0, 1}), 0.01f, 2, t_dispoContraintes{}, false,
+                                       false, true, 0);
+  c->courbe().diviser(0.3f);
+  c->courbe().Depl_PointControle(10, {0.6f, -0.35f});
+  const t_polygone_3d& p = c->Getpolygone3d();
+  ASSERT_EQ(p.Count(), 50);
+  const t_vect3 pole = zone.Getcontour().Coord3D_PointProjete({0.6f, -0.35f});
+  int trouves = 0;
+  for (const t_vect3& P : p) trouves += distance3d(P, pole) < kTol ? 1 : 0;
+  EXPECT_EQ(trouves, 1);
+
+  // Half the seam beyond the foot.
+  auto dehors = nouvelle();
+  dehors->set_p1_p2({0.2f, -3}, {0.2f, 1}, 6, 29);
+  const t_polygone_3d& q = dehors->Getpolygone3d();
+  EXPECT_GE(q.Count(), 24);
+  EXPECT_LE(q.Count(), 26);
+  EXPECT_EQ(static_cast<int>(dehors->RefTrianglesSurface().size()), q.Count());
+  for (const t_vect3& P : q) EXPECT_GE(P.y, -kTol);
+}
+
 }  // namespace
