@@ -183,6 +183,13 @@ TEST(PlanDeCoupeAplat, ThePanelsPlanDevelopsItsPanelsTheFairingThenItsPatches) {
   p.SetcalculPanneauSansElementsInternes(true);
   p.SetListe_panneaux_aplat_ok(false);
   EXPECT_EQ(points(*p.liste_panneaux_developpes()->GetLaize(0)), 0);
+  // The identities' reader computes the panels, with their marks, and the
+  // 3D groups first.
+  p.SetListe_panneaux_aplat_ok(false);
+  (void)p.liste_infoPanneauxOld();
+  EXPECT_TRUE(p.Liste_panneaux_aplat_ok());
+  EXPECT_TRUE(p.panneaux_calcules_3d());
+  EXPECT_EQ(points(*p.liste_panneaux_aplat()->GetLaize(0)), 3);
   EXPECT_TRUE(v.dialogues.calls().empty());
 }
 
