@@ -317,6 +317,42 @@ TEST_F(Traces, ACylinderHelixDevelopsIntoAStraightTrace) {
   EXPECT_NEAR(distance2d(a, b), std::sqrt(2.0f), 3e-3f);
 }
 
+// The panel between the sections y = 0 and y = 1 of the cylinder of radius
+// 1 about the y axis, from 0.9 to 1.5 radians (nearly upright at its
+// end), and the section y = 0.5 from 1 to pi / 2, where the surface's
+// normal runs along X. Developed for the structural model (lines kept
+// whole, the outline grown by the forced margin), the last node is laid
+// off the strip in the frame the normal still gives: the section unrolls
+// straight, its length the arc's.
+TEST_F(Traces, ANormalAlongXStillGivesAFrame) {
+  const int n = 21;
+  const auto point = [](float t, float y) { return t_vect3{std::sin(t), y, std::cos(t)}; };
+  Ligne bas, haut;
+  for (int j = 0; j < n; ++j) {
+    const float t = 0.9f + 0.6f * j / (n - 1);
+    bas.push_back(point(t, 0));
+    haut.push_back(point(t, 1));
+  }
+  auto m = essai_bandes::maillage({{bas, haut}});
+  m->SetModeExportCST(true);
+  m->SetForceUtilisationContourAvecMarge(true);
+  const float fin = std::numbers::pi_v<float> / 2;
+  std::vector<t_vect3> noeuds, normales;
+  for (const float t : {1.0f, 1.1f, 1.2f, 1.3f, 1.4f}) {
+    noeuds.push_back(point(t, 0.5f));
+    normales.push_back({std::sin(t), 0, std::cos(t)});
+  }
+  noeuds.push_back({1, 0.5f, 0});
+  normales.push_back({1, 0, 0});
+  ajouterLigne(*m, noeuds, normales, "Line");
+  const std::vector<Trace> t = traces(developper(std::move(m)));
+  ASSERT_EQ(t.size(), 1u);
+  const std::vector<t_vect2>& p = t[0].points;
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_NEAR(distance2d(p.front(), p.back()), fin - 1.0f, 2e-3f);
+  EXPECT_NEAR(distanceSigneePointDroite2d(p.back(), p[0], p[4]), 0.0f, 1e-4f);
+}
+
 // The panel between the parallels at slant distances 2 and 3 of a cone
 // about the z axis, and the parallel at 2.5 across it: an arc of radius 2.5
 // about the apex of the developed sector.
