@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,18 @@ TEST_F(Traces, TheStructuralModelKeepsALineWholeThroughAnExcursionNearThePanel) 
   auto d = rectangle();
   ajouterLigne(*d, noeuds, "Line");
   EXPECT_EQ(traces(developper(std::move(d))).size(), 2u);
+}
+
+TEST_F(Traces, AnInternalLineNamingANodeTheMeshLacksIsRefusedBeforeAnyPanel) {
+  auto m = rectangle();
+  ajouterLigne(*m, {{0.2f, 0.1f, 0}, {0.4f, 0.1f, 0}}, "Line");
+  auto ligne = std::make_unique<t_liste_Infopoint>();
+  ligne->Ajouter_element(0, kTipeTrace, kModeSimple, 0, 0);
+  ligne->Ajouter_element(2, kTipeTrace, kModeSimple, 0, 0);
+  m->Ajouter_Maille_Interne(std::move(ligne), kProlongationMarque, "Broken", 0, kCouleurLigneDefaut);
+  t_mizaplat j(std::move(m));
+  EXPECT_THROW(j.Developpe(kSeuil), std::invalid_argument);
+  EXPECT_EQ(j.GetNb_laizes(), 0);
 }
 
 // ---------------------------------------------------------------------------
