@@ -400,6 +400,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   T_ScriptDecoupe& scriptDecoupe() { return f_scriptDecoupe; }
   const T_ScriptDecoupe& scriptDecoupe() const { return f_scriptDecoupe; }
   t_liste_modifContour& coutures_modifs_contour() { return f_coutures_modifs_contour; }
+  const t_liste_modifContour& coutures_modifs_contour() const { return f_coutures_modifs_contour; }
   t_liste_ScriptStringSail& ListeScriptStringSail() { return f_ListeScriptStringSail; }
   t_listeTools& listeDPITools() { return f_listeDPITools; }
   const t_listeTools& listeDPITools() const { return f_listeDPITools; }
