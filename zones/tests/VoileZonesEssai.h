@@ -12,6 +12,8 @@
 // 0, k, 2k, 3k and 4k (the closing point). In mould parameters (s up the
 // luff, t along the foot): clew (0, 1), peak (1, 1), head (1, 0), tack (0, 0).
 
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/tests/MouleEssai.h"
 #include "zones/tree/kv_zones.h"
@@ -26,9 +28,10 @@ namespace essai_voile_zones {
 
 using essai_coutures::t_moule;
 
-// The outline of the square of mould parameters [0, s1] x [0, 1] from the
-// clew, k segments a side, and its corner indices.
-inline t_polygone_3d contourVoile(const essai::Fonction& F, int k, double s1 = 1.0) {
+// The outline of the rectangle of mould parameters [0, s1] x [t0, t1] from
+// the clew, k segments a side, and its corner indices.
+inline t_polygone_3d contourVoile(const essai::Fonction& F, int k, double s1 = 1.0, double t0 = 0.0,
+                                  double t1 = 1.0) {
   t_polygone_3d p;
   const auto cote = [&](double sa, double ta, double sb, double tb) {
     for (int i = 0; i < k; ++i) {
@@ -36,10 +39,10 @@ inline t_polygone_3d contourVoile(const essai::Fonction& F, int k, double s1 = 1
       p.ajouter(essai::f3(F(sa + u * (sb - sa), ta + u * (tb - ta))));
     }
   };
-  cote(0, 1, s1, 1);
-  cote(s1, 1, s1, 0);
-  cote(s1, 0, 0, 0);
-  cote(0, 0, 0, 1);
+  cote(0, t1, s1, t1);
+  cote(s1, t1, s1, t0);
+  cote(s1, t0, 0, t0);
+  cote(0, t0, 0, t1);
   p.ajouter(p[0]);
   return p;
 }
