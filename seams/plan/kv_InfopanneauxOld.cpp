@@ -2,21 +2,16 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
-#include "surface/blocks/LecteurBloc.h"
-
-#include <limits>
+#include "surface/blocks/kv_fourreauFlux.h"
 
 namespace {
 
 using t_lecteur = lecture_bloc::t_lecteur<ErreurInfopanneauxOld>;
+using fourreau_flux::ecrireEntier;
+using fourreau_flux::ecrireNomUtf16;
 
 // The smallest entry: a name length and the two integers.
 constexpr std::int64_t kTailleEntreeMin = 12;
-
-void ecrireEntier(std::string& p_octets, std::int32_t p_valeur) {
-  const auto v = static_cast<std::uint32_t>(p_valeur);
-  for (int k = 0; k < 4; ++k) p_octets.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-}
 
 std::string lireNom(t_lecteur& p_lecteur) {
   const std::int32_t n = p_lecteur.compte("a name length", 2);
@@ -83,12 +78,7 @@ void t_liste_InfopanneauxOld::ecrire_sur_stream(std::ostream& p_stream, const t_
   std::string octets;
   ecrireEntier(octets, Count());
   for (const t_infoPanneauOld& info : f_infos) {
-    const std::string unites = utf8ToUtf16LE(info.name);
-    if (unites.size() / 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw ErreurInfopanneauxOld("a panel name is too long to save", -1);
-    }
-    ecrireEntier(octets, static_cast<std::int32_t>(unites.size() / 2));
-    octets += unites;
+    if (!ecrireNomUtf16(octets, info.name)) throw ErreurInfopanneauxOld("a panel name is too long to save", -1);
     ecrireEntier(octets, info.numero);
     ecrireEntier(octets, info.idGroup);
   }

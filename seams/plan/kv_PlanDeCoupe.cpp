@@ -175,28 +175,28 @@ t_elt3d_complexe* t_plan_de_coupe::maillage_patchesInternes() {
   return f_maillage_patchesInternes.get();
 }
 
-t_elt3d_complexe* t_plan_de_coupe::maillage_coutures() {
-  f_maillage_coutures.reset();
-  f_maillage_coutures_ok = false;
+t_elt3d_complexe* t_plan_de_coupe::groupeCoutures(std::unique_ptr<t_elt3d_complexe>& p_groupe, bool& p_ok,
+                                                   const char* p_nom, t_remplirCoutures p_remplir) {
+  p_groupe.reset();
+  p_ok = false;
   auto groupe = std::make_unique<t_elt3d_complexe>();
-  groupe->set_identificateur(f_type == kPlanLattes ? "MaillageLattes" : "MaillageCoutures");
-  f_arbre_zones->calculer_maillage_coutures(*groupe, f_type);
+  groupe->set_identificateur(p_nom);
+  (f_arbre_zones.get()->*p_remplir)(*groupe, f_type);
   groupe->set_DessinGroupeIsElemSecondaire(true);
-  f_maillage_coutures = std::move(groupe);
-  f_maillage_coutures_ok = true;
-  return f_maillage_coutures.get();
+  p_groupe = std::move(groupe);
+  p_ok = true;
+  return p_groupe.get();
+}
+
+t_elt3d_complexe* t_plan_de_coupe::maillage_coutures() {
+  return groupeCoutures(f_maillage_coutures, f_maillage_coutures_ok,
+                        f_type == kPlanLattes ? "MaillageLattes" : "MaillageCoutures",
+                        &t_interfaceNoeudZone::calculer_maillage_coutures);
 }
 
 t_elt3d_complexe* t_plan_de_coupe::maillage_couturesFilles() {
-  f_maillage_couturesFilles.reset();
-  f_maillage_couturesFilles_ok = false;
-  auto groupe = std::make_unique<t_elt3d_complexe>();
-  groupe->set_identificateur("MaillageCouturesFilles");
-  f_arbre_zones->calculer_maillage_couturesFilles(*groupe, f_type);
-  groupe->set_DessinGroupeIsElemSecondaire(true);
-  f_maillage_couturesFilles = std::move(groupe);
-  f_maillage_couturesFilles_ok = true;
-  return f_maillage_couturesFilles.get();
+  return groupeCoutures(f_maillage_couturesFilles, f_maillage_couturesFilles_ok, "MaillageCouturesFilles",
+                        &t_interfaceNoeudZone::calculer_maillage_couturesFilles);
 }
 
 t_elt3d_complexe* t_plan_de_coupe::maillage_normales() {

@@ -272,11 +272,18 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   // once per outline build and left out.
   t_cams* camsUtilisees();
   t_contourRacine ConstruireContourRacine();
+  // Each pair of outline caches built when either is missing.
+  void assurerContourAvecNegatifLatte();
+  void assurerContourSansNegatifLatte();
   void calculerContourAvecNegatifLatte();
   void calculerContourSansNegatifLatte();
   void ConstruireContourAvecCams(t_cams& p_cams);
   void invaliderResultats(bool p_seulement3d, bool p_propager);
   void calculerMaillages3D();
+  // A seam group made anew, named p_nom, filled by the root's p_remplir.
+  using t_remplirCoutures = void (t_interfaceNoeudZone::*)(t_elt3d_complexe&, int);
+  t_elt3d_complexe* groupeCoutures(std::unique_ptr<t_elt3d_complexe>& p_groupe, bool& p_ok, const char* p_nom,
+                                   t_remplirCoutures p_remplir);
   void lireEnregistrement(std::istream& p_stream, const t_chaine8& p_version);
 
   t_interfaceVoile* f_parent;  // not owned

@@ -73,23 +73,31 @@ t_plan_de_coupe::t_contourRacine t_plan_de_coupe::ConstruireContourRacine() {
   return r;
 }
 
-const t_polygone_3d& t_plan_de_coupe::PolygoneContourAvecNegatifLatte() {
+void t_plan_de_coupe::assurerContourAvecNegatifLatte() {
   if (!f_PolygoneContourAvecNegatifLatte || !f_IndicesCoinsContourAvecNegatifLatte) calculerContourAvecNegatifLatte();
+}
+
+void t_plan_de_coupe::assurerContourSansNegatifLatte() {
+  if (!f_PolygoneContourSansNegatifLatte || !f_IndicesCoinsContourSansNegatifLatte) calculerContourSansNegatifLatte();
+}
+
+const t_polygone_3d& t_plan_de_coupe::PolygoneContourAvecNegatifLatte() {
+  assurerContourAvecNegatifLatte();
   return *f_PolygoneContourAvecNegatifLatte;
 }
 
 const t_liste_indice& t_plan_de_coupe::IndicesCoinsContourAvecNegatifLatte() {
-  if (!f_PolygoneContourAvecNegatifLatte || !f_IndicesCoinsContourAvecNegatifLatte) calculerContourAvecNegatifLatte();
+  assurerContourAvecNegatifLatte();
   return *f_IndicesCoinsContourAvecNegatifLatte;
 }
 
 const t_polygone_3d& t_plan_de_coupe::PolygoneContourSansNegatifLatte() {
-  if (!f_PolygoneContourSansNegatifLatte || !f_IndicesCoinsContourSansNegatifLatte) calculerContourSansNegatifLatte();
+  assurerContourSansNegatifLatte();
   return *f_PolygoneContourSansNegatifLatte;
 }
 
 const t_liste_indice& t_plan_de_coupe::IndicesCoinsContourSansNegatifLatte() {
-  if (!f_PolygoneContourSansNegatifLatte || !f_IndicesCoinsContourSansNegatifLatte) calculerContourSansNegatifLatte();
+  assurerContourSansNegatifLatte();
   return *f_IndicesCoinsContourSansNegatifLatte;
 }
 
