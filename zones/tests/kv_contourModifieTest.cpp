@@ -105,7 +105,9 @@ TEST(ListeNoeudPourModifContour, APlanWithoutModificationsBendsNothing) {
   const t_polygone_2d modifie = z.Get_Polygone_Contour_projete_modifie();
   const t_polygone_2d& projete = z.Getcontour().Getpolygone_projete();
   for (int i = 0; i < projete.Count(); ++i) {
-    if (i != 8 && i != 27 && i != 32) EXPECT_EQ(modifie[i], projete[i]) << i;
+    if (i != 8 && i != 27 && i != 32) {
+      EXPECT_EQ(modifie[i], projete[i]) << i;
+    }
   }
   EXPECT_EQ(z.Get_Polygone_Contour_modifie()->Count(), projete.Count());
   // A seam gone leaves no node behind, whatever the plan.

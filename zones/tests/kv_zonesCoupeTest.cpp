@@ -214,7 +214,9 @@ TEST(ArbreCoupe, SeamNumbersRunThroughTheZoneSeamThenBranchAThenB) {
     if (!ok) continue;
     EXPECT_EQ(r.est_coupure_de_zone, c.coupure) << c.nom;
     EXPECT_EQ(r.zone, c.zone) << c.nom;
-    if (!c.coupure) EXPECT_EQ(r.indice_couture, c.indice) << c.nom;
+    if (!c.coupure) {
+      EXPECT_EQ(r.indice_couture, c.indice) << c.nom;
+    }
   }
 }
 

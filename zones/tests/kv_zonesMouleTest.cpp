@@ -147,8 +147,11 @@ TEST(VoileZones, PlanePointsMapOntoTheMould) {
       // Along the hit triangle's normal from there: still on the mould.
       const t_vect3 Y = r.Point3d_To_Surface_WithLocalNormalVect(c.Coord3D_PointProjete(p), hors, T);
       ASSERT_FALSE(hors);
-      if (m == t_moule::cylindre) EXPECT_NEAR(std::hypot(Y.x, Y.z), kCylR, tol);
-      if (m == t_moule::plan) EXPECT_NEAR(Y.z, 0.0f, 1e-5f);
+      if (m == t_moule::cylindre) {
+        EXPECT_NEAR(std::hypot(Y.x, Y.z), kCylR, tol);
+      } else {
+        EXPECT_NEAR(Y.z, 0.0f, 1e-5f);
+      }
     }
   }
 }
