@@ -463,11 +463,12 @@ class t_arbre_zones : public t_interfaceNoeudZone {
 
   // ---- Outline modifications (battens plan): the nodes of the outline and
   // the outline bent between them.
-  // Empties p_liste and fills it in this zone's mode: battens' and (with
-  // p_lattes) full battens' ends and (with p_slides) slides' starts that bend
-  // the outline, or the ends of the zone seams of this zone and its branches
-  // that lie on its projected outline; with p_coins the corners (the closing
-  // one too); sorted.
+  // Empties p_liste and fills it in this zone's mode: with p_lattes the
+  // starts of its battens and both ends of its full battens, with p_slides
+  // the starts of its slides (those not flagged to leave the outline alone);
+  // or the ends of the zone seams of this zone and its branches that lie on
+  // its projected outline. With p_coins the corners too (the closing one
+  // included). Sorted.
   void RemplirListeNoeudPourModifContour(t_liste_NoeudModifContour& p_liste, bool p_lattes, bool p_slides,
                                          bool p_coins);
   // The nodes with battens, slides and corners, built when invalid.
