@@ -195,7 +195,8 @@ bool t_couture_Geo::pasCheminSurface(t_vect3& p_point, ptr_triangleSurface& p_tr
   const t_vect3 m = unitaire(somme3d(p_normalePrecedente, n));
   p_direction = unitaire(produitVectoriel3d(produitVectoriel3d(m, p_direction), n));
   p_normalePrecedente = n;
-  const t_vect2 q = Get_ContourParent()->Projeter_Point3d_Sur_PlanRef(somme3d(p_point, multScalaire3d(p_direction, p_pas)));
+  const t_vect3 suivant = somme3d(p_point, multScalaire3d(p_direction, p_pas));
+  const t_vect2 q = Get_ContourParent()->Projeter_Point3d_Sur_PlanRef(suivant);
   if (!p_contour.est_interieur(q)) return false;
   bool hors = true;
   ptr_triangleSurface triangle = nullptr;
