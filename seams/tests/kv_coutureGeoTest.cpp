@@ -129,6 +129,16 @@ TEST(CoutureGeoCylindre, TheGeodesicSeamIsTheHelix) {
   const double helice = std::hypot(R * (phi2 - phi1), y2 - y1);
   EXPECT_NEAR(longueur, helice, 2e-3 * helice);
 
+  // Inside a zone that is not the root the same geodesic has nothing to
+  // pull back.
+  const t_polygone_3d racine = p;
+  zone.racine = false;
+  c->invalider();
+  const t_polygone_3d& interieure = c->Getpolygone3d();
+  ASSERT_EQ(interieure.Count(), racine.Count());
+  for (int i = 0; i < racine.Count(); ++i) expectVect3(interieure[i], racine[i], 1e-6f);
+  zone.racine = true;
+
   // High precision keeps every point of the zone's geodesic (the last one
   // put on the end, which may follow it).
   c->SetCoutureHautePrecision(true);
