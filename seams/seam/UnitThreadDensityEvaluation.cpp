@@ -161,8 +161,13 @@ void t_toolDPICounter::PivoteControl(const t_vect2& p_u, const t_vect2& p_v) {
   const t_vect2 P0 = point(0), P2 = point(2);
   const t_vect2 C = milieu(P0, P2);
   const float angle = angleVecteurs2d(moins(p_u, C), moins(p_v, C));
-  f_courbeControl->Depl_PointControle(0, rotation2dAutourPoint(C, P0, angle));
-  f_courbeControl->Depl_PointControle(2, rotation2dAutourPoint(C, P2, angle));
+  const t_vect2 Q0 = rotation2dAutourPoint(C, P0, angle), Q2 = rotation2dAutourPoint(C, P2, angle);
+  const t_vect2 corde = moins(Q2, Q0);
+  if (!std::isfinite(corde.x) || !std::isfinite(corde.y) || !std::isfinite(Q0.x) || !std::isfinite(Q0.y)) {
+    throw std::invalid_argument("The tool cannot be turned: its points go beyond the range of numbers");
+  }
+  f_courbeControl->Depl_PointControle(0, Q0);
+  f_courbeControl->Depl_PointControle(2, Q2);
 }
 
 void t_toolDPICounter::InitWithTool(const t_toolDPICounter& p_source) {

@@ -82,7 +82,8 @@ class t_toolDPICounter {
   static bool EditorEnabled(const t_interfaceVoile* p_voileSk);
 
   // Turns points 0 and 2 about their midpoint C by the signed angle from
-  // p_u - C to p_v - C.
+  // p_u - C to p_v - C. Throws std::invalid_argument, the tool unchanged,
+  // when the turned points are not finite.
   void PivoteControl(const t_vect2& p_u, const t_vect2& p_v);
   // Points 0, 2 and 1, tolerance and its use from the source; the title
   // stays.
