@@ -3,6 +3,7 @@
 // and the writer, so that both keep one order.
 #include "seams/scripts/qb_StringSail.h"
 
+#include "seams/scripts/FluxScripts.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 
 namespace {
@@ -15,26 +16,13 @@ using lecture_bloc::kTailleChaine255;
 constexpr std::int64_t kTailleMinScript = 12 * 4 + 4 + 4 + 2 * 4;
 constexpr std::int64_t kTailleMinFibre = kTailleChaine255 + 4;
 
+constexpr std::string_view kQuoi = "string-sail script";
+
 bool present(std::string_view p_date, const t_chaine8& p_version) {
-  return lecture_bloc::present<ErreurStringSail>(p_date, p_version, "string-sail script");
+  return lecture_bloc::present<ErreurStringSail>(p_date, p_version, kQuoi);
 }
 
-struct t_lecture {
-  static constexpr bool kLecture = true;
-  t_lecteur& l;
-  const t_chaine8& v;
-
-  bool ligne(std::string_view p_date) const { return present(p_date, v); }
-  bool ligneAncienne(std::string_view p_date) const { return present(p_date, v); }
-  template <class T>
-  void defaut(T& x, const T& p_valeur) {
-    x = p_valeur;
-  }
-  void entier(std::int32_t& x, const char* p_champ) { x = l.entier(p_champ); }
-  void reel(float& x, const char* p_champ) { x = l.reel(p_champ); }
-  void booleen(bool& x, const char* p_champ) { x = l.booleen(p_champ); }
-  void texte(std::string& x, const char* p_champ) { x = l.chaine255(p_champ); }
-
+struct t_lecture : flux_scripts::t_lecture<ErreurStringSail> {
   void courbesForme(t_liste_RefCurveStringSailScript& x, bool p_extensions) {
     x.vider();
     const std::int32_t m = l.compte("the shape curve count", p_extensions ? 24 : 8);
@@ -87,22 +75,9 @@ struct t_lecture {
   }
 };
 
-struct t_ecriture {
-  static constexpr bool kLecture = false;
-  std::string& o;
-  const t_chaine8& v;
-
-  bool ligne(std::string_view p_date) const { return present(p_date, v); }
-  // Items the reader gates before the multi-density curves are written
-  // whatever the tag.
-  bool ligneAncienne(std::string_view) const { return true; }
-  template <class T>
-  void defaut(const T&, const T&) {}
-  void entier(std::int32_t x, const char*) { fourreau_flux::ecrireEntier(o, x); }
-  void reel(float x, const char*) { fourreau_flux::ecrireReel(o, x); }
-  void booleen(bool x, const char*) { fourreau_flux::ecrireBooleen(o, x); }
-  void texte(const std::string& x, const char*) { fourreau_flux::ecrireChaine255(o, x); }
-
+// Items the reader gates before the multi-density curves are written
+// whatever the tag (ligneAncienne).
+struct t_ecriture : flux_scripts::t_ecriture<ErreurStringSail> {
   void courbesForme(const t_liste_RefCurveStringSailScript& x, bool p_extensions) {
     entier(x.Count(), "");
     for (int i = 0; i < x.Count(); ++i) {
@@ -265,7 +240,7 @@ struct t_fluxStringSail {
 
 void t_FibreList::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
   std::string o;
-  t_ecriture io{o, p_version};
+  t_ecriture io{{o, p_version, kQuoi}};
   t_fluxStringSail::mix(io, *this);
   envoyer(p_stream, o);
 }
@@ -273,7 +248,7 @@ void t_FibreList::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_v
 void t_FibreList::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version) {
   t_FibreList lu = lecture_bloc::lireEnregistrement<ErreurStringSail>(p_stream, "Fibre mix", [&](t_lecteur& l) {
     t_FibreList m = *this;
-    t_lecture io{l, p_version};
+    t_lecture io{{l, p_version, kQuoi}};
     t_fluxStringSail::mix(io, m);
     return m;
   });
@@ -286,7 +261,7 @@ void t_FibreList::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version
 void t_ScriptStringSail::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const {
   exigerEcrivable(p_version);
   std::string o;
-  t_ecriture io{o, p_version};
+  t_ecriture io{{o, p_version, kQuoi}};
   t_fluxStringSail::script(io, *this);
   envoyer(p_stream, o);
 }
@@ -294,7 +269,7 @@ void t_ScriptStringSail::ecrire_sur_stream(std::ostream& p_stream, const t_chain
 void t_ScriptStringSail::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version) {
   const auto lireScript = [&](t_lecteur& l) {
     auto s = std::make_unique<t_ScriptStringSail>(*this);
-    t_lecture io{l, p_version};
+    t_lecture io{{l, p_version, kQuoi}};
     t_fluxStringSail::script(io, *s);
     return s;
   };
@@ -306,7 +281,7 @@ void t_liste_ScriptStringSail::ecrire_sur_stream(std::ostream& p_stream, const t
   if (!present(kDateListeStringSail, p_version)) return;
   exigerEcrivable(p_version);
   std::string o;
-  t_ecriture io{o, p_version};
+  t_ecriture io{{o, p_version, kQuoi}};
   io.entier(Count(), "");
   for (const t_ScriptStringSail* s : f_scripts) t_fluxStringSail::script(io, *s);
   envoyer(p_stream, o);
@@ -318,7 +293,7 @@ void t_liste_ScriptStringSail::Lire_Stream(std::istream& p_stream, const t_chain
   const auto lireListe = [&](t_lecteur& l) {
     t_liste_ScriptStringSail liste;
     const std::int32_t n = l.compte("the script count", kTailleMinScript);
-    t_lecture io{l, p_version};
+    t_lecture io{{l, p_version, kQuoi}};
     for (std::int32_t i = 0; i < n; ++i) {
       auto s = std::make_unique<t_ScriptStringSail>();
       t_fluxStringSail::script(io, *s);

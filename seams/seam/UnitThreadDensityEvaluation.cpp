@@ -43,17 +43,40 @@ struct t_repereVoile {
   t_triangle T() const { return squelette.triangle(); }
 };
 
+// Where an arc about a sail corner starts: the corner C, and S at
+// |C - p_autre| x p_facteur along p_bord from its start (both projected).
+struct t_departArc {
+  t_vect2 C, S;
+};
+
 std::optional<t_repereVoile> repere(const t_interfaceVoile* p_voileSk) {
   if (!t_toolDPICounter::EditorEnabled(p_voileSk) || p_voileSk->skeleton() == nullptr) return std::nullopt;
   return t_repereVoile{p_voileSk->PlanKosmetik()->arbre_zones()->Getcontour(), *p_voileSk->skeleton()};
 }
 
-// The point at developed distance p_distance along the polygon; none when
-// the polygon has no length.
-std::optional<t_vect2> pointADistance(const t_polygone_2d& p_poly, float p_distance) {
-  const float longueur = p_poly.longueur_dev();
+// None when the edge has no length.
+std::optional<t_departArc> departArc(const t_repereVoile& r, const t_vect3& p_coin, const t_vect3& p_autre,
+                                     const t_polygone_2d& p_bord, float p_facteur) {
+  const float longueur = p_bord.longueur_dev();
   if (!(longueur > 0.0f)) return std::nullopt;
-  return p_poly.PointaRel(p_distance / longueur);
+  const t_vect2 C = r.projete(p_coin);
+  const float rayon = distance2d(C, r.projete(p_autre)) * p_facteur;
+  return t_departArc{C, p_bord.PointaRel(rayon / longueur)};
+}
+
+// The clew's arcs start on the leech, the tack's on the luff, the head's on
+// the luff from the head down; the radius is a factor of the leech's chord
+// for the clew, of the luff's for the others.
+std::optional<t_departArc> departClew(const t_repereVoile& r, float p_facteur) {
+  return departArc(r, r.T().ecoute, r.T().corne, r.projete(r.bords().Polygone_chute()), p_facteur);
+}
+std::optional<t_departArc> departTack(const t_repereVoile& r, float p_facteur) {
+  return departArc(r, r.T().amure, r.T().drisse, r.projete(r.bords().Polygone_guindant()), p_facteur);
+}
+std::optional<t_departArc> departHead(const t_repereVoile& r, float p_facteur) {
+  t_polygone_2d guindant = r.projete(r.bords().Polygone_guindant());
+  guindant.inverser();
+  return departArc(r, r.T().drisse, r.T().amure, guindant, p_facteur);
 }
 
 // The crossing of the line through p_M along p_D with the outline nearest
@@ -222,26 +245,20 @@ void t_toolDPICounter::InitDPICounterControlToClewArc25deg166leech(const t_inter
                                                                    float p_DPIMeasurerDefaultRadiusFactor,
                                                                    float p_DPIMeasurerDefaultAngle) {
   const auto r = repere(p_voileSk);
-  if (!r) return;
-  const t_vect2 C = r->projete(r->T().ecoute);
-  const float rayon = distance2d(C, r->projete(r->T().corne)) * p_DPIMeasurerDefaultRadiusFactor;
-  const auto S = pointADistance(r->projete(r->bords().Polygone_chute()), rayon);
-  if (!S) return;
-  poser(*S, rotation2dAutourPoint(C, *S, -p_DPIMeasurerDefaultAngle / 2.0f),
-        rotation2dAutourPoint(C, *S, -p_DPIMeasurerDefaultAngle));
+  const auto a = r ? departClew(*r, p_DPIMeasurerDefaultRadiusFactor) : std::nullopt;
+  if (!a) return;
+  poser(a->S, rotation2dAutourPoint(a->C, a->S, -p_DPIMeasurerDefaultAngle / 2.0f),
+        rotation2dAutourPoint(a->C, a->S, -p_DPIMeasurerDefaultAngle));
 }
 
 void t_toolDPICounter::InitDPICounterControlToTackArc25deg166luff(const t_interfaceVoile* p_voileSk,
                                                                   float p_DPIMeasurerDefaultRadiusFactor,
                                                                   float p_DPIMeasurerDefaultAngle) {
   const auto r = repere(p_voileSk);
-  if (!r) return;
-  const t_vect2 C = r->projete(r->T().amure);
-  const float rayon = distance2d(C, r->projete(r->T().drisse)) * p_DPIMeasurerDefaultRadiusFactor;
-  const auto S = pointADistance(r->projete(r->bords().Polygone_guindant()), rayon);
-  if (!S) return;
-  poser(rotation2dAutourPoint(C, *S, p_DPIMeasurerDefaultAngle),
-        rotation2dAutourPoint(C, *S, p_DPIMeasurerDefaultAngle / 2.0f), *S);
+  const auto a = r ? departTack(*r, p_DPIMeasurerDefaultRadiusFactor) : std::nullopt;
+  if (!a) return;
+  poser(rotation2dAutourPoint(a->C, a->S, p_DPIMeasurerDefaultAngle),
+        rotation2dAutourPoint(a->C, a->S, p_DPIMeasurerDefaultAngle / 2.0f), a->S);
 }
 
 void t_toolDPICounter::poserArcComplet(const t_interfaceVoile* p_voileSk, const t_vect2& p_C, const t_vect2& p_S,
@@ -272,37 +289,26 @@ void t_toolDPICounter::poserArcComplet(const t_interfaceVoile* p_voileSk, const 
 void t_toolDPICounter::InitDPICounterControlToClewFullArc166leech(const t_interfaceVoile* p_voileSk,
                                                                   float p_DPIMeasurerDefaultRadiusFactor) {
   const auto r = repere(p_voileSk);
-  if (!r) return;
-  const t_vect2 C = r->projete(r->T().ecoute);
-  const float rayon = distance2d(C, r->projete(r->T().corne)) * p_DPIMeasurerDefaultRadiusFactor;
-  const auto S = pointADistance(r->projete(r->bords().Polygone_chute()), rayon);
-  if (!S) return;
-  poserArcComplet(p_voileSk, C, *S, r->projete(r->bords().Polygone_bordure()), nullptr, true);
+  const auto a = r ? departClew(*r, p_DPIMeasurerDefaultRadiusFactor) : std::nullopt;
+  if (!a) return;
+  poserArcComplet(p_voileSk, a->C, a->S, r->projete(r->bords().Polygone_bordure()), nullptr, true);
 }
 
 void t_toolDPICounter::InitDPICounterControlToTackFullArc166luff(const t_interfaceVoile* p_voileSk,
                                                                  float p_DPIMeasurerDefaultRadiusFactor) {
   const auto r = repere(p_voileSk);
-  if (!r) return;
-  const t_vect2 C = r->projete(r->T().amure);
-  const float rayon = distance2d(C, r->projete(r->T().drisse)) * p_DPIMeasurerDefaultRadiusFactor;
-  const auto S = pointADistance(r->projete(r->bords().Polygone_guindant()), rayon);
-  if (!S) return;
-  poserArcComplet(p_voileSk, C, *S, r->projete(r->bords().Polygone_bordure()), nullptr, false);
+  const auto a = r ? departTack(*r, p_DPIMeasurerDefaultRadiusFactor) : std::nullopt;
+  if (!a) return;
+  poserArcComplet(p_voileSk, a->C, a->S, r->projete(r->bords().Polygone_bordure()), nullptr, false);
 }
 
 void t_toolDPICounter::InitDPICounterControlToHeadFullArc166luff(const t_interfaceVoile* p_voileSk,
                                                                  float p_DPIMeasurerDefaultRadiusFactor) {
   const auto r = repere(p_voileSk);
-  if (!r) return;
-  const t_vect2 C = r->projete(r->T().drisse);
-  const float rayon = distance2d(r->projete(r->T().amure), C) * p_DPIMeasurerDefaultRadiusFactor;
-  t_polygone_2d guindant = r->projete(r->bords().Polygone_guindant());
-  guindant.inverser();  // from the head down
-  const auto S = pointADistance(guindant, rayon);
-  if (!S) return;
+  const auto a = r ? departHead(*r, p_DPIMeasurerDefaultRadiusFactor) : std::nullopt;
+  if (!a) return;
   const t_polygone_2d chute = r->projete(r->bords().Polygone_chute());
-  poserArcComplet(p_voileSk, C, *S, r->projete(r->bords().Polygone_corne()), &chute, false);
+  poserArcComplet(p_voileSk, a->C, a->S, r->projete(r->bords().Polygone_corne()), &chute, false);
 }
 
 void t_toolDPICounter::InitDPICounterControlToHeadStraight80(const t_interfaceVoile* p_voileSk) {

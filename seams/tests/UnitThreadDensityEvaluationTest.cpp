@@ -131,6 +131,14 @@ TEST(ToolDPICounter, PivotTurnsTheEndsAboutTheirMiddleAndPointOneRidesAlong) {
   // Point 1 keeps its place on the chord and its depth.
   expectPoint(adim1(t), avant);
   expectPoint(t.point(1), {1.5f, 1});
+
+  // Points the turn would carry beyond the range of numbers: refused, the
+  // tool as it was.
+  t.courbeControl().Depl_PointControle(0, {1e38f, 0});
+  t.courbeControl().Depl_PointControle(2, {3e38f, 0});
+  EXPECT_THROW(t.PivoteControl({1, 0}, {1, 1}), std::invalid_argument);
+  expectPoint(t.point(0), {1e38f, 0}, 0);
+  expectPoint(t.point(2), {3e38f, 0}, 0);
 }
 
 TEST(ToolDPICounter, InitWithToolCopiesPointsAndToleranceButNotTheTitle) {

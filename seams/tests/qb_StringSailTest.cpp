@@ -470,6 +470,9 @@ TEST(ScriptStringSail, UtiliseCourbeSeesReferencesToTheCurveOrALaterOne) {
   s.f_StartPointA = pt(1, 5, 1);  // the last point of string-sail curve 5
   EXPECT_TRUE(s.UtiliseCourbe(3));
   EXPECT_FALSE(s.UtiliseCourbe(6));
+  // Any shape curve of a type other than 0 is a string-sail curve.
+  s.liste_RefCurveStringSailScript().ajouter({2, 6});
+  EXPECT_TRUE(s.UtiliseCourbe(6));
 }
 
 TEST(ScriptStringSail, CopiesAreIndependentAndLeaveTheOutputsAlone) {
@@ -676,6 +679,14 @@ TEST(ScriptStringSail, OldListTagsReadAndWriteNothing) {
   liste.Lire_Stream(in, t_chaine8::depuis("16052004"));
   EXPECT_EQ(liste.Count(), 1);
   EXPECT_EQ(in.tellg(), 0);
+  // The day after, the list is read: here one script of that date.
+  const std::string unScript = Octets{}.entier(1).o + scriptALaMain("17052004");
+  std::istringstream lendemain(unScript, std::ios::binary);
+  liste.Lire_Stream(lendemain, t_chaine8::depuis("17052004"));
+  ASSERT_EQ(liste.Count(), 1);
+  EXPECT_EQ(liste.GetScript(0).f_NbPassesReel, 33);
+  EXPECT_EQ(liste.GetScript(0).f_Identificateur, "");
+  EXPECT_EQ(lendemain.tellg(), static_cast<std::streampos>(unScript.size()));
 
   // Between the list's gate and the denier's, a writer that writes items its
   // reader would skip refuses.
