@@ -33,6 +33,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "scene/elements/kv_Elements_3D.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/plan/kv_InfopanneauxOld.h"
 #include "seams/ports/InterfaceFabriqueArbreZones.h"
@@ -243,12 +244,43 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   bool maillage_check_panel_calcule() const { return f_maillage_check_panel_calcule; }
 
   // ---- Flat panels and previous identities
-  // The developed panels; null until developed, and again after an
-  // invalidation.
+  // The developed panels as they stand; null until developed, after an
+  // invalidation and after a failed development.
   const t_liste_ImageBase* liste_panneaux_aplat() const { return f_liste_panneaux_aplat.get(); }
+  // The developed panels, developed first when not valid (with the marks
+  // and internal lines unless calculPanneauSansElementsInternes). A
+  // development that fails is shown once through the platform's message
+  // dialog and hands out no panels (null): a cutting file is never written
+  // from part of them. The next read tries again.
+  //
+  // The panels plan develops its tree's panel meshes, then the luff
+  // sleeve's fairing panel when the fairing is in use, then its internal
+  // patches (flagged as patches; marked only with PoseTraceSurPatch). Every
+  // other plan develops its panels and internal patches together, every
+  // piece flagged as a patch and its place in the sail's frame moved right
+  // by 1.5 times the width of the root zone's projected corners, beside the
+  // sail's own panels.
+  const t_liste_ImageBase* liste_panneaux_developpes();
   // The identities as the plan keeps them.
   t_liste_InfopanneauxOld& infoPanneauxOld() { return f_liste_infoPanneauxOld; }
   const t_liste_InfopanneauxOld& infoPanneauxOld() const { return f_liste_infoPanneauxOld; }
+  // The identities, once the flat panels (with their internal items) and
+  // the 3D groups are computed.
+  t_liste_InfopanneauxOld& liste_infoPanneauxOld();
+
+  // Prepares meshes of the tree for development: their internal elements
+  // emptied (marks of an earlier run are replaced, not added to), with
+  // p_ajoutElemInternes the marks the sail's plans draw on them, and this
+  // plan's marking and yarn options copied onto each (not the yarn
+  // extensions). The marks of a panels plan: the battens plan's (with
+  // marquageLattes), the cosmetic plan's (marquageKosmetiks), the trim
+  // plan's and its outline trace (marquageDetails), the sleeve's fairing
+  // when in use, then the patches plan's and the panels plan's internal
+  // patches (marquageContourPatchs); a patches plan with PoseTraceSurPatch
+  // takes the battens, cosmetic and trim marks alone; other plans none.
+  // ErreurPlanDeCoupe when a plan whose marks are asked for is missing
+  // from the sail.
+  void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& p_liste_maillage, bool p_ajoutElemInternes);
 
  private:
   // The five corners, the outline and its corner indices of the root.
@@ -280,6 +312,12 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void ConstruireContourAvecCams(t_cams& p_cams);
   void invaliderResultats(bool p_seulement3d, bool p_propager);
   void calculerMaillages3D();
+  void calculerSiNecessaire(bool p_3d, bool p_aplat, bool p_avecElementsInternes);
+  void calculerPanneauxAplat(bool p_avecElementsInternes);
+  void developperPanneaux(bool p_avecElementsInternes);
+  void developperPieces(bool p_avecElementsInternes);
+  void collecterPointsMarquage(t_liste_3dAdevelopper& p_liste, bool p_lattes, bool p_kosmetiks, bool p_details,
+                               bool p_contourPatchs);
   // A seam group made anew, named p_nom, filled by the root's p_remplir.
   using t_remplirCoutures = void (t_interfaceNoeudZone::*)(t_elt3d_complexe&, int);
   t_elt3d_complexe* groupeCoutures(std::unique_ptr<t_elt3d_complexe>& p_groupe, bool& p_ok, const char* p_nom,

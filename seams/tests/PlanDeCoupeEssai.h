@@ -5,9 +5,11 @@
 // into a journal; the maker of such roots; a sail on the flat mould of the
 // sleeve tests (W wide along x, H high along y, luff along x = 0) that holds
 // a luff sleeve and its five plans when given; and such a sail with its
-// battens plan made.
+// battens plan made. The fake root also holds the meshes of its panels and
+// internal patches, and marks them with one internal node per request.
 
 #include "scene/elements/kv_Elements_3D.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/ports/InterfaceFabriqueArbreZones.h"
 #include "seams/ports/InterfaceNoeudZone.h"
@@ -148,6 +150,26 @@ class ArbreEssai : public t_interfaceNoeudZone {
     pv_maillage.ajouter_element(elementNomme("normals"));
   }
 
+  // The meshes the root holds (its own), by kind.
+  void ajouterMaillage(std::unique_ptr<t_3dAdevelopper> p_maillage, bool p_patch) {
+    (p_patch ? listePatches : listeCoutures).Ajouter(p_maillage.get());
+    maillages.push_back(std::move(p_maillage));
+  }
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperCoutures() override { return listeCoutures; }
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperPatchesInternes() override { return listePatches; }
+  // Notes the plan kind, the code, the internal nodes the list's first mesh
+  // held, and the options; then adds the node `marque`.
+  void Ajouter_points_marquage(t_liste_3dAdevelopper& pv_liste, bool p_calculs2d, int p_type, bool p_batten,
+                               bool p_reef, bool p_eyelets, bool p_croix, bool p_detail, float p_taille) override {
+    const int avant = pv_liste.Count() > 0 ? pv_liste.GetMaillage(0).noeuds_internes_count() : -1;
+    note("marks of kind " + std::to_string(plan ? plan->Type_Plan() : -1) + " code " + std::to_string(p_type) +
+         " after " + std::to_string(avant) + " nodes");
+    options = {p_calculs2d, p_batten, p_reef, p_eyelets, p_croix, p_detail};
+    tailleCroix = p_taille;
+    pv_liste.Ajouter_Noeud_interne(marque, {0, 0, 1});
+  }
+  void Ajouter_trace_contour_voile(t_liste_3dAdevelopper& /*pv_liste*/) override { note("outline trace"); }
+
   // The record of the sail-file tests' fake parts: the text's length (32
   // bits, little-endian), then the text.
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version, t_interfaceNoeudZone* p_layers) override {
@@ -170,6 +192,14 @@ class ArbreEssai : public t_interfaceNoeudZone {
   int nbGroupes3d = 0;
   int nbGroupesDistance = 0;
   mutable std::string versionEcrite;
+  std::vector<std::unique_ptr<t_3dAdevelopper>> maillages;
+  t_liste_3dAdevelopper listeCoutures, listePatches;
+  // Where a mark lands, and the options of the last marking request:
+  // calculs_2D, batten stripes, reef stripes, reef eyelets, crosses, detail
+  // marks; the cross size.
+  t_vect3 marque{0.5f, 0.25f, 0.0f};
+  std::vector<bool> options;
+  float tailleCroix = 0.0f;
 
  private:
   void note(const std::string& p_quoi) {
