@@ -174,6 +174,8 @@ TEST(ToolDPICounter, SetLengthScalesTheChordByRequestedOverDevelopedLength) {
   // A curve of no length keeps its points.
   t_toolDPICounter nul;
   nul.courbeControl().Depl_PointControle(2, {-1, 0});
+  nul.courbeControl().Depl_PointControle(1, {-1, 0});
+  ASSERT_EQ(nul.courbeControl().GetPolygone2d().longueur_dev(), 0.0f);
   nul.InitSetLength(&voile, 3);
   expectPoint(nul.point(0), {-1, 0});
   expectPoint(nul.point(2), {-1, 0});
