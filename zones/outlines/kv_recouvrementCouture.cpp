@@ -235,7 +235,12 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       if (!sens) parallele.inverser();
       for (int i = 0; i < parallele.Count(); ++i) l.l3d.ajouter({parallele[i].x, parallele[i].y, 0.0f});
     } else if (p_zone.moule != nullptr) {
-      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche, sens);
+      // The mould lays the line on the side of tangent x its normal: the
+      // right in the zone plane only when its normal agrees with the plane's.
+      const ptr_triangleSurface T = couture.refTriangleSurface(Q3.Count() / 2);
+      const bool normaleInverse =
+          T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
+      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
     }
     l.l3d.retirer_doublons();
     l.l2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(l.l3d);
