@@ -248,22 +248,31 @@ void sensParcoursEntreCoutures(t_couture& A, t_couture& B, t_contour_zone& p_pla
     const t_vect2 Ae = bout2d(A, 1.0f);
     const float dA1 = distance2dCarre(Z[a1], As);
     const float dA2 = distance2dCarre(Z[a2], Ae);
+    // Both seams run between the same two segments, B's ends met at a1 and
+    // a2 as given. Undecided: the seams cross, and B's end at a1 (a local
+    // copy) takes A's start for the second pass.
+    const auto memesSegments = [&](t_vect2& Ba1, const t_vect2& Ba2) {
+      const float dB1 = distance2dCarre(Z[a1], Ba1);
+      const float dB2 = distance2dCarre(Z[a2], Ba2);
+      if (dA1 >= dB1 && dA2 <= dB2) {
+        d = true;
+        return true;
+      }
+      if (dA1 <= dB1 && dA2 >= dB2) {
+        d = false;
+        return true;
+      }
+      Ba1 = As;
+      return false;
+    };
     if (b1 == a1 && b2 == a2) {
       s = false;
-      const float dB1 = distance2dCarre(Z[a1], Bs);
-      const float dB2 = distance2dCarre(Z[a2], Be);
-      if (dA1 >= dB1 && dA2 <= dB2) { d = true; return; }
-      if (dA1 <= dB1 && dA2 >= dB2) { d = false; return; }
-      Bs = As;
+      if (memesSegments(Bs, Be)) return;
       continue;
     }
     if (b2 == a1 && b1 == a2) {
       s = true;
-      const float dB2 = distance2dCarre(Z[a1], Be);
-      const float dB1 = distance2dCarre(Z[a2], Bs);
-      if (dA1 >= dB2 && dA2 <= dB1) { d = true; return; }
-      if (dA1 <= dB2 && dA2 >= dB1) { d = false; return; }
-      Be = As;
+      if (memesSegments(Be, Bs)) return;
       continue;
     }
     const auto ordre = [n](int x, int y1, int y2, int y3) {

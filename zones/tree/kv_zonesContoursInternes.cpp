@@ -69,8 +69,9 @@ void t_arbre_zones::calculer_contoursInternes(int p, int p_type, int p_reference
 
 namespace {
 
-template <class F>
-decltype(auto) panneauCalcule(t_arbre_zones& z, int p, F lire) {
+// The zone's list of one result, panel p computed first when not valid.
+template <class Liste>
+const Liste& panneauCalcule(t_arbre_zones& z, int p, Liste t_donneesPanneaux::*p_liste) {
   t_donneesPanneaux& d = z.panneaux();
   if (p < 0 || p >= d.NbCases()) {
     throw std::out_of_range("Panel " + std::to_string(p) + " of zone \"" + z.identificateur() + "\" with " +
@@ -79,54 +80,45 @@ decltype(auto) panneauCalcule(t_arbre_zones& z, int p, F lire) {
   if (!d.f_contoursEtCoinsInternes_ok[p]) {
     z.calculer_contoursInternes(p, z.TypeDelimitationPanneau(), z.IndicePointDansContourProjetePourReferencePanneau());
   }
-  return lire(d);
+  return d.*p_liste;
 }
 
 }  // namespace
 
 const t_polygone_2d& t_arbre_zones::GetcontoursInternes(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_polygone_2d& { return d.f_contoursInternes.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_contoursInternes).GET_element(p);
 }
 const t_polygone_2d& t_arbre_zones::GetcontoursInternesSansRecou(int p) {
-  return panneauCalcule(
-      *this, p, [p](auto& d) -> const t_polygone_2d& { return d.f_contoursInternesSansRecou.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_contoursInternesSansRecou).GET_element(p);
 }
 const t_polygone_2d& t_arbre_zones::GetcoinsInternes(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_polygone_2d& { return d.f_coinsInternes.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_coinsInternes).GET_element(p);
 }
 const t_polygone_2d& t_arbre_zones::GetcoinsInternesAvecRecou(int p) {
-  return panneauCalcule(*this, p,
-                        [p](auto& d) -> const t_polygone_2d& { return d.f_coinsInternesAvecRecou.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_coinsInternesAvecRecou).GET_element(p);
 }
 const t_polygone_3d& t_arbre_zones::GetcontoursInternes3D(int p) {
-  return panneauCalcule(*this, p,
-                        [p](auto& d) -> const t_polygone_3d& { return d.f_contoursInternes3D.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_contoursInternes3D).GET_element(p);
 }
 const t_polygone_3d& t_arbre_zones::GetcontoursInternes3DSansRecou(int p) {
-  return panneauCalcule(
-      *this, p, [p](auto& d) -> const t_polygone_3d& { return d.f_contoursInternes3DSansRecou.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_contoursInternes3DSansRecou).GET_element(p);
 }
 const t_polygone_3d& t_arbre_zones::GetcoinsInternes3D(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_polygone_3d& { return d.f_coinsInternes3D.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_coinsInternes3D).GET_element(p);
 }
 const t_polygone_3d& t_arbre_zones::GetcoinsInternes3DAvecRecou(int p) {
-  return panneauCalcule(*this, p,
-                        [p](auto& d) -> const t_polygone_3d& { return d.f_coinsInternes3DAvecRecou.GET_element(p); });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_coinsInternes3DAvecRecou).GET_element(p);
 }
 const t_liste_entiers& t_arbre_zones::GetindicesPositionsCoutureSurContourInterne(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_liste_entiers& {
-    return d.f_indicesPositionsCoutureSurContourInterne.GET_liste(p);
-  });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_indicesPositionsCoutureSurContourInterne).GET_liste(p);
 }
 const t_liste_entiers& t_arbre_zones::GetindicesPositionsCoutureSurContourInterneSansRecou(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_liste_entiers& {
-    return d.f_indicesPositionsCoutureSurContourInterneSansRecou.GET_liste(p);
-  });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_indicesPositionsCoutureSurContourInterneSansRecou)
+      .GET_liste(p);
 }
 const t_liste_entiers& t_arbre_zones::GetindicesPositionCoutureVirtuelleSurContourInterne(int p) {
-  return panneauCalcule(*this, p, [p](auto& d) -> const t_liste_entiers& {
-    return d.f_indicesPositionCoutureVirtuelleSurContourInterne.GET_liste(p);
-  });
+  return panneauCalcule(*this, p, &t_donneesPanneaux::f_indicesPositionCoutureVirtuelleSurContourInterne)
+      .GET_liste(p);
 }
 
 std::unique_ptr<t_polygone_3d> t_arbre_zones::ExtremitesLattesSurContourInterne(int p) {
