@@ -12,8 +12,8 @@
 #include "geometry/polylines/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "seams/outline/kv_contourzones.h"
-#include "seams/ports/InterfaceNoeudZone.h"
 #include "seams/seam/kv_couture.h"
+#include "zones/outlines/kv_recouvrementCouture.h"
 
 // A child outline before the seam is spliced in: the polygon, its corners
 // and overlap corners, and their indices.
@@ -39,7 +39,10 @@ t_contourFille construireContourFille(const t_polygone_3d& P, const t_liste_indi
 // the zone seam's inner points (its polyline on the mould, taken from the
 // end nearer the child's last point) and closes it: both corner lists are
 // rebuilt from their indices, sorted without repeats, each ending with the
-// new closing index. p_parent is the zone the seam cut and p_demiRecou half
-// the seam's overlap, for the overlap the child takes beyond the seam.
-void completerContourEnfant(t_contour_zone& p_enfant, t_couture& p_coutureZone, t_interfaceNoeudZone& p_parent,
+// new closing index. With a positive half overlap p_demiRecou, the child
+// takes its half of the zone seam's overlap beyond the seam, worked in the
+// plane of p_parent (the zone the seam cut); the corners its overlap line
+// meets on the parent outline join the corner polygon, while the corner
+// indices keep their entries.
+void completerContourEnfant(t_contour_zone& p_enfant, t_couture& p_coutureZone, t_zoneRecou& p_parent,
                             float p_demiRecou);

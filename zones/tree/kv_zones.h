@@ -37,6 +37,7 @@
 #include "seams/seam/UnitThreadDensityEvaluation.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "zones/outlines/kv_contourFille.h"
+#include "zones/outlines/kv_contourInterne.h"
 #include "zones/outlines/kv_noeudsModifContour.h"
 
 #include <cstdint>
@@ -367,6 +368,53 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_Liste_arbre_zones& Layers() { return f_layers; }
   const t_Liste_arbre_zones& Layers() const { return f_layers; }
   t_arbre_zones* LayerReference() const { return f_LayerReference; }
+
+  // ---- Panel outlines (kv_zonesContoursInternes.cpp). Each getter
+  // computes panel p first when its entry is not valid, with the zone's
+  // delimitation type and reference point; the objects stay the zone's.
+  // A panel index outside the panels throws std::out_of_range.
+  const t_polygone_2d& GetcontoursInternes(int p);
+  const t_polygone_2d& GetcontoursInternesSansRecou(int p);
+  const t_polygone_2d& GetcoinsInternes(int p);
+  const t_polygone_2d& GetcoinsInternesAvecRecou(int p);
+  const t_polygone_3d& GetcontoursInternes3D(int p);
+  const t_polygone_3d& GetcontoursInternes3DSansRecou(int p);
+  const t_polygone_3d& GetcoinsInternes3D(int p);
+  const t_polygone_3d& GetcoinsInternes3DAvecRecou(int p);
+  // (start, end) outline positions of each bounding seam, with overlaps.
+  const t_liste_entiers& GetindicesPositionsCoutureSurContourInterne(int p);
+  const t_liste_entiers& GetindicesPositionsCoutureSurContourInterneSansRecou(int p);
+  // Pairs of positions of the outline stretches that stand in for seams.
+  const t_liste_entiers& GetindicesPositionCoutureVirtuelleSurContourInterne(int p);
+  // Computes and stores every entry of panel p. Crossing seams are mended
+  // first by moving an end of one of them onto the other.
+  void calculer_contoursInternes(int p, int p_type, int p_reference);
+  // A new polyline of the batten ends (both ends of every seam of the
+  // battens plan's root) that lie on the 3D outline of panel p, in outline
+  // order; the zone outline for a negative p.
+  std::unique_ptr<t_polygone_3d> ExtremitesLattesSurContourInterne(int p);
+  // The zone as the reference of its seams' overlaps.
+  t_zoneRecou zoneRecou();
+
+  // ---- Panel and zone under a point (kv_zonesRecherches.cpp)
+  // Index in the projected outline of the layered patches' reference point:
+  // the stored index when set; else the outline point nearest the reference
+  // point (stored), or in a split zone's layered patches the outline point
+  // beyond the first seam seen from the middle of the zone seam that cut
+  // the zone (not stored).
+  int IndicePointDansContourProjetePourReferencePanneau();
+  void SetIndicePointDansContourProjetePourReferencePanneauPourPose(int p_indice) {
+    f_IndicePointDansContourProjetePourReferencePanneauPourPose = p_indice;
+  }
+  // Identifier of the zone under p_u (this zone's plane) among its
+  // branches; with p_selectFinalChildZone the search goes down to a zone
+  // with content; with both flags it starts again from the plan's root when
+  // nothing was found. '' when none.
+  std::string Get_Ident_Zone(const t_vect2& p_u, bool p_selectFinalChildZone, bool p_startFromTopIfNotFound);
+  // The panel whose outline holds p_u, tested from the last; with
+  // p_arbreProjection its 3D outline projected on that zone's plane. -1 for
+  // none or a split zone.
+  int Get_Id_Panneau(const t_vect2& p_u, t_arbre_zones* p_arbreProjection);
 
   // ---- Mesher seam
   // The method by the sail's defaults (patch layouts in a patches plan,

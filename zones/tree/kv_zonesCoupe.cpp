@@ -39,8 +39,9 @@ void t_arbre_zones::couper(float p_recou) {
   }
   f_brancheA->f_identificateur = IdentificateurBranche(t_branche::A);
   f_brancheB->f_identificateur = IdentificateurBranche(t_branche::B);
-  completerContourEnfant(*f_brancheA->f_contour_zone, Z, *this, p_recou / 2.0f);
-  completerContourEnfant(*f_brancheB->f_contour_zone, Z, *this, p_recou / 2.0f);
+  t_zoneRecou reference = zoneRecou();
+  completerContourEnfant(*f_brancheA->f_contour_zone, Z, reference, p_recou / 2.0f);
+  completerContourEnfant(*f_brancheB->f_contour_zone, Z, reference, p_recou / 2.0f);
   for (t_arbre_zones* branche : {f_brancheA.get(), f_brancheB.get()}) {
     branche->invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
     branche->reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);

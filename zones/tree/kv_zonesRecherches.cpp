@@ -2,6 +2,9 @@
 // parent of a node.
 #include "zones/tree/kv_zones.h"
 
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+
 void t_arbre_zones::rechercher_couture_par_nom(int p_nom, int& pv_nom, bool& pv_ok,
                                                t_resultat_recherche_couture_par_nom& pv_resultat) {
   pv_ok = false;
@@ -86,4 +89,96 @@ bool t_arbre_zones::rechercher_parent_arbre_par_identificateur(const std::string
                                                                t_arbre_zones*& pv_arbreParent,
                                                                t_arbre_zones*& pv_Layer) {
   return rechercherParent(nullptr, &p_identificateur, pv_arbreParent, pv_Layer);
+}
+
+// ---------------------------------------------------------------------------
+// Panel and zone under a point
+
+int t_arbre_zones::IndicePointDansContourProjetePourReferencePanneau() {
+  if (f_IndicePointDansContourProjetePourReferencePanneauPourPose >= 0) {
+    return f_IndicePointDansContourProjetePourReferencePanneauPourPose;
+  }
+  const t_couture* coupure = nullptr;
+  auto* racine = f_parent != nullptr ? dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones()) : nullptr;
+  t_arbre_zones* pere = nullptr;
+  t_arbre_zones* layer = nullptr;
+  if (racine != nullptr && racine->rechercher_parent_arbre(this, pere, layer)) {
+    coupure = layer != nullptr ? layer->couture_fille() : pere != nullptr ? pere->couture_fille() : nullptr;
+  }
+  t_contour_zone& c = Getcontour();
+  const t_polygone_2d& P = c.Getpolygone_projete();
+  if (TypeDelimitationPanneau() != 2 || coupure == nullptr || NbCoutures() == 0) {
+    const int i = P.trouveIndicePointPlusProche(f_PointDansContourProjetePourReferencePanneauPourPose);
+    f_IndicePointDansContourProjetePourReferencePanneauPourPose = i;
+    return i;
+  }
+  // Layered patches in a split zone: the point beyond the first seam seen
+  // from the middle of the seam that split the zone.
+  const t_vect2 A = c.Projeter_Point3d_Sur_PlanRef(const_cast<t_couture*>(coupure)->Getpolygone3d().PointaRel(0.5f));
+  const t_polygone_2d& premiere = GetCouture(0).Getpolygone2d_projection();
+  const t_vect2 B = premiere.Count() >= 2 ? premiere.PointaRel(0.5f) : A;
+  t_vect2 D{B.x - A.x, B.y - A.y};
+  normerVect2(D);
+  t_vect2 cible = f_PointDansContourProjetePourReferencePanneauPourPose;
+  t_res_idpoly res;
+  intersectionDroitePolygone(P, A, D, res);
+  if (res.nombre >= 2) {
+    cible = res.point[1];
+  } else if (res.nombre == 1) {
+    cible = res.point[0];
+  }
+  return P.trouveIndicePointPlusProche(cible);
+}
+
+namespace {
+
+bool contientContenu(t_arbre_zones& z) {
+  return z.estDivisee() || z.scriptDecoupe().Count() > 0 || z.NbCoutures() > 0 ||
+         z.ListeScriptStringSail().Count() > 0;
+}
+
+bool visiterZone(t_arbre_zones& Z, const t_vect2& u, bool p_final, t_contour_zone& p_plan, std::string& pv_reponse) {
+  const t_polygone_2d contour = p_plan.Projeter_Poly3d_Sur_PlanRef(Z.Getcontour().polygone());
+  if (!contour.est_interieur(u)) return false;
+  pv_reponse = Z.identificateur();
+  const bool trouve = !p_final || contientContenu(Z);
+  if (!(trouve && p_final && Z.estDivisee())) return trouve;
+  if (visiterZone(*Z.branche_a(), u, p_final, p_plan, pv_reponse)) return true;
+  if (visiterZone(*Z.branche_b(), u, p_final, p_plan, pv_reponse)) return true;
+  for (int k = 0; k < Z.Layers().Count(); ++k) {
+    if (visiterZone(Z.Layers().GetArbre(k), u, p_final, p_plan, pv_reponse)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string t_arbre_zones::Get_Ident_Zone(const t_vect2& p_u, bool p_selectFinalChildZone,
+                                          bool p_startFromTopIfNotFound) {
+  std::string reponse;
+  t_contour_zone& plan = Getcontour();
+  bool trouve = false;
+  if (estDivisee()) {
+    trouve = visiterZone(*f_brancheA, p_u, p_selectFinalChildZone, plan, reponse) ||
+             visiterZone(*f_brancheB, p_u, p_selectFinalChildZone, plan, reponse);
+  }
+  if (!trouve && p_selectFinalChildZone && p_startFromTopIfNotFound && f_parent != nullptr) {
+    if (auto* racine = dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones())) {
+      visiterZone(*racine, p_u, p_selectFinalChildZone, plan, reponse);
+    }
+  }
+  return reponse;
+}
+
+int t_arbre_zones::Get_Id_Panneau(const t_vect2& p_u, t_arbre_zones* p_arbreProjection) {
+  if (estDivisee()) return -1;
+  for (int i = NbPanneaux() - 1; i >= 0; --i) {
+    if (p_arbreProjection == nullptr) {
+      if (GetcontoursInternes(i).est_interieur(p_u)) return i;
+    } else {
+      const t_polygone_2d projete = p_arbreProjection->Getcontour().Projeter_Poly3d_Sur_PlanRef(GetcontoursInternes3D(i));
+      if (projete.est_interieur(p_u)) return i;
+    }
+  }
+  return -1;
 }

@@ -1,0 +1,298 @@
+#include "zones/outlines/kv_recouvrementCouture.h"
+
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+t_vect2 plus2(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
+t_vect2 moins2(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
+t_vect2 fois2(const t_vect2& a, float k) { return {a.x * k, a.y * k}; }
+
+// The seam's direction turned by +90 degrees, of length p_longueur.
+t_vect2 normaleGauche(const t_vect2& t, float p_longueur) {
+  const float l = std::hypot(t.x, t.y);
+  if (l <= 0.0f) return {0.0f, 0.0f};
+  return {-t.y / l * p_longueur, t.x / l * p_longueur};
+}
+
+// 1: the left test point alone is inside, 0: the right one alone, -1: undecided.
+int decider(const t_polygone_2d& p_piece, const t_vect2& Q, const t_vect2& M) {
+  const bool g = p_piece.est_interieur(Q);
+  const bool d = p_piece.est_interieur(M);
+  if (g == d) return -1;
+  return g ? 1 : 0;
+}
+
+struct t_essai {
+  t_vect2 gauche, droite;
+};
+
+t_essai pointsTestCoteCouture(const t_polygone_2d& P, int i, float w) {
+  const int m = P.Count();
+  const t_vect2 n = normaleGauche(moins2(P[std::min(i + 1, m - 1)], P[std::max(i - 1, 0)]), w / 10.0f);
+  return {plus2(P[i], n), moins2(P[i], n)};
+}
+
+t_vect3 milieu3(const t_vect3& a, const t_vect3& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
+
+}  // namespace
+
+bool coteGaucheDansPiece(const t_polygone_2d& P, const t_polygone_2d& p_piece, float p_w,
+                         const t_polygone_2d& p_zone) {
+  const int m = P.Count();
+  t_essai q{};
+  if (m == 2) {
+    const t_vect2 milieu = milieu2d(P[0], P[1]);
+    t_vect2 n = normaleGauche(moins2(P[1], P[0]), p_w);
+    for (int k = 0; k < 10; ++k) {
+      n = fois2(n, 0.1f);
+      q = {plus2(milieu, n), moins2(milieu, n)};
+      const int r = decider(p_piece, q.gauche, q.droite);
+      if (r >= 0) return r == 1;
+    }
+  } else if (m > 2) {
+    const int milieu = m / 2;
+    for (int i = milieu; i <= m - 2; ++i) {
+      q = pointsTestCoteCouture(P, i, p_w);
+      const int r = decider(p_piece, q.gauche, q.droite);
+      if (r >= 0) return r == 1;
+    }
+    for (int i = milieu; i >= 1; --i) {
+      q = pointsTestCoteCouture(P, i, p_w);
+      const int r = decider(p_piece, q.gauche, q.droite);
+      if (r >= 0) return r == 1;
+    }
+    q = pointsTestCoteCouture(P, milieu, p_w);
+  }
+  // Undecided: the left is the piece's when it points towards the zone's
+  // middle.
+  const t_vect2 B = p_zone.BaryCentre();
+  const t_vect2 M = milieu2d(q.gauche, q.droite);
+  return produitScalaire2d(moins2(q.gauche, M), moins2(B, M)) < 0.0f;
+}
+
+void retirerPointsRepetes(t_polygone_2d& p_2d, t_polygone_3d& p_3d) {
+  if (p_2d.Count() < 2) return;
+  for (int r = 0; r < p_2d.Count(); ++r) {
+    for (int i = r + 1; i < p_2d.Count();) {
+      if (memePoint2d(p_2d[i], p_2d[r])) {
+        p_2d.supprimer_element(i);
+        p_3d.supprimer_element(i);
+      } else {
+        ++i;
+      }
+    }
+  }
+}
+
+void rognerReplisExtremites(t_polygone_2d& p_2d, t_polygone_3d& p_3d) {
+  const int n = p_2d.Count();
+  if (n < 3) return;
+  const int m = (n == 4 || n == 5) ? 2 : static_cast<int>(std::lround(n / 3.0));
+  const auto pli = [&](int i) {
+    const float a = angleVecteurs2d(moins2(p_2d[i - 1], p_2d[i]), moins2(p_2d[i + 1], p_2d[i]));
+    return std::fabs(a) < std::numbers::pi_v<float> / 2.0f;
+  };
+  int debut = -1;
+  for (int i = 1; i <= m - 1 && i <= n - 2; ++i) {
+    if (pli(i)) debut = i;
+  }
+  int fin = n;
+  const int bas = (n == 4 || n == 5) ? n - 2 : n - m;
+  for (int i = n - 2; i >= std::max(bas, 1); --i) {
+    if (pli(i)) fin = i;
+  }
+  // The tail first: its indices are the higher ones.
+  for (int i = n - 1; i >= std::max(fin, debut + 1); --i) {
+    p_2d.supprimer_element(i);
+    p_3d.supprimer_element(i);
+  }
+  for (int i = std::min(debut, p_2d.Count() - 1); i >= 0; --i) {
+    p_2d.supprimer_element(i);
+    p_3d.supprimer_element(i);
+  }
+}
+
+namespace {
+
+struct t_croisement {
+  t_vect2 point;
+  int segment;  // zone outline segment
+  int ligne;    // line segment (-1 before the first point)
+};
+
+// The crossing prolonging the line's end p_bout away from its nearest
+// distinct point; false when the prolongation does not meet the outline
+// twice.
+bool prolonger(const t_polygone_2d& L, const t_polygone_2d& Z, bool p_debut, t_croisement& p_x) {
+  const int n = L.Count();
+  const int bout = p_debut ? 0 : n - 1;
+  const int pas = p_debut ? 1 : -1;
+  for (int j = bout + pas; j >= 0 && j < n; j += pas) {
+    if (distance2dCarre(L[bout], L[j]) < 1e-10f) continue;
+    t_res_idpoly res;
+    intersectionDroitePolygone(Z, L[bout], moins2(L[bout], L[j]), res);
+    if (res.nombre != 2) return false;
+    p_x = {res.point[1], res.indice[1], p_debut ? -1 : n - 1};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {
+  retirerPointsRepetes(p_l.l2d, p_l.l3d);
+  rognerReplisExtremites(p_l.l2d, p_l.l3d);
+  p_l.nbTete = 0;
+  p_l.indiceQueue = 0;
+  p_l.coins.vider();
+  p_l.coinsRecou.vider();
+  if (p_l.l2d.Count() < 2) return;
+  const t_contourReference& Z = p_zone.contour;
+  const t_polygone_2d& L = p_l.l2d;
+
+  t_liste_indice segZone;
+  t_liste_vect2 points;
+  t_liste_indice segLigne;
+  intersectionsPolyPolyListes(Z.projete, L, segZone, points, segLigne);
+  std::vector<t_croisement> X;
+  for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k]});
+  t_croisement x{};
+  if (Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
+  if (Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
+
+  // Crossings off the neighbour's stretch of outline are taken as lying on it.
+  for (std::size_t k = 0; k < X.size(); ++k) {
+    const int i = X[k].segment;
+    if (i == s || i == e || Z.projete.IsEntreIndice(i, s, e, p_d)) continue;
+    X[k].segment = k == 0 ? s : k + 1 == X.size() ? e : X[k - 1].segment;
+  }
+
+  t_ligneRecou r;
+  if (X.empty()) {
+    parcourirContour(Z, s, e, p_d, r.l2d, r.l3d, r.coins, r.coinsRecou);
+    r.indiceQueue = std::max(r.l2d.Count() - 1, 0);
+    p_l = std::move(r);
+    return;
+  }
+
+  const auto ajouterCroisement = [&](const t_croisement& c, bool p_surMoule) {
+    const int a = c.segment;
+    const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
+    t_vect3 P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
+    if (p_surMoule) {
+      bool dehors = false;
+      ptr_triangleSurface T = nullptr;
+      const t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
+      if (!dehors) P = Q;
+    }
+    r.l2d.Ajouter(c.point);
+    r.l3d.ajouter(P);
+  };
+
+  parcourirContour(Z, s, X.front().segment, p_d, r.l2d, r.l3d, r.coins, r.coinsRecou);
+  r.nbTete = r.l2d.Count();
+  ajouterCroisement(X.front(), true);
+  r.coinsRecou.ajouter(r.l2d.Count() - 1);
+  for (std::size_t k = 1; k < X.size(); ++k) {
+    for (int j = X[k - 1].ligne + 1; j <= X[k].ligne && j < L.Count(); ++j) {
+      r.l2d.Ajouter(L[j]);
+      r.l3d.ajouter(p_l.l3d[j]);
+    }
+    ajouterCroisement(X[k], k % 2 == 0);
+  }
+  r.indiceQueue = r.l2d.Count() - 1;
+  if (X.size() > 1) r.coinsRecou.ajouter(r.indiceQueue);
+  parcourirContour(Z, X.back().segment, e, p_d, r.l2d, r.l3d, r.coins, r.coinsRecou);
+  p_l = std::move(r);
+}
+
+void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vector<t_coutureBordante>& p_coutures,
+                                    t_zoneRecou& p_zone) {
+  for (std::size_t k = 0; k < p_coutures.size(); ++k) {
+    t_couture& couture = *p_coutures[k].couture;
+    const bool sens = p_coutures[k].sens;
+    const float w = couture.Getrecouvrement() / 2.0f;
+    if (!(w > 0.0f)) continue;
+    const int ik = static_cast<int>(k);
+    const t_polygone_3d& Q3 = couture.Getpolygone3d();
+    if (Q3.Count() < 2) continue;
+    const t_polygone_2d Q2 = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(Q3);
+    const bool gauche = coteGaucheDansPiece(Q2, p.contour2d, w, p_zone.contour.projete);
+
+    t_ligneRecou l;
+    if (p_zone.plate) {
+      t_polygone_2d plat;
+      plat.CopyFromPoly3D(Q3);
+      t_polygone_2d parallele;
+      plat.RecupererPolyRecouvrement(w, !gauche, &parallele);
+      if (!sens) parallele.inverser();
+      for (int i = 0; i < parallele.Count(); ++i) l.l3d.ajouter({parallele[i].x, parallele[i].y, 0.0f});
+    } else if (p_zone.moule != nullptr) {
+      // The mould lays the line on the side of tangent x its normal: the
+      // right in the zone plane only when its normal agrees with the plane's.
+      const ptr_triangleSurface T = couture.refTriangleSurface(Q3.Count() / 2);
+      const bool normaleInverse =
+          T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
+      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
+    }
+    l.l3d.retirer_doublons();
+    l.l2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(l.l3d);
+    // No line at all: the seam stays where it is rather than vanish.
+    if (l.l2d.Count() == 0) continue;
+    if (l.l2d.Count() >= 2) decouperRecouvrementParContourZone(l, p.entrees[ik], p.sorties[ik], p_d, p_zone);
+    if (l.l2d.Count() == 0) continue;
+
+    const int debut = p.debuts[ik];
+    const int fin = p.fins[ik];
+    if (!memePoint2d(l.l2d[0], p.contour2d[debut])) {
+      l.l2d.inserer(p.contour2d[debut], 0);
+      l.l3d.inserer(p.contour3d[debut], 0);
+      for (t_liste_indice* li : {&l.coins, &l.coinsRecou}) {
+        for (int j = 0; j < li->Count(); ++j) li->SET_element(j, (*li)[j] + 1);
+      }
+      if (l.nbTete != l.indiceQueue) ++l.nbTete;
+      ++l.indiceQueue;
+    }
+    if (!memePoint2d(l.l2d[l.l2d.Count() - 1], p.contour2d[fin])) {
+      l.l2d.Ajouter(p.contour2d[fin]);
+      l.l3d.ajouter(p.contour3d[fin]);
+    }
+
+    const int supprimes = fin - debut + 1;
+    for (int i = fin; i >= debut; --i) {
+      p.contour2d.supprimer_element(i);
+      p.contour3d.supprimer_element(i);
+    }
+    for (int i = 0; i < l.l2d.Count(); ++i) {
+      p.contour2d.inserer(l.l2d[i], debut + i);
+      p.contour3d.inserer(l.l3d[i], debut + i);
+    }
+    const int delta = l.l2d.Count() - supprimes;
+
+    for (int j = 0; j < p.coins.Count(); ++j) {
+      const int c = p.coins[j];
+      if (c <= debut || (k == 1 && c - debut <= 1)) continue;
+      p.coins.SET_element(j, std::max(c + delta, 0));
+    }
+    for (int j = 0; j < p.coinsRecou.Count(); ++j) {
+      const int c = p.coinsRecou[j];
+      if (c > debut) p.coinsRecou.SET_element(j, std::max(c + delta, 0));
+    }
+    for (int j = 0; j < l.coins.Count(); ++j) p.coins.ajouter(l.coins[j] + debut);
+    for (int j = 0; j < l.coinsRecou.Count(); ++j) p.coinsRecou.ajouter(l.coinsRecou[j] + debut);
+
+    p.debuts.SET_element(ik, debut + std::max(l.nbTete, 0));
+    p.fins.SET_element(ik, debut + std::max(l.indiceQueue, 0));
+    for (int j = ik + 1; j < p.debuts.Count(); ++j) {
+      p.debuts.SET_element(j, p.debuts[j] + delta);
+      p.fins.SET_element(j, p.fins[j] + delta);
+    }
+  }
+}
