@@ -1,0 +1,414 @@
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
+#include "seams/lists/kv_coutureListe.h"
+#include "seams/seam/kv_couture.h"
+
+#include "MouleEssai.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "scene/elements/kv_Elements_3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using essai_coutures::expectVect3;
+using essai_coutures::t_moule;
+using essai_coutures::VoileMoule;
+using essai_coutures::ZoneMoule;
+
+// A sail that may have calibrated batten lengths.
+class VoileLattes : public VoileMoule {
+ public:
+  explicit VoileLattes(t_moule p_moule) : VoileMoule(p_moule) {}
+  const t_liste_reels* listeLongueurLatteCalibree() const override { return &calibrees; }
+  t_liste_reels calibrees;
+};
+
+// On the plane mould (3 along x, 2 along y; plane coordinates x - 1.5,
+// y - 1) the seam runs up the line x = 1.7 from the foot to the head: 2
+// long, its point at developed distance d is (1.7, d, 0). The foot is 3
+// long.
+class ElementsLigne : public ::testing::Test {
+ protected:
+  explicit ElementsLigne(int p_typePlan = kPlanLattes) : voile(t_moule::plan), zone(voile, p_typePlan) {}
+
+  std::unique_ptr<t_couture> seam(t_TypeCouture p_type, float p_x = 0.2f) {
+    t_res_idpoly res;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {p_x, 0}, {0, 1}, res);
+    auto c = std::make_unique<t_couture>(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, false, 0);
+    c->SetTypeCouture(p_type);
+    return c;
+  }
+
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileLattes voile;
+  ZoneMoule zone;
+};
+
+TEST_F(ElementsLigne, BattenLengthFromItsParameter) {
+  struct Cas {
+    const char* nom;
+    t_TypeCouture type;
+    float param;
+    int typeParam;
+    std::vector<float> calibrees;
+    float attendue;
+  };
+  const Cas cas[] = {
+      {"a set length", t_TypeCouture::H_Batten, 0.5f, 0, {}, 0.5f},
+      {"a fraction of the foot", t_TypeCouture::H_Batten, 0.3f, 1, {}, 0.9f},
+      {"a fraction of the seam", t_TypeCouture::H_Batten, 0.25f, 2, {}, 0.5f},
+      {"snapped to the nearest calibrated", t_TypeCouture::H_Batten, 0.3f, 1, {0.5f, 0.95f, 0.8f}, 0.95f},
+      {"the earlier of two equally near", t_TypeCouture::H_Batten, 0.5f, 0, {0.75f, 0.25f}, 0.75f},
+      {"full length", t_TypeCouture::H_Batten, -1.0f, 0, {0.5f}, -1.0f},
+      {"a full batten ignores its parameter", t_TypeCouture::H_FullBatten, 0.5f, 0, {}, -1.0f},
+      {"a slide's distance", t_TypeCouture::H_Slide, 0.1f, 2, {0.5f}, 0.2f},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    voile.calibrees = t_liste_reels();
+    for (float l : k.calibrees) voile.calibrees.Ajouter(l);
+    auto c = seam(k.type);
+    c->reglages().f_ParamLongueurLatte = k.param;
+    c->reglages().f_TypeParamLongueurLatte = k.typeParam;
+    c->MAJLongueurLatte();
+    EXPECT_NEAR(c->GetLongueurLatte(), k.attendue, 1e-4f);
+  }
+}
+
+TEST_F(ElementsLigne, BattenLengthOnlyInABattenPlan) {
+  zone.plan.type = kPlanHabillage;
+  auto c = seam(t_TypeCouture::H_Batten);
+  c->reglages().f_ParamLongueurLatte = 0.5f;
+  c->MAJLongueurLatte();
+  EXPECT_EQ(c->GetLongueurLatte(), -1.0f);
+}
+
+TEST_F(ElementsLigne, RealLengthBattenPolylineAndMeasuredLength) {
+  struct Cas {
+    const char* nom;
+    float longueur;
+    float attendue;
+  };
+  for (const Cas& k : {Cas{"full length", -1.0f, 2.0f}, Cas{"cut at its length", 0.5f, 0.5f},
+                       Cas{"longer than the seam", 5.0f, 2.0f}}) {
+    SCOPED_TRACE(k.nom);
+    auto c = seam(t_TypeCouture::H_Batten);
+    c->SetLongueurLatte(k.longueur);
+    t_polygone_3d latte, normales;
+    c->FillPolyLatteLongueurReelle(latte, &normales);
+    ASSERT_EQ(latte.Count(), normales.Count());
+    EXPECT_NEAR(latte.longueur_dev(), k.attendue, 1e-4f);
+    expectVect3(latte[0], {1.7f, 0.0f, 0.0f}, 1e-4f);
+    expectVect3(latte.dernier(), {1.7f, k.attendue, 0.0f}, 1e-4f);
+    expectVect3(normales[0], {0.0f, 0.0f, normales[0].z > 0 ? 1.0f : -1.0f}, 1e-4f);
+    EXPECT_NEAR(c->GetLongueurLatteMesuree(), k.attendue, 1e-4f);
+  }
+}
+
+TEST_F(ElementsLigne, ReefEyeletsWithDoubleMarks) {
+  auto c = seam(t_TypeCouture::H_Ris);
+  c->reglages().f_NbOeilletsRis = 3;
+  c->reglages().f_OffsetLatOeilletExtremitesRis = 0.01f;
+  c->reglages().f_OffsetLatOeilletExtremitesRis2 = 0.02f;
+  t_polygone_3d oeillets;
+  c->FillReefEyeletPosList(oeillets, 0.01f, true);
+  ASSERT_EQ(oeillets.Count(), 6);
+  // Two near each end (0.01 and 0.02 in, 0.005 either side), two about the
+  // middle.
+  const float y[] = {0.015f, 0.005f, 2.0f - 0.025f, 2.0f - 0.015f, 1.005f, 0.995f};
+  for (int i = 0; i < 6; ++i) expectVect3(oeillets[i], {1.7f, y[i], 0.0f}, 1e-4f);
+
+  t_polygone_3d simples;
+  c->FillReefEyeletPosList(simples, 0.01f, false);
+  EXPECT_EQ(simples.Count(), 3);
+
+  // An eyelet that falls off the mould is dropped.
+  c->reglages().f_OffsetLatOeilletExtremitesRis = 0.001f;
+  t_polygone_3d bord;
+  c->FillReefEyeletPosList(bord, 0.01f, true);
+  EXPECT_EQ(bord.Count(), 5);
+}
+
+TEST_F(ElementsLigne, TelltalesBeyondTheLineDoNotExist) {
+  auto c = seam(t_TypeCouture::H_Penon);
+  t_reglagesCouture& r = c->reglages();
+  r.f_NbPenons = 6;
+  r.f_DistPremierPenon = 0.1f;
+  r.f_espacementPenons = 0.25f;
+  r.f_DistPremierPenonIsRatio = r.f_espacementPenonsIsRatio = true;
+  const t_polygone_3d penons = positionsPenons(*c);
+  ASSERT_EQ(penons.Count(), 4);
+  for (int k = 0; k < 4; ++k) expectVect3(penons[k], {1.7f, 2.0f * (0.1f + 0.25f * k), 0.0f}, 1e-4f);
+}
+
+TEST_F(ElementsLigne, SlideCrossAboutItsPoint) {
+  auto c = seam(t_TypeCouture::H_Slide);
+  c->SetLongueurLatte(0.5f);
+  const t_polygone_3d croix = c->get_polygone_3d_slide();
+  ASSERT_EQ(croix.Count(), 9);
+  const t_vect3 P{1.7f, 0.5f, 0.0f};
+  for (int i = 0; i < 9; i += 2) expectVect3(croix[i], P, 1e-4f);
+  expectVect3(croix[1], {1.7f, 0.52f, 0.0f}, 1e-4f);  // along the line, towards its end
+  expectVect3(croix[7], {1.7f, 0.48f, 0.0f}, 1e-4f);
+}
+
+TEST(ElementsLigneOutils, PointsAlongAPolyline) {
+  t_polygone_3d V;
+  for (const t_vect3& p : {t_vect3{0, 0, 0}, t_vect3{1, 0, 0}, t_vect3{1, 2, 0}}) V.ajouter(p);
+  const auto p = pointADistanceDeveloppee(V, 2.0f);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->segment, 1);
+  expectVect3(p->point, {1, 1, 0});
+  EXPECT_FALSE(pointADistanceDeveloppee(V, 3.5f));
+  EXPECT_FALSE(pointADistanceDeveloppee(t_polygone_3d(), 0.0f));
+
+  expectVect3(pointAChordeDepuisExtremite(V, true, 1.2f), {1, 2, 0});
+  expectVect3(pointAChordeDepuisExtremite(V, false, 1.5f), {1, 0, 0});
+  expectVect3(pointAChordeDepuisExtremite(V, true, 10.0f), {1, 2, 0});
+  expectVect3(pointAChordeDepuisExtremite(t_polygone_3d(), true, 1.0f), {0, 0, 0});
+}
+
+TEST(ElementsLigneOutils, TubeStationsKeepTheLastPoint) {
+  // 74 points: every third from 0 to 72, then the last one too.
+  const std::vector<int> s74 = stationsTube(74);
+  ASSERT_EQ(s74.size(), 26u);
+  EXPECT_EQ(s74[24], 72);
+  EXPECT_EQ(s74.back(), 73);
+  EXPECT_EQ(stationsTube(1), std::vector<int>{0});
+  EXPECT_EQ(stationsTube(3), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(ElementsLigneOutils, PrintedTextString) {
+  EXPECT_EQ(textePrintedText(0, "ABC", "/data/sails/main.sail", 0), "ABC");
+  EXPECT_EQ(textePrintedText(1, "ABC", "/data/sails/main.sail", 0), "main.sail");
+  EXPECT_EQ(textePrintedText(2, "ABC", "", 40973.0), "05/03/2012");
+  EXPECT_EQ(textePrintedText(3, "ABC", "x", 0), "");
+  EXPECT_GT(dateDuJour(), 45000.0);
+}
+
+// ---- Cut-aways: at the clew, D on the foot 0.6 from the clew, B on the
+// leech 0.5 from it.
+TEST_F(ElementsLigne, CutAwayFitsItsDimensions) {
+  auto c = seam(t_TypeCouture::H_Null);
+  placerCutAway(*c, 0, 0, 0.5f, 0.4f, 0.6f, 0.5f, t_TypeCouture::H_CutAwayClew, 1);
+  EXPECT_EQ(c->TypeCouture(), t_TypeCouture::H_CutAwayClew);
+  expectVect3(c->GetPDebut(), {2.4f, 0.0f, 0.0f}, 1e-4f);
+  expectVect3(c->GetPFin(), {3.0f, 0.5f, 0.0f}, 1e-4f);
+  float bc = 0, dc = 0;
+  int cote = -1;
+  c->GetPositionPtCutAway(bc, dc, cote);
+  EXPECT_NEAR(bc, 0.4f, 1e-5f);
+  EXPECT_NEAR(dc, 0.5f, 1e-5f);
+  EXPECT_EQ(c->reglages().f_CutAwayBC, 0.4f);
+  EXPECT_EQ(c->reglages().f_CutAwayAD, 0.6f);
+}
+
+TEST_F(ElementsLigne, CutAwayWithoutATriangleStaysAsPlaced) {
+  auto c = seam(t_TypeCouture::H_Null);
+  placerCutAway(*c, 0, 0, 0.5f, 0.2f, 0.6f, 0.2f, t_TypeCouture::H_CutAwayClew, 1);
+  expectVect3(c->GetPDebut(), {2.4f, 0.0f, 0.0f}, 1e-4f);
+  expectVect3(c->GetPFin(), {3.0f, 0.5f, 0.0f}, 1e-4f);
+  // The curve is the straight chord: its top lies on it.
+  t_vect2 sommet;
+  c->courbe().Posi_PointControle_adim(1, sommet);
+  EXPECT_NEAR(sommet.y, 0.0f, 1e-6f);
+}
+
+// ---- Display and marks
+
+class ElementsMarques : public ElementsLigne {
+ protected:
+  ElementsMarques() { liste.Ajouter(&maillage); }
+  void marquer(t_couture& c, int p_code, float p_crossSize = 0.001f, bool p_double = true) {
+    c.Ajouter_points_marquage(liste, true, p_code, true, true, p_double, false, true, p_crossSize, "", nullptr,
+                              nullptr, {1, 2, 3});
+  }
+  t_3dAdevelopper maillage;
+  t_liste_3dAdevelopper liste;
+};
+
+TEST_F(ElementsMarques, SlideCrossBySlideDistance) {
+  struct Cas {
+    float distance;
+    int noeuds;      // a half cross has its centre as a node too
+    float decalage;  // the mark moved along the batten
+  };
+  for (const Cas& k : {Cas{0.0005f, 4, 0.001f}, Cas{0.003f, 4, 0.0f}, Cas{0.01f, 4, 0.0f}}) {
+    SCOPED_TRACE(k.distance);
+    t_3dAdevelopper m;
+    t_liste_3dAdevelopper l;
+    l.Ajouter(&m);
+    auto c = seam(t_TypeCouture::H_Slide);
+    c->SetLongueurLatte(k.distance);
+    c->Ajouter_points_marquage(l, true, 1, false, false, false, false, false, 0.001f, "", nullptr, nullptr, {});
+    ASSERT_EQ(m.mailles_internes().Count(), 2);
+    EXPECT_EQ(m.Ident_Mailles_internes()[0], "Slider");
+    const t_vect3 P{1.7f, k.distance + k.decalage, 0.0f};
+    const t_liste_vect3& n = m.noeuds_internes();
+    const t_vect3 milieuAxe = milieu3d(n[0], n[1]);
+    if (k.distance < 0.005f) {
+      // A half cross: its first arm starts on the point.
+      expectVect3(n[0], P, 1e-4f);
+    } else {
+      expectVect3(milieuAxe, P, 1e-4f);
+    }
+  }
+}
+
+TEST_F(ElementsMarques, ReefEyeletPairsAtLeastFiveMillimetresApart) {
+  auto c = seam(t_TypeCouture::H_Ris);
+  c->reglages().f_NbOeilletsRis = 3;
+  c->reglages().f_OffsetLatOeilletExtremitesRis = 0.01f;
+  c->reglages().f_OffsetLatOeilletExtremitesRis2 = 0.01f;
+  marquer(*c, 7);
+  // The reef line (one line), then six isolated eyelet nodes.
+  ASSERT_EQ(maillage.mailles_internes().Count(), 1);
+  EXPECT_EQ(maillage.Ident_Mailles_internes()[0], "Reef");
+  const t_liste_vect3& n = maillage.noeuds_internes();
+  const int premier = n.Count() - 6;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(distance3d(n[premier + 2 * k], n[premier + 2 * k + 1]), 0.005f, 1e-5f);
+}
+
+TEST_F(ElementsMarques, LinesByKindAndCode) {
+  struct Cas {
+    t_TypeCouture type;
+    int code;
+    const char* calque;
+    float largeur;
+    float prolongation;
+    int typeNoeud;
+  };
+  const Cas cas[] = {
+      {t_TypeCouture::H_KosmetikSeam, 7, "KosmetikSeam", 0.01f, 0.0f, 8},
+      {t_TypeCouture::H_BandeVisu, 7, "Stripe", 0.0f, -10.0f, 3},
+      {t_TypeCouture::H_Null, 3, "Stripe", 0.0f, 0.0f, 3},
+      {t_TypeCouture::H_Null, 2, "Stripe", 0.0f, -10.0f, 3},
+      {t_TypeCouture::H_Batten, 1, "Batten", 0.0f, -10.0f, 3},
+      {t_TypeCouture::H_Batten, 8, "", 0.0f, -10.0f, 3},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.calque);
+    t_3dAdevelopper m;
+    t_liste_3dAdevelopper l;
+    l.Ajouter(&m);
+    auto c = seam(k.type);
+    c->Ajouter_points_marquage(l, true, k.code, true, true, false, false, false, 0.001f, "", nullptr, nullptr, {});
+    ASSERT_GE(m.mailles_internes().Count(), 1);
+    EXPECT_EQ(m.Ident_Mailles_internes()[0], k.calque);
+    EXPECT_FLOAT_EQ(m.width_mailles_internes()[0], k.largeur);
+    EXPECT_FLOAT_EQ(m.prolonge_mailles_internes()[0], k.prolongation);
+    EXPECT_EQ(m.mailles_internes().GetInfopoint(0, 0).tipe, k.typeNoeud);
+    EXPECT_EQ(m.couleur_mailles_internes()[0], c->couleurMaillage());
+  }
+}
+
+TEST_F(ElementsMarques, WindowWithoutOutlinesIsItsRectangle) {
+  auto c = seam(t_TypeCouture::H_Fenetre);
+  t_reglagesCouture& r = c->reglages();
+  r.f_PositionFenetre = 0.5f;
+  r.f_LargeurFenetre = 0.2f;
+  r.f_HauteurFenetre = 0.1f;
+  marquer(*c, 7);
+  ASSERT_EQ(maillage.mailles_internes().Count(), 1);
+  EXPECT_EQ(maillage.Ident_Mailles_internes()[0], "Window");
+  const t_liste_vect3& n = maillage.noeuds_internes();
+  ASSERT_EQ(n.Count(), 42);
+  // Anchored at its corner on the line, its width along the line.
+  expectVect3(n[0], {1.7f, 0.5f, 0.0f}, 1e-4f);
+  expectVect3(n[10], {1.7f, 0.7f, 0.0f}, 1e-4f);
+  EXPECT_NEAR(distance3d(n[10], n[20]), 0.1f, 1e-4f);
+  expectVect3(n[41], n[0], 1e-5f);
+}
+
+TEST_F(ElementsMarques, SeamListMarksEverySeamInBlack) {
+  t_liste_coutures coutures;
+  coutures.ajouter(seam(t_TypeCouture::H_Null, 0.2f));
+  coutures.ajouter(seam(t_TypeCouture::H_Null, -0.5f));
+  coutures.Ajouter_points_marquage(liste, true, 2, false, false, false, false, false, 0.001f);
+  ASSERT_EQ(maillage.mailles_internes().Count(), 2);
+  EXPECT_EQ(maillage.Ident_Mailles_internes()[1], "Stripe");
+}
+
+TEST_F(ElementsMarques, CrossingNodesWithAPolyline) {
+  auto c = seam(t_TypeCouture::H_Null);
+  t_polygone_3d ligne;
+  ligne.ajouter({0.0f, 1.0f, 0.0f});
+  ligne.ajouter({3.0f, 1.0f, 0.0f});
+  c->Ajouter_interCoutPoly(ligne, maillage, true);
+  const t_liste_vect3& n = maillage.noeuds_internes();
+  ASSERT_EQ(n.Count(), 3);
+  expectVect3(n[0], {1.7f, 1.0f, 0.0f}, 1e-4f);
+  expectVect3(n[1], {1.71f, 1.0f, 0.0f}, 1e-4f);
+  expectVect3(n[2], {1.69f, 1.0f, 0.0f}, 1e-4f);
+
+  t_polygone_3d aCote;
+  aCote.ajouter({0.0f, 1.0f, 0.0f});
+  aCote.ajouter({1.0f, 1.0f, 0.0f});
+  c->Ajouter_interCoutPoly(aCote, maillage, true);
+  EXPECT_EQ(n.Count(), 3);
+}
+
+TEST_F(ElementsMarques, SeamNodesOfAPanelMesh) {
+  auto c = seam(t_TypeCouture::H_Null);
+  int inoeud = 7;
+  c->FaireMaille(5, maillage, inoeud, 3, false, true);
+  EXPECT_EQ(inoeud, 12);
+  EXPECT_EQ(c->signature_Pano(), 3);
+  ASSERT_EQ(maillage.Mailles_coutures().Count(), 1);
+  const t_liste_vect3& n = maillage.Noeuds_coutures();
+  ASSERT_EQ(n.Count(), 5);
+  // Reversed: the curve's end first, in the zone plane.
+  EXPECT_NEAR(n[0].y, 1.0f, 1e-5f);
+  EXPECT_NEAR(n[4].y, -1.0f, 1e-5f);
+  EXPECT_EQ(n[2].z, 0.0f);
+  const int types[] = {1, 5, 5, 5, 1};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(maillage.Mailles_coutures().GetInfopoint(0, i).num, 7 + i);
+    EXPECT_EQ(maillage.Mailles_coutures().GetInfopoint(0, i).tipe, types[i]);
+  }
+}
+
+// Rows of the mesh of a display group's first element.
+const t_3dFilaire& premierFilaire(const t_elt3d_complexe& g) {
+  const auto& e = g.elements();
+  EXPECT_GE(e.Count(), 1);
+  const t_elt3d_complexe& groupe = dynamic_cast<const t_elt3d_complexe&>(*e.lire_element(0));
+  return dynamic_cast<const t_3dFilaire&>(*groupe.elements().lire_element(0));
+}
+
+TEST_F(ElementsLigne, DisplayBuildsOnceAndAddsACopyEachCall) {
+  auto c = seam(t_TypeCouture::H_Batten);
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanLattes);
+  c->calculer_Maillage(affichage, kPlanHabillage);  // the cached tube, whatever the kind
+  ASSERT_EQ(affichage.elements().Count(), 2);
+  auto& tube = const_cast<t_3dFilaire&>(premierFilaire(affichage));
+  // 50 polyline points: a station every third and the last, 18 rings of 7
+  // nodes; 18 rings and 7 lines along them.
+  EXPECT_EQ(tube.get_Noeuds().Count(), 18 * 7);
+  EXPECT_EQ(tube.get_Mailles().Count(), 18 + 7);
+  for (int i = 0; i < tube.get_Noeuds().Count(); ++i) {
+    const t_vect3& P = tube.get_Noeuds()[i];
+    EXPECT_NEAR(std::hypot(P.x - 1.7f, P.z), c->reglages().f_rayonLatte, 1e-4f);
+  }
+}
+
+TEST_F(ElementsLigne, DisplayMarkerCubes) {
+  zone.plan.type = kPlanHabillage;
+  auto c = seam(t_TypeCouture::H_Ris);
+  c->reglages().f_NbOeilletsRis = 3;
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanHabillage);
+  const auto& groupe = dynamic_cast<const t_elt3d_complexe&>(*affichage.elements().lire_element(0));
+  ASSERT_EQ(groupe.elements().Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(groupe.elements().lire_element(i)->identificateur(), "Eyelet");
+}
+
+}  // namespace
