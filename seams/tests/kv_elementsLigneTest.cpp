@@ -412,3 +412,182 @@ TEST_F(ElementsLigne, DisplayMarkerCubes) {
 }
 
 }  // namespace
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/tests/GLDessinTestSupport.h"
+
+namespace {
+
+// A seam without zone has no polyline: no batten, cross or eyelet comes of
+// it, and nothing is read past its end.
+TEST(ElementsLigneSansPolyligne, NothingFromAnEmptyPolyline) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  t_res_idpoly res;
+  res.point = {t_vect2{0, 0}, t_vect2{0, 1}};
+  t_couture c(nullptr, res, 0.01f, 0, t_dispoContraintes{}, false, false, false, 0);
+  c.SetTypeCouture(t_TypeCouture::H_Slide);
+  c.SetLongueurLatte(0.5f);
+  EXPECT_EQ(c.get_polygone_3d_latte().Count(), 0);
+  EXPECT_EQ(c.get_polygone_3d_slide().Count(), 0);
+  c.reglages().f_NbOeilletsRis = 3;
+  t_polygone_3d oeillets;
+  c.FillReefEyeletPosList(oeillets, 0.01f, true);
+  EXPECT_EQ(oeillets.Count(), 0);
+  t_elt3d_complexe affichage;
+  c.calculer_Maillage(affichage, kPlanLattes);
+  ASSERT_EQ(affichage.elements().Count(), 1);
+  EXPECT_EQ(dynamic_cast<const t_elt3d_complexe&>(*affichage.elements().lire_element(0)).elements().Count(), 0);
+}
+
+// On the plane and on the cylinder (about the y axis, radius 2, 3 high) the
+// seam runs straight up the mould: its developed length is the mould's
+// height, and the foot is the mould's width.
+class ElementsMoules : public ::testing::TestWithParam<t_moule> {
+ protected:
+  ElementsMoules() : voile(GetParam()), zone(voile, kPlanLattes) {}
+  std::unique_ptr<t_couture> seam(t_TypeCouture p_type) {
+    t_res_idpoly res;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.1f, 0}, {0, 1}, res);
+    auto c = std::make_unique<t_couture>(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, false, 0);
+    c->SetTypeCouture(p_type);
+    return c;
+  }
+  float hauteur() const {
+    return static_cast<float>(GetParam() == t_moule::cylindre ? essai_coutures::kCylH : essai_coutures::kPlanHauteur);
+  }
+  float pied() const {
+    if (GetParam() == t_moule::cylindre) {
+      return static_cast<float>(essai_coutures::kCylR * essai_coutures::kCylTheta);
+    }
+    return static_cast<float>(essai_coutures::kPlanLargeur);
+  }
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileLattes voile;
+  ZoneMoule zone;
+};
+
+TEST_P(ElementsMoules, BattenOfAFractionOfTheFootAndFullLength) {
+  auto c = seam(t_TypeCouture::H_Batten);
+  c->reglages().f_ParamLongueurLatte = 0.3f;
+  c->reglages().f_TypeParamLongueurLatte = 1;
+  c->MAJLongueurLatte();
+  // The foot polyline is sampled on the arc: within its chords' shortfall.
+  EXPECT_NEAR(c->GetLongueurLatte(), 0.3f * pied(), 2e-3f);
+  EXPECT_NEAR(c->GetLongueurLatteMesuree(), c->GetLongueurLatte(), 1e-5f);
+
+  c->reglages().f_ParamLongueurLatte = -1.0f;
+  c->MAJLongueurLatte();
+  EXPECT_EQ(c->GetLongueurLatte(), -1.0f);
+  EXPECT_NEAR(c->GetLongueurLatteMesuree(), hauteur(), 1e-4f);
+}
+
+TEST_P(ElementsMoules, TelltalesAtTheirFractionsOfTheLine) {
+  auto c = seam(t_TypeCouture::H_Penon);
+  t_reglagesCouture& r = c->reglages();
+  r.f_NbPenons = 6;
+  r.f_DistPremierPenon = 0.1f;
+  r.f_espacementPenons = 0.25f;
+  r.f_DistPremierPenonIsRatio = r.f_espacementPenonsIsRatio = true;
+  const t_polygone_3d penons = positionsPenons(*c);
+  ASSERT_EQ(penons.Count(), 4);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(penons[k].y, hauteur() * (0.1f + 0.25f * k), 1e-4f);
+  if (GetParam() == t_moule::cylindre) {
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::hypot(penons[k].x, penons[k].z), essai_coutures::kCylR, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moules, ElementsMoules, ::testing::Values(t_moule::plan, t_moule::cylindre),
+                         [](const auto& info) { return std::string(essai_coutures::nomMoule(info.param)); });
+
+TEST_F(ElementsLigne, DoubledOverlapStartDrawsFiveMoreLines) {
+  auto c = seam(t_TypeCouture::H_Null);
+  c->reglages().f_doubleRecou = true;
+  c->reglages().f_doubleRecouLongueur = 0.25f;
+  c->reglages().f_doubleRecouLongueurUnit = 1;
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanPanneaux);
+  const auto& groupe = dynamic_cast<const t_elt3d_complexe&>(*affichage.elements().lire_element(0));
+  ASSERT_EQ(groupe.elements().Count(), 6);
+  // The start's quarter, moved a quarter of the overlap across and up.
+  auto& coin = dynamic_cast<t_3dFilaire&>(*groupe.elements().lire_element(2));
+  const t_liste_vect3& n = coin.get_Noeuds();
+  EXPECT_NEAR(n[0].y, 0.0f, 1e-4f);
+  EXPECT_NEAR(n.dernier().y, 0.5f, 1e-3f);
+  EXPECT_NEAR(std::fabs(n[0].z), 0.0025f, 1e-5f);
+  EXPECT_NEAR(std::fabs(n[0].x - 1.7f), 0.0025f, 1e-5f);
+}
+
+TEST_F(ElementsLigne, PrintedTextDrawsItsStrokesAlongTheLine) {
+  zone.plan.type = kPlanHabillage;
+  auto c = seam(t_TypeCouture::H_PrintedText);
+  t_reglagesCouture& r = c->reglages();
+  r.f_PrintedTextCustom = "L";
+  r.f_PrintedTextPosition = 1.0f;
+  r.f_PrintedTextHeight = 0.1f;
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanHabillage);
+  const auto& groupe = dynamic_cast<const t_elt3d_complexe&>(*affichage.elements().lire_element(0));
+  ASSERT_GE(groupe.elements().Count(), 1);
+  for (int i = 0; i < groupe.elements().Count(); ++i) {
+    auto& trait = dynamic_cast<t_3dFilaire&>(*groupe.elements().lire_element(i));
+    for (int k = 0; k < trait.get_Noeuds().Count(); ++k) {
+      const t_vect3& P = trait.get_Noeuds()[k];
+      // Along the line from the anchor, the letter's height across it.
+      EXPECT_GE(P.y, 1.0f - 1e-4f);
+      EXPECT_LE(P.y, 1.2f);
+      EXPECT_LE(std::fabs(P.x - 1.7f), 0.1001f);
+    }
+  }
+  r.f_PrintedTextContentType = 3;
+  c->invalider();
+  t_elt3d_complexe vide;
+  c->calculer_Maillage(vide, kPlanHabillage);
+  EXPECT_EQ(dynamic_cast<const t_elt3d_complexe&>(*vide.elements().lire_element(0)).elements().Count(), 0);
+}
+
+// Drawn from above in an offscreen context on a white ground (black with
+// p_noir).
+GLPixels dessiner(t_elt3d_complexe& p_groupe, double x0, double x1, double y0, double y1, bool p_noir = false) {
+  OffscreenGLContext gl(64, 64);
+  gl.setOrthographic(x0, x1, y0, y1, -5, 5);
+  const float fond = p_noir ? 0.0f : 1.0f;
+  gl.clear(fond, fond, fond);
+  p_groupe.glDessiner3d_Tout(matriceTranslation({}), t_ensemble_a_dessiner::tout(), false, false, true, true, false,
+                             true, false, 0);
+  return gl.readPixels();
+}
+
+bool blanc(const GLPixels& px, int x, int y) { return gltest::pixel(px, {x, y}) == gltest::Rgba{255, 255, 255, 255}; }
+
+TEST_F(ElementsLigne, BattenTubeDrawsAlongTheWholeBatten) {
+  auto c = seam(t_TypeCouture::H_FullBatten);
+  c->reglages().f_rayonLatte = 0.05f;
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanLattes);
+  // 1 unit across, 2.5 up: the tube (0.1 wide) covers columns about x = 1.7.
+  const GLPixels px = dessiner(affichage, 1.2, 2.2, -0.25, 2.25);
+  const auto colonne = [](double x) { return static_cast<int>((x - 1.2) * 64); };
+  const auto ligne = [](double y) { return static_cast<int>((y + 0.25) / 2.5 * 64); };
+  for (double y : {0.1, 1.0, 1.97}) EXPECT_FALSE(blanc(px, colonne(1.7), ligne(y))) << y;
+  EXPECT_TRUE(blanc(px, colonne(1.3), ligne(1.0)));
+  EXPECT_TRUE(blanc(px, colonne(1.7), ligne(2.15)));
+}
+
+TEST_F(ElementsLigne, EyeletCubesDrawOnTheirEyelets) {
+  zone.plan.type = kPlanHabillage;
+  auto c = seam(t_TypeCouture::H_Ris);
+  c->reglages().f_NbOeilletsRis = 3;
+  t_elt3d_complexe affichage;
+  c->calculer_Maillage(affichage, kPlanHabillage);
+  // The middle eyelet at (1.7, 1), its cube 3 / 400 wide, in a window 0.02
+  // wide round it; the cubes take the reef line's white.
+  const GLPixels px = dessiner(affichage, 1.69, 1.71, 0.99, 1.01, true);
+  EXPECT_NE(gltest::pixel(px, {32, 32}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {2, 2}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {61, 61}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {32, 2}), gltest::kNoir);
+}
+
+}  // namespace
