@@ -442,7 +442,7 @@ TEST(ElementsLigneSansPolyligne, NothingFromAnEmptyPolyline) {
 
 // On the plane and on the cylinder (about the y axis, radius 2, 3 high) the
 // seam runs straight up the mould: its developed length is the mould's
-// height, and the foot is the mould's width.
+// height.
 class ElementsMoules : public ::testing::TestWithParam<t_moule> {
  protected:
   ElementsMoules() : voile(GetParam()), zone(voile, kPlanLattes) {}
@@ -456,9 +456,10 @@ class ElementsMoules : public ::testing::TestWithParam<t_moule> {
   float hauteur() const {
     return static_cast<float>(GetParam() == t_moule::cylindre ? essai_coutures::kCylH : essai_coutures::kPlanHauteur);
   }
+  // The shape definition's foot runs straight from tack to clew.
   float pied() const {
     if (GetParam() == t_moule::cylindre) {
-      return static_cast<float>(essai_coutures::kCylR * essai_coutures::kCylTheta);
+      return static_cast<float>(2 * essai_coutures::kCylR * std::sin(essai_coutures::kCylTheta / 2));
     }
     return static_cast<float>(essai_coutures::kPlanLargeur);
   }
@@ -473,8 +474,7 @@ TEST_P(ElementsMoules, BattenOfAFractionOfTheFootAndFullLength) {
   c->reglages().f_ParamLongueurLatte = 0.3f;
   c->reglages().f_TypeParamLongueurLatte = 1;
   c->MAJLongueurLatte();
-  // The foot polyline is sampled on the arc: within its chords' shortfall.
-  EXPECT_NEAR(c->GetLongueurLatte(), 0.3f * pied(), 2e-3f);
+  EXPECT_NEAR(c->GetLongueurLatte(), 0.3f * pied(), 1e-4f);
   EXPECT_NEAR(c->GetLongueurLatteMesuree(), c->GetLongueurLatte(), 1e-5f);
 
   c->reglages().f_ParamLongueurLatte = -1.0f;
@@ -588,6 +588,29 @@ TEST_F(ElementsLigne, EyeletCubesDrawOnTheirEyelets) {
   EXPECT_EQ(gltest::pixel(px, {2, 2}), gltest::kNoir);
   EXPECT_EQ(gltest::pixel(px, {61, 61}), gltest::kNoir);
   EXPECT_EQ(gltest::pixel(px, {32, 2}), gltest::kNoir);
+}
+
+}  // namespace
+
+#include <sstream>
+
+namespace {
+
+// Reading a batten of a batten plan works its length out from its
+// parameter, whatever length the record holds.
+TEST_F(ElementsLigne, ReadingABattenWorksOutItsLength) {
+  voile.calibrees.Ajouter(0.95f);
+  auto c = seam(t_TypeCouture::H_Batten);
+  c->reglages().f_ParamLongueurLatte = 0.3f;
+  c->reglages().f_TypeParamLongueurLatte = 1;
+  c->SetLongueurLatte(0.1f);
+  std::ostringstream ecrit;
+  const t_chaine8 version = t_chaine8::depuis("06062012");
+  c->ecrire_sur_stream(ecrit, version);
+  std::istringstream flux(ecrit.str());
+  const t_lectureCouture lue = t_couture::loadfromStream(&zone, flux, version, false, false, 0);
+  ASSERT_TRUE(lue) << lue.erreur;
+  EXPECT_NEAR(lue.couture->GetLongueurLatte(), 0.95f, 1e-6f);
 }
 
 }  // namespace
