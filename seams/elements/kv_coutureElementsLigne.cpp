@@ -79,7 +79,7 @@ void t_couture::FillPolyLatteLongueurReelle(t_polygone_3d& p_polyLatte, t_polygo
     t_contour_zone* contour = Get_ContourParent();
     if (racine != nullptr && contour != nullptr) {
       const t_polygone_2d projection = contour->Projeter_Poly3d_Sur_PlanRef(V);
-      const t_polygone_2d bord = contour->Projeter_Poly3d_Sur_PlanRef(racine->contour_Non_Flat_zone().polygone());
+      const t_polygone_2d bord = contour->Projeter_Poly3d_Sur_PlanRef(racine->Getcontour().polygone());
       t_res_idpoly res;
       intersectionPolyPoly(bord, projection, res);
       const auto fraction = [&](int i, const t_vect2& X) {

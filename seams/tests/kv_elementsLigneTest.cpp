@@ -21,12 +21,25 @@ using essai_coutures::t_moule;
 using essai_coutures::VoileMoule;
 using essai_coutures::ZoneMoule;
 
-// A sail that may have calibrated batten lengths.
+// A sail that may have calibrated batten lengths and a panel plan.
 class VoileLattes : public VoileMoule {
  public:
   explicit VoileLattes(t_moule p_moule) : VoileMoule(p_moule) {}
   const t_liste_reels* listeLongueurLatteCalibree() const override { return &calibrees; }
+  t_interfacePlanDeCoupe* PlanDeCoupe() const override { return planPanneaux; }
   t_liste_reels calibrees;
+  t_interfacePlanDeCoupe* planPanneaux = nullptr;
+};
+
+// A panel plan with its root zone.
+class PlanRacine : public essai_coutures::PlanEssai {
+ public:
+  PlanRacine(t_interfaceVoile* p_voile, t_interfaceNoeudZone* p_racine)
+      : PlanEssai(kPlanPanneaux, p_voile), f_racine(p_racine) {}
+  t_interfaceNoeudZone* arbre_zones() const override { return f_racine; }
+
+ private:
+  t_interfaceNoeudZone* f_racine;
 };
 
 // On the plane mould (3 along x, 2 along y; plane coordinates x - 1.5,
@@ -110,6 +123,24 @@ TEST_F(ElementsLigne, RealLengthBattenPolylineAndMeasuredLength) {
     expectVect3(normales[0], {0.0f, 0.0f, normales[0].z > 0 ? 1.0f : -1.0f}, 1e-4f);
     EXPECT_NEAR(c->GetLongueurLatteMesuree(), k.attendue, 1e-4f);
   }
+}
+
+// A batten that leaves the part outline as it is runs between the
+// crossings of its seam with the panel plan's outline: here a band of the
+// plane mould from y = 0.5 to 1.5.
+TEST_F(ElementsLigne, BattenWithoutPocketsRunsInsideThePanelOutline) {
+  ZoneMoule racine(voile);
+  racine.contourPlat = std::make_unique<t_contour_zone>(essai_coutures::contourMoule(
+      [](double s, double t) { return essai::D3{3.0 * t, 0.5 + s, 0.0}; }, 12));
+  PlanRacine panneaux(&voile, &racine);
+  voile.planPanneaux = &panneaux;
+  auto c = seam(t_TypeCouture::H_FullBatten);
+  c->reglages().f_LatteSansModifContour = true;
+  const t_polygone_3d latte = c->get_polygone_3d_latte();
+  ASSERT_GE(latte.Count(), 2);
+  expectVect3(latte[0], {1.7f, 0.5f, 0.0f}, 1e-4f);
+  expectVect3(latte.dernier(), {1.7f, 1.5f, 0.0f}, 1e-4f);
+  EXPECT_NEAR(c->GetLongueurLatteMesuree(), 1.0f, 1e-4f);
 }
 
 TEST_F(ElementsLigne, ReefEyeletsWithDoubleMarks) {
@@ -495,6 +526,33 @@ TEST_P(ElementsMoules, TelltalesAtTheirFractionsOfTheLine) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(penons[k].y, hauteur() * (0.1f + 0.25f * k), 1e-4f);
   if (GetParam() == t_moule::cylindre) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::hypot(penons[k].x, penons[k].z), essai_coutures::kCylR, 1e-3f);
+  }
+}
+
+// A logo's outline laid through the mould's frame at its anchor: a square
+// 0.1 a side on the mould, its corner on the line.
+TEST_P(ElementsMoules, LogoOutlineLiesOnTheMould) {
+  zone.plan.type = kPlanHabillage;
+  auto c = seam(t_TypeCouture::H_Fenetre);
+  c->reglages().f_PositionFenetre = 1.0f;
+  c->reglages().f_projectionLocaleDXFLogo = true;
+  c->ListePolygoneFenetre().Ajouter(std::make_unique<t_polygone_2d>(
+      std::vector<t_vect2>{{0, 0}, {0.1f, 0}, {0.1f, 0.1f}, {0, 0.1f}, {0, 0}}));
+  t_3dAdevelopper m;
+  t_liste_3dAdevelopper l;
+  l.Ajouter(&m);
+  c->Ajouter_points_marquage(l, true, 7, false, false, false, false, false, 0.001f, "", nullptr, nullptr, {});
+  const t_liste_vect3& n = m.noeuds_internes();
+  ASSERT_EQ(n.Count(), 5);
+  EXPECT_NEAR(n[0].y, 1.0f, 1e-4f);
+  EXPECT_NEAR(n[1].y, 1.1f, 1e-4f);  // along the line, which runs up the mould
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(distance3d(n[i], n[i + 1]), 0.1f, 2e-3f);
+  for (int i = 0; i < 5; ++i) {
+    if (GetParam() == t_moule::cylindre) {
+      EXPECT_NEAR(std::hypot(n[i].x, n[i].z), essai_coutures::kCylR, 1e-3f);
+    } else {
+      EXPECT_NEAR(n[i].z, 0.0f, 1e-5f);
+    }
   }
 }
 
