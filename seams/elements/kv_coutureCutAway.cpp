@@ -170,8 +170,14 @@ void placerCutAway(t_couture& c, int p_paramPositionnementPtIntermediaire, int p
     t_vect2 uB = difference2d(B0, B1), uD = difference2d(D0, D1);
     normerVect2(uB);
     normerVect2(uD);
-    const t_vect2 decB = multScalaire2d(perpendiculaire2d(uB, tack), p_BC);
-    const t_vect2 decD = multScalaire2d(perpendiculaire2d(uD, !tack), p_DC);
+    // Each edge's parallel lies on the sail's side of it, towards the other
+    // edge: which quarter turn that is depends on how the zone plane faces.
+    const auto versAutreBord = [](const t_vect2& u, const t_vect2& origine, const t_vect2& autre) {
+      const t_vect2 n = perpendiculaire2d(u, true);
+      return produitScalaire2d(n, difference2d(origine, autre)) < 0.0f ? multScalaire2d(n, -1.0f) : n;
+    };
+    const t_vect2 decB = multScalaire2d(versAutreBord(uB, B0, D0), p_BC);
+    const t_vect2 decD = multScalaire2d(versAutreBord(uD, D0, B0), p_DC);
     t_vect2 I;
     if (!intersectionDroites2d(somme2d(B0, decB), uB, somme2d(D0, decD), uD, I)) I = milieu2d(D0, B0);
     const float l = distance2d(D0, B0);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -224,21 +225,64 @@ TEST(ElementsLigneOutils, PrintedTextString) {
   EXPECT_GT(dateDuJour(), 45000.0);
 }
 
-// ---- Cut-aways: at the clew, D on the foot 0.6 from the clew, B on the
-// leech 0.5 from it.
+// ---- Cut-aways on the plane mould (tack (0, 0), clew (3, 0), head (0, 2),
+// peak (3, 2)): D 0.6 from the corner on the foot (the head edge at the
+// head), B 0.5 from it on the leech (the luff at the tack and the head).
+// The intermediate point C is fitted 0.4 from B and 0.5 from D, whatever
+// the curve kind.
 TEST_F(ElementsLigne, CutAwayFitsItsDimensions) {
-  auto c = seam(t_TypeCouture::H_Null);
-  placerCutAway(*c, 0, 0, 0.5f, 0.4f, 0.6f, 0.5f, t_TypeCouture::H_CutAwayClew, 1);
-  EXPECT_EQ(c->TypeCouture(), t_TypeCouture::H_CutAwayClew);
-  expectVect3(c->GetPDebut(), {2.4f, 0.0f, 0.0f}, 1e-4f);
-  expectVect3(c->GetPFin(), {3.0f, 0.5f, 0.0f}, 1e-4f);
-  float bc = 0, dc = 0;
-  int cote = -1;
-  c->GetPositionPtCutAway(bc, dc, cote);
-  EXPECT_NEAR(bc, 0.4f, 1e-5f);
-  EXPECT_NEAR(dc, 0.5f, 1e-5f);
-  EXPECT_EQ(c->reglages().f_CutAwayBC, 0.4f);
-  EXPECT_EQ(c->reglages().f_CutAwayAD, 0.6f);
+  struct Cas {
+    t_TypeCouture type;
+    t_vect3 D, B;
+  };
+  const Cas cas[] = {
+      {t_TypeCouture::H_CutAwayClew, {2.4f, 0, 0}, {3, 0.5f, 0}},
+      {t_TypeCouture::H_CutAwayTack, {0.6f, 0, 0}, {0, 0.5f, 0}},
+      {t_TypeCouture::H_CutAwayHead, {0.6f, 2, 0}, {0, 1.5f, 0}},
+  };
+  for (const Cas& k : cas) {
+    for (int courbe = 0; courbe <= 3; ++courbe) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(k.type)) + ", curve " + std::to_string(courbe));
+      t_res_idpoly res;
+      intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0, 1}, res);
+      t_couture c(&zone, res, 0.01f, courbe, t_dispoContraintes{}, false, false, false, 0);
+      placerCutAway(c, 0, 0, 0.5f, 0.4f, 0.6f, 0.5f, k.type, 1);
+      EXPECT_EQ(c.TypeCouture(), k.type);
+      expectVect3(c.GetPDebut(), k.D, 1e-4f);
+      expectVect3(c.GetPFin(), k.B, 1e-4f);
+      // C on the mould, from the curve's interior point.
+      t_vect2 p;
+      c.courbe().Posi_PointControle(courbe >= 2 ? 10 : 1, p);
+      const t_vect3 C{p.x + 1.5f, p.y + 1.0f, 0.0f};
+      EXPECT_NEAR(distance3d(C, k.B), 0.4f, 2e-5f);
+      EXPECT_NEAR(distance3d(C, k.D), 0.5f, 2e-5f);
+      // Inside the sail, on the side asked.
+      EXPECT_TRUE(C.x > 0 && C.x < 3 && C.y > 0 && C.y < 2);
+      const t_reglagesCouture& r = c.reglages();
+      EXPECT_EQ(r.f_CutAwayBC, 0.4f);
+      EXPECT_EQ(r.f_CutAwayAD, 0.6f);
+      EXPECT_EQ(r.f_CutAwayParamPositionnementPtIntermediaire, 0);
+    }
+  }
+}
+
+// Definition mode 1: C at BC = 0.2 from B's edge and DC = 0.15 from D's,
+// inside the corner.
+TEST_F(ElementsLigne, CutAwayFromTheEdges) {
+  const std::pair<t_TypeCouture, t_vect2> cas[] = {
+      {t_TypeCouture::H_CutAwayClew, {2.8f, 0.15f}},
+      {t_TypeCouture::H_CutAwayTack, {0.2f, 0.15f}},
+      {t_TypeCouture::H_CutAwayHead, {0.2f, 1.85f}},
+  };
+  for (const auto& [type, C] : cas) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto c = seam(t_TypeCouture::H_Null);
+    placerCutAway(*c, 0, 1, 0.5f, 0.2f, 0.6f, 0.15f, type, 1);
+    t_vect2 p;
+    c->courbe().Posi_PointControle(1, p);
+    EXPECT_NEAR(p.x + 1.5f, C.x, 2e-5f);
+    EXPECT_NEAR(p.y + 1.0f, C.y, 2e-5f);
+  }
 }
 
 TEST_F(ElementsLigne, CutAwayWithoutATriangleStaysAsPlaced) {
