@@ -1,16 +1,16 @@
 // Cut-aways: a line across a sail corner, from D on one edge to B on the
 // other through an intermediate point C, placed from the corner's edges and
 // fitted so that C lies at the asked distances.
-#include "seams/elements/kv_elementsLigne.h"
-#include "seams/seam/kv_couture.h"
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "geometry/vectors/VectorMath.h"
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_couture.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
-
-#include <cmath>
-#include <optional>
 
 namespace {
 
@@ -96,8 +96,8 @@ void t_couture::GetPositionPtCutAway(float& p_bc, float& p_dc, int& p_paramPosit
   p_paramPositionnementPtIntermediaire = (tack ? adim.y < 0.0f : adim.y > 0.0f) ? 1 : 0;
 }
 
-void placerCutAway(t_couture& c, int p_paramPositionnementPtIntermediaire, int p_modeDefinition, float p_AB,
-                   float p_BC, float p_AD, float p_DC, t_TypeCouture p_type, int p_modeTracage) {
+void placerCutAway(t_couture& c, int p_paramPositionnementPtIntermediaire, int p_modeDefinition, float p_AB, float p_BC,
+                   float p_AD, float p_DC, t_TypeCouture p_type, int p_modeTracage) {
   t_interfaceNoeudZone* zone = c.Parent();
   t_contour_zone* contour = c.Get_ContourParent();
   if (zone == nullptr || contour == nullptr || zone->parent() == nullptr) return;
@@ -109,8 +109,10 @@ void placerCutAway(t_couture& c, int p_paramPositionnementPtIntermediaire, int p
   // The diagonal across the corner, through the two edges' points at half
   // the shorter edge's chord from the corner.
   const float h = std::min(coin.bordD->longueur_corde(), coin.bordB->longueur_corde()) / 2.0f;
-  const t_vect2 pointD = contour->Projeter_Point3d_Sur_PlanRef(pointAChordeDepuisExtremite(*coin.bordD, coin.coinAuDebutD, h));
-  const t_vect2 pointB = contour->Projeter_Point3d_Sur_PlanRef(pointAChordeDepuisExtremite(*coin.bordB, coin.coinAuDebutB, h));
+  const t_vect2 pointD =
+      contour->Projeter_Point3d_Sur_PlanRef(pointAChordeDepuisExtremite(*coin.bordD, coin.coinAuDebutD, h));
+  const t_vect2 pointB =
+      contour->Projeter_Point3d_Sur_PlanRef(pointAChordeDepuisExtremite(*coin.bordB, coin.coinAuDebutB, h));
   t_res_idpoly res;
   intersectionDroitePoly(contour->Getpolygone_projete(), pointD, difference2d(pointD, pointB), res);
   if (!res.inter_Ok) return;

@@ -1,15 +1,15 @@
 // The geometry of battens, slides and reef eyelets, from the seam's
 // polyline on the mould and its settings.
-#include "seams/elements/kv_elementsLigne.h"
-#include "seams/seam/kv_couture.h"
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "geometry/vectors/VectorMath.h"
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_couture.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
-
-#include <cmath>
-#include <optional>
 
 namespace {
 
@@ -231,7 +231,8 @@ void t_couture::FillReefEyeletPosList(t_polygone_3d& p_liste, float p_ecartDoubl
                      r.f_OffsetLatOeilletExtremitesRis);
   }
   if (N >= 2) {
-    oeilletExtremite(V[n - 1], V[n - 2], multScalaire2d(travers(V[n - 2], V[n - 1]), r.f_OffsetVertOeilletExtremitesRis2),
+    oeilletExtremite(V[n - 1], V[n - 2],
+                     multScalaire2d(travers(V[n - 2], V[n - 1]), r.f_OffsetVertOeilletExtremitesRis2),
                      r.f_OffsetLatOeilletExtremitesRis2);
   }
   if (N < 3) return;

@@ -1,16 +1,16 @@
 // What a seam shows in the 3D display of its cutting plan, and the nodes it
 // gives the flattening mesh of a panel.
-#include "seams/elements/kv_elementsLigne.h"
-#include "seams/flatten/kv_Mizaplat.h"
-#include "seams/seam/kv_couture.h"
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "geometry/vectors/VectorMath.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/objects/kv_objetsBase.h"
-
-#include <cmath>
-#include <numbers>
-#include <vector>
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/flatten/kv_Mizaplat.h"
+#include "seams/seam/kv_couture.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ std::unique_ptr<t_3dFilaire> tubeLatte(const t_polygone_3d& p_latte, float p_ray
     t_polygone_3d anneau;
     for (int j = 0; j <= 6; ++j) {
       const float theta = static_cast<float>(j) * 2.0f * std::numbers::pi_v<float> / 6.0f;
-      anneau.ajouter(somme3d(P, somme3d(multScalaire3d(a, p_rayon * std::cos(theta)),
-                                        multScalaire3d(b, p_rayon * std::sin(theta)))));
+      anneau.ajouter(somme3d(
+          P, somme3d(multScalaire3d(a, p_rayon * std::cos(theta)), multScalaire3d(b, p_rayon * std::sin(theta)))));
     }
     ajouterLigne(*m, anneau);
   }
@@ -136,15 +136,15 @@ void t_couture::calculer_Maillage(t_elt3d_complexe& pv_maillage, int p_type) {
           ajouter(filaire(V, f_couleurMaillage));
           break;
         case t_TypeCouture::H_Fenetre:
-          if (const auto repere = t_repereElement::creer(*this, r.f_PositionFenetre, r.f_AngleFenetre,
-                                                         r.f_projectionLocaleDXFLogo)) {
+          if (const auto repere =
+                  t_repereElement::creer(*this, r.f_PositionFenetre, r.f_AngleFenetre, r.f_projectionLocaleDXFLogo)) {
             const t_liste_polygone_2d& fenetres = f_listePolygoneFenetre;
             if (fenetres.Count() == 0 || fenetres.GET_element(0).Count() == 0) {
               ajouter(rectangleFenetre(*repere, r.f_LargeurFenetre, r.f_HauteurFenetre));
             } else {
               for (int i = 0; i < fenetres.Count(); ++i) {
-                const t_polygone_3d P = repere->projeterPolygones2dSurSurface(fenetres.GET_element(i),
-                                                                               kPointsAffichageMax, nullptr);
+                const t_polygone_3d P =
+                    repere->projeterPolygones2dSurSurface(fenetres.GET_element(i), kPointsAffichageMax, nullptr);
                 if (P.Count() >= 2) ajouter(filaire(P, f_couleurMaillage));
               }
             }
@@ -154,9 +154,9 @@ void t_couture::calculer_Maillage(t_elt3d_complexe& pv_maillage, int p_type) {
           if (const auto repere = t_repereElement::creer(*this, r.f_PrintedTextPosition, r.f_PrintedTextAngle, true)) {
             const t_liste_polygone_2d traits = polylignesPrintedText(*this);
             for (int i = 0; i < traits.Count(); ++i) {
-              ajouter(filaire(repere->projeterPolygones2dSurSurface(traits.GET_element(i), kPointsAffichageMax,
-                                                                    nullptr),
-                              f_couleurMaillage));
+              ajouter(
+                  filaire(repere->projeterPolygones2dSurSurface(traits.GET_element(i), kPointsAffichageMax, nullptr),
+                          f_couleurMaillage));
             }
           }
           break;

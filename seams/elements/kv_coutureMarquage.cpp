@@ -1,15 +1,17 @@
 // The marks a seam or line element puts on the flat panels: stripes,
 // crosses, eyelet holes, window and text outlines, through the internal
 // nodes and lines of every mesh to develop.
-#include "seams/devlists/kv_ListesADevelopper.h"
-#include "seams/elements/kv_elementsLigne.h"
-#include "seams/seam/kv_couture.h"
-
-#include "geometry/vectors/VectorMath.h"
-
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/vectors/VectorMath.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_couture.h"
 
 namespace {
 
@@ -27,10 +29,9 @@ t_vect3 unitaire(t_vect3 v) {
 }
 
 // The nodes with their normals to every mesh, then the line through them.
-void ajouterLigneInterne(t_liste_3dAdevelopper& p_liste, const t_polygone_3d& p_points,
-                         const t_polygone_3d& p_normales, int p_type, float p_factProlongation,
-                         const std::string& p_layer, float p_largeur, const t_coulRGB& p_couleur,
-                         const std::vector<std::pair<float, float>>* p_ecarts = nullptr) {
+void ajouterLigneInterne(t_liste_3dAdevelopper& p_liste, const t_polygone_3d& p_points, const t_polygone_3d& p_normales,
+                         int p_type, float p_factProlongation, const std::string& p_layer, float p_largeur,
+                         const t_coulRGB& p_couleur, const std::vector<std::pair<float, float>>* p_ecarts = nullptr) {
   if (p_points.Count() == 0) return;
   auto ligne = std::make_unique<t_liste_Infopoint>();
   for (int i = 0; i < p_points.Count(); ++i) {
@@ -98,7 +99,8 @@ void t_couture::Ajouter_points_marquage(t_liste_3dAdevelopper& p_liste, bool /*p
       p_liste.Ajouter_MailleMarquage(latte, normales[0], "Mark_B", p_IncludeDetailMark);
     } else {
       std::vector<std::pair<float, float>> ecarts;
-      for (int i = 0; i < V.Count(); ++i) ecarts.emplace_back(ecartRecou(V, i, p_polygone_av), ecartRecou(V, i, p_polygone_ap));
+      for (int i = 0; i < V.Count(); ++i)
+        ecarts.emplace_back(ecartRecou(V, i, p_polygone_av), ecartRecou(V, i, p_polygone_ap));
       ajouterLigneInterne(p_liste, V, normalesSeam(), kTypeMarque, p_type == kCodeKosmetik ? 0.0f : kProlongationMarque,
                           calque("Stripe"), 0.0f, couleur, &ecarts);
     }
@@ -133,7 +135,8 @@ void t_couture::Ajouter_points_marquage(t_liste_3dAdevelopper& p_liste, bool /*p
       }
       t_polygone_3d oeillets;
       FillReefEyeletPosList(oeillets, std::max(2.0f * p_CrossSize, kEcartOeilletsMin), p_DoubleMarksForReefEyelets);
-      for (int i = 0; i < oeillets.Count(); ++i) p_liste.Ajouter_Noeud_interne(oeillets[i], normaleSurface(oeillets[i]));
+      for (int i = 0; i < oeillets.Count(); ++i)
+        p_liste.Ajouter_Noeud_interne(oeillets[i], normaleSurface(oeillets[i]));
       break;
     }
     case t_TypeCouture::H_BandeVisu:
@@ -141,8 +144,8 @@ void t_couture::Ajouter_points_marquage(t_liste_3dAdevelopper& p_liste, bool /*p
       if (V.Count() > 0) p_liste.Ajouter_MailleMarquage(V, GetNormalePt(0), "Mark_S", p_IncludeDetailMark);
       break;
     case t_TypeCouture::H_Fenetre: {
-      const auto repere = t_repereElement::creer(*this, r.f_PositionFenetre, r.f_AngleFenetre,
-                                                 r.f_projectionLocaleDXFLogo);
+      const auto repere =
+          t_repereElement::creer(*this, r.f_PositionFenetre, r.f_AngleFenetre, r.f_projectionLocaleDXFLogo);
       if (!repere) return;
       const auto contourFenetre = [&](const t_polygone_2d& p_poly) {
         t_polygone_3d normales;

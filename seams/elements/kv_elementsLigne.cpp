@@ -1,16 +1,16 @@
 #include "seams/elements/kv_elementsLigne.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/marking/kv_numeros.h"
 #include "seams/seam/kv_couture.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -101,8 +101,8 @@ std::optional<t_repereElement> t_repereElement::creer(t_couture& p_couture, floa
   r.f_M = contour->Projeter_Point3d_Sur_PlanRef(r.f_ancre);
   // Along the segment's projection: the same direction as from its start
   // to the anchor, and still defined when the anchor is that start.
-  const t_vect2 d = unitaire2d(difference2d(contour->Projeter_Point3d_Sur_PlanRef(V[j]),
-                                            contour->Projeter_Point3d_Sur_PlanRef(V[j + 1])));
+  const t_vect2 d = unitaire2d(
+      difference2d(contour->Projeter_Point3d_Sur_PlanRef(V[j]), contour->Projeter_Point3d_Sur_PlanRef(V[j + 1])));
   r.f_u = unitaire2d(rotation2d(d, -p_angle));
   r.f_v = perpendiculaire2d(r.f_u, true);
   return r;

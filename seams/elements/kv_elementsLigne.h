@@ -4,13 +4,13 @@
 // texts lay their outlines on the mould, a printed text's string, and the
 // stations of a batten's display tube.
 
-#include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/vectors/Kv_decla.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/vectors/Kv_decla.h"
 
 class t_couture;
 class t_interfaceNoeudZone;
@@ -52,7 +52,7 @@ class t_repereElement {
   // projeterPolygones2dSurSurface: the outline's points that land, at most
   // p_nbMax (none when negative), with their normals when asked.
   t_polygone_3d projeterPolygones2dSurSurface(const t_polygone_2d& p_poly, int p_nbMax,
-                                             t_polygone_3d* p_normales) const;
+                                              t_polygone_3d* p_normales) const;
   bool surfacique() const { return f_surface != nullptr; }
 
  private:

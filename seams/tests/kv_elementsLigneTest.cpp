@@ -1,19 +1,18 @@
-#include "seams/elements/kv_elementsLigne.h"
-#include "seams/devlists/kv_ListesADevelopper.h"
-#include "seams/lists/kv_coutureListe.h"
-#include "seams/seam/kv_couture.h"
-
-#include "MouleEssai.h"
-#include "geometry/vectors/VectorMath.h"
-#include "platform/system/Dialogs.h"
-#include "scene/elements/kv_Elements_3D.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "MouleEssai.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
+#include "seams/elements/kv_elementsLigne.h"
+#include "seams/lists/kv_coutureListe.h"
+#include "seams/seam/kv_couture.h"
 
 namespace {
 
@@ -132,7 +131,10 @@ TEST_F(ElementsLigne, RealLengthBattenPolylineAndMeasuredLength) {
 TEST_F(ElementsLigne, BattenWithoutPocketsRunsInsideThePanelOutline) {
   ZoneMoule racine(voile);
   racine.contourPlat = std::make_unique<t_contour_zone>(essai_coutures::contourMoule(
-      [](double s, double t) { return essai::D3{3.0 * t, 0.5 + s, 0.0}; }, 12));
+      [](double s, double t) {
+        return essai::D3{3.0 * t, 0.5 + s, 0.0};
+      },
+      12));
   PlanRacine panneaux(&voile, &racine);
   voile.planPanneaux = &panneaux;
   auto c = seam(t_TypeCouture::H_FullBatten);
@@ -302,8 +304,8 @@ class ElementsMarques : public ElementsLigne {
  protected:
   ElementsMarques() { liste.Ajouter(&maillage); }
   void marquer(t_couture& c, int p_code, float p_crossSize = 0.001f, bool p_double = true) {
-    c.Ajouter_points_marquage(liste, true, p_code, true, true, p_double, false, true, p_crossSize, "", nullptr,
-                              nullptr, {1, 2, 3});
+    c.Ajouter_points_marquage(liste, true, p_code, true, true, p_double, false, true, p_crossSize, "", nullptr, nullptr,
+                              {1, 2, 3});
   }
   t_3dAdevelopper maillage;
   t_liste_3dAdevelopper liste;
@@ -580,8 +582,8 @@ TEST_P(ElementsMoules, LogoOutlineLiesOnTheMould) {
   auto c = seam(t_TypeCouture::H_Fenetre);
   c->reglages().f_PositionFenetre = 1.0f;
   c->reglages().f_projectionLocaleDXFLogo = true;
-  c->ListePolygoneFenetre().Ajouter(std::make_unique<t_polygone_2d>(
-      std::vector<t_vect2>{{0, 0}, {0.1f, 0}, {0.1f, 0.1f}, {0, 0.1f}, {0, 0}}));
+  c->ListePolygoneFenetre().Ajouter(
+      std::make_unique<t_polygone_2d>(std::vector<t_vect2>{{0, 0}, {0.1f, 0}, {0.1f, 0.1f}, {0, 0.1f}, {0, 0}}));
   t_3dAdevelopper m;
   t_liste_3dAdevelopper l;
   l.Ajouter(&m);
