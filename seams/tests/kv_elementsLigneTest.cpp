@@ -386,22 +386,36 @@ TEST_F(ElementsMarques, LinesByKindAndCode) {
   }
 }
 
-TEST_F(ElementsMarques, WindowWithoutOutlinesIsItsRectangle) {
-  auto c = seam(t_TypeCouture::H_Fenetre);
-  t_reglagesCouture& r = c->reglages();
-  r.f_PositionFenetre = 0.5f;
-  r.f_LargeurFenetre = 0.2f;
-  r.f_HauteurFenetre = 0.1f;
-  marquer(*c, 7);
-  ASSERT_EQ(maillage.mailles_internes().Count(), 1);
-  EXPECT_EQ(maillage.Ident_Mailles_internes()[0], "Window");
-  const t_liste_vect3& n = maillage.noeuds_internes();
-  ASSERT_EQ(n.Count(), 42);
-  // Anchored at its corner on the line, its width along the line.
-  expectVect3(n[0], {1.7f, 0.5f, 0.0f}, 1e-4f);
-  expectVect3(n[10], {1.7f, 0.7f, 0.0f}, 1e-4f);
-  EXPECT_NEAR(distance3d(n[10], n[20]), 0.1f, 1e-4f);
-  expectVect3(n[41], n[0], 1e-5f);
+// Anchored at its corner on the line, its width along the line; also at
+// the line's very start, where the anchor is the first point.
+TEST(ElementsFenetre, WindowWithoutOutlinesIsItsRectangle) {
+  for (const float position : {0.5f, 0.0f}) {
+    SCOPED_TRACE(position);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installe{dialogues};
+    VoileMoule voile(t_moule::plan);
+    ZoneMoule zone(voile, kPlanHabillage);
+    t_res_idpoly res;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0, 1}, res);
+    t_couture c(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, false, 0);
+    c.SetTypeCouture(t_TypeCouture::H_Fenetre);
+    t_reglagesCouture& r = c.reglages();
+    r.f_PositionFenetre = position;
+    r.f_LargeurFenetre = 0.2f;
+    r.f_HauteurFenetre = 0.1f;
+    t_3dAdevelopper maillage;
+    t_liste_3dAdevelopper liste;
+    liste.Ajouter(&maillage);
+    c.Ajouter_points_marquage(liste, true, 7, false, false, false, false, false, 0.001f, "", nullptr, nullptr, {});
+    ASSERT_EQ(maillage.mailles_internes().Count(), 1);
+    EXPECT_EQ(maillage.Ident_Mailles_internes()[0], "Window");
+    const t_liste_vect3& n = maillage.noeuds_internes();
+    ASSERT_EQ(n.Count(), 42);
+    expectVect3(n[0], {1.7f, position, 0.0f}, 1e-4f);
+    expectVect3(n[10], {1.7f, position + 0.2f, 0.0f}, 1e-4f);
+    EXPECT_NEAR(distance3d(n[10], n[20]), 0.1f, 1e-4f);
+    expectVect3(n[41], n[0], 1e-5f);
+  }
 }
 
 TEST_F(ElementsMarques, SeamListMarksEverySeamInBlack) {
