@@ -369,6 +369,7 @@ TEST_F(ElementsMarques, LinesByKindAndCode) {
       {t_TypeCouture::H_Null, 2, "Stripe", 0.0f, -10.0f, 3},
       {t_TypeCouture::H_Batten, 1, "Batten", 0.0f, -10.0f, 3},
       {t_TypeCouture::H_Batten, 8, "", 0.0f, -10.0f, 3},
+      {t_TypeCouture::H_CutAwayHead, 7, "CutAway", 0.0f, -10.0f, 3},
   };
   for (const Cas& k : cas) {
     SCOPED_TRACE(k.calque);
