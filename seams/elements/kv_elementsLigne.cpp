@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 
@@ -153,9 +154,14 @@ std::string textePrintedText(int p_typeContenu, const std::string& p_texte, cons
 
 double dateDuJour() {
   using namespace std::chrono;
+  // The user's calendar day, not the UTC one.
+  const std::time_t maintenant = system_clock::to_time_t(system_clock::now());
+  std::tm local{};
+  localtime_r(&maintenant, &local);
+  const sys_days jour = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                        day{static_cast<unsigned>(local.tm_mday)};
   constexpr sys_days kOrigine = year{1899} / December / 30;
-  const auto jours = floor<days>(system_clock::now()) - kOrigine;
-  return static_cast<double>(jours.count());
+  return static_cast<double>((jour - kOrigine).count());
 }
 
 t_polygone_2d rectangleFenetreFerme(float p_largeur, float p_hauteur) {
