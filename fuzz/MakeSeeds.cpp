@@ -327,6 +327,25 @@ void seamRecords() {
   auto cutAway = across(0, false);
   cutAway->SetTypeCouture(t_TypeCouture::H_CutAwayTack);
   ecrire("cut_away_2010", 4, *cutAway, "01012010");
+  // A cut-away placed and fitted, read back placed again; a batten and a
+  // slide of a batten plan, whose lengths are worked out on reading.
+  auto clew = across(2, false);
+  placerCutAway(*clew, 0, 0, 0.5f, 0.4f, 0.6f, 0.5f, t_TypeCouture::H_CutAwayClew, 2);
+  ecrire("cut_away_clew", 0, *clew, "06062012");
+  zone.plan.type = kPlanLattes;
+  auto batten = across(0, false);
+  batten->SetTypeCouture(t_TypeCouture::H_Batten);
+  batten->reglages().f_ParamLongueurLatte = 0.3f;
+  batten->reglages().f_TypeParamLongueurLatte = 1;
+  batten->MAJLongueurLatte();
+  ecrire("batten", 4, *batten, "06062012");
+  auto slide = across(0, false);
+  slide->SetTypeCouture(t_TypeCouture::H_Slide);
+  slide->reglages().f_ParamLongueurLatte = 0.25f;
+  slide->reglages().f_TypeParamLongueurLatte = 2;
+  slide->MAJLongueurLatte();
+  ecrire("slide", 4, *slide, "06062012");
+  zone.plan.type = kPlanPanneaux;
   auto extended = across(3, true);
   t_dispoContraintes d;
   d.modeP1 = 1;

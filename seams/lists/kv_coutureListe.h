@@ -73,6 +73,16 @@ class t_liste_coutures {
   // width, in list order (defined with the mesh, in seams/flatten/).
   void Ajout_infoRecou(t_3dAdevelopper& pv_maillage) const;
 
+  // Every seam's display group, crossing nodes and marks, in order (defined
+  // with the seams' own, in seams/elements/); the marks are black, without
+  // overlap lines, on the default layers.
+  void calculer_Maillage(t_elt3d_complexe& pv_maillage, int p_type) const;
+  void Ajouter_interCoutPoly(const t_polygone_3d& p_poly, t_3dAdevelopper& pv_maillage, bool p_calculs2d) const;
+  void Ajouter_points_marquage(t_liste_3dAdevelopper& pv_liste_maillage, bool p_calculs2d, int p_type,
+                               bool p_IntegrateBattenStripe, bool p_IntegrateReefStripe,
+                               bool p_DoubleMarksForReefEyelets, bool p_MarkToCross, bool p_IncludeDetailMark,
+                               float p_CrossSize) const;
+
   auto begin() const { return f_coutures.begin(); }
   auto end() const { return f_coutures.end(); }
 

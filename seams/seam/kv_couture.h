@@ -46,6 +46,9 @@
 #include <vector>
 
 class t_element3D;
+class t_elt3d_complexe;
+class t_3dAdevelopper;
+class t_liste_3dAdevelopper;
 class t_couture;
 namespace lecture_bloc {
 template <class Erreur>
@@ -420,10 +423,50 @@ class t_couture : public t_interfaceCouture {
   // or when the stream fails.
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version);
 
-  // ---- Line-element geometry: batten length and cut-away. For now they
-  // leave the seam as it is.
+  // ---- Line elements: their geometry, display and marks (defined in
+  // seams/elements/, above the flattening they feed).
+  // In a batten plan: a batten's length from its parameter (a length, or a
+  // fraction of the sail's foot or of the seam), snapped to the nearest
+  // calibrated length when asked; a slide's distance along its line. Other
+  // plans and kinds keep theirs.
   void MAJLongueurLatte();
+  // Appends the real-length batten polyline (cut at the set length, or
+  // between the crossings with the panel plan's outline without pockets)
+  // and, when given, the mould normal at each of its points.
+  void FillPolyLatteLongueurReelle(t_polygone_3d& p_polyLatte, t_polygone_3d* p_polyNormales);
+  t_polygone_3d get_polygone_3d_latte();
+  // The batten's measured length, cached until invalidation.
+  float GetLongueurLatteMesuree();
+  // The slide's cross: nine points about the slide point (none without a
+  // polyline of two points).
+  t_polygone_3d get_polygone_3d_slide();
+  // Appends the reef eyelets on the mould: the end eyelets, then the inner
+  // ones; with double marks each is two, p_ecartDoubleMarquage apart.
+  void FillReefEyeletPosList(t_polygone_3d& p_liste, float p_ecartDoubleMarquage, bool p_DoubleMarksForReefEyelets);
+  // Measures a cut-away: the distances of its intermediate point from the
+  // two ends (definition mode 0) or from the outline lines there, and the
+  // side it lies on.
   void GetPositionPtCutAway(float& p_bc, float& p_dc, int& p_paramPositionnementPtIntermediaire);
+
+  // Adds a copy of the seam's display group (wires, tubes, marker cubes,
+  // texts) for a plan of kind p_type, building the cached group first.
+  void calculer_Maillage(t_elt3d_complexe& pv_maillage, int p_type);
+  // Adds p_nbPoints seam nodes of the curve (reversed with p_swap) and their
+  // seam mesh line, numbered from pv_inoeud on; stamps the panel number.
+  void FaireMaille(int p_nbPoints, t_3dAdevelopper& pv_maillage, int& pv_inoeud, int pv_NumPano, bool p_calculs2d,
+                   bool p_swap);
+  // Three internal nodes where the seam first crosses p_poly in plan view.
+  void Ajouter_interCoutPoly(const t_polygone_3d& p_poly, t_3dAdevelopper& pv_maillage, bool p_calculs2d);
+  // The seam's marks on every mesh of the list for marking code p_type (1
+  // battens, 2 patches, 3 cosmetic seams, 7 trim, 8 internal patches).
+  // p_polygone_av / p_polygone_ap: the overlap lines beside the seam, or
+  // null.
+  void Ajouter_points_marquage(t_liste_3dAdevelopper& p_liste_maillage, bool p_calculs2d, int p_type,
+                               bool p_IntegrateBattenStripe, bool p_IntegrateReefStripe,
+                               bool p_DoubleMarksForReefEyelets, bool p_MarkToCross, bool p_IncludeDetailMark,
+                               float p_CrossSize, const std::string& p_layerIdent,
+                               const t_polygone_3d* p_polygone_av, const t_polygone_3d* p_polygone_ap,
+                               const t_coulRGB& p_couleur);
 
   // ---- Element kind
   t_TypeCouture TypeCouture() const { return f_TypeCouture; }
@@ -666,7 +709,9 @@ class t_couture : public t_interfaceCouture {
   t_reglagesCouture f_reglages;
 };
 
-// Places and fits a cut-away on its seam from its stored dimensions
-// (line-element geometry; for now it leaves the seam as it is).
+// Places a cut-away of kind p_type on the line across its sail corner and
+// fits its intermediate point to the dimensions (definition mode 0: from
+// the ends, 1: from the sail's edges); a line that does not cut the outline
+// twice leaves the seam as it is.
 void placerCutAway(t_couture& p_couture, int p_paramPositionnementPtIntermediaire, int p_modeDefinition, float p_AB,
                    float p_BC, float p_AD, float p_DC, t_TypeCouture p_type, int p_modeTracage);

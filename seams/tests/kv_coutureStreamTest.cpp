@@ -765,7 +765,8 @@ TEST_F(EnregistrementCouture, EveryKindRoundTripsFieldForField) {
       d.VariablePosP1 = "debut";
       d.VariablePosP2 = "fin";
       c->SetDispoContraintesSansMAJPosition(d);
-      if (typeCourbe == 2) {
+      const bool cutAway = kTypesCutAway.contient(static_cast<T>(type));
+      if (typeCourbe == 2 && !cutAway) {
         c->courbe().Depl_PointControle(3, {0.4f, -0.5f});
         c->courbe().Depl_PointControle(4, {0.0f, 0.6f});
         c->SetdispoContraintesTgte1({true, 0, 0, 0});
@@ -773,6 +774,9 @@ TEST_F(EnregistrementCouture, EveryKindRoundTripsFieldForField) {
       } else if (typeCourbe != 3) {
         c->courbe().Depl_PointControle(1, {0.35f, 0.1f});
       }
+      // A cut-away is read back placed from its dimensions: write one placed
+      // so.
+      if (cutAway) placerCutAway(*c, 1, 0, 0.5f, 0.4f, 0.6f, 0.5f, static_cast<T>(type), 2);
       // Constraints that match the ends, as a seam placed from them has.
       c->MAJDispoContraintesSelonPositionCourante();
       const std::string octets = ecrire(*c);
@@ -850,14 +854,24 @@ TEST_F(EnregistrementCouture, AnOlderVersionDropsThePrintedTextAndCutAwayFields)
     EXPECT_EQ(l.f_PrintedTextHeight, 0.0f);
     EXPECT_EQ(l.f_PrintedTextCustom, "");
     EXPECT_EQ(l.f_PrintedTextCustomVariable, "");
-    EXPECT_EQ(l.f_CutAwayBC, 0.0f);
-    EXPECT_EQ(l.f_CutAwayDC, 0.0f);
-    EXPECT_EQ(l.f_CutAwayParamPositionnementPtIntermediaire, -1);
     if (type == T::H_CutAwayTack) {
       // The foot's tack to the seam, the seam to the head's corner after.
       EXPECT_NEAR(l.f_CutAwayAD, 1.7f, kTol);
       EXPECT_NEAR(l.f_CutAwayAB, 1.7f, kTol);
+      // BC and DC measured on the curve (definition mode 1): the distances
+      // of its top from the head and the foot, which the seam joins, and the
+      // side of the chord the top lies on.
+      t_vect2 sommet, adim;
+      r.couture->courbe().Posi_PointControle(1, sommet);
+      r.couture->courbe().Posi_PointControle_adim(1, adim);
+      const float y = sommet.y + 1.0f;  // plane coordinates are centred on the mould
+      EXPECT_NEAR(l.f_CutAwayBC, 2.0f - y, 1e-4f);
+      EXPECT_NEAR(l.f_CutAwayDC, y, 1e-4f);
+      EXPECT_EQ(l.f_CutAwayParamPositionnementPtIntermediaire, adim.y < 0.0f ? 1 : 0);
     } else {
+      EXPECT_EQ(l.f_CutAwayBC, 0.0f);
+      EXPECT_EQ(l.f_CutAwayDC, 0.0f);
+      EXPECT_EQ(l.f_CutAwayParamPositionnementPtIntermediaire, -1);
       EXPECT_EQ(l.f_CutAwayAB, 0.0f);
       EXPECT_EQ(l.f_CutAwayAD, 0.0f);
     }
