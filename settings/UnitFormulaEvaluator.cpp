@@ -401,7 +401,9 @@ bool EstFormule(std::string_view p_texte) {
 
 void RenommerVariableDansFormule(const std::string& p_texte, const std::string& p_ancienNom,
                                  const std::string& p_nouveauNom, std::string& p_resultat) {
-  if (p_texte == p_ancienNom) {
+  // Names are looked up without regard to case, so a plain reference written
+  // in another case is the same variable and must follow the rename.
+  if (egauxSansCasse(p_texte, p_ancienNom)) {
     p_resultat = p_nouveauNom;
     return;
   }

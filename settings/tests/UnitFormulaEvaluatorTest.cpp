@@ -229,7 +229,8 @@ TEST(FormulaEvaluator, RenamesVariables) {
   const Cas cas[] = {
       {"=[luff]+[LUFF]", "Luff", "Leech", "=[Leech]+[Leech]"},
       {"Luff", "Luff", "Leech", "Leech"},
-      {"luff", "Luff", "Leech", "luff"},  // a plain name is renamed only when equal
+      {"luff", "Luff", "Leech", "Leech"},  // the same variable in another case
+      {"luff2", "Luff", "Leech", "luff2"},
       {"=[Foot]*2", "Luff", "Leech", "=[Foot]*2"},
       {"=[Luff]", "[Luff]", "[Leech]", "=[Leech]"},
   };
