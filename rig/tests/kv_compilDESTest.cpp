@@ -174,6 +174,26 @@ TEST(CompilerDescriptionDES, ContinuedDescriptionAndDemiTube) {
   EXPECT_EQ(t->genre(), "DEMITUBE");
 }
 
+TEST(CompilerDescriptionDES, FailedReadLeavesTheSceneAsItWas) {
+  // A block whose element cannot be built (a chord triangle of impossible
+  // lengths, and no dialogs to report it): the read fails there and takes
+  // out what it had attached; the names and panels it gathered never land.
+  Lu lu;
+  lire(lu, "[ANCRAGE\nnom=before\n]\n");
+  ASSERT_TRUE(lu.resultat);
+  const std::vector<std::string> l = lignes(
+      "[ANCRAGE\nnom=a\n]\n{\n[CUBE\n]\n}\n[CONE\ncode=developpement\n]\n[GEOCHORD\ndescription=(1,1,5)\n]\n[CUBE\n]\n");
+  t_liste_ImageBase laizes;
+  const t_resultatLectureDES r = CompilerDescriptionDES("", &l, {&lu.scene, &laizes, &lu.noms, &lu.ancrages, ""});
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.ligne, 13);
+  EXPECT_FALSE(r.description.empty());
+  EXPECT_EQ(identifiants(lu.scene), Noms{"BEFORE"});
+  EXPECT_EQ(lu.noms, Noms{"BEFORE"});
+  EXPECT_EQ(lu.ancrages, Noms{"BEFORE"});
+  EXPECT_EQ(laizes.Count(), 0);
+}
+
 TEST(CompilerDescriptionDES, FileSourceAndMissingFile) {
   const auto dossier = std::filesystem::temp_directory_path() / "compil_des_file";
   std::filesystem::create_directories(dossier);
@@ -241,7 +261,8 @@ const char* const kToutesSortes =
     "[DEMITUBE\nnom=dtube\nsections=(0,1,1)(2,1,1)\n]\n"
     "[FICHIER\nnom=side.3dp\nchemin=/tmp\n]\n"
     "[CABLE\nnom=stay\ndescription=(BOX,CONE,ANC_0,ANC_1,0,,1,1,0,78.54,9.82,207,70,0.3,7910)\n]\n"
-    "[GEOCOMBINATION\nnom=support\ndescription=(5,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n";
+    "[GEOCOMBINATION\nnom=support\ndescription=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n"
+    "[GEOCHORD\nnom=chord\ndescription=(10,9.5,3.4,0.5,10,5,0,support,GENOA,0.25,0,0,0,0,1)\n]\n";
 
 std::string ecrireFichier(const t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
   t_fichierDes f;
@@ -256,7 +277,7 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   Lu lu;
   lire(lu, kToutesSortes);
   ASSERT_TRUE(lu.resultat);
-  ASSERT_EQ(lu.scene.elements().Count(), 10);
+  ASSERT_EQ(lu.scene.elements().Count(), 11);
   const auto dossier = std::filesystem::temp_directory_path() / "compil_des_round";
   std::filesystem::create_directories(dossier);
   const std::string premier = ecrireFichier(lu.scene, dossier / "a.des");
@@ -266,8 +287,8 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   ASSERT_TRUE(CompilerDescriptionDES(dossier / "a.des", nullptr, dans(relue)));
   ASSERT_EQ(relue.elements().Count(), 1);
   auto* cadre = static_cast<t_elt3d_complexe*>(enfant(&relue, 0));
-  ASSERT_EQ(cadre->elements().Count(), 10);
-  for (int i = 0; i < 10; ++i) {
+  ASSERT_EQ(cadre->elements().Count(), 11);
+  for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(typeid(*cadre->elements().lire_element(i)), typeid(*lu.scene.elements().lire_element(i))) << i;
   }
   EXPECT_EQ(ecrireFichier(*cadre, dossier / "b.des"), premier);
