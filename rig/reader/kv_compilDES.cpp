@@ -4,6 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "platform/files/TextCase.h"
+#include "rig/elements/Unit_Rig.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -69,6 +70,7 @@ const t_genreLu kGenres[] = {
     {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr},
     {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
+    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
