@@ -11,8 +11,8 @@
 // any other kind builds nothing and its key lines reach the innermost frame.
 //
 // Every element and frame gets the scene argument as its scene, so a
-// reference by name may point at an element later in the text. Only the
-// attachment placement computes at once, so its references must come first.
+// reference by name may point at an element later in the text: references
+// are resolved when an element computes, not when it is read.
 
 #include "scene/elements/kv_Elements_3D.h"
 
