@@ -1,12 +1,14 @@
 // Scene-description text read into a scene as the program reads a rig: the
 // first byte selects whether marked meshes are developed into a panel list,
 // the rest is the file's bytes. Every element read then builds its mesh as
-// drawing would, but those that read side files.
+// drawing would (corner placements placed on their support first), but
+// those that read side files.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "rig/reader/kv_compilDES.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/objects/kv_triangu.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ constexpr std::int32_t kPointsParAnneauMax = 4096;
 
 bool maillageRaisonnable(t_element3D& e) {
   if (dynamic_cast<t_fichier*>(&e)) return false;
-  if (auto* c = dynamic_cast<t_Cone*>(&e)) return std::abs(c->record().Npoints) <= kPointsParAnneauMax;
+  if (auto* c = dynamic_cast<t_Cone*>(&e)) return c->record().Npoints <= kPointsParAnneauMax;
   return true;
 }
 
@@ -28,6 +30,8 @@ void construireMaillages(t_elt3d_complexe& p_groupe) {
     if (auto* g = dynamic_cast<t_elt3d_complexe*>(enfant.get())) {
       construireMaillages(*g);
     } else if (auto* m = dynamic_cast<t_3dFilaire*>(enfant.get()); m && maillageRaisonnable(*m)) {
+      // A corner placement stands on its support when it is placed again.
+      if (auto* t = dynamic_cast<t_triangulation*>(m)) t->ReInitFromParams(false);
       (void)m->get_Noeuds();
       (void)m->get_Mailles();
     }
