@@ -718,7 +718,7 @@ TEST(Copie, KeepsEveryStoredFieldAndOutlivesItsSource) {
   bloc->f_groupeTissu = "MYLAR";
   s.scriptDecoupe().Ajouter(std::move(bloc));
   s.ListeScriptStringSail().ajouter(std::make_unique<t_ScriptStringSail>());
-  s.listeDPITools().ajouter(std::make_unique<t_toolDPICounter>());
+  s.listeDPITools().Ajouter(std::make_unique<t_toolDPICounter>());
   s.coutures_modifs_contour().ajouter(std::make_unique<t_modifContour>(&plan, t_type_courbe::cubik));
   t_arbre_zones& layer = s.CreateNewLayer();
   layer.ajouter_couture(horizontale(layer, 0.25f));
