@@ -38,6 +38,11 @@
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
+#include "rig/elements/Unit_Rig.h"
+#include "rig/reader/kv_compilDES.h"
+#include "rig/triangulation/kv_cordesTriangu.h"
+#include "scene/objects/Unit_SupportTriangu.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <unistd.h>
 
@@ -453,6 +458,74 @@ void cuttingPlans() {
   }
 }
 
+// Scenes of every kind the scene reader builds, written to a file by their
+// own writers; the selector byte asks for the development of marked meshes.
+void sceneDescriptions(const fs::path& tmp) {
+  t_elt3d_complexe scene;
+  auto ajouter = [&](std::unique_ptr<t_element3D> e) { scene.ajouter_element(std::move(e)); };
+  auto ancrage = std::make_unique<t_pAncrage>();
+  ancrage->nom = "A1";
+  ancrage->diago = 0.5f;
+  ajouter(std::make_unique<t_Ancrage>(std::move(ancrage)));
+  auto carre = std::make_unique<t_pCarre>();
+  carre->largeur = 4;
+  ajouter(std::make_unique<t_Carre>(std::move(carre)));
+  auto cube = std::make_unique<t_pCube>();
+  cube->nom = "BOX";
+  cube->Developpement = true;
+  ajouter(std::make_unique<t_CUBE>(std::move(cube)));
+  auto cone = std::make_unique<t_pCone>();
+  cone->nom = "SPAR";
+  cone->Symetrique = true;
+  cone->Npoints = 12;
+  ajouter(std::make_unique<t_Cone>(std::move(cone)));
+  auto demi = std::make_unique<t_pCone>();
+  demi->Developpement = true;
+  ajouter(std::make_unique<t_DemiCone>(std::move(demi)));
+  auto tube = std::make_unique<t_pTube>();
+  tube->sections.ajouter({0, 1, 1});
+  tube->sections.ajouter({2, 0.5f, 0.5f});
+  ajouter(std::make_unique<t_Tube>(std::move(tube)));
+  auto support = std::make_unique<t_pSupportTriangu>();
+  support->nom = "SUPPORT";
+  ajouter(std::make_unique<t_SupportTriangu>(std::move(support)));
+  for (const char* type : {"MAINSAIL", "GENOA"}) {
+    auto chord = std::make_unique<t_ptri_cordes>();
+    chord->nom = type;
+    chord->f_RefSupport = "SUPPORT";
+    chord->f_RefTypeVoile = type;
+    chord->f_marge_Amure = 0.2f;
+    chord->f_ModeCalculCorne = 0;
+    ajouter(std::make_unique<t_tri_Cordes>(std::move(chord)));
+  }
+  auto cable = std::make_unique<t_pCable>();
+  cable->nom = "STAY";
+  cable->f_listeRefPt = {"SUPPORT", "SPAR"};
+  cable->f_listeRefInternePt = {"MASTHEAD", "SPAREXT"};
+  ajouter(std::make_unique<t_Cable>(std::move(cable)));
+  auto rig = std::make_unique<t_pRig>();
+  rig->nom = "RIG";
+  rig->f_listeRefElts = {"SUPPORT", "STAY"};
+  ajouter(std::make_unique<t_Rig>(std::move(rig)));
+
+  t_fichierDes f;
+  t_element3D::Ouvrir_FichierDes(tmp / "scene.des", f);
+  for (const auto& e : scene.elements()) e->Ecrire_DansfichierDes(f.flux());
+  t_element3D::Fermer_FichierDes(f);
+  const std::string texte = readAll(tmp / "scene.des");
+  seed("scene_description", "every_kind", std::string(1, '\0') + texte);
+  seed("scene_description", "every_kind_developed", std::string(1, '\1') + texte);
+  // Nested frames, as a group writes itself.
+  auto cadre = std::make_unique<t_repere_cplx>();
+  cadre->set_identificateur("FRAME");
+  cadre->set_Translation({1, 2, 3});
+  cadre->set_locked(true);
+  cadre->ajouter_element(scene.retirer_element_at_indice(0));
+  std::vector<std::string> lignes;
+  cadre->Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "frame", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // String-sail scripts and their fibre mix, a list of them, and yarn-density
 // tools, at the current tag and at older ones around their gates.
 void stringSailsAndTools() {
@@ -536,6 +609,7 @@ int main(int argc, char** argv) {
   seam3DLRecords();
   stringSailsAndTools();
   cuttingPlans();
+  sceneDescriptions(tmp);
   fs::remove_all(tmp);
   return 0;
 }

@@ -815,6 +815,9 @@ void t_Cable::SetNomRefElementDependant(int p_index, const std::string& p_nouvea
 }
 
 void t_Cable::CalculerMaillage() {
+  // Asked again while it builds (it hangs from a group that holds it): the
+  // build under way goes on.
+  if (f_enConstruction) return;
   invalider();
   ViderAncragesInduits();
   t_pCable& r = record();

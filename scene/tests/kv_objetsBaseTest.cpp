@@ -738,6 +738,17 @@ TEST(Cable, UnresolvedPointsAndCablesThatReferToEachOther) {
   attendreVect(noeuds(c1)[1], {0, 0, 2});  // C2's Q, 1 along (0, 0, 3) -> (0, 0, 0)
   EXPECT_EQ(noeuds(boucle)[1], (t_vect3{0, 0, 0}));
 
+  // A cable hanging from the group that holds it: the group's rebuild meets
+  // the cable building and leaves it be.
+  auto groupe = std::make_unique<t_elt3d_complexe>();
+  groupe->set_identificateur("GROUPE");
+  auto dedans = std::make_unique<t_Cable>(recordCable("C4", "(GROUPE, MAT, A, A, 0, 0,1,0,1,1,1,1,1,1)"));
+  t_Cable& interne = *dedans;
+  groupe->ajouter_element(std::move(dedans));
+  s.scene.ajouter_element(std::move(groupe));
+  s.scene.reassigne_scene(&s.scene);
+  EXPECT_EQ(interne.get_Noeuds().Count(), 2);
+
   // Without a scene the frame is the identity.
   t_Cable seul(recordCable("SEUL", "(MAT, MAT, A, B, 0, 0,1,0,1,1,1,1,1,1)"));
   EXPECT_EQ(seul.get_Noeuds().Count(), 2);

@@ -1,0 +1,372 @@
+#include "rig/reader/kv_compilDES.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "panels/panel/qb_liste_ImageBase.h"
+#include "platform/files/TextCase.h"
+#include "rig/elements/Unit_Rig.h"
+#include "rig/triangulation/kv_cordesTriangu.h"
+#include "scene/elements/kv_compiDecla.h"
+#include "scene/objects/Unit_ElementRig.h"
+#include "scene/objects/Unit_SupportTriangu.h"
+#include "scene/objects/kv_objetsBase.h"
+#include "seams/flatten/kv_Mizaplat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The kinds the reader builds, one row each.
+
+using CreerParametres = std::unique_ptr<t_pElt> (*)();
+using Construire = std::unique_ptr<t_element3D> (*)(std::unique_ptr<t_pElt>);
+using AffecterChemin = void (*)(t_pElt&, const std::string&);
+
+struct t_genreLu {
+  std::uint8_t code;
+  CreerParametres creerParametres;
+  Construire construire;
+  bool teinte;              // the innermost frame takes the block's tint
+  AffecterChemin chemin;    // kinds with a folder of their own; null otherwise
+};
+
+template <class Record>
+std::unique_ptr<t_pElt> creer() {
+  return std::make_unique<Record>();
+}
+
+template <class Element, class Record>
+std::unique_ptr<t_element3D> construire(std::unique_ptr<t_pElt> p) {
+  std::unique_ptr<Record> r(static_cast<Record*>(p.release()));
+  return std::make_unique<Element>(std::move(r));
+}
+
+std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
+  static_cast<t_pTube&>(*p).DemiTube = true;
+  return construire<t_Tube, t_pTube>(std::move(p));
+}
+
+void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
+
+constexpr std::uint8_t CODE_CONE = 1;
+constexpr std::uint8_t CODE_ANCRAGE = 5;
+constexpr std::uint8_t CODE_CARRE = 54;
+
+const t_genreLu kGenres[] = {
+    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr},
+    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr},
+    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr},
+    {4, creer<t_pTube>, construireDemiTube, true, nullptr},
+    {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr},
+    {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr},
+    {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
+    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
+    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
+    {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
+    {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
+    {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
+};
+
+const t_genreLu* genreDuCode(std::uint8_t p_code) {
+  for (const t_genreLu& g : kGenres) {
+    if (g.code == p_code) return &g;
+  }
+  return nullptr;
+}
+
+// A line that carries nothing: only spaces, or "#" first after spaces. Tabs
+// are not spaces here.
+bool ligneIgnoree(std::string_view p_ligne) {
+  const auto pos = p_ligne.find_first_not_of(' ');
+  return pos == std::string_view::npos || p_ligne[pos] == '#';
+}
+
+// The folder of the description file, without its trailing delimiter.
+std::string dossierDe(const std::string& p_chemin) {
+  const auto pos = p_chemin.find_last_of("/\\");
+  return pos == std::string::npos ? std::string() : p_chemin.substr(0, pos);
+}
+
+// ---------------------------------------------------------------------------
+// One read.
+
+class t_lecteurDES {
+ public:
+  t_lecteurDES(t_elt3d_complexe& p_scene, const t_cibleLectureDES& p_cible)
+      : f_scene(p_scene), f_cible(p_cible) {}
+
+  void lireLigne(const std::string& p_ligne);
+
+  std::vector<std::string> f_nomsElements;
+  std::vector<std::string> f_nomsAncrages;
+  t_liste_ImageBase* f_laizes = nullptr;
+
+ private:
+  void ouvrirRepere(const std::string& p_ligne);
+  void ouvrirBloc(const std::string& p_ligne);
+  void lireCle(std::string p_ligne);
+  void fermerBloc();
+  void fermerRepere();
+
+  void construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase, const std::string& p_nomExt,
+                              bool p_visible);
+  // Sets the scene, attaches to the innermost open frame or the scene;
+  // the element stays reachable through the returned pointer.
+  t_element3D* attacher(std::unique_ptr<t_element3D> p_elt);
+  t_repere_cplx* repereInterne() const { return f_reperes.empty() ? nullptr : f_reperes.back().get(); }
+  void oublierParametres() {
+    f_parametres = nullptr;
+    f_parametresPossedes.reset();
+  }
+
+  t_elt3d_complexe& f_scene;
+  const t_cibleLectureDES& f_cible;
+  std::vector<std::unique_ptr<t_repere_cplx>> f_reperes;  // open frames, innermost last
+  std::uint8_t f_codeType = 0;
+  // The current record: owned by the reader from its "[" to its "]".
+  t_pElt* f_parametres = nullptr;
+  std::unique_ptr<t_pElt> f_parametresPossedes;
+  bool f_suiteSaisie = false;
+  t_parametre f_codeParametre = t_parametre::pa_rien;
+  bool f_verrouille = false;
+};
+
+void t_lecteurDES::lireLigne(const std::string& p_ligne) {
+  if (ligneIgnoree(p_ligne)) return;
+  const bool accoladeOuvrante = contientCaractere('{', p_ligne);
+  const bool accoladeFermante = contientCaractere('}', p_ligne);
+  const bool crochetOuvrant = contientCaractere('[', p_ligne);
+  const bool crochetFermant = contientCaractere(']', p_ligne);
+  const bool egal = contientCaractere('=', p_ligne);
+  if (accoladeOuvrante) ouvrirRepere(p_ligne);
+  if (crochetOuvrant) ouvrirBloc(p_ligne);
+  if (egal || f_suiteSaisie) lireCle(p_ligne);
+  if (crochetFermant) fermerBloc();
+  if (accoladeFermante) fermerRepere();
+}
+
+void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
+  // A mast frame ("{REPEREMAT") keeps its code; until it is built here it
+  // reads as a plain frame.
+  f_codeType = GetCodeTypeRepere(p_ligne);
+  f_verrouille = false;
+  auto repere = std::make_unique<t_repere_cplx>();
+  oublierParametres();
+  repere->reassigne_scene(&f_scene);
+  f_reperes.push_back(std::move(repere));
+}
+
+void t_lecteurDES::ouvrirBloc(const std::string& p_ligne) {
+  f_verrouille = false;
+  f_codeType = GetCodeTypeElement(p_ligne);
+  if (const t_genreLu* g = genreDuCode(f_codeType)) {
+    f_parametresPossedes = g->creerParametres();
+    f_parametres = f_parametresPossedes.get();
+  }
+}
+
+void t_lecteurDES::lireCle(std::string p_ligne) {
+  if (!f_suiteSaisie) f_codeParametre = GetCodeParametre(p_ligne);
+  const std::string ligneEntiere = p_ligne;
+  bool traitee = false;
+  if (f_parametres) traitee = f_parametres->LireParamValueFromLigneFichierDES(f_codeParametre, p_ligne, f_suiteSaisie);
+  if (!traitee) {
+    if (t_repere_cplx* r = repereInterne()) r->LireParamValueFromLigneFichierDES(f_codeParametre, p_ligne, f_suiteSaisie);
+  }
+  if (f_codeParametre == t_parametre::pa_chemin) {
+    std::string valeur = majusculesAscii(trimmer(texteApres("=", ligneEntiere)));
+    if (valeur.empty()) valeur = dossierDe(f_cible.cheminDescription);
+    const t_genreLu* g = genreDuCode(f_codeType);
+    if (g && g->chemin && f_parametres) g->chemin(*f_parametres, valeur);
+  } else if (f_codeParametre == t_parametre::pa_locked) {
+    std::string reste = ligneEntiere;
+    f_verrouille = lireBooleenReste(reste);
+    // Without a record of its own the frame takes the lock at once; an
+    // element block takes it at its "]".
+    if (!f_parametres) {
+      if (t_repere_cplx* r = repereInterne()) r->set_locked(f_verrouille);
+    }
+  }
+}
+
+t_element3D* t_lecteurDES::attacher(std::unique_ptr<t_element3D> p_elt) {
+  t_element3D* e = p_elt.get();
+  e->reassigne_scene(&f_scene);
+  if (t_repere_cplx* r = repereInterne()) r->ajouter_element(std::move(p_elt));
+  else f_scene.ajouter_element(std::move(p_elt));
+  return e;
+}
+
+void t_lecteurDES::construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase,
+                                          const std::string& p_nomExt, bool p_visible) {
+  for (const std::string* nom : {&p_nomBase, &p_nomExt}) {
+    auto p = std::make_unique<t_pAncrage>();
+    p->nom = *nom;
+    if (nom == &p_nomExt) p->posi.z += p_cone.record().Longueur;
+    auto ancrage = std::make_unique<t_Ancrage>(std::move(p));
+    ancrage->set_aDessiner(p_visible);
+    ancrage->set_position(produitMat44(p_cone.position(), ancrage->position()));
+    f_nomsAncrages.push_back(*nom);
+    f_nomsElements.push_back(*nom);
+    ancrage->set_genre("CONE");
+    attacher(std::move(ancrage));
+  }
+}
+
+void t_lecteurDES::fermerBloc() {
+  const t_genreLu* g = genreDuCode(f_codeType);
+  if (g && f_parametresPossedes) {
+    const t_pElt& p = *f_parametresPossedes;
+    const std::string nom = p.nom;
+    const bool visible = p.visible;
+    const bool symetrique = p.Symetrique;
+    const t_coulRGB teinte = p.teinte;
+    std::unique_ptr<t_pElt> copieCone;
+    if (f_codeType == CODE_CONE && symetrique) copieCone = p.get_copy();
+    f_parametres = nullptr;
+    std::unique_ptr<t_element3D> elt = g->construire(std::move(f_parametresPossedes));
+    if (g->teinte) {
+      if (t_repere_cplx* r = repereInterne()) r->set_couleur(teinte);
+    }
+    if ((f_codeType == CODE_ANCRAGE || f_codeType == CODE_CARRE) && !nom.empty()) f_nomsAncrages.push_back(nom);
+    if (f_codeType == CODE_CONE) {
+      const auto& cone = static_cast<const t_Cone&>(*elt);
+      if (!nom.empty()) construireAncragesCone(cone, nom + "BASE", nom + "EXT", visible);
+      if (copieCone) {
+        copieCone->angles.x = std::numbers::pi_v<float> - copieCone->angles.x;
+        copieCone->angles.z = -copieCone->angles.z;
+        copieCone->posi.z = -copieCone->posi.z;
+        auto miroir = std::make_unique<t_Cone>(
+            std::unique_ptr<t_pCone>(static_cast<t_pCone*>(copieCone.release())));
+        miroir->set_aDessiner(visible);
+        f_nomsElements.push_back(nom);
+        miroir->set_genre("CONE");
+        const t_Cone& m = *miroir;
+        attacher(std::move(miroir));
+        if (t_repere_cplx* r = repereInterne()) r->set_couleur(m.record().teinte);
+        construireAncragesCone(m, nom + "BASES", nom + "EXTS", visible);
+      }
+    }
+    elt->set_genre(GetNomTypeElement(f_codeType));
+    elt->set_aDessiner(visible);
+    f_nomsElements.push_back(nom);
+    t_element3D* e = attacher(std::move(elt));
+    if (auto* groupe = dynamic_cast<t_elt3d_complexe*>(e)) groupe->set_locked(f_verrouille);
+    auto* filaire = dynamic_cast<t_3dFilaire*>(e);
+    if (filaire && filaire->get_pElt() && filaire->get_pElt()->Developpement) {
+      AjouterImagesLaizes(*filaire, filaire->GetInfosZones(), f_laizes);
+    }
+  }
+  f_codeType = 0;
+  oublierParametres();
+  f_verrouille = false;
+}
+
+void t_lecteurDES::fermerRepere() {
+  if (f_reperes.empty()) return;
+  std::unique_ptr<t_repere_cplx> repere = std::move(f_reperes.back());
+  f_reperes.pop_back();
+  repere->ReInitFromParams(false);
+  if (t_repere_cplx* parent = repereInterne()) parent->ajouter_element(std::move(repere));
+  else f_scene.ajouter_element(std::move(repere));
+  f_verrouille = false;
+}
+
+std::vector<std::string> lignesDuFichier(const std::filesystem::path& p_nomFichier, bool& p_ok) {
+  p_ok = false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(p_nomFichier, ec)) return {};
+  std::ifstream in(p_nomFichier, std::ios::binary);
+  if (!in.is_open()) return {};
+  std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {};
+  p_ok = true;
+  return decouperLignes(decoderTexte(octets));
+}
+
+t_resultatLectureDES lire(const std::vector<std::string>& p_lignes, const t_cibleLectureDES& p_cible) {
+  if (!p_cible.scene) throw std::invalid_argument("A scene description is read into a scene");
+  t_elt3d_complexe& scene = *p_cible.scene;
+  const int avant = scene.elements().Count();
+  t_liste_ImageBase laizes;
+  t_lecteurDES lecteur(scene, p_cible);
+  if (p_cible.listeLaizes) lecteur.f_laizes = &laizes;
+  std::size_t n = 0;
+  try {
+    for (; n < p_lignes.size(); ++n) lecteur.lireLigne(p_lignes[n]);
+  } catch (const std::exception& e) {
+    while (scene.elements().Count() > avant) (void)scene.retirer_element_at_indice(scene.elements().Count() - 1);
+    return {false, static_cast<int>(n) + 1, e.what()};
+  }
+  auto ajouterA = [](std::vector<std::string>* cible, std::vector<std::string>& noms) {
+    if (cible) cible->insert(cible->end(), noms.begin(), noms.end());
+  };
+  ajouterA(p_cible.nomsElements, lecteur.f_nomsElements);
+  ajouterA(p_cible.nomsAncrages, lecteur.f_nomsAncrages);
+  if (p_cible.listeLaizes) {
+    for (auto& l : laizes.viderSansDetruire()) p_cible.listeLaizes->AjouterSansCopier(std::move(l));
+  }
+  return {};
+}
+
+}  // namespace
+
+t_resultatLectureDES CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
+                                            const std::vector<std::string>* p_lignes,
+                                            const t_cibleLectureDES& p_cible) {
+  if (!p_cible.scene) throw std::invalid_argument("A scene description is read into a scene");
+  if (p_nomFichier.empty()) {
+    if (!p_lignes) return {};
+    return lire(*p_lignes, p_cible);
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(p_nomFichier, ec)) return {};
+  bool ok = false;
+  const std::vector<std::string> lignes = lignesDuFichier(p_nomFichier, ok);
+  if (!ok) return {false, 0, "Cannot read " + p_nomFichier.string()};
+  return lire(lignes, p_cible);
+}
+
+t_resultatLectureDES CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible) {
+  return lire(decouperLignes(decoderTexte(p_octets)), p_cible);
+}
+
+void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t_liste_ImageBase* p_listeLaizes) {
+  if (!p_listeLaizes) return;
+  const std::vector<int> zones(p_infosZones.begin(), p_infosZones.end());
+  t_mizaplat job(t_3dAdevelopper::importer_depuis_3dFilaire(p_elt, zones));
+  job.Developpe(0.0349f);
+  float decalage = 0.0f;
+  float hauteurPrecedente = 0.0f;
+  for (int i = 0; i < job.GetNb_laizes(); ++i) {
+    t_ImageBase* laize = job.GetLaize(i);
+    const float h = laize->cadre().hauteur;
+    decalage += (hauteurPrecedente + h) / 2 + 0.1f;
+    hauteurPrecedente = h;
+    laize->Translation(0.0f, decalage);
+    p_listeLaizes->SetLaize(p_listeLaizes->Count(), *laize);
+  }
+}
+
+void CollecterIdentificateursElementsRig(t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste,
+                                         const std::string& p_exclu, bool p_sauterVerrouilles) {
+  if (p_sauterVerrouilles && p_groupe.locked()) return;
+  for (const auto& enfant : p_groupe.elements()) {
+    t_element3D* e = enfant.get();
+    if (dynamic_cast<t_ElementRig*>(e) || dynamic_cast<t_Ancrage*>(e)) {
+      if (p_exclu.empty() || !SameTextNoCase(e->identificateur(), p_exclu)) p_liste.push_back(e->identificateur());
+    }
+    if (auto* g = dynamic_cast<t_elt3d_complexe*>(e)) {
+      CollecterIdentificateursElementsRig(*g, p_liste, p_exclu, p_sauterVerrouilles);
+    }
+  }
+}

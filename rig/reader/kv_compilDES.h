@@ -1,0 +1,69 @@
+#pragma once
+// The scene-description reader: the one place where scene elements are made
+// from text. It walks "{" ... "}" frames, "[" KIND ... "]" element blocks,
+// key=value lines and "#" comments, fills each block's parameter record
+// and, at the block's "]", builds the element of that kind and hangs it in
+// the innermost open frame, or in the scene when no frame is open. A frame
+// joins its parent at its "}", after all its contents.
+//
+// Keywords and keys are those of scene/elements/kv_compiDecla.h. The kinds
+// the reader builds are listed in the .cpp, one row per kind; a block of
+// any other kind builds nothing and its key lines reach the innermost frame.
+//
+// Every element and frame gets the scene argument as its scene, so a
+// reference by name may point at an element later in the text: references
+// are resolved when an element computes, not when it is read.
+
+#include "scene/elements/kv_Elements_3D.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class t_liste_ImageBase;
+
+// The outcome of one read: true, or false with the line (from 1) where it
+// failed and why. A failed read leaves the scene and the lists as they were.
+struct [[nodiscard]] t_resultatLectureDES {
+  bool ok = true;
+  int ligne = 0;
+  std::string description;
+  explicit operator bool() const { return ok; }
+};
+
+// Where the elements of one read go. Only p_scene is required.
+struct t_cibleLectureDES {
+  t_elt3d_complexe* scene = nullptr;             // receives top-level elements and frames
+  t_liste_ImageBase* listeLaizes = nullptr;      // flat panels of blocks marked for development
+  std::vector<std::string>* nomsElements = nullptr;  // the name of every element built, in order
+  std::vector<std::string>* nomsAncrages = nullptr;  // the names of the anchors built
+  // A file whose folder is the default of an empty "chemin=" value.
+  std::string cheminDescription;
+};
+
+// Reads a description from a text file (Windows-1252, or UTF-8/16 with a
+// byte-order mark; CR LF, CR or LF) when p_nomFichier is not empty, from
+// p_lignes otherwise. A file that does not exist, a null or empty list read
+// nothing and succeed. A file that cannot be read, or a block whose element
+// cannot be built, fails: what this call attached is taken out again.
+// Throws std::invalid_argument when the target has no scene.
+t_resultatLectureDES CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
+                                            const std::vector<std::string>* p_lignes,
+                                            const t_cibleLectureDES& p_cible);
+
+// The bytes of a description file, as the file entry reads them.
+t_resultatLectureDES CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible);
+
+// Develops the wire mesh p_elt, split in zones of p_infosZones lines, into
+// flat panels appended to p_listeLaizes (nothing when it is null). The panels
+// come out stacked downwards along y, 0.1 apart between the frames of
+// neighbours. Throws what the development throws for a mesh it cannot take.
+void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t_liste_ImageBase* p_listeLaizes);
+
+// Appends the identifiers of the rig elements and anchors of p_groupe and
+// its sub-groups, depth first in child order, but not p_exclu (compared
+// without regard to case) when it is not empty. With p_sauterVerrouilles a
+// locked group adds nothing, itself or below.
+void CollecterIdentificateursElementsRig(t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste,
+                                         const std::string& p_exclu, bool p_sauterVerrouilles);

@@ -1,0 +1,328 @@
+#include "rig/reader/kv_compilDES.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "panels/panel/qb_liste_ImageBase.h"
+#include "scene/objects/Unit_SupportTriangu.h"
+#include "scene/objects/kv_objetsBase.h"
+#include "seams/flatten/kv_Mizaplat.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "geometry/tests/GLDessinTestSupport.h"
+
+namespace {
+
+std::vector<std::string> lignes(const std::string& texte) {
+  std::vector<std::string> l;
+  std::istringstream in(texte);
+  for (std::string s; std::getline(in, s);) l.push_back(s);
+  return l;
+}
+
+t_cibleLectureDES dans(t_elt3d_complexe& p_scene) {
+  t_cibleLectureDES c;
+  c.scene = &p_scene;
+  return c;
+}
+
+struct Lu {
+  t_elt3d_complexe scene;
+  std::vector<std::string> noms;
+  std::vector<std::string> ancrages;
+  t_resultatLectureDES resultat;
+};
+
+// Reads p_texte ("\n" between lines) into a fresh scene.
+void lire(Lu& lu, const std::string& p_texte, const std::string& p_chemin = "", t_liste_ImageBase* p_laizes = nullptr) {
+  const std::vector<std::string> l = lignes(p_texte);
+  lu.resultat = CompilerDescriptionDES("", &l, {&lu.scene, p_laizes, &lu.noms, &lu.ancrages, p_chemin});
+}
+
+t_element3D* enfant(const t_element3D* p_groupe, int i) {
+  return static_cast<const t_elt3d_complexe*>(p_groupe)->elements().lire_element(i);
+}
+
+std::vector<std::string> identifiants(const t_elt3d_complexe& g) {
+  std::vector<std::string> r;
+  for (const auto& e : g.elements()) r.push_back(e->identificateur());
+  return r;
+}
+
+using Noms = std::vector<std::string>;
+
+TEST(CompilerDescriptionDES, FramesBlocksAndNames) {
+  {
+    Lu lu;
+    lire(lu, "# only a comment\n\n   \n   # indented comment\n");
+    EXPECT_TRUE(lu.resultat);
+    EXPECT_EQ(lu.scene.elements().Count(), 0);
+  }
+  {
+    // One block in the scene; its kind name comes from the keyword.
+    Lu lu;
+    lire(lu, "[CUBE\nnom=box\naretes=(1,2,3)\n]\n");
+    ASSERT_EQ(lu.scene.elements().Count(), 1);
+    auto* c = dynamic_cast<t_CUBE*>(enfant(&lu.scene, 0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->genre(), "CUBE");
+    EXPECT_EQ(c->identificateur(), "BOX");
+    EXPECT_EQ(c->scene(), &lu.scene);
+    EXPECT_FLOAT_EQ(c->record().arete2, 2.0f);
+    EXPECT_EQ(lu.noms, Noms{"BOX"});
+  }
+  {
+    // A frame with two blocks in text order, after an earlier element; a
+    // frame in a frame joins the outer one at its "}".
+    Lu lu;
+    lire(lu, "[ANCRAGE\nnom=first\n]\n{\nnom=outer\n[CUBE\nnom=a\n]\n{\nnom=inner\n[CUBE\nnom=b\n]\n}\n"
+             "[ANCRAGE\nnom=c\n]\n}\n");
+    ASSERT_EQ(lu.scene.elements().Count(), 2);
+    auto* outer = dynamic_cast<t_repere_cplx*>(enfant(&lu.scene, 1));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(identifiants(*outer), (Noms{"A", "INNER", "C"}));
+    EXPECT_EQ(identifiants(*static_cast<t_elt3d_complexe*>(enfant(outer, 1))), Noms{"B"});
+    EXPECT_EQ(lu.noms, (Noms{"FIRST", "A", "B", "C"}));
+    EXPECT_EQ(lu.ancrages, (Noms{"FIRST", "C"}));
+    EXPECT_EQ(outer->scene(), &lu.scene);
+  }
+  {
+    // One line may open a frame and a block and close both.
+    Lu lu;
+    lire(lu, "{[CUBE ]}\n");
+    ASSERT_EQ(lu.scene.elements().Count(), 1);
+    EXPECT_EQ(static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0))->elements().Count(), 1);
+  }
+}
+
+TEST(CompilerDescriptionDES, NamedAndMirroredCone) {
+  Lu lu;
+  lire(lu, "{\n[CONE\nnom=k\ncouleur=(0,0,255)\nposition=(1,2,3)\ncode=Symetrique\n"
+           "description=(5,1,1,1,1,8)\n]\n}\n");
+  ASSERT_EQ(lu.scene.elements().Count(), 1);
+  auto* frame = static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0));
+  EXPECT_EQ(identifiants(*frame), (Noms{"KBASE", "KEXT", "K", "KBASES", "KEXTS", "K"}));
+  EXPECT_EQ(lu.noms, (Noms{"KBASE", "KEXT", "K", "KBASES", "KEXTS", "K"}));
+  EXPECT_EQ(lu.ancrages, (Noms{"KBASE", "KEXT", "KBASES", "KEXTS"}));
+  for (const auto& e : frame->elements()) EXPECT_EQ(e->genre(), "CONE");
+  // EXT stands the cone's length up its axis; the mirror's anchors mirror z.
+  auto origine = [&](int i) { return translationDeMat44(frame->elements().lire_element(i)->position()); };
+  EXPECT_NEAR(origine(0).z, 3.0f, 1e-5);
+  EXPECT_NEAR(origine(1).z, 8.0f, 1e-5);
+  EXPECT_NEAR(origine(3).z, -3.0f, 1e-5);
+  EXPECT_NEAR(origine(4).z, -8.0f, 1e-5);
+  EXPECT_NEAR(origine(4).y, 2.0f, 1e-5);
+  // The frame took the cone's tint.
+  EXPECT_EQ(frame->couleur(), creerCoulRGB(0, 0, 255));
+
+  // Without a name: the mirror's anchors only, named "BASES" and "EXTS".
+  Lu sansNom;
+  lire(sansNom, "[CONE\ncode=Symetrique\n]\n");
+  EXPECT_EQ(identifiants(sansNom.scene), (Noms{"", "BASES", "EXTS", ""}));
+}
+
+TEST(CompilerDescriptionDES, CheminLockedAndStrayLines) {
+  struct Cas {
+    const char* texte;
+    const char* chemin;
+  };
+  for (const Cas& c : {Cas{"[FICHIER\nnom=hull.3dp\nchemin=\n]\n", "/data/boats"},
+                       Cas{"[FICHIER\nnom=hull.3dp\nchemin=  c:\\models \n]\n", "C:\\MODELS"},
+                       Cas{"[FICHIER\nchemin=x\n[FICHIER\n]\n", ""}}) {
+    Lu lu;
+    lire(lu, c.texte, "/data/boats/rig.des");
+    ASSERT_EQ(lu.scene.elements().Count(), 1) << c.texte;
+    EXPECT_EQ(static_cast<t_fichier*>(enfant(&lu.scene, 0))->record().chemin, c.chemin) << c.texte;
+  }
+  {
+    // A lock inside a tube waits for its "]"; in a plain frame it applies at
+    // once. A stray "}" and a lock outside everything are ignored.
+    Lu lu;
+    lire(lu, "}\nlocked=1\n{\nlocked=1\n[TUBE\nlocked=1\n]\n[TUBE\n]\n}\n");
+    ASSERT_EQ(lu.scene.elements().Count(), 1);
+    auto* frame = static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0));
+    EXPECT_TRUE(frame->locked());
+    EXPECT_TRUE(static_cast<t_elt3d_complexe*>(enfant(frame, 0))->locked());
+    EXPECT_FALSE(static_cast<t_elt3d_complexe*>(enfant(frame, 1))->locked());
+  }
+  {
+    // [CUBE] reads the bracket into the keyword: no kind, nothing built. A
+    // "[" inside a block replaces its record; frames never closed stay out.
+    Lu lu;
+    lire(lu, "[CUBE]\n[CUBE\nnom=lost\n[ANCRAGE\nnom=kept\n]\n{\n[CUBE\n]\n{\n");
+    EXPECT_EQ(identifiants(lu.scene), Noms{"KEPT"});
+  }
+}
+
+TEST(CompilerDescriptionDES, ContinuedDescriptionAndDemiTube) {
+  Lu lu;
+  lire(lu, "[DEMITUBE\nsections=(0,1,1)/\n(2,1,1)/\n(4,0.5,0.5)\n]\n");
+  ASSERT_EQ(lu.scene.elements().Count(), 1);
+  auto* t = dynamic_cast<t_Tube*>(enfant(&lu.scene, 0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->record().DemiTube);
+  EXPECT_EQ(t->record().sections.Count(), 3);
+  EXPECT_EQ(t->elements().Count(), 2);
+  EXPECT_EQ(t->genre(), "DEMITUBE");
+}
+
+TEST(CompilerDescriptionDES, FailedReadLeavesTheSceneAsItWas) {
+  // A block whose element cannot be built (a chord triangle of impossible
+  // lengths, and no dialogs to report it): the read fails there and takes
+  // out what it had attached; the names and panels it gathered never land.
+  Lu lu;
+  lire(lu, "[ANCRAGE\nnom=before\n]\n");
+  ASSERT_TRUE(lu.resultat);
+  const std::vector<std::string> l = lignes(
+      "[ANCRAGE\nnom=a\n]\n{\n[CUBE\n]\n}\n[CONE\ncode=developpement\n]\n[GEOCHORD\ndescription=(1,1,5)\n]\n[CUBE\n]\n");
+  t_liste_ImageBase laizes;
+  const t_resultatLectureDES r = CompilerDescriptionDES("", &l, {&lu.scene, &laizes, &lu.noms, &lu.ancrages, ""});
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.ligne, 13);
+  EXPECT_FALSE(r.description.empty());
+  EXPECT_EQ(identifiants(lu.scene), Noms{"BEFORE"});
+  EXPECT_EQ(lu.noms, Noms{"BEFORE"});
+  EXPECT_EQ(lu.ancrages, Noms{"BEFORE"});
+  EXPECT_EQ(laizes.Count(), 0);
+}
+
+TEST(CompilerDescriptionDES, FileSourceAndMissingFile) {
+  const auto dossier = std::filesystem::temp_directory_path() / "compil_des_file";
+  std::filesystem::create_directories(dossier);
+  const auto fichier = dossier / "scene.des";
+  {
+    std::ofstream out(fichier, std::ios::binary);
+    out << "[CUBE\r\nnom=caf\xe9\r\n]\r\n";  // Windows-1252, CR LF
+  }
+  Lu lu;
+  EXPECT_TRUE(CompilerDescriptionDES(fichier, nullptr, dans(lu.scene)));
+  ASSERT_EQ(lu.scene.elements().Count(), 1);
+  EXPECT_EQ(enfant(&lu.scene, 0)->identificateur(), "CAF\xc3\xa9");
+  // Missing: nothing, no error. A folder cannot be read: an error.
+  EXPECT_TRUE(CompilerDescriptionDES(dossier / "none.des", nullptr, dans(lu.scene)));
+  const t_resultatLectureDES r = CompilerDescriptionDES(dossier, nullptr, dans(lu.scene));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(lu.scene.elements().Count(), 1);
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(CompilerDescriptionDES, DevelopmentIntoThePanelList) {
+  const std::string texte = "[CONE\ncode=developpement\ndescription=(2,1,1,0.5,0.5,12)\n]\n";
+  Lu sansListe;
+  lire(sansListe, texte);
+  EXPECT_TRUE(sansListe.resultat);
+  EXPECT_EQ(sansListe.scene.elements().Count(), 1);
+
+  Lu lu;
+  t_liste_ImageBase laizes;
+  lire(lu, texte, "", &laizes);
+  ASSERT_TRUE(lu.resultat) << lu.resultat.description;
+  // The same development by hand: each panel moved down by the running
+  // offset s(i) = s(i-1) + (h(i-1) + h(i)) / 2 + 0.1.
+  auto& cone = static_cast<t_Cone&>(*enfant(&lu.scene, 0));
+  t_mizaplat job(t_3dAdevelopper::importer_depuis_3dFilaire(cone, {2, 2}));
+  job.Developpe(0.0349f);
+  ASSERT_EQ(laizes.Count(), job.GetNb_laizes());
+  ASSERT_GE(laizes.Count(), 2);
+  float s = 0.0f;
+  float hPrecedente = 0.0f;
+  for (int i = 0; i < laizes.Count(); ++i) {
+    const t_cadre avant = job.GetLaize(i)->cadre();
+    const t_cadre apres = laizes.GetLaize(i)->cadre();
+    s += (hPrecedente + avant.hauteur) / 2 + 0.1f;
+    hPrecedente = avant.hauteur;
+    EXPECT_NEAR(apres.minY, avant.minY - s, 1e-4f) << i;
+    EXPECT_NEAR(apres.minX, avant.minX, 1e-4f) << i;
+  }
+
+  // Without development, nothing joins the list.
+  const int n = laizes.Count();
+  Lu autre;
+  lire(autre, "[CONE\n]\n", "", &laizes);
+  EXPECT_EQ(laizes.Count(), n);
+}
+
+// Every kind the reader builds, as their writers put them in a file.
+const char* const kToutesSortes =
+    "[ANCRAGE\nnom=a1\nlongueur=0.5\n]\n"
+    "[CARRE\nnom=grid\nlongueur=4\n]\n"
+    "[CUBE\nnom=box\naretes=(1,2,3)\nposition=(1,0,0)\n]\n"
+    "[CONE\ndescription=(2,1,1,0.5,0.5,12)\n]\n"
+    "[DEMICONE\nnom=half\ndescription=(2,1,1,0.5,0.5,12)\n]\n"
+    "[TUBE\nnom=tube\nsections=(0,1,1)(2,1,1)\n]\n"
+    "[DEMITUBE\nnom=dtube\nsections=(0,1,1)(2,1,1)\n]\n"
+    "[FICHIER\nnom=side.3dp\nchemin=/tmp\n]\n"
+    "[CABLE\nnom=stay\ndescription=(BOX,CONE,ANC_0,ANC_1,0,,1,1,0,78.54,9.82,207,70,0.3,7910)\n]\n"
+    "[GEOCOMBINATION\nnom=support\ndescription=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n"
+    "[GEOCHORD\nnom=chord\ndescription=(10,9.5,3.4,0.5,10,5,0,support,GENOA,0.25,0,0,0,0,1)\n]\n"
+    "[RIG\nnom=rig\ndescription=(mast, fore stay)\n]\n";
+
+std::string ecrireFichier(const t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
+  t_fichierDes f;
+  t_element3D::Ouvrir_FichierDes(p_nom, f);
+  for (const auto& e : p_groupe.elements()) e->Ecrire_DansfichierDes(f.flux());
+  t_element3D::Fermer_FichierDes(f);
+  std::ifstream in(p_nom, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
+  Lu lu;
+  lire(lu, kToutesSortes);
+  ASSERT_TRUE(lu.resultat);
+  ASSERT_EQ(lu.scene.elements().Count(), 12);
+  const auto dossier = std::filesystem::temp_directory_path() / "compil_des_round";
+  std::filesystem::create_directories(dossier);
+  const std::string premier = ecrireFichier(lu.scene, dossier / "a.des");
+
+  // The file is one frame around the elements.
+  t_elt3d_complexe relue;
+  ASSERT_TRUE(CompilerDescriptionDES(dossier / "a.des", nullptr, dans(relue)));
+  ASSERT_EQ(relue.elements().Count(), 1);
+  auto* cadre = static_cast<t_elt3d_complexe*>(enfant(&relue, 0));
+  ASSERT_EQ(cadre->elements().Count(), 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(typeid(*cadre->elements().lire_element(i)), typeid(*lu.scene.elements().lire_element(i))) << i;
+  }
+  EXPECT_EQ(ecrireFichier(*cadre, dossier / "b.des"), premier);
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(CompilerDescriptionDES, CollectsRigIdentifiers) {
+  Lu lu;
+  lire(lu, "[ANCRAGE\nnom=a\n]\n[CUBE\nnom=box\n]\n{\n[GEOCOMBINATION\nnom=sup\n]\n[ANCRAGE\nnom=b\n]\n}\n"
+           "{\nlocked=1\n[ANCRAGE\nnom=hidden\n]\n}\n");
+  std::vector<std::string> ids;
+  CollecterIdentificateursElementsRig(lu.scene, ids, "", true);
+  EXPECT_EQ(ids, (Noms{"A", "SUP", "B"}));
+  ids.clear();
+  CollecterIdentificateursElementsRig(lu.scene, ids, "sup", false);
+  EXPECT_EQ(ids, (Noms{"A", "B", "HIDDEN"}));
+}
+
+struct DessinLu : gltest::AvecToileGL {};
+
+TEST_F(DessinLu, BoxInATurnedTranslatedFrameIsDrawnWhereThePlacementPutsIt) {
+  // A 4 x 4 box at the frame's origin; the frame moves by (40, 10) and turns
+  // 90 degrees about z, so the box covers x in [36, 40], y in [10, 14].
+  Lu lu;
+  lire(lu, "{\ntranslation=(40,10,0)\nrotation=(0,0,90)\n[CUBE\naretes=(4,4,1)\ncouleur=(0,255,0)\n]\n}\n");
+  ASSERT_EQ(lu.scene.elements().Count(), 1);
+  t_element3D* frame = enfant(&lu.scene, 0);
+  frame->glDessiner3d_Facettes(matriceTranslation({}), true, false, 0);
+  const GLPixels px = gl.readPixels();
+  EXPECT_NE(gltest::pixel(px, {38, 12}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {42, 12}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {38, 16}), gltest::kNoir);
+  EXPECT_EQ(gltest::pixel(px, {2, 2}), gltest::kNoir);
+}
+
+}  // namespace
