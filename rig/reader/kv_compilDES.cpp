@@ -5,6 +5,8 @@
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "platform/files/TextCase.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/mast/Unit_Mat.h"
+#include "rig/mast/Unit_RepereMat.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -71,6 +73,7 @@ const t_genreLu kGenres[] = {
     {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
+    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
@@ -155,12 +158,19 @@ void t_lecteurDES::lireLigne(const std::string& p_ligne) {
 }
 
 void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
-  // A mast frame ("{REPEREMAT") keeps its code; until it is built here it
-  // reads as a plain frame.
   f_codeType = GetCodeTypeRepere(p_ligne);
   f_verrouille = false;
-  auto repere = std::make_unique<t_repere_cplx>();
   oublierParametres();
+  std::unique_ptr<t_repere_cplx> repere;
+  if (f_codeType == CODE_REPERE_MAT) {
+    // The frame owns its record; the key lines reach it until the next
+    // "{" or "]", even after the frame's "}".
+    auto mat = std::make_unique<t_repere_mat>(std::make_unique<t_pRepere_Mat>());
+    f_parametres = &mat->record();
+    repere = std::move(mat);
+  } else {
+    repere = std::make_unique<t_repere_cplx>();
+  }
   repere->reassigne_scene(&f_scene);
   f_reperes.push_back(std::move(repere));
 }
@@ -190,9 +200,9 @@ void t_lecteurDES::lireCle(std::string p_ligne) {
   } else if (f_codeParametre == t_parametre::pa_locked) {
     std::string reste = ligneEntiere;
     f_verrouille = lireBooleenReste(reste);
-    // Without a record of its own the frame takes the lock at once; an
-    // element block takes it at its "]".
-    if (!f_parametres) {
+    // Without a record of its own, or with a mast frame's, the frame takes
+    // the lock at once; an element block takes it at its "]".
+    if (!f_parametres || dynamic_cast<t_pRepere_Mat*>(f_parametres)) {
       if (t_repere_cplx* r = repereInterne()) r->set_locked(f_verrouille);
     }
   }

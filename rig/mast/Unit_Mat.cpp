@@ -1,0 +1,467 @@
+#include "rig/mast/Unit_Mat.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/objects/kv_objetsBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Section properties are written a million times larger, so that the
+// small areas and inertias keep their digits in the text.
+constexpr float kEchelleProprietes = 1000000.0f;
+
+std::string reel(float x) { return reelVersChaine(x); }
+std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
+
+// The group or description still holds a value before its ")".
+bool resteValeur(const std::string& p_ligne) {
+  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
+  return pos != std::string::npos && p_ligne[pos] != ')';
+}
+
+// The next value when there is one, else the default.
+float reelSuivant(std::string& p_ligne, float p_defaut) {
+  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
+}
+
+// A folder text written as one token: separators and brackets blanked.
+std::string texteDossier(std::string p_texte) {
+  for (char& c : p_texte) {
+    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
+  }
+  return p_texte;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Section properties
+
+t_sectionProperties t_listeSectionProperties::GetSectionProperties(int p_indice) const {
+  if (p_indice < 0 || p_indice >= Count()) throw std::out_of_range("No section properties at this index");
+  return f_liste[static_cast<std::size_t>(p_indice)];
+}
+
+void t_listeSectionProperties::supprimer(int p_indice) {
+  if (p_indice < 0 || p_indice >= Count()) throw std::out_of_range("No section properties at this index");
+  f_liste.erase(f_liste.begin() + p_indice);
+}
+
+// ---------------------------------------------------------------------------
+// Record
+
+t_pMat::t_pMat(const t_pMat& p_pElt) : t_pElt(p_pElt) { copie(p_pElt); }
+
+void t_pMat::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  const auto* m = dynamic_cast<const t_pMat*>(&p_pElt);
+  if (!m) return;
+  f_sectionsTube = m->f_sectionsTube;
+  f_listePolySections = m->f_listePolySections;
+  f_listeRediscretiseSections = m->f_listeRediscretiseSections;
+  f_OffsetSectionsTube = m->f_OffsetSectionsTube;
+  f_vaCintre = m->f_vaCintre;
+  f_poCintre = m->f_poCintre;
+  diago = m->diago;
+  listePoints = m->listePoints;
+  listeNoms = m->listeNoms;
+  f_SpecificLowerConnection = m->f_SpecificLowerConnection;
+  f_SpecificUpperConnection = m->f_SpecificUpperConnection;
+  f_LowerConnection = m->f_LowerConnection;
+  f_UpperConnection = m->f_UpperConnection;
+  f_SpecificLowerConnectionRef = m->f_SpecificLowerConnectionRef;
+  f_SpecificUpperConnectionRef = m->f_SpecificUpperConnectionRef;
+  f_StructureAttachmentMode = m->f_StructureAttachmentMode;
+  f_StructureDeformationMode = m->f_StructureDeformationMode;
+  f_StructureTrackMode = m->f_StructureTrackMode;
+  f_StructureYoungCoeff = m->f_StructureYoungCoeff;
+  f_ExcludedFromTrimmingPreProcess = m->f_ExcludedFromTrimmingPreProcess;
+  f_pt1 = m->f_pt1;
+  f_RefPt1 = m->f_RefPt1;
+  f_RefInternePt1 = m->f_RefInternePt1;
+  f_sectionsProperties = m->f_sectionsProperties;
+  f_StructureYoungModulusGPa = m->f_StructureYoungModulusGPa;
+  f_StructureShearModulusGPa = m->f_StructureShearModulusGPa;
+  f_StructurePoissonRatio = m->f_StructurePoissonRatio;
+  f_StructureMassDensity = m->f_StructureMassDensity;
+}
+
+std::unique_ptr<t_pElt> t_pMat::get_copy() const { return std::make_unique<t_pMat>(*this); }
+
+void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  f_SpecificLowerConnection = lireEntierApresEgal(p_ligne) == 1;
+  f_LowerConnection.x = lireReelApresEgal(p_ligne, 0.0f);
+  f_LowerConnection.y = lireReelApresEgal(p_ligne, 0.0f);
+  f_LowerConnection.z = lireReelApresEgal(p_ligne, 0.0f);
+  f_SpecificUpperConnection = lireEntierApresEgal(p_ligne) == 1;
+  f_UpperConnection.x = lireReelApresEgal(p_ligne, 0.0f);
+  f_UpperConnection.y = lireReelApresEgal(p_ligne, 0.0f);
+  f_UpperConnection.z = lireReelApresEgal(p_ligne, 0.0f);
+  f_StructureAttachmentMode = lireEntierApresEgal(p_ligne);
+  f_StructureDeformationMode = lireEntierApresEgal(p_ligne);
+  f_StructureTrackMode = lireEntierApresEgal(p_ligne);
+  f_StructureYoungCoeff = lireReelApresEgal(p_ligne, 1.0f);
+  f_SpecificLowerConnectionRef = jetonMaj(p_ligne);
+  f_SpecificUpperConnectionRef = jetonMaj(p_ligne);
+  f_RefPt1 = jetonMaj(p_ligne);
+  f_RefInternePt1 = jetonMaj(p_ligne);
+  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(p_ligne) == 1;
+  const std::int32_t n = lireEntierApresEgal(p_ligne);
+  f_sectionsProperties.vider();
+  // The count comes from the text: records stop where the line does.
+  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+    t_sectionProperties s;
+    s.Height = reelSuivant(p_ligne, 0.0f);
+    s.Area = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.I1 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.I2 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.I12 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.J = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    f_sectionsProperties.ajouter(s);
+  }
+  f_StructureYoungModulusGPa = reelSuivant(p_ligne, f_StructureYoungModulusGPa);
+  f_StructureShearModulusGPa = reelSuivant(p_ligne, f_StructureShearModulusGPa);
+  f_StructurePoissonRatio = reelSuivant(p_ligne, f_StructurePoissonRatio);
+  f_StructureMassDensity = reelSuivant(p_ligne, f_StructureMassDensity);
+}
+
+bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
+  if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  switch (p_param) {
+    case t_parametre::pa_cintre: {
+      const t_vect3 c = lireTripletReels(p_ligne);
+      f_vaCintre = c.x / 100;
+      f_poCintre = c.y / 100;
+      return true;
+    }
+    case t_parametre::pa_sections:
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        t_vect3 s;
+        s.x = reelSuivant(p_ligne, 0.0f);
+        s.y = reelSuivant(p_ligne, 0.0f);
+        s.z = reelSuivant(p_ligne, 0.0f);
+        t_vect2 decalage;
+        // An offset is there only when a "," follows the previous value.
+        auto suiteVirgule = [&] {
+          p_ligne = std::string(trimmer(p_ligne));
+          return !p_ligne.empty() && p_ligne.front() == ',';
+        };
+        if (suiteVirgule()) {
+          decalage.x = lireReelApresEgal(p_ligne, 0.0f);
+          if (suiteVirgule()) decalage.y = lireReelApresEgal(p_ligne, 0.0f);
+        }
+        f_sectionsTube.push_back(s);
+        f_listePolySections.emplace_back();
+        f_listeRediscretiseSections.push_back(true);
+        f_OffsetSectionsTube.push_back(decalage);
+      });
+      return true;
+    case t_parametre::pa_sectionsCustom: {
+      std::size_t k = 0;
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        const std::int32_t n = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+        std::vector<t_vect2> points;
+        // The count comes from the text: points stop where the group does.
+        for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+          t_vect2 p;
+          p.x = reelSuivant(p_ligne, 0.0f);
+          p.y = reelSuivant(p_ligne, 0.0f);
+          points.push_back(p);
+        }
+        if (k < f_listePolySections.size()) {
+          auto& poly = f_listePolySections[k];
+          poly.insert(poly.end(), points.begin(), points.end());
+        }
+        ++k;
+      });
+      return true;
+    }
+    case t_parametre::pa_propSectionsCustom: {
+      std::size_t k = 0;
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        const bool b = trimmer(extraireJeton(p_ligne)) == "1";
+        (void)reelSuivant(p_ligne, 0.0f);
+        (void)reelSuivant(p_ligne, 0.0f);
+        if (k < f_listeRediscretiseSections.size()) f_listeRediscretiseSections[k] = b;
+        else f_listeRediscretiseSections.push_back(b);
+        ++k;
+      });
+      f_listeRediscretiseSections.resize(f_listePolySections.size(), true);
+      return true;
+    }
+    case t_parametre::pa_ancragesinduits:
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        const std::string nom = jetonMaj(p_ligne);
+        t_vect3 p;
+        p.x = reelSuivant(p_ligne, 0.0f);
+        p.y = reelSuivant(p_ligne, 0.0f);
+        p.z = reelSuivant(p_ligne, 0.0f);
+        listePoints.push_back(p);
+        listeNoms.push_back(nom);
+      });
+      return true;
+    case t_parametre::pa_tailleancragesinduits:
+      diago = lireReelApresEgal(p_ligne, 0.0f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mast
+
+t_Mat::t_Mat(std::unique_ptr<t_pMat> p_pMat) : f_pMat(std::move(p_pMat)) {
+  if (!f_pMat) throw std::invalid_argument("A mast needs its parameter record");
+  f_MatMiseEnPlaceCSTRigDeforme = matriceTranslation({});
+  ReInitFromParams(true);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = "MAT";
+}
+
+t_Mat::t_Mat(const t_Mat& p_elt)
+    : t_ElementRig(p_elt),
+      f_pMat(std::make_unique<t_pMat>(*p_elt.f_pMat)),
+      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
+      f_PLowerCon(p_elt.f_PLowerCon),
+      f_PUpperCon(p_elt.f_PUpperCon),
+      f_Orientation(p_elt.f_Orientation),
+      f_MatMiseEnPlaceCSTRigDeforme(p_elt.f_MatMiseEnPlaceCSTRigDeforme) {}
+
+void t_Mat::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_ElementRig::copie(p_elt);
+  const auto* m = dynamic_cast<const t_Mat*>(&p_elt);
+  if (!m) return;
+  f_pMat = std::make_unique<t_pMat>(*m->f_pMat);
+  f_cintre = std::make_unique<t_courbe_parabolik>(*m->f_cintre);
+  f_PLowerCon = m->f_PLowerCon;
+  f_PUpperCon = m->f_PUpperCon;
+  f_Orientation = m->f_Orientation;
+  f_MatMiseEnPlaceCSTRigDeforme = m->f_MatMiseEnPlaceCSTRigDeforme;
+  f_ListeObjRigDeforme = nullptr;
+  f_poly3dFaceAvant.reset();
+}
+
+std::unique_ptr<t_element3D> t_Mat::get_copy() const { return std::make_unique<t_Mat>(*this); }
+
+void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  const t_pMat& r = *f_pMat;
+  p_StringList.emplace_back("[MAT");
+  t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
+  lignesPlacement(r, p_StringList);
+  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
+  const std::size_t n = r.f_sectionsTube.size();
+  if (n > 0) {
+    std::string sections = "sections=";
+    std::string custom = "sectionscustom=";
+    std::string props = "propsectionscustom=";
+    for (std::size_t i = 0; i < n; ++i) {
+      const t_vect3& s = r.f_sectionsTube[i];
+      const t_vect2 o = i < r.f_OffsetSectionsTube.size() ? r.f_OffsetSectionsTube[i] : t_vect2{};
+      sections += "(" + reel(s.x) + "," + reel(s.y) + "," + reel(s.z) + "," + reel(o.x) + "," + reel(o.y) + ")";
+      const std::vector<t_vect2> poly =
+          i < r.f_listePolySections.size() ? r.f_listePolySections[i] : std::vector<t_vect2>{};
+      custom += "(" + entierVersChaine(static_cast<std::int32_t>(poly.size()));
+      for (const t_vect2& p : poly) custom += "," + reel(p.x) + "," + reel(p.y);
+      custom += ")";
+      if (i < r.f_listeRediscretiseSections.size()) {
+        props += std::string("(") + (r.f_listeRediscretiseSections[i] ? "1" : "0") + ",0,0)";
+      }
+    }
+    p_StringList.push_back(sections);
+    p_StringList.push_back(custom);
+    p_StringList.push_back(props);
+  }
+  p_StringList.push_back("longueur=" + reel(r.diago));
+  if (!r.listePoints.empty()) {
+    std::string l = "ancragesinduits=";
+    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
+      const t_vect3& p = r.listePoints[i];
+      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
+      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
+    }
+    p_StringList.push_back(l);
+  }
+  const t_infos_dossier& d = r.infos_dossier;
+  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
+                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
+                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  auto b = [](bool v) { return std::string(v ? "1" : "0"); };
+  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
+                     b(r.f_SpecificUpperConnection) + "," + v3(r.f_UpperConnection) + "," +
+                     entierVersChaine(r.f_StructureAttachmentMode) + "," +
+                     entierVersChaine(r.f_StructureDeformationMode) + "," + entierVersChaine(r.f_StructureTrackMode) +
+                     "," + reel(r.f_StructureYoungCoeff) + "," + r.f_SpecificLowerConnectionRef + "," +
+                     r.f_SpecificUpperConnectionRef + "," + r.f_RefPt1 + "," + r.f_RefInternePt1 + "," +
+                     b(r.f_ExcludedFromTrimmingPreProcess) + "," + entierVersChaine(r.f_sectionsProperties.Count());
+  for (int i = 0; i < r.f_sectionsProperties.Count(); ++i) {
+    const t_sectionProperties s = r.f_sectionsProperties.GetSectionProperties(i);
+    desc += "," + reel(s.Height) + "," + reel(s.Area * kEchelleProprietes) + "," + reel(s.I1 * kEchelleProprietes) +
+            "," + reel(s.I2 * kEchelleProprietes) + "," + reel(s.I12 * kEchelleProprietes) + "," +
+            reel(s.J * kEchelleProprietes);
+  }
+  desc += "," + reel(r.f_StructureYoungModulusGPa) + "," + reel(r.f_StructureShearModulusGPa) + "," +
+          reel(r.f_StructurePoissonRatio) + "," + reel(r.f_StructureMassDensity) + ")";
+  p_StringList.push_back(desc);
+  p_StringList.emplace_back("]");
+}
+
+void t_Mat::Ecrire_DansfichierDes(std::ostream& p_fichier) {
+  std::vector<std::string> lignes;
+  Ecrire_DansStringList(lignes, "");
+  EcrireLignesFichierDes(p_fichier, lignes);
+}
+
+void t_Mat::ReInitFromParams(bool p_recurse) {
+  t_ElementRig::ReInitFromParams(p_recurse);
+  if (f_scene) (void)PositionnerSurReference();
+  f_position = matriceRotationEuler(f_pMat->angles, f_pMat->posi);
+  construireCintre();
+}
+
+void t_Mat::construireCintre() {
+  const t_pMat& r = *f_pMat;
+  // The unit curve gives the developed length of the bend at this depth;
+  // scaling the chord by it makes the developed length the section span.
+  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+  unite.SetVa(r.f_vaCintre);
+  unite.SetPo(r.f_poCintre);
+  const float D = unite.GetPolygone2d().longueur_dev();
+  const float z0 = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.front().z;
+  const float zN = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.back().z;
+  const t_vect3 p1{0, z0, 0};
+  const t_vect3 p2{0, D > 0 ? zN / D : zN, 0};
+  const float d = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  f_cintre = std::make_unique<t_courbe_parabolik>(p1, p2, t_vect3{d, 0, 0});
+  f_cintre->SetVa(r.f_vaCintre);
+  f_cintre->SetPo(r.f_poCintre);
+}
+
+void t_Mat::invalider() {
+  t_ElementRig::invalider();
+  f_poly3dFaceAvant.reset();
+}
+
+void t_Mat::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
+  t_ElementRig::Scale(p_facteur, p_elemPosFixe);
+  t_pMat& r = *f_pMat;
+  auto fois = [p_facteur](t_vect3& v) {
+    v.x *= p_facteur;
+    v.y *= p_facteur;
+    v.z *= p_facteur;
+  };
+  for (t_vect3& s : r.f_sectionsTube) fois(s);
+  for (t_vect2& o : r.f_OffsetSectionsTube) {
+    o.x *= p_facteur;
+    o.y *= p_facteur;
+  }
+  r.diago *= p_facteur;
+  for (t_vect3& p : r.listePoints) fois(p);
+  fois(r.f_LowerConnection);
+  fois(r.f_UpperConnection);
+  if (p_elemPosFixe != this) fois(r.posi);
+  ReInitFromParams(true);
+}
+
+void t_Mat::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
+  p_liste_refs.push_back(f_pMat->f_RefPt1);
+}
+
+void t_Mat::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool /*p_recurse*/) {
+  p_liste_refsInternes.push_back(f_pMat->f_RefInternePt1);
+}
+
+void t_Mat::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
+  if (p_index == 0) f_pMat->f_RefPt1 = p_nouveauNom;
+}
+
+void t_Mat::setListeObjRigDeforme(t_elt3d_complexe* p_ListeObjRigDeforme, const t_mat44& p_MatMiseEnPlaceCST) {
+  t_ElementRig::setListeObjRigDeforme(p_ListeObjRigDeforme, p_MatMiseEnPlaceCST);
+  f_ListeObjRigDeforme = p_ListeObjRigDeforme;
+  f_MatMiseEnPlaceCSTRigDeforme = p_MatMiseEnPlaceCST;
+}
+
+t_vect3 t_Mat::AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage, const t_vect3& p_rotAncrage) {
+  t_vect3 position = p_ancrage;
+  if (auto* liste = dynamic_cast<t_CST_listeObject*>(f_ListeObjRigDeforme)) {
+    if (t_CST_PTD* point = liste->RecherchePTDByIdent(NomPointCST(f_identificateur, p_nom), true, true)) {
+      t_mat44 M = f_MatMiseEnPlaceCSTRigDeforme;
+      if (!f_positionnementGlobal) {
+        t_mat44 placement = f_position;
+        if (f_scene) (void)f_scene->trouve_chgt_repere_elem(this, matriceTranslation({}), placement);
+        M = produitMat44(M, placement);
+      }
+      try {
+        position = transformerPoint3d(inverserMat44(M), PositionAbsoluePointCST(point));
+      } catch (const EMat44NonInversible&) {
+        // A placement without inverse cannot carry the point back: the
+        // anchor stays where the mast puts it.
+      }
+    }
+  }
+  return t_ElementRig::AjouterAncrageInduit(p_nom, position, p_rotAncrage);
+}
+
+const t_polygone_3d& t_Mat::Getpoly3dFaceAvant() {
+  if (!f_poly3dFaceAvant) CalculerMaillage();
+  return *f_poly3dFaceAvant;
+}
+
+bool t_Mat::PositionnerSurReference() {
+  t_pMat& r = *f_pMat;
+  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
+  t_element3D* e = GetPremierElementDependant();
+  if (!e || !f_scene) return false;
+  f_enPositionnement = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enPositionnement};
+  e->RecalculerSiNecessaire();
+  t_mat44 M;
+  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
+  t_vect3 p;
+  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
+    const std::string cle = majusculesAscii(r.f_RefInternePt1);
+    const auto& noms = rig->get_NomAncragesInduits();
+    const auto it =
+        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
+    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+  }
+  r.f_pt1 = transformerPoint3d(M, p);
+  if (!f_positionnementGlobal) {
+    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
+    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
+    t_mat44 P;
+    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
+      try {
+        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
+      } catch (const EMat44NonInversible&) {
+      }
+    }
+  }
+  r.posi = r.f_pt1;
+  return true;
+}
+
+t_vect3 t_Mat::TournerVecteurZ(const t_vect3& p_vecteur, float p_angle) {
+  const float c = std::cos(p_angle);
+  const float s = std::sin(p_angle);
+  return {p_vecteur.x * c - p_vecteur.y * s, p_vecteur.x * s + p_vecteur.y * c, p_vecteur.z};
+}
+
+t_vect3 t_Mat::RecalerPointMat(const t_vect3& p_point) const {
+  const t_vect3 v{p_point.x - f_PLowerCon.x, p_point.y - f_PLowerCon.y, p_point.z - f_PLowerCon.z};
+  return TournerVecteurZ(v, f_Orientation);
+}
