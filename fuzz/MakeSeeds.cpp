@@ -39,6 +39,8 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/mast/Unit_Mat.h"
+#include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
@@ -507,6 +509,21 @@ void sceneDescriptions(const fs::path& tmp) {
   rig->nom = "RIG";
   rig->f_listeRefElts = {"SUPPORT", "STAY"};
   ajouter(std::make_unique<t_Rig>(std::move(rig)));
+  auto mat = std::make_unique<t_pMat>();
+  mat->nom = "MAST1";
+  mat->f_sectionsTube = {{0.1f, 0.05f, 0}, {0.09f, 0.045f, 5}, {0.06f, 0.03f, 10}};
+  mat->f_listePolySections = {{}, {{0.1f, 0}, {0, 0.05f}, {-0.1f, 0}, {0, -0.05f}, {0.1f, 0}}, {{0.05f, 0}, {0, 0.03f}}};
+  mat->f_listeRediscretiseSections = {true, true, false};
+  mat->f_OffsetSectionsTube = {{}, {0.01f, 0}, {}};
+  mat->f_vaCintre = 0.02f;
+  mat->f_poCintre = 0.4f;
+  mat->listePoints = {{0, 0, 8}, {0.1f, 0, -1}};
+  mat->listeNoms = {"HOUNDS", "HEEL"};
+  mat->f_SpecificLowerConnection = true;
+  mat->f_LowerConnection = {0, 0, 0.5f};
+  mat->f_RefPt1 = "SUPPORT";
+  mat->f_sectionsProperties.ajouter({0, 0.0012f, 3.5e-6f, 2.1e-6f, 0, 4e-6f});
+  ajouter(std::make_unique<t_Mat>(std::move(mat)));
 
   t_fichierDes f;
   t_element3D::Ouvrir_FichierDes(tmp / "scene.des", f);
@@ -524,6 +541,18 @@ void sceneDescriptions(const fs::path& tmp) {
   std::vector<std::string> lignes;
   cadre->Ecrire_DansStringList(lignes, "");
   seed("scene_description", "frame", std::string(1, '\0') + texteLignesCRLF(lignes));
+  // A mast frame on the mast's top, written before the mast it names.
+  auto pRepere = std::make_unique<t_pRepere_Mat>();
+  pRepere->nom = "TOP";
+  pRepere->f_RefPt1 = "MAST1";
+  pRepere->f_RefInternePt1 = "ANC_1";
+  pRepere->f_UseRefOrientation = true;
+  auto repereMat = std::make_unique<t_repere_mat>(std::move(pRepere));
+  repereMat->ajouter_element(scene.retirer_element_at_indice(0));
+  std::vector<std::string> lignesMat;
+  repereMat->Ecrire_DansStringList(lignesMat, "");
+  scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
+  seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density

@@ -120,13 +120,13 @@ TEST(Unit_RepereMat, ReaderBuildsTheFrameAndItsWriterReadsBack) {
   const std::vector<std::string> texte{
       "{REPEREMAT",
       "nom=top",
-      "description=(mast1,anc_1,1)",
+      "description=(mast0,anc_0,0)",
       "translation=(1,2,3)",
       "rotation=(0,0,90)",
       "locked=1",
-      "[CUBE ",
-      "]",
       "}",
+      // Key lines after the frame's "}" still reach its record.
+      "description=(mast1,anc_1,1)",
       "[MAT",
       "nom=MAST1",
       "sections=(0.1,0.05,0)(0.1,0.05,10)",
@@ -144,7 +144,6 @@ TEST(Unit_RepereMat, ReaderBuildsTheFrameAndItsWriterReadsBack) {
   EXPECT_EQ(r->record().f_RefInternePt1, "ANC_1");
   EXPECT_TRUE(r->record().f_UseRefOrientation);
   EXPECT_TRUE(r->locked());
-  EXPECT_EQ(r->elements().Count(), 1);
   // Read before its mast joined the scene, the frame stands where its
   // lines put it until the scene is recomputed.
   attendPoint(r->Translation(), {1, 2, 3});
