@@ -115,7 +115,10 @@ void t_tri_mesures::calculer_triangulation() {
   if (f_calcul_ok) return;
   t_ptri_mesures& r = mesures();
   t_coinsMesures c = calculerPoints();
-  bool erreur = !pointFini(c.amure) || !pointFini(c.drisse) || !pointFini(c.ecoute) ||
+  // A kind's point that is not finite fails the computation even where the
+  // corners came out finite.
+  bool erreur = remettreNonFinisAOrigine();
+  erreur = erreur || !pointFini(c.amure) || !pointFini(c.drisse) || !pointFini(c.ecoute) ||
                 !pointFini(c.ancrageAmure) || !pointFini(c.ancrageDrisse) || !pointFini(c.ancrageEcoute);
   t_vect3 corne{};
   if (!erreur) try {
@@ -141,7 +144,6 @@ void t_tri_mesures::calculer_triangulation() {
   } catch (const std::invalid_argument&) {
     erreur = true;  // a corner measured on points that are not finite
   }
-  if (remettreNonFinisAOrigine()) erreur = true;
   if (erreur) {
     for (t_vect3* p : {&c.amure, &c.drisse, &c.ecoute, &c.ancrageAmure, &c.ancrageDrisse, &c.ancrageEcoute, &corne}) {
       origineSiNonFini(*p);
