@@ -1,5 +1,6 @@
 #include "rig/triangulation/kv_Ge4Triangu.h"
 
+#include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/PlacementCoin.h"
 #include "geometry/vectors/VectorMath.h"
 #include "rig/tests/MesuresTestSupport.h"
@@ -206,6 +207,36 @@ TEST_F(Genoa4, AngleUpdatesAndReferences) {
   EXPECT_EQ(refs, (std::vector<std::string>{"MAST"}));
   EXPECT_EQ(internes, (std::vector<std::string>{""}));
   EXPECT_FALSE(g->PositionnerSurSupport());
+}
+
+// In a scene every change places the element again at once: turned about
+// its luff by the foot angle, after its own position. Inside an update
+// bracket the placement waits for the bracket to close.
+TEST_F(Genoa4, ChangesPlaceTheElementAgainOutsideAnUpdateBracket) {
+  t_elt3d_complexe scene;
+  auto* g = relire<t_tri_genois4>(
+      scene, {"[GEOGENOA4", "position=(1,2,0)", "description=(11.8,4,12,1.2,0.04,0,0.3,5,7,11.3,11.6,0.4,5.6,40,0,"
+                                                  "0.02,0,0,0,,0.15,0,0,1,1,0)",
+              "]"});
+  ASSERT_NE(g, nullptr);
+  auto place = [&](const t_vect3& p) { return transformerPoint3d(g->position(), p); };
+  const t_vect3 clew = g->get_Ecoute();
+  EXPECT_NEAR(distance3d(place(clew), somme3d(clew, {1, 2, 0})), 0, 1e-5f);
+
+  g->BeginUpdate();
+  g->SetParamIndice(19, 10 * kDeg);
+  EXPECT_NEAR(distance3d(place(clew), somme3d(clew, {1, 2, 0})), 0, 1e-5f);
+  g->EndUpdate();
+  EXPECT_FLOAT_EQ(g->angleBo(), 10 * kDeg);
+  const t_vect3 tourne = place(g->get_Ecoute());
+  EXPECT_GT(std::fabs(tourne.z), 0.1f);
+  // The tack and head stay on the luff.
+  EXPECT_NEAR(distance3d(place(g->get_Amure()), somme3d(g->get_Amure(), {1, 2, 0})), 0, 1e-5f);
+  EXPECT_NEAR(distance3d(place(g->get_Drisse()), somme3d(g->get_Drisse(), {1, 2, 0})), 0, 1e-4f);
+
+  g->SetParamIndice(19, 0);
+  EXPECT_NEAR(distance3d(place(g->get_Ecoute()), somme3d(clew, {1, 2, 0})), 0, 1e-5f);
+  EXPECT_TRUE(dialogues.calls().empty());
 }
 
 TEST_F(Genoa4, BlockRoundTripAndOlderLine) {
