@@ -42,6 +42,8 @@
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
+#include "rig/triangulation/kv_Ge4Triangu.h"
+#include "rig/triangulation/kv_Ge5Triangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -500,6 +502,15 @@ void sceneDescriptions(const fs::path& tmp) {
     chord->f_ModeCalculCorne = 0;
     ajouter(std::make_unique<t_tri_Cordes>(std::move(chord)));
   }
+  auto genoa5 = std::make_unique<t_ptri_genois5>();
+  genoa5->f_LuffTapeOffset = 0.02f;
+  genoa5->f_ModeCalculCorne = 0;
+  ajouter(std::make_unique<t_tri_genois5>(std::move(genoa5)));
+  auto genoa4 = std::make_unique<t_ptri_genois4>();
+  genoa4->f_RefSupport = "SUPPORT";
+  genoa4->f_trackExt = 0.5f;
+  genoa4->f_ModeCalculCorne = 0;
+  ajouter(std::make_unique<t_tri_genois4>(std::move(genoa4)));
   auto cable = std::make_unique<t_pCable>();
   cable->nom = "STAY";
   cable->f_listeRefPt = {"SUPPORT", "SPAR"};

@@ -7,6 +7,8 @@
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
+#include "rig/triangulation/kv_Ge4Triangu.h"
+#include "rig/triangulation/kv_Ge5Triangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -77,6 +79,8 @@ const t_genreLu kGenres[] = {
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
+    {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
+    {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
 };
 
 const t_genreLu* genreDuCode(std::uint8_t p_code) {
