@@ -162,20 +162,25 @@ bool RecupereFonctionDensite(const t_liste_vect2& p_densityCurve, int p_NbCourbe
   bool lisse = true;
   const int debut = p_ListePos.Count();
   p_ListePos.Ajouter(0.0f);
-  if (p_NbCourbes > 0 && p_densityCurve.Count() > 0) {
+  if (p_NbCourbes > 0) {
     // The spline is fitted on x stretched tenfold so that its chord frame
-    // does not flatten the density's variations.
+    // does not flatten the density's variations. A curve without points
+    // (a record may hold none) spaces the passes evenly.
+    const bool vide = p_densityCurve.Count() == 0;
     t_liste_vect2 points;
     for (int i = 0; i < p_densityCurve.Count(); ++i) points.Ajouter({p_densityCurve[i].x * 10, p_densityCurve[i].y});
     T_Spolaire spline;
     spline.RemplirAvec(points);
     const t_polygone_2d echantillons =
-        echantillonsDensite(spline, 0.1f, p_densityCurve[0].y, p_densityCurve[p_densityCurve.Count() - 1].y);
+        vide ? t_polygone_2d()
+             : echantillonsDensite(spline, 0.1f, p_densityCurve[0].y, p_densityCurve[p_densityCurve.Count() - 1].y);
     const float N = static_cast<float>(p_NbCourbes);
     float cumul = 0.0f;
     for (int j = 0; j <= p_NbCourbes; ++j) {
       float d = 1.0f;
-      if (OrdonneeSurVerticale(echantillons, j / N, d)) {
+      if (vide) {
+        d = 1.0f;
+      } else if (OrdonneeSurVerticale(echantillons, j / N, d)) {
         d = std::max(d, kDensiteMinimale);
       } else {
         d = 1.0f;

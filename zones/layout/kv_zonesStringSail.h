@@ -54,9 +54,9 @@ bool OrdonneeSurVerticale(const t_liste_vect2& p_poly, float p_x, float& p_y);
 
 // Appends p_NbCourbes + 1 normalised pass positions (0 and 1 alone for 0)
 // spaced inversely to the density curve (x from 0 to 1, densities at or
-// below 0.01 taken as 0.01). Where the curve does not cross a vertical
-// exactly once, density 1 is used; returns false then (the caller tells the
-// user, once).
+// below 0.01 taken as 0.01; a curve without points as uniform). Where the
+// curve does not cross a vertical exactly once, density 1 is used; returns
+// false then (the caller tells the user, once).
 bool RecupereFonctionDensite(const t_liste_vect2& p_densityCurve, int p_NbCourbes, t_liste_reels& p_ListePos);
 
 // The density reference polyline: the 51 points of a polar spline through

@@ -90,11 +90,13 @@ Cotes cotes(t_moule m) {
 }
 
 TEST(StringSailZone, RealPassesBetweenStraightSpansLieEvenlyFromFootToHead) {
-  for (const t_moule m : {t_moule::plan, t_moule::cylindre}) {
-    SCOPED_TRACE(essai_coutures::nomMoule(m));
+  for (const auto [m, geodesique] : {std::pair{t_moule::plan, false}, std::pair{t_moule::cylindre, false},
+                                      std::pair{t_moule::plan, true}, std::pair{t_moule::cylindre, true}}) {
+    SCOPED_TRACE(std::string(essai_coutures::nomMoule(m)) + (geodesique ? " geodesic" : ""));
     VoileZones voile(m);
     t_arbre_zones& z = voile.racine(kPlanPanneaux);
     t_ScriptStringSail& script = ajouterScript(z, 5);
+    script.f_GeodesikFibrePasses = geodesique;
     const Passes p = passesReelles(z);
     ASSERT_EQ(p.chemins.Count(), 5);
     const Cotes c = cotes(m);
@@ -119,6 +121,39 @@ TEST(StringSailZone, RealPassesBetweenStraightSpansLieEvenlyFromFootToHead) {
     // Real passes are temporary: the zone keeps no seam of them.
     EXPECT_EQ(z.NbCoutures(), 0);
   }
+}
+
+TEST(StringSailZone, MultiDensityWithEqualCurvesLaysTheSamePasses) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  ajouterScript(z, 6);
+  const Passes simple = passesReelles(z);
+  t_ScriptStringSail& s = z.ListeScriptStringSail().GetScript(0);
+  s.f_MultiDensityCurvesMode = true;
+  s.densityCurves().vider();
+  s.densityCurvesPos().vider();
+  s.AddDensityCurve();
+  s.AddDensityCurve();
+  s.densityCurvesPos().SET_element(0, 0.0f);
+  s.densityCurvesPos().SET_element(1, 1.0f);
+  const Passes multi = passesReelles(z);
+  ASSERT_EQ(multi.chemins.Count(), simple.chemins.Count());
+  for (int j = 0; j < multi.chemins.Count(); ++j) {
+    const t_polygone_3d& a = multi.chemins.GET_element(j);
+    const t_polygone_3d& b = simple.chemins.GET_element(j);
+    ASSERT_EQ(a.Count(), b.Count()) << j;
+    for (int i = 0; i < a.Count(); ++i) EXPECT_LT(distance3d(a[i], b[i]), 1e-4f) << j << " " << i;
+  }
+}
+
+TEST(StringSailZone, TheZoneRebuildDrawsThePassesAgain) {
+  VoileRatio voile(50, 0);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  ajouterScript(z, 8);
+  z.ajouter_couture(essai_voile_zones::coutureLe(z, z.Getcontour().Getpolygone_projete().BaryPoints(), {1, 0}));
+  z.reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);
+  ASSERT_EQ(z.NbCoutures(), 4);
+  for (int i = 0; i < z.NbCoutures(); ++i) EXPECT_EQ(z.GetCouture(i).ref_fuseau_maillage(), "Yarn_A_layout0");
 }
 
 TEST(StringSailZone, WithoutTheOuterPassesTheirSlotsStayEmpty) {

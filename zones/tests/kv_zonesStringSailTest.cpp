@@ -45,6 +45,11 @@ TEST(StringSailDensite, ConstantCurveSpacesEvenly) {
   for (int j = 0; j <= 4; ++j) EXPECT_NEAR(p[j], j * 0.25f, 1e-5f) << j;
   EXPECT_TRUE(lisse);
   EXPECT_EQ(positions(points({{0, 1}, {1, 1}}), 0), (std::vector<float>{0.0f, 1.0f}));
+  // A curve without points, which a record may hold, reads as uniform.
+  const std::vector<float> vide = positions(t_liste_vect2(), 4, &lisse);
+  ASSERT_EQ(vide.size(), 5u);
+  for (int j = 0; j <= 4; ++j) EXPECT_NEAR(vide[j], j * 0.25f, 1e-5f) << j;
+  EXPECT_TRUE(lisse);
 }
 
 TEST(StringSailDensite, DenserTowardsTheEndPacksThePassesThere) {
