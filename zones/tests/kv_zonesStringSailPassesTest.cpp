@@ -325,6 +325,12 @@ TEST(StringSailZone, TreePathsComputedOnceUntilAnyInvalidation) {
   ASSERT_EQ(seconds.size(), 9u);
   for (const t_polygone_3d* p : seconds) EXPECT_GE(p->Count(), 2);
   EXPECT_EQ(z.GetRecurseRealStringSailsPathsProjeteZoneMere().Count(), 0);
+
+  // A deleted layer takes its paths with it.
+  z.DeleteLayer(0, false);
+  const std::vector<const t_polygone_3d*>& restants = z.GetRecurseRealStringSailsPaths();
+  ASSERT_EQ(restants.size(), 4u);
+  for (const t_polygone_3d* p : restants) EXPECT_GE(p->Count(), 2);
 }
 
 TEST(StringSailZone, LayerNamesAndTheZoneHoldingAScript) {

@@ -416,8 +416,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // outline-with-negatives flag).
   std::unique_ptr<t_arbre_zones> CreateNewLayerHorsListe();
   // Frees layer p_idLayer; its sub-layers move into this node's list right
-  // after it when p_keepSubLayers, and go with it otherwise. Nothing for an
-  // index outside the list.
+  // after it when p_keepSubLayers, and go with it otherwise; the plan's
+  // tree caches of fibre paths go stale. Nothing for an index outside the
+  // list.
   void DeleteLayer(int p_idLayer, bool p_keepSubLayers);
   // Layer count of this node plus that of the branches below it (layers of
   // layers are not counted).
