@@ -1,13 +1,13 @@
 // Plane geometry of string-sail passes.
 #include "zones/layout/kv_zonesStringSail.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/splines/UnitNaturalSpline2d.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -34,7 +34,8 @@ t_vect2 pointALongueur(const t_polygone_2d& p_poly, float p_l) {
   float cumul = 0.0f;
   for (int i = 1; i < p_poly.Count(); ++i) {
     const float l = distance2d(p_poly[i - 1], p_poly[i]);
-    if (cumul + l >= p_l && l > 0.0f) return plus(p_poly[i - 1], fois(moins(p_poly[i], p_poly[i - 1]), (p_l - cumul) / l));
+    if (cumul + l >= p_l && l > 0.0f)
+      return plus(p_poly[i - 1], fois(moins(p_poly[i], p_poly[i - 1]), (p_l - cumul) / l));
     cumul += l;
   }
   return p_poly[p_poly.Count() - 1];
@@ -96,8 +97,8 @@ std::unique_ptr<t_courbe_spolaire> CreerCourbeSupport(const t_polygone_2d& p_pol
                                                       t_polygone_2d* p_polyRechantillonne) {
   const t_vect2 P0 = p_poly[0], P1 = p_poly[p_poly.Count() - 1];
   const t_vect2 dir = perpendiculaire2d(moins(P1, P0), true);
-  auto courbe = std::make_unique<t_courbe_spolaire>(vect2VersVect3(P0, 0), vect2VersVect3(P1, 0),
-                                                    vect2VersVect3(dir, 0));
+  auto courbe =
+      std::make_unique<t_courbe_spolaire>(vect2VersVect3(P0, 0), vect2VersVect3(P1, 0), vect2VersVect3(dir, 0));
   courbe->SetCourbeParametree(true);
 
   t_polygone_2d r;
@@ -207,7 +208,8 @@ float RecupereReferenceDensite(const t_liste_vect2& p_milieux, t_liste_reels& p_
   T_Spolaire spline;
   spline.RemplirAvec(p_milieux);
   t_polygone_2d ref;
-  for (int i = 0; i < kEchantillonsDensite; ++i) ref.Ajouter(spline.Point_a(static_cast<float>(i) / (kEchantillonsDensite - 1)));
+  for (int i = 0; i < kEchantillonsDensite; ++i)
+    ref.Ajouter(spline.Point_a(static_cast<float>(i) / (kEchantillonsDensite - 1)));
   float total = 0.0f;
   p_longueurs.Ajouter(0.0f);
   for (int i = 1; i < ref.Count(); ++i) {
@@ -216,7 +218,8 @@ float RecupereReferenceDensite(const t_liste_vect2& p_milieux, t_liste_reels& p_
   }
   const int nb = p_milieux.Count();
   p_indicesPoles.ajouter(0);
-  for (int s = 1; s < nb - 1; ++s) p_indicesPoles.ajouter(ref.Rechercher_indice_point_le_plus_proche(p_milieux[s], true));
+  for (int s = 1; s < nb - 1; ++s)
+    p_indicesPoles.ajouter(ref.Rechercher_indice_point_le_plus_proche(p_milieux[s], true));
   p_indicesPoles.ajouter(kEchantillonsDensite - 1);
   return total;
 }
@@ -251,9 +254,10 @@ t_polygone_2d RechercherCouture_StringSail(const t_courbesSupport& p_liste_courb
                                            float p_paramLocal, bool& p_prolongerDebutEnConservantCourbure,
                                            bool& p_prolongerFinEnConservantCourbure) {
   const auto s = static_cast<std::size_t>(p_indiceSection);
-  return interpoler(*p_liste_courbesSupport.at(s), *p_liste_courbesSupport.at(s + 1),
-                    [p_paramLocal](int, int) { return p_paramLocal; }, p_prolongerDebutEnConservantCourbure,
-                    p_prolongerFinEnConservantCourbure);
+  return interpoler(
+      *p_liste_courbesSupport.at(s), *p_liste_courbesSupport.at(s + 1),
+      [p_paramLocal](int, int) { return p_paramLocal; }, p_prolongerDebutEnConservantCourbure,
+      p_prolongerFinEnConservantCourbure);
 }
 
 t_polygone_2d RechercherCoutureMultiDensityCurvesMode_StringSail(
@@ -277,9 +281,10 @@ t_polygone_2d RechercherCoutureMultiDensityCurvesMode_StringSail(
     }
     return y;
   };
-  return interpoler(*p_liste_courbesSupport.front(), *p_liste_courbesSupport.back(),
-                    [&](int k, int n) { return f(static_cast<float>(k) / (n + 1)); },
-                    p_prolongerDebutEnConservantCourbure, p_prolongerFinEnConservantCourbure);
+  return interpoler(
+      *p_liste_courbesSupport.front(), *p_liste_courbesSupport.back(),
+      [&](int k, int n) { return f(static_cast<float>(k) / (n + 1)); }, p_prolongerDebutEnConservantCourbure,
+      p_prolongerFinEnConservantCourbure);
 }
 
 void RechercherCourbesGeneratrices(t_courbesGeneratrices& p_liste_courbesGeneratrices,

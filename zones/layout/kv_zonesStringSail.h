@@ -8,16 +8,16 @@
 // points: its first point (id 0), poles 1 to 19 (ids 10k) and its last
 // point (id 2). "Poles" below are the inner ones.
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "seams/scripts/qb_StringSail.h"
-
-#include <memory>
-#include <string_view>
-#include <vector>
 
 inline constexpr int SupportCurveIntervals = 20;
 // Points sampled on a density spline and on the density reference.

@@ -1,12 +1,12 @@
 // The stages of string-sail passes that read the zone: reference points,
 // shape polylines, support curves and the density reference.
-#include "geometry/vectors/VectorMath.h"
-#include "zones/layout/kv_zonesStringSail.h"
-#include "zones/tree/kv_zones.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "geometry/vectors/VectorMath.h"
+#include "zones/layout/kv_zonesStringSail.h"
+#include "zones/tree/kv_zones.h"
 
 namespace {
 

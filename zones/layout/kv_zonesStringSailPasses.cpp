@@ -1,5 +1,8 @@
 // String-sail passes as seams of their zone, the real fibre paths and
 // their caches, the density coefficient, layer names and seam helpers.
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -8,9 +11,6 @@
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/layout/kv_zonesStringSail.h"
 #include "zones/tree/kv_zones.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -40,14 +40,11 @@ void decalerExtremites(t_liste_reels& p_pos, bool p_debut, bool p_fin) {
 
 }  // namespace
 
-void t_arbre_zones::PoserCoutures_StringSail(bool p_modeRepresentation, t_liste_3dAdevelopper* p_liste_maillage,
-                                             bool p_calculs2d, int p_type, bool p_IntegrateBattenStripe,
-                                             bool p_IntegrateReefStripe, bool p_DoubleMarksForReefEyelets,
-                                             bool p_MarkToCross, float p_CrossSize,
-                                             t_liste_polygone_3d* p_listePoly3dExport,
-                                             std::vector<std::string>* p_listeLayerIdent,
-                                             t_liste_ScriptStringSail* p_listeRefScript,
-                                             bool p_UseAlsoConstructionLineScripts) {
+void t_arbre_zones::PoserCoutures_StringSail(
+    bool p_modeRepresentation, t_liste_3dAdevelopper* p_liste_maillage, bool p_calculs2d, int p_type,
+    bool p_IntegrateBattenStripe, bool p_IntegrateReefStripe, bool p_DoubleMarksForReefEyelets, bool p_MarkToCross,
+    float p_CrossSize, t_liste_polygone_3d* p_listePoly3dExport, std::vector<std::string>* p_listeLayerIdent,
+    t_liste_ScriptStringSail* p_listeRefScript, bool p_UseAlsoConstructionLineScripts) {
   for (int i = 0; i < f_ListeScriptStringSail.Count(); ++i) {
     t_ScriptStringSail& script = f_ListeScriptStringSail.GetScript(i);
     std::string erreurs;
@@ -187,8 +184,7 @@ void t_arbre_zones::PoserCoutures_StringSail(bool p_modeRepresentation, t_liste_
 void t_arbre_zones::Reconstruire_StringSail() {
   if (f_ListeScriptStringSail.Count() == 0) return;
   while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
-  PoserCoutures_StringSail(true, nullptr, false, 0, false, false, false, false, 0.0f, nullptr, nullptr, nullptr,
-                           false);
+  PoserCoutures_StringSail(true, nullptr, false, 0, false, false, false, false, 0.0f, nullptr, nullptr, nullptr, false);
 }
 
 void t_arbre_zones::AppliquerCoeffSurDensiteScript_StringSail(float p_Coeff, bool p_recurse) {
@@ -200,7 +196,8 @@ void t_arbre_zones::AppliquerCoeffSurDensiteScript_StringSail(float p_Coeff, boo
   if (p_recurse) {
     if (f_brancheA) f_brancheA->AppliquerCoeffSurDensiteScript_StringSail(p_Coeff, true);
     if (f_brancheB) f_brancheB->AppliquerCoeffSurDensiteScript_StringSail(p_Coeff, true);
-    for (int k = 0; k < f_layers.Count(); ++k) f_layers.GetArbre(k).AppliquerCoeffSurDensiteScript_StringSail(p_Coeff, true);
+    for (int k = 0; k < f_layers.Count(); ++k)
+      f_layers.GetArbre(k).AppliquerCoeffSurDensiteScript_StringSail(p_Coeff, true);
   }
   invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
 }
@@ -220,8 +217,7 @@ void t_arbre_zones::FillList_IdentScriptForLayers(std::vector<std::string>& p_st
 
 void t_arbre_zones::Recuperer_poly3d_strings(std::vector<const t_polygone_3d*>* p_listePoly3dExport,
                                              std::vector<std::string>* p_listeLayerIdent,
-                                             t_liste_ScriptStringSail* p_listeRefScript,
-                                             bool p_modeRepresentation) {
+                                             t_liste_ScriptStringSail* p_listeRefScript, bool p_modeRepresentation) {
   if (!f_validites.f_RealStringSailsPathsValid) {
     f_RealStringSailsPaths.vider();
     f_RealStringSailsPathsProjeteZoneMere.vider();
@@ -305,8 +301,8 @@ std::unique_ptr<t_couture> t_arbre_zones::CreerCoutureVide(bool p_geod, bool p_A
     return std::make_unique<t_couture_Geo>(this, res, 0.0f, t_dispoContraintes{}, false, false,
                                            p_AncragePossibleSurContourEtendu, 0);
   }
-  auto c = std::make_unique<t_couture>(this, res, 0.0f, static_cast<int>(t_type_courbe::spolaire),
-                                       t_dispoContraintes{}, false, false, p_AncragePossibleSurContourEtendu, 0);
+  auto c = std::make_unique<t_couture>(this, res, 0.0f, static_cast<int>(t_type_courbe::spolaire), t_dispoContraintes{},
+                                       false, false, p_AncragePossibleSurContourEtendu, 0);
   c->courbe().SetCourbeParametree(true);
   return c;
 }
@@ -349,8 +345,8 @@ std::unique_ptr<t_couture> t_arbre_zones::CreerCouture(float p_recou, t_type_cou
     return c;
   }
   const auto nouvelle = [&](t_type_courbe p_type) {
-    return std::make_unique<t_couture>(this, res, p_recou, static_cast<int>(p_type), t_dispoContraintes{}, false,
-                                       false, false, p_precision_polygone_specifique);
+    return std::make_unique<t_couture>(this, res, p_recou, static_cast<int>(p_type), t_dispoContraintes{}, false, false,
+                                       false, p_precision_polygone_specifique);
   };
   std::unique_ptr<t_couture> c;
   switch (p_type_courbe) {

@@ -2,20 +2,19 @@
 // polylines, real passes against closed-form truth, the passes shown, the
 // real-path caches, the density coefficient, layer names and the seam
 // helpers.
-#include "zones/layout/kv_zonesStringSail.h"
-
-#include "VoileZonesEssai.h"
-#include "geometry/vectors/VectorMath.h"
-#include "platform/system/Dialogs.h"
-#include "seams/geodesic/kv_coutureGeo.h"
-#include "zones/tree/kv_zones.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "VoileZonesEssai.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "seams/geodesic/kv_coutureGeo.h"
+#include "zones/layout/kv_zonesStringSail.h"
+#include "zones/tree/kv_zones.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ Cotes cotes(t_moule m) {
 
 TEST(StringSailZone, RealPassesBetweenStraightSpansLieEvenlyFromFootToHead) {
   for (const auto [m, geodesique] : {std::pair{t_moule::plan, false}, std::pair{t_moule::cylindre, false},
-                                      std::pair{t_moule::plan, true}, std::pair{t_moule::cylindre, true}}) {
+                                     std::pair{t_moule::plan, true}, std::pair{t_moule::cylindre, true}}) {
     SCOPED_TRACE(std::string(essai_coutures::nomMoule(m)) + (geodesique ? " geodesic" : ""));
     VoileZones voile(m);
     t_arbre_zones& z = voile.racine(kPlanPanneaux);

@@ -1,13 +1,12 @@
 // The plane geometry of string-sail passes: density spacing, support curves,
 // the outer pair pushed apart, the section search and the pass polylines.
-#include "zones/layout/kv_zonesStringSail.h"
-
-#include "geometry/vectors/VectorMath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "geometry/vectors/VectorMath.h"
+#include "zones/layout/kv_zonesStringSail.h"
 
 namespace {
 
@@ -166,7 +165,8 @@ TEST(StringSailPasses, SectionSearch) {
     int section;
     float local;
   };
-  for (const Cas c : {Cas{0, 0, 0}, Cas{2, 0, 0.5f}, Cas{4, 1, 0}, Cas{7, 1, 0.5f}, Cas{10, 1, 1}, Cas{12, 1, 4.0f / 3}}) {
+  for (const Cas c :
+       {Cas{0, 0, 0}, Cas{2, 0, 0.5f}, Cas{4, 1, 0}, Cas{7, 1, 0.5f}, Cas{10, 1, 1}, Cas{12, 1, 4.0f / 3}}) {
     int s = -1;
     float t = -1;
     RechercheSectionEtPositionCourbe_StringSail(c.L, 3, ldev, poles, s, t);
@@ -239,7 +239,8 @@ TEST(StringSailPasses, GeneratorCurvesJoinMatchingControlPoints) {
 
 TEST(StringSailFormes, LimitedToTheOutlineKeepsTheFirstPointOutsideEachSide) {
   t_polygone_2d carre;
-  for (const t_vect2 p : {t_vect2{0, 0}, t_vect2{10, 0}, t_vect2{10, 10}, t_vect2{0, 10}, t_vect2{0, 0}}) carre.Ajouter(p);
+  for (const t_vect2 p : {t_vect2{0, 0}, t_vect2{10, 0}, t_vect2{10, 10}, t_vect2{0, 10}, t_vect2{0, 0}})
+    carre.Ajouter(p);
   t_polygone_2d p;
   for (int x = -3; x <= 13; ++x) p.Ajouter({x + 0.5f, 5});
   LimitShapeCurvePolyToZoneOutline(carre, p);
