@@ -24,6 +24,7 @@ t_polygone_2d polyligneTroncon(t_arbre_zones& p_zone, int p_coin, const t_vect2&
   const t_polygone_2d& poly = contour.Getpolygone_projete();
   const t_liste_indice& coins = contour.indices_coins();
   const int dernier = coins.Count() - 1;
+  if (dernier < 0) return {};
   const int c0 = std::clamp(p_coin, 0, dernier), c1 = std::clamp(p_coin + 1, 0, dernier);
   const int i0 = coins[c0], i1 = coins[c1];
   t_polygone_2d troncon;
