@@ -317,6 +317,66 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // (of this node's tree when it has no plan).
   void InvaliderRecurseRealStringSails();
 
+  // ---- String-sail passes (defined in zones/layout/, above the tree)
+  // Lays the fibre passes of every valid script (construction lines only
+  // with p_UseAlsoConstructionLineScripts) as seams on this zone's outline.
+  // In representation mode a share of the passes (the sail's ratio, at
+  // least 1, capped by its maximum) become the zone's seams; otherwise every
+  // pass is a temporary seam at precision 150, given its marks on
+  // p_liste_maillage when given, and freed. Each list given gets, per pass
+  // laid, a copy of its 3D polyline, its layer name and its script. A pass
+  // whose seam cannot be rebuilt is dropped.
+  void PoserCoutures_StringSail(bool p_modeRepresentation, t_liste_3dAdevelopper* p_liste_maillage,
+                                bool p_calculs2d, int p_type, bool p_IntegrateBattenStripe,
+                                bool p_IntegrateReefStripe, bool p_DoubleMarksForReefEyelets, bool p_MarkToCross,
+                                float p_CrossSize, t_liste_polygone_3d* p_listePoly3dExport,
+                                std::vector<std::string>* p_listeLayerIdent,
+                                t_liste_ScriptStringSail* p_listeRefScript, bool p_UseAlsoConstructionLineScripts);
+  // With scripts: every seam of the zone freed, the passes drawn again.
+  void Reconstruire_StringSail();
+  // f_NbPassesReel of every script times p_Coeff, rounded half to even;
+  // with p_recurse in the branches and layers too; each zone treated is
+  // invalidated whole.
+  void AppliquerCoeffSurDensiteScript_StringSail(float p_Coeff, bool p_recurse);
+  // "Yarn_" + identifier + "_layout" + index.
+  std::string GetIdentScriptForLayers(int p_idScriptDansZone) const;
+  // The layer names of this zone's scripts, then of branch A's, branch B's
+  // and every layer's, recursively.
+  void FillList_IdentScriptForLayers(std::vector<std::string>& p_stringList) const;
+  // The zone's real passes (computed when stale) appended to the lists
+  // given (the polylines themselves), then those of the branches and
+  // layers.
+  void Recuperer_poly3d_strings(std::vector<const t_polygone_3d*>* p_listePoly3dExport,
+                                std::vector<std::string>* p_listeLayerIdent,
+                                t_liste_ScriptStringSail* p_listeRefScript, bool p_modeRepresentation);
+  // The real passes of this zone, its branches and layers, computed when
+  // stale. The polylines stay the zones'; any invalidation in the plan
+  // makes them stale.
+  void CalculerRecurseRealStringSails();
+  const std::vector<const t_polygone_3d*>& GetRecurseRealStringSailsPaths();
+  const std::vector<std::string>& GetRecurseRealStringSailsId();
+  const t_liste_ScriptStringSail& GetRecurseRealStringSailsRefScript();
+  const t_liste_polygone_2d& GetRecurseRealStringSailsPathsProjeteZoneMere();
+  // The zone whose scripts hold p_script: this one, its layers, branch A,
+  // branch B; null when none.
+  t_arbre_zones* rechercher_arbre_Qui_Contient_StringSailScript(const t_ScriptStringSail* p_script);
+  // A new seam of this zone (not added to it) from (0, 0) to (1, 0) on
+  // outline segment 0: geodesic, or a parametrised polar-spline seam.
+  std::unique_ptr<t_couture> CreerCoutureVide(bool p_geod, bool p_AncragePossibleSurContourEtendu);
+  // The curve's ends on the list's ends and, but for a geodesic seam, its
+  // inner points as poles.
+  static void InitialiserCoutureAvecListePoints(t_couture& p_couture, const t_liste_vect2& p_liste_points);
+  // A seam across the zone along the line through p_point along p_dir (or
+  // along the last seam, from the last panel's centre, with
+  // p_adapteOrientationPourEviterIntersection): a copy of
+  // p_coutureReference (mirrored with p_coutureReferenceSymAxis) or a new
+  // seam of the curve type. Null when the line does not cross the outline
+  // at two distinct points.
+  std::unique_ptr<t_couture> CreerCouture(float p_recou, t_type_courbe p_type_courbe, t_vect2 p_point, t_vect2 p_dir,
+                                          const t_couture* p_coutureReference,
+                                          bool p_adapteOrientationPourEviterIntersection,
+                                          bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
+
   // ---- Searches
   // The seam of number p_nom in depth-first order (a cut node's zone seam,
   // then branch A's, then branch B's; a leaf's seams in order), layers
@@ -356,8 +416,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // outline-with-negatives flag).
   std::unique_ptr<t_arbre_zones> CreateNewLayerHorsListe();
   // Frees layer p_idLayer; its sub-layers move into this node's list right
-  // after it when p_keepSubLayers, and go with it otherwise. Nothing for an
-  // index outside the list.
+  // after it when p_keepSubLayers, and go with it otherwise; the plan's
+  // tree caches of fibre paths go stale. Nothing for an index outside the
+  // list.
   void DeleteLayer(int p_idLayer, bool p_keepSubLayers);
   // Layer count of this node plus that of the branches below it (layers of
   // layers are not counted).
@@ -592,7 +653,6 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // string-sail passes and sliders fill.
   void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
   void OLD_reconstruire_3DL();
-  void Reconstruire_StringSail();
   void Script_reconstruire_Sliders();
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
@@ -639,6 +699,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::int32_t f_IndicePointDansContourProjetePourReferencePanneauPourPose = -1;
   t_vect2 f_PointDansContourProjetePourReferencePanneauPourPose{};
   t_validitesCaches f_validites;
+  // Real fibre paths of the zone's scripts (owned), and of its whole
+  // subtree (the zones' polylines, borrowed; stale with any invalidation
+  // in the plan, see InvaliderRecurseRealStringSails).
+  t_liste_polygone_3d f_RealStringSailsPaths;
+  t_liste_polygone_2d f_RealStringSailsPathsProjeteZoneMere;
+  std::vector<std::string> f_RealStringSailsId;
+  t_liste_ScriptStringSail f_RealStringSailsRefScript{t_liste_ScriptStringSail::t_sorte::references};
+  std::vector<const t_polygone_3d*> f_RecurseRealStringSailsPaths;
+  t_liste_polygone_2d f_RecurseRealStringSailsPathsProjeteZoneMere;
+  std::vector<std::string> f_RecurseRealStringSailsId;
+  t_liste_ScriptStringSail f_RecurseRealStringSailsRefScript{t_liste_ScriptStringSail::t_sorte::references};
   t_mode_modif_contour f_mode_modif_contour = t_mode_modif_contour::MODIF_CONTOUR_ENTRE_LATTES;
   t_pinces f_pinces;
   std::unique_ptr<t_Spline> f_splinePinceCoutureFille;

@@ -39,6 +39,8 @@ void t_arbre_zones::DeleteLayer(int p_idLayer, bool p_keepSubLayers) {
   }
   f_layers.supprimer(p_idLayer);
   MAJIdentificateurs();
+  // The plan's tree caches of fibre paths may point into the freed layer.
+  InvaliderRecurseRealStringSails();
 }
 
 int t_arbre_zones::GetNbSubLayers() const {

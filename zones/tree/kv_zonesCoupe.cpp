@@ -170,8 +170,5 @@ void t_arbre_zones::Script_reconstruire_selon_script([[maybe_unused]] bool p_kee
 // 3DL groups lay their seams with the seam-end adjustment work; nothing yet.
 void t_arbre_zones::OLD_reconstruire_3DL() {}
 
-// String-sail passes become seams with the string-sail passes work; nothing yet.
-void t_arbre_zones::Reconstruire_StringSail() {}
-
 // Slides are spread from the slider scripts with the slides work; nothing yet.
 void t_arbre_zones::Script_reconstruire_Sliders() {}
