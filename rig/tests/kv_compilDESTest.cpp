@@ -263,7 +263,10 @@ const char* const kToutesSortes =
     "[CABLE\nnom=stay\ndescription=(BOX,CONE,ANC_0,ANC_1,0,,1,1,0,78.54,9.82,207,70,0.3,7910)\n]\n"
     "[GEOCOMBINATION\nnom=support\ndescription=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n"
     "[GEOCHORD\nnom=chord\ndescription=(10,9.5,3.4,0.5,10,5,0,support,GENOA,0.25,0,0,0,0,1)\n]\n"
-    "[RIG\nnom=rig\ndescription=(mast, fore stay)\n]\n";
+    "[RIG\nnom=rig\ndescription=(mast, fore stay)\n]\n"
+    "[MAT\nnom=mast\nsections=(0.1,0.05,0)(0.05,0.03,10)\n]\n"
+    "[GEOGENOA5\nnom=genoa5\n]\n"
+    "[GEOGENOA4\nnom=genoa4\n]\n";
 
 std::string ecrireFichier(const t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
   t_fichierDes f;
@@ -278,7 +281,7 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   Lu lu;
   lire(lu, kToutesSortes);
   ASSERT_TRUE(lu.resultat);
-  ASSERT_EQ(lu.scene.elements().Count(), 12);
+  ASSERT_EQ(lu.scene.elements().Count(), 15);
   const auto dossier = std::filesystem::temp_directory_path() / "compil_des_round";
   std::filesystem::create_directories(dossier);
   const std::string premier = ecrireFichier(lu.scene, dossier / "a.des");
@@ -288,8 +291,8 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   ASSERT_TRUE(CompilerDescriptionDES(dossier / "a.des", nullptr, dans(relue)));
   ASSERT_EQ(relue.elements().Count(), 1);
   auto* cadre = static_cast<t_elt3d_complexe*>(enfant(&relue, 0));
-  ASSERT_EQ(cadre->elements().Count(), 12);
-  for (int i = 0; i < 12; ++i) {
+  ASSERT_EQ(cadre->elements().Count(), 15);
+  for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(typeid(*cadre->elements().lire_element(i)), typeid(*lu.scene.elements().lire_element(i))) << i;
   }
   EXPECT_EQ(ecrireFichier(*cadre, dossier / "b.des"), premier);
