@@ -42,8 +42,10 @@
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
+#include "rig/triangulation/kv_Ge3Triangu.h"
 #include "rig/triangulation/kv_Ge4Triangu.h"
 #include "rig/triangulation/kv_Ge5Triangu.h"
+#include "rig/triangulation/kv_Gv3Triangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -511,6 +513,24 @@ void sceneDescriptions(const fs::path& tmp) {
   genoa4->f_trackExt = 0.5f;
   genoa4->f_ModeCalculCorne = 0;
   ajouter(std::make_unique<t_tri_genois4>(std::move(genoa4)));
+  {
+    // Mainsail from P and E and genoa from stay and track on a mast support.
+    std::vector<std::string> lignesVoiles;
+    auto pSupport = std::make_unique<t_pSupportTriangu>();
+    pSupport->nom = "SUPPORT";
+    t_SupportTriangu(std::move(pSupport)).Ecrire_DansStringList(lignesVoiles, "");
+    auto main3 = std::make_unique<t_ptri_gV3>();
+    main3->f_RefSupport = "SUPPORT";
+    main3->f_incidence = 0.2f;
+    main3->f_LuffBackStayEval_LuffPercent = 0.7f;
+    main3->f_ModeCalculCorne = 0;
+    t_tri_gv3(std::move(main3)).Ecrire_DansStringList(lignesVoiles, "");
+    auto genoa3 = std::make_unique<t_ptri_genois3>();
+    genoa3->f_RefSupport = "SUPPORT";
+    genoa3->f_angleTireMode = 0;
+    t_tri_genois3(std::move(genoa3)).Ecrire_DansStringList(lignesVoiles, "");
+    seed("scene_description", "mainsail_genoa_stay", std::string(1, '\0') + texteLignesCRLF(lignesVoiles));
+  }
   auto cable = std::make_unique<t_pCable>();
   cable->nom = "STAY";
   cable->f_listeRefPt = {"SUPPORT", "SPAR"};

@@ -7,8 +7,10 @@
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
+#include "rig/triangulation/kv_Ge3Triangu.h"
 #include "rig/triangulation/kv_Ge4Triangu.h"
 #include "rig/triangulation/kv_Ge5Triangu.h"
+#include "rig/triangulation/kv_Gv3Triangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -73,6 +75,8 @@ const t_genreLu kGenres[] = {
     {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr},
     {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr},
     {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
+    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr},
+    {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},

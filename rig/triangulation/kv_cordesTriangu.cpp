@@ -245,8 +245,10 @@ void t_tri_Cordes::calculer_triangulation() {
   f_calcul_ok = true;
 }
 
-t_SupportTriangu* t_tri_Cordes::support() {
-  t_element3D* e = GetPremierElementDependant();
+t_SupportTriangu* t_tri_Cordes::support() { return SupportQualifie(*this); }
+
+t_SupportTriangu* SupportQualifie(t_element3D& p_elt) {
+  t_element3D* e = p_elt.GetPremierElementDependant();
   if (!e) return nullptr;
   e->RecalculerSiNecessaire();
   t_mat44 propre;

@@ -132,6 +132,10 @@ class t_tri_Cordes : public t_triangulation {
   t_SupportTriangu* support();
 };
 
+// The support p_elt depends on first, recomputed when needed; null when it
+// has none, is no mast support or cannot give its own change of frame.
+t_SupportTriangu* SupportQualifie(t_element3D& p_elt);
+
 // Placement of a sail's anchors on a mast support, for every kind that
 // stands a triangle on one. p_A and p_H are the tack and halyard anchors
 // in the plane of the element. Each returns the placement in the scene

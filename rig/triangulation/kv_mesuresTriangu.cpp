@@ -152,6 +152,8 @@ void t_tri_mesures::calculer_triangulation() {
   }
   f_tri = {c.amure, c.drisse, c.ecoute, corne};
   f_ancragesTri = {c.ancrageAmure, c.ancrageDrisse, c.ancrageEcoute, corne};
+  // Corners stood in for by the origin are no sail: the element says so.
+  f_valide = !erreur;
   f_calcul_ok = true;
 }
 

@@ -66,7 +66,8 @@ class t_tri_mesures : public t_triangulation {
   // to the track normal, a base of no length) show the kind's message
   // through the platform's dialogs once; the points they spoil are stored
   // as the origin and the record keeps its head measures. Either way the
-  // element counts as computed until the next invalidation.
+  // element counts as computed until the next invalidation, and valid only
+  // when it succeeded.
   void calculer_triangulation() override;
   // These kinds never stand on a support.
   bool PositionnerSurSupport() override { return false; }
