@@ -266,7 +266,9 @@ const char* const kToutesSortes =
     "[RIG\nnom=rig\ndescription=(mast, fore stay)\n]\n"
     "[MAT\nnom=mast\nsections=(0.1,0.05,0)(0.05,0.03,10)\n]\n"
     "[GEOGENOA5\nnom=genoa5\n]\n"
-    "[GEOGENOA4\nnom=genoa4\n]\n";
+    "[GEOGENOA4\nnom=genoa4\n]\n"
+    "[GEOMAIN\nnom=main3\n]\n"
+    "[GEOGENOA\nnom=genoa3\n]\n";
 
 std::string ecrireFichier(const t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
   t_fichierDes f;
@@ -281,7 +283,7 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   Lu lu;
   lire(lu, kToutesSortes);
   ASSERT_TRUE(lu.resultat);
-  ASSERT_EQ(lu.scene.elements().Count(), 15);
+  ASSERT_EQ(lu.scene.elements().Count(), 17);
   const auto dossier = std::filesystem::temp_directory_path() / "compil_des_round";
   std::filesystem::create_directories(dossier);
   const std::string premier = ecrireFichier(lu.scene, dossier / "a.des");
@@ -291,8 +293,8 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
   ASSERT_TRUE(CompilerDescriptionDES(dossier / "a.des", nullptr, dans(relue)));
   ASSERT_EQ(relue.elements().Count(), 1);
   auto* cadre = static_cast<t_elt3d_complexe*>(enfant(&relue, 0));
-  ASSERT_EQ(cadre->elements().Count(), 15);
-  for (int i = 0; i < 15; ++i) {
+  ASSERT_EQ(cadre->elements().Count(), 17);
+  for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(typeid(*cadre->elements().lire_element(i)), typeid(*lu.scene.elements().lire_element(i))) << i;
   }
   EXPECT_EQ(ecrireFichier(*cadre, dossier / "b.des"), premier);
