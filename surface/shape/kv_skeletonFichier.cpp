@@ -9,7 +9,7 @@
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"
 #include "surface/shape/kv_skeleton.h"
-#include "surface/blocks/LecteurBloc.h"
+#include "geometry/text/LecteurBloc.h"
 
 #include <bit>
 #include <cmath>
