@@ -119,9 +119,8 @@ namespace {
 template <class Courbe>
 t_lectureCourbe<t_courbe> generique(t_lectureCourbe<Courbe> p_lu) {
   t_lectureCourbe<t_courbe> r;
+  static_cast<t_resultatLecture&>(r) = std::move(p_lu);
   r.courbe = std::move(p_lu.courbe);
-  r.erreur = std::move(p_lu.erreur);
-  r.position = p_lu.position;
   return r;
 }
 
@@ -142,7 +141,6 @@ t_lectureCourbe<t_courbe> lireCourbeDuType(int p_type, std::istream& p_stream, c
       break;
   }
   t_lectureCourbe<t_courbe> r;
-  r.erreur = "the curve kind " + texte(p_type) + " has no reader";
-  r.position = 0;
+  r.refuser(0, "the curve kind " + texte(p_type) + " has no reader");
   return r;
 }

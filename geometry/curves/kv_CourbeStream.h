@@ -22,6 +22,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/text/LecteurBloc.h"
+#include "geometry/text/ResultatLecture.h"
 
 #include <cstdint>
 #include <istream>
@@ -57,12 +58,8 @@ bool champPresent(std::string_view p_date, const t_chaine8& p_version);
 // The outcome of a reading constructor: the curve, or why the payload was
 // refused and at which byte of the payload.
 template <class Courbe>
-struct t_lectureCourbe {
+struct t_lectureCourbe : t_resultatLecture {
   std::unique_ptr<Courbe> courbe;  // null when refused
-  std::string erreur;              // the reason, when refused
-  std::int64_t position = -1;      // byte of the payload where reading stopped, when refused
-
-  explicit operator bool() const { return courbe != nullptr; }
 };
 
 // Builds a payload in memory, then appends it to a stream in one write.
@@ -137,8 +134,7 @@ t_lectureCourbe<Courbe> lireCharge(std::istream& p_stream, const t_chaine8& p_ve
     r.courbe = p_lire(lecteur);
   } catch (const ErreurChargeCourbe& e) {
     r.courbe.reset();
-    r.erreur = e.what();
-    r.position = e.position;
+    r.refuser(e.position, e.what());
     if (debut != std::streampos(-1)) {
       p_stream.clear();
       p_stream.seekg(debut);

@@ -451,7 +451,7 @@ TEST(Dxf2005Reader, FailuresReportWhereAndLeaveTheDocumentAsItWas) {
     const auto r = lire(doc, c.texte);
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.description.empty());
-    EXPECT_EQ(r.ligne, c.ligne) << r.description;
+    EXPECT_EQ(r.position, c.ligne) << r.description;
     EXPECT_EQ(r.code, c.code) << r.description;
 
     EXPECT_EQ(doc.listeBloc().Count(), 3);

@@ -19,6 +19,7 @@
 // atomically (platform/files/SafeSave.h) and throw std::runtime_error when the file
 // cannot be written, leaving the old file whole.
 
+#include "geometry/text/ResultatLecture.h"
 #include "picking/picture/FileLoadMessage.h"
 
 #include <cstdint>
@@ -29,12 +30,11 @@
 #include <vector>
 
 // Outcome of reading a study file or study text.
-struct [[nodiscard]] t_studyLoadResult {
-  bool ok = true;
+// description says what was wrong and where (1-based line number or byte
+// offset); position stays 0.
+struct [[nodiscard]] t_studyLoadResult : t_resultatLecture {
   std::string message;  // kStudyLoadErrorMessage on failure, empty otherwise
-  std::string detail;   // what was wrong and where (1-based line number or byte offset)
 
-  explicit operator bool() const { return ok; }
   static t_studyLoadResult succes() { return {}; }
   static t_studyLoadResult echec(std::string p_detail);
 };

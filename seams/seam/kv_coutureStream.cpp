@@ -74,7 +74,7 @@ bool finie(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); 
 std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
                                      const t_chaine8& p_version, std::string& p_erreur) {
   auto lue = lireCourbeDuType(p_type, p_stream, p1, p2, p_version);
-  if (!lue) p_erreur = lue.erreur;
+  if (!lue) p_erreur = lue.description;
   return std::move(lue.courbe);
 }
 
@@ -117,8 +117,7 @@ t_lectureCouture t_couture::loadfromStream(t_interfaceNoeudZone* p_parent, std::
     r.ErrorCode = couture->lireEnregistrement(p_stream, p_version);
     r.couture = std::move(couture);
   } catch (const ErreurLectureCouture& e) {
-    r.erreur = e.what();
-    r.position = e.position;
+    r.refuser(e.position, e.what());
   }
   return r;
 }

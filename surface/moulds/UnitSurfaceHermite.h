@@ -22,6 +22,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/matrices/Kv_decla_matrice.h"
+#include "geometry/text/ResultatLecture.h"
 #include "surface/patch/UnitDefinitionSurface.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/moulds/UnitVect3Extended.h"
@@ -239,12 +240,11 @@ class ErreurFichierVoile : public std::runtime_error {
 
 // The outcome of reading the two files of a sail: the curves (the head point
 // set) or where and why the reading stopped.
-struct t_lectureVoile3D {
+// position is the 1-based line of the file named by fichier, 0 for the
+// file as a whole.
+struct t_lectureVoile3D : t_resultatLecture {
   std::unique_ptr<t_voile3D> voile;  // null on failure
   std::string fichier;               // "points" or "polylines" on failure
-  int ligne = 0;                     // 1-based; 0 for the file as a whole
-  std::string message;
-  explicit operator bool() const { return voile != nullptr; }
 };
 
 // Reads a point text (one "x y z" line per point, numbered from 0, the last

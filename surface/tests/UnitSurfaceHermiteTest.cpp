@@ -250,8 +250,8 @@ TEST(t_surface_hermite, MalformedFilesAreRefusedWithWhereAndWhy) {
     const t_lectureVoile3D r = lireVoile3D(c.points, c.polys);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.fichier, c.fichier);
-    EXPECT_EQ(r.ligne, c.ligne);
-    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.position, c.ligne);
+    EXPECT_FALSE(r.description.empty());
   }
   EXPECT_TRUE(lireVoile3D(points, "0 1 \n2 3 \n"));
 
