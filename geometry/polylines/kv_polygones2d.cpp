@@ -1,5 +1,6 @@
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
 
@@ -15,13 +16,6 @@ using ext = long double;
 
 constexpr double kRadEnDeg = 57.29577951308232;
 constexpr float kConfondu2 = 1e-12f;
-
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// a + f * (b - a), in extended precision.
-t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext f) {
-  return versFloat(a.x + f * (ext(b.x) - a.x), a.y + f * (ext(b.y) - a.y));
-}
 
 // Area centroid of the fan of consecutive points through the origin.
 t_vect2 barycentreDe(std::span<const t_vect2> p) {
@@ -44,8 +38,6 @@ t_vect2 barycentreDe(std::span<const t_vect2> p) {
 
 // Extended-precision helpers for the profile measure.
 ext produitScalaire(const t_vect2& a, const t_vect2& b) { return ext(a.x) * b.x + ext(a.y) * b.y; }
-
-bool fini(float v) { return std::isfinite(v); }
 
 }  // namespace
 
@@ -342,7 +334,7 @@ t_vect2 t_polygone_2d::PointaPos(float p_pos, bool p_posRelative) const {
   const ext ecart = ext(q) - qAvant;
   // A segment square to the chord: give its end on the target's side.
   const ext f = ecart != 0 ? (ext(cible) - qAvant) / ecart : (cible <= qAvant ? 0 : 1);
-  return interpoler(pt(i - 1), pt(i), f);
+  return interpolerEtendu(pt(i - 1), pt(i), f);
 }
 
 t_vect2 t_polygone_2d::PointaRel(float p_pourcent) const {
@@ -361,7 +353,7 @@ t_vect2 t_polygone_2d::PointaRel(float p_pourcent, int& p_indicePointAvt) const 
     if (fin >= cible) {
       p_indicePointAvt = i;
       const ext f = a != 0.0f ? (ext(cible) - s) / a : 0;
-      return interpoler(pt(i), pt(i + 1), f);
+      return interpolerEtendu(pt(i), pt(i + 1), f);
     }
     s = fin;
   }
@@ -477,7 +469,7 @@ void t_polygone_2d::PivoterVers(const t_vect2& p_centre, const t_vect2& p_A, con
     const t_vect2 rayon = difference2d(p_centre, p);
     const ext r = normeVect2(rayon);
     const ext phi = angleVecteurs2d({1.0f, 0.0f}, rayon) + w;
-    p = versFloat(p_centre.x + r * std::cos(phi), p_centre.y + r * std::sin(phi));
+    p = reduire(p_centre.x + r * std::cos(phi), p_centre.y + r * std::sin(phi));
   }
   invalider();
 }
@@ -529,7 +521,7 @@ bool t_polygone_2d::IntersectionCercle(const t_vect2& p_centre, t_vect2& p_point
     const ext t1 = (-g - std::sqrt(disc)) / (2 * k);
     const ext t2 = (-g + std::sqrt(disc)) / (2 * k);
     const ext t = (0 <= t1 && t1 <= 1) ? t1 : t2;
-    p_point = interpoler(A, B, t);
+    p_point = interpolerEtendu(A, B, t);
     return true;
   }
   return false;

@@ -22,8 +22,6 @@ constexpr int kPointsDxf = 100;
 // k / n computed in extended precision, rounded to a float.
 float parametre(int k, int n) { return static_cast<float>(ext(k) / n); }
 
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // s ln s of the squared distance s, rounded to a float. The logarithm runs in
 // double rather than long double: rounded to float the results are the same
 // (no difference over millions of samples, kernel and pole sums alike), and

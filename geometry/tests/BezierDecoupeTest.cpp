@@ -1,5 +1,6 @@
 #include "geometry/splines/qb_bezier.h"
 #include "geometry/splines/qb_liste_bezier.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // A path of straight elements through the points.
 t_bezier polyligne(const std::vector<t_vect2>& points) {

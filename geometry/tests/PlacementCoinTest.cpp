@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 struct Triangle {
   t_vect3 A, B, C;
 };

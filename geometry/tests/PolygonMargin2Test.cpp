@@ -18,8 +18,6 @@ namespace {
 
 using polytest::poly;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 float distanceAuContour(const t_polygone_2d& p, const t_vect2& X) {
   float best = 1e30f;
   for (int i = 0; i < p.Count(); ++i) {

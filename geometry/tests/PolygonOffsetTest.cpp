@@ -1,5 +1,7 @@
 #include "geometry/offsets/PolygonOffset.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr float kEps = 1e-5f;
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kSentinel = -12345.0f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

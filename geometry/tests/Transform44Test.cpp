@@ -1,5 +1,7 @@
 #include "geometry/matrices/Transform44.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 t_mat44 lignes(std::initializer_list<std::initializer_list<float>> rows) {
   t_mat44 m;

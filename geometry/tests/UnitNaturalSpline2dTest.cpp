@@ -1,5 +1,7 @@
 #include "geometry/splines/UnitNaturalSpline2d.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,8 +33,6 @@ void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
   EXPECT_NEAR(obtenu.y, attendu.y, tol);
 }
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 const std::vector<t_vect2> kArc = {{0, 0}, {1, 1}, {2, 0}};
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEps = 1e-5f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

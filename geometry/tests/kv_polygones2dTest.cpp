@@ -1,6 +1,7 @@
 #include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
   EXPECT_NEAR(obtenu.y, attendu.y, tol);
 }
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The square with corners (1, 1) and (2, 2), counter-clockwise, closed.
 t_polygone_2d carreFerme() { return poly({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}); }

@@ -1,6 +1,7 @@
 #include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ namespace {
 
 using polytest::poly;
 using polytest::carreSubdivise;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 t_polygone_2d inverse(t_polygone_2d p) {
   p.inverser();

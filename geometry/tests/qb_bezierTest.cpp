@@ -1,5 +1,7 @@
 #include "geometry/splines/qb_bezier.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::unique_ptr<t_element_bezier> element(const t_4_points& p) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
   t_ImageBase p;
   ajouterContour(p, p_contour);
@@ -25,7 +23,7 @@ t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
 std::vector<t_vect2> polygoneRegulier(int n, float r, bool p_trigo) {
   std::vector<t_vect2> p;
   for (int k = 0; k < n; ++k) {
-    const double a = 2 * kPi * k / n;
+    const double a = 2 * kPiDouble * k / n;
     p.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>((p_trigo ? 1 : -1) * r * std::sin(a))});
   }
   return p;

@@ -1,5 +1,6 @@
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/view/QBEditeur2d.h"
 #include "panels/tests/PanelsTestSupport.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Code {
   std::int32_t tipe;

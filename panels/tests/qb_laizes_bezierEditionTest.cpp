@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-4f) {
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
   EXPECT_NEAR(obtenu.y, attendu.y, tol);

@@ -1,5 +1,6 @@
 #include "panels/list/qb_ntv.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "panels/tests/CourbesEssai.h"
@@ -20,8 +21,6 @@ namespace {
 
 using Points = std::vector<t_vect2>;
 using Lignes = std::vector<std::string>;
-
-constexpr float kPi = 3.14159265358979f;
 
 Lignes lignes(const std::string& t) {
   Lignes r;

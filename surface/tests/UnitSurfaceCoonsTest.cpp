@@ -57,8 +57,6 @@ void expectNear(const t_vect3& a, const t_vect3& b, float tol) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-bool fini(const t_vect3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // A patch over four curves, parameters 0..1 everywhere.
 struct PatchQuatreCotes {
   std::unique_ptr<t_courbe> gauche, droite, bas, haut;

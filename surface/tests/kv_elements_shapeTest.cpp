@@ -32,11 +32,6 @@ void attendreProche2(const t_vect2& a, const t_vect2& b, float tol, const std::s
 
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 t_courbe_parabolik parabole(const t_vect3& a, const t_vect3& b, const t_vect3& dir, float va) {
   t_courbe_parabolik c(a, b, dir);
   c.set_vapo(va, 0.5f);
