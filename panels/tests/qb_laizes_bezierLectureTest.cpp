@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ TEST_F(qb_laizes_bezierLectureTest, ADrawingWhoseTextCannotBeDrawnChangesNothing
   const t_resultatLectureLaize r = p.LireFluxDXF(in, true, false);
   EXPECT_FALSE(r);
   EXPECT_NE(r.description.find("cannot be drawn"), std::string::npos) << r.description;
+  EXPECT_EQ(cadre(*p.contour()), "5.000 5.000 6.000 5.000");
+  EXPECT_EQ(p.traces_internes()->Count(), 1);
+  ASSERT_EQ(p.liste_ecriture().Count(), 1);
+  EXPECT_EQ(p.liste_ecriture().GET_element(0).texte, "old");
+}
+
+// Whatever else stops the drawing being taken, the panel keeps its curves
+// and texts and the failure passes on: here the message that an empty
+// drawing shows cannot be shown.
+TEST_F(qb_laizes_bezierLectureTest, ADrawingThatFailsOtherwiseChangesNothing) {
+  dialogues.whileAsking = [](const ScriptedDialogs::Call&) { throw std::runtime_error("no dialog"); };
+  t_ImageBase_canvas p = panneauPolylignes({{5, 5}, {6, 5}}, {}, {{{5, 5}, {5, 6}}});
+  p.liste_ecriture().AjouterEcriture("old", {0, 0}, 0, 0.1f, 1);
+  std::istringstream in("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_THROW((void)p.LireFluxDXF(in, false, false), std::runtime_error);
   EXPECT_EQ(cadre(*p.contour()), "5.000 5.000 6.000 5.000");
   EXPECT_EQ(p.traces_internes()->Count(), 1);
   ASSERT_EQ(p.liste_ecriture().Count(), 1);
