@@ -14,7 +14,6 @@ namespace {
 
 using ext = long double;
 
-constexpr double kRadEnDeg = 57.29577951308232;
 constexpr float kConfondu2 = 1e-12f;
 
 // Area centroid of the fan of consecutive points through the origin.
@@ -545,18 +544,38 @@ bool t_polygone_2d::QuickTestPolyBijectif() const {
 // ---------------------------------------------------------------------------
 // Section profile
 
+bool t_mesuresProfil::finies() const {
+  for (const float v : {Front, Draft, Camber, Back, Entry, Exit, camber50}) {
+    if (!fini(v)) return false;
+  }
+  return true;
+}
+
+void t_mesuresProfil::sortir(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
+                             float& p_Exit, float& p_camber50) const {
+  p_Front = Front;
+  p_Draft = Draft;
+  p_Camber = Camber;
+  p_Back = Back;
+  p_Entry = Entry;
+  p_Exit = Exit;
+  p_camber50 = camber50;
+}
+
 bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
                                         float& p_Entry, float& p_Exit, float& p_camber50) const {
-  const auto echec = [&] {
-    p_Front = p_Draft = p_Camber = p_Back = p_Entry = p_Exit = p_camber50 = 0.0f;
-    return false;
-  };
-  if (Count() == 0) return echec();
+  const std::optional<t_mesuresProfil> m = MesuresProfil();
+  m.value_or(t_mesuresProfil{}).sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
+  return m.has_value();
+}
+
+std::optional<t_mesuresProfil> t_polygone_2d::MesuresProfil() const {
+  if (Count() == 0) return std::nullopt;
   const t_vect2 A = pt(0);
   const t_vect2 corde = difference2d(A, pt(Count() - 1));
   t_vect2 u = corde;
   const float L = normerVect2(u);
-  if (!fini(L) || L <= 1e-15f) return echec();
+  if (!fini(L) || L <= 1e-15f) return std::nullopt;
 
   const auto creux = [&](const t_vect2& P) { return determinant2d(u, difference2d(A, P)) / L; };
   const auto position = [&](const t_vect2& P) { return produitScalaire2d(u, difference2d(A, P)) / L; };
@@ -586,15 +605,7 @@ bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p
   // At mid-chord, a fraction of the chord like every other position here.
   const float camber50 = creux(PointaPos(0.5f, true));
 
-  for (const float v : {front, draft, camber, back, entry, exit, camber50}) {
-    if (!fini(v)) return echec();
-  }
-  p_Front = front;
-  p_Draft = draft;
-  p_Camber = camber;
-  p_Back = back;
-  p_Entry = entry;
-  p_Exit = exit;
-  p_camber50 = camber50;
-  return true;
+  const t_mesuresProfil m{front, draft, camber, back, entry, exit, camber50};
+  if (!m.finies()) return std::nullopt;
+  return m;
 }

@@ -32,6 +32,8 @@ inline constexpr float toleranceGeometrique = 1e-5f;
 inline constexpr float kPi = std::numbers::pi_v<float>;
 inline constexpr double kPiDouble = std::numbers::pi;
 inline constexpr long double kPiEtendu = std::numbers::pi_v<long double>;
+// Degrees in a radian.
+inline constexpr double kRadEnDeg = 57.29577951308232;
 
 // ---------------------------------------------------------------------------
 // Scalar helpers
