@@ -18,7 +18,7 @@ namespace {
 bool estChiffre(char c) { return c >= '0' && c <= '9'; }
 bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Trim of the original: blanks and control characters.
+// What trimming drops: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
@@ -154,7 +154,8 @@ void retirerZerosFinaux(Decimal& d) {
   if (d.chiffres.empty()) d.exposant = 0;
 }
 
-// The first 18 significant digits of a finite x, as the original took them.
+// The first 18 significant digits of a finite x, all that the texts of our
+// files carry.
 Decimal decomposer(double x) {
   Decimal d;
   d.negatif = std::signbit(x);
@@ -223,7 +224,7 @@ std::string texteEntier(long long n) {
   return std::string(buf.data(), res.ptr);
 }
 
-// The original's formatter takes at most 18 decimals.
+// At most 18 decimals, the digits a text of ours carries.
 constexpr int kDecimalesMax = 18;
 
 // ---------------------------------------------------------------------------

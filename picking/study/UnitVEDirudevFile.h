@@ -43,7 +43,7 @@ struct [[nodiscard]] t_studyLoadResult : t_resultatLecture {
 // (its store under "Software\qtd\Trov2K\VEDirudev" fills this record when it
 // holds other keys); the defaults are the keys every existing ".qxvk" file
 // was written with, so those files keep opening. Keys are byte strings (an
-// ASCII key gives the same bytes as the original's 8-bit keys).
+// ASCII key gives the same bytes as the 8-bit keys of the existing files).
 struct t_studyCipherKeys {
   std::string key = "tebwinu";
   std::string keyXOR = "vutemarqobnel";

@@ -204,7 +204,7 @@ TEST(StudyText, WriteThenReadGivesTheSameStudy) {
   EXPECT_EQ(lignesDe(lu, 255), l);
 }
 
-TEST(StudyText, LockedFlagReadsAsTheOriginalWroteIt) {
+TEST(StudyText, LockedFlagReadsAsExistingStudiesWriteIt) {
   for (const auto& [texte, verrou] : std::vector<std::pair<std::string, bool>>{
            {"-1", true}, {"1", true}, {"0", false}, {"True", true}, {"false", false}}) {
     Lines l = lignesDe(t_VIZProject());

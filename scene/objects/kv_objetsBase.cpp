@@ -55,7 +55,7 @@ std::vector<std::int32_t> suite(std::int32_t p_debut, std::int32_t p_nombre, std
 
 t_vect3 multiplier(const t_vect3& a, const t_vect3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// A folder text read from a scene: "\" is the separator of the original.
+// A folder text read from a scene: scenes written on Windows separate with "\".
 std::string barresObliques(std::string p_texte) {
   std::replace(p_texte.begin(), p_texte.end(), '\\', '/');
   return p_texte;
