@@ -99,9 +99,9 @@ std::string formaterReelFixe(double x, int decimales, int largeurMin = 0);
 
 // x rounded to `chiffres` significant digits (halves away from zero), then
 // written as formaterReelFixe with `decimales` decimals: the fixed format
-// with a precision. formaterReelFixeSignificatif(1234.56789,
-// 7, 7) is "1234.5680000"; values of more integer digits than `chiffres`
-// stay in fixed notation ("12345680.0000000"). Throws std::invalid_argument
+// with a given precision. formaterReelFixeSignificatif(1234.56789, 7, 7)
+// is "1234.5680000"; values of more integer digits than `chiffres` stay in
+// fixed notation ("12345680.0000000"). Throws std::invalid_argument
 // for `chiffres` below 1 or negative decimals.
 std::string formaterReelFixeSignificatif(double x, int chiffres, int decimales);
 
