@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace bezier_decoupe_test {
 
 // A path of straight elements through the points.
 t_bezier polyligne(const std::vector<t_vect2>& points) {
@@ -473,4 +473,4 @@ TEST(BezierDecoupeRecouvrement, RefusedCutLeavesNoTrace) {
   EXPECT_EQ(traces.Count(), 0);
 }
 
-}  // namespace
+}  // namespace bezier_decoupe_test

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+namespace dxf2005_reader_test {
+
 namespace {
 
 using dxftest::attendrePoint;
@@ -732,3 +734,5 @@ TEST(Dxf2005Reader, BytesStreamAndFileReadAlike) {
 }
 
 }  // namespace
+
+}  // namespace dxf2005_reader_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace margin_contact_search_test {
 
 TEST(GrilleSegments, GivesExactlyTheSegmentsWhoseBoxesMeetTheBox) {
   // Short segments of a wavy outline beside a few long ones that cross
@@ -181,4 +181,4 @@ TEST(MargeRechercheContacts, AcceleratedWalksGiveTheSamePointsAsCompleteOnes) {
   EXPECT_GT(points, 100000);
 }
 
-}  // namespace
+}  // namespace margin_contact_search_test

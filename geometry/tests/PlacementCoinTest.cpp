@@ -10,7 +10,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace {
+namespace placement_coin_test {
 
 struct Triangle {
   t_vect3 A, B, C;
@@ -221,4 +221,4 @@ TEST(DecalerPointCoin, DegenerateTriangleGivesTheCorner) {
   EXPECT_NEAR(b, kPi / 2, 1e-6);
 }
 
-}  // namespace
+}  // namespace placement_coin_test

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace polygon_margin2_test {
 
 using polytest::poly;
 
@@ -223,4 +223,4 @@ TEST(MargeArrondie, DegenerateInputAndCallerErrors) {
                std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace polygon_margin2_test

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace polygon_margin_clipper_test {
 
 // Clipper works on integers: coordinates times this.
 constexpr double kEchelle = 1e4;
@@ -419,4 +419,4 @@ TEST(MargeContreClipper, BoundsFlagAWrongMargin) {
   EXPECT_GT(e.manqueRelatif, 0.01);
 }
 
-}  // namespace
+}  // namespace polygon_margin_clipper_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace polygon_offset_test {
+
 namespace {
 
 constexpr float kEps = 1e-5f;
@@ -491,3 +493,5 @@ TEST(RejetsRapides, LetGoWhatLiesBeyondTheRadius) {
 }
 
 }  // namespace rejets
+
+}  // namespace polygon_offset_test

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+namespace transform44_test {
+
 namespace {
 
 t_mat44 lignes(std::initializer_list<std::initializer_list<float>> rows) {
@@ -187,3 +189,5 @@ TEST(Transform44, SigneDe) {
   EXPECT_EQ(signeDe(2, -0.5f), -2);
   EXPECT_EQ(signeDe(-2, 3), 2);
 }
+
+}  // namespace transform44_test

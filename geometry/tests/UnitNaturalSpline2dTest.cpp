@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_natural_spline2d_test {
+
 namespace {
 
 using Type = BoundaryNaturalSplineType2;
@@ -349,3 +351,5 @@ TEST(NaturalSpline2d, TransferFromAPolarSplineChangesNothing) {
   const T_ListeSpline copieListe(liste);
   attendrePoint(copieListe.GET_element(0).Point_a(0.75f), {1.5f, 0.6875f});
 }
+
+}  // namespace unit_natural_spline2d_test

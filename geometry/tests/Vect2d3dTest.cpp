@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace vect2d3d_test {
 
 constexpr float kEps = 1e-5f;
 
@@ -84,4 +84,4 @@ TEST(Vect2d3d, NormerVecteur2dKeepsNullVectors) {
   EXPECT_EQ(normerVecteur2d({0, 0}), (t_vect2{0, 0}));
 }
 
-}  // namespace
+}  // namespace vect2d3d_test

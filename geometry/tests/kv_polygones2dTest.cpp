@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_polygones2d_test {
+
 namespace {
 
 using polytest::poly;
@@ -425,3 +427,5 @@ TEST(Polygone2dProfil, NoChordIsAFailureNotAFlatProfile) {
     for (float v : {m.front, m.draft, m.camber, m.back, m.entry, m.exit, m.camber50}) EXPECT_EQ(v, 0.0f);
   }
 }
+
+}  // namespace kv_polygones2d_test

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_coins_test {
 
 using polytest::poly;
 using polytest::carreSubdivise;
@@ -359,4 +359,4 @@ TEST(AngleAuPoint3d, TurnsAndClosingPoint) {
   EXPECT_EQ(confondus.AngleAuPoint(0), 0.0f);
 }
 
-}  // namespace
+}  // namespace kv_polygones_coins_test

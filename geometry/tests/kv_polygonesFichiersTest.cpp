@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_polygones_fichiers_test {
 
 using Fichiers = testsupport::WithTempFolder;
 
@@ -309,4 +309,4 @@ TEST_F(Fichiers, Dxf2005FileOf3dListLeavesTheListAlone) {
   EXPECT_EQ(l.GET_element(1).Count(), 4);
 }
 
-}  // namespace
+}  // namespace kv_polygones_fichiers_test

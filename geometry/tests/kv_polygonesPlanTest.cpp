@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace kv_polygones_plan_test {
 
 constexpr t_vect3 kO{0, 0, 0};
 constexpr t_vect3 kZ{0, 0, 1};
@@ -290,4 +290,4 @@ TEST(PolygonesDansUnPlan, MeanNormalPointsTowardsPositiveZ) {
   }
 }
 
-}  // namespace
+}  // namespace kv_polygones_plan_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_bezier_test {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -843,3 +845,5 @@ TEST(Bezier, SelectionAndPointTest) {
   EXPECT_FALSE(point.IsPoint(1e-3f));
   EXPECT_FALSE(chemin({{{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}}).IsPoint(1.0f));
 }
+
+}  // namespace qb_bezier_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_lecture_test {
+
 namespace {
 
 constexpr double kPouceDorvan = 0.025399;
@@ -385,3 +387,5 @@ TEST(qb_laizesLectureTest, FileWrappersReadTheNamedFileAndThrowWhenItCannotBeOpe
   EXPECT_THROW((void)p.LireFic3DP(absent), std::runtime_error);
   EXPECT_EQ(p.Count(), 5);
 }
+
+}  // namespace qb_laizes_lecture_test

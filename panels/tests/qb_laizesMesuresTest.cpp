@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace qb_laizes_mesures_test {
+
 namespace {
 
 // Known shapes with their area and centroid about the origin.
@@ -312,3 +314,5 @@ TEST(qb_laizesMesuresTest, RepeatedPointsGoAndEveryIndexFollowsItsPoint) {
   EXPECT_EQ(q.Count(), 3);
   EXPECT_EQ(q.get_point(1).Tipe, kTipeMarque);
 }
+
+}  // namespace qb_laizes_mesures_test

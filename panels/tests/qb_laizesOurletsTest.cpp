@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_ourlets_test {
+
 namespace {
 
 t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
@@ -508,3 +510,5 @@ TEST(qb_laizesOurletsTest, RandomOutlinesKeepEveryPointFinite) {
     }
   }
 }
+
+}  // namespace qb_laizes_ourlets_test

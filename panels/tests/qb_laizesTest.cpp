@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace qb_laizes_test {
+
 namespace {
 
 struct Code {
@@ -452,3 +454,5 @@ TEST(qb_laizesTest, APanelFramesItselfInItsEditorsViewWithTenPercentMore) {
   EXPECT_NEAR(v.maxCadreY(), 1.075, 1e-5);
   EXPECT_EQ(v.nombre_vues(), 1);
 }
+
+}  // namespace qb_laizes_test

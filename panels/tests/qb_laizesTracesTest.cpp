@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_traces_test {
+
 namespace {
 
 // The arguments of PoseTraceInterne that the cases change, with the values
@@ -318,3 +320,5 @@ TEST(qb_laizesTracesTest, ASplineThatCannotBeFittedLeavesTheLineAsItWas) {
   poser(p, arc, o);
   attendreLignes(p, 4, {arc});
 }
+
+}  // namespace qb_laizes_traces_test

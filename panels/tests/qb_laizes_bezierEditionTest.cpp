@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_edition_test {
+
 namespace {
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-4f) {
@@ -255,3 +257,5 @@ TEST(qb_laizes_bezierEditionTest, PathsAndTextsClippedToTheOutline) {
   EXPECT_EQ(p.liste_ecriture().Count(), 0);
   EXPECT_EQ(traces.GET_element(0)->Count(), 4) << "split in place at both crossings";
 }
+
+}  // namespace qb_laizes_bezier_edition_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_lecture_test {
+
 namespace {
 
 std::string nombre(float v) {
@@ -167,3 +169,5 @@ TEST_F(qb_laizes_bezierLectureTest, LectraWritersFromCurves) {
   EXPECT_THROW(p.EcrireLectraFLI((dir / "absent" / "p.fli").string(), config, 0), std::runtime_error);
   EXPECT_EQ(p.Count(), 0);
 }
+
+}  // namespace qb_laizes_bezier_lecture_test

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace qb_ntv_test {
 
 using Points = std::vector<t_vect2>;
 using Lignes = std::vector<std::string>;
@@ -483,4 +483,4 @@ TEST_F(qb_ntvTest, TypedPointPanelsReadBackWithTheirLinesAndMarks) {
   }
 }
 
-}  // namespace
+}  // namespace qb_ntv_test

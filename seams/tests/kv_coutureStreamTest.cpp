@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_couture_stream_test {
 
 using essai_coutures::expectVect2;
 using essai_coutures::expectVect3;
@@ -964,4 +964,4 @@ TEST_F(EnregistrementCouture, RatiosOverALengthOfZeroAreZero) {
   EXPECT_FALSE(std::isnan(r.couture->DispoContraintes().ratioP1));
 }
 
-}  // namespace
+}  // namespace kv_couture_stream_test

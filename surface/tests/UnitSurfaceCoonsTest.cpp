@@ -4,14 +4,18 @@
 #include "surface/moulds/UnitSurfaceCoons.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/curves/kv_Courbe.h"
+#include "geometry/tests/GLDessinTestSupport.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 #include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+namespace unit_surface_coons_test {
 
 namespace {
 
@@ -594,12 +600,6 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
 
 }  // namespace
 
-#include "geometry/matrices/Transform44.h"
-#include "geometry/tests/GLDessinTestSupport.h"
-#include "platform/system/Shell.h"
-
-#include <clocale>
-
 namespace {
 
 TEST(t_surface_coons, DisplayGroupDrawsInTheSailColour) {
@@ -686,3 +686,5 @@ TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace unit_surface_coons_test

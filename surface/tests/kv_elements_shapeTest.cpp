@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_elements_shape_test {
 
 constexpr float kTol = 2e-4f;
 
@@ -767,4 +767,4 @@ TEST(t_Contour, DisplayMeshes) {
   EXPECT_NE(&c->Maillage_contour_Plan(), &plan);
 }
 
-}  // namespace
+}  // namespace kv_elements_shape_test
