@@ -58,6 +58,18 @@ function(sail_subsystem name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
+  if(SAIL_UNITY_BUILD)
+    # Files of one batch must not share a helper's name: a test file whose
+    # helpers would clash keeps them, with its tests, in a namespace named
+    # after the file.
+    set_target_properties(${name}_tests PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SAIL_UNITY_BATCH_SIZE})
+    # A test's fixture in the file's anonymous namespace is right in a .cpp;
+    # g++ warns only because the batch includes the file.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   target_link_libraries(${name}_tests PRIVATE sail_test_home ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

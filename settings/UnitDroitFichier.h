@@ -54,7 +54,7 @@ class ListePossedee {
 }  // namespace droit_detail
 
 // One user's right on one file. Both identifiers are 0 after creation.
-// Copying (the original's copie) copies both fields.
+// Copying (copie) copies both fields.
 class T_DroitFichier {
  public:
   std::int32_t f_idDroit = 0;  // the right's identifier

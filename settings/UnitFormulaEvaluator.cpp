@@ -1,6 +1,7 @@
 #include "settings/UnitFormulaEvaluator.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,8 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr long double kPi = 3.1415926535897932385L;
 
 char minusculeAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -256,7 +255,7 @@ class Analyseur {
         ++pos_;
         fermer();
       }
-      return Valeur::Reel(kPi);
+      return Valeur::Reel(kPiEtendu);
     }
     if (pos_ >= texte_.size() || texte_[pos_] != '(') echec("'(' expected");
     ++pos_;
@@ -279,7 +278,7 @@ class Analyseur {
       case Fonction::Trunc: return a.entier ? a : versEntier(std::trunc(a.r));
       case Fonction::Pi: break;
     }
-    return Valeur::Reel(kPi);
+    return Valeur::Reel(kPiEtendu);
   }
 
   // An integral real as an integer; NaN, infinities and values beyond 64

@@ -1,6 +1,6 @@
 #include "settings/UnitFormulaEvaluatorCourbes.h"
 
-#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/vectors/PlacementCoin.h"
@@ -12,8 +12,6 @@
 namespace {
 
 using ext = long double;
-
-constexpr ext kPi = 3.1415926535897932385L;
 
 t_courbe_cubik* cubique(t_courbe& c) { return dynamic_cast<t_courbe_cubik*>(&c); }
 const t_courbe_cubik* cubique(const t_courbe& c) { return dynamic_cast<const t_courbe_cubik*>(&c); }
@@ -31,17 +29,17 @@ float borner(float v, float bas, float haut) {
 // the measure would give 90 degrees for a flat triangle or a chord along the
 // edge, and an arbitrary angle for a chord within rounding of it.
 std::optional<ext> twistDegres(const t_courbe& p_courbe, const t_courbe& p_ref, const t_vect3& p_point) {
-  const t_vect3_etendu u = normerEtendu(etendre3d(p_point) - etendre3d(p_ref.Point1()));
-  const t_vect3_etendu v = normerEtendu(etendre3d(p_ref.Point2()) - etendre3d(p_ref.Point1()));
+  const t_vect3_etendu u = normerEtendu(etendre(p_point) - etendre(p_ref.Point1()));
+  const t_vect3_etendu v = normerEtendu(etendre(p_ref.Point2()) - etendre(p_ref.Point1()));
   if (normeEtendue(produitVectorielEtendu(u, v)) <= toleranceGeometrique) return std::nullopt;
-  const t_vect3_etendu corde = etendre3d(p_courbe.Point2()) - etendre3d(p_courbe.Point1());
+  const t_vect3_etendu corde = etendre(p_courbe.Point2()) - etendre(p_courbe.Point1());
   const t_vect3_etendu travers = corde - produitScalaireEtendu(corde, u) * u;
   if (normeEtendue(travers) <= toleranceGeometrique * normeEtendue(corde)) return std::nullopt;
 
   float alpha = 0.0f, tau = 0.0f;
   MesurerAnglesPointCoin(p_ref.Point1(), p_point, p_ref.Point2(), p_courbe.Point1(), p_courbe.Point2(), alpha,
                          tau);
-  return ext(tau) * 180 / kPi;
+  return ext(tau) * 180 / kPiEtendu;
 }
 
 // Tangent length of one end: P the chord share of that side, C, T and PT

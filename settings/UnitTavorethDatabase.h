@@ -96,7 +96,7 @@ inline constexpr std::int32_t kTypeTagNombre = 1;
 inline constexpr std::int32_t kTypeTagDate = 2;
 
 // One tag of a stored file, or one search criterion on tags. Plain value;
-// copying copies every field (the original's copie and CopyFrom).
+// copying copies every field (copie and CopyFrom).
 class T_Tag {
  public:
   std::string f_NomTypeTag;      // the tag type's name

@@ -46,8 +46,8 @@ char32_t lireCaractere(std::string_view s, std::size_t& p) {
   return cp;
 }
 
-// Upper case of the letters of Windows-1252, as the original's
-// case-insensitive mask compared them.
+// Upper case of the letters of Windows-1252: the catalogue's masks match
+// without regard to case.
 char32_t majuscule(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 0x20;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-namespace {
+namespace unit_form_work_progress_status_test {
 
 void ensureApplication() {
   if (QApplication::instance() == nullptr) {
@@ -64,4 +64,4 @@ TEST(TFormWorkProgressStatus, InstalledAsTheComputationsProgress) {
   EXPECT_EQ(dynamic_cast<TFormWorkProgressStatus*>(sansFenetre.get()), nullptr);
 }
 
-}  // namespace
+}  // namespace unit_form_work_progress_status_test

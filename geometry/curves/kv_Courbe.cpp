@@ -12,8 +12,6 @@ namespace {
 
 using ext = long double;
 
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void exigerFini(const t_vect3& v, const char* p_quoi) {
   if (!fini(v)) throw std::invalid_argument(std::string("t_courbe: ") + p_quoi + " must be finite");
 }

@@ -26,8 +26,6 @@ constexpr float kBezier[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 3, 0, 0}, {
 constexpr int kBissectionsMax = 64;
 constexpr ext kToleranceBissection = 1e-6L;
 
-bool fini(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
-
 // The node (0, 1 or 2) of pole id / 10 that the id's last digit r names:
 // 0 names node 1, 1 node 0, 2 node 2.
 int noeudDuChiffre(int r) { return r == 0 ? 1 : (r == 1 ? 0 : 2); }
@@ -86,7 +84,7 @@ t_vect2 deplacementSuiveur(const t_vect2& N, const t_vect2& H, const t_vect2& O,
   const ext r = Lo / Lm;
   const t_vect2 w{static_cast<float>(dlong * r * d.x + dperp * r * e.x),
                   static_cast<float>(dlong * r * d.y + dperp * r * e.y)};
-  return fini(w.x, w.y) ? w : t_vect2{};
+  return fini(w) ? w : t_vect2{};
 }
 
 }  // namespace
@@ -416,7 +414,7 @@ bool t_courbe_bezier::deplacerPole(int id, const t_vect2& p_position, bool p_pla
 }
 
 void t_courbe_bezier::Depl_PointControle(int id, const t_vect2& p_position) {
-  if (!fini(p_position.x, p_position.y)) return;
+  if (!fini(p_position)) return;
   if (deplacerExtremitePlan(id, p_position)) return;
   if (id == 1) {
     // The chord abscissa of the plan point.
@@ -432,7 +430,7 @@ void t_courbe_bezier::Depl_PointControle(int id, const t_vect2& p_position) {
 }
 
 void t_courbe_bezier::Depl_PointControle_adim(int id, const t_vect2& p_position) {
-  if (!fini(p_position.x, p_position.y)) return;
+  if (!fini(p_position)) return;
   if (id == 0 || id == 2) return;
   if (id == 1) {
     f_temps_actif = p_position.x;
@@ -453,7 +451,7 @@ bool t_courbe_bezier::IsIdPointControleValide(int p_idPoint) const {
 // Point moves
 
 void t_courbe_bezier::Posi_Indep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_x, p_y})) return;
   if (p_ind_Nd == 1 && (p_ind_Pole == 0 || p_ind_Pole == dernier())) return;
   poserPoint(f_listepoles[p_ind_Pole], p_ind_Nd, {p_x, p_y});
   if (f_IsPolyLine) RedresserPoignees(p_ind_Pole);
@@ -467,7 +465,7 @@ void t_courbe_bezier::Depl_Indep_adim(int p_ind_Pole, int p_ind_Nd, float p_vx, 
 }
 
 void t_courbe_bezier::Posi_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_x, p_y})) return;
   if (p_ind_Pole == 0 || p_ind_Pole == dernier()) {
     if (p_ind_Nd != 1) Posi_Indep_adim(p_ind_Pole, p_ind_Nd, p_x, p_y);
     return;
@@ -477,7 +475,7 @@ void t_courbe_bezier::Posi_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_x, flo
 }
 
 void t_courbe_bezier::Depl_Dep_adim(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_vx, p_vy)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_vx, p_vy})) return;
   const int k = p_ind_Pole;
   if (p_ind_Nd == 1) {
     for (const int nd : {0, 1, 2}) Depl_Indep_adim(k, nd, p_vx, p_vy);
@@ -500,7 +498,7 @@ void t_courbe_bezier::deplacerExtremite(bool p_premier, const t_vect2& p_positio
 }
 
 void t_courbe_bezier::Posi_Indep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_x, p_y})) return;
   if (p_ind_Nd == 1 && (p_ind_Pole == 0 || p_ind_Pole == dernier())) {
     deplacerExtremite(p_ind_Pole == 0, {p_x, p_y});
     return;
@@ -515,7 +513,7 @@ void t_courbe_bezier::Depl_Indep(int p_ind_Pole, int p_ind_Nd, float p_vx, float
 }
 
 void t_courbe_bezier::Posi_Dep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_y) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_x, p_y)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_x, p_y})) return;
   if (p_ind_Pole == 0 || p_ind_Pole == dernier()) {
     Posi_Indep(p_ind_Pole, p_ind_Nd, p_x, p_y);
     return;
@@ -525,7 +523,7 @@ void t_courbe_bezier::Posi_Dep(int p_ind_Pole, int p_ind_Nd, float p_x, float p_
 }
 
 void t_courbe_bezier::Depl_Dep(int p_ind_Pole, int p_ind_Nd, float p_vx, float p_vy) {
-  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(p_vx, p_vy)) return;
+  if (!noeudExiste(p_ind_Pole, p_ind_Nd) || !fini(t_vect2{p_vx, p_vy})) return;
   const int k = p_ind_Pole;
   if (p_ind_Nd == 1) {
     for (const int nd : {0, 1, 2}) Depl_Indep(k, nd, p_vx, p_vy);

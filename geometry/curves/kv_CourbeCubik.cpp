@@ -262,11 +262,6 @@ void poser(t_bezier& b, int code, const t_vect2& p) {
   if (std::isfinite(p.x) && std::isfinite(p.y)) b.SetPoint(code, p);
 }
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 // The two handles of junction k (anchor A, towards the top T) from the
 // path's precise sampling at chord abscissa p_abscisse: the outgoing one
 // (code 10k + 7) when p_sortante, the incoming one (10k + 6) otherwise, of

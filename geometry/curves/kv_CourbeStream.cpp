@@ -24,13 +24,6 @@ void ajouterMot(std::string& octets, std::uint32_t mot) {
   for (int i = 0; i < 4; ++i) octets.push_back(static_cast<char>((mot >> (8 * i)) & 0xFFu));
 }
 
-std::uint32_t lireMot(const std::array<char, 4>& o) {
-  std::uint32_t mot = 0;
-  for (int i = 0; i < 4; ++i) mot |= static_cast<std::uint32_t>(static_cast<unsigned char>(o[i])) << (8 * i);
-  return mot;
-}
-
-// Bytes left after the current position, or -1 when the stream cannot tell.
 }  // namespace
 
 bool champPresent(std::string_view p_date, const t_chaine8& p_version) {
@@ -64,79 +57,33 @@ void t_ecritureCharge::envoyer(std::ostream& p_stream) const {
 // Reading
 
 t_lectureCharge::t_lectureCharge(std::istream& p_stream, const t_chaine8& p_version, std::string_view p_genre)
-    : f_stream(p_stream), f_version(p_version.texte()), f_genre(p_genre) {
+    : f_lecteur(p_stream,
+                lecture_bloc::t_entete{"Curve stream error in the " + std::string(p_genre) + " payload", true}),
+      f_version(p_version.texte()) {
   try {
     (void)dateVersionAnterieure(kDateCourbeParametree, f_version);
   } catch (const ErreurConversion&) {
     refuser("the version tag '" + f_version + "' is not a date");
   }
-  if (!f_stream) refuser("the stream is not readable");
-  f_debut = f_stream.tellg();
-  f_restants = octetsRestants(f_stream);
+  if (!p_stream) refuser("the stream is not readable");
 }
 
 bool t_lectureCharge::present(std::string_view p_date) const { return dateVersionAnterieure(p_date, f_version); }
 
-void t_lectureCharge::refuser(const std::string& p_raison) const {
-  throw ErreurChargeCourbe("Curve stream error in the " + f_genre + " payload at byte " + texte(f_lus) + ": " + p_raison,
-                           f_lus);
-}
-
-void t_lectureCharge::exigerOctets(std::int64_t p_octets, std::string_view p_quoi) {
-  if (f_restants < 0 || p_octets <= f_restants - f_lus) return;
-  refuser(std::string(p_quoi) + " need " + texte(p_octets) + " bytes but only " + texte(f_restants - f_lus) +
-          " remain");
-}
-
-void t_lectureCharge::lire(char* p_octets, std::int64_t p_n, std::string_view p_champ) {
-  if (f_restants >= 0 && p_n > f_restants - f_lus) {
-    refuser("cut short: " + std::string(p_champ) + " needs " + texte(p_n) + " bytes but only " +
-            texte(f_restants - f_lus) + " remain");
-  }
-  f_stream.read(p_octets, static_cast<std::streamsize>(p_n));
-  const std::int64_t lus = f_stream.gcount();
-  if (lus != p_n) {
-    refuser("cut short: " + std::string(p_champ) + " needs " + texte(p_n) + " bytes but only " + texte(lus) +
-            " remain");
-  }
-  f_lus += p_n;
-}
-
 float t_lectureCharge::reel(std::string_view p_champ) {
-  std::array<char, 4> o{};
-  lire(o.data(), 4, p_champ);
-  const float v = std::bit_cast<float>(lireMot(o));
-  if (!std::isfinite(v)) {
-    f_lus -= 4;
-    refuser(std::string(p_champ) + " is not a finite number");
-  }
+  const float v = f_lecteur.reel(p_champ);
+  if (!std::isfinite(v)) f_lecteur.refuserChamp(std::string(p_champ) + " is not a finite number");
   if (std::fabs(static_cast<double>(v)) > kValeurMaxCourbe) {
-    f_lus -= 4;
-    refuser(std::string(p_champ) + " is beyond the range of a curve (at most " +
-            formaterReelGeneral(kValeurMaxCourbe) + " in magnitude)");
+    f_lecteur.refuserChamp(std::string(p_champ) + " is beyond the range of a curve (at most " +
+                           formaterReelGeneral(kValeurMaxCourbe) + " in magnitude)");
   }
   return v;
 }
 
-std::int32_t t_lectureCharge::entier(std::string_view p_champ) {
-  std::array<char, 4> o{};
-  lire(o.data(), 4, p_champ);
-  return static_cast<std::int32_t>(lireMot(o));
-}
-
 bool t_lectureCharge::booleen(std::string_view p_champ) {
-  const std::uint8_t v = octet(p_champ);
-  if (v > 1) {
-    f_lus -= 1;
-    refuser(std::string(p_champ) + " holds " + texte(v) + ", not a Boolean 0 or 1");
-  }
+  const std::uint8_t v = f_lecteur.octet(p_champ);
+  if (v > 1) f_lecteur.refuserChamp(std::string(p_champ) + " holds " + texte(v) + ", not a Boolean 0 or 1");
   return v == 1;
-}
-
-std::uint8_t t_lectureCharge::octet(std::string_view p_champ) {
-  char o = 0;
-  lire(&o, 1, p_champ);
-  return static_cast<std::uint8_t>(o);
 }
 
 // ---------------------------------------------------------------------------
@@ -172,9 +119,8 @@ namespace {
 template <class Courbe>
 t_lectureCourbe<t_courbe> generique(t_lectureCourbe<Courbe> p_lu) {
   t_lectureCourbe<t_courbe> r;
+  static_cast<t_resultatLecture&>(r) = std::move(p_lu);
   r.courbe = std::move(p_lu.courbe);
-  r.erreur = std::move(p_lu.erreur);
-  r.position = p_lu.position;
   return r;
 }
 
@@ -195,7 +141,6 @@ t_lectureCourbe<t_courbe> lireCourbeDuType(int p_type, std::istream& p_stream, c
       break;
   }
   t_lectureCourbe<t_courbe> r;
-  r.erreur = "the curve kind " + texte(p_type) + " has no reader";
-  r.position = 0;
+  r.refuser(0, "the curve kind " + texte(p_type) + " has no reader");
   return r;
 }

@@ -21,6 +21,8 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/curves/kv_Courbe.h"
+#include "geometry/text/LecteurBloc.h"
+#include "geometry/text/ResultatLecture.h"
 
 #include <cstdint>
 #include <istream>
@@ -56,12 +58,8 @@ bool champPresent(std::string_view p_date, const t_chaine8& p_version);
 // The outcome of a reading constructor: the curve, or why the payload was
 // refused and at which byte of the payload.
 template <class Courbe>
-struct t_lectureCourbe {
+struct t_lectureCourbe : t_resultatLecture {
   std::unique_ptr<Courbe> courbe;  // null when refused
-  std::string erreur;              // the reason, when refused
-  std::int64_t position = -1;      // byte of the payload where reading stopped, when refused
-
-  explicit operator bool() const { return courbe != nullptr; }
 };
 
 // Builds a payload in memory, then appends it to a stream in one write.
@@ -89,9 +87,9 @@ class ErreurChargeCourbe : public std::runtime_error {
   std::int64_t position;
 };
 
-// Reads the fields of one payload at the stream's position. Each read
-// checks the bytes that remain (when the stream can tell) and what it got,
-// and throws ErreurChargeCourbe naming the field.
+// Reads the fields of one payload at the stream's position through the
+// checked reader of geometry/text/LecteurBloc.h, and refuses the values no
+// writer produces. Each refusal throws ErreurChargeCourbe naming the field.
 class t_lectureCharge {
  public:
   // p_genre names the payload in messages ("parabolic", "Bezier", ...).
@@ -102,29 +100,24 @@ class t_lectureCharge {
   bool present(std::string_view p_date) const;
   // A finite Single of magnitude at most kValeurMaxCourbe.
   float reel(std::string_view p_champ);
-  std::int32_t entier(std::string_view p_champ);
+  std::int32_t entier(std::string_view p_champ) { return f_lecteur.entier(p_champ); }
   // A Boolean byte, 0 or 1.
   bool booleen(std::string_view p_champ);
   // Any byte.
-  std::uint8_t octet(std::string_view p_champ);
+  std::uint8_t octet(std::string_view p_champ) { return f_lecteur.octet(p_champ); }
   // Refuses a payload announcing p_octets more bytes than remain; streams
   // that cannot tell are checked field by field instead.
-  void exigerOctets(std::int64_t p_octets, std::string_view p_quoi);
+  void exigerOctets(std::int64_t p_octets, std::string_view p_quoi) const {
+    f_lecteur.exigerOctets(p_octets, p_quoi);
+  }
   // Refuses with a message about the payload at the current byte.
-  [[noreturn]] void refuser(const std::string& p_raison) const;
+  [[noreturn]] void refuser(const std::string& p_raison) const { f_lecteur.refuser(p_raison); }
 
-  std::int64_t position() const { return f_lus; }
-  std::streampos debut() const { return f_debut; }
+  std::int64_t position() const { return f_lecteur.position(); }
 
  private:
-  void lire(char* p_octets, std::int64_t p_n, std::string_view p_champ);
-
-  std::istream& f_stream;
+  lecture_bloc::t_lecteur<ErreurChargeCourbe> f_lecteur;
   std::string f_version;
-  std::string f_genre;
-  std::streampos f_debut;
-  std::int64_t f_restants = -1;  // bytes left after the payload's start, -1 unknown
-  std::int64_t f_lus = 0;
 };
 
 // Runs p_lire(lecteur), which builds the curve from the payload. On a
@@ -141,8 +134,7 @@ t_lectureCourbe<Courbe> lireCharge(std::istream& p_stream, const t_chaine8& p_ve
     r.courbe = p_lire(lecteur);
   } catch (const ErreurChargeCourbe& e) {
     r.courbe.reset();
-    r.erreur = e.what();
-    r.position = e.position;
+    r.refuser(e.position, e.what());
     if (debut != std::streampos(-1)) {
       p_stream.clear();
       p_stream.seekg(debut);

@@ -122,7 +122,7 @@ t_lectureXYZ t_liste_polygone_2d::LoadFromXYZ(std::string_view p_octets) {
     if (!lireCoordonnee(champ(ligne, 0), "x", point.x, pourquoi) ||
         !lireCoordonnee(champ(ligne, 1), "y", point.y, pourquoi)) {
       const int numero = static_cast<int>(n + 1);
-      return t_lectureXYZ{false, numero, "Line " + entierVersChaine(numero) + " of the XYZ file: " + pourquoi, 0};
+      return t_lectureXYZ{{false, numero, "Line " + entierVersChaine(numero) + " of the XYZ file: " + pourquoi}, 0};
     }
     if (courant == nullptr) {
       lus.push_back(std::make_unique<t_polygone_2d>());
@@ -131,7 +131,7 @@ t_lectureXYZ t_liste_polygone_2d::LoadFromXYZ(std::string_view p_octets) {
     courant->Ajouter(point);
   }
   for (auto& p : lus) Ajouter(std::move(p));
-  return t_lectureXYZ{true, 0, {}, static_cast<int>(lus.size())};
+  return t_lectureXYZ{{}, static_cast<int>(lus.size())};
 }
 
 void t_liste_polygone_2d::EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier) const {

@@ -23,6 +23,7 @@
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygones3d.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/text/ResultatLecture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -373,18 +374,15 @@ struct t_entitesIgnorees {
 };
 
 // Outcome of a read or an extraction: true, or false with the place and
-// the description of the fault (ligne 0 when it is tied to no line). A
+// the description of the fault (position: the line, 0 when the fault is
+// tied to no line; code: the group code, -1 when none). A
 // successful read also tells which kinds of entity it passed over (those
 // the reader does not take: SPLINE, ELLIPSE, MTEXT, HATCH, ATTRIB, ..., an
 // INSERT inside a block definition, an INSERT whose extrusion is tilted
 // off the z axis), in the order first met.
-struct t_resultatLectureDxf {
-  bool ok = true;
-  int ligne = 0;
+struct t_resultatLectureDxf : t_resultatLecture {
   int code = -1;
-  std::string description;
   std::vector<t_entitesIgnorees> ignorees;
-  explicit operator bool() const { return ok; }
 };
 
 // The sentence that tells a user what a read passed over, empty when

@@ -84,10 +84,9 @@ t_resultatLectureDxf verifierTaille(const t_fichierDxf2005& doc, const t_limites
   }
   t_resultatLectureDxf r;
   if (total > limites.elementsExtractionMax) {
-    r.ok = false;
-    r.description = "the drawing's blocks, placed by its inserts, make more than " +
-                    std::to_string(limites.elementsExtractionMax) +
-                    " points and faces, far more than a sensible drawing: nothing is extracted";
+    r.refuser(0, "the drawing's blocks, placed by its inserts, make more than " +
+                     std::to_string(limites.elementsExtractionMax) +
+                     " points and faces, far more than a sensible drawing: nothing is extracted");
   }
   return r;
 }

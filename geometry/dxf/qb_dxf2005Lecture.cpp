@@ -608,10 +608,8 @@ std::optional<std::string> lireTout(std::istream& in, std::size_t octetsMax, boo
 
 t_resultatLectureDxf echec(int ligne, int code, std::string description) {
   t_resultatLectureDxf r;
-  r.ok = false;
-  r.ligne = ligne;
+  r.refuser(ligne, std::move(description));
   r.code = code;
-  r.description = std::move(description);
   return r;
 }
 

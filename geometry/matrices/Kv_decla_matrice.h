@@ -59,8 +59,8 @@ class t_matrice {
 
   // Row operations; a row outside the matrix throws EIndexMatriceInvalid.
   void Switch_lignes(int i_lig1, int i_lig2);
-  // Divides in double; a zero divisor gives inf or NaN, as with the masked
-  // floating-point exceptions of the original.
+  // Divides in double; a zero divisor gives inf or NaN, the floating-point
+  // exceptions being masked.
   void Div_ligne_scalaire(int i_lig, float p_Divisor);
   // Row i_target += p_Multiplier * row i_source, each element rounded to float.
   void Add_ligne_multipliee(int i_source, int i_target, float p_Multiplier);

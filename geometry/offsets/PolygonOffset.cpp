@@ -1,5 +1,6 @@
 #include "geometry/offsets/PolygonOffset.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
@@ -14,39 +15,20 @@ namespace {
 
 using ext = long double;
 
-constexpr ext kPi = std::numbers::pi_v<long double>;
-constexpr ext kDeuxPi = 2 * kPi;
+constexpr ext kDeuxPi = 2 * kPiEtendu;
 // Coincident points and null directions.
 constexpr float kConfondus = 1e-5f;
 // Slack of the corner routine's distance tests.
 constexpr float kMargeCoin = 0.001f;
 
-struct E2 {
-  ext x = 0;
-  ext y = 0;
-};
+using E2 = t_vect2_etendu;
 
-E2 e(const t_vect2& v) { return {v.x, v.y}; }
-t_vect2 f2(const E2& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-E2 operator+(const E2& a, const E2& b) { return {a.x + b.x, a.y + b.y}; }
-E2 operator-(const E2& a, const E2& b) { return {a.x - b.x, a.y - b.y}; }
-E2 operator-(const E2& a) { return {-a.x, -a.y}; }
-E2 operator*(ext k, const E2& v) { return {k * v.x, k * v.y}; }
-ext dot(const E2& a, const E2& b) { return a.x * b.x + a.y * b.y; }
-ext norm(const E2& v) { return std::sqrt(dot(v, v)); }
-E2 unit(const E2& v) {
-  const ext n = norm(v);
-  return n > 0 ? E2{v.x / n, v.y / n} : v;
-}
 // The quarter turn of the vector functions: (-y, x) when plus90, (y, -x) otherwise.
 E2 perp(const E2& v, bool plus90) { return plus90 ? E2{-v.y, v.x} : E2{v.y, -v.x}; }
 E2 tourner(const E2& v, ext angle) {
   const ext c = std::cos(angle), s = std::sin(angle);
   return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
-
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool fini(const E2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Both coordinates of b - a below the tolerance.
 bool confondus(const t_vect2& a, const t_vect2& b) { return egaliteTolerante2d(a, b, kConfondus); }
@@ -91,7 +73,8 @@ bool dansRectangle(const E2& O, const E2& w, const E2& n, ext demi, const E2& P,
     return t0 <= t1;
   };
   const E2 OP = P - O;
-  return tranche(dot(OP, w), dot(v, w), 0, dot(w, w)) && tranche(dot(OP, n), dot(v, n), -demi, demi);
+  return tranche(produitScalaireEtendu(OP, w), produitScalaireEtendu(v, w), 0, produitScalaireEtendu(w, w)) &&
+         tranche(produitScalaireEtendu(OP, n), produitScalaireEtendu(v, n), -demi, demi);
 }
 
 // ---------------------------------------------------------------------------
@@ -110,7 +93,7 @@ struct ArcCoin {
   // A candidate counts when it lies on the arc before the best one so far.
   void offrir(const E2& Q, Contact genre) {
     if (!fini(Q)) return;
-    const ext th = angleDirection2d(f2(unit(perp(Q - P1, cote))));
+    const ext th = angleDirection2d(reduire(normerEtendu(perp(Q - P1, cote))));
     const ext t = tour(thDepart, th, cote);
     if (t < tourMax) {
       tourMax = t;
@@ -124,10 +107,10 @@ struct ArcCoin {
 // line AB, offered when the touching point lies strictly inside [A, B].
 void offrirContactsDroite(ArcCoin& arc, const E2& A, const E2& B, ext r) {
   const E2 ab = B - A;
-  const ext L = norm(ab);
-  const E2 v = unit(ab);
+  const ext L = normeEtendue(ab);
+  const E2 v = normerEtendu(ab);
   const E2 normale = perp(v, true);
-  const ext signe = dot(arc.P1 - A, normale);  // P1's side of the line
+  const ext signe = produitScalaireEtendu(arc.P1 - A, normale);  // P1's side of the line
   const ext dd = std::abs(signe);
   // w points from P1 towards the line; P1 on the line gives the two centres
   // either side of it.
@@ -136,19 +119,19 @@ void offrirContactsDroite(ArcCoin& arc, const E2& A, const E2& B, ext r) {
   E2 candidats[3] = {arc.P1 + r * tourner(w, phi), arc.P1 + r * tourner(w, -phi), arc.P1 + r * w};
   const int n = signe == 0 ? 3 : 2;
   for (int i = 0; i < n; ++i) {
-    const ext s = dot(candidats[i] - A, v);
+    const ext s = produitScalaireEtendu(candidats[i] - A, v);
     if (s > 0 && s < L) arc.offrir(candidats[i], Contact::Segment);
   }
 }
 
 // The two centres on the circle about P1 whose circle passes through A.
 void offrirContactsExtremite(ArcCoin& arc, const t_vect2& A, const t_vect2& P1, ext r) {
-  const E2 pa = e(A) - arc.P1;
-  const ext dA = norm(pa);
+  const E2 pa = etendre(A) - arc.P1;
+  const ext dA = normeEtendue(pa);
   if (dA > 2 * r || confondus(A, P1)) return;
-  const E2 M = 0.5L * (arc.P1 + e(A));
+  const E2 M = 0.5L * (arc.P1 + etendre(A));
   const ext h = std::sqrt(std::max(ext(0), r * r - dA * dA / 4));
-  const E2 t = perp(unit(pa), true);
+  const E2 t = perp(normerEtendu(pa), true);
   arc.offrir(M + h * t, Contact::Extremite);
   arc.offrir(M - h * t, Contact::Extremite);
 }
@@ -164,9 +147,9 @@ struct Course {
   E2 n;
   ext L = 0;
 
-  ext abscisse(const E2& X) const { return dot(X - P0, u); }
+  ext abscisse(const E2& X) const { return produitScalaireEtendu(X - P0, u); }
   // Distance of X from the offset line P0 + r n + a u.
-  ext ecartLigne(const E2& X, ext r) const { return std::abs(dot(X - P0, n) - r); }
+  ext ecartLigne(const E2& X, ext r) const { return std::abs(produitScalaireEtendu(X - P0, n) - r); }
 };
 
 // Abscissa of the first centre on the offset line whose circle passes
@@ -183,8 +166,8 @@ bool segmentDansBande(const Course& c, const E2& S, ext g, ext r, const t_vect2&
                       const E2& v) {
   ext t0 = -std::numeric_limits<ext>::infinity();
   ext t1 = std::numeric_limits<ext>::infinity();
-  if (!dansRectangle(S, (c.L - g + r) * c.u, c.n, r, e(A), v, t0, t1) || !(t0 < t1)) return false;
-  return t0 <= dot(e(B) - e(A), v) && t1 >= 0;
+  if (!dansRectangle(S, (c.L - g + r) * c.u, c.n, r, etendre(A), v, t0, t1) || !(t0 < t1)) return false;
+  return t0 <= produitScalaireEtendu(etendre(B) - etendre(A), v) && t1 >= 0;
 }
 
 // A shared end at P1 counts only when S2 turns towards the offset side.
@@ -205,16 +188,16 @@ bool extremiteCommuneAcceptee(const t_vect2& P0, const t_vect2& P1, const t_vect
 // contract states, or nothing when it cannot be computed.
 std::optional<ext> abscisseContact(const Course& c, const E2& S, ext r, const t_vect2& A, const t_vect2& B,
                                    const E2& v, bool correctionFin) {
-  const t_vect2 uf = f2(c.u), vf = f2(v);
+  const t_vect2 uf = reduire(c.u), vf = reduire(v);
   const t_vect2 moinsV{-vf.x, -vf.y};
   const ext det = c.u.x * v.y - c.u.y * v.x;
   if (egaliteTolerante2d(uf, vf, kConfondus) || egaliteTolerante2d(uf, moinsV, kConfondus) || det == 0) {
     // Parallel: the end met first along u.
-    const E2 premier = c.abscisse(e(A)) <= c.abscisse(e(B)) ? e(A) : e(B);
+    const E2 premier = c.abscisse(etendre(A)) <= c.abscisse(etendre(B)) ? etendre(A) : etendre(B);
     return abscisseContactPoint(c, premier, r);
   }
   // Crossing X of the offset line with the line AB.
-  const ext tX = ((e(A).x - S.x) * v.y - (e(A).y - S.y) * v.x) / det;
+  const ext tX = ((etendre(A).x - S.x) * v.y - (etendre(A).y - S.y) * v.x) / det;
   const E2 X = S + tX * c.u;
   const ext al = std::abs(ext(angleVecteurs2d(vf, uf)));
   const ext sinAl = std::sin(al);
@@ -222,12 +205,12 @@ std::optional<ext> abscisseContact(const Course& c, const E2& S, ext r, const t_
   ext p = c.abscisse(X) - r / sinAl;
   if (correctionFin) {
     const E2 Y = X - (r / std::tan(al)) * v;
-    const E2 ab = e(B) - e(A);
-    const E2 ay = Y - e(A);
-    if (dot(ab, ay) < 0) {
-      p = abscisseContactPoint(c, e(A), r);
-    } else if (norm(ay) > norm(ab)) {
-      p = abscisseContactPoint(c, e(B), r);
+    const E2 ab = etendre(B) - etendre(A);
+    const E2 ay = Y - etendre(A);
+    if (produitScalaireEtendu(ab, ay) < 0) {
+      p = abscisseContactPoint(c, etendre(A), r);
+    } else if (normeEtendue(ay) > normeEtendue(ab)) {
+      p = abscisseContactPoint(c, etendre(B), r);
     }
   }
   if (!std::isfinite(p)) return std::nullopt;
@@ -249,7 +232,7 @@ struct Meilleur {
 
 float angleDirection2d(const t_vect2& p_v) {
   if (!fini(p_v)) throw std::invalid_argument("angleDirection2d: the direction is not finite");
-  const E2 v = unit(e(p_v));
+  const E2 v = normerEtendu(etendre(p_v));
   if (v.x == 0 && v.y == 0) return 0.0f;
   const ext x = std::clamp(v.x, ext(-1), ext(1));
   const ext y = std::clamp(v.y, ext(-1), ext(1));
@@ -259,7 +242,7 @@ float angleDirection2d(const t_vect2& p_v) {
   } else if (x >= 0) {
     a = kDeuxPi - std::asin(-y);
   } else {
-    a = kPi + std::asin(-y);
+    a = kPiEtendu + std::asin(-y);
   }
   const float resultat = static_cast<float>(a);
   return resultat >= static_cast<float>(kDeuxPi) ? 0.0f : resultat;
@@ -282,31 +265,32 @@ bool contactCercleCoinSegment(const std::array<t_vect2, 3>& p_coin, const std::a
   if (confondus(P0, P1) || confondus(P1, P2)) return false;
   if (!segmentProcheDuPoint2d(P1, A, B, 2 * p_rayon, kMargeCoin)) return false;
 
-  const E2 uIn = unit(e(P1) - e(P0));
+  const E2 uIn = normerEtendu(etendre(P1) - etendre(P0));
   const ext a0 = std::abs(ext(p_angleDepart));
-  const E2 C1 = e(P1) + r * perp(uIn, !p_cote);
-  if (segmentProcheDuPoint2d(f2(C1), A, B, p_rayon, kMargeCoin)) {
+  const E2 C1 = etendre(P1) + r * perp(uIn, !p_cote);
+  if (segmentProcheDuPoint2d(reduire(C1), A, B, p_rayon, kMargeCoin)) {
     pv_intrusion = true;
     return false;
   }
 
   ArcCoin arc;
-  arc.P1 = e(P1);
+  arc.P1 = etendre(P1);
   arc.cote = p_cote;
-  arc.thDepart = angleDirection2d(f2(uIn)) + (p_cote ? a0 : -a0);
-  arc.tourMax = tour(arc.thDepart, angleDirection2d(f2(unit(e(P2) - e(P1)))), p_cote);
-  if (!confondus(A, B)) offrirContactsDroite(arc, e(A), e(B), r);
+  arc.thDepart = angleDirection2d(reduire(uIn)) + (p_cote ? a0 : -a0);
+  arc.tourMax = tour(arc.thDepart, angleDirection2d(reduire(normerEtendu(etendre(P2) - etendre(P1)))), p_cote);
+  if (!confondus(A, B)) offrirContactsDroite(arc, etendre(A), etendre(B), r);
   offrirContactsExtremite(arc, A, P1, r);
   if (!arc.meilleur) return false;
 
   const E2 Q = *arc.meilleur;
-  const float angleCoin = -angleVecteurs2d(f2(unit(perp(e(P0) - e(P1), p_cote))), f2(unit(Q - arc.P1)));
+  const float angleCoin = -angleVecteurs2d(reduire(normerEtendu(perp(etendre(P0) - etendre(P1), p_cote))),
+                                           reduire(normerEtendu(Q - arc.P1)));
   float angleFin = 0.0f;
   float distance = 0.0f;
   if (arc.type == Contact::Segment) {
-    distance = static_cast<float>(dot(Q - e(A), unit(e(B) - e(A))));
+    distance = static_cast<float>(produitScalaireEtendu(Q - etendre(A), normerEtendu(etendre(B) - etendre(A))));
   } else {
-    angleFin = angleVecteurs2d(f2(perp(e(B) - e(A), p_cote)), f2(unit(Q - e(A))));
+    angleFin = angleVecteurs2d(reduire(perp(etendre(B) - etendre(A), p_cote)), reduire(normerEtendu(Q - etendre(A))));
   }
   if (!std::isfinite(angleCoin) || !std::isfinite(angleFin) || !std::isfinite(distance)) return false;
   pv_angleCoin = angleCoin;
@@ -330,14 +314,14 @@ bool contactCercleSegmentSegment(const std::array<t_vect2, 2>& p_segment1, const
   if (confondus(P0, P1) || confondus(A, B)) return false;
 
   Course c;
-  c.P0 = e(P0);
-  c.L = norm(e(P1) - c.P0);
-  c.u = unit(e(P1) - c.P0);
+  c.P0 = etendre(P0);
+  c.L = normeEtendue(etendre(P1) - c.P0);
+  c.u = normerEtendu(etendre(P1) - c.P0);
   c.n = perp(c.u, p_cote);
   const ext r = p_rayon;
   const ext g = p_debut;
   const E2 S = c.P0 + r * c.n + g * c.u;
-  const E2 v = unit(e(B) - e(A));
+  const E2 v = normerEtendu(etendre(B) - etendre(A));
 
   if (!segmentDansBande(c, S, g, r, A, B, v)) return false;
   if (!extremiteCommuneAcceptee(P0, P1, A, B, p_cote)) return false;
@@ -352,7 +336,7 @@ bool contactCercleSegmentSegment(const std::array<t_vect2, 2>& p_segment1, const
     return false;
   }
   const E2 centre = c.P0 + r * c.n + *p * c.u;
-  const float abscisse2 = static_cast<float>(dot(centre - e(A), v));
+  const float abscisse2 = static_cast<float>(produitScalaireEtendu(centre - etendre(A), v));
   if (!std::isfinite(abscisse2)) return false;
   pv_abscisse1 = abscisse1;
   pv_abscisse2 = abscisse2;
@@ -370,35 +354,36 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
 
   const auto& [P0, P1] = p_segment1;
   const auto& [M0, M1] = p_segment2;
-  const ext L1 = norm(e(P1) - e(P0));
+  const ext L1 = normeEtendue(etendre(P1) - etendre(P0));
   pv_parcours = static_cast<float>(L1);
   pv_position = 0.0f;
   pv_typeContact = kContactAucun;
   if (confondus(P0, P1)) return false;
 
   const ext c = p_rayon;
-  const E2 u = unit(e(P1) - e(P0));
+  const E2 u = normerEtendu(etendre(P1) - etendre(P0));
   const E2 n = c * perp(u, p_cote);
-  const E2 v = unit(e(M1) - e(M0));
-  const ext L2 = norm(e(M1) - e(M0));
+  const E2 v = normerEtendu(etendre(M1) - etendre(M0));
+  const ext L2 = normeEtendue(etendre(M1) - etendre(M0));
   const E2 m = c * perp(v, true);
-  const E2 D0 = e(P0) + n;
+  const E2 D0 = etendre(P0) + n;
   const E2 Ps = D0 + ext(p_debut) * u;
-  const E2 Pe = e(P1) + n;
-  const t_vect2 psf = f2(Ps), pef = f2(Pe), uf = f2(u);
+  const E2 Pe = etendre(P1) + n;
+  const t_vect2 psf = reduire(Ps), pef = reduire(Pe), uf = reduire(u);
 
   // S2 meets the band (Ps + n, Pe + n, Pe - n, Ps - n) or the end circle.
   ext t0 = 0;
   ext t1 = 1;
   const E2 w = Pe - Ps;
-  const bool dansBande = (w.x != 0 || w.y != 0) && dansRectangle(Ps, w, unit(n), c, e(M0), e(M1) - e(M0), t0, t1);
+  const bool dansBande = (w.x != 0 || w.y != 0) &&
+                         dansRectangle(Ps, w, normerEtendu(n), c, etendre(M0), etendre(M1) - etendre(M0), t0, t1);
   const bool peutToucher = dansBande || segmentProcheDuPoint2d(pef, M0, M1, p_rayon, 0.0f) ||
                            distance2d(M0, pef) < p_rayon || distance2d(M1, pef) < p_rayon;
   if (!peutToucher) return false;
 
   Meilleur meilleur{L1, 0, kContactAucun};
   const auto proposer = [&](const t_vect2& X, int type, ext position) {
-    const ext parcours = dot(e(X) - D0, u);
+    const ext parcours = produitScalaireEtendu(etendre(X) - D0, u);
     if (std::isfinite(parcours) && std::isfinite(position) && parcours < meilleur.parcours) {
       meilleur = {parcours, position, type};
     }
@@ -407,7 +392,7 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
     t_vect2 X1, X2;
     if (!intersectionDroiteCercle2d(M, psf, uf, p_rayon, X1, X2)) return;
     for (const t_vect2& X : {X1, X2}) {
-      if (dot(Ps - e(X), Pe - e(X)) <= 0) proposer(X, type, position);
+      if (produitScalaireEtendu(Ps - etendre(X), Pe - etendre(X)) <= 0) proposer(X, type, position);
     }
   };
   extremite(M0, kContactDebutSegment, 0);
@@ -416,8 +401,8 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
   const t_vect2 psPe = difference2d(psf, pef);
   for (const E2& decalage : {m, -m}) {
     t_vect2 X;
-    if (intersectionSegments2d(f2(e(M0) + decalage), m0m1, psf, psPe, X)) {
-      proposer(X, kContactInterieur, dot(e(X) - e(M0), v));
+    if (intersectionSegments2d(reduire(etendre(M0) + decalage), m0m1, psf, psPe, X)) {
+      proposer(X, kContactInterieur, produitScalaireEtendu(etendre(X) - etendre(M0), v));
     }
   }
   if (meilleur.type == kContactAucun) return false;

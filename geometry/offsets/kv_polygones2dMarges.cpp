@@ -20,13 +20,6 @@ constexpr int kSegmentsParBalayage = 51;
 
 bool vecteurNul(const t_vect2& v) { return egaliteTolerante2d(v, t_vect2{0.0f, 0.0f}, kTol); }
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-bool finis(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 // The walk works on its own copy of the outline (with the start point
 // inserted), so the source is never touched, even when a step throws.
 class MargeVive {
@@ -160,7 +153,7 @@ class MargeVive {
     }
     const t_vect2& da = dir(a);
     const t_vect2& db = dir(b);
-    return intersectionDroites2d(somme2d(P(a), decalage(da)), da, somme2d(P(b), decalage(db)), db, X) && finis(X);
+    return intersectionDroites2d(somme2d(P(a), decalage(da)), da, somme2d(P(b), decalage(db)), db, X) && fini(X);
   }
 
   // Only null segments lie between a and b.
@@ -311,7 +304,7 @@ class MargeVive {
   }
 
   void ajouterPoint(t_polygone_2d& R, const t_vect2& p) const {
-    if (finis(p)) R.Ajouter(p);
+    if (fini(p)) R.Ajouter(p);
   }
 
   void marcher(int f, t_polygone_2d& R) {
@@ -370,7 +363,7 @@ std::unique_ptr<t_polygone_2d> margeVive(const t_polygone_2d& p_source, float p_
   if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
   // Refused here, not by whichever contact test first meets the point.
   for (int i = 0; i < p_source.Count(); ++i) {
-    if (!finis(p_source[i])) throw std::invalid_argument("get_polygone_marge: a point is not finite");
+    if (!fini(p_source[i])) throw std::invalid_argument("get_polygone_marge: a point is not finite");
   }
   if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(p_source);
   if (p_source.Count() < 2) return std::make_unique<t_polygone_2d>();

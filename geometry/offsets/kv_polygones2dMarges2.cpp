@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kTol = toleranceGeometrique;
-constexpr float kPi = std::numbers::pi_v<float>;
 // A turn this close to a half turn is a reversal: the offset goes round the
 // tip whichever sign the angle came out with.
 constexpr float kDemiTour = 1e-3f;
@@ -37,13 +36,6 @@ constexpr double kPasArcMax = 100000;
 constexpr int kEssaisSansGrille = 4;
 // The side of the cells of the grid of segments, in margins.
 constexpr float kCelluleParRayon = 1.0f;
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The turn from the direction a to the direction b, from their cross and
 // dot products (no arc tangent): it goes left (counter-clockwise) when the

@@ -1,5 +1,6 @@
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
 
@@ -13,15 +14,7 @@ namespace {
 
 using ext = long double;
 
-constexpr double kRadEnDeg = 57.29577951308232;
 constexpr float kConfondu2 = 1e-12f;
-
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// a + f * (b - a), in extended precision.
-t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext f) {
-  return versFloat(a.x + f * (ext(b.x) - a.x), a.y + f * (ext(b.y) - a.y));
-}
 
 // Area centroid of the fan of consecutive points through the origin.
 t_vect2 barycentreDe(std::span<const t_vect2> p) {
@@ -44,8 +37,6 @@ t_vect2 barycentreDe(std::span<const t_vect2> p) {
 
 // Extended-precision helpers for the profile measure.
 ext produitScalaire(const t_vect2& a, const t_vect2& b) { return ext(a.x) * b.x + ext(a.y) * b.y; }
-
-bool fini(float v) { return std::isfinite(v); }
 
 }  // namespace
 
@@ -342,7 +333,7 @@ t_vect2 t_polygone_2d::PointaPos(float p_pos, bool p_posRelative) const {
   const ext ecart = ext(q) - qAvant;
   // A segment square to the chord: give its end on the target's side.
   const ext f = ecart != 0 ? (ext(cible) - qAvant) / ecart : (cible <= qAvant ? 0 : 1);
-  return interpoler(pt(i - 1), pt(i), f);
+  return interpolerEtendu(pt(i - 1), pt(i), f);
 }
 
 t_vect2 t_polygone_2d::PointaRel(float p_pourcent) const {
@@ -361,7 +352,7 @@ t_vect2 t_polygone_2d::PointaRel(float p_pourcent, int& p_indicePointAvt) const 
     if (fin >= cible) {
       p_indicePointAvt = i;
       const ext f = a != 0.0f ? (ext(cible) - s) / a : 0;
-      return interpoler(pt(i), pt(i + 1), f);
+      return interpolerEtendu(pt(i), pt(i + 1), f);
     }
     s = fin;
   }
@@ -477,7 +468,7 @@ void t_polygone_2d::PivoterVers(const t_vect2& p_centre, const t_vect2& p_A, con
     const t_vect2 rayon = difference2d(p_centre, p);
     const ext r = normeVect2(rayon);
     const ext phi = angleVecteurs2d({1.0f, 0.0f}, rayon) + w;
-    p = versFloat(p_centre.x + r * std::cos(phi), p_centre.y + r * std::sin(phi));
+    p = reduire(p_centre.x + r * std::cos(phi), p_centre.y + r * std::sin(phi));
   }
   invalider();
 }
@@ -529,7 +520,7 @@ bool t_polygone_2d::IntersectionCercle(const t_vect2& p_centre, t_vect2& p_point
     const ext t1 = (-g - std::sqrt(disc)) / (2 * k);
     const ext t2 = (-g + std::sqrt(disc)) / (2 * k);
     const ext t = (0 <= t1 && t1 <= 1) ? t1 : t2;
-    p_point = interpoler(A, B, t);
+    p_point = interpolerEtendu(A, B, t);
     return true;
   }
   return false;
@@ -553,18 +544,38 @@ bool t_polygone_2d::QuickTestPolyBijectif() const {
 // ---------------------------------------------------------------------------
 // Section profile
 
+bool t_mesuresProfil::finies() const {
+  for (const float v : {Front, Draft, Camber, Back, Entry, Exit, camber50}) {
+    if (!fini(v)) return false;
+  }
+  return true;
+}
+
+void t_mesuresProfil::sortir(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
+                             float& p_Exit, float& p_camber50) const {
+  p_Front = Front;
+  p_Draft = Draft;
+  p_Camber = Camber;
+  p_Back = Back;
+  p_Entry = Entry;
+  p_Exit = Exit;
+  p_camber50 = camber50;
+}
+
 bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
                                         float& p_Entry, float& p_Exit, float& p_camber50) const {
-  const auto echec = [&] {
-    p_Front = p_Draft = p_Camber = p_Back = p_Entry = p_Exit = p_camber50 = 0.0f;
-    return false;
-  };
-  if (Count() == 0) return echec();
+  const std::optional<t_mesuresProfil> m = MesuresProfil();
+  m.value_or(t_mesuresProfil{}).sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
+  return m.has_value();
+}
+
+std::optional<t_mesuresProfil> t_polygone_2d::MesuresProfil() const {
+  if (Count() == 0) return std::nullopt;
   const t_vect2 A = pt(0);
   const t_vect2 corde = difference2d(A, pt(Count() - 1));
   t_vect2 u = corde;
   const float L = normerVect2(u);
-  if (!fini(L) || L <= 1e-15f) return echec();
+  if (!fini(L) || L <= 1e-15f) return std::nullopt;
 
   const auto creux = [&](const t_vect2& P) { return determinant2d(u, difference2d(A, P)) / L; };
   const auto position = [&](const t_vect2& P) { return produitScalaire2d(u, difference2d(A, P)) / L; };
@@ -594,15 +605,7 @@ bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p
   // At mid-chord, a fraction of the chord like every other position here.
   const float camber50 = creux(PointaPos(0.5f, true));
 
-  for (const float v : {front, draft, camber, back, entry, exit, camber50}) {
-    if (!fini(v)) return echec();
-  }
-  p_Front = front;
-  p_Draft = draft;
-  p_Camber = camber;
-  p_Back = back;
-  p_Entry = entry;
-  p_Exit = exit;
-  p_camber50 = camber50;
-  return true;
+  const t_mesuresProfil m{front, draft, camber, back, entry, exit, camber50};
+  if (!m.finies()) return std::nullopt;
+  return m;
 }

@@ -26,6 +26,7 @@
 #include "geometry/vectors/Kv_decla.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class t_liste_polygone_2d;
@@ -47,6 +48,26 @@ void englobeCadre(t_cadre& frame, const t_cadre& other);
 void elargirCadre(t_cadre& frame, float d);
 // Borders included.
 bool pointDansCadre(const t_cadre& frame, const t_vect2& point);
+
+// The seven measures of a section profile, in the order of the outputs of
+// SortirValeur and SortirValeurPrecise: depths in chord lengths, positions
+// in fractions of the chord, entry and exit angles in degrees signed
+// towards the camber side, camber50 the depth at mid-chord.
+struct t_mesuresProfil {
+  float Front = 0.0f;
+  float Draft = 0.0f;
+  float Camber = 0.0f;
+  float Back = 0.0f;
+  float Entry = 0.0f;
+  float Exit = 0.0f;
+  float camber50 = 0.0f;
+
+  // Every measure finite: no profile that failed passes for a measured one.
+  bool finies() const;
+  // Copies the measures into the seven outputs, in order.
+  void sortir(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry, float& p_Exit,
+              float& p_camber50) const;
+};
 
 class t_polygone_2d : public t_liste_vect2 {
  public:
@@ -179,6 +200,8 @@ class t_polygone_2d : public t_liste_vect2 {
   // passes for a measured one.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
+  // The same measures as one value; none where SortirValeurPrecise fails.
+  std::optional<t_mesuresProfil> MesuresProfil() const;
 
   // ---- Plan view of a 3D polyline (kv_polygones3dPlan.cpp)
   // Replaces the points by (x, y) of every point of p_poly3D (z dropped).

@@ -19,17 +19,11 @@ namespace {
 
 using ext = long double;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // Legs this short carry no direction for the orientation sum.
 constexpr float kJambeMin = 1e-6f;
 // Below this turn a corner of RetrouveCotesPoly may be judged against its
 // neighbours (10 degrees).
 constexpr float kAngleCoinDoux = 0.1745329f;
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
 
 t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
 

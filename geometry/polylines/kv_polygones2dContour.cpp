@@ -30,11 +30,6 @@ constexpr float kPasMinProlongation = 0.001f;
 // No prolongation adds more points than this.
 constexpr std::size_t kPointsProlongationMax = 1000000;
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -20,13 +20,6 @@ constexpr float kConfondu2 = 1e-12f;
 constexpr float kAngleCoinModele = 0.0872665f;
 constexpr int kEcartCoinsMax = 5;
 
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

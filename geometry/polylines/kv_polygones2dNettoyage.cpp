@@ -3,6 +3,7 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/HxDroite2d.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
@@ -25,15 +26,6 @@ constexpr float kTolerance = 1e-5f;
 // Turn of sommePoly's step away from the line between the polygons' mean
 // points: no common edge direction, so the step leaves every edge line.
 constexpr float kAngleDecalage = 0.25f;
-
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// a + f * (b - a), in extended precision.
-t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext f) {
-  return versFloat(a.x + f * (ext(b.x) - a.x), a.y + f * (ext(b.y) - a.y));
-}
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool tousFinis(const t_liste_vect2& l) {
   return std::all_of(l.begin(), l.end(), [](const t_vect2& p) { return fini(p); });
@@ -245,7 +237,7 @@ void t_polygone_2d::discretiser(float p_longueur_max) {
       throw std::invalid_argument("discretiser: segment " + std::to_string(i) + " would need too many points");
     }
     const int m = static_cast<int>(ajouts);
-    for (int k = 1; k <= m; ++k) points.push_back(interpoler(pt(i), pt(i + 1), ext(k) / (m + 1)));
+    for (int k = 1; k <= m; ++k) points.push_back(interpolerEtendu(pt(i), pt(i + 1), ext(k) / (m + 1)));
   }
   points.push_back(pt(n - 1));
   items_ = std::move(points);
@@ -311,8 +303,8 @@ void t_polygone_2d::prolongerLegerement() {
   const t_vect2 p1 = pt(1);
   const t_vect2 avantDernier = pt(n - 2);
   const t_vect2 dernier = pt(n - 1);
-  items_.front() = interpoler(p1, p0, 1.1L);
-  items_.back() = interpoler(avantDernier, dernier, 1.1L);
+  items_.front() = interpolerEtendu(p1, p0, 1.1L);
+  items_.back() = interpolerEtendu(avantDernier, dernier, 1.1L);
   invalider();
 }
 

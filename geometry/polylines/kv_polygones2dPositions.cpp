@@ -2,6 +2,7 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@
 namespace {
 
 using ext = long double;
-
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// a + f * (b - a), in extended precision.
-t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext f) {
-  return versFloat(a.x + f * (ext(b.x) - a.x), a.y + f * (ext(b.y) - a.y));
-}
 
 // Signed area between the segment a b and the x axis.
 ext aireSegment(const t_vect2& a, const t_vect2& b) { return (ext(b.x) - a.x) * (ext(a.y) + b.y) / 2; }
@@ -78,7 +72,7 @@ t_vect2 t_polygone_2d::PointaAbs(float p_pos, int& p_indicePointAvt) const {
     if (p_pos <= parcouru + a) {
       p_indicePointAvt = i;
       if (a == 0) return pt(i);
-      return interpoler(pt(i), pt(i + 1), (p_pos - parcouru) / a);
+      return interpolerEtendu(pt(i), pt(i + 1), (p_pos - parcouru) / a);
     }
     parcouru += a;
   }
@@ -109,7 +103,7 @@ t_vect2 t_polygone_2d::trouvePtDistantPtEnLongueurDev(int p_indiceStart, float p
       p_polyTropCourt = false;
       if (pas == 0) return pt(suivant);
       // Back from the point reached towards the previous one by the excess.
-      return interpoler(pt(suivant), pt(courant), (somme - p_dist) / pas);
+      return interpolerEtendu(pt(suivant), pt(courant), (somme - p_dist) / pas);
     }
     courant = suivant;
   }
@@ -199,7 +193,7 @@ t_vect2 t_polygone_2d::PointASurf(float p_Surf, int& p_indicePtAvt, float& p_Sur
     const bool r1Dedans = largeur > 0 ? (0 <= r1 && r1 < largeur) : (largeur < r1 && r1 <= 0);
     r = r1Dedans ? r1 : r2;
   }
-  return versFloat(P.x + r, P.y + pente * r);
+  return reduire(P.x + r, P.y + pente * r);
 }
 
 float t_polygone_2d::DistPointsMax() const {

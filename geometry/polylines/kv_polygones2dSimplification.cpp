@@ -16,7 +16,6 @@ namespace {
 
 using ext = long double;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // A polygon whose ends are this close (squared) counts as closed.
 constexpr float kFermeCarre = 1e-15f;
 // Bound of the spike passes, per point.
@@ -54,11 +53,6 @@ ext distanceSegmentCarre(const t_vect2& P, const t_vect2& A, const t_vect2& B, e
   const ext hx = px - s / L2 * Vx;
   const ext hy = py - s / L2 * Vy;
   return hx * hx + hy * hy;
-}
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
 }
 
 }  // namespace

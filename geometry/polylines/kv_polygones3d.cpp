@@ -2,6 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/files/SafeSave.h"
 
@@ -16,33 +17,13 @@ namespace {
 
 using ext = long double;
 
-struct E3 {
-  ext x = 0;
-  ext y = 0;
-  ext z = 0;
-};
+using E3 = t_vect3_etendu;
 
-E3 etendre(const t_vect3& v) { return {v.x, v.y, v.z}; }
-E3 vers(const t_vect3& a, const t_vect3& b) { return {ext(b.x) - a.x, ext(b.y) - a.y, ext(b.z) - a.z}; }  // b - a
-ext scalaire(const E3& a, const E3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-ext norme(const E3& v) { return std::sqrt(scalaire(v, v)); }
-E3 fois(const E3& v, ext k) { return {v.x * k, v.y * k, v.z * k}; }
-E3 plus(const E3& a, const E3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 reduire(const E3& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// v / |v|; a null vector stays null.
-E3 unitaire(const E3& v) {
-  const ext n = norme(v);
-  return n > 0 ? fois(v, 1 / n) : v;
-}
-
-// P + f*(Q - P).
-t_vect3 interpoler(const t_vect3& P, const t_vect3& Q, ext f) { return reduire(plus(etendre(P), fois(vers(P, Q), f))); }
+E3 vers(const t_vect3& a, const t_vect3& b) { return etendre(b) - etendre(a); }
 
 // P + d*unit(Q - P): a zero-length segment gives P.
 t_vect3 avancer(const t_vect3& P, const t_vect3& Q, ext d) {
-  return reduire(plus(etendre(P), fois(unitaire(vers(P, Q)), d)));
+  return reduire(etendre(P) + d * normerEtendu(vers(P, Q)));
 }
 
 // Nearest point, the first on ties; -1 for no point.
@@ -50,7 +31,7 @@ int indicePlusProche(const std::vector<t_vect3>& pts, const t_vect3& P) {
   int meilleur = -1;
   ext dMin = 0;
   for (std::size_t i = 0; i < pts.size(); ++i) {
-    const ext d = scalaire(vers(P, pts[i]), vers(P, pts[i]));
+    const ext d = produitScalaireEtendu(vers(P, pts[i]), vers(P, pts[i]));
     if (meilleur < 0 || d < dMin) dMin = d, meilleur = static_cast<int>(i);
   }
   return meilleur;
@@ -136,19 +117,19 @@ t_vect3 t_polygone_3d::BaryCentre() const {
     const t_vect3& A = items_[0];
     const t_vect3& B = items_[k];
     const t_vect3& C = items_[k + 1];
-    const ext a = norme(vers(A, B));
-    const ext b = norme(vers(B, C));
-    const ext c = norme(vers(C, A));
+    const ext a = normeEtendue(vers(A, B));
+    const ext b = normeEtendue(vers(B, C));
+    const ext c = normeEtendue(vers(C, A));
     const ext s = (a + b + c) / 2;
     // Rounding can make a flat triangle's product slightly negative.
     const ext produit = s * (s - a) * (s - b) * (s - c);
     const ext aire = produit > 0 ? std::sqrt(produit) : 0;
-    const E3 centre = fois(plus(plus(etendre(A), etendre(B)), etendre(C)), ext(1) / 3);
-    somme = plus(somme, fois(centre, aire));
+    const E3 centre = (ext(1) / 3) * (etendre(A) + etendre(B) + etendre(C));
+    somme = somme + aire * centre;
     total += aire;
   }
   if (total > 0) {
-    const t_vect3 g = reduire(fois(somme, 1 / total));
+    const t_vect3 g = reduire((1 / total) * somme);
     if (fini(g)) f_Barycentre = g;
   }
   f_Barycentre_ok = true;
@@ -158,8 +139,8 @@ t_vect3 t_polygone_3d::BaryCentre() const {
 t_vect3 t_polygone_3d::BaryPoints() const {
   if (items_.empty()) return {};
   E3 somme;
-  for (const t_vect3& p : items_) somme = plus(somme, etendre(p));
-  return reduire(fois(somme, ext(1) / Count()));
+  for (const t_vect3& p : items_) somme = somme + etendre(p);
+  return reduire((ext(1) / Count()) * somme);
 }
 
 float t_polygone_3d::longueur_dev() const {
@@ -183,8 +164,8 @@ float t_polygone_3d::Longueur_Dev_jusqua_Point(const t_vect3& p_Pt) const {
     depart = b - 1;
     D -= distance3d(items_[b - 1], items_[b]);
   }
-  const E3 u = unitaire(vers(items_[depart], items_[depart + 1]));
-  return static_cast<float>(D + scalaire(vers(items_[depart], p_Pt), u));
+  const E3 u = normerEtendu(vers(items_[depart], items_[depart + 1]));
+  return static_cast<float>(D + produitScalaireEtendu(vers(items_[depart], p_Pt), u));
 }
 
 int t_polygone_3d::iPointCreuxMax() const {
@@ -196,7 +177,7 @@ int t_polygone_3d::iPointCreuxMax() const {
   for (int k = 1; k <= n - 2; ++k) {
     const E3 v = vers(items_.front(), items_[k]);
     const E3 x{c.y * v.z - c.z * v.y, c.z * v.x - c.x * v.z, c.x * v.y - c.y * v.x};
-    const ext d = scalaire(x, x);
+    const ext d = produitScalaireEtendu(x, x);
     if (d > meilleure) meilleure = d, resultat = k;
   }
   return resultat;
@@ -210,11 +191,11 @@ t_vect3 t_polygone_3d::PointaPos(float p_pos, bool p_posRelative) const {
   if (n == 0) return {};
   const t_vect3& P0 = items_.front();
   const E3 c = vers(P0, items_.back());
-  const ext L = norme(c);
+  const ext L = normeEtendue(c);
   if (n == 1 || !(L > 0)) return P0;
-  const E3 u = fois(c, 1 / L);
+  const E3 u = (1 / L) * c;
   const ext t = p_posRelative ? ext(p_pos) * L : ext(p_pos);
-  const auto q = [&](int i) { return scalaire(u, vers(P0, items_[i])); };
+  const auto q = [&](int i) { return produitScalaireEtendu(u, vers(P0, items_[i])); };
 
   int i = 1;
   while (i < n - 1 && !(q(i) > t)) ++i;
@@ -232,7 +213,7 @@ t_vect3 t_polygone_3d::PointaPos(float p_pos, bool p_posRelative) const {
     i = j;
   }
   const ext f = (t - q(i - 1)) / (q(i) - q(i - 1));
-  return interpoler(items_[i - 1], items_[i], f);
+  return interpolerEtendu(items_[i - 1], items_[i], f);
 }
 
 t_vect3 t_polygone_3d::PointaDev(float p_distDev, int& pv_idPtAv, bool p_limitMin, bool p_limitMax) const {
@@ -246,11 +227,11 @@ t_vect3 t_polygone_3d::PointaDev(float p_distDev, int& pv_idPtAv, bool p_limitMi
     const ext f = a > 0.0f ? (ext(p_distDev) - s) / a : 0;
     if (s + a >= p_distDev) {
       pv_idPtAv = i;
-      return interpoler(items_[i], items_[i + 1], f);
+      return interpolerEtendu(items_[i], items_[i + 1], f);
     }
     if (i == n - 2) {
       pv_idPtAv = n - 2;
-      return p_limitMax ? items_.back() : interpoler(items_[i], items_[i + 1], f);
+      return p_limitMax ? items_.back() : interpolerEtendu(items_[i], items_[i + 1], f);
     }
     s += a;
   }
@@ -273,7 +254,7 @@ t_vect3 t_polygone_3d::PointaRel(float p_pourcent, int& p_indicePointAvt) const 
     const float a = distance3d(items_[i], items_[i + 1]);
     if (s + a >= cible) {
       p_indicePointAvt = i;
-      return interpoler(items_[i], items_[i + 1], a > 0.0f ? (ext(cible) - s) / a : 0);
+      return interpolerEtendu(items_[i], items_[i + 1], a > 0.0f ? (ext(cible) - s) / a : 0);
     }
     s += a;
   }
@@ -401,7 +382,7 @@ t_polygone_3d t_polygone_3d::fragmentPourcentage(float l_pourcentDeb, float l_po
 // Transforms
 
 void t_polygone_3d::translate(const t_vect3& p_vect) {
-  for (t_vect3& p : items_) p = reduire(plus(etendre(p), etendre(p_vect)));
+  for (t_vect3& p : items_) p = reduire(etendre(p) + etendre(p_vect));
 }
 
 void t_polygone_3d::rotate(float p_angle, const t_vect3& p_axe) {
@@ -468,7 +449,7 @@ void t_polygone_3d::ReEchantillonerSuivantCorde(const t_liste_reels& p_repartiti
     const int b = i - 1;
     ext f = q - qPrec < 1e-7f ? 1 : (ext(t) - qPrec) / (ext(q) - qPrec);
     if (!p_ExtendOutOfCurve && t > q) f = 1;
-    items_.push_back(interpoler(copie[b - 1], copie[b], f));
+    items_.push_back(interpolerEtendu(copie[b - 1], copie[b], f));
     i = b;  // the next target starts on the same segment
   }
 }
@@ -513,12 +494,12 @@ bool t_polygone_3d::IntersectionPlan(const t_vect3& p_ref, t_res_idpoly3d& res, 
   res.nombre = 0;
   for (int i = 1; i < Count() && res.nombre < 2; ++i) {
     const E3 f = vers(items_[i - 1], items_[i]);
-    const ext den = scalaire(normale, f);
+    const ext den = produitScalaireEtendu(normale, f);
     if (std::abs(den) <= 1e-5L) continue;  // parallel to the plane
-    const ext t = -(scalaire(normale, etendre(items_[i - 1])) + d) / den;
+    const ext t = -(produitScalaireEtendu(normale, etendre(items_[i - 1])) + d) / den;
     if (!(t >= 0 && t <= 1)) continue;
     const auto k = static_cast<std::size_t>(res.nombre);
-    res.point[k] = interpoler(items_[i - 1], items_[i], t);
+    res.point[k] = interpolerEtendu(items_[i - 1], items_[i], t);
     res.indice[k] = i - 1;
     ++res.nombre;
     res.position = 0.0f;
@@ -529,7 +510,7 @@ bool t_polygone_3d::IntersectionPlan(const t_vect3& p_ref, t_res_idpoly3d& res, 
     res.inter_Ok = false;
     return false;
   }
-  if (scalaire(unitaire(vers(res.point[0], res.point[1])), unitaire(etendre(p_ref))) < 0) {
+  if (produitScalaireEtendu(normerEtendu(vers(res.point[0], res.point[1])), normerEtendu(etendre(p_ref))) < 0) {
     std::swap(res.point[0], res.point[1]);
     std::swap(res.indice[0], res.indice[1]);
   }
@@ -558,12 +539,12 @@ bool t_polygone_3d::IntersectionPlanNormale(const t_vect3& P, const t_vect3& N, 
 void pointsExtremesSelonPlan(const t_liste_vect3& p_points, t_vect3& p_ptMin, t_vect3& p_ptMax, float& p_max,
                              float& p_min, float a, float b, float c, float d) {
   const E3 normale{a, b, c};
-  const ext longueur = norme(normale);
+  const ext longueur = normeEtendue(normale);
   if (!(longueur > 0) || !std::isfinite(longueur)) {
     throw std::invalid_argument("pointsExtremesSelonPlan: the plane has no normal");
   }
   for (const t_vect3& p : p_points) {
-    const float dist = static_cast<float>((scalaire(normale, etendre(p)) + d) / longueur);
+    const float dist = static_cast<float>((produitScalaireEtendu(normale, etendre(p)) + d) / longueur);
     if (dist < p_min) {
       p_min = dist;
       p_ptMin = p;

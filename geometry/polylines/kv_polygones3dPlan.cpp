@@ -19,8 +19,6 @@ namespace {
 constexpr float kPasAngulaire = 0.017453f;
 constexpr float kDeuxPi = 2.0f * std::numbers::pi_v<float>;
 
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void exigerFinis(std::initializer_list<t_vect3> points, const char* operation) {
   for (const t_vect3& p : points)
     if (!fini(p)) throw std::invalid_argument(std::string(operation) + ": coordinates must be finite");
@@ -34,7 +32,7 @@ t_vect3 axeUnitaire(t_vect3 N, const char* operation) {
 t_vect3 ecart(const t_vect3& a, const t_vect3& b) { return t_vect3{b.x - a.x, b.y - a.y, b.z - a.z}; }
 
 // Normalises v in place; false (v meaningless) when it has no direction.
-bool unitaire(t_vect3& v) { return normerVect3(v) > 0.0f && fini(v); }
+bool normerFini(t_vect3& v) { return normerVect3(v) > 0.0f && fini(v); }
 
 void exigerPointsFinis(const t_liste_vect3& points, const char* operation) {
   for (int i = 0; i < points.Count(); ++i)
@@ -154,8 +152,8 @@ std::unique_ptr<t_polygone_2d> t_polygone_3d::ProjetePoly_Ortho_Sur_Plan_Retourn
   exigerFinis({p_P0, p_norm, p_u}, operation);
   exigerPointsFinis(*this, operation);
   Repere r{p_P0, p_u, produitVectoriel3d(p_norm, p_u), axeUnitaire(p_norm, operation)};
-  if (!unitaire(r.U)) throw std::invalid_argument(std::string(operation) + ": the first axis is null");
-  if (!unitaire(r.V)) throw std::invalid_argument(std::string(operation) + ": the first axis is along the normal");
+  if (!normerFini(r.U)) throw std::invalid_argument(std::string(operation) + ": the first axis is null");
+  if (!normerFini(r.V)) throw std::invalid_argument(std::string(operation) + ": the first axis is along the normal");
   return polygoneDansRepere(r, *this);
 }
 
@@ -192,15 +190,15 @@ bool t_polygone_3d::GetPlanMoyen(t_vect3& p_bary, t_vect3& p_refU, t_vect3& p_re
     N = somme3d(N, terme);
     echelle += normeVect3(a) * normeVect3(b);
   }
-  if (!(normeVect3(N) > 1e-6f * echelle) || !unitaire(N)) return false;
+  if (!(normeVect3(N) > 1e-6f * echelle) || !normerFini(N)) return false;
   const int f = trouveIndicePointPlusLoin(G);
   if (f < 0) return false;
   t_vect3 U = ecart(G, items_[f]);
-  if (!unitaire(U)) return false;
+  if (!normerFini(U)) return false;
   t_vect3 V = produitVectoriel3d(N, U);
-  if (!unitaire(V)) return false;
+  if (!normerFini(V)) return false;
   U = produitVectoriel3d(V, N);
-  if (!unitaire(U)) return false;
+  if (!normerFini(U)) return false;
   p_refU = U;
   p_refV = V;
   p_refNorm = N;
@@ -212,7 +210,7 @@ t_vect3 t_polygone_3d::GetNormaleMoyenne() const {
   std::vector<t_vect3> normales;
   const auto collecter = [&](int i, int j, int k) {
     t_vect3 m = produitVectoriel3d(ecart(items_[i], items_[j]), ecart(items_[i], items_[k]));
-    if (unitaire(m)) normales.push_back(m);
+    if (normerFini(m)) normales.push_back(m);
   };
   if (n >= 20) {
     const int c = static_cast<int>(std::nearbyint(n / 3.0));
@@ -229,6 +227,6 @@ t_vect3 t_polygone_3d::GetNormaleMoyenne() const {
   for (const t_vect3& m : normales)
     somme = somme3d(somme, produitScalaire3d(m, normales.front()) < 0.0f ? multScalaire3d(m, -1.0f) : m);
   // Every term agrees with the first, so the sum cannot cancel.
-  if (!unitaire(somme)) return t_vect3{};
+  if (!normerFini(somme)) return t_vect3{};
   return somme.z < 0.0f ? multScalaire3d(somme, -1.0f) : somme;
 }

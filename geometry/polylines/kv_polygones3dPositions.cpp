@@ -2,6 +2,7 @@
 
 #include "geometry/polylines/kv_polygones3d.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
@@ -15,11 +16,6 @@ namespace {
 using ext = long double;
 
 // a + f * (b - a), in extended precision.
-t_vect3 interpoler(const t_vect3& a, const t_vect3& b, ext f) {
-  return {static_cast<float>(a.x + f * (ext(b.x) - a.x)), static_cast<float>(a.y + f * (ext(b.y) - a.y)),
-          static_cast<float>(a.z + f * (ext(b.z) - a.z))};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,7 +66,7 @@ t_vect3 t_polygone_3d::TrouvePointAPos(float p_pos, int p_indiceStart, int p_ind
     }
     p_indiceAv = a;
     if (d == 0) return A;
-    return interpoler(A, B, (p_pos - parcouru) / d);
+    return interpolerEtendu(A, B, (p_pos - parcouru) / d);
   }
   p_indiceAv = a;
   return items_[static_cast<std::size_t>(p_indiceStop)];
@@ -111,7 +107,7 @@ t_vect3 t_polygone_3d::calculerPointIntermediaireSurPoly(int& p_indexOnPoly, int
     const ext d = distance3d(A, B);
     if (p_distance <= d + p_currentDist) {
       if (d == 0) return A;
-      return interpoler(A, B, (p_distance - ext(p_currentDist)) / d);
+      return interpolerEtendu(A, B, (p_distance - ext(p_currentDist)) / d);
     }
     p_indexOnPoly = suivant;
     p_currentDist = static_cast<float>(p_currentDist + d);

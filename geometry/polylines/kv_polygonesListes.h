@@ -18,6 +18,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/text/ResultatLecture.h"
 
 #include <filesystem>
 #include <memory>
@@ -27,12 +28,9 @@
 
 // What the XYZ reader made of a file. A refused file leaves the list as it
 // was.
-struct [[nodiscard]] t_lectureXYZ {
-  bool ok = true;
-  int ligne = 0;            // line (from 1) where the file was refused
-  std::string description;  // why it was refused
-  int polylignes = 0;       // polylines appended
-  explicit operator bool() const { return ok; }
+// position is the line (from 1) where the file was refused.
+struct [[nodiscard]] t_lectureXYZ : t_resultatLecture {
+  int polylignes = 0;  // polylines appended
 };
 
 // List of owned 2D polylines.

@@ -12,7 +12,6 @@ namespace {
 
 using ext = long double;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // Above this many points the interior grid is refused.
 constexpr double kPointsGrilleMax = 1e7;
 

@@ -13,7 +13,6 @@ namespace {
 
 using ext = long double;
 
-constexpr double kRadEnDeg = 57.29577951308232;
 constexpr int kEchantillonsMesure = 101;
 constexpr int kPasMesurePrecise = 1000;
 constexpr int kCordesLongueur = 30;
@@ -21,8 +20,6 @@ constexpr int kPointsDxf = 100;
 
 // k / n computed in extended precision, rounded to a float.
 float parametre(int k, int n) { return static_cast<float>(ext(k) / n); }
-
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // s ln s of the squared distance s, rounded to a float. The logarithm runs in
 // double rather than long double: rounded to float the results are the same
@@ -70,16 +67,9 @@ float t_Spline::GetLc() const {
 bool t_Spline::SortirValeur(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                             float& p_Exit, float& p_camber50) const {
   if (!EstOk()) return false;
-  const t_polygone_2d profil = PolyCourbe(kEchantillonsMesure);
-  float front, draft, camber, back, entry, exit, camber50;
-  if (!profil.SortirValeurPrecise(front, draft, camber, back, entry, exit, camber50)) return false;
-  p_Front = front;
-  p_Draft = draft;
-  p_Camber = camber;
-  p_Back = back;
-  p_Entry = entry;
-  p_Exit = exit;
-  p_camber50 = camber50;
+  const std::optional<t_mesuresProfil> m = PolyCourbe(kEchantillonsMesure).MesuresProfil();
+  if (!m) return false;
+  m->sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
   return true;
 }
 
@@ -337,16 +327,9 @@ bool T_Spolaire::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Ca
       angleVecteurs2d(difference2d(fin, Point_a(0.999f)), difference2d(fin, debut)) * kRadEnDeg / signe);
   const float camber50 = Creux_a(0.5f);
 
-  for (const float v : {front, draft, camber, back, entry, exit, camber50}) {
-    if (!std::isfinite(v)) return false;
-  }
-  p_Front = front;
-  p_Draft = draft;
-  p_Camber = camber;
-  p_Back = back;
-  p_Entry = entry;
-  p_Exit = exit;
-  p_camber50 = camber50;
+  const t_mesuresProfil m{front, draft, camber, back, entry, exit, camber50};
+  if (!m.finies()) return false;
+  m.sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/vectors/VectEtendu.h"
+#include "geometry/vectors/VectorMath.h"
 #include "geometry/splines/UnitSpline.h"
 
 #include <algorithm>
@@ -14,15 +16,6 @@ namespace {
 
 using ext = long double;
 
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-// a + f * (b - a), in extended precision.
-t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext f) {
-  return versFloat(a.x + f * (ext(b.x) - a.x), a.y + f * (ext(b.y) - a.y));
-}
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 }  // namespace
 
 void t_polygone_2d::Lisser(float p_coefSplineLissage, bool p_extremitesFixes) {
@@ -33,10 +26,10 @@ void t_polygone_2d::Lisser(float p_coefSplineLissage, bool p_extremitesFixes) {
   constexpr int kEchantillons = 101;
 
   t_liste_vect2 etendu;
-  for (int k = kPointsProlongement; k >= 1; --k) etendu.Ajouter(interpoler(pt(0), pt(1), -kPasProlongement * k));
+  for (int k = kPointsProlongement; k >= 1; --k) etendu.Ajouter(interpolerEtendu(pt(0), pt(1), -kPasProlongement * k));
   for (const t_vect2& p : items_) etendu.Ajouter(p);
   for (int k = 1; k <= kPointsProlongement; ++k) {
-    etendu.Ajouter(interpoler(pt(n - 1), pt(n - 2), -kPasProlongement * k));
+    etendu.Ajouter(interpolerEtendu(pt(n - 1), pt(n - 2), -kPasProlongement * k));
   }
 
   T_Spolaire spline;

@@ -1,5 +1,6 @@
 #include "geometry/splines/qb_bezier.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
@@ -28,17 +29,13 @@ constexpr double kToleranceParametre = 1e-10;
 constexpr int kPasRecherchePath = precisionBezierDefaut * 500;
 constexpr float kDistanceInfinie = 1e10f;
 
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 void exigerFini(const t_vect2& p, const char* operation) {
   if (!fini(p)) throw std::invalid_argument(std::string(operation) + ": point is not finite");
 }
 
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
 // (1 - t) a + t b
 t_vect2 interpoler(const t_vect2& a, const t_vect2& b, ext t) {
-  return versFloat((1 - t) * a.x + t * b.x, (1 - t) * a.y + t * b.y);
+  return reduire((1 - t) * a.x + t * b.x, (1 - t) * a.y + t * b.y);
 }
 
 // Distance from P to the segment [A, B]: to the line where the foot falls
@@ -100,8 +97,8 @@ std::optional<t_vect2> poigneeSuivante(const t_vect2& w, float angle, ext lAutre
   return r;
 }
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return versFloat(ext(a.x) + b.x, ext(a.y) + b.y); }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return versFloat(ext(a.x) - b.x, ext(a.y) - b.y); }
+t_vect2 plus(const t_vect2& a, const t_vect2& b) { return reduire(ext(a.x) + b.x, ext(a.y) + b.y); }
+t_vect2 moins(const t_vect2& a, const t_vect2& b) { return reduire(ext(a.x) - b.x, ext(a.y) - b.y); }
 
 }  // namespace
 
@@ -212,8 +209,7 @@ t_vect2 t_element_bezier::coordonnees(float p_param) const {
   if (!f_element_calcule_ok) calculerMatrice();
   const ext t = p_param;
   const auto& m = f_matrice_bezier;
-  return versFloat(((m[0].x * t + m[1].x) * t + m[2].x) * t + m[3].x,
-                   ((m[0].y * t + m[1].y) * t + m[2].y) * t + m[3].y);
+  return reduire(((m[0].x * t + m[1].x) * t + m[2].x) * t + m[3].x, ((m[0].y * t + m[1].y) * t + m[2].y) * t + m[3].y);
 }
 
 void t_element_bezier::calculerPolygone() const {
@@ -279,7 +275,7 @@ t_vect2 t_element_bezier::get_centre() const {
     x += p.x;
     y += p.y;
   }
-  return versFloat(x / 4, y / 4);
+  return reduire(x / 4, y / 4);
 }
 
 bool t_element_bezier::estRectiligne() const {
@@ -670,13 +666,13 @@ void t_bezier::transformerPoints(F f) {
 }
 
 void t_bezier::Translation(float X, float Y) {
-  transformerPoints([&](const t_vect2& p) { return versFloat(ext(p.x) - X, ext(p.y) - Y); });
+  transformerPoints([&](const t_vect2& p) { return reduire(ext(p.x) - X, ext(p.y) - Y); });
 }
 
 void t_bezier::Pivote(float p_Angle) {
   const ext c = std::cos(ext(p_Angle));
   const ext s = std::sin(ext(p_Angle));
-  transformerPoints([&](const t_vect2& p) { return versFloat(p.x * c - p.y * s, p.x * s + p.y * c); });
+  transformerPoints([&](const t_vect2& p) { return reduire(p.x * c - p.y * s, p.x * s + p.y * c); });
 }
 
 void t_bezier::RotationAngleRefOrigine(float p_angle) {
@@ -689,7 +685,7 @@ namespace {
 t_vect2 tournerPolaire(const t_vect2& P, const t_vect2& p1, float a) {
   const ext r = distance2d(p1, P);
   const ext f = angleVecteurs2d({1.0f, 0.0f}, difference2d(p1, P));
-  return versFloat(p1.x + r * std::cos(f + a), p1.y + r * std::sin(f + a));
+  return reduire(p1.x + r * std::cos(f + a), p1.y + r * std::sin(f + a));
 }
 
 }  // namespace
@@ -705,19 +701,19 @@ void t_bezier::Rotation3pts(const t_vect2& p1, const t_vect2& p2, const t_vect2&
 }
 
 void t_bezier::SymetrieX(float p_y) {
-  transformerPoints([&](const t_vect2& p) { return versFloat(p.x, 2 * ext(p_y) - p.y); });
+  transformerPoints([&](const t_vect2& p) { return reduire(p.x, 2 * ext(p_y) - p.y); });
 }
 
 void t_bezier::SymetrieY(float p_x) {
-  transformerPoints([&](const t_vect2& p) { return versFloat(2 * ext(p_x) - p.x, p.y); });
+  transformerPoints([&](const t_vect2& p) { return reduire(2 * ext(p_x) - p.x, p.y); });
 }
 
 void t_bezier::ChangeEchelle(char p_Axe, float p_Coeff) {
   if (!std::isfinite(p_Coeff)) throw std::invalid_argument("t_bezier::ChangeEchelle: coefficient is not finite");
   if (p_Axe == 'X') {
-    transformerPoints([&](const t_vect2& p) { return versFloat(ext(p.x) * p_Coeff, p.y); });
+    transformerPoints([&](const t_vect2& p) { return reduire(ext(p.x) * p_Coeff, p.y); });
   } else {
-    transformerPoints([&](const t_vect2& p) { return versFloat(p.x, ext(p.y) * p_Coeff); });
+    transformerPoints([&](const t_vect2& p) { return reduire(p.x, ext(p.y) * p_Coeff); });
   }
   f_width *= p_Coeff;
 }
@@ -900,7 +896,7 @@ t_vect2 t_bezier::centre() const {
     x += p[i].x;
     y += p[i].y;
   }
-  return versFloat(x / (n - 1), y / (n - 1));
+  return reduire(x / (n - 1), y / (n - 1));
 }
 
 bool t_bezier::EstInterieur(const t_vect2& p_point) const { return Polygone().est_interieur(p_point); }

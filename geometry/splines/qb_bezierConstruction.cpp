@@ -2,6 +2,7 @@
 
 #include "geometry/splines/qb_bezier.h"
 
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <cmath>
@@ -18,21 +19,12 @@ constexpr ext kPoigneeQuart = ext(4) / 3 * (std::numbers::sqrt2_v<ext> - 1);
 // An arc is cut into pieces of at most 2 pi / kPiecesTour.
 constexpr int kPiecesTour = 32;
 
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 void exigerFini(const t_vect2& p, const char* operation) {
   if (!fini(p)) throw std::invalid_argument(std::string(operation) + ": point is not finite");
 }
 
-t_vect2 versFloat(ext x, ext y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
 // P + k v
-t_vect2 plusFois(const t_vect2& P, const t_vect2& v, ext k) { return versFloat(P.x + k * v.x, P.y + k * v.y); }
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
+t_vect2 plusFois(const t_vect2& P, const t_vect2& v, ext k) { return reduire(P.x + k * v.x, P.y + k * v.y); }
 
 std::unique_ptr<t_element_bezier> elementCourbe(const t_4_points& P) {
   auto e = std::make_unique<t_element_bezier>();
@@ -117,7 +109,7 @@ bool ajouterCercleBezier(const t_vect2& C, const t_vect2& Q, t_bezier& p_bezier)
   const ext R = distance2d(C, Q);
   if (!(R > 0)) return false;
   const ext k = kPoigneeQuart * R;
-  auto p = [&](ext dx, ext dy) { return versFloat(C.x + dx, C.y + dy); };
+  auto p = [&](ext dx, ext dy) { return reduire(C.x + dx, C.y + dy); };
   t_bezier cercle;
   cercle.ajoute(elementCourbe({p(-R, 0), p(-R, k), p(-k, R), p(0, R)}));
   cercle.ajoute(elementCourbe({p(0, R), p(k, R), p(R, k), p(R, 0)}));
@@ -171,7 +163,7 @@ void ajouterElementTangentBezier(const t_vect2& Q, t_bezier& p_bezier) {
   const ext L = distance2d(E, Q);
   const t_vect2 P1 = plusFois(E, t, L / 3);
   const t_vect2 F = piedPerpendiculaire2d(P1, E, Q);
-  const t_vect2 P2 = versFloat(E.x + (ext(Q.x) - E.x) * 2 / 3 + (ext(P1.x) - F.x),
-                               E.y + (ext(Q.y) - E.y) * 2 / 3 + (ext(P1.y) - F.y));
+  const t_vect2 P2 =
+      reduire(E.x + (ext(Q.x) - E.x) * 2 / 3 + (ext(P1.x) - F.x), E.y + (ext(Q.y) - E.y) * 2 / 3 + (ext(P1.y) - F.y));
   p_bezier.ajoute(elementCourbe({E, P1, P2, Q}));
 }

@@ -1,5 +1,7 @@
 #include "geometry/splines/qb_bezier.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-5f) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace bezier_decoupe_remodelage_test {
 
 t_bezier polyligne(const std::vector<t_vect2>& points) {
   t_bezier b;
@@ -201,4 +201,4 @@ TEST(BezierRemodelageDouglasPeucker, ListOfAnotherLengthIsIgnoredAndAllBecomesSt
   EXPECT_EQ(refuse.Count(), 2);
 }
 
-}  // namespace
+}  // namespace bezier_decoupe_remodelage_test

@@ -1,5 +1,6 @@
 #include "geometry/splines/qb_bezier.h"
 #include "geometry/splines/qb_liste_bezier.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
+namespace bezier_decoupe_test {
 
 // A path of straight elements through the points.
 t_bezier polyligne(const std::vector<t_vect2>& points) {
@@ -474,4 +473,4 @@ TEST(BezierDecoupeRecouvrement, RefusedCutLeavesNoTrace) {
   EXPECT_EQ(traces.Count(), 0);
 }
 
-}  // namespace
+}  // namespace bezier_decoupe_test

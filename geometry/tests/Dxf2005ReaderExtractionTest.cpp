@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace dxf2005_reader_extraction_test {
+
 namespace {
 
 using dxftest::attendrePoint;
@@ -476,3 +478,5 @@ TEST(Dxf2005ReaderExtraction, ExtractionFarBeyondSensibleIsRefusedBeforeItsPoint
 }
 
 }  // namespace
+
+}  // namespace dxf2005_reader_extraction_test

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+namespace dxf2005_reader_test {
+
 namespace {
 
 using dxftest::attendrePoint;
@@ -451,7 +453,7 @@ TEST(Dxf2005Reader, FailuresReportWhereAndLeaveTheDocumentAsItWas) {
     const auto r = lire(doc, c.texte);
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.description.empty());
-    EXPECT_EQ(r.ligne, c.ligne) << r.description;
+    EXPECT_EQ(r.position, c.ligne) << r.description;
     EXPECT_EQ(r.code, c.code) << r.description;
 
     EXPECT_EQ(doc.listeBloc().Count(), 3);
@@ -732,3 +734,5 @@ TEST(Dxf2005Reader, BytesStreamAndFileReadAlike) {
 }
 
 }  // namespace
+
+}  // namespace dxf2005_reader_test

@@ -4,6 +4,7 @@
 
 #include "geometry/offsets/GrilleSegments.h"
 #include "geometry/offsets/kv_polygones2dMarges.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr double kPi = std::numbers::pi;
+namespace margin_contact_search_test {
 
 TEST(GrilleSegments, GivesExactlyTheSegmentsWhoseBoxesMeetTheBox) {
   // Short segments of a wavy outline beside a few long ones that cross
@@ -25,7 +24,7 @@ TEST(GrilleSegments, GivesExactlyTheSegmentsWhoseBoxesMeetTheBox) {
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
   std::vector<t_vect2> pts;
   for (int i = 0; i < 500; ++i) {
-    const double th = 2 * kPi * i / 500;
+    const double th = 2 * kPiDouble * i / 500;
     const double r = 50 * (1 + 0.2 * std::sin(5 * th));
     pts.push_back({static_cast<float>(r * std::cos(th)), static_cast<float>(r * std::sin(th))});
     if (i % 125 == 0) pts.push_back({-pts.back().x, -pts.back().y});
@@ -78,7 +77,7 @@ t_polygone_2d contour(const Cas& c) {
   switch (c.forme) {
     case Forme::Hasard: {
       std::vector<double> angles;
-      for (int i = 0; i < c.n; ++i) angles.push_back(2 * kPi * u(gen));
+      for (int i = 0; i < c.n; ++i) angles.push_back(2 * kPiDouble * u(gen));
       std::sort(angles.begin(), angles.end());
       for (const double th : angles) {
         const double r = 100 * (0.4 + 0.6 * u(gen));
@@ -88,21 +87,21 @@ t_polygone_2d contour(const Cas& c) {
     }
     case Forme::Etoile:
       for (int i = 0; i < c.n; ++i) {
-        const double th = 2 * kPi * i / c.n;
+        const double th = 2 * kPiDouble * i / c.n;
         const double r = 100 * (i % 2 == 0 ? 1.0 : 0.35 + 0.2 * u(gen));
         ajouter(r * std::cos(th), r * std::sin(th));
       }
       break;
     case Forme::Aiguilles:
       for (int i = 0; i < c.n; ++i) {
-        const double th = 2 * kPi * i / c.n;
+        const double th = 2 * kPiDouble * i / c.n;
         const double r = 100 * (i % 2 == 0 ? 1.0 : 0.03 + 0.05 * u(gen));
         ajouter(r * std::cos(th), r * std::sin(th));
       }
       break;
     case Forme::Dentelee:
       for (int i = 0; i < c.n; ++i) {
-        const double th = 2 * kPi * (i + 0.3 * (u(gen) - 0.5)) / c.n;
+        const double th = 2 * kPiDouble * (i + 0.3 * (u(gen) - 0.5)) / c.n;
         const double r = 100 * (1 + 0.25 * (2 * u(gen) - 1));
         ajouter(r * std::cos(th), r * std::sin(th));
       }
@@ -182,4 +181,4 @@ TEST(MargeRechercheContacts, AcceleratedWalksGiveTheSamePointsAsCompleteOnes) {
   EXPECT_GT(points, 100000);
 }
 
-}  // namespace
+}  // namespace margin_contact_search_test

@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+namespace matrice_test {
+
 namespace {
 
 using Lignes = std::vector<std::vector<float>>;
@@ -260,3 +262,5 @@ TEST(Matrice, EditerWritesFixedColumnsWithCrLf) {
   EXPECT_EQ(contenu.str(), "   1.00000      -2.50000    \r\n1234.50000       0.00000    \r\n");
   fs::remove_all(dossier);
 }
+
+}  // namespace matrice_test

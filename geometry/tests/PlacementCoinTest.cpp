@@ -10,9 +10,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
+namespace placement_coin_test {
 
 struct Triangle {
   t_vect3 A, B, C;
@@ -223,4 +221,4 @@ TEST(DecalerPointCoin, DegenerateTriangleGivesTheCorner) {
   EXPECT_NEAR(b, kPi / 2, 1e-6);
 }
 
-}  // namespace
+}  // namespace placement_coin_test

@@ -14,11 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace polygon_margin2_test {
 
 using polytest::poly;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 float distanceAuContour(const t_polygone_2d& p, const t_vect2& X) {
   float best = 1e30f;
@@ -225,4 +223,4 @@ TEST(MargeArrondie, DegenerateInputAndCallerErrors) {
                std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace polygon_margin2_test

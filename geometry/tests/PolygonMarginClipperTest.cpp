@@ -3,6 +3,8 @@
 
 #include "geometry/polylines/kv_polygones.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <polyclipping/clipper.hpp>
 
 #include <gtest/gtest.h>
@@ -16,9 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace polygon_margin_clipper_test {
 
-constexpr double kPi = std::numbers::pi;
 // Clipper works on integers: coordinates times this.
 constexpr double kEchelle = 1e4;
 constexpr double kRayon = 100.0;
@@ -40,12 +41,12 @@ t_polygone_2d etoile(int n, unsigned graine) {
   double phi[7] = {};
   for (int k = 2; k <= 6; ++k) {
     a[k] = 0.25 * u(gen) / k;
-    phi[k] = 2 * kPi * u(gen);
+    phi[k] = 2 * kPiDouble * u(gen);
   }
-  const double bruit = std::min(0.15, 0.1 * 2 * kPi / n);
+  const double bruit = std::min(0.15, 0.1 * 2 * kPiDouble / n);
   std::vector<t_vect2> pts;
   for (int i = 0; i < n; ++i) {
-    const double th = 2 * kPi * (i + 0.3 * (u(gen) - 0.5)) / n;
+    const double th = 2 * kPiDouble * (i + 0.3 * (u(gen) - 0.5)) / n;
     double r = 1.0;
     for (int k = 2; k <= 6; ++k) r += a[k] * std::cos(k * th + phi[k]);
     r *= kRayon * (1.0 + bruit * (2 * u(gen) - 1));
@@ -62,7 +63,7 @@ t_polygone_2d convexe(int n, unsigned graine) {
   const double ax = kRayon * (0.6 + 0.4 * u(gen));
   const double ay = kRayon * (0.6 + 0.4 * u(gen));
   std::vector<double> angles;
-  for (int i = 0; i < n; ++i) angles.push_back(2 * kPi * u(gen));
+  for (int i = 0; i < n; ++i) angles.push_back(2 * kPiDouble * u(gen));
   std::sort(angles.begin(), angles.end());
   std::vector<t_vect2> pts;
   for (const double th : angles) {
@@ -251,7 +252,7 @@ t_polygone_2d dentele(int n, unsigned graine) {
   const double bruit = 0.15 + 0.15 * u(gen);
   std::vector<t_vect2> pts;
   for (int i = 0; i < n; ++i) {
-    const double th = 2 * kPi * (i + 0.3 * (u(gen) - 0.5)) / n;
+    const double th = 2 * kPiDouble * (i + 0.3 * (u(gen) - 0.5)) / n;
     const double r = kRayon * (1.0 + bruit * (2 * u(gen) - 1));
     pts.push_back({static_cast<float>(r * std::cos(th)), static_cast<float>(r * std::sin(th))});
   }
@@ -418,4 +419,4 @@ TEST(MargeContreClipper, BoundsFlagAWrongMargin) {
   EXPECT_GT(e.manqueRelatif, 0.01);
 }
 
-}  // namespace
+}  // namespace polygon_margin_clipper_test

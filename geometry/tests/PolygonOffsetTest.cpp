@@ -1,5 +1,7 @@
 #include "geometry/offsets/PolygonOffset.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,10 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace polygon_offset_test {
+
 namespace {
 
 constexpr float kEps = 1e-5f;
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kSentinel = -12345.0f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -490,3 +493,5 @@ TEST(RejetsRapides, LetGoWhatLiesBeyondTheRadius) {
 }
 
 }  // namespace rejets
+
+}  // namespace polygon_offset_test

@@ -1,5 +1,7 @@
 #include "geometry/matrices/Transform44.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +9,9 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace transform44_test {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+namespace {
 
 t_mat44 lignes(std::initializer_list<std::initializer_list<float>> rows) {
   t_mat44 m;
@@ -187,3 +189,5 @@ TEST(Transform44, SigneDe) {
   EXPECT_EQ(signeDe(2, -0.5f), -2);
   EXPECT_EQ(signeDe(-2, 3), 2);
 }
+
+}  // namespace transform44_test

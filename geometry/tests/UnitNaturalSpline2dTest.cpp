@@ -1,5 +1,7 @@
 #include "geometry/splines/UnitNaturalSpline2d.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace unit_natural_spline2d_test {
 
 namespace {
 
@@ -31,8 +35,6 @@ void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
   EXPECT_NEAR(obtenu.y, attendu.y, tol);
 }
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 const std::vector<t_vect2> kArc = {{0, 0}, {1, 1}, {2, 0}};
 
@@ -349,3 +351,5 @@ TEST(NaturalSpline2d, TransferFromAPolarSplineChangesNothing) {
   const T_ListeSpline copieListe(liste);
   attendrePoint(copieListe.GET_element(0).Point_a(0.75f), {1.5f, 0.6875f});
 }
+
+}  // namespace unit_natural_spline2d_test

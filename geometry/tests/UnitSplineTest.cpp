@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_spline_test {
+
 namespace {
 
 t_liste_vect2 points(std::initializer_list<t_vect2> v) {
@@ -338,3 +340,5 @@ TEST(ListeSpline, OwnsAndCopiesSplinesOfAnyClass) {
   l.Vider();
   EXPECT_EQ(l.Count(), 0);
 }
+
+}  // namespace unit_spline_test

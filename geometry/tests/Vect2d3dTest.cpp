@@ -7,9 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace vect2d3d_test {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEps = 1e-5f;
 
 TEST(Vect2d3d, EstNulUses1e30) {
@@ -85,4 +84,4 @@ TEST(Vect2d3d, NormerVecteur2dKeepsNullVectors) {
   EXPECT_EQ(normerVecteur2d({0, 0}), (t_vect2{0, 0}));
 }
 
-}  // namespace
+}  // namespace vect2d3d_test

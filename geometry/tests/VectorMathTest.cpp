@@ -10,9 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace vector_math_test {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEps = 1e-5f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -625,7 +624,7 @@ TEST(VectorMathIntersections, DroitePolygone3dSeenFromAbove) {
   // Fewer than two vertices: nothing found, nothing written.
   first = kSentinel3;
   EXPECT_EQ(intersectionDroitePolygone3d(std::span(polygon).first(1), {0, 1}, {1, -5}, first, second), 0);
-  EXPECT_EQ(intersectionDroitePolygone3d({}, {0, 1}, {1, -5}, first, second), 0);
+  EXPECT_EQ(intersectionDroitePolygone3d(std::span<const t_vect3>{}, {0, 1}, {1, -5}, first, second), 0);
   EXPECT_EQ(first, kSentinel3);
 }
 
@@ -938,4 +937,4 @@ TEST(VectorMathSolvers, RootFinderPumpAbortAndTurn) {
   EXPECT_GT(evaluations, 1000);
 }
 
-}  // namespace
+}  // namespace vector_math_test

@@ -18,6 +18,8 @@
 #include "platform/system/Dialogs.h"
 #include "platform/drawing/GLContext.h"
 
+namespace kv_courbe_bezier_test {
+
 namespace {
 
 using courbetest::CourbeAutre;
@@ -507,3 +509,5 @@ TEST(CourbeBezierDessin, PointsHandlesAndNames) {
   EXPECT_EQ(pixel(adim, 32, 49), (Rgba{255, 0, 255, 255}));
   EXPECT_EQ(pixel(adim, 32, 45), (Rgba{0, 0, 0, 255}));
 }
+
+}  // namespace kv_courbe_bezier_test

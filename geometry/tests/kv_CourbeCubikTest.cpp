@@ -9,6 +9,8 @@
 #include <functional>
 #include <numbers>
 
+namespace kv_courbe_cubik_test {
+
 namespace {
 
 using courbetest::CourbeAutre;
@@ -523,3 +525,5 @@ TEST(CourbeCubik, SettersRefuseNonFiniteValues) {
   EXPECT_THROW(c.set_VaPoC1C2TavTarPotavPotar(0, 0.5f, 1, 1, 1, 1, NAN, 1), std::invalid_argument);
   expectParametres(c, kForme, 0);
 }
+
+}  // namespace kv_courbe_cubik_test

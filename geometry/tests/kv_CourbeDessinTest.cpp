@@ -12,6 +12,8 @@
 
 #include "geometry/tests/GLDessinTestSupport.h"
 
+namespace kv_courbe_dessin_test {
+
 namespace {
 
 using namespace gltest;
@@ -190,3 +192,5 @@ TEST_F(CourbeDessinTest, KindsWithoutPointDrawingRefuse) {
   c.glDessiner2d(identite());  // the curve itself is drawn by the base
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+}  // namespace kv_courbe_dessin_test

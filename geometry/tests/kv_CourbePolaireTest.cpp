@@ -20,6 +20,8 @@
 
 #include "platform/drawing/GLContext.h"
 
+namespace kv_courbe_polaire_test {
+
 namespace {
 
 using courbetest::expectNear;
@@ -668,3 +670,5 @@ TEST_F(CourbeSpolaireDessin, NonDimensionalPointsUntransformed) {
   EXPECT_EQ(pixel(px, 0, 32), kBlanc);
   EXPECT_EQ(compterCouleur(px, kNoir), kTaille * kTaille - 2);  // (1, 0) lies on the right edge
 }
+
+}  // namespace kv_courbe_polaire_test

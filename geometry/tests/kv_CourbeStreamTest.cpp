@@ -100,7 +100,7 @@ TEST(CourbeStream, ParabolicRoundTripForEveryTag) {
     const std::string octets = ecrire(c, tag(t));
     EXPECT_EQ(octets.size(), cp ? 9u : 8u) << t;
     const auto r = lire<t_courbe_parabolik>(octets, tag(t));
-    ASSERT_TRUE(r) << t << ": " << r.erreur;
+    ASSERT_TRUE(r) << t << ": " << r.description;
     EXPECT_EQ(r.courbe->GetVa(), 0.125f) << t;
     EXPECT_EQ(r.courbe->GetPo(), 0.375f) << t;
     EXPECT_EQ(r.courbe->CourbeParametree(), cp) << t;
@@ -122,7 +122,7 @@ TEST(CourbeStream, CubicRoundTripForEveryTag) {
     std::memcpy(&stocke, octets.data() + 16, 4);
     EXPECT_EQ(stocke, quatreTiers ? 1.0f : 0.75f) << t;
     const auto r = lire<t_courbe_cubik>(octets, tag(t));
-    ASSERT_TRUE(r) << t << ": " << r.erreur;
+    ASSERT_TRUE(r) << t << ": " << r.description;
     const t_courbe_cubik& l = *r.courbe;
     EXPECT_EQ(l.GetVa(), 0.125f);
     EXPECT_EQ(l.GetPo(), 0.375f);
@@ -155,7 +155,7 @@ TEST(CourbeStream, CubicTangentsOutsideModeTwoAreStoredAsTheyAre) {
   std::memcpy(&stocke, octets.data() + 16, 4);
   EXPECT_EQ(stocke, 0.75f);
   const auto r = lire<t_courbe_cubik>(octets, tag("10022011"));
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   EXPECT_EQ(r.courbe->GetTav(), 0.75f);
   EXPECT_EQ(r.courbe->Mode(), 3);
 }
@@ -170,7 +170,7 @@ TEST(CourbeStream, BezierRoundTripForEveryTag) {
       const std::string octets = ecrire(c, tag(t));
       EXPECT_EQ(octets.size(), 4u + 72u + (poly ? 1u : 0u) + (cp ? 1u : 0u)) << t;
       const auto r = lire<t_courbe_bezier>(octets, tag(t));
-      ASSERT_TRUE(r) << t << ": " << r.erreur;
+      ASSERT_TRUE(r) << t << ": " << r.description;
       EXPECT_EQ(r.courbe->ListePoles(), c.ListePoles()) << t;
       EXPECT_EQ(r.courbe->ListeCourbes().size(), 2u);
       EXPECT_EQ(r.courbe->GetIsPolyline(), poly && polyline) << t;
@@ -190,7 +190,7 @@ TEST(CourbeStream, PolarSplineRoundTripForEveryTag) {
     const std::string octets = ecrire(c, tag(t));
     EXPECT_EQ(octets.size(), (poles ? 4u + 96u : 0u) + (cp ? 1u : 0u)) << t;
     const auto r = lire<t_courbe_spolaire>(octets, tag(t));
-    ASSERT_TRUE(r) << t << ": " << r.erreur;
+    ASSERT_TRUE(r) << t << ": " << r.description;
     // Formats up to "020598" hold no poles: the flat curve of creation.
     EXPECT_EQ(r.courbe->ListePoles(), poles ? c.ListePoles() : plate.ListePoles()) << t;
     EXPECT_EQ(r.courbe->Rho(), 0.0f) << t;
@@ -218,15 +218,15 @@ TEST(CourbeStream, FixturesHoldTheLayout) {
   for (const Cas& k : cas) EXPECT_EQ(fixture(k.fichier), k.octets) << k.fichier;
 
   const auto p = lire<t_courbe_parabolik>(fixture(cas[0].fichier), tag(cas[0].tag));
-  ASSERT_TRUE(p) << p.erreur;
+  ASSERT_TRUE(p) << p.description;
   EXPECT_EQ(p.courbe->GetPo(), 0.375f);
   const auto c = lire<t_courbe_cubik>(fixture(cas[1].fichier), tag(cas[1].tag));
-  ASSERT_TRUE(c) << c.erreur;
+  ASSERT_TRUE(c) << c.description;
   EXPECT_EQ(c.courbe->GetTav(), 0.75f);
   EXPECT_EQ(c.courbe->GetTar(), 1.5f);
   EXPECT_EQ(c.courbe->Mode(), 2);
   const auto z = lire<t_courbe_bezier>(fixture(cas[2].fichier), tag(cas[2].tag));
-  ASSERT_TRUE(z) << z.erreur;
+  ASSERT_TRUE(z) << z.description;
   EXPECT_EQ(z.courbe->GetNbPointsControle(), 3);
   EXPECT_EQ(z.courbe->ListePoles()[1].P[4], 0.625f);
 }
@@ -243,7 +243,7 @@ TEST(CourbeStream, PayloadsFollowOneAnother) {
   EXPECT_EQ(in.tellg(), 9);
   EXPECT_TRUE(t_courbe_bezier::loadfromStream_pse(in, kP1, kP2, kActuelle));
   const auto c = t_courbe_cubik::loadfromStream_pse(in, kP1, kP2, kActuelle);
-  ASSERT_TRUE(c) << c.erreur;
+  ASSERT_TRUE(c) << c.description;
   EXPECT_EQ(c.courbe->GetPoTar(), 0.875f);
   EXPECT_EQ(t_courbe_spolaire::loadfromStream_pse(in, kP1, kP2, tag("010598")).courbe->GetNbPointsControle(), 2);
   EXPECT_EQ(t_courbe_spolaire::loadfromStream_pse(in, kP1, kP2, kActuelle).courbe->GetNbPointsControle(), 4);
@@ -278,7 +278,7 @@ TEST(CourbeStream, TruncatedPayloadsAreRefused) {
   }
   std::istringstream in(ecrire(bezier(), kActuelle).substr(0, 50), std::ios::binary);
   const auto r = t_courbe_bezier::loadfromStream_pse(in, kP1, kP2, kActuelle);
-  EXPECT_EQ(r.erreur, "Curve stream error in the Bezier payload at byte 4: the poles need 72 bytes but only 46 remain");
+  EXPECT_EQ(r.description, "Curve stream error in the Bezier payload at byte 4: the poles need 72 bytes but only 46 remain");
   EXPECT_EQ(r.position, 4);
 }
 
@@ -314,7 +314,7 @@ TEST(CourbeStream, InconsistentPayloadsAreRefused) {
     std::istringstream in(k.octets, std::ios::binary);
     const auto r = t_courbe_bezier::loadfromStream_pse(in, kP1, kP2, k.version);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.erreur.find(k.message), std::string::npos) << r.erreur;
+    EXPECT_NE(r.description.find(k.message), std::string::npos) << r.description;
     EXPECT_EQ(in.tellg(), 0);
   }
   // A huge count on a stream that cannot tell its length: refused when the
@@ -323,13 +323,13 @@ TEST(CourbeStream, InconsistentPayloadsAreRefused) {
   std::istream sansRetour(&tampon);
   const auto r = t_courbe_bezier::loadfromStream_pse(sansRetour, kP1, kP2, kActuelle);
   EXPECT_FALSE(r);
-  EXPECT_NE(r.erreur.find("cut short"), std::string::npos) << r.erreur;
+  EXPECT_NE(r.description.find("cut short"), std::string::npos) << r.description;
 
   std::string polaireCourte = ecrire(polaire(), kActuelle);
   const std::int32_t un = 1;
   std::memcpy(polaireCourte.data(), &un, 4);
   const auto p = lire<t_courbe_spolaire>(polaireCourte, kActuelle);
-  EXPECT_NE(p.erreur.find("a curve needs at least two poles, the stream holds 1"), std::string::npos) << p.erreur;
+  EXPECT_NE(p.description.find("a curve needs at least two poles, the stream holds 1"), std::string::npos) << p.description;
 
   std::string va = ecrire(parabole(), kActuelle);
   const float inf = INFINITY;
@@ -350,9 +350,9 @@ TEST(CourbeStream, FiniteButHugeValuesAreRefusedForEveryKind) {
   const auto b = lire<t_courbe_bezier>(poles, kActuelle);
   EXPECT_FALSE(b);
   EXPECT_EQ(b.position, 4);
-  EXPECT_NE(b.erreur.find("at byte 4: a pole value is beyond the range of a curve (at most 1000000000000 in magnitude)"),
+  EXPECT_NE(b.description.find("at byte 4: a pole value is beyond the range of a curve (at most 1000000000000 in magnitude)"),
             std::string::npos)
-      << b.erreur;
+      << b.description;
 
   const auto avec = [](std::string s, std::size_t at, float v) {
     std::memcpy(s.data() + at, &v, 4);
@@ -370,7 +370,7 @@ TEST(CourbeStream, FiniteButHugeValuesAreRefusedForEveryKind) {
   }
   // The largest values kept are read.
   const auto grand = lire<t_courbe_bezier>(avec(ecrire(bezier(), kActuelle), 8, static_cast<float>(-kValeurMaxCourbe)), kActuelle);
-  ASSERT_TRUE(grand) << grand.erreur;
+  ASSERT_TRUE(grand) << grand.description;
 }
 
 TEST(CourbeStream, TagsCompareAsDates) {
@@ -426,7 +426,7 @@ TEST(CourbeStream, KindsByTheirNumber) {
     const std::string octets = ecrire(*c, kActuelle);
     std::istringstream in(octets, std::ios::binary);
     const auto lu = lireCourbeDuType(type, in, kP1, kP2, kActuelle);
-    ASSERT_TRUE(lu) << lu.erreur;
+    ASSERT_TRUE(lu) << lu.description;
     EXPECT_EQ(static_cast<int>(lu.courbe->Gettype_courbe()), type);
     EXPECT_EQ(ecrire(*lu.courbe, kActuelle), octets);
   }
@@ -435,7 +435,7 @@ TEST(CourbeStream, KindsByTheirNumber) {
     std::istringstream in(ecrire(parabole(), kActuelle), std::ios::binary);
     const auto lu = lireCourbeDuType(type, in, kP1, kP2, kActuelle);
     EXPECT_FALSE(lu);
-    EXPECT_NE(lu.erreur.find("has no reader"), std::string::npos);
+    EXPECT_NE(lu.description.find("has no reader"), std::string::npos);
     EXPECT_EQ(in.tellg(), 0) << "nothing read";
   }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_courbe_test {
+
 namespace {
 
 // A kind whose depth is any function of t; the function can be swapped
@@ -508,3 +510,5 @@ TEST(SplineLissage, RefusesMismatchedLists) {
   for (int i = 0; i < 3; ++i) coefs.Ajouter(0);
   EXPECT_THROW(valeurSplineLissage(xs, coefs, 0.5f), std::invalid_argument);
 }
+
+}  // namespace kv_courbe_test

@@ -1,6 +1,7 @@
 #include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_polygones2d_test {
+
 namespace {
 
 using polytest::poly;
@@ -18,8 +21,6 @@ void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
   EXPECT_NEAR(obtenu.y, attendu.y, tol);
 }
-
-bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The square with corners (1, 1) and (2, 2), counter-clockwise, closed.
 t_polygone_2d carreFerme() { return poly({{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}); }
@@ -426,3 +427,5 @@ TEST(Polygone2dProfil, NoChordIsAFailureNotAFlatProfile) {
     for (float v : {m.front, m.draft, m.camber, m.back, m.entry, m.exit, m.camber50}) EXPECT_EQ(v, 0.0f);
   }
 }
+
+}  // namespace kv_polygones2d_test

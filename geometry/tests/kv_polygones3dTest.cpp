@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_polygones3d_test {
 
 constexpr float kEps = 1e-5f;
 constexpr float kSentinel = -12345.0f;
@@ -553,4 +553,4 @@ TEST(Polygone3dPlanes, LineAgainstThePolygonSeenFromAbove) {
   expectNear(second, {2, 1, 1});
 }
 
-}  // namespace
+}  // namespace kv_polygones3d_test

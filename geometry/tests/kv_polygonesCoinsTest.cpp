@@ -1,6 +1,7 @@
 #include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_coins_test {
 
 using polytest::poly;
 using polytest::carreSubdivise;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 t_polygone_2d inverse(t_polygone_2d p) {
   p.inverser();
@@ -360,4 +359,4 @@ TEST(AngleAuPoint3d, TurnsAndClosingPoint) {
   EXPECT_EQ(confondus.AngleAuPoint(0), 0.0f);
 }
 
-}  // namespace
+}  // namespace kv_polygones_coins_test

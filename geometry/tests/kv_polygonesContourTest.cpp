@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_contour_test {
 
 using polytest::poly;
 using polytest::poly3;
@@ -267,4 +267,4 @@ TEST(pointsYExtremes, LowestAndHighestFirstOnTies) {
   EXPECT_EQ(h2, (t_vect2{8, 8}));
 }
 
-}  // namespace
+}  // namespace kv_polygones_contour_test

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_extension_test {
 
 using polytest::poly;
 using polytest::poly3;
@@ -195,4 +195,4 @@ TEST(Transformations, ScaleTranslateRotateRestart) {
   }
 }
 
-}  // namespace
+}  // namespace kv_polygones_extension_test

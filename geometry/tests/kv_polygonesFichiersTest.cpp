@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_polygones_fichiers_test {
 
 using Fichiers = testsupport::WithTempFolder;
 
@@ -193,7 +193,7 @@ TEST(LectureXYZ, MalformedLinesRefuseTheFileAndLeaveTheList) {
     l.Ajouter(poly2({{9, 9}}));
     const t_lectureXYZ r = l.LoadFromXYZ(c.octets);
     EXPECT_FALSE(r) << c.nom;
-    EXPECT_EQ(r.ligne, c.ligne) << c.nom;
+    EXPECT_EQ(r.position, c.ligne) << c.nom;
     EXPECT_NE(r.description.find(c.motif), std::string::npos) << c.nom << ": " << r.description;
     EXPECT_NE(r.description.find("Line " + std::to_string(c.ligne)), std::string::npos) << r.description;
     EXPECT_EQ(r.polylignes, 0);
@@ -309,4 +309,4 @@ TEST_F(Fichiers, Dxf2005FileOf3dListLeavesTheListAlone) {
   EXPECT_EQ(l.GET_element(1).Count(), 4);
 }
 
-}  // namespace
+}  // namespace kv_polygones_fichiers_test

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_intersections_test {
 
 constexpr float kEps = 1e-5f;
 constexpr float kSentinel = -12345.0f;
@@ -396,4 +396,4 @@ TEST(Projection, NearestPointOfThePolyline) {
   }
 }
 
-}  // namespace
+}  // namespace kv_polygones_intersections_test

@@ -1,12 +1,14 @@
 #include "geometry/polylines/kv_polygones.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace kv_polygones_plan_test {
 
 constexpr t_vect3 kO{0, 0, 0};
 constexpr t_vect3 kZ{0, 0, 1};
@@ -92,7 +94,6 @@ TEST(ArcsEtCercles, DegenerateInputRefused) {
   EXPECT_THROW((void)creerArcBulge3d({1, 0, 0}, {0, 1, 0}, kZ, nan), std::invalid_argument);
 }
 
-
 // ---------------------------------------------------------------------------
 // Copies, projections, mean plane and mean normal
 
@@ -101,8 +102,6 @@ t_polygone_3d poly3(std::initializer_list<t_vect3> points) {
   for (const t_vect3& q : points) p.ajouter(q);
   return p;
 }
-
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float produitScalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -291,4 +290,4 @@ TEST(PolygonesDansUnPlan, MeanNormalPointsTowardsPositiveZ) {
   }
 }
 
-}  // namespace
+}  // namespace kv_polygones_plan_test

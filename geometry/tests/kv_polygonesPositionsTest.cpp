@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_positions_test {
 
 using polytest::poly;
 using polytest::poly3;
@@ -310,4 +310,4 @@ TEST(FillPolyFragmentPoint, AvoidsThePointNearestTheGivenOne) {
   EXPECT_EQ(soi.Count(), 8);
 }
 
-}  // namespace
+}  // namespace kv_polygones_positions_test

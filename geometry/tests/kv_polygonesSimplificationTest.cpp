@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace kv_polygones_simplification_test {
 
 using polytest::poly;
 using polytest::attendrePoints;
@@ -224,4 +224,4 @@ TEST(supprimerPointes, DropsStraightPointsBetweenCloseNeighbours) {
   EXPECT_EQ(zero.Count(), 6);
 }
 
-}  // namespace
+}  // namespace kv_polygones_simplification_test

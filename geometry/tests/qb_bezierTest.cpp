@@ -1,5 +1,7 @@
 #include "geometry/splines/qb_bezier.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace qb_bezier_test {
+
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::unique_ptr<t_element_bezier> element(const t_4_points& p) {
@@ -842,3 +845,5 @@ TEST(Bezier, SelectionAndPointTest) {
   EXPECT_FALSE(point.IsPoint(1e-3f));
   EXPECT_FALSE(chemin({{{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}}).IsPoint(1.0f));
 }
+
+}  // namespace qb_bezier_test

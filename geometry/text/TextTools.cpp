@@ -1,5 +1,6 @@
 #include "geometry/text/TextTools.h"
 
+#include "geometry/text/LecteurBloc.h"
 #include "platform/files/Codepage.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 bool estChiffre(char c) { return c >= '0' && c <= '9'; }
 bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Trim of the original: blanks and control characters.
+// What trimming drops: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
@@ -153,7 +154,8 @@ void retirerZerosFinaux(Decimal& d) {
   if (d.chiffres.empty()) d.exposant = 0;
 }
 
-// The first 18 significant digits of a finite x, as the original took them.
+// The first 18 significant digits of a finite x, all that the texts of our
+// files carry.
 Decimal decomposer(double x) {
   Decimal d;
   d.negatif = std::signbit(x);
@@ -222,7 +224,7 @@ std::string texteEntier(long long n) {
   return std::string(buf.data(), res.ptr);
 }
 
-// The original's formatter takes at most 18 decimals.
+// At most 18 decimals, the digits a text of ours carries.
 constexpr int kDecimalesMax = 18;
 
 // ---------------------------------------------------------------------------
@@ -293,8 +295,6 @@ std::int64_t valeurDeTag(std::string_view tag) {
 
 // ---------------------------------------------------------------------------
 // String-list streams
-
-constexpr std::size_t kTailleBloc = 64 * 1024;
 
 constexpr char32_t kRemplacement = 0xFFFD;
 
@@ -376,37 +376,10 @@ std::vector<std::string> decouperLignes(std::string_view texte) {
 
 namespace {
 
-// Puts a seekable stream back at `debut` and throws.
-[[noreturn]] void echecLecture(std::istream& in, std::streampos debut, const std::string& detail) {
-  if (debut != std::streampos(-1)) {
-    in.clear();
-    in.seekg(debut);
-  }
-  throw ErreurFlux("Stream read error: " + detail);
-}
-
-// Up to n bytes, read in blocks so that memory follows the bytes really
-// there; fewer only when the stream ends first.
-std::string lireOctets(std::istream& in, std::int64_t n) {
-  std::string octets;
-  auto reste = static_cast<std::uint64_t>(n);
-  while (reste > 0) {
-    const auto bloc = static_cast<std::size_t>(std::min<std::uint64_t>(reste, kTailleBloc));
-    const auto avant = octets.size();
-    octets.resize(avant + bloc);
-    in.read(octets.data() + avant, static_cast<std::streamsize>(bloc));
-    const auto lus = static_cast<std::size_t>(in.gcount());
-    octets.resize(avant + lus);
-    if (lus != bloc) break;
-    reste -= bloc;
-  }
-  return octets;
-}
-
-std::string messageTropCourt(std::int64_t n, long long restants) {
-  return "the string list claims " + texteEntier(n) + " bytes but only " + texteEntier(restants) +
-         " remain";
-}
+// A refusal of the string-list reader; the message names the byte.
+struct RefusFlux : ErreurFlux {
+  RefusFlux(const std::string& message, std::int64_t) : ErreurFlux(message) {}
+};
 
 // ---------------------------------------------------------------------------
 // Number scanner and plotter lines
@@ -490,26 +463,22 @@ void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostre
 
 void lireStringListDepuisStream(std::vector<std::string>& list, std::istream& in) {
   if (!in) throw ErreurFlux("Stream read error: the stream is not readable");
-  const auto debut = in.tellg();
-  std::array<char, 8> longueur{};
-  in.read(longueur.data(), longueur.size());
-  if (in.gcount() != static_cast<std::streamsize>(longueur.size())) {
-    echecLecture(in, debut, "the string-list length is cut short");
+  lecture_bloc::t_lecteur<RefusFlux> l(in, lecture_bloc::t_entete{"Stream read error: the string list", true});
+  try {
+    const std::string longueur = l.octets(8, "the string-list length");
+    std::uint64_t brut = 0;
+    for (std::size_t i = 0; i < longueur.size(); ++i) {
+      brut |= static_cast<std::uint64_t>(static_cast<unsigned char>(longueur[i])) << (8 * i);
+    }
+    const auto n = static_cast<std::int64_t>(brut);
+    if (n == 0) return;
+    if (n < 0) l.refuser("negative string-list length " + texteEntier(n));
+    l.exigerOctets(n, "its lines");
+    list = decouperLignes(decoderTexte(l.octets(n, "its lines")));
+  } catch (const ErreurFlux&) {
+    l.revenir();
+    throw;
   }
-  std::uint64_t brut = 0;
-  for (std::size_t i = 0; i < longueur.size(); ++i) {
-    brut |= static_cast<std::uint64_t>(static_cast<unsigned char>(longueur[i])) << (8 * i);
-  }
-  const auto n = static_cast<std::int64_t>(brut);
-  if (n == 0) return;
-  if (n < 0) echecLecture(in, debut, "negative string-list length " + texteEntier(n));
-  const std::int64_t restants = octetsRestants(in);
-  if (restants >= 0 && n > restants) echecLecture(in, debut, messageTropCourt(n, restants));
-  const std::string octets = lireOctets(in, n);
-  if (static_cast<std::int64_t>(octets.size()) != n) {
-    echecLecture(in, debut, messageTropCourt(n, static_cast<long long>(octets.size())));
-  }
-  list = decouperLignes(decoderTexte(octets));
 }
 
 std::string texteLignesCRLF(const std::vector<std::string>& lignes) {

@@ -13,7 +13,8 @@
 //
 // Floating-point texts are built from the value's first 18 significant
 // decimal digits, rounded at the requested place with halves away from zero
-// (0.25 with one decimal gives "0.3"), as the original's formatter did.
+// (0.25 with one decimal gives "0.3"), so that the texts of existing files
+// are written again digit for digit.
 //
 // Failures: caller errors and unreadable dates or date tags throw
 // ErreurConversion; stream failures throw ErreurFlux. Readers that the
@@ -90,7 +91,7 @@ std::string texteLignesCRLF(const std::vector<std::string>& lignes);
 
 // Fixed notation with exactly `decimales` decimals (at most 18; more are
 // taken as 18), right-aligned with spaces to at least `largeurMin`
-// characters: the "%<largeurMin>.<decimales>f" of the original.
+// characters, like "%<largeurMin>.<decimales>f" without the locale.
 // formaterReelFixe(12.5, 6, 10) is " 12.500000". A result that rounds to zero
 // carries no minus sign. NaN and infinities give "NAN", "INF", "-INF".
 // Throws std::invalid_argument for negative decimals.
@@ -98,20 +99,20 @@ std::string formaterReelFixe(double x, int decimales, int largeurMin = 0);
 
 // x rounded to `chiffres` significant digits (halves away from zero), then
 // written as formaterReelFixe with `decimales` decimals: the fixed format
-// with a precision of the original. formaterReelFixeSignificatif(1234.56789,
-// 7, 7) is "1234.5680000"; values of more integer digits than `chiffres`
-// stay in fixed notation ("12345680.0000000"). Throws std::invalid_argument
+// with a given precision. formaterReelFixeSignificatif(1234.56789, 7, 7)
+// is "1234.5680000"; values of more integer digits than `chiffres` stay in
+// fixed notation ("12345680.0000000"). Throws std::invalid_argument
 // for `chiffres` below 1 or negative decimals.
 std::string formaterReelFixeSignificatif(double x, int chiffres, int decimales);
 
-// The original's default real-to-text: general format with 15 significant
+// The default real-to-text of our texts: general format with 15 significant
 // digits, trailing zeros dropped; fixed notation while the value has at most
 // 15 integer digits and is at least 0.0001 in magnitude, otherwise
 // scientific as "1.5E-5" or "1E20". Zero is "0". NaN and infinities give
 // "NAN", "INF", "-INF".
 std::string formaterReelGeneral(double x);
 
-// The original's default text of a real in a text file: always 23
+// The default text of a real in our text files: always 23
 // characters, a minus sign or a blank, one digit, the point, 14 decimals,
 // "E", the exponent's sign and four exponent digits:
 // " 0.00000000000000E+0000", "-1.25000000000000E+0001".
@@ -142,7 +143,7 @@ std::string entierVersChaine(std::int32_t n);
 std::string booleenVersChaine(bool b);
 
 // The text without the blanks and control characters (every byte up to
-// the space) at both ends: the original's Trim.
+// the space) at both ends.
 std::string_view trimmer(std::string_view s);
 
 // True only when the text, trimmed of blanks and control characters at both

@@ -1,6 +1,7 @@
 #include "geometry/vectors/PlacementCoin.h"
 
-#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectEtendu.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -10,15 +11,13 @@ namespace {
 
 using ext = long double;
 
-constexpr ext kPi = 3.1415926535897932385L;
-
 // Angle between a and b in [0, pi] from the arctangent of |a x b| over a.b
 // (pi/2 when a.b is 0, a null vector included), negative when (a x b).r < 0.
 ext angleSigne(const t_vect3_etendu& a, const t_vect3_etendu& b, const t_vect3_etendu& r) {
   const ext c = produitScalaireEtendu(a, b);
   const t_vect3_etendu k = produitVectorielEtendu(a, b);
-  ext v = c != 0 ? std::atan(normeEtendue(k) / c) : kPi / 2;
-  if (c < 0) v += kPi;
+  ext v = c != 0 ? std::atan(normeEtendue(k) / c) : kPiEtendu / 2;
+  if (c < 0) v += kPiEtendu;
   return produitScalaireEtendu(k, r) < 0 ? -v : v;
 }
 
@@ -37,17 +36,11 @@ struct RepereCoin {
 
 RepereCoin repereCoin(const t_vect3& A, const t_vect3& B, const t_vect3& C) {
   RepereCoin r;
-  r.u = normerEtendu(etendre3d(B) - etendre3d(A));
-  r.n = normerEtendu(produitVectorielEtendu(r.u, normerEtendu(etendre3d(C) - etendre3d(A))));
+  r.u = normerEtendu(etendre(B) - etendre(A));
+  r.n = normerEtendu(produitVectorielEtendu(r.u, normerEtendu(etendre(C) - etendre(A))));
   r.w = normerEtendu(produitVectorielEtendu(r.n, r.u));
   return r;
 }
-
-t_vect3 reduire(const t_vect3_etendu& v) {
-  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
-
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -59,11 +52,11 @@ void MesurerAnglesPointCoin(const t_vect3& A, const t_vect3& B, const t_vect3& C
   const auto [u, n, w] = repereCoin(A, B, C);
 
   // Q's offset from the edge line through X, square to the edge.
-  const t_vect3_etendu QX = etendre3d(Q) - etendre3d(X);
+  const t_vect3_etendu QX = etendre(Q) - etendre(X);
   const t_vect3_etendu ecart = QX - produitScalaireEtendu(QX, u) * u;
   const ext tau = angleSigne(w, ecart, u);
 
-  const t_vect3_etendu dansLePlan = tourner(etendre3d(Q) - etendre3d(B), u, -tau);
+  const t_vect3_etendu dansLePlan = tourner(etendre(Q) - etendre(B), u, -tau);
   const ext alpha = angleSigne(w, dansLePlan, n);
 
   p_alpha = static_cast<float>(alpha);
@@ -85,7 +78,7 @@ t_vect3 DecalerPointCoin(const t_vect3& A, const t_vect3& B, const t_vect3& C, f
   } else {
     q = tourner(tourner(q0, n, alpha), u, tau);
   }
-  return reduire(etendre3d(B) + q);
+  return reduire(etendre(B) + q);
 }
 
 void DecalerEtMesurerCoin(const t_vect3& A, const t_vect3& B, const t_vect3& C, float d, float alpha, float tau,

@@ -8,16 +8,15 @@
 namespace {
 
 using ext = long double;
-constexpr ext kPi = std::numbers::pi_v<long double>;
 
 ext arcTangente2Etendu(ext x, ext y) {
   if (estNul(x)) {
     if (estNul(y)) return 0;
-    return y > 0 ? kPi / 2 : -kPi / 2;
+    return y > 0 ? kPiEtendu / 2 : -kPiEtendu / 2;
   }
   const ext a = std::atan(y / x);
   if (x > 0) return a;
-  return y > 0 ? a + kPi : a - kPi;
+  return y > 0 ? a + kPiEtendu : a - kPiEtendu;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "geometry/vectors/VectorMath.h"
 
+#include "geometry/vectors/VectEtendu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,55 +13,11 @@ namespace {
 // Extended-precision intermediates; results are rounded to float on return.
 using ext = long double;
 
-constexpr ext kPi = std::numbers::pi_v<long double>;
-constexpr ext kDemiPi = kPi / 2;
-constexpr ext kDeuxPi = 2 * kPi;
+constexpr ext kDemiPi = kPiEtendu / 2;
+constexpr ext kDeuxPi = 2 * kPiEtendu;
 
-struct E2 {
-  ext x = 0;
-  ext y = 0;
-};
-struct E3 {
-  ext x = 0;
-  ext y = 0;
-  ext z = 0;
-};
-
-E2 e(const t_vect2& v) { return {v.x, v.y}; }
-E3 e(const t_vect3& v) { return {v.x, v.y, v.z}; }
-t_vect2 f2(const E2& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-t_vect3 f3(const E3& v) {
-  return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
-
-E2 operator+(const E2& a, const E2& b) { return {a.x + b.x, a.y + b.y}; }
-E2 operator-(const E2& a, const E2& b) { return {a.x - b.x, a.y - b.y}; }
-E2 operator*(ext k, const E2& v) { return {k * v.x, k * v.y}; }
-ext dot(const E2& a, const E2& b) { return a.x * b.x + a.y * b.y; }
-ext cross(const E2& a, const E2& b) { return a.x * b.y - a.y * b.x; }
-ext norm(const E2& v) { return std::sqrt(dot(v, v)); }
-
-E3 operator+(const E3& a, const E3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-E3 operator-(const E3& a, const E3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-E3 operator*(ext k, const E3& v) { return {k * v.x, k * v.y, k * v.z}; }
-ext dot(const E3& a, const E3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-E3 cross(const E3& a, const E3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-ext norm(const E3& v) { return std::sqrt(dot(v, v)); }
-
-// v / |v|; a null vector stays null.
-E2 unit(const E2& v) {
-  const ext n = norm(v);
-  return n > 0 ? E2{v.x / n, v.y / n} : v;
-}
-E3 unit(const E3& v) {
-  const ext n = norm(v);
-  return n > 0 ? E3{v.x / n, v.y / n, v.z / n} : v;
-}
-
-bool finite(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool finite(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using E2 = t_vect2_etendu;
+using E3 = t_vect3_etendu;
 
 // Multiplies by the float reciprocal of the length, as the normalizers always
 // have; divides instead when that reciprocal overflows (subnormal vectors).
@@ -86,14 +44,14 @@ ext doubleAireHeron(ext a, ext b, ext c) {
 bool pointCommunExtremites(const t_vect2& A, const t_vect2& U, const t_vect2& B, const t_vect2& V,
                            t_vect2& point) {
   constexpr ext kConfondus = 1e-20L;
-  const E2 a = e(A);
-  const E2 b = e(B);
-  const auto proches = [&](const E2& p, const E2& q) { return dot(p - q, p - q) < kConfondus; };
-  if (proches(a, b) || proches(a, b + e(V))) {
+  const E2 a = etendre(A);
+  const E2 b = etendre(B);
+  const auto proches = [&](const E2& p, const E2& q) { return produitScalaireEtendu(p - q, p - q) < kConfondus; };
+  if (proches(a, b) || proches(a, b + etendre(V))) {
     point = A;
     return true;
   }
-  if (proches(b, a + e(U))) {
+  if (proches(b, a + etendre(U))) {
     point = B;
     return true;
   }
@@ -146,26 +104,26 @@ bool intersectionPentes(const t_vect2& P1, const t_vect2& P2, const t_vect2& P3,
   if (!vertical1 && !vertical2) {
     if (std::abs(m1 - m2) >= kVertical) {
       const ext x = (q1 - q2) / (m2 - m1);
-      point = f2({x, q1 + m1 * x});
+      point = reduire(E2{x, q1 + m1 * x});
       return !segments || (dansIntervalle(point.x, P1.x, P2.x) && dansIntervalle(point.x, P3.x, P4.x));
     }
     if (std::abs(q1 - q2) >= kVertical) return false;
     const ext x = (std::min(std::max(P1.x, P2.x), std::max(P3.x, P4.x)) +
                    std::max(std::min(P1.x, P2.x), std::min(P3.x, P4.x))) / 2;
     if (segments && !yRecouvrement) return false;
-    point = f2({x, q1 + m1 * x});
+    point = reduire(E2{x, q1 + m1 * x});
     return true;
   }
   if (vertical1 && !vertical2) {
-    point = f2({P1.x, q2 + m2 * P1.x});
+    point = reduire(E2{P1.x, q2 + m2 * P1.x});
     return !segments || (dansIntervalle(point.x, P3.x, P4.x) && dansIntervalle(point.y, P1.y, P2.y));
   }
   if (!vertical1 && vertical2) {
-    point = f2({P3.x, q1 + m1 * P3.x});
+    point = reduire(E2{P3.x, q1 + m1 * P3.x});
     return !segments || (dansIntervalle(point.x, P1.x, P2.x) && dansIntervalle(point.y, P3.y, P4.y));
   }
   if (std::abs(ext(P1.x) - P3.x) < kVertical && yRecouvrement) {
-    point = f2({P1.x, (std::min(maxY1, maxY2) + std::max(minY1, minY2)) / 2});
+    point = reduire(E2{P1.x, (std::min(maxY1, maxY2) + std::max(minY1, minY2)) / 2});
     return true;
   }
   return false;
@@ -256,30 +214,36 @@ void echangerVect3(t_vect3& a, t_vect3& b) { std::swap(a, b); }
 // ---------------------------------------------------------------------------
 // 2D arithmetic and lengths
 
-t_vect2 difference2d(const t_vect2& a, const t_vect2& b) { return f2(e(b) - e(a)); }
-t_vect2 somme2d(const t_vect2& a, const t_vect2& b) { return f2(e(a) + e(b)); }
+t_vect2 difference2d(const t_vect2& a, const t_vect2& b) { return reduire(etendre(b) - etendre(a)); }
+t_vect2 somme2d(const t_vect2& a, const t_vect2& b) { return reduire(etendre(a) + etendre(b)); }
 t_vect2 additionVect2(const t_vect2& a, const t_vect2& b) { return somme2d(a, b); }
 void ajouterVect2(t_vect2& a, const t_vect2& b) { a = somme2d(a, b); }
-t_vect2 multScalaire2d(const t_vect2& v, float k) { return f2(ext(k) * e(v)); }
+t_vect2 multScalaire2d(const t_vect2& v, float k) { return reduire(ext(k) * etendre(v)); }
 t_vect2 multiplicationVect2(const t_vect2& v, float k) { return multScalaire2d(v, k); }
 
 t_vect2 divScalaire2d(const t_vect2& v, float k) {
   if (k == 0.0f) throw std::domain_error("divScalaire2d: division by zero");
-  return f2({v.x / ext(k), v.y / ext(k)});
+  return reduire(E2{v.x / ext(k), v.y / ext(k)});
 }
 
-t_vect2 milieu2d(const t_vect2& a, const t_vect2& b) { return f2(0.5L * (e(a) + e(b))); }
-float produitScalaire2d(const t_vect2& a, const t_vect2& b) { return static_cast<float>(dot(e(a), e(b))); }
-float produitVectoriel2d(const t_vect2& a, const t_vect2& b) { return static_cast<float>(cross(e(a), e(b))); }
-float normeVect2(const t_vect2& v) { return static_cast<float>(norm(e(v))); }
-float normeVect2Carre(const t_vect2& v) { return static_cast<float>(dot(e(v), e(v))); }
-float normerVect2(t_vect2& v) { return normerEnPlace<2>(v, norm(e(v))); }
-float distance2d(const t_vect2& a, const t_vect2& b) { return static_cast<float>(norm(e(b) - e(a))); }
+t_vect2 milieu2d(const t_vect2& a, const t_vect2& b) { return reduire(0.5L * (etendre(a) + etendre(b))); }
+float produitScalaire2d(const t_vect2& a, const t_vect2& b) {
+  return static_cast<float>(produitScalaireEtendu(etendre(a), etendre(b)));
+}
+float produitVectoriel2d(const t_vect2& a, const t_vect2& b) {
+  return static_cast<float>(produitVectorielEtendu(etendre(a), etendre(b)));
+}
+float normeVect2(const t_vect2& v) { return static_cast<float>(normeEtendue(etendre(v))); }
+float normeVect2Carre(const t_vect2& v) { return static_cast<float>(produitScalaireEtendu(etendre(v), etendre(v))); }
+float normerVect2(t_vect2& v) { return normerEnPlace<2>(v, normeEtendue(etendre(v))); }
+float distance2d(const t_vect2& a, const t_vect2& b) {
+  return static_cast<float>(normeEtendue(etendre(b) - etendre(a)));
+}
 float distanceEntrePoints2d(const t_vect2& a, const t_vect2& b) { return distance2d(a, b); }
 
 float distance2dCarre(const t_vect2& a, const t_vect2& b) {
-  const E2 d = e(difference2d(a, b));
-  return static_cast<float>(dot(d, d));
+  const E2 d = etendre(difference2d(a, b));
+  return static_cast<float>(produitScalaireEtendu(d, d));
 }
 float carreDistance2d(const t_vect2& a, const t_vect2& b) { return distance2dCarre(a, b); }
 
@@ -287,8 +251,12 @@ t_vect2 perpendiculaire2d(const t_vect2& v, bool plus90) {
   return plus90 ? t_vect2{-v.y, v.x} : t_vect2{v.y, -v.x};
 }
 
-t_vect2 raccourcirVect2(const t_vect2& v, float len) { return f2(e(v) - ext(len) * unit(e(v))); }
-t_vect2 pointSurDroite2d(const t_vect2& P, const t_vect2& D, float t) { return f2(e(P) + ext(t) * e(D)); }
+t_vect2 raccourcirVect2(const t_vect2& v, float len) {
+  return reduire(etendre(v) - ext(len) * normerEtendu(etendre(v)));
+}
+t_vect2 pointSurDroite2d(const t_vect2& P, const t_vect2& D, float t) {
+  return reduire(etendre(P) + ext(t) * etendre(D));
+}
 
 bool egaliteTolerante2d(const t_vect2& a, const t_vect2& b, float tol) {
   return std::abs(ext(a.x) - b.x) < tol && std::abs(ext(a.y) - b.y) < tol;
@@ -300,27 +268,42 @@ t_vect3 vect2VersVect3(const t_vect2& a, float z) { return {a.x, a.y, z}; }
 // ---------------------------------------------------------------------------
 // 3D arithmetic and lengths
 
-t_vect3 difference3d(const t_vect3& a, const t_vect3& b) { return f3(e(b) - e(a)); }
-t_vect3 somme3d(const t_vect3& a, const t_vect3& b) { return f3(e(a) + e(b)); }
-t_vect3 multScalaire3d(const t_vect3& v, float k) { return f3(ext(k) * e(v)); }
-t_vect3 milieu3d(const t_vect3& a, const t_vect3& b) { return f3(0.5L * (e(a) + e(b))); }
-float produitScalaire3d(const t_vect3& a, const t_vect3& b) { return static_cast<float>(dot(e(a), e(b))); }
-t_vect3 produitVectoriel3d(const t_vect3& a, const t_vect3& b) { return f3(cross(e(a), e(b))); }
+t_vect3 difference3d(const t_vect3& a, const t_vect3& b) { return reduire(etendre(b) - etendre(a)); }
+t_vect3 somme3d(const t_vect3& a, const t_vect3& b) { return reduire(etendre(a) + etendre(b)); }
+t_vect3 multScalaire3d(const t_vect3& v, float k) { return reduire(ext(k) * etendre(v)); }
+t_vect3 milieu3d(const t_vect3& a, const t_vect3& b) { return reduire(0.5L * (etendre(a) + etendre(b))); }
+float produitScalaire3d(const t_vect3& a, const t_vect3& b) {
+  return static_cast<float>(produitScalaireEtendu(etendre(a), etendre(b)));
+}
+t_vect3 produitVectoriel3d(const t_vect3& a, const t_vect3& b) {
+  return reduire(produitVectorielEtendu(etendre(a), etendre(b)));
+}
 t_vect3 produitVectorielOriente3d(const t_vect3& a, const t_vect3& b, bool swap) {
   return swap ? produitVectoriel3d(b, a) : produitVectoriel3d(a, b);
 }
-float normeVect3(const t_vect3& v) { return static_cast<float>(norm(e(v))); }
-float normeVect3Carre(const t_vect3& v) { return static_cast<float>(dot(e(v), e(v))); }
-float normerVect3(t_vect3& v) { return normerEnPlace<3>(v, norm(e(v))); }
-float distance3d(const t_vect3& a, const t_vect3& b) { return static_cast<float>(norm(e(b) - e(a))); }
+float normeVect3(const t_vect3& v) { return static_cast<float>(normeEtendue(etendre(v))); }
+float normeVect3Carre(const t_vect3& v) { return static_cast<float>(produitScalaireEtendu(etendre(v), etendre(v))); }
+float normerVect3(t_vect3& v) { return normerEnPlace<3>(v, normeEtendue(etendre(v))); }
+
+t_vect2 unitaire(t_vect2 v) {
+  normerVect2(v);
+  return v;
+}
+t_vect3 unitaire(t_vect3 v) {
+  normerVect3(v);
+  return v;
+}
+float distance3d(const t_vect3& a, const t_vect3& b) {
+  return static_cast<float>(normeEtendue(etendre(b) - etendre(a)));
+}
 
 float distance3dCarre(const t_vect3& a, const t_vect3& b) {
-  const E3 d = e(difference3d(a, b));
-  return static_cast<float>(dot(d, d));
+  const E3 d = etendre(difference3d(a, b));
+  return static_cast<float>(produitScalaireEtendu(d, d));
 }
 
 t_vect3 pointSurDroite3d(const t_vect3& P, const t_vect3& D, float t) {
-  return f3(e(P) + ext(t) * unit(e(D)));
+  return reduire(etendre(P) + ext(t) * normerEtendu(etendre(D)));
 }
 
 bool egaliteVect3(const t_vect3& a, const t_vect3& b) { return egaliteTolerante3d(a, b, toleranceGeometrique); }
@@ -343,11 +326,11 @@ float angleVecteurs2d(const t_vect2& a, const t_vect2& b) {
   constexpr ext kNul = 1e-12L;
   const auto nul = [](const t_vect2& v) { return std::abs(v.x) < kNul && std::abs(v.y) < kNul; };
   if (nul(a) || nul(b)) return 0.0f;
-  const ext c = dot(e(a), e(b));
-  const ext s = cross(e(a), e(b));
+  const ext c = produitScalaireEtendu(etendre(a), etendre(b));
+  const ext s = produitVectorielEtendu(etendre(a), etendre(b));
   const ext v = c != 0 ? std::atan(s / c) : (s > 0 ? kDemiPi : -kDemiPi);
   if (c >= 0) return static_cast<float>(v);
-  return static_cast<float>(v > 0 ? v - kPi : v + kPi);
+  return static_cast<float>(v > 0 ? v - kPiEtendu : v + kPiEtendu);
 }
 
 float angleDeviation2d(const t_vect2& A, const t_vect2& B, const t_vect2& C) {
@@ -355,11 +338,11 @@ float angleDeviation2d(const t_vect2& A, const t_vect2& B, const t_vect2& C) {
 }
 
 float anglePolaire(float x, float y) {
-  if (y == 0.0f) return static_cast<float>(x > 0.0f ? 0 : kPi);
+  if (y == 0.0f) return static_cast<float>(x > 0.0f ? 0 : kPiEtendu);
   if (x == 0.0f) return static_cast<float>(y > 0.0f ? kDemiPi : 3 * kDemiPi);
   const ext a = std::atan(ext(y) / x);
   if (x > 0.0f) return static_cast<float>(y < 0.0f ? a + kDeuxPi : a);
-  return static_cast<float>(a + kPi);
+  return static_cast<float>(a + kPiEtendu);
 }
 
 float angleEntreDirections2d(float x1, float y1, float x2, float y2) {
@@ -369,10 +352,10 @@ float angleEntreDirections2d(float x1, float y1, float x2, float y2) {
 }
 
 float angleVecteursProduit3d(const t_vect3& a, const t_vect3& b, const t_vect3& n) {
-  const ext c = dot(e(a), e(b));
-  const ext v = c != 0 ? std::atan(norm(e(n)) / c) : kDemiPi;
+  const ext c = produitScalaireEtendu(etendre(a), etendre(b));
+  const ext v = c != 0 ? std::atan(normeEtendue(etendre(n)) / c) : kDemiPi;
   if (c >= 0) return static_cast<float>(v);
-  return static_cast<float>(v > 0 ? v - kPi : v + kPi);
+  return static_cast<float>(v > 0 ? v - kPiEtendu : v + kPiEtendu);
 }
 
 float angleVecteurs3d(const t_vect3& a, const t_vect3& b) {
@@ -381,13 +364,14 @@ float angleVecteurs3d(const t_vect3& a, const t_vect3& b) {
 
 float angleVecteurs3dSigne(const t_vect3& a, const t_vect3& b, const t_vect3& ref) {
   const float angle = angleVecteurs3d(a, b);
-  return dot(cross(e(a), e(b)), e(ref)) < 0 ? -angle : angle;
+  return produitScalaireEtendu(produitVectorielEtendu(etendre(a), etendre(b)), etendre(ref)) < 0 ? -angle : angle;
 }
 
 float angleNonOrienteVecteurs3d(const t_vect3& a, const t_vect3& b) {
-  const ext L = norm(e(a)) * norm(e(b));
+  const ext L = normeEtendue(etendre(a)) * normeEtendue(etendre(b));
   if (L == 0) return 3.14f;
-  return static_cast<float>(std::atan2(norm(cross(e(a), e(b))) / L, dot(e(a), e(b)) / L));
+  return static_cast<float>(std::atan2(normeEtendue(produitVectorielEtendu(etendre(a), etendre(b))) / L,
+                                       produitScalaireEtendu(etendre(a), etendre(b)) / L));
 }
 
 float angleProjeteDansPlan(const t_vect3& N, const t_vect3& U, const t_vect3& V, const t_vect3& W1,
@@ -404,7 +388,7 @@ float angleProjeteDansPlan(const t_vect3& N, const t_vect3& U, const t_vect3& V,
 // Distances, projections and tests
 
 float distanceSigneePointDroite2d(const t_vect2& P, const t_vect2& A, const t_vect2& B) {
-  return static_cast<float>(cross(e(P) - e(A), unit(e(B) - e(A))));
+  return static_cast<float>(produitVectorielEtendu(etendre(P) - etendre(A), normerEtendu(etendre(B) - etendre(A))));
 }
 
 bool pointADroite2d(const t_vect2& A, const t_vect2& B, const t_vect2& P) {
@@ -412,19 +396,19 @@ bool pointADroite2d(const t_vect2& A, const t_vect2& B, const t_vect2& P) {
 }
 
 float abscisseProjetee2d(const t_vect2& P, const t_vect2& A, const t_vect2& B) {
-  return static_cast<float>(dot(e(P) - e(A), unit(e(B) - e(A))));
+  return static_cast<float>(produitScalaireEtendu(etendre(P) - etendre(A), normerEtendu(etendre(B) - etendre(A))));
 }
 
 t_vect2 projectionPointDroite2d(const t_vect2& P, const t_vect2& A, const t_vect2& D) {
-  const ext dd = dot(e(D), e(D));
+  const ext dd = produitScalaireEtendu(etendre(D), etendre(D));
   if (dd == 0) return A;
-  return f2(e(A) + (dot(e(P) - e(A), e(D)) / dd) * e(D));
+  return reduire(etendre(A) + (produitScalaireEtendu(etendre(P) - etendre(A), etendre(D)) / dd) * etendre(D));
 }
 
 t_vect3 projectionPointDroite3d(const t_vect3& P, const t_vect3& A, const t_vect3& D) {
-  const ext dd = dot(e(D), e(D));
+  const ext dd = produitScalaireEtendu(etendre(D), etendre(D));
   if (dd == 0) return A;
-  return f3(e(A) + (dot(e(P) - e(A), e(D)) / dd) * e(D));
+  return reduire(etendre(A) + (produitScalaireEtendu(etendre(P) - etendre(A), etendre(D)) / dd) * etendre(D));
 }
 
 t_vect2 piedPerpendiculaire2d(const t_vect2& P, const t_vect2& A, const t_vect2& B) {
@@ -433,13 +417,13 @@ t_vect2 piedPerpendiculaire2d(const t_vect2& P, const t_vect2& A, const t_vect2&
   const ext h = m * m + 1;
   const ext x = (m * (P.y - A.y + A.x * m) + P.x) / h;
   const ext y = (A.y - m * (A.x - P.x - m * P.y)) / h;
-  return f2({x, y});
+  return reduire(E2{x, y});
 }
 
 float distancePointDroite3d(const t_vect3& P, const t_vect3& A, const t_vect3& B) {
-  const E3 u = unit(e(B) - e(A));
-  if (dot(u, u) == 0) return distance3d(P, A);
-  return static_cast<float>(norm(cross(u, e(P) - e(A))));
+  const E3 u = normerEtendu(etendre(B) - etendre(A));
+  if (produitScalaireEtendu(u, u) == 0) return distance3d(P, A);
+  return static_cast<float>(normeEtendue(produitVectorielEtendu(u, etendre(P) - etendre(A))));
 }
 
 float distancePointDroiteAngles2d(const t_vect2& A, const t_vect2& B, const t_vect2& P) {
@@ -451,12 +435,12 @@ float distancePointDroiteAngles2d(const t_vect2& A, const t_vect2& B, const t_ve
 
 t_vect3 pointLePlusProcheSegment3d(const t_vect3& P, const t_vect3& A, const t_vect3& B) {
   constexpr ext kCourt = 1e-10L;
-  const E3 ab = e(B) - e(A);
+  const E3 ab = etendre(B) - etendre(A);
   if (std::abs(ab.x) < kCourt && std::abs(ab.y) < kCourt && std::abs(ab.z) < kCourt) return A;
-  const E3 u = unit(ab);
-  const ext s = dot(e(P) - e(A), u);
-  if (s > norm(ab)) return B;
-  if (s >= 0) return f3(e(A) + s * u);
+  const E3 u = normerEtendu(ab);
+  const ext s = produitScalaireEtendu(etendre(P) - etendre(A), u);
+  if (s > normeEtendue(ab)) return B;
+  if (s >= 0) return reduire(etendre(A) + s * u);
   return A;
 }
 
@@ -470,11 +454,14 @@ float distancePointSegment3dCarre(const t_vect3& P, const t_vect3& A, const t_ve
 
 t_vect2 pointLePlusProcheSegment2d(const t_vect2& P, const t_vect2& A, const t_vect2& B) {
   constexpr ext kCourt = 1e-10L;
-  const E2 ab = e(B) - e(A);
+  const E2 ab = etendre(B) - etendre(A);
   if (std::abs(ab.x) < kCourt && std::abs(ab.y) < kCourt) return A;
-  const t_vect2 F = projectionPointDroite2d(P, A, f2(ab));
-  if (dot(e(A) - e(F), e(B) - e(F)) > 0) {
-    return dot(e(P) - e(A), e(P) - e(A)) < dot(e(P) - e(B), e(P) - e(B)) ? A : B;
+  const t_vect2 F = projectionPointDroite2d(P, A, reduire(ab));
+  if (produitScalaireEtendu(etendre(A) - etendre(F), etendre(B) - etendre(F)) > 0) {
+    return produitScalaireEtendu(etendre(P) - etendre(A), etendre(P) - etendre(A)) <
+                   produitScalaireEtendu(etendre(P) - etendre(B), etendre(P) - etendre(B))
+               ? A
+               : B;
   }
   return F;
 }
@@ -488,10 +475,10 @@ float distancePointSegment2dCarre(const t_vect2& P, const t_vect2& A, const t_ve
 }
 
 float distanceDroites3dCarre(const t_vect3& P1, const t_vect3& U, const t_vect3& P2, const t_vect3& V) {
-  const E3 N = cross(e(U), e(V));
-  const ext nn = dot(N, N);
+  const E3 N = produitVectorielEtendu(etendre(U), etendre(V));
+  const ext nn = produitScalaireEtendu(N, N);
   if (nn == 0) return distance3dCarre(P1, P2);
-  const ext d = dot(e(P2) - e(P1), N);
+  const ext d = produitScalaireEtendu(etendre(P2) - etendre(P1), N);
   return static_cast<float>(d * d / nn);
 }
 
@@ -500,33 +487,34 @@ bool segmentProcheDuPoint2d(const t_vect2& P, const t_vect2& A, const t_vect2& B
   const ext distance = std::abs(ext(distanceSigneePointDroite2d(P, A, B)));
   if (distance + margin >= limit) return false;
   const t_vect2 F = projectionPointDroite2d(P, A, difference2d(A, B));
-  if (dot(e(A) - e(F), e(B) - e(F)) < 0) return true;
+  if (produitScalaireEtendu(etendre(A) - etendre(F), etendre(B) - etendre(F)) < 0) return true;
   const ext limite2 = ext(limit) * limit;
-  return dot(e(P) - e(A), e(P) - e(A)) < limite2 || dot(e(P) - e(B), e(P) - e(B)) < limite2;
+  return produitScalaireEtendu(etendre(P) - etendre(A), etendre(P) - etendre(A)) < limite2 ||
+         produitScalaireEtendu(etendre(P) - etendre(B), etendre(P) - etendre(B)) < limite2;
 }
 
 void placerPointDeveloppe(const t_vect3& O, const t_vect3& A, const t_vect3& P, const t_vect2& O2,
                           const t_vect2& A2, t_vect2& point, float& dist, bool left) {
-  const E3 u = unit(e(A) - e(O));
-  const E3 op = e(P) - e(O);
-  const ext abscisse = dot(op, u);
-  const ext distance = norm(cross(op, u));
-  const E2 d2 = unit(e(A2) - e(O2));
+  const E3 u = normerEtendu(etendre(A) - etendre(O));
+  const E3 op = etendre(P) - etendre(O);
+  const ext abscisse = produitScalaireEtendu(op, u);
+  const ext distance = normeEtendue(produitVectorielEtendu(op, u));
+  const E2 d2 = normerEtendu(etendre(A2) - etendre(O2));
   const ext g = left ? -distance : distance;
   dist = static_cast<float>(distance);
-  point = f2(e(O2) + abscisse * d2 + g * E2{d2.y, -d2.x});
+  point = reduire(etendre(O2) + abscisse * d2 + g * E2{d2.y, -d2.x});
 }
 
 bool pointDansTriangle2d(const t_vect2& P, const t_vect2& A, const t_vect2& B, const t_vect2& C,
                          float& dist2, bool skipDistance) {
   constexpr ext kCourt = 1e-10L;
   const auto court = [](const E2& v) { return std::abs(v.x) < kCourt && std::abs(v.y) < kCourt; };
-  const E2 ab = e(B) - e(A), bc = e(C) - e(B), ca = e(A) - e(C);
+  const E2 ab = etendre(B) - etendre(A), bc = etendre(C) - etendre(B), ca = etendre(A) - etendre(C);
   bool dedans = false;
   if (!court(ab) && !court(bc) && !court(ca)) {
-    const ext c1 = cross(ab, e(P) - e(A));
-    const ext c2 = cross(bc, e(P) - e(B));
-    const ext c3 = cross(ca, e(P) - e(C));
+    const ext c1 = produitVectorielEtendu(ab, etendre(P) - etendre(A));
+    const ext c2 = produitVectorielEtendu(bc, etendre(P) - etendre(B));
+    const ext c3 = produitVectorielEtendu(ca, etendre(P) - etendre(C));
     dedans = (c1 <= 0 && c2 <= 0 && c3 <= 0) || (c1 >= 0 && c2 >= 0 && c3 >= 0);
   }
   if (!(dedans && skipDistance)) {
@@ -541,9 +529,9 @@ t_vect2 interpolationBilineaire2d(const t_vect2& P, const t_vect2& origin, const
                                   const t_vect2& Q11) {
   const ext u = size.x != 0.0f ? (ext(P.x) - origin.x) / size.x : 0;
   const ext v = size.y != 0.0f ? (ext(P.y) - origin.y) / size.y : 0;
-  const E2 R0 = e(Q00) + u * (e(Q10) - e(Q00));
-  const E2 R1 = e(Q01) + u * (e(Q11) - e(Q01));
-  return f2(R0 + v * (R1 - R0));
+  const E2 R0 = etendre(Q00) + u * (etendre(Q10) - etendre(Q00));
+  const E2 R1 = etendre(Q01) + u * (etendre(Q11) - etendre(Q01));
+  return reduire(R0 + v * (R1 - R0));
 }
 
 t_vect3 interpolerSegment3dSelon2d(const t_vect2& A2, const t_vect2& B2, const t_vect2& P2,
@@ -556,13 +544,13 @@ t_vect3 interpolerSegment3dSelon2d(const t_vect2& A2, const t_vect2& B2, const t
     const bool parX = (d.x > d.y && d.x != 0.0f) || d.y == 0.0f;
     position = parX ? (ext(P2.x) - A2.x) / d.x : (ext(P2.y) - A2.y) / d.y;
   }
-  return f3(e(A3) + position * (e(B3) - e(A3)));
+  return reduire(etendre(A3) + position * (etendre(B3) - etendre(A3)));
 }
 
 t_vect3 projectionPointPlan(const t_vect3& Q, const t_vect3& N, const t_vect3& P) {
-  const ext k = dot(e(Q) - e(P), e(N));
+  const ext k = produitScalaireEtendu(etendre(Q) - etendre(P), etendre(N));
   if (k == 0) return P;
-  return f3(e(P) + k * e(N));
+  return reduire(etendre(P) + k * etendre(N));
 }
 
 // ---------------------------------------------------------------------------
@@ -570,16 +558,16 @@ t_vect3 projectionPointPlan(const t_vect3& Q, const t_vect3& N, const t_vect3& P
 
 void intersectionDroiteSegment2d(const t_vect2& A, const t_vect2& B, const t_vect2& C,
                                  const t_vect2& D, t_vect2& point, int& code, float& t, float& s) {
-  const E2 bc = e(C) - e(B);
-  const ext det = cross(e(D), bc);
+  const E2 bc = etendre(C) - etendre(B);
+  const ext det = produitVectorielEtendu(etendre(D), bc);
   if (det == 0) {
     code = kCodeParallele;
     return;
   }
-  const ext tt = cross(bc, e(A) - e(B)) / det;
-  point = f2(e(A) + tt * e(D));
-  const ext longueur = norm(bc);
-  const ext ss = dot(bc, e(point) - e(B)) / longueur / longueur;
+  const ext tt = produitVectorielEtendu(bc, etendre(A) - etendre(B)) / det;
+  point = reduire(etendre(A) + tt * etendre(D));
+  const ext longueur = normeEtendue(bc);
+  const ext ss = produitScalaireEtendu(bc, etendre(point) - etendre(B)) / longueur / longueur;
   t = static_cast<float>(tt);
   s = static_cast<float>(ss);
   if (ss >= -1e-5L && ss <= 1.00001L) {
@@ -595,7 +583,7 @@ bool intersectionSegmentCercle2d(const t_vect2& A, const t_vect2& B, const t_vec
   const t_vect2 D = difference2d(A, B);
   const auto sommet = [&](int i) {
     const ext angle = kDeuxPi * i / kCordes;
-    return f2(e(centre) + ext(radius) * E2{std::cos(angle), std::sin(angle)});
+    return reduire(etendre(centre) + ext(radius) * E2{std::cos(angle), std::sin(angle)});
   };
   t_vect2 Vi = sommet(0);
   for (int i = 0; i < kCordes; ++i) {
@@ -615,16 +603,16 @@ bool intersectionSegmentCercle2d(const t_vect2& A, const t_vect2& B, const t_vec
 
 bool intersectionDroiteCercle2d(const t_vect2& C, const t_vect2& P, const t_vect2& D, float r,
                                 t_vect2& first, t_vect2& second) {
-  const E2 W = e(P) - e(C);
-  const ext a = dot(e(D), e(D));
-  const ext b = 2 * dot(W, e(D));
-  const ext c = dot(W, W) - ext(r) * r;
+  const E2 W = etendre(P) - etendre(C);
+  const ext a = produitScalaireEtendu(etendre(D), etendre(D));
+  const ext b = 2 * produitScalaireEtendu(W, etendre(D));
+  const ext c = produitScalaireEtendu(W, W) - ext(r) * r;
   const ext q = b * b - 4 * a * c;
   if (q < 0 || a == 0) return false;
   const ext racine = std::sqrt(q);
-  const t_vect2 p1 = f2(e(P) + ((-b - racine) / (2 * a)) * e(D));
-  const t_vect2 p2 = f2(e(P) + ((racine - b) / (2 * a)) * e(D));
-  if (!finite(p1) || !finite(p2)) return false;
+  const t_vect2 p1 = reduire(etendre(P) + ((-b - racine) / (2 * a)) * etendre(D));
+  const t_vect2 p2 = reduire(etendre(P) + ((racine - b) / (2 * a)) * etendre(D));
+  if (!fini(p1) || !fini(p2)) return false;
   first = p1;
   second = p2;
   return true;
@@ -632,16 +620,16 @@ bool intersectionDroiteCercle2d(const t_vect2& C, const t_vect2& P, const t_vect
 
 bool intersectionDroiteSphere(const t_vect3& P, const t_vect3& D, const t_vect3& C, float r,
                               t_vect3& first, t_vect3& second) {
-  const E3 W = e(P) - e(C);
-  const ext a = dot(e(D), e(D));
-  const ext b = 2 * dot(W, e(D));
-  const ext c = dot(W, W) - ext(r) * r;
+  const E3 W = etendre(P) - etendre(C);
+  const ext a = produitScalaireEtendu(etendre(D), etendre(D));
+  const ext b = 2 * produitScalaireEtendu(W, etendre(D));
+  const ext c = produitScalaireEtendu(W, W) - ext(r) * r;
   const ext q = b * b - 4 * a * c;
   if (!(q > 0) || a == 0) return false;
   const ext racine = std::sqrt(q);
-  const t_vect3 p1 = f3(e(P) + ((-b - racine) / (2 * a)) * e(D));
-  const t_vect3 p2 = f3(e(P) + ((racine - b) / (2 * a)) * e(D));
-  if (!finite(p1) || !finite(p2)) return false;
+  const t_vect3 p1 = reduire(etendre(P) + ((-b - racine) / (2 * a)) * etendre(D));
+  const t_vect3 p2 = reduire(etendre(P) + ((racine - b) / (2 * a)) * etendre(D));
+  if (!fini(p1) || !fini(p2)) return false;
   first = p1;
   second = p2;
   return true;
@@ -650,10 +638,10 @@ bool intersectionDroiteSphere(const t_vect3& P, const t_vect3& D, const t_vect3&
 bool intersectionDroites2d(const t_vect2& A, const t_vect2& U, const t_vect2& B, const t_vect2& V,
                            t_vect2& point) {
   if (egaliteTolerante2d(U, V, 1e-5f)) return false;
-  const ext c = cross(e(U), e(V));
+  const ext c = produitVectorielEtendu(etendre(U), etendre(V));
   if (std::abs(c) > 1e-8L) {
-    const ext t = cross(e(B) - e(A), e(V)) / c;
-    point = f2(e(A) + t * e(U));
+    const ext t = produitVectorielEtendu(etendre(B) - etendre(A), etendre(V)) / c;
+    point = reduire(etendre(A) + t * etendre(U));
     return true;
   }
   return pointCommunExtremites(A, U, B, V, point);
@@ -661,12 +649,12 @@ bool intersectionDroites2d(const t_vect2& A, const t_vect2& U, const t_vect2& B,
 
 bool intersectionSegments2d(const t_vect2& A, const t_vect2& U, const t_vect2& B, const t_vect2& V,
                             t_vect2& point) {
-  const ext c = cross(e(U), e(V));
+  const ext c = produitVectorielEtendu(etendre(U), etendre(V));
   if (std::abs(c) <= 1e-8L) return pointCommunExtremites(A, U, B, V, point);
-  const ext t = cross(e(B) - e(A), e(V)) / c;
-  const ext s = cross(e(B) - e(A), e(U)) / c;
+  const ext t = produitVectorielEtendu(etendre(B) - etendre(A), etendre(V)) / c;
+  const ext s = produitVectorielEtendu(etendre(B) - etendre(A), etendre(U)) / c;
   if (t < 0 || t > 1 || s < 0 || s > 1) return false;
-  point = f2(e(A) + t * e(U));
+  point = reduire(etendre(A) + t * etendre(U));
   return true;
 }
 
@@ -682,9 +670,10 @@ bool intersectionSegmentsPentes2d(const t_vect2& P1, const t_vect2& P2, const t_
 
 double aireSignee2d(std::span<const t_vect2> anneau) {
   if (anneau.size() < 3) return 0.0;
-  const E2 o = e(anneau[0]);
+  const E2 o = etendre(anneau[0]);
   ext s = 0;
-  for (std::size_t i = 1; i + 1 < anneau.size(); ++i) s += cross(e(anneau[i]) - o, e(anneau[i + 1]) - o);
+  for (std::size_t i = 1; i + 1 < anneau.size(); ++i)
+    s += produitVectorielEtendu(etendre(anneau[i]) - o, etendre(anneau[i + 1]) - o);
   return static_cast<double>(s / 2);
 }
 
@@ -704,7 +693,8 @@ int intersectionDroitePolygone3d(std::span<const t_vect3> polygon, const t_vect2
     if (trouves == 1 && egaliteTolerante2d(p, vect3VersVect2(points[0]), 1e-5f)) continue;
     points[trouves++] = croisement;
   }
-  if (trouves == 2 && dot(e(vect3VersVect2(points[1])) - e(vect3VersVect2(points[0])), e(D)) < 0) {
+  if (trouves == 2 &&
+      produitScalaireEtendu(etendre(vect3VersVect2(points[1])) - etendre(vect3VersVect2(points[0])), etendre(D)) < 0) {
     std::swap(points[0], points[1]);
   }
   if (trouves >= 1) first = points[0];
@@ -714,13 +704,13 @@ int intersectionDroitePolygone3d(std::span<const t_vect3> polygon, const t_vect2
 
 bool intersectionDroitePlan(const t_vect3& Q, const t_vect3& U, const t_vect3& V, const t_vect3& L1,
                             const t_vect3& L2, t_vect3& point, float& t) {
-  const E3 N = cross(e(U), e(V));
-  const E3 L = e(L2) - e(L1);
-  const ext den = dot(N, L);
+  const E3 N = produitVectorielEtendu(etendre(U), etendre(V));
+  const E3 L = etendre(L2) - etendre(L1);
+  const ext den = produitScalaireEtendu(N, L);
   if (den != 0) {
-    const ext tt = -dot(N, e(L1) - e(Q)) / den;
-    const t_vect3 p = f3(e(L1) + tt * L);
-    if (finite(p)) {
+    const ext tt = -produitScalaireEtendu(N, etendre(L1) - etendre(Q)) / den;
+    const t_vect3 p = reduire(etendre(L1) + tt * L);
+    if (fini(p)) {
       t = static_cast<float>(tt);
       point = p;
       return true;
@@ -734,11 +724,11 @@ bool intersectionDroitePlan(const t_vect3& Q, const t_vect3& U, const t_vect3& V
 void intersectionDroitePlanEquation(const t_vect3& P, const t_vect3& D, float a, float b, float c,
                                     float d, bool& parallel, t_vect3& point) {
   const E3 n{a, b, c};
-  const ext den = dot(n, e(D));
+  const ext den = produitScalaireEtendu(n, etendre(D));
   parallel = true;
   if (den == 0) return;
-  const t_vect3 p = f3(e(P) + (-(dot(n, e(P)) + d) / den) * e(D));
-  if (!finite(p)) return;
+  const t_vect3 p = reduire(etendre(P) + (-(produitScalaireEtendu(n, etendre(P)) + d) / den) * etendre(D));
+  if (!fini(p)) return;
   parallel = false;
   point = p;
 }
@@ -753,22 +743,22 @@ void intersectionDroitePlanVecteurs(const t_vect3& L1, const t_vect3& L2, const 
                                     t_vect3& point) {
   const ext tol2 = ext(toleranceGeometrique) * toleranceGeometrique;
   if (std::abs(std::sin(ext(angleVecteurs3d(U, V)))) < toleranceGeometrique ||
-      dot(e(U), e(U)) < tol2 || dot(e(V), e(V)) < tol2) {
+      produitScalaireEtendu(etendre(U), etendre(U)) < tol2 || produitScalaireEtendu(etendre(V), etendre(V)) < tol2) {
     degenerate = true;
     return;
   }
   const t_vect3 N = produitVectoriel3d(U, V);
-  const float d = static_cast<float>(-dot(e(N), e(Q)));
+  const float d = static_cast<float>(-produitScalaireEtendu(etendre(N), etendre(Q)));
   intersectionDroite2PointsPlanEquation(L1, L2, N.x, N.y, N.z, d, degenerate, point);
 }
 
 bool intersectionPlans(const t_vect3& P1, const t_vect3& N1, const t_vect3& P2, const t_vect3& N2,
                        t_vect3& point, t_vect3& direction) {
   constexpr ext kNul = 1e-8L;
-  const E3 dir = cross(e(N1), e(N2));
-  direction = f3(dir);
-  const ext d1 = -dot(e(N1), e(P1));
-  const ext d2 = -dot(e(N2), e(P2));
+  const E3 dir = produitVectorielEtendu(etendre(N1), etendre(N2));
+  direction = reduire(dir);
+  const ext d1 = -produitScalaireEtendu(etendre(N1), etendre(P1));
+  const ext d2 = -produitScalaireEtendu(etendre(N2), etendre(P2));
   const auto petits = [&](int i) { return std::abs(N1[i]) < kNul && std::abs(N2[i]) < kNul; };
   const int choix = petits(0) ? 0 : (petits(1) ? 1 : (petits(2) ? 2 : 0));
   E3 p;
@@ -779,8 +769,8 @@ bool intersectionPlans(const t_vect3& P1, const t_vect3& N1, const t_vect3& P2, 
     const int axe = static_cast<int>(std::max_element(m, m + 3) - m);
     if (m[axe] == 0 || !pointCommunPlans(N1, d1, N2, d2, axe, p)) return false;
   }
-  const t_vect3 resultat = f3(p);
-  if (!finite(resultat)) return false;
+  const t_vect3 resultat = reduire(p);
+  if (!fini(resultat)) return false;
   point = resultat;
   return true;
 }
@@ -789,28 +779,28 @@ bool intersectionCerclePlan(const t_vect3& C, const t_vect3& N, const t_vect3& Q
                             const t_vect3& M, t_vect3& first, t_vect3& second) {
   t_vect3 E, T;
   if (!intersectionPlans(C, N, Q, M, E, T)) return false;
-  const E3 f = unit(cross(e(T), e(N)));
-  const E3 g = unit(cross(e(N), f));
-  const ext o = dot(f, e(E) - e(C));
+  const E3 f = normerEtendu(produitVectorielEtendu(etendre(T), etendre(N)));
+  const E3 g = normerEtendu(produitVectorielEtendu(etendre(N), f));
+  const ext o = produitScalaireEtendu(f, etendre(E) - etendre(C));
   if (std::abs(o) > r) return false;
   const ext u = std::sqrt(std::max<ext>(ext(r) * r - o * o, 0));
-  first = f3(e(C) + o * f + u * g);
-  second = f3(e(C) + o * f - u * g);
+  first = reduire(etendre(C) + o * f + u * g);
+  second = reduire(etendre(C) + o * f - u * g);
   return true;
 }
 
 bool intersectionSpheres(const t_vect3& C1, const t_vect3& C2, float r1, float r2, t_vect3& centre,
                          t_vect3& axis, float& radius) {
-  const E3 c1c2 = e(C2) - e(C1);
-  const ext d = norm(c1c2);
+  const E3 c1c2 = etendre(C2) - etendre(C1);
+  const ext d = normeEtendue(c1c2);
   if (ext(r1) + r2 < d || d == 0 || d < std::abs(ext(r1) - r2)) return false;
-  const E3 u = unit(c1c2);
+  const E3 u = normerEtendu(c1c2);
   const float rayon = hauteurTriangle(r1, r2, static_cast<float>(d), static_cast<float>(d));
   const ext rr = ext(rayon) * rayon;
-  const t_vect3 c = r1 > r2 ? f3(e(C1) + std::sqrt(std::max<ext>(ext(r1) * r1 - rr, 0)) * u)
-                            : f3(e(C2) - std::sqrt(std::max<ext>(ext(r2) * r2 - rr, 0)) * u);
+  const t_vect3 c = r1 > r2 ? reduire(etendre(C1) + std::sqrt(std::max<ext>(ext(r1) * r1 - rr, 0)) * u)
+                            : reduire(etendre(C2) - std::sqrt(std::max<ext>(ext(r2) * r2 - rr, 0)) * u);
   centre = c;
-  axis = f3(u);
+  axis = reduire(u);
   radius = rayon;
   return true;
 }
@@ -821,7 +811,7 @@ bool intersectionSpheres(const t_vect3& C1, const t_vect3& C2, float r1, float r
 t_vect2 rotation2d(const t_vect2& v, float angle) {
   const ext c = std::cos(ext(angle));
   const ext s = std::sin(ext(angle));
-  return f2({c * v.x - s * v.y, s * v.x + c * v.y});
+  return reduire(E2{c * v.x - s * v.y, s * v.x + c * v.y});
 }
 
 t_vect2 tournerVect2(const t_vect2& v, float angle) { return rotation2d(v, angle); }
@@ -837,11 +827,12 @@ t_vect2 rotation2dAutourPoint(const t_vect2& centre, const t_vect2& P, float ang
 t_vect3 rotationAutourAxe3d(const t_vect3& C, const t_vect3& u, const t_vect3& P, float angle) {
   const ext c = std::cos(ext(angle)), s = std::sin(ext(angle)), k = 1 - c;
   const ext ux = u.x, uy = u.y, uz = u.z;
-  const E3 p = e(P) - e(C);
+  const E3 p = etendre(P) - etendre(C);
   const E3 r0{c + ux * ux * k, ux * uy * k - uz * s, ux * uz * k + uy * s};
   const E3 r1{uy * ux * k + uz * s, c + uy * uy * k, uy * uz * k - ux * s};
   const E3 r2{uz * ux * k - uy * s, uz * uy * k + ux * s, c + uz * uz * k};
-  return f3(e(C) + E3{dot(r0, p), dot(r1, p), dot(r2, p)});
+  return reduire(etendre(C) +
+                 E3{produitScalaireEtendu(r0, p), produitScalaireEtendu(r1, p), produitScalaireEtendu(r2, p)});
 }
 
 t_vect2 pointSurArc2d(const t_vect2& P1, const t_vect2& P2, int n, float r, int k,
@@ -850,11 +841,11 @@ t_vect2 pointSurArc2d(const t_vect2& P1, const t_vect2& P2, int n, float r, int 
   const ext h = ext(distance2d(P1, P2)) / 2;
   const ext R = std::abs(r);
   const ext ecart = (h != 0 && R > h) ? std::sqrt(R * R - h * h) : 0;
-  const t_vect2 u = f2(unit(e(P2) - e(P1)));
+  const t_vect2 u = reduire(normerEtendu(etendre(P2) - etendre(P1)));
   const t_vect2 w = perpendiculaire2d(u, r < 0.0f);
-  const t_vect2 C = f2(e(P1) + h * e(u) + ecart * e(w));
+  const t_vect2 C = reduire(etendre(P1) + h * etendre(u) + ecart * etendre(w));
   ext theta = angleVecteurs2d(difference2d(C, P1), difference2d(C, P2));
-  if (std::abs(theta - kPi) < toleranceGeometrique) {
+  if (std::abs(theta - kPiEtendu) < toleranceGeometrique) {
     // Half circle: the sign of r alone picks the sense. Deciding it before the
     // sense flag keeps counter-clockwise travel with r > 0 from running
     // one and a half turns.
@@ -878,21 +869,21 @@ t_vect3 pointEllipse(float a, float b, float angle) {
     const ext bc = b * c, as = a * s;
     r = ext(a) * b / std::sqrt(bc * bc + as * as);
   }
-  return f3({r * c, r * s, 0});
+  return reduire(E3{r * c, r * s, 0});
 }
 
 t_vect2 pointDecale2d(const t_vect2& A, const t_vect2& B, const t_vect2& C, bool left, bool useBC,
                       bool useAB, float dist) {
   const auto carre = [&](const t_vect2& d) {
-    return f2(e(B) + ext(dist) * e(perpendiculaire2d(d, left)));
+    return reduire(etendre(B) + ext(dist) * etendre(perpendiculaire2d(d, left)));
   };
-  if (useBC || useAB) return carre(f2(unit(useBC ? e(C) - e(B) : e(B) - e(A))));
+  if (useBC || useAB) return carre(reduire(normerEtendu(useBC ? etendre(C) - etendre(B) : etendre(B) - etendre(A))));
   const ext theta = angleVecteurs2d(difference2d(A, B), difference2d(B, C));
-  const t_vect2 u = f2(unit(e(C) - e(B)));
+  const t_vect2 u = reduire(normerEtendu(etendre(C) - etendre(B)));
   // A full reversal has no mitre: offset square to the outgoing segment.
-  if (std::abs(kPi - std::abs(theta)) < toleranceGeometrique) return carre(u);
+  if (std::abs(kPiEtendu - std::abs(theta)) < toleranceGeometrique) return carre(u);
   const ext m = std::tan(theta / 2) * dist;
-  return f2(e(B) + ext(dist) * e(perpendiculaire2d(u, left)) + (left ? m : -m) * e(u));
+  return reduire(etendre(B) + ext(dist) * etendre(perpendiculaire2d(u, left)) + (left ? m : -m) * etendre(u));
 }
 
 // ---------------------------------------------------------------------------

@@ -17,13 +17,23 @@
 #include "geometry/vectors/Kv_decla.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <span>
 
 // Geometric tolerance shared by the geometry subsystem.
 inline constexpr float toleranceGeometrique = 1e-5f;
+
+// Pi in the precision of the computation that takes it: Single, double and
+// extended.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr double kPiDouble = std::numbers::pi;
+inline constexpr long double kPiEtendu = std::numbers::pi_v<long double>;
+// Degrees in a radian.
+inline constexpr double kRadEnDeg = 57.29577951308232;
 
 // ---------------------------------------------------------------------------
 // Scalar helpers
@@ -98,6 +108,18 @@ bool egaliteTolerante2d(const t_vect2& a, const t_vect2& b, float tol);
 bool pointsProches2d(const t_vect2& a, const t_vect2& b, float tol);  // = egaliteTolerante2d
 t_vect2 vect3VersVect2(const t_vect3& a);
 t_vect3 vect2VersVect3(const t_vect2& a, float z);
+
+// ---------------------------------------------------------------------------
+// Finite values and unit vectors
+
+// Every coordinate finite (neither infinite nor NaN).
+inline bool fini(float x) { return std::isfinite(x); }
+inline bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// unit(v) as normerVect2 / normerVect3 make it in place.
+t_vect2 unitaire(t_vect2 v);
+t_vect3 unitaire(t_vect3 v);
 
 // ---------------------------------------------------------------------------
 // 3D arithmetic and lengths

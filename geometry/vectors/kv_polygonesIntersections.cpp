@@ -1,6 +1,7 @@
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include "geometry/vectors/HxDroite2d.h"
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
@@ -15,17 +16,10 @@ namespace {
 
 using ext = long double;
 
-struct V2 {
-  ext x;
-  ext y;
-};
+using V2 = t_vect2_etendu;
 
-V2 vers(const t_vect2& a, const t_vect2& b) { return {ext(b.x) - a.x, ext(b.y) - a.y}; }  // b - a
-ext croix(const V2& a, const V2& b) { return a.x * b.y - a.y * b.x; }
-ext scalaire(const V2& a, const V2& b) { return a.x * b.x + a.y * b.y; }
-V2 etendre(const t_vect2& v) { return {v.x, v.y}; }
-t_vect2 reduire(const V2& v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-ext carre(const V2& v) { return scalaire(v, v); }
+V2 vers(const t_vect2& a, const t_vect2& b) { return etendre(b) - etendre(a); }
+ext carre(const V2& v) { return produitScalaireEtendu(v, v); }
 
 // Crossing rule of a segment whose ends give the cross products c1 and c2
 // with the line: a vertex on the line counts with the segment ending at it.
@@ -51,8 +45,8 @@ std::vector<Croisement> croisementsDroite(const t_liste_vect2& poly, const t_vec
   for (int i = 1; i < poly.Count(); ++i) {
     const t_vect2& P0 = poly[i - 1];
     const t_vect2& P1 = poly[i];
-    const ext c0 = croix(vers(M, P0), d);
-    const ext c1 = croix(vers(M, P1), d);
+    const ext c0 = produitVectorielEtendu(vers(M, P0), d);
+    const ext c1 = produitVectorielEtendu(vers(M, P1), d);
     if (!croise(c0, c1)) continue;
     if (carre(vers(P0, P1)) < 1e-12L) continue;
     // From the same cross products as the test: c0 - c1 is not zero when
@@ -93,9 +87,9 @@ void intersectionDroitePolyAvec(const t_liste_vect2& poly, const t_vect2& M, con
 std::pair<Croisement, Croisement> extremesLeLongDe(const std::vector<Croisement>& c, const t_vect2& D) {
   const V2 d = etendre(D);
   std::size_t iMin = 0, iMax = 0;
-  ext aMin = scalaire(etendre(c[0].point), d), aMax = aMin;
+  ext aMin = produitScalaireEtendu(etendre(c[0].point), d), aMax = aMin;
   for (std::size_t k = 1; k < c.size(); ++k) {
-    const ext a = scalaire(etendre(c[k].point), d);
+    const ext a = produitScalaireEtendu(etendre(c[k].point), d);
     if (a < aMin) aMin = a, iMin = k;
     if (a >= aMax) aMax = a, iMax = k;
   }
@@ -118,7 +112,7 @@ std::size_t plusProche(const std::vector<Croisement>& c, const t_vect2& M, std::
 // distinct.
 void ordonnerSelonDirection(t_res_idpoly& res, const t_vect2& D) {
   if (res.nombre != 2) return;
-  if (scalaire(vers(res.point[0], res.point[1]), etendre(D)) < 0) {
+  if (produitScalaireEtendu(vers(res.point[0], res.point[1]), etendre(D)) < 0) {
     std::swap(res.point[0], res.point[1]);
     std::swap(res.indice[0], res.indice[1]);
   }
@@ -154,8 +148,8 @@ void coordonneesRelativesSegment(const t_vect2& A, const t_vect2& B, const t_vec
   const ext L2 = carre(u);
   if (!(L2 > 0)) throw std::domain_error("coordonneesRelativesSegment: the segment has no length");
   const V2 w = vers(A, P);
-  const float ra = static_cast<float>(scalaire(u, w) / L2);
-  const float rb = static_cast<float>(croix(u, w) / L2);
+  const float ra = static_cast<float>(produitScalaireEtendu(u, w) / L2);
+  const float rb = static_cast<float>(produitVectorielEtendu(u, w) / L2);
   if (!std::isfinite(ra) || !std::isfinite(rb)) {
     throw std::domain_error("coordonneesRelativesSegment: the coordinates do not fit a float");
   }
@@ -302,11 +296,13 @@ void premiereIntersectionPolyPoly(const t_liste_vect2& A, const t_liste_vect2& B
       const V2 T = vers(A[j - 1], A[j]);
       const ext T2 = carre(T);
       if (!(T2 > 1e-8L)) continue;
-      if (!croise(croix(vers(B[i], A[j - 1]), S), croix(vers(B[i], A[j]), S))) continue;
-      if (!croise(croix(vers(A[j - 1], B[i]), T), croix(vers(A[j - 1], B[fin]), T))) continue;
+      if (!croise(produitVectorielEtendu(vers(B[i], A[j - 1]), S), produitVectorielEtendu(vers(B[i], A[j]), S)))
+        continue;
+      if (!croise(produitVectorielEtendu(vers(A[j - 1], B[i]), T), produitVectorielEtendu(vers(A[j - 1], B[fin]), T)))
+        continue;
       const t_vect2 X = intersecterDroites2d(B[i], reduire(S), A[j - 1], reduire(T));
       res.point[0] = X;
-      res.position = static_cast<float>(scalaire(vers(A[j - 1], X), T) / T2);
+      res.position = static_cast<float>(produitScalaireEtendu(vers(A[j - 1], X), T) / T2);
       res.indice = {j - 1, i};
       ++res.nombre;
       res.inter_Ok = true;
@@ -359,15 +355,15 @@ void intersectionSegmentPolyDepuis(const t_liste_vect2& poly, const t_vect2& A, 
     const t_vect2& P0 = poly[j];
     const t_vect2& P1 = poly[j + 1];
     const V2 a = vers(A, P0);
-    const ext e1 = croix(a, D);
-    const ext e2 = croix(vers(A, P1), D);
+    const ext e1 = produitVectorielEtendu(a, D);
+    const ext e2 = produitVectorielEtendu(vers(A, P1), D);
     if ((e1 < -tol || e2 > tol) && (e1 > tol || e2 < -tol)) continue;
     const V2 seg = vers(P0, P1);
     if (carre(seg) < 1e-15L) continue;
-    const ext den = croix(seg, D);
+    const ext den = produitVectorielEtendu(seg, D);
     if (std::abs(den) < 1e-15L) continue;
     try {
-      point = pointSurSegment(P0, P1, croix(D, a) / den);
+      point = pointSurSegment(P0, P1, produitVectorielEtendu(D, a) / den);
     } catch (const Eintersection_droites_paralleles&) {
       point = {0.0f, 0.0f};
       throw;
@@ -378,7 +374,8 @@ void intersectionSegmentPolyDepuis(const t_liste_vect2& poly, const t_vect2& A, 
     if (std::abs(dA) < 1e-6f) dA = 0.0f;
     if (std::abs(dB) < 1e-6f) dB = 0.0f;
     if (dA * dB > 0.0f) continue;
-    trouve = scalaire(vers(point, A), vers(point, B)) <= 0 && scalaire(vers(point, P0), vers(point, P1)) <= 0;
+    trouve = produitScalaireEtendu(vers(point, A), vers(point, B)) <= 0 &&
+             produitScalaireEtendu(vers(point, P0), vers(point, P1)) <= 0;
   }
 }
 

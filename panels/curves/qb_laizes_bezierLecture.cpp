@@ -30,20 +30,29 @@ t_resultatLectureLaize t_ImageBase_canvas::LireFluxDXF(std::istream& p_flux, boo
                                                        bool p_sortPolyPoints) {
   const std::unique_ptr<t_liste_dxf> entites = lireEntitesDxf(p_flux);
   // Built in place, so kept to be put back when the drawing cannot be taken
-  // whole (a text so tall its strokes leave the numbers).
+  // whole, whatever stopped it: a failed read never leaves half a drawing.
+  // The texts are copied before anything moves, so a failed copy changes
+  // nothing either.
+  const t_liste_ecriture ecritures = f_liste_ecriture;
   std::unique_ptr<t_bezier> contour = std::move(f_contour);
   std::unique_ptr<t_liste_bezier> decoupes = std::move(f_decoupes_internes);
   std::unique_ptr<t_liste_bezier> traces = std::move(f_traces_internes);
-  const t_liste_ecriture ecritures = f_liste_ecriture;
-  try {
-    entites->extraire(f_contour, f_decoupes_internes, f_traces_internes, 1, &f_liste_ecriture, p_sortPolyPoints);
-    if (p_vectoriseTexte) VectoriserEcritures(0, true, false);
-  } catch (const std::invalid_argument& e) {
+  const auto remettre = [&] {
     f_contour = std::move(contour);
     f_decoupes_internes = std::move(decoupes);
     f_traces_internes = std::move(traces);
     f_liste_ecriture = ecritures;
+  };
+  try {
+    entites->extraire(f_contour, f_decoupes_internes, f_traces_internes, 1, &f_liste_ecriture, p_sortPolyPoints);
+    if (p_vectoriseTexte) VectoriserEcritures(0, true, false);
+  } catch (const std::invalid_argument& e) {
+    // A text so tall its strokes leave the numbers: the file is refused.
+    remettre();
     return {false, 0, std::string("The drawing cannot be drawn: ") + e.what()};
+  } catch (...) {
+    remettre();
+    throw;
   }
   InitDessin();
   return {};

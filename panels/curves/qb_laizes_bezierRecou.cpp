@@ -11,11 +11,6 @@
 
 namespace {
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
 t_vect2 fois(float k, const t_vect2& v) { return {k * v.x, k * v.y}; }
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kPoucesParMetre = 39.370078740157480317;
-constexpr double kPi = 3.1415926535897932385;
 // Points a record holds at most, per writer.
 constexpr std::size_t kPointsCourbes = 5001;
 constexpr std::size_t kPointsTypes = 1001;
@@ -36,7 +35,7 @@ std::string compte(const std::string& p_texte) {
   return entierVersChaine(static_cast<std::int32_t>(t.size())) + " " + t + " ";
 }
 
-std::string degres(float a) { return formaterReelFixe(double(a) * 180.0 / kPi, 3); }
+std::string degres(float a) { return formaterReelFixe(double(a) * 180.0 / kPiDouble, 3); }
 
 // Lines already in Windows-1252, each ended by CR LF.
 struct t_fichierNTV {
@@ -103,7 +102,7 @@ void simplifier(t_points& P, float p_angleLimite, float p_facteur) {
   const float D = std::max(maxY - minY, maxX - minX);
   const float g = D / 1000.0f * p_facteur;
   const float h = g / 100.0f;
-  const float seuil = static_cast<float>(p_angleLimite * kPi / 180.0);
+  const float seuil = static_cast<float>(p_angleLimite * kPiDouble / 180.0);
   std::size_t p = 1;
   while (p + 1 < P.size()) {
     const t_vect2 A = P[p - 1];

@@ -20,6 +20,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/splines/qb_bezier.h"
+#include "geometry/text/ResultatLecture.h"
 #include "panels/marking/qb_ecriturelaize.h"
 
 #include <cstdint>
@@ -121,12 +122,7 @@ struct t_marquage {
 // Outcome of reading a panel file: true, or false with where the file went
 // wrong (a 1-based line of a text file, a byte offset of a binary one) and
 // what was wrong. A failed read leaves the panel as it was.
-struct [[nodiscard]] t_resultatLectureLaize {
-  bool ok = true;
-  std::int64_t position = 0;
-  std::string description;
-  explicit operator bool() const { return ok; }
-};
+using t_resultatLectureLaize = t_resultatLecture;
 
 class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
  public:

@@ -45,8 +45,8 @@ class t_mots {
   std::string_view f_octets;
 };
 
-// A code read from the first byte of a word, as the original read the word
-// byte-swapped: above 256 it loses 256.
+// A code read from the first byte of a word, the word taken byte-swapped as
+// the existing files were written: above 256 it loses 256.
 std::int32_t premierOctet(std::uint16_t p_mot) {
   const std::int32_t inverse = (p_mot >> 8) | ((p_mot & 0xFF) << 8);
   return inverse > 256 ? inverse - 256 : inverse;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // Dorvan inches, read as the format always was (not 0.0254).
 constexpr double kPouceDorvan = 0.025399;
 constexpr double kPouce = 0.0254;
@@ -152,7 +151,7 @@ t_entiteDxf entiteDxf(const std::string& p_mot) {
 
 // The point of the circle (c, r) at the angle in degrees.
 t_vect2 pointCercle(const t_vect2& c, float r, double p_degres) {
-  const double a = p_degres * kPi / 180;
+  const double a = p_degres * kPiDouble / 180;
   return {static_cast<float>(c.x + r * std::cos(a)), static_cast<float>(c.y + r * std::sin(a))};
 }
 
@@ -262,7 +261,7 @@ t_resultatLectureLaize t_ImageBase::LireLaizeDorvan(std::istream& p_fichier, std
   }
 
   ajouterPointsLus(std::move(points));
-  if (!contourSeul) RotationAngle(static_cast<float>(angle * kPi / 180));
+  if (!contourSeul) RotationAngle(static_cast<float>(angle * kPiDouble / 180));
   p_angle = angle;
   p_x = origine.x;
   p_y = origine.y;
@@ -282,7 +281,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
   const std::string identificateur(trimmer(extraireMotAvantParenthese(ligne)));
   const float x = enSingle(reelMot(ligne) * kPouce);
   const float y = enSingle(reelMot(ligne) * kPouce);
-  const float angle = static_cast<float>(reelMot(ligne) * kPi / 180);
+  const float angle = static_cast<float>(reelMot(ligne) * kPiDouble / 180);
 
   std::vector<t_pointKov> points;
   std::vector<t_ecriture> ecritures;
@@ -334,9 +333,9 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
       case 'C': {
         const t_vect2 centre = groupe(ligne, kPouce);
         const double r = reelMot(ligne) * kPouce;
-        const auto k = static_cast<int>(std::clamp(std::nearbyint(2 * kPi * r / 0.002), 20.0, 250.0));
+        const auto k = static_cast<int>(std::clamp(std::nearbyint(2 * kPiDouble * r / 0.002), 20.0, 250.0));
         for (int j = 0; j <= k; ++j) {
-          const double a = 2 * kPi * j / k;
+          const double a = 2 * kPiDouble * j / k;
           ajouter(tipe, kModeSimple,
                   {enSingle(centre.x + r * std::cos(a)), enSingle(centre.y + r * std::sin(a))});
         }
@@ -405,7 +404,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
         const float degres = std::fabs(marquage.textrot) < 0.00001f && std::fabs(marquage.car_rota) > 0.00001f
                                  ? marquage.car_rota
                                  : marquage.textrot;
-        ecritures.push_back({texte, marquage.posiTexte, static_cast<float>(degres / 180.0 * kPi),
+        ecritures.push_back({texte, marquage.posiTexte, static_cast<float>(degres / 180.0 * kPiDouble),
                              marquage.widthTexte * 2, 1.0f});
         break;
       }

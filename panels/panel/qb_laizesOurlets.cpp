@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kConfondu = 0.00001f;
 
 // Stretch ends move to a corner of more than 15 degrees within 2 steps.
@@ -54,11 +53,6 @@ constexpr float kProlongationMin = 0.001f;
 // Seam-to-seam adjustment.
 constexpr int kPointsModeleMin = 3;
 constexpr float kModeleConfondu = 1e-8f;
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
 
 t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // End hooks: a turn above this on a segment shorter than the chord / 500.
 constexpr float kAngleCrochet = 0.393f;
 constexpr float kFractionCrochet = 1.0f / 500.0f;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_gestion_souris_test {
+
 namespace {
 
 using enum t_etat_gestionnaire_souris;
@@ -225,3 +227,5 @@ TEST(QBGestionSourisTest, AZoomBandZoomsOnReleaseOnlyWhenLargerThanThreePixels) 
     EXPECT_EQ(g.etat(), k_neutre);
   }
 }
+
+}  // namespace qb_gestion_souris_test

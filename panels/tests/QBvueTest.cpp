@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace {
+namespace qbvue_test {
 
 struct Cadre {
   float minX, maxX, minY, maxY;
@@ -33,8 +33,6 @@ void attendreCadre(const t_vue_QB& v, const Cadre& c) {
   EXPECT_FLOAT_EQ(v.minCadreY(), c.minY);
   EXPECT_FLOAT_EQ(v.maxCadreY(), c.maxY);
 }
-
-}  // namespace
 
 TEST(QBvueTest, TheWindowFitsTheFrameToTheCanvasWithAFivePercentMargin) {
   struct Cas {
@@ -205,16 +203,12 @@ TEST(QBvueTest, EmptyHistoryAndExtentlessCanvasOrFrameChangeNothing) {
   EXPECT_EQ(v.convert_reel2dessin({NAN, 0}).a, 0);
 }
 
-namespace {
-
 // Reaches the current index, which no public operation can put past the end.
 class t_vueIndexee : public t_vue_QB {
  public:
   using t_vue_QB::t_vue_QB;
   void forcerIndex(int p_index) { f_index_vue = p_index; }
 };
-
-}  // namespace
 
 TEST(QBvueTest, SavingWithTheCurrentIndexPastTheEndShowsTheMessageAndSavesNothing) {
   ScriptedDialogs dialogues;
@@ -262,3 +256,5 @@ TEST(QBvueTest, TheOriginCrossHasShortArmsTowardsMinusAndLongOnesTowardsPlus) {
     EXPECT_EQ(t.plume.Width, 0);
   }
 }
+
+}  // namespace qbvue_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_liste_laizes_export_test {
+
 namespace {
 
 using Lignes = std::vector<std::string>;
@@ -490,3 +492,5 @@ TEST_F(qb_ListeLaizesExportTest, AamaTraceWithZProperties) {
     if (*it == " 30" && *(it + 1) != "  0.000000") zs.push_back(*(it + 1));
   EXPECT_EQ(zs, (Lignes{"0.0", "  7.000000", "  9.000000", "  9.000000"}));  // the header, then each vertex
 }
+
+}  // namespace qb_liste_laizes_export_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_liste_laizes_psxml_test {
 
 using Points = std::vector<t_vect2>;
 
@@ -179,4 +179,4 @@ TEST_F(PSXMLTest, AnEmptyListWritesTheRootAlone) {
                std::runtime_error);
 }
 
-}  // namespace
+}  // namespace qb_liste_laizes_psxml_test

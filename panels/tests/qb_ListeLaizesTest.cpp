@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace qb_liste_laizes_test {
+
 namespace {
 
 const std::vector<t_vect2> kCarre = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
@@ -243,3 +245,5 @@ TEST(qb_ListeLaizesTest, FramingAndTheMiniatureBadges) {
   EXPECT_EQ(vue.nombre_vues(), vues + 1);
   EXPECT_NEAR(vue.maxCadreX(), 30, 1e-6);
 }
+
+}  // namespace qb_liste_laizes_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_dxf_lecture_test {
+
 namespace {
 
 // A DXF text of the groups, code and value alternating, lines ended by
@@ -198,3 +200,5 @@ TEST(qb_dxfLectureTest, ClosingSnapsThePieceThatEndsAtTheLastVertex) {
     }
   }
 }
+
+}  // namespace qb_dxf_lecture_test

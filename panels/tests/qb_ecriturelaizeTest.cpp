@@ -1,5 +1,7 @@
 #include "panels/marking/qb_ecriturelaize.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,8 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 t_ecriture ecriture(float x, float y, float angle) { return {"N1", {x, y}, angle, 0.1f, 0.6f}; }
 

@@ -1,5 +1,6 @@
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/tests/TestSupport.h"
 
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_lecture_test {
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kPouceDorvan = 0.025399;
 constexpr double kPouce = 0.0254;
 
@@ -168,7 +170,7 @@ TEST(qb_laizesLectureTest, NtvCircleRunsCounterClockwiseFromItsRightSideAndBack)
   ASSERT_TRUE(lire(p, Format::Ntv, "1A 0  (0,0) 0\n1A C 0 P 0 0 0\nA  (10,20) 0.25\n0\n"));
   ASSERT_EQ(p.Count(), 21);
   for (int j = 0; j <= 20; ++j) {
-    const double a = 2 * kPi * j / 20;
+    const double a = 2 * kPiDouble * j / 20;
     EXPECT_NEAR(p.get_XY(j).x, (10 + 0.25 * std::cos(a)) * kPouce, 1e-6) << j;
     EXPECT_NEAR(p.get_XY(j).y, (20 + 0.25 * std::sin(a)) * kPouce, 1e-6) << j;
     EXPECT_EQ(p.get_point(j).Tipe, kTipeTrace);
@@ -185,7 +187,7 @@ TEST(qb_laizesLectureTest, NtvPanelWithEveryRecord) {
   EXPECT_EQ(p.identificateur(), "Foc 1");
   EXPECT_NEAR(p.origine_RepVoile().x, 1, 1e-6);
   EXPECT_NEAR(p.origine_RepVoile().y, 0, 1e-6);
-  EXPECT_NEAR(p.angle_RepVoile(), kPi / 2, 1e-6);
+  EXPECT_NEAR(p.angle_RepVoile(), kPiDouble / 2, 1e-6);
   attendrePoints(p, {{1, 1, 0, 0},
                      {1, 1, 1, 0},
                      {1, 1, 1, 1},
@@ -206,7 +208,7 @@ TEST(qb_laizesLectureTest, NtvPanelWithEveryRecord) {
   ASSERT_EQ(p.liste_ecriture().Count(), 1);
   const t_ecriture e = p.liste_ecriture().GET_element(0);
   EXPECT_EQ(e.texte, "Foc (2) a");
-  EXPECT_NEAR(e.angleRad, kPi / 2, 1e-6);
+  EXPECT_NEAR(e.angleRad, kPiDouble / 2, 1e-6);
   EXPECT_NEAR(e.hauteur, 0.1, 1e-6);
   EXPECT_FLOAT_EQ(e.facteur_largeur, 1);
 }
@@ -270,14 +272,14 @@ TEST(qb_laizesLectureTest, DxfPolylineArcAndCircle) {
   EXPECT_NEAR(p.get_XY(1).x, 2, 1e-6);
   // The arc, counter-clockwise from 0 to 90 degrees without its start.
   for (int j = 1; j <= 5; ++j) {
-    const double a = kPi / 2 * j / 5;
+    const double a = kPiDouble / 2 * j / 5;
     const t_pointKov q = p.get_point(2 + j);
     EXPECT_NEAR(q.X, 1 + std::cos(a), 1e-6) << j;
     EXPECT_NEAR(q.Y, 1 + std::sin(a), 1e-6) << j;
     EXPECT_EQ(q.Tipe, j == 1 || j == 5 ? kTipeContour : kTipeArcContour) << j;
   }
   // The circle: a trace from its top round its left side and back.
-  EXPECT_NEAR(p.get_XY(8).x, 5 + 2 * std::cos(kPi / 2 + kPi / 5), 1e-5);
+  EXPECT_NEAR(p.get_XY(8).x, 5 + 2 * std::cos(kPiDouble / 2 + kPiDouble / 5), 1e-5);
   EXPECT_NEAR(p.get_XY(12).y, 3, 1e-5);
   EXPECT_NEAR(p.get_XY(17).x, 5 + 2 * 0.00001, 1e-6);
   EXPECT_NEAR(p.get_XY(17).y, 7, 1e-5);
@@ -385,3 +387,5 @@ TEST(qb_laizesLectureTest, FileWrappersReadTheNamedFileAndThrowWhenItCannotBeOpe
   EXPECT_THROW((void)p.LireFic3DP(absent), std::runtime_error);
   EXPECT_EQ(p.Count(), 5);
 }
+
+}  // namespace qb_laizes_lecture_test

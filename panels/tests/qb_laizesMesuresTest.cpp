@@ -1,5 +1,6 @@
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace qb_laizes_mesures_test {
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 // Known shapes with their area and centroid about the origin.
 struct Forme {
@@ -24,7 +25,8 @@ struct Forme {
 std::vector<t_vect2> polygoneRegulier(int n, float r) {
   std::vector<t_vect2> p;
   for (int k = 0; k < n; ++k) {
-    p.push_back({static_cast<float>(r * std::cos(2 * kPi * k / n)), static_cast<float>(r * std::sin(2 * kPi * k / n))});
+    p.push_back({static_cast<float>(r * std::cos(2 * kPiDouble * k / n)),
+                 static_cast<float>(r * std::sin(2 * kPiDouble * k / n))});
   }
   return p;
 }
@@ -34,7 +36,7 @@ std::vector<Forme> formes() {
       {"unit square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1, {0.5f, 0.5f}},
       {"unit square with its first point again", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 1, {0.5f, 0.5f}},
       {"right triangle, clockwise", {{0, 0}, {0, 4}, {3, 0}}, 6, {1, 4.0f / 3}},
-      {"regular 72-gon", polygoneRegulier(72, 2), 0.5 * 72 * 4 * std::sin(2 * kPi / 72), {0, 0}},
+      {"regular 72-gon", polygoneRegulier(72, 2), 0.5 * 72 * 4 * std::sin(2 * kPiDouble / 72), {0, 0}},
   };
 }
 
@@ -107,7 +109,7 @@ TEST(qb_laizesMesuresTest, WidthsAcrossTheGrainLineAndLargestExtent) {
   t_ImageBase p = panneau({{0, 0}, {10, 0}, {10, 2}, {0, 2}}, {100, 200});
   EXPECT_NEAR(p.LargeurDroitFil(), 2, 1e-5) << "grain along the length";
   EXPECT_NEAR(p.LargeurDroitFil_WithIndices(1, 2), 10, 1e-5) << "grain across";
-  p.SetOffsetAngleDroitFil(static_cast<float>(kPi / 2));
+  p.SetOffsetAngleDroitFil(static_cast<float>(kPiDouble / 2));
   EXPECT_NEAR(p.LargeurDroitFil(), 10, 1e-4) << "turned a quarter";
   EXPECT_NEAR(p.MaxLargeur(), std::sqrt(104.0), 1e-4) << "the diagonal";
   EXPECT_NEAR(panneau({{5, 5}}).MaxLargeur(), 1e-5, 1e-9) << "from 1e-10 squared";
@@ -117,7 +119,7 @@ TEST(qb_laizesMesuresTest, WidthsAcrossTheGrainLineAndLargestExtent) {
   rayons.SetIdDroitFil1(2);
   // From (0, 1): only the first step counts, the second ends on a ray of
   // no length.
-  EXPECT_NEAR(rayons.LargeurPourRadial(), std::sin(kPi / 4) * (1 + std::sqrt(2.0)) / 2, 1e-5);
+  EXPECT_NEAR(rayons.LargeurPourRadial(), std::sin(kPiDouble / 4) * (1 + std::sqrt(2.0)) / 2, 1e-5);
   EXPECT_EQ(panneau({{1, 1}}).LargeurPourRadial(), 0);
 
   t_ImageBase double_ = panneau({{1, 1}, {1, 1}, {2, 2}});
@@ -312,3 +314,5 @@ TEST(qb_laizesMesuresTest, RepeatedPointsGoAndEveryIndexFollowsItsPoint) {
   EXPECT_EQ(q.Count(), 3);
   EXPECT_EQ(q.get_point(1).Tipe, kTipeMarque);
 }
+
+}  // namespace qb_laizes_mesures_test

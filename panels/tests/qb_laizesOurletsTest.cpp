@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_laizes_ourlets_test {
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
   t_ImageBase p;
@@ -25,7 +25,7 @@ t_ImageBase panneau(const std::vector<t_vect2>& p_contour) {
 std::vector<t_vect2> polygoneRegulier(int n, float r, bool p_trigo) {
   std::vector<t_vect2> p;
   for (int k = 0; k < n; ++k) {
-    const double a = 2 * kPi * k / n;
+    const double a = 2 * kPiDouble * k / n;
     p.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>((p_trigo ? 1 : -1) * r * std::sin(a))});
   }
   return p;
@@ -510,3 +510,5 @@ TEST(qb_laizesOurletsTest, RandomOutlinesKeepEveryPointFinite) {
     }
   }
 }
+
+}  // namespace qb_laizes_ourlets_test

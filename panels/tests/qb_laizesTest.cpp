@@ -1,5 +1,6 @@
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/view/QBEditeur2d.h"
 #include "panels/tests/PanelsTestSupport.h"
 
@@ -11,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace qb_laizes_test {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+namespace {
 
 struct Code {
   std::int32_t tipe;
@@ -453,3 +454,5 @@ TEST(qb_laizesTest, APanelFramesItselfInItsEditorsViewWithTenPercentMore) {
   EXPECT_NEAR(v.maxCadreY(), 1.075, 1e-5);
   EXPECT_EQ(v.nombre_vues(), 1);
 }
+
+}  // namespace qb_laizes_test

@@ -1,5 +1,6 @@
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_laizes_traces_test {
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 // The arguments of PoseTraceInterne that the cases change, with the values
 // of a plain trace.
@@ -183,7 +184,8 @@ TEST(qb_laizesTracesTest, ATextReplacesTheLineOnBothSidesOfIt) {
       {"near the bottom edge, the lower one dropped", {{2, 0.5f}, {3, 0.5f}}, {{"AB", {2, 0.625f}, 0, 1, 1}}},
       {"along y",
        {{5, 2}, {5, 4}},
-       {{"AB", {4.75f, 2}, static_cast<float>(kPi / 2), 2, 1}, {"AB", {7.25f, 2}, static_cast<float>(kPi / 2), 2, 1}}},
+       {{"AB", {4.75f, 2}, static_cast<float>(kPiDouble / 2), 2, 1},
+        {"AB", {7.25f, 2}, static_cast<float>(kPiDouble / 2), 2, 1}}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -251,7 +253,7 @@ TEST(qb_laizesTracesTest, ANoisyArcIsSmoothedOntoItsCircle) {
   std::vector<t_vect2> arc;
   t_liste_reels densites;
   for (int k = 0; k < kPoints; ++k) {
-    const double a = kPi / 6 + (2 * kPi / 3) * k / (kPoints - 1);
+    const double a = kPiDouble / 6 + (2 * kPiDouble / 3) * k / (kPoints - 1);
     const double r = kRayon + (k == 0 || k == kPoints - 1 ? 0 : 0.02 * std::sin(k * 2.3));
     arc.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
     densites.Ajouter(arc.back().x);
@@ -285,7 +287,7 @@ TEST(qb_laizesTracesTest, ANoisyArcIsSmoothedOntoItsCircle) {
     for (std::size_t j = 0; j < ligne.size(); ++j) {
       const float ecart = std::fabs(std::hypot(ligne[j].X, ligne[j].Y) - kRayon);
       ecartMax = std::max(ecartMax, ecart);
-      if (std::fabs(ligne[j].X) < kRayon * std::cos(kPi * 5 / 18)) ecartMilieu = std::max(ecartMilieu, ecart);
+      if (std::fabs(ligne[j].X) < kRayon * std::cos(kPiDouble * 5 / 18)) ecartMilieu = std::max(ecartMilieu, ecart);
       EXPECT_NEAR(ligne[j].DensiteAv, ligne[j].X, 0.05) << "point " << j;
       if (j > 0) {
         segmentMax = std::max(segmentMax, std::hypot(ligne[j].X - ligne[j - 1].X, ligne[j].Y - ligne[j - 1].Y));
@@ -307,7 +309,7 @@ TEST(qb_laizesTracesTest, ASplineThatCannotBeFittedLeavesTheLineAsItWas) {
   // of its guide: it cannot, and the line is not laid on its chord instead.
   std::vector<t_vect2> arc;
   for (int k = 0; k < 9; ++k) {
-    const double a = kPi / 6 + (2 * kPi / 3) * k / 8;
+    const double a = kPiDouble / 6 + (2 * kPiDouble / 3) * k / 8;
     arc.push_back({static_cast<float>(10 * std::cos(a)), static_cast<float>(10 * std::sin(a))});
   }
   t_ImageBase p = panneau({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}});
@@ -318,3 +320,5 @@ TEST(qb_laizesTracesTest, ASplineThatCannotBeFittedLeavesTheLineAsItWas) {
   poser(p, arc, o);
   attendreLignes(p, 4, {arc});
 }
+
+}  // namespace qb_laizes_traces_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_dessin_test {
+
 namespace {
 
 constexpr TColor kRouge = 0x0000FF;
@@ -453,3 +455,5 @@ TEST(qb_laizes_bezierDessinTest, APrintedPdfPageHoldsThePanelNumber) {
   ASSERT_TRUE(enfant->waitFor(std::chrono::seconds(60)));
   EXPECT_NE(testsupport::readAll(texte).find("42"), std::string::npos) << testsupport::readAll(texte);
 }
+
+}  // namespace qb_laizes_bezier_dessin_test

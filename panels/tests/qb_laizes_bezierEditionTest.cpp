@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_laizes_bezier_edition_test {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+namespace {
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-4f) {
   EXPECT_NEAR(obtenu.x, attendu.x, tol);
@@ -257,3 +257,5 @@ TEST(qb_laizes_bezierEditionTest, PathsAndTextsClippedToTheOutline) {
   EXPECT_EQ(p.liste_ecriture().Count(), 0);
   EXPECT_EQ(traces.GET_element(0)->Count(), 4) << "split in place at both crossings";
 }
+
+}  // namespace qb_laizes_bezier_edition_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_fichiers_test {
+
 namespace {
 
 using Lignes = std::vector<std::string>;
@@ -367,3 +369,5 @@ TEST_F(qb_laizes_bezierFichiersTest, WritersNeedTheCurves) {
   EXPECT_THROW(p.EcrireDXF(chemin("a.dxf"), t_config_export{}, 1, nullptr, false), t_erreurFormeCourbe);
   EXPECT_FALSE(std::filesystem::exists(chemin("a.kov")));
 }
+
+}  // namespace qb_laizes_bezier_fichiers_test

@@ -9,8 +9,11 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace qb_laizes_bezier_lecture_test {
 
 namespace {
 
@@ -91,6 +94,21 @@ TEST_F(qb_laizes_bezierLectureTest, ADrawingWhoseTextCannotBeDrawnChangesNothing
   EXPECT_EQ(p.liste_ecriture().GET_element(0).texte, "old");
 }
 
+// Whatever else stops the drawing being taken, the panel keeps its curves
+// and texts and the failure passes on: here the message that an empty
+// drawing shows cannot be shown.
+TEST_F(qb_laizes_bezierLectureTest, ADrawingThatFailsOtherwiseChangesNothing) {
+  dialogues.whileAsking = [](const ScriptedDialogs::Call&) { throw std::runtime_error("no dialog"); };
+  t_ImageBase_canvas p = panneauPolylignes({{5, 5}, {6, 5}}, {}, {{{5, 5}, {5, 6}}});
+  p.liste_ecriture().AjouterEcriture("old", {0, 0}, 0, 0.1f, 1);
+  std::istringstream in("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_THROW((void)p.LireFluxDXF(in, false, false), std::runtime_error);
+  EXPECT_EQ(cadre(*p.contour()), "5.000 5.000 6.000 5.000");
+  EXPECT_EQ(p.traces_internes()->Count(), 1);
+  ASSERT_EQ(p.liste_ecriture().Count(), 1);
+  EXPECT_EQ(p.liste_ecriture().GET_element(0).texte, "old");
+}
+
 // The flat panel's readers leave curves and no typed points; a read that
 // fails leaves the panel as it was.
 TEST_F(qb_laizes_bezierLectureTest, FlatReadersGiveCurves) {
@@ -151,3 +169,5 @@ TEST_F(qb_laizes_bezierLectureTest, LectraWritersFromCurves) {
   EXPECT_THROW(p.EcrireLectraFLI((dir / "absent" / "p.fli").string(), config, 0), std::runtime_error);
   EXPECT_EQ(p.Count(), 0);
 }
+
+}  // namespace qb_laizes_bezier_lecture_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_marquage_test {
+
 namespace {
 
 void attendrePoint(const t_vect2& obtenu, const t_vect2& attendu, float tol = 1e-4f) {
@@ -286,3 +288,5 @@ TEST(qb_laizes_bezierMarquageTest, OverlapTraceCutShortOfTheOutline) {
   q.PoserTraceRecou(1, 0, 10, false, 3);
   attendreCoins(*q.traces_internes()->GET_element(0), {{0, -1}, {10, -1}});
 }
+
+}  // namespace qb_laizes_bezier_marquage_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qb_laizes_bezier_test {
+
 namespace {
 
 using Point = t_pointAttendu;
@@ -449,3 +451,5 @@ TEST(qb_laizes_bezierTest, CopiesAndTransfersAreDeep) {
   EXPECT_EQ(cible.traces_internes()->Count(), 4);
   EXPECT_EQ(cible.liste_ecriture().Count(), 1);
 }
+
+}  // namespace qb_laizes_bezier_test

@@ -1,5 +1,6 @@
 #include "panels/list/qb_ntv.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "panels/tests/CourbesEssai.h"
@@ -16,12 +17,10 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace qb_ntv_test {
 
 using Points = std::vector<t_vect2>;
 using Lignes = std::vector<std::string>;
-
-constexpr float kPi = 3.14159265358979f;
 
 Lignes lignes(const std::string& t) {
   Lignes r;
@@ -484,4 +483,4 @@ TEST_F(qb_ntvTest, TypedPointPanelsReadBackWithTheirLinesAndMarks) {
   }
 }
 
-}  // namespace
+}  // namespace qb_ntv_test

@@ -9,7 +9,7 @@ namespace {
 
 using Etendu = long double;
 
-// Halves to even, as the original's Round; a NaN gives 0 and the result
+// Halves to even, as every rounding of the drawing does; a NaN gives 0 and the result
 // stays within +-1e9 so that it fits an integer and a canvas call.
 std::int32_t arrondiPixel(Etendu p_valeur) {
   if (std::isnan(p_valeur)) return 0;

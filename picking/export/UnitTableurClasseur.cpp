@@ -359,7 +359,7 @@ std::unique_ptr<t_Classeur> chargerClasseur(std::string_view octets) {
   if (octets.size() >= 8 && std::memcmp(octets.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
     throw ErreurClasseur(quelFichierOle(octets));
   t_ResultatArchive archive = lireArchive(octets);
-  if (!archive) throw ErreurClasseur("not a workbook: " + archive.erreur);
+  if (!archive) throw ErreurClasseur("not a workbook: " + archive.description);
   bool mimetypeOds = false;
   bool typesOpc = false;
   bool contenuOds = false;

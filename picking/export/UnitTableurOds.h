@@ -3,7 +3,7 @@
 //
 // A row or cell that the file stores once with a repeat count is split into
 // the part before, the written one and the part after, each keeping the
-// original's style and contents. Text written into a cell becomes a string
+// stored row's or cell's style and contents. Text written into a cell becomes a string
 // cell; a number becomes a float cell shown in general format.
 
 #include "picking/export/UnitTableurClasseur.h"

@@ -82,20 +82,20 @@ t_ResultatArchive lireArchive(std::string_view octets) {
   t_ResultatArchive resultat;
   // libzip takes no bytes at all for an empty archive; an empty file is none.
   if (octets.empty()) {
-    resultat.erreur = "not a zip archive (the file is empty)";
+    resultat.refuser(0, "not a zip archive (the file is empty)");
     return resultat;
   }
   zip_error_t err;
   zip_error_init(&err);
   SourcePtr source(zip_source_buffer_create(octets.data(), octets.size(), 0, &err));
   if (!source) {
-    resultat.erreur = texteErreur(&err);
+    resultat.refuser(0, texteErreur(&err));
     zip_error_fini(&err);
     return resultat;
   }
   ArchivePtr za(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
   if (!za) {
-    resultat.erreur = zip_error_code_zip(&err) == ZIP_ER_NOZIP ? "not a zip archive" : texteErreur(&err);
+    resultat.refuser(0, zip_error_code_zip(&err) == ZIP_ER_NOZIP ? "not a zip archive" : texteErreur(&err));
     zip_error_fini(&err);
     return resultat;
   }
@@ -104,7 +104,7 @@ t_ResultatArchive lireArchive(std::string_view octets) {
 
   const zip_int64_t nombre = zip_get_num_entries(za.get(), 0);
   if (nombre < 0) {
-    resultat.erreur = "unreadable entry count";
+    resultat.refuser(0, "unreadable entry count");
     return resultat;
   }
   std::vector<t_EntreeArchive> entrees;
@@ -115,7 +115,7 @@ t_ResultatArchive lireArchive(std::string_view octets) {
     std::string erreur = lireEntree(za.get(), i, total, entree);
     if (erreur.empty() && !noms.insert(entree.nom).second) erreur = "two entries named \"" + entree.nom + "\"";
     if (!erreur.empty()) {
-      resultat.erreur = std::move(erreur);
+      resultat.refuser(0, std::move(erreur));
       return resultat;
     }
     entrees.push_back(std::move(entree));

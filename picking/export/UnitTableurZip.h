@@ -4,6 +4,8 @@
 // Built on libzip; nothing here touches the disk, so a caller saves the
 // bytes with saveFileSafely and a failed save never harms the old file.
 
+#include "geometry/text/ResultatLecture.h"
+
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -17,11 +19,10 @@ struct t_EntreeArchive {
   std::time_t date = 0;   // modification time; 0 takes the time of writing
 };
 
-// The entries of an archive, or what made it unreadable.
-struct t_ResultatArchive {
+// The entries of an archive, or what made it unreadable (no position: the
+// description names the entry).
+struct t_ResultatArchive : t_resultatLecture {
   std::vector<t_EntreeArchive> entrees;
-  std::string erreur;  // empty on success
-  explicit operator bool() const { return erreur.empty(); }
 };
 
 // Largest entry and largest archive contents that a workbook may unpack to.

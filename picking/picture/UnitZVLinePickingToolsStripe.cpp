@@ -50,8 +50,6 @@ void applyKernel(TBitmap32& picture, const t_imageFilterKernel& k) {
   ApplyImageFilter(picture, k.normalised, k.kernel, k.size, k.size);
 }
 
-bool finitePoint(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 t_vect2 unit(t_vect2 v) {
   normerVect2(v);
   return v;
@@ -168,7 +166,7 @@ bool trackStripe(const Source& picture, const t_liste_vect2& inputPoints, t_list
   if (picture.width() <= 0 || picture.height() <= 0 || inputPoints.Count() != 3) return false;
   // Read completely first: the output may be the input.
   const t_vect2 start = inputPoints[0], picked = inputPoints[1], end = inputPoints[2];
-  if (!finitePoint(start) || !finitePoint(picked) || !finitePoint(end) || start == end) return false;
+  if (!fini(start) || !fini(picked) || !fini(end) || start == end) return false;
 
   const t_vect2 chord = unit(difference2d(start, end));
   TemplateColumn scratch{};
@@ -194,7 +192,7 @@ void requireSampling(const TBitmap32& picture, const t_vect2& point, std::size_t
   if (size % 2 == 0)
     throw std::invalid_argument(std::string(operation) + ": column of " + std::to_string(size) +
                                 " pixels; an odd size expected");
-  if (!finitePoint(point)) throw std::domain_error(std::string(operation) + ": point not finite");
+  if (!fini(point)) throw std::domain_error(std::string(operation) + ": point not finite");
 }
 
 }  // namespace
@@ -356,7 +354,7 @@ bool TrackStripe(const t_stripeEdgePicture& picture, const t_liste_vect2& inputP
 bool ReduceToKeyPoints(t_liste_vect2& points) {
   const int n = points.Count();
   if (n < 2) return false;
-  if (!std::all_of(points.begin(), points.end(), finitePoint)) return false;
+  if (!std::all_of(points.begin(), points.end(), [](const t_vect2& p) { return fini(p); })) return false;
   const t_vect2 a = points[0], b = points[n - 1];
   if (a == b) return false;
 

@@ -127,20 +127,20 @@ t_GlobalParametersParse ParseGlobalParametersXml(std::string_view p_bytes) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(p_bytes.data(), p_bytes.size());
   if (!parsed) {
-    result.error = std::string("not readable XML at byte ") + decimal(static_cast<std::uintmax_t>(parsed.offset)) +
-                   " (" + parsed.description() + ")";
+    result.refuser(static_cast<std::int64_t>(parsed.offset),
+                   std::string("not readable XML at byte ") + decimal(static_cast<std::uintmax_t>(parsed.offset)) +
+                       " (" + parsed.description() + ")");
     return result;
   }
   const pugi::xml_node root = doc.document_element();
   if (!root) {
-    result.error = "the document has no root element";
+    result.refuser(0, "the document has no root element");
     return result;
   }
   for (const pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     result.names.emplace_back(child.attribute(kNameAttribute).value());
   }
-  result.ok = true;
   return result;
 }
 
@@ -177,7 +177,7 @@ t_GlobalParametersLoad ReadGlobalParameterNamesFile(std::string_view p_applicati
       result.names = std::move(parsed.names);
       return result;
     }
-    error = parsed.error;
+    error = parsed.description;
   }
 
   result.ok = false;

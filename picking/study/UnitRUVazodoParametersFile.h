@@ -15,6 +15,7 @@
 // there, <documents>/Tavoreth-Vision/GlobalParameters.xml is read instead.
 // Writing always goes to the first place.
 
+#include "geometry/text/ResultatLecture.h"
 #include "picking/study/UnitVEDirudevProject.h"
 
 #include <filesystem>
@@ -42,11 +43,10 @@ std::filesystem::path GlobalParametersFallbackFilePath();
 // The names held by a document's text: the "ParameterName" attribute of every
 // child element of the root element, whatever the elements are named, in
 // order; an element without the attribute gives an empty name.
-struct t_GlobalParametersParse {
-  bool ok = false;
+// When not ok, position is the byte where the text went wrong (0 when no
+// byte is to blame) and description says what is wrong and at which byte.
+struct t_GlobalParametersParse : t_resultatLecture {
   std::vector<std::string> names;
-  std::string error;  // when not ok: what is wrong and at which byte
-  explicit operator bool() const { return ok; }
 };
 t_GlobalParametersParse ParseGlobalParametersXml(std::string_view p_bytes);
 

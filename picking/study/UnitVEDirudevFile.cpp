@@ -150,9 +150,8 @@ std::size_t suivant(std::size_t i, std::size_t n) { return n == 0 ? 0 : (i + 1) 
 
 t_studyLoadResult t_studyLoadResult::echec(std::string p_detail) {
   t_studyLoadResult r;
-  r.ok = false;
+  r.refuser(0, std::move(p_detail));
   r.message = std::string(kStudyLoadErrorMessage);
-  r.detail = std::move(p_detail);
   return r;
 }
 
@@ -489,7 +488,7 @@ t_studyLoadResult lireBloc(const std::vector<std::string>& lignes, int& p_pos, F
 }
 
 void verifier(const t_studyLoadResult& r) {
-  if (!r) throw ErreurTexteEtude(r.detail);
+  if (!r) throw ErreurTexteEtude(r.description);
 }
 
 }  // namespace

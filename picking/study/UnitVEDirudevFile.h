@@ -19,6 +19,7 @@
 // atomically (platform/files/SafeSave.h) and throw std::runtime_error when the file
 // cannot be written, leaving the old file whole.
 
+#include "geometry/text/ResultatLecture.h"
 #include "picking/picture/FileLoadMessage.h"
 
 #include <cstdint>
@@ -29,12 +30,11 @@
 #include <vector>
 
 // Outcome of reading a study file or study text.
-struct [[nodiscard]] t_studyLoadResult {
-  bool ok = true;
+// description says what was wrong and where (1-based line number or byte
+// offset); position stays 0.
+struct [[nodiscard]] t_studyLoadResult : t_resultatLecture {
   std::string message;  // kStudyLoadErrorMessage on failure, empty otherwise
-  std::string detail;   // what was wrong and where (1-based line number or byte offset)
 
-  explicit operator bool() const { return ok; }
   static t_studyLoadResult succes() { return {}; }
   static t_studyLoadResult echec(std::string p_detail);
 };
@@ -43,7 +43,7 @@ struct [[nodiscard]] t_studyLoadResult {
 // (its store under "Software\qtd\Trov2K\VEDirudev" fills this record when it
 // holds other keys); the defaults are the keys every existing ".qxvk" file
 // was written with, so those files keep opening. Keys are byte strings (an
-// ASCII key gives the same bytes as the original's 8-bit keys).
+// ASCII key gives the same bytes as the 8-bit keys of the existing files).
 struct t_studyCipherKeys {
   std::string key = "tebwinu";
   std::string keyXOR = "vutemarqobnel";

@@ -10,17 +10,10 @@
 
 namespace {
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
-
-float versDegres(float radians) { return static_cast<float>(radians / kPi * 180.0L); }
+float versDegres(float radians) { return static_cast<float>(radians / kPiEtendu * 180.0L); }
 
 // Result value as stored: 0 when it could not be computed.
 float finiOuZero(float v) { return std::isfinite(v) ? v : 0.0f; }
-
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
 
 // The kept export names, padded with empty ones to at least n entries.
 std::vector<std::string> exportsCompletes(std::vector<std::string> exports, std::size_t n) {

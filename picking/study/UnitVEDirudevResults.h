@@ -6,7 +6,7 @@
 //
 // The name list is kept sorted and without duplicates, both without regard
 // to the case of letters (ASCII and the letters of the western code page),
-// as the original's string lists compared texts.
+// as the names of the workbooks and studies users already have compare.
 
 #include "picking/study/UnitVEDirudevProject.h"
 #include "platform/files/TextCase.h"

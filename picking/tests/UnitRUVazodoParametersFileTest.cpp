@@ -122,7 +122,7 @@ TEST_F(GlobalParametersTest, ReaderTakesEveryChildElementOfTheRoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const t_GlobalParametersParse parsed = ParseGlobalParametersXml(c.bytes);
-    ASSERT_TRUE(parsed) << parsed.error;
+    ASSERT_TRUE(parsed) << parsed.description;
     EXPECT_EQ(parsed.names, c.names);
 
     writeAll(first, c.bytes);

@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 extern char** environ;
 
+namespace unit_tableur_test {
+
 namespace {
 
 using testsupport::readAll;
@@ -789,3 +791,5 @@ TEST_F(TableurTest, ImportingASheetOfOneRepeatedValueWritesEveryCell) {
     }
   }
 }
+
+}  // namespace unit_tableur_test

@@ -33,7 +33,7 @@ TEST(UnitTableurZip, EntriesComeBackInOrderWithTheirForm) {
   EXPECT_LT(octets.size(), grandTexte().size() / 4);  // compressed
 
   const t_ResultatArchive lu = lireArchive(octets);
-  ASSERT_TRUE(lu) << lu.erreur;
+  ASSERT_TRUE(lu) << lu.description;
   ASSERT_EQ(lu.entrees.size(), entrees.size());
   for (std::size_t i = 0; i < entrees.size(); ++i) {
     SCOPED_TRACE(entrees[i].nom);
@@ -76,12 +76,12 @@ TEST(UnitTableurZip, DamagedArchivesAreReportedNotRead) {
     SCOPED_TRACE(nom);
     const t_ResultatArchive lu = lireArchive(octets);
     EXPECT_FALSE(lu);
-    EXPECT_FALSE(lu.erreur.empty());
+    EXPECT_FALSE(lu.description.empty());
     EXPECT_TRUE(lu.entrees.empty());
   }
-  EXPECT_EQ(lireArchive(cas[0].second).erreur, "not a zip archive");
-  EXPECT_NE(lireArchive(crc).erreur.find("\"b.xml\""), std::string::npos) << lireArchive(crc).erreur;
-  EXPECT_NE(lireArchive(bombe).erreur.find("\"a.xml\": size beyond"), std::string::npos) << lireArchive(bombe).erreur;
+  EXPECT_EQ(lireArchive(cas[0].second).description, "not a zip archive");
+  EXPECT_NE(lireArchive(crc).description.find("\"b.xml\""), std::string::npos) << lireArchive(crc).description;
+  EXPECT_NE(lireArchive(bombe).description.find("\"a.xml\": size beyond"), std::string::npos) << lireArchive(bombe).description;
 }
 
 TEST(UnitTableurZip, NoEntriesAndNoBytesAgree) {
@@ -89,11 +89,11 @@ TEST(UnitTableurZip, NoEntriesAndNoBytesAgree) {
   // file is no archive at all.
   const std::string vide = ecrireArchive({});
   const t_ResultatArchive relu = lireArchive(vide);
-  EXPECT_TRUE(relu) << relu.erreur;
+  EXPECT_TRUE(relu) << relu.description;
   EXPECT_TRUE(relu.entrees.empty());
   const t_ResultatArchive rien = lireArchive("");
   EXPECT_FALSE(rien);
-  EXPECT_NE(rien.erreur.find("not a zip archive"), std::string::npos) << rien.erreur;
+  EXPECT_NE(rien.description.find("not a zip archive"), std::string::npos) << rien.description;
 }
 
 TEST(UnitTableurZip, PartsBeyondWhatAStudyRowNeedsAreRefusedWithTheirSize) {
@@ -102,12 +102,12 @@ TEST(UnitTableurZip, PartsBeyondWhatAStudyRowNeedsAreRefusedWithTheirSize) {
   const std::string grand(kTailleMaxEntreeArchive + 1, 'x');
   const t_ResultatArchive lu = lireArchive(ecrireArchive({{"xl/worksheets/sheet1.xml", grand, false, 0}}));
   EXPECT_FALSE(lu);
-  EXPECT_NE(lu.erreur.find("\"xl/worksheets/sheet1.xml\": too large (17 MB"), std::string::npos) << lu.erreur;
+  EXPECT_NE(lu.description.find("\"xl/worksheets/sheet1.xml\": too large (17 MB"), std::string::npos) << lu.description;
 
   std::vector<t_EntreeArchive> parties;
   for (std::size_t i = 0; i <= kTailleMaxTotaleArchive / kTailleMaxEntreeArchive; ++i)
     parties.push_back({"part" + std::to_string(i), std::string(kTailleMaxEntreeArchive, 'y'), false, 0});
   const t_ResultatArchive total = lireArchive(ecrireArchive(parties));
   EXPECT_FALSE(total);
-  EXPECT_NE(total.erreur.find("more than 64 MB"), std::string::npos) << total.erreur;
+  EXPECT_NE(total.description.find("more than 64 MB"), std::string::npos) << total.description;
 }

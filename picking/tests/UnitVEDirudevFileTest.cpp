@@ -204,7 +204,7 @@ TEST(StudyText, WriteThenReadGivesTheSameStudy) {
   EXPECT_EQ(lignesDe(lu, 255), l);
 }
 
-TEST(StudyText, LockedFlagReadsAsTheOriginalWroteIt) {
+TEST(StudyText, LockedFlagReadsAsExistingStudiesWriteIt) {
   for (const auto& [texte, verrou] : std::vector<std::pair<std::string, bool>>{
            {"-1", true}, {"1", true}, {"0", false}, {"True", true}, {"false", false}}) {
     Lines l = lignesDe(t_VIZProject());
@@ -223,7 +223,7 @@ TEST(StudyText, OldVersionWithoutGatedLines) {
   t_VIZProject p;
   p.f_Locked = true;
   std::int32_t couleur = 77;
-  ASSERT_TRUE(p.LoadStudyFromStringList(l, couleur)) << p.LoadStudyFromStringList(l, couleur).detail;
+  ASSERT_TRUE(p.LoadStudyFromStringList(l, couleur)) << p.LoadStudyFromStringList(l, couleur).description;
   EXPECT_EQ(couleur, 77);  // no colour block: the caller's value stays
   EXPECT_TRUE(p.f_Locked);
   ASSERT_EQ(p.f_liste_outils.Count(), 1);
@@ -280,7 +280,7 @@ TEST(StudyText, DamagedTextLeavesTheStudyUntouched) {
     const t_studyLoadResult r = p.LoadStudyFromStringList(lignes, couleur);
     EXPECT_FALSE(r) << nom;
     EXPECT_EQ(r.message, "Error during file loading") << nom;
-    EXPECT_FALSE(r.detail.empty()) << nom;
+    EXPECT_FALSE(r.description.empty()) << nom;
     EXPECT_TRUE(p.IsSimilar(original)) << nom;
     EXPECT_EQ(couleur, 5) << nom;
   }
@@ -303,7 +303,7 @@ TEST(StudyText, ProfilesBeyondTheirPointBoundAreNeitherReadNorWritten) {
   t_VIZProject relu;
   std::int32_t couleur = 0;
   const t_studyLoadResult r = relu.LoadStudyFromStringList(lignesDe(limite), couleur);
-  ASSERT_TRUE(r) << r.detail;
+  ASSERT_TRUE(r) << r.description;
   EXPECT_EQ(relu.f_liste_profil.GetOutil(0)->f_poly.Count(), kStudyMaxProfilePoints);
 
   for (const int n : {kStudyMaxProfilePoints + 1, 3000}) {
@@ -324,9 +324,9 @@ TEST(StudyText, ProfilesBeyondTheirPointBoundAreNeitherReadNorWritten) {
     const t_studyLoadResult lu = p.LoadStudyFromStringList(texte, couleur);
     EXPECT_FALSE(lu);
     EXPECT_EQ(lu.message, "Error during file loading");
-    EXPECT_NE(lu.detail.find("a profile of " + std::to_string(n) + " points; a profile may have at most 500"),
+    EXPECT_NE(lu.description.find("a profile of " + std::to_string(n) + " points; a profile may have at most 500"),
               std::string::npos)
-        << lu.detail;
+        << lu.description;
     EXPECT_TRUE(p.IsSimilar(etudeComplete()));
   }
 }
@@ -464,7 +464,7 @@ TEST_F(StudyFiles, TheBytesOfEitherFormatReadAsTheFileDoes) {
                                                    t_studyCipherKeys{"", ""});
   EXPECT_FALSE(tronque);
   EXPECT_EQ(gardees, Lines{"kept"});
-  EXPECT_NE(tronque.detail.find("the study"), std::string::npos) << tronque.detail;
+  EXPECT_NE(tronque.description.find("the study"), std::string::npos) << tronque.description;
 }
 
 TEST_F(StudyFiles, PlainFileIsWindows1252WithCrLf) {
@@ -571,13 +571,13 @@ TEST_F(StudyFiles, LinesAndMemoryAreBoundedBeforeAnyLineIsBuilt) {
     Lines lignes = {"kept"};
     const t_studyLoadResult r = LoadStudyFile(dir / k.nom, lignes);
     if (k.raison == nullptr) {
-      ASSERT_TRUE(r) << r.detail;
+      ASSERT_TRUE(r) << r.description;
       EXPECT_EQ(lignes.size(), kStudyMaxLines);
       EXPECT_EQ(lignes.back(), "x");
     } else {
       EXPECT_FALSE(r);
       EXPECT_EQ(r.message, "Error during file loading");
-      EXPECT_NE(r.detail.find(k.raison), std::string::npos) << r.detail;
+      EXPECT_NE(r.description.find(k.raison), std::string::npos) << r.description;
       EXPECT_EQ(lignes, Lines{"kept"});
     }
     fs::remove(dir / k.nom);
@@ -588,7 +588,7 @@ TEST_F(StudyFiles, LinesAndMemoryAreBoundedBeforeAnyLineIsBuilt) {
   Lines lignes = {"kept"};
   const t_studyLoadResult r = LoadStudyBytes(std::string(std::size_t{44} << 20, '\x80'), false, lignes);
   EXPECT_FALSE(r);
-  EXPECT_NE(r.detail.find("its text would take more than 128 MiB in memory"), std::string::npos) << r.detail;
+  EXPECT_NE(r.description.find("its text would take more than 128 MiB in memory"), std::string::npos) << r.description;
   EXPECT_EQ(lignes, Lines{"kept"});
 }
 

@@ -13,6 +13,8 @@
 
 namespace fs = std::filesystem;
 
+namespace unit_ve_dirudev_html_export_test {
+
 namespace {
 
 const std::string kBlock =
@@ -195,3 +197,5 @@ TEST_F(VEDirudevHtmlExportFileTest, FailuresWriteNoPage) {
   EXPECT_THROW(WriteHtmlExport(full.input, dir / "Temp"), std::invalid_argument);
   EXPECT_FALSE(fs::exists(dir / "Temp" / "exportHtml_tmp.html"));
 }
+
+}  // namespace unit_ve_dirudev_html_export_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+namespace unit_zv_line_picking_tools_test {
+
 namespace {
 
 TBitmap32 noisePicture(int w, int h, unsigned seed) {
@@ -371,3 +373,5 @@ TEST(FilterCommand, RedDominanceParameter) {
     EXPECT_EQ(history.Count(), 1);
   }
 }
+
+}  // namespace unit_zv_line_picking_tools_test

@@ -191,7 +191,7 @@ t_VIZProject TVEDirudevController::ReadStudyFile(const fs::path& p_file, std::in
   t_VIZProject study;
   t_studyLoadResult read = LoadStudyFile(p_file, lines);
   if (read) read = study.LoadStudyFromStringList(lines, p_color);
-  if (!read) throw std::runtime_error(FileLoadErrorText(p_file, read.detail));
+  if (!read) throw std::runtime_error(FileLoadErrorText(p_file, read.description));
   return study;
 }
 

@@ -9,7 +9,7 @@
 // window (not owned here; it must outlive the controller) and rebuilds the
 // editor's elements from the study at every redraw. The window passes its
 // mouse, key and control events to the handlers below, named after the
-// original window's handlers, and shows the public state `Controls` after
+// window's own events, and shows the public state `Controls` after
 // each call. Files, colours, texts and answers are asked through the
 // installed dialogs (platform/system/Dialogs.h). Nothing here uses a widget toolkit.
 //

@@ -1,6 +1,7 @@
 #pragma once
-// Text in memory is UTF-8; the original wrote its text files in the Windows
-// ANSI code page (Windows-1252). These convert at the file boundary.
+// Text in memory is UTF-8; the text files that are exchanged with Windows
+// machines are in the Windows ANSI code page (Windows-1252). These convert
+// at the file boundary.
 
 #include <functional>
 #include <optional>
@@ -8,7 +9,7 @@
 #include <string_view>
 
 // UTF-8 to Windows-1252. A character the code page lacks, or a byte that is
-// not valid UTF-8, becomes "?", as the original's conversion did.
+// not valid UTF-8, becomes "?", the mark those files already use for it.
 std::string utf8ToWindows1252(std::string_view utf8);
 
 // Windows-1252 to UTF-8. The five bytes the code page leaves undefined

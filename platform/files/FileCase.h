@@ -1,6 +1,7 @@
 #pragma once
-// Files named by the original in another letter case: file systems here
-// tell "BOOM.3DP" from "boom.3dp", the original's did not.
+// Files that settings, studies and older files name in another letter case:
+// the file systems here tell "BOOM.3DP" from "boom.3dp", the names written
+// by Windows machines do not.
 
 #include <filesystem>
 

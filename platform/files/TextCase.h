@@ -1,8 +1,8 @@
 #pragma once
-// Names that the original compared without regard to case (keys, file
-// names, parameter and sheet names). Text is UTF-8; the letters folded are
-// those of the western code page (ASCII, Latin-1, OE, S and Z caron, Y
-// diaeresis), as the original's string lists did.
+// Names compared without regard to case (keys, file names, parameter and
+// sheet names), as the files written on Windows machines expect. Text is
+// UTF-8; the letters folded are those of the western code page (ASCII,
+// Latin-1, OE, S and Z caron, Y diaeresis), the letters those files hold.
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 // that starts no valid character stands for itself.
 char32_t nextFoldedCharacter(std::string_view s, std::size_t& i);
 
-// Orders like the original's case-insensitive compare: <0, 0, >0.
+// Case-insensitive order over those letters: <0, 0, >0.
 int CompareTextNoCase(std::string_view a, std::string_view b);
 bool SameTextNoCase(std::string_view a, std::string_view b);
 

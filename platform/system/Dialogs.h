@@ -32,8 +32,8 @@ enum class MsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, 
 // A set iterates in layout order whatever order the caller listed.
 using MsgDlgButtons = std::set<MsgDlgBtn>;
 
-// The answer of a modal dialog; the numbers are those stored and compared by
-// the original program (Yes is 6).
+// The answer of a modal dialog; the numbers are stored in files and
+// settings and compared there, so they keep their values (Yes is 6).
 enum class ModalResult : std::int32_t {
   None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5,
   Yes = 6, No = 7, All = 8, NoToAll = 9, YesToAll = 10,

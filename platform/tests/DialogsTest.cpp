@@ -121,7 +121,7 @@ TEST(DialogsTest, ColourDialogsAreScriptedLikeTheOthers) {
   EXPECT_THROW(dialogs().chooseColor({}), std::logic_error);  // nothing scripted
 }
 
-TEST(DialogsTest, ButtonsAnswerTheOriginalModalResults) {
+TEST(DialogsTest, ButtonsAnswerTheStoredModalResults) {
   EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::Yes)), 6);
   EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::No)), 7);
   EXPECT_EQ(static_cast<int>(modalResultOf(MsgDlgBtn::Cancel)), 2);

@@ -4,7 +4,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
-#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygonesListes.h"
 
@@ -204,17 +204,17 @@ void t_3dFilaire::faireFacettes_entreMailles(int i_maille1, int i_maille2) {
 
 bool t_3dFilaire::intersection(const t_vect3& p_A, const t_vect3& p_dir, t_vect3& p_resIntersection) {
   const int nbNoeuds = f_Noeuds.Count();
-  const t_vect3_etendu A = etendre3d(p_A);
-  const t_vect3_etendu dir = etendre3d(p_dir);
+  const t_vect3_etendu A = etendre(p_A);
+  const t_vect3_etendu dir = etendre(p_dir);
   for (int r = 0; r < f_facettes.Count(); ++r) {
     const t_liste_entiers& ligne = f_facettes.GET_liste(r);
     if (ligne.Count() < 6 || !dansListe(ligne[1], nbNoeuds) || !dansListe(ligne[3], nbNoeuds) ||
         !dansListe(ligne[5], nbNoeuds)) {
       continue;
     }
-    const t_vect3_etendu V0 = etendre3d(f_Noeuds[ligne[1]]);
-    const t_vect3_etendu e1 = etendre3d(f_Noeuds[ligne[3]]) - V0;
-    const t_vect3_etendu e2 = etendre3d(f_Noeuds[ligne[5]]) - V0;
+    const t_vect3_etendu V0 = etendre(f_Noeuds[ligne[1]]);
+    const t_vect3_etendu e1 = etendre(f_Noeuds[ligne[3]]) - V0;
+    const t_vect3_etendu e2 = etendre(f_Noeuds[ligne[5]]) - V0;
     const t_vect3_etendu p = produitVectorielEtendu(dir, e2);
     const long double det = produitScalaireEtendu(e1, p);
     const t_vect3_etendu t = A - V0;
@@ -232,7 +232,7 @@ bool t_3dFilaire::intersection(const t_vect3& p_A, const t_vect3& p_dir, t_vect3
     // that a float cannot hold is no hit.
     t_vect3_etendu P{NAN, NAN, NAN};
     if (dansListe(ligne[0], f_Normales.Count())) {
-      const t_vect3_etendu N = etendre3d(f_Normales[ligne[0]]);
+      const t_vect3_etendu N = etendre(f_Normales[ligne[0]]);
       const long double d = -produitScalaireEtendu(N, V0);
       P = A + (-(produitScalaireEtendu(N, A) + d) / produitScalaireEtendu(N, dir)) * dir;
     }

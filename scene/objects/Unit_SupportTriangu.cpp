@@ -14,11 +14,6 @@ constexpr int kPointsSection = 37;  // the last repeats the first
 
 std::string reel(float x) { return reelVersChaine(x); }
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 }  // namespace
 
 t_pSupportTriangu::t_pSupportTriangu(const t_pSupportTriangu& p_pElt) : t_pElt(p_pElt), cotes(p_pElt.cotes) {}
@@ -99,7 +94,6 @@ void t_SupportTriangu::CalculerMaillage() {
   sections.reserve(static_cast<std::size_t>(kStations * kPointsSection));
   const float rb = c.diamBasMat / 2;
   const float rt = c.diamHautMat / 2;
-  constexpr double kPi = 3.14159265358979323846;
   for (int e = 0; e < kStations; ++e) {
     const float t = static_cast<float>(e) / (kStations - 1);
     const t_vect3 C = axe.Point_a(t);
@@ -108,7 +102,7 @@ void t_SupportTriangu::CalculerMaillage() {
     const t_vect3 e2 = unitaire(produitVectoriel3d(q, e1));
     const float r = rb + (rt - rb) * t;
     for (int l = 0; l < kPointsSection; ++l) {
-      const double theta = l * 2 * kPi / 36;
+      const double theta = l * 2 * kPiDouble / 36;
       const float a = static_cast<float>(std::cos(theta));
       const float b = static_cast<float>(std::sin(theta));
       sections.push_back(somme3d(C, multScalaire3d(somme3d(multScalaire3d(e2, a), multScalaire3d(e1, b)), r)));

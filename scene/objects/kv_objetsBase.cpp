@@ -19,13 +19,11 @@ namespace {
 
 using Lignes = std::vector<std::string>;
 
-constexpr long double kPi = 3.1415926535897932385L;
-
 std::string reel(float x) { return reelVersChaine(x); }
 
 std::string triplet(const t_vect3& v) { return "(" + reel(v.x) + "," + reel(v.y) + "," + reel(v.z) + ")"; }
 
-std::string degres(float a) { return reel(static_cast<float>(static_cast<long double>(a) * 180.0L / kPi)); }
+std::string degres(float a) { return reel(static_cast<float>(static_cast<long double>(a) * 180.0L / kPiEtendu)); }
 
 // The distortion is applied to the meshes that use it; written back only
 // when it changes something.
@@ -57,7 +55,7 @@ std::vector<std::int32_t> suite(std::int32_t p_debut, std::int32_t p_nombre, std
 
 t_vect3 multiplier(const t_vect3& a, const t_vect3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// A folder text read from a scene: "\" is the separator of the original.
+// A folder text read from a scene: scenes written on Windows separate with "\".
 std::string barresObliques(std::string p_texte) {
   std::replace(p_texte.begin(), p_texte.end(), '\\', '/');
   return p_texte;
@@ -461,7 +459,7 @@ void t_Cone::CalculerMaillage() {
   const std::int32_t N = std::max<std::int32_t>(r.Npoints, 3);
   for (const auto& [section, z] : {std::pair{r.SectionBase, 0.0f}, std::pair{r.SectionSommet, r.Longueur}}) {
     for (std::int32_t k = 0; k < N; ++k) {
-      const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(2 * kPi * k / N));
+      const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(2 * kPiEtendu * k / N));
       Allouer_Noeud({p.x, p.y, z});
     }
   }
@@ -492,7 +490,7 @@ void t_DemiCone::CalculerMaillage() {
   const std::int32_t P = std::max<std::int32_t>(r.Npoints, 2) / 2 + 1;
   for (const auto& [section, z] : {std::pair{r.SectionBase, 0.0f}, std::pair{r.SectionSommet, r.Longueur}}) {
     for (std::int32_t k = 0; k < P; ++k) {
-      const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(kPi * k / (P - 1)));
+      const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(kPiEtendu * k / (P - 1)));
       Allouer_Noeud({p.x, p.y, z});
     }
   }

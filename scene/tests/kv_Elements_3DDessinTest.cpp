@@ -14,7 +14,7 @@
 
 #include "geometry/tests/GLDessinTestSupport.h"
 
-namespace {
+namespace kv_elements_3d_dessin_test {
 
 using namespace gltest;
 
@@ -489,4 +489,4 @@ TEST(CoordonneesTexture, ProjectionModes) {
   }
 }
 
-}  // namespace
+}  // namespace kv_elements_3d_dessin_test

@@ -16,7 +16,7 @@
 #include <numbers>
 #include <sstream>
 
-namespace {
+namespace kv_elements_3d_ecriture_test {
 
 using Lignes = std::vector<std::string>;
 
@@ -486,4 +486,4 @@ TEST_F(EcritureFichiers, DrawingsOpenInAnIndependentReader) {
                               "POLYLINE\t0\t2\t" + deuxNoeuds, "END"}));
 }
 
-}  // namespace
+}  // namespace kv_elements_3d_ecriture_test

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace {
+namespace kv_elements_3d_groupe_test {
 
 using essai::ElementAvecRecord;
 using essai::ElementAvecReferences;
@@ -512,4 +512,4 @@ TEST(t_repere_cplx, PlacementRebuiltFromTranslationAndRotation) {
   EXPECT_EQ(r->elements().Count(), 1);
 }
 
-}  // namespace
+}  // namespace kv_elements_3d_groupe_test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace kv_elements_3d_maillage_test {
 
 using essai::MaillageTriangle;
 
@@ -284,4 +284,4 @@ TEST(t_3dFilaire, PolylinesAndPoints) {
   EXPECT_EQ(points[1], creerVect3(1, 0, 0));
 }
 
-}  // namespace
+}  // namespace kv_elements_3d_maillage_test

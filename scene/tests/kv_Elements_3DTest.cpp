@@ -8,7 +8,7 @@
 #include <numbers>
 #include <sstream>
 
-namespace {
+namespace kv_elements_3d_test {
 
 using essai::ElementAvecRecord;
 using essai::ElementAvecReferences;
@@ -353,4 +353,4 @@ TEST(t_element3D, CommonSceneDescriptionLines) {
   EXPECT_EQ(fichier.str(), "nom= B\xF4me \r\nvisible=1\r\n");
 }
 
-}  // namespace
+}  // namespace kv_elements_3d_test

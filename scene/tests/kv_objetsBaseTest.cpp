@@ -12,7 +12,7 @@
 #include <numbers>
 #include <sstream>
 
-namespace {
+namespace kv_objets_base_test {
 
 using Lignes = std::vector<std::string>;
 
@@ -876,4 +876,4 @@ TEST(Cable, StructuralModelAsOneCableReusingKnownPoints) {
   EXPECT_THROW(cable.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &groupe, true), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace kv_objets_base_test

@@ -42,7 +42,7 @@ std::unique_ptr<t_couture> lireGuide(t_lecteur3DL& p_lecteur, t_interfaceNoeudZo
   t_lectureCouture lue = t_couture::loadfromStream(p_parent, p_stream, p_version, p_ContourNonFlatZone, false, 0);
   if (lue) return std::move(lue.couture);
   const std::int64_t position = debut >= 0 && lue.position >= 0 ? debut + lue.position : -1;
-  throw ErreurLectureCouture(std::string("3DL group record: ") + p_quel + " guide refused: " + lue.erreur, position);
+  throw ErreurLectureCouture(std::string("3DL group record: ") + p_quel + " guide refused: " + lue.description, position);
 }
 
 }  // namespace
@@ -80,8 +80,7 @@ t_lectureCouture3DL t_couture3DL::loadfromStream(t_interfaceNoeudZone* p_parent,
     r.couture3DL = std::make_unique<t_couture3DL>(std::move(guide1), std::move(guide2), nb);
   } catch (const ErreurLectureCouture& e) {
     l.revenir();
-    r.erreur = e.what();
-    r.position = e.position;
+    r.refuser(e.position, e.what());
   }
   return r;
 }

@@ -13,6 +13,7 @@
 
 #include "seams/lists/kv_coutureListe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
+#include "geometry/text/ResultatLecture.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -24,12 +25,8 @@ class t_couture3DL;
 
 // The outcome of reading a 3DL group record: the new group, or why the
 // record was refused and at which byte of it reading stopped.
-struct t_lectureCouture3DL {
+struct t_lectureCouture3DL : t_resultatLecture {
   std::unique_ptr<t_couture3DL> couture3DL;  // null when refused
-  std::string erreur;                        // the reason, when refused
-  std::int64_t position = -1;                // byte of the record where reading stopped, when refused
-
-  explicit operator bool() const { return couture3DL != nullptr; }
 };
 
 class t_couture3DL {

@@ -16,16 +16,6 @@ constexpr float kAngleExtension = static_cast<float>(std::numbers::pi / 5.0);
 // along x.
 constexpr float kAxeNul = 1e-5f;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
-t_vect2 unitaire2d(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 }  // namespace
 
 t_contour_zone::t_contour_zone(t_polygone_3d p_coins, t_polygone_3d p_polygone, t_liste_indice p_indices_coins,
@@ -276,7 +266,7 @@ void t_contour_zone::get_ExtensionsPolyContour(t_liste_polygone_2d* p_listeExten
   const t_cadre cadre = GetcoinsAvecRecou_projete().cadre();
   const float L = (cadre.hauteur + cadre.largeur) / 2.0f;
   const auto ajouter = [&](const t_vect2& P, const t_vect2& Q, int indice) {
-    const t_vect2 fin = somme2d(P, multScalaire2d(unitaire2d(difference2d(Q, P)), L));
+    const t_vect2 fin = somme2d(P, multScalaire2d(unitaire(difference2d(Q, P)), L));
     if (p_listeExtensionsPolysContour != nullptr)
       p_listeExtensionsPolysContour->Ajouter(std::make_unique<t_polygone_2d>(std::vector<t_vect2>{P, fin}));
     if (p_listeIndiceExtensionsPolysContour != nullptr) p_listeIndiceExtensionsPolysContour->ajouter(indice);

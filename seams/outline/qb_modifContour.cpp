@@ -62,7 +62,7 @@ std::unique_ptr<t_modifContour> t_modifContour::loadfromStream(void* p_parent, s
         const bool mode = modePresent(p_version);
         const auto type = static_cast<int>(l.mot("the curve kind") & 0xFFu);
         t_lectureCourbe<t_courbe> lu = lireCourbeDuType(type, p_stream, kPoint1, kPoint2, p_version);
-        if (!lu) l.refuser("the depth curve: " + lu.erreur);
+        if (!lu) l.refuser("the depth curve: " + lu.description);
         // An old record is applied as it always was.
         bool active = true;
         std::int32_t modeModif = 0;  // between battens

@@ -1,8 +1,8 @@
 // The cutting-plan record: the payload of the plan's sail-file block.
 #include "seams/plan/kv_PlanDeCoupe.h"
 
+#include "geometry/text/LecteurBloc.h"
 #include "geometry/text/TextTools.h"
-#include "surface/blocks/LecteurBloc.h"
 
 namespace {
 

@@ -60,12 +60,7 @@ struct t_lecture : flux_scripts::t_lecture<ErreurScriptDecoupe> {
   void textes(std::vector<std::string>& x) {
     x.clear();
     const std::int32_t n = l.entier("the string-sail script count");
-    const std::int64_t reste = l.restants();
-    if (reste >= 0 && static_cast<std::int64_t>(n) * kTailleChaine255 > reste) {
-      l.refuser("the string-sail script count " + std::to_string(n) + " needs " +
-                std::to_string(static_cast<std::int64_t>(n) * kTailleChaine255) + " bytes but only " +
-                std::to_string(reste) + " remain");
-    }
+    l.exigerCompte(n, kTailleChaine255, "the string-sail script count");
     for (std::int32_t i = 0; i < n; ++i) x.push_back(l.chaine255("a string-sail script name"));
   }
 };
@@ -237,13 +232,8 @@ std::unique_ptr<T_ScriptDecoupe> T_ScriptDecoupe::LoadFromStream(std::istream& p
   return lecture_bloc::lireEnregistrement<ErreurScriptDecoupe>(p_stream, "Cutting script", [&](t_lecteur& l) {
     auto script = std::make_unique<T_ScriptDecoupe>();
     const std::int32_t n = l.entier("the block count");
-    const std::int64_t reste = l.restants();
-    const std::int64_t taille = T_BlocScriptDecoupe::tailleFixe(p_version);
-    if (n > 0 && reste >= 0 && static_cast<std::int64_t>(n) * taille > reste) {
-      l.refuser("the block count " + std::to_string(n) + " needs at least " +
-                std::to_string(static_cast<std::int64_t>(n) * taille) + " bytes but only " + std::to_string(reste) +
-                " remain");
-    }
+    // Each block takes at least its fixed fields.
+    l.exigerCompte(n, T_BlocScriptDecoupe::tailleFixe(p_version), "the block count");
     for (std::int32_t i = 0; i < n; ++i) script->Ajouter(lireBloc(l, p_version));
     return script;
   });

@@ -32,6 +32,7 @@
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/text/ResultatLecture.h"
 #include "seams/ports/InterfaceNoeudZone.h"
 #include "surface/ports/InterfaceCouture.h"
 #include "surface/triangles/UnitTriangleSurface.h"
@@ -223,15 +224,11 @@ struct t_reglagesCouture {
 
 // The outcome of reading a seam record: the new seam, or why the record was
 // refused and at which byte of the record reading stopped.
-struct t_lectureCouture {
+struct t_lectureCouture : t_resultatLecture {
   std::unique_ptr<t_couture> couture;  // null when refused
-  std::string erreur;                  // the reason, when refused
-  std::int64_t position = -1;          // byte of the record where reading stopped, when refused
   // 1 when a stored developed length had to be shortened to fit the
   // current outline, else 0. The owner warns about it.
   int ErrorCode = 0;
-
-  explicit operator bool() const { return couture != nullptr; }
 };
 
 // A seam record that cannot be written: a version its reader would misread,

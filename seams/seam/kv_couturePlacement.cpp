@@ -24,18 +24,6 @@ constexpr int kIdPoigneeDebut = 3;
 constexpr int kIdPoigneeFin = 4;
 constexpr int kIdPole1 = 10;
 
-t_vect2 unitaire2d(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-bool fini(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
-t_vect3 unitaire3d(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 // a / b, 0 over a length of 0 (a NaN would be stored and written).
 float rapport(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 
@@ -133,16 +121,16 @@ t_couture::t_extremite t_couture::placerExtremiteSurContour(t_contour_zone& p_co
   };
   t_extremite e;
   e.ip = i;
-  e.directionContour = unitaire2d(difference2d(p[i], p[i + 1]));
+  e.directionContour = unitaire(difference2d(p[i], p[i + 1]));
   if (etendu && (d < 0.0f || d > A)) {
     const t_vect3 a = leve(V[i]);
     const t_vect3 b = leve(V[i + 1]);
-    const t_vect3 u = unitaire3d(difference3d(a, b));
+    const t_vect3 u = unitaire(difference3d(a, b));
     e.point3d = d < 0.0f ? somme3d(a, multScalaire3d(u, d)) : somme3d(b, multScalaire3d(u, d - A));
     e.ancree = true;
   } else if (d <= A) {
     const float longueur = distance3d(V[i], V[i + 1]);
-    const t_vect3 u = unitaire3d(difference3d(V[i], V[i + 1]));
+    const t_vect3 u = unitaire(difference3d(V[i], V[i + 1]));
     e.point3d = somme3d(V[i], multScalaire3d(u, d - (A - longueur)));
   } else {
     e.point3d = V[dernier];
@@ -164,7 +152,7 @@ t_couture::t_extremite t_couture::extremiteCroisement(t_contour_zone& p_contour,
   e.point = p_res.point[static_cast<std::size_t>(p_j)];
   e.ip = p_res.indice[static_cast<std::size_t>(p_j)];
   e.point3d = p_contour.Coord3D_PointProjete(e.point);
-  e.directionContour = unitaire2d(difference2d(p[e.ip], p[e.ip + 1]));
+  e.directionContour = unitaire(difference2d(p[e.ip], p[e.ip + 1]));
   return e;
 }
 
@@ -467,7 +455,7 @@ void t_couture::get_AnglesExtremitesParRapportAuSupport(int p_RefAngleP1, int p_
   if (contour == nullptr) return;
   const t_polygone_2d& p = contour->Getpolygone_projete();
   const auto direction = [&](int ip) {
-    return ip >= 0 && ip + 1 < p.Count() ? unitaire2d(difference2d(p[ip], p[ip + 1])) : t_vect2{};
+    return ip >= 0 && ip + 1 < p.Count() ? unitaire(difference2d(p[ip], p[ip + 1])) : t_vect2{};
   };
   const t_vect2 A = vect3VersVect2(f_courbe->Point_a(0.0f));
   const t_vect2 B = vect3VersVect2(f_courbe->Point_a(1.0f));

@@ -69,12 +69,10 @@ bool valeurLue(int p_mode) { return p_mode >= 0 && p_mode <= 12; }
 bool valeurEnLongueur(int p_mode) { return p_mode == 1 || p_mode == 2; }
 bool modeSurCorde(int p_mode) { return p_mode >= 5 && p_mode <= 12; }
 
-bool finie(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
                                      const t_chaine8& p_version, std::string& p_erreur) {
   auto lue = lireCourbeDuType(p_type, p_stream, p1, p2, p_version);
-  if (!lue) p_erreur = lue.erreur;
+  if (!lue) p_erreur = lue.description;
   return std::move(lue.courbe);
 }
 
@@ -122,8 +120,7 @@ t_lectureCouture t_couture::lireDans(std::unique_ptr<t_couture> p_couture, std::
     r.ErrorCode = p_couture->lireEnregistrement(p_stream, p_version);
     r.couture = std::move(p_couture);
   } catch (const ErreurLectureCouture& e) {
-    r.erreur = e.what();
-    r.position = e.position;
+    r.refuser(e.position, e.what());
   }
   return r;
 }
@@ -215,7 +212,7 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
       codeErreur = 1;
     }
     const t_extremite e = placerExtremite(*contour, p_mode, p_ratio, p_longDevTo, p_k, p_k + 1, L);
-    if (!finie(e.point)) l.refuser(std::string("the position of ") + p_quelle + " lies nowhere on the outline");
+    if (!fini(e.point)) l.refuser(std::string("the position of ") + p_quelle + " lies nowhere on the outline");
     return e;
   };
   t_extremite e1 = placerLue(f_indiceCoinAv1, d.modeP1, d.ratioP1, d.longDevToP1, d.AngleCstP1, d.AngleP1, "end 1",

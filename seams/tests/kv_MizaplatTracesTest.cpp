@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_mizaplat_traces_test {
 
 using essai_bandes::Ligne;
 
@@ -398,4 +398,4 @@ TEST_F(Traces, AConeParallelDevelopsIntoAnArcAboutTheFlatApex) {
   for (const t_vect2& q : arc) EXPECT_NEAR(distance2d(sommet, q), 2.5f, 2e-4f);
 }
 
-}  // namespace
+}  // namespace kv_mizaplat_traces_test

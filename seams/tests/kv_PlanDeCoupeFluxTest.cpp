@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace kv_plan_de_coupe_flux_test {
 
 using namespace essai_plans;
 
@@ -389,4 +389,4 @@ TEST(t_plan_de_coupe_sailfile, ATruncatedPlanBlockIsRefusedAndThePlansHeldStayAs
   }
 }
 
-}  // namespace
+}  // namespace kv_plan_de_coupe_flux_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_plan_de_coupe_test {
 
 using namespace essai_plans;
 
@@ -504,4 +504,4 @@ TEST(t_plan_de_coupe, ANewSailRebuildsThePlanOverItsOutline) {
   EXPECT_EQ(p.parent(), &autre);
 }
 
-}  // namespace
+}  // namespace kv_plan_de_coupe_test

@@ -104,7 +104,7 @@ TEST_F(Groupe3DL, ARecordReadsBackWithItsCountAndPlainGuides) {
     // The next record follows: reading must stop at the group's end.
     std::istringstream flux(octets + "suite");
     const t_lectureCouture3DL r = lire(flux, k.contourPropre);
-    ASSERT_TRUE(r) << r.erreur;
+    ASSERT_TRUE(r) << r.description;
     EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
     const t_couture3DL& g = *r.couture3DL;
     EXPECT_EQ(g.NbCouturesEntre(), k.nb);
@@ -138,13 +138,13 @@ TEST_F(Groupe3DL, ACutRecordIsRefusedWhole) {
     const t_lectureCouture3DL r = lire(flux);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.couture3DL, nullptr);
-    EXPECT_NE(r.erreur.find("3DL group record"), std::string::npos) << r.erreur;
+    EXPECT_NE(r.description.find("3DL group record"), std::string::npos) << r.description;
     // Reading stopped where the cut is, in the part that was cut.
     EXPECT_LE(r.position, static_cast<std::int64_t>(longueur));
     if (longueur >= n1) {
       EXPECT_GE(r.position, static_cast<std::int64_t>(n1));
     } else {
-      EXPECT_NE(r.erreur.find("first guide"), std::string::npos) << r.erreur;
+      EXPECT_NE(r.description.find("first guide"), std::string::npos) << r.description;
     }
     EXPECT_TRUE(flux.good());
     EXPECT_EQ(flux.tellg(), 0);

@@ -21,8 +21,6 @@ using essai_coutures::t_moule;
 using essai_coutures::VoileMoule;
 using essai_coutures::ZoneMoule;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // Corners of the zone over the whole mould (12 segments a side): tack 0,
 // clew 12, peak 24, head 36, tack again 48. Corner segments: 0 the foot, 1
 // the leech side, 2 the head, 3 the luff side.

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_couture_stream_test {
 
 using essai_coutures::expectVect2;
 using essai_coutures::expectVect3;
@@ -425,7 +425,7 @@ TEST_F(EnregistrementCouture, EachGateReadsItsFieldFromTheDayAfter) {
       const std::string octets = e.octets();
       std::istringstream flux(octets);
       const t_lectureCouture r = t_couture::loadfromStream(&zone, flux, t_chaine8::depuis(e.version), false, false, 0);
-      ASSERT_TRUE(r) << r.erreur;
+      ASSERT_TRUE(r) << r.description;
       EXPECT_EQ(r.ErrorCode, 0);
       // The whole record and nothing more.
       EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
@@ -441,7 +441,7 @@ TEST_F(EnregistrementCouture, ARecordOfTheFirstReadableDayHasTheReadersDefaults)
   e.version = "01122001";
   e.modeP2 = 5;  // not read: the mode is 0
   const t_lectureCouture r = lire(e);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   const t_couture& c = *r.couture;
   EXPECT_EQ(c.DispoContraintes().modeP2, 0);
   EXPECT_FALSE(c.DispoContraintes().AngleCstP1);
@@ -471,7 +471,7 @@ TEST_F(EnregistrementCouture, ARecordOfThe30November2001OrEarlierIsRefusedTooOld
     std::istringstream flux;
     const t_lectureCouture r = lire(e.octets(), version, &flux);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.erreur.find("30/11/2001"), std::string::npos) << r.erreur;
+    EXPECT_NE(r.description.find("30/11/2001"), std::string::npos) << r.description;
     EXPECT_EQ(flux.tellg(), 0);
     ASSERT_EQ(dialogues.calls().size(), avant + 1);
     EXPECT_EQ(dialogues.calls().back().text, "Too old !");
@@ -503,7 +503,7 @@ TEST_F(EnregistrementCouture, AStoredLengthIsKeptWithinItsSegment) {
     e.modeP1 = static_cast<std::uint8_t>(k.mode);
     e.valeur1 = k.valeur;
     const t_lectureCouture r = lire(e);
-    ASSERT_TRUE(r) << r.erreur;
+    ASSERT_TRUE(r) << r.description;
     EXPECT_EQ(r.ErrorCode, k.code);
     expectVect2(vect3VersVect2(r.couture->courbe().Point1()), k.fin1);
   }
@@ -514,7 +514,7 @@ TEST_F(EnregistrementCouture, ACornerWithoutNextCornerIsRepairedAndTold) {
   e.coin1 = std::numeric_limits<std::int32_t>::max();
   e.coin2 = -1;
   const t_lectureCouture r = lire(e);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   // The last corner segment, the luff side, from the head down.
   EXPECT_EQ(r.couture->indiceCoinAv1(), 3);
   EXPECT_EQ(r.couture->indiceCoinAv2(), 3);
@@ -563,14 +563,14 @@ TEST_F(EnregistrementCouture, UnknownKindsAndCountsBeyondTheBytesAreRefused) {
     std::istringstream flux;
     const t_lectureCouture r = lire(octets, e.version, &flux);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.erreur.find(k.raison), std::string::npos) << r.erreur;
+    EXPECT_NE(r.description.find(k.raison), std::string::npos) << r.description;
     EXPECT_GE(r.position, 0);
     EXPECT_EQ(flux.tellg(), 0);
   }
   Enregistrement e;
   e.type = 0x100;  // only the low byte counts
   const t_lectureCouture r = lire(e);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   EXPECT_EQ(r.couture->TypeCouture(), T::H_Null);
 }
 
@@ -595,7 +595,7 @@ TEST_F(EnregistrementCouture, OldBattenPlansMakeTheirSeamsBattens) {
     e.paramLatte = k.param;
     e.type = k.type;
     const t_lectureCouture r = lire(e);
-    ASSERT_TRUE(r) << r.erreur;
+    ASSERT_TRUE(r) << r.description;
     EXPECT_EQ(r.couture->TypeCouture(), k.attendu);
     if (k.attendu == T::H_FullBatten || k.attendu == T::H_Batten) {
       EXPECT_EQ(r.couture->couleurMaillage(), (t_coulRGB{89, 64, 64}));
@@ -609,7 +609,7 @@ TEST_F(EnregistrementCouture, TangentConstraintsMoveTheBezierHandlesOnLoading) {
   Enregistrement e;
   e.typeCourbe = 2;
   t_lectureCouture r = lire(e);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   t_vect2 poignee;
   // End 1 at (-0.75, -1), the aim point the middle of the head (0, 1).
   r.couture->courbe().Posi_PointControle(3, poignee);
@@ -621,7 +621,7 @@ TEST_F(EnregistrementCouture, TangentConstraintsMoveTheBezierHandlesOnLoading) {
   // The parabolic curve as its own record gives it.
   e.typeCourbe = 0;
   r = lire(e);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   std::ostringstream charge;
   courbeDeType(0)->ecrire_sur_stream(charge, t_chaine8::depuis(e.version));
   std::istringstream flux(charge.str());
@@ -667,7 +667,7 @@ TEST(EnregistrementCoutureMoules, CoincidentEndsAreSetApart) {
       std::istringstream flux(o.str());
       const t_lectureCouture r =
           t_couture::loadfromStream(&zone, flux, t_chaine8::depuis(kVersionCourante), false, dansLePlan, 0);
-      ASSERT_TRUE(r) << r.erreur;
+      ASSERT_TRUE(r) << r.description;
       expectVect2(vect3VersVect2(r.couture->courbe().Point1()), k.P);
       EXPECT_EQ(r.couture->ip1(), k.ip);
       EXPECT_EQ(r.couture->ip2(), k.ip2);
@@ -784,7 +784,7 @@ TEST_F(EnregistrementCouture, EveryKindRoundTripsFieldForField) {
       std::istringstream flux(octets);
       const t_lectureCouture r =
           t_couture::loadfromStream(&zone, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
-      ASSERT_TRUE(r) << r.erreur;
+      ASSERT_TRUE(r) << r.description;
       EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
       EXPECT_EQ(r.ErrorCode, 0);
       const t_couture& l = *r.couture;
@@ -845,7 +845,7 @@ TEST_F(EnregistrementCouture, AnOlderVersionDropsThePrintedTextAndCutAwayFields)
     c->SetDispoContraintesSansMAJPosition(d);
     c->MAJDispoContraintesSelonPositionCourante();
     const t_lectureCouture r = lire(ecrire(*c, "01012010"), "01012010");
-    ASSERT_TRUE(r) << r.erreur;
+    ASSERT_TRUE(r) << r.description;
     const t_reglagesCouture& l = r.couture->reglages();
     EXPECT_EQ(l.f_PrintedTextContentType, 0);
     EXPECT_EQ(l.f_PrintedTextAlign, 0);
@@ -897,7 +897,7 @@ TEST_F(EnregistrementCouture, ACutRecordIsRefusedWhole) {
     const t_lectureCouture r = lire(octets.substr(0, longueur), kVersionCourante, &flux);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.couture, nullptr);
-    EXPECT_NE(r.erreur.find("Seam record"), std::string::npos) << r.erreur;
+    EXPECT_NE(r.description.find("Seam record"), std::string::npos) << r.description;
     EXPECT_LE(r.position, static_cast<std::int64_t>(longueur));
     EXPECT_EQ(flux.tellg(), 0);
   }
@@ -934,7 +934,7 @@ TEST_F(EnregistrementCouture, ShortTextsAre256BytesOfWindows1252) {
   ansi.copy(attendu.data() + 1, ansi.size());
   EXPECT_NE(octets.find(attendu), std::string::npos);
   const t_lectureCouture r = lire(octets, kVersionCourante);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   EXPECT_EQ(r.couture->DispoContraintes().VariablePosP1, "\u00c9lan \u20ac");
 }
 
@@ -974,8 +974,8 @@ TEST_F(EnregistrementCouture, RatiosOverALengthOfZeroAreZero) {
   const std::string octets = ecrire(*c);
   EXPECT_EQ(octets.find(std::string("\x00\x00\xc0\x7f", 4)), std::string::npos);
   const t_lectureCouture r = lire(octets, kVersionCourante);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   EXPECT_FALSE(std::isnan(r.couture->DispoContraintes().ratioP1));
 }
 
-}  // namespace
+}  // namespace kv_couture_stream_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qb_decoupe_test {
 
 using namespace fourreau_flux;
 
@@ -644,4 +644,4 @@ TEST(t_reference_decoupe, CopiesAreDeep) {
   EXPECT_FLOAT_EQ(t_correction_decoupe{}.f_decallage, 0.0f);
 }
 
-}  // namespace
+}  // namespace qb_decoupe_test

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace qb_modif_contour_test {
 
 // Modes of the zone tree's t_mode_modif_contour.
 constexpr int kEntreLattes = 0;
@@ -201,4 +201,4 @@ TEST(t_liste_modifContour, OwnsCopiesAndRemoves) {
   EXPECT_EQ(copie.GetModifContour(1).ModeModifContour(), 1);
 }
 
-}  // namespace
+}  // namespace qb_modif_contour_test

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+namespace unit_kzt_ini_file_test {
+
 namespace {
 
 using testsupport::readAll;
@@ -487,3 +489,5 @@ TEST(SettingsBytes, LoadBytesReadsWhatLoadDataReadsAndRefusesDamageChangingNothi
     EXPECT_EQ(store.ReadString("Export", "Name", ""), "\xC3\x89t\xC3\xA9") << bytes;
   }
 }
+
+}  // namespace unit_kzt_ini_file_test

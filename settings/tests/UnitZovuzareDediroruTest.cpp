@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 using testsupport::ScopedEnv;
 
-namespace {
+namespace unit_zovuzare_dediroru_test {
 
 using testsupport::readAll;
 using testsupport::writeAll;
@@ -508,4 +508,4 @@ TEST_F(AppObjectTest, ExceptionSwitchKeepsAnActiveWordAndRestoresTheMaskedOne) {
   EXPECT_EQ(FloatingPointControlWord(), kFPUAllMasked);
 }
 
-}  // namespace
+}  // namespace unit_zovuzare_dediroru_test

@@ -1,8 +1,9 @@
 #pragma once
 // The sleeve block, the panel settings, the panel groups and seams/' records:
-// the checked reads of LecteurBloc.h and the matching little-endian writes.
+// the checked reads of geometry/text/LecteurBloc.h and the matching
+// little-endian writes.
 
-#include "surface/blocks/LecteurBloc.h"
+#include "geometry/text/LecteurBloc.h"
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"

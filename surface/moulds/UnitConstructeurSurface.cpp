@@ -145,11 +145,6 @@ float positionCreux(const t_courbe& c) {
   return c.Creux_max().x;
 }
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 void poserTangente(t_point_controle_surface_hermite& p, int p_slot, const t_vect3& p_direction, float p_longueur) {
   p.tangente[static_cast<std::size_t>(p_slot)] = multScalaire3d(unitaire(p_direction), p_longueur);
   p.tangente_utilisee[static_cast<std::size_t>(p_slot)] = true;

@@ -2,6 +2,7 @@
 // its slicing-plane fallbacks.
 #include "surface/moulds/UnitGeodesique.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "surface/ports/InterfaceArbreZones.h"
 #include "surface/ports/InterfaceCouture.h"
 #include "surface/ports/InterfaceVoile.h"
@@ -18,8 +19,7 @@ using vd::V3;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegre = kPi / 180;
+constexpr double kDegre = kPiDouble / 180;
 
 bool egaux(const V3& a, const V3& b, double p_tol) {
   return std::abs(a.x - b.x) <= p_tol && std::abs(a.y - b.y) <= p_tol && std::abs(a.z - b.z) <= p_tol;
@@ -219,7 +219,7 @@ t_correctionVisee::t_correctionVisee(float p_along, float p_across, float p_best
 }
 
 bool t_correctionVisee::dejaVisee(float p_Pp) const {
-  const P2 v = unitaire({f_Pa, -p_Pp});
+  const P2 v = unitaire(P2{f_Pa, -p_Pp});
   return std::any_of(f_visees.begin(), f_visees.end(), [&](const t_vect2& w) {
     const P2 e = v - p2(w);
     return dot(e, e) <= 1e-12;
@@ -228,7 +228,7 @@ bool t_correctionVisee::dejaVisee(float p_Pp) const {
 
 void t_correctionVisee::tir(float p_miss, float p_along, float p_across) {
   ++f_k;
-  f_visees.push_back(f2(unitaire({f_Pa, -f_Pp})));
+  f_visees.push_back(f2(unitaire(P2{f_Pa, -f_Pp})));
   f_Pa = p_along;
   const bool cote = p_across > 0;
   if (p_miss < f_best) {
@@ -355,7 +355,7 @@ std::unique_ptr<t_polygone_3d> geodesiqueParTir(t_surface_trov& p_surface, const
       double scanBest = 1e10, Pa = 0, Pp = 0, dernier = 0;
       do {
         ++k;
-        const t_impact r = tirer(tourner(dir, k * kPi / 16));
+        const t_impact r = tirer(tourner(dir, k * kPiDouble / 16));
         if (r.miss < scanBest) {
           scanBest = r.miss;
           Pa = r.along;

@@ -65,11 +65,6 @@ void ajouterProfilsHorizontaux(t_3dFilaire& m, const t_definition_surface_coons&
 
 float produitScalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 // The crossing of the plane N.X + d = 0 with the column, from its current
 // segment on; the current segment follows the crossing.
 std::optional<t_vect3> couperColonne(const t_polygone_3d& col, int& p_segment, const t_vect3& N, float d) {

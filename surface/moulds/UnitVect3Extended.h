@@ -10,10 +10,9 @@
 // typed lists' index error.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectEtendu.h"
 
-// x, y, z in long double. Aggregate: `t_vect3_extended v{}` is the zero
-// vector, a bare declaration leaves it unset.
+// x, y, z in long double, zero until set.
 using t_vect3_extended = t_vect3_etendu;
 
 // List of long doubles.
@@ -51,7 +50,7 @@ class t_liste_vect3_extended : public kv_detail::ListeValeurs<t_vect3_extended> 
 };
 
 // Each float widened.
-inline t_vect3_extended vect3VersExtended(const t_vect3& p_v) { return etendre3d(p_v); }
+inline t_vect3_extended vect3VersExtended(const t_vect3& p_v) { return etendre(p_v); }
 // Each component rounded to the nearest float.
 inline t_vect3 extendedVersVect3(const t_vect3_extended& p_v) {
   return {static_cast<float>(p_v.x), static_cast<float>(p_v.y), static_cast<float>(p_v.z)};

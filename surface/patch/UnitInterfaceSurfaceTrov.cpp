@@ -23,8 +23,6 @@ namespace {
 
 const t_vect3 kEchec{-1.0f, -1.0f, -1.0f};
 
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 t_surface_trov::t_surface_trov() = default;

@@ -123,8 +123,6 @@ namespace {
 
 using vd::V3;
 
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Height on the base a of the triangle with sides a, b, c (Heron). A flat
 // triangle's product can come out a rounding error below 0: its height is 0.
 double hauteurSurBase(double a, double b, double c) {

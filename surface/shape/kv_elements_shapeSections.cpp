@@ -107,7 +107,7 @@ t_lectureCourbe<t_Profil> t_Profil::loadfromStream_pse(std::istream& p_stream, c
     if (!courbe) {
       const std::int64_t position = l.position() + courbe.position;
       throw ErreurChargeCourbe("Curve stream error in the section payload at byte " + std::to_string(position) +
-                                   ", in its cubic curve: " + courbe.erreur,
+                                   ", in its cubic curve: " + courbe.description,
                                position);
     }
     std::unique_ptr<t_Profil> profil(new t_Profil(*courbe.courbe));

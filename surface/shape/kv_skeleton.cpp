@@ -15,11 +15,6 @@ std::unique_ptr<t_Contour> nonNul(std::unique_ptr<t_Contour> p_contour) {
   return p_contour;
 }
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 bool egauxSansCasse(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -9,7 +9,7 @@
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"
 #include "surface/shape/kv_skeleton.h"
-#include "surface/blocks/LecteurBloc.h"
+#include "geometry/text/LecteurBloc.h"
 
 #include <bit>
 #include <cmath>
@@ -30,7 +30,7 @@ using t_lecteurBloc = lecture_bloc::t_lecteur<ErreurBlocSkeleton>;
 template <class Courbe>
 std::unique_ptr<Courbe> prendre(t_lectureCourbe<Courbe> p_lu, const t_lecteurBloc& p_lecteur,
                                 const std::string& p_quoi) {
-  if (!p_lu) p_lecteur.refuser("in the " + p_quoi + ": " + p_lu.erreur);
+  if (!p_lu) p_lecteur.refuser("in the " + p_quoi + ": " + p_lu.description);
   return std::move(p_lu.courbe);
 }
 

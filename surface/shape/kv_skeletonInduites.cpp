@@ -13,11 +13,6 @@
 
 namespace {
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return somme3d(a, b); }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
 t_vect3 fois(const t_vect3& v, float k) { return multScalaire3d(v, k); }

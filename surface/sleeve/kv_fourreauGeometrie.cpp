@@ -21,10 +21,6 @@ constexpr t_vect3 kVerticale{0.0f, 0.0f, 1.0f};
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-t_vect3 unitaire(const t_vect3& a) {
-  const float n = normeVect3(a);
-  return n > 0.0f ? fois(a, 1.0f / n) : a;
-}
 
 t_vect2 moins2(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 float scalaire2(const t_vect2& a, const t_vect2& b) { return a.x * b.x + a.y * b.y; }

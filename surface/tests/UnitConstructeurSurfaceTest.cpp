@@ -21,7 +21,7 @@
 #include <numbers>
 #include <memory>
 
-namespace {
+namespace unit_constructeur_surface_test {
 
 using namespace essai_squelette;
 
@@ -344,4 +344,4 @@ TEST(creerDefinitionSurfaceHermite, FivePointsPerCurveWithTangentsAThirdOfTheWay
   EXPECT_GT(v.z, 0.0f);
 }
 
-}  // namespace
+}  // namespace unit_constructeur_surface_test

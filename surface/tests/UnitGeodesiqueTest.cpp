@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_geodesique_test {
 
 using namespace essai;
 
@@ -396,4 +396,4 @@ TEST(t_correctionVisee, RepeatedAimShrinksTheStep) {
   EXPECT_FLOAT_EQ(v.y, 0);
 }
 
-}  // namespace
+}  // namespace unit_geodesique_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_interface_surface_courbures_test {
 
 using namespace essai;
 
@@ -303,4 +303,4 @@ TEST(t_surface_trov, CurvatureWithoutSailOrHeight) {
   EXPECT_EQ(enregistreur.fenetres, 0);
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_courbures_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_interface_surface_dessin_test {
 
 using namespace essai;
 
@@ -255,4 +255,4 @@ TEST(t_patch, TrianglesAsClosedOutlines) {
   EXPECT_THROW(p.drawSurface3(e, false, &bordure, nullptr, nullptr, nullptr), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_dessin_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace unit_interface_surface_recherche_test {
 
 using namespace essai;
 
@@ -302,4 +302,4 @@ TEST(parametreAretePlusProche, PositionOfTheNearestPointOnTheEdge) {
   }
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_recherche_test

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace unit_interface_surface_superficie_test {
 
 using namespace essai;
 
@@ -238,4 +238,4 @@ TEST(t_surface_trov, OneTriangleMeshPerPanelFacet) {
   EXPECT_EQ(groupe->CouleurSpeculaire(), CreerCoul4(0.8f, 0.8f, 0.2f, 0.8f));
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_superficie_test

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace unit_interface_surface_test {
 
 using namespace essai;
 
@@ -426,4 +426,4 @@ TEST(comparerDistancesPatch, OrdersByKey) {
   EXPECT_EQ(comparerDistancesPatch({0, 2}, {5, 2}), 0);
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_test

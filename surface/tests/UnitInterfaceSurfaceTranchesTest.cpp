@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_interface_surface_tranches_test {
 
 using namespace essai;
 
@@ -286,4 +286,4 @@ TEST(t_surface_trov, OverlapLineOfAStraightSeam) {
   EXPECT_EQ(s.PoserRecouvrementCouture(seul, true, true)->Count(), 0);
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_tranches_test

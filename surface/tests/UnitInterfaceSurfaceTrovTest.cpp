@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace unit_interface_surface_trov_test {
 
 using namespace essai;
 
@@ -331,4 +331,4 @@ TEST(t_surface_trov, VerticalLinesSettings) {
   EXPECT_TRUE(v);
 }
 
-}  // namespace
+}  // namespace unit_interface_surface_trov_test

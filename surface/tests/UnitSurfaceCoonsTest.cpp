@@ -4,14 +4,18 @@
 #include "surface/moulds/UnitSurfaceCoons.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/curves/kv_Courbe.h"
+#include "geometry/tests/GLDessinTestSupport.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 #include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+namespace unit_surface_coons_test {
 
 namespace {
 
@@ -56,8 +62,6 @@ void expectNear(const t_vect3& a, const t_vect3& b, float tol) {
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
 }
-
-bool fini(const t_vect3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A patch over four curves, parameters 0..1 everywhere.
 struct PatchQuatreCotes {
@@ -596,12 +600,6 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
 
 }  // namespace
 
-#include "geometry/matrices/Transform44.h"
-#include "geometry/tests/GLDessinTestSupport.h"
-#include "platform/system/Shell.h"
-
-#include <clocale>
-
 namespace {
 
 TEST(t_surface_coons, DisplayGroupDrawsInTheSailColour) {
@@ -688,3 +686,5 @@ TEST(t_surface_coons, ExportsWriteDecimalPointsWhateverTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace unit_surface_coons_test

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace unit_surface_hermite_patch_test {
 
 using namespace essai_hermite;
 using ld = long double;
@@ -511,4 +511,4 @@ TEST(t_patch_hermite, HorizontalProfileSearchFailures) {
   }
 }
 
-}  // namespace
+}  // namespace unit_surface_hermite_patch_test

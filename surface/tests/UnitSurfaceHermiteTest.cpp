@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_surface_hermite_test {
 
 using namespace essai_hermite;
 using ld = long double;
@@ -250,8 +250,8 @@ TEST(t_surface_hermite, MalformedFilesAreRefusedWithWhereAndWhy) {
     const t_lectureVoile3D r = lireVoile3D(c.points, c.polys);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.fichier, c.fichier);
-    EXPECT_EQ(r.ligne, c.ligne);
-    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.position, c.ligne);
+    EXPECT_FALSE(r.description.empty());
   }
   EXPECT_TRUE(lireVoile3D(points, "0 1 \n2 3 \n"));
 
@@ -259,11 +259,11 @@ TEST(t_surface_hermite, MalformedFilesAreRefusedWithWhereAndWhy) {
   try {
     t_surface_hermite s(fp, fm, 1, 0);
     ADD_FAILURE() << "a point past the list was read";
-  } catch (const ErreurFichierVoile& err) {
+  } catch (const ErreurLectureVoile3D& err) {
     EXPECT_NE(std::string(err.what()).find("refus.3dm, line 2"), std::string::npos) << err.what();
   }
   EXPECT_THROW(t_surface_hermite(fp, std::filesystem::path(testing::TempDir()) / "absent.3dm", 1, 0),
-               ErreurFichierVoile);
+               ErreurLectureVoile3D);
 }
 
 // ---------------------------------------------------------------------------
@@ -584,4 +584,4 @@ TEST(t_surface_hermite, SkeletonAndDisplays) {
   EXPECT_EQ(s.GetPatch(0).nt(), 4);
 }
 
-}  // namespace
+}  // namespace unit_surface_hermite_test

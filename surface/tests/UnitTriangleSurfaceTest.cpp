@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace unit_triangle_surface_test {
 
 TEST(intersectionDroiteTriangle, LinesAgainstOneTriangle) {
   // The triangle (A, C, B) = ((0,0,0), (1,0,0), (0,1,0)) in the plane z = 0.
@@ -421,4 +421,4 @@ TEST(ordonnerPointsPlusCourtChemin, NonFiniteCoordinatesLeaveTheListAlone) {
   }
 }
 
-}  // namespace
+}  // namespace unit_triangle_surface_test

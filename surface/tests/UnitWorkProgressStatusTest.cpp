@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace unit_work_progress_status_test {
 
 using namespace std::chrono_literals;
 using Instant = std::chrono::steady_clock::time_point;
@@ -143,4 +143,4 @@ TEST(t_WorkProgressStatus, ComputationsGetTheInstalledWindowOrAWindowlessOne) {
   EXPECT_EQ(faites, 1) << "the previous maker is back after the scope";
 }
 
-}  // namespace
+}  // namespace unit_work_progress_status_test

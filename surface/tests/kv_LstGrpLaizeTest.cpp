@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace kv_lst_grp_laize_test {
 
 t_chaine8 version(const std::string& p_tag) { return t_chaine8::depuis(p_tag); }
 
@@ -109,4 +109,4 @@ TEST(GroupesLaize, EditsByIndex) {
   EXPECT_THROW(l.SetGroupeLaize(-1, "z"), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace kv_lst_grp_laize_test

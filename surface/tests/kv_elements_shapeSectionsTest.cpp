@@ -97,7 +97,7 @@ TEST(t_Profil, RecordsReadRightOnEitherSideOfEveryGate) {
       const std::string octets = forme.ecrire(k.version, v);
       std::istringstream in(octets + "\x7f\x7f", std::ios::binary);
       const auto r = forme.lire(in, kP1, kP2, tag(k.version));
-      ASSERT_TRUE(r) << quoi << ": " << r.erreur;
+      ASSERT_TRUE(r) << quoi << ": " << r.description;
       EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(octets.size())) << quoi;
       const t_Profil& p = *r.courbe;
       EXPECT_EQ(p.hauteurGu(), v.hauteurGu) << quoi;
@@ -141,7 +141,7 @@ TEST(t_Profil, RecordCutShortIsRefusedAndPutBack) {
         std::istringstream in(court, std::ios::binary);
         const auto r = forme.lire(in, kP1, kP2, tag(version));
         EXPECT_FALSE(r) << quoi;
-        EXPECT_FALSE(r.erreur.empty()) << quoi;
+        EXPECT_FALSE(r.description.empty()) << quoi;
         EXPECT_EQ(in.tellg(), 0) << quoi;
         FluxSansRetour tampon(court);
         std::istream sansRetour(&tampon);
@@ -152,7 +152,7 @@ TEST(t_Profil, RecordCutShortIsRefusedAndPutBack) {
   // The message names the field that is missing.
   std::istringstream in(record("01012024").substr(0, 6), std::ios::binary);
   const auto r = t_Profil::loadfromStream_pse(in, kP1, kP2, tag("01012024"));
-  EXPECT_NE(r.erreur.find("hauteurCh"), std::string::npos) << r.erreur;
+  EXPECT_NE(r.description.find("hauteurCh"), std::string::npos) << r.description;
 }
 
 TEST(t_Profil, BadValuesAndTagsAreRefused) {

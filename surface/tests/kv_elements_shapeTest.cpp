@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_elements_shape_test {
 
 constexpr float kTol = 2e-4f;
 
@@ -31,11 +31,6 @@ void attendreProche2(const t_vect2& a, const t_vect2& b, float tol, const std::s
 }
 
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
-
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
 
 t_courbe_parabolik parabole(const t_vect3& a, const t_vect3& b, const t_vect3& dir, float va) {
   t_courbe_parabolik c(a, b, dir);
@@ -772,4 +767,4 @@ TEST(t_Contour, DisplayMeshes) {
   EXPECT_NE(&c->Maillage_contour_Plan(), &plan);
 }
 
-}  // namespace
+}  // namespace kv_elements_shape_test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace {
+namespace kv_fourreau_geometrie_test {
 
 using namespace essai_fourreau;
 
@@ -223,4 +223,4 @@ TEST(t_fourreau, MarkingPointsOfTheLines) {
   EXPECT_EQ(liste.marquage.Count(), n);
 }
 
-}  // namespace
+}  // namespace kv_fourreau_geometrie_test

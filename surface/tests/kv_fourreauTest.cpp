@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace kv_fourreau_test {
 
 using namespace essai_fourreau;
 
@@ -293,4 +293,4 @@ TEST(t_fourreau, CopiesAreDeepAndKeepTheSail) {
   EXPECT_EQ(copie.liste_poly_Contour(), nullptr);
 }
 
-}  // namespace
+}  // namespace kv_fourreau_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_skeleton_dessin_test {
 
 using namespace essai_squelette;
 
@@ -473,4 +473,4 @@ TEST(t_skeletonDessin, CutMeshesAreRebuiltFromTheDisplayedCurvesOnEveryRead) {
             c.sq->GetCoupesAffichees_derivee1().GET_element(0)[0]);
 }
 
-}  // namespace
+}  // namespace kv_skeleton_dessin_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_skeleton_fichier_test {
 
 using namespace essai_squelette;
 
@@ -496,4 +496,4 @@ TEST(t_skeletonFichier, ATagThatIsNotADateReadsNothing) {
   EXPECT_EQ(in.tellg(), 0);
 }
 
-}  // namespace
+}  // namespace kv_skeleton_fichier_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_skeleton_import_test {
 
 using namespace essai_squelette;
 
@@ -388,4 +388,4 @@ TEST(LoadFromStringListOutFile, HeightsFromASailBelowTheFootToOneAboveTheHeadAre
   EXPECT_EQ(sq->RetourneSectionDeControle(2)->hauteurCh(), 2.0f);
 }
 
-}  // namespace
+}  // namespace kv_skeleton_import_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_skeleton_test {
+
 namespace {
 
 using namespace essai_squelette;
@@ -377,3 +379,5 @@ TEST(t_skeletonInduites, RefusedDepthLineIsReported) {
 }
 
 }  // namespace
+
+}  // namespace kv_skeleton_test

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kRechercheExacteMax = 10;
 
-bool estFini(const t_vect3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 double distance(const t_vect3& a, const t_vect3& b) { return vd::norm(vd::d3(a) - vd::d3(b)); }
 
 void remplir(t_liste_vect3& p_points, const std::vector<t_vect3>& p_source, const std::vector<int>& p_ordre,
@@ -299,9 +297,9 @@ std::vector<int> ordreParInsertion(const t_vect3& debut, const t_vect3& fin, con
 int ordonnerPointsPlusCourtChemin(const t_vect3& p_debut, const t_vect3& p_fin, t_liste_vect3& p_points,
                                   bool p_sensDirect) {
   const std::vector<t_vect3> points(p_points.begin(), p_points.end());
-  if (!estFini(p_debut) || !estFini(p_fin)) return 0;
+  if (!fini(p_debut) || !fini(p_fin)) return 0;
   for (const t_vect3& p : points) {
-    if (!estFini(p)) return 0;
+    if (!fini(p)) return 0;
   }
   if (points.empty()) return 1;
   const std::vector<int> ordre = static_cast<int>(points.size()) <= kRechercheExacteMax
