@@ -248,6 +248,18 @@ TEST_F(Patches, TheInducedPatchUnderAPointCountsAcrossPatches) {
   for (const auto& c : cas) EXPECT_EQ(z.Get_Id_PatchInterneInduit(c.u), c.attendu) << c.u.x << " " << c.u.y;
 }
 
+// A batten across the zone through outline points 6 (right side) and 30
+// (left side): only its left end is on the left-half sub-patch.
+TEST_F(Patches, BattenEndsOnASubPatchOutline) {
+  t_arbre_zones& lattes = voile.racine(kPlanLattes);
+  const float y = z.Getcontour().Getpolygone_projete()[6].y;
+  lattes.ajouter_couture(coutureLe(lattes, {0.0f, y}, {1.0f, 0.0f}, 0.0f));
+  const int q = patch({0.0f, 0.0f}, {0.0f, -1.0f}, 1);
+  const std::unique_ptr<t_polygone_3d> bouts = z.ExtremitesLattesSurContourPatchInterne(q, 0);
+  ASSERT_EQ(bouts->Count(), 1);
+  EXPECT_TRUE(egaliteTolerante3d((*bouts)[0], z.Getcontour().polygone()[30], 1e-5f));
+}
+
 TEST_F(Patches, GettersOutsideThePatchesThrow) {
   const int q = patch({0.0f, 0.0f}, {0.0f, -1.0f}, 1);
   EXPECT_THROW(z.GetcontoursPatchesInternes(q + 1, 0), std::out_of_range);
