@@ -343,6 +343,9 @@ class t_liste_Mat_entiers : public kv_detail::ListeListes<t_Mat_entiers> {
 
   using ListeListes::vider;
 
+  // Matrix i (std::out_of_range outside the list).
+  t_Mat_entiers& GET_matrice(int i) { return liste(i); }
+  const t_Mat_entiers& GET_matrice(int i) const { return liste(i); }
   // Row j of matrix i.
   t_liste_entiers& GET_ligne(int i, int j);
   const t_liste_entiers& GET_ligne(int i, int j) const;

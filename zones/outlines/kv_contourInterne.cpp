@@ -209,17 +209,14 @@ bool ajouterCoutureAuContour(t_couture& c, bool p_inverse, t_contourPiece& p, t_
   return fusion;
 }
 
-bool sensParcoursCoteCouture(t_couture& c, t_contour_zone& p_plan) {
-  const t_polygone_2d& Z = p_plan.Getpolygone_projete();
+bool sensParcoursCote(const t_polygone_2d& Z, const t_vect2& S, const t_vect2& E, int p_ip1, int p_ip2) {
   const int n = Z.Count() - 1;
-  const t_vect2 S = bout2d(c, 0.0f);
-  const t_vect2 E = bout2d(c, 1.0f);
   const t_vect2 D{E.x - S.x, E.y - S.y};
   int loin = -1;
   float dmax = -1.0f;
   float signe = 0.0f;
   for (int v = 0; v < n; ++v) {
-    if (v == c.ip1() || v == c.ip2()) continue;
+    if (v == p_ip1 || v == p_ip2) continue;
     const float x = produitVectoriel2d(D, {Z[v].x - S.x, Z[v].y - S.y});
     if (std::fabs(x) > dmax) {
       dmax = std::fabs(x);
@@ -228,10 +225,14 @@ bool sensParcoursCoteCouture(t_couture& c, t_contour_zone& p_plan) {
     }
   }
   if (loin < 0 || n <= 0) return true;
-  const int e = ecart(c.ip2(), loin, n);
-  const bool f = e > 0 && e < ecart(c.ip2(), c.ip1(), n);
+  const int e = ecart(p_ip2, loin, n);
+  const bool f = e > 0 && e < ecart(p_ip2, p_ip1, n);
   const bool aDroite = signe <= 0.0f;
   return aDroite ? !f : f;
+}
+
+bool sensParcoursCoteCouture(t_couture& c, t_contour_zone& p_plan) {
+  return sensParcoursCote(p_plan.Getpolygone_projete(), bout2d(c, 0.0f), bout2d(c, 1.0f), c.ip1(), c.ip2());
 }
 
 void sensParcoursEntreCoutures(t_couture& A, t_couture& B, t_contour_zone& p_plan, bool& d, bool& s) {

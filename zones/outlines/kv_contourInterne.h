@@ -44,6 +44,9 @@ bool ajouterCoutureAuContour(t_couture& p_couture, bool p_inverse, t_contourPiec
 // The walk direction (true: increasing outline indices) from the end of a
 // lone seam that makes the panel on its left.
 bool sensParcoursCoteCouture(t_couture& p_couture, t_contour_zone& p_plan);
+// The same for any line from S to E whose ends lie on segments p_ip1 and
+// p_ip2 of the closed outline Z.
+bool sensParcoursCote(const t_polygone_2d& Z, const t_vect2& S, const t_vect2& E, int p_ip1, int p_ip2);
 
 // From A's end, the direction d towards seam B and the sense s in which B
 // is met (true: from its start). Crossing seams are first mended by moving

@@ -323,10 +323,19 @@ TEST(ArbreZones, PatchSeamsAndInducedPatchNumbers) {
   EXPECT_EQ(p.f_liste_infosPatchesInternes.Count(), 3);
   EXPECT_EQ(z->NbPatchesInternesInduits(), 3);
 
-  // Sub-patch counts 2, 1, 3 (settings made to match): induced patches 0 .. 5.
+  // Sub-patch counts 2, 1, 3 (valid outline slots and settings made to
+  // match): induced patches 0 .. 5.
   t_donneesPatches& q = z->patches();
-  q.f_liste_nbInfosPatch_par_CoutPatchInterne.SET_element(0, 2);
-  q.f_liste_nbInfosPatch_par_CoutPatchInterne.SET_element(2, 3);
+  const int nbSous[3] = {2, 1, 3};
+  for (int j = 0; j < 3; ++j) {
+    t_liste_Boolean& flags = q.f_contoursEtCoinsPatchesInternes_ok.GET_liste(j);
+    flags.SET_element(0, true);
+    for (int s = 1; s < nbSous[j]; ++s) {
+      q.f_contoursPatchesInternes.GET_element(j).Ajouter(std::make_unique<t_polygone_2d>());
+      flags.ajouter(true);
+    }
+    q.f_liste_nbInfosPatch_par_CoutPatchInterne.SET_element(j, nbSous[j]);
+  }
   for (int n = 0; n < 3; ++n) q.f_liste_infosPatchesInternes.inserer(0, t_infoPanneau{});
   for (int n = 0; n < 6; ++n) q.f_liste_infosPatchesInternes.GetInfo(n).f_GroupeTissu = "p" + std::to_string(n);
   EXPECT_EQ(z->NbPatchesInternesInduits(), 6);

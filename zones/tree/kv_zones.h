@@ -38,6 +38,7 @@
 #include "surface/blocks/kv_infoPanneau.h"
 #include "zones/outlines/kv_contourFille.h"
 #include "zones/outlines/kv_contourInterne.h"
+#include "zones/outlines/kv_contourPatch.h"
 #include "zones/outlines/kv_noeudsModifContour.h"
 
 #include <cstdint>
@@ -229,10 +230,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // one more a full batten.
   int NbModifsContour() const;
   // Sum of the sub-patch counts of the patch seams.
-  int NbPatchesInternesInduits() const;
-  // Sub-patches of patch seam j: its settings count, until the patch
-  // outlines compute it.
-  int GetNbSousPatchesInternes(int p_indice) const;
+  int NbPatchesInternesInduits();
+  // Sub-patches of patch seam j, its outlines computed first when its first
+  // sub-patch is not valid (so a patch of none is computed on every call).
+  int GetNbSousPatchesInternes(int p_indice);
   // The owning plan's kind; -1 without a plan.
   int Type_Plan() const;
   // Without script blocks the delimitation type for placing seams;
@@ -257,9 +258,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // ---- Induced patches: number n over all sub-patches of all patch seams
   // in order. The patch seam and sub-patch of n; both -1 beyond the last.
   void IndicesCorrespondantPatchInterneInduit(int p_idPatchInterneInduit, int& p_idCouturePatchInterne,
-                                               int& p_idSousPatch) const;
+                                               int& p_idSousPatch);
   int Get_IndicePatchInterneInduit_With_IndiceCoutPatch_IndiceSousPatch(int p_indiceCoutPatch,
-                                                                         int p_indiceSousPatch) const;
+                                                                         int p_indiceSousPatch);
 
   // ---- Editing. The node takes the seam it is given; a seam, group or
   // curve to remove must be the node's (ErreurArbreZones otherwise, the
@@ -423,6 +424,54 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // Layer count of this node plus that of the branches below it (layers of
   // layers are not counted).
   int GetNbSubLayers() const;
+
+  // ---- Global numbering and names (kv_zonesCouches.cpp). The plan numbers
+  // its tree's zones and panels, then the patches, with one panel counter.
+  // Walk: the node, branch A, branch B, then (zones and panels only) its
+  // layers. A leaf of a patches plan without seams, script or patches gets
+  // no number; a node gets its panels numbered when it has seams or script
+  // blocks (a leaf outside a patches plan always).
+  void Raffraichir_identification_globale_Coutures(int& p_indicePanneau, int& p_indiceZone) override;
+  void Raffraichir_identification_globale_PatchesInternes(int& p_indicePanneau, int& p_indiceZone) override;
+  int GetNumeroPanneauDansVoile(int p_indiceLocal) const { return p_indiceLocal + f_indicePanneau0DansVoile; }
+  int GetNumeroPatchInterneDansVoile(int p_indiceLocal) const {
+    return p_indiceLocal + f_indicePatchInterne0DansVoile;
+  }
+  // "Z3_2" for panel 2 of zone Z3; "PZ3_1" for patch seam 1, "PZ3_1_0" for
+  // its sub-patch 0 (a negative sub-patch: none).
+  std::string GetNomPanneau(int p_idPanneauInterne, int p_idSousPatch, bool p_patchInterne) const;
+  // The panel or sub-patch of that exact name in this tree (node, panels,
+  // patches, branch A, branch B, layers): a kind-0 patch is named without
+  // its sub-patch, any other kind with it.
+  bool FindPanneauByName(const std::string& p_name, t_arbre_zones*& p_arbre, int& p_idPanneauInterne,
+                         int& p_idSousPatch, bool& p_patchInterne);
+  // The setting of the panel or sub-patch of that name, case ignored: a
+  // patch is named with its sub-patch only when it has two or more. The
+  // setting found names this zone as its source. Null when none.
+  t_infoPanneau* RechercheInfoPanneauOuPatchInterne(const std::string& p_nom);
+  // Appends, for every panel of the tree's contributing zones (not
+  // p_exclude), its label point on p_contourRef's plane, its global number
+  // and its label (the alias, "_" when the alias ends with a digit, the
+  // panel's rank from 1). In a patches plan a zone with seams or script
+  // contributes, elsewhere a leaf.
+  void AjouteNumeroPanneauDansVoileDansListe(t_liste_vect2& p_liste_pos, t_liste_entiers& p_listeNumeros,
+                                             const t_arbre_zones* p_exclude, t_contour_zone& p_contourRef,
+                                             std::vector<std::string>& p_listePanelIds);
+  // The same for every sub-patch (its mean 3D point projected; label
+  // alias, patch rank, "_", sub-patch rank).
+  void AjouteNumeroPatchInterneDansVoileDansListe(t_liste_vect2& p_liste_pos, t_liste_entiers& p_listeNumeros,
+                                                  const t_arbre_zones* p_exclude, t_contour_zone& p_contourRef,
+                                                  std::vector<std::string>& p_listePanelIds);
+  // The 3D polylines of the tree's seams (slides left out) and zone seams
+  // (slides kept) projected on p_contourRef's plane; an empty kind set
+  // takes every kind.
+  void AjouteProjectionCouturesDansListe(t_liste_polygone_2d& p_listePoly2d, const t_arbre_zones* p_exclude,
+                                         t_contour_zone& p_contourRef, const t_setTypeCouture& p_typeCouture);
+  void AjouteProjectionPatchInterneDansListe(t_liste_polygone_2d& p_listePoly2d, const t_arbre_zones* p_exclude,
+                                             t_contour_zone& p_contourRef);
+  // Darts have no projection: adds nothing.
+  void AjouteProjectionPinceDansListe(t_liste_polygone_2d& /*p_liste_Poly2d*/, const t_arbre_zones* /*p_exclude*/,
+                                      t_contour_zone& /*p_contourRef*/) {}
   // Branches named by this identifier and "_A" or "_B", layer k by it and
   // k, recursively.
   void MAJIdentificateurs();
@@ -456,6 +505,27 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_polygone_3d> ExtremitesLattesSurContourInterne(int p);
   // The zone as the reference of its seams' overlaps.
   t_zoneRecou zoneRecou();
+
+  // ---- Internal-patch outlines (kv_zonesPatchesInternes.cpp). Each getter
+  // of sub-patch s of patch q computes patch q first when s is beyond its
+  // computed sub-patches or not valid; the objects stay the zone's. A patch
+  // index outside the patch seams, or a sub-patch the patch does not have,
+  // throws std::out_of_range.
+  const t_polygone_2d& GetcontoursPatchesInternes(int q, int s);
+  const t_polygone_2d& GetcoinsPatchesInternes(int q, int s);
+  const t_polygone_3d& GetcontoursPatchesInternes3D(int q, int s);
+  const t_polygone_3d& GetcoinsPatchesInternes3D(int q, int s);
+  // Computes every sub-patch of patch q: kind 0 cut from the zone by its
+  // curve, other kinds one sub-patch per panel right of the curve, in panel
+  // order. Its settings follow the count (a growth copies the last
+  // sub-patch's, or takes defaults from none; a shrink drops the surplus),
+  // each with the patch seam's quantity.
+  void calculer_contoursPatchesInternes(int q);
+  // The batten ends on the 3D outline of sub-patch s of patch q.
+  std::unique_ptr<t_polygone_3d> ExtremitesLattesSurContourPatchInterne(int q, int s);
+  // The induced number of the first sub-patch whose outline holds p_u (the
+  // zone's plane); -1 for none.
+  int Get_Id_PatchInterneInduit(const t_vect2& p_u);
 
   // ---- Panel and zone under a point (kv_zonesRecherches.cpp)
   // Index in the projected outline of the layered patches' reference point:
@@ -632,7 +702,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
   void rattacherCoutures();
-  int indicePremierInduit(int p_indiceCoutPatch) const;
+  int indicePremierInduit(int p_indiceCoutPatch);
+  // The first induced number of patch q by the settings counts as they
+  // stand (no computation).
+  int premierInfoPatch(int q) const;
+  void stockerSousPatches(int q, std::vector<t_sousPatch>& p_sous);
+  void synchroniserInfosPatch(int q, int p_nb);
+  std::unique_ptr<t_polygone_3d> extremitesLattesSur(const t_polygone_3d& p_contour);
   // The modifications kept in step with the battens plan's nodes after a
   // seam came (its nodes missing from p_reference) or before one goes (the
   // node indices of its ends).

@@ -122,6 +122,11 @@ const t_liste_entiers& t_arbre_zones::GetindicesPositionCoutureVirtuelleSurConto
 }
 
 std::unique_ptr<t_polygone_3d> t_arbre_zones::ExtremitesLattesSurContourInterne(int p) {
+  if (p < 0) return extremitesLattesSur(Getcontour().polygone());
+  return extremitesLattesSur(GetcontoursInternes3D(p));
+}
+
+std::unique_ptr<t_polygone_3d> t_arbre_zones::extremitesLattesSur(const t_polygone_3d& contour) {
   auto resultat = std::make_unique<t_polygone_3d>();
   t_interfaceVoile* v = voile();
   t_interfacePlanDeCoupe* lattes = v != nullptr ? v->PlanDeLattes() : nullptr;
@@ -134,7 +139,6 @@ std::unique_ptr<t_polygone_3d> t_arbre_zones::ExtremitesLattesSurContourInterne(
     candidats.push_back(q[0]);
     candidats.push_back(q[q.Count() - 1]);
   }
-  const t_polygone_3d& contour = p < 0 ? Getcontour().polygone() : GetcontoursInternes3D(p);
   for (int i = 0; i + 1 < contour.Count(); ++i) {
     for (auto it = candidats.begin(); it != candidats.end(); ++it) {
       if (egaliteTolerante3d(contour[i], *it, 1e-5f)) {

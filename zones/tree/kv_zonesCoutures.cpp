@@ -104,24 +104,20 @@ std::unique_ptr<t_couture> t_arbre_zones::retirer_couture(t_couture* p_couture, 
 // ---------------------------------------------------------------------------
 // Internal patches
 
-int t_arbre_zones::GetNbSousPatchesInternes(int p_indice) const {
-  return f_patches.f_liste_nbInfosPatch_par_CoutPatchInterne.GET_element(p_indice);
-}
-
-int t_arbre_zones::NbPatchesInternesInduits() const {
+int t_arbre_zones::NbPatchesInternesInduits() {
   int n = 0;
   for (int j = 0; j < NbPatchesInternes(); ++j) n += GetNbSousPatchesInternes(j);
   return n;
 }
 
-int t_arbre_zones::indicePremierInduit(int p_indiceCoutPatch) const {
+int t_arbre_zones::indicePremierInduit(int p_indiceCoutPatch) {
   int n = 0;
   for (int j = 0; j < p_indiceCoutPatch && j < NbPatchesInternes(); ++j) n += GetNbSousPatchesInternes(j);
   return n;
 }
 
 void t_arbre_zones::IndicesCorrespondantPatchInterneInduit(int p_idPatchInterneInduit, int& p_idCouturePatchInterne,
-                                                           int& p_idSousPatch) const {
+                                                           int& p_idSousPatch) {
   p_idCouturePatchInterne = -1;
   p_idSousPatch = -1;
   int premier = 0;
@@ -137,7 +133,7 @@ void t_arbre_zones::IndicesCorrespondantPatchInterneInduit(int p_idPatchInterneI
 }
 
 int t_arbre_zones::Get_IndicePatchInterneInduit_With_IndiceCoutPatch_IndiceSousPatch(int p_indiceCoutPatch,
-                                                                                       int p_indiceSousPatch) const {
+                                                                                       int p_indiceSousPatch) {
   return indicePremierInduit(p_indiceCoutPatch) + p_indiceSousPatch;
 }
 
