@@ -19,6 +19,8 @@ namespace {
 // this many steps so that no description loops or allocates without bound.
 constexpr std::int32_t kPrecisionMax = 1000;
 constexpr int kEchantillonsSpline = 100;
+// Likewise for the anchors one record spreads along its rail.
+constexpr std::int32_t kAncragesParRailMax = 1000;
 
 std::string reel(float x) { return reelVersChaine(x); }
 std::string bit(bool b) { return b ? "1" : "0"; }
@@ -268,8 +270,9 @@ void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_ind
       continue;
     }
     const std::string base = trimmer(a.nom).empty() ? p_elt.identificateur() : a.nom;
-    for (std::int32_t s = 0; s < a.nb; ++s) {
-      const float t = a.nb >= 2 ? static_cast<float>(s) / static_cast<float>(a.nb - 1) : 0.0f;
+    const std::int32_t nb = std::min(a.nb, kAncragesParRailMax);
+    for (std::int32_t s = 0; s < nb; ++s) {
+      const float t = nb >= 2 ? static_cast<float>(s) / static_cast<float>(nb - 1) : 0.0f;
       const t_vect3 p{a.PtRail1.x + t * (a.PtRail2.x - a.PtRail1.x), a.PtRail1.y + t * (a.PtRail2.y - a.PtRail1.y),
                       a.PtRail1.z + t * (a.PtRail2.z - a.PtRail1.z)};
       ajouter(base + entierVersChaine(s), p);

@@ -109,7 +109,8 @@ void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_
 // The "ancragesinduits=" line; empty when there is no record.
 std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste);
 // The anchors of the records with their markers of size p_diago;
-// p_pointsInterieurs also adds each as an interior point.
+// p_pointsInterieurs also adds each as an interior point. A rail spreads at
+// most 1000 anchors whatever its count says.
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
                             bool p_pointsInterieurs);
 // Two linked points at the origin and one relative point per anchor, in
