@@ -342,6 +342,7 @@ TEST_F(CoqueAdvTest, AWrittenHullReadsBackEqual) {
   a.TravelerPosition = 0.5f;
   r->listeParamsAncragesInduits.mettre_param(0, a);
   r->listeParamsAncragesInduits.mettre_param(1, t_param_ancrage_induit{"STEM", 0, 0, {1, 0, 0}, {}, {}, 0});
+  r->listeParamsAncragesInduits.mettre_param(2, t_param_ancrage_induit{"", 1, 2, {1, 0, 0}, {2, 0, 0}, {}, 0});
   t_CoqueAdv c(std::move(r));
   const std::vector<std::string> l = lignes(c);
   EXPECT_EQ(l.front(), "[CoqueAdv");
@@ -353,8 +354,8 @@ TEST_F(CoqueAdvTest, AWrittenHullReadsBackEqual) {
   EXPECT_EQ(relu->record().f_listeSectionsCoque, c.record().f_listeSectionsCoque);
   EXPECT_EQ(relu->record().diago, 0.25f);
   EXPECT_EQ(relu->record().f_PrecisionNbSectionsInduites, 7);
-  ASSERT_EQ(relu->record().listeParamsAncragesInduits.Count(), 2);
-  for (int i = 0; i < 2; ++i) {
+  ASSERT_EQ(relu->record().listeParamsAncragesInduits.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(relu->record().listeParamsAncragesInduits.lire_param(i),
               c.record().listeParamsAncragesInduits.lire_param(i));
   }

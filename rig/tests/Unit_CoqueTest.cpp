@@ -200,3 +200,22 @@ TEST(CoqueTest, TheTrimmingPassAddsOneRelativePointPerAnchor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dimensions past the float range or without length still give an
+// outline of the same shape (its points need not be finite).
+TEST(CoqueTest, ExtremeDimensionsStillBuildTheOutline) {
+  for (const char* d : {"description=(1e39,0.4,0.92,5.4,2,4,0.82,0.1,0.68,21.5,-0.3,0.91,12,0,0,0,1)",
+                        "description=(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1)",
+                        "description=(9,0.4,0.92,5.4,2,4,0.82,-1e39,1e39,90,-0.3,0.91,90,0,0,0,1)"}) {
+    auto r = std::make_unique<t_pCoque>();
+    std::string l = d;
+    r->DES_InitFromLigneDescription(l);
+    t_Coque c(std::move(r));
+    EXPECT_EQ(c.get_Noeuds().Count(), 159) << d;
+    EXPECT_EQ(c.get_Mailles().Count(), 8) << d;
+  }
+}
+
+}  // namespace
