@@ -282,8 +282,8 @@ void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_ind
 
 void CompleterCSTHull(t_ElementRig& p_elt, const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                       t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
-  if (!p_elt.aDessiner() || !p_forTrimmingPreProcess) return;
-  if (!p_suiviCST) throw std::invalid_argument("A hull needs the structural export context");
+  // Without a context there is no placement to put the points at.
+  if (!p_elt.aDessiner() || !p_forTrimmingPreProcess || !p_suiviCST) return;
   auto* liste = dynamic_cast<t_CST_listeObject*>(p_CurrentListeObj);
   if (!liste) throw std::invalid_argument("A hull fills a structural-model group only");
   const t_mat44& Ms = p_suiviCST->placement;

@@ -114,7 +114,9 @@ std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste);
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
                             bool p_pointsInterieurs);
 // Two linked points at the origin and one relative point per anchor, in
-// the trimming pass only and when the element is drawn.
+// the trimming pass only, when the element is drawn and a context is given.
+// p_CurrentListeObj must then be a structural-model group
+// (std::invalid_argument otherwise).
 void CompleterCSTHull(t_ElementRig& p_elt, const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                       t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess);
 // Every node times the distortion, axis by axis.

@@ -429,6 +429,9 @@ TEST_F(CoqueAdvTest, TheTrimmingPassAddsTheHullPointsAndOnePerAnchor) {
     EXPECT_EQ(d->lienPr, p1);
     attendPoint(d->Pos, {10.0f - 2.0f * k, 5, 0});
   }
+  t_CST_listeObject sansContexte;
+  c.CompleterListeElementCSTFile(matriceTranslation({}), nullptr, &sansContexte, true);
+  EXPECT_EQ(sansContexte.elements().Count(), 0);
   c.set_aDessiner(false);
   t_CST_listeObject cache;
   c.CompleterListeElementCSTFile(matriceTranslation({}), &suivi, &cache, true);
