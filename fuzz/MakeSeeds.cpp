@@ -39,6 +39,7 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/bodies/Unit_Coque.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
@@ -584,6 +585,26 @@ void sceneDescriptions(const fs::path& tmp) {
   repereMat->Ecrire_DansStringList(lignesMat, "");
   scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
   seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
+  // Both hulls, with anchors spread along a rail and an old description.
+  {
+    t_param_ancrage_induit rail;
+    rail.modeAncrageInduit = 1;
+    rail.nb = 3;
+    rail.PtRail2 = {-2, 0, 0.5f};
+    auto pAdv = std::make_unique<t_pCoqueAdv>();
+    pAdv->nom = "HULL";
+    pAdv->CreerCoqueParDefaut();
+    pAdv->listeParamsAncragesInduits.mettre_param(0, rail);
+    auto pCoque = std::make_unique<t_pCoque>();
+    pCoque->nom = "HULL2";
+    pCoque->f_listeParams.SetParam(0, {1, 2, 3, 4});
+    pCoque->listeParamsAncragesInduits.mettre_param(0, rail);
+    std::vector<std::string> lignesCoques;
+    t_CoqueAdv(std::move(pAdv)).Ecrire_DansStringList(lignesCoques, "");
+    t_Coque(std::move(pCoque)).Ecrire_DansStringList(lignesCoques, "");
+    lignesCoques[lignesCoques.size() - 2].replace(lignesCoques[lignesCoques.size() - 2].size() - 2, 1, "0");
+    seed("scene_description", "hulls", std::string(1, '\0') + texteLignesCRLF(lignesCoques));
+  }
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density

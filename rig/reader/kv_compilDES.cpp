@@ -4,6 +4,8 @@
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "platform/files/TextCase.h"
+#include "rig/bodies/Unit_Coque.h"
+#include "rig/bodies/Unit_CoqueAdv.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
@@ -81,8 +83,10 @@ const t_genreLu kGenres[] = {
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
+    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
+    {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
 };

@@ -1,0 +1,582 @@
+#include "rig/bodies/Unit_CoqueAdv.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/objects/kv_objetsBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Text may ask for any number of induced sections; the build takes at most
+// this many steps so that no description loops or allocates without bound.
+constexpr std::int32_t kPrecisionMax = 1000;
+constexpr int kEchantillonsSpline = 100;
+// Likewise for the anchors one record spreads along its rail.
+constexpr std::int32_t kAncragesParRailMax = 1000;
+
+std::string reel(float x) { return reelVersChaine(x); }
+std::string bit(bool b) { return b ? "1" : "0"; }
+
+// The group still holds a value before its ")".
+bool resteValeur(const std::string& p_ligne) {
+  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
+  return pos != std::string::npos && p_ligne[pos] != ')';
+}
+
+float reelSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f; }
+
+t_vect3 vect3Suivant(std::string& p_ligne) {
+  t_vect3 v;
+  v.x = reelSuivant(p_ligne);
+  v.y = reelSuivant(p_ligne);
+  v.z = reelSuivant(p_ligne);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Section
+
+void t_sectionCoque::AjouterPoint(const t_vect2& p_point, bool p_EstLisse, bool p_EstNeutre) {
+  f_listePoints.push_back(p_point);
+  f_listePointEstLisse.push_back(p_EstLisse);
+  f_listePointEstNeutre.push_back(p_EstNeutre);
+}
+
+void t_sectionCoque::InsererPoint(const t_vect2& p_point, bool p_EstLisse, bool p_EstNeutre, int p_pos) {
+  if (p_pos < 0 || p_pos >= Count()) {
+    AjouterPoint(p_point, p_EstLisse, p_EstNeutre);
+    return;
+  }
+  f_listePoints.insert(f_listePoints.begin() + p_pos, p_point);
+  f_listePointEstLisse.insert(f_listePointEstLisse.begin() + p_pos, p_EstLisse);
+  f_listePointEstNeutre.insert(f_listePointEstNeutre.begin() + p_pos, p_EstNeutre);
+}
+
+void t_sectionCoque::DeletePoint(int p_idPoint) {
+  if (p_idPoint < 0 || p_idPoint >= Count()) throw std::out_of_range("No section point at this index");
+  f_listePoints.erase(f_listePoints.begin() + p_idPoint);
+  f_listePointEstLisse.erase(f_listePointEstLisse.begin() + p_idPoint);
+  f_listePointEstNeutre.erase(f_listePointEstNeutre.begin() + p_idPoint);
+}
+
+void t_sectionCoque::ScaleX(float p_coef) {
+  for (t_vect2& p : f_listePoints) p.x *= p_coef;
+}
+
+void t_sectionCoque::ScaleY(float p_coef) {
+  for (t_vect2& p : f_listePoints) p.y *= p_coef;
+}
+
+void t_sectionCoque::DepY(float p_dist) {
+  for (t_vect2& p : f_listePoints) p.y += p_dist;
+}
+
+void t_sectionCoque::Symetrise() {
+  const int n = Count();
+  const int h = n / 2;
+  for (int i = 0; i < h; ++i) {
+    const auto k = static_cast<std::size_t>(n - 1 - i);
+    const auto s = static_cast<std::size_t>(i);
+    f_listePoints[k] = {-f_listePoints[s].x, f_listePoints[s].y};
+    f_listePointEstLisse[k] = f_listePointEstLisse[s];
+    f_listePointEstNeutre[k] = f_listePointEstNeutre[s];
+  }
+  if (n % 2 == 1) f_listePoints[static_cast<std::size_t>(h)].x = 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Section list
+
+const t_sectionCoque& t_listeSectionsCoque::GetSection(int p_index) const {
+  if (p_index < 0 || p_index >= Count()) throw std::out_of_range("No hull section at this index");
+  return f_sections[static_cast<std::size_t>(p_index)];
+}
+
+t_sectionCoque& t_listeSectionsCoque::GetSection(int p_index) {
+  if (p_index < 0 || p_index >= Count()) throw std::out_of_range("No hull section at this index");
+  return f_sections[static_cast<std::size_t>(p_index)];
+}
+
+void t_listeSectionsCoque::SetSection(int p_index, const t_sectionCoque& p_section) {
+  if (p_index >= Count()) f_sections.push_back(p_section);
+  else GetSection(p_index) = p_section;
+}
+
+void t_listeSectionsCoque::inserer_section(const t_sectionCoque& p_section, int p_indice) {
+  const int i = std::clamp(p_indice, 0, Count());
+  f_sections.insert(f_sections.begin() + i, p_section);
+}
+
+void t_listeSectionsCoque::supprimer_section(int p_indice) {
+  (void)GetSection(p_indice);
+  f_sections.erase(f_sections.begin() + p_indice);
+}
+
+void t_listeSectionsCoque::Symetrise() {
+  for (t_sectionCoque& s : f_sections) s.Symetrise();
+}
+
+void t_listeSectionsCoque::Scale(float p_facteur) {
+  for (t_sectionCoque& s : f_sections) {
+    s.ScaleX(p_facteur);
+    s.ScaleY(p_facteur);
+    s.ScaleZ(p_facteur);
+  }
+}
+
+void t_listeSectionsCoque::DeletePoint(int p_idPoint) {
+  for (t_sectionCoque& s : f_sections) {
+    if (p_idPoint >= 0 && p_idPoint < s.Count()) s.DeletePoint(p_idPoint);
+  }
+}
+
+int t_listeSectionsCoque::AddPoint(int p_idSection, const t_vect2& p_posDesiree) {
+  if (p_idSection < 0 || p_idSection >= Count()) return 0;
+  const t_sectionCoque& cible = GetSection(p_idSection);
+  int meilleur = -1;
+  float dMin = 1e10f;
+  for (int i = 0; i + 1 < cible.Count(); ++i) {
+    const float d = distancePointSegment2d(p_posDesiree, cible.f_listePoints[static_cast<std::size_t>(i)],
+                                           cible.f_listePoints[static_cast<std::size_t>(i + 1)]);
+    if (d < dMin) {
+      dMin = d;
+      meilleur = i;
+    }
+  }
+  if (meilleur < 0) return 0;
+  const int k = meilleur + 1;
+  for (int s = 0; s < Count(); ++s) {
+    t_sectionCoque& sec = GetSection(s);
+    if (s == p_idSection) {
+      sec.InsererPoint(p_posDesiree, true, true, k);
+    } else if (k < sec.Count()) {
+      const t_vect2& a = sec.f_listePoints[static_cast<std::size_t>(meilleur)];
+      const t_vect2& b = sec.f_listePoints[static_cast<std::size_t>(k)];
+      sec.InsererPoint({(a.x + b.x) / 2, (a.y + b.y) / 2}, true, false, k);
+    }
+  }
+  return k;
+}
+
+void t_listeSectionsCoque::GetIndiceNouvelleSectionAtPos(float p_pos, int& p_indice) const {
+  p_indice = 0;
+  for (int i = 0; i + 1 < Count(); ++i) {
+    const float a = f_sections[static_cast<std::size_t>(i)].f_posLongitudinale;
+    const float b = f_sections[static_cast<std::size_t>(i + 1)].f_posLongitudinale;
+    if ((a < b && a <= p_pos && p_pos <= b) || (a >= b && b <= p_pos && p_pos <= a)) p_indice = i + 1;
+  }
+}
+
+t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
+  t_sectionCoque nouvelle = GetSection(0);
+  nouvelle.f_posLongitudinale = p_pos;
+  GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
+  for (int j = 0; j < nouvelle.Count(); ++j) {
+    const auto uj = static_cast<std::size_t>(j);
+    // (p, x) and (p, y) along the hull. A section too short for point j
+    // ends the chain before it.
+    std::vector<t_vect3> chaine;  // x, y, p
+    for (int s = p_indice - 1; s >= 0; --s) {
+      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+      if (j >= sec.Count()) break;
+      chaine.insert(chaine.begin(), {sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
+      if (!sec.f_listePointEstLisse[uj]) break;
+    }
+    for (int s = p_indice; s < Count(); ++s) {
+      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+      if (j >= sec.Count()) break;
+      chaine.push_back({sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
+      if (!sec.f_listePointEstLisse[uj]) break;
+    }
+    t_liste_vect2 px;
+    t_liste_vect2 py;
+    for (const t_vect3& c : chaine) {
+      px.Ajouter({c.z, c.x});
+      py.Ajouter({c.z, c.y});
+    }
+    T_Spolaire sx;
+    T_Spolaire sy;
+    sx.RemplirAvec(px);
+    sy.RemplirAvec(py);
+    t_polygone_3d poly;
+    for (int k = 0; k <= kEchantillonsSpline; ++k) {
+      const float t = static_cast<float>(k) / kEchantillonsSpline;
+      const t_vect2 a = sx.Point_a(t);
+      const t_vect2 b = sy.Point_a(t);
+      poly.ajouter({a.y, b.y, a.x});
+    }
+    t_res_idpoly3d res;
+    (void)poly.IntersectionPlanVecteurs({0, 0, p_pos}, {1, 0, 0}, {0, 1, 0}, res);
+    if (res.nombre >= 1) {
+      nouvelle.f_listePoints[uj] = {res.point[0].x, res.point[0].y};
+    } else if (p_nbErreurs) {
+      ++*p_nbErreurs;
+    }
+  }
+  return nouvelle;
+}
+
+// ---------------------------------------------------------------------------
+// Anchor helpers shared by both hulls
+
+void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_param_ancrage_induit& p_liste) {
+  lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+    t_param_ancrage_induit a;
+    a.nom = majusculesAscii(trimmer(extraireJeton(p_ligne)));
+    a.modeAncrageInduit = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+    a.nb = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+    a.PtRail1 = vect3Suivant(p_ligne);
+    a.PtRail2 = vect3Suivant(p_ligne);
+    a.PtRailInter = vect3Suivant(p_ligne);
+    a.TravelerPosition = reelSuivant(p_ligne);
+    p_liste.mettre_param(p_liste.Count(), a);
+  });
+}
+
+std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
+  if (p_liste.Count() == 0) return {};
+  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  std::string l = "ancragesinduits=";
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    const t_param_ancrage_induit a = p_liste.lire_param(i);
+    l += "(" + a.nom + "," + entierVersChaine(a.modeAncrageInduit) + "," + entierVersChaine(a.nb) + "," +
+         v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reel(a.TravelerPosition) + ")";
+  }
+  return l;
+}
+
+void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
+                            bool p_pointsInterieurs) {
+  p_elt.ViderAncragesInduits();
+  auto ajouter = [&](const std::string& p_nom, const t_vect3& p_point) {
+    p_elt.AjouterMaillageAncrage(p_point, p_diago);
+    if (p_pointsInterieurs) p_elt.Allouer_PointInt(p_point);
+    (void)p_elt.AjouterAncrageInduit(p_nom, p_point, {});
+  };
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    const t_param_ancrage_induit a = p_liste.lire_param(i);
+    if (a.modeAncrageInduit == 0) {
+      ajouter(a.nom, a.PtRail1);
+      continue;
+    }
+    const std::string base = trimmer(a.nom).empty() ? p_elt.identificateur() : a.nom;
+    const std::int32_t nb = std::min(a.nb, kAncragesParRailMax);
+    for (std::int32_t s = 0; s < nb; ++s) {
+      const float t = nb >= 2 ? static_cast<float>(s) / static_cast<float>(nb - 1) : 0.0f;
+      const t_vect3 p{a.PtRail1.x + t * (a.PtRail2.x - a.PtRail1.x), a.PtRail1.y + t * (a.PtRail2.y - a.PtRail1.y),
+                      a.PtRail1.z + t * (a.PtRail2.z - a.PtRail1.z)};
+      ajouter(base + entierVersChaine(s), p);
+    }
+  }
+}
+
+void CompleterCSTHull(t_ElementRig& p_elt, const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                      t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
+  // Without a context there is no placement to put the points at.
+  if (!p_elt.aDessiner() || !p_forTrimmingPreProcess || !p_suiviCST) return;
+  auto* liste = dynamic_cast<t_CST_listeObject*>(p_CurrentListeObj);
+  if (!liste) throw std::invalid_argument("A hull fills a structural-model group only");
+  const t_mat44& Ms = p_suiviCST->placement;
+  const t_mat44 M = p_elt.positionnementGlobal() ? Ms : produitMat44(produitMat44(Ms, p_repere), p_elt.position());
+  const std::string& id = p_elt.identificateur();
+
+  auto p0 = std::make_unique<t_CST_PTS>();
+  p0->source = id;
+  p0->Nature = 0;
+  p0->Liberte = 0;
+  auto p1 = std::make_unique<t_CST_PTS>();
+  p1->source = id;
+  p1->Nature = 1;
+  p1->Liberte = 0;
+  t_CST_PTS* P0 = p0.get();
+  t_CST_PTS* P1 = p1.get();
+  P0->lienPAssoc = P1;
+  liste->AjouterCST(std::move(p0));
+  liste->AjouterCST(std::move(p1));
+
+  const t_liste_vect3& points = p_elt.get_AncragesInduits();
+  const std::vector<std::string>& noms = p_elt.get_NomAncragesInduits();
+  for (int k = 0; k < points.Count(); ++k) {
+    const t_vect3 pos = transformerPoint3d(M, points.GET_element(k));
+    auto d = std::make_unique<t_CST_PTD>();
+    d->source = id;
+    d->nom = NomPointCST(id, k < static_cast<int>(noms.size()) ? noms[static_cast<std::size_t>(k)] : std::string());
+    d->lienP = P0;
+    d->lienPr = P1;
+    d->Pos = {pos.x - P0->Pos.x, pos.y - P0->Pos.y, pos.z - P0->Pos.z};
+    d->CheckLiensPTDRecurse();
+    liste->AjouterCST(std::move(d));
+  }
+}
+
+void DistordreNoeuds(t_liste_vect3& p_noeuds, const t_vect3& p_distorsion) {
+  for (int i = 0; i < p_noeuds.Count(); ++i) {
+    const t_vect3 n = p_noeuds.GET_element(i);
+    p_noeuds.SET_element(i, {n.x * p_distorsion.x, n.y * p_distorsion.y, n.z * p_distorsion.z});
+  }
+}
+
+void ScaleAncragesHull(t_liste_param_ancrage_induit& p_liste, float p_facteur) {
+  auto fois = [p_facteur](t_vect3& v) {
+    v.x *= p_facteur;
+    v.y *= p_facteur;
+    v.z *= p_facteur;
+  };
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    t_param_ancrage_induit a = p_liste.lire_param(i);
+    fois(a.PtRail1);
+    fois(a.PtRail2);
+    fois(a.PtRailInter);
+    a.TravelerPosition *= p_facteur;
+    p_liste.mettre_param(i, a);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Record
+
+t_pCoqueAdv::t_pCoqueAdv(const t_pCoqueAdv& p_pElt) : t_pElt(p_pElt) { copie(p_pElt); }
+
+void t_pCoqueAdv::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  if (const auto* c = dynamic_cast<const t_pCoqueAdv*>(&p_pElt)) TransfertFrom(*c);
+}
+
+std::unique_ptr<t_pElt> t_pCoqueAdv::get_copy() const { return std::make_unique<t_pCoqueAdv>(*this); }
+
+void t_pCoqueAdv::TransfertFrom(const t_pCoqueAdv& p_pCoqueAdv) {
+  if (&p_pCoqueAdv == this) return;
+  f_listeSectionsCoque = p_pCoqueAdv.f_listeSectionsCoque;
+  f_listeSectionsCoqueInduites = p_pCoqueAdv.f_listeSectionsCoqueInduites;
+  listeParamsAncragesInduits = p_pCoqueAdv.listeParamsAncragesInduits;
+  diago = p_pCoqueAdv.diago;
+  f_PrecisionNbSectionsInduites = p_pCoqueAdv.f_PrecisionNbSectionsInduites;
+}
+
+void t_pCoqueAdv::CreerCoqueParDefaut() {
+  struct Defaut {
+    float position;
+    bool lisse;
+    std::vector<t_vect2> points;
+  };
+  const Defaut sections[] = {
+      {-8.0f, false, {{0, 0}, {0.6f, 0}, {0.4f, -0.3f}, {0, -0.52f}, {-0.4f, -0.3f}, {-0.6f, 0}, {0, 0}}},
+      {-3.75f, true, {{0, 0}, {1.2f, 0}, {1, -0.66f}, {0, -1}, {-1, -0.66f}, {-1.2f, 0}, {0, 0}}},
+      {0.0f, false, {{0, 0}, {0.1f, 0}, {0.05f, -0.5f}, {0, -0.8f}, {-0.05f, -0.5f}, {-0.1f, 0}, {0, 0}}},
+  };
+  for (const Defaut& d : sections) {
+    t_sectionCoque s;
+    s.f_posLongitudinale = d.position;
+    for (const t_vect2& p : d.points) s.AjouterPoint(p, d.lisse, false);
+    f_listeSectionsCoque.ajouter(s);
+  }
+  teinte = {150, 150, 150};
+}
+
+void t_pCoqueAdv::DES_InitFromLigneDescription(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  f_PrecisionNbSectionsInduites = lireEntierApresEgal(p_ligne);
+}
+
+bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
+  if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  switch (p_param) {
+    case t_parametre::pa_sections:
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        t_sectionCoque s;
+        const float n = reelSuivant(p_ligne);
+        s.f_posLongitudinale = reelSuivant(p_ligne);
+        // The count comes from the text: points stop where the group does.
+        const double compte = std::isfinite(n) ? std::nearbyint(static_cast<double>(n)) : 0.0;
+        for (double i = 0; i < compte && resteValeur(p_ligne); ++i) {
+          t_vect2 p;
+          p.x = reelSuivant(p_ligne);
+          p.y = reelSuivant(p_ligne);
+          const bool lisse = resteValeur(p_ligne) && lireEntierApresEgal(p_ligne) == 1;
+          const bool neutre = resteValeur(p_ligne) && lireEntierApresEgal(p_ligne) == 1;
+          s.AjouterPoint(p, lisse, neutre);
+        }
+        f_listeSectionsCoque.ajouter(s);
+      });
+      return true;
+    case t_parametre::pa_ancragesinduits:
+      lireGroupesAncragesHull(p_ligne, p_suiteSaisie, listeParamsAncragesInduits);
+      return true;
+    case t_parametre::pa_tailleancragesinduits:
+      diago = lireReelApresEgal(p_ligne, 0.0f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Element
+
+t_CoqueAdv::t_CoqueAdv(std::unique_ptr<t_pCoqueAdv> p_pCoqueAdv) : f_pCoqueAdv(std::move(p_pCoqueAdv)) {
+  if (!f_pCoqueAdv) throw std::invalid_argument("A hull needs its parameter record");
+  ReInitFromParams(true);
+  set_PointSize(1.5f);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = "COQUEADV";
+}
+
+t_CoqueAdv::t_CoqueAdv(const t_CoqueAdv& p_elt)
+    : t_ElementRig(p_elt),
+      f_creerFacettes(p_elt.f_creerFacettes),
+      f_representeSkeleton(p_elt.f_representeSkeleton),
+      f_pCoqueAdv(std::make_unique<t_pCoqueAdv>(*p_elt.f_pCoqueAdv)) {}
+
+void t_CoqueAdv::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_ElementRig::copie(p_elt);
+  const auto* c = dynamic_cast<const t_CoqueAdv*>(&p_elt);
+  if (!c) return;
+  f_pCoqueAdv = std::make_unique<t_pCoqueAdv>(*c->f_pCoqueAdv);
+  f_creerFacettes = c->f_creerFacettes;
+  f_representeSkeleton = c->f_representeSkeleton;
+}
+
+std::unique_ptr<t_element3D> t_CoqueAdv::get_copy() const { return std::make_unique<t_CoqueAdv>(*this); }
+
+void t_CoqueAdv::TransfertFrom(const t_CoqueAdv& p_CoqueAdv) {
+  f_pCoqueAdv->TransfertFrom(*p_CoqueAdv.f_pCoqueAdv);
+  f_creerFacettes = p_CoqueAdv.f_creerFacettes;
+  f_representeSkeleton = p_CoqueAdv.f_representeSkeleton;
+  invalider();
+}
+
+void t_CoqueAdv::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  const t_pCoqueAdv& r = *f_pCoqueAdv;
+  p_StringList.emplace_back("[CoqueAdv");
+  t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
+  lignesPlacement(r, p_StringList);
+  p_StringList.push_back("distorsion=(" + reel(r.distorsion.x) + "," + reel(r.distorsion.y) + "," +
+                         reel(r.distorsion.z) + ")");
+  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
+  if (std::string l = ligneAncragesHull(r.listeParamsAncragesInduits); !l.empty()) p_StringList.push_back(l);
+  std::string sections = "sections=";
+  for (int i = 0; i < r.f_listeSectionsCoque.Count(); ++i) {
+    const t_sectionCoque& s = r.f_listeSectionsCoque.GetSection(i);
+    sections += "(" + entierVersChaine(s.Count()) + "," + reel(s.f_posLongitudinale);
+    for (std::size_t j = 0; j < s.f_listePoints.size(); ++j) {
+      sections += "," + reel(s.f_listePoints[j].x) + "," + reel(s.f_listePoints[j].y) + "," +
+                  bit(s.f_listePointEstLisse[j]) + "," + bit(s.f_listePointEstNeutre[j]);
+    }
+    sections += ")";
+  }
+  p_StringList.push_back(sections);
+  p_StringList.push_back("description=(" + entierVersChaine(r.f_PrecisionNbSectionsInduites) + ")");
+  p_StringList.emplace_back("]");
+}
+
+void t_CoqueAdv::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
+  t_ElementRig::Scale(p_facteur, p_elemPosFixe);
+  t_pCoqueAdv& r = *f_pCoqueAdv;
+  r.diago *= p_facteur;
+  ScaleAncragesHull(r.listeParamsAncragesInduits, p_facteur);
+  r.f_listeSectionsCoque.Scale(p_facteur);
+  r.f_listeSectionsCoqueInduites.Scale(p_facteur);
+  if (p_elemPosFixe != this) {
+    r.posi.x *= p_facteur;
+    r.posi.y *= p_facteur;
+    r.posi.z *= p_facteur;
+  }
+  ReInitFromParams(true);
+}
+
+void t_CoqueAdv::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                              t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
+  t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
+  CompleterCSTHull(*this, p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
+}
+
+void t_CoqueAdv::RecupererSectionsInduites() {
+  t_pCoqueAdv& r = *f_pCoqueAdv;
+  const t_listeSectionsCoque& controle = r.f_listeSectionsCoque;
+  t_listeSectionsCoque& induites = r.f_listeSectionsCoqueInduites;
+  induites = controle;
+  const std::int32_t N = std::min(r.f_PrecisionNbSectionsInduites, kPrecisionMax);
+  if (N < 2 || controle.Count() == 0) return;
+  const float L = controle.GetSection(controle.Count() - 1).f_posLongitudinale - controle.GetSection(0).f_posLongitudinale;
+  const float pas = L / static_cast<float>(N);
+  // All sections at one position: every candidate would stack onto them.
+  if (!(std::fabs(pas) > 0)) return;
+  const float depart = induites.GetSection(0).f_posLongitudinale;
+  int erreurs = 0;
+  for (std::int32_t k = 1; k < N; ++k) {
+    const float q = depart + static_cast<float>(k) * pas;
+    bool proche = false;
+    for (int i = 0; i < induites.Count() && !proche; ++i) {
+      proche = std::fabs(q - induites.GetSection(i).f_posLongitudinale) < std::fabs(pas) / 5;
+    }
+    if (proche) continue;
+    int ignore = 0;
+    t_sectionCoque s = controle.GetNouvelleSectionAtPos(q, ignore, &erreurs);
+    int indice = 0;
+    induites.GetIndiceNouvelleSectionAtPos(q, indice);
+    induites.inserer_section(s, indice);
+  }
+  for (int e = 0; e < erreurs; ++e) dialogs().showMessage("erreur");
+}
+
+void t_CoqueAdv::CalculerMaillage() {
+  invalider();
+  t_pCoqueAdv& r = *f_pCoqueAdv;
+  if (!f_representeSkeleton) RecupererSectionsInduites();
+  const t_listeSectionsCoque& sections = f_representeSkeleton ? r.f_listeSectionsCoque : r.f_listeSectionsCoqueInduites;
+
+  std::int32_t noeud = 0;
+  for (int i = 0; i < sections.Count(); ++i) {
+    const t_sectionCoque& s = sections.GetSection(i);
+    std::vector<std::int32_t> indices;
+    for (const t_vect2& p : s.f_listePoints) {
+      Allouer_Noeud({s.f_posLongitudinale, p.y, p.x});
+      indices.push_back(noeud++);
+    }
+    (void)Allouer_maille(indices);
+  }
+  if (f_creerFacettes) {
+    for (int i = 0; i + 1 < sections.Count(); ++i) faireFacettes_entreMailles(i, i + 1);
+  }
+
+  // The cap over the first section: two chains of equal length from one
+  // point to another along the two sides of the outline. Below two points
+  // there is no outline to cap.
+  const int n = sections.Count() > 0 ? sections.GetSection(0).Count() : 0;
+  if (n >= 2) {
+    std::vector<std::int32_t> I;
+    for (int i = 0; i < n; ++i) I.push_back(i);
+    if (n % 2 == 1) I.insert(I.begin() + n / 2, n / 2);
+    if ((I.size() / 2) % 2 == 0) {
+      I.insert(I.begin(), 0);
+      I.push_back(n - 1);
+    }
+    const int m = static_cast<int>(I.size());
+    const int d = (m / 2) / 2 + 1;
+    std::vector<std::int32_t> A;
+    std::vector<std::int32_t> B;
+    for (int k = m - d; k < m; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < d; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+    for (int k = m - d; k >= d - 1; --k) B.push_back(I[static_cast<std::size_t>(k)]);
+    const int a = Allouer_maille(A);
+    const int b = Allouer_maille(B);
+    if (f_creerFacettes) faireFacettes_entreMailles(a, b);
+  }
+
+  DistordreNoeuds(f_Noeuds, r.distorsion);
+  ConstruireAncragesHull(*this, r.listeParamsAncragesInduits, r.diago, true);
+  f_maillage_Ok = true;
+}
