@@ -39,6 +39,7 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/mast/Unit_BDF.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
@@ -564,6 +565,19 @@ void sceneDescriptions(const fs::path& tmp) {
   repereMat->Ecrire_DansStringList(lignesMat, "");
   scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
   seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
+  // A spreader on the mast's hounds.
+  auto pBdf = std::make_unique<t_pBdf>();
+  pBdf->nom = "SPREADER1";
+  pBdf->SectionBase = {0.03f, 0.01f};
+  pBdf->SectionSommet = {0.02f, 0.008f};
+  pBdf->Ecartement = 0.05f;
+  pBdf->DecalageAngulaire = {0.05f, 0.1f, 0};
+  pBdf->f_RefPt1 = "MAST1";
+  pBdf->f_RefInternePt1 = "HOUNDS";
+  pBdf->f_StructureAttachmentMode = 1;
+  std::vector<std::string> lignesBdf;
+  t_Bdf(std::move(pBdf)).Ecrire_DansStringList(lignesBdf, "");
+  seed("scene_description", "spreader", std::string(1, '\0') + texteLignesCRLF(lignesBdf));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density

@@ -5,6 +5,7 @@
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "platform/files/TextCase.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/mast/Unit_BDF.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/triangulation/kv_Ge4Triangu.h"
@@ -77,6 +78,7 @@ const t_genreLu kGenres[] = {
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
+    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
