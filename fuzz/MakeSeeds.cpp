@@ -41,6 +41,7 @@
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_BDF.h"
 #include "rig/mast/Unit_Mat.h"
+#include "rig/mast/Unit_Rail.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_Ge4Triangu.h"
@@ -565,7 +566,7 @@ void sceneDescriptions(const fs::path& tmp) {
   repereMat->Ecrire_DansStringList(lignesMat, "");
   scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
   seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
-  // A spreader on the mast's hounds.
+  // A spreader on the mast's hounds and a track.
   auto pBdf = std::make_unique<t_pBdf>();
   pBdf->nom = "SPREADER1";
   pBdf->SectionBase = {0.03f, 0.01f};
@@ -577,7 +578,20 @@ void sceneDescriptions(const fs::path& tmp) {
   pBdf->f_StructureAttachmentMode = 1;
   std::vector<std::string> lignesBdf;
   t_Bdf(std::move(pBdf)).Ecrire_DansStringList(lignesBdf, "");
-  seed("scene_description", "spreader", std::string(1, '\0') + texteLignesCRLF(lignesBdf));
+  // A track with a straight and a curved path.
+  auto pRail = std::make_unique<t_pRail>();
+  pRail->nom = "TRACK1";
+  t_param_ancrage_induit chemin;
+  chemin.nom = "CAR";
+  chemin.modeAncrageInduit = 2;
+  chemin.nb = 4;
+  chemin.PtRail1 = {1, 0, 0};
+  chemin.PtRail2 = {3, 0, 0.2f};
+  chemin.PtRailInter = {2, 0.3f, 0.1f};
+  chemin.TravelerPosition = 0.7f;
+  pRail->listeParamsAncragesInduits.mettre_param(-1, chemin);
+  t_Rail(std::move(pRail)).Ecrire_DansStringList(lignesBdf, "");
+  seed("scene_description", "spreader_track", std::string(1, '\0') + texteLignesCRLF(lignesBdf));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density
