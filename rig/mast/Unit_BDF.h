@@ -64,6 +64,8 @@ class t_Bdf : public t_ElementRig {
   void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
   void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
   void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
+  // Two zones of two lines when developed.
+  t_infosZones GetInfosZones() override { return {2, 2}; }
   void CalculerMaillage() override;
 
   // Stands the spreader on the reference anchor (and its rotation with the

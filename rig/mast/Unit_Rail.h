@@ -49,6 +49,8 @@ class t_Rail : public t_ElementRig {
   // traveller a slider on them pulled by a Trimmer cable.
   void CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                                     t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) override;
+  // Two zones of two lines when developed.
+  t_infosZones GetInfosZones() override { return {2, 2}; }
   void CalculerMaillage() override;
 
   // The path of a record.

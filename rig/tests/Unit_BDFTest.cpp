@@ -141,3 +141,17 @@ TEST(Unit_BDF, StructuralOutput) {
     }
   }
 }
+
+TEST(Unit_BDF, ScaleKeepsTheFixedElementInPlace) {
+  auto r = std::make_unique<t_pBdf>();
+  r->Ecartement = 0.1f;
+  r->posi = {0, 3, 0};
+  t_Bdf b(std::move(r));
+  b.Scale(2, &b);
+  EXPECT_FLOAT_EQ(b.record().Longueur, 2);
+  EXPECT_FLOAT_EQ(b.record().Ecartement, 0.2f);
+  attendPoint(b.record().posi, {0, 3, 0});
+  attendPoint(ancrage(b, "Anc_0"), {0, 0, 2.2f});
+  b.Scale(0.5f, nullptr);
+  attendPoint(b.record().posi, {0, 1.5f, 0});
+}

@@ -157,3 +157,19 @@ TEST(Unit_Rail, StructuralChain) {
   rail({})->CompleterListeElementCSTFile(matriceTranslation(t_vect3{}), &suivi, &rien, true);
   EXPECT_EQ(rien.elements().Count(), 0);
 }
+
+TEST(Unit_Rail, ScaleAndCopy) {
+  auto t = rail({droit("NAME", 1, 3)});
+  t->record().posi = {1, 0, 0};
+  t->Scale(2, nullptr);
+  const t_param_ancrage_induit p = t->record().listeParamsAncragesInduits.lire_param(0);
+  attendPoint(p.PtRail2, {4, 0, 0});
+  EXPECT_FLOAT_EQ(p.TravelerPosition, 1);
+  EXPECT_FLOAT_EQ(t->record().diago, 0.02f);
+  attendPoint(t->record().posi, {2, 0, 0});
+  auto copie = t->get_copy();
+  auto* c = dynamic_cast<t_Rail*>(copie.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->record().listeParamsAncragesInduits.lire_param(0), p);
+  EXPECT_EQ(c->GetInfosZones(), (t_infosZones{2, 2}));
+}
