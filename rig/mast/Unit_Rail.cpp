@@ -26,7 +26,11 @@ bool resteValeur(const std::string& p_ligne) {
   const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
   return pos != std::string::npos && p_ligne[pos] != ')';
 }
-float reelSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f; }
+// Values that are not finite read as 0: no such position reaches the model.
+float reelSuivant(std::string& p_ligne) {
+  const float v = resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f;
+  return std::isfinite(v) ? v : 0.0f;
+}
 std::string triplet(const t_vect3& p) { return reel(p.x) + "," + reel(p.y) + "," + reel(p.z); }
 int compte(std::int32_t n) { return std::clamp<std::int32_t>(n, 0, kMaxAncragesRail); }
 

@@ -107,6 +107,14 @@ TEST(Unit_Rail, BlockReadsBackAndWritesNothingWithoutRecords) {
     EXPECT_EQ(l.find("ancragesinduits"), std::string::npos);
     EXPECT_EQ(l.find("description"), std::string::npos);
   }
+  // Values that are not finite read as 0.
+  t_pRail nonFini;
+  std::string ligne = "ancragesinduits=(N,1,2,nan,0,0,inf,0,0)";
+  bool suite = false;
+  nonFini.LireParamValueFromLigneFichierDES(t_parametre::pa_ancragesinduits, ligne, suite);
+  ASSERT_EQ(nonFini.listeParamsAncragesInduits.Count(), 1);
+  attendPoint(nonFini.listeParamsAncragesInduits.lire_param(0).PtRail1, {});
+  attendPoint(nonFini.listeParamsAncragesInduits.lire_param(0).PtRail2, {});
   // A count from text is bounded.
   auto grand = rail({droit("G", 1, 2000000000)});
   EXPECT_EQ(grand->get_NomAncragesInduits().size(), static_cast<std::size_t>(kMaxAncragesRail) + 1);
