@@ -40,7 +40,9 @@
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
+#include "rig/mast/Unit_BDF.h"
 #include "rig/mast/Unit_Mat.h"
+#include "rig/mast/Unit_Rail.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_Ge3Triangu.h"
@@ -605,6 +607,32 @@ void sceneDescriptions(const fs::path& tmp) {
     lignesCoques[lignesCoques.size() - 2].replace(lignesCoques[lignesCoques.size() - 2].size() - 2, 1, "0");
     seed("scene_description", "hulls", std::string(1, '\0') + texteLignesCRLF(lignesCoques));
   }
+  // A spreader on the mast's hounds and a track.
+  auto pBdf = std::make_unique<t_pBdf>();
+  pBdf->nom = "SPREADER1";
+  pBdf->SectionBase = {0.03f, 0.01f};
+  pBdf->SectionSommet = {0.02f, 0.008f};
+  pBdf->Ecartement = 0.05f;
+  pBdf->DecalageAngulaire = {0.05f, 0.1f, 0};
+  pBdf->f_RefPt1 = "MAST1";
+  pBdf->f_RefInternePt1 = "HOUNDS";
+  pBdf->f_StructureAttachmentMode = 1;
+  std::vector<std::string> lignesBdf;
+  t_Bdf(std::move(pBdf)).Ecrire_DansStringList(lignesBdf, "");
+  // A track with a straight and a curved path.
+  auto pRail = std::make_unique<t_pRail>();
+  pRail->nom = "TRACK1";
+  t_param_ancrage_induit chemin;
+  chemin.nom = "CAR";
+  chemin.modeAncrageInduit = 2;
+  chemin.nb = 4;
+  chemin.PtRail1 = {1, 0, 0};
+  chemin.PtRail2 = {3, 0, 0.2f};
+  chemin.PtRailInter = {2, 0.3f, 0.1f};
+  chemin.TravelerPosition = 0.7f;
+  pRail->listeParamsAncragesInduits.mettre_param(-1, chemin);
+  t_Rail(std::move(pRail)).Ecrire_DansStringList(lignesBdf, "");
+  seed("scene_description", "spreader_track", std::string(1, '\0') + texteLignesCRLF(lignesBdf));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density

@@ -91,6 +91,19 @@ class t_pMat : public t_pElt {
   float f_StructureMassDensity = 2700.0f;
 };
 
+// The node heights of the structural chain: sorted, neighbours closer than
+// 0.01 merged (the highest height always kept), then every gap wider than a
+// sixth of the span (a tenth in the beam model) cut into about equal parts.
+std::vector<float> HauteursNoeudsCST(std::vector<float> p_hauteurs, bool p_modelePoutres);
+// a at ta to b at tb, linearly; a when ta and tb coincide.
+float InterpolerDimensionsSection(float p_a, float p_ta, float p_b, float p_tb, float p_t);
+// Section properties at height h between record A (at A.Height) and B (at
+// B.Height), scaled by the section size S at h against the sizes SA and SB
+// of the two sections; A below A's height, B above B's.
+t_sectionProperties InterpolerProprietesSection(const t_sectionProperties& p_A, const t_sectionProperties& p_B,
+                                                const t_vect2& p_S, const t_vect2& p_SA, const t_vect2& p_SB,
+                                                float p_h);
+
 class t_Mat : public t_ElementRig {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
@@ -126,6 +139,11 @@ class t_Mat : public t_ElementRig {
   void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   void setListeObjRigDeforme(t_elt3d_complexe* p_ListeObjRigDeforme, const t_mat44& p_MatMiseEnPlaceCST) override;
   void CalculerMaillage() override;
+  // The mast as a chain of beams in the structural model, in the one pass
+  // its flag names; nothing of its own without an export context or when
+  // hidden. Unit_MatStructure.cpp.
+  void CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                    t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) override;
   // With a structural object list of a deformed rig that holds the point
   // "MAST - ANCHOR", the anchor goes where that point went.
   t_vect3 AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage,

@@ -7,7 +7,9 @@
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/bodies/Unit_CoqueAdv.h"
 #include "rig/elements/Unit_Rig.h"
+#include "rig/mast/Unit_BDF.h"
 #include "rig/mast/Unit_Mat.h"
+#include "rig/mast/Unit_Rail.h"
 #include "rig/mast/Unit_RepereMat.h"
 #include "rig/triangulation/kv_Ge3Triangu.h"
 #include "rig/triangulation/kv_Ge4Triangu.h"
@@ -83,6 +85,8 @@ const t_genreLu kGenres[] = {
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
+    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr},
+    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr},
     {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},

@@ -44,6 +44,9 @@ class t_suiviCST {
   std::int32_t mode = 0;
   // Applied to everything the elements add.
   t_mat44 placement = matriceTranslation(t_vect3{});
+  // The objects of the rig computed before, where elements look for the
+  // points they attach to; not owned, may be null.
+  t_CST_listeObject* listeObjRig = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,433 @@
+#include "rig/mast/Unit_BDF.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/Vect2d3d.h"
+#include "platform/system/Dialogs.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/objects/kv_objetsBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
+
+t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+t_vect3 unitaire(const t_vect3& v) {
+  const float n = normeVecteur3d(v);
+  return n > 0 ? t_vect3{v.x / n, v.y / n, v.z / n} : v;
+}
+std::string reel(float x) { return reelVersChaine(x); }
+
+float reelJeton(std::string& p_ligne, float p_defaut) {
+  int err = 0;
+  const double v = chaineVersReel(trimmer(extraireJeton(p_ligne)), err, p_defaut);
+  return err == 0 && std::isfinite(static_cast<float>(v)) ? static_cast<float>(v) : p_defaut;
+}
+std::int32_t entierJeton(std::string& p_ligne, std::int32_t p_defaut) {
+  const float v = reelJeton(p_ligne, static_cast<float>(p_defaut));
+  if (!(std::fabs(v) < 2e9f)) return p_defaut;
+  return static_cast<std::int32_t>(v);
+}
+
+// The ring count a spreader builds with: what it reads is kept, but a
+// ring needs three points and an absurd count would exhaust memory.
+int pointsAnneau(std::int32_t n) { return std::clamp<std::int32_t>(n, 3, kMaxPointsBdf); }
+
+std::vector<t_vect2> ellipseBdf(const t_vect2& s, int n) {
+  std::vector<t_vect2> r;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
+    r.push_back({static_cast<float>(s.x * std::cos(a)), static_cast<float>(s.y * std::sin(a))});
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Record
+
+t_pBdf::t_pBdf(const t_pBdf& p_pElt) : t_pElt(p_pElt) { copie(p_pElt); }
+
+void t_pBdf::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  if (const auto* r = dynamic_cast<const t_pBdf*>(&p_pElt)) {
+    Longueur = r->Longueur;
+    SectionBase = r->SectionBase;
+    SectionSommet = r->SectionSommet;
+    Npoints = r->Npoints;
+    Ecartement = r->Ecartement;
+    DecalageAngulaire = r->DecalageAngulaire;
+    f_StructureAttachmentMode = r->f_StructureAttachmentMode;
+    f_StructureDeformationMode = r->f_StructureDeformationMode;
+    f_ExcludedFromTrimmingPreProcess = r->f_ExcludedFromTrimmingPreProcess;
+    f_pt1 = r->f_pt1;
+    f_RefPt1 = r->f_RefPt1;
+    f_RefInternePt1 = r->f_RefInternePt1;
+    f_UseRefOrientation = r->f_UseRefOrientation;
+  }
+}
+
+std::unique_ptr<t_pElt> t_pBdf::get_copy() const { return std::make_unique<t_pBdf>(*this); }
+
+void t_pBdf::DES_InitFromLigneDescription(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  Longueur = reelJeton(p_ligne, Longueur);
+  SectionBase.x = reelJeton(p_ligne, SectionBase.x);
+  SectionBase.y = reelJeton(p_ligne, SectionBase.y);
+  SectionSommet.x = reelJeton(p_ligne, SectionSommet.x);
+  SectionSommet.y = reelJeton(p_ligne, SectionSommet.y);
+  Npoints = entierJeton(p_ligne, Npoints);
+  Ecartement = reelJeton(p_ligne, Ecartement);
+  DecalageAngulaire.x = reelJeton(p_ligne, DecalageAngulaire.x * kDegres) / kDegres;
+  DecalageAngulaire.y = reelJeton(p_ligne, DecalageAngulaire.y * kDegres) / kDegres;
+  DecalageAngulaire.z = reelJeton(p_ligne, DecalageAngulaire.z * kDegres) / kDegres;
+  f_RefPt1 = majusculesAscii(trimmer(extraireJeton(p_ligne)));
+  f_RefInternePt1 = majusculesAscii(trimmer(extraireJeton(p_ligne)));
+  f_StructureAttachmentMode = entierJeton(p_ligne, f_StructureAttachmentMode);
+  f_StructureDeformationMode = entierJeton(p_ligne, f_StructureDeformationMode);
+  f_ExcludedFromTrimmingPreProcess = trimmer(extraireJeton(p_ligne)) == "1";
+  f_UseRefOrientation = trimmer(extraireJeton(p_ligne)) == "1";
+}
+
+// ---------------------------------------------------------------------------
+// Spreader
+
+t_Bdf::t_Bdf(std::unique_ptr<t_pBdf> p_pBdf) : f_pBdf(std::move(p_pBdf)) {
+  if (!f_pBdf) throw std::invalid_argument("A spreader needs its parameter record");
+  f_genre = "BDF";
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  ReInitFromParams(false);
+}
+
+t_Bdf::t_Bdf(const t_Bdf& p_elt) : t_ElementRig(p_elt), f_pBdf(std::make_unique<t_pBdf>(*p_elt.f_pBdf)) {}
+
+void t_Bdf::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_ElementRig::copie(p_elt);
+  if (const auto* b = dynamic_cast<const t_Bdf*>(&p_elt)) f_pBdf = std::make_unique<t_pBdf>(*b->f_pBdf);
+}
+
+std::unique_ptr<t_element3D> t_Bdf::get_copy() const { return std::make_unique<t_Bdf>(*this); }
+
+void t_Bdf::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  const t_pBdf& r = *f_pBdf;
+  p_StringList.emplace_back("[BDF");
+  t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
+  lignesPlacement(r, p_StringList);
+  const t_vect3 d = r.DecalageAngulaire;
+  p_StringList.push_back("description=(" + reel(r.Longueur) + "," + reel(r.SectionBase.x) + "," +
+                         reel(r.SectionBase.y) + "," + reel(r.SectionSommet.x) + "," + reel(r.SectionSommet.y) + "," +
+                         entierVersChaine(r.Npoints) + "," + reel(r.Ecartement) + "," + reel(d.x * kDegres) + "," +
+                         reel(d.y * kDegres) + "," + reel(d.z * kDegres) + "," + r.f_RefPt1 + "," +
+                         r.f_RefInternePt1 + "," + entierVersChaine(r.f_StructureAttachmentMode) + "," +
+                         entierVersChaine(r.f_StructureDeformationMode) + "," +
+                         (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + "," + (r.f_UseRefOrientation ? "1" : "0") +
+                         ")");
+  p_StringList.emplace_back("]");
+}
+
+void t_Bdf::ReInitFromParams(bool p_recurse) {
+  t_ElementRig::ReInitFromParams(p_recurse);
+  if (f_scene) (void)PositionnerSurReference();
+  f_position = matriceRotationEuler(f_pBdf->angles, f_pBdf->posi);
+}
+
+void t_Bdf::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
+  t_ElementRig::Scale(p_facteur, p_elemPosFixe);
+  t_pBdf& r = *f_pBdf;
+  r.Longueur *= p_facteur;
+  r.SectionBase = {r.SectionBase.x * p_facteur, r.SectionBase.y * p_facteur};
+  r.SectionSommet = {r.SectionSommet.x * p_facteur, r.SectionSommet.y * p_facteur};
+  r.Ecartement *= p_facteur;
+  if (p_elemPosFixe != this) r.posi = {r.posi.x * p_facteur, r.posi.y * p_facteur, r.posi.z * p_facteur};
+  ReInitFromParams(false);
+}
+
+void t_Bdf::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
+  p_liste_refs.push_back(f_pBdf->f_RefPt1);
+}
+
+void t_Bdf::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool /*p_recurse*/) {
+  p_liste_refsInternes.push_back(f_pBdf->f_RefInternePt1);
+}
+
+void t_Bdf::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
+  if (p_index == 0) f_pBdf->f_RefPt1 = p_nouveauNom;
+}
+
+bool t_Bdf::PositionnerSurReference() {
+  t_pBdf& r = *f_pBdf;
+  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
+  t_element3D* e = GetPremierElementDependant();
+  if (!e || !f_scene) return false;
+  f_enPositionnement = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enPositionnement};
+  e->RecalculerSiNecessaire();
+  t_mat44 M;
+  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
+  t_vect3 p;
+  t_vect3 rot;
+  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
+    const std::string cle = majusculesAscii(r.f_RefInternePt1);
+    const auto& noms = rig->get_NomAncragesInduits();
+    const auto it =
+        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
+    if (it != noms.end()) {
+      const int i = static_cast<int>(it - noms.begin());
+      p = rig->get_AncragesInduits()[i];
+      if (i < rig->get_RotAncragesInduits().Count()) rot = rig->get_RotAncragesInduits()[i];
+    }
+  }
+  t_vect3 pos = transformerPoint3d(M, p);
+  t_mat44 R = produitMat44(M, matriceRotationEuler(rot, {}));
+  if (!f_positionnementGlobal) {
+    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
+    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
+    t_mat44 P;
+    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
+      try {
+        const t_mat44 Pi = inverserMat44(P);
+        pos = transformerPoint3d(Pi, pos);
+        R = produitMat44(Pi, R);
+      } catch (const EMat44NonInversible&) {
+      }
+    }
+  }
+  r.f_pt1 = pos;
+  r.posi = pos;
+  if (r.f_UseRefOrientation) r.angles = anglesEulerDepuisMat44(R);
+  return true;
+}
+
+t_vect3 t_Bdf::TransformerPointBras(const t_vect3& p_point, int p_bras) const {
+  const t_pBdf& r = *f_pBdf;
+  const float signe = p_bras == 0 ? 1.0f : -1.0f;
+  t_vect3 q{p_point.x * r.distorsion.x, p_point.y * r.distorsion.y, p_point.z * r.distorsion.z};
+  auto tourner = [](float& a, float& b, float angle) {  // (a, b) turned by angle
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float na = a * c - b * s;
+    b = a * s + b * c;
+    a = na;
+  };
+  tourner(q.x, q.y, r.DecalageAngulaire.z);
+  tourner(q.z, q.x, signe * r.DecalageAngulaire.y);
+  tourner(q.y, q.z, signe * r.DecalageAngulaire.x);
+  q.z += signe * r.Ecartement;
+  return q;
+}
+
+void t_Bdf::CalculerMaillage() {
+  invalider();
+  t_pBdf& r = *f_pBdf;
+  if (PositionnerSurReference()) f_position = matriceRotationEuler(r.angles, r.posi);
+  ViderAncragesInduits();
+  const int n = pointsAnneau(r.Npoints);
+  const auto base = ellipseBdf(r.SectionBase, n);
+  const auto sommet = ellipseBdf(r.SectionSommet, n);
+  for (int a = 0; a < 2; ++a) {
+    const float z = a == 0 ? r.Longueur : -r.Longueur;
+    const std::int32_t premier = f_Noeuds.Count();
+    auto anneau = [&](const std::vector<t_vect2>& s, float h) {
+      std::vector<std::int32_t> indices;
+      const std::int32_t debut = f_Noeuds.Count();
+      for (const t_vect2& p : s) {
+        indices.push_back(f_Noeuds.Count());
+        Allouer_Noeud(TransformerPointBras({p.x, p.y, h}, a));
+      }
+      indices.push_back(debut);
+      return Allouer_maille(indices);
+    };
+    const int racine = anneau(base, 0);
+    const int bout = anneau(sommet, z);
+    faireFacettes_entreMailles(racine, bout);
+    std::vector<std::int32_t> haut, bas;
+    for (int i = 0; i < n / 2; ++i) haut.push_back(premier + i);
+    for (int i = n - 1; i >= n - n / 2; --i) bas.push_back(premier + i);
+    const int mh = Allouer_maille(haut);
+    const int mb = Allouer_maille(bas);
+    faireFacettes_entreMailles(mh, mb);
+    for (int i = 0; i < n; ++i) Allouer_maille({premier + i, premier + n + i});
+    AjouterAncrageInduit("Anc_" + entierVersChaine(a), TransformerPointBras({0, 0, z}, a), {});
+  }
+  AjouterAncrageInduit("Anc_C", {}, {});
+  f_maillage_Ok = true;
+}
+
+void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
+                                         t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
+  t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
+  auto* liste = dynamic_cast<t_CST_listeObject*>(p_CurrentListeObj);
+  const t_pBdf& r = *f_pBdf;
+  if (p_suiviCST == nullptr || liste == nullptr) return;
+  if (!f_aDessiner || p_forTrimmingPreProcess == r.f_ExcludedFromTrimmingPreProcess) return;
+  get_Noeuds();
+
+  const t_mat44 B = produitMat44(produitMat44(p_suiviCST->placement, p_repere), f_position);
+  const t_mat44& G = f_positionnementGlobal ? p_suiviCST->placement : B;
+  const std::string& id = f_identificateur;
+  const int n = pointsAnneau(r.Npoints);
+  const bool cables = p_suiviCST->mode == 1 && r.f_StructureAttachmentMode == 1;
+
+  auto point = [&](const std::string& nom, int nature, const t_vect3& pos, bool libre) {
+    auto p = std::make_unique<t_CST_PTS>();
+    p->source = id;
+    p->nom = nom;
+    p->Nature = nature;
+    p->Pos = pos;
+    p->Liberte = libre ? 1 : 0;
+    t_CST_PTS* brut = p.get();
+    liste->AjouterCST(std::move(p));
+    return brut;
+  };
+  auto relatif = [&](const std::string& nom, t_element3D* base, const t_vect3& decalage, t_CST_PTS* rot) {
+    auto p = std::make_unique<t_CST_PTD>();
+    p->source = id;
+    p->nom = nom;
+    p->lienP = base;
+    p->lienPr = rot;
+    p->Pos = decalage;
+    t_CST_PTD* brut = p.get();
+    liste->AjouterCST(std::move(p));
+    return brut;
+  };
+  auto vide = [&] {
+    auto v = std::make_unique<t_CST_NUL>();
+    v->source = id;
+    liste->AjouterCST(std::move(v));
+  };
+
+  std::vector<t_element3D*> locale;  // points and rotation points in pairs
+  t_CST_TFL* typeCable = nullptr;
+  for (int a = 0; a < 2; ++a) {
+    const float s = a == 0 ? 1.0f : -1.0f;
+    const t_vect3 o = TransformerPointBras({}, a);
+    auto place = [&](const t_vect3& p) { return transformerPoint3d(G, TransformerPointBras(p, a)); };
+    auto direction = [&](const t_vect3& d) {
+      const t_vect3 v = moins(TransformerPointBras(d, a), o);
+      return moins(transformerPoint3d(B, v), transformerPoint3d(B, {}));
+    };
+    const t_vect3 p0 = place({0, 0, 0});
+    const t_vect3 p1 = place({0, 0, s * r.Longueur});
+    const t_vect3 X = direction({1, 0, 0});
+    vide();
+
+    t_element3D* base = nullptr;
+    t_CST_PTS* rotBase = nullptr;
+    if (p_suiviCST->listeObjRig) {
+      if (t_CST_PTD* trouve =
+              p_suiviCST->listeObjRig->RecherchePTDByIdent(NomPointCST(r.f_RefPt1, r.f_RefInternePt1), true, true)) {
+        base = trouve->lienP;
+        rotBase = trouve->lienPr;
+      }
+    }
+    if (base == nullptr) {
+      auto* p = point("", 0, {}, false);
+      rotBase = point("", 1, {}, false);
+      p->lienPAssoc = rotBase;
+      base = p;
+    }
+    const t_vect3 bpos = PositionAbsoluePointCST(base);
+
+    if (cables) {
+      if (typeCable == nullptr) {
+        auto t = std::make_unique<t_CST_TFL>();
+        t->source = id;
+        t->nom = id;
+        typeCable = t.get();
+        liste->AjouterCST(std::move(t));
+      }
+      auto* bout = point("", 0, p1, true);
+      auto* rotBout = point("", 1, {}, true);
+      bout->lienPAssoc = rotBout;
+      locale.insert(locale.end(), {bout, rotBout});
+      for (float cote : {1.0f, -1.0f}) {
+        const float e = cote * r.SectionBase.x;
+        const t_vect3 pr{p0.x + X.x * e, p0.y + X.y * e, p0.z + X.z * e};
+        auto* rot = point("", 1, {}, true);
+        auto* racine = relatif("", base, moins(pr, bpos), rot);
+        locale.insert(locale.end(), {racine, rot});
+        auto c = std::make_unique<t_CST_SFT>();
+        c->source = id;
+        c->nom = id;
+        c->lienTFL = typeCable;
+        c->lienP1 = bout;
+        c->lienP2 = racine;
+        c->nobuckle = true;
+        c->notrim = true;
+        liste->AjouterCST(std::move(c));
+      }
+      continue;
+    }
+
+    std::vector<t_element3D*> bras;
+    if (r.f_StructureDeformationMode != 0) {
+      for (const t_vect3& p : {p0, p1}) {
+        auto* pt = point("", 0, p, true);
+        auto* rot = point("", 1, {}, true);
+        pt->lienPAssoc = rot;
+        bras.insert(bras.end(), {pt, rot});
+      }
+    } else {
+      if (r.f_StructureAttachmentMode == 1) dialogs().showMessage("Free connection for spreaders not yet available");
+      for (const t_vect3& p : {p0, p1}) bras.insert(bras.end(), {relatif("", base, moins(p, bpos), rotBase), rotBase});
+    }
+    locale.insert(locale.end(), bras.begin(), bras.end());
+    std::vector<t_CST_SCM*> secs;
+    for (int k = 0; k < 2; ++k) {
+      auto sc = std::make_unique<t_CST_SCM>();
+      sc->source = id;
+      sc->nom = id + "_" + entierVersChaine(a) + "_" + entierVersChaine(k);
+      for (const t_vect2& p : ellipseBdf(k == 0 ? r.SectionBase : r.SectionSommet, n)) sc->liste.Ajouter(p);
+      secs.push_back(sc.get());
+      liste->AjouterCST(std::move(sc));
+    }
+    const t_vect3 T = unitaire(moins(p1, p0));
+    const t_vect3 N1 = unitaire(produitVectorielVecteurs3d(T, X));
+    const t_vect3 N2 = unitaire(produitVectorielVecteurs3d(N1, T));
+    auto poutre = std::make_unique<t_CST_PRL>();
+    poutre->source = id;
+    poutre->nom = id + "_" + entierVersChaine(a) + "_0";
+    poutre->longueurNaturelle = normeVecteur3d(moins(p1, p0));
+    const auto q = quaternionDepuisRepere(T, N2, N1);
+    poutre->quaternion = std::isfinite(q[0]) ? t_vect4{q[1], q[2], q[3], q[0]} : t_vect4{0, 0, 0, 1};
+    poutre->lienP1 = bras[0];
+    poutre->lienPR1 = dynamic_cast<t_CST_PTS*>(bras[1]);
+    poutre->lienP2 = bras[2];
+    poutre->lienPR2 = dynamic_cast<t_CST_PTS*>(bras[3]);
+    poutre->lienSec1 = secs[0];
+    poutre->lienSec2 = secs[1];
+    liste->AjouterCST(std::move(poutre));
+  }
+
+  const auto& ancrages = get_AncragesInduits();
+  const auto& noms = get_NomAncragesInduits();
+  for (int i = 0; i < ancrages.Count() && static_cast<std::size_t>(i) < noms.size(); ++i) {
+    const t_vect3 p = transformerPoint3d(G, ancrages[i]);
+    std::size_t meilleur = 0;
+    float dMin = std::numeric_limits<float>::max();
+    for (std::size_t j = 0; j + 1 < locale.size(); j += 2) {
+      const t_vect3 d = moins(p, PositionAbsoluePointCST(locale[j]));
+      const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+      if (d2 < dMin) {
+        dMin = d2;
+        meilleur = j;
+      }
+    }
+    if (locale.empty()) break;
+    relatif(NomPointCST(id, noms[static_cast<std::size_t>(i)]), locale[meilleur],
+            moins(p, PositionAbsoluePointCST(locale[meilleur])), dynamic_cast<t_CST_PTS*>(locale[meilleur + 1]));
+  }
+  vide();
+}
