@@ -1,4 +1,5 @@
 #include "rig/mast/Unit_BDF.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
 
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 unitaire(const t_vect3& v) {
-  const float n = normeVecteur3d(v);
-  return n > 0 ? t_vect3{v.x / n, v.y / n, v.z / n} : v;
-}
 std::string reel(float x) { return reelVersChaine(x); }
 
 float reelJeton(std::string& p_ligne, float p_defaut) {

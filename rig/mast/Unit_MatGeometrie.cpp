@@ -1,6 +1,7 @@
 // The mast's geometry: heights along the bend curve, points given by
 // offsets and height, the section outlines, and the mesh build.
 #include "rig/mast/Unit_Mat.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
@@ -20,10 +21,6 @@ constexpr float kAnneauxMat = 30.0f;    // rings of the whole mast, shared out a
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-t_vect3 unitaire(const t_vect3& v) {
-  const float n = normeVecteur3d(v);
-  return n > 0 ? fois(v, 1 / n) : v;
-}
 float longueur2d(const t_polygone_2d& p) {
   float l = 0;
   for (int i = 1; i < p.Count(); ++i) l += distancePoints2d(p[i - 1], p[i]);

@@ -2,6 +2,7 @@
 // and a beam per interval, its attachment to the computed rig, relative
 // points for its anchors and an optional track for sliders.
 #include "rig/mast/Unit_Mat.h"
+#include "geometry/vectors/VectorMath.h"
 #include "rig/mast/Unit_RepereMat.h"
 
 #include "geometry/matrices/Transform44.h"
@@ -23,14 +24,9 @@ constexpr float kFusion = 0.01f;       // nearer heights make one node
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-t_vect3 unitaire(const t_vect3& v) {
-  const float n = normeVecteur3d(v);
-  return n > 0 ? fois(v, 1 / n) : v;
-}
 t_vect3 vecteurPlace(const t_mat44& M, const t_vect3& v) {
   return moins(transformerPoint3d(M, v), transformerPoint3d(M, {0, 0, 0}));
 }
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // What the chain needs at one node height.
 struct t_noeudMat {

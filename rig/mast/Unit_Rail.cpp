@@ -1,4 +1,5 @@
 #include "rig/mast/Unit_Rail.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/matrices/Transform44.h"
@@ -17,10 +18,6 @@ t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y,
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float scalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-t_vect3 unitaire(const t_vect3& v) {
-  const float n = normeVecteur3d(v);
-  return n > 0 ? fois(v, 1 / n) : v;
-}
 std::string reel(float x) { return reelVersChaine(x); }
 bool resteValeur(const std::string& p_ligne) {
   const std::size_t pos = p_ligne.find_first_not_of(" \t,(");

@@ -339,12 +339,20 @@ TEST_F(Genoa3SurSupport, StayBeyondTheOutlineFollowsTheRakedMastLine) {
     lire(c.description);
     ASSERT_TRUE(voile->PositionnerSurSupport());
     const t_cotesSupportTriangu& cotes = support->record().cotes;
-    const float q = cotes.quete;
-    const float disc = std::sin(q) * std::sin(q) - (cotes.J * cotes.J - c.S * c.S);
-    const float x = disc < 0 ? 100000.0f : -std::sin(q) + std::sqrt(disc);
-    const t_vect2 Pf{-cotes.J - x * std::sin(q), x * std::cos(q)};
+    const double q = cotes.quete;
+    const double J = cotes.J;
     const t_vect3 M = dansSupport(voile->Capelage());
-    EXPECT_NEAR(angleVecteurs2d(plan(M), Pf), 0, 1e-4f);
+    // Where the head's direction from the stay's anchor meets the raked mast
+    // line (-J - t sin q, t cos q).
+    const double dx = plan(M).x, dy = plan(M).y;
+    const double t = J * dy / (dx * std::cos(q) + dy * std::sin(q)) * -1.0;
+    const double px = -J - t * std::sin(q), py = t * std::cos(q);
+    if (c.S >= J * std::cos(q)) {
+      EXPECT_NEAR(std::hypot(px, py), c.S, 1e-3) << "the head lies a stay's length from its anchor";
+    } else {
+      // No point of the line is that close: the head leans along the mast line.
+      EXPECT_NEAR(angleVecteurs2d(plan(M), {static_cast<float>(-std::sin(q)), static_cast<float>(std::cos(q))}), 0, 1e-3f);
+    }
   }
 }
 

@@ -21,16 +21,6 @@ constexpr float kParalleleMax = 1e-5f;
 // The shroud base counts as off the deck anchor beyond this squared distance.
 constexpr float kCadenesMin2 = 1e-10f;
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }

@@ -12,16 +12,6 @@ constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
 // A track shorter than this has no direction of its own.
 constexpr float kRailMin = 1e-5f;
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }

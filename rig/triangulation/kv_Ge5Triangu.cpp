@@ -15,16 +15,6 @@ constexpr float kCosMin = 1e-6f;
 
 t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
 
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 // perp(w): w turned by +90 degrees.
 t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 

@@ -25,13 +25,6 @@ t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
 
 // v / |v|; a null vector stays null.
-t_vect2 unitaire(const t_vect2& v) { return normerVecteur2d(v); }
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool fini(const t_triangle& t) { return fini(t.amure) && fini(t.drisse) && fini(t.ecoute) && fini(t.corne); }
 
 const t_vect3 kAxeZ{0.0f, 0.0f, 1.0f};
@@ -299,9 +292,10 @@ t_mat44 PlacementGenoisSurSupport(t_SupportTriangu& p_support, const t_mat44& p_
   const float q = c.quete;
   const float J = c.J;
   const float S = p_longueur;
-  // The larger root of x² + 2 sin(q) x + J² - S² = 0.
-  const float disc = std::sin(q) * std::sin(q) - (J * J - S * S);
-  const float x = disc < 0 ? 100000.0f : -std::sin(q) + std::sqrt(disc);
+  // The larger root of x² + 2 J sin(q) x + J² - S² = 0: the point x up the raked
+  // mast line, standing J behind the stay's anchor, that lies S from it.
+  const float disc = J * J * std::sin(q) * std::sin(q) - (J * J - S * S);
+  const float x = disc < 0 ? 100000.0f : -J * std::sin(q) + std::sqrt(disc);
   const t_polygone_2d avantMat = p_support.get_polygoneAvantMat();
   t_vect2 Pf;
   if (!avantMat.IntersectionCercle(p_A, Pf, S)) Pf = {-J - x * std::sin(q), x * std::cos(q)};

@@ -18,11 +18,6 @@ constexpr float kSegmentMin = 1e-6f;
 // Half the length of a slide cross's arms is this.
 constexpr float kBrasCroixSlide = 0.02f;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 }  // namespace
 
 void t_couture::MAJLongueurLatte() {

@@ -20,11 +20,6 @@ constexpr int kPointsAffichageMax = 100000;
 // Overlap starts shorter than this are not doubled.
 constexpr float kDoubleRecouMin = 1e-4f;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 // A mesh line through the points, appended to the wire mesh.
 int ajouterLigne(t_3dFilaire& m, const t_polygone_3d& p_points) {
   std::vector<std::int32_t> ligne;

@@ -23,11 +23,6 @@ constexpr float kTailleCroixSlide = 0.005f;
 constexpr float kEcartOeilletsMin = 0.005f;
 constexpr int kCodeLattes = 1, kCodePatches = 2, kCodeKosmetik = 3, kCodeHabillage = 7, kCodePatchesInternes = 8;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 // The nodes with their normals to every mesh, then the line through them.
 void ajouterLigneInterne(t_liste_3dAdevelopper& p_liste, const t_polygone_3d& p_points, const t_polygone_3d& p_normales,
                          int p_type, float p_factProlongation, const std::string& p_layer, float p_largeur,

@@ -18,16 +18,6 @@ namespace {
 // Squared distance within which the mould's nearest point counts as found.
 constexpr float kSeuilSurfaceCarre = 0.5f;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
-t_vect2 unitaire2d(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 t_surface_trov* surfaceDe(t_couture& p_couture) {
   t_interfaceNoeudZone* zone = p_couture.Parent();
   if (zone == nullptr || zone->parent() == nullptr || zone->parent()->voile() == nullptr) return nullptr;
@@ -102,9 +92,9 @@ std::optional<t_repereElement> t_repereElement::creer(t_couture& p_couture, floa
   r.f_M = contour->Projeter_Point3d_Sur_PlanRef(r.f_ancre);
   // Along the segment's projection: the same direction as from its start
   // to the anchor, and still defined when the anchor is that start.
-  const t_vect2 d = unitaire2d(
+  const t_vect2 d = unitaire(
       difference2d(contour->Projeter_Point3d_Sur_PlanRef(V[j]), contour->Projeter_Point3d_Sur_PlanRef(V[j + 1])));
-  r.f_u = unitaire2d(rotation2d(d, -p_angle));
+  r.f_u = unitaire(rotation2d(d, -p_angle));
   r.f_v = perpendiculaire2d(r.f_u, true);
   return r;
 }

@@ -23,11 +23,6 @@ constexpr float kAngleFin = 0.78539f;
 // Most steps of a march (a guard against a step far too short for its zone).
 constexpr int kNbPasMax = 100000;
 
-t_vect3 unitaire(t_vect3 v) {
-  normerVect3(v);
-  return v;
-}
-
 }  // namespace
 
 t_couture_Geo::t_couture_Geo(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_idpoly, float p_recou,

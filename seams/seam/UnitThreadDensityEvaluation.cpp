@@ -26,10 +26,6 @@ t_vect2 milieu(const t_vect2& a, const t_vect2& b) { return {(a.x + b.x) / 2.0f,
 t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
 t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 t_vect2 fois(const t_vect2& v, float k) { return {v.x * k, v.y * k}; }
-t_vect2 unitaire(const t_vect2& v) {
-  const float n = std::hypot(v.x, v.y);
-  return n > 0.0f ? t_vect2{v.x / n, v.y / n} : v;
-}
 
 // What the presets read of the sail: its shape definition and the root
 // zone outline of its cosmetic-seams plan, whose plane they work in.

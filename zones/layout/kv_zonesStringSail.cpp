@@ -16,11 +16,6 @@ constexpr float kLongueurNulle = 1e-6f;
 t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
 t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 t_vect2 fois(const t_vect2& a, float k) { return {a.x * k, a.y * k}; }
-t_vect2 unitaire(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
 t_vect2 posi(const t_courbe& c, int id) {
   t_vect2 p;
   c.Posi_PointControle(id, p);
