@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_bdftest_ns {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -38,7 +38,6 @@ std::vector<T*> objets(t_CST_listeObject& l) {
   return r;
 }
 
-}  // namespace
 
 TEST(Unit_BDF, ArmsAndAnchors) {
   const float d = 10 * std::numbers::pi_v<float> / 180;
@@ -155,3 +154,5 @@ TEST(Unit_BDF, ScaleKeepsTheFixedElementInPlace) {
   b.Scale(0.5f, nullptr);
   attendPoint(b.record().posi, {0, 1.5f, 0});
 }
+
+}  // namespace unit_bdftest_ns

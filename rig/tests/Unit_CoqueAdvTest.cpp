@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_coqueadvtest_ns {
 
 using mesures_test::AvecDialogues;
 using mesures_test::lignes;
@@ -457,4 +457,4 @@ TEST_F(CoqueAdvTest, ScaleMultipliesSectionsAnchorsAndPosition) {
   EXPECT_EQ(c.record().posi, (t_vect3{2, 4, 6}));
 }
 
-}  // namespace
+}  // namespace unit_coqueadvtest_ns

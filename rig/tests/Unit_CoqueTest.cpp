@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_coquetest_ns {
 
 using mesures_test::lignes;
 using mesures_test::polylignes;
@@ -199,7 +199,6 @@ TEST(CoqueTest, TheTrimmingPassAddsOneRelativePointPerAnchor) {
   EXPECT_EQ(final.elements().Count(), 0);
 }
 
-}  // namespace
 
 namespace {
 
@@ -219,3 +218,5 @@ TEST(CoqueTest, ExtremeDimensionsStillBuildTheOutline) {
 }
 
 }  // namespace
+
+}  // namespace unit_coquetest_ns

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_matstructuretest_ns {
 
 const t_mat44 kIdentite = matriceTranslation(t_vect3{});
 
@@ -55,7 +55,6 @@ struct Export {
   void passe(t_Mat& m, bool pretrim) { m.CompleterListeElementCSTFile(kIdentite, &suivi, &liste, pretrim); }
 };
 
-}  // namespace
 
 TEST(Unit_MatStructure, NodeHeightsMergeAndSpread) {
   struct Cas {
@@ -264,3 +263,5 @@ TEST(Unit_MatStructure, AttachesToTheComputedPointOfItsFrame) {
     }
   }
 }
+
+}  // namespace unit_matstructuretest_ns

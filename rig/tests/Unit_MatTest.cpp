@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_mattest_ns {
 
 constexpr float kTol = 1e-4f;
 
@@ -69,7 +69,6 @@ t_pMat lireBloc(const std::vector<std::string>& p_lignes) {
   return r;
 }
 
-}  // namespace
 
 TEST(Unit_Mat, TwoStraightSectionsGiveThirtyRingsAndAnchorsAtTheEnds) {
   t_Mat m(record({{0.1f, 0.05f, 0}, {0.1f, 0.05f, 10}}));
@@ -483,3 +482,5 @@ TEST(Unit_Mat, ReaderBuildsTheMastFromItsBlock) {
   EXPECT_EQ(m->identificateur(), "MAST1");
   attendPoint(ancrage(*m, "HOUNDS"), {0, 8, 0}, 1e-3f);
 }
+
+}  // namespace unit_mattest_ns

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_railtest_ns {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -49,7 +49,6 @@ std::vector<T*> objets(t_CST_listeObject& l) {
   return r;
 }
 
-}  // namespace
 
 TEST(Unit_Rail, AnchorsAlongThePaths) {
   struct Cas {
@@ -181,3 +180,5 @@ TEST(Unit_Rail, ScaleAndCopy) {
   EXPECT_EQ(c->record().listeParamsAncragesInduits.lire_param(0), p);
   EXPECT_EQ(c->GetInfosZones(), (t_infosZones{2, 2}));
 }
+
+}  // namespace unit_railtest_ns

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_reperemattest_ns {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-3f) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -66,7 +66,6 @@ struct Scene {
 // Anc_1 of MAST1: (0, 10, 0) turned by 0.2 about z, moved to (5, 0, 0).
 const t_vect3 kTeteScene{5 - 10 * std::sin(0.2f), 10 * std::cos(0.2f), 0};
 
-}  // namespace
 
 TEST(Unit_RepereMat, StandsOnTheAnchorAfterARecomputation) {
   struct Cas {
@@ -165,3 +164,5 @@ TEST(Unit_RepereMat, ReaderBuildsTheFrameAndItsWriterReadsBack) {
   EXPECT_TRUE(r2->locked());
   attendPoint(r2->Translation(), {0, 10, 0});
 }
+
+}  // namespace unit_reperemattest_ns

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_rigtest_ns {
 
 using Lignes = std::vector<std::string>;
 
@@ -91,4 +91,4 @@ TEST(RigGroup, BlockAsWrittenAndCopies) {
   EXPECT_EQ(fichier.str().substr(0, 6), "[RIG\r\n");
 }
 
-}  // namespace
+}  // namespace unit_rigtest_ns

@@ -17,7 +17,7 @@
 
 using namespace mesures_test;
 
-namespace {
+namespace kv_ge3triangutest_ns {
 
 std::unique_ptr<t_tri_genois3> genois3(const std::function<void(t_ptri_genois3&)>& p_regler = {}) {
   auto p = std::make_unique<t_ptri_genois3>();
@@ -382,4 +382,4 @@ TEST_F(Genoa3SurSupport, FootAngleTurnsAboutTheLuffAndMissingSupports) {
   EXPECT_EQ(seule->record().f_RefSupport, "MAST");
 }
 
-}  // namespace
+}  // namespace kv_ge3triangutest_ns

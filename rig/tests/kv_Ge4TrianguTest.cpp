@@ -15,7 +15,7 @@
 
 using namespace mesures_test;
 
-namespace {
+namespace kv_ge4triangutest_ns {
 
 std::unique_ptr<t_tri_genois4> genois4(const std::function<void(t_ptri_genois4&)>& p_regler = {}) {
   auto p = std::make_unique<t_ptri_genois4>();
@@ -342,4 +342,4 @@ TEST_F(Genoa4, ImpossibleMeasurementsGiveTheMessageOnce) {
   EXPECT_EQ(dialogues.calls().size(), appels);
 }
 
-}  // namespace
+}  // namespace kv_ge4triangutest_ns

@@ -14,7 +14,7 @@
 
 using namespace mesures_test;
 
-namespace {
+namespace kv_ge5triangutest_ns {
 
 const t_vect3 kY{0, 1, 0};
 
@@ -417,4 +417,4 @@ TEST_F(Genoa5, ImpossibleMeasurementsGiveTheMessageOnce) {
   }
 }
 
-}  // namespace
+}  // namespace kv_ge5triangutest_ns

@@ -17,7 +17,7 @@
 
 using namespace mesures_test;
 
-namespace {
+namespace kv_gv3triangutest_ns {
 
 std::unique_ptr<t_tri_gv3> grandVoile(const std::function<void(t_ptri_gV3&)>& p_regler = {}) {
   auto p = std::make_unique<t_ptri_gV3>();
@@ -367,4 +367,4 @@ TEST_F(Mainsail3, StandsBehindTheMastOfItsSupport) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
-}  // namespace
+}  // namespace kv_gv3triangutest_ns

@@ -19,7 +19,7 @@
 
 #include "geometry/tests/GLDessinTestSupport.h"
 
-namespace {
+namespace kv_compildestest_ns {
 
 std::vector<std::string> lignes(const std::string& texte) {
   std::vector<std::string> l;
@@ -330,4 +330,4 @@ TEST_F(DessinLu, BoxInATurnedTranslatedFrameIsDrawnWhereThePlacementPutsIt) {
   EXPECT_EQ(gltest::pixel(px, {2, 2}), gltest::kNoir);
 }
 
-}  // namespace
+}  // namespace kv_compildestest_ns

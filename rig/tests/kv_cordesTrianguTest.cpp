@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace kv_cordestriangutest_ns {
 
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
@@ -361,4 +361,4 @@ TEST_F(SurSupport, MeshHoldsTheCornersAndAnchorsInTheScene) {
   EXPECT_EQ(voile->get_AncragesInduits().Count(), 0);
 }
 
-}  // namespace
+}  // namespace kv_cordestriangutest_ns

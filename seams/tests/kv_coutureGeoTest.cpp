@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace couture_geo_test {
 
 using essai_coutures::expectVect2;
 using essai_coutures::expectVect3;
@@ -294,7 +294,7 @@ TEST_F(CoutureGeoScriptee, CopiesStayGeodesicAndTheRecordForgetsHighPrecision) {
   std::istringstream flux(o.str());
   const t_lectureCouture r =
       t_couture_Geo::loadfromStream(&zone, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   const auto* lue = dynamic_cast<t_couture_Geo*>(r.couture.get());
   ASSERT_NE(lue, nullptr);
   EXPECT_FALSE(lue->CoutureHautePrecision());
@@ -345,4 +345,4 @@ TEST(CoutureGeoChemin, OnThePlaneTheMarchRunsStraightToTheOutline) {
   EXPECT_EQ(c->tracerCheminSurface(depart, {1, 0}, 0.0f, outline).Count(), 0);
 }
 
-}  // namespace
+}  // namespace couture_geo_test

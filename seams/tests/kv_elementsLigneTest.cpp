@@ -728,7 +728,7 @@ TEST_F(ElementsLigne, ReadingABattenWorksOutItsLength) {
   c->ecrire_sur_stream(ecrit, version);
   std::istringstream flux(ecrit.str());
   const t_lectureCouture lue = t_couture::loadfromStream(&zone, flux, version, false, false, 0);
-  ASSERT_TRUE(lue) << lue.erreur;
+  ASSERT_TRUE(lue) << lue.description;
   EXPECT_NEAR(lue.couture->GetLongueurLatte(), 0.95f, 1e-6f);
 }
 

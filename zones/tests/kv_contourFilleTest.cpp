@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_contourfilletest_ns {
 
 const std::vector<t_vect3> kP{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0},
                               {1, 2, 0}, {0, 2, 0}, {0, 1, 0}, {0, 0, 0}};
@@ -73,4 +73,4 @@ TEST(construireContourFille, SegmentsOutsideTheOutlineAndEmptyBranchesAreRefused
   EXPECT_THROW(construireContourFille(P, C, C, kP[3], kP[3], 3, 3), std::invalid_argument);
 }
 
-}  // namespace
+}  // namespace kv_contourfilletest_ns

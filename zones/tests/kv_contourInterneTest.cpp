@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace kv_contourinternetest_ns {
 
 using essai_voile_zones::coutureLe;
 using essai_voile_zones::VoileZones;
@@ -536,4 +536,4 @@ TEST(ContoursInternes, BattenEndsOnAPanelOutline) {
   EXPECT_EQ(bas->Count(), 4);
 }
 
-}  // namespace
+}  // namespace kv_contourinternetest_ns

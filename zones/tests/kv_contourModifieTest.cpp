@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_contourmodifietest_ns {
 
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
@@ -335,4 +335,4 @@ TEST(GetElementsCalculContourProjeteModifie, CoincidingNodesLeaveThePointWhereIt
   }
 }
 
-}  // namespace
+}  // namespace kv_contourmodifietest_ns

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace kv_contourpatchtest_ns {
 
 using essai_coutures::t_moule;
 using essai_voile_zones::coutureLe;
@@ -267,4 +267,4 @@ TEST_F(Patches, GettersOutsideThePatchesThrow) {
   EXPECT_THROW(z.calculer_contoursPatchesInternes(-1), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace kv_contourpatchtest_ns

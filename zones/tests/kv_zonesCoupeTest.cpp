@@ -17,7 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace {
+namespace kv_zonescoupetest_ns {
 
 using essai_zones::coupe;
 using essai_zones::CoutureEspion;
@@ -379,4 +379,4 @@ TEST(reconstruireZone, LayersTakeTheZoneOutlineOnlyWithMR_ALL) {
   EXPECT_NEAR(layerA.GetCouture(0).pointDeb().y, debut.y + 0.1f, 1e-4f);
 }
 
-}  // namespace
+}  // namespace kv_zonescoupetest_ns

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_zonesmouletest_ns {
 
 using essai_coutures::kCylR;
 using essai_coutures::nomMoule;
@@ -298,4 +298,4 @@ TEST(VoileZones, APointOnAMarginTrianglesVertexSnapsToIt) {
   }
 }
 
-}  // namespace
+}  // namespace kv_zonesmouletest_ns

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_zonesnumerotationtest_ns {
 
 using essai_coutures::t_moule;
 using essai_voile_zones::coutureLe;
@@ -280,4 +280,4 @@ TEST_F(NomsPanneaux, ProjectedSeamPolylines) {
   EXPECT_EQ(patches.Count(), 3);
 }
 
-}  // namespace
+}  // namespace kv_zonesnumerotationtest_ns

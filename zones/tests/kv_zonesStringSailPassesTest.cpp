@@ -16,7 +16,7 @@
 #include "zones/layout/kv_zonesStringSail.h"
 #include "zones/tree/kv_zones.h"
 
-namespace {
+namespace kv_zonesstringsailpassestest_ns {
 
 using essai_coutures::kCylH;
 using essai_coutures::kCylR;
@@ -407,4 +407,4 @@ TEST(StringSailZone, SeamHelpers) {
   EXPECT_LT(essai_voile_zones::distanceAuContour(z, vect3VersVect2(copie->courbe().Point1())), 1e-4f);
 }
 
-}  // namespace
+}  // namespace kv_zonesstringsailpassestest_ns

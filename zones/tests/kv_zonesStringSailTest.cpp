@@ -8,7 +8,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "zones/layout/kv_zonesStringSail.h"
 
-namespace {
+namespace kv_zonesstringsailtest_ns {
 
 t_liste_vect2 points(std::initializer_list<t_vect2> p_points) {
   t_liste_vect2 l;
@@ -253,4 +253,4 @@ TEST(StringSailFormes, LimitedToTheOutlineKeepsTheFirstPointOutsideEachSide) {
   EXPECT_EQ(dehors.Count(), 2);
 }
 
-}  // namespace
+}  // namespace kv_zonesstringsailtest_ns

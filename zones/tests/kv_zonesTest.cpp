@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kv_zonestest_ns {
 
 using essai_zones::CoutureEspion;
 using essai_zones::espion;
@@ -753,4 +753,4 @@ TEST(Copie, KeepsEveryStoredFieldAndOutlivesItsSource) {
   EXPECT_EQ(layerCopie.NbPanneaux(), 1);
 }
 
-}  // namespace
+}  // namespace kv_zonestest_ns
