@@ -476,7 +476,7 @@ void t_Wing::CalculerMaillage() {
   PrepareWingSections(r.f_sections, kWingSectionPoints, true, placees);
   const t_liste_reels& hauteurs = r.f_sections.f_LevelHeights;
   const int niveaux = hauteurs.Count();
-  const int parts = r.f_sections.FindNbPart();
+  const std::vector<int> parts = WingPartsPresent(r.f_sections);
   // From 22 levels the share rounds to one station, which leaves no step:
   // every interval keeps at least two.
   const int n = niveaux >= 2 ? std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(niveaux - 1)))) : 0;
@@ -498,8 +498,9 @@ void t_Wing::CalculerMaillage() {
   std::vector<float> tNiveau;
   for (int u = 0; u < niveaux; ++u) tNiveau.push_back(ParametreCintreALongueur(hauteurs[u] - hauteurs[0]));
 
-  std::vector<std::vector<std::vector<t_vect3>>> stations(static_cast<std::size_t>(parts));
-  for (int S = 0; S < parts; ++S) {
+  std::vector<std::vector<std::vector<t_vect3>>> stations(parts.size());
+  for (std::size_t iPart = 0; iPart < parts.size(); ++iPart) {
+    const int S = parts[iPart];
     for (int U = 0; U < niveaux; ++U) {
       t_WingSection* pl = placees.FindWingSection(U, S);
       const t_WingSection* fl = plates.FindWingSection(U, S);
@@ -510,7 +511,7 @@ void t_Wing::CalculerMaillage() {
       for (int k = 0; k < fl->f_listeConnexions.Count(); ++k)
         pl->f_listeConnexions3DCalculated.ajouter(place(f, fl->f_listeConnexions[k], X, pl->f_inclinaison, pl->f_OrientationAngle));
     }
-    auto& liste = stations[static_cast<std::size_t>(S)];
+    auto& liste = stations[iPart];
     for (int U = 0; U + 1 < niveaux; ++U) {
       const bool avant = r.SmoothSections && U > 0;
       const bool apres = r.SmoothSections && U + 2 < niveaux;

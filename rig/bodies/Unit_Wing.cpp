@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -31,26 +32,31 @@ float distance2(const t_vect2& a, const t_vect2& b) {
 }
 
 // The sections a prepared level holds so far, by part: a reference or
-// orientation part is usable only once it has been prepared.
-const t_WingSection* partPreparee(const std::vector<t_WingSection*>& niveau, int part) {
-  if (part < 0 || part >= static_cast<int>(niveau.size())) return nullptr;
-  return niveau[static_cast<std::size_t>(part)];
+// orientation part is usable only once it has been prepared (a lower part);
+// a lower part without any section stands as an empty one.
+using t_niveauPrepare = std::map<int, t_WingSection*>;
+
+const t_WingSection* partPreparee(const t_niveauPrepare& niveau, int part, int partCourante) {
+  static const t_WingSection vide;
+  if (part < 0 || part >= partCourante) return nullptr;
+  const auto it = niveau.find(part);
+  return it != niveau.end() ? it->second : &vide;
 }
 
-void placer(t_WingSection& s, const std::vector<t_WingSection*>& niveau, bool p_placer) {
+void placer(t_WingSection& s, const t_niveauPrepare& niveau, bool p_placer) {
   t_vect2 A{}, O{};
   float angle = 0.0f;
   float tilt = s.f_inclinaison;
-  if (s.f_idPart == 0 || niveau.empty()) {
+  if (s.f_idPart == 0) {
     translater(s, oppose(s.f_Offset));
     if (p_placer) tourner(s, s.f_OrientationAngle);
   } else {
-    if (const t_WingSection* R = partPreparee(niveau, s.f_ConnectedToPart)) {
+    if (const t_WingSection* R = partPreparee(niveau, s.f_ConnectedToPart, s.f_idPart)) {
       if (p_placer) angle = R->f_OrientationAngle;
       A = R->FindConnection(s.f_ConnectedToConnexion);
       tilt += R->f_inclinaison;
     }
-    const t_WingSection* cible = s.f_OrientationMode == 1 ? partPreparee(niveau, s.f_OrientationPart) : nullptr;
+    const t_WingSection* cible = s.f_OrientationMode == 1 ? partPreparee(niveau, s.f_OrientationPart, s.f_idPart) : nullptr;
     if (cible != nullptr) {
       O = cible->FindConnection(s.f_OrientationConnexion);
       if (p_placer) angle = angleVecteurs2d(t_vect2{-1.0f, 0.0f}, moins(O, A));
@@ -309,10 +315,10 @@ void PrepareWingSections(const t_WingSectionList& p_source, int p_nbPoints, bool
                          t_WingSectionList& p_result) {
   p_result.Vider(true);
   p_result.f_LevelHeights.transfererFrom(p_source.f_LevelHeights);
-  const int parts = p_source.FindNbPart();
+  const std::vector<int> parts = WingPartsPresent(p_source);
   for (int level = 0; level < p_source.f_LevelHeights.Count(); ++level) {
-    std::vector<t_WingSection*> niveau;  // the level's prepared sections, owned by p_result
-    for (int part = 0; part < parts; ++part) {
+    t_niveauPrepare niveau;  // the level's prepared sections, owned by p_result
+    for (int part : parts) {
       const t_WingSection* src = p_source.FindWingSection(level, part);
       auto s = src != nullptr ? std::make_unique<t_WingSection>(*src) : std::make_unique<t_WingSection>();
       s->f_idLevel = level;
@@ -320,8 +326,15 @@ void PrepareWingSections(const t_WingSectionList& p_source, int p_nbPoints, bool
       if (src != nullptr && src->f_PolySection.Count() >= 1)
         s->f_PolySection = ResampleWingContour(src->f_PolySection, p_nbPoints);
       placer(*s, niveau, p_placer);
-      niveau.push_back(s.get());
+      niveau[part] = s.get();
       p_result.ajouterSection(std::move(s));
     }
   }
+}
+
+std::vector<int> WingPartsPresent(const t_WingSectionList& p_list) {
+  std::set<int> parts;
+  for (int i = 0; i < p_list.Count(); ++i)
+    if (p_list.GetSection(i).f_idPart >= 0) parts.insert(p_list.GetSection(i).f_idPart);
+  return {parts.begin(), parts.end()};
 }

@@ -98,11 +98,15 @@ class t_WingSectionList {
 inline constexpr int kWingSectionPoints = 72;
 
 // Prepares every (level, part) of p_source into p_result (emptied first,
-// one section per level and part, level by level): contours with points
+// one section per level and part that has a section somewhere, level by
+// level): contours with points
 // resampled to p_nbPoints symmetric about y = 0, placed on their reference
 // parts (turned and moved when p_placer, only moved by their pivot
 // otherwise).
 void PrepareWingSections(const t_WingSectionList& p_source, int p_nbPoints, bool p_placer,
                          t_WingSectionList& p_result);
+// The part indices that have a section, ascending. Parts between them have
+// nothing to build; a part index read from text may be very large.
+std::vector<int> WingPartsPresent(const t_WingSectionList& p_list);
 // The upper arc of a contour resampled to p_nbPoints points (see above).
 t_polygone_2d ResampleWingContour(const t_polygone_2d& p_contour, int p_nbPoints);

@@ -179,3 +179,20 @@ TEST(RigidWing, MissingPictureLeavesTheStreamEmpty) {
   EXPECT_TRUE(w->TextureBytes().empty());
   EXPECT_EQ(w->projectionTexture().textureRef, 3);
 }
+
+TEST(RigidWing, CountsTheTextDoesNotHoldStopAtTheGroupsEnd) {
+  Scene s;
+  // 1000 points announced, two given; a part index far beyond the others.
+  t_Wing* w = lireWing(s, "[WING\nsections=(0)(1)\nsectionscustom=(1000,1,0,0,1)"
+                          "(4,1,0,0,1,1,1,0,1,0,0,0,2000000000)(4,1,0,0,1,1,1,0,1,9,a,1,1)"
+                          "(4,1,0,0,1,1,1,0,1,0,0,1,2000000000)\n]\n");
+  ASSERT_NE(w, nullptr);
+  const t_WingSectionList& l = w->record().f_sections;
+  ASSERT_EQ(l.Count(), 4);
+  EXPECT_EQ(l.GetSection(0).f_PolySection.Count(), 2);
+  EXPECT_EQ(l.GetSection(1).f_idPart, 2000000000);
+  EXPECT_EQ(l.GetSection(2).f_listeConnexions.Count(), 1);  // nine announced, one given
+  EXPECT_EQ(l.GetSection(2).f_idPart, -1);
+  (void)w->get_AncragesInduits();
+  EXPECT_EQ(nombreStations(*w), 30);  // one part with two levels; the other has no interval
+}
