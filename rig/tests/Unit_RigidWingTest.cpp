@@ -1,9 +1,11 @@
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/reader/kv_compilDES.h"
+#include "platform/drawing/PictureFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace rigidwing_test {
@@ -195,4 +197,29 @@ TEST(RigidWing, CountsTheTextDoesNotHoldStopAtTheGroupsEnd) {
   EXPECT_EQ(l.GetSection(2).f_idPart, -1);
   (void)w->get_AncragesInduits();
   EXPECT_EQ(nombreStations(*w), 30);  // one part with two levels; the other has no interval
+}
+
+TEST(RigidWing, PictureFromTheFolderIsKeptAsA32BitBmp) {
+  const std::filesystem::path dossier = std::filesystem::temp_directory_path() / "rigidwing_test_picture";
+  std::filesystem::create_directories(dossier);
+  TBitmap32 image(2, 2, Color32(10, 200, 30));
+  image.setPixel(1, 1, Color32(250, 0, 0));
+  saveBmp(image, dossier / "pic.bmp");
+  auto r = std::make_unique<t_pWing>();
+  r->chemin = dossier.string();
+  std::string description = "(0,0,0,0,0,0,0,0,,,,,1,4,0,0,1,0,0,1,1,1,pic.bmp)";
+  r->DES_InitFromLigneDescription(description);
+  r->f_sections.f_LevelHeights.Ajouter(0);
+  auto wing = std::make_unique<t_Wing>(std::move(r));
+  t_Wing* w = wing.get();
+  (void)w->get_AncragesInduits();
+  const std::string& octets = w->TextureBytes();
+  ASSERT_GT(octets.size(), 54u);
+  EXPECT_EQ(octets.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(octets[28]), 32u);
+  const std::vector<std::uint8_t> bytes(octets.begin(), octets.end());
+  const t_pictureResult relu = readBmp(bytes);
+  ASSERT_TRUE(relu);
+  EXPECT_EQ(relu.bitmap, image);
+  std::filesystem::remove_all(dossier);
 }
