@@ -38,6 +38,7 @@
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
+#include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/mast/Unit_BDF.h"
@@ -633,6 +634,34 @@ void sceneDescriptions(const fs::path& tmp) {
   pRail->listeParamsAncragesInduits.mettre_param(-1, chemin);
   t_Rail(std::move(pRail)).Ecrire_DansStringList(lignesBdf, "");
   seed("scene_description", "spreader_track", std::string(1, '\0') + texteLignesCRLF(lignesBdf));
+  // A wing: a main part and a flap hung on its aft connection, two levels,
+  // a named anchor and a picture frame.
+  auto pWing = std::make_unique<t_pWing>();
+  pWing->nom = "WING1";
+  pWing->f_vaCintre = 0.05f;
+  pWing->f_poCintre = 0.4f;
+  pWing->listePoints = {{0.1f, 0, 5}};
+  pWing->listeNoms = {"MID"};
+  pWing->PictureFilename = "wing.bmp";
+  for (float h : {0.0f, 10.0f}) pWing->f_sections.f_LevelHeights.Ajouter(h);
+  for (int level = 0; level < 2; ++level)
+    for (int part = 0; part < 2; ++part) {
+      auto s = std::make_unique<t_WingSection>();
+      s->f_idLevel = level;
+      s->f_idPart = part;
+      s->f_PolySection = t_polygone_2d({{1, 0}, {0.5f, 0.1f}, {0, 0}, {0.5f, -0.1f}});
+      s->f_listeConnexions.Ajouter({0, 0});
+      s->f_listeConnexionsNames.push_back("Aft");
+      if (part == 1) {
+        s->f_ConnectedToPart = 0;
+        s->f_ConnectedToConnexion = "Aft";
+        s->f_OrientationAngle = 0.2f;
+      }
+      pWing->f_sections.ajouterSection(std::move(s));
+    }
+  std::vector<std::string> lignesWing;
+  t_Wing(std::move(pWing)).Ecrire_DansStringList(lignesWing, "");
+  seed("scene_description", "wing", std::string(1, '\0') + texteLignesCRLF(lignesWing));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density

@@ -1,0 +1,637 @@
+#include "rig/bodies/Unit_RigidWing.h"
+
+#include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/Vect2d3d.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/drawing/PictureFile.h"
+#include "scene/objects/kv_objetsBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+constexpr float kEpsilon = 0.001f;  // parameter step of the tangents
+constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared out among the intervals
+
+std::string reel(float x) { return reelVersChaine(x); }
+std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
+
+bool resteValeur(const std::string& p_ligne) {
+  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
+  return pos != std::string::npos && p_ligne[pos] != ')';
+}
+float reelSuivant(std::string& p_ligne, float p_defaut = 0.0f) {
+  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
+}
+std::int32_t entierSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0; }
+// A text field, which may be empty (",,"); nothing once the group has ended.
+std::string jetonSuivant(std::string& p_ligne) {
+  const std::size_t pos = p_ligne.find_first_not_of(" \t");
+  if (pos == std::string::npos || p_ligne[pos] == ')') return {};
+  return std::string(trimmer(extraireJeton(p_ligne)));
+}
+std::string texteDossier(std::string p_texte) {
+  for (char& c : p_texte)
+    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
+  return p_texte;
+}
+
+t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+t_vect3 unitaire(const t_vect3& v) {
+  const float n = normeVecteur3d(v);
+  return n > 0 ? fois(v, 1 / n) : v;
+}
+
+t_polygone_2d cadreParDefaut() { return t_polygone_2d({{0, 0}, {640, 0}, {0, 480}, {640, 480}}); }
+
+// A picture name from the text names a file of the description's folder:
+// one with a folder part of its own, or "..", names none.
+bool nomImageSur(const std::string& p_nom) {
+  return p_nom.find_first_of("/\\") == std::string::npos && p_nom != ".." && p_nom != ".";
+}
+
+struct t_repereStation {
+  t_vect3 P, T, N, B;
+};
+
+// Quadratic through three points at t; linear between the middle two when
+// two parameters meet.
+float lagrange(float t, float x0, float y0, float x1, float y1, float x2, float y2, float lineaire) {
+  const float d0 = (x0 - x1) * (x0 - x2), d1 = (x1 - x0) * (x1 - x2), d2 = (x2 - x0) * (x2 - x1);
+  if (d0 == 0 || d1 == 0 || d2 == 0) return lineaire;
+  return y0 * (t - x1) * (t - x2) / d0 + y1 * (t - x0) * (t - x2) / d1 + y2 * (t - x0) * (t - x1) / d2;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Record
+
+t_pWing::t_pWing() : CadreMappedOnPicture(cadreParDefaut()) {}
+
+t_pWing::t_pWing(const t_pWing& p_pElt) : t_pElt(p_pElt) { TransfererFrom(p_pElt); }
+
+void t_pWing::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  if (const auto* w = dynamic_cast<const t_pWing*>(&p_pElt)) TransfererFrom(*w);
+}
+
+void t_pWing::TransfererFrom(const t_pWing& s) {
+  if (&s == this) return;
+  f_sections.TransfererFrom(s.f_sections);
+  f_vaCintre = s.f_vaCintre;
+  f_poCintre = s.f_poCintre;
+  diago = s.diago;
+  listePoints = s.listePoints;
+  listeNoms = s.listeNoms;
+  f_SpecificLowerConnection = s.f_SpecificLowerConnection;
+  f_SpecificUpperConnection = s.f_SpecificUpperConnection;
+  f_LowerConnection = s.f_LowerConnection;
+  f_UpperConnection = s.f_UpperConnection;
+  f_SpecificLowerConnectionRef = s.f_SpecificLowerConnectionRef;
+  f_SpecificUpperConnectionRef = s.f_SpecificUpperConnectionRef;
+  f_pt1 = s.f_pt1;
+  f_RefPt1 = s.f_RefPt1;
+  f_RefInternePt1 = s.f_RefInternePt1;
+  SmoothSections = s.SmoothSections;
+  CadreMappedOnPicture = t_polygone_2d(s.CadreMappedOnPicture);
+  PictureFilename = s.PictureFilename;
+  chemin = s.chemin;
+  PictureChanged = s.PictureChanged;
+}
+
+std::unique_ptr<t_pElt> t_pWing::get_copy() const { return std::make_unique<t_pWing>(*this); }
+
+void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  f_SpecificLowerConnection = entierSuivant(p_ligne) == 1;
+  f_LowerConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
+  f_SpecificUpperConnection = entierSuivant(p_ligne) == 1;
+  f_UpperConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
+  f_SpecificLowerConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
+  f_SpecificUpperConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
+  f_RefPt1 = majusculesAscii(jetonSuivant(p_ligne));
+  f_RefInternePt1 = majusculesAscii(jetonSuivant(p_ligne));
+  SmoothSections = entierSuivant(p_ligne) == 1;
+  const std::int32_t n = entierSuivant(p_ligne);
+  std::vector<t_vect2> cadre;
+  // The count comes from the text: points stop where the line does.
+  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+    const float x = reelSuivant(p_ligne);
+    cadre.push_back({x, reelSuivant(p_ligne)});
+  }
+  CadreMappedOnPicture = cadre.size() == 4 ? t_polygone_2d(std::move(cadre)) : cadreParDefaut();
+  std::string nom = jetonSuivant(p_ligne);
+  if (!nomImageSur(nom)) nom.clear();
+  if (!nom.empty() && !chemin.empty()) PictureFilename = chemin + "/" + nom;
+  else if (nom.empty()) PictureFilename = chemin;
+  else PictureFilename = nom;
+  PictureChanged = true;
+}
+
+bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
+  if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  switch (p_param) {
+    case t_parametre::pa_cintre: {
+      const t_vect3 c = lireTripletReels(p_ligne);
+      f_vaCintre = c.x / 100;
+      f_poCintre = c.y / 100;
+      return true;
+    }
+    case t_parametre::pa_sections:
+      if (!f_suiteSections) f_sections.f_LevelHeights.vider();
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] { f_sections.f_LevelHeights.Ajouter(reelSuivant(p_ligne)); });
+      f_suiteSections = p_suiteSaisie;
+      return true;
+    case t_parametre::pa_ancragesinduits:
+      if (!f_suiteAncrages) {
+        listePoints.clear();
+        listeNoms.clear();
+      }
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        const std::string nom = jetonMaj(p_ligne);
+        listePoints.push_back({reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)});
+        listeNoms.push_back(nom);
+      });
+      f_suiteAncrages = p_suiteSaisie;
+      return true;
+    case t_parametre::pa_tailleancragesinduits:
+      diago = lireReelApresEgal(p_ligne, 0.0f);
+      return true;
+    case t_parametre::pa_sectionsCustom:
+      if (!f_suiteCustom) f_sections.Vider(false);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+        auto s = std::make_unique<t_WingSection>();
+        // Counts come from the text: points and connections stop where the
+        // group does.
+        const std::int32_t nbPoints = entierSuivant(p_ligne);
+        for (std::int32_t i = 0; i < nbPoints && resteValeur(p_ligne); ++i) {
+          const float x = reelSuivant(p_ligne);
+          s->f_PolySection.Ajouter({x, reelSuivant(p_ligne)});
+        }
+        const std::int32_t nbConnexions = entierSuivant(p_ligne);
+        for (std::int32_t i = 0; i < nbConnexions && resteValeur(p_ligne); ++i) {
+          s->f_listeConnexionsNames.push_back(jetonSuivant(p_ligne));
+          const float x = reelSuivant(p_ligne);
+          s->f_listeConnexions.Ajouter({x, reelSuivant(p_ligne)});
+        }
+        s->f_inclinaison = reelSuivant(p_ligne);
+        s->f_idLevel = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
+        s->f_idPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
+        s->f_ConnectedToPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
+        s->f_ConnectedToConnexion = jetonSuivant(p_ligne);
+        s->f_OrientationMode = entierSuivant(p_ligne);
+        s->f_OrientationAngle = reelSuivant(p_ligne);
+        s->f_OrientationPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
+        s->f_OrientationConnexion = jetonSuivant(p_ligne);
+        const float ox = reelSuivant(p_ligne);
+        s->f_Offset = {ox, reelSuivant(p_ligne)};
+        f_sections.ajouterSection(std::move(s));
+      });
+      f_suiteCustom = p_suiteSaisie;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Wing
+
+t_Wing::t_Wing(std::unique_ptr<t_pWing> p_pWing) : f_pWing(std::move(p_pWing)) {
+  if (!f_pWing) throw std::invalid_argument("A wing needs its parameter record");
+  ReInitFromParams(true);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = "WING";
+}
+
+t_Wing::t_Wing(const t_Wing& p_elt)
+    : t_ElementRig(p_elt),
+      f_pWing(std::make_unique<t_pWing>(*p_elt.f_pWing)),
+      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
+      f_PLowerCon(p_elt.f_PLowerCon),
+      f_PUpperCon(p_elt.f_PUpperCon),
+      f_Orientation(p_elt.f_Orientation),
+      f_textureOctets(p_elt.f_textureOctets),
+      f_TextureMemoryStream(p_elt.f_textureOctets),
+      f_listePolySectionProjete(p_elt.f_listePolySectionProjete) {}
+
+void t_Wing::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_ElementRig::copie(p_elt);
+  const auto* w = dynamic_cast<const t_Wing*>(&p_elt);
+  if (!w) return;
+  f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
+  f_cintre = std::make_unique<t_courbe_parabolik>(*w->f_cintre);
+  f_PLowerCon = w->f_PLowerCon;
+  f_PUpperCon = w->f_PUpperCon;
+  f_Orientation = w->f_Orientation;
+  f_textureOctets = w->f_textureOctets;
+  f_TextureMemoryStream.clear();
+  f_TextureMemoryStream.str(f_textureOctets);
+  f_listePolySectionProjete = w->f_listePolySectionProjete;
+}
+
+std::unique_ptr<t_element3D> t_Wing::get_copy() const { return std::make_unique<t_Wing>(*this); }
+
+void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  const t_pWing& r = *f_pWing;
+  p_StringList.emplace_back("[WING");
+  t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
+  lignesPlacement(r, p_StringList);
+  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
+  const t_WingSectionList& sl = r.f_sections;
+  if (sl.f_LevelHeights.Count() > 0) {
+    std::string l = "sections=";
+    for (float h : sl.f_LevelHeights) l += "(" + reel(h) + ")";
+    p_StringList.push_back(l);
+  }
+  if (sl.Count() > 0) {
+    std::string l = "sectionscustom=";
+    for (int i = 0; i < sl.Count(); ++i) {
+      const t_WingSection& s = sl.GetSection(i);
+      l += "(" + entierVersChaine(s.f_PolySection.Count());
+      for (const t_vect2& p : s.f_PolySection) l += "," + reel(p.x) + "," + reel(p.y);
+      const int nc = std::min(s.f_listeConnexions.Count(), static_cast<int>(s.f_listeConnexionsNames.size()));
+      l += "," + entierVersChaine(nc);
+      for (int k = 0; k < nc; ++k)
+        l += "," + texteDossier(s.f_listeConnexionsNames[static_cast<std::size_t>(k)]) + "," +
+             reel(s.f_listeConnexions[k].x) + "," + reel(s.f_listeConnexions[k].y);
+      l += "," + reel(s.f_inclinaison) + "," + entierVersChaine(s.f_idLevel) + "," + entierVersChaine(s.f_idPart) +
+           "," + entierVersChaine(s.f_ConnectedToPart) + "," + texteDossier(s.f_ConnectedToConnexion) + "," +
+           entierVersChaine(s.f_OrientationMode) + "," + reel(s.f_OrientationAngle) + "," +
+           entierVersChaine(s.f_OrientationPart) + "," + texteDossier(s.f_OrientationConnexion) + "," +
+           reel(s.f_Offset.x) + "," + reel(s.f_Offset.y) + ")";
+    }
+    p_StringList.push_back(l);
+  }
+  p_StringList.push_back("longueur=" + reel(r.diago));
+  if (!r.listePoints.empty()) {
+    std::string l = "ancragesinduits=";
+    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
+      const t_vect3& p = r.listePoints[i];
+      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
+      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
+    }
+    p_StringList.push_back(l);
+  }
+  const t_infos_dossier& d = r.infos_dossier;
+  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
+                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
+                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  auto b = [](bool v) { return std::string(v ? "1" : "0"); };
+  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
+                     b(r.f_SpecificUpperConnection) + "," + v3(r.f_UpperConnection) + "," +
+                     r.f_SpecificLowerConnectionRef + "," + r.f_SpecificUpperConnectionRef + "," + r.f_RefPt1 + "," +
+                     r.f_RefInternePt1 + "," + b(r.SmoothSections) + "," +
+                     entierVersChaine(r.CadreMappedOnPicture.Count());
+  for (const t_vect2& p : r.CadreMappedOnPicture) desc += "," + reel(p.x) + "," + reel(p.y);
+  desc += "," + std::filesystem::path(r.PictureFilename).filename().string() + ")";
+  p_StringList.push_back(desc);
+  p_StringList.emplace_back("]");
+}
+
+void t_Wing::ReInitFromParams(bool p_recurse) {
+  t_ElementRig::ReInitFromParams(p_recurse);
+  if (f_scene) (void)PositionnerSurReference();
+  f_position = matriceRotationEuler(f_pWing->angles, f_pWing->posi);
+  construireCintre();
+}
+
+void t_Wing::construireCintre() {
+  const t_pWing& r = *f_pWing;
+  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+  unite.SetVa(r.f_vaCintre);
+  unite.SetPo(r.f_poCintre);
+  const float D = unite.GetPolygone2d().longueur_dev();
+  const t_liste_reels& h = r.f_sections.f_LevelHeights;
+  const float h0 = h.Count() > 0 ? h[0] : 0.0f;
+  const float hN = h.Count() > 0 ? h[h.Count() - 1] : 0.0f;
+  const t_vect3 A{0, h0, 0};
+  const t_vect3 B{0, D > 0 ? hN / D : hN, 0};
+  f_cintre = std::make_unique<t_courbe_parabolik>(A, B, t_vect3{normeVecteur3d(moins(B, A)), 0, 0});
+  f_cintre->SetVa(r.f_vaCintre);
+  f_cintre->SetPo(r.f_poCintre);
+}
+
+void t_Wing::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
+  t_ElementRig::Scale(p_facteur, p_elemPosFixe);
+  t_pWing& r = *f_pWing;
+  r.f_sections.Scale(p_facteur);
+  r.diago *= p_facteur;
+  for (t_vect3& p : r.listePoints) p = fois(p, p_facteur);
+  if (p_elemPosFixe != this) r.posi = fois(r.posi, p_facteur);
+  r.f_LowerConnection = fois(r.f_LowerConnection, p_facteur);
+  r.f_UpperConnection = fois(r.f_UpperConnection, p_facteur);
+  ReInitFromParams(true);
+}
+
+void t_Wing::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool) {
+  p_liste_refs.push_back(f_pWing->f_RefPt1);
+}
+
+void t_Wing::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool) {
+  p_liste_refsInternes.push_back(f_pWing->f_RefInternePt1);
+}
+
+void t_Wing::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
+  if (p_index == 0) f_pWing->f_RefPt1 = p_nouveauNom;
+}
+
+bool t_Wing::PositionnerSurReference() {
+  t_pWing& r = *f_pWing;
+  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
+  t_element3D* e = GetPremierElementDependant();
+  if (!e || !f_scene) return false;
+  f_enPositionnement = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enPositionnement};
+  e->RecalculerSiNecessaire();
+  t_mat44 M;
+  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
+  t_vect3 p;
+  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
+    const auto& noms = rig->get_NomAncragesInduits();
+    const std::string cle = majusculesAscii(r.f_RefInternePt1);
+    const auto it = std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
+    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+  }
+  r.f_pt1 = transformerPoint3d(M, p);
+  if (!f_positionnementGlobal) {
+    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
+    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
+    t_mat44 P;
+    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
+      try {
+        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
+      } catch (const EMat44NonInversible&) {
+      }
+    }
+  }
+  r.posi = r.f_pt1;
+  return true;
+}
+
+float t_Wing::ParametreCintreALongueur(float p_s) const {
+  if (!(p_s > 0)) return 0.0f;
+  constexpr int kPasMarche = 200;  // steps of 0.005
+  float somme = 0;
+  t_vect3 precedent = f_cintre->Point_a(0);
+  for (int k = 1; k <= kPasMarche; ++k) {
+    const float t0 = static_cast<float>(k - 1) / kPasMarche;
+    const float t1 = static_cast<float>(k) / kPasMarche;
+    const t_vect3 p = f_cintre->Point_a(t1);
+    const float corde = normeVecteur3d(moins(p, precedent));
+    if (somme + corde >= p_s && corde > 0) return std::min(1.0f, t0 + (t1 - t0) * (p_s - somme) / corde);
+    somme += corde;
+    precedent = p;
+  }
+  return 1.0f;
+}
+
+void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_position, t_vect3& p_rotation) const {
+  const t_pWing& r = *f_pWing;
+  // Heights outside the span stay at its ends.
+  const float t = ParametreCintreALongueur(std::clamp(p_point.z, 0.0f, std::max(p_L, 0.0f)));
+  const t_vect3 A = f_cintre->Point_a(t);
+  const t_vect3 T = t - kEpsilon < 0 ? moins(f_cintre->Point_a(t + kEpsilon), A) : moins(A, f_cintre->Point_a(t - kEpsilon));
+  int av = -1, ap = -1;
+  r.f_sections.FindSectionLevelsAtHeight(p_point.z, av, ap);
+  auto angleNiveau = [&](int level) {
+    const t_WingSection* s = r.f_sections.FindWingSection(level, 0);
+    return s ? s->f_OrientationAngle : 0.0f;
+  };
+  float angle = 0;
+  if (av >= 0) {
+    angle = angleNiveau(av);
+    const float hAv = r.f_sections.f_LevelHeights[av], hAp = r.f_sections.f_LevelHeights[ap];
+    if (av != ap && hAp != hAv) angle += (angleNiveau(ap) - angle) * (p_point.z - hAv) / (hAp - hAv);
+  }
+  const t_vect2 xy = rotation2d({p_point.x, p_point.y}, -angle);
+  const t_vect3 V = f_cintre->vectdir();
+  const t_vect3 B = unitaire(produitVectorielVecteurs3d(V, T));
+  const t_vect3 N = unitaire(produitVectorielVecteurs3d(T, B));
+  const t_vect3 T2 = unitaire(produitVectorielVecteurs3d(B, N));
+  p_position = plus(A, plus(fois(N, xy.x), fois(B, xy.y)));
+  p_rotation = anglesEulerDepuisMat44(
+      produitMat44(matriceRepere({}, N, T2, B), matriceRotationAxe({0, 1, 0}, angle)));
+}
+
+void t_Wing::chargerTexture() {
+  const t_pWing& r = *f_pWing;
+  f_textureOctets.clear();
+  if (!r.PictureFilename.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(r.PictureFilename, ec)) {
+      if (t_pictureResult image = loadPicture(r.PictureFilename); image && !image.bitmap.empty()) {
+        const std::vector<std::uint8_t> bmp = encodeBmp(image.bitmap, 32);
+        f_textureOctets.assign(bmp.begin(), bmp.end());
+      }
+    }
+  }
+  f_TextureMemoryStream.clear();
+  f_TextureMemoryStream.str(f_textureOctets);
+}
+
+void t_Wing::CalculerMaillage() {
+  if (f_enConstruction) return;
+  f_enConstruction = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enConstruction};
+
+  invalider();
+  t_pWing& r = *f_pWing;
+  if (PositionnerSurReference()) f_position = matriceRotationEuler(r.angles, r.posi);
+  ViderAncragesInduits();
+
+  const float L = f_cintre->GetPolygone2d().longueur_dev();
+  f_PLowerCon = f_cintre->Point_a(0);
+  f_PUpperCon = f_cintre->Point_a(1);
+  f_Orientation = 0;
+  std::vector<t_vect3> marqueurs;
+  marqueurs.push_back(AjouterAncrageInduit("Anc_0", f_PLowerCon, {}));
+  marqueurs.push_back(AjouterAncrageInduit("Anc_1", f_PUpperCon, {}));
+  for (std::size_t i = 0; i < r.listePoints.size() && i < r.listeNoms.size(); ++i) {
+    t_vect3 position, rotation;
+    placerAncrage(r.listePoints[i], L, position, rotation);
+    marqueurs.push_back(AjouterAncrageInduit(r.listeNoms[i], position, rotation));
+  }
+
+  t_WingSectionList plates, placees;
+  PrepareWingSections(r.f_sections, kWingSectionPoints, false, plates);
+  PrepareWingSections(r.f_sections, kWingSectionPoints, true, placees);
+  const t_liste_reels& hauteurs = r.f_sections.f_LevelHeights;
+  const int niveaux = hauteurs.Count();
+  const std::vector<int> parts = WingPartsPresent(r.f_sections);
+  // From 22 levels the share rounds to one station, which leaves no step:
+  // every interval keeps at least two.
+  const int n = niveaux >= 2 ? std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(niveaux - 1)))) : 0;
+  const t_vect3 V = f_cintre->vectdir();
+  auto repere = [&](float t) {
+    t_repereStation f;
+    f.P = f_cintre->Point_a(t);
+    const t_vect3 T = t - kEpsilon < 0 ? moins(f.P, f_cintre->Point_a(t + kEpsilon)) : moins(f_cintre->Point_a(t - kEpsilon), f.P);
+    f.B = unitaire(produitVectorielVecteurs3d(V, T));
+    f.N = unitaire(produitVectorielVecteurs3d(T, f.B));
+    f.T = unitaire(produitVectorielVecteurs3d(f.B, f.N));
+    return f;
+  };
+  auto place = [](const t_repereStation& f, t_vect2 p, const t_vect3& X, float W, float Vr) {
+    t_vect3 q = plus(plus(fois(f.N, p.x), fois(f.B, p.y)), X);
+    q = rotationAutourAxe3d(X, {0, 0, 1}, q, W);
+    return rotationAutourAxe3d(X, f.T, q, -Vr);
+  };
+  std::vector<float> tNiveau;
+  for (int u = 0; u < niveaux; ++u) tNiveau.push_back(ParametreCintreALongueur(hauteurs[u] - hauteurs[0]));
+
+  std::vector<std::vector<std::vector<t_vect3>>> stations(parts.size());
+  for (std::size_t iPart = 0; iPart < parts.size(); ++iPart) {
+    const int S = parts[iPart];
+    for (int U = 0; U < niveaux; ++U) {
+      t_WingSection* pl = placees.FindWingSection(U, S);
+      const t_WingSection* fl = plates.FindWingSection(U, S);
+      if (!pl || !fl) continue;
+      const t_repereStation f = repere(tNiveau[static_cast<std::size_t>(U)]);
+      const t_vect3 X = placees.FindConnection3DFromRef(*pl, f.P);
+      pl->f_listeConnexions3DCalculated.vider();
+      for (int k = 0; k < fl->f_listeConnexions.Count(); ++k)
+        pl->f_listeConnexions3DCalculated.ajouter(place(f, fl->f_listeConnexions[k], X, pl->f_inclinaison, pl->f_OrientationAngle));
+    }
+    auto& liste = stations[iPart];
+    for (int U = 0; U + 1 < niveaux; ++U) {
+      const bool avant = r.SmoothSections && U > 0;
+      const bool apres = r.SmoothSections && U + 2 < niveaux;
+      const float t0 = tNiveau[static_cast<std::size_t>(U)], t1 = tNiveau[static_cast<std::size_t>(U + 1)];
+      const float tm = avant ? tNiveau[static_cast<std::size_t>(U - 1)] : t0;
+      const float t2 = apres ? tNiveau[static_cast<std::size_t>(U + 2)] : t1;
+      auto interpoler = [&](float t, float f, float c, float b, float d, float a) {
+        const float lin = c + (b - c) * f;
+        const float q1 = avant ? lagrange(t, tm, d, t0, c, t1, b, lin) : lin;
+        const float q2 = apres ? lagrange(t, t0, c, t1, b, t2, a, lin) : lin;
+        if (avant && apres) return (q1 + q2) / 2;
+        if (avant) return q1;
+        if (apres) return q2;
+        return lin;
+      };
+      auto refNiveau = [&](int u) {
+        const t_WingSection* s = placees.FindWingSection(u, S);
+        const t_vect3 def = f_cintre->Point_a(tNiveau[static_cast<std::size_t>(u)]);
+        return s ? placees.FindConnection3DFromRef(*s, def) : def;
+      };
+      auto pointNiveau = [&](int u, int j) {
+        const t_WingSection* s = plates.FindWingSection(u, S);
+        return s && j < s->f_PolySection.Count() ? s->f_PolySection[j] : t_vect2{};
+      };
+      const t_vect3 Xc = refNiveau(U), Xb = refNiveau(U + 1);
+      const t_vect3 Xd = avant ? refNiveau(U - 1) : Xc, Xa = apres ? refNiveau(U + 2) : Xb;
+      const t_WingSection* pc = placees.FindWingSection(U, S);
+      const t_WingSection* pb = placees.FindWingSection(U + 1, S);
+      const float Vc = pc ? pc->f_OrientationAngle : 0, Vb = pb ? pb->f_OrientationAngle : 0;
+      const float Wc = pc ? pc->f_inclinaison : 0, Wb = pb ? pb->f_inclinaison : 0;
+      for (int R = 0; R < n; ++R) {
+        if (R == 0 && !liste.empty()) continue;
+        const float f = static_cast<float>(R) / static_cast<float>(n - 1);
+        const float t = t0 + (t1 - t0) * f;
+        const t_repereStation rep = repere(t);
+        const t_vect3 X{interpoler(t, f, Xc.x, Xb.x, Xd.x, Xa.x), interpoler(t, f, Xc.y, Xb.y, Xd.y, Xa.y),
+                        interpoler(t, f, Xc.z, Xb.z, Xd.z, Xa.z)};
+        const float Vr = Vc + (Vb - Vc) * f, Wr = Wc + (Wb - Wc) * f;
+        std::vector<t_vect3> station;
+        for (int j = 0; j < kWingSectionPoints; ++j) {
+          const t_vect2 c = pointNiveau(U, j), b = pointNiveau(U + 1, j);
+          const t_vect2 d = avant ? pointNiveau(U - 1, j) : c, a = apres ? pointNiveau(U + 2, j) : b;
+          const t_vect2 p{interpoler(t, f, c.x, b.x, d.x, a.x), interpoler(t, f, c.y, b.y, d.y, a.y)};
+          station.push_back(place(rep, p, X, Wr, Vr));
+        }
+        liste.push_back(std::move(station));
+      }
+    }
+  }
+
+  for (const auto& liste : stations) {
+    int precedente = -1;
+    for (const auto& station : liste) {
+      std::vector<std::int32_t> indices;
+      for (const t_vect3& p : station) {
+        indices.push_back(f_Noeuds.Count());
+        Allouer_Noeud(p);
+      }
+      const int ligne = Allouer_maille(indices);
+      if (precedente >= 0) faireFacettes_entreMailles(precedente, ligne);
+      precedente = ligne;
+    }
+  }
+  for (const t_vect3& p : marqueurs) AjouterMaillageAncrage(p, r.diago);
+
+  auto recaler = [this](t_liste_vect3& liste) {
+    for (int i = 0; i < liste.Count(); ++i) {
+      t_vect3 out = moins(liste[i], f_PLowerCon);  // the turn keeps z
+      rotationZVect3(out, f_Orientation, out);
+      liste.SET_element(i, out);
+    }
+  };
+  recaler(f_Noeuds);
+  recaler(f_PointsInt);
+  recaler(f_ancragesInduits);
+  for (int i = 0; i < f_rotAncragesInduits.Count(); ++i)
+    f_rotAncragesInduits.SET_element(i, anglesEulerDepuisMat44(produitMat44(
+        matriceRotationAxe({0, 0, 1}, f_Orientation), matriceRotation3Angles(f_rotAncragesInduits[i]))));
+
+  f_listePolySectionProjete.clear();
+  for (int m = 0; m < f_Mailles.Count(); ++m) {
+    const t_liste_entiers& row = f_Mailles.GET_liste(m);
+    if (row.Count() < 1) continue;
+    t_liste_vect3 points;
+    for (std::int32_t idx : row)
+      if (idx >= 0 && idx < f_Noeuds.Count()) points.ajouter(f_Noeuds[idx]);
+    f_listePolySectionProjete.push_back(*creerPolygone2dDansPlan(points, {}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  }
+
+  t_projectionTexture proj = f_projectionTexture;
+  if (r.PictureChanged) {
+    chargerTexture();
+    proj.idTexture = -1;
+  }
+  proj.texturePos = {};
+  proj.textureScale = 1;
+  proj.textureRotation = 0;
+  proj.textureRef = 3;
+  proj.projection3DVector = {0, 0, -1};
+  proj.projection3DCenter = {};
+  proj.projection3DRefU = {1, 0, 0};
+  proj.projection3DRefV = {0, 1, 0};
+  t_cadre cadre;
+  bool premier = true;
+  for (const t_polygone_2d& p : f_listePolySectionProjete) {
+    if (p.Count() == 0) continue;
+    if (premier) cadre = p.cadre();
+    else englobeCadre(cadre, p.cadre());
+    premier = false;
+  }
+  proj.ProjectiveDef_SrcRef = {cadre.minX, cadre.minY};
+  proj.ProjectiveDef_SrcSize = {cadre.largeur, cadre.hauteur};
+  const t_polygone_2d& c = r.CadreMappedOnPicture;
+  if (c.Count() >= 4) {
+    proj.ProjectiveDef_DstPt0 = c[0];
+    proj.ProjectiveDef_DstPt1 = c[1];
+    proj.ProjectiveDef_DstPt2 = c[2];
+    proj.ProjectiveDef_DstPt3 = c[3];
+  }
+  f_projectionTexture = proj;
+  r.PictureChanged = false;
+  f_maillage_Ok = true;
+}

@@ -1,0 +1,225 @@
+#include "rig/bodies/Unit_RigidWing.h"
+#include "rig/reader/kv_compilDES.h"
+#include "platform/drawing/PictureFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace rigidwing_test {
+
+struct Scene {
+  t_elt3d_complexe scene;
+  t_resultatLectureDES resultat;
+};
+
+t_Wing* lireWing(Scene& s, const std::string& texte) {
+  std::vector<std::string> l;
+  std::istringstream in(texte);
+  for (std::string x; std::getline(in, x);) l.push_back(x);
+  t_cibleLectureDES c;
+  c.scene = &s.scene;
+  s.resultat = CompilerDescriptionDES("", &l, c);
+  if (s.scene.elements().Count() < 1) return nullptr;
+  return dynamic_cast<t_Wing*>(s.scene.elements().lire_element(0));
+}
+
+// A 4-point square section of part 0 at every level given.
+std::string carres(int niveaux) {
+  std::string l = "sectionscustom=";
+  for (int u = 0; u < niveaux; ++u)
+    l += "(4,1,-0.5,1,0.5,0,0.5,0,-0.5,1,lead,1,0,0," + std::to_string(u) + ",0,-1,,0,0,-1,,0,0)";
+  return l;
+}
+
+int nombreStations(t_Wing& w) {
+  int n = 0;
+  for (const t_polygone_2d& p : w.polySectionsProjetees())
+    if (p.Count() == kWingSectionPoints) ++n;
+  return n;
+}
+
+void expectNear3(t_vect3 a, t_vect3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+}  // namespace rigidwing_test
+
+using namespace rigidwing_test;
+
+TEST(RigidWing, ReadsItsKeys) {
+  Scene s;
+  t_Wing* w = lireWing(s,
+                       "[WING\nnom=w\ncintre=(5,50)\nsections=(9)\nsections=(0)(4)/\n(10)\n"
+                       "ancragesinduits=(top,0,0,10)\ntailleancragesinduits=0.2\n"
+                       "description=(1,1,2,3,0,0,0,0,lo,up,mast,anc_1,0,3,0,0,1,1,2,2,pic.bmp)\n]\n");
+  ASSERT_NE(w, nullptr);
+  const t_pWing& r = w->record();
+  EXPECT_FLOAT_EQ(r.f_vaCintre, 0.05f);
+  EXPECT_FLOAT_EQ(r.f_poCintre, 0.5f);
+  ASSERT_EQ(r.f_sections.f_LevelHeights.Count(), 3);  // the second key line replaced (9)
+  EXPECT_FLOAT_EQ(r.f_sections.f_LevelHeights[2], 10);
+  EXPECT_EQ(r.listeNoms, (std::vector<std::string>{"TOP"}));
+  EXPECT_FLOAT_EQ(r.diago, 0.2f);
+  EXPECT_TRUE(r.f_SpecificLowerConnection);
+  EXPECT_EQ(r.f_LowerConnection, (t_vect3{1, 2, 3}));
+  EXPECT_EQ(r.f_RefPt1, "MAST");
+  EXPECT_EQ(r.f_RefInternePt1, "ANC_1");
+  EXPECT_FALSE(r.SmoothSections);
+  // Three frame points: the default frame.
+  ASSERT_EQ(r.CadreMappedOnPicture.Count(), 4);
+  EXPECT_EQ(r.CadreMappedOnPicture[3], (t_vect2{640, 480}));
+  EXPECT_EQ(r.PictureFilename, "pic.bmp");
+  EXPECT_EQ(w->genre(), "WING");
+  EXPECT_TRUE(w->HasTexture());
+}
+
+TEST(RigidWing, PictureNamesWithAFolderPartLoadNothing) {
+  for (const char* nom : {"../secret.bmp", "sub/pic.bmp", "..", "/etc/pic.bmp"}) {
+    t_pWing r;
+    r.chemin = "/data";
+    std::string l = std::string("(0,0,0,0,0,0,0,0,,,,,1,4,0,0,1,0,0,1,1,1,") + nom + ")";
+    r.DES_InitFromLigneDescription(l);
+    EXPECT_EQ(r.PictureFilename, "/data") << nom;
+  }
+}
+
+TEST(RigidWing, StationsStripsAndAnchorsPerLevels) {
+  struct Case {
+    std::string sections;
+    int niveaux;
+    int stations;
+  };
+  for (const Case& c : {Case{"(0)(10)", 2, 30}, Case{"(0)(4)(10)", 3, 29}, Case{"(2)(12)", 2, 30},
+                        Case{"(0)", 1, 0}, Case{"", 0, 0}}) {
+    Scene s;
+    t_Wing* w = lireWing(s, "[WING\n" + (c.sections.empty() ? std::string() : "sections=" + c.sections + "\n") +
+                                carres(c.niveaux) + "\nancragesinduits=(mid,0,0,5)\n]\n");
+    ASSERT_NE(w, nullptr) << c.sections;
+    const t_liste_vect3& anc = w->get_AncragesInduits();
+    EXPECT_EQ(nombreStations(*w), c.stations) << c.sections;
+    ASSERT_EQ(anc.Count(), 3);
+    expectNear3(anc[0], {0, 0, 0});
+    if (c.niveaux == 2) {
+      expectNear3(anc[1], {0, 10, 0});
+      EXPECT_NEAR(w->PLowerCon().y, c.sections == "(2)(12)" ? 2 : 0, 1e-5f);
+    }
+  }
+}
+
+TEST(RigidWing, StraightWingOfIdenticalSectionsIsAPrism) {
+  Scene s;
+  t_Wing* w = lireWing(s, "[WING\nsections=(0)(4)(10)\n" + carres(3) + "\n]\n");
+  ASSERT_NE(w, nullptr);
+  (void)w->get_AncragesInduits();
+  const auto& projetees = w->polySectionsProjetees();
+  ASSERT_GE(projetees.size(), 29u);
+  // Along a straight span a section's x runs along x and its y along -z.
+  const t_polygone_2d section =
+      ResampleWingContour(t_polygone_2d({{1, -0.5f}, {1, 0.5f}, {0, 0.5f}, {0, -0.5f}}), kWingSectionPoints);
+  for (int j = 0; j < kWingSectionPoints; ++j) {
+    EXPECT_NEAR(projetees[0][j].x, -section[j].y, 1e-5f);
+    EXPECT_NEAR(projetees[0][j].y, section[j].x, 1e-5f);
+  }
+  // Every station projects onto the same contour in the plane y = 0.
+  for (std::size_t k = 1; k < 29; ++k)
+    for (int j = 0; j < kWingSectionPoints; ++j) {
+      EXPECT_NEAR(projetees[k][j].x, projetees[0][j].x, 1e-4f);
+      EXPECT_NEAR(projetees[k][j].y, projetees[0][j].y, 1e-4f);
+    }
+}
+
+TEST(RigidWing, BendCurveIsAsLongAsTheTopLevelIsHigh) {
+  Scene s;
+  t_Wing* w = lireWing(s, "[WING\ncintre=(8,40)\nsections=(0)(7)\n" + carres(2) + "\n]\n");
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR(w->cintre().GetPolygone2d().longueur_dev(), 7.0f, 0.02f);
+}
+
+TEST(RigidWing, WrittenBlockReadsBack) {
+  Scene s;
+  t_Wing* w = lireWing(s,
+                       "[WING\nnom=w\ncintre=(5,50)\nsections=(0)(10)\n"
+                       "sectionscustom=(3,0,0,1,0,0,1,1,hinge,1,0,0.1,0,0,-1,,0,0.2,-1,,0,0)"
+                       "(2,0,0,1,1,0,0.05,0,1,0,HINGE,1,0,0,tip,0.5,0.25)\n"
+                       "ancragesinduits=(top,0,1,10)\n"
+                       "description=(0,0,0,0,1,4,5,6,lo,up,mast,anc_1,1,4,0,0,10,0,0,10,10,10,pic.bmp)\n]\n");
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> l1;
+  w->Ecrire_DansStringList(l1, "");
+  std::string texte;
+  for (const auto& x : l1) texte += x + "\n";
+  Scene s2;
+  t_Wing* w2 = lireWing(s2, texte);
+  ASSERT_NE(w2, nullptr);
+  std::vector<std::string> l2;
+  w2->Ecrire_DansStringList(l2, "");
+  EXPECT_EQ(l1, l2);
+  const t_WingSection& flap = w2->record().f_sections.GetSection(1);
+  EXPECT_EQ(flap.f_ConnectedToConnexion, "HINGE");
+  EXPECT_EQ(flap.f_OrientationMode, 1);
+  EXPECT_EQ(flap.f_Offset, (t_vect2{0.5f, 0.25f}));
+  EXPECT_EQ(w2->record().CadreMappedOnPicture[3], (t_vect2{10, 10}));
+
+  // Index 1 of the references changes nothing; index 0 renames the binding.
+  w2->SetNomRefElementDependant(1, "X");
+  EXPECT_EQ(w2->record().f_RefPt1, "MAST");
+  w2->SetNomRefElementDependant(0, "BOOM");
+  EXPECT_EQ(w2->record().f_RefPt1, "BOOM");
+}
+
+TEST(RigidWing, MissingPictureLeavesTheStreamEmpty) {
+  Scene s;
+  t_Wing* w = lireWing(s, "[WING\nsections=(0)(1)\n" + carres(2) +
+                              "\ndescription=(0,0,0,0,0,0,0,0,,,,,1,4,0,0,1,0,0,1,1,1,none.bmp)\n]\n");
+  ASSERT_NE(w, nullptr);
+  (void)w->get_AncragesInduits();
+  EXPECT_TRUE(w->TextureBytes().empty());
+  EXPECT_EQ(w->projectionTexture().textureRef, 3);
+}
+
+TEST(RigidWing, CountsTheTextDoesNotHoldStopAtTheGroupsEnd) {
+  Scene s;
+  // 1000 points announced, two given; a part index far beyond the others.
+  t_Wing* w = lireWing(s, "[WING\nsections=(0)(1)\nsectionscustom=(1000,1,0,0,1)"
+                          "(4,1,0,0,1,1,1,0,1,0,0,0,2000000000)(4,1,0,0,1,1,1,0,1,9,a,1,1)"
+                          "(4,1,0,0,1,1,1,0,1,0,0,1,2000000000)\n]\n");
+  ASSERT_NE(w, nullptr);
+  const t_WingSectionList& l = w->record().f_sections;
+  ASSERT_EQ(l.Count(), 4);
+  EXPECT_EQ(l.GetSection(0).f_PolySection.Count(), 2);
+  EXPECT_EQ(l.GetSection(1).f_idPart, 2000000000);
+  EXPECT_EQ(l.GetSection(2).f_listeConnexions.Count(), 1);  // nine announced, one given
+  EXPECT_EQ(l.GetSection(2).f_idPart, -1);
+  (void)w->get_AncragesInduits();
+  EXPECT_EQ(nombreStations(*w), 30);  // one part with two levels; the other has no interval
+}
+
+TEST(RigidWing, PictureFromTheFolderIsKeptAsA32BitBmp) {
+  const std::filesystem::path dossier = std::filesystem::temp_directory_path() / "rigidwing_test_picture";
+  std::filesystem::create_directories(dossier);
+  TBitmap32 image(2, 2, Color32(10, 200, 30));
+  image.setPixel(1, 1, Color32(250, 0, 0));
+  saveBmp(image, dossier / "pic.bmp");
+  auto r = std::make_unique<t_pWing>();
+  r->chemin = dossier.string();
+  std::string description = "(0,0,0,0,0,0,0,0,,,,,1,4,0,0,1,0,0,1,1,1,pic.bmp)";
+  r->DES_InitFromLigneDescription(description);
+  r->f_sections.f_LevelHeights.Ajouter(0);
+  auto wing = std::make_unique<t_Wing>(std::move(r));
+  t_Wing* w = wing.get();
+  (void)w->get_AncragesInduits();
+  const std::string& octets = w->TextureBytes();
+  ASSERT_GT(octets.size(), 54u);
+  EXPECT_EQ(octets.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(octets[28]), 32u);
+  const std::vector<std::uint8_t> bytes(octets.begin(), octets.end());
+  const t_pictureResult relu = readBmp(bytes);
+  ASSERT_TRUE(relu);
+  EXPECT_EQ(relu.bitmap, image);
+  std::filesystem::remove_all(dossier);
+}
