@@ -94,9 +94,6 @@ float distanceAuContour(const std::vector<t_vect3>& contour, const t_vect3& p) {
   return best;
 }
 
-}  // namespace kv_toileobj_test
-
-using namespace kv_toileobj_test;
 
 TEST(kv_toileobj, ReadsDescriptionSectionsContourAndLoad) {
   t_pCatenoide r;
@@ -280,3 +277,5 @@ TEST(kv_toileobj, MembraneInAFrameReadsBackEqual) {
   for (int i = 0; i < lue->get_Noeuds().Count(); ++i)
     EXPECT_LT(distance3d(ecrite->get_Noeuds()[i], lue->get_Noeuds()[i]), 1e-4f) << i;
 }
+
+}  // namespace kv_toileobj_test

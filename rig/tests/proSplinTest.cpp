@@ -26,9 +26,6 @@ double longueurArc(t_vect2 a, t_vect2 b, t_vect2 c) {
   return s / (3.0 * n);
 }
 
-}  // namespace proSplin_test
-
-using namespace proSplin_test;
 
 TEST(proSplin, ControlPointsAndDepthAtTheDraft) {
   const t_proSpline p = profil(1, 10, 40, 50, 50);
@@ -101,3 +98,5 @@ TEST(proSplin, UndefinedProfilesAreStraightAndFinite) {
     EXPECT_TRUE(std::isfinite(p.Ldev()));
   }
 }
+
+}  // namespace proSplin_test
