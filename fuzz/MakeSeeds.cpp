@@ -42,6 +42,7 @@
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/mast/Unit_BDF.h"
+#include "rig/elements/kv_toileobj.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_Rail.h"
 #include "rig/mast/Unit_RepereMat.h"
@@ -664,6 +665,29 @@ void sceneDescriptions(const fs::path& tmp) {
   seed("scene_description", "wing", std::string(1, '\0') + texteLignesCRLF(lignesWing));
 }
 
+// A catenoid membrane in a named frame: regular meridians, explicit angles,
+// a contour of three profile splines and a load.
+void membranes() {
+  auto pMembrane = std::make_unique<t_pCatenoide>();
+  pMembrane->nom = "TENT";
+  pMembrane->a = 2;
+  pMembrane->debV = 0.1f;
+  pMembrane->Rsommet = 1;
+  pMembrane->NLarg = 6;
+  pMembrane->SommetRef = "MAST1";
+  pMembrane->SommetRefInterne = "ANC_1";
+  pMembrane->LstAnglesCout = {0, 1, 2};
+  pMembrane->LstInputContour = {{"P0", "ANC_0", 8, 40, 0, 50, 50}, {"P1", "ANC_0", 5, 30, 0.2f, 60, 40},
+                                {"P2", "ANC_0", 0, 50, 0, 50, 50}};
+  pMembrane->Chargement = {0, -1, 0};
+  auto cadre = std::make_unique<t_repere_cplx>();
+  cadre->set_identificateur("TENTFRAME");
+  cadre->ajouter_element(std::make_unique<t_Catenoide>(std::move(pMembrane)));
+  std::vector<std::string> lignes;
+  cadre->Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "membranes", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // String-sail scripts and their fibre mix, a list of them, and yarn-density
 // tools, at the current tag and at older ones around their gates.
 void stringSailsAndTools() {
@@ -748,6 +772,7 @@ int main(int argc, char** argv) {
   stringSailsAndTools();
   cuttingPlans();
   sceneDescriptions(tmp);
+  membranes();
   fs::remove_all(tmp);
   return 0;
 }
