@@ -4,6 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "platform/files/TextCase.h"
+#include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
@@ -84,6 +85,7 @@ const t_genreLu kGenres[] = {
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
+    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
 };
 
