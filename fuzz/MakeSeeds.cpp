@@ -38,6 +38,7 @@
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
+#include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_RepereMat.h"
@@ -584,6 +585,23 @@ void sceneDescriptions(const fs::path& tmp) {
   repereMat->Ecrire_DansStringList(lignesMat, "");
   scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
   seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
+  // A mesh given in full: nodes, a cell and a facet.
+  auto pMesh = std::make_unique<t_pMesh>();
+  pMesh->nom = "FITTING";
+  pMesh->f_initok = true;
+  pMesh->f_NbNoeud = 4;
+  pMesh->f_nbMailles = 1;
+  pMesh->f_nbFacettes = 1;
+  for (const t_vect3& p : {t_vect3{0, 0, 0}, t_vect3{1, 0, 0}, t_vect3{1, 1, 0.5f}, t_vect3{0, 1, 0}}) {
+    pMesh->f_pNoeuds.ajouter(p);
+  }
+  auto maille = std::make_unique<t_liste_entiers>();
+  for (std::int32_t i : {0, 1, 2, 3, 0}) maille->ajouter(i);
+  pMesh->f_pMailles.Add(std::move(maille));
+  pMesh->f_pFacettes.AjouteTriplet(0, 1, 2);
+  std::vector<std::string> lignesMesh;
+  t_Mesh(std::move(pMesh)).Ecrire_DansStringList(lignesMesh, "");
+  seed("scene_description", "meshes", std::string(1, '\0') + texteLignesCRLF(lignesMesh));
 }
 
 // String-sail scripts and their fibre mix, a list of them, and yarn-density
