@@ -1,11 +1,14 @@
 #include "rig/elements/Unit_Mesh.h"
 
+#include "geometry/dxf/qb_dxf2005.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include "platform/files/FileCase.h"
 
 namespace {
 
@@ -166,4 +169,97 @@ void t_Mesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   }
   p_StringList.emplace_back("(end)");
   p_StringList.emplace_back("]");
+}
+
+// ---------------------------------------------------------------------------
+// DXF mesh
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string barresObliques(std::string p_texte) {
+  std::replace(p_texte.begin(), p_texte.end(), '\\', '/');
+  return p_texte;
+}
+
+// The DXF file of the element, or empty: the name is a file of the folder,
+// never a way out of it.
+fs::path fichierDXF(const std::string& p_nom, const std::string& p_chemin) {
+  const std::string nom = barresObliques(p_nom);
+  if (nom.empty() || nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return {};
+  const std::string racine = fs::path(nom).replace_extension().string() + ".dxf";
+  const fs::path dansDossier = FindFileNoCase(fs::path(barresObliques(p_chemin)) / racine);
+  if (!dansDossier.empty()) return dansDossier;
+  return FindFileNoCase(fs::path("/") / racine);
+}
+
+}  // namespace
+
+void t_pDXFMesh::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  if (const auto* r = dynamic_cast<const t_pDXFMesh*>(&p_pElt)) chemin = r->chemin;
+}
+
+std::unique_ptr<t_pElt> t_pDXFMesh::get_copy() const { return std::make_unique<t_pDXFMesh>(*this); }
+
+t_DXFMesh::t_DXFMesh(std::unique_ptr<t_pDXFMesh> p_pDXFMesh) : t_elementAvecRecord(std::move(p_pDXFMesh)) {
+  ReInitFromParams(true);
+  f_position = matriceRotationEuler(record().angles, record().posi);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = "DXFMESH";
+}
+
+std::unique_ptr<t_element3D> t_DXFMesh::get_copy() const { return std::make_unique<t_DXFMesh>(*this); }
+
+void t_DXFMesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
+  const t_pDXFMesh& r = record();
+  p_StringList.emplace_back("[DXFMESH");
+  t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
+  p_StringList.push_back("chemin=" + r.chemin);
+  lignesPlacement(r, p_StringList);
+  lignesDossier(r, p_StringList);
+  p_StringList.push_back("distorsion=(" + reelTexte(r.distorsion.x) + "," + reelTexte(r.distorsion.y) + "," +
+                         reelTexte(r.distorsion.z) + ")");
+  p_StringList.emplace_back("]");
+}
+
+void t_DXFMesh::CalculerMaillage() {
+  invalider();
+  f_maillage_Ok = true;
+  const fs::path fichier = fichierDXF(record().nom, record().chemin);
+  if (fichier.empty()) return;
+  t_fichierDxf2005 dxf;
+  if (!dxf.LireDXFFromFile(fichier)) return;
+  t_liste_polygone_3d polylignes;
+  t_liste_CoulRGB couleursPoly;
+  t_liste_facette faces;
+  t_liste_CoulRGB couleursFaces;
+  t_liste_Boolean estMaillage;
+  if (!dxf.ExtraireListePolyLines3DEtListeFacettes(polylignes, couleursPoly, faces, couleursFaces, &estMaillage)) {
+    return;
+  }
+  std::int32_t suivant = 0;
+  for (int i = 0; i < polylignes.Count(); ++i) {
+    const t_polygone_3d& poly = polylignes.GET_element(i);
+    std::vector<std::int32_t> maille;
+    for (const t_vect3& p : poly) {
+      if (maille.size() < static_cast<std::size_t>(kIndicesParPolyligne)) maille.push_back(suivant);
+      Allouer_Noeud(p);
+      ++suivant;
+    }
+    // A polyface's points are face vertices, not a line.
+    const bool sommetsDeFaces = i < estMaillage.Count() && estMaillage.GET_element(i);
+    if (!sommetsDeFaces) Allouer_maille(maille);
+  }
+  for (int i = 0; i < faces.Count(); ++i) {
+    t_facette f;
+    faces.GET_element(i, f);
+    const t_coulRGB c = i < couleursFaces.Count() ? couleursFaces.GET_element(i) : couleur();
+    faireFacette(f.id1, f.id2, f.id3, c, true);
+    faireFacette(f.id3, f.id4, f.id1, c, true);
+  }
+  f_maillage_Ok = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The mesh element (scene kind MESH): a ready-made wire mesh whose nodes,
-// cells and facets are written out in full in its scene-description block.
+// The mesh elements: a ready-made wire mesh whose nodes, cells and facets
+// are written out in full in its scene-description block (MESH), or read
+// from a DXF file named after the element (DXFMESH).
 
 #include "geometry/polylines/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
@@ -59,4 +60,36 @@ class t_Mesh : public t_elementAvecRecord<t_pMesh, t_3dFilaire> {
   void CalculerMaillage() override;
   // Copies of the nodes in order.
   std::unique_ptr<t_polygone_3d> GetPolyNoeuds();
+};
+
+// DXFMESH: the folder of the DXF file in "chemin" (as the reader stores it:
+// upper case, "\" separators).
+class t_pDXFMesh : public t_pElt {
+ public:
+  t_pDXFMesh() = default;
+  t_pDXFMesh(const t_pDXFMesh& p_pElt) = default;
+  void copie(const t_pElt& p_pElt) override;
+  std::unique_ptr<t_pElt> get_copy() const override;
+
+  std::string chemin;
+};
+
+class t_DXFMesh : public t_elementAvecRecord<t_pDXFMesh, t_3dFilaire> {
+ public:
+  // Longest cell made from one polyline; its further points stay nodes.
+  static constexpr int kIndicesParPolyligne = 50000;
+
+  explicit t_DXFMesh(std::unique_ptr<t_pDXFMesh> p_pDXFMesh);
+  t_DXFMesh(const t_DXFMesh& p_elt) = default;
+
+  std::unique_ptr<t_element3D> get_copy() const override;
+  // "[DXFMESH", the common lines, "chemin=", placement, "dossier=(",
+  // "distorsion=(", "]".
+  void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
+  // Reads "<chemin>/<name without extension>.dxf" (case-insensitive), else
+  // the same name in the file-system root; "chemin" is kept either way.
+  // The polylines' points become nodes, each plain polyline one cell, each
+  // four-node face two triangles in its colour. A name with a separator or
+  // ".." reads nothing; so does a file that is missing or does not read.
+  void CalculerMaillage() override;
 };

@@ -63,6 +63,7 @@ std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
 }
 
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
+void cheminDXFMesh(t_pElt& p, const std::string& v) { static_cast<t_pDXFMesh&>(p).chemin = v; }
 
 constexpr std::uint8_t CODE_CONE = 1;
 constexpr std::uint8_t CODE_ANCRAGE = 5;
@@ -85,6 +86,7 @@ const t_genreLu kGenres[] = {
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
+    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh},
     {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
 };

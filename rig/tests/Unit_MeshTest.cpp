@@ -1,10 +1,17 @@
 #include "rig/elements/Unit_Mesh.h"
 
 #include "geometry/text/TextTools.h"
+#include "platform/system/Shell.h"
 #include "rig/reader/kv_compilDES.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +137,91 @@ TEST(MeshElement, LongCellIsCut) {
   EXPECT_EQ(mesh->record().f_pMailles.GET_liste(0).Count(), 12000);
   const Lignes l = ecrire(*mesh);
   EXPECT_EQ(l[11].substr(0, 6), "(9999,");
+}
+
+}  // namespace mesh_elements_test
+
+namespace mesh_elements_test {
+
+namespace fs = std::filesystem;
+
+class DXFMeshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dxfmesh_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Writes the drawing with ezdxf; false (the test skipped) without it.
+  bool dessin(const fs::path& p_fichier, const char* p_mode) {
+    if (!fs::exists("/usr/bin/python3")) return false;
+    const fs::path rapport = dir / "rapport.txt";
+    auto enfant = ChildProcess::start("/usr/bin/python3",
+                                      {(fs::path(SAIL_TEST_DATA_DIR) / "make_mesh_dxf.py").string(),
+                                       p_fichier.string(), rapport.string(), p_mode});
+    EXPECT_TRUE(enfant && enfant->waitFor(std::chrono::seconds(120)));
+    std::ifstream in(rapport);
+    std::string r;
+    std::getline(in, r);
+    EXPECT_TRUE(r == "OK" || r == "NOEZDXF") << r;
+    return r == "OK";
+  }
+
+  t_DXFMesh* lire(t_elt3d_complexe& scene, const std::string& p_nom, const std::string& p_chemin) {
+    const Lignes l{"[DXFMESH", "nom=" + p_nom, "chemin=" + p_chemin, "]"};
+    t_cibleLectureDES cible;
+    cible.scene = &scene;
+    EXPECT_TRUE(CompilerDescriptionDES("", &l, cible));
+    return scene.elements().Count() == 1 ? dynamic_cast<t_DXFMesh*>(scene.elements().lire_element(0)) : nullptr;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(DXFMeshTest, PolylineBecomesNodesAndOneCell) {
+  // A lower-case folder named in upper case by the scene text.
+  fs::create_directories(dir / "fittings");
+  if (!dessin(dir / "fittings" / "hull.dxf", "polyline")) GTEST_SKIP() << "ezdxf is missing";
+  t_elt3d_complexe scene;
+  t_DXFMesh* m = lire(scene, "HULL", (dir / "FITTINGS").string());
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->get_Noeuds().Count(), 5);
+  EXPECT_EQ(m->get_Noeuds()[4], (t_vect3{4, 16, 1}));
+  ASSERT_EQ(m->get_Mailles().Count(), 1);
+  EXPECT_EQ(ligne(m->get_Mailles(), 0), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(m->get_facettes().Count(), 0);
+}
+
+TEST_F(DXFMeshTest, PolyfaceFaceBecomesTwoColouredTriangles) {
+  if (!dessin(dir / "DECK.dxf", "polyface")) GTEST_SKIP() << "ezdxf is missing";
+  t_elt3d_complexe scene;
+  t_DXFMesh* m = lire(scene, "DECK", dir.string());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->get_Noeuds().Count(), 4);
+  EXPECT_EQ(m->get_Mailles().Count(), 0);
+  EXPECT_EQ(m->get_facettes().Count(), 2);
+  ASSERT_EQ(m->ListeCoulDiffusesFacettes().Count(), 2);
+}
+
+TEST_F(DXFMeshTest, MissingFileKeepsTheFolderAndNamesStayInIt) {
+  fs::create_directories(dir / "in");
+  if (!dessin(dir / "secret.dxf", "polyline")) GTEST_SKIP() << "ezdxf is missing";
+  const std::string chemin = (dir / "IN").string();
+  t_elt3d_complexe scene;
+  t_DXFMesh* m = lire(scene, "NOWHERE", chemin);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->get_Noeuds().Count(), 0);
+  // One save while the file is missing keeps the user's folder.
+  Lignes l;
+  m->Ecrire_DansStringList(l, "");
+  EXPECT_NE(std::find(l.begin(), l.end(), "chemin=" + majusculesAscii(chemin)), l.end());
+  // A name that leaves the folder reads nothing.
+  t_elt3d_complexe autre;
+  t_DXFMesh* sortie = lire(autre, "..\\SECRET", chemin);
+  ASSERT_NE(sortie, nullptr);
+  EXPECT_EQ(sortie->get_Noeuds().Count(), 0);
 }
 
 }  // namespace mesh_elements_test
