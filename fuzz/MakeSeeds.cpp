@@ -585,7 +585,8 @@ void sceneDescriptions(const fs::path& tmp) {
   repereMat->Ecrire_DansStringList(lignesMat, "");
   scene.elements().lire_element(scene.elements().Count() - 1)->Ecrire_DansStringList(lignesMat, "");
   seed("scene_description", "mast_frame", std::string(1, '\0') + texteLignesCRLF(lignesMat));
-  // A mesh given in full: nodes, a cell and a facet.
+  // A mesh given in full (nodes, a cell and a facet) and one read from a
+  // DXF file.
   auto pMesh = std::make_unique<t_pMesh>();
   pMesh->nom = "FITTING";
   pMesh->f_initok = true;
@@ -601,6 +602,10 @@ void sceneDescriptions(const fs::path& tmp) {
   pMesh->f_pFacettes.AjouteTriplet(0, 1, 2);
   std::vector<std::string> lignesMesh;
   t_Mesh(std::move(pMesh)).Ecrire_DansStringList(lignesMesh, "");
+  auto pDXFMesh = std::make_unique<t_pDXFMesh>();
+  pDXFMesh->nom = "HULL";
+  pDXFMesh->chemin = "FITTINGS";
+  t_DXFMesh(std::move(pDXFMesh)).Ecrire_DansStringList(lignesMesh, "");
   seed("scene_description", "meshes", std::string(1, '\0') + texteLignesCRLF(lignesMesh));
 }
 

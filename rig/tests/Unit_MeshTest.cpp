@@ -203,6 +203,10 @@ TEST_F(DXFMeshTest, PolyfaceFaceBecomesTwoColouredTriangles) {
   EXPECT_EQ(m->get_Mailles().Count(), 0);
   EXPECT_EQ(m->get_facettes().Count(), 2);
   ASSERT_EQ(m->ListeCoulDiffusesFacettes().Count(), 2);
+  // Both triangles in the face's colour (green), not the element's red.
+  const t_coul4 vert = m->ListeCoulDiffusesFacettes().lire_couleur(0);
+  EXPECT_EQ(m->ListeCoulDiffusesFacettes().lire_couleur(1), vert);
+  EXPECT_GT(vert[1], vert[0]);
 }
 
 TEST_F(DXFMeshTest, MissingFileKeepsTheFolderAndNamesStayInIt) {
