@@ -39,6 +39,7 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/bodies/Unit_RigidWing.h"
+#include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/mast/Unit_BDF.h"
@@ -688,6 +689,31 @@ void membranes() {
   seed("scene_description", "membranes", std::string(1, '\0') + texteLignesCRLF(lignes));
 }
 
+// A mesh given in full (nodes, a cell and a facet) and one read from a
+  // DXF file.
+void meshes() {
+  auto pMesh = std::make_unique<t_pMesh>();
+  pMesh->nom = "FITTING";
+  pMesh->f_initok = true;
+  pMesh->f_NbNoeud = 4;
+  pMesh->f_nbMailles = 1;
+  pMesh->f_nbFacettes = 1;
+  for (const t_vect3& p : {t_vect3{0, 0, 0}, t_vect3{1, 0, 0}, t_vect3{1, 1, 0.5f}, t_vect3{0, 1, 0}}) {
+    pMesh->f_pNoeuds.ajouter(p);
+  }
+  auto maille = std::make_unique<t_liste_entiers>();
+  for (std::int32_t i : {0, 1, 2, 3, 0}) maille->ajouter(i);
+  pMesh->f_pMailles.Add(std::move(maille));
+  pMesh->f_pFacettes.AjouteTriplet(0, 1, 2);
+  std::vector<std::string> lignesMesh;
+  t_Mesh(std::move(pMesh)).Ecrire_DansStringList(lignesMesh, "");
+  auto pDXFMesh = std::make_unique<t_pDXFMesh>();
+  pDXFMesh->nom = "HULL";
+  pDXFMesh->chemin = "FITTINGS";
+  t_DXFMesh(std::move(pDXFMesh)).Ecrire_DansStringList(lignesMesh, "");
+  seed("scene_description", "meshes", std::string(1, '\0') + texteLignesCRLF(lignesMesh));
+}
+
 // String-sail scripts and their fibre mix, a list of them, and yarn-density
 // tools, at the current tag and at older ones around their gates.
 void stringSailsAndTools() {
@@ -773,6 +799,7 @@ int main(int argc, char** argv) {
   cuttingPlans();
   sceneDescriptions(tmp);
   membranes();
+  meshes();
   fs::remove_all(tmp);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/bodies/Unit_CoqueAdv.h"
 #include "rig/bodies/Unit_RigidWing.h"
+#include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_BDF.h"
 #include "rig/elements/kv_toileobj.h"
@@ -69,6 +70,7 @@ std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
 
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
 void cheminWing(t_pElt& p, const std::string& v) { static_cast<t_pWing&>(p).chemin = v; }
+void cheminDXFMesh(t_pElt& p, const std::string& v) { static_cast<t_pDXFMesh&>(p).chemin = v; }
 
 constexpr std::uint8_t CODE_CONE = 1;
 constexpr std::uint8_t CODE_ANCRAGE = 5;
@@ -96,6 +98,8 @@ const t_genreLu kGenres[] = {
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
     {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
+    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh},
+    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
     {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing},
 };

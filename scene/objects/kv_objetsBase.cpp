@@ -102,6 +102,13 @@ void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes) {
 }
 
 
+void lignesDossier(const t_pElt& r, std::vector<std::string>& p_lignes) {
+  const t_infos_dossier& d = r.infos_dossier;
+  p_lignes.push_back("dossier=(" + jetonLisible(d.id) + "," + jetonLisible(d.id_OF) + "," +
+                     jetonLisible(d.id_client) + "," + jetonLisible(d.description_client) + "," +
+                     jetonLisible(d.date) + "," + jetonLisible(d.notes) + ")");
+}
+
 // ---------------------------------------------------------------------------
 // Records
 
@@ -539,10 +546,7 @@ void t_Tube::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
     for (const t_vect3& s : r.sections) l += "(" + reel(s.x) + "," + reel(s.y * 2) + "," + reel(s.z * 2) + ")";
     p_StringList.push_back(l);
   }
-  const t_infos_dossier& d = r.infos_dossier;
-  p_StringList.push_back("dossier=(" + jetonLisible(d.id) + "," + jetonLisible(d.id_OF) + "," +
-                         jetonLisible(d.id_client) + "," + jetonLisible(d.description_client) + "," +
-                         jetonLisible(d.date) + "," + jetonLisible(d.notes) + ")");
+  lignesDossier(r, p_StringList);
   p_StringList.emplace_back("]");
 }
 

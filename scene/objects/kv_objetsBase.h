@@ -346,6 +346,10 @@ class t_Cable : public t_elementAvecRecord<t_pCable, t_ElementRig> {
 // Symetrique) of a record, as every ready-made kind writes them.
 void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes);
 
+// The line "dossier=(" with the record's folder information, each item
+// made to read back as one token.
+void lignesDossier(const t_pElt& r, std::vector<std::string>& p_lignes);
+
 // A named box of edge p_arete centred on p_centre, coloured p_couleur with a
 // plain material; the caller owns it.
 std::unique_ptr<t_CUBE> CreerCubeMarqueur(const t_vect3& p_centre, const std::string& p_nom, bool p_dessinerCentre,
