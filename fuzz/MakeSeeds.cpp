@@ -690,7 +690,7 @@ void membranes() {
 }
 
 // A mesh given in full (nodes, a cell and a facet) and one read from a
-  // DXF file.
+// DXF file.
 void meshes() {
   auto pMesh = std::make_unique<t_pMesh>();
   pMesh->nom = "FITTING";
