@@ -43,11 +43,6 @@ std::string texteDossier(std::string p_texte) {
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-t_vect3 unitaire(const t_vect3& v) {
-  const float n = normeVecteur3d(v);
-  return n > 0 ? fois(v, 1 / n) : v;
-}
-
 t_polygone_2d cadreParDefaut() { return t_polygone_2d({{0, 0}, {640, 0}, {0, 480}, {640, 480}}); }
 
 // A picture name from the text names a file of the description's folder:

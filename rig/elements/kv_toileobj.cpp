@@ -54,8 +54,6 @@ std::string nomMaj(std::string& p_ligne) { return majusculesAscii(extraireMot(p_
 
 std::string nombre(float v) { return reelVersChaine(v); }
 
-bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
