@@ -3,12 +3,10 @@
 // analytic patches, 8 448 triangles), each found by shooting. Beside it the
 // anchor: CGAL's exact geodesic distances on the same triangles
 // (Surface_mesh_shortest_path), one sequence tree per start point serving
-// its 50 ends. Before
-// timing, each of our lengths is checked against CGAL's within 1 %; the
-// summary gives both medians, their ratio and the largest difference.
+// its 50 ends. Before timing, each of our lengths is checked against
+// CGAL's within 1 %; the largest difference is a counter.
 
-#include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
+#include "bench/Comparaison.h"
 #include "surface/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
@@ -24,7 +22,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -123,46 +120,26 @@ Banc& leBanc() {
   return b;
 }
 
-// Set by the checks; read at exit, when the bench itself is gone.
-double g_ecartMax = 0;
-
-struct Resume {
-  // The times outlive the summary: their store is built first.
-  Resume() { banc::temps(); }
-  ~Resume() {
-    const double nous = banc::mediane("shooting"), eux = banc::mediane("CGAL");
-    if (nous <= 0 || eux <= 0) return;
-    const std::string ligne = "summary: 200 geodesics on 8448 triangles, shooting " + formaterReelFixe(nous / 1e6, 3) +
-                              " ms, CGAL exact " + formaterReelFixe(eux / 1e6, 3) + " ms (medians), ratio " +
-                              formaterReelFixe(nous / eux, 3) + ", largest length difference " +
-                              formaterReelFixe(g_ecartMax, 5) + "\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-void mesurer(benchmark::State& state, bool tir) {
+void BM_Geodesic(benchmark::State& state) {
   Banc& b = leBanc();
-  g_ecartMax = b.ecartMax;
+  state.counters["largest_difference"] = b.ecartMax;
   if (!b.accord) {
     state.SkipWithError("the shooting and CGAL disagree");
     return;
   }
   std::vector<double> longueurs;
-  for (auto _ : state) {
-    const auto debut = std::chrono::steady_clock::now();
-    if (tir) b.geodesiques(longueurs);
-    else b.distancesCgal(longueurs);
-    benchmark::DoNotOptimize(longueurs.data());
-    banc::noter(tir ? "shooting" : "CGAL", std::chrono::steady_clock::now() - debut, 1);
-  }
+  banc::comparer(
+      state, "CGAL Surface_mesh_shortest_path, exact distances",
+      [&] {
+        b.geodesiques(longueurs);
+        benchmark::DoNotOptimize(longueurs.data());
+      },
+      [&] {
+        b.distancesCgal(longueurs);
+        benchmark::DoNotOptimize(longueurs.data());
+      });
   state.counters["geodesics"] = static_cast<double>(longueurs.size());
-  state.counters["largest_difference"] = b.ecartMax;
 }
-
-void BM_GeodesicShooting(benchmark::State& state) { mesurer(state, true); }
-void BM_GeodesicCgalExact(benchmark::State& state) { mesurer(state, false); }
-
-BENCHMARK(BM_GeodesicShooting)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_GeodesicCgalExact)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Geodesic)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

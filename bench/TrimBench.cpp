@@ -1,21 +1,21 @@
 // 500 fibre traces trimmed to a panel outline shrunk by a margin (the fine
 // trimming of the panel curve view) beside the anchor: Clipper's offset of
 // the outline and its clipping of open paths (integer coordinates scaled
-// by 1e5). Before timing, both keep the same number of pieces of the same
-// total length.
+// by 1e5). The outline has 1 000 to 1 000 000 points, on a panel of fixed
+// size (the points closer as they grow in number) or at constant point
+// spacing (the panel and its traces grow with them). Before timing, both
+// keep the same number of pieces of the same total length.
 
-#include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
+#include "bench/Comparaison.h"
 #include "geometry/VectorMath.h"
 #include "panels/qb_laizes_bezier.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,24 +25,33 @@ constexpr int kTraces = 500;
 constexpr float kMarge = 0.05f;
 constexpr double kEchelle = 1e5;
 
-// A rounded panel 10 by 3, counter-clockwise, closing point stored.
-std::vector<t_vect2> contour() {
+// The size of the panel: 10 by 3 at fixed size, grown with the points at
+// constant spacing (that of 1 000 points on the fixed panel).
+constexpr int kPointsTailleFixe = 1000;
+
+float echelle(int n, bool p_espacementConstant) {
+  return p_espacementConstant ? static_cast<float>(n) / kPointsTailleFixe : 1.0f;
+}
+
+// A rounded panel of n points, 10 by 3 times the scale, counter-clockwise,
+// closing point stored.
+std::vector<t_vect2> contour(int n, float k) {
   std::vector<t_vect2> v;
-  for (int i = 0; i < 96; ++i) {
-    const double a = 2 * std::numbers::pi * i / 96;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * std::numbers::pi * i / n;
     const double c = std::cos(a);
     const double s = std::sin(a);
     // A superellipse: flat sides, round ends.
     const double x = 5 + 5 * std::copysign(std::pow(std::fabs(c), 0.5), c);
     const double y = 1.5 + 1.5 * std::copysign(std::pow(std::fabs(s), 0.5), s);
-    v.push_back({static_cast<float>(x), static_cast<float>(y)});
+    v.push_back({static_cast<float>(k * x), static_cast<float>(k * y)});
   }
   v.push_back(v.front());
   return v;
 }
 
 // Fibre traces across the panel, four points each, both ends outside.
-std::vector<std::vector<t_vect2>> fibres() {
+std::vector<std::vector<t_vect2>> fibres(float k) {
   std::vector<std::vector<t_vect2>> v;
   for (int i = 0; i < kTraces; ++i) {
     const float y0 = 0.1f + 2.8f * static_cast<float>(i) / kTraces;
@@ -50,22 +59,22 @@ std::vector<std::vector<t_vect2>> fibres() {
     std::vector<t_vect2> f;
     for (int k = 0; k < 4; ++k) {
       const float x = -1 + 4 * static_cast<float>(k);
-      f.push_back({x, y0 + pente * (x - 5)});
+      f.push_back({k * x, k * (y0 + pente * (x - 5))});
     }
     v.push_back(f);
   }
   return v;
 }
 
-t_ImageBase_canvas panneau() {
+t_ImageBase_canvas panneau(int n, float k) {
   t_ImageBase_canvas p;
   auto c = std::make_unique<t_bezier>();
-  const std::vector<t_vect2> o = contour();
+  const std::vector<t_vect2> o = contour(n, k);
   for (std::size_t i = 0; i + 1 < o.size(); ++i) ajouterSegmentBezier(o[i], o[i + 1], *c);
   p.Setcontour(std::move(c));
   p.Setdecoupes_internes(std::make_unique<t_liste_bezier>());
   auto traces = std::make_unique<t_liste_bezier>();
-  for (const auto& f : fibres()) {
+  for (const auto& f : fibres(k)) {
     auto b = std::make_unique<t_bezier>();
     b->SetLayerIdent("yarn");
     for (std::size_t i = 0; i + 1 < f.size(); ++i) ajouterSegmentBezier(f[i], f[i + 1], *b);
@@ -123,74 +132,55 @@ Mesure mesurer(const ClipperLib::Paths& p) {
 }
 
 // Both keep the same pieces: the same count, the total length within 1e-4.
-const std::pair<Mesure, Mesure>& controle() {
-  static const std::pair<Mesure, Mesure> c = [] {
-    t_ImageBase_canvas p = panneau();
-    p.LimiterTracesEtDecoupesAuContourFin(kMarge);
-    ClipperLib::Paths traces;
-    for (const auto& f : fibres()) traces.push_back(chemin(f, false));
-    return std::make_pair(mesurer(*p.traces_internes()), mesurer(clipper(chemin(contour(), true), traces)));
-  }();
-  return c;
-}
-
-bool accord() {
-  const auto& [nous, ancre] = controle();
+bool accord(const Mesure& nous, const Mesure& ancre) {
   return nous.morceaux == ancre.morceaux && std::fabs(nous.longueur - ancre.longueur) <= 1e-4 * ancre.longueur;
 }
 
-struct Resume {
-  Resume() {
-    banc::temps();
-    controle();
-  }
-  ~Resume() {
-    const double nous = banc::mediane("ours");
-    const double ancre = banc::mediane("clipper");
-    if (nous <= 0 || ancre <= 0) return;
-    const auto& [n, c] = controle();
-    const std::string ligne = "summary: fine trimming of " + std::to_string(kTraces) + " fibre traces " +
-                              formaterReelFixe(nous / 1e6, 3) + " ms, Clipper offset and open clipping " + formaterReelFixe(ancre / 1e6, 3) +
-                              " ms, ours/Clipper " + formaterReelFixe(nous / ancre, 2) + " (medians; " +
-                              std::to_string(n.morceaux) + " pieces, lengths " + formaterReelFixe(n.longueur, 4) + " and " +
-                              formaterReelFixe(c.longueur, 4) + ")\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-void BM_ClipperTrim(benchmark::State& state) {
-  const ClipperLib::Path c = chemin(contour(), true);
-  ClipperLib::Paths traces;
-  for (const auto& f : fibres()) traces.push_back(chemin(f, false));
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    ClipperLib::Paths morceaux = clipper(c, traces);
-    benchmark::DoNotOptimize(morceaux.data());
-  }
-  banc::noter("clipper", std::chrono::steady_clock::now() - debut, state.iterations());
-}
-
 void BM_FineTrim(benchmark::State& state) {
-  if (!accord()) {
-    state.SkipWithError("the trimmed traces differ from Clipper's");
-    return;
-  }
-  const t_ImageBase_canvas source = panneau();
-  std::chrono::steady_clock::duration duree{};
-  for (auto _ : state) {
-    // The copy is not timed: Clipper starts from its paths too.
+  const int n = static_cast<int>(state.range(0));
+  const bool espacementConstant = state.range(1) != 0;
+  const float k = echelle(n, espacementConstant);
+  const t_ImageBase_canvas source = panneau(n, k);
+  const ClipperLib::Path c = chemin(contour(n, k), true);
+  ClipperLib::Paths traces;
+  for (const auto& f : fibres(k)) traces.push_back(chemin(f, false));
+  {
     t_ImageBase_canvas p(source);
-    const auto debut = std::chrono::steady_clock::now();
     p.LimiterTracesEtDecoupesAuContourFin(kMarge);
-    duree += std::chrono::steady_clock::now() - debut;
-    benchmark::DoNotOptimize(p.traces_internes());
+    const Mesure nous = mesurer(*p.traces_internes());
+    const Mesure ancre = mesurer(clipper(c, traces));
+    state.counters["pieces"] = nous.morceaux;
+    state.counters["length_gap"] = std::fabs(nous.longueur - ancre.longueur) / ancre.longueur;
+    if (!accord(nous, ancre)) {
+      state.SkipWithError("the trimmed traces differ from Clipper's");
+      return;
+    }
   }
-  const double ns = banc::noter("ours", duree, state.iterations());
-  const double ancre = banc::mediane("clipper");
-  if (ancre > 0) state.counters["over_clipper"] = ns / ancre;
+  // A fresh copy of the panel before each of our runs, not timed: Clipper
+  // starts from its paths too.
+  std::optional<t_ImageBase_canvas> p;
+  banc::comparer(
+      state, "Clipper offset and open-path clipping",
+      [&] {
+        p->LimiterTracesEtDecoupesAuContourFin(kMarge);
+        benchmark::DoNotOptimize(p->traces_internes());
+      },
+      [&] {
+        ClipperLib::Paths morceaux = clipper(c, traces);
+        benchmark::DoNotOptimize(morceaux.data());
+      },
+      [&](bool nous) {
+        if (nous) p.emplace(source);
+      });
+  banc::taille(state, n);
 }
 
-BENCHMARK(BM_ClipperTrim)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FineTrim)->Unit(benchmark::kMillisecond);
+void tailles(benchmark::internal::Benchmark* b) {
+  for (const int espacement : {0, 1}) {
+    for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, espacement});
+  }
+  b->ArgNames({"", "constant_spacing"});
+}
+BENCHMARK(BM_FineTrim)->Apply(tailles)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -553,18 +553,13 @@ bool t_polygone_2d::QuickTestPolyBijectif() const {
 // ---------------------------------------------------------------------------
 // Section profile
 
-bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
-                                        float& p_Entry, float& p_Exit, float& p_camber50) const {
-  const auto echec = [&] {
-    p_Front = p_Draft = p_Camber = p_Back = p_Entry = p_Exit = p_camber50 = 0.0f;
-    return false;
-  };
-  if (Count() == 0) return echec();
+std::optional<t_mesuresProfil> t_polygone_2d::MesurerProfil() const {
+  if (Count() == 0) return std::nullopt;
   const t_vect2 A = pt(0);
   const t_vect2 corde = difference2d(A, pt(Count() - 1));
   t_vect2 u = corde;
   const float L = normerVect2(u);
-  if (!fini(L) || L <= 1e-15f) return echec();
+  if (!fini(L) || L <= 1e-15f) return std::nullopt;
 
   const auto creux = [&](const t_vect2& P) { return determinant2d(u, difference2d(A, P)) / L; };
   const auto position = [&](const t_vect2& P) { return produitScalaire2d(u, difference2d(A, P)) / L; };
@@ -578,25 +573,36 @@ bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p
       iCreux = i;
     }
   }
-  const float camber = creux(pt(iCreux));
-  const float draft = position(pt(iCreux));
-  float front = 0.0f;
-  float back = 0.0f;
-  if (std::fabs(camber) >= 1e-5f) {
-    front = creux(PointaPos(draft / 2.0f, true)) / camber;
-    back = creux(PointaPos(draft + (1.0f - draft) / 2.0f, true)) / camber;
+  t_mesuresProfil m;
+  m.camber = creux(pt(iCreux));
+  m.draft = position(pt(iCreux));
+  if (std::fabs(m.camber) >= 1e-5f) {
+    m.front = creux(PointaPos(m.draft / 2.0f, true)) / m.camber;
+    m.back = creux(PointaPos(m.draft + (1.0f - m.draft) / 2.0f, true)) / m.camber;
   }
-  const float signe = std::fabs(camber) < 1e-10f ? 1.0f : camber / std::fabs(camber);
+  const float signe = std::fabs(m.camber) < 1e-10f ? 1.0f : m.camber / std::fabs(m.camber);
   const t_vect2 B = pt(Count() - 1);
-  const float entry = static_cast<float>(angleVecteurs2d(corde, difference2d(A, pt(1))) * kRadEnDeg / signe);
-  const float exit =
+  m.entry = static_cast<float>(angleVecteurs2d(corde, difference2d(A, pt(1))) * kRadEnDeg / signe);
+  m.exit =
       static_cast<float>(angleVecteurs2d(difference2d(B, pt(Count() - 2)), difference2d(B, A)) * kRadEnDeg / signe);
   // At mid-chord, a fraction of the chord like every other position here.
-  const float camber50 = creux(PointaPos(0.5f, true));
+  m.camber50 = creux(PointaPos(0.5f, true));
 
-  for (const float v : {front, draft, camber, back, entry, exit, camber50}) {
-    if (!fini(v)) return echec();
+  for (const float v : {m.front, m.draft, m.camber, m.back, m.entry, m.exit, m.camber50}) {
+    if (!fini(v)) return std::nullopt;
   }
+  return m;
+}
+
+bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
+                                        float& p_Entry, float& p_Exit, float& p_camber50) const {
+  const std::optional<t_mesuresProfil> m = MesurerProfil();
+  m.value_or(t_mesuresProfil{}).copierVers(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
+  return m.has_value();
+}
+
+void t_mesuresProfil::copierVers(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
+                                 float& p_Exit, float& p_camber50) const {
   p_Front = front;
   p_Draft = draft;
   p_Camber = camber;
@@ -604,5 +610,4 @@ bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p
   p_Entry = entry;
   p_Exit = exit;
   p_camber50 = camber50;
-  return true;
 }

@@ -26,10 +26,29 @@
 #include "geometry/Kv_decla.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class t_liste_polygone_2d;
 class t_polygone_3d;
+
+// The measures of a section profile, one value: depths in chord lengths
+// (positive on the left of the chord direction), positions in fractions of
+// the chord, entry and exit angles in degrees signed towards the camber
+// side, camber50 the depth at mid-chord.
+struct t_mesuresProfil {
+  float front = 0.0f;
+  float draft = 0.0f;
+  float camber = 0.0f;
+  float back = 0.0f;
+  float entry = 0.0f;
+  float exit = 0.0f;
+  float camber50 = 0.0f;
+
+  // Into the seven outputs of the measuring operations, in their order.
+  void copierVers(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry, float& p_Exit,
+                  float& p_camber50) const;
+};
 
 // Bounding frame of a 2D polyline.
 struct t_cadre {
@@ -171,12 +190,12 @@ class t_polygone_2d : public t_liste_vect2 {
   bool QuickTestPolyBijectif() const;
 
   // ---- Section profile (point 0 at the luff, the last point at the leech)
-  // Depths in chord lengths (positive on the left of the chord direction),
-  // positions in fractions of the chord, angles in degrees signed towards
-  // the camber side. p_camber50 is the depth at mid-chord. Returns false,
-  // with the seven outputs 0, when the chord is shorter than 1e-15 or not
-  // finite, or when a measure comes out non-finite: no zero profile
-  // passes for a measured one.
+  // The profile's measures (t_mesuresProfil); none when the chord is shorter
+  // than 1e-15 or not finite, or when a measure comes out non-finite: no
+  // zero profile passes for a measured one.
+  std::optional<t_mesuresProfil> MesurerProfil() const;
+  // The same into seven outputs; false, with the seven outputs 0, when
+  // there are no measures.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
 

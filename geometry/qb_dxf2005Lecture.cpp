@@ -36,7 +36,7 @@
 
 namespace {
 
-using Lignes = std::vector<std::string>;
+using Lignes = t_lignesDxf;
 
 // Bulges smaller than this draw a straight segment.
 constexpr float kBulgeNul = 1e-8f;
@@ -759,12 +759,6 @@ std::string decoderDxf(std::string_view octets) {
   return windows1252ToUtf8(octets);
 }
 
-// What the lines of the text hold in memory.
-std::size_t octetsLignes(const Lignes& lignes) {
-  std::size_t n = lignes.capacity() * sizeof(std::string);
-  for (const std::string& l : lignes) n += l.capacity() > 15 ? l.capacity() + 1 : 0;
-  return n;
-}
 
 }  // namespace
 
@@ -783,7 +777,7 @@ std::optional<float> lireReelDXF(std::string_view p_valeur) {
   return static_cast<float>(v);
 }
 
-bool t_fichierDxf2005::LireCouple(const std::vector<std::string>& p_lignes, int& p_indice, std::string& p_valeur,
+bool t_fichierDxf2005::LireCouple(const t_lignesDxf& p_lignes, int& p_indice, std::string& p_valeur,
                                   int& p_code) {
   if (p_indice < 0) throw std::out_of_range("negative line index");
   const auto n = static_cast<std::size_t>(p_lignes.size());
@@ -803,7 +797,7 @@ bool t_fichierDxf2005::LireCouple(const std::vector<std::string>& p_lignes, int&
   return true;
 }
 
-void t_fichierDxf2005::LireTable(const std::vector<std::string>& p_lignes, int& p_indice) {
+void t_fichierDxf2005::LireTable(const t_lignesDxf& p_lignes, int& p_indice) {
   lireTable(p_lignes, p_indice, TableLayers{f_liste_Layers, f_listeColor, f_indexLayers});
 }
 
@@ -824,7 +818,7 @@ void t_fichierDxf2005::SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_e
   p_element.SetColor(couleur);
 }
 
-void t_fichierDxf2005::LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireLine(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                 t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 debut, fin;
@@ -836,7 +830,7 @@ void t_fichierDxf2005::LireLine(const std::vector<std::string>& p_lignes, int& p
   p_element.Setpt2(fin);
 }
 
-void t_fichierDxf2005::LirePoint(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LirePoint(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                  t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 point;
@@ -847,7 +841,7 @@ void t_fichierDxf2005::LirePoint(const std::vector<std::string>& p_lignes, int& 
   p_element.Setpt1(point);
 }
 
-void t_fichierDxf2005::LireText(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireText(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                 t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Commun commun;
@@ -883,7 +877,7 @@ void t_fichierDxf2005::LireText(const std::vector<std::string>& p_lignes, int& p
   p_element.SetText(std::move(texte));
 }
 
-void t_fichierDxf2005::LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireCircle(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                   t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Cercle cercle;
@@ -896,7 +890,7 @@ void t_fichierDxf2005::LireCircle(const std::vector<std::string>& p_lignes, int&
   p_element.Setpt4(cercle.extrusion.N);
 }
 
-void t_fichierDxf2005::LireArc(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireArc(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Cercle cercle;
@@ -909,7 +903,7 @@ void t_fichierDxf2005::LireArc(const std::vector<std::string>& p_lignes, int& p_
   p_element.Setpt4(cercle.extrusion.N);
 }
 
-void t_fichierDxf2005::LireLWPolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireLWPolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                       t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget) {
   const int debut = p_indice;
   struct Sommet {
@@ -975,7 +969,7 @@ void t_fichierDxf2005::LireLWPolyline(const std::vector<std::string>& p_lignes, 
   p_element.Setliste_facette(nullptr);
 }
 
-void t_fichierDxf2005::LireVertex(const std::vector<std::string>& p_lignes, int& p_indice,
+void t_fichierDxf2005::LireVertex(const t_lignesDxf& p_lignes, int& p_indice,
                                   t_vertexDxf2005& p_vertex) {
   p_vertex = t_vertexDxf2005{};
   lireEntite(p_lignes, p_indice, "VERTEX", [&](const Couple& c) {
@@ -1000,7 +994,7 @@ void t_fichierDxf2005::LireVertex(const std::vector<std::string>& p_lignes, int&
   });
 }
 
-void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LirePolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                     t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget) {
   const int debut = p_indice;
   Commun commun;
@@ -1068,7 +1062,7 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
   p_element.Setliste_facette(faces->Count() > 0 ? std::move(faces) : nullptr);
 }
 
-void t_fichierDxf2005::Lire3DFace(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::Lire3DFace(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                   t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 coins[4];
@@ -1093,22 +1087,18 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromOctets(std::string_view p_octe
     return echec(0, -1, "the file holds " + std::to_string(p_octets.size()) + " bytes, more than the " +
                             std::to_string(p_limites.octetsMax) + " a DXF file may have here");
   }
+  // The text is bounded by the file's bytes; the budget counts what the
+  // read makes beyond it, each part before it is made.
   t_budgetLectureDxf budget(p_limites.memoireMax);
   Lignes lignes;
   try {
-    budget.consommer(p_octets.size(), 0);
-    {
-      const std::string texte = decoderDxf(p_octets);
-      budget.consommer(texte.size(), 0);
-      lignes = decouperLignes(texte);
-    }
-    budget.consommer(octetsLignes(lignes), 0);
+    lignes = Lignes::decouper(decoderDxf(p_octets), budget);
   } catch (const ErreurLectureDxf& e) {
     return echec(e.ligne(), e.code(), e.what());
   }
   if (lignes.size() >= static_cast<std::size_t>(INT_MAX)) return echec(0, -1, "the file has too many lines");
-  for (std::string& ligne : lignes) {
-    if (ligne.find('\\') != std::string::npos) ligne = decoderEchappements(ligne);
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    if (lignes[i].find('\\') != std::string_view::npos) lignes.raccourcir(i, decoderEchappements(lignes[i]));
   }
 
   // What the read adds is removed again when it fails.
@@ -1172,6 +1162,48 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromFile(const std::filesystem::pa
   std::ifstream in(p_filename, std::ios::binary);
   if (!in) return echec(0, -1, "the file " + p_filename.string() + " cannot be opened");
   return LireDXFFromStream(&in, p_limites);
+}
+
+t_lignesDxf::t_lignesDxf(const std::vector<std::string>& p_lignes) {
+  for (const std::string& l : p_lignes) {
+    f_lignes.push_back({static_cast<std::uint32_t>(f_texte.size()), static_cast<std::uint32_t>(l.size())});
+    f_texte += l;
+  }
+}
+
+t_lignesDxf t_lignesDxf::decouper(std::string p_texte, t_budgetLectureDxf& p_budget) {
+  if (p_texte.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw ErreurLectureDxf(0, -1, "the text of the drawing is too large to be read");
+  }
+  // Where the next line starts after the one that starts at i.
+  const auto fin = [&p_texte](std::size_t i, std::size_t& suite) {
+    const std::size_t f = std::min(p_texte.size(), p_texte.find_first_of("\r\n", i));
+    suite = f;
+    if (suite < p_texte.size() && p_texte[suite] == '\r') ++suite;
+    if (suite < p_texte.size() && p_texte[suite] == '\n') ++suite;
+    return f;
+  };
+  std::size_t nombre = 0;
+  for (std::size_t i = 0, suite = 0; i < p_texte.size(); i = suite) {
+    fin(i, suite);
+    ++nombre;
+  }
+  p_budget.consommer(nombre * sizeof(Ligne), 0);
+  t_lignesDxf l;
+  l.f_lignes.reserve(nombre);
+  for (std::size_t i = 0, suite = 0; i < p_texte.size(); i = suite) {
+    const std::size_t f = fin(i, suite);
+    l.f_lignes.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f - i)});
+  }
+  l.f_texte = std::move(p_texte);
+  return l;
+}
+
+void t_lignesDxf::raccourcir(std::size_t i, std::string_view p_texte) {
+  Ligne& l = f_lignes[i];
+  if (p_texte.size() > l.longueur) throw std::logic_error("t_lignesDxf::raccourcir: a longer line");
+  std::copy(p_texte.begin(), p_texte.end(), f_texte.begin() + l.debut);
+  l.longueur = static_cast<std::uint32_t>(p_texte.size());
 }
 
 void t_budgetLectureDxf::consommer(std::size_t p_octets, int p_ligne) {

@@ -49,10 +49,10 @@ t_lectureVoile3D refus(const char* p_fichier, int p_ligne, std::string p_message
 
 std::string texteFichier(const std::filesystem::path& p_nom) {
   std::ifstream in(p_nom, std::ios::binary);
-  if (!in) throw ErreurFichierVoile(p_nom.string() + ": the file cannot be opened");
+  if (!in) throw ErreurLectureVoile3D(p_nom.string() + ": the file cannot be opened");
   std::ostringstream tout;
   tout << in.rdbuf();
-  if (in.bad()) throw ErreurFichierVoile(p_nom.string() + ": the file cannot be read");
+  if (in.bad()) throw ErreurLectureVoile3D(p_nom.string() + ": the file cannot be read");
   return tout.str();
 }
 
@@ -158,7 +158,7 @@ t_surface_hermite::t_surface_hermite(const std::filesystem::path& p_fileName3Dp,
   t_lectureVoile3D lecture = lireVoile3D(texteFichier(p_fileName3Dp), texteFichier(p_fileName3Dm));
   if (!lecture) {
     const std::filesystem::path& nom = lecture.fichier == "points" ? p_fileName3Dp : p_fileName3Dm;
-    throw ErreurFichierVoile(nom.string() + (lecture.ligne > 0 ? ", line " + std::to_string(lecture.ligne) : "") +
+    throw ErreurLectureVoile3D(nom.string() + (lecture.ligne > 0 ? ", line " + std::to_string(lecture.ligne) : "") +
                              ": " + lecture.message);
   }
   f_surface_is_OK = true;

@@ -226,13 +226,13 @@ long double distancePointLigneExt(const t_vect3_extended& P, const t_vect3_exten
 // are caches with validity flags; the outline and the skeleton need a
 // definition.
 //
-// Failures: bad input files throw ErreurFichierVoile (nothing is built);
+// Failures: bad input files throw ErreurLectureVoile3D (nothing is built);
 // curves that cannot make a grid leave the surface invalid with no patch;
 // searches report misses through their results. A patch index outside the
 // list throws std::out_of_range.
 
 // A point file or a polyline file that cannot be read.
-class ErreurFichierVoile : public std::runtime_error {
+class ErreurLectureVoile3D : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -268,7 +268,7 @@ class t_surface_hermite : public t_surface_trov {
   // come from the neighbouring point.
   t_surface_hermite(t_3dFilaire& p_element3D, float p_factRoundLeech, int p_nbElToResample);
   // From a point file and a polyline file (see lireVoile3D); the same
-  // resampling. Throws ErreurFichierVoile, naming the file and line, when
+  // resampling. Throws ErreurLectureVoile3D, naming the file and line, when
   // a file cannot be opened or read.
   t_surface_hermite(const std::filesystem::path& p_fileName3Dp, const std::filesystem::path& p_fileName3Dm,
                     float p_factRoundLeech, int p_nbElToResample);

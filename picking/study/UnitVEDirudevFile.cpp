@@ -469,12 +469,15 @@ std::string cheminLu(std::string chemin) {
 void chargerImage(t_LayerBitmap& c) {
   std::error_code ec;
   if (c.f_filename.empty() || !fs::is_regular_file(c.f_filename, ec)) return;
-  t_pictureResult image = loadPicture(c.f_filename);
+  // The layer's own orientation, else a JPEG file's tag; the picture is
+  // turned as it is decoded.
+  const bool jpeg = IsJpegFileName(c.f_filename);
+  const int garde = c.f_orientation;
+  const auto orientation = [&](int p_stored) { return garde < 0 && jpeg && p_stored >= 0 ? p_stored : garde; };
+  t_pictureResult image = loadPictureUpright(c.f_filename, orientation);
   if (!image) return;
-  if (c.f_orientation < 0 && IsJpegFileName(c.f_filename) && image.orientation >= 0) {
-    c.f_orientation = image.orientation;
-  }
-  c.f_Bitmap32 = TurnByOrientation(image.bitmap, c.f_orientation);
+  c.f_orientation = orientation(image.orientation);
+  c.f_Bitmap32 = std::move(image.bitmap);
 }
 
 // Runs a reader over a copy of p_pos; p_pos moves on only when it succeeds.

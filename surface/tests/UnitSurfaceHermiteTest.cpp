@@ -3,6 +3,7 @@
 #include "geometry/VectorMath.h"
 #include "scene/kv_Elements_3D.h"
 #include "surface/UnitSurfaceHermite.h"
+#include "surface/kv_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -259,11 +260,21 @@ TEST(t_surface_hermite, MalformedFilesAreRefusedWithWhereAndWhy) {
   try {
     t_surface_hermite s(fp, fm, 1, 0);
     ADD_FAILURE() << "a point past the list was read";
-  } catch (const ErreurFichierVoile& err) {
+  } catch (const ErreurLectureVoile3D& err) {
     EXPECT_NE(std::string(err.what()).find("refus.3dm, line 2"), std::string::npos) << err.what();
   }
   EXPECT_THROW(t_surface_hermite(fp, std::filesystem::path(testing::TempDir()) / "absent.3dm", 1, 0),
-               ErreurFichierVoile);
+               ErreurLectureVoile3D);
+  // The sail file container has a failure of its own: one program holds
+  // both, and neither is caught for the other.
+  bool commeFichierVoile = false;
+  try {
+    t_surface_hermite s(fp, fm, 1, 0);
+  } catch (const ErreurFichierVoile&) {
+    commeFichierVoile = true;
+  } catch (const ErreurLectureVoile3D&) {
+  }
+  EXPECT_FALSE(commeFichierVoile);
 }
 
 // ---------------------------------------------------------------------------
