@@ -186,14 +186,18 @@ void BM_DelaunayRoundTrip(benchmark::State& state) {
     return;
   }
   Mesure m;
+  double programme = 0;  // the generator's own share of our time
   banc::comparer(
       state, "CGAL constrained Delaunay mesher in process",
       [&] {
+        const double avant = banc::secondesCpu(true) - banc::secondesCpu();
         m = allerRetour(r, qualite, aller);
+        programme += banc::secondesCpu(true) - banc::secondesCpu() - avant;
         benchmark::DoNotOptimize(m.aire);
       },
       [&] { benchmark::DoNotOptimize(cgal(r, qualite).aire); }, [](bool) {}, true);
   state.counters["triangles"] = static_cast<double>(m.triangles);
+  state.counters["program_ms"] = 1e3 * programme / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DelaunayRoundTrip)->ArgName("quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -14,6 +14,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -57,8 +58,8 @@ std::vector<std::vector<t_vect2>> fibres(float k) {
     const float y0 = 0.1f + 2.8f * static_cast<float>(i) / kTraces;
     const float pente = 0.02f * std::sin(static_cast<float>(i));
     std::vector<t_vect2> f;
-    for (int k = 0; k < 4; ++k) {
-      const float x = -1 + 4 * static_cast<float>(k);
+    for (int j = 0; j < 4; ++j) {
+      const float x = -1 + 4 * static_cast<float>(j);
       f.push_back({k * x, k * (y0 + pente * (x - 5))});
     }
     v.push_back(f);
@@ -152,6 +153,8 @@ void BM_FineTrim(benchmark::State& state) {
     state.counters["pieces"] = nous.morceaux;
     state.counters["length_gap"] = std::fabs(nous.longueur - ancre.longueur) / ancre.longueur;
     if (!accord(nous, ancre)) {
+      std::fprintf(stderr, "trim of %d points: ours %d pieces of %.6f, Clipper %d pieces of %.6f\n", n, nous.morceaux,
+                   nous.longueur, ancre.morceaux, ancre.longueur);
       state.SkipWithError("the trimmed traces differ from Clipper's");
       return;
     }

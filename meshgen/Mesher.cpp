@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -162,6 +161,33 @@ void refine(CDT& cdt, const std::vector<Point>& holes, const MeshSwitches& switc
   }
 }
 
+// The marker of each input segment by its two end nodes (either way
+// round); the first segment given wins.
+class SegmentMarkers {
+ public:
+  void add(std::int64_t a, std::int64_t b, std::int64_t marker) {
+    entries_.push_back({std::minmax(a, b), marker});
+  }
+  // Sorted once all are in; stable, so the first given stays first.
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& x, const Entry& y) { return x.ends < y.ends; });
+  }
+  const std::int64_t* find(std::int64_t a, std::int64_t b) const {
+    const std::pair<std::int64_t, std::int64_t> ends = std::minmax(a, b);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), ends,
+                                     [](const Entry& x, const auto& e) { return x.ends < e; });
+    return it != entries_.end() && it->ends == ends ? &it->marker : nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::pair<std::int64_t, std::int64_t> ends;
+    std::int64_t marker;
+  };
+  std::vector<Entry> entries_;
+};
+
 // The nodes joined to v by segments.
 std::vector<VertexHandle> segmentNeighbours(const CDT& cdt, VertexHandle v) {
   std::vector<VertexHandle> result;
@@ -183,8 +209,7 @@ std::vector<VertexHandle> segmentNeighbours(const CDT& cdt, VertexHandle v) {
 // The marker of an added node: that of the input segment it splits, found
 // by following the split pieces to the segment's input endpoints; 0 inside;
 // 1 where segments cross.
-std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v,
-                             const std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t>& segmentMarkers) {
+std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v, const SegmentMarkers& segmentMarkers) {
   const std::vector<VertexHandle> first = segmentNeighbours(cdt, v);
   if (first.empty()) return 0;
   if (first.size() != 2) return 1;
@@ -200,8 +225,8 @@ std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v,
     }
     ends[side] = current->info().input;
   }
-  const auto found = segmentMarkers.find(std::minmax(ends[0], ends[1]));
-  return found == segmentMarkers.end() ? 1 : found->second;
+  const std::int64_t* found = segmentMarkers.find(ends[0], ends[1]);
+  return found == nullptr ? 1 : *found;
 }
 
 // Attributes at p, linear over the Delaunay triangulation of the input
@@ -252,7 +277,9 @@ std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input,
 MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
   CDT cdt;
   std::vector<VertexHandle> handles;
+  handles.reserve(input.nodes.size());
   std::unordered_map<std::int64_t, std::size_t> byNumber;
+  byNumber.reserve(input.nodes.size());
   CDT::Face_handle hint;
   for (std::size_t i = 0; i < input.nodes.size(); ++i) {
     const PolyNode& node = input.nodes[i];
@@ -263,14 +290,15 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
     hint = v->face();
   }
 
-  std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> segmentMarkers;
+  SegmentMarkers segmentMarkers;
   for (const PolySegment& s : input.segments) {
     const VertexHandle a = handles[byNumber.at(s.a)];
     const VertexHandle b = handles[byNumber.at(s.b)];
     if (a == b) continue;
     cdt.insert_constraint(a, b);
-    segmentMarkers.emplace(std::minmax(a->info().input, b->info().input), s.marker);
+    segmentMarkers.add(a->info().input, b->info().input, s.marker);
   }
+  segmentMarkers.seal();
 
   std::vector<Point> holes;
   for (const PolyPoint& h : input.holes) holes.emplace_back(h.x, h.y);

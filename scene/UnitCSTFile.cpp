@@ -581,10 +581,7 @@ void t_CST_listeObject::retirerBranchesVides() {
 }
 
 void t_CST_listeObject::FillListeTriangles(std::vector<t_CST_T3L*>& p_liste) {
-  for (const auto& e : f_elements) {
-    if (auto* t = dynamic_cast<t_CST_T3L*>(e.get())) p_liste.push_back(t);
-    else if (auto* g = dynamic_cast<t_CST_listeObject*>(e.get())) g->FillListeTriangles(p_liste);
-  }
+  pourChaqueTriangle([&p_liste](t_CST_T3L& t) { p_liste.push_back(&t); });
 }
 
 void t_CST_listeObject::vider() { f_elements.vider(); }
@@ -652,40 +649,44 @@ class NumerotationPoints {
   std::uint32_t nombre_ = 0;
 };
 
-// Of the edges (a[e], b[e]), unordered pairs of point numbers below
-// p_points, those an odd number of edges share, each by its last
-// occurrence: a walk taking out each edge with the next one of the same two
-// points leaves exactly these. The edges are sorted by their lower point
-// (a counting sort), so that each pairs only with the few around that
-// point.
-std::vector<char> aretesImpaires(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
-                                 std::uint32_t p_points) {
-  const std::size_t n = a.size();
+// The edges of the triangles whose corners are numbered in `coins` (three
+// per triangle; edge 3t + k runs from corner k to corner k + 1 of triangle
+// t) that an odd number of edges share, each by its last occurrence, in
+// edge order: a walk taking out each edge with the next one of the same two
+// points leaves exactly these. The edges are sorted by their lower point (a
+// counting sort), so that each pairs only with the few around that point.
+std::vector<std::uint32_t> aretesImpaires(const std::vector<std::uint32_t>& coins, std::uint32_t p_points) {
+  const std::size_t n = coins.size();
+  const auto bout = [&coins](std::size_t e, bool p_second) {
+    return coins[p_second ? e - e % 3 + (e % 3 + 1) % 3 : e];
+  };
   std::vector<std::uint32_t> debut(static_cast<std::size_t>(p_points) + 1, 0);
-  for (std::size_t e = 0; e < n; ++e) ++debut[std::min(a[e], b[e]) + 1];
+  for (std::size_t e = 0; e < n; ++e) ++debut[std::min(bout(e, false), bout(e, true)) + 1];
   for (std::size_t p = 1; p < debut.size(); ++p) debut[p] += debut[p - 1];
-  // Per lower point, its edges in order, as (upper point, edge).
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> parPoint(n);
-  {
-    std::vector<std::uint32_t> place(debut.begin(), debut.end() - 1);
-    for (std::size_t e = 0; e < n; ++e) {
-      parPoint[place[std::min(a[e], b[e])]++] = {std::max(a[e], b[e]), static_cast<std::uint32_t>(e)};
-    }
+  // Per lower point, its edges in edge order.
+  std::vector<std::uint32_t> parPoint(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    parPoint[debut[std::min(bout(e, false), bout(e, true))]++] = static_cast<std::uint32_t>(e);
   }
-  std::vector<char> impaire(n, 0);
-  for (std::uint32_t p = 0; p < p_points; ++p) {
-    const auto premier = parPoint.begin() + debut[p];
-    const auto dernier = parPoint.begin() + debut[p + 1];
+  std::vector<std::uint32_t> impaires;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> groupe;
+  for (std::uint32_t p = 0, premier = 0; p < p_points; premier = debut[p], ++p) {
     // By upper point, then in edge order: each run is one pair of points.
-    std::sort(premier, dernier);
-    for (auto it = premier; it != dernier;) {
+    groupe.clear();
+    for (std::uint32_t i = premier; i < debut[p]; ++i) {
+      const std::uint32_t e = parPoint[i];
+      groupe.emplace_back(std::max(bout(e, false), bout(e, true)), e);
+    }
+    std::sort(groupe.begin(), groupe.end());
+    for (auto it = groupe.begin(); it != groupe.end();) {
       auto fin = it + 1;
-      while (fin != dernier && fin->first == it->first) ++fin;
-      if ((fin - it) % 2 == 1) impaire[(fin - 1)->second] = 1;
+      while (fin != groupe.end() && fin->first == it->first) ++fin;
+      if ((fin - it) % 2 == 1) impaires.push_back((fin - 1)->second);
       it = fin;
     }
   }
-  return impaire;
+  std::sort(impaires.begin(), impaires.end());
+  return impaires;
 }
 
 }  // namespace
@@ -696,28 +697,27 @@ void t_CST_listeObject::CheckMaillage(std::int32_t& p_ngEdgesIsolated, std::stri
     const t_element3D* a;
     const t_element3D* b;
   };
-  std::vector<t_CST_T3L*> triangles;
-  FillListeTriangles(triangles);
-  std::vector<Arete> aretes;
-  aretes.reserve(triangles.size() * 3);
-  for (const t_CST_T3L* t : triangles) {
-    if (t->IsTriangleRenfort) continue;
-    aretes.push_back({t->lienP1, t->lienP2});
-    aretes.push_back({t->lienP2, t->lienP3});
-    aretes.push_back({t->lienP3, t->lienP1});
-  }
-  NumerotationPoints numeros(aretes.size() / 6);
-  std::vector<std::uint32_t> a(aretes.size());
-  std::vector<std::uint32_t> b(aretes.size());
-  for (std::size_t e = 0; e < aretes.size(); ++e) {
-    a[e] = numeros.numero(aretes[e].a);
-    b[e] = numeros.numero(aretes[e].b);
-  }
-  const std::vector<char> impaire = aretesImpaires(a, b, numeros.nombre());
-
+  // The membrane's triangles as the numbers of their corners.
+  std::vector<const t_CST_T3L*> triangles;
+  std::vector<std::uint32_t> coins;
+  NumerotationPoints numeros(1024);
+  pourChaqueTriangle([&](const t_CST_T3L& t) {
+    if (t.IsTriangleRenfort) return;
+    triangles.push_back(&t);
+    for (const t_element3D* p : {t.lienP1, t.lienP2, t.lienP3}) coins.push_back(numeros.numero(p));
+  });
+  const auto arete = [&triangles](std::size_t e) {
+    const t_CST_T3L& t = *triangles[e / 3];
+    switch (e % 3) {
+      case 0: return Arete{t.lienP1, t.lienP2};
+      case 1: return Arete{t.lienP2, t.lienP3};
+      default: return Arete{t.lienP3, t.lienP1};
+    }
+  };
   std::vector<Arete> isolees;
-  for (std::size_t i = 0; i < aretes.size(); ++i) {
-    if (impaire[i] != 0 && !EstAreteDeBordCST(aretes[i].a, aretes[i].b)) isolees.push_back(aretes[i]);
+  for (const std::uint32_t e : aretesImpaires(coins, numeros.nombre())) {
+    const Arete a = arete(e);
+    if (!EstAreteDeBordCST(a.a, a.b)) isolees.push_back(a);
   }
   p_ngEdgesIsolated = static_cast<std::int32_t>(isolees.size());
   if (isolees.empty()) return;
