@@ -14,6 +14,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <numbers>
 #include <optional>
@@ -121,8 +122,18 @@ Mesure mesurer(const t_liste_bezier& l) {
   return m;
 }
 
+// Clipper may cut a trace where it only touches the shrunk outline: two
+// pieces end to end there count as one, as ours keeps them.
 Mesure mesurer(const ClipperLib::Paths& p) {
   Mesure m{static_cast<int>(p.size()), 0};
+  const auto joint = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+    return std::llabs(a.X - b.X) <= 1 && std::llabs(a.Y - b.Y) <= 1;
+  };
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    for (std::size_t j = 0; j < p.size(); ++j) {
+      if (i != j && !p[i].empty() && !p[j].empty() && joint(p[i].back(), p[j].front())) --m.morceaux;
+    }
+  }
   for (const auto& c : p) {
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
       m.longueur += std::hypot(static_cast<double>(c[i + 1].X - c[i].X), static_cast<double>(c[i + 1].Y - c[i].Y)) /

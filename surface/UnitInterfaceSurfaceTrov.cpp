@@ -28,6 +28,21 @@ const t_vect3 kEchec{-1.0f, -1.0f, -1.0f};
 
 bool fini(const t_vect3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The line passes farther from the triangle than its patch reaches: its
+// rows or columns, whichever are more, times the triangle's longest edge.
+bool horsDeSonPatch(const t_triangleSurface& t, const t_patch& p, const t_vect3& A, const t_vect3& u) {
+  double arete = 0;
+  for (const t_vect3& e : t.edges) arete = std::max(arete, vd::norm2(vd::d3(e)));
+  const double etendue = std::max(p.tailleMaillageForS(), p.tailleMaillageForT());
+  return vd::distanceDroiteCarre(vd::d3(t.centreGravite), vd::d3(A), vd::d3(u)) > etendue * etendue * arete;
+}
+
+// The same patch or one of the eight around it in the rows of patches.
+bool patchsVoisins(int a, int b, int p_parLigne) {
+  if (p_parLigne <= 0) return a == b;
+  return std::abs(a / p_parLigne - b / p_parLigne) <= 1 && std::abs(a % p_parLigne - b % p_parLigne) <= 1;
+}
+
 // distance3dCarre(P, A) < seuil, its extended precision asked only where
 // double precision cannot tell.
 bool dansLeSeuil(const t_vect3& P, const t_vect3& A, float p_seuil) {
@@ -39,15 +54,6 @@ bool dansLeSeuil(const t_vect3& P, const t_vect3& A, float p_seuil) {
   return distance3dCarre(P, A) < p_seuil;
 }
 
-// The line passes farther from the triangle than a few of its own sizes: a
-// walk from it would spend its steps getting there; the nearest patch is a
-// better start.
-bool loinDeLaLigne(const t_triangleSurface& t, const t_vect3& A, const t_vect3& u) {
-  constexpr double kTailles = 8;
-  double arete = 0;
-  for (const t_vect3& e : t.edges) arete = std::max(arete, vd::norm2(vd::d3(e)));
-  return vd::distanceDroiteCarre(vd::d3(t.centreGravite), vd::d3(A), vd::d3(u)) > kTailles * kTailles * arete;
-}
 
 }  // namespace
 
@@ -209,9 +215,7 @@ t_patch* t_surface_trov::patchLePlusProche(const t_vect3& A, const t_vect3& u, c
   }
   const int meilleur = dansSeuil >= 0 ? dansSeuil : toutes;
   if (meilleur < 0) return nullptr;
-  t_patch* patch = f_patch_liste[static_cast<std::size_t>(meilleur)].get();
-  patch->setCurrentTriangle(&patch->triangles()[patch->triangles().size() / 2]);
-  return patch;
+  return f_patch_liste[static_cast<std::size_t>(meilleur)].get();
 }
 
 bool t_surface_trov::rechercheExhaustive(const t_vect3& A, const t_vect3& u, const float* p_seuil, t_vect3& p_point,
@@ -279,18 +283,32 @@ bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, 
     point = marcheur.intersectWithLine2(A, u, 0, erreur, iterations, trouve);
     f_debug.nbIterationTriangle += iterations;
   };
-  // From the cache; when that misses (the last hit far from this line),
+  // From the cache, unless the line passes beyond its patch and the
+  // patch nearest the line lies farther than the next one: a walk would
+  // spend its steps getting there. When that walk misses, or without one,
   // from the middle of the nearest patch.
   ptr_triangleSurface depuisCache = n > 0 ? f_currentTriangle : nullptr;
-  if (depuisCache != nullptr && loinDeLaLigne(*depuisCache, A, u)) depuisCache = nullptr;
-  if (depuisCache != nullptr) {
-    const int id = depuisCache->idPatch;
-    marcher(id >= 0 && id < n ? *f_patch_liste[static_cast<std::size_t>(id)] : *f_patch_liste.front(), depuisCache);
+  t_patch* proche = nullptr;
+  bool procheCherche = false;
+  const auto patchDe = [&](ptr_triangleSurface t) -> t_patch& {
+    const int id = t->idPatch;
+    return id >= 0 && id < n ? *f_patch_liste[static_cast<std::size_t>(id)] : *f_patch_liste.front();
+  };
+  if (depuisCache != nullptr && horsDeSonPatch(*depuisCache, patchDe(depuisCache), A, u)) {
+    proche = patchLePlusProche(A, u, p_seuil);
+    procheCherche = true;
+    if (proche != nullptr && !patchsVoisins(patchDe(depuisCache).id(), proche->id(), f_nbPatchHorizontaux)) {
+      depuisCache = nullptr;
+    }
   }
+  if (depuisCache != nullptr) marcher(patchDe(depuisCache), depuisCache);
   if (erreur && n > 0) {
-    if (t_patch* proche = patchLePlusProche(A, u, p_seuil)) {
-      const ptr_triangleSurface depart = proche->currentTriangle();
-      if (depart != nullptr && depart != depuisCache) marcher(*proche, depart);
+    if (!procheCherche) proche = patchLePlusProche(A, u, p_seuil);
+    if (proche != nullptr) {
+      // Its probe: the middle triangle.
+      const ptr_triangleSurface depart = &proche->triangles()[proche->triangles().size() / 2];
+      proche->setCurrentTriangle(depart);
+      if (depart != depuisCache) marcher(*proche, depart);
     }
   }
 

@@ -667,6 +667,28 @@ TEST(Dxf2005Reader, DrawingsFarBeyondSensibleAreRefusedBeforeTheirPointsAreMade)
   EXPECT_EQ(blocDefaut(petit).Count(), 1);
 }
 
+// The text itself is bounded by the file's bytes, not by the memory bound:
+// a drawing of long values reads within a memory bound well below its
+// size. The index of its lines counts, and is refused before it is made.
+TEST(Dxf2005Reader, TheMemoryBoundCountsTheLinesIndexNotTheText) {
+  t_limitesDxf memoire;
+  memoire.memoireMax = 200000;
+  const std::string longue(1 << 20, 'x');
+  const std::string texte = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" + longue + "\n0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 doc;
+  ASSERT_TRUE(doc.LireDXFFromOctets(texte, memoire));
+  EXPECT_EQ(blocDefaut(doc).Count(), 1);
+
+  std::string commentaires = "0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 100000; ++k) commentaires += "999\nc\n";
+  commentaires += "0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 autre;
+  const auto r = autre.LireDXFFromOctets(commentaires, memoire);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.description.find("MiB of memory"), std::string::npos) << r.description;
+  EXPECT_TRUE(autre.LireDXFFromOctets(commentaires));
+}
+
 // Whatever its size, an arc or a bulge is divided into at most one point
 // per degree and its end.
 TEST(Dxf2005Reader, ArcsAndBulgesAreDividedIntoBoundedPoints) {
