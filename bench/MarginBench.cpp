@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <span>
 #include <string>
@@ -147,6 +148,7 @@ void mesurer(benchmark::State& state, Genre genre, Espacement espacement, int n)
   state.counters["area_gap"] = c.surface;
   state.counters["hausdorff_over_margin"] = c.hausdorff;
   if (!c.bon()) {
+    std::fprintf(stderr, "margin of %d points: area gap %g, Hausdorff %g of the margin\n", n, c.surface, c.hausdorff);
     state.SkipWithError("the margin differs from Clipper's");
     return;
   }

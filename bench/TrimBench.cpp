@@ -1,9 +1,9 @@
 // 500 fibre traces trimmed to a panel outline shrunk by a margin (the fine
 // trimming of the panel curve view) beside the anchor: Clipper's offset of
 // the outline and its clipping of open paths (integer coordinates scaled
-// by 1e5). The outline has 1 000 to 1 000 000 points, on a panel of fixed
-// size (the points closer as they grow in number) or at constant point
-// spacing (the panel and its traces grow with them). Before timing, both
+// by 1e5). The outline has 1 000 to 100 000 points on a panel of fixed
+// size (the points closer as they grow in number), and 1 000 to 1 000 000
+// at constant point spacing (the panel and its traces grow with them). Before timing, both
 // keep the same number of pieces of the same total length.
 
 #include "bench/Comparaison.h"
@@ -189,10 +189,13 @@ void BM_FineTrim(benchmark::State& state) {
   banc::taille(state, n);
 }
 
+// On the fixed panel, 1 000 000 points would lie about 20 single-precision
+// steps apart: closer than the outline's floats can turn, for us as for
+// Clipper's integers, so that no two offsets could be compared. That size
+// is taken at constant spacing only.
 void tailles(benchmark::internal::Benchmark* b) {
-  for (const int espacement : {0, 1}) {
-    for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, espacement});
-  }
+  for (const int n : {1000, 10000, 100000}) b->Args({n, 0});
+  for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"", "constant_spacing"});
 }
 BENCHMARK(BM_FineTrim)->Apply(tailles)->Unit(benchmark::kMillisecond)->UseManualTime();
