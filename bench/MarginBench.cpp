@@ -1,6 +1,6 @@
 // Margins of panel outlines of 1 000 to 1 000 000 points, sharp and
 // rounded, beside the anchor: Clipper's offset of the same outlines (jtMiter
-// and jtRound, integer coordinates scaled by 1e4, arcs as fine as ours).
+// and jtRound, integer coordinates scaled to about 1e9, arcs as fine as ours).
 // Each size comes twice: on an outline of fixed radius (the points closer
 // as they grow in number) and at constant point spacing (the outline grows
 // with them). Before timing, each margin is checked against Clipper's: the
@@ -29,7 +29,14 @@ constexpr double kRayon = 100.0;
 // the fixed radius.
 constexpr int kPointsRayonFixe = 1000;
 constexpr float kMarge = 2.0f;
-constexpr double kEchelle = 1e4;
+// Clipper's integer coordinates: the outline scaled to about 1e9, as fine
+// as its fast arithmetic goes (a fixed scale would leave a million points
+// on the fixed radius a few integer steps apart).
+double echelle(const t_polygone_2d& p) {
+  float plus = 1.0f;
+  for (const t_vect2& v : p) plus = std::max({plus, std::fabs(v.x), std::fabs(v.y)});
+  return 1e9 / plus;
+}
 // Arc steps of 0.02 radian: chords within 5e-5 of the margin.
 constexpr float kPasAngle = 0.02f;
 constexpr float kPasDistance = 0.01f;
@@ -56,19 +63,17 @@ t_polygone_2d contour(int n, Espacement p_espacement) {
   return t_polygone_2d(std::move(pts));
 }
 
-ClipperLib::Path chemin(const t_polygone_2d& p) {
+ClipperLib::Path chemin(const t_polygone_2d& p, double k) {
   ClipperLib::Path c;
-  for (int i = 0; i + 1 < p.Count(); ++i) {
-    c.emplace_back(std::llrint(p[i].x * kEchelle), std::llrint(p[i].y * kEchelle));
-  }
+  for (int i = 0; i + 1 < p.Count(); ++i) c.emplace_back(std::llrint(p[i].x * k), std::llrint(p[i].y * k));
   return c;
 }
 
 enum class Genre { Vif, Rond };
 
 
-void offsetClipper(const ClipperLib::Path& source, Genre genre, ClipperLib::Paths& solution) {
-  const double delta = kMarge * kEchelle;
+void offsetClipper(const ClipperLib::Path& source, Genre genre, double k, ClipperLib::Paths& solution) {
+  const double delta = kMarge * k;
   ClipperLib::ClipperOffset offset(100.0, delta * 5e-5);
   offset.AddPath(source, genre == Genre::Vif ? ClipperLib::jtMiter : ClipperLib::jtRound, ClipperLib::etClosedPolygon);
   offset.Execute(solution, delta);
@@ -81,11 +86,9 @@ std::unique_ptr<t_polygone_2d> notreMarge(const t_polygone_2d& source, Genre gen
 }
 
 // A closed ring of points (closing point stored).
-std::vector<t_vect2> anneau(const ClipperLib::Path& p) {
+std::vector<t_vect2> anneau(const ClipperLib::Path& p, double k) {
   std::vector<t_vect2> a;
-  for (const ClipperLib::IntPoint& q : p) {
-    a.push_back({static_cast<float>(q.X / kEchelle), static_cast<float>(q.Y / kEchelle)});
-  }
+  for (const ClipperLib::IntPoint& q : p) a.push_back({static_cast<float>(q.X / k), static_cast<float>(q.Y / k)});
   if (!a.empty()) a.push_back(a.front());
   return a;
 }
@@ -128,12 +131,13 @@ Controle controle(Genre genre, const t_polygone_2d& source) {
   Controle c;
   const auto nous = notreMarge(source, genre);
   ClipperLib::Paths solution;
-  offsetClipper(chemin(source), genre, solution);
+  const double k = echelle(source);
+  offsetClipper(chemin(source, k), genre, k, solution);
   if (solution.size() != 1 || nous->Count() < 4) {
     c.surface = c.hausdorff = 1e9;
     return c;
   }
-  const std::vector<t_vect2> leur = anneau(solution.front());
+  const std::vector<t_vect2> leur = anneau(solution.front(), k);
   const std::span<const t_vect2> notre(nous->begin(), nous->end());
   const double aireLeur = surface(leur);
   c.surface = std::fabs(surface(notre) - aireLeur) / aireLeur;
@@ -152,7 +156,8 @@ void mesurer(benchmark::State& state, Genre genre, Espacement espacement, int n)
     state.SkipWithError("the margin differs from Clipper's");
     return;
   }
-  const ClipperLib::Path chemins = chemin(source);
+  const double k = echelle(source);
+  const ClipperLib::Path chemins = chemin(source, k);
   ClipperLib::Paths solution;
   banc::comparer(
       state, genre == Genre::Vif ? "Clipper offset, jtMiter" : "Clipper offset, jtRound",
@@ -161,7 +166,7 @@ void mesurer(benchmark::State& state, Genre genre, Espacement espacement, int n)
         benchmark::DoNotOptimize(marge.get());
       },
       [&] {
-        offsetClipper(chemins, genre, solution);
+        offsetClipper(chemins, genre, k, solution);
         benchmark::DoNotOptimize(solution.data());
       });
   banc::taille(state, n);

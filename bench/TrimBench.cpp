@@ -1,7 +1,7 @@
 // 500 fibre traces trimmed to a panel outline shrunk by a margin (the fine
 // trimming of the panel curve view) beside the anchor: Clipper's offset of
 // the outline and its clipping of open paths (integer coordinates scaled
-// by 1e5). The outline has 1 000 to 100 000 points on a panel of fixed
+// to about 1e9). The outline has 1 000 to 100 000 points on a panel of fixed
 // size (the points closer as they grow in number), and 1 000 to 1 000 000
 // at constant point spacing (the panel and its traces grow with them). Before timing, both
 // keep the same number of pieces of the same total length.
@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kTraces = 500;
 constexpr float kMarge = 0.05f;
-constexpr double kEchelle = 1e5;
+// Clipper's integer coordinates: the panel scaled to about 1e9, as fine as
+// its fast arithmetic goes.
+double echelleClipper(float k) { return 8e7 / k; }
 
 // The size of the panel: 10 by 3 at fixed size, grown with the points at
 // constant spacing (that of 1 000 points on the fixed panel).
@@ -86,21 +88,21 @@ t_ImageBase_canvas panneau(int n, float k) {
   return p;
 }
 
-ClipperLib::Path chemin(const std::vector<t_vect2>& p, bool p_ferme) {
+ClipperLib::Path chemin(const std::vector<t_vect2>& p, bool p_ferme, double e) {
   ClipperLib::Path c;
   for (std::size_t i = 0; i + (p_ferme ? 1 : 0) < p.size(); ++i) {
-    c.emplace_back(std::llrint(p[i].x * kEchelle), std::llrint(p[i].y * kEchelle));
+    c.emplace_back(std::llrint(p[i].x * e), std::llrint(p[i].y * e));
   }
   return c;
 }
 
 // Clipper's pieces: the outline shrunk with mitred corners, then the open
 // traces clipped to it.
-ClipperLib::Paths clipper(const ClipperLib::Path& p_contour, const ClipperLib::Paths& p_traces) {
+ClipperLib::Paths clipper(const ClipperLib::Path& p_contour, const ClipperLib::Paths& p_traces, double e) {
   ClipperLib::ClipperOffset o;
   o.AddPath(p_contour, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
   ClipperLib::Paths reduit;
-  o.Execute(reduit, -kMarge * kEchelle);
+  o.Execute(reduit, -kMarge * e);
   ClipperLib::Clipper c;
   c.AddPaths(p_traces, ClipperLib::ptSubject, false);
   c.AddPaths(reduit, ClipperLib::ptClip, true);
@@ -124,10 +126,10 @@ Mesure mesurer(const t_liste_bezier& l) {
 
 // Clipper may cut a trace where it only touches the shrunk outline: two
 // pieces end to end there count as one, as ours keeps them.
-Mesure mesurer(const ClipperLib::Paths& p) {
+Mesure mesurer(const ClipperLib::Paths& p, double e) {
   Mesure m{static_cast<int>(p.size()), 0};
   const auto joint = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
-    return std::llabs(a.X - b.X) <= 1 && std::llabs(a.Y - b.Y) <= 1;
+    return std::llabs(a.X - b.X) <= 2 && std::llabs(a.Y - b.Y) <= 2;
   };
   for (std::size_t i = 0; i < p.size(); ++i) {
     for (std::size_t j = 0; j < p.size(); ++j) {
@@ -137,7 +139,7 @@ Mesure mesurer(const ClipperLib::Paths& p) {
   for (const auto& c : p) {
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
       m.longueur += std::hypot(static_cast<double>(c[i + 1].X - c[i].X), static_cast<double>(c[i + 1].Y - c[i].Y)) /
-                    kEchelle;
+                    e;
     }
   }
   return m;
@@ -153,14 +155,15 @@ void BM_FineTrim(benchmark::State& state) {
   const bool espacementConstant = state.range(1) != 0;
   const float k = echelle(n, espacementConstant);
   const t_ImageBase_canvas source = panneau(n, k);
-  const ClipperLib::Path c = chemin(contour(n, k), true);
+  const double e = echelleClipper(k);
+  const ClipperLib::Path c = chemin(contour(n, k), true, e);
   ClipperLib::Paths traces;
-  for (const auto& f : fibres(k)) traces.push_back(chemin(f, false));
+  for (const auto& f : fibres(k)) traces.push_back(chemin(f, false, e));
   {
     t_ImageBase_canvas p(source);
     p.LimiterTracesEtDecoupesAuContourFin(kMarge);
     const Mesure nous = mesurer(*p.traces_internes());
-    const Mesure ancre = mesurer(clipper(c, traces));
+    const Mesure ancre = mesurer(clipper(c, traces, e), e);
     state.counters["pieces"] = nous.morceaux;
     state.counters["length_gap"] = std::fabs(nous.longueur - ancre.longueur) / ancre.longueur;
     if (!accord(nous, ancre)) {
@@ -180,7 +183,7 @@ void BM_FineTrim(benchmark::State& state) {
         benchmark::DoNotOptimize(p->traces_internes());
       },
       [&] {
-        ClipperLib::Paths morceaux = clipper(c, traces);
+        ClipperLib::Paths morceaux = clipper(c, traces, e);
         benchmark::DoNotOptimize(morceaux.data());
       },
       [&](bool nous) {
@@ -194,7 +197,7 @@ void BM_FineTrim(benchmark::State& state) {
 // Clipper's integers, so that no two offsets could be compared. That size
 // is taken at constant spacing only.
 void tailles(benchmark::internal::Benchmark* b) {
-  for (const int n : {1000, 10000, 100000}) b->Args({n, 0});
+  for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 0});
   for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"", "constant_spacing"});
 }
