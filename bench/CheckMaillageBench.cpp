@@ -6,8 +6,8 @@
 // does; the two edge sets are checked equal.
 
 #include "bench/Comparaison.h"
-#include "geometry/Transform44.h"
-#include "scene/UnitCSTFile.h"
+#include "geometry/matrices/Transform44.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/border.h>

@@ -4,7 +4,7 @@
 // enough. Before timing, both give the same bytes.
 
 #include "bench/Comparaison.h"
-#include "platform/Codepage.h"
+#include "platform/files/Codepage.h"
 
 #include <benchmark/benchmark.h>
 

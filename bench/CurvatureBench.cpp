@@ -11,9 +11,9 @@
 
 #include "bench/Comparaison.h"
 #include "bench/VoileBanc.h"
-#include "geometry/VectorMath.h"
-#include "surface/UnitInterfaceSurface.h"
-#include "surface/UnitWorkProgressStatus.h"
+#include "geometry/vectors/VectorMath.h"
+#include "surface/patch/UnitInterfaceSurface.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 #include "surface/tests/SurfaceEssai.h"
 
 #include <CGAL/Monge_via_jet_fitting.h>

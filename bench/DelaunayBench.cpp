@@ -7,9 +7,9 @@
 // agree: as many triangles, the same area and worst angle.
 
 #include "bench/Comparaison.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
-#include "scene/UnitDelaunay.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_criteria_2.h>

@@ -8,8 +8,8 @@
 // import are left out); both count the entities, checked equal.
 
 #include "bench/Comparaison.h"
-#include "geometry/qb_dxf2005.h"
-#include "platform/Shell.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "platform/system/Shell.h"
 
 #include <benchmark/benchmark.h>
 

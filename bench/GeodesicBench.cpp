@@ -7,7 +7,7 @@
 // CGAL's within 1 %; the largest difference is a counter.
 
 #include "bench/Comparaison.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"

@@ -7,9 +7,9 @@
 // same area and a Hausdorff distance of a small part of the margin.
 
 #include "bench/Comparaison.h"
-#include "geometry/GrilleSegments.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/offsets/GrilleSegments.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygones2d.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

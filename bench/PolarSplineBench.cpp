@@ -8,7 +8,7 @@
 // agree at ten positions of every profile.
 
 #include "bench/Comparaison.h"
-#include "geometry/UnitSpline.h"
+#include "geometry/splines/UnitSpline.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // point is checked to agree with CGAL's first hit within 1e-4.
 
 #include "bench/Comparaison.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 

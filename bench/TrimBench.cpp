@@ -7,8 +7,8 @@
 // keep the same number of pieces of the same total length.
 
 #include "bench/Comparaison.h"
-#include "geometry/VectorMath.h"
-#include "panels/qb_laizes_bezier.h"
+#include "geometry/vectors/VectorMath.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

@@ -4,8 +4,8 @@
 // their block, as a save into the same file would, and the file must still
 // read with exactly those groups.
 #include "fuzz/SilentDialogs.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_stream.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <cstdlib>

@@ -1,7 +1,8 @@
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 
-#include "geometry/HxDroite2d.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/offsets/PolyIndexe.h"
+#include "geometry/vectors/HxDroite2d.h"
+#include "geometry/polylines/kv_polygones2d.h"
 
 #include <gtest/gtest.h>
 
