@@ -1,5 +1,6 @@
 #include "geometry/offsets/PolyIndexe.h"
 
+#include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
@@ -103,12 +104,5 @@ bool t_polyIndexe::est_interieur(const t_vect2& M) const {
 }
 
 bool t_polyIndexe::est_interieur_eps(const t_vect2& M, float eps) const {
-  const float e = eps;
-  const t_vect2 voisins[8] = {{M.x + e, M.y},     {M.x + e, M.y + e}, {M.x, M.y + e},
-                              {M.x - e, M.y + e}, {M.x - e, M.y},     {M.x - e, M.y - e},
-                              {M.x, M.y - e},     {M.x + e, M.y - e}};
-  for (const t_vect2& v : voisins) {
-    if (est_interieur(v)) return true;
-  }
-  return false;
+  return unDesHuitVoisins(M, eps, [this](const t_vect2& v) { return est_interieur(v); });
 }

@@ -304,14 +304,7 @@ bool t_polygone_2d::est_interieur(const t_vect2& p_M) const {
 }
 
 bool t_polygone_2d::est_interieur_eps(const t_vect2& p_M, float p_eps) const {
-  const float e = p_eps;
-  const t_vect2 voisins[8] = {{p_M.x + e, p_M.y},     {p_M.x + e, p_M.y + e}, {p_M.x, p_M.y + e},
-                              {p_M.x - e, p_M.y + e}, {p_M.x - e, p_M.y},     {p_M.x - e, p_M.y - e},
-                              {p_M.x, p_M.y - e},     {p_M.x + e, p_M.y - e}};
-  for (const t_vect2& v : voisins) {
-    if (est_interieur(v)) return true;
-  }
-  return false;
+  return unDesHuitVoisins(p_M, p_eps, [this](const t_vect2& v) { return est_interieur(v); });
 }
 
 bool t_polygone_2d::poly_est_interieur(const t_polygone_2d& p_poly) const {

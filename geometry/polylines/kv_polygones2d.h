@@ -67,6 +67,20 @@ void elargirCadre(t_cadre& frame, float d);
 // Borders included.
 bool pointDansCadre(const t_cadre& frame, const t_vect2& point);
 
+// Whether one of the eight points around M at eps (along the axes and the
+// diagonals) passes the test: the rule of est_interieur_eps, for any
+// inside test.
+template <class Test>
+bool unDesHuitVoisins(const t_vect2& M, float eps, Test&& p_test) {
+  const t_vect2 voisins[8] = {{M.x + eps, M.y},       {M.x + eps, M.y + eps}, {M.x, M.y + eps},
+                              {M.x - eps, M.y + eps}, {M.x - eps, M.y},       {M.x - eps, M.y - eps},
+                              {M.x, M.y - eps},       {M.x + eps, M.y - eps}};
+  for (const t_vect2& v : voisins) {
+    if (p_test(v)) return true;
+  }
+  return false;
+}
+
 class t_polygone_2d : public t_liste_vect2 {
  public:
   // create: empty, caches invalid.
