@@ -27,6 +27,8 @@
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
+#include "fuzz/SeamZone.h"
+#include "seams/seam/kv_couture.h"
 
 #include <unistd.h>
 
@@ -277,6 +279,55 @@ void workbooks() {
     seed("workbook", format == t_FormatClasseur::Xlsx ? "book.xlsx" : "book.ods", ecrireArchive(book->entrees()));
   }
 }
+// Seam records for the flat zone of the seam target: each curve kind, line
+// elements with their settings, ends on an extension, an older version.
+void seamRecords() {
+  fuzz_couture::ZonePlate zone;
+  const auto ecrire = [&](const std::string& name, std::uint8_t choice, t_couture& c, const char* tag) {
+    std::ostringstream out;
+    c.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("seam_record", name, std::string(1, static_cast<char>(choice)) + tagText(tag) + out.str());
+  };
+  const auto across = [&](int curve, bool anchoring) {
+    t_res_idpoly cut;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0.3f, 1}, cut);
+    return std::make_unique<t_couture>(&zone, cut, 0.01f, curve, t_dispoContraintes{}, false, false, anchoring, 0);
+  };
+  const char* curves[] = {"parabolic", "cubic", "bezier", "polar"};
+  for (int curve = 0; curve < 4; ++curve) {
+    auto c = across(curve, false);
+    t_dispoContraintes d;
+    d.modeP1 = 1 + curve;
+    d.modeP2 = 7 + curve;
+    d.AngleCstP1 = curve == 1;
+    d.VariablePosP1 = "start";
+    c->SetDispoContraintesSansMAJPosition(d);
+    if (curve == 2) {
+      c->SetdispoContraintesTgte1({true, 0, 0, 0});
+      c->courbe().Depl_PointControle(3, {0.1f, -0.4f});
+    }
+    c->MAJDispoContraintesSelonPositionCourante();
+    ecrire(std::string("seam_") + curves[curve], 0, *c, "06062012");
+  }
+  auto reef = across(0, false);
+  reef->SetTypeCouture(t_TypeCouture::H_Ris);
+  reef->reglages().f_NbOeilletsRis = 3;
+  reef->reglages().f_PrintedTextCustom = "Réf 7";
+  reef->ListePolygoneFenetre().Ajouter(std::make_unique<t_polygone_2d>(std::vector<t_vect2>{{0, 0}, {0.1f, 0}, {0, 0.1f}}));
+  ecrire("reef_windows", 1, *reef, "06062012");
+  auto cutAway = across(0, false);
+  cutAway->SetTypeCouture(t_TypeCouture::H_CutAwayTack);
+  ecrire("cut_away_2010", 4, *cutAway, "01012010");
+  auto extended = across(3, true);
+  t_dispoContraintes d;
+  d.modeP1 = 1;
+  d.longDevToP1 = -0.2f;
+  d.modeP2 = 4;
+  extended->SetDispoContraintesSansMAJPosition(d);
+  extended->MAJDispoContraintesSelonPositionCourante();
+  extended->reconstruireSelonContraintes(*extended->Get_ContourParent());
+  ecrire("extended_patch", 2, *extended, "06062012");
+}
 
 }  // namespace
 
@@ -299,6 +350,7 @@ int main(int argc, char** argv) {
   polylines(tmp);
   panels(tmp);
   workbooks();
+  seamRecords();
   fs::remove_all(tmp);
   return 0;
 }

@@ -143,6 +143,15 @@ void t_listeInfoPanneau::SetInfo(int p_index, const t_infoPanneau& p_info) {
   }
 }
 
+void t_listeInfoPanneau::inserer(int p_index, const t_infoPanneau& p_info) {
+  if (p_index < 0) throw std::out_of_range("panel settings index out of range");
+  if (p_index >= Count()) {
+    f_infos.push_back(p_info);
+  } else {
+    f_infos.insert(f_infos.begin() + p_index, p_info);
+  }
+}
+
 void t_listeInfoPanneau::supprimer(int p_indice) {
   if (p_indice < 0 || p_indice >= Count()) throw std::out_of_range("panel settings index out of range");
   f_infos.erase(f_infos.begin() + p_indice);
