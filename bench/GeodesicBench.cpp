@@ -1,6 +1,7 @@
 // Geodesics on the mould: 200 lines from 4 points near the luff to 50
 // points near the leech of a sail-sized surface (eleven rows of six
-// analytic patches, 8 448 triangles), each found by shooting. Beside it the
+// analytic patches of 9, 17 or 33 points a side: 8 448, 33 792 or 135 168
+// triangles, the lines the same length on each), each found by shooting. Beside it the
 // anchor: CGAL's exact geodesic distances on the same triangles
 // (Surface_mesh_shortest_path), one sequence tree per start point serving
 // its 50 ends. Before timing, each of our lengths is checked against
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ constexpr float kPrecision = 1e-3f;
 using banc::voile;
 
 struct Banc {
-  essai::SurfaceEssai surface{voile, 11, 6, 9, 9};
+  essai::SurfaceEssai surface;
   essai::ZoneEssai zone{surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   std::vector<t_vect3> departs, arrivees;
   Maillage maillage;
@@ -53,7 +55,8 @@ struct Banc {
   double ecartMax = 0;
   bool accord = false;
 
-  Banc() {
+  // p_cote points a side of each patch.
+  explicit Banc(int p_cote) : surface(voile, 11, 6, p_cote, p_cote) {
     surface.construireSurface();
     for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.1 + 0.7 * i / (kDeparts - 1), 0.06)));
     for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.05 + 0.85 * j / (kArrivees - 1), 0.94)));
@@ -115,13 +118,16 @@ struct Banc {
   }
 };
 
-Banc& leBanc() {
-  static Banc b;
-  return b;
+// Each size built and checked once, for all its repetitions.
+Banc& leBanc(int p_cote) {
+  static std::map<int, std::unique_ptr<Banc>> bancs;
+  std::unique_ptr<Banc>& b = bancs[p_cote];
+  if (!b) b = std::make_unique<Banc>(p_cote);
+  return *b;
 }
 
 void BM_Geodesic(benchmark::State& state) {
-  Banc& b = leBanc();
+  Banc& b = leBanc(static_cast<int>(state.range(0)));
   state.counters["largest_difference"] = b.ecartMax;
   if (!b.accord) {
     state.SkipWithError("the shooting and CGAL disagree");
@@ -139,7 +145,10 @@ void BM_Geodesic(benchmark::State& state) {
         benchmark::DoNotOptimize(longueurs.data());
       });
   state.counters["geodesics"] = static_cast<double>(longueurs.size());
+  int triangles = 0;
+  for (int i = 0; i < b.surface.nbPatchs(); ++i) triangles += static_cast<int>(b.surface.GetPatch(i).triangles().size());
+  banc::taille(state, triangles);
 }
-BENCHMARK(BM_Geodesic)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Geodesic)->ArgName("side")->Arg(9)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

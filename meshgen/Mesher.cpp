@@ -15,7 +15,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <utility>
 
 namespace meshgen {
@@ -231,12 +230,13 @@ std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v, const SegmentMarker
 
 // Attributes at p, linear over the Delaunay triangulation of the input
 // nodes; those of the nearest node outside it.
-std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input, const Point& p) {
-  const auto attributesOf = [&input](const DT::Vertex_handle& v) -> const std::vector<double>& {
-    return input.nodes[v->info()].attributes;
+std::vector<double> interpolatedAttributes(const DT& dt, const std::vector<PolyNode>& nodes, int attributeCount,
+                                           const Point& p) {
+  const auto attributesOf = [&nodes](const DT::Vertex_handle& v) -> const std::vector<double>& {
+    return nodes[v->info()].attributes;
   };
-  const auto blend = [&input](std::initializer_list<std::pair<const std::vector<double>*, double>> parts) {
-    std::vector<double> result(static_cast<std::size_t>(input.attributeCount), 0.0);
+  const auto blend = [attributeCount](std::initializer_list<std::pair<const std::vector<double>*, double>> parts) {
+    std::vector<double> result(static_cast<std::size_t>(attributeCount), 0.0);
     for (const auto& [values, weight] : parts) {
       for (std::size_t k = 0; k < result.size(); ++k) result[k] += weight * (*values)[k];
     }
@@ -274,11 +274,12 @@ std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input,
 
 }  // namespace
 
-MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
+MeshOutput triangulate(PolyInput input, const MeshSwitches& switches) {
   CDT cdt;
   std::vector<VertexHandle> handles;
   handles.reserve(input.nodes.size());
-  std::unordered_map<std::int64_t, std::size_t> byNumber;
+  // Node numbers to their input index, sorted once (numbers are unique).
+  std::vector<std::pair<std::int64_t, std::size_t>> byNumber;
   byNumber.reserve(input.nodes.size());
   CDT::Face_handle hint;
   for (std::size_t i = 0; i < input.nodes.size(); ++i) {
@@ -286,14 +287,23 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
     const VertexHandle v = cdt.insert(Point(node.x, node.y), hint);
     if (v->info().input < 0) v->info().input = static_cast<std::int64_t>(i);
     handles.push_back(v);
-    byNumber.emplace(node.number, i);
+    byNumber.emplace_back(node.number, i);
     hint = v->face();
   }
 
+  std::stable_sort(byNumber.begin(), byNumber.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  const auto handleOf = [&](std::int64_t number) {
+    const auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
+                                     [](const auto& e, std::int64_t n) { return e.first < n; });
+    if (it == byNumber.end() || it->first != number) throw MeshError("a segment ends at a node that does not exist");
+    return handles[it->second];
+  };
+
   SegmentMarkers segmentMarkers;
   for (const PolySegment& s : input.segments) {
-    const VertexHandle a = handles[byNumber.at(s.a)];
-    const VertexHandle b = handles[byNumber.at(s.b)];
+    const VertexHandle a = handleOf(s.a);
+    const VertexHandle b = handleOf(s.b);
     if (a == b) continue;
     cdt.insert_constraint(a, b);
     segmentMarkers.add(a->info().input, b->info().input, s.marker);
@@ -311,13 +321,15 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
 
   MeshOutput mesh;
   mesh.attributeCount = input.attributeCount;
-  mesh.nodes = input.nodes;
+  // The input nodes first, as they came; the nodes added follow.
+  const std::size_t inputCount = input.nodes.size();
+  mesh.nodes = std::move(input.nodes);
   std::int64_t last = std::numeric_limits<std::int64_t>::min();
-  for (std::size_t i = 0; i < input.nodes.size(); ++i) {
-    last = std::max(last, input.nodes[i].number);
-    if (handles[i]->info().input == static_cast<std::int64_t>(i)) handles[i]->info().number = input.nodes[i].number;
+  for (std::size_t i = 0; i < inputCount; ++i) {
+    last = std::max(last, mesh.nodes[i].number);
+    if (handles[i]->info().input == static_cast<std::int64_t>(i)) handles[i]->info().number = mesh.nodes[i].number;
   }
-  mesh.firstNumber = input.nodes.empty() ? 0 : input.nodes.front().number;
+  mesh.firstNumber = inputCount == 0 ? 0 : mesh.nodes.front().number;
 
   std::optional<DT> inputTriangulation;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
@@ -331,12 +343,12 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
     if (input.attributeCount > 0) {
       if (!inputTriangulation) {
         std::vector<std::pair<Point, std::size_t>> points;
-        for (std::size_t i = 0; i < input.nodes.size(); ++i) {
-          points.emplace_back(Point(input.nodes[i].x, input.nodes[i].y), i);
+        for (std::size_t i = 0; i < inputCount; ++i) {
+          points.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
         }
         inputTriangulation.emplace(points.begin(), points.end());
       }
-      node.attributes = interpolatedAttributes(*inputTriangulation, input, v->point());
+      node.attributes = interpolatedAttributes(*inputTriangulation, mesh.nodes, input.attributeCount, v->point());
     }
     mesh.nodes.push_back(std::move(node));
   }

@@ -15,8 +15,10 @@ namespace {
 // whole first: lines are then views of it.
 class LineReader {
  public:
-  explicit LineReader(std::istream& in)
-      : text_(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) {}
+  explicit LineReader(std::istream& in) : text_(readAll(in)) {}
+
+  // Bytes of text left: a bound on the lines still to come.
+  std::size_t left() const { return text_.size() - std::min(position_, text_.size()); }
 
   // The next line with at least one token; false at the end.
   bool next(std::vector<std::string_view>& tokens) {
@@ -43,6 +45,24 @@ class LineReader {
 
  private:
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  // A file of known size in one read into one buffer; any other stream
+  // as it comes.
+  static std::string readAll(std::istream& in) {
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+      const std::istream::pos_type end = in.tellg();
+      in.seekg(start);
+      if (end != std::istream::pos_type(-1) && end >= start && in) {
+        std::string text(static_cast<std::size_t>(end - start), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
+      }
+    }
+    in.clear();
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   std::string text_;
   std::size_t position_ = 0;
@@ -145,6 +165,12 @@ PolyReadResult readPoly(std::istream& in) {
   if (attributes > std::numeric_limits<int>::max()) return failed(lines.number(), "too many attributes");
   input.attributeCount = static_cast<int>(attributes);
 
+  // A line holds at least six bytes ("1 0 0\n"): the text bounds what a
+  // count may reserve.
+  const auto place = [&lines](std::int64_t count) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), lines.left() / 6));
+  };
+  input.nodes.reserve(place(nodeCount));
   NumberSet numbers;
   for (std::int64_t k = 0; k < nodeCount; ++k) {
     if (!lines.next(t)) return failed(0, "the file ends inside the node section");
@@ -172,6 +198,7 @@ PolyReadResult readPoly(std::istream& in) {
   std::int64_t segmentMarkers = 0;
   if (!readCount(t[0], segmentCount)) return failed(lines.number(), "the segment count is not a count");
   if (t.size() > 1 && !readCount(t[1], segmentMarkers)) return failed(lines.number(), "the marker flag is not 0 or 1");
+  input.segments.reserve(place(segmentCount));
   for (std::int64_t k = 0; k < segmentCount; ++k) {
     if (!lines.next(t)) return failed(0, "the file ends inside the segment section");
     if (t.size() < 3) return failed(lines.number(), "a segment line lacks an endpoint");
@@ -231,10 +258,38 @@ std::string formatNumber(double value) {
   return text;
 }
 
+namespace {
+
+// The text of a file built a piece at a time and written out whenever a
+// piece is full: few writes, and little memory whatever the mesh.
+class PieceWriter {
+ public:
+  explicit PieceWriter(std::ostream& out) : out_(out) { text_.reserve(kPiece + 256); }
+  ~PieceWriter() { flush(); }
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  std::string& text() { return text_; }
+  // After each line.
+  void line() {
+    if (text_.size() >= kPiece) flush();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  void flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+  std::ostream& out_;
+  std::string text_;
+};
+
+}  // namespace
+
 void writeNodeFile(const MeshOutput& mesh, std::ostream& out) {
-  // The whole text first, written at once.
-  std::string text;
-  text.reserve(48 * (mesh.nodes.size() + 1));
+  PieceWriter pieces(out);
+  std::string& text = pieces.text();
   appendInteger(text, static_cast<std::int64_t>(mesh.nodes.size()));
   text += "  2  ";
   appendInteger(text, mesh.attributeCount);
@@ -252,13 +307,13 @@ void writeNodeFile(const MeshOutput& mesh, std::ostream& out) {
     text += ' ';
     appendInteger(text, node.marker);
     text += '\n';
+    pieces.line();
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void writeEleFile(const MeshOutput& mesh, std::ostream& out) {
-  std::string text;
-  text.reserve(32 * (mesh.triangles.size() + 1));
+  PieceWriter pieces(out);
+  std::string& text = pieces.text();
   appendInteger(text, static_cast<std::int64_t>(mesh.triangles.size()));
   text += "  3  0\n";
   std::int64_t number = mesh.firstNumber;
@@ -269,8 +324,8 @@ void writeEleFile(const MeshOutput& mesh, std::ostream& out) {
       appendInteger(text, corner);
     }
     text += '\n';
+    pieces.line();
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool parseSwitches(std::string_view argument, MeshSwitches& switches, std::string& error) {
