@@ -214,8 +214,13 @@ std::array<Acc, N> weightsAs(const std::vector<int>& w) {
 // buffers keeps the sums of the rows around the one being written, so the
 // picture is overwritten in place row by row. Sums wrap in Acc, which the
 // plan chose wide enough.
+// Built twice, for the baseline instruction set and for AVX2 (twice the
+// lanes), the processor choosing at run time; the integer sums are the
+// same either way.
+#define SAIL_FILTRE_CLONES __attribute__((target_clones("avx2", "default")))
+
 template <int K, typename Acc, Finish F>
-void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+SAIL_FILTRE_CLONES void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
   constexpr int half = (K - 1) / 2;
   const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;
@@ -259,7 +264,7 @@ void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
 }
 
 template <int K, typename Acc, Finish F>
-void filterDirect(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+SAIL_FILTRE_CLONES void filterDirect(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
   constexpr int half = (K - 1) / 2;
   const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;
