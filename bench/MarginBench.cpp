@@ -5,6 +5,11 @@
 // as they grow in number) and at constant point spacing (the outline grows
 // with them). Before timing, each margin is checked against Clipper's: the
 // same area and a Hausdorff distance of a small part of the margin.
+//
+// A million points on the fixed radius are left out: there the margin
+// spans thousands of points, and Clipper's offset grows as about n^2.7
+// (4 s at 100 000 points, 25 s at 200 000), which puts that size at half
+// an hour a call.
 
 #include "bench/Comparaison.h"
 #include "geometry/offsets/GrilleSegments.h"
@@ -176,6 +181,7 @@ const bool g_inscrits = [] {
   for (const Genre g : {Genre::Vif, Genre::Rond}) {
     for (const Espacement e : {Espacement::RayonFixe, Espacement::Constant}) {
       for (const int n : {1000, 10000, 100000, 1000000}) {
+        if (e == Espacement::RayonFixe && n > 100000) continue;
         const std::string nom = std::string(g == Genre::Vif ? "BM_SharpMargin/" : "BM_RoundedMargin/") +
                                 nomEspacement(e) + "/" + std::to_string(n);
         benchmark::RegisterBenchmark(nom.c_str(), [g, e, n](benchmark::State& s) { mesurer(s, g, e, n); })

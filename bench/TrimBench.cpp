@@ -3,8 +3,9 @@
 // the outline and its clipping of open paths (integer coordinates scaled
 // to about 1e9). The outline has 1 000 to 100 000 points on a panel of fixed
 // size (the points closer as they grow in number), and 1 000 to 1 000 000
-// at constant point spacing (the panel and its traces grow with them). Before timing, both
-// keep the same number of pieces of the same total length.
+// at constant point spacing (the panel and its traces grow with them).
+// Before timing, both keep the same number of pieces of the same total
+// length.
 
 #include "bench/Comparaison.h"
 #include "geometry/vectors/VectorMath.h"
@@ -192,12 +193,11 @@ void BM_FineTrim(benchmark::State& state) {
   banc::taille(state, n);
 }
 
-// On the fixed panel, 1 000 000 points would lie about 20 single-precision
-// steps apart: closer than the outline's floats can turn, for us as for
-// Clipper's integers, so that no two offsets could be compared. That size
-// is taken at constant spacing only.
+// On the fixed panel the sizes stop at 100 000 points: Clipper's offset and
+// clipping grow as about n^2 there (36 s at 100 000 points), which would
+// put a million at an hour a call. That size is taken at constant spacing.
 void tailles(benchmark::internal::Benchmark* b) {
-  for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 0});
+  for (const int n : {1000, 10000, 100000}) b->Args({n, 0});
   for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 1});
   b->ArgNames({"", "constant_spacing"});
 }
