@@ -5,12 +5,32 @@
 // Ownership: a group owns both guides; the list owns its groups and frees
 // them, last first, when emptied or destroyed. A copy copies both guides
 // through their get_copie and the count.
+//
+// Record (inside the zone tree record, without a version of its own): the
+// seam record of each guide, then the count as a little-endian 32-bit
+// integer. No class tag precedes the guides: they are read back as plain
+// seams whatever class wrote them.
 
 #include "seams/lists/kv_coutureListe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
 #include <vector>
+
+class t_couture3DL;
+
+// The outcome of reading a 3DL group record: the new group, or why the
+// record was refused and at which byte of it reading stopped.
+struct t_lectureCouture3DL {
+  std::unique_ptr<t_couture3DL> couture3DL;  // null when refused
+  std::string erreur;                        // the reason, when refused
+  std::int64_t position = -1;                // byte of the record where reading stopped, when refused
+
+  explicit operator bool() const { return couture3DL != nullptr; }
+};
 
 class t_couture3DL {
  public:
@@ -25,10 +45,33 @@ class t_couture3DL {
   // between its ends and the curve divided at its active point.
   t_couture3DL(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_idpoly, int p_type_courbe,
                bool p_ContourNonFlatZone);
+  // A group of the two guides given (the record reader's); both must be
+  // seams, std::invalid_argument otherwise.
+  t_couture3DL(std::unique_ptr<t_couture> p_couture1, std::unique_ptr<t_couture> p_couture2,
+               int p_NbCouturesEntre);
   // copie: both guides through their get_copie, and the count.
   t_couture3DL(const t_couture3DL& p_couture3DL);
   t_couture3DL& operator=(const t_couture3DL&) = delete;
   virtual ~t_couture3DL() = default;
+
+  // Snaps both guides to p_zone, the zone's changed outline
+  // (t_couture::reconstruire).
+  virtual void reconstruire(t_contour_zone& p_zone);
+
+  // Reads one group record for the zone p_parent at the stream's position:
+  // each guide as a plain seam on the zone's current outline (its own with
+  // p_ContourNonFlatZone), with no extended anchoring and no precision of
+  // its own; a shortened length of a guide is not reported. A record either
+  // guide's reader refuses, or cut before the end of its count, is refused
+  // whole, the stream put back where the record started. Throws
+  // std::invalid_argument without a zone.
+  static t_lectureCouture3DL loadfromStream(t_interfaceNoeudZone* p_parent, std::istream& p_stream,
+                                            const t_chaine8& p_version, bool p_ContourNonFlatZone);
+  // Appends the record for version p_version, each guide written as its
+  // own writer does (its constraints measured from its ends first). Throws
+  // ErreurEcritureCouture, with nothing written, when a guide's writer
+  // refuses the version, or when the stream fails.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version);
 
   t_couture& Couture1() const { return *f_couture1; }
   t_couture& Couture2() const { return *f_couture2; }
@@ -62,6 +105,8 @@ class t_liste_coutures3DL {
   int indice(const t_couture3DL* p_couture3DL) const;
   // Frees every group, last first.
   void vider();
+  // Each group's reconstruire on p_zone, in order.
+  void reconstruire(t_contour_zone& p_zone);
 
  private:
   void verifier(int p_index) const;

@@ -122,6 +122,14 @@ void t_liste_coutures::invalider(const t_couture* p_elementModifie) {
   if (const int i = indice(p_elementModifie); i >= 0) f_coutures[static_cast<std::size_t>(i)]->invalider();
 }
 
+void t_liste_coutures::reconstruire(t_contour_zone& p_contour_zone) {
+  for (auto& c : f_coutures) c->reconstruire(p_contour_zone);
+}
+
+void t_liste_coutures::reconstruireSelonContraintes(t_contour_zone& p_contour_zone) {
+  for (auto& c : f_coutures) c->reconstruireSelonContraintes(p_contour_zone);
+}
+
 void t_liste_coutures::ToutHomothetic() {
   for (auto& c : f_coutures) c->ToutHomothetic();
 }

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+class t_3dAdevelopper;
+
 class t_liste_coutures {
  public:
   t_liste_coutures() = default;
@@ -53,7 +55,11 @@ class t_liste_coutures {
   // Null: every seam is invalidated; otherwise only that seam, when the list
   // holds it.
   void invalider(const t_couture* p_elementModifie);
-  // ToutHomothetic on every seam, in order.
+  // The seam operations of the same name on every seam, in order: snapping
+  // to the changed outline p_contour_zone, placing from the constraints on
+  // it, placing both ends by ratio.
+  void reconstruire(t_contour_zone& p_contour_zone);
+  void reconstruireSelonContraintes(t_contour_zone& p_contour_zone);
   void ToutHomothetic();
 
   // Sorts by the plane height (y) of the first point of each seam's
@@ -62,6 +68,10 @@ class t_liste_coutures {
   void trierParHauteurDebutCoutureDansVoile();
   // The same by the height of the midpoint of the first and last points.
   void trierParHauteurMilieuCoutureDansVoile();
+
+  // Appends to the flattening mesh one row holding every seam's overlap
+  // width, in list order (defined with the mesh, in seams/flatten/).
+  void Ajout_infoRecou(t_3dAdevelopper& pv_maillage) const;
 
   auto begin() const { return f_coutures.begin(); }
   auto end() const { return f_coutures.end(); }

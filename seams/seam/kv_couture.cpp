@@ -27,20 +27,6 @@ t_vect3 directionCorde(const t_vect2& a, const t_vect2& b) {
   return vect2VersVect3(perpendiculaire2d(difference2d(a, b), true), 0.0f);
 }
 
-std::unique_ptr<t_courbe> nouvelleCourbe(int p_type_courbe, const t_vect3& p1, const t_vect3& p2,
-                                         const t_vect3& dir) {
-  switch (p_type_courbe) {
-    case 1:
-      return std::make_unique<t_courbe_cubik>(p1, p2, dir);
-    case 2:
-      return std::make_unique<t_courbe_bezier>(p1, p2, dir);
-    case 3:
-      return std::make_unique<t_courbe_spolaire>(p1, p2, dir);
-    default:
-      return std::make_unique<t_courbe_parabolik>(p1, p2, dir);
-  }
-}
-
 }  // namespace
 
 t_coulRGB couleurParDefaut(t_TypeCouture p_type) {
@@ -79,7 +65,7 @@ t_couture::t_couture(t_interfaceNoeudZone* p_parent, const t_res_idpoly& p_res_i
   const t_vect2& b = p_res_idpoly.point[1];
   const t_vect3 p1 = vect2VersVect3(a, 0.0f);
   const t_vect3 p2 = vect2VersVect3(b, 0.0f);
-  f_courbe = nouvelleCourbe(p_type_courbe, p1, p2, directionCorde(a, b));
+  f_courbe = creerCourbeDuType(p_type_courbe, p1, p2, directionCorde(a, b));
   f_courbe_pince = std::make_unique<t_courbe_parabolik>(p1, p2, directionCorde(a, b));
   calculerPointsExtremites3D();
   AssignerIndicesCoinsAvP1P2();

@@ -71,22 +71,11 @@ bool modeSurCorde(int p_mode) { return p_mode >= 5 && p_mode <= 12; }
 
 bool finie(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-template <class Courbe>
-std::unique_ptr<t_courbe> lireCourbeDe(std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
-                                       const t_chaine8& p_version, std::string& p_erreur) {
-  auto lue = Courbe::loadfromStream_pse(p_stream, p1, p2, p_version);
-  if (!lue) p_erreur = lue.erreur;
-  return std::move(lue.courbe);
-}
-
 std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
                                      const t_chaine8& p_version, std::string& p_erreur) {
-  switch (p_type) {
-    case 1: return lireCourbeDe<t_courbe_cubik>(p_stream, p1, p2, p_version, p_erreur);
-    case 2: return lireCourbeDe<t_courbe_bezier>(p_stream, p1, p2, p_version, p_erreur);
-    case 3: return lireCourbeDe<t_courbe_spolaire>(p_stream, p1, p2, p_version, p_erreur);
-    default: return lireCourbeDe<t_courbe_parabolik>(p_stream, p1, p2, p_version, p_erreur);
-  }
+  auto lue = lireCourbeDuType(p_type, p_stream, p1, p2, p_version);
+  if (!lue) p_erreur = lue.erreur;
+  return std::move(lue.courbe);
 }
 
 // A Single of the record. Infinities and magnitudes no sail reaches are

@@ -1,5 +1,6 @@
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
+#include "seams/flatten/kv_Mizaplat.h"
 
 #include "MouleEssai.h"
 #include "geometry/curves/kv_Courbe.h"
@@ -136,6 +137,54 @@ TEST_F(ListeCoutures, EmptyingWithoutFreeingHandsTheSeamsOver) {
   EXPECT_EQ(liste.indice(premiere), -1);
 }
 
+// Every seam follows a changed outline: snapped along its tangents, or
+// placed again from its constraints (here ratios along the foot and the
+// head), which differ on a wider outline.
+TEST_F(ListeCoutures, RebuildsEverySeamOnTheOutlineGiven) {
+  // Plain seams on the zone's current outline, from the foot to the head.
+  const auto verticale = [&](float x) {
+    t_res_idpoly res;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {x, 0.0f}, {0.0f, 1.0f}, res);
+    EXPECT_TRUE(res.inter_Ok);
+    auto c = std::make_unique<t_couture>(&zone, res, 0.01f, 0, t_dispoContraintes{}, false, false, false, 0);
+    c->MAJDispoContraintesSelonPositionCourante();
+    return c;
+  };
+  const auto contour = [&](double p_hauteur, double p_largeur) {
+    zone.contourPlat = std::make_unique<t_contour_zone>(
+        essai_coutures::contourMoule(essai::rectangle(p_hauteur, p_largeur), 12));
+  };
+  const float xs[] = {0.3f, -0.6f};
+  const auto verifier = [&](t_liste_coutures& l, const float (&x)[2], float y) {
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      expectVect2(vect3VersVect2(l.GetCouture(i).courbe().Point1()), {x[i], -y}, 1e-4f);
+      expectVect2(vect3VersVect2(l.GetCouture(i).courbe().Point2()), {x[i], y}, 1e-4f);
+    }
+  };
+  const float largeur = static_cast<float>(essai_coutures::kPlanLargeur);
+
+  t_liste_coutures liste;
+  for (const float x : xs) liste.ajouter(verticale(x));
+  // 1 higher: the ends keep their x along the tangents.
+  contour(essai_coutures::kPlanHauteur + 1, essai_coutures::kPlanLargeur);
+  liste.reconstruire(zone.Getcontour());
+  verifier(liste, xs, 1.5f);
+
+  // 1 wider: snapped, the ends keep their x; placed from their ratios, they
+  // move with the corners.
+  t_liste_coutures parRapports;
+  zone.contourPlat.reset();
+  for (const float x : xs) parRapports.ajouter(verticale(x));
+  contour(essai_coutures::kPlanHauteur, essai_coutures::kPlanLargeur + 1);
+  liste.reconstruire(zone.Getcontour());
+  verifier(liste, xs, 1.0f);
+  parRapports.reconstruireSelonContraintes(zone.Getcontour());
+  float xr[2];
+  for (int i = 0; i < 2; ++i) xr[i] = (xs[i] + largeur / 2) / largeur * (largeur + 1) - (largeur + 1) / 2;
+  verifier(parRapports, xr, 1.0f);
+}
+
 TEST_F(ListeCoutures, New3DLGroupHasTwoStraightPolarGuidesAndTenSeams) {
   t_res_idpoly res;
   intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), t_vect2{-1.5f, 0.0f}, t_vect2{1.0f, 0.0f},
@@ -166,6 +215,26 @@ TEST_F(ListeCoutures, New3DLGroupHasTwoStraightPolarGuidesAndTenSeams) {
   EXPECT_THROW(liste.Supprimer(1), std::out_of_range);
   liste.Supprimer(0);
   EXPECT_EQ(liste.Count(), 0);
+}
+
+TEST_F(ListeCoutures, OverlapRowForTheFlatteningMesh) {
+  t_liste_coutures liste;
+  for (const float recou : {0.02f, 0.0f, 0.035f}) {
+    auto c = couture(recou, recou);
+    c->Setrecouvrement(recou);
+    liste.ajouter(std::move(c));
+  }
+  t_3dAdevelopper maillage;
+  liste.Ajout_infoRecou(maillage);
+  t_liste_coutures().Ajout_infoRecou(maillage);
+  const t_matrice& m = maillage.info_recouvrement();
+  ASSERT_EQ(m.nbLignes(), 2);
+  ASSERT_EQ(m.nbColonnes(), 3);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 0), 0.02f);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 1), 0.0f);
+  EXPECT_FLOAT_EQ(m.GET_valeur(0, 2), 0.035f);
+  // An empty list adds an empty row.
+  EXPECT_FLOAT_EQ(m.GET_valeur(1, 0), 0.0f);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@
 #include "seams/scripts/UnitScriptSliders.h"
 #include "seams/scripts/qb_StringSail.h"
 #include "seams/scripts/qb_decoupe.h"
-#include "seams/scripts/qb_modifContour.h"
+#include "seams/outline/qb_modifContour.h"
 #include "seams/seam/UnitThreadDensityEvaluation.h"
 #include "surface/blocks/kv_infoPanneau.h"
 
