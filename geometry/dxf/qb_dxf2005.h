@@ -389,8 +389,9 @@ std::string texteEntitesIgnorees(const t_resultatLectureDxf& p_resultat);
 struct t_limitesDxf {
   // Bytes of the file.
   std::size_t octetsMax = std::size_t{256} << 20;
-  // Memory a read may make: the index of the text's lines, entities,
-  // points and faces (the text itself is bounded by octetsMax).
+  // Memory a read may make of the text: entities, blocks, inserts, points
+  // and faces. The text and the index of its lines are bounded by
+  // octetsMax (8 bytes a line).
   std::size_t memoireMax = std::size_t{256} << 20;
   // Points and faces one extraction may make, every placement counted.
   std::size_t elementsExtractionMax = 16'000'000;
@@ -423,9 +424,8 @@ class t_lignesDxf {
   // The lines given, each as it stands (a plain list handed to a reader).
   t_lignesDxf(const std::vector<std::string>& p_lignes);  // NOLINT: converts on purpose
   // The lines of p_texte, ending at CR LF, CR or LF (a final line end adds
-  // no empty line). Their index is counted in p_budget before it is made:
-  // ErreurLectureDxf (line 0) past the bound, or for a text of 4 GiB or more.
-  static t_lignesDxf decouper(std::string p_texte, t_budgetLectureDxf& p_budget);
+  // no empty line). ErreurLectureDxf (line 0) for a text of 4 GiB or more.
+  static t_lignesDxf decouper(std::string p_texte);
 
   std::size_t size() const { return f_lignes.size(); }
   std::string_view operator[](std::size_t i) const {
@@ -504,11 +504,12 @@ class t_fichierDxf2005 {
   void SaveToDXFFile(const std::filesystem::path& p_filename) const;
 
   // ---- Reader (implemented in qb_dxf2005Lecture.cpp) ----------------------
-  // A failure (the file does not exist or cannot be opened) leaves the
-  // document as it was; otherwise LireDXFFromOctets of its bytes.
+  // A failure (the file does not exist, cannot be opened, or holds more
+  // than octetsMax bytes: refused by its size, unread) leaves the document
+  // as it was; otherwise LireDXFFromOctets of its bytes.
   t_resultatLectureDxf LireDXFFromFile(const std::filesystem::path& p_filename, const t_limitesDxf& p_limites = {});
   // LireDXFFromOctets of the whole stream from its start; a null stream
-  // fails.
+  // fails, and so does one past octetsMax (unread when it can seek).
   t_resultatLectureDxf LireDXFFromStream(std::istream* p_Stream, const t_limitesDxf& p_limites = {});
   // Reads an ASCII DXF text into the document: blocks, inserts and
   // entities are added, the layer table is replaced. The text is decoded as

@@ -26,6 +26,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -588,12 +589,24 @@ class LectureDxf {
 };
 
 // The whole stream from its start (from where it stands when it cannot
-// seek); nullopt when it cannot be read or passes `octetsMax`.
+// seek); nullopt when it cannot be read or passes `octetsMax`. A stream
+// that can seek is measured first, so that one past the bound is refused
+// before any of it is read.
 std::optional<std::string> lireTout(std::istream& in, std::size_t octetsMax, bool& tropGrand) {
+  in.clear();
+  std::string octets;
+  in.seekg(0, std::ios::end);
+  const std::streamoff taille = in.fail() ? -1 : static_cast<std::streamoff>(in.tellg());
   in.clear();
   in.seekg(0, std::ios::beg);
   if (in.fail()) in.clear();
-  std::string octets;
+  if (taille >= 0) {
+    if (static_cast<std::uintmax_t>(taille) > octetsMax) {
+      tropGrand = true;
+      return std::nullopt;
+    }
+    octets.reserve(static_cast<std::size_t>(taille));
+  }
   char tampon[65536];
   while (in.read(tampon, sizeof tampon) || in.gcount() > 0) {
     octets.append(tampon, static_cast<std::size_t>(in.gcount()));
@@ -1087,12 +1100,13 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromOctets(std::string_view p_octe
     return echec(0, -1, "the file holds " + std::to_string(p_octets.size()) + " bytes, more than the " +
                             std::to_string(p_limites.octetsMax) + " a DXF file may have here");
   }
-  // The text is bounded by the file's bytes; the budget counts what the
-  // read makes beyond it, each part before it is made.
+  // The text and the index of its lines are bounded by the file's bytes;
+  // the budget counts what the read makes of them, each part before it is
+  // made.
   t_budgetLectureDxf budget(p_limites.memoireMax);
   Lignes lignes;
   try {
-    lignes = Lignes::decouper(decoderDxf(p_octets), budget);
+    lignes = Lignes::decouper(decoderDxf(p_octets));
   } catch (const ErreurLectureDxf& e) {
     return echec(e.ligne(), e.code(), e.what());
   }
@@ -1159,6 +1173,11 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromFile(const std::filesystem::pa
   if (!std::filesystem::is_regular_file(p_filename, ec)) {
     return echec(0, -1, "the file " + p_filename.string() + " does not exist");
   }
+  const std::uintmax_t taille = std::filesystem::file_size(p_filename, ec);
+  if (!ec && taille > p_limites.octetsMax) {
+    return echec(0, -1, "the file holds " + std::to_string(taille) + " bytes, more than the " +
+                            std::to_string(p_limites.octetsMax) + " a DXF file may have here");
+  }
   std::ifstream in(p_filename, std::ios::binary);
   if (!in) return echec(0, -1, "the file " + p_filename.string() + " cannot be opened");
   return LireDXFFromStream(&in, p_limites);
@@ -1171,7 +1190,7 @@ t_lignesDxf::t_lignesDxf(const std::vector<std::string>& p_lignes) {
   }
 }
 
-t_lignesDxf t_lignesDxf::decouper(std::string p_texte, t_budgetLectureDxf& p_budget) {
+t_lignesDxf t_lignesDxf::decouper(std::string p_texte) {
   if (p_texte.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw ErreurLectureDxf(0, -1, "the text of the drawing is too large to be read");
   }
@@ -1188,7 +1207,6 @@ t_lignesDxf t_lignesDxf::decouper(std::string p_texte, t_budgetLectureDxf& p_bud
     fin(i, suite);
     ++nombre;
   }
-  p_budget.consommer(nombre * sizeof(Ligne), 0);
   t_lignesDxf l;
   l.f_lignes.reserve(nombre);
   for (std::size_t i = 0, suite = 0; i < p_texte.size(); i = suite) {
