@@ -17,6 +17,7 @@ import math
 import os
 import subprocess
 import sys
+import tempfile
 
 
 def charger():
@@ -43,13 +44,15 @@ def main():
     repetitions = sys.argv[2] if len(sys.argv) > 2 else "5"
     filtre = sys.argv[3] if len(sys.argv) > 3 else "."
     avant = charger()
-    sortie = subprocess.run(
-        [programme, "--benchmark_format=json", "--benchmark_repetitions=" + repetitions,
-         "--benchmark_filter=" + filtre],
-        check=True, capture_output=True, text=True,
-        env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen")))
+    # The JSON goes to a file of its own; the console lines show progress.
+    with tempfile.NamedTemporaryFile(suffix=".json") as sortie:
+        subprocess.run(
+            [programme, "--benchmark_out_format=json", "--benchmark_out=" + sortie.name,
+             "--benchmark_repetitions=" + repetitions, "--benchmark_filter=" + filtre],
+            check=True, stdout=sys.stderr,
+            env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen")))
+        donnees = json.load(open(sortie.name))
     apres = charger()
-    donnees = json.loads(sortie.stdout)
 
     lignes = []        # (name, anchor, ratio, n, ours_ms, anchor_ms)
     echecs = []
