@@ -8,6 +8,9 @@
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 #include <CGAL/Triangulation_conformer_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
@@ -229,9 +232,10 @@ std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v, const SegmentMarker
 }
 
 // Attributes at p, linear over the Delaunay triangulation of the input
-// nodes; those of the nearest node outside it.
+// nodes; those of the nearest node outside it. The search starts from
+// `hint` and leaves there the face p lies in, for the next point nearby.
 std::vector<double> interpolatedAttributes(const DT& dt, const std::vector<PolyNode>& nodes, int attributeCount,
-                                           const Point& p) {
+                                           const Point& p, DT::Face_handle& hint) {
   const auto attributesOf = [&nodes](const DT::Vertex_handle& v) -> const std::vector<double>& {
     return nodes[v->info()].attributes;
   };
@@ -244,7 +248,8 @@ std::vector<double> interpolatedAttributes(const DT& dt, const std::vector<PolyN
   };
   DT::Locate_type type;
   int index = 0;
-  const DT::Face_handle f = dt.locate(p, type, index);
+  const DT::Face_handle f = dt.locate(p, type, index, hint);
+  hint = f;
   if (type == DT::VERTEX) return attributesOf(f->vertex(index));
   if (type == DT::EDGE) {
     const DT::Vertex_handle a = f->vertex(DT::cw(index));
@@ -331,7 +336,6 @@ MeshOutput triangulate(PolyInput input, const MeshSwitches& switches) {
   }
   mesh.firstNumber = inputCount == 0 ? 0 : mesh.nodes.front().number;
 
-  std::optional<DT> inputTriangulation;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
     if (v->info().input >= 0) continue;
     if (last == std::numeric_limits<std::int64_t>::max()) throw MeshError("no number is left for an added node");
@@ -340,17 +344,24 @@ MeshOutput triangulate(PolyInput input, const MeshSwitches& switches) {
     node.x = v->point().x();
     node.y = v->point().y();
     node.marker = addedNodeMarker(cdt, v, segmentMarkers);
-    if (input.attributeCount > 0) {
-      if (!inputTriangulation) {
-        std::vector<std::pair<Point, std::size_t>> points;
-        for (std::size_t i = 0; i < inputCount; ++i) {
-          points.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
-        }
-        inputTriangulation.emplace(points.begin(), points.end());
-      }
-      node.attributes = interpolatedAttributes(*inputTriangulation, mesh.nodes, input.attributeCount, v->point());
-    }
     mesh.nodes.push_back(std::move(node));
+  }
+  if (input.attributeCount > 0 && mesh.nodes.size() > inputCount) {
+    std::vector<std::pair<Point, std::size_t>> points;
+    for (std::size_t i = 0; i < inputCount; ++i) points.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
+    const DT inputTriangulation(points.begin(), points.end());
+    // The added nodes in an order that keeps neighbours together, so that
+    // each search starts near where the last one ended.
+    std::vector<std::pair<Point, std::size_t>> added;
+    for (std::size_t i = inputCount; i < mesh.nodes.size(); ++i) {
+      added.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
+    }
+    CGAL::spatial_sort(added.begin(), added.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<Point, std::size_t>>>());
+    DT::Face_handle hint;
+    for (const auto& [p, i] : added) {
+      mesh.nodes[i].attributes = interpolatedAttributes(inputTriangulation, mesh.nodes, input.attributeCount, p, hint);
+    }
   }
 
   if (cdt.dimension() == 2) {
