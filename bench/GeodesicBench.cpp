@@ -1,11 +1,14 @@
 // Geodesics on the mould: 200 lines from 4 points near the luff to 50
 // points near the leech of a sail-sized surface (eleven rows of six
-// analytic patches of 9, 17 or 33 points a side: 8 448, 33 792 or 135 168
-// triangles, the lines the same length on each), each found by shooting. Beside it the
-// anchor: CGAL's exact geodesic distances on the same triangles
+// analytic patches of 9, 13 or 17 points a side: 8 448, 19 008 or 33 792
+// triangles, the lines the same length on each), each found by shooting.
+// Beside it the anchor: CGAL's exact geodesic distances on the same triangles
 // (Surface_mesh_shortest_path), one sequence tree per start point serving
 // its 50 ends. Before timing, each of our lengths is checked against
 // CGAL's within 1 %; the largest difference is a counter.
+//
+// The sizes stop where the anchor's memory does: its sequence trees take
+// 1.7 GB at 33 792 triangles (50 s a call) and more than 16 GB at 135 168.
 
 #include "bench/Comparaison.h"
 #include "surface/patch/UnitInterfaceSurface.h"
@@ -149,6 +152,6 @@ void BM_Geodesic(benchmark::State& state) {
   for (int i = 0; i < b.surface.nbPatchs(); ++i) triangles += static_cast<int>(b.surface.GetPatch(i).triangles().size());
   banc::taille(state, triangles);
 }
-BENCHMARK(BM_Geodesic)->ArgName("side")->Arg(9)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Geodesic)->ArgName("side")->Arg(9)->Arg(13)->Arg(17)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

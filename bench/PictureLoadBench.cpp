@@ -188,26 +188,27 @@ void BM_PictureLoad(benchmark::State& state) {
 }
 
 // What one load adds to the resident memory at its peak: through the
-// controller into a fresh window, and the anchor's decode and turn.
+// controller into a fresh window, and the anchor's decode and turn (each
+// from the resident memory before it); the pictures checked equal.
 void BM_PictureLoadMemory(benchmark::State& state) {
   const int orientation = static_cast<int>(state.range(0));
   const fs::path file = workspace().photo(orientation);
   double nous = 0, ancre = 0;
   bool mesure = true;
   for (auto _ : state) {
-    {
-      Window window;
-      const double avant = statusBytes("VmRSS:");
-      mesure = resetPeak() && mesure;
-      window.controller.LoadImage(file, true);
-      nous += statusBytes("VmHWM:") - avant;
-    }
-    {
-      const double avant = statusBytes("VmRSS:");
-      mesure = resetPeak() && mesure;
-      const ImageAncre image = decoderEtTourner(file, orientation);
-      benchmark::DoNotOptimize(image.pixels.data());
-      ancre += statusBytes("VmHWM:") - avant;
+    Window window;
+    double avant = statusBytes("VmRSS:");
+    mesure = resetPeak() && mesure;
+    window.controller.LoadImage(file, true);
+    nous += statusBytes("VmHWM:") - avant;
+    avant = statusBytes("VmRSS:");
+    mesure = resetPeak() && mesure;
+    const ImageAncre image = decoderEtTourner(file, orientation);
+    benchmark::DoNotOptimize(image.pixels.data());
+    ancre += statusBytes("VmHWM:") - avant;
+    if (!memeImage(window.controller.ShownBitmap(), image)) {
+      state.SkipWithError("the shown picture differs from the anchor's decode and turn");
+      return;
     }
   }
   const double n = static_cast<double>(state.iterations());
