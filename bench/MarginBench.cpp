@@ -1,4 +1,4 @@
-// Margins of panel outlines of 1 000 to 1 000 000 points, sharp and
+// Margins of panel outlines of 1 000 to 100 000 points, sharp and
 // rounded, beside the anchor: Clipper's offset of the same outlines (jtMiter
 // and jtRound, integer coordinates scaled to about 1e9, arcs as fine as ours).
 // Each size comes twice: on an outline of fixed radius (the points closer
@@ -6,10 +6,10 @@
 // with them). Before timing, each margin is checked against Clipper's: the
 // same area and a Hausdorff distance of a small part of the margin.
 //
-// A million points on the fixed radius are left out: there the margin
-// spans thousands of points, and Clipper's offset grows as about n^2.7
-// (4 s at 100 000 points, 25 s at 200 000), which puts that size at half
-// an hour a call.
+// The sizes stop at 100 000 points: Clipper's offset grows as about n^2.5
+// to n^2.9 on these outlines (20 s a call at 100 000 points on the fixed
+// radius, 45 s at constant spacing), which would put a million at hours a
+// call.
 
 #include "bench/Comparaison.h"
 #include "geometry/offsets/GrilleSegments.h"
@@ -180,8 +180,7 @@ void mesurer(benchmark::State& state, Genre genre, Espacement espacement, int n)
 const bool g_inscrits = [] {
   for (const Genre g : {Genre::Vif, Genre::Rond}) {
     for (const Espacement e : {Espacement::RayonFixe, Espacement::Constant}) {
-      for (const int n : {1000, 10000, 100000, 1000000}) {
-        if (e == Espacement::RayonFixe && n > 100000) continue;
+      for (const int n : {1000, 10000, 100000}) {
         const std::string nom = std::string(g == Genre::Vif ? "BM_SharpMargin/" : "BM_RoundedMargin/") +
                                 nomEspacement(e) + "/" + std::to_string(n);
         benchmark::RegisterBenchmark(nom.c_str(), [g, e, n](benchmark::State& s) { mesurer(s, g, e, n); })

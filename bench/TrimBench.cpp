@@ -2,7 +2,7 @@
 // trimming of the panel curve view) beside the anchor: Clipper's offset of
 // the outline and its clipping of open paths (integer coordinates scaled
 // to about 1e9). The outline has 1 000 to 100 000 points on a panel of fixed
-// size (the points closer as they grow in number), and 1 000 to 1 000 000
+// size (the points closer as they grow in number), and 1 000 to 100 000
 // at constant point spacing (the panel and its traces grow with them).
 // Before timing, both keep the same number of pieces of the same total
 // length.
@@ -193,12 +193,12 @@ void BM_FineTrim(benchmark::State& state) {
   banc::taille(state, n);
 }
 
-// On the fixed panel the sizes stop at 100 000 points: Clipper's offset and
-// clipping grow as about n^2 there (36 s at 100 000 points), which would
-// put a million at an hour a call. That size is taken at constant spacing.
+// The sizes stop at 100 000 points: Clipper's offset grows as about n^2.5
+// or more on these outlines (36 s a call at 100 000 points on the fixed
+// panel), which would put a million at hours a call.
 void tailles(benchmark::internal::Benchmark* b) {
   for (const int n : {1000, 10000, 100000}) b->Args({n, 0});
-  for (const int n : {1000, 10000, 100000, 1000000}) b->Args({n, 1});
+  for (const int n : {1000, 10000, 100000}) b->Args({n, 1});
   b->ArgNames({"", "constant_spacing"});
 }
 BENCHMARK(BM_FineTrim)->Apply(tailles)->Unit(benchmark::kMillisecond)->UseManualTime();
