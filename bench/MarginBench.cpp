@@ -6,10 +6,10 @@
 // with them). Before timing, each margin is checked against Clipper's: the
 // same area and a Hausdorff distance of a small part of the margin.
 //
-// The sizes stop at 100 000 points: Clipper's offset grows as about n^2.5
-// to n^2.9 on these outlines (20 s a call at 100 000 points on the fixed
-// radius, 45 s at constant spacing), which would put a million at hours a
-// call.
+// The sizes stop at 100 000 points: between 10 000 and 100 000 points
+// Clipper's offset grows as n^2 to n^2.9 on these outlines (23 s a call at
+// 100 000 points on the fixed radius, 47 s at constant spacing), which
+// would put a million at hours a call.
 
 #include "bench/Comparaison.h"
 #include "geometry/offsets/GrilleSegments.h"

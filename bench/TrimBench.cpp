@@ -193,9 +193,10 @@ void BM_FineTrim(benchmark::State& state) {
   banc::taille(state, n);
 }
 
-// The sizes stop at 100 000 points: Clipper's offset grows as about n^2.5
-// or more on these outlines (36 s a call at 100 000 points on the fixed
-// panel), which would put a million at hours a call.
+// The sizes stop at 100 000 points: between 10 000 and 100 000 points
+// Clipper's offset and clipping grow as n^1.5 to n^1.9 (28 s a call at
+// 100 000 points on the fixed panel), which would put a million at half an
+// hour a call, hours a benchmark.
 void tailles(benchmark::internal::Benchmark* b) {
   for (const int n : {1000, 10000, 100000}) b->Args({n, 0});
   for (const int n : {1000, 10000, 100000}) b->Args({n, 1});
