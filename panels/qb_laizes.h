@@ -166,7 +166,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // Deletes the selected points and empties the selection; nothing when
   // fewer than 3 points would remain.
   virtual void Supprimer_Pt_Select();
-  // Repairs the Tipe and Mode codes pass by pass and recounts.
+  // Repairs the Tipe and Mode codes pass by pass, the passes again until
+  // they change nothing (a repaired panel repairs to itself), and recounts.
   virtual void Verifi();
   // ---- File readers and writers (qb_laizesLecture.cpp, qb_laizesLectra.cpp)
   // The readers parse the whole record first and append to the points
@@ -588,7 +589,11 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // Counts the outline points (Tipe 1, 2) and the internal ones (Tipe 3,
   // 4, 7, 8) into NpointsContour and NpointsInterne.
   void compterPoints();
-  // Appends points that a reader has read, then SuppDoublons and Verifi.
+  // One run of the repair passes of Verifi.
+  void reparerCodes();
+  // Appends points that a reader has read, then SuppDoublons and Verifi
+  // until SuppDoublons finds nothing more (the repair can give two equal
+  // neighbours one Tipe).
   void ajouterPointsLus(std::vector<t_pointKov>&& p_points);
 
   bool f_placee = false;

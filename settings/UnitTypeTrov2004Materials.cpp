@@ -2,7 +2,6 @@
 
 #include "geometry/TextTools.h"
 
-#include "platform/Codepage.h"
 #include "platform/SafeSave.h"
 
 #include <array>
@@ -64,40 +63,6 @@ std::vector<char32_t> majuscules(std::string_view s) {
   std::vector<char32_t> r;
   for (std::size_t p = 0; p < s.size();) r.push_back(majuscule(lireCaractere(s, p)));
   return r;
-}
-
-// UTF-16 without its byte-order mark to UTF-8; a lone surrogate becomes
-// U+FFFD, an odd last byte is dropped.
-std::string utf16VersUtf8(std::string_view octets, bool grosBoutiste) {
-  const auto unite = [&](std::size_t i) {
-    const auto a = static_cast<unsigned char>(octets[i]);
-    const auto b = static_cast<unsigned char>(octets[i + 1]);
-    return static_cast<char32_t>(grosBoutiste ? (a << 8) | b : (b << 8) | a);
-  };
-  std::string out;
-  const std::size_t n = octets.size() / 2;
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t u = unite(2 * i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      const char32_t v = unite(2 * (i + 1));
-      if (v >= 0xDC00 && v <= 0xDFFF) {
-        ajouterUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-    ajouterUtf8(out, u);
-  }
-  return out;
-}
-
-// The file's bytes as UTF-8 text, by its byte-order mark.
-std::string decoderFichier(std::string_view octets) {
-  if (octets.substr(0, 3) == "\xEF\xBB\xBF") return std::string(octets.substr(3));
-  if (octets.substr(0, 2) == "\xFF\xFE") return utf16VersUtf8(octets.substr(2), false);
-  if (octets.substr(0, 2) == "\xFE\xFF") return utf16VersUtf8(octets.substr(2), true);
-  return windows1252ToUtf8(octets);
 }
 
 // Lines ended by CR LF, LF or CR; a last line without line end counts when
@@ -309,7 +274,7 @@ void t_materialList::LoadFromBytes(std::string_view p_octets) {
     vider();
     return;
   }
-  const std::string texte = decoderFichier(p_octets);
+  const std::string texte = decoderTexte(p_octets);
   std::vector<Entree> lues;
   for (const std::string_view ligne : couperLignes(texte)) lues.push_back(nouvelleEntree(SplitMaterialLine(ligne)));
   vider();
@@ -319,7 +284,7 @@ void t_materialList::LoadFromBytes(std::string_view p_octets) {
 void t_materialList::SaveToFile(const std::filesystem::path& p_filename) const {
   std::string texte;
   for (const Entree& e : entrees_) texte += MaterialLine(*e) + "\r\n";
-  saveFileSafely(p_filename, utf8ToWindows1252(texte));
+  saveFileSafely(p_filename, encoderTexte(texte));
 }
 
 void t_materialList::TransfererFrom(const t_materialList& p_matList) {

@@ -1,0 +1,55 @@
+#pragma once
+// What a round-trip target checks: what a reader read, written by our own
+// writer and read again, must read the same. A difference is a finding: it
+// is named on stderr and the run stops as on a crash.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+inline void tripSame(bool same, const std::string& what) {
+  if (same) return;
+  std::fprintf(stderr, "round trip changed %s\n", what.c_str());
+  std::abort();
+}
+
+// Two reals equal within `tolerance`, or both not finite in the same way.
+inline bool tripNear(double a, double b, double tolerance) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  if (std::isinf(a) || std::isinf(b)) return a == b;
+  return std::fabs(a - b) <= tolerance;
+}
+
+// A folder of this process for the files a writer must write, in memory
+// when the machine has /dev/shm (a safe save syncs every file it writes);
+// removed when the process ends normally.
+inline const std::filesystem::path& tripFolder() {
+  struct Folder {
+    std::filesystem::path path;
+    Folder() {
+      std::error_code ec;
+      const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+      path = base / ("sail_trip_" + std::to_string(::getpid()));
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+inline std::string tripReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
