@@ -6,6 +6,12 @@
 // what it read against the anchor's before timing. At exit the summary
 // gives each reader's medians and its growth exponent: the slope of
 // log(time) over log(size) between the smallest and the largest size.
+//
+// The panels read at the largest size hold tens of megabytes of points.
+// glibc gives such blocks back to the system after each read (its trim and
+// mapping thresholds), and this machine pays dearly for the page faults of
+// taking them again; so the allocator keeps its heap here, and the sizes
+// compare the readers' own work.
 
 #include "bench/BenchMedianes.h"
 #include "geometry/TextTools.h"
@@ -13,6 +19,7 @@
 #include "scene/kv_objetsBase.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <charconv>
 #include <chrono>
@@ -128,7 +135,17 @@ std::string cle(const char* qui, const char* lecteur, int n) {
   return std::string(qui) + "/" + lecteur + "/" + std::to_string(n);
 }
 
+void garderLeTas() {
+  static const bool fait = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)fait;
+}
+
 void mesurer(benchmark::State& state, const Lecteur& l, bool ancre) {
+  garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = l.texte(n);
   const double attendu = sommeAncrePoints(l, texte);

@@ -69,10 +69,10 @@ inline void tripLectra(std::string_view bytes, bool fli, const std::function<boo
   tripSame(!twice.empty(), "a panel read from our own file into one the writer refuses");
   t_ImageBase third;
   tripSame(static_cast<bool>(third.LireOctetsLectra(twice, fli)), "our own file, written again, refused");
-  // The FOR puts the frame's centre at the origin: the second trip is
-  // already about it, within a step, and rounds again within another.
+  // The FOR keeps the points about the frame's centre, not where the panel
+  // was: they are compared about it, within the rounding of both files.
   const double step = std::max(tripLectraStep(first, fli), tripLectraStep(second, fli));
-  if (!tripLectraTooNear(second, step)) tripSamePanels(second, third, {2 * step, true, false});
+  if (!tripLectraTooNear(second, step)) tripSamePanels(second, third, {2 * step, 0, true, false, !fli});
 
   if (!asItIs(first) || tripLectraTooNear(first, step)) return;
   tripSame(first.Count() == second.Count(), "the point count of a panel the file holds as it is");

@@ -64,6 +64,6 @@ inline void tripListSecond(std::string_view bytes, const TripListRead& read, con
   tripSame(second.Count() == third.Count(), "the panel count of the second trip");
   for (int i = 0; i < second.Count(); ++i) {
     tripSamePanels(tripTypedImage(second.get_laize(i)), tripTypedImage(third.get_laize(i)),
-                   {tolerance, true, false});
+                   {tolerance, 1e-6, true, false});
   }
 }

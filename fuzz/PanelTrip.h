@@ -3,36 +3,56 @@
 #include "fuzz/Trip.h"
 #include "panels/qb_laizes.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 // What a panel file keeps of each point.
 struct TripPointFields {
   double tolerance = 0;   // on each coordinate
+  double relative = 0;    // and this times its size (a text of floats far from the origin)
   bool codes = true;      // Tipe and Mode
   bool details = false;   // identifiers, width, densities, colour
+  bool aboutCentre = false;  // places about each panel's frame centre (files that keep no origin)
 };
+
+// The centre of the panel's frame, in double.
+inline std::pair<double, double> tripCentre(const t_ImageBase& p) {
+  if (p.Count() == 0) return {0, 0};
+  double minX = p.get_point(0).X, maxX = minX, minY = p.get_point(0).Y, maxY = minY;
+  for (int i = 1; i < p.Count(); ++i) {
+    minX = std::min<double>(minX, p.get_point(i).X);
+    maxX = std::max<double>(maxX, p.get_point(i).X);
+    minY = std::min<double>(minY, p.get_point(i).Y);
+    maxY = std::max<double>(maxY, p.get_point(i).Y);
+  }
+  return {(minX + maxX) / 2, (minY + maxY) / 2};
+}
 
 inline void tripSamePanels(const t_ImageBase& a, const t_ImageBase& b, const TripPointFields& f) {
   tripSame(a.Count() == b.Count(),
            "the point count (" + std::to_string(a.Count()) + " then " + std::to_string(b.Count()) + ")");
+  const auto [ax, ay] = f.aboutCentre ? tripCentre(a) : std::pair<double, double>{0, 0};
+  const auto [bx, by] = f.aboutCentre ? tripCentre(b) : std::pair<double, double>{0, 0};
   for (int i = 0; i < a.Count(); ++i) {
     const t_pointKov& p = a.get_point(i);
     const t_pointKov& q = b.get_point(i);
-    const std::string where = "point " + std::to_string(i);
-    tripSame(tripNear(p.X, q.X, f.tolerance) && tripNear(p.Y, q.Y, f.tolerance),
-             "the place of " + where + " (" + std::to_string(p.X) + ", " + std::to_string(p.Y) + " then " +
-                 std::to_string(q.X) + ", " + std::to_string(q.Y) + ")");
-    if (f.codes) {
-      tripSame(p.Tipe == q.Tipe && p.Mode == q.Mode,
-               "the codes of " + where + " (" + std::to_string(p.Tipe) + "/" + std::to_string(p.Mode) + " then " +
-                   std::to_string(q.Tipe) + "/" + std::to_string(q.Mode) + ")");
+    const auto where = [&] { return "point " + std::to_string(i); };
+    if (!tripNear(p.X - ax, q.X - bx, f.tolerance, f.relative) ||
+        !tripNear(p.Y - ay, q.Y - by, f.tolerance, f.relative)) {
+      tripFail("the place of " + where() + " (" + std::to_string(p.X) + ", " + std::to_string(p.Y) + " then " +
+               std::to_string(q.X) + ", " + std::to_string(q.Y) + ")");
     }
-    if (f.details) {
-      tripSame(p.LayerIdent == q.LayerIdent && p.ElemIdent == q.ElemIdent, "the identifiers of " + where);
-      tripSame(tripNear(p.Width, q.Width, 0) && tripNear(p.DensiteAv, q.DensiteAv, 0) &&
-                   tripNear(p.DensiteAp, q.DensiteAp, 0),
-               "the width or densities of " + where);
-      tripSame(p.Couleur == q.Couleur, "the colour of " + where);
+    if (f.codes && (p.Tipe != q.Tipe || p.Mode != q.Mode)) {
+      tripFail("the codes of " + where() + " (" + std::to_string(p.Tipe) + "/" + std::to_string(p.Mode) + " then " +
+               std::to_string(q.Tipe) + "/" + std::to_string(q.Mode) + ")");
     }
+    if (!f.details) continue;
+    if (p.LayerIdent != q.LayerIdent || p.ElemIdent != q.ElemIdent) tripFail("the identifiers of " + where());
+    if (!tripNear(p.Width, q.Width, 0) || !tripNear(p.DensiteAv, q.DensiteAv, 0) ||
+        !tripNear(p.DensiteAp, q.DensiteAp, 0)) {
+      tripFail("the width or densities of " + where());
+    }
+    if (!(p.Couleur == q.Couleur)) tripFail("the colour of " + where());
   }
 }

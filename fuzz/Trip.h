@@ -4,6 +4,7 @@
 // is named on stderr and the run stops as on a crash.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +13,21 @@
 #include <iterator>
 #include <string>
 
-inline void tripSame(bool same, const std::string& what) {
-  if (same) return;
+[[noreturn]] inline void tripFail(const std::string& what) {
   std::fprintf(stderr, "round trip changed %s\n", what.c_str());
   std::abort();
 }
 
-// Two reals equal within `tolerance`, or both not finite in the same way.
-inline bool tripNear(double a, double b, double tolerance) {
+inline void tripSame(bool same, const std::string& what) {
+  if (!same) tripFail(what);
+}
+
+// Two reals equal within `tolerance` plus `relative` times the larger, or
+// both not finite in the same way.
+inline bool tripNear(double a, double b, double tolerance, double relative = 0) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   if (std::isinf(a) || std::isinf(b)) return a == b;
-  return std::fabs(a - b) <= tolerance;
+  return std::fabs(a - b) <= tolerance + relative * std::max(std::fabs(a), std::fabs(b));
 }
 
 // A folder of this process for the files a writer must write, in memory

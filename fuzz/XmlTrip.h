@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <string>
 
 inline pugi::xml_node tripNextElement(pugi::xml_node n) {
@@ -17,18 +18,19 @@ inline void tripSameElements(pugi::xml_node a, pugi::xml_node b) {
   const pugi::xml_node topA = a;
   long ordinal = 0;
   for (;;) {
-    const std::string where = "element " + std::to_string(++ordinal);
-    tripSame(std::string(a.name()) == b.name(), "the name of " + where);
+    ++ordinal;
+    const auto where = [&] { return "element " + std::to_string(ordinal); };
+    if (std::strcmp(a.name(), b.name()) != 0) tripFail("the name of " + where());
     pugi::xml_attribute x = a.first_attribute();
     pugi::xml_attribute y = b.first_attribute();
     for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
-      tripSame(std::string(x.name()) == y.name(), "an attribute name of " + where);
-      tripSame(std::string(x.value()) == y.value(), "the attribute " + std::string(x.name()) + " of " + where);
+      if (std::strcmp(x.name(), y.name()) != 0) tripFail("an attribute name of " + where());
+      if (std::strcmp(x.value(), y.value()) != 0) tripFail("the attribute " + std::string(x.name()) + " of " + where());
     }
-    tripSame(!x && !y, "the attribute count of " + where);
+    if (x || y) tripFail("the attribute count of " + where());
     const pugi::xml_node c = tripNextElement(a.first_child());
     const pugi::xml_node d = tripNextElement(b.first_child());
-    tripSame(!c == !d, "the children of " + where);
+    if (!c != !d) tripFail("the children of " + where());
     if (c) {
       a = c;
       b = d;
@@ -39,7 +41,7 @@ inline void tripSameElements(pugi::xml_node a, pugi::xml_node b) {
       if (a == topA) return;
       const pugi::xml_node s = tripNextElement(a.next_sibling());
       const pugi::xml_node t = tripNextElement(b.next_sibling());
-      tripSame(!s == !t, "the siblings of " + where);
+      if (!s != !t) tripFail("the siblings of " + where());
       if (s) {
         a = s;
         b = t;

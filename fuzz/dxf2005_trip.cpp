@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   second.SaveToDXFStringList(twice);
   tripSame(once.size() == twice.size(), "the line count written again");
   for (std::size_t i = 0; i < once.size(); ++i) {
-    tripSame(once[i] == twice[i], "line " + std::to_string(i) + " written again");
+    if (once[i] != twice[i]) tripFail("line " + std::to_string(i) + " written again");
   }
   t_liste_polygone_2d a, b;
   (void)first.ExtraireListePolyLines2D(a, limits());

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   second.LoadFromBytes(tripReadFile(file));
   tripSame(first.Count() == second.Count(), "the material count");
   for (int i = 0; i < first.Count(); ++i) {
-    tripSame(*first.Items(i) == *second.Items(i), "material " + std::to_string(i));
+    if (!(*first.Items(i) == *second.Items(i))) tripFail("material " + std::to_string(i));
   }
   return 0;
 }

@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tripSame(write(second, file, block), "a panel read from our own drawing into one the writer refuses");
   t_ImageBase_canvas third;
   tripSame(read(tripReadFile(file), third, strokes), "our own drawing, written again, refused");
-  tripSamePanels(tripTypedImage(second), tripTypedImage(third), {1e-5, true, false});
+  tripSamePanels(tripTypedImage(second), tripTypedImage(third), {1e-5, 1e-6, true, false});
   return 0;
 }

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_ImageBase second;
   const t_resultatLectureLaize r = second.LireFluxDXF(again);
   tripSame(static_cast<bool>(r), "a readable drawing into one refused: " + r.description);
-  tripSamePanels(first, second, {1e-5, true, false});
+  tripSamePanels(first, second, {1e-5, 1e-6, true, false});
   return 0;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(t_ListeImageBaseCanvas& list, std::istream& in) {
+void readPlan(t_ListeImageBaseCanvas& list, std::istream& in) {
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   t_limitesDxf limits;
   limits.octetsMax = std::size_t{4} << 20;
@@ -18,7 +18,7 @@ void read(t_ListeImageBaseCanvas& list, std::istream& in) {
   list.ExtractFromFichierDXF2005(dxf, "plan.dxf");
 }
 
-void write(const t_ListeImageBaseCanvas& list, const std::string& file) {
+void writePlan(const t_ListeImageBaseCanvas& list, const std::string& file) {
   // The writer fills empty identifiers: it works on a copy.
   t_ListeImageBaseCanvas copy(list);
   copy.EcrireEnsembleDXFAAMA(file, false, t_config_export{}, 0, nullptr, nullptr, "v", false, nullptr, nullptr,
@@ -30,6 +30,6 @@ void write(const t_ListeImageBaseCanvas& list, const std::string& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
   const FuzzInput in(data, size);
-  tripListSecond(in.rest(), read, write, 1e-5);
+  tripListSecond(in.rest(), readPlan, writePlan, 1e-5);
   return 0;
 }

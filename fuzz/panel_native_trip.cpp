@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_ImageBase second;
   const t_resultatLectureLaize r = second.lire_fichier(again);
   tripSame(static_cast<bool>(r), "a readable record into one refused: " + r.description);
-  tripSamePanels(first, second, {0, true, true});
+  tripSamePanels(first, second, {0, 0, true, true});
   tripSame(first.NpointsContour() == second.NpointsContour() && first.NpointsInterne() == second.NpointsInterne(),
            "the point counters");
   return 0;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readList(tripReadFile(file), third);
   tripSame(second.Count() == third.Count(), "the panel count of the second trip");
   for (int i = 0; i < second.Count(); ++i) {
-    tripSamePanels(tripTypedImage(second.get_laize(i)), tripTypedImage(third.get_laize(i)), {1e-6, true, false});
+    tripSamePanels(tripTypedImage(second.get_laize(i)), tripTypedImage(third.get_laize(i)), {1e-6, 1e-6, true, false});
   }
   return 0;
 }

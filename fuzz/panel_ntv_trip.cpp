@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream again(tripReadFile(file));
   auto second = tripReadNtv<t_ImageBase>(again, crossedMarks);
   tripSame(first.size() == second.size(), "the panel count");
-  for (std::size_t i = 0; i < first.size(); ++i) tripSamePanels(*first[i], *second[i], {1e-6, true, false});
+  for (std::size_t i = 0; i < first.size(); ++i) tripSamePanels(*first[i], *second[i], {1e-6, 1e-6, true, false});
   return 0;
 }

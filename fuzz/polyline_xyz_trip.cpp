@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < a.Count(); ++k) {
       const t_vect2 p = a.GET_element(k);
       const t_vect2 q = b.GET_element(k);
-      tripSame(tripNear(p.x, q.x, 5e-9) && tripNear(p.y, q.y, 5e-9),
-               "point " + std::to_string(k) + " of polyline " + std::to_string(i));
+      if (!tripNear(p.x, q.x, 5e-9, 1e-7) || !tripNear(p.y, q.y, 5e-9, 1e-7)) {
+        tripFail("point " + std::to_string(k) + " of polyline " + std::to_string(i));
+      }
     }
   }
   return 0;

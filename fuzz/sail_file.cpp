@@ -3,6 +3,7 @@
 // above through fakes); then the panel groups read are written back over
 // their block, as a save into the same file would, and the file must still
 // read with exactly those groups.
+#include "fuzz/SailParts.h"
 #include "fuzz/SilentDialogs.h"
 #include "geometry/TextTools.h"
 #include "surface/kv_stream.h"
@@ -11,23 +12,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-
-namespace {
-
-// What the owners refuse in a payload: the sail object reports it.
-void lirePartie(const std::function<void()>& p_lire) {
-  try {
-    p_lire();
-  } catch (const ErreurBlocSkeleton&) {
-  } catch (const ErreurBlocFourreau&) {
-  } catch (const ErreurInfoPanneau&) {
-  } catch (const ErreurGroupesLaize&) {
-  } catch (const ErreurConversion&) {
-  } catch (const essai_blocs::ErreurPartieEssai&) {
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
@@ -39,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ErreurFichierVoile&) {
     return 0;  // a damaged file is refused whole
   }
-  lirePartie([&] { (void)kv.skeleton(); });
-  lirePartie([&] { (void)kv.fourreau(); });
-  lirePartie([&] { (void)kv.ListeGroupTissu(); });
-  lirePartie([&] { (void)kv.ProprietesVoile(); });
-  for (const int type : {2, 1, 4, 5, 12}) lirePartie([&] { (void)kv.getPlanDeCoupe(type); });
+  (void)readSailPart([&] { (void)kv.skeleton(); });
+  (void)readSailPart([&] { (void)kv.fourreau(); });
+  (void)readSailPart([&] { (void)kv.ListeGroupTissu(); });
+  (void)readSailPart([&] { (void)kv.ProprietesVoile(); });
+  for (const int type : {2, 1, 4, 5, 12}) (void)readSailPart([&] { (void)kv.getPlanDeCoupe(type); });
   t_liste_GroupeLaize groupes;
-  lirePartie([&] { groupes = kv.ListeGroupLaize(); });
+  (void)readSailPart([&] { groupes = kv.ListeGroupLaize(); });
 
   try {
     kv.SetListeGroupLaize(&groupes);

@@ -1,6 +1,7 @@
 // The sail file read part by part, every part read written back into the
 // file as a save does, then the file read again: each part writes the same
 // bytes as before the save (the parts of the folders above through fakes).
+#include "fuzz/SailParts.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
 #include "geometry/TextTools.h"
@@ -25,30 +26,16 @@ struct Parts {
   std::map<std::string, bool> read;  // which parts read without a refusal
 };
 
-bool readPart(const std::function<void()>& p_lire) {
-  try {
-    p_lire();
-    return true;
-  } catch (const ErreurBlocSkeleton&) {
-  } catch (const ErreurBlocFourreau&) {
-  } catch (const ErreurInfoPanneau&) {
-  } catch (const ErreurGroupesLaize&) {
-  } catch (const ErreurConversion&) {
-  } catch (const essai_blocs::ErreurPartieEssai&) {
-  }
-  return false;
-}
-
 Parts readParts(t_streamKV& kv) {
   Parts p;
-  p.read["skeleton"] = readPart([&] { p.skeleton = kv.skeleton(); });
-  p.read["sleeve"] = readPart([&] { p.sleeve = kv.fourreau(); });
-  p.read["groups"] = readPart([&] { p.groups = kv.ListeGroupLaize(); });
-  p.read["fabric"] = readPart([&] { p.others["fabric"] = kv.ListeGroupTissu(); });
-  p.read["properties"] = readPart([&] { p.others["properties"] = kv.ProprietesVoile(); });
+  p.read["skeleton"] = readSailPart([&] { p.skeleton = kv.skeleton(); });
+  p.read["sleeve"] = readSailPart([&] { p.sleeve = kv.fourreau(); });
+  p.read["groups"] = readSailPart([&] { p.groups = kv.ListeGroupLaize(); });
+  p.read["fabric"] = readSailPart([&] { p.others["fabric"] = kv.ListeGroupTissu(); });
+  p.read["properties"] = readSailPart([&] { p.others["properties"] = kv.ProprietesVoile(); });
   for (const int type : {1, 2, 4, 5, 12}) {
     const std::string name = "plan " + std::to_string(type);
-    p.read[name] = readPart([&] { p.others[name] = kv.getPlanDeCoupe(type); });
+    p.read[name] = readSailPart([&] { p.others[name] = kv.getPlanDeCoupe(type); });
   }
   return p;
 }

@@ -13,12 +13,14 @@ void compareCells(t_Classeur& a, t_Classeur& b, std::size_t sheet) {
   const std::string where = "sheet " + std::to_string(sheet);
   tripSame(x.size() == y.size(), "the cell count of " + where);
   for (std::size_t k = 0; k < x.size(); ++k) {
-    const auto& [p, c] = x[k];
-    const auto& [q, d] = y[k];
-    const std::string cell = where + " cell " + std::to_string(p.ligne) + "," + std::to_string(p.colonne);
-    tripSame(p == q, "the place of " + cell);
-    tripSame(c.genre == d.genre && c.texte == d.texte && c.texteDuFichier == d.texteDuFichier, cell);
-    tripSame(tripNear(c.nombre, d.nombre, 0), "the number of " + cell);
+    const t_PositionCellule& p = x[k].first;
+    const t_CelluleLue& c = x[k].second;
+    const t_PositionCellule& q = y[k].first;
+    const t_CelluleLue& d = y[k].second;
+    const auto cell = [&] { return where + " cell " + std::to_string(p.ligne) + "," + std::to_string(p.colonne); };
+    if (!(p == q)) tripFail("the place of " + cell());
+    if (c.genre != d.genre || c.texte != d.texte || c.texteDuFichier != d.texteDuFichier) tripFail(cell());
+    if (!tripNear(c.nombre, d.nombre, 0)) tripFail("the number of " + cell());
   }
 }
 

@@ -498,7 +498,7 @@ bool dateVersionAnterieure(std::string_view a, std::string_view b) {
 }
 
 void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostream& out) {
-  const std::string octets = utf8ToWindows1252(texteLignesCRLF(list));
+  const std::string octets = encoderTexte(texteLignesCRLF(list));
   const auto n = static_cast<std::uint64_t>(octets.size());
   std::array<char, 8> longueur{};
   for (std::size_t i = 0; i < longueur.size(); ++i) {

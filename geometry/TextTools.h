@@ -69,9 +69,10 @@ std::string encoderTexte(std::string_view utf8);
 std::vector<std::string> decouperLignes(std::string_view texte);
 
 // Appends at the stream's position: the byte count N as a little-endian
-// signed 64-bit integer, then the lines, each followed by CR LF, in
-// Windows-1252 without a byte-order mark (a character that code page lacks
-// becomes "?"). An empty list writes eight zero bytes.
+// signed 64-bit integer, then the lines, each followed by CR LF, as
+// encoderTexte gives them (Windows-1252, or UTF-8 after its byte-order mark
+// when that code page lacks a character). An empty list writes eight zero
+// bytes.
 // Throws ErreurFlux when the stream fails.
 void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostream& out);
 

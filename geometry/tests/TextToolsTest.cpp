@@ -126,6 +126,26 @@ TEST(StringListStream, RoundTripInWindows1252AndLeavesFollowingFields) {
   EXPECT_EQ(suite, "NEXT");
 }
 
+// Lines Windows-1252 cannot hold, or whose bytes there would begin like a
+// byte-order mark, go in UTF-8 after its mark; all read back as they were.
+TEST(StringListStream, TextBeyondWindows1252ReadsBackAsItWas) {
+  const std::vector<std::vector<std::string>> cas = {
+      {"\xE4\xB8\xAD", "caf\xC3\xA9"},                 // a CJK character
+      {"\xC3\xAF\xC2\xBB\xC2\xBF", "x"},               // "ï»¿" first
+      {"\xC3\xBF\xC3\xBEx"},                           // "ÿþx" first
+  };
+  for (const auto& lignes : cas) {
+    std::ostringstream out;
+    ecrireStringListDansStream(lignes, out);
+    EXPECT_EQ(out.str().substr(8, 3), "\xEF\xBB\xBF") << lignes[0];
+    std::istringstream in(out.str());
+    std::vector<std::string> relu;
+    lireStringListDepuisStream(relu, in);
+    EXPECT_EQ(relu, lignes);
+  }
+  EXPECT_EQ(encoderTexte("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xE9 \x80");
+}
+
 TEST(StringListStream, ReadingSplitsAtEveryLineEndAndHonoursByteOrderMarks) {
   struct Cas { std::string donnees; std::vector<std::string> attendu; };
   const Cas cas[] = {
