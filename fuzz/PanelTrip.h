@@ -4,6 +4,8 @@
 #include "panels/qb_laizes.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -29,7 +31,21 @@ inline std::pair<double, double> tripCentre(const t_ImageBase& p) {
   return {(minX + maxX) / 2, (minY + maxY) / 2};
 }
 
+// With TRIP_DEBUG set in the environment, every comparison prints both
+// panels first: what a finding changed, point by point.
+inline void tripPrintPanel(const char* which, const t_ImageBase& p) {
+  std::fprintf(stderr, "%s: %d points\n", which, p.Count());
+  for (int i = 0; i < p.Count(); ++i) {
+    const t_pointKov& q = p.get_point(i);
+    std::fprintf(stderr, "  %3d  %d/%d  %.7g  %.7g\n", i, q.Tipe, q.Mode, q.X, q.Y);
+  }
+}
+
 inline void tripSamePanels(const t_ImageBase& a, const t_ImageBase& b, const TripPointFields& f) {
+  if (std::getenv("TRIP_DEBUG") != nullptr) {
+    tripPrintPanel("before", a);
+    tripPrintPanel("after", b);
+  }
   tripSame(a.Count() == b.Count(),
            "the point count (" + std::to_string(a.Count()) + " then " + std::to_string(b.Count()) + ")");
   const auto [ax, ay] = f.aboutCentre ? tripCentre(a) : std::pair<double, double>{0, 0};

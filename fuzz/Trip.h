@@ -2,9 +2,11 @@
 // What a round-trip target checks: what a reader read, written by our own
 // writer and read again, must read the same. A difference is a finding: it
 // is named on stderr and the run stops as on a crash.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,15 @@ inline const std::filesystem::path& tripFolder() {
       const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                              ? std::filesystem::path("/dev/shm")
                                              : std::filesystem::temp_directory_path();
+      // Folders of runs that ended on a finding (no destructor runs then).
+      for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("sail_trip_", 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + 10, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+          std::filesystem::remove_all(e.path(), ec);
+        }
+      }
       path = base / ("sail_trip_" + std::to_string(::getpid()));
       std::filesystem::create_directories(path);
     }

@@ -1,7 +1,7 @@
 // DXF drawings read, saved, read and saved again: the two saves are the
 // same lines (every block, insert, layer and entity the reader kept is
-// written back as it reads), and the read drawings extract the same
-// polylines.
+// written back as it reads; colours settle a save later, see below), and
+// the read drawings extract the same polylines.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
 #include "geometry/kv_polygonesListes.h"
@@ -19,29 +19,51 @@ t_limitesDxf limits() {
   return l;
 }
 
+// Two saves line for line; the values of colour codes (62) too unless
+// `colours` is false.
+void compareSaves(const std::vector<std::string>& a, const std::vector<std::string>& b, bool colours,
+                  const char* which) {
+  tripSame(a.size() == b.size(), std::string("the line count of the ") + which + " save");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i] || (!colours && i > 0 && a[i - 1] == " 62")) continue;
+    std::string before;
+    for (std::size_t k = i < 8 ? 0 : i - 8; k < i; ++k) before += a[k] + "|";
+    tripFail("line " + std::to_string(i) + " of the " + which + " save (" + before + a[i] + " then " + b[i] + ")");
+  }
+}
+
+// The drawing's save, and the drawing read from it; false when the writer
+// refuses the drawing.
+bool saveAndRead(const t_fichierDxf2005& drawing, std::vector<std::string>& lines, t_fichierDxf2005& again) {
+  const std::filesystem::path file = tripFolder() / "drawing.dxf";
+  try {
+    drawing.SaveToDXFStringList(lines);
+    drawing.SaveToDXFFile(file);
+  } catch (const std::invalid_argument&) {
+    return false;  // an entity the file cannot hold, refused before writing
+  }
+  const t_resultatLectureDxf r = again.LireDXFFromOctets(tripReadFile(file), limits());
+  tripSame(static_cast<bool>(r), "a drawing of our own refused: " + r.description);
+  return true;
+}
+
 }  // namespace
 
+// Colours: the writer gives each colour the index of the nearest colour of
+// its own table (black 7, white 255) and the reader gives each index the
+// colour of another table (7 white), as CAD programs expect; a colour
+// settles on the second save, every other line on the first.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);
   t_fichierDxf2005 first;
   if (!first.LireDXFFromOctets(in.rest(), limits())) return 0;
-  const std::filesystem::path file = tripFolder() / "drawing.dxf";
-  std::vector<std::string> once;
-  try {
-    first.SaveToDXFStringList(once);
-    first.SaveToDXFFile(file);
-  } catch (const std::invalid_argument&) {
-    return 0;  // an entity the file cannot hold, refused before writing
-  }
-  t_fichierDxf2005 second;
-  const t_resultatLectureDxf r = second.LireDXFFromOctets(tripReadFile(file), limits());
-  tripSame(static_cast<bool>(r), "a readable drawing into one refused");
-  std::vector<std::string> twice;
-  second.SaveToDXFStringList(twice);
-  tripSame(once.size() == twice.size(), "the line count written again");
-  for (std::size_t i = 0; i < once.size(); ++i) {
-    if (once[i] != twice[i]) tripFail("line " + std::to_string(i) + " written again");
-  }
+  std::vector<std::string> once, twice, thrice;
+  t_fichierDxf2005 second, third, fourth;
+  if (!saveAndRead(first, once, second)) return 0;
+  tripSame(saveAndRead(second, twice, third), "a drawing read from our own file into one the writer refuses");
+  compareSaves(once, twice, false, "second");
+  tripSame(saveAndRead(third, thrice, fourth), "a drawing read from our own file into one the writer refuses");
+  compareSaves(twice, thrice, true, "third");
   t_liste_polygone_2d a, b;
   (void)first.ExtraireListePolyLines2D(a, limits());
   (void)second.ExtraireListePolyLines2D(b, limits());

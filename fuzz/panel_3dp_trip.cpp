@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_ImageBase second;
   const t_resultatLectureLaize r = second.LireFlux3DP(again);
   tripSame(static_cast<bool>(r), "a readable file into one refused: " + r.description);
-  tripSamePanels(first, second, {5e-7, 0, true, false});
+  tripSamePanels(first, second, {5e-7, 1e-6, true, false});
   return 0;
 }

@@ -194,6 +194,12 @@ t_material SplitMaterialLine(std::string_view p_ligne) {
     }
     ++k;
   }
+  // The last field a line holds ends as the line does, without blanks or
+  // controls, also when dropped fields followed it: written back at the end
+  // of its line, it reads the same.
+  while (!m.f_surfaceWeight.empty() && static_cast<unsigned char>(m.f_surfaceWeight.back()) <= ' ') {
+    m.f_surfaceWeight.pop_back();
+  }
   return m;
 }
 

@@ -134,6 +134,8 @@ class t_materialList {
 // and control characters at both ends, then cut at each ";" from the left;
 // the k-th field goes to the k-th field of t_material (missing fields stay
 // empty, fields past the ninth are dropped; a final ";" adds no field).
+// The ninth field ends without blanks and controls, as at the end of a
+// line, also when dropped fields followed it.
 t_material SplitMaterialLine(std::string_view p_ligne);
 
 // The line SaveToFile writes for the material (without line end): the nine

@@ -47,6 +47,8 @@ TEST(MaterialLines, SplitLikeTheCatalogue) {
       {"A;;C", {"A", "", "C"}},
       {"A;B;", {"A", "B"}},
       {"1;2;3;4;5;6;7;8;9;10;11", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      // The last field ends as the line would: a save puts it there.
+      {"1;2;3;4;5;6;7;8;9 \x06;10", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {";x", {"", "x"}},
       {"\t\r", {}},
       {"", {}},
