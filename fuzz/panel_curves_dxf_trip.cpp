@@ -1,10 +1,11 @@
 // DXF drawings read into a panel's curves, written by the curve view's DXF
 // writer (loose or as one block, by the input's flag byte), read, written
-// and read again: the second trip changes nothing.
+// and read again: the second trip keeps every path in its place.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ListTrip.h"
 #include "fuzz/SilentDialogs.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tripSame(write(second, file, block), "a panel read from our own drawing into one the writer refuses");
   t_ImageBase_canvas third;
   tripSame(read(tripReadFile(file), third, strokes), "our own drawing, written again, refused");
-  tripSamePanels(tripTypedImage(second), tripTypedImage(third), {1e-5, 1e-6, true, false});
+  // Compared as paths: the outline is written closed, and an open one read
+  // (no path came back to its start) is closed all the same.
+  const t_cadre c = second.Getcadre();
+  const double extent = std::max<double>(c.MaxX - c.minX, c.MaxY - c.minY);
+  tripSameShapes(tripCurvePaths(second), tripCurvePaths(third), extent * 1e-6 + 1e-5);
   return 0;
 }

@@ -1,12 +1,14 @@
 // NTV files read into panels in curve form, written by the curve writer,
-// read, written and read again: the second trip changes nothing (the
-// writer thins points nearly in line, so the first trip may drop some).
+// read, written and read again: the second trip keeps every path of every
+// panel, in its place within the writer's thinning (it drops points nearly
+// in line, and may drop more on each trip).
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ListTrip.h"
 #include "fuzz/NtvTrip.h"
 #include "fuzz/SilentDialogs.h"
 #include "panels/qb_ntv.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -44,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_ListeImageBaseCanvas third;
   readList(tripReadFile(file), third);
   tripSame(second.Count() == third.Count(), "the panel count of the second trip");
+  // The writer thins by a thousandth of the panel's size times the
+  // tolerance (0.5): the shapes must stay within that, whatever points go.
   for (int i = 0; i < second.Count(); ++i) {
-    tripSamePanels(tripTypedImage(second.get_laize(i)), tripTypedImage(third.get_laize(i)), {1e-6, 1e-6, true, false});
+    const t_cadre c = second.get_laize(i).Getcadre();
+    const double extent = std::max<double>(c.MaxX - c.minX, c.MaxY - c.minY);
+    tripSameShapes(tripCurvePaths(second.get_laize(i)), tripCurvePaths(third.get_laize(i)), extent / 1000 + 1e-5);
   }
   return 0;
 }
