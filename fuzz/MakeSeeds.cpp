@@ -292,9 +292,12 @@ void richPanels(const fs::path& tmp) {
   panel.ecrire_fichier(native);
   seed("panel_native", "rich", std::string(1, '\0') + native.str());
 
+  // The NTV header names the file as given: written from its folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(tmp);
   t_liste_ImageBase typed;
   typed.Ajouter(std::make_unique<t_ImageBase>(panel));
-  ecrireNTVListeImageBase((tmp / "typed.ntv").string(), typed, 5, 2);
+  ecrireNTVListeImageBase("typed.ntv", typed, 5, 2);
   seed("panel_ntv", "typed", std::string(1, '\0') + readAll(tmp / "typed.ntv"));
 
   // Two panels in curve form with a cut and a trace, in the plan's files.
@@ -307,7 +310,8 @@ void richPanels(const fs::path& tmp) {
     plan.ajoute(std::move(p));
   }
   const t_config_export config;
-  ecrireFichierNTV((tmp / "curves.ntv").string(), plan, 5, 2, 0.5f, 0.5f);
+  ecrireFichierNTV("curves.ntv", plan, 5, 2, 0.5f, 0.5f);
+  fs::current_path(here);
   seed("panel_ntv", "curves", std::string(1, '\0') + readAll(tmp / "curves.ntv"));
   plan.EcrirePLT((tmp / "plan.plt").string(), false, config, 0, -1);
   seed("panel_list_plt_new", "written", std::string(1, '\0') + readAll(tmp / "plan.plt"));
@@ -364,7 +368,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
     return 2;
   }
-  corpus = argv[1];
+  corpus = fs::absolute(argv[1]);
   SilentDialogs silent;
   const fs::path tmp = fs::temp_directory_path() / ("sail_seeds_" + std::to_string(::getpid()));
   fs::create_directories(tmp);
