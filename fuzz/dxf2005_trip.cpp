@@ -7,6 +7,7 @@
 #include "geometry/kv_polygonesListes.h"
 #include "geometry/qb_dxf2005.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -23,13 +24,13 @@ t_limitesDxf limits() {
 // `colours` is false.
 void compareSaves(const std::vector<std::string>& a, const std::vector<std::string>& b, bool colours,
                   const char* which) {
-  tripSame(a.size() == b.size(), std::string("the line count of the ") + which + " save");
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
     if (a[i] == b[i] || (!colours && i > 0 && a[i - 1] == " 62")) continue;
     std::string before;
     for (std::size_t k = i < 8 ? 0 : i - 8; k < i; ++k) before += a[k] + "|";
     tripFail("line " + std::to_string(i) + " of the " + which + " save (" + before + a[i] + " then " + b[i] + ")");
   }
+  tripSame(a.size() == b.size(), std::string("the line count of the ") + which + " save");
 }
 
 // The drawing's save, and the drawing read from it; false when the writer
@@ -64,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   compareSaves(once, twice, false, "second");
   tripSame(saveAndRead(third, thrice, fourth), "a drawing read from our own file into one the writer refuses");
   compareSaves(twice, thrice, true, "third");
+  // A drawing whose blocks nothing places is saved with each at its
+  // holder's placement, so that it is drawn: from the first save on, the
+  // drawing extracts the same polylines.
   t_liste_polygone_2d a, b;
-  (void)first.ExtraireListePolyLines2D(a, limits());
-  (void)second.ExtraireListePolyLines2D(b, limits());
+  (void)second.ExtraireListePolyLines2D(a, limits());
+  (void)third.ExtraireListePolyLines2D(b, limits());
   tripSame(a.Count() == b.Count(), "the polylines extracted");
   return 0;
 }

@@ -394,17 +394,18 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   l.insert(l.end(), {"  0", "ENDSEC"});
 
   const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
-  // The inserts, or, when the drawing has none, every block definition at
-  // its holder's placement: a block nothing places would not be drawn.
+  // The inserts, or, when none places a block written here (the drawing has
+  // none, or only inserts of blocks it lacks), every block definition at its
+  // holder's placement: a block nothing places would not be drawn, and the
+  // drawing read back would place them so.
   std::vector<std::pair<const t_instanceBloc*, const std::string*>> inserts;
-  if (f_listeInstanceBloc.Count() > 0) {
-    const auto noms = nomsDesBlocs(blocs);
-    for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
-      const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
-      const auto nom = noms.find(inst.bloc());
-      if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
-    }
-  } else {
+  const auto noms = nomsDesBlocs(blocs);
+  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
+    const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
+    const auto nom = noms.find(inst.bloc());
+    if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
+  }
+  if (inserts.empty()) {
     for (const auto& b : blocs) inserts.emplace_back(b.detenteur, &b.nom);
   }
 

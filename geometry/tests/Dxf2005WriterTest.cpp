@@ -414,6 +414,25 @@ TEST(Dxf2005Writer, BlocksThatNothingPlacesAreInsertedAtTheirHolder) {
   EXPECT_EQ(entites[1], "LINE");
 }
 
+// Inserts only of blocks the drawing lacks place nothing either: the blocks
+// go at their holders, and the drawing read back saves the same lines.
+TEST(Dxf2005Writer, InsertsOfMissingBlocksPlaceNothingEither) {
+  const std::string texte =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nP\n70\n0\n10\n1.0\n20\n0.0\n30\n0.0\n"
+      "0\nLINE\n8\n0\n10\n1.0\n20\n0.0\n30\n0.0\n11\n2.0\n21\n0.0\n31\n0.0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nABSENT\n10\n5.0\n20\n5.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 lu;
+  ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+  const Lignes l = ecrire(lu);
+  const Lignes entites = section(l, "ENTITIES");
+  ASSERT_NE(std::find(entites.begin(), entites.end(), "INSERT"), entites.end());
+  std::string octets;
+  for (const std::string& ligne : l) octets += ligne + "\r\n";
+  t_fichierDxf2005 relu;
+  ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+  EXPECT_EQ(ecrire(relu), l);
+}
+
 class Dxf2005WriterFile : public testsupport::WithTempFolder {};
 
 TEST_F(Dxf2005WriterFile, FileHasCrLfLineEndsInWindows1252AndReplacesTheOldOne) {
