@@ -403,7 +403,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   void InterCercle(const t_vect2& C, float R);
   // Removes points that repeat the previous one (same position within
   // 0.00001, same Tipe), keeping every stored index and the given ones on
-  // the same points.
+  // the same points. A line that ended on the kept point is joined to the
+  // next; one that ended on the removed point ends on the kept one.
   void SuppDoublons(t_liste_indice* p_listeIndicesASuivre);
   // The area centroid of the outline fan from point 0.
   t_vect2 Barycentre() const;
