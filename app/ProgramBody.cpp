@@ -8,8 +8,8 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 #include "picking/editor/GraphicEditor32Widget.h"
-#include "platform/MessagePump.h"
-#include "platform/Registry.h"
+#include "platform/system/MessagePump.h"
+#include "platform/files/Registry.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"
@@ -42,12 +42,19 @@ void loadConfiguration(t_ZovuzareDediroru& p_app) {
   if (!init) showError("The settings could not be read: " + describeLoad(init.registryLoad));
 }
 
-// Key-tree files found broken are kept aside by the registry stand-in; the
-// user hears where they went.
-void tellKeptAsideRegistryFiles() {
-  for (const Registry::KeptAside& kept : Registry::takeKeptAsideFiles())
-    showError("The registry file " + kept.file.string() + " could not be read; it was kept aside as " +
-              kept.aside.string() + " and the settings stored there start anew.");
+// Key-tree files found broken are kept aside by the registry stand-in, and
+// those it cannot read at all are left alone; the user hears which, where
+// they went or why, once.
+void tellUnreadableRegistryFiles() {
+  for (const Registry::UnreadableFile& unreadable : Registry::takeUnreadableFiles()) {
+    if (!unreadable.aside.empty()) {
+      showError("The registry file " + unreadable.file.string() + " could not be read; it was kept aside as " +
+                unreadable.aside.string() + " and the settings stored there start anew.");
+    } else {
+      showError("The registry file " + unreadable.file.string() + " could not be used: " + unreadable.reason +
+                ". The settings stored there are not used, and nothing will be written over it.");
+    }
+  }
 }
 
 void showSaveErrors(const std::optional<t_ConfigSaveResult>& p_saved) {
@@ -87,7 +94,7 @@ int runWindows(t_ZovuzareDediroru& p_app, TQtDialogs& p_dialogs, const std::vect
                const std::function<void(TFormVEDirudev&)>& p_started) {
   t_KztRegistryIniFile store;
   const t_TavorethVisionSettings settings = ReadTavorethVisionSettings(store, kCheminRegistreTrov2K);
-  tellKeptAsideRegistryFiles();
+  tellUnreadableRegistryFiles();
 
   TFormVEDirudev window(p_app);
   p_dialogs.SetParent(&window);

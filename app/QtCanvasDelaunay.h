@@ -1,6 +1,6 @@
 #pragma once
-// The triangulation's drawings (scene/UnitDelaunay.h) on a Qt painter.
-#include "scene/UnitDelaunay.h"
+// The triangulation's drawings (scene/exchange/UnitDelaunay.h) on a Qt painter.
+#include "scene/exchange/UnitDelaunay.h"
 
 class QPainter;
 

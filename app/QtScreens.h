@@ -1,6 +1,6 @@
 #pragma once
-// The monitors of the desktop as Qt sees them, for platform/Screens.h.
-#include "platform/Screens.h"
+// The monitors of the desktop as Qt sees them, for platform/system/Screens.h.
+#include "platform/system/Screens.h"
 
 class TQtScreens final : public Screens {
  public:

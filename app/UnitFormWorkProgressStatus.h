@@ -3,7 +3,7 @@
 // the information line, the bar and the status line of the window-less
 // progress it extends. The program installs it as the maker of
 // creerWorkProgressStatus.
-#include "surface/UnitWorkProgressStatus.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 
 #include <QDialog>
 

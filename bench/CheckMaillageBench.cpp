@@ -5,9 +5,9 @@
 // so the check keeps every open edge, as CGAL does; the two edge sets are
 // checked equal.
 
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/border.h>

@@ -8,10 +8,10 @@
 // curvature: the median gap over the points away from the border must stay
 // under 10 %.
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "surface/UnitInterfaceSurface.h"
-#include "surface/UnitWorkProgressStatus.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "surface/patch/UnitInterfaceSurface.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 

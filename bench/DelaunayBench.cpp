@@ -5,10 +5,10 @@
 // and mesher on the same contours in process. Before timing, both meshes
 // are checked to agree: as many triangles, the same area and worst angle.
 
-#include "geometry/TextTools.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
-#include "scene/UnitDelaunay.h"
+#include "geometry/text/TextTools.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_criteria_2.h>

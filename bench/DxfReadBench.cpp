@@ -4,7 +4,7 @@
 // floor any reader pays). Both count the INSERT, or LINE, records; the
 // counts are checked equal.
 
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 #include <benchmark/benchmark.h>
 

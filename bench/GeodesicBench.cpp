@@ -8,8 +8,8 @@
 // summary gives both medians, their ratio and the largest difference.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "geometry/text/TextTools.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"

@@ -5,10 +5,10 @@
 // Hausdorff distance of a small part of the margin.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/GrilleSegments.h"
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_polygones2d.h"
+#include "geometry/offsets/GrilleSegments.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygones2d.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

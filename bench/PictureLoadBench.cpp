@@ -8,8 +8,8 @@
 
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/window/UnitVEDirudevController.h"
-#include "platform/Dialogs.h"
-#include "platform/PictureFile.h"
+#include "platform/system/Dialogs.h"
+#include "platform/drawing/PictureFile.h"
 #include "platform/tests/PictureTestSupport.h"
 #include "settings/UnitZovuzareDediroru.h"
 

@@ -8,8 +8,8 @@
 // drawing and measuring for the refresh, one evaluation for the solve.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
-#include "geometry/UnitSpline.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/splines/UnitSpline.h"
 #include "picking/study/UnitVEDirudevProject.h"
 
 #include <Eigen/Dense>

@@ -6,8 +6,8 @@
 // timing). Before timing, every projected point is checked to agree with
 // CGAL's first hit within 1e-4.
 
-#include "geometry/TextTools.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "geometry/text/TextTools.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 

@@ -14,9 +14,9 @@
 // compare the readers' own work.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
-#include "panels/qb_laizes.h"
-#include "scene/kv_objetsBase.h"
+#include "geometry/text/TextTools.h"
+#include "panels/panel/qb_laizes.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

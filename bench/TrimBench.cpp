@@ -5,9 +5,9 @@
 // total length.
 
 #include "bench/BenchMedianes.h"
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "panels/qb_laizes_bezier.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

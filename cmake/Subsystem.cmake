@@ -1,12 +1,48 @@
 # One library per subsystem folder, built from every .cpp of the folder and
 # of its rooms (sub-folders that group its units), and one GoogleTest program
-# from every .cpp of its tests/ folder.
+# from every .cpp of its tests/ folder. The folders and their rooms, from the
+# lowest up, are those of cmake/Layers.txt: SAIL_FOLDERS lists the folders,
+# SAIL_ROOMS_<folder> the rooms of each.
 #
-#   sail_subsystem(<name> [ROOMS <sub-folders>...] [DEPS <targets>...] [TEST_DEPS <targets>...])
+#   sail_subsystem(<name> [APART <rooms>...] [DEPS <targets>...] [TEST_DEPS <targets>...])
+#
+# APART names rooms built as targets of their own, outside the library.
+# ROOMS, when given, must repeat the rooms of cmake/Layers.txt (less APART).
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/Layers.txt)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/Layers.txt sail_layer_lines REGEX "^[a-z]")
+set(SAIL_FOLDERS "")
+foreach(line ${sail_layer_lines})
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  string(STRIP "${line}" line)
+  string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+  list(POP_FRONT words folder)
+  list(APPEND SAIL_FOLDERS ${folder})
+  set(SAIL_ROOMS_${folder} ${words})
+endforeach()
+
 function(sail_subsystem name)
-  cmake_parse_arguments(S "" "" "ROOMS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(S "" "" "ROOMS;APART;DEPS;TEST_DEPS" ${ARGN})
+  if(NOT name IN_LIST SAIL_FOLDERS)
+    message(FATAL_ERROR "sail_subsystem(${name}): add the folder to cmake/Layers.txt")
+  endif()
+  set(rooms ${SAIL_ROOMS_${name}})
+  if(S_APART)
+    list(REMOVE_ITEM rooms ${S_APART})
+  endif()
+  if(DEFINED S_ROOMS AND NOT S_ROOMS STREQUAL rooms)
+    message(FATAL_ERROR "sail_subsystem(${name}): ROOMS ${S_ROOMS} differ from cmake/Layers.txt (${rooms})")
+  endif()
+  # A folder links only the folders before it.
+  list(FIND SAIL_FOLDERS ${name} rank)
+  foreach(dep ${S_DEPS})
+    list(FIND SAIL_FOLDERS ${dep} depRank)
+    if(depRank GREATER_EQUAL rank)
+      message(FATAL_ERROR "sail_subsystem(${name}): ${dep} does not stand below ${name} in cmake/Layers.txt")
+    endif()
+  endforeach()
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(room ${S_ROOMS})
+  foreach(room ${rooms})
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
@@ -22,7 +58,7 @@ function(sail_subsystem name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE sail_test_home ${name} ${S_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_precompile_headers(${name}_tests REUSE_FROM sail_test_pch)

@@ -4,7 +4,7 @@
 // the same bytes, and when the block read holds no NaN (which equals
 // nothing) the two reads must be equal.
 #include "fuzz/Trip.h"
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <functional>
 #include <sstream>

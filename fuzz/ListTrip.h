@@ -6,8 +6,8 @@
 // gives is the file's own normal form, so the second trip must change
 // nothing. Panels are compared through their typed-point images.
 #include "fuzz/PanelTrip.h"
-#include "panels/qb_ListeLaizes.h"
-#include "panels/qb_config_export.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/marking/qb_config_export.h"
 
 #include <algorithm>
 #include <cmath>

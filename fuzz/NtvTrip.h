@@ -1,7 +1,7 @@
 #pragma once
 // The panels of an NTV file (its header line, then panels up to the file's
 // end record), as the cutting plan reads them.
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
 #include <istream>
 #include <memory>

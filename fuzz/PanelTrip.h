@@ -1,7 +1,7 @@
 #pragma once
 // Round trips of flat panels: the comparison of two panels' points.
 #include "fuzz/Trip.h"
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // and unit, so that a reader letting through points the panel cannot hold
 // shows here.
 #include "fuzz/SilentDialogs.h"
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
 #include <stdexcept>
 

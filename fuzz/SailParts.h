@@ -1,8 +1,8 @@
 #pragma once
 // One part of a sail file read as the sail object reads it: false when its
 // owner refuses the payload (the sail object reports it and goes on).
-#include "geometry/TextTools.h"
-#include "surface/kv_stream.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <functional>

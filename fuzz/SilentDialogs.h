@@ -2,7 +2,7 @@
 // The program always has dialogs installed; a reader that tells the user
 // something (a message about a curve it cannot compute) must not end a fuzz
 // run. Every prompt is cancelled, as Escape would.
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 class SilentDialogs : public Dialogs {
  public:

@@ -3,10 +3,10 @@
 // the payload; a curve read is then evaluated along its length.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "geometry/kv_CourbePolaire.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
 
 #include <sstream>
 

@@ -4,10 +4,10 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "geometry/kv_CourbePolaire.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
 
 #include <sstream>
 

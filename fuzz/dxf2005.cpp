@@ -1,8 +1,8 @@
 // DXF drawings as the scene and the panels read them, then the three
 // extractions into polylines and faces.
 #include "fuzz/FuzzInput.h"
-#include "geometry/kv_polygonesListes.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);

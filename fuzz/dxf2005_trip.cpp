@@ -4,8 +4,8 @@
 // the read drawings extract the same polylines.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "geometry/kv_polygonesListes.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <stdexcept>

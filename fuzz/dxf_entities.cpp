@@ -3,7 +3,7 @@
 // 2 chains merged, 3 one path per entity).
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "panels/qb_dxf.h"
+#include "panels/dxf/qb_dxf.h"
 
 #include <memory>
 #include <sstream>

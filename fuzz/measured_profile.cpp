@@ -2,7 +2,7 @@
 // 4 by 10 shape, then invalidated and written as the program saves it.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <sstream>

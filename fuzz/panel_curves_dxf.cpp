@@ -3,7 +3,7 @@
 // plan does.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PanelUse.h"
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // The panel-group block of a sail file: eight bytes of date tag, then the
 // block.
 #include "fuzz/FuzzInput.h"
-#include "surface/kv_LstGrpLaize.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
 
 #include <sstream>
 

@@ -2,7 +2,7 @@
 // as the reader target takes it: tag, block).
 #include "fuzz/BlockTrip.h"
 #include "fuzz/FuzzInput.h"
-#include "surface/kv_LstGrpLaize.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);

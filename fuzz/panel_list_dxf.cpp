@@ -1,9 +1,9 @@
 // Panels taken from the blocks of a DXF drawing into a cutting plan.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/qb_dxf2005.h"
-#include "panels/qb_ListeLaizes.h"
-#include "panels/qb_laizes_bezier.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;

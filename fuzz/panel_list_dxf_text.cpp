@@ -2,7 +2,7 @@
 // bit 0 texts as strokes), then every panel used.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PanelUse.h"
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
 #include <sstream>
 

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ListTrip.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // outline pen, -1 to 2), then every panel used.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PanelUse.h"
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // The cutter's UC lines into a cutting plan, then every panel used.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PanelUse.h"
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
 #include <sstream>
 

@@ -6,7 +6,7 @@
 #include "fuzz/ListTrip.h"
 #include "fuzz/NtvTrip.h"
 #include "fuzz/SilentDialogs.h"
-#include "panels/qb_ntv.h"
+#include "panels/list/qb_ntv.h"
 
 #include <algorithm>
 #include <sstream>

@@ -6,8 +6,8 @@
 #include "fuzz/NtvTrip.h"
 #include "fuzz/PanelTrip.h"
 #include "fuzz/SilentDialogs.h"
-#include "panels/qb_liste_ImageBase.h"
-#include "panels/qb_ntv.h"
+#include "panels/list/qb_ntv.h"
+#include "panels/panel/qb_liste_ImageBase.h"
 
 #include <sstream>
 #include <stdexcept>

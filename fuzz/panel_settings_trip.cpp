@@ -2,8 +2,8 @@
 // list record) read, written at the same tag and read again.
 #include "fuzz/BlockTrip.h"
 #include "fuzz/FuzzInput.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_infoPanneau.h"
+#include "geometry/text/TextTools.h"
+#include "surface/blocks/kv_infoPanneau.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);

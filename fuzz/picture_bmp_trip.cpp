@@ -2,7 +2,7 @@
 // every pixel come back.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 // The key-tree file that stands in for the registry, then a walk of every
 // key and value it holds.
 #include "fuzz/FuzzInput.h"
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 
 #include <string>
 

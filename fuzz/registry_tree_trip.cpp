@@ -2,7 +2,7 @@
 // kind and datum comes back as it was.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 
 #include <string>
 

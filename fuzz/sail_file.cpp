@@ -5,8 +5,8 @@
 // read with exactly those groups.
 #include "fuzz/SailParts.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_stream.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "fuzz/SailParts.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_stream.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 // first byte chooses its kind), continued lines ("/" at the end) to the
 // same key. A record read is then copied, as the scene copies it.
 #include "fuzz/FuzzInput.h"
-#include "scene/Unit_SupportTriangu.h"
-#include "scene/kv_compiDecla.h"
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/Unit_SupportTriangu.h"
+#include "scene/elements/kv_compiDecla.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // the block, read into a 4 by 10 shape and written back at the same tag.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_skeleton.h"
+#include "geometry/text/TextTools.h"
+#include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <sstream>

@@ -6,9 +6,9 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_skeleton.h"
-#include "surface/kv_stream.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sailfile/kv_stream.h"
+#include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <sstream>

@@ -3,7 +3,7 @@
 // are the stream's date tag, the rest is the record.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
-#include "surface/kv_elements_shape.h"
+#include "surface/shape/kv_elements_shape.h"
 
 #include <sstream>
 

@@ -4,8 +4,8 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
-#include "geometry/TextTools.h"
-#include "surface/kv_fourreau.h"
+#include "geometry/text/TextTools.h"
+#include "surface/sleeve/kv_fourreau.h"
 
 #include <sstream>
 

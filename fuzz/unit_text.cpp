@@ -2,7 +2,7 @@
 // identifiers. Two leading bytes choose the display unit and the kind of
 // measure.
 #include "fuzz/FuzzInput.h"
-#include "geometry/UnitConversionUnite.h"
+#include "geometry/text/UnitConversionUnite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <utility>
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_dxfMinimal.h"
-#include "platform/Codepage.h"
-#include "platform/MessagePump.h"
-#include "platform/SafeSave.h"
-#include "platform/Shell.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/MessagePump.h"
+#include "platform/files/SafeSave.h"
+#include "platform/system/Shell.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
@@ -332,12 +332,12 @@ void ShellExecuteAndWait(const std::string& fileName, const std::string& /*param
 
 namespace {
 
-// An opener started by ShellOpenFileOrSayWhere, watched until it ends or
-// its patience runs out.
+// An opener started by ShellOpenFileOrSayWhere or ShellOpenAddressOrSayWhere,
+// watched until it ends or its patience runs out; `failure` is what the
+// user hears when no program opened the file or the address.
 struct t_watchedOpening {
   ChildProcess opener;
-  std::filesystem::path file;
-  std::string what;
+  std::string failure;
   std::chrono::steady_clock::time_point deadline;
 };
 
@@ -346,8 +346,13 @@ std::vector<t_watchedOpening>& watchedOpenings() {
   return openings;
 }
 
-std::string noProgramText(const std::filesystem::path& file, const std::string& what) {
-  return what + " could not be shown: no program opened it. The file is " + file.string();
+void openOrSay(const std::string& target, std::string failure, std::chrono::milliseconds patience) {
+  std::optional<ChildProcess> opener = startOpener(target);
+  if (!opener) {
+    dialogs().showMessage(failure);
+    return;
+  }
+  watchedOpenings().push_back({std::move(*opener), std::move(failure), std::chrono::steady_clock::now() + patience});
 }
 
 }  // namespace
@@ -359,12 +364,12 @@ void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::strin
     dialogs().showMessage(what + " could not be shown: the file " + file.string() + " does not exist.");
     return;
   }
-  std::optional<ChildProcess> opener = startOpener(file.string());
-  if (!opener) {
-    dialogs().showMessage(noProgramText(file, what));
-    return;
-  }
-  watchedOpenings().push_back({std::move(*opener), file, what, std::chrono::steady_clock::now() + patience});
+  openOrSay(file.string(), what + " could not be shown: no program opened it. The file is " + file.string(), patience);
+}
+
+void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what,
+                                std::chrono::milliseconds patience) {
+  openOrSay(address, what + " could not be shown: no program opened it. The address is " + address, patience);
 }
 
 int PollShellOpenings() {
@@ -373,7 +378,7 @@ int PollShellOpenings() {
   const auto now = std::chrono::steady_clock::now();
   for (auto it = openings.begin(); it != openings.end();) {
     if (it->opener.waitFor(std::chrono::milliseconds(0))) {
-      if (it->opener.exitCode().value_or(0) != 0) failures.push_back(noProgramText(it->file, it->what));
+      if (it->opener.exitCode().value_or(0) != 0) failures.push_back(it->failure);
       it = openings.erase(it);
     } else if (now >= it->deadline) {
       it = openings.erase(it);  // still at work: a program holds the file

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/kv_polygonesListes.h"
-#include "platform/Dialogs.h"
+#include "geometry/polylines/kv_polygonesListes.h"
+#include "platform/system/Dialogs.h"
 
 // Thrown by CopyFileByBlocks; the message names the file.
 class CopyFileError : public std::runtime_error {
@@ -44,7 +44,7 @@ void EcrirePolylignesDXF(const t_liste_polygone_2d& polylignes, const std::vecto
 // (the query's connection flags) is always set to 0.
 bool IsInternetConnected(std::uint32_t& flags);
 
-// Shows a message dialog through the installed dialogs (platform/Dialogs.h)
+// Shows a message dialog through the installed dialogs (platform/system/Dialogs.h)
 // whose first buttons, in layout order, carry the given captions and widths
 // (0: standard width) and returns the button pressed.
 ModalResult MessageDlgWithButtons(const std::string& message, MsgDlgType type,
@@ -72,7 +72,7 @@ bool FileExistsInPath(const std::string& fileName);
 
 // Runs program with parameters (an argument vector; no shell ever sees them:
 // a caller holding one parameter text splits it with
-// splitCommandParameters() of platform/Shell.h). A program name wrapped in
+// splitCommandParameters() of platform/system/Shell.h). A program name wrapped in
 // double quotes is unwrapped; a name without "/" is looked up along PATH.
 // workingFolder empty: ours. showMode is kept for callers and has no effect:
 // the programs run here open no window of their own.
@@ -123,6 +123,12 @@ void ShellExecuteAndWait(const std::string& fileName, const std::string& paramet
 // `what` names the file for the user, as "The help".
 void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
                              std::chrono::milliseconds patience = std::chrono::seconds(30));
+
+// The same for a web address, opened with the desktop's browser: no opener,
+// or one that ends in failure (no browser), is said with the address.
+// `what` names the page for the user, as "The web page".
+void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what,
+                                std::chrono::milliseconds patience = std::chrono::seconds(30));
 
 // Looks at the openers started above: says which failed, forgets those that
 // ended well or still work past their patience (a program holds the file).

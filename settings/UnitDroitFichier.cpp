@@ -1,6 +1,6 @@
 #include "settings/UnitDroitFichier.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 T_ListDroitsFichier::T_ListDroitsFichier(const T_ListDroitsFichier& p_source) { CopyFrom(p_source); }
 

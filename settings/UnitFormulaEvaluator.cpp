@@ -1,6 +1,6 @@
 #include "settings/UnitFormulaEvaluator.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <charconv>
 #include <cmath>

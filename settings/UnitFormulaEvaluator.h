@@ -32,7 +32,7 @@
 // letters. Variable tables are parallel: name i has value i and display
 // text i.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "settings/UnitFormulaEvaluatorCourbes.h"
 
-#include "geometry/Vect3Etendu.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "scene/kv_triangu.h"
+#include "geometry/vectors/Vect3Etendu.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/vectors/PlacementCoin.h"
 
 #include <cmath>
 #include <optional>

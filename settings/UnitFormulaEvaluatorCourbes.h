@@ -9,7 +9,7 @@
 // Parameters are written through the curve's setters, so the curve is
 // invalidated.
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 class t_courbe;
 

@@ -1,7 +1,7 @@
 #include "settings/UnitKztIniFile.h"
 
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <zlib.h>
 

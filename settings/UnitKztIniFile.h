@@ -2,7 +2,7 @@
 // The settings store: the one interface through which the configuration
 // reads and writes its settings, as a tree of named keys holding named
 // values and named sub-keys. Two back ends:
-// - t_KztRegistryIniFile, on the current user's registry (platform/Registry.h);
+// - t_KztRegistryIniFile, on the current user's registry (platform/files/Registry.h);
 // - t_KztXMLIniFile, on an XML settings file, zlib-packed when the file
 //   name's extension is ".zip" in any letter case.
 //
@@ -19,7 +19,7 @@
 // copyable. Destroying it never saves the XML file (the registry is written
 // as keys are closed).
 
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 
 #include <pugixml.hpp>
 
@@ -81,8 +81,9 @@ class t_KztIniFile {
 // reads also when the text is not a
 // decimal 32-bit integer; a value of integer kind (written by someone else)
 // reads as its number, a binary value as missing. Registry write failures
-// throw std::runtime_error (from the write, or from CloseKey when the tree
-// is written). WriteToTextFile, LoadData and SaveData do nothing.
+// throw std::runtime_error (from the write, from CloseKey when the tree is
+// written, or from OpenKey when a key must be created in a tree whose file
+// could not be read). WriteToTextFile, LoadData and SaveData do nothing.
 class t_KztRegistryIniFile : public t_KztIniFile {
  public:
   // Over the current user's tree (Registry::currentUserFile()); no key open.

@@ -1,6 +1,6 @@
 #include "settings/UnitTavorethDatabase.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <sqlite3.h>
 

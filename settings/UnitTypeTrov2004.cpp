@@ -1,12 +1,12 @@
 #include "settings/UnitTypeTrov2004.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
-#include "geometry/TextTools.h"
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
-#include "platform/SafeSave.h"
-#include "platform/Screens.h"
-#include "platform/Shell.h"
+#include "geometry/text/TextTools.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/Registry.h"
+#include "platform/files/SafeSave.h"
+#include "platform/system/Screens.h"
+#include "platform/system/Shell.h"
 #include "settings/SystemTools.h"
 
 #include <unistd.h>

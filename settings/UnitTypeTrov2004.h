@@ -67,7 +67,7 @@ class t_configTrov2004 {
 
   // Saves the key p_registry_path of the current user's registry, with
   // everything below it, into p_filename in the registry stand-in's own file
-  // format (platform/Registry.h), the key's values and sub-keys at the root
+  // format (platform/files/Registry.h), the key's values and sub-keys at the root
   // of the new tree; an existing file is replaced whole. False when the key
   // is missing or the file cannot be written.
   bool ExportRegistryConfig(const std::string& p_registry_path, const std::string& p_filename) const;
@@ -75,7 +75,7 @@ class t_configTrov2004 {
   // Stores one window's placement in the current set, found by its key name
   // (exact, case-sensitive; see confWindowsTable), with screen 0. An unknown
   // name shows "Error set config window : <name> doesn't exists" through the
-  // installed dialogs (platform/Dialogs.h) and changes nothing.
+  // installed dialogs (platform/system/Dialogs.h) and changes nothing.
   void SetConfigWindow(const std::string& p_window, std::int32_t p_width, std::int32_t p_height,
                        std::int32_t p_top, std::int32_t p_left, bool p_visible);
   // Not a way to read placements (windows read the record): shows

@@ -1,8 +1,9 @@
 #include "settings/UnitTypeTrov2004Materials.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
-#include "platform/SafeSave.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 
 #include <array>
 #include <fstream>

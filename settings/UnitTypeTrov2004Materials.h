@@ -88,7 +88,7 @@ class t_materialList {
   // The same from the file's bytes (a reference list is emptied).
   void LoadFromBytes(std::string_view p_octets);
   // Writes one line per entry in list order and replaces the file safely
-  // (platform/SafeSave.h). Throws std::runtime_error when the file cannot be
+  // (platform/files/SafeSave.h). Throws std::runtime_error when the file cannot be
   // written; the old file is then as it was.
   void SaveToFile(const std::filesystem::path& p_filename) const;
 

@@ -13,8 +13,8 @@
 // Reals are Single; the store keeps them as integer counts of millionths,
 // so only values within about +-2147.48 survive a save.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitConversionUnite.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/text/UnitConversionUnite.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "settings/UnitZovuzareDediroru.h"
 
-#include "platform/FloatingPoint.h"
-#include "platform/Registry.h"
+#include "platform/system/FloatingPoint.h"
+#include "platform/files/Registry.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 // work happens in static constructors or destructors). Tests make their own.
 // Not copyable; everything runs on the user-interface thread.
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitConversionUnite.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/text/UnitConversionUnite.h"
 #include "settings/UnitTypeTrov2004.h"
 
 #include <cstdint>
@@ -143,7 +143,7 @@ class t_ZovuzareDediroru {
   void AddRecentDesFileToConfig(const std::string& p_newValue);
   void AddRecentProjectFolderToConfig(const std::string& p_newValue);
 
-  // The floating-point exception switch (platform/FloatingPoint.h).
+  // The floating-point exception switch (platform/system/FloatingPoint.h).
   void ActiveException(bool p_active);
 
   // Each calls its handler with the same arguments when one is set.

@@ -1,5 +1,5 @@
-#include "geometry/qb_bezier.h"
-#include "geometry/qb_liste_bezier.h"
+#include "geometry/splines/qb_bezier.h"
+#include "geometry/splines/qb_liste_bezier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Checks and a stand-in curve shared by the curve kind tests.
 #pragma once
 
-#include "geometry/kv_Courbe.h"
+#include "geometry/curves/kv_Courbe.h"
 
 #include <gtest/gtest.h>
 

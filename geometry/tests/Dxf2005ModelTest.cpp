@@ -1,4 +1,4 @@
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 #include "geometry/tests/Dxf2005TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 #include "platform/tests/TestSupport.h"
 

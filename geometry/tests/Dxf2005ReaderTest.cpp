@@ -1,5 +1,5 @@
-#include "geometry/qb_dxf2005.h"
-#include "geometry/TextTools.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
 
 #include "platform/tests/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Small builders and checks shared by the DXF document tests.
 #pragma once
 
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

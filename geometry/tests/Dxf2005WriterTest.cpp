@@ -1,7 +1,7 @@
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
-#include "platform/Shell.h"
-#include "platform/TextCase.h"
+#include "platform/system/Shell.h"
+#include "platform/files/TextCase.h"
 #include "platform/tests/TestSupport.h"
 
 #include "geometry/tests/Dxf2005TestSupport.h"

@@ -1,7 +1,7 @@
 // An offscreen canvas and pixel checks shared by the OpenGL drawing tests.
 #pragma once
 
-#include "platform/GLContext.h"
+#include "platform/drawing/GLContext.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geometry/HxDroite2d.h"
+#include "geometry/vectors/HxDroite2d.h"
 
 #include <gtest/gtest.h>
 

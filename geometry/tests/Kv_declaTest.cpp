@@ -1,4 +1,4 @@
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // for, or with the quick rejections and the grid of segments: the two give
 // the same points, bit for bit, on outlines of every kind.
 
-#include "geometry/GrilleSegments.h"
-#include "geometry/kv_polygones2dMarges.h"
+#include "geometry/offsets/GrilleSegments.h"
+#include "geometry/offsets/kv_polygones2dMarges.h"
 
 #include <gtest/gtest.h>
 

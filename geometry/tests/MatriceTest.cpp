@@ -1,4 +1,4 @@
-#include "geometry/Kv_decla_matrice.h"
+#include "geometry/matrices/Kv_decla_matrice.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

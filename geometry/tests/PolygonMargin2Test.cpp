@@ -1,8 +1,8 @@
 // The rounded-corner margin of t_polygone_2d.
 
-#include "geometry/kv_polygones.h"
+#include "geometry/polylines/kv_polygones.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
 

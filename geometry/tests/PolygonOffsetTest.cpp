@@ -1,4 +1,4 @@
-#include "geometry/PolygonOffset.h"
+#include "geometry/offsets/PolygonOffset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/UnitConversionUnite.h"
+#include "geometry/text/UnitConversionUnite.h"
 
 #include <gtest/gtest.h>
 

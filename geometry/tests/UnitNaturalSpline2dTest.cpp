@@ -1,4 +1,4 @@
-#include "geometry/UnitNaturalSpline2d.h"
+#include "geometry/splines/UnitNaturalSpline2d.h"
 
 #include <gtest/gtest.h>
 

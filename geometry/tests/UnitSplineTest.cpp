@@ -1,4 +1,4 @@
-#include "geometry/UnitSpline.h"
+#include "geometry/splines/UnitSpline.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

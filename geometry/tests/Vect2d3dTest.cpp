@@ -1,6 +1,6 @@
-#include "geometry/Vect2d3d.h"
+#include "geometry/vectors/Vect2d3d.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 

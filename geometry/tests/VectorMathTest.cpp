@@ -1,4 +1,4 @@
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "geometry/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeBezier.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/tests/CourbeTestSupport.h"
 
 #include <GL/gl.h>
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/GLContext.h"
+#include "platform/system/Dialogs.h"
+#include "platform/drawing/GLContext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "geometry/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeCubik.h"
 
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>

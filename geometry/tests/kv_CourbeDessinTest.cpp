@@ -1,6 +1,6 @@
-#include "geometry/Transform44.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include "geometry/tests/CourbeTestSupport.h"
 

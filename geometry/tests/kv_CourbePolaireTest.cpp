@@ -1,8 +1,8 @@
-#include "geometry/kv_CourbePolaire.h"
+#include "geometry/curves/kv_CourbePolaire.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/tests/CourbeTestSupport.h"
 #include "geometry/tests/GLDessinTestSupport.h"
 
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/GLContext.h"
+#include "platform/drawing/GLContext.h"
 
 namespace {
 

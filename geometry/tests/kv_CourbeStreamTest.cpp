@@ -1,10 +1,10 @@
-#include "geometry/kv_CourbeStream.h"
+#include "geometry/curves/kv_CourbeStream.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "geometry/kv_CourbePolaire.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>

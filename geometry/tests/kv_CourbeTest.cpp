@@ -1,6 +1,6 @@
-#include "geometry/kv_Courbe.h"
+#include "geometry/curves/kv_Courbe.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "platform/tests/TestSupport.h"
 

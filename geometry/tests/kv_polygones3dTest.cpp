@@ -1,4 +1,4 @@
-#include "geometry/kv_polygones3d.h"
+#include "geometry/polylines/kv_polygones3d.h"
 
 #include <gtest/gtest.h>
 

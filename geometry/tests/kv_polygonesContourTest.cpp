@@ -1,4 +1,4 @@
-#include "geometry/kv_polygones.h"
+#include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "geometry/kv_polygones.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/polylines/kv_polygones.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 #include "platform/tests/TestSupport.h"
 

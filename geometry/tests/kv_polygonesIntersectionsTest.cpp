@@ -1,4 +1,4 @@
-#include "geometry/kv_polygonesIntersections.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include <gtest/gtest.h>
 

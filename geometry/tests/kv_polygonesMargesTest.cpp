@@ -1,6 +1,6 @@
-#include "geometry/kv_polygones.h"
+#include "geometry/polylines/kv_polygones.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
 

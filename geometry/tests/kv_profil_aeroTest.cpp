@@ -1,4 +1,4 @@
-#include "geometry/kv_profil_aero.h"
+#include "geometry/curves/kv_profil_aero.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/qb_bezier.h"
+#include "geometry/splines/qb_bezier.h"
 
 #include <gtest/gtest.h>
 

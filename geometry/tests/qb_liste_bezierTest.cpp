@@ -1,4 +1,4 @@
-#include "geometry/qb_liste_bezier.h"
+#include "geometry/splines/qb_liste_bezier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Curve-view panels made of straight polylines, for the tests.
 
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "panels/HxRectangle.h"
+#include "panels/view/HxRectangle.h"
 
 #include <gtest/gtest.h>
 

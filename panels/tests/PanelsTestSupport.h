@@ -4,9 +4,9 @@
 // a picture drawn through the Qt canvas, the held keys as text, and flat
 // panels built from and checked against lists of positions.
 
-#include "panels/CanvasQt.h"
-#include "panels/qb_laizes.h"
-#include "platform/Form.h"
+#include "panels/qt/CanvasQt.h"
+#include "panels/panel/qb_laizes.h"
+#include "platform/drawing/Form.h"
 #include "platform/tests/QtTestSupport.h"
 
 #include <QImage>
@@ -36,11 +36,18 @@ class t_canevasEnregistreur final : public TCanvas {
     TFont police;
   };
 
+  struct t_remplissage {
+    TRect rectangle;
+    TBrush pinceau;
+  };
+
   std::vector<t_trait> traits;
   std::vector<t_ellipse> ellipses;
   std::vector<t_texte> textes;
+  std::vector<t_remplissage> remplissages;
 
   void Ellipse(int X1, int Y1, int X2, int Y2) override { ellipses.push_back({{X1, Y1, X2, Y2}, Pen, Brush}); }
+  void FillRect(const TRect& p_rect) override { remplissages.push_back({p_rect, Brush}); }
   void TextOut(int X, int Y, const std::string& p_text) override { textes.push_back({{X, Y}, p_text, Brush, Font}); }
   int TextWidth(const std::string& p_text) override { return 6 * static_cast<int>(p_text.size()); }
   int TextHeight(const std::string&) override { return 12; }

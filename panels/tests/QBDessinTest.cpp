@@ -1,4 +1,4 @@
-#include "panels/QBDessin.h"
+#include "panels/view/QBDessin.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 
@@ -28,7 +28,7 @@ class t_gestionnaireEssai final : public t_gestionnaire_souris_editeur_2d {
   void deplacer_objet(int, int, TShiftState) override {}
   void arreter_deplacement_objet(int, int, TShiftState) override {}
   void action_deplacement_souris(int, int) override {}
-  void action_appui_clavier() override {}
+  void action_appui_clavier(TKeyCode, TShiftState) override {}
 };
 
 // Counts its drawings and zoom announcements; draws nothing, so that the

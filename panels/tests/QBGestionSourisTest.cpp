@@ -1,4 +1,4 @@
-#include "panels/QBGestionSouris.h"
+#include "panels/view/QBGestionSouris.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 
@@ -54,14 +54,16 @@ class t_gestionnaireEnregistreur final : public t_gestionnaire_souris {
   void deplacer_objet(int x, int y, TShiftState) override { appels.push_back("trainer " + texte(x, y)); }
   void arreter_deplacement_objet(int x, int y, TShiftState) override { appels.push_back("poser " + texte(x, y)); }
   void action_deplacement_souris(int x, int y) override { appels.push_back("survol " + texte(x, y)); }
-  void action_appui_clavier() override { appels.push_back("touche"); }
+  void action_appui_clavier(TKeyCode p_touche, TShiftState s) override {
+    appels.push_back("touche " + std::to_string(p_touche) + " " + texte(s));
+  }
 
  private:
   bool objet_;
 };
 
 struct Evenement {
-  char type;  // p press, m move, r release, k key
+  char type;  // p press, m move, r release, k key (x holds its code)
   int x = 0;
   int y = 0;
   TShiftState s = {};
@@ -73,7 +75,7 @@ void jouer(t_gestionnaire_souris& g, const std::vector<Evenement>& evenements) {
       case 'p': g.appuyer_souris(e.x, e.y, e.s); break;
       case 'm': g.deplacer_souris(e.x, e.y, e.s); break;
       case 'r': g.relacher_souris(e.x, e.y, e.s); break;
-      case 'k': g.appuyer_clavier(); break;
+      case 'k': g.appuyer_clavier(static_cast<TKeyCode>(e.x), e.s); break;
     }
   }
 }
@@ -146,8 +148,8 @@ TEST(QBGestionSourisTest, PressesMovesAndReleasesBecomeGestures) {
        {"appui 5,5", "prendre 5,5", "trainer 9,5", "trainer 20,8", "poser 21,8"}},
       {"without a button, moves and keys go to their actions",
        false,
-       {{'m', 3, 4, aucune}, {'k', 0, 0, aucune}, {'r', 3, 4, aucune}},
-       {"survol 3,4", "touche"}},
+       {{'m', 3, 4, aucune}, {'k', 'N', 0, C}, {'k', TKey::Delete, 0, aucune}, {'r', 3, 4, aucune}},
+       {"survol 3,4", "touche 78 C", "touche 46 -"}},
       {"a press during a gesture starts a new one",
        false,
        {{'p', 10, 10, R}, {'m', 20, 10, R}, {'p', 50, 50, L}, {'r', 50, 50, aucune}},

@@ -1,7 +1,7 @@
-#include "panels/QBvue.h"
+#include "panels/view/QBvue.h"
 
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panels/kv_Dxfout.h"
+#include "panels/dxf/kv_Dxfout.h"
 
 #include "platform/tests/TestSupport.h"
 

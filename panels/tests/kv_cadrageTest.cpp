@@ -1,4 +1,4 @@
-#include "panels/kv_cadrage.h"
+#include "panels/view/kv_cadrage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "panels/kv_numeros.h"
+#include "panels/marking/kv_numeros.h"
 
-#include "geometry/kv_polygones2d.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <gtest/gtest.h>
 

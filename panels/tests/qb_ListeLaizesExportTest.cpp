@@ -1,6 +1,6 @@
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/tests/TestSupport.h"

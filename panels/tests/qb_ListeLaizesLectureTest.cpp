@@ -1,9 +1,9 @@
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
-#include "platform/Dialogs.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

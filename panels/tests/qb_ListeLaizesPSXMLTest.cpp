@@ -1,4 +1,4 @@
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 #include "panels/tests/CourbesEssai.h"
 #include "platform/tests/TestSupport.h"
 

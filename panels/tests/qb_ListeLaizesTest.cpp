@@ -1,7 +1,7 @@
-#include "panels/qb_ListeLaizes.h"
+#include "panels/list/qb_ListeLaizes.h"
 
-#include "panels/CanvasQt.h"
-#include "panels/QBvue.h"
+#include "panels/qt/CanvasQt.h"
+#include "panels/view/QBvue.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
 #include "platform/tests/QtTestSupport.h"

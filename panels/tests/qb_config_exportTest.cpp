@@ -1,4 +1,4 @@
-#include "panels/qb_config_export.h"
+#include "panels/marking/qb_config_export.h"
 
 #include <gtest/gtest.h>
 

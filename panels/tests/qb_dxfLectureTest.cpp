@@ -1,6 +1,6 @@
-#include "panels/qb_dxf.h"
+#include "panels/dxf/qb_dxf.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <gtest/gtest.h>
 

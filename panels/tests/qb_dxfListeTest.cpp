@@ -1,6 +1,6 @@
-#include "panels/qb_dxf.h"
+#include "panels/dxf/qb_dxf.h"
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panels/qb_dxf.h"
+#include "panels/dxf/qb_dxf.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 

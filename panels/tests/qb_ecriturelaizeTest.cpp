@@ -1,4 +1,4 @@
-#include "panels/qb_ecriturelaize.h"
+#include "panels/marking/qb_ecriturelaize.h"
 
 #include <gtest/gtest.h>
 

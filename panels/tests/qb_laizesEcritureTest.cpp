@@ -1,7 +1,7 @@
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

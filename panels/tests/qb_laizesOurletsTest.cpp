@@ -1,6 +1,6 @@
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -443,7 +443,7 @@ class t_editeurVide final : public t_editeur_2d {
     void deplacer_objet(int, int, TShiftState) override {}
     void arreter_deplacement_objet(int, int, TShiftState) override {}
     void action_deplacement_souris(int, int) override {}
-    void action_appui_clavier() override {}
+    void action_appui_clavier(TKeyCode, TShiftState) override {}
   };
   explicit t_editeurVide(TForm& f) : t_editeur_2d(f, std::make_unique<t_gestionnaire>(this)) {}
   void dessiner() override {}

@@ -1,4 +1,4 @@
-#include "panels/qb_laizes.h"
+#include "panels/panel/qb_laizes.h"
 
 #include "panels/tests/PanelsTestSupport.h"
 

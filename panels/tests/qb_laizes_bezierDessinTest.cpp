@@ -1,10 +1,10 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
-#include "panels/PrinterPdf.h"
-#include "panels/QBvue.h"
+#include "panels/qt/PrinterPdf.h"
+#include "panels/view/QBvue.h"
 #include "panels/tests/CourbesEssai.h"
 #include "panels/tests/PanelsTestSupport.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

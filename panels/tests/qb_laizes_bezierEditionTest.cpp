@@ -1,6 +1,6 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/CourbesEssai.h"
 
 #include <gtest/gtest.h>

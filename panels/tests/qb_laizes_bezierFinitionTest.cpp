@@ -1,7 +1,7 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
-#include "geometry/VectorMath.h"
-#include "panels/qb_ListeLaizes.h"
+#include "geometry/vectors/VectorMath.h"
+#include "panels/list/qb_ListeLaizes.h"
 #include "panels/tests/CourbesEssai.h"
 
 #include <gtest/gtest.h>

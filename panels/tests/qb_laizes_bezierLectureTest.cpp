@@ -1,8 +1,8 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

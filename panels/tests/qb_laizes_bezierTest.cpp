@@ -1,7 +1,7 @@
-#include "panels/qb_laizes_bezier.h"
+#include "panels/curves/qb_laizes_bezier.h"
 
-#include "geometry/VectorMath.h"
-#include "panels/QBvue.h"
+#include "geometry/vectors/VectorMath.h"
+#include "panels/view/QBvue.h"
 #include "panels/tests/PanelsTestSupport.h"
 
 #include <gtest/gtest.h>

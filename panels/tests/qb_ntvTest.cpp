@@ -1,7 +1,7 @@
-#include "panels/qb_ntv.h"
+#include "panels/list/qb_ntv.h"
 
-#include "panels/qb_ListeLaizes.h"
-#include "panels/qb_liste_ImageBase.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/panel/qb_liste_ImageBase.h"
 #include "panels/tests/CourbesEssai.h"
 #include "platform/tests/TestSupport.h"
 

@@ -1,7 +1,8 @@
 #include "panels/window/FormEditeur2d.h"
 
-#include "panels/QBEditeur2d.h"
+#include "panels/view/QBEditeur2d.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,38 @@ TShiftState etatTouches(Qt::KeyboardModifiers p_touches, Qt::MouseButtons p_bout
   if (p_boutons & Qt::RightButton) s += TShiftKey::ssRight;
   if (p_boutons & Qt::MiddleButton) s += TShiftKey::ssMiddle;
   return s;
+}
+
+// The platform's code of a Qt key: letters and digits keep their ASCII
+// code, which Qt gives them too.
+TKeyCode codeTouche(int p_touche) {
+  if ((p_touche >= Qt::Key_A && p_touche <= Qt::Key_Z) || (p_touche >= Qt::Key_0 && p_touche <= Qt::Key_9) ||
+      p_touche == Qt::Key_Space)
+    return static_cast<TKeyCode>(p_touche);
+  if (p_touche >= Qt::Key_F1 && p_touche <= Qt::Key_F12) return static_cast<TKeyCode>(TKey::F1 + (p_touche - Qt::Key_F1));
+  switch (p_touche) {
+    case Qt::Key_Backspace: return TKey::Back;
+    case Qt::Key_Tab: return TKey::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKey::Return;
+    case Qt::Key_Shift: return TKey::Shift;
+    case Qt::Key_Control: return TKey::Control;
+    case Qt::Key_Alt: return TKey::Alt;
+    case Qt::Key_Escape: return TKey::Escape;
+    case Qt::Key_PageUp: return TKey::PageUp;
+    case Qt::Key_PageDown: return TKey::PageDown;
+    case Qt::Key_End: return TKey::End;
+    case Qt::Key_Home: return TKey::Home;
+    case Qt::Key_Left: return TKey::Left;
+    case Qt::Key_Up: return TKey::Up;
+    case Qt::Key_Right: return TKey::Right;
+    case Qt::Key_Down: return TKey::Down;
+    case Qt::Key_Insert: return TKey::Insert;
+    case Qt::Key_Delete: return TKey::Delete;
+    case Qt::Key_Plus: return TKey::Plus;
+    case Qt::Key_Minus: return TKey::Minus;
+    default: return 0;
+  }
 }
 
 QImage imageBlanche(int p_largeur, int p_hauteur) {
@@ -96,6 +129,7 @@ void TFormEditeur2d::keyPressEvent(QKeyEvent* p_event) {
     QWidget::keyPressEvent(p_event);
     return;
   }
-  gestionnaire_->appuyer_clavier();
+  gestionnaire_->appuyer_clavier(codeTouche(p_event->key()),
+                                 etatTouches(p_event->modifiers(), QGuiApplication::mouseButtons()));
   update();
 }

@@ -3,14 +3,15 @@
 // of its own size, drawn on through a canvas. Paint events draw the editor
 // into that picture when it needs it and show the picture; mouse and key
 // events go to the mouse handler's entry points, with the buttons and keys
-// held as the handler expects them (a released button is no longer held).
+// held as the handler expects them (a released button is no longer held)
+// and, for a key, its code (platform/Form.h).
 //
 // Kept out of the panels library, which needs no Qt Widgets.
 
-#include "panels/CanvasQt.h"
-#include "panels/QBEditeur.h"
-#include "panels/QBGestionSouris.h"
-#include "platform/Form.h"
+#include "panels/qt/CanvasQt.h"
+#include "panels/view/QBEditeur.h"
+#include "panels/view/QBGestionSouris.h"
+#include "platform/drawing/Form.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "picking/editor/GraphicEditor32Draw.h"
 
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_Courbe.h"
-#include "geometry/VectorMath.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

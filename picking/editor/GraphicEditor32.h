@@ -18,7 +18,7 @@
 //
 // Not copyable: it owns its lists, its pictures and its text measurer.
 
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 #include "picking/editor/GraphicEditor32Elements.h"
 #include "picking/editor/GraphicEditor32View.h"
 

@@ -1,12 +1,12 @@
 #include "picking/editor/GraphicEditor32Draw.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
-#include "geometry/kv_CourbeCubik.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <QBuffer>
 #include <QByteArray>

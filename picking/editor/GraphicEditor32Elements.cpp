@@ -1,7 +1,7 @@
 #include "picking/editor/GraphicEditor32Elements.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 
 #include <array>
 #include <cmath>

@@ -14,7 +14,7 @@
 // Colours are the platform's TColor: 0x00BBGGRR for RGB, or a system-colour
 // code (bit 31 set, the system colour index in the low byte).
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <memory>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "picking/editor/GraphicEditor32.h"
 
-#include "geometry/UnitSpline.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
 
 namespace {
 

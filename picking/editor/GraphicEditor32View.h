@@ -11,7 +11,7 @@
 
 #include "picking/editor/GraphicEditor32Elements.h"
 
-#include "geometry/Kv_decla.h"
+#include "geometry/vectors/Kv_decla.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "picking/export/UnitTableur.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurClasseur.h"
-#include "platform/Dialogs.h"
-#include "platform/SafeSave.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 
 #include <cctype>
 #include <fstream>

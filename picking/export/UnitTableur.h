@@ -28,7 +28,7 @@
 // changes reach the file only through save() or saveAs(); destroying the
 // object drops unsaved changes.
 //
-// Messages go through the installed platform dialogs (platform/Dialogs.h).
+// Messages go through the installed platform dialogs (platform/system/Dialogs.h).
 // Sheet indexes given by callers are one-based, as in the automation calls.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "picking/export/UnitTableurClasseur.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurOds.h"
 #include "picking/export/UnitTableurXlsx.h"
 

@@ -1,6 +1,6 @@
 #include "picking/export/UnitTableurOds.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <algorithm>
 #include <map>

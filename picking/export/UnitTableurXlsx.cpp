@@ -1,6 +1,6 @@
 #include "picking/export/UnitTableurXlsx.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableur.h"
 
 #include <algorithm>

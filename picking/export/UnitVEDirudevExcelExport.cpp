@@ -1,7 +1,8 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 
 #include "picking/export/UnitTableur.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 
 #include <charconv>
@@ -12,6 +13,10 @@ namespace {
 
 // The largest row of either workbook form; bounds the search for a free row.
 constexpr int kLastRow = 1048576;
+// Titles of a new workbook: B to IU of row 1, where the search finds them;
+// column A stays the user's.
+constexpr int kFirstTitleColumn = 2;
+constexpr int kLastTitleColumn = 255;
 
 void addValue(std::vector<t_excelExportValue>& p_values, std::string p_title, std::string p_text) {
   if (p_title.empty() || p_text.empty()) return;
@@ -93,6 +98,18 @@ int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
   return row;
 }
 
+int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study) {
+  int column = kFirstTitleColumn;
+  for (const t_excelExportValue& value : ExcelExportValues(p_study)) {
+    if (column > kLastTitleColumn) break;
+    // Titles are matched without regard to case: one column per title.
+    if (IsCellReference(p_sheet.searchValue(value.title))) continue;
+    p_sheet.setValue(ColumnName(column) + "1", value.title);
+    ++column;
+  }
+  return column - kFirstTitleColumn;
+}
+
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder) {
   FileDialogRequest request;
   request.initialFolder = p_initialFolder;
@@ -107,6 +124,7 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   std::error_code ec;
   const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false);
+  if (!existed) WriteExcelExportTitles(sheet, p_study);
   if (WriteExcelExportRow(sheet, p_study) == 0) {
     const std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
                             file->string() + " matches a value of the study.";
@@ -133,11 +151,23 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
 }
 
 std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook) {
-  const std::string name = p_workbook.filename().string();
-  for (const std::string& lock : {".~lock." + name + "#", "~$" + name}) {
-    const std::filesystem::path candidate = p_workbook.parent_path() / lock;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+  // LibreOffice follows a link to the file itself and keeps its lock beside
+  // that file, under its name: a workbook chosen through a link is looked
+  // up there too.
+  std::vector<std::filesystem::path> names = {p_workbook};
+  try {
+    std::filesystem::path real = saveTarget(p_workbook);
+    if (real != p_workbook) names.push_back(std::move(real));
+  } catch (const std::runtime_error&) {
+    // A loop of links: the save refuses it anyway.
+  }
+  for (const std::filesystem::path& workbook : names) {
+    const std::string name = workbook.filename().string();
+    for (const std::string& lock : {".~lock." + name + "#", "~$" + name}) {
+      const std::filesystem::path candidate = workbook.parent_path() / lock;
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+    }
   }
   return std::nullopt;
 }

@@ -43,16 +43,26 @@ std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study);
 // (1-based), or 0 when no title matched and nothing was written.
 int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
 
+// Writes the study's titles into row 1 of a new workbook's first sheet,
+// from column B on, one column per title (titles equal without regard to
+// case share one), as far as column IU, the last the row search looks at.
+// Returns how many titles were written.
+int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study);
+
 // The lock file that a spreadsheet program keeps beside a workbook it has
 // open (".~lock.<name>#" of LibreOffice and OpenOffice, "~$<name>" of
-// Excel); nothing when there is none.
+// Excel), looked for beside the path given and, when that is a symbolic
+// link, beside the file it leads to, under that file's name; nothing when
+// there is none.
 std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook);
 
 // The command: asks for the workbook (cancelled: asks where to make a new
 // one; cancelled again: nothing is done and false is returned) and writes
-// the row. When no title matches, nothing is written and false is returned
-// with a message saying so (a new workbook is still made and opened, for
-// the titles to be typed in). When another program has the workbook open
+// the row. A workbook made here first gets the study's titles
+// (WriteExcelExportTitles), so its row lands under them. When no title of an
+// existing workbook matches, nothing is written and false is returned with a
+// message saying so (a study without any value makes and opens an empty new
+// workbook and says so too). When another program has the workbook open
 // (its lock file is there), the user is asked before it is written; any
 // answer but Yes (Escape and closing included) writes nothing. Then the
 // workbook is saved and opened. Errors of the workbook propagate as

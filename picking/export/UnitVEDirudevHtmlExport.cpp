@@ -1,9 +1,9 @@
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 
-#include "geometry/TextTools.h"
-#include "platform/PictureFile.h"
+#include "geometry/text/TextTools.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>

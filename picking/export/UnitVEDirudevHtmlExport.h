@@ -14,7 +14,7 @@
 // character references, so the page reads the same whatever encoding the
 // viewer assumes (it declares none).
 
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 #include "picking/study/UnitVEDirudevProject.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 // Every filter works in place on the whole picture, reads red, green and blue
 // and leaves every pixel opaque (alpha 255).
 
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "picking/picture/UnitZVLinePickingToolsStripe.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 #include "picking/picture/UnitZVLinePickingTools.h"
 
 #include <algorithm>

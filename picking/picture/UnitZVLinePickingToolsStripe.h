@@ -15,10 +15,10 @@
 // picture object from two threads at once (t_stripeEdgePicture fills a
 // cache as it is read).
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_polygones2d.h"
-#include "platform/Bitmap32.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/polylines/kv_polygones2d.h"
+#include "platform/drawing/Bitmap32.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "picking/shell/UnitMainTavorethVision.h"
 
-#include "picking/study/UnitVEDirudevFile.h"
-#include "platform/Dialogs.h"
+#include "picking/picture/FileLoadMessage.h"
+#include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"
 
 #include <QCoreApplication>

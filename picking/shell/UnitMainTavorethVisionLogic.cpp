@@ -1,9 +1,9 @@
 #include "picking/shell/UnitMainTavorethVisionLogic.h"
 
-#include "geometry/TextTools.h"
-#include "platform/Codepage.h"
-#include "platform/SafeSave.h"
-#include "platform/Shell.h"
+#include "geometry/text/TextTools.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
+#include "platform/system/Shell.h"
 #include "settings/SystemTools.h"
 
 #include <sys/stat.h>
@@ -211,7 +211,16 @@ std::optional<fs::path> CommandLinePicture(const std::vector<std::string>& p_arg
   if (p_arguments.empty() || p_arguments.front().empty()) return std::nullopt;
   fs::path file(p_arguments.front());
   if (!isRegularFile(file)) return std::nullopt;
-  return file;
+  // A name relative to the folder the program started in has no folder of
+  // its own: the study's dialogs would not start beside the photograph.
+  // Only "." parts go: ".." after a link does not lead back.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return file;
+  fs::path plain;
+  for (const fs::path& part : absolute)
+    if (part != ".") plain /= part;
+  return plain;
 }
 
 std::vector<std::string> HandOverFileLines(const t_updaterHandOver& p_handOver) {

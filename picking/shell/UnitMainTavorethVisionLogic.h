@@ -123,7 +123,8 @@ t_versionTitle ReadVersionTitle(std::string_view p_title, std::string_view p_bui
 // --- Command line -----------------------------------------------------------------
 
 // The picture to open at start: the first argument (the program's name not
-// included) when it names an existing regular file.
+// included) when it names an existing regular file, made absolute (a
+// relative name is taken from the current folder).
 std::optional<std::filesystem::path> CommandLinePicture(const std::vector<std::string>& p_arguments);
 
 // --- Updater hand-over ----------------------------------------------------------

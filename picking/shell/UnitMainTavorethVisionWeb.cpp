@@ -1,6 +1,6 @@
 #include "picking/shell/UnitMainTavorethVisionWeb.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
 #include "picking/study/UnitRUVazodoParametersFile.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
-#include "geometry/TextTools.h"
-#include "platform/SafeSave.h"
+#include "geometry/text/TextTools.h"
+#include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 
 #include <pugixml.hpp>

@@ -60,7 +60,7 @@ struct t_GlobalParametersLoad {
   bool ok = true;                 // false: a file was there but could not be read
   std::filesystem::path file;     // the file read; empty when none was found
   // An unreadable file in the first place is moved aside (see keepFileAside
-  // of platform/SafeSave.h) so that saving the names later cannot overwrite
+  // of platform/files/SafeSave.h) so that saving the names later cannot overwrite
   // it; this is where it went (empty when it was not moved).
   std::filesystem::path keptAside;
   std::string message;            // when not ok: a text for the user

@@ -1,10 +1,11 @@
 #include "picking/study/UnitVEDirudevFile.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "platform/PictureFile.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "picking/study/UnitVEDirudevProject.h"
-#include "platform/SafeSave.h"
+#include "platform/drawing/PictureFile.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>
@@ -115,10 +116,6 @@ t_studyLoadResult lireFichier(const fs::path& fichier, std::string& octets) {
 std::size_t suivant(std::size_t i, std::size_t n) { return n == 0 ? 0 : (i + 1) % n; }
 
 }  // namespace
-
-std::string FileLoadErrorText(const fs::path& p_file, std::string_view p_reason) {
-  return std::string(kStudyLoadErrorMessage) + "\n" + p_file.string() + ": " + std::string(p_reason);
-}
 
 t_studyLoadResult t_studyLoadResult::echec(std::string p_detail) {
   t_studyLoadResult r;

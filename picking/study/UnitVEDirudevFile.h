@@ -16,8 +16,10 @@
 // Failures: a file that cannot be read or that holds no study gives a
 // t_studyLoadResult with the message "Error during file loading" and a
 // description; the target is then left as it was. Saves replace the file
-// atomically (platform/SafeSave.h) and throw std::runtime_error when the file
+// atomically (platform/files/SafeSave.h) and throw std::runtime_error when the file
 // cannot be written, leaving the old file whole.
+
+#include "picking/picture/FileLoadMessage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,13 +27,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The message of every failed study load, as the picking window shows it.
-inline constexpr std::string_view kStudyLoadErrorMessage = "Error during file loading";
-
-// What the window shows when a file cannot be opened: the message above,
-// then on a second line the file and the reason.
-std::string FileLoadErrorText(const std::filesystem::path& p_file, std::string_view p_reason);
 
 // Outcome of reading a study file or study text.
 struct [[nodiscard]] t_studyLoadResult {

@@ -1,7 +1,7 @@
 #include "picking/study/UnitVEDirudevProject.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +206,30 @@ void t_outilMesure::ajusterProfil() {
   f_ajustement = std::move(a);
 }
 
+t_profilePointsFault ProfilePointsFault(const t_polygone_2d& p_points) {
+  const int n = p_points.Count();
+  if (n < 2) return t_profilePointsFault::TooFew;
+  const t_vect2 first = p_points.premier();
+  const t_vect2 chord = difference2d(p_points.dernier(), first);
+  const float length2 = produitScalaire2d(chord, chord);
+  if (!(length2 >= kProfileSamePlace * kProfileSamePlace)) return t_profilePointsFault::EndsAtOnePlace;
+  // Closer than this (in chord lengths) also counts as the same place.
+  constexpr float kSame = 1e-5f;
+  const float same2 = std::max(kSame * kSame * length2, kProfileSamePlace * kProfileSamePlace);
+  const auto along = [&](int k) {
+    return produitScalaire2d(difference2d(p_points.GET_element(k), first), chord) / length2;
+  };
+  bool sameChordPosition = false;
+  for (int a = 0; a < n; ++a) {
+    for (int b = a + 1; b < n; ++b) {
+      const t_vect2 d = difference2d(p_points.GET_element(a), p_points.GET_element(b));
+      if (produitScalaire2d(d, d) < same2) return t_profilePointsFault::TwoAtOnePlace;
+      if (std::fabs(along(a) - along(b)) <= kSame) sameChordPosition = true;
+    }
+  }
+  return sameChordPosition ? t_profilePointsFault::TwoAtOneChordPosition : t_profilePointsFault::None;
+}
+
 void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2& p_dirTwistRef,
                               float p_twistRefValue) {
   const float hauteur = f_hauteur * 100.0f;
@@ -214,7 +238,10 @@ void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2
   if (f_poly.Count() > 1) {
     ajusterProfil();
     const t_ajustement& a = *f_ajustement;
-    valide = a.valide;
+    // Points at one place give no profile, even when rounding left the fit
+    // something to work on: the same rule for every profile.
+    const t_profilePointsFault fault = ProfilePointsFault(f_poly);
+    valide = a.valide && fault != t_profilePointsFault::EndsAtOnePlace && fault != t_profilePointsFault::TwoAtOnePlace;
     camber = a.camber;
     draft = a.draft;
     front = a.front;

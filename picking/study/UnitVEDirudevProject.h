@@ -21,10 +21,10 @@
 // value to write is not a finite number within the format's range or a
 // profile has more points than a study may hold (kStudyMaxProfilePoints).
 
-#include "geometry/Kv_decla.h"
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_polygones.h"
-#include "platform/Bitmap32.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/polylines/kv_polygones.h"
+#include "platform/drawing/Bitmap32.h"
 #include "picking/study/UnitVEDirudevFile.h"
 
 #include <memory>
@@ -40,6 +40,20 @@ inline constexpr std::string_view kStudyFileVersion = "17092012";
 // fitted through every point with a dense solve whose cost grows with the
 // cube of their count; a picked or tracked profile has a few dozen.
 inline constexpr int kStudyMaxProfilePoints = 500;
+
+// Why a profile's picked points cannot be measured, before any curve is
+// fitted. "One place" is closer than kProfileSamePlace picture pixels, or
+// than a hundred-thousandth of the chord: two clicks on one pixel are one
+// place, whatever rounding the view's conversions left between them.
+enum class t_profilePointsFault {
+  None,
+  TooFew,                 // fewer than two points
+  EndsAtOnePlace,         // the first and the last point
+  TwoAtOnePlace,          // two other points
+  TwoAtOneChordPosition,  // two points at one position along the chord
+};
+inline constexpr float kProfileSamePlace = 0.01f;
+t_profilePointsFault ProfilePointsFault(const t_polygone_2d& p_points);
 
 // A measuring tool (f_typeOutil 0: a reference polyline of known real length
 // and a measured polyline) or a profile (f_typeOutil 1: points picked along a

@@ -1,10 +1,8 @@
 #include "picking/study/UnitVEDirudevResults.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -39,27 +37,13 @@ void addRows(std::vector<t_resultRow>& rows, const t_outilMesureList& p_list, bo
 
 std::string ProfileUnmeasuredReason(const t_outilMesure& p_profile) {
   if (p_profile.f_typeOutil != 1 || anyValid(p_profile)) return {};
-  const t_polygone_2d& points = p_profile.f_poly;
-  const int n = points.Count();
-  if (n < 2) return "Not measured: pick at least two points";
-  const t_vect2 first = points.premier();
-  const t_vect2 chord = difference2d(points.dernier(), first);
-  const float length2 = produitScalaire2d(chord, chord);
-  // Closer than this (in chord lengths) counts as the same place.
-  constexpr float kSame = 1e-5f;
-  if (!(length2 > 0.0f)) return "Not measured: both ends at the same place";
-  const auto along = [&](int k) { return produitScalaire2d(difference2d(points.GET_element(k), first), chord) / length2; };
-  bool samePlace = false;
-  bool sameChordPosition = false;
-  for (int a = 0; a < n; ++a) {
-    for (int b = a + 1; b < n; ++b) {
-      const t_vect2 d = difference2d(points.GET_element(a), points.GET_element(b));
-      if (produitScalaire2d(d, d) <= kSame * kSame * length2) samePlace = true;
-      else if (std::fabs(along(a) - along(b)) <= kSame) sameChordPosition = true;
-    }
+  switch (ProfilePointsFault(p_profile.f_poly)) {
+    case t_profilePointsFault::TooFew: return "Not measured: pick at least two points";
+    case t_profilePointsFault::EndsAtOnePlace: return "Not measured: both ends at the same place";
+    case t_profilePointsFault::TwoAtOnePlace: return "Not measured: two points at the same place";
+    case t_profilePointsFault::TwoAtOneChordPosition: return "Not measured: two points at one chord position";
+    case t_profilePointsFault::None: break;
   }
-  if (samePlace) return "Not measured: two points at the same place";
-  if (sameChordPosition) return "Not measured: two points at one chord position";
   return "Not measured: no curve fits its points";
 }
 

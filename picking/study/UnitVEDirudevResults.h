@@ -9,7 +9,7 @@
 // as the original's string lists compared texts.
 
 #include "picking/study/UnitVEDirudevProject.h"
-#include "platform/TextCase.h"
+#include "platform/files/TextCase.h"
 
 #include <string>
 #include <string_view>
@@ -40,7 +40,7 @@ std::vector<t_resultRow> BuildResultsRows(const t_VIZProject& p_study);
 // position along the chord); empty when it lists results.
 std::string ProfileUnmeasuredReason(const t_outilMesure& p_profile);
 
-// Equality and order of texts without regard to case: platform/TextCase.h.
+// Equality and order of texts without regard to case: platform/files/TextCase.h.
 
 // Blanks and control characters off both ends.
 std::string TrimText(std::string_view p_text);

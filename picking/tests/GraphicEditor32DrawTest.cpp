@@ -3,10 +3,10 @@
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "platform/Dialogs.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

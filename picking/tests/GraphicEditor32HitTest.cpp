@@ -2,7 +2,7 @@
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 
-#include "geometry/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeBezier.h"
 
 #include <gtest/gtest.h>
 

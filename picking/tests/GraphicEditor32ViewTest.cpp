@@ -1,8 +1,8 @@
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/editor/GraphicEditor32View.h"
 
-#include "geometry/UnitSpline.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 

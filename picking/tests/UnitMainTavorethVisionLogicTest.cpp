@@ -141,6 +141,19 @@ TEST(MainTavorethVisionLogicTest, TheFirstArgumentOpensOnlyWhenItIsAnExistingFil
   EXPECT_FALSE(CommandLinePicture({folder.path().string()}));
   EXPECT_FALSE(CommandLinePicture({""}));
   EXPECT_FALSE(CommandLinePicture({}));
+
+  // Started in the photograph's folder with its bare name: the path comes
+  // back absolute, so that its folder is known.
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  const std::optional<fs::path> bare = CommandLinePicture({"sail 1.jpg"});
+  const std::optional<fs::path> dotted = CommandLinePicture({"./sail 1.jpg"});
+  fs::create_directories("sub");
+  const std::optional<fs::path> up = CommandLinePicture({"sub/../sail 1.jpg"});
+  fs::current_path(before);
+  EXPECT_EQ(bare, picture);
+  EXPECT_EQ(dotted, picture);
+  EXPECT_EQ(up, folder.path() / "sub" / ".." / "sail 1.jpg");
 }
 
 // --- Updater hand-over -------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "picking/tests/GraphicEditor32TestSupport.h"
 #include "picking/tests/UnitMainTavorethVisionTestServer.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <QApplication>

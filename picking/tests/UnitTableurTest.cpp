@@ -1,8 +1,8 @@
 #include "picking/export/UnitTableur.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurZip.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

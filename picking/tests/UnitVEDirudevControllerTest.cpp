@@ -1,9 +1,9 @@
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
-#include "platform/PictureFile.h"
-#include "platform/Registry.h"
+#include "platform/drawing/PictureFile.h"
+#include "platform/files/Registry.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitZovuzareDediroru.h"
 
@@ -782,6 +782,13 @@ TEST_F(ControllerTest, HostSettingsShowTheSplashTheWebItemAndTheBackground) {
   EXPECT_EQ(c->Controls.TBXItemWeb.caption, "www.example.org");
   EXPECT_EQ(c->Controls.TBXItemWeb.imageIndex, 32);
   EXPECT_EQ(c->WebAddressToOpen(), "http://www.example.org");
+  {
+    // No browser, nor anything to start one: the address is said.
+    testsupport::ScopedEnv noOpener("PATH", (dir / "empty").string());
+    c->TBXItemWebClick();
+    EXPECT_EQ(askedTexts(), std::vector<std::string>{"The web page could not be shown: no program opened it. The "
+                                                     "address is http://www.example.org"});
+  }
   EXPECT_TRUE(c->Controls.ToolbarAboutVisible);
   EXPECT_TRUE(c->Controls.PanelImageParamsVisible);
   EXPECT_TRUE(c->Controls.TBXItemSwapResults.visible);
@@ -1034,15 +1041,27 @@ TEST_F(ControllerTest, EscapeOnTheClosePromptKeepsTheWindowAndTheStudy) {
   EXPECT_EQ(script.pendingAnswers(), 0u);
 }
 
-TEST_F(ControllerTest, TheFirstSaveStartsNextToThePicture) {
+TEST_F(ControllerTest, EveryFileDialogStartsNextToThePicture) {
+  // Without a picture, "Load image" and "Load" start where the last file
+  // was; once a picture is shown, they and "Save" start in its folder, where
+  // its study is looked for when it opens again.
   fs::create_directories(dir / "photos");
+  fs::create_directories(dir / "elsewhere");
   const fs::path picture = dir / "photos" / "sail.bmp";
   saveBmp(stripePicture(), picture);
   app.ConfigTrov2004().SaveLastVEDirudevFileName((dir / "elsewhere" / "old.viz").string());
+  const auto startFolder = [&](void (TVEDirudevController::*p_command)()) {
+    script.answerFile(std::nullopt);
+    ((*c).*p_command)();
+    return fs::path(script.calls().back().file.initialFolder);
+  };
+  for (const auto command : {&TVEDirudevController::TBXItemLoadImageClick, &TVEDirudevController::TBXItemLoadStudyClick})
+    EXPECT_EQ(startFolder(command).lexically_normal(), (dir / "elsewhere/").lexically_normal());
+
   c->LoadImage(picture, true);
-  script.answerFile(std::nullopt);
-  c->TBXItemSaveStudyClick();
-  EXPECT_EQ(script.calls().back().file.initialFolder, dir / "photos");
+  for (const auto command : {&TVEDirudevController::TBXItemLoadImageClick, &TVEDirudevController::TBXItemLoadStudyClick,
+                             &TVEDirudevController::TBXItemSaveStudyClick})
+    EXPECT_EQ(startFolder(command), dir / "photos");
   EXPECT_EQ(script.calls().back().file.fileName, "sail.viz");
 }
 

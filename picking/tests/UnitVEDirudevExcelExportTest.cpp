@@ -1,7 +1,7 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 
 #include "picking/export/UnitTableur.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -168,36 +169,53 @@ TEST_F(ExcelExportCommand, AWorkbookAnotherProgramHasOpenIsWrittenOnlyWithConsen
       {nullptr, std::nullopt, true},
   };
   const std::filesystem::path file = dir / "results.xlsx";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lock ? c.lock : "no lock");
-    std::filesystem::remove(file);
-    makeWorkbook(file);
-    const std::string before = testsupport::readAll(file);
-    if (c.lock) testsupport::writeAll(dir / c.lock, "someone,host,1234;");
-    scripted.answerFile(file);
-    if (c.answer) scripted.answerMessage(*c.answer);
+  // The same workbook chosen through a link from another folder, as a
+  // spreadsheet program that follows the link has it open: its lock lies
+  // beside the real file.
+  const std::filesystem::path link = dir / "shortcuts" / "this season.xlsx";
+  std::filesystem::create_directories(link.parent_path());
+  std::filesystem::create_symlink(file, link);
+  for (const bool throughLink : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.lock ? c.lock : "no lock") + (throughLink ? " through a link" : ""));
+      std::filesystem::remove(file);
+      makeWorkbook(file);
+      const std::string before = testsupport::readAll(file);
+      if (c.lock) testsupport::writeAll(dir / c.lock, "someone,host,1234;");
+      scripted.answerFile(throughLink ? link : file);
+      if (c.answer) scripted.answerMessage(*c.answer);
 
-    EXPECT_EQ(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir), c.written);
-    EXPECT_EQ(scripted.pendingAnswers(), 0u);
-    if (c.answer) {
-      const ScriptedDialogs::Call& asked = scripted.calls().back();
-      ASSERT_EQ(asked.kind, ScriptedDialogs::Kind::MessageDialog);
-      EXPECT_NE(asked.message.text.find(c.lock), std::string::npos) << asked.message.text;
-      EXPECT_EQ(asked.message.buttons, (MsgDlgButtons{MsgDlgBtn::Yes, MsgDlgBtn::No}));
+      EXPECT_EQ(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir), c.written);
+      EXPECT_EQ(scripted.pendingAnswers(), 0u);
+      if (c.answer) {
+        const ScriptedDialogs::Call& asked = scripted.calls().back();
+        ASSERT_EQ(asked.kind, ScriptedDialogs::Kind::MessageDialog);
+        EXPECT_NE(asked.message.text.find(c.lock), std::string::npos) << asked.message.text;
+        EXPECT_EQ(asked.message.buttons, (MsgDlgButtons{MsgDlgBtn::Yes, MsgDlgBtn::No}));
+      }
+      if (c.written) {
+        EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("D2"), "4.25");
+      } else {
+        EXPECT_EQ(testsupport::readAll(file), before);
+      }
+      if (c.lock) std::filesystem::remove(dir / c.lock);
     }
-    if (c.written) {
-      EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("D2"), "4.25");
-    } else {
-      EXPECT_EQ(testsupport::readAll(file), before);
-    }
-    if (c.lock) std::filesystem::remove(dir / c.lock);
   }
-  EXPECT_EQ(openedFiles(2), file.string() + "\n" + file.string() + "\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  // The openers run side by side: their lines come in any order.
+  std::vector<std::string> opened;
+  std::istringstream lines(openedFiles(4));
+  for (std::string line; std::getline(lines, line);) opened.push_back(line);
+  std::sort(opened.begin(), opened.end());
+  std::vector<std::string> expected = {file.string(), file.string(), link.string(), link.string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(opened, expected);
 }
 
 TEST_F(ExcelExportCommand, NoMatchingTitleIsAFailureWithItsReason) {
   // An existing workbook without the study's titles is left as it was and
-  // not opened; a new one is made and opened for the titles to be typed.
+  // not opened; a new one for a study without any value is made empty and
+  // opened, for the titles to be typed.
   const std::filesystem::path file = dir / "other.xlsx";
   {
     t_Tableur sheet(file.string(), 0, false);
@@ -210,7 +228,7 @@ TEST_F(ExcelExportCommand, NoMatchingTitleIsAFailureWithItsReason) {
   scripted.answerFile(std::nullopt);
   scripted.answerFile(fresh);
   EXPECT_FALSE(ExportExcelOneSail(study(1.0f, 2.0f, "x"), dir));
-  EXPECT_FALSE(ExportExcelOneSail(study(1.0f, 2.0f, "x"), dir));
+  EXPECT_FALSE(ExportExcelOneSail(t_VIZProject(), dir));
   EXPECT_EQ(testsupport::readAll(file), before);
   EXPECT_TRUE(std::filesystem::exists(fresh));
   std::vector<std::string> shown;
@@ -223,6 +241,51 @@ TEST_F(ExcelExportCommand, NoMatchingTitleIsAFailureWithItsReason) {
   EXPECT_EQ(openedFiles(1), fresh.string() + "\n");
 }
 
+TEST_F(ExcelExportCommand, ANewWorkbookGetsTheTitlesOfTheResultsItHolds) {
+  for (const char* name : {"new.xlsx", "new.ods"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path fresh = dir / name;
+    // Cancelled: "cancel to make a new one".
+    scripted.answerFile(std::nullopt);
+    scripted.answerFile(fresh);
+    EXPECT_TRUE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir));
+    // Once made, it is an existing workbook: the next study takes the next row.
+    scripted.answerFile(fresh);
+    EXPECT_TRUE(ExportExcelOneSail(study(8.0f, 6.5f, "jib"), dir));
+
+    t_Tableur back(fresh.string(), 0, false);
+    const std::vector<std::pair<const char*, const char*>> cells = {
+        {"A1", ""},          {"B1", "Camber 25"}, {"C1", "Twist 25"}, {"D1", "Luff"}, {"E1", "Sail"}, {"F1", ""},
+        {"A2", ""},          {"B2", "12.5"},      {"C2", "3.5"},      {"D2", "4.25"}, {"E2", "main"},
+        {"B3", "8"},         {"D3", "6.5"},       {"E3", "jib"},      {"B4", ""},
+    };
+    for (const auto& [cell, text] : cells) EXPECT_EQ(back.getValue(cell), text) << cell;
+  }
+  for (const ScriptedDialogs::Call& c : scripted.calls()) EXPECT_NE(c.kind, ScriptedDialogs::Kind::Message) << c.text;
+  // Each written workbook was opened.
+  const std::string opened = openedFiles(4);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 4) << opened;
+}
+
+TEST(VEDirudevExcelExportTest, ANewWorkbookHasOneColumnPerTitleUpToTheLastSearchedOne) {
+  // Titles equal without regard to case share a column; none goes past IU.
+  t_VIZProject many;
+  auto tool = std::make_unique<t_outilMesure>();
+  tool->AjouterValeur("Length", "m", 1.0f, true, "Luff");
+  tool->AjouterValeur("Pos", "m", 2.0f, true, "LUFF");
+  for (int i = 0; i < 300; ++i) tool->AjouterValeur("Length", "m", 3.0f, true, "t" + std::to_string(i));
+  many.f_liste_outils.ajouter(std::move(tool));
+  testsupport::TempFolder folder;
+  t_Tableur sheet((folder.path() / "many.xlsx").string(), 0, false);
+  EXPECT_EQ(WriteExcelExportTitles(sheet, many), 254);
+  EXPECT_EQ(sheet.getValue("B1"), "Luff");
+  EXPECT_EQ(sheet.getValue("C1"), "t0");
+  EXPECT_EQ(sheet.getValue("IU1"), "t252");
+  EXPECT_EQ(sheet.getValue("IV1"), "");
+  EXPECT_EQ(WriteExcelExportRow(sheet, many), 2);
+  EXPECT_EQ(sheet.getValue("B2"), "2");  // the later value of the shared title
+}
+
 TEST(VEDirudevExcelExportTest, LockFilesOfSpreadsheetPrograms) {
   testsupport::TempFolder folder;
   const std::filesystem::path book = folder.path() / "book.ods";
@@ -231,4 +294,23 @@ TEST(VEDirudevExcelExportTest, LockFilesOfSpreadsheetPrograms) {
   EXPECT_EQ(WorkbookLockFile(book), folder.path() / ".~lock.book.ods#");
   testsupport::writeAll(folder.path() / ".~lock.other.ods#", "x");
   EXPECT_FALSE(WorkbookLockFile(folder.path() / "other2.ods"));
+
+  // Through links (a link of a link, in another folder, under another
+  // name): the lock lies beside the real file and bears its name.
+  const std::filesystem::path real = folder.path() / "real" / "season.xlsx";
+  testsupport::writeAll(real, "x");
+  std::filesystem::create_directories(folder.path() / "links");
+  const std::filesystem::path middle = folder.path() / "links" / "middle.xlsx";
+  const std::filesystem::path link = folder.path() / "links" / "mine.xlsx";
+  std::filesystem::create_symlink("../real/season.xlsx", middle);
+  std::filesystem::create_symlink("middle.xlsx", link);
+  EXPECT_FALSE(WorkbookLockFile(link));
+  testsupport::writeAll(folder.path() / "real" / ".~lock.season.xlsx#", "x");
+  const std::optional<std::filesystem::path> lock = WorkbookLockFile(link);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->filename(), ".~lock.season.xlsx#");
+  EXPECT_TRUE(std::filesystem::equivalent(*lock, folder.path() / "real" / ".~lock.season.xlsx#"));
+  // A loop of links has no real file: only the link's own folder counts.
+  std::filesystem::create_symlink("loop.xlsx", folder.path() / "loop.xlsx");
+  EXPECT_FALSE(WorkbookLockFile(folder.path() / "loop.xlsx"));
 }

@@ -1,6 +1,6 @@
 #include "picking/study/UnitVEDirudevFile.h"
 
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include "platform/tests/TestSupport.h"
 #include "settings/SystemTools.h"

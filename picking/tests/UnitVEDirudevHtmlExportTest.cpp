@@ -1,7 +1,7 @@
 #include "picking/export/UnitVEDirudevHtmlExport.h"
 
-#include "platform/Dialogs.h"
-#include "platform/PictureFile.h"
+#include "platform/system/Dialogs.h"
+#include "platform/drawing/PictureFile.h"
 #include "platform/tests/TestSupport.h"
 #include "settings/SystemTools.h"
 

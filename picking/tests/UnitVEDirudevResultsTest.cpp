@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(ExportNames, TheListStaysSortedAndUniqueWithoutRegardToCase) {
@@ -55,6 +57,14 @@ TEST(ResultsRows, AProfileThatCannotBeMeasuredSaysWhy) {
       {{{10, 10}, {50, 30}, {10, 10}}, "Not measured: both ends at the same place"},
       {{{0, 0}, {50, 10}, {50, 10}, {100, 0}}, "Not measured: two points at the same place"},
       {{{0, 0}, {50, 10}, {50, 20}, {100, 0}}, "Not measured: two points at one chord position"},
+      // Start and middle clicked on one pixel, the view's conversions
+      // rounding them a step apart: one place, as for every profile, never
+      // a flat profile turned round.
+      {{{120, 150}, {std::nextafter(120.0f, 0.0f), 150}}, "Not measured: both ends at the same place"},
+      {{{120, 150}, {120.004f, 150.003f}}, "Not measured: both ends at the same place"},
+      {{{120, 150}, {std::nextafter(120.0f, 0.0f), 150}, {300, 150}}, "Not measured: two points at the same place"},
+      // Two pixels apart at a high zoom is a profile.
+      {{{120, 150}, {120.05f, 150.01f}, {120.1f, 150}}, nullptr},
   };
   for (const auto& c : cases) {
     t_VIZProject study;

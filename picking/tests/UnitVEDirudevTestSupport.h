@@ -3,10 +3,10 @@
 // the JPEG writer of the picture tests, and a fixture that gives each test
 // its own documents and settings folders and a scripted dialog answerer.
 
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "platform/tests/PictureTestSupport.h"
 #include "picking/tests/GraphicEditor32TestSupport.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

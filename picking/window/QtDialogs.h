@@ -1,10 +1,10 @@
 #pragma once
-// The program's answers to the dialog interface of platform/Dialogs.h, with
+// The program's answers to the dialog interface of platform/system/Dialogs.h, with
 // Qt Widgets: message boxes whose buttons take the caller's captions and
 // widths, input boxes, file dialogs with shortcut places, and the colour
 // dialog. Install one with setDialogs once the application object exists.
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "picking/window/UnitRUVazodoParameters.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 //
 // Widgets belong to the window (Qt parent ownership); the public pointers
 // stay valid while it lives. Dialogs are asked through the installed
-// dialogs (platform/Dialogs.h): the program installs TQtDialogs.
+// dialogs (platform/system/Dialogs.h): the program installs TQtDialogs.
 
 #include "picking/window/UnitVEDirudevController.h"
 

@@ -3,14 +3,14 @@
 
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
-#include "platform/Dialogs.h"
-#include "platform/FileCase.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/FileCase.h"
 #include "settings/SystemTools.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitZovuzareDediroru.h"
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,6 +292,11 @@ std::vector<fs::path> TVEDirudevController::PrepareDialog() { return f_app.Prepa
 
 void TVEDirudevController::UnprepareDialog() { f_app.UnprepareDialog(); }
 
+fs::path TVEDirudevController::DialogFolder() const {
+  if (f_imageFileName.has_parent_path()) return f_imageFileName.parent_path();
+  return f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath();
+}
+
 void TVEDirudevController::TBXItemLoadImageClick() {
   SetPickMode(0);
   SetPickStep(0);
@@ -302,7 +307,7 @@ void TVEDirudevController::TBXItemLoadImageClick() {
   FileDialogRequest request;
   request.places = PrepareDialog();
   const t_scopeExit unprepare([this] { UnprepareDialog(); });
-  request.initialFolder = f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath();
+  request.initialFolder = DialogFolder();
   request.filter = "Image (*.bmp;*.jpg)|*.bmp;*.jpg";
   request.title = "Load sail picture";
   const std::optional<fs::path> file = dialogs().openFile(request);
@@ -354,7 +359,7 @@ void TVEDirudevController::TBXItemLoadStudyClick() {
   FileDialogRequest request;
   request.places = PrepareDialog();
   const t_scopeExit unprepare([this] { UnprepareDialog(); });
-  request.initialFolder = f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath();
+  request.initialFolder = DialogFolder();
   request.filter = "*.qxvk|*.qxvk";
   const std::optional<fs::path> file = dialogs().openFile(request);
   if (!file) return;
@@ -400,8 +405,7 @@ void TVEDirudevController::TBXItemSaveStudyClick() {
   request.fileName = proposed.string();
   // The picture's own folder is where its study is looked for when the
   // picture opens again.
-  request.initialFolder = f_imageFileName.has_parent_path() ? f_imageFileName.parent_path()
-                                                             : fs::path(f_app.ConfigTrov2004().ExtractLastVEDirudevFilePath());
+  request.initialFolder = DialogFolder();
   request.filter = "*.viz|*.viz";
   std::optional<fs::path> file = dialogs().saveFile(request);
   if (!file) return;

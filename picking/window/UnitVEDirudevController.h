@@ -11,7 +11,7 @@
 // mouse, key and control events to the handlers below, named after the
 // original window's handlers, and shows the public state `Controls` after
 // each call. Files, colours, texts and answers are asked through the
-// installed dialogs (platform/Dialogs.h). Nothing here uses a widget toolkit.
+// installed dialogs (platform/system/Dialogs.h). Nothing here uses a widget toolkit.
 //
 // Coordinates: mouse positions are the editor's canvas pixels (y down);
 // points of the study are the editor's world coordinates, in which the
@@ -22,8 +22,8 @@
 //
 // Not copyable; everything runs on the user-interface thread.
 
-#include "platform/Bitmap32.h"
-#include "platform/PictureFile.h"
+#include "platform/drawing/Bitmap32.h"
+#include "platform/drawing/PictureFile.h"
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
@@ -472,6 +472,9 @@ class TVEDirudevController {
   t_LayerBitmap* SelectedLayer();
   std::vector<std::filesystem::path> PrepareDialog();
   void UnprepareDialog();
+  // Where the file dialogs start: the shown photograph's folder, where its
+  // study lies; without one, the folder of the last file used.
+  std::filesystem::path DialogFolder() const;
 
   TGraphicEditor32& f_editor;
   t_ZovuzareDediroru& f_app;

@@ -4,9 +4,9 @@
 
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "geometry/TextTools.h"
+#include "geometry/text/TextTools.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 #include "settings/SystemTools.h"
 
 #include <algorithm>
@@ -488,7 +488,7 @@ std::string TVEDirudevController::WebAddressToOpen() const {
   return "http://" + f_WebAddress;
 }
 
-void TVEDirudevController::TBXItemWebClick() { ShellExecuteAndWait(WebAddressToOpen(), "", false); }
+void TVEDirudevController::TBXItemWebClick() { ShellOpenAddressOrSayWhere(WebAddressToOpen(), "The web page"); }
 
 fs::path TVEDirudevController::HelpFileName() {
   std::error_code ec;

@@ -2,8 +2,8 @@
 // Helpers shared by the .cpp files of the picking window's controller; not
 // part of its interface.
 
-#include "platform/Bitmap32.h"
-#include "platform/Dialogs.h"
+#include "platform/drawing/Bitmap32.h"
+#include "platform/system/Dialogs.h"
 
 #include <filesystem>
 #include <functional>

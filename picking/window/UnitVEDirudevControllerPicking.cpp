@@ -3,8 +3,8 @@
 
 #include "picking/window/UnitVEDirudevController.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "settings/UnitZovuzareDediroru.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

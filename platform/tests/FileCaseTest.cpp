@@ -1,4 +1,4 @@
-#include "platform/FileCase.h"
+#include "platform/files/FileCase.h"
 
 #include "platform/tests/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FloatingPoint.h"
+#include "platform/system/FloatingPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/MatrixLibrary.h"
+#include "platform/system/MatrixLibrary.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/MessagePump.h"
+#include "platform/system/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/PictureFile.h"
+#include "platform/drawing/PictureFile.h"
 
 #include "platform/tests/PictureTestSupport.h"
 

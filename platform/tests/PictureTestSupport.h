@@ -3,7 +3,7 @@
 // of the windows that load them: an EXIF orientation tag, progressive scans,
 // grey or subsampled chroma on demand (header only).
 
-#include "platform/Bitmap32.h"
+#include "platform/drawing/Bitmap32.h"
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -190,7 +191,7 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheTreeStartsEmpty) {
       "<Registry><Value Name=\"v\" Type=\"Binary\" Data=\"0g\"/></Registry>",
       "<Registry><Value Name=\"v\" Type=\"String\"/><Value Name=\"V\" Type=\"String\"/></Registry>",
   };
-  (void)Registry::takeKeptAsideFiles();
+  (void)Registry::takeUnreadableFiles();
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes);
     writeAll(file, bytes);
@@ -198,11 +199,12 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideAndTheTreeStartsEmpty) {
     ASSERT_EQ(reg.keptAside(), fs::path(file.string() + ".corrupt"));
     EXPECT_EQ(readAll(reg.keptAside()), bytes);
     // Listed once, for the program to tell the user.
-    const std::vector<Registry::KeptAside> told = Registry::takeKeptAsideFiles();
+    const std::vector<Registry::UnreadableFile> told = Registry::takeUnreadableFiles();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].file, file);
     EXPECT_EQ(told[0].aside, reg.keptAside());
-    EXPECT_TRUE(Registry::takeKeptAsideFiles().empty());
+    EXPECT_FALSE(told[0].reason.empty());
+    EXPECT_TRUE(Registry::takeUnreadableFiles().empty());
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(reg.keyNames().empty());
     reg.writeValue("A", "v", RegValue::ofInteger(2));
@@ -224,13 +226,65 @@ TEST_F(RegistryTest, EarlierSetAsideCopiesAreNeverOverwritten) {
   EXPECT_EQ(readAll(file.string() + ".corrupt-2"), "second");
 }
 
-TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-  fs::create_directories(file);  // a folder where the file should be
-  Registry reg(file);
-  EXPECT_TRUE(reg.keptAside().empty());
-  EXPECT_FALSE(reg.openKey("Software", true));
-  EXPECT_THROW(reg.writeValue("Software", "x", RegValue::ofInteger(1)), std::runtime_error);
-  EXPECT_TRUE(fs::is_directory(file));
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOverAndSaysWhy) {
+  // A folder where the file should be, and a file without read permission
+  // (mode 000) read by its owner: both stay as they are, every attempt to
+  // write names the file and the reason, and the program hears of each once
+  // however many trees meet it.
+  struct Case {
+    const char* name;
+    bool folder;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", true, "it is not a file"},
+      {"mode 000", false, "it cannot be read: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "RUVazodo");
+    if (c.folder) {
+      fs::create_directories(file);
+    } else {
+      writeAll(file, "<Registry/>");
+      fs::permissions(file, fs::perms::none);
+    }
+    (void)Registry::takeUnreadableFiles();
+    const std::string failure = testsupport::runUnprivileged(dir, [&]() -> std::string {
+      const std::string expected = "Cannot write the registry file \"" + file.string() + "\": " + c.reason;
+      for (int i = 0; i < 2; ++i) {
+        Registry reg(file);
+        if (!reg.keptAside().empty()) return "kept aside";
+        if (!reg.keyNames().empty()) return "a tree was read";
+        const auto thrown = [&](const std::function<void()>& write) -> std::string {
+          try {
+            write();
+          } catch (const std::runtime_error& e) {
+            return e.what();
+          }
+          return "nothing thrown";
+        };
+        if (const std::string m = thrown([&] { reg.openKey("Software", true); }); m != expected) return m;
+        if (reg.openKey("Software", false)) return "a missing key opened";
+        if (const std::string m = thrown([&] { reg.writeValue("Software", "x", RegValue::ofInteger(1)); });
+            m != expected)
+          return m;
+      }
+      const std::vector<Registry::UnreadableFile> told = Registry::takeUnreadableFiles();
+      if (told.size() != 1) return "told " + std::to_string(told.size()) + " times";
+      if (told[0].file != file || !told[0].aside.empty() || told[0].reason != c.reason)
+        return "told " + told[0].file.string() + ": " + told[0].reason;
+      if (!Registry::takeUnreadableFiles().empty()) return "told again";
+      return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(fs::is_directory(file), c.folder);
+    if (!c.folder) {
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+      fs::permissions(file, fs::perms::owner_read);
+      EXPECT_EQ(readAll(file), "<Registry/>");
+    }
+  }
 }
 
 TEST_F(RegistryTest, TheCurrentUserFileFollowsXdgConfigHome) {

@@ -1,4 +1,4 @@
-#include "platform/SafeSave.h"
+#include "platform/files/SafeSave.h"
 
 #include <gtest/gtest.h>
 

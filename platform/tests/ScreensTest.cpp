@@ -1,4 +1,4 @@
-#include "platform/Screens.h"
+#include "platform/system/Screens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SharedMemory.h"
+#include "platform/system/SharedMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/tests/TestSupport.h"
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,43 @@ TEST_F(ShellTest, UserFoldersFromTheXdgFile) {
   // A relative XDG_CONFIG_HOME is ignored in favour of ~/.config.
   ScopedEnv relative("XDG_CONFIG_HOME", "config");
   EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), home / "Documents");
+}
+
+TEST_F(ShellTest, WithoutHomeTheAccountsHomeIsTakenOrWhatStandsForIt) {
+  ScopedEnv noHome("HOME", "");
+  ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  setAccountHomeFolder(dir / "account");
+  EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), dir / "account" / "Documents");
+  setAccountHomeFolder({});
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents"), fs::path(user->pw_dir) / "Documents");
+}
+
+// Every test program runs each test in a home of its own (cmake/tests): the
+// suite never reads the settings of the account that runs it, even where
+// the program has been used. The next test finds nothing of this one.
+TEST(TestHomeTest, EveryTestRunsInAnEmptyHomeOfItsOwn) {
+  ASSERT_NE(std::getenv("HOME"), nullptr);
+  const fs::path home = std::getenv("HOME");
+  EXPECT_TRUE(fs::is_empty(home));
+  EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_FALSE(fs::equivalent(home, user->pw_dir));
+  {
+    // Emptied by a test, HOME does not lead to the account's own folder.
+    ScopedEnv noHome("HOME", "");
+    EXPECT_NE(xdgUserDir("DOCUMENTS", "Documents"), fs::path(user->pw_dir) / "Documents");
+    EXPECT_EQ(xdgUserDir("DOCUMENTS", "Documents").parent_path().parent_path(), home.parent_path());
+  }
+  testsupport::writeAll(home / "Documents" / "RUVazodo" / "cnfRUVazodo.xml", "x");
+}
+
+TEST(TestHomeTest, TheNextTestFindsAnEmptyHomeAgain) {
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(fs::is_empty(home));
 }
 
 namespace {

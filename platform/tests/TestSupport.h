@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the test programs of every folder (header only).
 
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +127,34 @@ inline std::string runUnprivileged(const std::filesystem::path& folder, const st
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " (the child process did not end normally)";
   return answer;
 }
+
+// For one scope, the whole test process works as a user without
+// privileges, so that permissions hold as they do for the program's users
+// (for code that cannot run in a child process, such as a program with its
+// windows): as root, `folder` with everything in it is handed to "nobody"
+// (65534) and the effective user and group become that user's until the end
+// of the scope; otherwise nothing changes.
+class ScopedUnprivileged {
+ public:
+  explicit ScopedUnprivileged(const std::filesystem::path& folder) : root_(::geteuid() == 0) {
+    if (!root_) return;
+    ::chown(folder.c_str(), kNobody, kNobody);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      ::lchown(e.path().c_str(), kNobody, kNobody);
+    if (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0) throw std::runtime_error("cannot become nobody");
+  }
+  ~ScopedUnprivileged() {
+    if (!root_) return;
+    (void)!::seteuid(0);
+    (void)!::setegid(0);
+  }
+  ScopedUnprivileged(const ScopedUnprivileged&) = delete;
+  ScopedUnprivileged& operator=(const ScopedUnprivileged&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool root_;
+};
 
 // Runs /usr/bin/python3 on a checking script with the file to check and
 // the report the script writes; gives the report's lines, or none with a

@@ -3,7 +3,7 @@
 // parameter record, one that refers to other elements by name. Neither has
 // geometry: their drawing and output slots do nothing.
 
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
-#include "geometry/Transform44.h"
-#include "platform/Dialogs.h"
+#include "geometry/matrices/Transform44.h"
+#include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

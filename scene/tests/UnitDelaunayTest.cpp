@@ -1,4 +1,4 @@
-#include "scene/UnitDelaunay.h"
+#include "scene/exchange/UnitDelaunay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <set>
 #include <thread>
 
-#include "geometry/TextTools.h"
-#include "platform/Dialogs.h"
-#include "platform/MessagePump.h"
-#include "platform/Shell.h"
+#include "geometry/text/TextTools.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/MessagePump.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 namespace fs = std::filesystem;

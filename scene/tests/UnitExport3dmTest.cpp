@@ -1,4 +1,4 @@
-#include "scene/UnitExport3dm.h"
+#include "scene/exchange/UnitExport3dm.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <map>
 #include <regex>
 
-#include "platform/Dialogs.h"
-#include "platform/SharedMemory.h"
-#include "platform/Shell.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/SharedMemory.h"
+#include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
 
 namespace fs = std::filesystem;

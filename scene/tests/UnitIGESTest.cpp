@@ -1,4 +1,4 @@
-#include "scene/UnitIGES.h"
+#include "scene/exchange/UnitIGES.h"
 
 #include "IgesTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "scene/Unit_ElementRig.h"
+#include "scene/objects/Unit_ElementRig.h"
 
-#include "geometry/Transform44.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/dxf/qb_dxf2005.h"
 
 #include <gtest/gtest.h>
 

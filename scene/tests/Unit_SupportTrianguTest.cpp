@@ -1,7 +1,7 @@
-#include "scene/Unit_SupportTriangu.h"
+#include "scene/objects/Unit_SupportTriangu.h"
 
-#include "geometry/Transform44.h"
-#include "scene/kv_objetsBase.h"
+#include "geometry/matrices/Transform44.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <gtest/gtest.h>
 

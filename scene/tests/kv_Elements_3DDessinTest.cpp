@@ -1,8 +1,8 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
-#include "geometry/Transform44.h"
-#include "geometry/VectorMath.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
 #include "IgesTestSupport.h"
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/tests/Dxf2005TestSupport.h"
-#include "geometry/qb_dxf2005.h"
+#include "geometry/dxf/qb_dxf2005.h"
 #include "platform/tests/TestSupport.h"
-#include "scene/UnitCSTFile.h"
-#include "scene/UnitIGES.h"
+#include "scene/elements/UnitCSTFile.h"
+#include "scene/exchange/UnitIGES.h"
 
 #include <gtest/gtest.h>
 

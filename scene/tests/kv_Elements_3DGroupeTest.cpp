@@ -1,8 +1,8 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
-#include "geometry/Transform44.h"
-#include "geometry/kv_polygonesListes.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include "ElementsTestSupport.h"
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 
 #include <gtest/gtest.h>
 

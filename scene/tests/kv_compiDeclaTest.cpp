@@ -1,4 +1,4 @@
-#include "scene/kv_compiDecla.h"
+#include "scene/elements/kv_compiDecla.h"
 
 #include <gtest/gtest.h>
 

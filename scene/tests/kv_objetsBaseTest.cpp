@@ -1,9 +1,9 @@
-#include "scene/kv_objetsBase.h"
+#include "scene/objects/kv_objetsBase.h"
 
-#include "scene/UnitCSTFile.h"
+#include "scene/elements/UnitCSTFile.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/Transform44.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,13 +10,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
 
-#include "platform/MessagePump.h"
+#include "platform/system/MessagePump.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -345,14 +346,24 @@ bool settleOpenings(std::chrono::milliseconds limit = 10s) {
   return true;
 }
 
-// When nothing could show a file, the user is told where it is: what the
-// help and the exports need.
-TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
+// When nothing could show a file or a web address, the user is told where
+// it is: what the help, the exports and the web item need.
+TEST_F(SystemToolsTest, AFileOrAnAddressNothingCouldShowIsNamedToTheUser) {
   ScriptedDialogs script;
   ScopedDialogs installed(script);
   const fs::path page = dir / "page.html";
   writeFile(page, "<html></html>");
-  const std::string noProgram = "The HTML export could not be shown: no program opened it. The file is " + page.string();
+  const std::string address = "http://www.example.org";
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::string noProgram;
+  } openings[] = {
+      {"a file", [&] { ShellOpenFileOrSayWhere(page, "The HTML export", 1s); },
+       "The HTML export could not be shown: no program opened it. The file is " + page.string()},
+      {"an address", [&] { ShellOpenAddressOrSayWhere(address, "The web page", 1s); },
+       "The web page could not be shown: no program opened it. The address is " + address},
+  };
   const struct {
     const char* opener;  // the stand-in xdg-open's body; null: none on PATH
     bool told;
@@ -363,17 +374,20 @@ TEST_F(SystemToolsTest, AFileNothingCouldShowIsNamedToTheUser) {
       {"/bin/sleep 2; exit 4", false},   // still at work when patience ran out
       {nullptr, true},                   // no opener at all
   };
-  for (const auto& c : cases) {
-    const fs::path bin = dir / (c.opener != nullptr ? "bin" : "empty");
-    fs::create_directories(bin);
-    if (c.opener != nullptr) writeScript(bin / "xdg-open", c.opener);
-    ScopedEnv path("PATH", bin.string());
-    const std::size_t before = script.calls().size();
-    ShellOpenFileOrSayWhere(page, "The HTML export", 1s);
-    EXPECT_TRUE(settleOpenings()) << (c.opener != nullptr ? c.opener : "(none)");
-    ASSERT_EQ(script.calls().size(), before + (c.told ? 1 : 0)) << (c.opener != nullptr ? c.opener : "(none)");
-    if (c.told) {
-      EXPECT_EQ(script.calls().back().text, noProgram);
+  for (const auto& opening : openings) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(opening.name) + ", " + (c.opener != nullptr ? c.opener : "(none)"));
+      const fs::path bin = dir / (c.opener != nullptr ? "bin" : "empty");
+      fs::create_directories(bin);
+      if (c.opener != nullptr) writeScript(bin / "xdg-open", c.opener);
+      ScopedEnv path("PATH", bin.string());
+      const std::size_t before = script.calls().size();
+      opening.open();
+      EXPECT_TRUE(settleOpenings());
+      ASSERT_EQ(script.calls().size(), before + (c.told ? 1 : 0));
+      if (c.told) {
+        EXPECT_EQ(script.calls().back().text, opening.noProgram);
+      }
     }
   }
   ShellOpenFileOrSayWhere(dir / "missing.pdf", "The help");

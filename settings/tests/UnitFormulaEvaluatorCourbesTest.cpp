@@ -1,7 +1,7 @@
 #include "settings/UnitFormulaEvaluatorCourbes.h"
 
-#include "geometry/kv_CourbeCubik.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include <gtest/gtest.h>
 

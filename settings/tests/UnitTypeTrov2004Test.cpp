@@ -1,8 +1,8 @@
 #include "settings/UnitTypeTrov2004.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
-#include "platform/Screens.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/Registry.h"
+#include "platform/system/Screens.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // text), and the maker of such parts, which names each by what it stands
 // for ("plan 2", "fabric groups", "properties") and counts what it makes.
 
-#include "surface/InterfaceBlocsVoile.h"
+#include "surface/ports/InterfaceBlocsVoile.h"
 
 #include <cstdint>
 #include <istream>

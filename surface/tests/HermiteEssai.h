@@ -1,7 +1,7 @@
 #pragma once
 // Derivatives of Hermite patches for the tests, from their points alone.
 
-#include "surface/UnitSurfaceHermite.h"
+#include "surface/moulds/UnitSurfaceHermite.h"
 
 #include <functional>
 

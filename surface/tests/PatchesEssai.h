@@ -2,8 +2,8 @@
 // Analytic patches for the surface tests: a point function of (s, t) in
 // double precision, its normal by central differences, corner contours.
 
-#include "surface/UnitInterfaceSurface.h"
-#include "surface/VecteursDouble.h"
+#include "surface/patch/UnitInterfaceSurface.h"
+#include "surface/triangles/VecteursDouble.h"
 
 #include <cmath>
 #include <functional>

@@ -3,8 +3,8 @@
 // luff and leech, foot and head cant curves with the given cubic
 // parameters.
 
-#include "surface/kv_elements_shape.h"
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_elements_shape.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include <memory>
 

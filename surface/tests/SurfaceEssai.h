@@ -5,8 +5,8 @@
 // its tack, its clew and, when given, its mould.
 
 #include "PatchesEssai.h"
-#include "surface/InterfaceVoile.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/ports/InterfaceVoile.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
 // The Coons definition built from shape definitions, and the mould made
 // from it.
 
-#include "surface/UnitConstructeurSurface.h"
+#include "surface/moulds/UnitConstructeurSurface.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
-#include "surface/UnitDefinitionSurface.h"
-#include "surface/UnitNaturalSpline3d.h"
-#include "surface/UnitSurfaceCoons.h"
-#include "surface/kv_elements_shape.h"
-#include "surface/kv_skeleton.h"
-#include "surface/InterfaceVoile.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "surface/patch/UnitDefinitionSurface.h"
+#include "surface/shape/UnitNaturalSpline3d.h"
+#include "surface/moulds/UnitSurfaceCoons.h"
+#include "surface/shape/kv_elements_shape.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/ports/InterfaceVoile.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include <gtest/gtest.h>

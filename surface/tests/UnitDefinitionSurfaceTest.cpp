@@ -1,7 +1,7 @@
-#include "surface/UnitDefinitionSurface.h"
+#include "surface/patch/UnitDefinitionSurface.h"
 
-#include "geometry/kv_Courbe.h"
-#include "scene/kv_Elements_3D.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "surface/UnitGeodesique.h"
+#include "surface/moulds/UnitGeodesique.h"
 
 #include "SqueletteEssai.h"
 #include "SurfaceEssai.h"
 #include "ZoneEssai.h"
-#include "surface/InterfaceCouture.h"
+#include "surface/ports/InterfaceCouture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(geodesic, StraightSegmentOnAPlaneIsTheFirstShot) {
 }
 
 // The same seam ends give the same line through both entries.
-class CoutureEssai : public t_vueCouture {
+class CoutureEssai : public t_interfaceCouture {
  public:
   CoutureEssai(t_vect3 a, t_vect3 b, t_vect2 pa, t_vect2 pb) : f_a(a), f_b(b), f_pa(pa), f_pb(pb) {}
   const t_polygone_3d& Getpolygone3d() override { return f_poly; }

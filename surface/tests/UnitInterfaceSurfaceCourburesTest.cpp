@@ -1,9 +1,9 @@
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include "SurfaceEssai.h"
-#include "geometry/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
-#include "surface/UnitWorkProgressStatus.h"
+#include "geometry/vectors/VectorMath.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 
 #include <gtest/gtest.h>
 

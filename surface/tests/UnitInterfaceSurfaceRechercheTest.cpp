@@ -1,4 +1,4 @@
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include "PatchesEssai.h"
 

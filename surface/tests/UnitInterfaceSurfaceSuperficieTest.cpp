@@ -1,9 +1,9 @@
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include "SqueletteEssai.h"
 #include "SurfaceEssai.h"
 #include "ZoneEssai.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 

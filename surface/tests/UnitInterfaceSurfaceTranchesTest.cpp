@@ -1,8 +1,8 @@
-#include "surface/UnitInterfaceSurface.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include "SurfaceEssai.h"
-#include "geometry/VectorMath.h"
-#include "surface/InterfaceCouture.h"
+#include "geometry/vectors/VectorMath.h"
+#include "surface/ports/InterfaceCouture.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST(t_surface_trov, WalkAlongTheNormalIsRefused) {
 }
 
 // A seam: its points on the surface and their triangles.
-class CoutureEssai : public t_vueCouture {
+class CoutureEssai : public t_interfaceCouture {
  public:
   CoutureEssai(SurfaceEssai& s, const std::vector<std::pair<double, double>>& p_st, float p_recouvrement)
       : f_recouvrement(p_recouvrement) {

@@ -1,6 +1,6 @@
-#include "surface/UnitNaturalSpline3d.h"
+#include "surface/shape/UnitNaturalSpline3d.h"
 
-#include "geometry/UnitNaturalSpline2d.h"
+#include "geometry/splines/UnitNaturalSpline2d.h"
 
 #include <gtest/gtest.h>
 

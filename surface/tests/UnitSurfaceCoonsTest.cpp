@@ -1,12 +1,12 @@
 // The Coons patch over curves with known answers, and the Coons surface
 // over a net of straight profiles.
 
-#include "surface/UnitSurfaceCoons.h"
+#include "surface/moulds/UnitSurfaceCoons.h"
 
-#include "geometry/VectorMath.h"
-#include "geometry/kv_Courbe.h"
-#include "platform/Dialogs.h"
-#include "scene/kv_Elements_3D.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "platform/system/Dialogs.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <gtest/gtest.h>
 
@@ -586,9 +586,9 @@ TEST(t_surface_coons, VerticalLinesAtTheGivenPositions) {
 
 }  // namespace
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "geometry/tests/GLDessinTestSupport.h"
-#include "platform/Shell.h"
+#include "platform/system/Shell.h"
 
 #include <clocale>
 

@@ -1,5 +1,5 @@
 #include "HermiteEssai.h"
-#include "surface/UnitSurfaceHermite.h"
+#include "surface/moulds/UnitSurfaceHermite.h"
 
 #include <gtest/gtest.h>
 #include <unsupported/Eigen/Polynomials>

@@ -1,8 +1,8 @@
 #include "HermiteEssai.h"
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
-#include "scene/kv_Elements_3D.h"
-#include "surface/UnitSurfaceHermite.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "surface/moulds/UnitSurfaceHermite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surface/UnitTriangleSurface.h"
+#include "surface/triangles/UnitTriangleSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surface/UnitVect3Extended.h"
+#include "surface/moulds/UnitVect3Extended.h"
 
 #include <gtest/gtest.h>
 

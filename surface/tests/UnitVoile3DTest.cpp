@@ -1,6 +1,6 @@
-#include "surface/UnitVoile3D.h"
+#include "surface/moulds/UnitVoile3D.h"
 
-#include "geometry/UnitSpline.h"
+#include "geometry/splines/UnitSpline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surface/UnitWorkProgressStatus.h"
+#include "surface/ports/UnitWorkProgressStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 // tree node, a leaf or split in two branches, with its final panels.
 
 #include "PatchesEssai.h"
-#include "scene/kv_Elements_3D.h"
-#include "surface/InterfaceArbreZones.h"
-#include "surface/UnitInterfaceSurface.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "surface/ports/InterfaceArbreZones.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 
 #include <memory>
 
 namespace essai {
 
-class ContourZoneEssai : public t_vueContourZone {
+class ContourZoneEssai : public t_interfaceContourZone {
  public:
   ContourZoneEssai(D3 p_O, D3 p_U, D3 p_V) : O(p_O), U(unit(p_U)), V(unit(p_V)), G(p_O) {}
 
@@ -31,7 +31,7 @@ class ContourZoneEssai : public t_vueContourZone {
   D3 O, U, V, G;
 };
 
-class ZoneEssai : public t_vueArbreZones {
+class ZoneEssai : public t_interfaceArbreZones {
  public:
   // A leaf over the surface.
   ZoneEssai(t_surface_trov& p_surface, D3 p_O, D3 p_U, D3 p_V) : f_surface(&p_surface), f_contour(p_O, p_U, p_V) {}
@@ -40,14 +40,14 @@ class ZoneEssai : public t_vueArbreZones {
       : f_surface(p_a->f_surface), f_contour(p_a->f_contour), a(std::move(p_a)), b(std::move(p_b)) {}
 
   bool estDivisee() const override { return a != nullptr; }
-  t_vueArbreZones* f_branche_a() override { return a.get(); }
-  t_vueArbreZones* f_branche_b() override { return b.get(); }
+  t_interfaceArbreZones* f_branche_a() override { return a.get(); }
+  t_interfaceArbreZones* f_branche_b() override { return b.get(); }
   bool f_elt3d_complexe_panneaux_finaux_ok() const override { return panneauxOk; }
   std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() override {
     ++appelsPanneaux;
     return std::make_unique<t_elt3d_complexe>(panneaux);
   }
-  t_vueContourZone& Getcontour() override { return f_contour; }
+  t_interfaceContourZone& Getcontour() override { return f_contour; }
 
   t_vect3 Point3d_To_Surface_WithLocalNormalVect(const t_vect3& P, bool& pv_out,
                                                  ptr_triangleSurface& p_triangle) override {
@@ -68,7 +68,7 @@ class ZoneEssai : public t_vueArbreZones {
     }
     return X;
   }
-  using t_vueArbreZones::Point_PlanRef_To_Surface;
+  using t_interfaceArbreZones::Point_PlanRef_To_Surface;
 
   ContourZoneEssai& contour() { return f_contour; }
 

@@ -1,4 +1,4 @@
-#include "surface/kv_LstGrpLaize.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
 
 #include <gtest/gtest.h>
 

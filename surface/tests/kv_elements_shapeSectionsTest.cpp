@@ -1,7 +1,7 @@
-#include "surface/kv_elements_shape.h"
+#include "surface/shape/kv_elements_shape.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/VectorMath.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "geometry/tests/CourbeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "surface/kv_elements_shape.h"
+#include "surface/shape/kv_elements_shape.h"
 
 #include "SurfaceEssai.h"
-#include "geometry/VectorMath.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "surface/InterfaceSkeleton.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "surface/ports/InterfaceSkeleton.h"
 
 #include <gtest/gtest.h>
 

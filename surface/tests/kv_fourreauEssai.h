@@ -5,17 +5,17 @@
 // one fabric group and a flattening; a flattening that develops a plane
 // strip exactly; flat panels of plain points.
 
-#include "surface/InterfaceDeveloppement.h"
-#include "surface/InterfaceVoile.h"
-#include "surface/UnitDefinitionSurface.h"
-#include "surface/UnitSurfaceCoons.h"
-#include "surface/kv_elements_shape.h"
-#include "surface/kv_skeleton.h"
+#include "surface/ports/InterfaceDeveloppement.h"
+#include "surface/ports/InterfaceVoile.h"
+#include "surface/patch/UnitDefinitionSurface.h"
+#include "surface/moulds/UnitSurfaceCoons.h"
+#include "surface/shape/kv_elements_shape.h"
+#include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/kv_CourbeCubik.h"
-#include "platform/TextCase.h"
-#include "scene/kv_Elements_3D.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "platform/files/TextCase.h"
+#include "scene/elements/kv_Elements_3D.h"
 
 #include <functional>
 #include <memory>

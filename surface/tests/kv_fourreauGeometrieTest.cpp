@@ -1,11 +1,11 @@
 // The luff sleeve's geometry on a flat rectangular mould: 4 wide (x), 6
 // high (y), luff along x = 0, so Lc = 6.
 
-#include "surface/kv_fourreau.h"
+#include "surface/sleeve/kv_fourreau.h"
 
 #include "surface/tests/kv_fourreauEssai.h"
 
-#include "geometry/VectorMath.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 

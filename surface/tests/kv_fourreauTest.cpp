@@ -1,7 +1,7 @@
 // The luff sleeve's records, block 3 of the sail file, numbering and
 // material groups.
 
-#include "surface/kv_fourreau.h"
+#include "surface/sleeve/kv_fourreau.h"
 
 #include "surface/tests/kv_fourreauEssai.h"
 

@@ -1,4 +1,4 @@
-#include "surface/kv_infoPanneau.h"
+#include "surface/blocks/kv_infoPanneau.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include "surface/tests/SqueletteEssai.h"
 #include "surface/tests/SurfaceEssai.h"
 
-#include "geometry/VectorMath.h"
-#include "scene/kv_objetsBase.h"
-#include "surface/UnitConstructeurSurface.h"
-#include "surface/UnitSurfaceCoons.h"
+#include "geometry/vectors/VectorMath.h"
+#include "scene/objects/kv_objetsBase.h"
+#include "surface/moulds/UnitConstructeurSurface.h"
+#include "surface/moulds/UnitSurfaceCoons.h"
 
 #include <gtest/gtest.h>
 

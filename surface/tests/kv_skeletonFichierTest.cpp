@@ -1,11 +1,11 @@
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeBezier.h"
-#include "geometry/kv_CourbeParabole.h"
-#include "platform/Dialogs.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/TextTools.h"
-#include "geometry/kv_CourbeParabole.h"
+#include "geometry/text/TextTools.h"
+#include "geometry/curves/kv_CourbeParabole.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "surface/kv_skeleton.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include "surface/tests/SqueletteEssai.h"
 
-#include "geometry/VectorMath.h"
-#include "platform/Dialogs.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "surface/kv_stream.h"
+#include "surface/sailfile/kv_stream.h"
 
-#include "surface/kv_streamFichier.h"
-#include "surface/kv_streamFlux.h"
+#include "surface/sailfile/kv_streamFichier.h"
+#include "surface/sailfile/kv_streamFlux.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 
-#include "platform/Dialogs.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 

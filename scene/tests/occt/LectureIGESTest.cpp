@@ -1,10 +1,10 @@
 // The IGES files of the element writers, read by Open CASCADE's IGES reader:
 // its model (global section and entities as the file states them) and the
 // shapes it makes of them.
-#include "scene/UnitIGES.h"
-#include "scene/kv_Elements_3D.h"
+#include "scene/exchange/UnitIGES.h"
+#include "scene/elements/kv_Elements_3D.h"
 
-#include "geometry/Transform44.h"
+#include "geometry/matrices/Transform44.h"
 #include "platform/tests/TestSupport.h"
 #include "scene/tests/IgesTestSupport.h"
 

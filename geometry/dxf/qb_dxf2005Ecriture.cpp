@@ -1,0 +1,464 @@
+// The ASCII DXF writer of the document model.
+
+#include "geometry/dxf/qb_dxf2005.h"
+
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
+#include "platform/files/Codepage.h"
+#include "platform/files/SafeSave.h"
+#include "platform/files/TextCase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+using t_lignes = std::vector<std::string>;
+
+std::string reel(float x) {
+  if (!std::isfinite(x)) throw std::invalid_argument("A DXF value is not a finite number");
+  return formaterReelFixe(x, 6);
+}
+
+// An integer right-aligned on six characters, as the flag and colour lines.
+std::string entier6(int n) {
+  std::string s = entierVersChaine(n);
+  return s.size() < 6 ? std::string(6 - s.size(), ' ') + s : s;
+}
+
+// A value is one line: a line break inside would shift every later pair.
+std::string surUneLigne(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return r;
+}
+
+// A layer or block name as DXF accepts it: trimmed, the characters the
+// format reserves replaced by "_", `parDefaut` when nothing is left. Letters
+// the file's code page lacks stay: the file escapes them.
+std::string nomTable(std::string_view nom, std::string_view parDefaut) {
+  std::string r = surUneLigne(nom);
+  for (char& c : r) {
+    if (static_cast<unsigned char>(c) < ' ' || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
+      c = '_';
+    }
+  }
+  const auto debut = r.find_first_not_of(' ');
+  if (debut == std::string::npos) return std::string(parDefaut);
+  return r.substr(debut, r.find_last_not_of(' ') - debut + 1);
+}
+
+// "\U+XXXX" of each UTF-16 unit of a character the file's code page lacks.
+std::string echappementDxf(char32_t c) {
+  const auto unite = [](char32_t u) {
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    std::string e = "\\U+";
+    for (int decalage = 12; decalage >= 0; decalage -= 4) e += kHexa[(u >> decalage) & 0xF];
+    return e;
+  };
+  if (c < 0x10000) return unite(c);
+  const char32_t v = c - 0x10000;
+  return unite(0xD800 + (v >> 10)) + unite(0xDC00 + (v & 0x3FF));
+}
+
+std::string nomCalque(std::string_view nom) { return nomTable(nom, "0"); }
+
+void point(t_lignes& l, const char* cx, const char* cy, const char* cz, const t_vect3& p) {
+  l.insert(l.end(), {cx, reel(p.x), cy, reel(p.y), cz, reel(p.z)});
+}
+
+// Unit axis of a circle or an arc; a null or non-finite axis is refused.
+t_vect3 axeUnitaire(const t_vect3& axe) {
+  t_vect3 n = axe;
+  const float longueur = normerVect3(n);
+  if (!std::isfinite(longueur) || longueur <= 0.0f) {
+    throw std::invalid_argument("A circle or an arc has a null axis");
+  }
+  return n;
+}
+
+// Angle in degrees, in [0, 360), of v in the object axes.
+float angleObjetDeg(const t_vect3& v, const t_vect3& Ax, const t_vect3& Ay) {
+  const long double a = std::atan2(static_cast<long double>(produitScalaire3d(v, Ay)),
+                                   static_cast<long double>(produitScalaire3d(v, Ax)));
+  long double deg = a * 180.0L / std::numbers::pi_v<long double>;
+  if (deg < 0.0L) deg += 360.0L;
+  const float r = static_cast<float>(deg);
+  return r >= 360.0f ? 0.0f : r;
+}
+
+// CIRCLE and ARC in object coordinates of their axis.
+void ecrireCourbe(t_lignes& l, const t_elementDxf2005& e, const std::string& calque, int couleur) {
+  const t_vect3 N = axeUnitaire(e.pt4());
+  t_vect3 Ax, Ay;
+  axesArbitraires(N, Ax, Ay);
+  const t_vect3& C = e.pt1();
+  const t_vect3 centreObjet{produitScalaire3d(C, Ax), produitScalaire3d(C, Ay), produitScalaire3d(C, N)};
+  const t_vect3 rayonDebut = difference3d(C, e.pt2());
+  const float rayon = std::hypot(produitScalaire3d(rayonDebut, Ax), produitScalaire3d(rayonDebut, Ay));
+  if (!(rayon > 0.0f)) throw std::invalid_argument("A circle or an arc has no radius");
+  const bool arc = e.fonction() == t_fonction2005::F_ARC2005;
+  l.insert(l.end(), {"  0", arc ? "ARC" : "CIRCLE", "  8", calque, " 62", entierVersChaine(couleur)});
+  point(l, " 10", " 20", " 30", centreObjet);
+  l.insert(l.end(), {" 40", reel(rayon)});
+  point(l, "210", "220", "230", N);
+  if (arc) {
+    l.insert(l.end(), {" 50", reel(angleObjetDeg(rayonDebut, Ax, Ay)), " 51",
+                       reel(angleObjetDeg(difference3d(C, e.pt3()), Ax, Ay))});
+  }
+}
+
+void ecrirePolyligne(t_lignes& l, const t_elementDxf2005& e, const std::string& calque, int couleur) {
+  const t_liste_vect3* sommets = e.listePoint();
+  if (!sommets) throw std::invalid_argument("A polyline entity has no vertex list");
+  const t_liste_facette* faces = e.liste_facette();
+  const bool maillage = faces && faces->Count() > 0;
+  l.insert(l.end(), {"  0", "POLYLINE", "  8", calque, "100", maillage ? "AcDbPolyFaceMesh" : "AcDb3dPolyline",
+                     " 62", entierVersChaine(couleur), " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70"});
+  if (maillage) {
+    l.insert(l.end(), {"    64", " 71", entierVersChaine(sommets->Count()), " 72", entierVersChaine(faces->Count())});
+  } else {
+    l.push_back("     8");
+  }
+  for (const t_vect3& p : *sommets) {
+    l.insert(l.end(), {"  0", "VERTEX", "  8", calque, "100"});
+    if (maillage) {
+      l.insert(l.end(), {"AcDbPolyFaceMeshVertex", " 70", "192"});
+    } else {
+      l.insert(l.end(), {"AcDb3dPolylineVertex", " 70", "32"});
+    }
+    point(l, " 10", " 20", " 30", p);
+  }
+  if (maillage) {
+    for (const t_facette& f : *faces) {
+      l.insert(l.end(), {"  0", "VERTEX", "  8", calque, "100", "AcDbFaceRecord", " 70", "128"});
+      const std::int32_t ids[4] = {f.id1, f.id2, f.id3, f.id4};
+      const char* codes[4] = {" 71", " 72", " 73", " 74"};
+      for (int k = 0; k < 4; ++k) {
+        if (ids[k] < 0) continue;
+        if (ids[k] >= sommets->Count()) throw std::invalid_argument("A face names a vertex past the polyline's vertices");
+        l.insert(l.end(), {codes[k], entierVersChaine(ids[k] + 1)});
+      }
+      l.insert(l.end(), {" 10", "0", " 20", "0", " 30", "0"});
+    }
+  }
+  l.insert(l.end(), {"  0", "SEQEND"});
+}
+
+void ajouterLignes(t_lignes& cible, t_lignes&& source) {
+  cible.insert(cible.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
+}
+
+// The layer table's rows: name and colour index, names unique ignoring case.
+class t_tableCalques {
+ public:
+  t_tableCalques() {
+    for (const auto& [nom, couleur] : {std::pair{"0", 12}, {"1", 10}, {"19", 70}, {"8", 50}, {"11", 20}}) {
+      ajouter(nom, couleur);
+    }
+  }
+  void ajouter(const std::string& nom, int couleur) {
+    if (cles_.try_emplace(caseFoldedKey(nom), lignes_.size()).second) lignes_.emplace_back(nom, couleur);
+  }
+  // A layer of the document's own table: its colour wins over a fixed row
+  // of the same name, so that the layer opens as the document holds it.
+  void ajouterDuDocument(const std::string& nom, int couleur) {
+    const auto [it, nouveau] = cles_.try_emplace(caseFoldedKey(nom), lignes_.size());
+    if (nouveau) {
+      lignes_.emplace_back(nom, couleur);
+    } else {
+      lignes_[it->second].second = couleur;
+    }
+  }
+  void ecrire(t_lignes& l) const {
+    l.insert(l.end(), {"  0", "TABLE", "  2", "LAYER", " 70", entier6(static_cast<int>(lignes_.size()))});
+    for (const auto& [nom, couleur] : lignes_) {
+      l.insert(l.end(), {"  0", "LAYER", "  2", nom, " 70", "     0", " 62", entier6(couleur), "  6", "CONTINUOUS"});
+    }
+    l.insert(l.end(), {"  0", "ENDTAB"});
+  }
+
+ private:
+  std::vector<std::pair<std::string, int>> lignes_;
+  std::unordered_map<std::string, std::size_t> cles_;  // the row of each name
+};
+
+// A layer's colour index as a layer accepts it: 1 .. 255, negative for a
+// layer switched off; 7 for anything else.
+int couleurCalque(int index) {
+  const int m = index < 0 ? -index : index;
+  return (m >= 1 && m <= 255) ? index : 7;
+}
+
+void ecrireTables(t_lignes& l, const t_tableCalques& calques) {
+  l.insert(l.end(), {"  0", "SECTION", "  2", "TABLES"});
+  l.insert(l.end(), {"  0", "TABLE", "  2", "VPORT", " 70", "     2", "  0", "ENDTAB"});
+  l.insert(l.end(), {"  0", "TABLE", "  2", "LTYPE", " 70", "     1", "  0", "LTYPE", "  2", "CONTINUOUS", " 70",
+                     "     0", "  3", "Solid line", " 72", "    65", " 73", "     0", " 40", "0.0", "  0", "ENDTAB"});
+  calques.ecrire(l);
+  for (const char* table : {"STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE"}) {
+    const bool un = std::string_view(table) != "VIEW" && std::string_view(table) != "UCS";
+    l.insert(l.end(), {"  0", "TABLE", "  2", table, " 70", un ? "     1" : "     0", "  0", "ENDTAB"});
+  }
+  l.insert(l.end(), {"  0", "ENDSEC"});
+}
+
+// The block definitions written to the BLOCKS section (every one but the
+// default block) with their names, unique ignoring case.
+struct t_blocEcrit {
+  const t_instanceBloc* detenteur;
+  std::string nom;
+};
+
+// The model and paper space containers of a read file ("*Model_Space",
+// "*Paper_Space", "*Paper_Space0", ...) are layouts, not blocks to place:
+// written as blocks they would be inserted into the drawing.
+bool estEspaceDeMiseEnPage(std::string_view nom) {
+  nom = trimmer(nom);
+  for (const std::string_view espace : {"*Model_Space", "*Paper_Space"}) {
+    if (nom.size() >= espace.size() && texteEgalSansCasse(nom.substr(0, espace.size()), espace)) return true;
+  }
+  return false;
+}
+
+// The code page of the file: the first ANSI page that holds every
+// character the document writes, Windows-1252 first; Windows-1252 when
+// none does (the characters it lacks are then escaped).
+struct t_pageDxf {
+  const char* dxf;    // the $DWGCODEPAGE value
+  const char* iconv;  // its name for iconv
+};
+constexpr t_pageDxf kPages[] = {
+    {"ANSI_1252", "WINDOWS-1252"}, {"ANSI_1250", "CP1250"}, {"ANSI_1251", "CP1251"}, {"ANSI_1253", "CP1253"},
+    {"ANSI_1254", "CP1254"},       {"ANSI_1255", "CP1255"}, {"ANSI_1256", "CP1256"}, {"ANSI_1257", "CP1257"},
+    {"ANSI_1258", "CP1258"},       {"ANSI_874", "CP874"},   {"ANSI_936", "CP936"},   {"ANSI_950", "CP950"},
+    {"ANSI_949", "CP949"},         {"ANSI_932", "CP932"},
+};
+
+bool pageContient(const t_pageDxf& page, std::string_view utf8) {
+  bool manque = false;
+  utf8ToCodepage(utf8, page.iconv, [&](char32_t) {
+    manque = true;
+    return std::string();
+  });
+  return !manque;
+}
+
+// Gathers each character outside ASCII once.
+class t_caracteres {
+ public:
+  void ajouter(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+      std::size_t n = 1;
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0xF0) n = 4;
+      else if (c >= 0xE0) n = 3;
+      else if (c >= 0xC0) n = 2;
+      n = std::min(n, s.size() - i);
+      if (c >= 0x80 && vus_.insert(std::string(s.substr(i, n))).second) texte_ += s.substr(i, n);
+      i += n;
+    }
+  }
+  const t_pageDxf& page() const {
+    if (texte_.empty()) return kPages[0];
+    for (const t_pageDxf& p : kPages) {
+      if (pageContient(p, texte_)) return p;
+    }
+    return kPages[0];
+  }
+
+ private:
+  std::set<std::string> vus_;
+  std::string texte_;
+};
+
+void ajouterCaracteresBloc(t_caracteres& c, const t_blocDxf2005& bloc) {
+  c.ajouter(bloc.identificateur());
+  c.ajouter(bloc.layer());
+  for (int i = 0; i < bloc.Count(); ++i) {
+    c.ajouter(bloc.GET_element(i).layer());
+    c.ajouter(bloc.GET_element(i).Text());
+  }
+}
+
+// A block name keeps only what the page holds: a block name escaped would
+// not be taken as a name by some readers (ezdxf).
+std::string nomBloc(std::string_view nom, const t_pageDxf& page) {
+  std::string r = nomTable(nom, "BLOC");
+  if (pageContient(page, r)) return r;
+  const auto souligne = [](char32_t) { return std::string("_"); };
+  return codepageToUtf8(utf8ToCodepage(r, page.iconv, souligne), page.iconv).value_or(r);
+}
+
+std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, const t_pageDxf& page) {
+  std::vector<t_blocEcrit> blocs;
+  std::set<std::string> pris{caseFoldedKey("DEFAULT_BLOC")};
+  for (int i = 1; i < listeBloc.Count(); ++i) {
+    const t_instanceBloc& detenteur = listeBloc.GET_element(i);
+    if (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) continue;
+    const std::string base = nomBloc(detenteur.bloc()->identificateur(), page);
+    std::string nom = base;
+    for (int n = 2; pris.contains(caseFoldedKey(nom)); ++n) nom = base + "_" + entierVersChaine(n);
+    pris.insert(caseFoldedKey(nom));
+    blocs.push_back({&detenteur, std::move(nom)});
+  }
+  return blocs;
+}
+
+// The written name of each block definition.
+std::unordered_map<const t_blocDxf2005*, const std::string*> nomsDesBlocs(const std::vector<t_blocEcrit>& blocs) {
+  std::unordered_map<const t_blocDxf2005*, const std::string*> noms;
+  for (const auto& b : blocs) noms.emplace(b.detenteur->bloc(), &b.nom);
+  return noms;
+}
+
+// DXF places a block point P at I + R(S(P - base)); the model at
+// B + T + R(S(P - B)): the insertion point is the base point plus the
+// translation.
+void ecrireInsert(t_lignes& l, const t_instanceBloc& inst, const std::string& nomBloc) {
+  const t_vect3 insertion = somme3d(inst.bloc()->basePoint(), inst.translation());
+  l.insert(l.end(), {"  0", "INSERT", "  8", nomCalque(inst.layer()), "  2", nomBloc});
+  point(l, " 10", " 20", " 30", insertion);
+  point(l, " 41", " 42", " 43", inst.echelle());
+  l.insert(l.end(), {" 50", reel(inst.rotation().x)});
+}
+
+void entitesDuBloc(t_lignes& l, const t_blocDxf2005& bloc) {
+  for (int i = 0; i < bloc.Count(); ++i) bloc.GET_element(i).SaveToDXFStringList(l);
+}
+
+void calquesDuBloc(t_tableCalques& calques, const t_blocDxf2005& bloc) {
+  for (int i = 0; i < bloc.Count(); ++i) calques.ajouter(nomCalque(bloc.GET_element(i).layer()), 7);
+}
+
+}  // namespace
+
+void t_elementDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringList) const {
+  const std::string calque = nomCalque(f_layer);
+  const int couleur = indexCouleurDXF(false, f_color);
+  t_lignes l;
+  switch (f_fonction) {
+    case t_fonction2005::F_LINE2005:
+      l.insert(l.end(), {"  0", "LINE", "  8", calque, " 62", entierVersChaine(couleur)});
+      point(l, " 10", " 20", " 30", f_pt1);
+      point(l, " 11", " 21", " 31", f_pt2);
+      break;
+    case t_fonction2005::F_POINT2005:
+      l.insert(l.end(), {"  0", "POINT", "  8", calque, " 62", entierVersChaine(couleur)});
+      point(l, " 10", " 20", " 30", f_pt1);
+      break;
+    case t_fonction2005::F_TEXT2005:
+      l.insert(l.end(), {"  0", "TEXT", "  8", calque, " 62", entierVersChaine(couleur)});
+      point(l, " 10", " 20", " 30", f_pt1);
+      l.insert(l.end(), {" 40", reel(f_textHeight), " 50", reel(f_textRot), "  1", surUneLigne(f_text)});
+      break;
+    case t_fonction2005::F_POLYLINE2005:
+      ecrirePolyligne(l, *this, calque, couleur);
+      break;
+    case t_fonction2005::F_CIRCLE2005:
+    case t_fonction2005::F_ARC2005:
+      ecrireCourbe(l, *this, calque, couleur);
+      break;
+  }
+  ajouterLignes(p_stringList, std::move(l));
+}
+
+void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringList) const {
+  t_vect3 mn, mx;
+  t_lignes l;
+  l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
+  if (GetRange(mn, mx)) {
+    l.insert(l.end(), {"  9", "$EXTMIN"});
+    point(l, " 10", " 20", " 30", mn);
+    l.insert(l.end(), {"  9", "$EXTMAX"});
+    point(l, " 10", " 20", " 30", mx);
+  } else {
+    l.insert(l.end(), etenduesVidesDxf().begin(), etenduesVidesDxf().end());
+  }
+  t_caracteres caracteres;
+  for (const std::string& nom : f_liste_Layers) caracteres.ajouter(nom);
+  for (int i = 0; i < f_listeBloc.Count(); ++i) {
+    if (const t_blocDxf2005* bloc = f_listeBloc.GET_element(i).bloc()) ajouterCaracteresBloc(caracteres, *bloc);
+  }
+  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) caracteres.ajouter(f_listeInstanceBloc.GET_element(i).layer());
+  const t_pageDxf& page = caracteres.page();
+  if (&page != &kPages[0]) l.insert(l.end(), {"  9", "$DWGCODEPAGE", "  3", page.dxf});
+  l.insert(l.end(), {"  0", "ENDSEC"});
+
+  const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
+  // The inserts, or, when none places a block written here (the drawing has
+  // none, or only inserts of blocks it lacks), every block definition at its
+  // holder's placement: a block nothing places would not be drawn, and the
+  // drawing read back would place them so.
+  std::vector<std::pair<const t_instanceBloc*, const std::string*>> inserts;
+  const auto noms = nomsDesBlocs(blocs);
+  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
+    const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
+    const auto nom = noms.find(inst.bloc());
+    if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
+  }
+  if (inserts.empty()) {
+    for (const auto& b : blocs) inserts.emplace_back(b.detenteur, &b.nom);
+  }
+
+  t_tableCalques calques;
+  for (std::size_t i = 0; i < f_liste_Layers.size(); ++i) {
+    const int couleur = i < static_cast<std::size_t>(f_listeColor.Count()) ? f_listeColor[static_cast<int>(i)] : 7;
+    calques.ajouterDuDocument(nomCalque(f_liste_Layers[i]), couleurCalque(couleur));
+  }
+  const t_blocDxf2005* defaut = f_listeBloc.Count() > 0 ? f_listeBloc.GET_element(0).bloc() : nullptr;
+  if (defaut) calquesDuBloc(calques, *defaut);
+  for (const auto& b : blocs) {
+    calques.ajouter(nomCalque(b.detenteur->bloc()->layer()), 7);
+    calquesDuBloc(calques, *b.detenteur->bloc());
+  }
+  for (const auto& [inst, nom] : inserts) calques.ajouter(nomCalque(inst->layer()), 7);
+  ecrireTables(l, calques);
+
+  if (!blocs.empty()) {
+    l.insert(l.end(), {"  0", "SECTION", "  2", "BLOCKS"});
+    for (const auto& b : blocs) {
+      const t_blocDxf2005& bloc = *b.detenteur->bloc();
+      const std::string calque = nomCalque(bloc.layer());
+      l.insert(l.end(), {"  0", "BLOCK", "  8", calque, "  2", b.nom, " 70", "     0"});
+      point(l, " 10", " 20", " 30", bloc.basePoint());
+      l.insert(l.end(), {"  3", b.nom});
+      entitesDuBloc(l, bloc);
+      l.insert(l.end(), {"  0", "ENDBLK", "  8", calque});
+    }
+    l.insert(l.end(), {"  0", "ENDSEC"});
+  }
+
+  l.insert(l.end(), {"  0", "SECTION", "  2", "ENTITIES"});
+  if (defaut) entitesDuBloc(l, *defaut);
+  for (const auto& [inst, nom] : inserts) ecrireInsert(l, *inst, *nom);
+  l.insert(l.end(), {"  0", "ENDSEC", "  0", "EOF"});
+  ajouterLignes(p_stringList, std::move(l));
+}
+
+void t_fichierDxf2005::SaveToDXFFile(const std::filesystem::path& p_filename) const {
+  t_lignes lignes;
+  SaveToDXFStringList(lignes);
+  std::string texte;
+  for (const std::string& ligne : lignes) {
+    texte += ligne;
+    texte += "\r\n";
+  }
+  // The code page the header names, else Windows-1252.
+  const char* page = kPages[0].iconv;
+  for (std::size_t i = 0; i + 3 < lignes.size() && lignes[i + 1] != "ENDSEC"; ++i) {
+    if (lignes[i] != "  9" || lignes[i + 1] != "$DWGCODEPAGE") continue;
+    for (const t_pageDxf& p : kPages) {
+      if (lignes[i + 3] == p.dxf) page = p.iconv;
+    }
+  }
+  saveFileSafely(p_filename, utf8ToCodepage(texte, page, echappementDxf));
+}

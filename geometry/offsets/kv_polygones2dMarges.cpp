@@ -1,0 +1,380 @@
+// Margin polygons of t_polygone_2d: the offset walk with mitred corners.
+
+#include "geometry/offsets/kv_polygones2dMarges.h"
+
+#include "geometry/offsets/PolygonOffset.h"
+#include "geometry/vectors/VectorMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr float kTol = toleranceGeometrique;
+// Each sweep looks at this many following segments at most.
+constexpr int kSegmentsParBalayage = 51;
+
+bool vecteurNul(const t_vect2& v) { return egaliteTolerante2d(v, t_vect2{0.0f, 0.0f}, kTol); }
+
+t_vect2 unitaire(t_vect2 v) {
+  normerVect2(v);
+  return v;
+}
+
+bool finis(const t_vect2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// The walk works on its own copy of the outline (with the start point
+// inserted), so the source is never touched, even when a step throws.
+class MargeVive {
+ public:
+  MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme, t_rechercheContacts p_recherche)
+      : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme),
+        accelere_(p_recherche == t_rechercheContacts::Accelere) {
+    for (int i = 0; i < s_.Count(); ++i) {
+      pts_.push_back(s_[i]);
+      echelle_ = std::max({echelle_, std::fabs(s_[i].x), std::fabs(s_[i].y)});
+    }
+    jeu_ = jeuContact(r_, echelle_ + r_);
+    cote_ = p_polyFerme ? gaucheEstInterieur() : true;
+  }
+
+  std::unique_ptr<t_polygone_2d> construire() {
+    auto resultat = std::make_unique<t_polygone_2d>();
+    calculerTroncons();
+    const int f = insererDepart();
+    if (f < 0) return resultat;
+    calculerTroncons();
+    marcher(f, *resultat);
+    if (resultat->Count() == 0) return resultat;
+    resultat->Ajouter((*resultat)[0]);
+    resultat->retirerPointes(std::numbers::pi_v<float> / 180.0f);
+    return resultat;
+  }
+
+ private:
+  int n() const { return static_cast<int>(pts_.size()); }
+  int suivant(int i) const { return (i + 1) % n(); }
+  int precedent(int i) const { return (i + n() - 1) % n(); }
+  const t_vect2& P(int i) const { return pts_[static_cast<std::size_t>(i)]; }
+  t_vect2 direction(int i) const { return unitaire(difference2d(P(i), P(suivant(i)))); }
+  // The same, kept once the pieces are worked out.
+  const t_vect2& dir(int i) const { return directions_[static_cast<std::size_t>(i)]; }
+  bool segmentNul(int i) const { return vecteurNul(difference2d(P(i), P(suivant(i)))); }
+  // Offset vector of a segment of unit direction d.
+  t_vect2 decalage(const t_vect2& d) const { return multScalaire2d(perpendiculaire2d(d, !cote_), m_); }
+
+  // Whether the left side of the closed source is its inside: the ring runs
+  // counter-clockwise. Taken from the signed area, not from a probe beside
+  // an edge, which rounds onto the edge once the outline lies far from the
+  // origin.
+  bool gaucheEstInterieur() const { return aireSignee2d(pts_) > 0.0; }
+
+  t_vect2 milieuSegment(int i) const { return milieu2d(P(i), P(suivant(i))); }
+
+  // No segment but i comes near X (coincident points skipped).
+  bool milieuDegage(int i, const t_vect2& X) const {
+    const t_boite2d autour = boiteSegment(X, X, r_ + jeu_);
+    for (int j = suivant(i), pas = 0; j != i && pas < n(); j = suivant(j), ++pas) {
+      if (segmentNul(j)) continue;
+      if (accelere_ && !autour.recouvre(boiteSegment(P(j), P(suivant(j))))) continue;
+      if (segmentProcheDuPoint2d(X, P(j), P(suivant(j)), r_, 0.001f)) return false;
+    }
+    return true;
+  }
+
+  // Inserts the middle of the first segment whose offset middle is clear;
+  // returns its index, -1 when none is. On a closed outline the last
+  // segments count too: they may be the only ones clear. When no middle is,
+  // other points along the segments are tried.
+  int insererDepart() {
+    const int dernier = ferme_ ? n() - 1 : n() - 3;
+    for (const float f : {0.5f, 0.25f, 0.75f, 0.125f, 0.375f, 0.625f, 0.875f}) {
+      for (int i = 0; i <= dernier; ++i) {
+        if (!departPossible(i, f)) continue;
+        const t_vect2 X = pointSegment(i, f);
+        pts_.insert(pts_.begin() + i + 1, X);
+        return i + 1;
+      }
+    }
+    return -1;
+  }
+
+  // The point a fraction f of the way along segment i.
+  t_vect2 pointSegment(int i, float f) const {
+    return f == 0.5f ? milieuSegment(i)
+                     : somme2d(P(i), multScalaire2d(difference2d(P(i), P(suivant(i))), f));
+  }
+
+  // The offset of that point is clear of the other segments, and lies on
+  // the segment's own piece of the margin, not past the crossing with a
+  // neighbour's offset.
+  bool departPossible(int i, float f) const {
+    if (segmentNul(i) || !troncon(i).vivant) return false;
+    const float a = distance2d(P(i), P(suivant(i))) * f;
+    if (!(troncon(i).debut < a && a < troncon(i).fin)) return false;
+    const t_vect2 cote = unitaire(perpendiculaire2d(direction(i), (m_ > 0.0f) != cote_));
+    return milieuDegage(i, somme2d(pointSegment(i, f), multScalaire2d(cote, r_)));
+  }
+
+  struct Touche {
+    int segment = -1;
+    float distance = -1.0f;
+    float valeur = 0.0f;
+  };
+
+  // The first contact wins; distances equal within the tolerance keep the
+  // earlier one.
+  static void retenir(Touche& meilleur, int k, float t, float v) {
+    if (!std::isfinite(t) || !std::isfinite(v)) return;
+    if (reelsEgaux(t, meilleur.distance)) return;
+    if (meilleur.segment < 0 || t < meilleur.distance + kTol) meilleur = Touche{k, t, v};
+  }
+
+  // The mitred margin follows the offset line of each segment from its
+  // crossing with the offset line of the segment before to its crossing
+  // with that of the segment after: past the segment's ends at a corner
+  // that turns away from the margin (the mitre), short of them at one that
+  // turns towards it. A segment whose two crossings come in the wrong order
+  // (a short segment between two that turn towards the margin) has no piece
+  // of the margin: it is left out, and its neighbours meet each other.
+  struct Troncon {
+    bool vivant = false;
+    int precedent = -1;
+    int suivant = -1;
+    float debut = 0.0f;  // abscissae of the two crossings along the segment
+    float fin = 0.0f;
+    t_vect2 pointFin;    // the crossing at the end
+    t_vect2 A;           // the points of the segment's line whose offsets are the piece's ends
+    t_vect2 B;
+  };
+
+  // The crossing of the offset lines of the pieces a and b, b following a.
+  bool croisement(int a, int b, t_vect2& X) const {
+    if (suivant(a) == b || (segmentNulsEntre(a, b))) {
+      X = pointMitre(b);
+      return true;
+    }
+    const t_vect2& da = dir(a);
+    const t_vect2& db = dir(b);
+    return intersectionDroites2d(somme2d(P(a), decalage(da)), da, somme2d(P(b), decalage(db)), db, X) && finis(X);
+  }
+
+  // Only null segments lie between a and b.
+  bool segmentNulsEntre(int a, int b) const {
+    for (int j = suivant(a), pas = 0; pas < n(); j = suivant(j), ++pas) {
+      if (j == b) return true;
+      if (!segmentNul(j)) return false;
+    }
+    return false;
+  }
+
+  void relier(int a, int b) {
+    Troncon& ta = troncons_[static_cast<std::size_t>(a)];
+    Troncon& tb = troncons_[static_cast<std::size_t>(b)];
+    ta.suivant = b;
+    tb.precedent = a;
+    t_vect2 X{};
+    if (!croisement(a, b, X)) X = somme2d(P(b), decalage(dir(a)));
+    ta.pointFin = X;
+    ta.fin = produitScalaire2d(difference2d(P(a), X), dir(a));
+    tb.debut = produitScalaire2d(difference2d(P(b), X), dir(b));
+  }
+
+  void calculerTroncons() {
+    troncons_.assign(pts_.size(), Troncon{});
+    directions_.resize(pts_.size());
+    for (int i = 0; i < n(); ++i) directions_[static_cast<std::size_t>(i)] = direction(i);
+    std::vector<int> vivants;
+    for (int i = 0; i < n(); ++i) {
+      if (!segmentNul(i)) vivants.push_back(i);
+    }
+    if (vivants.empty()) return;
+    for (const int i : vivants) troncons_[static_cast<std::size_t>(i)].vivant = true;
+    for (std::size_t k = 0; k < vivants.size(); ++k) relier(vivants[k], vivants[(k + 1) % vivants.size()]);
+    int nbVivants = static_cast<int>(vivants.size());
+    // The pieces' ends, and the slack of the quick rejections for the
+    // largest coordinate met: a sharp corner's mitre may lie far out.
+    const auto fermer = [&]() {
+      float echelle = echelle_;
+      for (Troncon& t : troncons_) {
+        if (!t.vivant) continue;
+        const int i = static_cast<int>(&t - troncons_.data());
+        const t_vect2& d = dir(i);
+        t.A = somme2d(P(i), multScalaire2d(d, t.debut));
+        t.B = somme2d(P(i), multScalaire2d(d, t.fin));
+        echelle = std::max({echelle, std::fabs(t.A.x), std::fabs(t.A.y), std::fabs(t.B.x), std::fabs(t.B.y)});
+      }
+      jeu_ = jeuContact(r_, echelle + r_);
+    };
+    std::vector<int> aVoir(vivants.rbegin(), vivants.rend());
+    while (!aVoir.empty() && nbVivants > 3) {
+      const int j = aVoir.back();
+      aVoir.pop_back();
+      Troncon& t = troncons_[static_cast<std::size_t>(j)];
+      if (!t.vivant || t.debut < t.fin) continue;
+      const int a = t.precedent;
+      const int b = t.suivant;
+      t_vect2 X{};
+      if (a == j || b == j || !croisement(a, b, X)) continue;
+      // The neighbours' crossing must keep its distance from the segment
+      // left out.
+      if (distancePointSegment2dCarre(X, P(j), P(suivant(j))) < r_ * r_ * (1.0f - 1e-3f)) continue;
+      t.vivant = false;
+      --nbVivants;
+      relier(a, b);
+      aVoir.push_back(a);
+      aVoir.push_back(b);
+    }
+    fermer();
+  }
+
+  const Troncon& troncon(int i) const { return troncons_[static_cast<std::size_t>(i)]; }
+
+  // The run along the offset of segment c from abscissa `debut` to `fin`
+  // against the pieces of the following segments: the first place where the
+  // rolling circle touches one of them, within its piece and from the
+  // margin's side of its segment. The pieces before and after c meet the
+  // run at its ends only.
+  Touche balayageSegment(int c, float debut, float fin) const {
+    Touche meilleur;
+    if (!(debut < fin)) return meilleur;
+    const t_vect2& A = P(c);
+    const t_vect2 d = dir(c);
+    const float recul = std::min(debut, 0.0f);
+    const std::array<t_vect2, 2> s1{somme2d(A, multScalaire2d(d, recul)), somme2d(A, multScalaire2d(d, fin))};
+    const float g = debut - recul;
+    const t_vect2 nc = decalage(d);
+    const bool cote = (m_ > 0.0f) ? !cote_ : cote_;
+    const Troncon& tc = troncon(c);
+    // The centres of the run.
+    const t_trajetDroit trajet(somme2d(somme2d(s1[0], multScalaire2d(d, g)), nc), somme2d(s1[1], nc), r_, jeu_);
+    const int debutBalayage = suivant(c);
+    int j = debutBalayage;
+    for (int pas = 0; pas < kSegmentsParBalayage; ++pas) {
+      const Troncon& tj = troncon(j);
+      if (j != c && tj.vivant && j != tc.precedent && j != tc.suivant && tj.debut < tj.fin &&
+          (!accelere_ || trajet.peutToucher(tj.A, tj.B))) {
+        float a1 = 0.0f;
+        float a2 = 0.0f;
+        bool hors = false;
+        if (contactCercleSegmentSegment(s1, {tj.A, tj.B}, g, r_, cote, false, a1, a2, hors) &&
+            a2 >= 0.0f && a2 <= tj.fin - tj.debut &&
+            produitScalaire2d(difference2d(P(j), somme2d(somme2d(s1[0], multScalaire2d(d, a1)), nc)),
+                              decalage(dir(j))) > 0.0f) {
+          retenir(meilleur, j, a1 + recul, a2 + tj.debut);
+        }
+      }
+      j = suivant(j);
+      if (j == debutBalayage) break;
+    }
+    return meilleur;
+  }
+
+  // Mitred offset point at B between its non-coincident neighbours.
+  t_vect2 pointMitre(int iB) const {
+    const t_vect2 B = P(iB);
+    int iPrev = precedent(iB);
+    for (int pas = 0; pas < n() && egaliteTolerante2d(P(iPrev), B, kTol); ++pas) iPrev = precedent(iPrev);
+    int iNext = suivant(iB);
+    for (int pas = 0; pas < n() && egaliteTolerante2d(P(iNext), B, kTol); ++pas) iNext = suivant(iNext);
+    // In double, without trigonometry: with b and a the unit vectors to the
+    // neighbours and w the angle between them, m / tan(w / 2) = m (1 + b.a)
+    // / |b x a|.
+    const t_vect2& Pp = P(iPrev);
+    const t_vect2& Pn = P(iNext);
+    double bx = double(Pp.x) - B.x, by = double(Pp.y) - B.y;
+    double ax = double(Pn.x) - B.x, ay = double(Pn.y) - B.y;
+    const double lb = std::hypot(bx, by), la = std::hypot(ax, ay);
+    bx /= lb;
+    by /= lb;
+    ax /= la;
+    ay /= la;
+    const double sinus = std::fabs(bx * ay - by * ax);
+    // A straight or fully reversed corner: the offset of the incoming side.
+    if (!(sinus >= 1e-6)) return somme2d(B, decalage(t_vect2{static_cast<float>(-bx), static_cast<float>(-by)}));
+    const bool h = (double(B.x) - Pp.x) * (double(Pn.y) - Pp.y) - (double(B.y) - Pp.y) * (double(Pn.x) - Pp.x) >= 0;
+    const double m = m_;
+    const double cotan = (1 + bx * ax + by * ay) / sinus;
+    // perpendiculaire2d(b, !h): (y, -x) when h, (-y, x) otherwise.
+    double qx = h ? by : -by, qy = h ? -bx : bx;
+    qx = qx * m + bx * m * cotan;
+    qy = qy * m + by * m * cotan;
+    if ((!cote_) != h) {
+      qx = -qx;
+      qy = -qy;
+    }
+    return {static_cast<float>(B.x + qx), static_cast<float>(B.y + qy)};
+  }
+
+  void ajouterPoint(t_polygone_2d& R, const t_vect2& p) const {
+    if (finis(p)) R.Ajouter(p);
+  }
+
+  void marcher(int f, t_polygone_2d& R) {
+    std::vector<bool> vu(static_cast<std::size_t>(n()), false);
+    int c = f;
+    float J = 0.0f;
+    // Each turn visits a new index, so n() turns bound the walk.
+    for (int tour = 0; tour <= n(); ++tour) {
+      vu[static_cast<std::size_t>(c)] = true;
+      const Troncon& t = troncon(c);
+      if (!t.vivant) {
+        c = suivant(c);
+      } else {
+        const t_vect2 A = P(c);
+        const t_vect2 d = dir(c);
+        // The run goes on from where the margin drawn so far ends on this
+        // offset (before the segment after a mitre) to the end of its piece.
+        const float debut = R.Count() > 0 ? produitScalaire2d(difference2d(A, R[R.Count() - 1]), d) : J;
+        const Touche touche = balayageSegment(c, debut, t.fin);
+        if (touche.segment >= 0) {
+          ajouterPoint(R, somme2d(somme2d(A, multScalaire2d(d, touche.distance)), decalage(d)));
+          c = touche.segment;
+          J = touche.valeur;
+        } else {
+          ajouterPoint(R, t.pointFin);
+          J = 0.0f;
+          c = t.suivant;
+        }
+      }
+      if (c == f || vu[static_cast<std::size_t>(c)]) return;
+    }
+  }
+
+  const t_polygone_2d& s_;
+  std::vector<t_vect2> pts_;
+  float m_;
+  float r_;
+  bool ferme_;
+  bool accelere_;
+  float echelle_ = 0.0f;  // the largest coordinate of the outline
+  float jeu_ = 0.0f;
+  bool cote_ = true;
+  std::vector<Troncon> troncons_;
+  std::vector<t_vect2> directions_;
+};
+
+}  // namespace
+
+std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge(float p_marge, bool p_interieur,
+                                                                 bool p_polyFerme) const {
+  return margeVive(*this, p_marge, p_interieur, p_polyFerme, t_rechercheContacts::Accelere);
+}
+
+std::unique_ptr<t_polygone_2d> margeVive(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
+                                         bool p_polyFerme, t_rechercheContacts p_recherche) {
+  if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
+  // Refused here, not by whichever contact test first meets the point.
+  for (int i = 0; i < p_source.Count(); ++i) {
+    if (!finis(p_source[i])) throw std::invalid_argument("get_polygone_marge: a point is not finite");
+  }
+  if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(p_source);
+  if (p_source.Count() < 2) return std::make_unique<t_polygone_2d>();
+  const float m = p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);
+  MargeVive marge(p_source, m, p_polyFerme, p_recherche);
+  return marge.construire();
+}

@@ -1,0 +1,301 @@
+// Files written from the curve view: the panel editor's KOV text, HPGL
+// and DXF.
+
+#include "panels/curves/qb_laizes_bezier.h"
+
+#include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/dxf/qb_dxf2005.h"
+#include "panels/dxf/qb_dxf.h"
+#include "platform/files/Codepage.h"
+#include "platform/system/Dialogs.h"
+#include "platform/files/SafeSave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// The lines in Windows-1252, each ended by CR LF.
+void enregistrerLignes(const std::string& p_nomFic, const std::vector<std::string>& p_lignes) {
+  std::string texte;
+  for (const std::string& l : p_lignes) texte += l + "\r\n";
+  saveFileSafely(p_nomFic, utf8ToWindows1252(texte));
+}
+
+// ---------------------------------------------------------------------------
+// KOV
+
+void ecrireCheminKOV(std::vector<std::string>& o, const t_bezier& b) {
+  const auto r = [](float v) { return "   " + formaterReelScientifiqueDefaut(static_cast<double>(v)); };
+  o.push_back("NBELEMENT");
+  o.push_back(entierVersChaine(b.Count()));
+  for (int i = 0; i < b.Count(); ++i) {
+    const t_element_bezier& e = *b.GET_element(i);
+    o.push_back("ELEMENT N°");
+    o.push_back(entierVersChaine(i));
+    o.push_back("   SEGMENT?");
+    o.push_back(e.Segment() ? "   O" : "   N");
+    o.push_back("   PRECISION");
+    o.push_back("   " + entierVersChaine(e.precision()));
+    for (int k = 0; k < 4; ++k) {
+      const t_vect2 P = e.GetPoint(k);
+      o.push_back("   X" + entierVersChaine(k));
+      o.push_back(r(P.x));
+      o.push_back("   Y" + entierVersChaine(k));
+      o.push_back(r(P.y));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sampling shared by HPGL and DXF
+
+// The samples at k / 100 for k = 0 .. p_dernier, thinned by p_angleMin.
+t_polygone_2d echantillonsReduits(const t_element_bezier& e, int p_dernier, float p_angleMin) {
+  t_polygone_2d poly;
+  for (int k = 0; k <= p_dernier; ++k) poly.Ajouter(e.coordonnees(static_cast<float>(k) / 100.0f));
+  supprimerPointsAlignes(poly, p_angleMin);
+  return poly;
+}
+
+// Threshold of marking points and half-size of a cross, from the frame.
+struct t_seuils {
+  float s = 0;
+  float d = 0;
+};
+
+t_seuils seuilsMarquage(float MinX, float MaxX, float MinY, float MaxY, const t_config_export& c) {
+  const float m = std::min(std::fabs(MaxX - MinX), std::fabs(MaxY - MinY));
+  return {m / 20000.0f, c.TailleCroix > 0 ? c.TailleCroix / 2.0f : m / 200.0f};
+}
+
+// ---------------------------------------------------------------------------
+// HPGL
+
+// "%.0f" with halves away from zero.
+std::string entierArrondi(long double v) {
+  char tampon[64];
+  std::snprintf(tampon, sizeof tampon, "%.0Lf", std::round(v) + 0.0L);
+  return tampon;
+}
+
+struct t_ecrivainPLT {
+  std::vector<std::string>& o;
+  t_vect2 f;  // export factors
+
+  void point(const char* p_cmd, const t_vect2& P) {
+    const long double x = static_cast<long double>(f.x) * 1000.0L * P.x;
+    const long double y = static_cast<long double>(f.y) * 1000.0L * P.y;
+    o.push_back(std::string(p_cmd) + entierArrondi(x) + "," + entierArrondi(y) + ";");
+  }
+};
+
+}  // namespace
+
+void t_ImageBase_canvas::ecrireEnregistrementKOV(std::vector<std::string>& o, int p_indice) const {
+  exigerCourbes("EcrireKOV");
+  o.push_back("LAIZE N°");
+  o.push_back(entierVersChaine(p_indice));
+  o.push_back("CONTOUR");
+  ecrireCheminKOV(o, *f_contour);
+  o.push_back("DECOUPESINTERNES");
+  o.push_back("NBDECOUPES");
+  o.push_back(entierVersChaine(f_decoupes_internes->Count()));
+  for (int k = 0; k < f_decoupes_internes->Count(); ++k) {
+    o.push_back("DECOUPE N°");
+    o.push_back(entierVersChaine(k));
+    ecrireCheminKOV(o, *f_decoupes_internes->GET_element(k));
+  }
+  o.push_back("TRACESINTERNES");
+  o.push_back("NBTRACES");
+  o.push_back(entierVersChaine(f_traces_internes->Count()));
+  for (int k = 0; k < f_traces_internes->Count(); ++k) {
+    o.push_back("TRACE N°");
+    o.push_back(entierVersChaine(k));
+    ecrireCheminKOV(o, *f_traces_internes->GET_element(k));
+  }
+}
+
+void t_ImageBase_canvas::EcrireKOV(const std::string& p_nomFic) const {
+  exigerCourbes("EcrireKOV");
+  std::vector<std::string> o(5);
+  o.push_back("NBLAIZES");
+  o.push_back("1");
+  ecrireEnregistrementKOV(o, 0);
+  o.insert(o.end(), {"", "", "PLACEMENT", "NBSUPPORT", "0"});
+  enregistrerLignes(p_nomFic, o);
+}
+
+void t_ImageBase_canvas::EcrireISO(const std::string&) {
+  dialogs().showMessage("prevenir le support, on ne doit pas passer par ici!!!!");
+}
+
+void t_ImageBase_canvas::EcrirePLT(const std::string& p_nomFic, const t_config_export& p_configExport,
+                                   float p_angleMin) const {
+  exigerCourbes("EcrirePLT");
+  // The frame comes from the curves whether or not typed points exist: a
+  // curve view has none, which would leave the threshold undefined.
+  float MinX = 0;
+  float MaxX = 0;
+  float MinY = 0;
+  float MaxY = 0;
+  InitCadre(MinX, MaxX, MinY, MaxY);
+  const t_seuils sd = seuilsMarquage(MinX, MaxX, MinY, MaxY, p_configExport);
+  std::vector<std::string> o;
+  t_ecrivainPLT w{o, facteurEchelleExport(p_configExport)};
+  const auto chemin = [&](const t_bezier& b, int p_outil, bool p_interne) {
+    if (b.Count() == 0) return;
+    const t_vect2 P0 = b.GET_element(0)->GetPoint(0);
+    w.point("PU", P0);
+    o.push_back("SP" + entierVersChaine(p_outil) + ";");
+    w.point("PU", P0);
+    for (int i = 0; i < b.Count(); ++i) {
+      const t_element_bezier& e = *b.GET_element(i);
+      const t_vect2 P3 = e.GetPoint(3);
+      if (p_interne && p_configExport.PointsDeMarquagesTransformesEnCroix && i == 0 && b.Count() == 1 &&
+          distance2d(e.GetPoint(0), P3) < sd.s) {
+        for (const t_vect2 q : {t_vect2{P3.x + sd.d, P3.y}, t_vect2{P3.x - sd.d, P3.y}, P3,
+                                t_vect2{P3.x, P3.y + sd.d}, t_vect2{P3.x, P3.y - sd.d}}) {
+          w.point("PD", q);
+        }
+      } else if (e.Segment()) {
+        w.point("PD", P3);
+      } else {
+        const t_polygone_2d poly = echantillonsReduits(e, 100, p_angleMin);
+        for (int k = 1; k < poly.Count(); ++k) w.point("PD", poly.GET_element(k));
+      }
+    }
+  };
+  for (int k = 0; k < f_traces_internes->Count(); ++k) {
+    chemin(*f_traces_internes->GET_element(k), p_configExport.outilTrace, true);
+  }
+  for (int k = 0; k < f_decoupes_internes->Count(); ++k) {
+    chemin(*f_decoupes_internes->GET_element(k), p_configExport.outilDecoupe, true);
+  }
+  chemin(*f_contour, p_configExport.outilContour, false);
+  enregistrerLignes(p_nomFic, o);
+}
+
+void t_ImageBase_canvas::EcrireDXF(const std::string& p_nomFic, const t_config_export& p_configExport,
+                                   float p_angleMin, std::vector<std::string>* p_stringListLayerFibre,
+                                   bool p_ExportPanelInBloc) const {
+  exigerCourbes("EcrireDXF");
+  const t_config_export& c = p_configExport;
+  const t_vect2 f = facteurEchelleExport(c);
+  float MinX = 0;
+  float MaxX = 0;
+  float MinY = 0;
+  float MaxY = 0;
+  InitCadre(MinX, MaxX, MinY, MaxY);
+  const t_seuils sd = seuilsMarquage(MinX, MaxX, MinY, MaxY, c);
+  const bool z = c.IntegrerCoordZNulle;
+  std::ostringstream o;
+  const auto L = [&](const std::string& l) { o << l << "\r\n"; };
+  const auto R = [&](double v) { L(formaterReelFixe(v, 6, 10)); };
+  L("  0"), L("SECTION"), L("  2"), L("HEADER");
+  for (const char* nom : {"$EXTMIN", "$EXTMAX", "$LIMMIN", "$LIMMAX"}) {
+    const bool bas = std::string_view(nom).ends_with("MIN");
+    L("  9"), L(nom), L(" 10"), R(double(bas ? MinX : MaxX) * f.x), L(" 20"), R(double(bas ? MinY : MaxY) * f.y);
+  }
+  L("  0"), L("ENDSEC");
+  ecrireSectionTablesDXF(o, false, nullptr);
+  const std::string ident = utf8ToWindows1252(f_identificateur);
+  if (p_ExportPanelInBloc) {
+    L("  0"), L("SECTION"), L("  2"), L("BLOCKS");
+    ecrireSectionBlocsDXF(o, z);
+    L("  0"), L("BLOCK"), L("  8"), L("0"), L("  2"), L(ident), L(" 70"), L("0"), L(" 10"), R(0), L(" 20"), R(0);
+    if (z) L(" 30"), R(0);
+    L("  3"), L(ident);
+  } else {
+    L("  0"), L("SECTION"), L("  2"), L("ENTITIES");
+  }
+
+  const auto chemin = [&](const t_bezier& b, int T, bool p_ferme) {
+    std::string couche(trimmer(b.LayerIdent()));
+    int C = 256;
+    int T2 = T;
+    if (p_stringListLayerFibre != nullptr) {
+      auto& liste = *p_stringListLayerFibre;
+      auto it = std::find(liste.begin(), liste.end(), couche);
+      if (it == liste.end()) it = liste.insert(liste.end(), couche);
+      T2 = c.outilFibre1 + static_cast<int>(it - liste.begin());
+    }
+    const std::string haut = majusculesAscii(couche);
+    if (haut.find("MARKER") != std::string::npos) {
+      T2 = c.outilMarker;
+    } else if (haut.find("YARN") != std::string::npos) {
+      C = indexCouleurDXF(false, b.Couleur());
+      if (c.ChangeFibreIntoTrace) T2 = c.outilTrace;
+    } else {
+      T2 = T;
+    }
+    const std::string nomCouche = entierVersChaine(T2);
+    const int n = b.Count();
+    if (n == 0) return;
+    if (n == 1) {
+      const t_element_bezier& e = *b.GET_element(0);
+      const t_vect2 P0 = e.GetPoint(0);
+      const t_vect2 P1 = e.GetPoint(1);
+      const t_vect2 P2 = e.GetPoint(2);
+      const t_vect2 P3 = e.GetPoint(3);
+      const bool marque = distance2d(P0, P3) < sd.s &&
+                          (e.Segment() || (distance2d(P0, P1) < sd.s && distance2d(P3, P2) < sd.s));
+      if (marque && c.PointsDeMarquagesTransformesEnCroix) {
+        ecrireLigneDXF(o, f, nomCouche, P0.x - sd.d, P0.y, P3.x + sd.d, P3.y, C, z, false, 0, 0);
+        ecrireLigneDXF(o, f, nomCouche, P0.x, P0.y - sd.d, P3.x, P3.y + sd.d, C, z, false, 0, 0);
+      } else if (marque) {
+        ecrirePointDXF(o, f, nomCouche, P0.x, P0.y, C, z, false, 0);
+      } else if (e.Segment()) {
+        ecrireLigneDXF(o, f, nomCouche, P0.x, P0.y, P3.x, P3.y, C, z, false, 0, 0);
+      } else {
+        ecrirePolyligneDXF(o, false, echantillonsReduits(e, 100, p_angleMin), f, nomCouche, false, C, z, false,
+                           nullptr);
+      }
+      return;
+    }
+    t_liste_vect2 sommets;
+    for (int i = 0; i < n; ++i) {
+      const t_element_bezier& e = *b.GET_element(i);
+      if (e.Segment()) {
+        sommets.Ajouter(e.GetPoint(0));
+      } else {
+        const t_polygone_2d poly = echantillonsReduits(e, 99, p_angleMin);
+        for (int k = 0; k < poly.Count(); ++k) sommets.Ajouter(poly.GET_element(k));
+      }
+    }
+    sommets.Ajouter(b.GET_element(n - 1)->GetPoint(3));
+    ecrirePolyligneDXF(o, false, sommets, f, nomCouche, p_ferme, C, z, false, nullptr);
+  };
+
+  chemin(*f_contour, c.outilContour, true);
+  for (int k = 0; k < f_decoupes_internes->Count(); ++k) {
+    chemin(*f_decoupes_internes->GET_element(k), c.outilDecoupe, false);
+  }
+  for (int k = 0; k < f_traces_internes->Count(); ++k) {
+    const t_bezier& t = *f_traces_internes->GET_element(k);
+    const bool fenetre = c.UseSpecificToolForInternalDrawings && t.LayerIdent() == "Window";
+    chemin(t, fenetre ? c.outilTrace2 : c.outilTrace, false);
+  }
+  for (int k = 0; k < f_liste_ecriture.Count(); ++k) {
+    const t_ecriture& e = f_liste_ecriture.GET_element(k);
+    ecrireTexteDXF(o, e.texte, f, e.position.x, e.position.y, e.angleRad, e.hauteur, "19", z);
+  }
+  if (p_ExportPanelInBloc) {
+    L("  0"), L("ENDBLK"), L("  8"), L("0"), L("  0"), L("ENDSEC");
+    L("  0"), L("SECTION"), L("  2"), L("ENTITIES");
+    L("  0"), L("INSERT"), L("  2"), L(ident), L("  8"), L("0"), L(" 10"), R(0), L(" 20"), R(0);
+    if (z) L(" 30"), R(0);
+    L(" 50"), R(0);
+    L("  0"), L("ENDSEC");
+  } else {
+    L("  0"), L("ENDSEC");
+  }
+  ecrireSectionObjetsDXF(o, false, "Kzt");
+  L("  0"), L("EOF");
+  // The section writers give Windows-1252 already, and so does ident.
+  saveFileSafely(p_nomFic, o.str());
+}

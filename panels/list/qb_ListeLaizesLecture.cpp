@@ -1,0 +1,452 @@
+// Readers of the cutting files that hold several panels as loose strokes
+// (HPGL, DXF, UC, DKS, XY): strokes into an entity list, joined into paths,
+// the paths sorted into panels.
+
+#include "panels/list/qb_ListeLaizes.h"
+
+#include "geometry/text/TextTools.h"
+#include "panels/dxf/qb_dxf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// How the paths are sorted into panels.
+enum class t_regle { Hpgl, HpglPlume, Dxf, Points };
+
+// A panel built aside before it enters the list.
+struct t_laizeLue {
+  std::unique_ptr<t_bezier> contour;
+  std::unique_ptr<t_liste_bezier> decoupes = std::make_unique<t_liste_bezier>();
+  std::unique_ptr<t_liste_bezier> traces = std::make_unique<t_liste_bezier>();
+  std::vector<t_ecriture> ecritures;
+};
+
+// The paths and, in step with them, their layer names (empty names when
+// the reader keeps none).
+struct t_chemins {
+  std::vector<std::unique_ptr<t_bezier>> chemins;
+  std::vector<std::string> layers;
+
+  void ajouter(t_liste_bezier& p_liste, const std::vector<std::string>& p_layers) {
+    std::vector<std::unique_ptr<t_bezier>> c = p_liste.viderSansDetruire();
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      chemins.push_back(std::move(c[i]));
+      layers.push_back(i < p_layers.size() ? p_layers[i] : std::string());
+    }
+  }
+  std::pair<std::unique_ptr<t_bezier>, std::string> retirer(std::size_t i) {
+    std::pair<std::unique_ptr<t_bezier>, std::string> r{std::move(chemins[i]), std::move(layers[i])};
+    chemins.erase(chemins.begin() + static_cast<std::ptrdiff_t>(i));
+    layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+    return r;
+  }
+};
+
+bool layerHorsContour(const std::string& p_layer) {
+  const std::string_view l = trimmer(p_layer);
+  return l == "11" || l == "8" || l == "plot";
+}
+
+class t_assembleur {
+ public:
+  t_assembleur(t_regle p_regle, float p_eps, int p_plume)
+      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)) {}
+
+  std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
+    std::vector<t_laizeLue> laizes;
+    while (!p_reste.chemins.empty()) {
+      t_laizeLue l;
+      l.contour = p_reste.retirer(choisirContour(p_reste)).first;
+      for (std::size_t i = 0; i < p_reste.chemins.size();) {
+        const int genre = dedans(*l.contour, *p_reste.chemins[i], p_reste.layers[i]);
+        if (genre == kCheminAucun) {
+          ++i;
+          continue;
+        }
+        auto [chemin, layer] = p_reste.retirer(i);
+        (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
+      }
+      laizes.push_back(std::move(l));
+    }
+    return laizes;
+  }
+
+ private:
+  bool candidat(const std::string& p_layer) const {
+    switch (f_regle) {
+      case t_regle::HpglPlume:
+        return trimmer(p_layer) == f_plume;
+      case t_regle::Dxf:
+        return !layerHorsContour(p_layer);
+      default:
+        return true;
+    }
+  }
+
+  // The leftmost candidate from the last to the first; near-equals go to
+  // the earliest in the file, but for the point formats where exact ties go
+  // to the latest. No candidate: the first path.
+  std::size_t choisirContour(const t_chemins& p_reste) const {
+    float meilleur = 1e10f;
+    int indice = -1;
+    for (int i = static_cast<int>(p_reste.chemins.size()) - 1; i >= 0; --i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (!candidat(p_reste.layers[k])) continue;
+      const float x = p_reste.chemins[k]->Polygone().cadre().minX;
+      const bool pris = f_regle == t_regle::Points ? x < meilleur : meilleur + f_eps > x;
+      if (pris) {
+        meilleur = x;
+        indice = i;
+      }
+    }
+    return indice < 0 ? 0 : static_cast<std::size_t>(indice);
+  }
+
+  // The kind the path takes inside the outline, or none.
+  int dedans(const t_bezier& p_contour, const t_bezier& p_chemin, const std::string& p_layer) const {
+    switch (f_regle) {
+      case t_regle::Hpgl:
+        return contourContientChemin(p_contour, p_chemin, f_eps * 10) ? kCheminTrace : kCheminAucun;
+      case t_regle::HpglPlume:
+        return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
+                       contourContientPoint(p_contour, p_chemin.coordonnees(0.5f), 0)
+                   ? kCheminTrace
+                   : kCheminAucun;
+      case t_regle::Dxf: {
+        const bool pris = contourContientChemin(p_contour, p_chemin, f_eps * 10) ||
+                          (layerHorsContour(p_layer) && finDedans(p_contour, p_chemin));
+        if (!pris) return kCheminAucun;
+        return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
+      }
+      case t_regle::Points:
+        return contourContientChemin(p_contour, p_chemin, f_eps * 20) ? kCheminTrace : kCheminAucun;
+    }
+    return kCheminAucun;
+  }
+
+  // The middle of the path's last segment lies in the outline.
+  bool finDedans(const t_bezier& p_contour, const t_bezier& p_chemin) const {
+    const t_polygone_2d& p = p_chemin.Polygone();
+    const int n = p.Count();
+    if (n < 2) return false;
+    const t_vect2 a = p.GET_element(n - 2);
+    const t_vect2 b = p.GET_element(n - 1);
+    return contourContientPoint(p_contour, {(a.x + b.x) / 2, (a.y + b.y) / 2}, f_eps * 10);
+  }
+
+  t_regle f_regle;
+  float f_eps;
+  std::string f_plume;
+};
+
+// Each text, in order, to the first panel whose outline holds it exactly,
+// then within the tolerance; the others are dropped.
+void placerTextes(std::vector<t_laizeLue>& p_laizes, const t_liste_ecriture& p_textes, float p_tolerance) {
+  std::vector<t_ecriture> restants;
+  for (int i = 0; i < p_textes.Count(); ++i) restants.push_back(p_textes.GET_element(i));
+  for (const float tolerance : {0.0f, p_tolerance}) {
+    std::vector<t_ecriture> suivants;
+    for (t_ecriture& t : restants) {
+      const auto l = std::find_if(p_laizes.begin(), p_laizes.end(), [&](const t_laizeLue& p) {
+        return contourContientPoint(*p.contour, t.position, tolerance);
+      });
+      if (l != p_laizes.end()) {
+        l->ecritures.push_back(std::move(t));
+      } else {
+        suivants.push_back(std::move(t));
+      }
+    }
+    restants = std::move(suivants);
+  }
+}
+
+// The panels read enter the list: the first one's curves replaced, the
+// others appended. Gives back the panels read, in order.
+std::vector<t_ImageBase_canvas*> poser(t_ListeImageBaseCanvas& p_liste, std::vector<t_laizeLue> p_lues) {
+  if (p_liste.Count() == 0) p_liste.ajoute(std::make_unique<t_ImageBase_canvas>());
+  t_ImageBase_canvas& premiere = p_liste.get_laize(0);
+  if (p_lues.empty()) {
+    premiere.initialise();
+    return {};
+  }
+  const TCouleurs couleurs = premiere.couleurs();
+  std::vector<t_ImageBase_canvas*> posees;
+  for (std::size_t k = 0; k < p_lues.size(); ++k) {
+    t_laizeLue& l = p_lues[k];
+    std::unique_ptr<t_ImageBase_canvas> nouvelle;
+    t_ImageBase_canvas* p = &premiere;
+    if (k > 0) {
+      nouvelle = std::make_unique<t_ImageBase_canvas>();
+      nouvelle->Setcouleurs(couleurs);
+      p = nouvelle.get();
+    }
+    p->Setcontour(std::move(l.contour));
+    p->Setdecoupes_internes(std::move(l.decoupes));
+    p->Settraces_internes(std::move(l.traces));
+    for (const t_ecriture& e : l.ecritures) p->liste_ecriture().Ajouter(e);
+    posees.push_back(p);
+    if (nouvelle) p_liste.ajoute(std::move(nouvelle));
+  }
+  premiere.InitDessin();
+  return posees;
+}
+
+// The lines of a text stream without their ends.
+std::vector<std::string> lignes(std::istream& p_flux) {
+  std::vector<std::string> l;
+  while (p_flux.peek() != std::istream::traits_type::eof()) {
+    std::string s = lireLigneFichierTexte(p_flux);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    l.push_back(std::move(s));
+  }
+  if (p_flux.bad()) throw std::runtime_error("The cutting file cannot be read");
+  return l;
+}
+
+t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& p_layer) {
+  t_element_dxf e;
+  e.fonction = t_fonction::F_LINE;
+  e.layer = p_layer;
+  e.pt1 = p_de;
+  e.pt2 = p_a;
+  return e;
+}
+
+t_vect2 milliemes(const t_vect2& p) { return {p.x / 1000, p.y / 1000}; }
+
+// HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
+class t_lecteurHpgl {
+ public:
+  explicit t_lecteurHpgl(bool p_lots) : f_lots(p_lots) {
+    if (!f_lots) f_lot = std::make_unique<t_liste_dxf>();
+  }
+
+  void ligne(std::string s) {
+    for (;;) {
+      const std::size_t avant = s.size();
+      const std::string c = analyserLignePlt(s);
+      if (c.empty()) break;
+      commande(c, s);
+      if (c == "PU" || c == "PD") f_dernierePlume = c;
+      if (s.size() >= avant) break;  // nothing taken: the rest says nothing
+    }
+  }
+
+  // Closes the last batch; the paths with their layers and the eps of the
+  // last batch closed.
+  t_chemins terminer(float& p_eps) {
+    fermerLot();
+    p_eps = f_eps;
+    return std::move(f_chemins);
+  }
+
+ private:
+  void commande(const std::string& c, std::string& s) {
+    if (c == "SP") {
+      f_layer = entierVersChaine(lireEntierApresEgalTrim(s, false));
+      if (f_lots && f_layer != "0") {
+        fermerLot();
+        f_lot = std::make_unique<t_liste_dxf>();
+      }
+    } else if (c == "PU") {
+      if (contientDeuxMots(s)) f_P = milliemes(lireVect2(s));
+    } else if (c == "PD") {
+      if (contientDeuxMots(s)) segment(milliemes(lireVect2(s)));
+    } else if (c == "DB") {
+      const t_vect2 q = milliemes(lireVect2(s));
+      if (f_dernierePlume == "PD") {
+        segment(q);
+      } else if (f_dernierePlume == "PU") {
+        f_P = q;
+      }
+    } else if (c == "NF" && f_lots) {
+      // The width of the first frame, once something has been drawn.
+      if (f_pas < 1e-9f && f_xMax > -1e10f) f_pas = f_xMax;
+      f_decalageX += f_pas;
+    }
+  }
+
+  void segment(const t_vect2& q) {
+    if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
+    if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
+    f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer));
+    f_P = q;
+  }
+
+  void fermerLot() {
+    if (!f_lot) return;
+    t_liste_bezier chemins;
+    std::vector<std::string> layers;
+    f_lot->extraire2(chemins, f_eps, layers, nullptr);
+    f_chemins.ajouter(chemins, layers);
+    f_lot.reset();
+  }
+
+  bool f_lots;
+  std::unique_ptr<t_liste_dxf> f_lot;
+  t_chemins f_chemins;
+  float f_eps = 0;
+  t_vect2 f_P{0, 0};
+  std::string f_dernierePlume;
+  std::string f_layer;
+  float f_decalageX = 0;
+  float f_pas = 0;
+  float f_xMax = -1e10f;
+};
+
+void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
+  t_lecteurHpgl lecteur(p_lots);
+  for (const std::string& l : lignes(p_fichier)) lecteur.ligne(l);
+  float eps = 0;
+  t_chemins chemins = lecteur.terminer(eps);
+  const t_assembleur a(p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps, p_plumeContour);
+  poser(p_liste, a.assembler(chemins));
+}
+
+// The strokes of a point format joined and sorted.
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits) {
+  t_liste_bezier liste;
+  float eps = 0;
+  p_traits.extraire3(liste, eps);
+  t_chemins chemins;
+  chemins.ajouter(liste, {});
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
+}
+
+bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
+
+// The next word with the separator that ends it.
+std::string motDKS(std::string& s) {
+  std::string m = extraireMot(s, true);
+  if (!s.empty() && estSeparateurMot(s[0])) s.erase(0, 1);
+  return m;
+}
+
+// A DKS pair taken off the line: blanks and characters before a letter, a
+// digit or "-" dropped (one character always left), then two words.
+bool paireDKS(std::string& s, t_vect2& p_point) {
+  const std::size_t debut = s.find_first_not_of(' ');
+  s.erase(0, debut == std::string::npos ? s.size() : debut);
+  while (s.size() > 1 && !std::isalnum(static_cast<unsigned char>(s[0])) && s[0] != '-') s.erase(0, 1);
+  const std::string wx = motDKS(s);
+  const std::string wy = motDKS(s);
+  int ex = 0;
+  int ey = 0;
+  const double x = chaineVersReel(wx, ex, 0.0);
+  const double y = chaineVersReel(wy, ey, 0.0);
+  p_point = {static_cast<float>(x), static_cast<float>(y)};
+  return ex == 0 && ey == 0 && std::fabs(x) <= 3e38 && std::fabs(y) <= 3e38;
+}
+
+}  // namespace
+
+void t_ListeImageBaseCanvas::lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour) {
+  lireHpgl(*this, p_fichier, p_plumeContour, true);
+}
+
+void t_ListeImageBaseCanvas::lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour) {
+  lireHpgl(*this, p_fichier, p_plumeContour, false);
+}
+
+void t_ListeImageBaseCanvas::lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte) {
+  std::ifstream f(p_nomfic, std::ios::binary);
+  if (!f) throw std::runtime_error("The file \"" + p_nomfic + "\" cannot be opened");
+  lireLaizes_DXF(f, p_vectoriseTexte);
+}
+
+void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte) {
+  std::unique_ptr<t_liste_dxf> entites = lireEntitesDxf(p_flux);
+  t_liste_bezier liste;
+  float eps = 0;
+  std::vector<std::string> layers;
+  t_liste_ecriture textes;
+  entites->extraire2(liste, eps, layers, &textes);
+  entites.reset();
+  t_chemins chemins;
+  chemins.ajouter(liste, layers);
+  std::vector<t_laizeLue> lues = t_assembleur(t_regle::Dxf, eps, -1).assembler(chemins);
+  placerTextes(lues, textes, eps * 10);
+  for (t_ImageBase_canvas* p : poser(*this, std::move(lues))) {
+    if (p_vectoriseTexte) p->VectoriserEcritures(0, true, false);
+  }
+}
+
+void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
+  t_liste_dxf traits;
+  int plume = 0;
+  bool baissee = false;
+  std::string layer;
+  t_vect2 P{0, 0};
+  for (const std::string& l : lignes(p_fichier)) {
+    t_vect2 q;
+    const std::string c = analyserLigneUC(l, q);
+    if (c.empty()) continue;
+    if (c == "penup") {
+      layer = entierVersChaine(plume);
+      baissee = false;
+    } else if (c == "acut") {
+      if (baissee) traits.ajoute(trait(P, milliemes(q), layer));
+      P = milliemes(q);
+      baissee = true;
+    } else {
+      std::string mot = c;
+      plume = lireEntierApresEgal(mot);
+      layer = entierVersChaine(plume);
+    }
+  }
+  poserTraits(*this, traits);
+}
+
+void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
+  t_liste_dxf traits;
+  bool baissee = false;
+  bool premier = true;
+  int n = 0;
+  t_vect2 P{0, 0};
+  for (std::string s : lignes(p_fichier)) {
+    while (!s.empty()) {
+      const std::size_t avant = s.size();
+      t_vect2 q;
+      if (!paireDKS(s, q)) {
+        premier = !baissee;
+        baissee = false;
+        n = 0;
+      } else if (!baissee) {
+        P = q;
+        baissee = true;
+      } else {
+        traits.ajoute(trait(P, q, entierVersChaine(n)));
+        P = q;
+      }
+      s = std::string(trimmer(s));
+      if (s == ";") {
+        s.clear();
+        n = premier ? 0 : 8;
+        baissee = false;
+        premier = false;
+      }
+      if (s.size() >= avant) break;
+    }
+  }
+  poserTraits(*this, traits);
+}
+
+void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
+  t_liste_dxf traits;
+  bool premier = true;
+  t_vect2 P{0, 0};
+  for (const std::string& l : lignes(p_fichier)) {
+    t_vect2 q;
+    if (analyserLigneXY(l, q) != "acut") continue;
+    if (!premier) traits.ajoute(trait(P, q, ""));
+    P = q;
+    premier = false;
+  }
+  poserTraits(*this, traits);
+}

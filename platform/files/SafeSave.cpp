@@ -1,0 +1,199 @@
+#include "platform/files/SafeSave.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The longest name a folder entry may have on the usual file systems.
+constexpr std::size_t kNameMax = 255;
+
+[[noreturn]] void refuse(const std::filesystem::path& file, const std::string& why) {
+  throw std::runtime_error("Cannot save \"" + file.string() + "\": " + why);
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file, const char* what, int err) {
+  refuse(file, std::string(what) + ": " + std::strerror(err));
+}
+
+// Renames without ever replacing an existing file; false with errno EEXIST
+// when `to` is taken.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without no-replace renames: a hard link fails on a taken name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// ".~" + 8 hex digits of the file's name + ".": every temporary of one file
+// starts so, whatever the length of its name.
+std::string temporaryPrefix(const std::filesystem::path& target) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : target.filename().string()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+  return std::string(".~") + hex + ".";
+}
+
+constexpr std::size_t kRandomPart = 6;  // mkstemp's XXXXXX
+
+// Removes the temporaries of earlier saves of the file that nobody holds
+// any more: a save keeps a lock on its temporary until it is renamed, so a
+// temporary that can be locked was left by a save that died.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return;
+  const int dirFd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + kRandomPart || !name.starts_with(prefix)) continue;
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev) {
+      ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+// A new temporary file in the folder, locked; its path goes to `path`.
+int createTemporary(const std::filesystem::path& file, const std::filesystem::path& folder,
+                    const std::string& prefix, std::string& path) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    path = (folder / (prefix + std::string(kRandomPart, 'X'))).string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) fail(file, "cannot create a temporary file", errno);
+    struct stat st {};
+    // Another save's clean-up may have taken it between its creation and
+    // the lock: then it has no name any more, and another one is made.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  refuse(file, "cannot create a temporary file");
+}
+
+std::string decimal(std::uintmax_t n) {
+  char digits[24];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+}  // namespace
+
+std::filesystem::path saveTarget(const std::filesystem::path& file) {
+  constexpr int maxLinks = 40;  // as the kernel allows
+  std::filesystem::path p = file;
+  for (int n = 0; n <= maxLinks; ++n) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t len = ::readlink(p.c_str(), target.data(), target.size());
+    if (len < 0) return p;
+    target.resize(static_cast<std::size_t>(len));
+    const std::filesystem::path next(target);
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  throw std::runtime_error("Cannot save \"" + file.string() + "\": too many levels of symbolic links");
+}
+
+void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path target = saveTarget(file);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) refuse(file, "it is not a regular file");
+    if (old.st_nlink > 1) {
+      refuse(file, "it has " + decimal(old.st_nlink) +
+                       " names (hard links), which saving would separate; save it under another name");
+    }
+    if ((old.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)) {
+      refuse(file, "the file is read-only");
+    }
+  }
+
+  const std::string prefix = temporaryPrefix(target);
+  removeStaleTemporaries(folder, prefix);
+  std::string temporary;
+  const int fd = createTemporary(file, folder, prefix, temporary);
+  const auto abandon = [&](const char* what, int err) {
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    fail(file, what, err);
+  };
+
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon("write failed", errno);
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual ones, not mkstemp's 0600.
+  if (exists) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  if (::fsync(fd) != 0) abandon("write failed", errno);
+  // The lock is held until the temporary has its final name.
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) abandon("cannot replace the file", errno);
+  ::close(fd);
+  // The new name itself reaches the disk with its folder.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+std::filesystem::path keepFileAside(const std::filesystem::path& file) {
+  constexpr int maxTries = 1000;
+  for (int n = 1; n <= maxTries; ++n) {
+    std::string suffix = ".corrupt";
+    if (n > 1) suffix += "-" + decimal(static_cast<std::uintmax_t>(n));
+    // A name at the length limit is shortened (at a character boundary) so
+    // that the suffix fits.
+    std::string name = file.filename().string();
+    if (name.size() + suffix.size() > kNameMax) {
+      std::size_t keep = kNameMax - suffix.size();
+      while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+      name.resize(keep);
+    }
+    const std::filesystem::path aside = file.parent_path() / (name + suffix);
+    if (renameWithoutReplacing(file, aside)) return aside;
+    if (errno != EEXIST) {
+      const int err = errno;
+      throw std::runtime_error("Cannot keep \"" + file.string() + "\" aside: " + std::strerror(err));
+    }
+  }
+  throw std::runtime_error("Cannot keep \"" + file.string() + "\" aside: too many set-aside copies");
+}

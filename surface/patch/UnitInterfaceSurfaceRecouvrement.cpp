@@ -1,0 +1,184 @@
+// The walk of a given length on the surface and the seam overlap line laid
+// with it.
+#include "surface/patch/UnitInterfaceSurface.h"
+
+#include "geometry/vectors/VectorMath.h"
+#include "surface/ports/InterfaceCouture.h"
+#include "surface/triangles/VecteursDouble.h"
+
+#include <algorithm>
+#include <cmath>
+
+using vd::V3;
+
+namespace {
+
+// Where the normal section leaves a triangle.
+struct t_sortie {
+  bool existe = false;
+  V3 X;
+  int arete = -1;
+  int coin = -1;  // the corner it passes through, or -1
+};
+
+V3 sommet(const t_triangleSurface& T, int k) { return vd::d3(*T.vertex[static_cast<std::size_t>(k % 3)]); }
+
+// The exit from T of the plane m . X + w = 0 through P, the crossing
+// furthest along u, never behind P.
+t_sortie traverser(const t_triangleSurface& T, const V3& P, const V3& m, const V3& u) {
+  const double w = -vd::dot(m, P);
+  const double mm = vd::norm2(m);
+  t_sortie s;
+  for (int k = 0; k < 3; ++k) {
+    const V3 A = sommet(T, k), B = sommet(T, k + 1);
+    const V3 AB = B - A;
+    const double mb = vd::dot(m, AB);
+    const double fa = vd::dot(m, A) + w;
+    V3 X;
+    int coin = -1;
+    if (std::abs(mb) <= 1e-8) {
+      // Parallel: only an edge lying in the plane counts, by its front end.
+      if (fa * fa / mm >= 1e-10) continue;
+      const bool versB = vd::dot(AB, u) > 0;
+      X = versB ? B : A;
+      coin = versB ? (k + 1) % 3 : k;
+    } else {
+      const double tau = -fa / mb;
+      if (!(tau >= 0 && tau < 1)) continue;
+      X = A + tau * AB;
+      if (tau < 1e-8) coin = k;
+      else if (tau > 1 - 1e-8) coin = (k + 1) % 3;
+    }
+    bool prendre = !s.existe;
+    if (s.existe) {
+      const double avance = vd::dot(X - s.X, u);
+      if (X.x == s.X.x && X.y == s.X.y && X.z == s.X.z) {
+        const V3 milieu = 0.5 * (A + B);
+        const V3 milieuAvant = 0.5 * (sommet(T, s.arete) + sommet(T, s.arete + 1));
+        prendre = vd::dot(milieu - milieuAvant, u) > 0;
+      } else {
+        prendre = avance > 0;
+      }
+    }
+    if (prendre) {
+      s.existe = true;
+      s.X = X;
+      s.arete = k;
+      s.coin = coin;
+    }
+  }
+  if (s.existe && vd::dot(s.X - P, u) < 0) s.X = P;
+  return s;
+}
+
+// The triangle reached from T by p_pas steps turning about corner c: across
+// the edges c - 1, c - 2, ... (p_sensDirect false) or c, c + 1, ... (true);
+// null when a step meets the border.
+ptr_triangleSurface tourner(ptr_triangleSurface T, int c, int p_pas, bool p_sensDirect) {
+  for (int pas = 0; pas < p_pas && T != nullptr; ++pas) {
+    const int arete = p_sensDirect ? (c + pas) % 3 : ((c - 1 - pas) % 3 + 3) % 3;
+    T = T->neighbours[static_cast<std::size_t>(arete)];
+  }
+  return T;
+}
+
+}  // namespace
+
+bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
+                                               ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin,
+                                               const t_vect3& p_normale, const t_vect3& p_direction,
+                                               float p_longueur) {
+  if (p_triangleDeb == nullptr) return false;
+  const V3 u = vd::unit(vd::d3(p_direction));
+  const V3 n = vd::unit(vd::d3(p_normale));
+  const V3 m = vd::cross(u, n);
+  // A direction along the normal spans no section plane.
+  if (vd::norm2(m) < 1e-20) return false;
+  const double L = p_longueur;
+
+  double e2 = 1e300;
+  for (int k = 0; k < 3; ++k) e2 = std::min(e2, vd::norm2(sommet(*p_triangleDeb, k + 1) - sommet(*p_triangleDeb, k)));
+  const double e = std::max(std::sqrt(e2), 1e-6);
+  const long long N = std::clamp(static_cast<long long>(std::nearbyint(std::min(3 * L / e, 1e9))), 30LL, 1000LL);
+
+  V3 P = vd::d3(p_pointDeb);
+  ptr_triangleSurface T = p_triangleDeb;
+  if (!traverser(*T, P, m, u).existe) {
+    // Off the triangle by rounding: from the nearest point of its border,
+    // a thousandth of the way to its centre.
+    t_vect3 meilleur = *T->vertex[0];
+    float d2 = 1e30f;
+    for (int k = 0; k < 3; ++k) {
+      const t_vect3 q = pointLePlusProcheSegment3d(p_pointDeb, *T->vertex[k], *T->vertex[(k + 1) % 3]);
+      const float d = distance3dCarre(q, p_pointDeb);
+      if (d < d2) {
+        d2 = d;
+        meilleur = q;
+      }
+    }
+    const V3 Q = vd::d3(meilleur);
+    const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
+    P = Q + 0.001 * (G - Q);
+  }
+
+  double W = 0;
+  for (long long i = 1;; ++i) {
+    if (i > N) return false;
+    const t_sortie s = traverser(*T, P, m, u);
+    if (!s.existe) return false;
+    const double h = vd::norm(s.X - P);
+    if (L <= W + h) {
+      p_pointFin = vd::f3(h > 0 ? P + ((L - W) / h) * (s.X - P) : P);
+      p_triangleFin = T;
+      return true;
+    }
+    P = s.X;
+    W += h;
+    ptr_triangleSurface suivant = nullptr;
+    if (s.coin < 0) {
+      p_triangleFin = T;
+      suivant = T->neighbours[static_cast<std::size_t>(s.arete)];
+    } else {
+      // Around the corner, the last triangle that leads on.
+      for (int j = 0; j < 5; ++j) {
+        ptr_triangleSurface candidat = tourner(T, s.coin, j + 1, false);
+        if (candidat == nullptr) candidat = tourner(T, s.coin, 5 - j, true);
+        if (candidat == nullptr) continue;
+        const t_sortie c = traverser(*candidat, P, m, u);
+        if (c.existe && vd::dot(c.X - P, u) > 0) suivant = candidat;
+      }
+    }
+    if (suivant == nullptr) {
+      // The border: the walk ends here, shorter.
+      p_pointFin = vd::f3(P);
+      p_triangleFin = T;
+      return true;
+    }
+    T = suivant;
+  }
+}
+
+std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
+                                                                        bool p_sensNormal,
+                                                                        bool p_sensNormalParcourCoutour) {
+  auto resultat = std::make_unique<t_polygone_3d>();
+  const t_polygone_3d& Q = p_couture.Getpolygone3d();
+  const float h = p_couture.Getrecouvrement() / 2;
+  const int m = Q.Count();
+  if (m < 2) return resultat;
+  for (int i = 0; i < m; ++i) {
+    const ptr_triangleSurface T = p_couture.refTriangleSurface(i);
+    if (T == nullptr) continue;
+    V3 t;
+    if (i == 0) t = vd::d3(Q[1]) - vd::d3(Q[0]);
+    else if (i == m - 1) t = vd::d3(Q[m - 1]) - vd::d3(Q[m - 2]);
+    else t = vd::unit(vd::d3(Q[i + 1]) - vd::d3(Q[i - 1]));
+    V3 cote = vd::unit(vd::cross(t, vd::d3(T->normal)));
+    if (!p_sensNormal) cote = -1.0 * cote;
+    ptr_triangleSurface fin = nullptr;
+    t_vect3 point;
+    if (decalerPolygoneSurSurface(T, Q[i], fin, point, T->normal, vd::f3(cote), h)) resultat->ajouter(point);
+  }
+  if (!p_sensNormalParcourCoutour) resultat->inverser();
+  return resultat;
+}

@@ -1,0 +1,107 @@
+#include "surface/triangles/UnitTriangleSurface.h"
+
+#include "geometry/vectors/VectorMath.h"
+#include "surface/triangles/VecteursDouble.h"
+
+#include <stdexcept>
+#include <string>
+
+bool intersectionDroiteTriangle(const t_vect3& P, const t_vect3& u, const t_vect3& A, t_vect3& X,
+                                const t_vect3& B, const t_vect3& C) {
+  using namespace vd;
+  const V3 a = d3(A);
+  const V3 e1 = d3(C) - a;
+  const V3 e2 = d3(B) - a;
+  const V3 ud = d3(u);
+  const V3 s = d3(P) - a;
+  const V3 p = cross(ud, e2);
+  const double det = dot(e1, p);
+  const double J = dot(s, p);
+  const double T = dot(ud, cross(s, e1));
+  bool touche = false;
+  if (det > 1e-7) {
+    touche = J >= -1e-9 && J <= det && T >= -1e-9 && J + T <= det;
+  } else if (det < -1e-7) {
+    touche = J <= 1e-9 && J >= det && T <= 1e-9 && J + T >= det;
+  }
+  if (!touche) return false;
+  // n . u = -det, away from 0 here.
+  const V3 n = cross(e1, e2);
+  const double lambda = -(dot(n, d3(P)) - dot(n, a)) / dot(n, ud);
+  X = f3(d3(P) + lambda * ud);
+  return true;
+}
+
+namespace {
+
+const t_vect3& sommet(const t_triangleSurface& p_triangle, int i) {
+  return *p_triangle.vertex.at(static_cast<std::size_t>(i));
+}
+
+void verifierIndice(int p_indice) {
+  if (p_indice < 0 || p_indice > 2) {
+    throw std::out_of_range("A triangle has no corner or edge " + std::to_string(p_indice));
+  }
+}
+
+}  // namespace
+
+int sommetLePlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre) {
+  int resultat = -1;
+  for (int i = 0; i < 3; ++i) {
+    const float d = distance3dCarre(sommet(p_triangle, i), p_point);
+    if (d < p_borneCarre) {
+      p_borneCarre = d;
+      resultat = i;
+    }
+  }
+  return resultat;
+}
+
+int areteLaPlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre) {
+  int resultat = -1;
+  for (int i = 0; i < 3; ++i) {
+    const float d = distancePointSegment3dCarre(p_point, sommet(p_triangle, i), sommet(p_triangle, (i + 1) % 3));
+    if (d < p_borneCarre) {
+      p_borneCarre = d;
+      resultat = i;
+    }
+  }
+  return resultat;
+}
+
+void projeterSurAreteTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, int p_indice,
+                              t_vect3& p_resultat) {
+  verifierIndice(p_indice);
+  p_resultat =
+      pointLePlusProcheSegment3d(p_point, sommet(p_triangle, p_indice), sommet(p_triangle, (p_indice + 1) % 3));
+}
+
+void triangleVoisin(const t_triangleSurface& p_triangle, int p_indice, bool p_sensDirect, int& p_suivant,
+                    ptr_triangleSurface& p_voisin) {
+  verifierIndice(p_indice);
+  if (p_sensDirect) {
+    p_voisin = p_triangle.neighbours[static_cast<std::size_t>(p_indice)];
+    p_suivant = (p_indice + 1) % 3;
+  } else {
+    p_suivant = (p_indice + 2) % 3;
+    p_voisin = p_triangle.neighbours[static_cast<std::size_t>(p_suivant)];
+  }
+}
+
+t_triangleAutourSommet triangleNonMargeAutourSommet(ptr_triangleSurface p_triangle, int p_indice) {
+  if (p_triangle == nullptr) throw std::invalid_argument("No triangle to turn around a corner of");
+  verifierIndice(p_indice);
+  const t_triangleAutourSommet echec{p_triangle, false};
+  t_triangleSurface* courant = p_triangle;
+  int indice = p_indice;
+  for (;;) {
+    ptr_triangleSurface voisin = nullptr;
+    triangleVoisin(*courant, indice, true, indice, voisin);
+    if (voisin == nullptr) return echec;
+    if (!voisin->isTriangleMarge) return {voisin, true};
+    // Every triangle around the corner lies in the margins.
+    if (voisin == p_triangle) return echec;
+    courant = voisin;
+  }
+}
