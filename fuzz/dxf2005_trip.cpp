@@ -48,6 +48,23 @@ bool saveAndRead(const t_fichierDxf2005& drawing, std::vector<std::string>& line
   return true;
 }
 
+// The polylines of a drawing and of its save: the same counts, and points
+// within the file's six decimals (and the float's own precision).
+void compareExtractions(const t_liste_polygone_2d& a, const t_liste_polygone_2d& b) {
+  tripSame(a.Count() == b.Count(), "the polylines extracted from the first save (" + std::to_string(a.Count()) +
+                                       " then " + std::to_string(b.Count()) + ")");
+  for (int i = 0; i < a.Count(); ++i) {
+    const t_polygone_2d& p = a.GET_element(i);
+    const t_polygone_2d& q = b.GET_element(i);
+    tripSame(p.Count() == q.Count(), "the point count of polyline " + std::to_string(i) + " (" +
+                                         std::to_string(p.Count()) + " then " + std::to_string(q.Count()) + ")");
+    for (int k = 0; k < p.Count(); ++k) {
+      tripSame(tripNear(p[k].x, q[k].x, 2e-6, 1e-6) && tripNear(p[k].y, q[k].y, 2e-6, 1e-6),
+               "point " + std::to_string(k) + " of polyline " + std::to_string(i));
+    }
+  }
+}
+
 }  // namespace
 
 // Colours: the writer gives each colour the index of the nearest colour of
@@ -67,10 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   compareSaves(twice, thrice, true, "third");
   // A drawing whose blocks nothing places is saved with each at its
   // holder's placement, so that it is drawn: from the first save on, the
-  // drawing extracts the same polylines.
+  // drawing extracts the same polylines. A drawing of entities only (no
+  // block but the default one) extracts on the first read what its save
+  // extracts, within the file's six decimals.
   t_liste_polygone_2d a, b;
   (void)second.ExtraireListePolyLines2D(a, limits());
   (void)third.ExtraireListePolyLines2D(b, limits());
   tripSame(a.Count() == b.Count(), "the polylines extracted");
+  if (first.listeBloc().Count() == 1 && first.listeInstanceBloc().Count() == 0) {
+    t_liste_polygone_2d before;
+    if (first.ExtraireListePolyLines2D(before, limits())) compareExtractions(before, a);
+  }
   return 0;
 }

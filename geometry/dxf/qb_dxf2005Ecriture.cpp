@@ -313,6 +313,28 @@ std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, cons
   return blocs;
 }
 
+// The extent of what the file holds: the default block and the blocks it
+// writes (a layout's entities are not written), so that the header states
+// what the drawing read back gives.
+bool etendueEcrite(const t_listeInstanceBloc& listeBloc, t_vect3& mn, t_vect3& mx) {
+  bool trouve = false;
+  for (int i = 0; i < listeBloc.Count(); ++i) {
+    const t_instanceBloc& detenteur = listeBloc.GET_element(i);
+    if (i > 0 && (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur()))) continue;
+    t_vect3 a, b;
+    if (!detenteur.GetRange(a, b)) continue;
+    if (!trouve) {
+      mn = a;
+      mx = b;
+      trouve = true;
+      continue;
+    }
+    mn = {std::min(mn.x, a.x), std::min(mn.y, a.y), std::min(mn.z, a.z)};
+    mx = {std::max(mx.x, b.x), std::max(mx.y, b.y), std::max(mx.z, b.z)};
+  }
+  return trouve;
+}
+
 // The written name of each block definition.
 std::unordered_map<const t_blocDxf2005*, const std::string*> nomsDesBlocs(const std::vector<t_blocEcrit>& blocs) {
   std::unordered_map<const t_blocDxf2005*, const std::string*> noms;
@@ -375,7 +397,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   t_vect3 mn, mx;
   t_lignes l;
   l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
-  if (GetRange(mn, mx)) {
+  if (etendueEcrite(f_listeBloc, mn, mx)) {
     l.insert(l.end(), {"  9", "$EXTMIN"});
     point(l, " 10", " 20", " 30", mn);
     l.insert(l.end(), {"  9", "$EXTMAX"});
