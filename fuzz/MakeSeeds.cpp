@@ -22,6 +22,9 @@
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "picking/study/UnitVEDirudevFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
+#include "seams/outline/qb_modifContour.h"
+#include "seams/scripts/UnitScriptSliders.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"
 #include "platform/tests/PictureTestSupport.h"
@@ -34,6 +37,9 @@
 #include "surface/sleeve/kv_fourreau.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
+#include "fuzz/SeamZone.h"
+#include "seams/seam/kv_couture.h"
+#include "seams/lists/kv_couture3DL.h"
 
 #include <unistd.h>
 
@@ -360,6 +366,121 @@ void workbooks() {
     seed("workbook", format == t_FormatClasseur::Xlsx ? "book.xlsx" : "book.ods", ecrireArchive(book->entrees()));
   }
 }
+// Seam records for the flat zone of the seam target: each curve kind, line
+// elements with their settings, ends on an extension, an older version.
+void seamRecords() {
+  fuzz_couture::ZonePlate zone;
+  const auto ecrire = [&](const std::string& name, std::uint8_t choice, t_couture& c, const char* tag) {
+    std::ostringstream out;
+    c.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("seam_record", name, std::string(1, static_cast<char>(choice)) + tagText(tag) + out.str());
+  };
+  const auto across = [&](int curve, bool anchoring) {
+    t_res_idpoly cut;
+    intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0.3f, 1}, cut);
+    return std::make_unique<t_couture>(&zone, cut, 0.01f, curve, t_dispoContraintes{}, false, false, anchoring, 0);
+  };
+  const char* curves[] = {"parabolic", "cubic", "bezier", "polar"};
+  for (int curve = 0; curve < 4; ++curve) {
+    auto c = across(curve, false);
+    t_dispoContraintes d;
+    d.modeP1 = 1 + curve;
+    d.modeP2 = 7 + curve;
+    d.AngleCstP1 = curve == 1;
+    d.VariablePosP1 = "start";
+    c->SetDispoContraintesSansMAJPosition(d);
+    if (curve == 2) {
+      c->SetdispoContraintesTgte1({true, 0, 0, 0});
+      c->courbe().Depl_PointControle(3, {0.1f, -0.4f});
+    }
+    c->MAJDispoContraintesSelonPositionCourante();
+    ecrire(std::string("seam_") + curves[curve], 0, *c, "06062012");
+  }
+  auto reef = across(0, false);
+  reef->SetTypeCouture(t_TypeCouture::H_Ris);
+  reef->reglages().f_NbOeilletsRis = 3;
+  reef->reglages().f_PrintedTextCustom = "Réf 7";
+  reef->ListePolygoneFenetre().Ajouter(std::make_unique<t_polygone_2d>(std::vector<t_vect2>{{0, 0}, {0.1f, 0}, {0, 0.1f}}));
+  ecrire("reef_windows", 1, *reef, "06062012");
+  auto cutAway = across(0, false);
+  cutAway->SetTypeCouture(t_TypeCouture::H_CutAwayTack);
+  ecrire("cut_away_2010", 4, *cutAway, "01012010");
+  auto extended = across(3, true);
+  t_dispoContraintes d;
+  d.modeP1 = 1;
+  d.longDevToP1 = -0.2f;
+  d.modeP2 = 4;
+  extended->SetDispoContraintesSansMAJPosition(d);
+  extended->MAJDispoContraintesSelonPositionCourante();
+  extended->reconstruireSelonContraintes(*extended->Get_ContourParent());
+  ecrire("extended_patch", 2, *extended, "06062012");
+}
+// 3DL group records for the same flat zone: a new group, a group with its
+// second guide bent and its own count on the zone's own outline, an older
+// version in a batten plan.
+void seam3DLRecords() {
+  fuzz_couture::ZonePlate zone;
+  const auto ecrire = [&](const std::string& name, std::uint8_t choice, t_couture3DL& g, const char* tag) {
+    std::ostringstream out;
+    g.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("seam3dl_record", name, std::string(1, static_cast<char>(choice)) + tagText(tag) + out.str());
+  };
+  t_res_idpoly cut;
+  intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0.3f, 1}, cut);
+  t_couture3DL fresh(&zone, cut, 3, false);
+  ecrire("group_new", 0, fresh, "06062012");
+  t_couture3DL bent(&zone, cut, 3, true);
+  bent.Couture2().courbe().Depl_PointControle(10, {0.6f, 0.1f});
+  bent.Couture2().invalider();
+  bent.SetNbCouturesEntre(4);
+  ecrire("group_bent", 1, bent, "06062012");
+  ecrire("group_2010", 4, fresh, "01012010");
+}
+
+// Scripts and outline modifications of a zone: a two-block cutting script
+// (and its blocks alone), a modification of each curve kind and a slider
+// script, at the current tag and an older one.
+void zoneScripts() {
+  T_ScriptDecoupe script;
+  auto radial = std::make_unique<T_BlocScriptDecoupe>();
+  radial->f_groupeTissu = "Dacron é";
+  radial->f_VariableLargeurPanneau = "Width";
+  auto fingers = std::make_unique<T_BlocScriptDecoupe>();
+  fingers->f_typeDecoupe = T_TypeDecoupe::TD_PatchDoigtsBG;
+  fingers->f_typeSeparationZone = 2;
+  fingers->f_CenterVerticalOffset = 0.2f;
+  fingers->f_listeScriptStringSailsUsed = {"Fibres 1", "Fibres 2"};
+  script.Ajouter(std::move(radial));
+  script.Ajouter(std::move(fingers));
+  for (const char* tag : {"01012024", "20112007"}) {
+    std::ostringstream whole(std::ios::binary);
+    script.ecrire_sur_stream(whole, t_chaine8::depuis(tag));
+    seed("cutting_script", std::string("script_") + tag, tagText(tag) + whole.str());
+    for (int i = 0; i < script.Count(); ++i) {
+      std::ostringstream one(std::ios::binary);
+      script.GetBloc(i)->ecrire_sur_stream(one, t_chaine8::depuis(tag));
+      seed("cutting_block", "block" + std::to_string(i) + "_" + tag, tagText(tag) + one.str());
+    }
+  }
+  for (auto kind : {t_type_courbe::parabolik, t_type_courbe::cubik, t_type_courbe::bezier, t_type_courbe::spolaire}) {
+    t_modifContour modif(nullptr, kind);
+    modif.SetActive(true);
+    for (const char* tag : {"01012024", "24062003"}) {
+      std::ostringstream out(std::ios::binary);
+      modif.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+      seed("outline_modification", "kind" + std::to_string(static_cast<int>(kind)) + "_" + tag,
+           tagText(tag) + out.str());
+    }
+  }
+  T_ScriptSliders sliders;
+  sliders.f_NbSlidersBetweenFullBattens = 3;
+  sliders.f_TotalNbSlidersMode = 1;
+  std::ostringstream out(std::ios::binary);
+  sliders.ecrire_sur_stream(out);
+  for (const char* tag : {"01012024", "01082006"}) {
+    seed("slider_script", std::string("sliders_") + tag, tagText(tag) + out.str());
+  }
+}
 
 }  // namespace
 
@@ -384,6 +505,9 @@ int main(int argc, char** argv) {
   richPanels(tmp);
   sleeveAndPanelSettings();
   workbooks();
+  seamRecords();
+  zoneScripts();
+  seam3DLRecords();
   fs::remove_all(tmp);
   return 0;
 }

@@ -39,6 +39,13 @@ sail_fuzz_target(panel_list_uc     DEPS panels)
 sail_fuzz_target(panel_list_dks    DEPS panels)
 sail_fuzz_target(panel_list_xy     DEPS panels)
 sail_fuzz_target(sail_file         DEPS surface)
+sail_fuzz_target(seam_record       DEPS seams)
+# Scripts and outline modifications of a zone (seams/).
+sail_fuzz_target(cutting_block        DEPS seams)
+sail_fuzz_target(cutting_script       DEPS seams)
+sail_fuzz_target(outline_modification DEPS seams)
+sail_fuzz_target(slider_script        DEPS seams)
+sail_fuzz_target(seam3dl_record    DEPS seams)
 # Round trips: read, written by our own writer, read again and compared
 # (seeds and dictionary of the reader's target). PENDING: see CMakeLists.txt.
 sail_fuzz_target(settings_xml_trip      DEPS settings)

@@ -1,7 +1,6 @@
 // The sail file read part by part, every part read written back into the
 // file as a save does, then the file read again: each part writes the same
 // bytes as before the save (the parts of the folders above through fakes).
-#include "fuzz/SailParts.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/Trip.h"
 #include "geometry/text/TextTools.h"
@@ -28,14 +27,14 @@ struct Parts {
 
 Parts readParts(t_streamKV& kv) {
   Parts p;
-  p.read["skeleton"] = readSailPart([&] { p.skeleton = kv.skeleton(); });
-  p.read["sleeve"] = readSailPart([&] { p.sleeve = kv.fourreau(); });
-  p.read["groups"] = readSailPart([&] { p.groups = kv.ListeGroupLaize(); });
-  p.read["fabric"] = readSailPart([&] { p.others["fabric"] = kv.ListeGroupTissu(); });
-  p.read["properties"] = readSailPart([&] { p.others["properties"] = kv.ProprietesVoile(); });
+  p.read["skeleton"] = essai_blocs::partieLue([&] { p.skeleton = kv.skeleton(); });
+  p.read["sleeve"] = essai_blocs::partieLue([&] { p.sleeve = kv.fourreau(); });
+  p.read["groups"] = essai_blocs::partieLue([&] { p.groups = kv.ListeGroupLaize(); });
+  p.read["fabric"] = essai_blocs::partieLue([&] { p.others["fabric"] = kv.ListeGroupTissu(); });
+  p.read["properties"] = essai_blocs::partieLue([&] { p.others["properties"] = kv.ProprietesVoile(); });
   for (const int type : {1, 2, 4, 5, 12}) {
     const std::string name = "plan " + std::to_string(type);
-    p.read[name] = readSailPart([&] { p.others[name] = kv.getPlanDeCoupe(type); });
+    p.read[name] = essai_blocs::partieLue([&] { p.others[name] = kv.getPlanDeCoupe(type); });
   }
   return p;
 }

@@ -2,6 +2,10 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/curves/kv_Courbe.h"
+#include "geometry/curves/kv_CourbeBezier.h"
+#include "geometry/curves/kv_CourbeCubik.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/curves/kv_CourbePolaire.h"
 
 #include <array>
 #include <bit>
@@ -144,4 +148,54 @@ void t_courbe::ecrire_sur_disque(std::ostream&) const {
 
 void t_courbe::ecrire_sur_stream(std::ostream&, const t_chaine8&) const {
   throw ECourbeOperationAbstraite("t_courbe: this curve kind does not provide ecrire_sur_stream");
+}
+
+// ---------------------------------------------------------------------------
+// The stored kinds by their number
+
+std::unique_ptr<t_courbe> creerCourbeDuType(int p_type, const t_vect3& p_pt1, const t_vect3& p_pt2,
+                                            const t_vect3& p_vecDir) {
+  switch (p_type) {
+    case static_cast<int>(t_type_courbe::cubik):
+      return std::make_unique<t_courbe_cubik>(p_pt1, p_pt2, p_vecDir);
+    case static_cast<int>(t_type_courbe::bezier):
+      return std::make_unique<t_courbe_bezier>(p_pt1, p_pt2, p_vecDir);
+    case static_cast<int>(t_type_courbe::spolaire):
+      return std::make_unique<t_courbe_spolaire>(p_pt1, p_pt2, p_vecDir);
+    default:
+      return std::make_unique<t_courbe_parabolik>(p_pt1, p_pt2, p_vecDir);
+  }
+}
+
+namespace {
+
+template <class Courbe>
+t_lectureCourbe<t_courbe> generique(t_lectureCourbe<Courbe> p_lu) {
+  t_lectureCourbe<t_courbe> r;
+  r.courbe = std::move(p_lu.courbe);
+  r.erreur = std::move(p_lu.erreur);
+  r.position = p_lu.position;
+  return r;
+}
+
+}  // namespace
+
+t_lectureCourbe<t_courbe> lireCourbeDuType(int p_type, std::istream& p_stream, const t_vect3& p_p1,
+                                           const t_vect3& p_p2, const t_chaine8& p_version) {
+  switch (p_type) {
+    case static_cast<int>(t_type_courbe::parabolik):
+      return generique(t_courbe_parabolik::loadfromStream_pse(p_stream, p_p1, p_p2, p_version));
+    case static_cast<int>(t_type_courbe::cubik):
+      return generique(t_courbe_cubik::loadfromStream_pse(p_stream, p_p1, p_p2, p_version));
+    case static_cast<int>(t_type_courbe::bezier):
+      return generique(t_courbe_bezier::loadfromStream_pse(p_stream, p_p1, p_p2, p_version));
+    case static_cast<int>(t_type_courbe::spolaire):
+      return generique(t_courbe_spolaire::loadfromStream_pse(p_stream, p_p1, p_p2, p_version));
+    default:
+      break;
+  }
+  t_lectureCourbe<t_courbe> r;
+  r.erreur = "the curve kind " + texte(p_type) + " has no reader";
+  r.position = 0;
+  return r;
 }

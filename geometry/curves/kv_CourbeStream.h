@@ -20,6 +20,7 @@
 // payload started and give no curve.
 
 #include "geometry/vectors/Kv_decla.h"
+#include "geometry/curves/kv_Courbe.h"
 
 #include <cstdint>
 #include <istream>
@@ -153,3 +154,17 @@ t_lectureCourbe<Courbe> lireCharge(std::istream& p_stream, const t_chaine8& p_ve
 // vectdir of a curve read from a stream: the chord turned by +90 degrees in
 // the plan, (-(y2 - y1), x2 - x1, 0).
 t_vect3 vectdirDepuisCorde(const t_vect3& p_p1, const t_vect3& p_p2);
+
+// ---------------------------------------------------------------------------
+// The four stored kinds by their number (the t_type_courbe value that
+// records keep beside a payload)
+
+// A new curve by the kind's create: cubic for 1, Bezier for 2, polar spline
+// for 3, parabolic for any other number.
+std::unique_ptr<t_courbe> creerCourbeDuType(int p_type, const t_vect3& p_pt1, const t_vect3& p_pt2,
+                                            const t_vect3& p_vecDir);
+
+// The payload of a curve of kind p_type (0 to 3) read by that kind's
+// loadfromStream_pse. Any other number is refused before a byte is read.
+t_lectureCourbe<t_courbe> lireCourbeDuType(int p_type, std::istream& p_stream, const t_vect3& p_p1,
+                                           const t_vect3& p_p2, const t_chaine8& p_version);

@@ -416,3 +416,26 @@ TEST(CourbeStream, UntaggedFilePayloads) {
   EXPECT_EQ(disque(polaire()), ecrire(polaire(), tag("030598")).substr(0, 100));
 
 }
+
+TEST(CourbeStream, KindsByTheirNumber) {
+  const t_vect3 dir{0, 0, 1};
+  for (int type : {0, 1, 2, 3}) {
+    SCOPED_TRACE(type);
+    const auto c = creerCourbeDuType(type, kP1, kP2, dir);
+    ASSERT_EQ(static_cast<int>(c->Gettype_courbe()), type);
+    const std::string octets = ecrire(*c, kActuelle);
+    std::istringstream in(octets, std::ios::binary);
+    const auto lu = lireCourbeDuType(type, in, kP1, kP2, kActuelle);
+    ASSERT_TRUE(lu) << lu.erreur;
+    EXPECT_EQ(static_cast<int>(lu.courbe->Gettype_courbe()), type);
+    EXPECT_EQ(ecrire(*lu.courbe, kActuelle), octets);
+  }
+  EXPECT_EQ(creerCourbeDuType(7, kP1, kP2, dir)->Gettype_courbe(), t_type_courbe::parabolik);
+  for (int type : {4, -1, 256}) {
+    std::istringstream in(ecrire(parabole(), kActuelle), std::ios::binary);
+    const auto lu = lireCourbeDuType(type, in, kP1, kP2, kActuelle);
+    EXPECT_FALSE(lu);
+    EXPECT_NE(lu.erreur.find("has no reader"), std::string::npos);
+    EXPECT_EQ(in.tellg(), 0) << "nothing read";
+  }
+}

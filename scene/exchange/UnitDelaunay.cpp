@@ -130,6 +130,32 @@ std::optional<t_vect2> pointDansTrou(const TListepoint& trou) {
   return std::nullopt;
 }
 
+// The numbers of every node as they were, to put back when a run fails.
+struct t_numerosNoeud {
+  TNoeudPoint* noeud;
+  std::int32_t indice, indiceExport;
+};
+
+// Makes the contours ready for a run, the earlier ones included: every
+// node will be numbered again by the generator, and a node without an index
+// of its own (one an earlier run added, or after ResetIndices) gets the next
+// free one after every index in use. Returns the numbers as they were.
+std::vector<t_numerosNoeud> numeroterPourUnTour(const TListeListePoint& contours) {
+  std::vector<t_numerosNoeud> avant;
+  std::int32_t dernier = -1;
+  for (int c = 0; c < contours.Count(); ++c) {
+    for (TNoeudPoint* n = contours.Items(c).LireTete(); n != nullptr; n = n->LireSuivant()) {
+      avant.push_back({n, n->indice, n->indiceExport});
+      dernier = std::max(dernier, n->indice);
+    }
+  }
+  for (const t_numerosNoeud& e : avant) {
+    e.noeud->indiceExport = -1;
+    if (e.indice < 0) e.noeud->indice = ++dernier;
+  }
+  return avant;
+}
+
 }  // namespace
 
 // --- Nodes and contours -------------------------------------------------------
@@ -413,7 +439,14 @@ bool t_delaunay_ext::Trianguler(t_canvasDelaunay* p_Canvas, const fs::path& p_te
   const fs::path fichierNoeuds = p_tempPath / "input.1.node";
   const fs::path fichierTriangles = p_tempPath / "input.1.ele";
 
+  // A second run without Reset takes the earlier added nodes in as inner
+  // points; the earlier triangles keep their corners.
+  const std::vector<t_numerosNoeud> numeros = numeroterPourUnTour(ListeListePoints);
   const auto echec = [&] {
+    for (const t_numerosNoeud& e : numeros) {
+      e.noeud->indice = e.indice;
+      e.noeud->indiceExport = e.indiceExport;
+    }
     dialogs().showMessage("Triangulation error");
     ListeTriang.Afficher(kBlanc, p_Canvas, p_scale, p_offsetX, p_offsetY);
     return false;
@@ -489,7 +522,10 @@ void t_delaunay_ext::lireNoeuds(std::istream& p_fichier) {
     dernierAjout = nouveau;
   }
   if (ajoutes) {
+    // Points inside the region: written again as such by a later run, not
+    // as a polygon through them.
     auto contour = std::make_unique<TListepoint>();
+    contour->typeListe = TListepoint::kPointsInternes;
     contour->DefTete(std::move(ajoutes));
     ListeListePoints.Add(std::move(contour));
   }

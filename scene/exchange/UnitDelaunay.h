@@ -199,9 +199,9 @@ inline constexpr std::chrono::milliseconds kDelaiTriangulation{20000};
 
 // The driver. Fill it with InitialiseListePoint (one call per contour),
 // triangulate once with Trianguler, read ListeTriang, then free it or
-// Reset it for another region. A second Trianguler without Reset writes
-// the earlier added nodes as one more closed polygon of index -1, which
-// the generator refuses ("Triangulation error").
+// Reset it for another region. A second Trianguler without Reset meshes the
+// region again with the nodes added by the first as inner points (numbered
+// after every index in use) and puts the new triangles in front of the old.
 class t_delaunay_ext {
  public:
   t_delaunay_ext() = default;
@@ -221,7 +221,9 @@ class t_delaunay_ext {
   // from the program's folder with the switches of switchesGenerateur on it,
   // waiting in steps of 200 ms while window messages are pumped, and reads
   // input.1.node and input.1.ele back: the new triangles go in front of
-  // ListeTriang, the added nodes become one more contour. Draws every
+  // ListeTriang, the added nodes become one more contour (of inner points).
+  // A node without an index of its own (added by an earlier run, or after
+  // ResetIndices) is numbered after every index in use first. Draws every
   // triangle in white on p_Canvas when given.
   //
   // When the generator cannot start, passes p_delaiMax (it is then stopped

@@ -238,7 +238,7 @@ TEST_F(DelaunayTest, AnAreaBoundHoldsAndAddedNodesFormOneMoreContour) {
       }
     }
     const TListepoint& ajoutes = d.ListeListePoints.Items(2);
-    EXPECT_EQ(ajoutes.typeListe, TListepoint::kPolygoneFerme);
+    EXPECT_EQ(ajoutes.typeListe, TListepoint::kPointsInternes);
     EXPECT_GT(ajoutes.RetourneNBPoints(), 0);
     for (const TNoeudPoint* n = ajoutes.LireTete(); n != nullptr; n = n->LireSuivant()) {
       EXPECT_EQ(n->indice, -1);
@@ -281,14 +281,48 @@ TEST_F(DelaunayTest, TrianglesAreDrawnInWhiteWithScaleAndOffset) {
   EXPECT_EQ(canvas.traces, (std::vector<Trace>{{"ellipse", 0, kMin, 0, kMin, 0}, {"ellipse", kMax, kMax, kMax, kMax, 0}}));
 }
 
-TEST_F(DelaunayTest, ASecondRunWithoutResetIsRefusedWhenNodesWereAdded) {
+// Again without Reset: the region is meshed anew with the nodes the first
+// run added as inner points, and the new triangles go in front of the old.
+TEST_F(DelaunayTest, ASecondRunWithoutResetAddsItsTrianglesInFront) {
   d.InitialiseListePoint(points(kCarre4), 0, TListepoint::kPolygoneFerme);
   ASSERT_TRUE(trianguler(true, 1.0f));
   ASSERT_EQ(d.ListeListePoints.Count(), 2);
-  const std::size_t avant = triangles(d).size();
-  EXPECT_FALSE(trianguler(true, 1.0f));
-  EXPECT_EQ(messages(dialogues), std::vector<std::string>{"Triangulation error"});
-  EXPECT_EQ(triangles(d).size(), avant);
+  const std::vector<const TNoeudTriang*> anciens = triangles(d);
+  const int ajoutes = d.ListeListePoints.Items(1).RetourneNBPoints();
+  ASSERT_GT(ajoutes, 0);
+
+  ASSERT_TRUE(trianguler(true, 1.0f));
+  EXPECT_TRUE(messages(dialogues).empty());
+  const std::vector<const TNoeudTriang*> tous = triangles(d);
+  ASSERT_GT(tous.size(), anciens.size());
+  const std::vector<const TNoeudTriang*> nouveaux(tous.begin(), tous.end() - static_cast<std::ptrdiff_t>(anciens.size()));
+  EXPECT_EQ(std::vector<const TNoeudTriang*>(tous.end() - static_cast<std::ptrdiff_t>(anciens.size()), tous.end()), anciens);
+  double aireNouveaux = 0.0;
+  for (const TNoeudTriang* t : nouveaux) {
+    aireNouveaux += aire(*t);
+    EXPECT_LE(aire(*t), 1.0 + 1e-6);
+  }
+  EXPECT_NEAR(aireNouveaux, 16.0, 1e-5) << "the square meshed once more";
+  // Every corner, old or new, is a node of the contours.
+  std::set<const TNoeudPoint*> tousLesNoeuds;
+  for (const TNoeudPoint* n : noeuds(d.ListeListePoints)) tousLesNoeuds.insert(n);
+  for (const TNoeudTriang* t : tous) {
+    for (const TNoeudPoint* n : {t->LireTriP1(), t->LireTriP2(), t->LireTriP3()}) EXPECT_TRUE(tousLesNoeuds.contains(n));
+  }
+  // The first run's added nodes, numbered after the square's, are corners of
+  // the new mesh.
+  const TListepoint& premiers = d.ListeListePoints.Items(1);
+  EXPECT_EQ(premiers.typeListe, TListepoint::kPointsInternes);
+  std::set<std::int32_t> indices;
+  for (const TNoeudPoint* n = premiers.LireTete(); n != nullptr; n = n->LireSuivant()) indices.insert(n->indice);
+  EXPECT_EQ(indices.size(), static_cast<std::size_t>(ajoutes));
+  EXPECT_EQ(*indices.begin(), 4);
+  EXPECT_EQ(*indices.rbegin(), 3 + ajoutes);
+  std::set<const TNoeudPoint*> coinsNouveaux;
+  for (const TNoeudTriang* t : nouveaux) coinsNouveaux.insert({t->LireTriP1(), t->LireTriP2(), t->LireTriP3()});
+  for (const TNoeudPoint* n = premiers.LireTete(); n != nullptr; n = n->LireSuivant()) {
+    EXPECT_TRUE(coinsNouveaux.contains(n)) << n->indice;
+  }
 }
 
 // --- Failures -------------------------------------------------------------------------
@@ -321,6 +355,12 @@ TEST_F(DelaunayTest, FailedRunsLeaveEverythingAsItWas) {
     driver.InitialiseListePoint(points(kCarre1), 0, TListepoint::kPolygoneFerme);
     TNoeudPoint* tete = driver.ListeListePoints.Items(0).LireTete();
     driver.ListeTriang.Inserer(std::make_unique<TNoeudTriang>(tete, tete->LireSuivant(), tete->LireSuivant()->LireSuivant()));
+    // Numbers a run would change: a node numbered by an earlier run, one
+    // without an index.
+    tete->indiceExport = 7;
+    tete->LireSuivant()->indice = -1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> numeros;
+    for (const TNoeudPoint* n : noeuds(driver.ListeListePoints)) numeros.emplace_back(n->indice, n->indiceExport);
     // Results of an earlier run are never taken for this one's.
     testsupport::writeAll(travail / "input.1.node", kNoeudsCarre);
     testsupport::writeAll(travail / "input.1.ele", kTrianglesCarre);
@@ -331,7 +371,9 @@ TEST_F(DelaunayTest, FailedRunsLeaveEverythingAsItWas) {
     EXPECT_EQ(messages(seen), std::vector<std::string>{"Triangulation error"});
     EXPECT_EQ(triangles(driver).size(), 1u);
     EXPECT_EQ(driver.ListeListePoints.Count(), 1);
-    for (const TNoeudPoint* n : noeuds(driver.ListeListePoints)) EXPECT_EQ(n->indiceExport, -1);
+    std::vector<std::pair<std::int32_t, std::int32_t>> apres;
+    for (const TNoeudPoint* n : noeuds(driver.ListeListePoints)) apres.emplace_back(n->indice, n->indiceExport);
+    EXPECT_EQ(apres, numeros);
   }
   // The generator past its limit was stopped.
   std::ifstream in(pidFichier);

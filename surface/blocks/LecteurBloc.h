@@ -1,9 +1,10 @@
 #pragma once
-// Internal to the block readers of the sail file (shape definition, sleeve,
-// panel settings): little-endian reads checked against the bytes the stream
-// still holds. Bytes left are measured from the stream's position at each
-// read, so records read by other readers in between are accounted for; a
-// stream that cannot seek is checked read by read.
+// The record readers of the sail file's blocks (shape definition, sleeve,
+// panel settings, and the zone records of seams/): little-endian reads
+// checked against the bytes the stream still holds. Bytes left are
+// measured from the stream's position at each read, so records read by
+// other readers in between are accounted for; a stream that cannot seek is
+// checked read by read.
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/text/TextTools.h"
@@ -17,10 +18,23 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lecture_bloc {
 
 inline constexpr std::int64_t kTailleChaine255 = 256;
+
+// True when the field gated by p_date is present for the record's tag (the
+// tag strictly later). A tag that is not a date is damage like any other:
+// Erreur(p_quoi + ": the version tag \"...\" is not a date", -1).
+template <class Erreur>
+bool present(std::string_view p_date, const t_chaine8& p_version, std::string_view p_quoi) {
+  try {
+    return dateVersionAnterieure(p_date, p_version.texte());
+  } catch (const ErreurConversion&) {
+    throw Erreur(std::string(p_quoi) + ": the version tag \"" + p_version.texte() + "\" is not a date", -1);
+  }
+}
 
 // Erreur is built from (message, byte of the record where reading stopped).
 template <class Erreur>
@@ -124,5 +138,19 @@ class t_lecteur {
   std::int64_t f_fin = -1;  // absolute end, -1 unknown
   std::string f_quoi;
 };
+
+// Runs p_lire(lecteur) over one record read by a t_lecteur<Erreur> named
+// p_quoi. When it throws, a seekable stream goes back where the record
+// started and the exception passes on.
+template <class Erreur, class Lire>
+auto lireEnregistrement(std::istream& p_stream, std::string p_quoi, Lire&& p_lire) {
+  t_lecteur<Erreur> l(p_stream, std::move(p_quoi));
+  try {
+    return p_lire(l);
+  } catch (...) {
+    l.revenir();
+    throw;
+  }
+}
 
 }  // namespace lecture_bloc

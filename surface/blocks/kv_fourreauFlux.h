@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the sleeve block and the panel settings records: the checked
+// The sleeve block, the panel settings and seams/' records: the checked
 // reads of LecteurBloc.h and the matching little-endian writes.
 
 #include "surface/blocks/LecteurBloc.h"

@@ -8,13 +8,8 @@ namespace {
 
 using t_lecteur = fourreau_flux::t_lecteur<ErreurInfoPanneau>;
 
-// A tag that is not a date is damage like any other.
 bool present(std::string_view p_date, const t_chaine8& p_version) {
-  try {
-    return dateVersionAnterieure(p_date, p_version.texte());
-  } catch (const ErreurConversion&) {
-    throw ErreurInfoPanneau("panel settings: the version tag \"" + p_version.texte() + "\" is not a date", -1);
-  }
+  return lecture_bloc::present<ErreurInfoPanneau>(p_date, p_version, "panel settings");
 }
 
 t_infoPanneau lireInfo(t_lecteur& l, const t_chaine8& v) {
@@ -74,13 +69,8 @@ void envoyer(std::ostream& p_stream, const std::string& p_octets) {
 }  // namespace
 
 t_infoPanneau t_infoPanneau::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {
-  t_lecteur l(p_stream, "Panel settings record");
-  try {
-    return lireInfo(l, p_version);
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  return lecture_bloc::lireEnregistrement<ErreurInfoPanneau>(p_stream, "Panel settings record",
+                                                             [&](t_lecteur& l) { return lireInfo(l, p_version); });
 }
 
 void t_infoPanneau::EcrireSurStream(std::ostream& p_stream, const t_chaine8& p_version) const {
@@ -140,6 +130,15 @@ void t_listeInfoPanneau::SetInfo(int p_index, const t_infoPanneau& p_info) {
     f_infos[static_cast<std::size_t>(p_index)] = p_info;
   } else {
     f_infos.push_back(p_info);
+  }
+}
+
+void t_listeInfoPanneau::inserer(int p_index, const t_infoPanneau& p_info) {
+  if (p_index < 0) throw std::out_of_range("panel settings index out of range");
+  if (p_index >= Count()) {
+    f_infos.push_back(p_info);
+  } else {
+    f_infos.insert(f_infos.begin() + p_index, p_info);
   }
 }
 

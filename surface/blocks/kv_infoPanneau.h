@@ -105,6 +105,9 @@ class t_listeInfoPanneau {
   // Replaces the item; an index beyond the last appends, whatever it is.
   // std::out_of_range for a negative index.
   void SetInfo(int p_index, const t_infoPanneau& p_info);
+  // Inserts before the item at the index; past the end, appends.
+  // std::out_of_range for a negative index.
+  void inserer(int p_index, const t_infoPanneau& p_info);
   // std::out_of_range outside the list.
   void supprimer(int p_indice);
   void vider();

@@ -118,7 +118,7 @@ std::unique_ptr<t_definition_surface_coons> creerDefinitionSurfaceCoons(t_skelet
   }
   def->Ajouter_element_vert(emprunt(*derniere));
 
-  def->setPrecisionContour3d(150);
+  def->setPrecisionContour3d(kPrecisionContour3dCoons);
   const float flecheGuindant = surCorne ? std::max(flecheMaxCourbe(ct.guindant()), flecheMaxCourbe(ct.corne()))
                                         : flecheMaxCourbe(*premiere);
   def->setValeurRecouvrementGuindant(flecheGuindant + 0.05f);

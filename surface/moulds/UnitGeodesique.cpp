@@ -31,53 +31,16 @@ V3 porter(const V3& p_nAvant, const V3& p_n, const V3& D) {
   return vd::unit(vd::cross(vd::cross(vd::unit(p_nAvant + p_n), D), p_n));
 }
 
-// Crossings of the triangle's edges by the plane c . X + w = 0.
-struct t_croisements {
-  int nombre = 0;
-  V3 point[2];
-  int arete[2] = {-1, -1};
-  double tau[2] = {0, 0};
-};
+// Points within this in every coordinate are one; a corner within this of
+// the section plane lies on it.
+constexpr double kEgal = 1e-5;
+constexpr t_tolerancesCoupe kTolerancesMarche{1e-10, kEgal, kEgal};
 
-t_croisements croiser(const t_triangleSurface& T, const V3& c, double w) {
-  t_croisements r;
-  for (int k = 0; k < 3 && r.nombre < 2; ++k) {
-    const V3 V = vd::d3(*T.vertex[static_cast<std::size_t>(k)]);
-    const V3 E = vd::d3(T.edges[static_cast<std::size_t>(k)]);
-    const double ce = vd::dot(c, E);
-    if (std::abs(ce) <= 1e-10) continue;
-    const double tau = -(vd::dot(c, V) + w) / ce;
-    if (!(tau > 0 && tau <= 1)) continue;
-    r.point[r.nombre] = V + tau * E;
-    r.arete[r.nombre] = k;
-    r.tau[r.nombre] = tau;
-    ++r.nombre;
-  }
-  if (r.nombre == 0) {
-    // The plane grazes the triangle: the edge line crossed nearest its segment.
-    double meilleur = 1e300;
-    for (int k = 0; k < 3; ++k) {
-      const V3 V = vd::d3(*T.vertex[static_cast<std::size_t>(k)]);
-      const V3 E = vd::d3(T.edges[static_cast<std::size_t>(k)]);
-      const double ce = vd::dot(c, E);
-      if (std::abs(ce) <= 1e-10) continue;
-      const double tau = -(vd::dot(c, V) + w) / ce;
-      const double ecart = std::min(std::abs(tau), std::abs(1 - tau));
-      if (ecart < meilleur) {
-        meilleur = ecart;
-        r.point[0] = V + tau * E;
-        r.arete[0] = k;
-        r.tau[0] = tau;
-        r.nombre = 1;
-      }
-    }
-  } else if (r.nombre == 2 && egaux(r.point[0], r.point[1], 1e-5)) {
-    r.point[0] = r.point[1];
-    r.arete[0] = r.arete[1];
-    r.tau[0] = r.tau[1];
-    r.nombre = 1;
-  }
-  return r;
+// The section plane through P that holds the direction D and the section
+// vector N, crossing T.
+t_coupeTriangle couperSection(const t_triangleSurface& T, const V3& P, const V3& D, const V3& N) {
+  const V3 c = vd::cross(D, N);
+  return couperTriangle(T, c, -vd::dot(c, P), D, kTolerancesMarche);
 }
 
 // The way on past a corner: the next triangle, the link crossed into it and
@@ -88,40 +51,23 @@ struct t_passage {
   V3 direction;
 };
 
-t_passage passerCoin(const t_triangleSurface& T, int p_coin, const V3& P, const V3& D) {
-  // The triangles around the corner, up to three one way, then the other
-  // way up to five in all, each with the edge crossed to reach it.
-  std::vector<std::pair<ptr_triangleSurface, int>> autour;
-  const auto tourner = [&](bool p_sensDirect, std::size_t p_jusqua) {
-    const t_triangleSurface* t = &T;
-    int indice = p_coin;
-    while (autour.size() < p_jusqua) {
-      int suivant = 0;
-      ptr_triangleSurface voisin = nullptr;
-      triangleVoisin(*t, indice, p_sensDirect, suivant, voisin);
-      if (voisin == nullptr) break;
-      autour.emplace_back(voisin, p_sensDirect ? indice : suivant);
-      t = voisin;
-      indice = suivant;
-    }
-  };
-  tourner(true, 3);
-  tourner(false, 5);
+// Among the triangles around the corner, the one whose section (in the
+// plane through P of the direction carried into it) runs furthest forward
+// of P; none when none leads forward.
+t_passage passerCoin(const t_triangleSurface& T, int p_coin, const V3& P, const V3& D, const V3& N) {
   t_passage choix;
-  double meilleur = -1;
+  double meilleur = 0;
   const V3 n = vd::d3(T.normal);
-  for (const auto& [candidat, arete] : autour) {
-    const V3 Dc = porter(n, vd::d3(candidat->normal), D);
-    t_polygone_3d contour;
-    for (int k = 0; k <= 3; ++k) contour.ajouter(*candidat->vertex[static_cast<std::size_t>(k % 3)]);
-    t_res_idpoly3d res;
-    contour.IntersectionPlanVecteurs(vd::f3(P), vd::f3(Dc), {0, 0, 1}, res);
-    if (res.nombre < 1) continue;
-    const V3 X = vd::d3(res.point[static_cast<std::size_t>(res.nombre >= 2 ? 1 : 0)]);
+  for (const t_voisinCoin& v : trianglesAutourCoin(T, p_coin)) {
+    const V3 Dc = porter(n, vd::d3(v.triangle->normal), D);
+    const t_coupeTriangle x = couperSection(*v.triangle, P, Dc, N);
+    if (x.nombre < 1) continue;
+    const V3 X = x.point[static_cast<std::size_t>(x.nombre - 1)];
+    if (egaux(X, P, kEgal)) continue;
     const double score = vd::dot(X - P, Dc);
     if (score > meilleur) {
       meilleur = score;
-      choix = {candidat, arete, Dc};
+      choix = {v.triangle, v.arete, Dc};
     }
   }
   return choix;
@@ -205,26 +151,19 @@ std::unique_ptr<t_polygone_3d> marcherGeodesique(const t_vect3& p_pointDep, cons
     const V3 n = vd::d3(T->normal);
     D = porter(nAvant, n, D);
     nAvant = n;
-    const V3 cSection = vd::cross(D, N);
-    const t_croisements x = croiser(*T, cSection, -vd::dot(cSection, P));
-    if (x.nombre == 0) break;
-
-    V3 sortie;
+    const t_coupeTriangle x = couperSection(*T, P, D, N);
+    // Always forward: through an edge, or past a corner (the march may run
+    // along edges lying in its section plane).
+    const t_suiteMarche suite = suiteMarche(*T, x, P, D, areteEntree, kEgal);
+    if (suite.genre == t_suiteMarche::t_genre::Arret) break;
+    const V3 sortie = suite.avance ? x.point[static_cast<std::size_t>(suite.croisement)] : P;
     ptr_triangleSurface suivant = nullptr;
     int areteSortie = -1;
-    const bool unSeul = x.nombre == 1;
-    if (!unSeul) {
-      int i0 = 0, i1 = 1;
-      if (vd::dot(x.point[1] - x.point[0], D) < 0) std::swap(i0, i1);
-      const int i = x.arete[i1] == areteEntree ? i0 : i1;
-      sortie = x.point[i];
-      areteSortie = x.arete[i];
+    if (suite.genre == t_suiteMarche::t_genre::Arete) {
+      areteSortie = suite.arete;
       suivant = T->neighbours[static_cast<std::size_t>(areteSortie)];
     } else {
-      sortie = x.point[0];
-      const int k = x.arete[0];
-      const int coin = std::abs(x.tau[0]) >= std::abs(1 - x.tau[0]) ? (k + 1) % 3 : k;
-      const t_passage passage = passerCoin(*T, coin, P, D);
+      const t_passage passage = passerCoin(*T, suite.coin, sortie, D, N);
       if (passage.triangle == nullptr) break;
       suivant = passage.triangle;
       areteSortie = passage.arete;
@@ -232,9 +171,8 @@ std::unique_ptr<t_polygone_3d> marcherGeodesique(const t_vect3& p_pointDep, cons
     }
 
     const std::size_t m = points.size();
-    const bool avance = m < 2 || vd::dot(points[m - 1] - points[m - 2], sortie - points[m - 1]) >= 0 || unSeul;
-    if (!avance) break;
-    if (!egaux(sortie, points.back(), 1e-5)) {
+    if (m >= 2 && vd::dot(points[m - 1] - points[m - 2], sortie - points[m - 1]) < 0) break;
+    if (!egaux(sortie, points.back(), kEgal)) {
       points.push_back(sortie);
       p_triangles.push_back(suivant);
     }
@@ -257,6 +195,12 @@ std::unique_ptr<t_polygone_3d> marcherGeodesique(const t_vect3& p_pointDep, cons
     if (fa != fb) {
       const double t = fa / (fa - fb);
       if (cibleDepassee || (t >= 0 && t <= 1)) points[m - 1] = A + t * (B - A);
+      // A march that met the target plane at a point (a corner) goes no
+      // further than that point.
+      if (m >= 3 && egaux(points[m - 1], A, kEgal)) {
+        points.pop_back();
+        p_triangles.pop_back();
+      }
     }
   }
   if (surBord && p_triangles.size() >= 2 && p_triangles.back() == nullptr) {

@@ -31,12 +31,13 @@ class t_interfaceArbreZones;
 
 // The straightest line from p_pointDep in p_triangleDep, leaving along
 // p_directionDep: each triangle is crossed in the plane through the current
-// point that holds the direction carried into it and p_vectSection; at a
-// corner the best of the triangles around it is taken. It stops at the
-// border, when it would turn back, after 2001 steps, or once past the target
-// plane a x + b y + c z + d = 0 (kept while >= 0), its last point then put
-// on that plane. p_triangles gets the start triangle, then the triangle each
-// further point leads into (a null one at the border becomes the one
+// point that holds the direction carried into it and p_vectSection, always
+// forward (along edges lying in that plane too); at a corner the triangle
+// around it whose section runs furthest forward is taken. It stops at the
+// border, when nothing leads forward, after 2001 steps, or once past the
+// target plane a x + b y + c z + d = 0 (kept while >= 0), its last point then
+// put on that plane. p_triangles gets the start triangle, then the triangle
+// each further point leads into (a null one at the border becomes the one
 // before).
 std::unique_ptr<t_polygone_3d> marcherGeodesique(const t_vect3& p_pointDep, const t_vect3& p_directionDep,
                                                  std::vector<ptr_triangleSurface>& p_triangles,

@@ -103,6 +103,13 @@ std::unique_ptr<t_elt3d_complexe> t_definition_surface_hermite::GetCopieMaillage
 // ---------------------------------------------------------------------------
 // t_definition_surface_coons
 
+int precisionContour3dValide(int p_v) {
+  if (p_v < 2) {
+    throw std::invalid_argument("An outline edge needs 2 points at least (" + std::to_string(p_v) + " asked)");
+  }
+  return p_v;
+}
+
 t_definition_surface_coons::t_definition_surface_coons() = default;
 
 t_definition_surface_coons::~t_definition_surface_coons() {

@@ -22,6 +22,14 @@ class t_courbe;
 class t_elt3d_complexe;
 class t_interfaceVoile;
 
+// Points per outline edge of the Coons definitions the surface builder
+// makes, and of a Coons definition made by hand until it is set.
+inline constexpr int kPrecisionContour3dCoons = 150;
+
+// An outline edge needs two points at least (its ends); throws
+// std::invalid_argument for fewer.
+int precisionContour3dValide(int p_v);
+
 // A point of the surface: position, patch parameters and patch index.
 struct t_bicubicSurfPoint {
   t_vect3 coord;
@@ -108,9 +116,9 @@ class t_definition_surface_hermite : public t_definition_surface {
   t_definition_surface_hermite() = default;
   ~t_definition_surface_hermite() override { vider(); }
 
-  // 50 at creation.
+  // 50 at creation; at least 2 (std::invalid_argument).
   int precisionContour3d() const { return f_precisionContour3d; }
-  void setPrecisionContour3d(int p_v) { f_precisionContour3d = p_v; }
+  void setPrecisionContour3d(int p_v) { f_precisionContour3d = precisionContour3dValide(p_v); }
 
   int count() const { return static_cast<int>(f_courbe_patch_list.size()); }
   // Curve p_indice, still owned here; std::out_of_range outside the list.
@@ -139,8 +147,10 @@ class t_definition_surface_coons : public t_definition_surface {
   t_definition_surface_coons();
   ~t_definition_surface_coons() override;
 
+  // Points per outline edge: kPrecisionContour3dCoons at creation; at least
+  // 2 (std::invalid_argument), or the outline would be a single point.
   int precisionContour3d() const { return f_precisionContour3d; }
-  void setPrecisionContour3d(int p_v) { f_precisionContour3d = p_v; }
+  void setPrecisionContour3d(int p_v) { f_precisionContour3d = precisionContour3dValide(p_v); }
   bool Mode_Profil_Sur_Corne() const { return f_Mode_Profil_Sur_Corne; }
   void setMode_Profil_Sur_Corne(bool p_v) { f_Mode_Profil_Sur_Corne = p_v; }
   bool Mode_Profil_Sur_Bordure() const { return f_Mode_Profil_Sur_Bordure; }
@@ -168,7 +178,7 @@ class t_definition_surface_coons : public t_definition_surface {
   std::unique_ptr<t_elt3d_complexe> GetCopieMaillage3D() const;
 
  private:
-  int f_precisionContour3d = 0;
+  int f_precisionContour3d = kPrecisionContour3dCoons;
   std::vector<t_courbe*> f_horiz_courbe_patch_list;  // every profile, owned or not
   std::vector<t_courbe*> f_vert_courbe_patch_list;
   t_liste_Boolean f_horiz_courbe_patch_list_destroy;

@@ -525,10 +525,12 @@ class t_surface_trov {
                                                           bool p_sensNormalParcourCoutour);
 
   // The section from p_pointDeb to p_pointFin by the plane through both that
-  // contains p_v, walked over the triangles. It always starts at p_pointDeb
-  // and ends at p_pointFin; p_trianglesList gets one triangle per point, the
-  // last null when the walk did not reach p_triangleFin (border, turning
-  // back, 2000 steps).
+  // contains p_v, walked over the triangles, always forward (along edges in
+  // the plane and through corners too); the walk ends on entering
+  // p_triangleFin or on a step that passes p_pointFin, whichever triangle
+  // holds it. It always starts at p_pointDeb and ends at p_pointFin;
+  // p_trianglesList gets one triangle per point, the last p_triangleFin, or
+  // null when the walk did not arrive (border, nothing forward, 2000 steps).
   std::unique_ptr<t_polygone_3d> getSlice(const t_vect3& p_pointDeb, const t_vect3& p_pointFin, const t_vect3& p_v,
                                           ptr_triangleSurface p_ptr_triangleDeb, ptr_triangleSurface p_ptr_triangleFin,
                                           std::vector<ptr_triangleSurface>& p_trianglesList);

@@ -5,75 +5,26 @@
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/triangles/VecteursDouble.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using vd::V3;
 
 namespace {
 
-// Crossings of a triangle by the plane m . X + w = 0, the second one ahead
-// along r.
-struct t_coupe {
-  int nombre = 0;
-  V3 point[2];
-  int arete[2] = {-1, -1};
-  double tau[2] = {0, 0};
-};
-
-t_coupe couper(const t_triangleSurface& T, const V3& m, double w, const V3& r) {
-  t_coupe c;
-  for (int k = 0; k < 3 && c.nombre < 2; ++k) {
-    const V3 V = vd::d3(*T.vertex[static_cast<std::size_t>(k)]);
-    const V3 E = vd::d3(T.edges[static_cast<std::size_t>(k)]);
-    const double me = vd::dot(m, E);
-    if (me == 0) continue;
-    const double tau = -(vd::dot(m, V) + w) / me;
-    if (!(tau > 0 && tau <= 1)) continue;
-    c.point[c.nombre] = V + tau * E;
-    c.arete[c.nombre] = k;
-    c.tau[c.nombre] = tau;
-    ++c.nombre;
-  }
-  if (c.nombre == 2) {
-    const V3 d = c.point[1] - c.point[0];
-    if (std::abs(d.x) <= 1e-10 && std::abs(d.y) <= 1e-10 && std::abs(d.z) <= 1e-10) {
-      c.point[0] = c.point[1];
-      c.arete[0] = c.arete[1];
-      c.tau[0] = c.tau[1];
-      c.nombre = 1;
-    }
-  }
-  if (c.nombre == 0) {
-    // Grazing the triangle: the crossing of the edge line nearest its segment.
-    double meilleur = 1e11;
-    for (int k = 0; k < 3; ++k) {
-      const V3 V = vd::d3(*T.vertex[static_cast<std::size_t>(k)]);
-      const V3 E = vd::d3(T.edges[static_cast<std::size_t>(k)]);
-      const double me = vd::dot(m, E);
-      if (me == 0) continue;
-      const double tau = -(vd::dot(m, V) + w) / me;
-      const double ecart = std::min(std::abs(tau), std::abs(1 - tau));
-      if (ecart < meilleur) {
-        meilleur = ecart;
-        c.point[0] = V + tau * E;
-        c.arete[0] = k;
-        c.tau[0] = tau;
-        c.nombre = 1;
-      }
-    }
-  }
-  if (c.nombre == 2 && vd::dot(vd::unit(c.point[1] - c.point[0]), r) < 0) {
-    std::swap(c.point[0], c.point[1]);
-    std::swap(c.arete[0], c.arete[1]);
-    std::swap(c.tau[0], c.tau[1]);
-  }
-  return c;
-}
-
 // Equal within p_tol on every coordinate.
 bool egaux(const V3& a, const V3& b, double p_tol) {
   return std::abs(a.x - b.x) <= p_tol && std::abs(a.y - b.y) <= p_tol && std::abs(a.z - b.z) <= p_tol;
+}
+
+// The squared distance from X to the segment [A, B].
+double distanceSegmentCarre(const V3& X, const V3& A, const V3& B) {
+  const V3 u = B - A;
+  const double uu = vd::norm2(u);
+  const double t = uu > 0 ? std::clamp(vd::dot(X - A, u) / uu, 0.0, 1.0) : 0.0;
+  return vd::norm2(X - (A + t * u));
 }
 
 }  // namespace
@@ -101,69 +52,68 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::getSlice(const t_vect3& p_pointDe
   const double w = -vd::dot(m, Deb);
   const V3 mUnit = vd::unit(m);
 
+  // Crossings within 1e-10 are one; a corner within tol of the plane lies
+  // on it, so that a slice along a line of edges finds the corner ahead.
+  const t_tolerancesCoupe tolerances{0, tol, 1e-10};
+  // The end is reached when a step passes it (float coordinates, whichever
+  // triangle holds it).
+  const double tolArrivee =
+      std::max(tol, 4 * std::numeric_limits<float>::epsilon() *
+                        std::max({std::abs(Fin.x), std::abs(Fin.y), std::abs(Fin.z), 1.0}));
   ptr_triangleSurface T = p_ptr_triangleDeb;
+  bool arrive = false;
   // Deb already in Fin's triangle: nothing to walk.
   if (T != nullptr && T != p_ptr_triangleFin) {
+    // Heading first for the middle of the section (found across the chord),
+    // then along the last step.
     V3 r = c;
     bool dehors = true;
     const t_vect3 milieu = vd::f3(0.5 * (Deb + Fin));
     const V3 M = vd::d3(Point_SurfaceLePlusProche(milieu, vd::f3(vd::cross(mUnit, c)), dehors, f_seuilDistanceCarre));
-    const bool avecMilieu = !dehors;
-    if (avecMilieu) r = M - Deb;
-    bool milieuPasse = false;
+    if (!dehors) r = M - Deb;
     V3 P = Deb;
     int areteEntree = -1;
     int pas = 0;
     do {
-      if (avecMilieu && !milieuPasse && vd::dot(P - M, Deb - M) < 0) {
-        milieuPasse = true;
-        r = M - P;
-      }
-      const t_coupe coupe = couper(*T, m, w, r);
+      const std::size_t n = points.size();
+      const V3 avant = n >= 2 ? points[n - 1] - points[n - 2] : r;
+      const t_coupeTriangle coupe = couperTriangle(*T, m, w, avant, tolerances);
+      const t_suiteMarche suite = suiteMarche(*T, coupe, P, avant, areteEntree, tol);
       ptr_triangleSurface suivant = nullptr;
       int areteSuivante = -1;
-      if (coupe.nombre == 2) {
-        const int i = coupe.arete[1] == areteEntree ? 0 : 1;
-        P = coupe.point[i];
-        areteSuivante = coupe.arete[i];
-        suivant = T->neighbours[static_cast<std::size_t>(areteSuivante)];
-      } else if (coupe.nombre == 1) {
-        P = coupe.point[0];
-        const int k = coupe.arete[0];
-        const int coin = std::abs(coupe.tau[0]) >= std::abs(1 - coupe.tau[0]) ? (k + 1) % 3 : k;
-        // The triangles around that corner: up to three one way, then the
-        // others the other way, five at most, each with the edge it is
-        // entered by.
-        std::vector<std::pair<ptr_triangleSurface, int>> autour;
-        ptr_triangleSurface t = T;
-        for (int i = 0; i < 3; ++i) {
-          const int arete = (coin + i) % 3;
-          t = t->neighbours[static_cast<std::size_t>(arete)];
-          if (t == nullptr) break;
-          autour.emplace_back(t, arete);
-        }
-        t = T;
-        for (int i = 0; autour.size() < 5; ++i) {
-          const int arete = ((coin - 1 - i) % 3 + 3) % 3;
-          t = t->neighbours[static_cast<std::size_t>(arete)];
-          if (t == nullptr) break;
-          autour.emplace_back(t, arete);
-        }
-        double meilleur = -1;
-        for (const auto& [candidat, arete] : autour) {
-          const t_coupe cc = couper(*candidat, m, w, r);
-          if (cc.nombre == 0) continue;
-          const double score = vd::dot(cc.point[cc.nombre - 1] - P, c);
-          if (score > meilleur) {
-            meilleur = score;
-            suivant = candidat;
-            areteSuivante = arete;
-          }
+      bool arret = suite.genre == t_suiteMarche::t_genre::Arret;
+      V3 sortie = P;
+      if (!arret) {
+        if (suite.avance) sortie = coupe.point[static_cast<std::size_t>(suite.croisement)];
+        if (distanceSegmentCarre(Fin, P, sortie) <= tolArrivee * tolArrivee) {
+          arrive = true;
+          break;
         }
       }
+      if (!arret && suite.genre == t_suiteMarche::t_genre::Arete) {
+        areteSuivante = suite.arete;
+        suivant = T->neighbours[static_cast<std::size_t>(areteSuivante)];
+      } else if (!arret) {
+        // Past the corner: the triangle around it whose section runs
+        // furthest forward.
+        double meilleur = 0;
+        for (const t_voisinCoin& v : trianglesAutourCoin(*T, suite.coin)) {
+          const t_coupeTriangle cc = couperTriangle(*v.triangle, m, w, avant, tolerances);
+          if (cc.nombre == 0) continue;
+          const V3 X = cc.point[static_cast<std::size_t>(cc.nombre - 1)];
+          if (egaux(X, sortie, tol)) continue;
+          const double score = vd::dot(X - sortie, avant);
+          if (score > meilleur) {
+            meilleur = score;
+            suivant = v.triangle;
+            areteSuivante = v.arete;
+          }
+        }
+        // None: the walk ends here, its last point recorded.
+      }
       // Recording: ahead of the last point, never turning back.
-      bool arret = coupe.nombre == 0;
       if (!arret) {
+        P = sortie;
         const V3 dernier = points.back();
         bool enregistrer = false;
         if (points.size() < 2) {
@@ -188,6 +138,7 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::getSlice(const t_vect3& p_pointDe
       if (++pas > 2000) T = nullptr;
     } while (T != nullptr && T != p_ptr_triangleFin);
   }
+  if (arrive) T = p_ptr_triangleFin;
   points.push_back(Fin);
   p_trianglesList.push_back(T);
   for (const V3& p : points) resultat->ajouter(vd::f3(p));

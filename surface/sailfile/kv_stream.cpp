@@ -80,31 +80,66 @@ std::unique_ptr<t_skeleton> squeletteALire(t_interfaceVoile* p_voile) {
   throw ErreurFichierVoile("Sail file refused at byte " + entierVersTexte(p_position) + ": " + p_raison, p_position);
 }
 
-// Walks the blocks from p_debut. A header cut short, an end block or a
-// length of 0 (with 5-byte headers, 0 or less) ends the walk; a length
-// below the header's size or past the end of the file refuses the file, so
-// every step moves forward and stays inside it.
-// p_fin gets the end block's position, -1 when the walk ended otherwise.
+// The block types a part of a sail is stored under (10 is only asked for:
+// it is stored as 0); 6 and 7 were written without a payload.
+bool typeConnu(std::uint8_t p_type, bool p_vide) {
+  switch (p_type) {
+    case bloc_kv::skeleton: case bloc_kv::planDeCoupe0: case bloc_kv::planDeCoupe1: case bloc_kv::fourreau:
+    case bloc_kv::planDeCoupe2: case bloc_kv::planDeCoupe3: case bloc_kv::groupesLaize: case bloc_kv::groupesTissu:
+    case bloc_kv::planDeCoupe7: case bloc_kv::proprietesVoile:
+      return true;
+    case 6: case 7:
+      return p_vide;
+    default:
+      return false;
+  }
+}
+
+// Walks the blocks from p_debut to the end marker, which must fill the
+// file's last bytes: with 9-byte headers the end block (type 8); with the
+// 5-byte headers of older files a type 8 or a length of 0 or less, as their
+// writers ended. A walk that stops anywhere else (an empty or cut file, a
+// header cut short, a length of 0, bytes after the end marker), a length
+// below the header's size or past the end of the file, or a part named
+// twice refuses the file: a file read with a part missing would lose it at
+// the next save. A type no part has refuses it too, unless the file is newer
+// than this program (p_plusRecent), whose unknown parts are skipped; types
+// 6 and 7 have no owner and hold nothing.
 t_liste_infoBlocs indexParBlocs(t_fluxKV& p_stream, std::int64_t p_taille, std::int64_t p_debut,
-                                std::int64_t p_tailleEnteBloc, std::int64_t& p_fin) {
+                                std::int64_t p_tailleEnteBloc, bool p_plusRecent, std::int64_t& p_fin) {
   t_liste_infoBlocs index;
   std::int64_t p = p_debut;
   p_fin = -1;
   for (;;) {
     const std::string entete = p_stream.lire(p, p_tailleEnteBloc);
-    if (static_cast<std::int64_t>(entete.size()) < p_tailleEnteBloc) break;
+    if (static_cast<std::int64_t>(entete.size()) < p_tailleEnteBloc) {
+      refuser(entete.empty() ? "its blocks end without an end block" : "a block header is cut short", p);
+    }
     const auto type = static_cast<std::uint8_t>(entete[0]);
     const std::int64_t longueur = lireLE(std::string_view(entete).substr(1), static_cast<std::size_t>(p_tailleEnteBloc - 1));
-    if (type == bloc_kv::fin) {
+    const bool marqueurFin =
+        type == bloc_kv::fin || (p_tailleEnteBloc == kTailleEnteBloc5 && longueur <= 0);
+    if (marqueurFin) {
+      if (p + p_tailleEnteBloc != p_taille) {
+        refuser(entierVersTexte(p_taille - p - p_tailleEnteBloc) + " bytes follow its end block", p);
+      }
       p_fin = p;
       break;
     }
-    if (longueur == 0) break;
-    if (p_tailleEnteBloc == kTailleEnteBloc5 && longueur < 0) break;
     const std::string quoi = "the block of type " + entierVersTexte(type) + " has the length " + entierVersTexte(longueur);
     if (longueur < p_tailleEnteBloc) refuser(quoi + ", less than its header", p);
     if (longueur > p_taille - p) {
       refuser(quoi + " but only " + entierVersTexte(p_taille - p) + " bytes are left", p);
+    }
+    if (!typeConnu(type, longueur == p_tailleEnteBloc) && !p_plusRecent) {
+      refuser("no part of a sail has the block type " + entierVersTexte(type) +
+                  (type == 6 || type == 7 ? " with a payload" : ""),
+              p);
+    }
+    if (index.indiceBloc(type) != index.Count() - 1) {
+      refuser("a second block of type " + entierVersTexte(type) + " follows the one at byte " +
+                  entierVersTexte(index.GetInfoBloc(type).position),
+              p);
     }
     index.SetInfoBloc(type, {type, p, longueur});
     p += longueur;
@@ -248,7 +283,8 @@ void t_streamKV::lireEntete() {
 
   // Nothing changes until the whole index is read.
   std::int64_t finBlocs = -1;
-  t_liste_infoBlocs index = scan ? indexParBlocs(f_stream, taille, debutBlocs, tailleEnteBloc, finBlocs)
+  t_liste_infoBlocs index = scan ? indexParBlocs(f_stream, taille, debutBlocs, tailleEnteBloc,
+                                                 posterieure(kVersionProgrammeKV, tag), finBlocs)
                                  : indexParOffsets(f_stream, taille, debutBlocs);
   f_version = version;
   f_TailleEnteBloc = tailleEnteBloc;
@@ -269,6 +305,8 @@ void t_streamKV::lireEntete() {
 // Reading the parts
 
 bool t_streamKV::payload(int p_type, std::string& p_octets) {
+  // An empty stream is a new file to write; read, it is no sail at all.
+  if (f_stream.taille() == 0) throw ErreurFichierVoile("Sail file refused: it is empty", 0);
   const t_infoBloc bloc = getListeInfoBlocs().GetInfoBloc(p_type);
   if (bloc.longueur <= 0) return false;
   const std::int64_t debut = bloc.position + f_TailleEnteBloc;
@@ -311,24 +349,27 @@ t_liste_GroupeLaize t_streamKV::ListeGroupLaize() {
 }
 
 std::unique_ptr<t_partieVoile> t_streamKV::ListeGroupTissu() {
+  t_interfaceBlocsVoile& fabrique = blocs();
   std::string octets;
-  if (!payload(bloc_kv::groupesTissu, octets)) return blocs().creerListeGroupTissu();
+  if (!payload(bloc_kv::groupesTissu, octets)) return fabrique.creerListeGroupTissu();
   std::istringstream in(octets, std::ios::binary);
-  return blocs().LoadListeGroupTissu(in, f_version);
+  return fabrique.LoadListeGroupTissu(in, f_version);
 }
 
 std::unique_ptr<t_partieVoile> t_streamKV::ProprietesVoile() {
+  t_interfaceBlocsVoile& fabrique = blocs();
   std::string octets;
-  if (!payload(bloc_kv::proprietesVoile, octets)) return blocs().creerProprietesVoile();
+  if (!payload(bloc_kv::proprietesVoile, octets)) return fabrique.creerProprietesVoile();
   std::istringstream in(octets, std::ios::binary);
-  return blocs().LoadPropFromStream(in, f_version);
+  return fabrique.LoadPropFromStream(in, f_version);
 }
 
 std::unique_ptr<t_partieVoile> t_streamKV::getPlanDeCoupe(int p_type) {
+  t_interfaceBlocsVoile& fabrique = blocs();
   std::string octets;
-  if (!payload(p_type, octets)) return blocs().creerPlanDeCoupe(f_Pointeur_voile, typePlan(p_type));
+  if (!payload(p_type, octets)) return fabrique.creerPlanDeCoupe(f_Pointeur_voile, typePlan(p_type));
   std::istringstream in(octets, std::ios::binary);
-  return blocs().LoadPlanDeCoupe(f_Pointeur_voile, typePlan(p_type), in, f_version);
+  return fabrique.LoadPlanDeCoupe(f_Pointeur_voile, typePlan(p_type), in, f_version);
 }
 
 // ---------------------------------------------------------------------------
@@ -395,8 +436,7 @@ void t_streamKV::ecrireBloc(int p_type, const std::function<void(std::ostream&)>
     // The walk of the blocks must end on the file's last 9 bytes: a block
     // appended after an earlier stop could never be found again.
     const std::int64_t taille = f_stream.taille();
-    if (f_finBlocs != taille - kTailleEnteBloc9 ||
-        f_stream.lire(taille - kTailleEnteBloc9, kTailleEnteBloc9) != blocFin()) {
+    if (f_finBlocs != taille - kTailleEnteBloc9) {
       refuser("its blocks do not end in an end block at its end, after which a block could be written", taille);
     }
   }

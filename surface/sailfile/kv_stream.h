@@ -19,11 +19,18 @@
 // second read of the same block reads it again into a new part. An owner
 // reads from a stream holding its block's payload and nothing after it.
 //
-// Damaged files are refused with ErreurFichierVoile: a version that is not
-// a date, a header or offset table cut short, a block whose length is
-// smaller than its header, negative, or running past the end of the file,
-// offsets outside the file. What the owners refuse in a payload comes as
-// their own exceptions. Nothing is read past the end or backwards.
+// Damaged files are refused with ErreurFichierVoile, never read with a part
+// missing (which the next save would make permanent): an empty file (when
+// a part is read), a version that is not a date, a header or offset table
+// cut short, a block whose length is smaller than its header, negative, or
+// running past the end of the file, a walk of the blocks that does not
+// end on an end marker filling the file's last bytes (the end block; with
+// 5-byte headers also a length of 0 or less), a part named by two blocks,
+// a block type no part has (skipped in a file newer than this program; 6
+// and 7 only empty), offsets outside the file. The offset-table files have
+// no end marker: their last block runs to the end of the file. What the
+// owners refuse in a payload comes as their own exceptions. Nothing is read
+// past the end or backwards.
 //
 // The stream is not owned and must outlive the container; one container
 // works for one load or one save.

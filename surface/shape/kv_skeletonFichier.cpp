@@ -38,19 +38,10 @@ std::unique_ptr<Courbe> prendre(t_lectureCourbe<Courbe> p_lu, const t_lecteurBlo
 std::unique_ptr<t_courbe> lireCourbeBord(t_lecteurBloc& l, std::istream& s, const t_vect3& p1, const t_vect3& p2,
                                          const t_chaine8& v, const std::string& p_quoi) {
   const std::uint8_t genre = l.octet("the kind of the " + p_quoi);
-  switch (static_cast<t_type_courbe>(genre)) {
-    case t_type_courbe::parabolik:
-      return prendre(t_courbe_parabolik::loadfromStream_pse(s, p1, p2, v), l, p_quoi);
-    case t_type_courbe::cubik:
-      return prendre(t_courbe_cubik::loadfromStream_pse(s, p1, p2, v), l, p_quoi);
-    case t_type_courbe::bezier:
-      return prendre(t_courbe_bezier::loadfromStream_pse(s, p1, p2, v), l, p_quoi);
-    case t_type_courbe::spolaire:
-      return prendre(t_courbe_spolaire::loadfromStream_pse(s, p1, p2, v), l, p_quoi);
-    default:
-      break;
+  if (genre > static_cast<std::uint8_t>(t_type_courbe::spolaire)) {
+    l.refuser("the " + p_quoi + " is of kind " + entierVersChaine(genre) + ", which no reader knows");
   }
-  l.refuser("the " + p_quoi + " is of kind " + entierVersChaine(genre) + ", which no reader knows");
+  return prendre(lireCourbeDuType(genre, s, p1, p2, v), l, p_quoi);
 }
 
 // Replaces the coordinates of p_coin that are not finite, or too large for

@@ -2,11 +2,18 @@
 // Fake parts of the folders above for the sail file tests: a part that keeps
 // a label and a text (its payload: the text's length as 32 bits, then the
 // text), and the maker of such parts, which names each by what it stands
-// for ("plan 2", "fabric groups", "properties") and counts what it makes.
+// for ("plan 2", "fabric groups", "properties") and counts what it makes;
+// and how a read refused by an owner is told.
 
+#include "geometry/text/TextTools.h"
 #include "surface/ports/InterfaceBlocsVoile.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
+#include "surface/sleeve/kv_fourreau.h"
+#include "surface/blocks/kv_infoPanneau.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -88,5 +95,21 @@ class t_blocsEssai : public t_interfaceBlocsVoile {
     return t_partieEssai::lire(std::move(p_quoi), p_stream);
   }
 };
+
+// Runs p_lire: false when an owner refused its payload with its own
+// exception (the fakes' included), which the sail object reports.
+inline bool partieLue(const std::function<void()>& p_lire) {
+  try {
+    p_lire();
+    return true;
+  } catch (const ErreurBlocSkeleton&) {
+  } catch (const ErreurBlocFourreau&) {
+  } catch (const ErreurInfoPanneau&) {
+  } catch (const ErreurGroupesLaize&) {
+  } catch (const ErreurConversion&) {
+  } catch (const ErreurPartieEssai&) {
+  }
+  return false;
+}
 
 }  // namespace essai_blocs

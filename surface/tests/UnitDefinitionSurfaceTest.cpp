@@ -97,6 +97,23 @@ std::unique_ptr<t_courbe_patch> courbe(std::initializer_list<t_point_controle_su
   return c;
 }
 
+// An outline edge of fewer than two points would be a point or nothing:
+// refused, the precision kept.
+TEST(t_definition_surface, AnOutlinePrecisionBelowTwoPointsIsRefused) {
+  t_definition_surface_hermite h;
+  t_definition_surface_coons c;
+  for (int p : {1, 0, -3}) {
+    EXPECT_THROW(h.setPrecisionContour3d(p), std::invalid_argument) << p;
+    EXPECT_THROW(c.setPrecisionContour3d(p), std::invalid_argument) << p;
+  }
+  EXPECT_EQ(h.precisionContour3d(), 50);
+  EXPECT_EQ(c.precisionContour3d(), kPrecisionContour3dCoons);
+  h.setPrecisionContour3d(2);
+  c.setPrecisionContour3d(2);
+  EXPECT_EQ(h.precisionContour3d(), 2);
+  EXPECT_EQ(c.precisionContour3d(), 2);
+}
+
 TEST(t_definition_surface_hermite, CurvesAreOwnedAndReplaced) {
   t_definition_surface_hermite d;
   EXPECT_EQ(d.precisionContour3d(), 50);
@@ -170,7 +187,7 @@ TEST(t_definition_surface_coons, FreesOnlyItsOwnProfiles) {
   CourbeComptee bordure(detruites), chute(detruites);
   {
     t_definition_surface_coons d;
-    EXPECT_EQ(d.precisionContour3d(), 0);
+    EXPECT_EQ(d.precisionContour3d(), kPrecisionContour3dCoons) << "as the surface builder makes them";
     EXPECT_FALSE(d.Mode_Profil_Sur_Corne());
     EXPECT_FALSE(d.Mode_Profil_Sur_Bordure());
     EXPECT_EQ(d.ValeurRecouvrementChute(), 0.0f);

@@ -1,5 +1,6 @@
 #include "surface/moulds/UnitGeodesique.h"
 
+#include "LignesMaillageEssai.h"
 #include "SqueletteEssai.h"
 #include "SurfaceEssai.h"
 #include "ZoneEssai.h"
@@ -107,6 +108,58 @@ TEST(geodesic, StraightSegmentOnAPlaneIsTheFirstShot) {
     EXPECT_NEAR(p.z, 0, 1e-6) << i;
   }
   EXPECT_NEAR(g.ligne->dernier().x, 8, 1e-4);
+}
+
+// Lines exactly along the mesh's edges: the march meets corners and edges
+// lying in its section plane at every step, and must still go forward to
+// the end.
+TEST(geodesic, AlongMeshRowsColumnsAndDiagonals) {
+  for (const essai_lignes::Ligne& l : essai_lignes::lignes(false)) {
+    SurfaceEssai s(l.moule.f, 2, 2, 9, 9);
+    auto z = zoneTangente(s, 0.5, 0.5);
+    const D3 A = essai_lignes::point(l, 0), B = essai_lignes::point(l, 1);
+    const float precision = 1e-4f;
+    // Placed along the local normal, the middle of an edge is its chord's.
+    const Geodesique g = tracer(s, *z, A, B, precision, 20, true);
+    ASSERT_NE(g.ligne, nullptr) << l.quoi;
+    EXPECT_LE(g.code, 5) << l.quoi << ": found by shooting " << g.trace;
+    // Where the mesh is curved across the line (the sphere's equator and
+    // meridian, the helix), the first shot need not run exactly along the
+    // edges; elsewhere it does.
+    if (l.moule.angleS == 0 && (l.T0 == l.T1 || l.S0 == l.S1)) {
+      EXPECT_EQ(g.code, -1) << l.quoi << " " << g.trace;
+    }
+    bool dehors = true;
+    ptr_triangleSurface t = nullptr;
+    const t_vect3 fin = z->Point3d_To_Surface_WithLocalNormalVect(f3(B), dehors, t);
+    EXPECT_LT(distancePlan(*z, g.ligne->dernier(), fin), 4 * precision) << l.quoi;
+    EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << l.quoi;
+    essai_lignes::verifier(l, *g.ligne, 4 * precision);
+  }
+}
+
+// The march alone, from a corner along a row of a flat mesh: straight on
+// to the target plane, every point on the row.
+TEST(marcherGeodesique, AlongARowOfEdgesGoesStraightOn) {
+  SurfaceEssai s(rectangle(10, 10), 2, 2, 9, 9);
+  for (const float sens : {1.0f, -1.0f}) {
+    bool dehors = true;
+    ptr_triangleSurface depart = nullptr;
+    const t_vect3 P = s.Point_Surface({5, 3.75f, 1}, {0, 0, -1}, dehors, depart);
+    ASSERT_FALSE(dehors);
+    std::vector<ptr_triangleSurface> triangles;
+    // Target plane x = 5 + 2.5 sens, kept on the start's side.
+    const auto ligne = marcherGeodesique(P, {sens, 0, 0}, triangles, {0, 0, 1}, -sens, 0, 0, 5 * sens + 2.5f, depart);
+    ASSERT_GE(ligne->Count(), 2) << sens;
+    EXPECT_NEAR(ligne->dernier().x, 5 + 2.5f * sens, 1e-4) << sens;
+    EXPECT_LE(ligne->Count(), 10) << sens << ": one point per vertex passed";
+    for (int i = 0; i < ligne->Count(); ++i) {
+      EXPECT_NEAR((*ligne)[i].y, 3.75, 1e-5) << sens << " " << i;
+      if (i > 0) {
+        EXPECT_GT(sens * ((*ligne)[i].x - (*ligne)[i - 1].x), 0) << sens << " " << i;
+      }
+    }
+  }
 }
 
 // The same seam ends give the same line through both entries.
@@ -260,12 +313,14 @@ TEST(geodesic, SymmetricSailFootToHeadIsTheSlice) {
     EXPECT_EQ(g.triangles.size(), static_cast<std::size_t>(g.ligne->Count())) << montant;
     EXPECT_NE(g.triangles.back(), nullptr) << montant;
   }
-  // Not symmetric: the same points go through the shooting.
+  // Not symmetric: the same points go through the shooting, whose first
+  // shot runs straight up the mesh's middle column.
   squelette->SetSymetrique(false);
   const Geodesique g = tracer(s, z, pied, tete, 1e-3f);
   ASSERT_NE(g.ligne, nullptr);
-  EXPECT_NE(g.code, 7);
-  EXPECT_NE(g.trace, "");
+  EXPECT_EQ(g.code, -1);
+  for (int i = 0; i < g.ligne->Count(); ++i) EXPECT_NEAR((*g.ligne)[i].x, 2, 1e-4) << i;
+  EXPECT_NEAR(g.ligne->dernier().z, 10, 1e-4);
 }
 
 // ---- The march.

@@ -1,5 +1,6 @@
 #include "surface/patch/UnitInterfaceSurface.h"
 
+#include "LignesMaillageEssai.h"
 #include "SurfaceEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "surface/ports/InterfaceCouture.h"
@@ -63,6 +64,25 @@ TEST(t_surface_trov, SliceOfAPlaneIsItsStraightSegment) {
   }
 }
 
+// Slices whose plane holds a line of mesh edges: the walk runs along edges
+// and through corners, and stops at the end whichever triangle holds it.
+TEST(t_surface_trov, SlicesAlongMeshRowsColumnsAndDiagonals) {
+  for (const essai_lignes::Ligne& l : essai_lignes::lignes(true)) {
+    SurfaceEssai s(l.moule.f, 2, 2, 9, 9);
+    const PointSurf deb = poser(s, l.S0, l.T0), fin = poser(s, l.S1, l.T1);
+    // The plane through both ends that holds the surface normal halfway.
+    const t_vect3 v = f3(s.normale(0.5 * (l.S0 + l.S1), 0.5 * (l.T0 + l.T1)));
+    std::vector<ptr_triangleSurface> triangles;
+    const auto tranche = s.getSlice(deb.point, fin.point, v, deb.triangle, fin.triangle, triangles);
+    ASSERT_GE(tranche->Count(), 2) << l.quoi;
+    EXPECT_EQ((*tranche)[0], deb.point) << l.quoi;
+    EXPECT_EQ(tranche->dernier(), fin.point) << l.quoi;
+    ASSERT_EQ(triangles.size(), static_cast<std::size_t>(tranche->Count())) << l.quoi;
+    EXPECT_EQ(triangles.back(), fin.triangle) << l.quoi << ": the walk arrives";
+    essai_lignes::verifier(l, *tranche, 1e-5);
+  }
+}
+
 TEST(t_surface_trov, SliceOfACylinderAcrossItsAxisIsAnArc) {
   const double R = 2, theta = 1.2, h = 3;
   SurfaceEssai s(cylindre(R, theta, h), 2, 3, 6, 6);
@@ -82,17 +102,34 @@ TEST(t_surface_trov, SliceOfACylinderAcrossItsAxisIsAnArc) {
   }
 }
 
-TEST(t_surface_trov, SliceThatMissesItsEndTriangleStopsAtTheBorder) {
+TEST(t_surface_trov, SliceThatLeavesTheSurfaceStopsAtTheBorder) {
+  SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
+  const PointSurf deb = poser(s, 0.45, 0.2);
+  // An end beyond the border t = 1 (with some triangle of its own): the walk
+  // never meets it.
+  const PointSurf ailleurs = poser(s, 0.1, 0.9);
+  const t_vect3 fin{1.6f, 0.45f, 0};
+  std::vector<ptr_triangleSurface> triangles;
+  const auto tranche = s.getSlice(deb.point, fin, {0, 0, 1}, deb.triangle, ailleurs.triangle, triangles);
+  EXPECT_EQ(triangles.back(), nullptr);
+  EXPECT_EQ((*tranche)[tranche->Count() - 1], fin);
+  // The point before Fin lies on the border t = 1.
+  EXPECT_NEAR((*tranche)[tranche->Count() - 2].x, 1.0f, 1e-6);
+}
+
+// An end the walk meets in another triangle than the one given for it (on
+// an edge, at a corner, or the caller's triangle is elsewhere): the walk
+// stops there instead of running on to the border.
+TEST(t_surface_trov, SliceStopsAtItsEndWhicheverTriangleHoldsIt) {
   SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
   const PointSurf deb = poser(s, 0.45, 0.2), fin = poser(s, 0.45, 0.6);
-  // A triangle the walk never enters: it goes past Fin to the border.
   const PointSurf ailleurs = poser(s, 0.1, 0.9);
   std::vector<ptr_triangleSurface> triangles;
   const auto tranche = s.getSlice(deb.point, fin.point, {0, 0, 1}, deb.triangle, ailleurs.triangle, triangles);
-  EXPECT_EQ(triangles.back(), nullptr);
-  EXPECT_EQ((*tranche)[tranche->Count() - 1], fin.point);
-  // The point before Fin lies on the border t = 1.
-  EXPECT_NEAR((*tranche)[tranche->Count() - 2].x, 1.0f, 1e-6);
+  EXPECT_EQ(triangles.back(), ailleurs.triangle);
+  EXPECT_EQ(tranche->dernier(), fin.point);
+  EXPECT_NEAR(longueur(*tranche), 0.4, 1e-6);
+  for (const t_vect3& p : *tranche) EXPECT_LE(p.x, fin.point.x + 1e-6);
 }
 
 TEST(t_surface_trov, SliceWithinOneTriangle) {

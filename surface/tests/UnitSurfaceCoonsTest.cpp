@@ -193,7 +193,9 @@ struct NetPlan {
   static constexpr float W = 4.0f, Ht = 6.0f;
   t_definition_surface_coons def;
   t_surface_coons surface;
-  NetPlan(int H, int V, float b = 0.0f) {
+  // fait_main: the outline precision left as a definition made by hand
+  // has it.
+  NetPlan(int H, int V, float b = 0.0f, bool fait_main = false) {
     auto z = [=](float x) { return b * std::sin(std::numbers::pi_v<float> * x / W); };
     for (int i = 0; i < H; ++i) {
       const float y = H > 1 ? Ht * i / (H - 1) : 0.0f;
@@ -203,7 +205,7 @@ struct NetPlan {
       const float x = W * j / (V - 1);
       def.Ajouter_element_vert(std::make_unique<CourbeFn>([=](float u) { return t_vect3{x, Ht * u, z(x)}; }));
     }
-    def.setPrecisionContour3d(150);
+    if (!fait_main) def.setPrecisionContour3d(150);
     def.setValeurRecouvrementGuindant(0.05f);
     def.setValeurRecouvrementChute(0.05f);
     surface.setDefinition_surface(&def);
@@ -449,6 +451,14 @@ TEST(t_surface_coons, OutlineRunsClewPeakHeadTackClew) {
   for (int i = 1; i < c.Count(); ++i) EXPECT_GT(distance3d(c[i - 1], c[i]), 1e-3f) << i;
   // A second read is the cached one.
   EXPECT_EQ(&n.surface.GetContour3D(), &c);
+}
+
+// A definition made by hand outlines the mould as the builder's do, not as
+// a single point.
+TEST(t_surface_coons, AHandMadeDefinitionOutlinesWithTheBuildersPrecision) {
+  NetPlan n(4, 5, 0.5f, true);
+  EXPECT_EQ(n.surface.GetContour3D().Count(), 150 + 149 + 148 + 149 + 1);
+  EXPECT_EQ(n.surface.Getindices_coins().Count(), 5);
 }
 
 TEST(t_surface_coons, OutlineWithoutTheLuffIsAppended) {

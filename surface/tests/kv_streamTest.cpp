@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -184,7 +185,7 @@ TEST(t_streamKV, ReadsEachHeaderForm) {
       {"four bytes 9, then nine", le(9, 4) + entete("06062012") + bloc9(9, std::string(4, '\0')) + kFin, "06062012",
        9},
       {"four bytes 6, then six", le(6, 4) + "010599" + std::string(40, '\0'), "01051999", 5},
-      {"five-byte headers", entete("01052001") + bloc5(9, std::string(4, '\0')) + bloc5(0, ""), "01052001", 5},
+      {"five-byte headers", entete("01052001") + bloc5(9, std::string(4, '\0')) + bloc5(8, ""), "01052001", 5},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.quoi);
@@ -464,24 +465,142 @@ TEST(t_streamKV, DamagedFilesAreRefused) {
   }
 }
 
-TEST(t_streamKV, TheEndOfTheWalkIsWhereTheFileSaysOrWhereAHeaderIsCutShort) {
+// The walk of the blocks must end on the end marker filling the file's last
+// bytes, and name each part once: otherwise the file is refused whole, not
+// read with a part missing that the next save would lose.
+TEST(t_streamKV, TheWalkMustEndOnTheEndMarkerAtTheEndOfTheFile) {
   const std::string g = std::string("\x01\0\0\0\x01\0\0\0x\0", 10);
+  const std::string v = entete("06062012");
   const struct {
     const char* quoi;
     std::string fichier;
-  } cas[] = {
-      {"end block", entete("06062012") + bloc9(9, g) + kFin + bloc9(9, charge(""))},
-      {"no end block", entete("06062012") + bloc9(9, g)},
-      {"a header cut short", entete("06062012") + bloc9(9, g) + std::string("\x09\x05", 2)},
-      {"a length of 0", entete("06062012") + bloc9(9, g) + std::string("\x0B", 1) + le(0, 8)},
+  } lus[] = {
+      {"end block", v + bloc9(9, g) + kFin},
+      {"an end block of another length", v + bloc9(9, g) + std::string("\x08", 1) + le(0, 8)},
       {"five-byte headers, a negative length", entete("01072002") + bloc5(9, g) + std::string("\x09", 1) + le(-7, 4)},
+      {"five-byte headers, a length of 0", entete("01072002") + bloc5(9, g) + std::string("\x0B", 1) + le(0, 4)},
+      {"five-byte headers, the end block", entete("01072002") + bloc5(9, g) + std::string("\x08", 1) + le(-1, 4)},
+      {"empty blocks of the types without an owner", v + bloc9(6, "") + bloc9(9, g) + bloc9(7, "") + kFin},
+      {"an unknown type in a newer file", entete("07062012") + bloc9(9, g) + bloc9(40, "later") + kFin},
   };
-  for (const auto& c : cas) {
+  for (const auto& c : lus) {
     t_fluxKVMemoire flux(c.fichier);
     t_streamKV kv(flux, nullptr, "");
-    EXPECT_EQ(kv.getListeInfoBlocs().Count(), 2) << c.quoi;
+    kv.SetSilent(true);
+    EXPECT_NO_THROW((void)kv.getListeInfoBlocs()) << c.quoi;
     EXPECT_EQ(kv.ListeGroupLaize(), groupes({"x"})) << c.quoi;
   }
+  const struct {
+    const char* quoi;
+    std::string fichier;
+  } refuses[] = {
+      {"an empty file", ""},
+      {"only the version", v},
+      {"no end block", v + bloc9(9, g)},
+      {"bytes after the end block", v + bloc9(9, g) + kFin + bloc9(11, charge(""))},
+      {"a second end block", v + bloc9(9, g) + kFin + kFin},
+      {"a header cut short", v + bloc9(9, g) + std::string("\x09\x05", 2)},
+      {"an end block cut short", v + bloc9(9, g) + kFin.substr(0, 8)},
+      {"a length of 0", v + bloc9(9, g) + std::string("\x0B", 1) + le(0, 8) + kFin},
+      {"a part named twice", v + bloc9(9, g) + bloc9(9, g) + kFin},
+      {"the shape named twice", v + bloc9(0, "") + bloc9(9, g) + bloc9(0, "") + kFin},
+      {"an unknown type", v + bloc9(9, g) + bloc9(40, "later") + kFin},
+      {"type 10, which is stored as 0", v + bloc9(10, "") + bloc9(9, g) + kFin},
+      {"a type without an owner holding bytes", v + bloc9(9, g) + bloc9(6, "x") + kFin},
+      {"five-byte headers, no end marker", entete("01072002") + bloc5(9, g)},
+      {"five-byte headers, bytes after the end marker", entete("01072002") + bloc5(9, g) + le(0, 5) + bloc5(11, "")},
+      {"five-byte headers, a part named twice", entete("01072002") + bloc5(9, g) + bloc5(9, g) + le(0, 5)},
+  };
+  for (const auto& c : refuses) {
+    t_fluxKVMemoire flux(c.fichier);
+    t_streamKV kv(flux, nullptr, "");
+    EXPECT_THROW((void)kv.ListeGroupLaize(), ErreurFichierVoile) << c.quoi;
+    EXPECT_EQ(flux.octets(), c.fichier) << c.quoi;
+  }
+}
+
+// ---- Every cut and every flipped header bit of a whole sail file
+
+// Every part of a sail as read back, in a form to compare; empty when a
+// reader refused the file.
+std::optional<std::vector<std::string>> lireTout(const std::string& p_octets) {
+  t_fluxKVMemoire flux(p_octets);
+  t_blocsEssai fab;
+  t_streamKV kv(flux, nullptr, "", &fab);
+  kv.SetSilent(true);
+  std::vector<std::string> parties;
+  const auto lire = [&] {
+    const auto sq = kv.skeleton();
+    parties.push_back(sq ? octetsDe(*sq) : "no shape");
+    parties.push_back(octetsDe(*kv.fourreau()));
+    parties.push_back(octetsDe(kv.ListeGroupLaize()));
+    for (int type : {1, 2, 4, 5, 12}) {
+      const auto plan = kv.getPlanDeCoupe(type);
+      parties.push_back(quoiDe(plan) + ":" + texteDe(plan));
+    }
+    parties.push_back(quoiDe(kv.ListeGroupTissu()) + ":" + texteDe(kv.ListeGroupTissu()));
+    parties.push_back(quoiDe(kv.ProprietesVoile()) + ":" + texteDe(kv.ProprietesVoile()));
+  };
+  try {
+    if (essai_blocs::partieLue(lire)) return parties;
+  } catch (const ErreurFichierVoile&) {
+  }
+  return std::nullopt;
+}
+
+TEST(t_streamKV, EveryCutAndEveryFlippedHeaderBitIsRefusedOrReadsWhole) {
+  // A sail with every part, written in the sail object's order.
+  const auto sq = forme();
+  const auto f = fourreau();
+  const t_liste_GroupeLaize g = groupes({"Head", "Foot"});
+  const t_partieEssai p1("", "plan a"), p2("", "plan b"), p4("", "plan c"), p5("", "plan d"), p12("", "plan e");
+  const t_partieEssai tissu("", "dacron"), proprietes("", "props");
+  t_fluxKVMemoire flux;
+  {
+    t_streamKV kv(flux, nullptr, "");
+    kv.Setskeleton(sq.get());
+    kv.Setfourreau(f.get());
+    kv.setPlanDeCoupe(2, &p2);
+    kv.setPlanDeCoupe(1, &p1);
+    kv.setPlanDeCoupe(4, &p4);
+    kv.setPlanDeCoupe(5, &p5);
+    kv.setPlanDeCoupe(12, &p12);
+    kv.SetListeGroupLaize(&g);
+    kv.SetListeGroupTissu(&tissu);
+    kv.SetProprietesVoile(&proprietes);
+  }
+  const std::string fichier = flux.octets();
+  ASSERT_EQ(typesDesBlocs(fichier), (std::vector<int>{0, 3, 2, 1, 4, 5, 12, 9, 11, 13, 8}));
+  const auto entier = lireTout(fichier);
+  ASSERT_TRUE(entier.has_value());
+
+  for (std::size_t n = 0; n < fichier.size(); ++n) {
+    const auto lu = lireTout(fichier.substr(0, n));
+    EXPECT_TRUE(!lu || *lu == *entier) << "cut at byte " << n;
+  }
+  // The block headers: 9 bytes from each block's position on.
+  std::vector<std::size_t> entetes;
+  for (std::size_t p = 9; p < fichier.size();) {
+    entetes.push_back(p);
+    std::uint64_t longueur = 0;
+    for (int k = 7; k >= 0; --k) longueur = (longueur << 8) | static_cast<unsigned char>(fichier[p + 1 + static_cast<std::size_t>(k)]);
+    p = fichier[p] == '\x08' ? fichier.size() : p + static_cast<std::size_t>(longueur);
+  }
+  ASSERT_EQ(entetes.size(), 11u);
+  int refuses = 0;
+  for (const std::size_t debut : entetes) {
+    for (std::size_t octet = debut; octet < debut + 9; ++octet) {
+      for (int bit = 0; bit < 8; ++bit) {
+        std::string abime = fichier;
+        abime[octet] = static_cast<char>(abime[octet] ^ (1 << bit));
+        const auto lu = lireTout(abime);
+        EXPECT_TRUE(!lu || *lu == *entier) << "bit " << bit << " of byte " << octet;
+        refuses += lu ? 0 : 1;
+      }
+    }
+  }
+  // Only the end block's length may change unseen.
+  EXPECT_EQ(refuses, 10 * 72 + 8);
 }
 
 TEST(t_streamKV, AnOwnerSeesNoByteAfterItsBlock) {

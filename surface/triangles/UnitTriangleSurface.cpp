@@ -105,3 +105,24 @@ t_triangleAutourSommet triangleNonMargeAutourSommet(ptr_triangleSurface p_triang
     courant = voisin;
   }
 }
+
+std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin) {
+  verifierIndice(p_coin);
+  std::vector<t_voisinCoin> autour;
+  const auto tourner = [&](bool p_sensDirect, std::size_t p_jusqua) {
+    const t_triangleSurface* t = &p_triangle;
+    int indice = p_coin;
+    while (autour.size() < p_jusqua) {
+      int suivant = 0;
+      ptr_triangleSurface voisin = nullptr;
+      triangleVoisin(*t, indice, p_sensDirect, suivant, voisin);
+      if (voisin == nullptr) break;
+      autour.push_back({voisin, p_sensDirect ? indice : suivant});
+      t = voisin;
+      indice = suivant;
+    }
+  };
+  tourner(true, 3);
+  tourner(false, 5);
+  return autour;
+}

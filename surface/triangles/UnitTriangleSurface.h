@@ -8,9 +8,11 @@
 // borrowed and stays valid only until that patch regenerates its mesh.
 
 #include "geometry/vectors/Kv_decla.h"
+#include "surface/triangles/VecteursDouble.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct t_triangleSurface;
 using ptr_triangleSurface = t_triangleSurface*;
@@ -77,6 +79,70 @@ struct t_triangleAutourSommet {
 // true, or p_triangle with trouve false when the walk reaches the border of
 // the mesh or closes a ring of margin triangles.
 t_triangleAutourSommet triangleNonMargeAutourSommet(ptr_triangleSurface p_triangle, int p_indice);
+
+// The triangles around corner p_coin of p_triangle, itself left out: up to
+// three stepping forward, then, from p_triangle again, the others stepping
+// backward, five in all at most; each with the edge index crossed to
+// reach it (the link of triangleVoisin).
+struct t_voisinCoin {
+  ptr_triangleSurface triangle = nullptr;
+  int arete = -1;
+};
+std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin);
+
+// ---- Walks through the mesh along a plane (UnitTriangleSurfaceCoupe.cpp)
+// The geodesic march and the slices walk from triangle to triangle along
+// a plane; they share how a triangle is crossed and which way leads on.
+
+// What counts as close when crossing a triangle by a plane.
+struct t_tolerancesCoupe {
+  // An edge with |m . E| at most this has no crossing of its own line in
+  // the fallback below.
+  double parallele = 0;
+  // A corner at most this far from the plane lies on it.
+  double surPlan = 0;
+  // Two crossings within this in every coordinate are one (the second).
+  double egaux = 0;
+};
+
+// The crossings of a triangle's outline by the plane m . X + w = 0: a
+// corner on the plane counts once, on the edge that ends there (tau 1), so
+// an edge lying in the plane gives both its ends; an edge whose ends lie
+// strictly on either side gives the point between (0 < tau < 1). At most
+// two, found edge by edge, the second ahead along r. None: the crossing of
+// the edge line nearest its segment (smallest of |tau| and |1 - tau|),
+// even off the edge, as the one crossing.
+struct t_coupeTriangle {
+  int nombre = 0;
+  vd::V3 point[2];
+  int arete[2] = {-1, -1};
+  double tau[2] = {0, 0};
+  // The corner nearest crossing i on its edge.
+  int coin(int i) const;
+};
+t_coupeTriangle couperTriangle(const t_triangleSurface& p_triangle, const vd::V3& m, double w, const vd::V3& r,
+                               const t_tolerancesCoupe& p_tolerances);
+
+// How a walk standing at P in a triangle, heading along p_avant, goes on
+// from the triangle's crossings (ordered along p_avant), never backwards:
+// - Arete: it leaves by crossing `croisement`, ahead of P, into the
+//   neighbour across edge `arete` (or, standing inside that edge, crosses
+//   it where it stands);
+// - Coin: it passes corner `coin`, from crossing `croisement` ahead of P,
+//   or from where it stands;
+// - Arret: nothing leads forward, or only back across p_areteEntree.
+// `avance`: the walk moves to crossing `croisement`; else it stays at P.
+// Points within p_egal in every coordinate are the same point.
+struct t_suiteMarche {
+  enum class t_genre { Arete, Coin, Arret };
+  t_genre genre = t_genre::Arret;
+  int croisement = -1;
+  int arete = -1;
+  int coin = -1;
+  bool avance = false;
+};
+t_suiteMarche suiteMarche(const t_triangleSurface& p_triangle, const t_coupeTriangle& p_coupe, const vd::V3& P,
+                          const vd::V3& p_avant, int p_areteEntree, double p_egal);
 
 // ---- Short paths through points (UnitTriangleSurfaceChemin.cpp)
 

@@ -1,0 +1,251 @@
+// The development of a sail-sized panel mesh: forty panels of 2 x 400
+// nodes (41 seam lines of 400 nodes in one zone, 0.5 m apart, about 3 m
+// long) on a cylinder, a cone and a paraboloid, developed by the
+// flattening job. Beside it the anchor:
+// CGAL's as-rigid-as-possible parameterization (ARAP) of the same triangles
+// of each panel. Before timing, on the two developable moulds, each panel's
+// flat nodes are fitted onto CGAL's by a rigid motion and must agree within
+// a millimetre; the summary gives both medians per mould, their ratio and
+// the largest gap.
+
+#ifndef CGAL_EIGEN3_ENABLED
+#define CGAL_EIGEN3_ENABLED
+#endif
+
+#include "bench/BenchMedianes.h"
+#include "geometry/text/TextTools.h"
+#include "seams/flatten/kv_Mizaplat.h"
+#include "seams/tests/BandesEssai.h"
+
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/Surface_mesh_parameterization/ARAP_parameterizer_3.h>
+#include <CGAL/Surface_mesh_parameterization/parameterize.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace SMP = CGAL::Surface_mesh_parameterization;
+using K = CGAL::Simple_cartesian<double>;
+using Maillage = CGAL::Surface_mesh<K::Point_3>;
+using Sommet = Maillage::Vertex_index;
+using CarteUV = Maillage::Property_map<Sommet, K::Point_2>;
+using Arap = SMP::ARAP_parameterizer_3<Maillage>;
+
+constexpr int kLignes = 41;
+constexpr int kNoeuds = 400;
+constexpr double kAccord = 1e-3;  // metres
+// ARAP's default of 50 iterations leaves a long conical strip some
+// millimetres from its isometric shape; 200 bring it within the agreement
+// (its energy tolerance stays CGAL's default).
+constexpr unsigned kIterationsArap = 200;
+
+using essai_bandes::Ligne;
+
+enum class Moule { cylindre, cone, paraboloide };
+const char* nom(Moule m) {
+  switch (m) {
+    case Moule::cylindre: return "cylinder";
+    case Moule::cone: return "cone";
+    case Moule::paraboloide: return "paraboloid";
+  }
+  return "";
+}
+
+// 41 lines from the foot up, each of 400 nodes.
+std::vector<Ligne> lignes(Moule m) {
+  std::vector<Ligne> l;
+  for (int k = 0; k < kLignes; ++k) {
+    const float t = static_cast<float>(k) / (kLignes - 1);
+    switch (m) {
+      case Moule::cylindre: l.push_back(essai_bandes::sectionCylindre(3.0f, 20.0f * t, -0.5f, 0.5f, kNoeuds)); break;
+      case Moule::cone: l.push_back(essai_bandes::parallelCone(0.3f, 24.0f - 20.0f * t, 0.0f, 0.4f, kNoeuds)); break;
+      case Moule::paraboloide:
+        l.push_back(essai_bandes::ligneParaboloide(0.02f, -10.0f + 20.0f * t, -1.5f, 1.5f, kNoeuds));
+        break;
+    }
+  }
+  return l;
+}
+
+// The triangles the development lays: per cell (line i, line i + 1,
+// position j) the triangles (i+1, j-1), (i, j-1), (i, j) and (i+1, j-1),
+// (i, j), (i+1, j).
+Maillage panneauCgal(const Ligne& A, const Ligne& B) {
+  Maillage m;
+  std::vector<Sommet> a, b;
+  for (std::size_t j = 0; j < A.size(); ++j) {
+    a.push_back(m.add_vertex(K::Point_3(A[j].x, A[j].y, A[j].z)));
+    b.push_back(m.add_vertex(K::Point_3(B[j].x, B[j].y, B[j].z)));
+  }
+  for (std::size_t j = 1; j < A.size(); ++j) {
+    m.add_face(b[j - 1], a[j - 1], a[j]);
+    m.add_face(b[j - 1], a[j], b[j]);
+  }
+  return m;
+}
+
+// The largest gap between two point sets after the best rigid fit of the
+// second onto the first (mirrored or not).
+double ecartApresRecalage(const std::vector<K::Point_2>& p, const std::vector<K::Point_2>& q) {
+  const auto essayer = [&](double miroir) {
+    double px = 0, py = 0, qx = 0, qy = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      px += p[k].x();
+      py += p[k].y();
+      qx += q[k].x();
+      qy += miroir * q[k].y();
+    }
+    const double n = static_cast<double>(p.size());
+    px /= n, py /= n, qx /= n, qy /= n;
+    double s = 0, c = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const double ax = p[k].x() - px, ay = p[k].y() - py;
+      const double bx = q[k].x() - qx, by = miroir * q[k].y() - qy;
+      c += bx * ax + by * ay;
+      s += bx * ay - by * ax;
+    }
+    const double t = std::atan2(s, c);
+    double ecart = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const double bx = q[k].x() - qx, by = miroir * q[k].y() - qy;
+      const double x = std::cos(t) * bx - std::sin(t) * by + px;
+      const double y = std::sin(t) * bx + std::cos(t) * by + py;
+      ecart = std::max(ecart, std::hypot(x - p[k].x(), y - p[k].y()));
+    }
+    return ecart;
+  };
+  return std::min(essayer(1.0), essayer(-1.0));
+}
+
+struct Banc {
+  Moule moule;
+  std::vector<Ligne> l;
+  std::unique_ptr<t_3dAdevelopper> maillage;
+  std::vector<Maillage> panneaux;
+  double ecartMax = 0;
+  bool accord = true;
+
+  explicit Banc(Moule m) : moule(m), l(lignes(m)), maillage(essai_bandes::maillage({l})) {
+    for (int k = 0; k + 1 < kLignes; ++k) panneaux.push_back(panneauCgal(l[k], l[k + 1]));
+    verifier();
+  }
+
+  void developper(t_mizaplat& job) const { job.Developpe(kSeuilAngleExtremitesCoutures); }
+
+  // ARAP of every panel; false when one fails.
+  bool parametrer(std::vector<std::vector<K::Point_2>>* p_uv) {
+    bool ok = true;
+    for (Maillage& m : panneaux) {
+      CarteUV uv = m.add_property_map<Sommet, K::Point_2>("v:uv").first;
+      const auto bord = CGAL::Polygon_mesh_processing::longest_border(m).first;
+            const Arap arap(Arap::Border_parameterizer(), Arap::Solver_traits(), 1000.0, kIterationsArap);
+      ok = SMP::parameterize(m, arap, bord, uv) == SMP::OK && ok;
+      if (p_uv) {
+        std::vector<K::Point_2> v;
+        for (const Sommet s : m.vertices()) v.push_back(uv[s]);
+        p_uv->push_back(std::move(v));
+      }
+      m.remove_property_map(uv);
+    }
+    return ok;
+  }
+
+  // Ours against CGAL's, node by node, on the developable moulds.
+  void verifier() {
+    t_mizaplat job(std::make_unique<t_3dAdevelopper>(*maillage));
+    job.SetCreePolyDev(true);
+    developper(job);
+    std::vector<std::vector<K::Point_2>> uv;
+    if (job.GetNb_laizes() != kLignes - 1 || !parametrer(&uv)) {
+      accord = false;
+      return;
+    }
+    if (moule == Moule::paraboloide) return;
+    for (int k = 0; k + 1 < kLignes; ++k) {
+      // Both in the order a0, b0, a1, b1, ...
+      std::vector<K::Point_2> nous;
+      const t_polygone_2d& p = *job.GetPolyDeveloppement(k);
+      for (int i = 0; i < p.Count(); ++i) nous.emplace_back(p[i].x, p[i].y);
+      ecartMax = std::max(ecartMax, ecartApresRecalage(nous, uv[static_cast<std::size_t>(k)]));
+    }
+    accord = ecartMax < kAccord;
+    if (!accord) std::fprintf(stderr, "%s: largest gap to CGAL %g m\n", nom(moule), ecartMax);
+  }
+};
+
+Banc& leBanc(Moule m) {
+  static Banc bancs[] = {Banc(Moule::cylindre), Banc(Moule::cone), Banc(Moule::paraboloide)};
+  return bancs[static_cast<int>(m)];
+}
+
+std::string cle(Moule m, bool nous) { return std::string(nom(m)) + (nous ? " development" : " ARAP"); }
+
+double g_ecartMax = 0;
+
+struct Resume {
+  Resume() { banc::temps(); }
+  ~Resume() {
+    for (Moule m : {Moule::cylindre, Moule::cone, Moule::paraboloide}) {
+      const double nous = banc::mediane(cle(m, true)), eux = banc::mediane(cle(m, false));
+      if (nous <= 0 || eux <= 0) continue;
+      const std::string ligne = std::string("summary: 40 panels of 2 x 400 nodes on the ") + nom(m) +
+                                ", development " + formaterReelFixe(nous / 1e6, 3) + " ms, CGAL ARAP " +
+                                formaterReelFixe(eux / 1e6, 3) + " ms (medians), ratio " +
+                                formaterReelFixe(nous / eux, 5) + "\n";
+      std::fputs(ligne.c_str(), stdout);
+    }
+    const std::string ecart = "summary: largest gap to ARAP after a rigid fit (cylinder, cone) " +
+                              formaterReelFixe(g_ecartMax * 1000.0, 4) + " mm\n";
+    std::fputs(ecart.c_str(), stdout);
+  }
+} g_resume;
+
+void mesurer(benchmark::State& state, Moule m, bool nous) {
+  Banc& b = leBanc(m);
+  g_ecartMax = std::max(g_ecartMax, b.ecartMax);
+  if (!b.accord) {
+    state.SkipWithError("the development and ARAP disagree");
+    return;
+  }
+  for (auto _ : state) {
+    if (nous) {
+      t_mizaplat job(std::make_unique<t_3dAdevelopper>(*b.maillage));
+      const auto debut = std::chrono::steady_clock::now();
+      b.developper(job);
+      banc::noter(cle(m, true), std::chrono::steady_clock::now() - debut, 1);
+      benchmark::DoNotOptimize(job.GetNb_laizes());
+    } else {
+      const auto debut = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(b.parametrer(nullptr));
+      banc::noter(cle(m, false), std::chrono::steady_clock::now() - debut, 1);
+    }
+  }
+  state.counters["panels"] = kLignes - 1;
+  state.counters["largest_gap_mm"] = b.ecartMax * 1000.0;
+}
+
+void BM_DevelopmentCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre, true); }
+void BM_ArapCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre, false); }
+void BM_DevelopmentCone(benchmark::State& s) { mesurer(s, Moule::cone, true); }
+void BM_ArapCone(benchmark::State& s) { mesurer(s, Moule::cone, false); }
+void BM_DevelopmentParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide, true); }
+void BM_ArapParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide, false); }
+
+BENCHMARK(BM_DevelopmentCylinder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ArapCylinder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DevelopmentCone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ArapCone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DevelopmentParaboloid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ArapParaboloid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Seam records, read for a zone as the zone tree reads them. The first byte
+// chooses how: bit 0 the zone's own outline, bit 1 extended anchoring, bit 2
+// a batten plan; the next eight are the record's date tag, the rest the
+// record. A seam read is then used as its zone uses it: its polyline and
+// projection built, written back at the current version (which must read
+// again), its constraints measured and its ends placed again, then snapped.
+#include "fuzz/FuzzInput.h"
+#include "fuzz/SeamZone.h"
+#include "fuzz/SilentDialogs.h"
+#include "seams/seam/kv_couture.h"
+
+#include <cstdlib>
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
+  FuzzInput in(data, size);
+  const std::uint8_t choix = in.byte();
+  const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));
+  fuzz_couture::ZonePlate zone;
+  zone.plan.type = (choix & 4) != 0 ? kPlanLattes : kPlanPanneaux;
+  const bool propre = (choix & 1) != 0;
+  const bool ancrage = (choix & 2) != 0;
+  std::istringstream record{std::string(in.rest())};
+  const t_lectureCouture lue = t_couture::loadfromStream(&zone, record, tag, propre, ancrage, 0);
+  if (!lue) return 0;
+  t_couture& c = *lue.couture;
+  (void)c.Getpolygone3d();
+  (void)c.Getpolygone2d_projection();
+  (void)c.GetCopyPolyNormales();
+
+  const t_chaine8 courante = t_chaine8::depuis("06062012");
+  std::ostringstream ecrit;
+  c.ecrire_sur_stream(ecrit, courante);
+  std::istringstream relu(ecrit.str());
+  if (!t_couture::loadfromStream(&zone, relu, courante, propre, ancrage, 0)) std::abort();
+
+  c.MAJDispoContraintesSelonPositionCourante();
+  c.reconstruireSelonContraintes(*c.Get_ContourParent());
+  (void)c.reconstruire(*c.Get_ContourParent());
+  (void)c.Getpolygone3d();
+  return 0;
+}

@@ -1,0 +1,517 @@
+#pragma once
+// A node of the zone tree that divides one part of a sail (a cutting plan)
+// into zones and panels, and the owned list of a node's layers.
+//
+// A node is a leaf or an inner node cut by its zone seam into branches A
+// and B. In a leaf, seams divide the zone into panels (NbPanneaux) and
+// closed patch seams cut internal patches out of them. Any node may carry
+// layers: further trees over the same outline, each with its own seams.
+// Every node of a tree, branches and layers alike, refers to the same plan.
+//
+// Invariants kept by the editing operations (for plan kinds 0, 1 and 2):
+// every per-panel list holds one entry per panel, every dart list one entry
+// per seam unless the delimitation type is 1, every per-patch list one entry
+// per patch seam, and the patch settings the sum of the per-seam counts.
+//
+// Ownership: the node owns its outline, zone seam, branches, seams, patch
+// seams, string-sail curves, 3DL groups, scripts, outline modifications,
+// layers and caches; it borrows its plan, its layer owner and its split
+// ancestor. A copy is deep (see the copy constructor). Not assignable.
+//
+// Caches: the geometry later computations keep per panel and per patch sub
+// is held here with its validity flags; invalider clears the flags its
+// kind names and the computing operation rebuilds on the next read.
+// Lengths in metres, angles in radians.
+
+#include "geometry/splines/UnitSpline.h"
+#include "geometry/polylines/kv_polygonesListes.h"
+#include "seams/lists/kv_couture3DL.h"
+#include "seams/lists/kv_coutureListe.h"
+#include "seams/outline/kv_contourzones.h"
+#include "seams/ports/InterfaceNoeudZone.h"
+#include "seams/ports/InterfacePlanDeCoupe.h"
+#include "seams/scripts/UnitScriptSliders.h"
+#include "seams/scripts/qb_StringSail.h"
+#include "seams/scripts/qb_decoupe.h"
+#include "seams/outline/qb_modifContour.h"
+#include "seams/seam/UnitThreadDensityEvaluation.h"
+#include "surface/blocks/kv_infoPanneau.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What an invalidation drops.
+enum class t_type_invalidation : std::uint8_t {
+  INVALIDE_ALL,               // everything; layers get INVALIDE_ALL
+  INVALIDE_COUTURES,          // the same on the node; layers get INVALIDE_COUTURES
+  INVALIDE_PATCHES_INTERNES,  // only what the internal patches depend on
+};
+// How far it goes.
+enum class t_propagation_invalidation : std::uint8_t {
+  PI_LOCAL,    // the node alone
+  PI_RECURSE,  // the node and its branches
+  PI_ALL,      // the node, its branches and its layers, recursively
+};
+enum class t_methode_maillage : std::uint8_t {
+  MAILLAGE_ORTHOGONAL,
+  MAILLAGE_PARALLELE,
+  MAILLAGE_COUTURE,
+  MAILLAGE_AUTO,
+  MAILLAGE_COUTURE_PLUS,
+};
+enum class t_mode_modif_contour : std::uint8_t {
+  MODIF_CONTOUR_ENTRE_LATTES,         // outline stretches run between battens
+  MODIF_CONTOUR_ENTRE_COUTURES_ZONE,  // between zone seams
+};
+enum class t_mode_reconstruction : std::uint8_t { MR_ALL, MR_CURRENTLAYER };
+
+// An editing operation was given a seam, group or curve the node does not
+// hold, or a position outside its list. The node is left as it was.
+class ErreurArbreZones : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+class t_arbre_zones;
+
+// Result of the search of a seam by its number in the tree.
+struct t_resultat_recherche_couture_par_nom {
+  bool est_coupure_de_zone = false;  // the number names a zone seam
+  t_arbre_zones* zone = nullptr;
+  int indice_couture = -1;  // index in the zone's seams; only for a seam
+};
+
+// The ordered layers of one node; owns them.
+class t_Liste_arbre_zones {
+ public:
+  t_Liste_arbre_zones() = default;
+  t_Liste_arbre_zones(const t_Liste_arbre_zones&) = delete;
+  t_Liste_arbre_zones& operator=(const t_Liste_arbre_zones&) = delete;
+  ~t_Liste_arbre_zones() { vider(); }
+
+  int Count() const { return static_cast<int>(f_layers.size()); }
+  // std::out_of_range outside the list.
+  t_arbre_zones& GetArbre(int p_index) const;
+  // Appends and takes ownership; std::invalid_argument for null.
+  void ajouter(std::unique_ptr<t_arbre_zones> p_layer);
+  // Inserts before p_index when below the count, appends otherwise.
+  void inserer(std::unique_ptr<t_arbre_zones> p_layer, int p_index);
+  // Frees and removes; std::out_of_range outside the list.
+  void supprimer(int p_indice);
+  // Removes and hands over; std::out_of_range outside the list.
+  std::unique_ptr<t_arbre_zones> supprimerSansDetruire(int p_indice);
+  // Frees every layer, last first.
+  void vider();
+
+ private:
+  void verifier(int p_index) const;
+  std::vector<std::unique_ptr<t_arbre_zones>> f_layers;
+};
+
+// The per-panel caches: one entry per panel of the zone, in panel order.
+// The panel-outline computation fills an entry and sets its flag; the node
+// adds, removes and invalidates entries as seams come and go.
+struct t_donneesPanneaux {
+  t_liste_polygone_2d f_contoursInternes, f_contoursInternesSansRecou, f_coinsInternes, f_coinsInternesAvecRecou;
+  t_liste_polygone_3d f_contoursInternes3D, f_contoursInternes3DSansRecou, f_coinsInternes3D,
+      f_coinsInternes3DAvecRecou;
+  t_Mat_entiers f_indicesPositionsCoutureSurContourInterne, f_indicesPositionsCoutureSurContourInterneSansRecou,
+      f_indicesPositionCoutureVirtuelleSurContourInterne;
+  t_liste_Boolean f_contoursEtCoinsInternes_ok;
+  t_listeInfoPanneau f_liste_infosPanneaux;
+
+  int NbCases() const { return f_contoursEtCoinsInternes_ok.Count(); }
+  // An empty slot (invalid) at the end; the setting at p_indiceInfo.
+  void ajouterCase(int p_indiceInfo, const t_infoPanneau& p_info);
+  void supprimerCase(int p_indice);
+  void invaliderCase(int p_indice) { f_contoursEtCoinsInternes_ok.SET_element(p_indice, false); }
+  void invaliderTout();
+};
+
+// The per-patch data: one entry per patch seam, each holding its
+// sub-patches; the settings hold one entry per induced patch.
+struct t_donneesPatches {
+  t_listeInfoPanneau f_liste_infosPatchesInternes;
+  t_liste_indice f_liste_nbInfosPatch_par_CoutPatchInterne;
+  t_liste_liste_polygone_2d f_contoursPatchesInternes, f_coinsPatchesInternes;
+  t_liste_liste_polygone_3d f_contoursPatchesInternes3D, f_coinsPatchesInternes3D;
+  t_liste_liste_Boolean f_contoursEtCoinsPatchesInternes_ok;
+  t_liste_Mat_entiers f_indicesPositionsCoutureSurPatchInterne, f_indicesPositionCoutureVirtuelleSurPatchInterne;
+  t_liste_liste_indice f_indicesPanneauxSupport;
+
+  // The entry of a new patch seam: one empty sub-patch, support -1, one
+  // setting, count 1.
+  void ajouterCase();
+  // Removes entry j (not its settings).
+  void supprimerCase(int p_indice);
+  void invaliderTout();
+};
+
+// The dart splines of the seams (before, after and the dart itself) with
+// one validity flag per seam.
+struct t_pinces {
+  T_ListeSpline f_listeSplinePinceAvant, f_listeSplinePinceApres, f_listeSplinePince;
+  t_liste_Boolean f_pince_ok;
+
+  void ajouter();
+  void supprimer(int p_indice);
+  void invaliderTout();
+};
+
+// Validity of the node's meshes, display groups and information lists,
+// whose computations come with their own parts. Invalidation clears them.
+struct t_validitesCaches {
+  bool f_liste_3dAdevelopperCoutures_ok = false;
+  bool f_3dAdevelopperCoutures_ok = false;
+  bool f_elt3d_complexe_panneaux_finaux_ok = false;
+  bool f_elt3d_complexe_diff_moule_panneaux_finaux_ok = false;
+  bool f_elt3d_complexe_patchesInternes_finaux_ok = false;
+  bool f_elt3d_complexe_coutures_ok = false;
+  bool f_elt3d_complexe_ContoursInternesLoc_ok = false;
+  bool f_liste_3dAdevelopperPatchesInternes_ok = false;
+  bool f_3dAdevelopperPatchesInternes_ok = false;
+  bool f_ListeNoeudPourModifContour_ok = false;
+  bool f_Polygone_Contour_modifie_ok = false;
+  bool f_ListeInfosLatte_ok = false;
+  bool f_ListeInfosRis_ok = false;
+  bool f_ListeInfosBandeVisu_ok = false;
+  bool f_RealStringSailsPathsValid = false;
+  bool f_RecurseRealStringSailsPathsValid = false;
+  friend bool operator==(const t_validitesCaches&, const t_validitesCaches&) = default;
+};
+
+// The node's settings that are plain stored values: read and written as
+// they stand, copied and stored whole. Defaults are those of a new node.
+struct t_reglagesZone {
+  std::string f_alias_utilisateur;  // the user's name for the zone; at most 255 characters stored
+  float f_orientation = 0.5235988f;  // 30 degrees
+  float f_LeechHemming = 0, f_HeadHemming = 0, f_LuffHemming = 0, f_FootHemming = 0;
+  bool f_MarkFootHemming = true, f_MarkLuffHemming = true, f_MarkHeadHemming = true, f_MarkLeechHemming = true;
+  float f_HemmingsMinimumPanelEdgeLength = 0.01f;
+  std::int32_t f_HemmingsMinimumPanelEdgeLengthUnit = 1;
+  bool f_adjustSeamEnd = false, f_adjustSeamStart = false;
+  float f_SeamAdjustementThreshold = 0.1f;
+  float f_LeechEdgeDrawingSize = 0, f_HeadEdgeDrawingSize = 0, f_LuffEdgeDrawingSize = 0, f_FootEdgeDrawingSize = 0;
+  float f_facteur_precision_maillage = 1.0f;
+  bool f_couturesHautePrecision = false;
+  bool f_InvertNumberPos = false;
+  std::int32_t f_idMaillageUtilisePourCalculPince = 0;  // mesh the darts are computed on
+  friend bool operator==(const t_reglagesZone&, const t_reglagesZone&) = default;
+};
+
+class t_arbre_zones : public t_interfaceNoeudZone {
+ public:
+  // create: a leaf over the outline the arguments make (without overlap
+  // corners, copies of the corners and their indices), owned by the plan
+  // p_parent (may be null), with one panel slot whose setting puts the
+  // grain line at PDF_DEBUT, four parabolic outline modifications in a
+  // battens plan, and the default mesher seam.
+  t_arbre_zones(t_polygone_3d p_coins, t_liste_indice p_indices_coins, t_polygone_3d p_poly_contour,
+                t_interfacePlanDeCoupe* p_parent, std::optional<t_polygone_3d> p_coinsAvecRecou = std::nullopt,
+                std::optional<t_liste_indice> p_indices_coinsAvecRecou = std::nullopt);
+  // copie: a deep copy of the node, its branches and its layers: every
+  // stored field, the seams of every list (each through its get_copie, the
+  // zone seam too), the per-panel and per-patch data and the dart lists.
+  // Every seam of the copy belongs to the copy, its layers refer to it, and
+  // a split ancestor inside the copied tree is its copy. Global numbers and
+  // display caches start as after create. Same plan.
+  t_arbre_zones(const t_arbre_zones& p_arbre);
+  t_arbre_zones& operator=(const t_arbre_zones&) = delete;
+  ~t_arbre_zones() override;
+
+  // ---- Counts and identification
+  int NbCoutures() const { return f_coutures.Count(); }
+  int NbPatchesInternes() const { return f_patchesInternes.Count(); }
+  int NbCourbeStringSail() const { return f_courbesStringSail.Count(); }
+  int NbCoutures3DL() const { return f_coutures3DL.Count(); }
+  int NbModifsContour() const { return f_coutures_modifs_contour.Count(); }
+  // Sum of the sub-patch counts of the patch seams.
+  int NbPatchesInternesInduits() const;
+  // Sub-patches of patch seam j: its settings count, until the patch
+  // outlines compute it.
+  int GetNbSousPatchesInternes(int p_indice) const;
+  // The owning plan's kind; -1 without a plan.
+  int Type_Plan() const;
+  // Without script blocks the delimitation type for placing seams;
+  // otherwise the last star or finger block gives 1, the last patch-block
+  // block 2, other blocks change nothing (starting from 0).
+  int TypeDelimitationPanneau() const;
+  // NbCoutures div 2 + 1 with delimitation 1, else NbCoutures + 1.
+  int NbPanneaux() const;
+  // "Z" and the global zone number in a panels plan, "P" and it in a patches
+  // plan; "-" without a number or in another plan kind.
+  std::string identificateurZoneGlobal() const;
+
+  // ---- Seams (std::out_of_range outside the list)
+  t_couture& GetCouture(int p_index) const { return f_coutures.GetCouture(p_index); }
+  t_couture& GetPatchInterne(int p_index) const { return f_patchesInternes.GetCouture(p_index); }
+  t_couture& GetCourbeStringSail(int p_index) const { return f_courbesStringSail.GetCouture(p_index); }
+  const t_liste_coutures& coutures() const { return f_coutures; }
+  const t_liste_coutures& patchesInternes() const { return f_patchesInternes; }
+  const t_liste_coutures& courbesStringSail() const { return f_courbesStringSail; }
+  const t_liste_coutures3DL& coutures3DL() const { return f_coutures3DL; }
+
+  // ---- Induced patches: number n over all sub-patches of all patch seams
+  // in order. The patch seam and sub-patch of n; both -1 beyond the last.
+  void IndicesCorrespondantPatchInterneInduit(int p_idPatchInterneInduit, int& p_idCouturePatchInterne,
+                                               int& p_idSousPatch) const;
+  int Get_IndicePatchInterneInduit_With_IndiceCoutPatch_IndiceSousPatch(int p_indiceCoutPatch,
+                                                                         int p_indiceSousPatch) const;
+
+  // ---- Editing. The node takes the seam it is given; a seam, group or
+  // curve to remove must be the node's (ErreurArbreZones otherwise, the
+  // node unchanged).
+  void ajouter_couture(std::unique_ptr<t_couture> p_couture);
+  // ErreurArbreZones for a position outside 0 .. NbCoutures.
+  void inserer_couture(std::unique_ptr<t_couture> p_couture, int p_pos);
+  // The seam comes out of the node; it is freed with p_DestroyCouture,
+  // handed back otherwise.
+  std::unique_ptr<t_couture> retirer_couture(t_couture* p_couture, bool p_DestroyCouture);
+  void ajouter_couture_patchInterne(std::unique_ptr<t_couture> p_couture);
+  // Frees the patch seam and its settings.
+  void retirer_couture_patchInterne(t_couture* p_couture);
+  void ajouter_couture3DL(std::unique_ptr<t_couture3DL> p_couture3DL);
+  void retirer_couture3DL(t_couture3DL* p_couture3DL);
+  void ajouter_courbeStringSail(std::unique_ptr<t_couture> p_courbeStringSail);
+  void retirer_courbeStringSail(t_couture* p_courbeStringSail);
+
+  // ---- Caches
+  // Drops what depends on a change of kind p_typeInvalidation (p_elementModifie:
+  // the seam that changed, or null for all), then on the branches and
+  // layers as the propagation says.
+  void invalider(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
+                 t_propagation_invalidation p_propagationInvalidation);
+  // The mesh and display flags of the node, its branches and its layers;
+  // outlines, darts, information lists and seams stay valid.
+  void invaliderRepresentation3d();
+  // Every dart flag of the node.
+  void invaliderPinces();
+  // Marks the tree-wide fibre paths stale in every zone of the plan's tree
+  // (of this node's tree when it has no plan).
+  void InvaliderRecurseRealStringSails();
+
+  // ---- Searches
+  // The seam of number p_nom in depth-first order (a cut node's zone seam,
+  // then branch A's, then branch B's; a leaf's seams in order), layers
+  // excluded. pv_nom is the running counter (0 at the first call).
+  void rechercher_couture_par_nom(int p_nom, int& pv_nom, bool& pv_ok,
+                                  t_resultat_recherche_couture_par_nom& pv_resultat);
+  // The node whose identifier or global zone identifier is p_identificateur:
+  // this node, its layers (each searched in turn), branch A, branch B.
+  bool rechercher_arbre_par_identificateur(const std::string& p_identificateur, t_arbre_zones*& pv_arbre);
+  // The node of which p_arbre is a branch, and the layer when it was found
+  // inside one; false for a root.
+  bool rechercher_parent_arbre(const t_arbre_zones* p_arbre, t_arbre_zones*& pv_arbreParent,
+                               t_arbre_zones*& pv_Layer);
+  bool rechercher_parent_arbre_par_identificateur(const std::string& p_identificateur,
+                                                  t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
+
+  // ---- Layers
+  // A new layer of this node, appended to its layers, every identifier
+  // below renewed; the node owns it.
+  t_arbre_zones& CreateNewLayer();
+  // The same layer handed to the caller instead of appended: over a copy of
+  // this node's outline, referring to this node, with a copy of its mesher
+  // seam, its offset angle and method (and in the plan's root the plan's
+  // outline-with-negatives flag).
+  std::unique_ptr<t_arbre_zones> CreateNewLayerHorsListe();
+  // Frees layer p_idLayer; its sub-layers move into this node's list right
+  // after it when p_keepSubLayers, and go with it otherwise. Nothing for an
+  // index outside the list.
+  void DeleteLayer(int p_idLayer, bool p_keepSubLayers);
+  // Layer count of this node plus that of the branches below it (layers of
+  // layers are not counted).
+  int GetNbSubLayers() const;
+  // Branches named by this identifier and "_A" or "_B", layer k by it and
+  // k, recursively.
+  void MAJIdentificateurs();
+  t_Liste_arbre_zones& Layers() { return f_layers; }
+  const t_Liste_arbre_zones& Layers() const { return f_layers; }
+  t_arbre_zones* LayerReference() const { return f_LayerReference; }
+
+  // ---- Mesher seam
+  // The method by the sail's defaults (patch layouts in a patches plan,
+  // seam layouts otherwise; without a sail automatic for patches, along
+  // the seams otherwise), the straight seam at angle 0 and offset 0.
+  void creerCoutureMailleurDefaut();
+  // A cubic seam across the projected outline through the plane origin
+  // (the corner barycentre) at the angle from the plane's first axis; none
+  // when the line does not cross the outline at two distinct points.
+  void creerCoutureMailleurDroite(float p_angleRad);
+  t_couture* couture_mailleur() const { return f_couture_mailleur.get(); }
+  void Setcouture_mailleur(std::unique_ptr<t_couture> p_couture);
+  float angle_decalage_generatrice() const { return f_angle_decalage_generatrice; }
+  void Setangle_decalage_generatrice(float p_angle) { f_angle_decalage_generatrice = p_angle; }
+  t_methode_maillage MethodeMailleur() const { return f_methodeMailleur; }
+  // A new value invalidates the whole zone.
+  void SetMethodeMailleur(t_methode_maillage p_methode);
+
+  // ---- Properties
+  t_interfacePlanDeCoupe* parent() const override { return f_parent; }
+  bool estRacine() const override;
+  const std::string& identificateur() const { return f_identificateur; }
+  void Setidentificateur(const std::string& p_identificateur) { f_identificateur = p_identificateur; }
+  t_reglagesZone& reglages() { return f_reglages; }
+  const t_reglagesZone& reglages() const { return f_reglages; }
+  t_arbre_zones* branche_a() const { return f_brancheA.get(); }
+  t_arbre_zones* branche_b() const { return f_brancheB.get(); }
+  t_couture* couture_fille() const { return f_couture_fille.get(); }
+  T_ScriptDecoupe& scriptDecoupe() { return f_scriptDecoupe; }
+  const T_ScriptDecoupe& scriptDecoupe() const { return f_scriptDecoupe; }
+  t_liste_modifContour& coutures_modifs_contour() { return f_coutures_modifs_contour; }
+  t_liste_ScriptStringSail& ListeScriptStringSail() { return f_ListeScriptStringSail; }
+  t_listeTools& listeDPITools() { return f_listeDPITools; }
+  const t_listeTools& listeDPITools() const { return f_listeDPITools; }
+  bool ScriptSlidersActifs() const { return f_scriptSlidersActifs; }
+  void SetScriptSlidersActifs(bool p_value) { f_scriptSlidersActifs = p_value; }
+  T_ScriptSliders& ScriptSlidersHead() { return f_scriptSlidersHead; }
+  T_ScriptSliders& ScriptSlidersLuff() { return f_scriptSlidersLuff; }
+  T_ScriptSliders& ScriptSlidersFoot() { return f_scriptSlidersFoot; }
+  const T_ScriptSliders& ScriptSlidersHead() const { return f_scriptSlidersHead; }
+  const T_ScriptSliders& ScriptSlidersLuff() const { return f_scriptSlidersLuff; }
+  const T_ScriptSliders& ScriptSlidersFoot() const { return f_scriptSlidersFoot; }
+  t_mode_modif_contour mode_modif_contour() const { return f_mode_modif_contour; }
+  void Setmode_modif_contour(t_mode_modif_contour p_mode) { f_mode_modif_contour = p_mode; }
+  int TypeDelimitationPanneauPourPose() const { return f_TypeDelimitationPanneauPourPose; }
+  void SetTypeDelimitationPanneauPourPose(int p_type) { f_TypeDelimitationPanneauPourPose = p_type; }
+  int IndicePointDansContourProjetePourReferencePanneauPourPose() const {
+    return f_IndicePointDansContourProjetePourReferencePanneauPourPose;
+  }
+  const t_vect2& PointDansContourProjetePourReferencePanneauPourPose() const {
+    return f_PointDansContourProjetePourReferencePanneauPourPose;
+  }
+  void SetPointDansContourProjetePourReferencePanneauPourPose(const t_vect2& p_point) {
+    f_PointDansContourProjetePourReferencePanneauPourPose = p_point;
+  }
+  int indiceZoneDansVoile() const { return f_indiceZoneDansVoile; }
+  int indicePanneau0DansVoile() const { return f_indicePanneau0DansVoile; }
+  int indicePatchInterne0DansVoile() const { return f_indicePatchInterne0DansVoile; }
+  int NbPanneauxProduits() const { return f_nbPanneauxProduits; }
+  int NbPatchesInternesProduits() const { return f_nbPatchesInternesProduits; }
+  float LastdistMouldPanelMax() const { return f_LastdistMouldPanelMax; }
+
+  // Each stores the value and invalidates the zone's seams, whether or not
+  // it changed.
+  bool ZoneRefendue() const { return f_ZoneRefendue; }
+  void SetZoneRefendue(bool p_value);
+  bool ParentZoneRefendue() const { return f_ParentZoneRefendue; }
+  void SetParentZoneRefendue(bool p_value);
+  t_arbre_zones* RefParentZoneRefendue() const { return f_RefParentZoneRefendue; }
+  void SetRefParentZoneRefendue(t_arbre_zones* p_zone);
+  bool RemoveBroadseams() const { return f_RemoveBroadseams; }
+  void SetRemoveBroadseams(bool p_value);
+  // A new value invalidates the whole zone.
+  bool useOutlineWithNegatives() const { return f_useOutlineWithNegatives; }
+  void SetuseOutlineWithNegatives(bool p_value);
+
+  // ---- Caches that later computations fill (the node keeps their sizes
+  // and flags in step).
+  t_donneesPanneaux& panneaux() { return f_panneaux; }
+  const t_donneesPanneaux& panneaux() const { return f_panneaux; }
+  t_donneesPatches& patches() { return f_patches; }
+  const t_donneesPatches& patches() const { return f_patches; }
+  t_pinces& pinces() { return f_pinces; }
+  const t_pinces& pinces() const { return f_pinces; }
+  t_validitesCaches& validites() { return f_validites; }
+  const t_validitesCaches& validites() const { return f_validites; }
+  const t_Spline& SplinePinceCoutureFille() const { return *f_splinePinceCoutureFille; }
+  bool SplinePinceCoutureFilleIsApprox() const { return f_splinePinceCoutureFilleIsApprox; }
+  // The split outline, built by the split-zone outline; null until then.
+  const t_contour_zone* contour_zone_refendue() const { return f_contour_zone_refendue.get(); }
+
+  // ---- Zone node: outline, mould and plan
+  t_contour_zone& contour_Non_Flat_zone() override { return *f_contour_zone; }
+  t_contour_zone& Getcontour() override { return *f_contour_zone; }
+  t_vect3 Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
+  t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) override;
+  std::unique_ptr<t_polygone_3d> geodesic(t_interfaceCouture& p_couture, std::vector<ptr_triangleSurface>& p_refTriangle,
+                                          float p_precision, int p_nbIterationMax, int& p_methodUsed,
+                                          std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
+                                          int p_debugParam) override;
+  bool estDivisee() const override { return f_couture_fille != nullptr; }
+  t_interfaceArbreZones* f_branche_a() override { return f_brancheA.get(); }
+  t_interfaceArbreZones* f_branche_b() override { return f_brancheB.get(); }
+  bool f_elt3d_complexe_panneaux_finaux_ok() const override {
+    return f_validites.f_elt3d_complexe_panneaux_finaux_ok;
+  }
+  // A new group of the tree's final panels; empty until the panel displays
+  // are built.
+  std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() override;
+  t_vect3 Point3d_To_Surface_WithLocalNormalVect(const t_vect3& p_Point, bool& pv_out,
+                                                 ptr_triangleSurface& p_triangle) override;
+  t_vect3 Point_PlanRef_To_Surface(const t_vect2& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
+  using t_interfaceArbreZones::Point_PlanRef_To_Surface;
+
+  // The sail of the owning plan; null without plan or sail.
+  t_interfaceVoile* voile() const;
+  // The zone lies on a flat outline (it is split or below a split zone):
+  // its plane points stay in the plane.
+  bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
+
+ private:
+  // The copy's seams, layers and split ancestors refer to the copy.
+  void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
+  void rattacherCoutures();
+  int indicePremierInduit(int p_indiceCoutPatch) const;
+  bool gerePanneaux() const;
+  void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
+  void invaliderCaches3d();
+  void invaliderLocal(t_type_invalidation p_type, const t_couture* p_element);
+  bool rechercherParentDansLayers(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
+                                  t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
+  bool rechercherParent(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
+                        t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
+  bool estBrancheCherchee(const t_arbre_zones* p_branche, const t_arbre_zones* p_arbre,
+                          const std::string* p_identificateur) const;
+
+  t_interfacePlanDeCoupe* f_parent;
+  std::unique_ptr<t_contour_zone> f_contour_zone;
+  std::unique_ptr<t_contour_zone> f_contour_zone_refendue;
+  std::unique_ptr<t_couture> f_couture_fille;
+  std::unique_ptr<t_arbre_zones> f_brancheA;
+  std::unique_ptr<t_arbre_zones> f_brancheB;
+  t_liste_coutures f_coutures;
+  t_liste_coutures f_patchesInternes;
+  T_ScriptDecoupe f_scriptDecoupe;
+  t_Liste_arbre_zones f_layers;
+  t_arbre_zones* f_LayerReference = nullptr;
+  t_liste_coutures3DL f_coutures3DL;
+  t_liste_coutures f_courbesStringSail;
+  t_liste_ScriptStringSail f_ListeScriptStringSail;
+  t_liste_modifContour f_coutures_modifs_contour;
+  std::string f_identificateur;
+  std::int32_t f_indiceZoneDansVoile = -1;
+  std::int32_t f_indicePanneau0DansVoile = -1;
+  std::int32_t f_indicePatchInterne0DansVoile = -1;
+  std::unique_ptr<t_couture> f_couture_mailleur;
+  float f_angle_decalage_generatrice = 0.0f;
+  t_methode_maillage f_methodeMailleur = t_methode_maillage::MAILLAGE_COUTURE;
+  bool f_ZoneRefendue = false;
+  bool f_ParentZoneRefendue = false;
+  t_arbre_zones* f_RefParentZoneRefendue = nullptr;
+  bool f_RemoveBroadseams = false;
+  t_donneesPanneaux f_panneaux;
+  t_donneesPatches f_patches;
+  std::int32_t f_TypeDelimitationPanneauPourPose = 0;
+  std::int32_t f_IndicePointDansContourProjetePourReferencePanneauPourPose = -1;
+  t_vect2 f_PointDansContourProjetePourReferencePanneauPourPose{};
+  t_validitesCaches f_validites;
+  t_mode_modif_contour f_mode_modif_contour = t_mode_modif_contour::MODIF_CONTOUR_ENTRE_LATTES;
+  t_pinces f_pinces;
+  std::unique_ptr<t_Spline> f_splinePinceCoutureFille;
+  bool f_splinePinceCoutureFilleIsApprox = true;
+  float f_LastdistMouldPanelMax = -1.0f;
+  bool f_scriptSlidersActifs = false;
+  T_ScriptSliders f_scriptSlidersHead;
+  T_ScriptSliders f_scriptSlidersLuff;
+  T_ScriptSliders f_scriptSlidersFoot;
+  std::int32_t f_nbPanneauxProduits = 0;
+  std::int32_t f_nbPatchesInternesProduits = 0;
+  t_listeTools f_listeDPITools;
+  bool f_useOutlineWithNegatives = true;
+  t_reglagesZone f_reglages;
+};

@@ -1,0 +1,163 @@
+// Seams, patch seams, 3DL groups and string-sail curves of a node, with the
+// per-panel and per-patch data kept in step.
+#include "zones/tree/kv_zones.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void refuser(const std::string& p_quoi, const std::string& p_zone) {
+  throw ErreurArbreZones(p_quoi + " is not held by zone \"" + p_zone + "\"");
+}
+
+}  // namespace
+
+void t_arbre_zones::ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info) {
+  f_panneaux.ajouterCase(p_indiceInfo, p_info);
+}
+
+void t_arbre_zones::ajouter_couture(std::unique_ptr<t_couture> p_couture) {
+  if (!p_couture) throw ErreurArbreZones("A null seam cannot be added to a zone");
+  f_validites.f_ListeNoeudPourModifContour_ok = false;
+  f_coutures.ajouter(std::move(p_couture));
+  if (!gerePanneaux()) return;
+  const int delimitation = TypeDelimitationPanneau();
+  // The last panel is the one the new seam splits.
+  f_panneaux.invaliderCase(f_panneaux.NbCases() - 1);
+  if (delimitation != 1 || NbCoutures() % 2 == 0) {
+    t_infoPanneau info;
+    info.f_positionDroitFil = t_positionDroitFil::PDF_DEBUT;
+    info.f_offsetAngleDroitFil = 0.0f;
+    ajouterCasePanneau(f_panneaux.NbCases(), info);
+  }
+  if (delimitation != 1) {
+    if (f_pinces.f_pince_ok.Count() > 0) f_pinces.f_pince_ok.SET_element(f_pinces.f_pince_ok.Count() - 1, false);
+    f_pinces.ajouter();
+  }
+}
+
+void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_pos) {
+  if (!p_couture) throw ErreurArbreZones("A null seam cannot be added to a zone");
+  if (p_pos < 0 || p_pos > NbCoutures()) {
+    throw ErreurArbreZones("Seam position " + std::to_string(p_pos) + " outside zone \"" + f_identificateur +
+                           "\" of " + std::to_string(NbCoutures()) + " seams");
+  }
+  f_validites.f_ListeNoeudPourModifContour_ok = false;
+  f_coutures.inserer(p_pos, std::move(p_couture));
+  if (!gerePanneaux()) return;
+  const int delimitation = TypeDelimitationPanneau();
+  // Every panel after the new seam moves by one: none is in its place.
+  f_panneaux.invaliderTout();
+  if (delimitation != 1 || NbCoutures() % 2 == 0) ajouterCasePanneau(p_pos, t_infoPanneau{});
+  if (delimitation != 1) {
+    invaliderPinces();
+    f_pinces.ajouter();
+  }
+}
+
+std::unique_ptr<t_couture> t_arbre_zones::retirer_couture(t_couture* p_couture, bool p_DestroyCouture) {
+  const int i = f_coutures.indice(p_couture);
+  if (i < 0) refuser("The seam to remove", f_identificateur);
+  auto couture = f_coutures.extraire(i);
+  if (gerePanneaux()) {
+    const int delimitation = TypeDelimitationPanneau();
+    if (delimitation != 1 || NbCoutures() % 2 == 1) {
+      const int j = delimitation == 1 ? (i + 1) / 2 : i;
+      f_panneaux.invaliderCase(j);
+      if (delimitation != 1 && j + 1 < f_panneaux.NbCases()) f_panneaux.invaliderCase(j + 1);
+      f_panneaux.supprimerCase(j);
+    }
+    if (delimitation != 1) {
+      f_pinces.supprimer(i);
+      if (i > 0) f_pinces.f_pince_ok.SET_element(i - 1, false);
+      if (i < f_pinces.f_pince_ok.Count()) f_pinces.f_pince_ok.SET_element(i, false);
+    }
+  }
+  if (Type_Plan() == kPlanLattes) f_validites.f_ListeNoeudPourModifContour_ok = false;
+  if (p_DestroyCouture) return nullptr;
+  return couture;
+}
+
+// ---------------------------------------------------------------------------
+// Internal patches
+
+int t_arbre_zones::GetNbSousPatchesInternes(int p_indice) const {
+  return f_patches.f_liste_nbInfosPatch_par_CoutPatchInterne.GET_element(p_indice);
+}
+
+int t_arbre_zones::NbPatchesInternesInduits() const {
+  int n = 0;
+  for (int j = 0; j < NbPatchesInternes(); ++j) n += GetNbSousPatchesInternes(j);
+  return n;
+}
+
+int t_arbre_zones::indicePremierInduit(int p_indiceCoutPatch) const {
+  int n = 0;
+  for (int j = 0; j < p_indiceCoutPatch && j < NbPatchesInternes(); ++j) n += GetNbSousPatchesInternes(j);
+  return n;
+}
+
+void t_arbre_zones::IndicesCorrespondantPatchInterneInduit(int p_idPatchInterneInduit, int& p_idCouturePatchInterne,
+                                                           int& p_idSousPatch) const {
+  p_idCouturePatchInterne = -1;
+  p_idSousPatch = -1;
+  int premier = 0;
+  for (int j = 0; j < NbPatchesInternes(); ++j) {
+    const int nb = GetNbSousPatchesInternes(j);
+    if (p_idPatchInterneInduit >= premier && p_idPatchInterneInduit < premier + nb) {
+      p_idCouturePatchInterne = j;
+      p_idSousPatch = p_idPatchInterneInduit - premier;
+      return;
+    }
+    premier += nb;
+  }
+}
+
+int t_arbre_zones::Get_IndicePatchInterneInduit_With_IndiceCoutPatch_IndiceSousPatch(int p_indiceCoutPatch,
+                                                                                       int p_indiceSousPatch) const {
+  return indicePremierInduit(p_indiceCoutPatch) + p_indiceSousPatch;
+}
+
+void t_arbre_zones::ajouter_couture_patchInterne(std::unique_ptr<t_couture> p_couture) {
+  if (!p_couture) throw ErreurArbreZones("A null patch seam cannot be added to a zone");
+  f_patchesInternes.ajouter(std::move(p_couture));
+  f_patches.ajouterCase();
+}
+
+void t_arbre_zones::retirer_couture_patchInterne(t_couture* p_couture) {
+  const int j = f_patchesInternes.indice(p_couture);
+  if (j < 0) refuser("The patch seam to remove", f_identificateur);
+  const int nb = GetNbSousPatchesInternes(j);
+  const int premier = indicePremierInduit(j);
+  f_patchesInternes.supprimerCouture(j);
+  f_patches.supprimerCase(j);
+  for (int k = 0; k < nb && premier < f_patches.f_liste_infosPatchesInternes.Count(); ++k) {
+    f_patches.f_liste_infosPatchesInternes.supprimer(premier);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 3DL groups and string-sail curves
+
+void t_arbre_zones::ajouter_couture3DL(std::unique_ptr<t_couture3DL> p_couture3DL) {
+  if (!p_couture3DL) throw ErreurArbreZones("A null 3DL group cannot be added to a zone");
+  f_coutures3DL.ajouter(std::move(p_couture3DL));
+}
+
+void t_arbre_zones::retirer_couture3DL(t_couture3DL* p_couture3DL) {
+  const int i = f_coutures3DL.indice(p_couture3DL);
+  if (i < 0) refuser("The 3DL group to remove", f_identificateur);
+  f_coutures3DL.Supprimer(i);
+}
+
+void t_arbre_zones::ajouter_courbeStringSail(std::unique_ptr<t_couture> p_courbeStringSail) {
+  if (!p_courbeStringSail) throw ErreurArbreZones("A null string-sail curve cannot be added to a zone");
+  f_courbesStringSail.ajouter(std::move(p_courbeStringSail));
+}
+
+void t_arbre_zones::retirer_courbeStringSail(t_couture* p_courbeStringSail) {
+  const int i = f_courbesStringSail.indice(p_courbeStringSail);
+  if (i < 0) refuser("The string-sail curve to remove", f_identificateur);
+  f_courbesStringSail.supprimerCouture(i);
+}
