@@ -28,6 +28,8 @@
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"
 #include "platform/tests/PictureTestSupport.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
+#include "seams/tests/PlanDeCoupeEssai.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitTypeTrov2004Materials.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
@@ -482,6 +484,32 @@ void zoneScripts() {
   }
 }
 
+// Cutting-plan blocks on the fake trees of the target: each kind with
+// identities (an empty name, one outside the BMP), the flag false, and the
+// versions around the flag's and the identities' gates.
+void cuttingPlans() {
+  essai_plans::VoileLattes sail;
+  const auto write = [&](const std::string& name, std::uint8_t choice, const t_plan_de_coupe& plan, const char* tag) {
+    std::ostringstream out;
+    plan.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("cutting_plan", name, std::string(1, static_cast<char>(choice)) + tagText(tag) + out.str());
+  };
+  for (std::uint8_t choice = 0; choice < 5; ++choice) {
+    t_plan_de_coupe plan(&sail.voile, essai_plans::kOrdrePlans[choice], sail.fabrique);
+    essai_plans::racine(plan).texte = "tree " + std::to_string(choice);
+    plan.infoPanneauxOld().Ajouter_element(1, 0, "Z1_0");
+    plan.infoPanneauxOld().Ajouter_element(2, 3, "");
+    plan.infoPanneauxOld().Ajouter_element(-1, -1, "Täck \xF0\x9D\x84\x9E");
+    if (choice == 1) plan.SetuseOutlineWithNegatives(false);
+    write("kind" + std::to_string(plan.Type_Plan()) + "_06062012", choice, plan, "06062012");
+    if (choice == 1) {
+      for (const char* tag : {"10042007", "09042007", "01032002", "31022002"}) {
+        write(std::string("kind0_") + tag, choice, plan, tag);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,6 +536,7 @@ int main(int argc, char** argv) {
   seamRecords();
   zoneScripts();
   seam3DLRecords();
+  cuttingPlans();
   fs::remove_all(tmp);
   return 0;
 }

@@ -46,6 +46,7 @@ sail_fuzz_target(cutting_script       DEPS seams)
 sail_fuzz_target(outline_modification DEPS seams)
 sail_fuzz_target(slider_script        DEPS seams)
 sail_fuzz_target(seam3dl_record    DEPS seams)
+sail_fuzz_target(cutting_plan      DEPS seams)
 # Round trips: read, written by our own writer, read again and compared
 # (seeds and dictionary of the reader's target). PENDING: see CMakeLists.txt.
 sail_fuzz_target(settings_xml_trip      DEPS settings)

@@ -1,7 +1,8 @@
 #pragma once
 // The minimal DXF file of POLYLINE entities that the system hands to other
-// programs: an empty HEADER section (holding only the extents that mean
-// "nothing drawn" when no vertex is written, see etenduesVidesDxf), an ENTITIES section of POLYLINE heads
+// programs: a HEADER section (version, code page and the extents of the
+// vertices, or those that mean "nothing drawn" when no vertex is written,
+// see etenduesVidesDxf), an ENTITIES section of POLYLINE heads
 // each followed by its VERTEX records and SEQEND, then EOF. Written line by
 // line without a DXF document model: a group code right-aligned in three
 // characters, then its value, each line ended by CR LF.
@@ -11,6 +12,7 @@
 // holding a line break would end the DXF value early).
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,8 @@ class t_dxfMinimal {
 
   bool f_3d;
   bool f_sommetEcrit = false;
+  float f_min[3] = {0, 0, 0};  // extents of the vertices written
+  float f_max[3] = {0, 0, 0};
   std::string f_texte;  // the entities section
 };
 
@@ -58,3 +62,37 @@ std::string coordonneeDxf(float p_valeur, int p_decimales = 6);
 std::string coordonneeDxfVerifiee(float p_valeur, int p_polyligne, int p_point);
 // The zero of a plane vertex's third coordinate, " 0.00000000000000E+0000".
 const std::string& zeroDxf();
+
+// ---- What every DXF file we write shares
+
+// The header variables a reader needs before the extents: the version
+// ($ACADVER AC1009, the R12 layout of our files: without it some readers
+// refuse the file or guess its code page) and the code page
+// ($DWGCODEPAGE, "ANSI_1252" unless the file says another).
+std::vector<std::string> versionEtPageDxf(std::string_view p_page = "ANSI_1252");
+
+// A layer or block name as DXF readers take it: one line, trimmed, the
+// characters the format reserves (<>/\":;?*|=` and control characters)
+// replaced by "_", p_parDefaut when nothing is left. With p_pageIconv
+// (an iconv code page name), the letters that page lacks become "_" too:
+// an escaped name is not taken as a name by some readers.
+std::string nomTableDxf(std::string_view p_nom, std::string_view p_parDefaut, const char* p_pageIconv = nullptr);
+
+// "\\U+XXXX" of each UTF-16 unit of a character, as DXF escapes the
+// characters its code page lacks.
+std::string echappementDxf(char32_t c);
+// A text value in Windows-1252, on one line: control characters (a line
+// break would end the value early) become blanks, characters the page
+// lacks are escaped.
+std::string texteDxf1252(std::string_view p_texte);
+
+// Names unique within one file, ignoring case: a name already given comes
+// back with "_2", "_3", ... appended. The reserved names count as given.
+class t_nomsUniquesDxf {
+ public:
+  explicit t_nomsUniquesDxf(std::initializer_list<std::string_view> p_reserves = {});
+  std::string unique(const std::string& p_nom);
+
+ private:
+  std::set<std::string> f_pris;
+};

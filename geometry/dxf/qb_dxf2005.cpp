@@ -60,52 +60,17 @@ void viderDepuisLaFin(std::vector<std::unique_ptr<T>>& p_items) {
   while (!p_items.empty()) p_items.pop_back();
 }
 
-// ---- DXF colour table: index 1 .. 255 and red, green, blue as fractions.
+// ---- DXF colour table: the colour of each index 1 .. 255, the one table
+// that reading and writing share, so that a colour read is written back
+// as the index it came from.
 
-struct t_entreeCouleurDXF {
-  int index;
-  double r, g, b;
-};
-
-// Four decimals, halves upward; the products of decimal fractions land a
-// hair below their exact halves (0.65 * 0.625), hence the margin.
-double arrondi4(double x) { return std::floor(x * 10000.0 + 0.5 + 1e-9) / 10000.0; }
-
-std::array<double, 3> couleurSatureeTable(double h) {
-  if (h < 60.0) return {1.0, h / 60.0, 0.0};
-  if (h < 120.0) return {1.0 - (h - 60.0) / 60.0, 1.0, 0.0};
-  if (h < 180.0) return {0.0, 1.0, (h - 120.0) / 60.0};
-  if (h < 240.0) return {0.0, 1.0 - (h - 180.0) / 60.0, 1.0};
-  if (h < 300.0) return {(h - 240.0) / 60.0, 0.0, 1.0};
-  return {1.0, 0.0, 1.0 - (h - 300.0) / 60.0};
-}
-
-t_entreeCouleurDXF entreeTable(int index) {
-  static constexpr std::array<std::array<double, 3>, 9> kPremieres = {{
-      {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-  }};
-  static constexpr std::array<double, 6> kGris = {0.33, 0.464, 0.598, 0.732, 0.866, 1.0};
-  static constexpr std::array<double, 5> kValeurs = {1.0, 0.65, 0.5, 0.3, 0.15};
-  if (index <= 9) {
-    const auto& c = kPremieres[static_cast<std::size_t>(index - 1)];
-    return {index, c[0], c[1], c[2]};
-  }
-  if (index >= 250) {
-    const double g = kGris[static_cast<std::size_t>(index - 250)];
-    return {index, g, g, g};
-  }
-  const int d = index % 10;
-  const auto sat = couleurSatureeTable(15.0 * (index / 10 - 1));
-  const double v = kValeurs[static_cast<std::size_t>(d / 2)];
-  std::array<double, 3> c{};
-  for (std::size_t k = 0; k < 3; ++k) c[k] = arrondi4(index % 2 == 0 ? v * sat[k] : v * (0.5 + sat[k] / 2.0));
-  return {index, c[0], c[1], c[2]};
-}
-
-const std::array<t_entreeCouleurDXF, 255>& tableCouleursDXF() {
-  static const std::array<t_entreeCouleurDXF, 255> table = [] {
-    std::array<t_entreeCouleurDXF, 255> t{};
-    for (int i = 1; i <= 255; ++i) t[static_cast<std::size_t>(i - 1)] = entreeTable(i);
+const std::array<t_coulRGB, 255>& tableCouleursDXF() {
+  static const std::array<t_coulRGB, 255> table = [] {
+    std::array<t_coulRGB, 255> t{};
+    for (int i = 1; i <= 255; ++i) {
+      bool parCalque = false;
+      couleurDXFVersRGB(i, parCalque, t[static_cast<std::size_t>(i - 1)]);
+    }
     return t;
   }();
   return table;
@@ -359,16 +324,15 @@ void t_fichierDxf2005::ZAxisUp() {
 
 int indexCouleurDXF(bool p_byLayer, const t_coulRGB& p_couleur) {
   if (p_byLayer) return 256;
-  const double r = p_couleur.R / 255.0;
-  const double g = p_couleur.G / 255.0;
-  const double b = p_couleur.B / 255.0;
-  double meilleure = 300000.0;
+  const auto carre = [](int a, int b) { return (a - b) * (a - b); };
+  int meilleure = 1 << 30;
   int resultat = 1;
-  for (const auto& e : tableCouleursDXF()) {
-    const double d = (e.r - r) * (e.r - r) + (e.g - g) * (e.g - g) + (e.b - b) * (e.b - b);
+  for (int i = 1; i <= 255; ++i) {
+    const t_coulRGB& e = tableCouleursDXF()[static_cast<std::size_t>(i - 1)];
+    const int d = carre(e.R, p_couleur.R) + carre(e.G, p_couleur.G) + carre(e.B, p_couleur.B);
     if (d < meilleure) {
       meilleure = d;
-      resultat = e.index;
+      resultat = i;
     }
   }
   return resultat;
@@ -379,9 +343,11 @@ void couleurDXFVersRGB(int p_index, bool& p_byLayer, t_coulRGB& p_couleur) {
   const long long m = std::llabs(static_cast<long long>(p_index));
   p_byLayer = (m == 256);
   p_couleur = {};
+  // 7 is drawn black on paper (white only on a dark screen): black, so
+  // that black is written back as 7.
   static constexpr std::array<t_coulRGB, 9> kPremieres = {{
       {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255},
-      {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192},
+      {255, 0, 255}, {0, 0, 0}, {128, 128, 128}, {192, 192, 192},
   }};
   static constexpr std::array<std::uint8_t, 6> kGris = {51, 91, 132, 173, 214, 255};
   if (m >= 1 && m <= 9) {

@@ -124,7 +124,15 @@ class t_elementDxf2005 {
   void Setpt4(const t_vect3& p_value) { f_pt4 = p_value; }
   void Setpt5(const t_vect3& p_value) { f_pt5 = p_value; }
   const t_coulRGB& Color() const { return f_color; }
-  void SetColor(const t_coulRGB& p_value) { f_color = p_value; }
+  // A colour set by value is written as the nearest index of the table.
+  void SetColor(const t_coulRGB& p_value) {
+    f_color = p_value;
+    f_colorIndex = 0;
+  }
+  // The DXF colour index read with the colour (0: none, 256: by layer):
+  // written back unchanged while the colour is not set again.
+  int ColorIndex() const { return f_colorIndex; }
+  void SetColorIndex(int p_index) { f_colorIndex = p_index; }
   const std::string& Text() const { return f_text; }
   void SetText(std::string p_value) { f_text = std::move(p_value); }
   float TextHeight() const { return f_textHeight; }
@@ -185,6 +193,7 @@ class t_elementDxf2005 {
   std::unique_ptr<t_liste_vect3> f_listePoint;
   std::unique_ptr<t_liste_facette> f_listeFacette;
   t_coulRGB f_color;
+  int f_colorIndex = 0;
   std::string f_text;
   float f_textHeight = 0.01f;
   float f_textRot = 0.0f;

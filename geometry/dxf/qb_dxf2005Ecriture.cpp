@@ -41,33 +41,9 @@ std::string surUneLigne(std::string_view s) {
   return r;
 }
 
-// A layer or block name as DXF accepts it: trimmed, the characters the
-// format reserves replaced by "_", `parDefaut` when nothing is left. Letters
-// the file's code page lacks stay: the file escapes them.
-std::string nomTable(std::string_view nom, std::string_view parDefaut) {
-  std::string r = surUneLigne(nom);
-  for (char& c : r) {
-    if (static_cast<unsigned char>(c) < ' ' || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
-      c = '_';
-    }
-  }
-  const auto debut = r.find_first_not_of(' ');
-  if (debut == std::string::npos) return std::string(parDefaut);
-  return r.substr(debut, r.find_last_not_of(' ') - debut + 1);
-}
-
-// "\U+XXXX" of each UTF-16 unit of a character the file's code page lacks.
-std::string echappementDxf(char32_t c) {
-  const auto unite = [](char32_t u) {
-    static constexpr char kHexa[] = "0123456789ABCDEF";
-    std::string e = "\\U+";
-    for (int decalage = 12; decalage >= 0; decalage -= 4) e += kHexa[(u >> decalage) & 0xF];
-    return e;
-  };
-  if (c < 0x10000) return unite(c);
-  const char32_t v = c - 0x10000;
-  return unite(0xD800 + (v >> 10)) + unite(0xDC00 + (v & 0x3FF));
-}
+// A layer or block name as DXF accepts it. Letters the file's code page
+// lacks stay in layer names: the file escapes them.
+std::string nomTable(std::string_view nom, std::string_view parDefaut) { return nomTableDxf(nom, parDefaut); }
 
 std::string nomCalque(std::string_view nom) { return nomTable(nom, "0"); }
 
@@ -291,24 +267,15 @@ void ajouterCaracteresBloc(t_caracteres& c, const t_blocDxf2005& bloc) {
 
 // A block name keeps only what the page holds: a block name escaped would
 // not be taken as a name by some readers (ezdxf).
-std::string nomBloc(std::string_view nom, const t_pageDxf& page) {
-  std::string r = nomTable(nom, "BLOC");
-  if (pageContient(page, r)) return r;
-  const auto souligne = [](char32_t) { return std::string("_"); };
-  return codepageToUtf8(utf8ToCodepage(r, page.iconv, souligne), page.iconv).value_or(r);
-}
+std::string nomBloc(std::string_view nom, const t_pageDxf& page) { return nomTableDxf(nom, "BLOC", page.iconv); }
 
 std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, const t_pageDxf& page) {
   std::vector<t_blocEcrit> blocs;
-  std::set<std::string> pris{caseFoldedKey("DEFAULT_BLOC")};
+  t_nomsUniquesDxf pris{"DEFAULT_BLOC"};
   for (int i = 1; i < listeBloc.Count(); ++i) {
     const t_instanceBloc& detenteur = listeBloc.GET_element(i);
     if (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) continue;
-    const std::string base = nomBloc(detenteur.bloc()->identificateur(), page);
-    std::string nom = base;
-    for (int n = 2; pris.contains(caseFoldedKey(nom)); ++n) nom = base + "_" + entierVersChaine(n);
-    pris.insert(caseFoldedKey(nom));
-    blocs.push_back({&detenteur, std::move(nom)});
+    blocs.push_back({&detenteur, pris.unique(nomBloc(detenteur.bloc()->identificateur(), page))});
   }
   return blocs;
 }
@@ -365,7 +332,7 @@ void calquesDuBloc(t_tableCalques& calques, const t_blocDxf2005& bloc) {
 
 void t_elementDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringList) const {
   const std::string calque = nomCalque(f_layer);
-  const int couleur = indexCouleurDXF(false, f_color);
+  const int couleur = f_colorIndex != 0 ? f_colorIndex : indexCouleurDXF(false, f_color);
   t_lignes l;
   switch (f_fonction) {
     case t_fonction2005::F_LINE2005:
@@ -397,6 +364,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   t_vect3 mn, mx;
   t_lignes l;
   l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
+  const std::size_t apresEntete = l.size();
   if (etendueEcrite(f_listeBloc, mn, mx)) {
     l.insert(l.end(), {"  9", "$EXTMIN"});
     point(l, " 10", " 20", " 30", mn);
@@ -412,7 +380,8 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   }
   for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) caracteres.ajouter(f_listeInstanceBloc.GET_element(i).layer());
   const t_pageDxf& page = caracteres.page();
-  if (&page != &kPages[0]) l.insert(l.end(), {"  9", "$DWGCODEPAGE", "  3", page.dxf});
+  const std::vector<std::string> version = versionEtPageDxf(page.dxf);
+  l.insert(l.begin() + static_cast<std::ptrdiff_t>(apresEntete), version.begin(), version.end());
   l.insert(l.end(), {"  0", "ENDSEC"});
 
   const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);

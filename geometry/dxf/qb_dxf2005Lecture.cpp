@@ -559,7 +559,7 @@ class LectureDxf {
   void lireEntiteDans(LecteurEntite lecteur) {
     budget_.consommer(kOctetsEntite, i_);
     auto e = std::make_unique<t_elementDxf2005>();
-    int couleur = 0;
+    int couleur = 256;  // an entity without a colour takes its layer's
     lecteur(l_, i_, couleur, *e, &budget_);
     doc_.SetCoulElementDXF(couleur, *e);
     bloc_->ajouter(std::move(e));
@@ -822,6 +822,7 @@ void t_fichierDxf2005::SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_e
     }
   }
   p_element.SetColor(couleur);
+  p_element.SetColorIndex(p_colorIndex);
 }
 
 void t_fichierDxf2005::LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,

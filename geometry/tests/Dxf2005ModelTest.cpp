@@ -267,9 +267,9 @@ TEST(Dxf2005Model, RgbToDxfIndex) {
     int index;
   };
   const Cas cas[] = {
-      {{255, 0, 0}, 1},     {{255, 255, 0}, 2},   {{0, 255, 0}, 3},   {{0, 255, 255}, 4},
-      {{0, 0, 255}, 5},     {{255, 0, 255}, 6},   {{0, 0, 0}, 7},     {{255, 255, 255}, 255},
-      {{100, 100, 100}, 250}, {{255, 128, 128}, 11}, {{166, 83, 83}, 13}, {{255, 159, 128}, 21},
+      {{255, 0, 0}, 1},       {{255, 255, 0}, 2},    {{0, 255, 0}, 3}, {{0, 255, 255}, 4},
+      {{0, 0, 255}, 5},       {{255, 0, 255}, 6},    {{0, 0, 0}, 7},   {{255, 255, 255}, 255},
+      {{100, 100, 100}, 251}, {{255, 128, 128}, 11},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(indexCouleurDXF(false, c.rgb), c.index) << int(c.rgb.R) << "," << int(c.rgb.G) << "," << int(c.rgb.B);
@@ -286,7 +286,7 @@ TEST(Dxf2005Model, DxfIndexToRgb) {
   const Cas cas[] = {
       {1, {255, 0, 0}, false},       {2, {255, 255, 0}, false},     {3, {0, 255, 0}, false},
       {4, {0, 255, 255}, false},     {5, {0, 0, 255}, false},       {6, {255, 0, 255}, false},
-      {7, {255, 255, 255}, false},   {8, {128, 128, 128}, false},   {9, {192, 192, 192}, false},
+      {7, {0, 0, 0}, false},         {8, {128, 128, 128}, false},   {9, {192, 192, 192}, false},
       {250, {51, 51, 51}, false},    {251, {91, 91, 91}, false},    {254, {214, 214, 214}, false},
       {255, {255, 255, 255}, false}, {10, {255, 0, 0}, false},      {11, {255, 128, 128}, false},
       {12, {204, 0, 0}, false},      {30, {255, 128, 0}, false},    {-3, {0, 255, 0}, false},
@@ -300,15 +300,22 @@ TEST(Dxf2005Model, DxfIndexToRgb) {
     EXPECT_EQ(rgb, c.rgb) << c.index;
     EXPECT_EQ(parCalque, c.parCalque) << c.index;
   }
-  // The two conversions agree on the six pure colours, not on the greys.
-  for (int i = 1; i <= 6; ++i) {
+  // One table both ways: every index's colour is written back as the
+  // first index of that colour (7 black, 255 white, 251 stays 251).
+  for (int i = 1; i <= 255; ++i) {
     bool parCalque;
     t_coulRGB rgb;
     couleurDXFVersRGB(i, parCalque, rgb);
-    EXPECT_EQ(indexCouleurDXF(false, rgb), i);
+    const int j = indexCouleurDXF(false, rgb);
+    t_coulRGB retour;
+    couleurDXFVersRGB(j, parCalque, retour);
+    EXPECT_EQ(retour, rgb) << i;
+    EXPECT_LE(j, i) << i;
   }
-  bool parCalque;
-  t_coulRGB gris;
-  couleurDXFVersRGB(251, parCalque, gris);
-  EXPECT_EQ(indexCouleurDXF(false, gris), 250);
+  for (const int i : {7, 250, 251, 252, 255}) {
+    bool parCalque;
+    t_coulRGB rgb;
+    couleurDXFVersRGB(i, parCalque, rgb);
+    EXPECT_EQ(indexCouleurDXF(false, rgb), i) << i;
+  }
 }

@@ -130,7 +130,8 @@ Lignes section(const Lignes& l, const std::string& name) {
 TEST(Dxf2005Writer, NewDocumentGivesTheFixedLayout) {
   t_fichierDxf2005 doc;
   const Lignes l = ecrire(doc);
-  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
+  const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE",
+                        "  3", "ANSI_1252", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
                         " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
                         "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES"};
   ASSERT_GE(l.size(), debut.size());
@@ -259,11 +260,11 @@ TEST_F(Dxf2005WriterEzdxf, WrittenDrawingOpensInAnIndependentReader) {
       {"*MODEL", "TEXT", "Textes", 5, "Voile 1", {}},
       {"*MODEL", "INSERT", "Inserts", 256, "Panneau", {}},
       {"*MODEL", "INSERT", "Inserts", 256, "Panneau", {}},
-      {"INSERT:Panneau", "LINE", "Blocs", 251, "", {11, 0, 0, 12, 0, 0}},
+      {"INSERT:Panneau", "LINE", "Blocs", 8, "", {11, 0, 0, 12, 0, 0}},
       {"INSERT:Panneau", "ARC", "Blocs", 5, "", {11, 0, 0, 1, 12, 0, 0, 11, 1, 0}},
-      {"INSERT:Panneau", "LINE", "Blocs", 251, "", {1, 10, 0, 1, 12, 0}},
+      {"INSERT:Panneau", "LINE", "Blocs", 8, "", {1, 10, 0, 1, 12, 0}},
       {"INSERT:Panneau", "ARC", "Blocs", 5, "", {1, 10, 0, 2, 1, 12, 0, -1, 10, 0}},
-      {"Panneau", "LINE", "Blocs", 251, "", {1, 0, 0, 2, 0, 0}},
+      {"Panneau", "LINE", "Blocs", 8, "", {1, 0, 0, 2, 0, 0}},
       {"Panneau", "ARC", "Blocs", 5, "", {1, 0, 0, 1, 2, 0, 0, 1, 1, 0}},
   };
   attendreEntites(entites, attendues);
@@ -589,12 +590,12 @@ TEST_F(Dxf2005WriterEzdxf, ReadDrawingWrittenAgainKeepsLayersEntitiesAndColours)
       {"*MODEL", "CIRCLE", "0", 2, "", {-1, 2, -3, 2}},  // centre (1, 2, 3) about (0, 0, -1)
       {"*MODEL", "ARC", "0", 1, "", {0, 0, 0, 1, 1, 0, 0, 0, 1, 0}},
       {"*MODEL", "POLYLINE", "0", 6, sommets(modele.GET_element(3)), {}},
-      {"*MODEL", "POLYLINE", "GREEN", 3, "4 2", {}},
+      {"*MODEL", "POLYLINE", "GREEN", 256, "4 2", {}},  // by layer, as read
       {"*MODEL", "POLYLINE", "0", 4, "4 1", {}},
       {"*MODEL", "POINT", "0", 3, "", {7, 8, 9}},
       {"*MODEL", "INSERT", "0", 256, "TRI", {}},
-      {"INSERT:TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
-      {"TRI", "POLYLINE", "RED", 1, sommets(tri), {}},
+      {"INSERT:TRI", "POLYLINE", "RED", 256, sommets(tri), {}},
+      {"TRI", "POLYLINE", "RED", 256, sommets(tri), {}},
   };
   attendreEntites(entites, attendues);
 }

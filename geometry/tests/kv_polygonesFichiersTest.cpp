@@ -50,8 +50,18 @@ std::unique_ptr<t_polygone_3d> poly3(std::initializer_list<t_vect3> points) {
   return p;
 }
 
-const std::vector<std::string> kDebutDxf = {"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC",
-                                            "  0", "SECTION", "  2", "ENTITIES"};
+const std::vector<std::string> kVersionDxf = {"  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
+                                              "ANSI_1252"};
+
+// The header: version, code page and the extents of the vertices.
+std::vector<std::string> debutDxf(const std::vector<std::string>& p_min, const std::vector<std::string>& p_max) {
+  std::vector<std::string> d = {"  0", "SECTION", "  2", "HEADER"};
+  d.insert(d.end(), kVersionDxf.begin(), kVersionDxf.end());
+  d.insert(d.end(), {"  9", "$EXTMIN", " 10", p_min[0], " 20", p_min[1], " 30", p_min[2]});
+  d.insert(d.end(), {"  9", "$EXTMAX", " 10", p_max[0], " 20", p_max[1], " 30", p_max[2]});
+  d.insert(d.end(), {"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
+  return d;
+}
 
 std::vector<std::string> joindre(std::initializer_list<std::vector<std::string>> morceaux) {
   std::vector<std::string> tout;
@@ -199,7 +209,7 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::string zero = " 0.00000000000000E+0000";
   const std::vector<std::string> attendu = joindre({
-      kDebutDxf,
+      debutDxf({" 12.500000", " -3.000000", "  0.000000"}, {"123456.750000", "  0.000000", "  0.000000"}),
       {"  0", "POLYLINE", "  8", "test0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "     0"},
       {"  0", "VERTEX", "  8", "test", " 10", " 12.500000", " 20", " -3.000000", " 30", zero},
       {"  0", "VERTEX", "  8", "test", " 10", "123456.750000", " 20", "  0.000000", " 30", zero},
@@ -214,7 +224,7 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   // so that readers which frame the extents open it.
   t_liste_polygone_2d().EcrireDansFichierDXF(dir / "vide.dxf");
   EXPECT_EQ(lignesCRLF(lire(dir / "vide.dxf")),
-            joindre({{"  0", "SECTION", "  2", "HEADER", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20",
+            joindre({{"  0", "SECTION", "  2", "HEADER"}, kVersionDxf, {"  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20",
                       "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20", "  0", "ENDSEC", "  0",
                       "SECTION", "  2", "ENTITIES"},
                      {"  0", "ENDSEC", "  0", "EOF"}}));
@@ -226,7 +236,7 @@ TEST_F(Fichiers, MinimalDxfOf3dList) {
   l.ajouter(poly3({{1, -2, 3.5f}}));
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::vector<std::string> attendu = joindre({
-      kDebutDxf,
+      debutDxf({"  1.000000", " -2.000000", "  3.500000"}, {"  1.000000", " -2.000000", "  3.500000"}),
       {"  0", "POLYLINE", "  8", "test0", "100", "AcDb3dPolyline", " 66", "     1", " 10", "0.0", " 20", "0.0",
        " 30", "0.0", " 70", "     8"},
       {"  0", "SEQEND"},

@@ -863,7 +863,16 @@ t_vect2 lireVect2(std::string& ligne) {
 }
 
 std::string nettoyerNomFichier(std::string_view nom, std::string_view remplacement) {
-  std::string r(nom);
+  // A control character (a NUL ends the name for the system, a line break
+  // splits it in lists) goes like the reserved ones.
+  std::string r;
+  for (const char c : nom) {
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
+      r += remplacement;
+    } else {
+      r += c;
+    }
+  }
   for (const char interdit : std::string_view("\\/:*?\"<>|")) {
     for (auto pos = r.find(interdit); pos != std::string::npos;
          pos = r.find(interdit, pos + remplacement.size())) {

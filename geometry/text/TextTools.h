@@ -302,7 +302,8 @@ float extraireNombreSigne(t_ligneLue& texte);
 t_vect2 lireVect2(std::string& ligne);
 t_vect2 lireVect2(t_ligneLue& ligne);
 
-// Every backslash, slash, colon, asterisk, question mark, double quote,
+// Every control character (NUL and line breaks among them), then every
+// backslash, slash, colon, asterisk, question mark, double quote,
 // less-than, greater-than and vertical bar replaced by `remplacement`, in
 // that order.
 std::string nettoyerNomFichier(std::string_view nom, std::string_view remplacement);

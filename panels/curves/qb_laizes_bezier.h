@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -74,6 +75,18 @@ class t_ListeImageBaseCanvas;
 bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps);
 // The inner path lies inside the closed outer path grown by p_marge.
 bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge);
+// The same test for many paths against one outline: the outline widened
+// by the margin is made once, at the first path that needs it.
+class t_contenantChemins {
+ public:
+  t_contenantChemins(const t_bezier& p_exterieur, float p_marge) : f_exterieur(p_exterieur), f_marge(p_marge) {}
+  bool contient(const t_bezier& p_interieur);
+
+ private:
+  const t_bezier& f_exterieur;
+  float f_marge;
+  std::unique_ptr<t_polygone_2d> f_large;
+};
 
 class t_ImageBase_canvas : public t_ImageBase {
  public:
@@ -522,3 +535,9 @@ void t_ImageBase_canvas::visiterChemins(Self& p_panneau, F&& f) {
     for (int i = 0; i < l->Count(); ++i) f(*l->GET_element(i), kCheminTrace, i);
   }
 }
+
+// A TEXT (through ecrireTexteDXF) of the panel's trimmed identifier at the
+// middle of its frame, when the block name written for it (p_nomBloc, in
+// Windows-1252) had to differ from it: what a reader shows stays readable.
+void ecrireNomLisible(std::ostream& p_flux, const t_ImageBase_canvas& p_laize, const std::string& p_nomBloc,
+                      const t_vect2& p_echelle, const std::string& p_calque, bool p_avecZ);

@@ -5,6 +5,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
 #include "geometry/dxf/qb_dxf2005.h"
 #include "panels/dxf/qb_dxf.h"
@@ -95,6 +96,16 @@ struct t_ecrivainPLT {
 };
 
 }  // namespace
+
+void ecrireNomLisible(std::ostream& p_flux, const t_ImageBase_canvas& p_laize, const std::string& p_nomBloc,
+                      const t_vect2& p_echelle, const std::string& p_calque, bool p_avecZ) {
+  const std::string id(trimmer(p_laize.identificateur()));
+  if (id.empty() || utf8ToWindows1252(id) == p_nomBloc) return;
+  float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+  p_laize.InitCadre(MinX, MaxX, MinY, MaxY);
+  const float hauteur = std::max(std::min(MaxX - MinX, MaxY - MinY) / 20, 1e-6f);
+  ecrireTexteDXF(p_flux, id, p_echelle, (MinX + MaxX) / 2, (MinY + MaxY) / 2, 0, hauteur, p_calque, p_avecZ);
+}
 
 void t_ImageBase_canvas::ecrireEnregistrementKOV(std::vector<std::string>& o, int p_indice) const {
   exigerCourbes("EcrireKOV");
@@ -196,14 +207,13 @@ void t_ImageBase_canvas::EcrireDXF(const std::string& p_nomFic, const t_config_e
   std::ostringstream o;
   const auto L = [&](const std::string& l) { o << l << "\r\n"; };
   const auto R = [&](double v) { L(formaterReelFixe(v, 6, 10)); };
-  L("  0"), L("SECTION"), L("  2"), L("HEADER");
-  for (const char* nom : {"$EXTMIN", "$EXTMAX", "$LIMMIN", "$LIMMAX"}) {
-    const bool bas = std::string_view(nom).ends_with("MIN");
-    L("  9"), L(nom), L(" 10"), R(double(bas ? MinX : MaxX) * f.x), L(" 20"), R(double(bas ? MinY : MaxY) * f.y);
-  }
-  L("  0"), L("ENDSEC");
+  ecrireSectionEnteteDXF(o, double(MinX) * f.x, double(MinY) * f.y, double(MaxX) * f.x, double(MaxY) * f.y, true);
   ecrireSectionTablesDXF(o, false, nullptr);
-  const std::string ident = utf8ToWindows1252(f_identificateur);
+  // The block's name as DXF readers take it; the identifier itself stays
+  // readable in a text of the block when it had to change.
+  const std::string ident =
+      utf8ToWindows1252(t_nomsUniquesDxf{"$MODEL_SPACE", "$PAPER_SPACE"}.unique(
+          nomTableDxf(trimmer(f_identificateur), "0", "WINDOWS-1252")));
   if (p_ExportPanelInBloc) {
     L("  0"), L("SECTION"), L("  2"), L("BLOCKS");
     ecrireSectionBlocsDXF(o, z);
@@ -222,7 +232,7 @@ void t_ImageBase_canvas::EcrireDXF(const std::string& p_nomFic, const t_config_e
       auto& liste = *p_stringListLayerFibre;
       auto it = std::find(liste.begin(), liste.end(), couche);
       if (it == liste.end()) it = liste.insert(liste.end(), couche);
-      T2 = c.outilFibre1 + static_cast<int>(it - liste.begin());
+      T2 = outilFibre(c, static_cast<int>(it - liste.begin()));
     }
     const std::string haut = majusculesAscii(couche);
     if (haut.find("MARKER") != std::string::npos) {
@@ -285,6 +295,7 @@ void t_ImageBase_canvas::EcrireDXF(const std::string& p_nomFic, const t_config_e
     ecrireTexteDXF(o, e.texte, f, e.position.x, e.position.y, e.angleRad, e.hauteur, "19", z);
   }
   if (p_ExportPanelInBloc) {
+    ecrireNomLisible(o, *this, ident, f, "19", z);
     L("  0"), L("ENDBLK"), L("  8"), L("0"), L("  0"), L("ENDSEC");
     L("  0"), L("SECTION"), L("  2"), L("ENTITIES");
     L("  0"), L("INSERT"), L("  2"), L(ident), L("  8"), L("0"), L(" 10"), R(0), L(" 20"), R(0);

@@ -50,16 +50,20 @@ bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, flo
 }
 
 bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge) {
-  const float m = p_marge;
-  const t_vect2 a = p_exterieur.GetPoint(0);
-  const t_vect2 b = p_exterieur.GetPoint(1);
-  if (p_exterieur.Count() == 0 || !(std::fabs(a.x - b.x) < m && std::fabs(a.y - b.y) < m)) return false;
-  const t_cadre A = p_exterieur.Polygone().cadre();
+  return t_contenantChemins(p_exterieur, p_marge).contient(p_interieur);
+}
+
+bool t_contenantChemins::contient(const t_bezier& p_interieur) {
+  const float m = f_marge;
+  const t_vect2 a = f_exterieur.GetPoint(0);
+  const t_vect2 b = f_exterieur.GetPoint(1);
+  if (f_exterieur.Count() == 0 || !(std::fabs(a.x - b.x) < m && std::fabs(a.y - b.y) < m)) return false;
+  const t_cadre A = f_exterieur.Polygone().cadre();
   const t_cadre B = p_interieur.Polygone().cadre();
   if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
-  const std::unique_ptr<t_polygone_2d> large = p_exterieur.Polygone().get_polygone_marge(m, false, true);
+  if (!f_large) f_large = f_exterieur.Polygone().get_polygone_marge(m, false, true);
   for (const t_vect2& q : p_interieur.Polygone()) {
-    if (!large->est_interieur(q)) return false;
+    if (!f_large->est_interieur(q)) return false;
   }
   return true;
 }

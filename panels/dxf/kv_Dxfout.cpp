@@ -1,6 +1,7 @@
 #include "panels/dxf/kv_Dxfout.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 
@@ -26,6 +27,7 @@ TDXFwriter::TDXFwriter(const std::string& p_FileName, double p_XLimMin, double p
     : f_nomFichier(p_FileName), f_exceptions(std::uncaught_exceptions()) {
   verifierFinis({p_XLimMin, p_YLimMin, p_XLimMax, p_YLimMax});
   for (const std::string_view l : {"  0", "SECTION", "  2", "HEADER"}) ligne(l);
+  for (const std::string& l : versionEtPageDxf()) ligne(l);
   const auto extremes = [&](std::string_view p_nom, double x, double y) {
     ligne("  9");
     ligne(p_nom);
@@ -108,22 +110,26 @@ void TDXFwriter::Rectangle(double p_x0, double p_y0, double p_x1, double p_y1) {
   Line(p_x1, p_y0, p_x0, p_y0);
 }
 
-void TDXFwriter::Polygon(const t_liste_vect2& listePoints) { polyligne(listePoints, true); }
+void TDXFwriter::Polygon(const t_liste_vect2& listePoints) { polyligne(listePoints, true, "0"); }
 
-void TDXFwriter::Polyline(const t_liste_vect2& listePoints) { polyligne(listePoints, false); }
+void TDXFwriter::Polyline(const t_liste_vect2& listePoints, const std::string& p_calque) {
+  polyligne(listePoints, false, p_calque);
+}
 
-void TDXFwriter::polyligne(const t_liste_vect2& p_points, bool p_fermee) {
+void TDXFwriter::polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque) {
   for (const t_vect2& p : p_points) verifierFinis({p.x, p.y});
-  for (const std::string_view l : {"  0", "POLYLINE", "  8", "0", " 66", "   1", " 10", "0.0", " 20", "0.0", " 70"}) {
-    ligne(l);
-  }
+  for (const std::string_view l : {"  0", "POLYLINE", "  8"}) ligne(l);
+  ligne(p_calque);
+  for (const std::string_view l : {" 66", "   1", " 10", "0.0", " 20", "0.0", " 70"}) ligne(l);
   ligne(p_fermee ? "   1" : "   0");
   for (const t_vect2& p : p_points) {
-    for (const std::string_view l : {"  0", "VERTEX", "  8", "0"}) ligne(l);
+    for (const std::string_view l : {"  0", "VERTEX", "  8"}) ligne(l);
+    ligne(p_calque);
     code(" 10", p.x);
     code(" 20", p.y);
   }
-  for (const std::string_view l : {"  0", "SEQEND", "  8", "0"}) ligne(l);
+  for (const std::string_view l : {"  0", "SEQEND", "  8"}) ligne(l);
+  ligne(p_calque);
 }
 
 void TDXFwriter::Text(double p_x0, double p_y0, double p_Height, const std::string& p_Text) {

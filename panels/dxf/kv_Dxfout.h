@@ -46,14 +46,16 @@ class TDXFwriter {
   void Polygon(const t_liste_vect2& listePoints);
   // The same POLYLINE left open (group 70 is 0): a line drawn by pen must
   // not come back to its start.
-  void Polyline(const t_liste_vect2& listePoints);
+  // p_calque: the layer (a name as nomTableDxf gives it), "0" by default;
+  // the single-panel DXF puts its cuts on "11", where readers take cuts.
+  void Polyline(const t_liste_vect2& listePoints, const std::string& p_calque = "0");
   // No layer line; a line break in the text becomes a blank.
   void Text(double p_x0, double p_y0, double p_Height, const std::string& p_Text);
 
  private:
   void ligne(std::string_view p_texte);
   void code(std::string_view p_code, double p_valeur);
-  void polyligne(const t_liste_vect2& p_points, bool p_fermee);
+  void polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque);
 
   std::string f_nomFichier;
   std::string f_texte;  // UTF-8 until the save

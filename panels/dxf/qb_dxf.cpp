@@ -15,8 +15,8 @@ void lignes(std::ostream& p_flux, std::initializer_list<std::string_view> p_lign
   for (const std::string_view l : p_lignes) p_flux << l << "\r\n";
 }
 
-// A text of ours as the file's code page has it.
-std::string ansi(const std::string& p_texte) { return utf8ToWindows1252(p_texte); }
+// A text of ours as the file's code page has it, on one line.
+std::string ansi(const std::string& p_texte) { return texteDxf1252(p_texte); }
 
 std::string V(double x) { return formaterReelFixe(x, 6, 10); }
 
@@ -69,11 +69,33 @@ void ecrireSectionObjetsDXF(std::ostream& p_flux, bool p_etendu, const std::stri
     lignes(p_flux, {"  0", "MLINESTYLE", "  5", "18", "100", "AcDbMlineStyle", "  2", "STANDARD", " 62", "   256",
                     " 71", "     2", " 49", "0.5", " 62", "   256", " 49", "-0.5", " 62", "   256"});
   } else {
-    // The comments hold caret, M, caret, J as four characters.
-    lignes(p_flux, {"  0", "XRECORD", "102", "{ACAD_REACTORS", "102", "}", "100", "AcDbXrecord", "280", "     1", "  1",
+    // The drawing properties, filed in the root dictionary under DWGPROPS
+    // where readers look for them: strict readers refuse an OBJECTS
+    // section that does not open with that dictionary. The comments hold
+    // caret, M, caret, J as four characters.
+    lignes(p_flux, {"  0", "DICTIONARY", "  5", "C", "100", "AcDbDictionary", "  3", "DWGPROPS", "350", "D"});
+    lignes(p_flux, {"  0", "XRECORD", "  5", "D", "102", "{ACAD_REACTORS", "330", "C", "102", "}", "330", "C", "100",
+                    "AcDbXrecord", "280", "     1", "  1",
                     "DWGPROPS COOKIE", "  2", "Tavoreth _ Title", "  3", "Tavoreth _ DXF AAMA Export", "  4",
                     "Tavoreth _ AU _ " + ansi(p_auteur), "  6", "Tavoreth _^M^JComments", "  7", "Tavoreth _ Keywords",
                     "  8", "Tavoreth _ User", "  9", ""});
+  }
+  lignes(p_flux, {"  0", "ENDSEC"});
+  verifierFlux(p_flux);
+}
+
+void ecrireSectionEnteteDXF(std::ostream& p_flux, double p_xMin, double p_yMin, double p_xMax, double p_yMax,
+                            bool p_limites) {
+  lignes(p_flux, {"  0", "SECTION", "  2", "HEADER"});
+  for (const std::string& l : versionEtPageDxf()) lignes(p_flux, {l});
+  const auto variable = [&](std::string_view p_nom, double x, double y) {
+    lignes(p_flux, {"  9", p_nom, " 10", V(x), " 20", V(y)});
+  };
+  variable("$EXTMIN", p_xMin, p_yMin);
+  variable("$EXTMAX", p_xMax, p_yMax);
+  if (p_limites) {
+    variable("$LIMMIN", p_xMin, p_yMin);
+    variable("$LIMMAX", p_xMax, p_yMax);
   }
   lignes(p_flux, {"  0", "ENDSEC"});
   verifierFlux(p_flux);

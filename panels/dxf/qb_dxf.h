@@ -4,7 +4,9 @@
 // lines. Each procedure writes whole lines ended by CR LF: group codes
 // right-aligned in three characters, reals in fixed notation with six
 // decimals right-aligned in ten characters, handles and table counts as
-// fixed texts. Layer names, texts and block names go out in Windows-1252.
+// fixed texts. Layer names, texts and block names go out in Windows-1252,
+// on one line (control characters as blanks, other characters escaped);
+// callers make names safe and unique (nomTableDxf, t_nomsUniquesDxf).
 //
 // The extended form (AutoCAD 2000 style) adds object handles, subclass
 // markers and the dictionary objects; the plain form writes the short
@@ -28,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// The HEADER section: version ($ACADVER) and code page ($DWGCODEPAGE), the
+// extents, and with p_limites the limits at the same corners.
+void ecrireSectionEnteteDXF(std::ostream& p_flux, double p_xMin, double p_yMin, double p_xMax, double p_yMax,
+                            bool p_limites);
 // The OBJECTS section; the plain form's author line ends with p_auteur.
 void ecrireSectionObjetsDXF(std::ostream& p_flux, bool p_etendu, const std::string& p_auteur);
 // The model and paper space blocks of the BLOCKS section (the section's
@@ -93,8 +99,10 @@ class t_liste_dxf {
   // or arc.
   int abscisseMin(float& p_valeur) const;
   int abscisseMax(float& p_valeur) const;
-  // The leftmost line, circle or arc, preferring among near-equals a
-  // vertical line, then the steepest; -1 when none.
+  // The leftmost line, circle or arc, preferring among near-equals the
+  // steepest line that is not vertical, equals taken by their points (the
+  // choice does not depend on the order of the list); a line of no length
+  // only when nothing else is there; -1 when none.
   int indiceElementDepart() const;
   // The panel text of an F_TEXT; an empty text for another kind.
   static void ecritureDepuisElement(const t_element_dxf& p_element, t_ecriture& p_ecriture);
@@ -107,11 +115,17 @@ class t_liste_dxf {
   void extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr<t_liste_bezier>& p_decoupes_internes,
                 std::unique_ptr<t_liste_bezier>& p_traces_internes, int p_facteur_eps,
                 t_liste_ecriture* p_liste_ecriture, bool p_sortPolyPoints);
-  // Every chain joined on its own layer, appended with its layer name.
+  // Every chain joined on its own layer, appended with its layer name;
+  // lines shorter than eps join no chain: one on an end of an element of a
+  // path of its layer is dropped, the others come after as paths of their
+  // own.
   void extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
                  t_liste_ecriture* p_liste_ecriture);
-  // Chains in file order of their layer, open ones merged, the leftmost
-  // first, isolated short pieces back as point marks. Empties this list.
+  // Chains of consecutive lines of one layer, each starting where the one
+  // before ends (a pen-down run), the first from the start entity; the
+  // leftmost first; then each open chain takes the later open chains that
+  // touch its ends until none does or it closes; isolated short pieces
+  // back as point marks. Empties this list.
   void extraire3(t_liste_bezier& p_liste_bezier, float& p_eps);
   // One path per entity but texts (arcs run backwards).
   void extraireEclate(t_liste_bezier& p_liste_bezier, float p_eps) const;
@@ -122,6 +136,7 @@ class t_liste_dxf {
  private:
   // Left and right x of every entity.
   void etendues(std::vector<float>& p_gauche, std::vector<float>& p_droite) const;
+  // The drawing's width (its height when it has none) / 400000.
   float epsilon2() const;
 
   std::vector<std::unique_ptr<t_element_dxf>> f_items;

@@ -7,8 +7,14 @@
 #include "platform/system/Dialogs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <numbers>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -22,80 +28,84 @@ std::string cle(std::string_view s) {
   return r;
 }
 
-// A path being joined: start S, end E.
+// A piece of a path being joined: an entity, run backwards or not (a line
+// pt2 -> pt1, an arc from pt3 clockwise to pt2).
+struct t_morceau {
+  const t_element_dxf* e;
+  bool inverse;
+};
+
+// A path being joined: its pieces in order, start S, end E. The pieces
+// become Bezier elements once the path is whole, so that growing at the
+// start costs no more than growing at the end.
 struct t_chaine {
-  t_bezier& b;
+  std::deque<t_morceau> morceaux;
   t_vect2 S;
   t_vect2 E;
 };
 
-void segmentAuDebut(const t_vect2& A, const t_vect2& B, t_bezier& b) {
-  t_bezier t;
-  ajouterSegmentBezier(A, B, t);
-  b.InsereBezierAuDebut(t);
+// Adds a line or an arc that touches an end of the chain (its end first);
+// false otherwise.
+bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
+  t_vect2 a;
+  t_vect2 b;
+  if (c.fonction == F::F_LINE) {
+    a = c.pt1;
+    b = c.pt2;
+  } else if (c.fonction == F::F_ARC) {
+    a = c.pt2;
+    b = c.pt3;
+  } else {
+    return false;
+  }
+  if (touche(ch.E, a, eps)) {
+    ch.morceaux.push_back({&c, false});
+    ch.E = b;
+  } else if (touche(ch.E, b, eps)) {
+    ch.morceaux.push_back({&c, true});
+    ch.E = a;
+  } else if (touche(ch.S, a, eps)) {
+    ch.morceaux.push_front({&c, true});
+    ch.S = b;
+  } else if (touche(ch.S, b, eps)) {
+    ch.morceaux.push_front({&c, false});
+    ch.S = a;
+  } else {
+    return false;
+  }
+  return true;
 }
 
-// Adds a line or an arc that touches an end of the chain; false otherwise.
-bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
+// Whether the entity would join the chain.
+bool touchePar(const t_element_dxf& c, const t_chaine& ch, float eps) {
   if (c.fonction == F::F_LINE) {
-    if (touche(ch.E, c.pt1, eps)) {
-      ajouterSegmentBezier(c.pt1, c.pt2, ch.b);
-      ch.E = c.pt2;
-    } else if (touche(ch.E, c.pt2, eps)) {
-      ajouterSegmentBezier(c.pt2, c.pt1, ch.b);
-      ch.E = c.pt1;
-    } else if (touche(ch.S, c.pt1, eps)) {
-      segmentAuDebut(c.pt2, c.pt1, ch.b);
-      ch.S = c.pt2;
-    } else if (touche(ch.S, c.pt2, eps)) {
-      segmentAuDebut(c.pt1, c.pt2, ch.b);
-      ch.S = c.pt1;
-    } else {
-      return false;
-    }
-    return true;
+    return touche(ch.E, c.pt1, eps) || touche(ch.E, c.pt2, eps) || touche(ch.S, c.pt1, eps) ||
+           touche(ch.S, c.pt2, eps);
   }
   if (c.fonction == F::F_ARC) {
-    if (touche(ch.E, c.pt2, eps)) {
-      ajouterArcBezier(c.pt1, c.pt2, c.pt3, true, true, ch.b);
-      ch.E = c.pt3;
-    } else if (touche(ch.E, c.pt3, eps)) {
-      ajouterArcBezier(c.pt1, c.pt2, c.pt3, false, true, ch.b);
-      ch.E = c.pt2;
-    } else if (touche(ch.S, c.pt2, eps)) {
-      ajouterArcBezier(c.pt1, c.pt2, c.pt3, false, false, ch.b);
-      ch.S = c.pt3;
-    } else if (touche(ch.S, c.pt3, eps)) {
-      ajouterArcBezier(c.pt1, c.pt2, c.pt3, true, false, ch.b);
-      ch.S = c.pt2;
-    } else {
-      return false;
-    }
-    return true;
+    return touche(ch.E, c.pt2, eps) || touche(ch.E, c.pt3, eps) || touche(ch.S, c.pt2, eps) ||
+           touche(ch.S, c.pt3, eps);
   }
   return false;
 }
 
-// The entity alone as a path: a line pt1 -> pt2, a full circle, an arc
+// The entity alone as a chain: a line pt1 -> pt2, a full circle, an arc
 // (forwards unless p_arcInverse), a point as a degenerate straight element.
-// Returns whether the path can grow, with its ends.
-bool commencer(const t_element_dxf& e, t_bezier& b, t_vect2& S, t_vect2& E, bool p_arcInverse = false) {
+// Returns whether the chain can grow.
+bool commencer(const t_element_dxf& e, t_chaine& ch, bool p_arcInverse = false) {
+  if (e.fonction == F::F_TEXT) return false;
+  ch.morceaux.push_back({&e, e.fonction == F::F_ARC && p_arcInverse});
   switch (e.fonction) {
     case F::F_LINE:
-      ajouterSegmentBezier(e.pt1, e.pt2, b);
-      S = e.pt1;
-      E = e.pt2;
+      ch.S = e.pt1;
+      ch.E = e.pt2;
       return true;
     case F::F_ARC:
-      ajouterArcBezier(e.pt1, e.pt2, e.pt3, !p_arcInverse, true, b);
-      S = p_arcInverse ? e.pt3 : e.pt2;
-      E = p_arcInverse ? e.pt2 : e.pt3;
+      ch.S = p_arcInverse ? e.pt3 : e.pt2;
+      ch.E = p_arcInverse ? e.pt2 : e.pt3;
       return true;
     case F::F_CIRCLE:
-      ajouterCercleBezier(e.pt1, e.pt2, b);
-      return false;
     case F::F_POINT:
-      ajouterSegmentBezier(e.pt1, e.pt1, b);
       return false;
     case F::F_TEXT:
       return false;
@@ -103,25 +113,171 @@ bool commencer(const t_element_dxf& e, t_bezier& b, t_vect2& S, t_vect2& E, bool
   return false;
 }
 
-// Grows a chain from the working list (searched from 0 each step) with the
-// candidates p_accepte allows.
-template <class A>
-void grandir(std::vector<const t_element_dxf*>& p_travail, t_chaine& ch, float eps, A&& p_accepte) {
-  bool ferme = false;
-  while (!ferme && !p_travail.empty()) {
-    bool trouve = false;
-    for (std::size_t i = 0; i < p_travail.size(); ++i) {
-      if (!p_accepte(*p_travail[i])) continue;
-      if (joindre(*p_travail[i], ch, eps)) {
-        p_travail.erase(p_travail.begin() + static_cast<std::ptrdiff_t>(i));
-        trouve = true;
+// The chain's pieces appended to the path as Bezier elements.
+void materialiser(const t_chaine& ch, t_bezier& b) {
+  for (const t_morceau& m : ch.morceaux) {
+    const t_element_dxf& e = *m.e;
+    switch (e.fonction) {
+      case F::F_LINE:
+        if (m.inverse) {
+          ajouterSegmentBezier(e.pt2, e.pt1, b);
+        } else {
+          ajouterSegmentBezier(e.pt1, e.pt2, b);
+        }
         break;
-      }
+      case F::F_ARC:
+        ajouterArcBezier(e.pt1, e.pt2, e.pt3, !m.inverse, true, b);
+        break;
+      case F::F_CIRCLE:
+        ajouterCercleBezier(e.pt1, e.pt2, b);
+        break;
+      case F::F_POINT:
+        ajouterSegmentBezier(e.pt1, e.pt1, b);
+        break;
+      case F::F_TEXT:
+        break;
     }
-    if (!trouve) return;
-    ferme = touche(ch.E, ch.S, eps);
   }
 }
+
+// Numbers filed by the cell of a point, cells twice eps wide: a point less
+// than eps from another lies in one of the nine cells around it. Numbers
+// come in rising order, so each cell stays sorted; a cell skips the
+// numbers at its front once they are spent.
+class t_grille {
+ public:
+  struct t_case {
+    std::vector<int> numeros;
+    std::size_t debut = 0;
+  };
+
+  explicit t_grille(float p_eps) : f_pas(2.0 * static_cast<double>(p_eps)), f_active(p_eps > 0 && std::isfinite(p_eps)) {}
+
+  void reserver(std::size_t n) { f_cases.reserve(n); }
+
+  // A point that is not finite touches nothing: it is not filed.
+  void ajouter(const t_vect2& p, int n) {
+    if (!f_active || !fini(p)) return;
+    t_case& c = f_cases[{cellule(p.x), cellule(p.y)}];
+    if (c.numeros.empty() || c.numeros.back() != n) c.numeros.push_back(n);
+  }
+
+  // f(cell) for the nine cells around the point.
+  template <class Fn>
+  void autour(const t_vect2& p, Fn&& f) {
+    if (!f_active || !fini(p)) return;
+    const std::int64_t x = cellule(p.x);
+    const std::int64_t y = cellule(p.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = f_cases.find({x + dx, y + dy});
+        if (it != f_cases.end()) f(it->second);
+      }
+    }
+  }
+
+ private:
+  struct t_cle {
+    std::int64_t x;
+    std::int64_t y;
+    bool operator==(const t_cle&) const = default;
+  };
+  struct t_hache {
+    std::size_t operator()(const t_cle& k) const {
+      return std::hash<std::int64_t>()(k.x) ^ (std::hash<std::int64_t>()(k.y) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
+  static bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+  // Far coordinates share the outermost cells: only equal points touch there.
+  std::int64_t cellule(float v) const {
+    return static_cast<std::int64_t>(std::clamp(std::floor(static_cast<double>(v) / f_pas), -4e18, 4e18));
+  }
+
+  double f_pas;
+  bool f_active;
+  std::unordered_map<t_cle, t_case, t_hache> f_cases;
+};
+
+// The ends by which an entity joins others: a line's two ends, an arc's
+// start and end; none for the other kinds.
+bool bouts(const t_element_dxf& e, t_vect2& a, t_vect2& b) {
+  if (e.fonction == F::F_LINE) {
+    a = e.pt1;
+    b = e.pt2;
+    return true;
+  }
+  if (e.fonction == F::F_ARC) {
+    a = e.pt2;
+    b = e.pt3;
+    return true;
+  }
+  return false;
+}
+
+// The entities still free, found by their ends: a chain grows by the first
+// free entity in file order that touches one of its ends.
+class t_joigneur {
+ public:
+  t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
+      : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
+    f_grille.reserver(2 * p_items.size());
+    for (std::size_t i = 0; i < p_items.size(); ++i) {
+      f_items.push_back(p_items[i].get());
+      t_vect2 a;
+      t_vect2 b;
+      if (!bouts(*p_items[i], a, b)) continue;
+      f_grille.ajouter(a, static_cast<int>(i));
+      f_grille.ajouter(b, static_cast<int>(i));
+    }
+  }
+
+  const t_element_dxf& element(int i) const { return *f_items[static_cast<std::size_t>(i)]; }
+  void prendre(int i) { f_libre[static_cast<std::size_t>(i)] = false; }
+  // The first free entity in file order; -1 when none is left.
+  int premierLibre() {
+    while (f_premier < f_libre.size() && !f_libre[f_premier]) ++f_premier;
+    return f_premier < f_libre.size() ? static_cast<int>(f_premier) : -1;
+  }
+
+  // Grows the chain until it closes or nothing p_accepte allows touches it.
+  template <class A>
+  void grandir(t_chaine& ch, A&& p_accepte) {
+    for (bool ferme = false; !ferme;) {
+      const int c = suivant(ch, p_accepte);
+      if (c < 0) return;
+      joindre(element(c), ch, f_eps);
+      prendre(c);
+      ferme = touche(ch.E, ch.S, f_eps);
+    }
+  }
+
+ private:
+  template <class A>
+  int suivant(const t_chaine& ch, A& p_accepte) {
+    int meilleur = -1;
+    const auto chercher = [&](t_grille::t_case& c) {
+      while (c.debut < c.numeros.size() && !f_libre[static_cast<std::size_t>(c.numeros[c.debut])]) ++c.debut;
+      for (std::size_t k = c.debut; k < c.numeros.size(); ++k) {
+        const int n = c.numeros[k];
+        if (meilleur >= 0 && n >= meilleur) return;
+        if (f_libre[static_cast<std::size_t>(n)] && p_accepte(element(n)) && touchePar(element(n), ch, f_eps)) {
+          meilleur = n;
+          return;
+        }
+      }
+    };
+    f_grille.autour(ch.E, chercher);
+    f_grille.autour(ch.S, chercher);
+    return meilleur;
+  }
+
+  float f_eps;
+  t_grille f_grille;
+  std::vector<const t_element_dxf*> f_items;
+  std::vector<bool> f_libre;
+  std::size_t f_premier = 0;
+};
 
 // Left and right x of one entity; points and texts take the previous ones.
 void etendue(const t_element_dxf& e, float& g, float& d) {
@@ -270,7 +426,21 @@ float t_liste_dxf::epsilon2() const {
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  return (ma - mi) / 8000.0f / 50.0f;
+  // A drawing with no width (one vertical line, points on a vertical)
+  // takes its height, so that its pieces still join.
+  const float largeur = ma - mi;
+  float bas = 1e10f;
+  float haut = -1e10f;
+  for (const auto& e : f_items) {
+    if (!aEtendue(*e)) continue;
+    const float r = e->fonction == F::F_LINE ? 0.0f : distance2d(e->pt1, e->pt2);
+    const float y0 = e->fonction == F::F_LINE ? std::min(e->pt1.y, e->pt2.y) : e->pt1.y - r;
+    const float y1 = e->fonction == F::F_LINE ? std::max(e->pt1.y, e->pt2.y) : e->pt1.y + r;
+    bas = std::min(bas, y0);
+    haut = std::max(haut, y1);
+  }
+  const float hauteur = haut > bas ? haut - bas : 0.0f;
+  return (largeur > 0 ? largeur : hauteur) / 8000.0f / 50.0f;
 }
 
 int t_liste_dxf::indiceElementDepart() const {
@@ -282,28 +452,41 @@ int t_liste_dxf::indiceElementDepart() const {
   abscisseMin(mi);
   abscisseMax(ma);
   const float d = (ma - mi) / 8000.0f;
-  float best = 1e10f;
+  // Among the entities whose left lies within d of the leftmost: the
+  // steepest line that is not vertical, else any; equals by their points.
+  // The choice depends on the drawing only, not on the order of the file,
+  // so a path that a writer starts there starts there again when read.
+  const auto pente = [](const t_element_dxf& l) {
+    return l.fonction == F::F_LINE && l.pt1.x != l.pt2.x ? std::fabs((l.pt2.y - l.pt1.y) / (l.pt2.x - l.pt1.x))
+                                                         : -1.0f;
+  };
+  const auto avant = [&](const t_element_dxf& a, const t_element_dxf& b) {
+    const float pa = pente(a);
+    const float pb = pente(b);
+    if (pa != pb) return pa > pb;
+    const auto cle = [](const t_element_dxf& e) {
+      return std::tuple(e.pt1.x, e.pt1.y, e.pt2.x, e.pt2.y, e.pt3.x, e.pt3.y, static_cast<int>(e.fonction));
+    };
+    return cle(a) < cle(b);
+  };
+  // A point (a line of no length) starts nothing while something else is
+  // there.
+  const auto point = [](const t_element_dxf& e) {
+    return e.fonction == F::F_LINE && e.pt1.x == e.pt2.x && e.pt1.y == e.pt2.y;
+  };
   int choix = -1;
-  const auto pente = [](const t_element_dxf& l) { return std::fabs((l.pt2.y - l.pt1.y) / (l.pt2.x - l.pt1.x)); };
-  for (int i = 0; i < Count(); ++i) {
-    const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
-    const float v = g[static_cast<std::size_t>(i)];
-    if (best + d < v || !aEtendue(e)) continue;
-    bool remplace = v < best - d || choix < 0;
-    if (!remplace) {
-      const t_element_dxf& c = *f_items[static_cast<std::size_t>(choix)];
-      if (c.fonction != F::F_LINE) {
-        remplace = true;
-      } else if (c.pt1.x == c.pt2.x) {
-        remplace = true;
-      } else if (e.fonction == F::F_LINE && e.pt1.x != e.pt2.x) {
-        remplace = pente(c) <= pente(e);
-      }
+  for (const bool points : {false, true}) {
+    float gauche = 1e10f;
+    for (int i = 0; i < Count(); ++i) {
+      const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+      if (aEtendue(e) && (points || !point(e))) gauche = std::min(gauche, g[static_cast<std::size_t>(i)]);
     }
-    if (remplace) {
-      choix = i;
-      best = v;
+    for (int i = 0; i < Count(); ++i) {
+      const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+      if (!aEtendue(e) || (!points && point(e)) || !(g[static_cast<std::size_t>(i)] <= gauche + d)) continue;
+      if (choix < 0 || avant(e, *f_items[static_cast<std::size_t>(choix)])) choix = i;
     }
+    if (choix >= 0) break;
   }
   return choix;
 }
@@ -349,42 +532,37 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   auto contour = std::make_unique<t_bezier>();
   auto decoupes = std::make_unique<t_liste_bezier>();
   auto traces = std::make_unique<t_liste_bezier>();
-  std::vector<const t_element_dxf*> travail;
-  for (const auto& e : f_items) travail.push_back(e.get());
   float mi = 0;
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
   const float eps = (ma - mi) / 1000000.0f * static_cast<float>(p_facteur_eps);
+  t_joigneur joigneur(f_items, eps);
 
-  const auto prendre = [&](std::size_t i) {
-    const t_element_dxf* e = travail[i];
-    travail.erase(travail.begin() + static_cast<std::ptrdiff_t>(i));
-    return e;
-  };
   int depart = p_sortPolyPoints ? indiceElementDepart() : 0;
   if (depart < 0) depart = 0;
   {
-    const t_element_dxf& e = *prendre(static_cast<std::size_t>(depart));
+    const t_element_dxf& e = joigneur.element(depart);
+    joigneur.prendre(depart);
     if (e.fonction == F::F_TEXT) {
       garderEcriture(e, p_liste_ecriture);
     } else {
-      t_chaine ch{*contour, {}, {}};
-      if (commencer(e, *contour, ch.S, ch.E)) {
-        const std::string layer = e.layer;
-        grandir(travail, ch, eps, [&](const t_element_dxf& c) { return c.layer == layer; });
-      }
+      t_chaine ch;
+      if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+      materialiser(ch, *contour);
     }
   }
-  while (!travail.empty()) {
-    const t_element_dxf& e = *prendre(0);
+  for (int i; (i = joigneur.premierLibre()) >= 0;) {
+    const t_element_dxf& e = joigneur.element(i);
+    joigneur.prendre(i);
     if (e.fonction == F::F_TEXT) {
       garderEcriture(e, p_liste_ecriture);
       continue;
     }
     auto b = std::make_unique<t_bezier>();
-    t_chaine ch{*b, {}, {}};
-    if (commencer(e, *b, ch.S, ch.E)) grandir(travail, ch, eps, [](const t_element_dxf&) { return true; });
+    t_chaine ch;
+    if (commencer(e, ch)) joigneur.grandir(ch, [](const t_element_dxf&) { return true; });
+    materialiser(ch, *b);
     (e.layer == "11" ? *decoupes : *traces).ajouter_element(std::move(b));
   }
   p_contour = std::move(contour);
@@ -392,58 +570,221 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   p_traces_internes = std::move(traces);
 }
 
+namespace {
+
+// The ends of the elements of paths, to find what a short piece lies on.
+struct t_sommets {
+  explicit t_sommets(float p_eps) : eps(p_eps), grille(p_eps) {}
+  // Files the ends of every element of the path, under the path's number.
+  void ajouter(const t_bezier& b, int p_chemin) {
+    for (int n = 0; n < b.Count(); ++n) {
+      for (const int k : {0, 3}) {
+        grille.ajouter(b.GET_element(n)->GetPoint(k), static_cast<int>(points.size()));
+        points.push_back({b.GET_element(n)->GetPoint(k), p_chemin});
+      }
+    }
+  }
+  // Whether an end of a path p_accepte(path number) takes touches q.
+  template <class A>
+  bool touche(const t_vect2& q, A&& p_accepte) {
+    bool r = false;
+    grille.autour(q, [&](t_grille::t_case& c) {
+      for (std::size_t k = 0; k < c.numeros.size() && !r; ++k) {
+        const auto& [p, chemin] = points[static_cast<std::size_t>(c.numeros[k])];
+        r = ::touche(p, q, eps) && p_accepte(chemin);
+      }
+    });
+    return r;
+  }
+  float eps;
+  t_grille grille;
+  std::vector<std::pair<t_vect2, int>> points;
+};
+
+}  // namespace
+
 void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
                             t_liste_ecriture* p_liste_ecriture) {
   if (f_items.empty()) return;
   if (p_liste_ecriture != nullptr) p_liste_ecriture->vider();
   ConvertColorToLayerIfNoLayer();
   p_eps = epsilon2();
-  std::vector<const t_element_dxf*> travail;
-  for (const auto& e : f_items) travail.push_back(e.get());
-  std::size_t prochain = static_cast<std::size_t>(std::max(0, indiceElementDepart()));
-  while (!travail.empty()) {
-    const t_element_dxf& e = *travail[prochain];
-    travail.erase(travail.begin() + static_cast<std::ptrdiff_t>(prochain));
-    prochain = 0;
+  const float eps = p_eps;
+  t_joigneur joigneur(f_items, eps);
+  // Lines shorter than eps are set aside: joined where they fall, they
+  // would split a path depending on the way it is followed.
+  std::vector<int> courts;
+  for (int i = 0; i < Count(); ++i) {
+    const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+    if (e.fonction == F::F_LINE && touche(e.pt1, e.pt2, eps)) {
+      joigneur.prendre(i);
+      courts.push_back(i);
+    }
+  }
+  const int premierChemin = p_liste_bezier.Count();
+  int prochain = indiceElementDepart();
+  if (prochain < 0 || std::find(courts.begin(), courts.end(), prochain) != courts.end()) {
+    prochain = joigneur.premierLibre();
+  }
+  for (int i = prochain; i >= 0; i = joigneur.premierLibre()) {
+    const t_element_dxf& e = joigneur.element(i);
+    joigneur.prendre(i);
     if (e.fonction == F::F_TEXT) {
       garderEcriture(e, p_liste_ecriture);
       continue;
     }
     auto b = std::make_unique<t_bezier>();
-    t_chaine ch{*b, {}, {}};
-    if (commencer(e, *b, ch.S, ch.E)) {
-      grandir(travail, ch, p_eps, [&](const t_element_dxf& c) { return c.layer == e.layer; });
-    }
+    t_chaine ch;
+    if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+    materialiser(ch, *b);
+    p_liste_bezier.ajouter_element(std::move(b));
+    p_liste_layer.push_back(e.layer);
+  }
+  // A short line on the end of an element of a path of its layer is that
+  // path's; one alone is a mark of its own.
+  if (courts.empty()) return;
+  t_sommets sommets(eps);
+  for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
+  for (const int i : courts) {
+    const t_element_dxf& e = *f_items[static_cast<std::size_t>(i)];
+    const auto memeLayer = [&](int k) { return p_liste_layer[static_cast<std::size_t>(k)] == e.layer; };
+    if (sommets.touche(e.pt1, memeLayer) || sommets.touche(e.pt2, memeLayer)) continue;
+    auto b = std::make_unique<t_bezier>();
+    ajouterSegmentBezier(e.pt1, e.pt2, *b);
+    sommets.ajouter(*b, p_liste_bezier.Count());
     p_liste_bezier.ajouter_element(std::move(b));
     p_liste_layer.push_back(e.layer);
   }
 }
 
+namespace {
+
+// Open paths merged end to end: each open path, in order, takes the first
+// later open path that touches one of its ends, until none does or it
+// closes. Closed paths take no part, so that a path read back as written
+// is merged with nothing.
+std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_bezier>> p_chemins, float eps) {
+  const int n = static_cast<int>(p_chemins.size());
+  const auto ouvert = [&](const t_bezier& b) { return b.Count() > 0 && !touche(b.GetPoint(1), b.GetPoint(0), eps); };
+  std::vector<bool> libre(static_cast<std::size_t>(n));
+  t_grille bouts(eps);
+  for (int k = 0; k < n; ++k) {
+    const t_bezier& b = *p_chemins[static_cast<std::size_t>(k)];
+    libre[static_cast<std::size_t>(k)] = ouvert(b);
+    if (!libre[static_cast<std::size_t>(k)]) continue;
+    bouts.ajouter(b.GetPoint(0), k);
+    bouts.ajouter(b.GetPoint(1), k);
+  }
+  for (int k = 0; k < n; ++k) {
+    if (!libre[static_cast<std::size_t>(k)]) continue;
+    libre[static_cast<std::size_t>(k)] = false;
+    t_bezier& a = *p_chemins[static_cast<std::size_t>(k)];
+    t_vect2 S = a.GetPoint(0);
+    t_vect2 E = a.GetPoint(1);
+    std::vector<std::pair<int, bool>> avant;  // prepended, nearest first; true: reversed
+    std::vector<std::pair<int, bool>> apres;  // appended, in order
+    for (;;) {
+      int meilleur = -1;
+      const auto chercher = [&](t_grille::t_case& c) {
+        for (const int j : c.numeros) {
+          if (meilleur >= 0 && j >= meilleur) return;
+          if (j <= k || !libre[static_cast<std::size_t>(j)]) continue;
+          const t_bezier& b = *p_chemins[static_cast<std::size_t>(j)];
+          if (touche(E, b.GetPoint(0), eps) || touche(E, b.GetPoint(1), eps) || touche(S, b.GetPoint(0), eps) ||
+              touche(S, b.GetPoint(1), eps)) {
+            meilleur = j;
+            return;
+          }
+        }
+      };
+      bouts.autour(E, chercher);
+      bouts.autour(S, chercher);
+      if (meilleur < 0) break;
+      const t_bezier& b = *p_chemins[static_cast<std::size_t>(meilleur)];
+      libre[static_cast<std::size_t>(meilleur)] = false;
+      if (touche(E, b.GetPoint(0), eps)) {
+        apres.push_back({meilleur, false});
+        E = b.GetPoint(1);
+      } else if (touche(E, b.GetPoint(1), eps)) {
+        apres.push_back({meilleur, true});
+        E = b.GetPoint(0);
+      } else if (touche(S, b.GetPoint(0), eps)) {
+        avant.push_back({meilleur, true});
+        S = b.GetPoint(1);
+      } else {
+        avant.push_back({meilleur, false});
+        S = b.GetPoint(0);
+      }
+      if (touche(E, S, eps)) break;
+    }
+    const auto morceau = [&](const std::pair<int, bool>& m) {
+      t_bezier& b = *p_chemins[static_cast<std::size_t>(m.first)];
+      if (m.second) b.inverser();
+      return std::ref(b);
+    };
+    for (const auto& m : apres) a.AjouteBezier(morceau(m));
+    if (!avant.empty()) {
+      t_bezier debut;
+      for (auto it = avant.rbegin(); it != avant.rend(); ++it) debut.AjouteBezier(morceau(*it));
+      a.InsereBezierAuDebut(debut);
+    }
+    for (const auto& m : apres) p_chemins[static_cast<std::size_t>(m.first)].reset();
+    for (const auto& m : avant) p_chemins[static_cast<std::size_t>(m.first)].reset();
+  }
+  std::erase(p_chemins, nullptr);
+  return p_chemins;
+}
+
+}  // namespace
+
 void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   ConvertColorToLayerIfNoLayer();
   p_eps = epsilon2();
   const float eps = p_eps;
-  int i = std::max(0, indiceElementDepart());
-  bool retour = false;
-  std::vector<t_vect2> isoles;
-  const int premierChemin = p_liste_bezier.Count();
-  const auto prendre = [&](int k) {
-    std::unique_ptr<t_element_dxf> e = std::move(f_items[static_cast<std::size_t>(k)]);
-    f_items.erase(f_items.begin() + k);
-    return e;
+  const int n = Count();
+  // The entities not yet taken, in file order; a cursor at kFin stands past
+  // the last one.
+  constexpr int kFin = -1;
+  std::vector<int> suivant(static_cast<std::size_t>(n));
+  std::vector<int> precedent(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    suivant[static_cast<std::size_t>(k)] = k + 1 < n ? k + 1 : kFin;
+    precedent[static_cast<std::size_t>(k)] = k - 1;
+  }
+  int tete = n > 0 ? 0 : kFin;
+  int reste = n;
+  // Takes the entity under the cursor; the cursor moves to the next one.
+  const auto prendre = [&](int& curseur) -> const t_element_dxf& {
+    const int k = curseur;
+    const int s = suivant[static_cast<std::size_t>(k)];
+    const int p = precedent[static_cast<std::size_t>(k)];
+    if (p == kFin) {
+      tete = s;
+    } else {
+      suivant[static_cast<std::size_t>(p)] = s;
+    }
+    if (s != kFin) precedent[static_cast<std::size_t>(s)] = p;
+    --reste;
+    curseur = s;
+    return *f_items[static_cast<std::size_t>(k)];
   };
   const auto degenere = [&](const t_element_dxf& e) {
     return e.fonction != F::F_POINT && e.fonction != F::F_TEXT && touche(e.pt1, e.pt2, eps);
   };
+
+  int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
+  bool retour = false;
+  std::vector<t_vect2> isoles;
+  std::vector<std::unique_ptr<t_bezier>> chemins;
   // Every entity is taken: a chain that stops at the end of the list, past
   // entities it started after, goes on from the start.
-  while (Count() > 0) {
-    if (i >= Count()) i = 0;
-    std::unique_ptr<t_element_dxf> e = prendre(i);
+  while (reste > 0) {
+    if (i == kFin) i = tete;
+    const t_element_dxf* e = &prendre(i);
     if (e->fonction == F::F_TEXT) continue;
-    while (degenere(*e) && i < Count()) {
+    while (degenere(*e) && i != kFin) {
       isoles.push_back(e->pt1);
-      e = prendre(i);
+      e = &prendre(i);
     }
     if (degenere(*e)) {
       // The last entity was short too: it is only a point.
@@ -455,31 +796,34 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
       isoles.push_back(e->pt1);
       continue;
     }
-    auto b = std::make_unique<t_bezier>();
-    t_chaine ch{*b, {}, {}};
-    bool peutGrandir = commencer(*e, *b, ch.S, ch.E);
-    const std::string layer = e->layer;
-    while (peutGrandir && i < Count()) {
+    t_chaine ch;
+    bool peutGrandir = commencer(*e, ch);
+    const std::string& layer = e->layer;
+    // A chain goes on with the next line of its layer that starts where it
+    // ends: the strokes of one pen-down run, as a pen file gives them. What
+    // the pen reached after a lift joins later, if at all, by its ends.
+    while (peutGrandir && i != kFin) {
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(i)];
-      if (c.layer != layer) {
-        ++i;
-      } else if (c.fonction != F::F_LINE) {
+      if (c.layer != layer || c.fonction != F::F_LINE) {
         peutGrandir = false;
       } else if (degenere(c)) {
         isoles.push_back(c.pt1);
         prendre(i);
-      } else if (touche(ch.E, ch.S, eps) || !joindre(c, ch, eps)) {
+      } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
       } else {
+        ch.morceaux.push_back({&c, false});
+        ch.E = c.pt2;
         prendre(i);
       }
-      if (!retour && i >= Count()) {
+      if (!retour && i == kFin) {
         retour = true;
-        i = 0;
+        i = tete;
       }
     }
-    p_liste_bezier.ajouter_element(std::move(b));
-    i = 0;
+    chemins.push_back(std::make_unique<t_bezier>());
+    materialiser(ch, *chemins.back());
+    i = tete;
   }
 
   // The leftmost path first.
@@ -489,71 +833,44 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     for (int k = 0; k < p.Count(); ++k) m = std::min(m, p.GET_element(k).x);
     return m;
   };
-  int gauche = -1;
+  std::size_t gauche = 0;
   float mGauche = 0;
-  for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) {
-    const float m = minX(*p_liste_bezier.GET_element(k));
-    if (gauche < 0 || m < mGauche) {
+  for (std::size_t k = 0; k < chemins.size(); ++k) {
+    const float m = minX(*chemins[k]);
+    if (k == 0 || m < mGauche) {
       gauche = k;
       mGauche = m;
     }
   }
-  if (gauche > premierChemin) p_liste_bezier.permuter(premierChemin, gauche);
+  if (gauche > 0) std::swap(chemins[0], chemins[gauche]);
 
-  // Open paths merged end to end.
-  for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) {
-    t_bezier& a = *p_liste_bezier.GET_element(k);
-    if (a.Count() == 0 || touche(a.GetPoint(1), a.GetPoint(0), eps)) continue;
-    int j = k + 1;
-    while (j < p_liste_bezier.Count()) {
-      t_bezier& b = *p_liste_bezier.GET_element(j);
-      if (b.Count() == 0) {
-        ++j;
-        continue;
-      }
-      if (touche(a.GetPoint(1), b.GetPoint(0), eps)) {
-        a.AjouteBezier(b);
-      } else if (touche(a.GetPoint(1), b.GetPoint(1), eps)) {
-        b.inverser();
-        a.AjouteBezier(b);
-      } else if (touche(a.GetPoint(0), b.GetPoint(0), eps)) {
-        b.inverser();
-        a.InsereBezierAuDebut(b);
-      } else if (touche(a.GetPoint(0), b.GetPoint(1), eps)) {
-        a.InsereBezierAuDebut(b);
-      } else {
-        ++j;
-        continue;
-      }
-      p_liste_bezier.supprimer_element(j);
-    }
-  }
+  const int premierChemin = p_liste_bezier.Count();
+  for (auto& c : fusionner(std::move(chemins), eps)) p_liste_bezier.ajouter_element(std::move(c));
 
   // Isolated points that no path ends on come back as marks.
-  for (const t_vect2& q : isoles) {
-    bool pris = false;
-    for (int k = premierChemin; k < p_liste_bezier.Count() && !pris; ++k) {
-      const t_bezier& b = *p_liste_bezier.GET_element(k);
-      for (int n = 0; n < b.Count() && !pris; ++n) {
-        const t_element_bezier& el = *b.GET_element(n);
-        pris = touche(el.GetPoint(0), q, eps) || touche(el.GetPoint(3), q, eps);
-      }
-    }
-    if (!pris) {
-      auto m = std::make_unique<t_bezier>();
-      ajouterSegmentBezier(q, q, *m);
-      p_liste_bezier.ajouter_element(std::move(m));
-    }
+  if (isoles.empty()) {
+    f_items.clear();
+    return;
   }
+  t_sommets sommets(eps);
+  for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
+  for (const t_vect2& q : isoles) {
+    if (sommets.touche(q, [](int) { return true; })) continue;
+    auto m = std::make_unique<t_bezier>();
+    ajouterSegmentBezier(q, q, *m);
+    sommets.ajouter(*m, p_liste_bezier.Count());
+    p_liste_bezier.ajouter_element(std::move(m));
+  }
+  f_items.clear();
 }
 
 void t_liste_dxf::extraireEclate(t_liste_bezier& p_liste_bezier, float) const {
   for (const auto& e : f_items) {
     if (e->fonction == F::F_TEXT) continue;
     auto b = std::make_unique<t_bezier>();
-    t_vect2 S;
-    t_vect2 E;
-    commencer(*e, *b, S, E, true);
+    t_chaine ch;
+    commencer(*e, ch, true);
+    materialiser(ch, *b);
     p_liste_bezier.ajouter_element(std::move(b));
   }
 }
@@ -568,9 +885,9 @@ void t_liste_dxf::extraireDebug(t_liste_bezier& p_liste_bezier, float& p_eps) {
   if (depart > 0) std::rotate(ordre.begin(), ordre.begin() + depart, ordre.begin() + depart + 1);
   for (const t_element_dxf* e : ordre) {
     auto b = std::make_unique<t_bezier>();
-    t_vect2 S;
-    t_vect2 E;
-    commencer(*e, *b, S, E);
+    t_chaine ch;
+    commencer(*e, ch);
+    materialiser(ch, *b);
     p_liste_bezier.ajouter_element(std::move(b));
   }
 }

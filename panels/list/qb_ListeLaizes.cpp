@@ -1,6 +1,7 @@
 #include "panels/list/qb_ListeLaizes.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "panels/panel/qb_liste_ImageBase.h"
 #include "panels/view/QBDessin.h"
 
 #include <algorithm>
@@ -28,6 +29,18 @@ t_ListeImageBaseCanvas::~t_ListeImageBaseCanvas() {
 void t_ListeImageBaseCanvas::ajoute(std::unique_ptr<t_ImageBase_canvas> p_laize) {
   if (!p_laize) throw std::invalid_argument("A panel list holds panels, not nothing");
   f_laizes.push_back(p_laize.release());
+}
+
+// An operation of the flattening's panel list (panels/panel/), defined
+// here beside the curve-panel list it makes.
+std::unique_ptr<t_ListeImageBaseCanvas> t_liste_ImageBase::creerListeImageBaseCanvas() const {
+  auto liste = std::make_unique<t_ListeImageBaseCanvas>();
+  for (int k = 0; k < Count(); ++k) {
+    auto l = std::make_unique<t_ImageBase_canvas>(*GetLaize(k));
+    l->LireFromTypePoint();
+    liste->ajoute(std::move(l));
+  }
+  return liste;
 }
 
 void t_ListeImageBaseCanvas::ajouteEncore(int p_indice) { f_laizes.push_back(&get_laize(p_indice)); }

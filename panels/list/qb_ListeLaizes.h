@@ -316,6 +316,10 @@ void t_ListeImageBaseCanvas::pourChaqueTissu(const std::string& p_nomFic, const 
   for (int j = 0; j < static_cast<int>(p_listeTissu.size()); ++j) {
     if (!aDesPanneaux(j)) continue;
     const std::string nom = nomFichierTissu(p_nomFic, p_listeTissu[j]);
+    // A name the system cannot hold would fail after other files are
+    // written; 253 leaves room for a companion file's "._".
+    if (std::filesystem::path(nom).filename().string().size() > 253)
+      throw std::invalid_argument("The material \"" + p_listeTissu[j] + "\" gives a file name too long: " + nom);
     const auto [ici, neuf] = tissuDuFichier.emplace(nom, p_listeTissu[j]);
     if (!neuf)
       throw std::invalid_argument("The materials \"" + ici->second + "\" and \"" + p_listeTissu[j] +

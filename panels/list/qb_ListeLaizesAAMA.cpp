@@ -4,6 +4,7 @@
 #include "panels/list/qb_ListeLaizes.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <sstream>
 
@@ -56,7 +58,7 @@ class t_ecrivainAAMA {
     if (bas.find("marker") != std::string::npos)
       outil = config_.outilMarker;
     else if (fibre)
-      outil = config_.ChangeFibreIntoTrace ? config_.outilTrace : config_.outilFibre1 + i;
+      outil = config_.ChangeFibreIntoTrace ? config_.outilTrace : outilFibre(config_, i);
     const std::string calque = calqueOriginal_ ? N : std::to_string(outil);
     const int couleur = fibre ? indexCouleurDXF(false, b.Couleur()) : 256;
     const bool avecValeursZ = p_z && p_z->Count() > 0;
@@ -178,10 +180,16 @@ void t_ListeImageBaseCanvas::EcrireEnsembleDXFAAMA(
   const float T = m / 20000;
   const float s = p_configExport.TailleCroix > 0 ? p_configExport.TailleCroix / 2 : m / 200;
 
+  // Block and layer names as DXF readers take them (Windows-1252, no
+  // reserved character) and unique in the file: "1" and " 1", or "Ф1" and
+  // "Ж1", would otherwise give one block for two panels.
   std::vector<std::string> ids;
   std::vector<std::string> calques;
+  t_nomsUniquesDxf blocsPris{"$MODEL_SPACE", "$PAPER_SPACE"};
+  t_nomsUniquesDxf calquesPris;
+  std::map<std::string, std::string> calqueDuTissu;
   for (int i = 0; i < Count(); ++i) {
-    ids.emplace_back(trimmer(f_laizes[i]->identificateur()));
+    ids.push_back(blocsPris.unique(nomTableDxf(trimmer(f_laizes[i]->identificateur()), "0", "WINDOWS-1252")));
     std::string L = "0";
     if (p_ListeIndiceTissuLaize && i < p_ListeIndiceTissuLaize->Count()) {
       const int t = p_ListeIndiceTissuLaize->GET_element(i);
@@ -189,16 +197,34 @@ void t_ListeImageBaseCanvas::EcrireEnsembleDXFAAMA(
       if (p_listeTissu && t >= 0 && t < static_cast<int>(p_listeTissu->size())) L = (*p_listeTissu)[t];
     }
     if (trimmer(L).empty()) L = "0";
-    calques.push_back(L);
+    auto [ici, neuf] = calqueDuTissu.try_emplace(L);
+    if (neuf) ici->second = calquesPris.unique(nomTableDxf(L, "0", "WINDOWS-1252"));
+    calques.push_back(ici->second);
+  }
+
+  // The extents of the panels where the inserts put them.
+  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const t_ImageBase_canvas& l = *f_laizes[i];
+    float a = 0, b = 0, cc = 0, d = 0;
+    l.InitCadre(a, b, cc, d);
+    const double ca = std::cos(l.angle_RepVoile()), sa = std::sin(l.angle_RepVoile());
+    for (const auto& [x, y] : {std::pair{a, cc}, std::pair{b, cc}, std::pair{a, d}, std::pair{b, d}}) {
+      const float X = k.x * static_cast<float>(l.origine_RepVoile().x + x * ca - y * sa);
+      const float Y = k.y * static_cast<float>(l.origine_RepVoile().y + x * sa + y * ca);
+      const bool premier = i == 0 && x == a && y == cc;
+      xMin = premier ? X : std::min(xMin, X), xMax = premier ? X : std::max(xMax, X);
+      yMin = premier ? Y : std::min(yMin, Y), yMax = premier ? Y : std::max(yMax, Y);
+    }
   }
 
   std::ostringstream flux;
   t_ecrivainAAMA e(flux, p_configExport, p_angleMin, avecZ, T, s, p_stringListLayerFibre, p_useOriginalLayer,
                    p_splitPolylinesAtCorners);
-  e.lignes({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"});
+  ecrireSectionEnteteDXF(flux, xMin, yMin, xMax, yMax, false);
   ecrireSectionTablesDXF(flux, false, &ids);
-  // The tables convert the names themselves; the blocks and inserts that
-  // must match them are written here, in the same code page.
+  // The names are safe in Windows-1252; the blocks and inserts that must
+  // match the tables are written here, in that code page.
   for (std::string& id : ids) id = utf8ToWindows1252(id);
   for (std::string& calque : calques) calque = utf8ToWindows1252(calque);
   e.lignes({"  0", "SECTION", "  2", "BLOCKS"});
@@ -228,6 +254,7 @@ void t_ListeImageBaseCanvas::EcrireEnsembleDXFAAMA(
       ecrireTexteDXF(flux, t.texte, k, t.position.x, t.position.y, t.angleRad, t.hauteur,
                      std::to_string(c.outilNumerotation), avecZ);
     }
+    ecrireNomLisible(flux, l, ids[i], k, std::to_string(c.outilNumerotation), avecZ);
     e.lignes({"  0", "ENDBLK", "  8", calques[i]});
   }
   e.lignes({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});

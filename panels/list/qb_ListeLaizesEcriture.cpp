@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -30,8 +31,12 @@ std::string finDeLigne(bool p_linux) { return p_linux ? "\n" : "\r\n"; }
 // ISO and machine programs mark the end of a block with "*" on Linux tables.
 std::string finDeBloc(bool p_linux) { return p_linux ? "*\n" : "\r\n"; }
 
-// Fixed decimals, halves away from zero.
-std::string fixe(double v, int p_decimales) { return formaterReelFixe(v, p_decimales); }
+// How the messages name a panel of the list.
+std::string nomDans(const t_ListeImageBaseCanvas& l, const t_ImageBase_canvas* p) {
+  for (int i = 0; i < l.Count(); ++i)
+    if (&l.get_laize(i) == p) return nomPanneauMessage(p->identificateur(), i);
+  return nomPanneauMessage(p->identificateur(), 0);
+}
 
 // Frame, marking threshold and cross sizes.
 struct t_preparation {
@@ -161,6 +166,30 @@ std::string commentaireUC(std::string t) {
   return t;
 }
 
+// The points of a path as a pen file writes them: a point that rounds to
+// the one before it draws nothing and is left out (read back, it would
+// stand apart as a path of its own); a path that comes down to its start
+// keeps one point drawn there, as a mark.
+class t_traceSansRepetition {
+ public:
+  t_traceSansRepetition(std::string p_depart, std::function<void(const std::string&)> p_ecrire)
+      : f_dernier(std::move(p_depart)), f_ecrire(std::move(p_ecrire)) {}
+  void point(std::string p) {
+    if (p == f_dernier) return;
+    f_ecrire(p);
+    f_dernier = std::move(p);
+    f_dessine = true;
+  }
+  void terminer() {
+    if (!f_dessine) f_ecrire(f_dernier);
+  }
+
+ private:
+  std::string f_dernier;
+  std::function<void(const std::string&)> f_ecrire;
+  bool f_dessine = false;
+};
+
 }  // namespace
 
 void t_ListeImageBaseCanvas::EcrireISO(const std::string& p_nomFic, bool p_linux,
@@ -170,16 +199,18 @@ void t_ListeImageBaseCanvas::EcrireISO(const std::string& p_nomFic, bool p_linux
   const t_preparation P = preparerPremier(*this, p_configExport);
   const t_parcours parcours{p_configExport.PointsDeMarquagesTransformesEnCroix, P.seuil, P.d, 0, p_angleMin};
   t_sortie o{finDeBloc(p_linux), {}};
+  std::string panneau;  // names the panel in the message of a coordinate refused
   int n = 0;
   const auto numero = [&] { return "N" + entierVersChaine(++n); };
   const std::string z = p_configExport.IntegrerCoordZNulle ? "Z0.0" : "";
   const auto deplacer = [&](const char* p_cmd, const t_vect2& Q) {
-    o.ligne(numero() + p_cmd + "X" + fixe(double(P.f.x) * 1000.0 * Q.x, 1) + "Y" +
-            fixe(double(P.f.y) * 1000.0 * Q.y, 1) + z);
+    o.ligne(numero() + p_cmd + "X" + coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 1, panneau) + "Y" +
+            coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 1, panneau) + z);
   };
   o.ligne("%(KOV2000)");
   o.ligne(numero() + "G71");
   for (std::size_t i = 0; i < panneaux.size(); ++i) {
+    panneau = nomDans(*this, panneaux[i]);
     for (const t_genre g : kOrdreHabituel) {
       const bool croix = g != t_genre::Contour;
       cheminsDe(*panneaux[i], g, [&](const t_bezier& b) {
@@ -204,19 +235,24 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
   exigerCourbes(panneaux, "EcrirePLT");
   const t_preparation P = preparerPremier(*this, p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
-  const auto point = [&](const char* p_cmd, const t_vect2& Q) {
-    o.ligne(std::string(p_cmd) + fixe(double(P.f.x) * 1000.0 * Q.x, 0) + "," +
-            fixe(double(P.f.y) * 1000.0 * Q.y, 0) + ";");
+  std::string panneau;
+  const auto coordonnees = [&](const t_vect2& Q) {
+    return coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x, 0, panneau) + "," +
+           coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y, 0, panneau);
   };
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       const t_parcours pc{p_configExport.PointsDeMarquagesTransformesEnCroix && g != t_genre::Contour, P.seuil, P.d,
                           0, p_angleMin};
       cheminsDe(*l, g, [&](const t_bezier& b) {
-        point("PU", depart(b));
+        const std::string debut = coordonnees(depart(b));
+        o.ligne("PU" + debut + ";");
         o.ligne("SP" + entierVersChaine(outil(p_configExport, g)) + ";");
-        point("PU", depart(b));
-        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { point("PD", Q); });
+        o.ligne("PU" + debut + ";");
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne("PD" + c + ";"); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.terminer();
       });
     }
   }
@@ -229,15 +265,26 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
   exigerCourbes(panneaux, "EcrireXY");
   const t_vect2 f = facteurEchelleExport(p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
-  const auto point = [&](const t_vect2& Q) {
-    o.ligne(fixe(double(f.x) * 1000.0 * Q.x, 3) + " " + fixe(double(f.y) * 1000.0 * Q.y, 3));
+  std::string panneau;
+  const auto coordonnees = [&](const t_vect2& Q) {
+    return coordonneeDecoupe(double(f.x) * 1000.0 * Q.x, 3, panneau) + " " +
+           coordonneeDecoupe(double(f.y) * 1000.0 * Q.y, 3, panneau);
   };
   const t_parcours pc{false, 0, 0, 0, p_angleMin};
+  bool premier = true;
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       cheminsDe(*l, g, [&](const t_bezier& b) {
-        point(depart(b));
-        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { point(Q); });
+        // An empty line between paths lifts the pen: without it a reader
+        // joins every path of the file into one.
+        if (!premier) o.ligne("");
+        premier = false;
+        const std::string debut = coordonnees(depart(b));
+        o.ligne(debut);
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.terminer();
       });
     }
   }
@@ -252,15 +299,17 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
   exigerCourbes(panneaux, "EcrireUC");
   const t_preparation P = preparerPremier(*this, p_configExport);
   t_sortie o{finDeLigne(p_linux), {}};
+  std::string panneau;
   const auto coupe = [&](const t_vect2& Q, const t_vect2& d) {
-    o.ligne(fixe(double(P.f.x) * 1000.0 * Q.x + d.x, 0) + " " + fixe(double(P.f.y) * 1000.0 * Q.y + d.y, 0) +
-            " acut");
+    return coordonneeDecoupe(double(P.f.x) * 1000.0 * Q.x + d.x, 0, panneau) + " " +
+           coordonneeDecoupe(double(P.f.y) * 1000.0 * Q.y + d.y, 0, panneau) + " acut";
   };
   o.ligne("start_plot");
   if (!p_chaineDescription.empty()) o.ligne("/* " + commentaireUC(p_chaineDescription) + " */");
   const t_genre coupesDabord[] = {t_genre::Decoupe, t_genre::Contour, t_genre::Trace};
   std::string L;
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : p_CutFirst ? coupesDabord : kOrdreHabituel) {
       const int N = (g == t_genre::Trace) != p_invertPen ? 1 : 0;
       const t_parcours pc{p_configExport.PointsDeMarquagesTransformesEnCroix && g != t_genre::Contour, P.seuil, 0,
@@ -271,9 +320,12 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
           o.ligne("Interrupt");
         }
         L = b.LayerIdent();
-        coupe(depart(b), {0, 0});
+        const std::string debut = coupe(depart(b), {0, 0});
+        o.ligne(debut);
         o.ligne(entierVersChaine(N) + " pendown");
-        pointsDessines(b, pc, coupe);
+        t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
+        pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2& d) { trace.point(coupe(Q, d)); });
+        trace.terminer();
         o.ligne(entierVersChaine(N) + " penup");
       });
     }
@@ -300,12 +352,14 @@ void t_ListeImageBaseCanvas::EcrireGCode(const std::string& p_nomFic, bool p_lin
   }
   const t_preparation P = preparer(c, MinX, MaxX, MinY, MaxY);
   t_sortie o{finDeBloc(p_linux), {}};
+  std::string panneau;
   const std::string z = c.IntegrerCoordZNulle ? " Z00" : "";
   o.ligne("ZX");
   o.ligne("ZY");
   if (c.IntegrerCoordZNulle) o.ligne("ZZ");
   const t_parcours pc{c.PointsDeMarquagesTransformesEnCroix, P.seuil, P.d, 0, p_angleMin};
   for (const t_ImageBase_canvas* l : panneaux) {
+    panneau = nomDans(*this, l);
     for (const t_genre g : kOrdreHabituel) {
       const t_vect2 decalage = g == t_genre::Trace     ? t_vect2{c.offsetTraceX, c.offsetTraceY}
                                : g == t_genre::Decoupe ? t_vect2{c.offsetDecoupeX, c.offsetDecoupeY}
@@ -313,6 +367,8 @@ void t_ListeImageBaseCanvas::EcrireGCode(const std::string& p_nomFic, bool p_lin
       const auto deplacer = [&](const t_vect2& Q) {
         const double x = (double(Q.x) + decalage.x - MinX) * P.f.x * 1000.0;
         const double y = (double(Q.y) + decalage.y - MinY) * P.f.y * 1000.0;
+        coordonneeDecoupe(x, 0, panneau);
+        coordonneeDecoupe(y, 0, panneau);
         o.ligne("M1 X" + hexa(x) + " Y" + hexa(y) + z);
       };
       o.ligne("PR 0");

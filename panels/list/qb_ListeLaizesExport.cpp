@@ -85,6 +85,17 @@ std::string nomCompagnon(const std::string& p_nomFic) {
 
 t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 
+// A name on one line that Windows-1252 holds whole: control characters
+// become blanks, characters the page lacks "_" (a "?" for each would make
+// "Ф1" and "Ж1" one name).
+std::string surUneLigne1252(std::string_view p_texte) {
+  std::string r(p_texte);
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = ' ';
+  const auto souligne = [](char32_t) { return std::string("_"); };
+  return windows1252ToUtf8(utf8ToCodepage(r, "WINDOWS-1252", souligne));
+}
+
 float angleEntre(const t_vect2& a, const t_vect2& b) {
   return std::fabs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y));
 }
@@ -96,8 +107,10 @@ class t_ecrivainPlotmaker {
   void ligne(const std::string& t) { texte_ += t + fin_; }
   const std::string& texte() const { return texte_; }
 
-  // One panel, its frame origin at (qx, qy).
-  void panneau(const t_ImageBase_canvas& l, float& X0, bool p_flip) {
+  // One panel, its frame origin at (qx, qy); p_nom its name in the file
+  // (safe and unique), p_indice its place for the messages.
+  void panneau(const t_ImageBase_canvas& l, const std::string& p_nom, int p_indice, float& X0, bool p_flip) {
+    nomPanneau_ = nomPanneauMessage(l.identificateur(), p_indice);
     float MinX, MaxX, MinY, MaxY;
     l.InitCadre(MinX, MaxX, MinY, MaxY);
     const t_polygone_2d& contour = l.contour()->GetPolygone();
@@ -106,7 +119,7 @@ class t_ecrivainPlotmaker {
     R_ = (std::fabs(MaxX - MinX) + std::fabs(MaxY - MinY)) / 2 / 10;
 
     ligne("-------- Panel number --------");
-    ligne(trimmer(l.identificateur()).empty() ? "0" : l.identificateur());
+    ligne(p_nom);
     ligne("Envelope");
     bloc(contour, O, false);
 
@@ -137,7 +150,7 @@ class t_ecrivainPlotmaker {
     ligne(std::to_string(p_liste.Count()));
     for (int i = 0; i < p_liste.Count(); ++i) {
       const t_bezier& b = *p_liste.GET_element(i);
-      ligne(p_prefixe + std::string(trimmer(b.LayerIdent())));
+      ligne(p_prefixe + surUneLigne1252(trimmer(b.LayerIdent())));
       bloc(b.GetPolygone(), O, true);
     }
   }
@@ -207,7 +220,8 @@ class t_ecrivainPlotmaker {
     for (int m = 0; m < n; ++m) {
       const int i = p_inverse ? n - 1 - m : m;
       const t_vect2 P = poly.GET_element(i);
-      std::string t = formaterReelFixe((P.x - q_.x) * k_.x, 4) + "    " + formaterReelFixe((P.y - q_.y) * k_.y, 4);
+      std::string t = coordonneeDecoupe((P.x - q_.x) * k_.x, 4, nomPanneau_) + "    " +
+                      coordonneeDecoupe((P.y - q_.y) * k_.y, 4, nomPanneau_);
       if (p_coins && i < angles.Count()) {
         const float a = angles.GET_element(i);
         if (a > kSeuilAngle || (a >= kSeuilAngle / 5 && (loin(i, i + 1) || loin(i, i - 1)))) t += " P";
@@ -219,6 +233,7 @@ class t_ecrivainPlotmaker {
   t_vect2 k_;
   std::string fin_;
   std::string texte_;
+  std::string nomPanneau_;
   t_vect2 q_;
   float R_ = 0;
 };
@@ -268,9 +283,17 @@ void t_ListeImageBaseCanvas::EcrirePlotmakerASCII(const std::string& p_nomFic, b
   ecrivain.ligne("ASCII Panel File");
   ecrivain.ligne("Number of Panels");
   ecrivain.ligne(p_idLaize == -1 ? std::to_string(Count()) : "1");
+  // The panel names, on one line and unique in the file ("1" and " 1").
+  std::set<std::string> pris;
   float X0 = 0;
-  for (int i = 0; i < Count(); ++i)
-    if (p_idLaize == -1 || p_idLaize == i) ecrivain.panneau(*f_laizes[i], X0, p_FlipPanels);
+  for (int i = 0; i < Count(); ++i) {
+    if (p_idLaize != -1 && p_idLaize != i) continue;
+    const std::string base = surUneLigne1252(trimmer(f_laizes[i]->identificateur()));
+    std::string nom = trimmer(base).empty() ? "0" : base;
+    for (int n = 2; pris.contains(std::string(trimmer(nom))); ++n) nom = std::string(trimmer(base)) + "_" + std::to_string(n);
+    pris.insert(std::string(trimmer(nom)));
+    ecrivain.panneau(*f_laizes[i], nom, i, X0, p_FlipPanels);
+  }
   saveFileSafely(p_nomFic, utf8ToWindows1252(ecrivain.texte()));
   saveFileSafely(nomCompagnon(p_nomFic), compagnonAppleDouble());
   if (p_listeNomFichiersExportes) {
@@ -332,7 +355,12 @@ void t_ListeImageBaseCanvas::ExtractFromFichierDXF2005(const t_fichierDxf2005& p
             ->ajouter_element(std::move(chemin));
       }
     }
+    // Back into the panel's own frame: the insert placed it in the sail's,
+    // so a panel written and read back lands where it was.
+    const t_vect3& insertion = instance.translation();
+    laize->Translation(insertion.x, insertion.y);
     laize->Pivote(static_cast<float>(-rotation / 180 * std::numbers::pi));
+    laize->Setorigine_RepVoile({insertion.x, insertion.y});
     laize->Setangle_RepVoile(static_cast<float>(rotation / 180 * std::numbers::pi));
     ajoute(std::move(laize));
     ++ajoutes;

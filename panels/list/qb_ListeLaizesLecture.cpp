@@ -63,8 +63,9 @@ class t_assembleur {
     while (!p_reste.chemins.empty()) {
       t_laizeLue l;
       l.contour = p_reste.retirer(choisirContour(p_reste)).first;
+      t_contenantChemins contenant(*l.contour, f_eps * (f_regle == t_regle::Points ? 20 : 10));
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
-        const int genre = dedans(*l.contour, *p_reste.chemins[i], p_reste.layers[i]);
+        const int genre = dedans(contenant, *l.contour, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) {
           ++i;
           continue;
@@ -90,8 +91,9 @@ class t_assembleur {
   }
 
   // The leftmost candidate from the last to the first; near-equals go to
-  // the earliest in the file, but for the point formats where exact ties go
-  // to the latest. No candidate: the first path.
+  // the earliest in the file. For the point formats exact ties go by the
+  // paths' points, so that the file's order, which a writer sets (traces
+  // before their outline), does not decide. No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     float meilleur = 1e10f;
     int indice = -1;
@@ -99,7 +101,12 @@ class t_assembleur {
       const auto k = static_cast<std::size_t>(i);
       if (!candidat(p_reste.layers[k])) continue;
       const float x = p_reste.chemins[k]->Polygone().cadre().minX;
-      const bool pris = f_regle == t_regle::Points ? x < meilleur : meilleur + f_eps > x;
+      const bool pris =
+          f_regle == t_regle::Points
+              ? x < meilleur || (indice >= 0 && x == meilleur &&
+                                 avantParSesPoints(*p_reste.chemins[k],
+                                                   *p_reste.chemins[static_cast<std::size_t>(indice)]))
+              : meilleur + f_eps > x;
       if (pris) {
         meilleur = x;
         indice = i;
@@ -108,24 +115,39 @@ class t_assembleur {
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
   }
 
+  // The first point where the two paths differ is lower in x, then in y; a
+  // path that is the other's start comes first.
+  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
+    const t_polygone_2d& p = a.Polygone();
+    const t_polygone_2d& q = b.Polygone();
+    for (int k = 0; k < p.Count() && k < q.Count(); ++k) {
+      const t_vect2 u = p.GET_element(k);
+      const t_vect2 v = q.GET_element(k);
+      if (u.x != v.x) return u.x < v.x;
+      if (u.y != v.y) return u.y < v.y;
+    }
+    return p.Count() < q.Count();
+  }
+
   // The kind the path takes inside the outline, or none.
-  int dedans(const t_bezier& p_contour, const t_bezier& p_chemin, const std::string& p_layer) const {
+  int dedans(t_contenantChemins& p_contenant, const t_bezier& p_contour, const t_bezier& p_chemin,
+             const std::string& p_layer) const {
     switch (f_regle) {
       case t_regle::Hpgl:
-        return contourContientChemin(p_contour, p_chemin, f_eps * 10) ? kCheminTrace : kCheminAucun;
+        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
                        contourContientPoint(p_contour, p_chemin.coordonnees(0.5f), 0)
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {
-        const bool pris = contourContientChemin(p_contour, p_chemin, f_eps * 10) ||
+        const bool pris = p_contenant.contient(p_chemin) ||
                           (layerHorsContour(p_layer) && finDedans(p_contour, p_chemin));
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
       }
       case t_regle::Points:
-        return contourContientChemin(p_contour, p_chemin, f_eps * 20) ? kCheminTrace : kCheminAucun;
+        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
     }
     return kCheminAucun;
   }
@@ -145,19 +167,22 @@ class t_assembleur {
   std::string f_plume;
 };
 
-// Each text, in order, to the first panel whose outline holds it exactly,
-// then within the tolerance; the others are dropped.
-void placerTextes(std::vector<t_laizeLue>& p_laizes, const t_liste_ecriture& p_textes, float p_tolerance) {
+// Each text, in order, to the first panel of the list whose outline holds
+// it exactly, then within the tolerance; the others are dropped. Panels
+// already in the list count as much as those just read.
+void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance) {
   std::vector<t_ecriture> restants;
   for (int i = 0; i < p_textes.Count(); ++i) restants.push_back(p_textes.GET_element(i));
   for (const float tolerance : {0.0f, p_tolerance}) {
     std::vector<t_ecriture> suivants;
     for (t_ecriture& t : restants) {
-      const auto l = std::find_if(p_laizes.begin(), p_laizes.end(), [&](const t_laizeLue& p) {
-        return contourContientPoint(*p.contour, t.position, tolerance);
-      });
-      if (l != p_laizes.end()) {
-        l->ecritures.push_back(std::move(t));
+      t_ImageBase_canvas* receveur = nullptr;
+      for (int k = 0; k < p_liste.Count() && !receveur; ++k) {
+        t_ImageBase_canvas& l = p_liste.get_laize(k);
+        if (l.aCourbes() && contourContientPoint(*l.contour(), t.position, tolerance)) receveur = &l;
+      }
+      if (receveur) {
+        receveur->liste_ecriture().Ajouter(t);
       } else {
         suivants.push_back(std::move(t));
       }
@@ -238,8 +263,8 @@ class t_lecteurHpgl {
     }
   }
 
-  // Closes the last batch; the paths with their layers and the eps of the
-  // last batch closed.
+  // Closes the last batch; the paths with their layers and the largest eps
+  // of the batches (the drawing's, not that of whichever pen came last).
   t_chemins terminer(float& p_eps) {
     fermerLot();
     p_eps = f_eps;
@@ -283,7 +308,9 @@ class t_lecteurHpgl {
     if (!f_lot) return;
     t_liste_bezier chemins;
     std::vector<std::string> layers;
-    f_lot->extraire2(chemins, f_eps, layers, nullptr);
+    float eps = 0;
+    f_lot->extraire2(chemins, eps, layers, nullptr);
+    f_eps = std::max(f_eps, eps);
     f_chemins.ajouter(chemins, layers);
     f_lot.reset();
   }
@@ -316,6 +343,39 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits) {
   p_traits.extraire3(liste, eps);
   t_chemins chemins;
   chemins.ajouter(liste, {});
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
+}
+
+// The strokes of each pen apart, in the order the pens first draw, as the
+// HPGL reader keeps its pens: a pen trace that starts on an outline vertex
+// must not join the outline as a spur.
+struct t_traitsParPlume {
+  std::vector<std::pair<std::string, t_liste_dxf>> plumes;
+  void ajouter(const t_element_dxf& p_trait) {
+    auto ici = std::find_if(plumes.begin(), plumes.end(), [&](const auto& p) { return p.first == p_trait.layer; });
+    if (ici == plumes.end()) ici = plumes.insert(plumes.end(), {p_trait.layer, t_liste_dxf()});
+    ici->second.ajoute(p_trait);
+  }
+};
+
+// The strokes of each pen joined apart, then sorted together; the eps of
+// the whole drawing.
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
+  float gauche = 1e10f, droite = -1e10f;
+  for (auto& [plume, traits] : p_traits.plumes) {
+    float g = 0, d = 0;
+    traits.abscisseMin(g);
+    traits.abscisseMax(d);
+    gauche = std::min(gauche, g), droite = std::max(droite, d);
+  }
+  const float eps = (droite - gauche) / 8000 / 50;
+  t_chemins chemins;
+  for (auto& [plume, traits] : p_traits.plumes) {
+    t_liste_bezier liste;
+    float epsPlume = 0;
+    traits.extraire3(liste, epsPlume);
+    chemins.ajouter(liste, {});
+  }
   poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
 }
 
@@ -371,14 +431,16 @@ void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectori
   t_chemins chemins;
   chemins.ajouter(liste, layers);
   std::vector<t_laizeLue> lues = t_assembleur(t_regle::Dxf, eps, -1).assembler(chemins);
-  placerTextes(lues, textes, eps * 10);
-  for (t_ImageBase_canvas* p : poser(*this, std::move(lues))) {
+  const std::vector<t_ImageBase_canvas*> posees = poser(*this, std::move(lues));
+  if (posees.empty()) return;
+  placerTextes(*this, textes, eps * 10);
+  for (t_ImageBase_canvas* p : posees) {
     if (p_vectoriseTexte) p->VectoriserEcritures(0, true, false);
   }
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
-  t_liste_dxf traits;
+  t_traitsParPlume traits;
   int plume = 0;
   bool baissee = false;
   std::string layer;
@@ -391,7 +453,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
       baissee = false;
     } else if (c == "acut") {
-      if (baissee) traits.ajoute(trait(P, milliemes(q), layer));
+      if (baissee) traits.ajouter(trait(P, milliemes(q), layer));
       P = milliemes(q);
       baissee = true;
     } else {
@@ -443,7 +505,14 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
-    if (analyserLigneXY(l, q) != "acut") continue;
+    // A line that is no pair (the empty line our writer puts between
+    // paths) lifts the pen; a file of pairs only stays one chain.
+    if (analyserLigneXY(l, q) != "acut") {
+      premier = true;
+      continue;
+    }
+    // Millimetres, as the writer puts them.
+    q = milliemes(q);
     if (!premier) traits.ajoute(trait(P, q, ""));
     P = q;
     premier = false;

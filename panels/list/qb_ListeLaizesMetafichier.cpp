@@ -155,8 +155,10 @@ void t_ListeImageBaseCanvas::dessinerDansMetaFile(const std::filesystem::path& p
     svg.setOutputDevice(&tampon);
     svg.setSize(QSize(W, H));
     svg.setViewBox(QRect(0, 0, W, H));
-    // The font resolution of pictures made without a printer.
-    svg.setResolution(600);
+    // The resolution at which viewers show a picture (96 dpi): the size the
+    // file declares then matches its pixels, and the fonts take the pixel
+    // sizes they have on the screen.
+    svg.setResolution(96);
     TCanvasQt canevas(svg);
     canevas.Commencer();
     dessinerDansMetaFile(canevas, W, H, p_langageStr, p_separerLaizes, p_afficherNomsLaizes, p_afficherDimensionsMax,

@@ -36,19 +36,23 @@ std::string compte(const std::string& p_texte) {
   return entierVersChaine(static_cast<std::int32_t>(t.size())) + " " + t + " ";
 }
 
-std::string pouces(float v) { return formaterReelFixe(double(v) * kPoucesParMetre, 5); }
 std::string degres(float a) { return formaterReelFixe(double(a) * 180.0 / kPi, 3); }
-std::string paire(const t_vect2& P) { return "(" + pouces(P.x) + "," + pouces(P.y) + ")"; }
 
 // Lines already in Windows-1252, each ended by CR LF.
 struct t_fichierNTV {
   std::string octets;
+  std::string nomPanneau;  // the panel being written, for the messages
+
+  // Inches; a value no cutter reads is refused naming the panel.
+  std::string pouces(float v) const { return coordonneeDecoupe(double(v) * kPoucesParMetre, 5, nomPanneau); }
+  std::string paire(const t_vect2& P) const { return "(" + pouces(P.x) + "," + pouces(P.y) + ")"; }
 
   void ligne(const std::string& l) { octets += l + "\r\n"; }
   void entete(const std::string& p_nomFic, float p_dimA, float p_dimB) {
     ligne("A  " + compte(p_nomFic) + pouces(p_dimA) + " " + pouces(p_dimB) + " 0 0 0 0");
   }
-  void panneau(const t_ImageBase& l) {
+  void panneau(const t_ImageBase& l, int p_indice) {
+    nomPanneau = nomPanneauMessage(l.identificateur(), p_indice);
     ligne("1A " + compte(l.identificateur()) + paire(l.origine_RepVoile()) + " " + degres(l.angle_RepVoile()) +
           " 0 0 0 0 0");
   }
@@ -157,8 +161,9 @@ t_points copiePolygone(const t_bezier& b) {
   return P;
 }
 
-void ecrirePanneauCourbes(t_fichierNTV& o, const t_ImageBase_canvas& l, float p_angleLimite, float p_facteur) {
-  o.panneau(l);
+void ecrirePanneauCourbes(t_fichierNTV& o, const t_ImageBase_canvas& l, int p_indice, float p_angleLimite,
+                          float p_facteur) {
+  o.panneau(l, p_indice);
   t_points contour = copiePolygone(*l.contour());
   if (!contour.empty()) {
     // An open outline is closed here so that its last point is kept.
@@ -192,13 +197,19 @@ bool parmi(std::int32_t p_tipe, std::initializer_list<std::int32_t> p_tipes) {
   return std::find(p_tipes.begin(), p_tipes.end(), p_tipe) != p_tipes.end();
 }
 
-void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l) {
-  o.panneau(l);
+void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
+  o.panneau(l, p_indice);
   std::vector<t_pointKov> pts(l.begin(), l.end());
-  if (!pts.empty()) {
-    // The outline closes on its first point; the panel keeps its points.
-    const int der = l.DerPtContour();
-    pts.insert(pts.begin() + der + 1, pointKov(kTipeContour, kModeSimple, pts[0].X, pts[0].Y));
+  // An open outline closes on its own first point (a cut may come before
+  // it); a closed one is written as it is, so that a save adds nothing.
+  // The panel keeps its points.
+  const auto premier = std::find_if(pts.begin(), pts.end(), [](const t_pointKov& p) { return estTipeContour(p.Tipe); });
+  if (premier != pts.end()) {
+    const t_pointKov debut = *premier;
+    auto der = premier;
+    while (der + 1 != pts.end() && estTipeContour((der + 1)->Tipe)) ++der;
+    if (der == premier || std::fabs(der->X - debut.X) > 1e-8f || std::fabs(der->Y - debut.Y) > 1e-8f)
+      pts.insert(der + 1, pointKov(kTipeContour, kModeSimple, debut.X, debut.Y));
   }
   const int n = static_cast<int>(pts.size());
   const auto T = [&](int j) { return j >= 0 && j < n ? pts[static_cast<std::size_t>(j)].Tipe : 0; };
@@ -254,10 +265,19 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l) {
       i = j + 1;
     } else if (t0 == kTipeMarque) {
       for (; T(i) == kTipeMarque; ++i) o.marque({pts[static_cast<std::size_t>(i)].X, pts[static_cast<std::size_t>(i)].Y});
+    } else if (t0 == kTipeTrace || t0 == kTipeDecoupe) {
+      // A line of one point (a lone mark of a trace or a cut): a record of
+      // its own, which reads back as that point.
+      record('P', t0 == kTipeTrace ? 1 : 0, t0 == kTipeTrace ? 'P' : 'C', i, i);
+      ++i;
     } else {
       ++i;
     }
   }
+  // A lone trace or cut point that is the last point.
+  if (n > 0 && i == n - 1 && (T(i) == kTipeTrace || T(i) == kTipeDecoupe))
+    record('P', T(i) == kTipeTrace ? 1 : 0, T(i) == kTipeTrace ? 'P' : 'C', i, i);
+  for (int k = 0; k < l.liste_ecriture().Count(); ++k) o.texte(l.liste_ecriture()[k]);
   o.ligne("0");
 }
 
@@ -269,7 +289,8 @@ void ecrireFichierNTV(const std::string& p_nomFic, const t_ListeImageBaseCanvas&
     if (!p_laizes.get_laize(k).aCourbes()) throw t_erreurFormeCourbe("ecrireFichierNTV: a panel has no curves");
   t_fichierNTV o;
   o.entete(p_nomFic, p_dimA, p_dimB);
-  for (int k = 0; k < p_laizes.Count(); ++k) ecrirePanneauCourbes(o, p_laizes.get_laize(k), p_angleLimite, p_tolerance);
+  for (int k = 0; k < p_laizes.Count(); ++k)
+    ecrirePanneauCourbes(o, p_laizes.get_laize(k), k, p_angleLimite, p_tolerance);
   o.ligne("0");
   o.enregistrer(p_nomFic);
 }
@@ -278,7 +299,7 @@ void ecrireNTVListeImageBase(const std::string& p_nomFic, const t_liste_ImageBas
                              float p_dimB) {
   t_fichierNTV o;
   o.entete(p_nomFic, p_dimA, p_dimB);
-  for (int k = 0; k < p_laizes.Count(); ++k) ecrirePanneauPoints(o, *p_laizes.GetLaize(k));
+  for (int k = 0; k < p_laizes.Count(); ++k) ecrirePanneauPoints(o, *p_laizes.GetLaize(k), k);
   o.ligne("0");
   o.enregistrer(p_nomFic);
 }

@@ -56,6 +56,23 @@ struct t_config_export {
 // choice.
 t_vect2 facteurEchelleExport(const t_config_export& p_config);
 
+// A coordinate in file units as the cutting files write it: p_decimales
+// fixed decimals, halves away from zero. A value that is not finite or
+// whose magnitude reaches kLimiteCoordonneeDecoupe is refused with
+// std::invalid_argument naming the panel (p_panneau): the writers build
+// their text before saving, so nothing is written.
+inline constexpr double kLimiteCoordonneeDecoupe = 1e9;
+std::string coordonneeDecoupe(double p_valeur, int p_decimales, const std::string& p_panneau);
+// How a message names a panel: its trimmed identifier in quotes, or its
+// place in the list (from 1) when it has none.
+std::string nomPanneauMessage(const std::string& p_identificateur, int p_indice);
+
+// The layer number of the p_rang-th fibre layer (from 0): the p_rang-th
+// number from outilFibre1 on that no knife or pen tool of the settings
+// (outline, cut, trace, second trace, marker, numbering) uses, so that a
+// cutter never takes a yarn line for a knife line.
+int outilFibre(const t_config_export& p_config, int p_rang);
+
 // The built-in configurations. A default record holds the values of
 // configExportDefaut but its name; "ISO gen" and "DXF AAMA gen" differ from
 // it by their names, the cut tool 11, the other internal tools 8 and no Z.

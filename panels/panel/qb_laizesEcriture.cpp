@@ -184,37 +184,10 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
   const int n = Count();
   const auto tipe = [&](int i) { return items_[static_cast<std::size_t>(i)].Tipe; };
   const auto mode = [&](int i) { return items_[static_cast<std::size_t>(i)].Mode; };
-  for (const t_pointKov& p : items_) {
-    if (p.Tipe == kTipeMarque) pv_DXFWriter.Point(p.X, p.Y);
-  }
-  // Pen traces with arcs; a trace point inside a chain that starts an arc
-  // starts a further polyline over the rest of the chain.
-  for (int i = 0; i + 2 < n; ++i) {
-    if (tipe(i) != kTipeTrace || tipe(i + 1) != kTipeArcTrace) continue;
-    t_liste_vect2 poly;
-    int j = i;
-    do {
-      echantillonsArc(poly, XY(j), XY(j + 1), XY(j + 2));
-      j += 2;
-    } while (j + 2 <= n - 1 && mode(j) != kModeFinLigne && tipe(j + 1) == kTipeArcTrace &&
-             (tipe(j + 2) == kTipeTrace || tipe(j + 2) == kTipeArcTrace));
-    poly.Ajouter(XY(j));
-    pv_DXFWriter.Polyline(poly);
-  }
-  // Straight pen traces.
-  for (int i = 0; i + 1 < n; ++i) {
-    if (tipe(i) != kTipeTrace || mode(i) == kModeFinLigne || tipe(i + 1) != kTipeTrace) continue;
-    t_liste_vect2 poly;
-    poly.Ajouter(XY(i));
-    int k = i + 1;
-    while (mode(k) != kModeFinLigne && k != n - 1 && tipe(k + 1) == kTipeTrace) poly.Ajouter(XY(k++));
-    poly.Ajouter(XY(k));
-    pv_DXFWriter.Polyline(poly);
-    i = k;
-  }
-  // The outline: the vertices of every run of two or more outline points
-  // in one closed polyline, arcs as their chords. An arc's start is a
-  // vertex of the run even when no other vertex comes next to it; a lone
+  // The outline first, so that a reader that takes the first path as the
+  // outline finds it: the vertices of every run of two or more outline
+  // points in one closed polyline, arcs as their chords. An arc's start is
+  // a vertex of the run even when no other vertex comes next to it; a lone
   // outline point is left out.
   const auto sommet = [&](int i) { return tipe(i) == kTipeContour || tipe(i) == kTipeContour2; };
   t_liste_vect2 contour;
@@ -227,6 +200,38 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
     i = k - 1;
   }
   pv_DXFWriter.Polygon(contour);
+  // Cuts (on layer "11", where readers take cuts) and pen traces, each with
+  // its arcs: a line point inside a chain that starts an arc starts a
+  // further polyline over the rest of the chain.
+  const auto lignes = [&](std::int32_t p_tipe, std::int32_t p_tipeArc, const std::string& p_calque) {
+    for (int i = 0; i + 2 < n; ++i) {
+      if (tipe(i) != p_tipe || tipe(i + 1) != p_tipeArc) continue;
+      t_liste_vect2 poly;
+      int j = i;
+      do {
+        echantillonsArc(poly, XY(j), XY(j + 1), XY(j + 2));
+        j += 2;
+      } while (j + 2 <= n - 1 && mode(j) != kModeFinLigne && tipe(j + 1) == p_tipeArc &&
+               (tipe(j + 2) == p_tipe || tipe(j + 2) == p_tipeArc));
+      poly.Ajouter(XY(j));
+      pv_DXFWriter.Polyline(poly, p_calque);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+      if (tipe(i) != p_tipe || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
+      t_liste_vect2 poly;
+      poly.Ajouter(XY(i));
+      int k = i + 1;
+      while (mode(k) != kModeFinLigne && k != n - 1 && tipe(k + 1) == p_tipe) poly.Ajouter(XY(k++));
+      poly.Ajouter(XY(k));
+      pv_DXFWriter.Polyline(poly, p_calque);
+      i = k;
+    }
+  };
+  lignes(kTipeDecoupe, kTipeArcDecoupe, "11");
+  lignes(kTipeTrace, kTipeArcTrace, "0");
+  for (const t_pointKov& p : items_) {
+    if (p.Tipe == kTipeMarque) pv_DXFWriter.Point(p.X, p.Y);
+  }
 }
 
 // ---------------------------------------------------------------------------

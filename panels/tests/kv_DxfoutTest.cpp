@@ -21,7 +21,9 @@ Lignes lignesFichier(const std::filesystem::path& p_fichier) {
 }
 
 Lignes entete(const std::string& x0, const std::string& y0, const std::string& x1, const std::string& y1) {
-  return {"  0", "SECTION", "  2",     "HEADER", "  9", "$EXTMIN", " 10", x0,    " 20", y0,   "  9", "$EXTMAX",
+  // The version and code page first: readers need them before the rest.
+  return {"  0", "SECTION", "  2",     "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
+          "ANSI_1252", "  9", "$EXTMIN", " 10", x0,    " 20", y0,   "  9", "$EXTMAX",
           " 10", x1,        " 20",     y1,       "  9", "$LIMMIN", " 10", x0,    " 20", y0,   "  9", "$LIMMAX",
           " 10", x1,        " 20",     y1,       "  0", "ENDSEC",  "  0", "SECTION", "  2", "ENTITIES"};
 }
@@ -38,7 +40,7 @@ TEST(kv_DxfoutTest, AnEmptyFileHoldsItsThirtyEightLines) {
   TDXFwriter(nom.string(), -0.5, 0, 12345.5, 2).Close();
   Lignes attendues = entete(" -0.500000", "  0.000000", "12345.500000", "  2.000000");
   attendues.insert(attendues.end(), kFin.begin(), kFin.end());
-  EXPECT_EQ(attendues.size(), 38u);
+  EXPECT_EQ(attendues.size(), 46u);
   EXPECT_EQ(lignesFichier(nom), attendues);
 }
 

@@ -340,7 +340,7 @@ TEST_F(qb_ListeLaizesEcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
       {"GCode trace", 3, true, 0.004f, gcode,
        {"PR 3", "M1 X1F4 YC8", "M1 X1F6 YC8", "M1 X1F2 YC8", "M1 X1F4 YC8", "M1 X1F4 YCA", "M1 X1F4 YC6", "PR 0"}},
       {"GCode without crosses", 1, false, 0.004f, gcode, {"PR 1", "M1 X1F4 YC8", "M1 X1F4 YC8", "PR 0"}},
-      {"XY never", 3, true, 4, xy, {"500.000 200.000", "500.000 200.000", "0.000 0.000"}},
+      {"XY never", 3, true, 4, xy, {"500.000 200.000", "500.000 200.000", "", "0.000 0.000"}},
   };
   for (const Cas& k : cas) {
     SCOPED_TRACE(k.nom);
@@ -356,6 +356,28 @@ TEST_F(qb_ListeLaizesEcritureTest, MarksBecomeCrossesPerWriterAndKindOfPath) {
     k.ecrire(l, c, fichier());
     EXPECT_TRUE(contientBloc(lignes(lu()), k.bloc)) << lu();
   }
+}
+
+TEST_F(qb_ListeLaizesEcritureTest, PointsThatRoundToTheOneBeforeAreNotWritten) {
+  // A trace whose second point lies 0.2 mm from its first: in whole
+  // millimetres it draws nothing and, written, would read back as a path
+  // of its own.
+  t_ListeImageBaseCanvas l;
+  auto p = panneau(rectangle(0, 0, 1, 0.5f));
+  p->traces_internes()->ajouter_element(chemin({{0.2f, 0.2f}, {0.2002f, 0.2f}, {0.6f, 0.2f}}));
+  l.ajoute(std::move(p));
+  const t_config_export c = facteurs(1, 1);
+  l.EcrirePLT(fichier(), false, c, 0, -1);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"SP3;", "PU200,200;", "PD600,200;", "PU0,0;"})) << lu();
+  l.EcrireUC(fichier(), false, c, 0, -1, "", false, false);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"200 200 acut", "1 pendown", "600 200 acut", "1 penup"})) << lu();
+  // XY keeps three decimals: 0.2 mm is drawn there, a tenth of a micrometre is not.
+  t_ListeImageBaseCanvas m;
+  auto q = panneau(rectangle(0, 0, 1, 0.5f));
+  q->traces_internes()->ajouter_element(chemin({{0.2f, 0.2f}, {0.2f, 0.2000001f}, {0.6f, 0.2f}}));
+  m.ajoute(std::move(q));
+  m.EcrireXY(fichier(), false, c, 0);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"200.000 200.000", "600.000 200.000", ""})) << lu();
 }
 
 // ---------------------------------------------------------------------------
@@ -377,7 +399,7 @@ TEST_F(qb_ListeLaizesEcritureTest, CurvedElementsGiveTheirSamplesLessTheSpikes) 
   // No angle limit: all 101 samples, the start once.
   l.EcrireXY(fichier(), false, c, 0);
   Lignes L = lignes(lu());
-  ASSERT_EQ(L.size(), 101u + 5u);
+  ASSERT_EQ(L.size(), 101u + 1u + 5u);  // the empty line between the two paths
   EXPECT_EQ(L[0], "0.000 0.000");
   EXPECT_EQ(L[50], "500.000 375.000");
   EXPECT_EQ(L[100], "1000.000 0.000");
@@ -434,7 +456,7 @@ TEST_F(qb_ListeLaizesEcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
   l.ajoute(panneau({{0, 0}, {0.001f, 0}}));
   l.ajoute(panneau({{0, 0.002f}, {0.003f, 0.002f}}));
   l.EcrireXY(fichier(), false, facteurs(1, 1), 0);
-  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n0.000 2.000\r\n3.000 2.000\r\n");
+  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n\r\n0.000 2.000\r\n3.000 2.000\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -736,13 +758,11 @@ TEST_F(qb_ListeLaizesEcritureTest, HpglUcAndXyFilesReadBackThroughTheMultiPanelR
     attendreMemesPanneaux(l, lue, 0.0005f);
   }
   {
-    // XY holds one unbroken chain: one outline alone, in panel units.
+    // XY in millimetres both ways.
     SCOPED_TRACE("XY");
     t_ListeImageBaseCanvas seule;
     seule.ajoute(panneau({{0, 0}, {1.2345f, 0}, {1.5f, 0.75f}, {0.25f, 0.8f}, {0, 0}}, "C"));
-    t_config_export metres = c;
-    metres.indiceFacteurExport = 2;
-    seule.EcrireXY(fichier(), false, metres, 0);
+    seule.EcrireXY(fichier(), false, c, 0);
     std::ifstream in(fichier(), std::ios::binary);
     t_ListeImageBaseCanvas lue;
     lue.LireLaizes_XY(in);

@@ -299,7 +299,7 @@ TEST_F(qb_ListeLaizesExportTest, AamaInsertLinesAreExact) {
                               false, false, nullptr);
   const Lignes l = lignesCRLF(testsupport::readAll(dir / "s.dxf"));
   ASSERT_GE(l.size(), 6u);
-  EXPECT_EQ(Lignes(l.begin(), l.begin() + 6), (Lignes{"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC"}));
+  EXPECT_EQ(Lignes(l.begin(), l.begin() + 12), (Lignes{"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252"}));
   const auto it = std::find(l.begin(), l.end(), "INSERT");
   ASSERT_NE(it, l.end());
   EXPECT_EQ(Lignes(it - 1, it + 12), (Lignes{"  0", "INSERT", "  2", "P1", "  8", "0", " 10", "100.000000", " 20",

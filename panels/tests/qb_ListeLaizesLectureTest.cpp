@@ -149,8 +149,12 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
       {"DKS: an outline, then a line of two pairs inside", t_lecteur::DKS,
        "0 0\n1 0\n1 1\n0 1\n0 0 ;\n0.2 0.5 0.8 0.5 ;\n", -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
-      {"XY: two rectangles make one chain", t_lecteur::XY,
-       "0 0\n1 0\n1 1\n0 1\n0 0\n3 0\n4 0\n4 1\n3 1\n3 0\nend\n", -1, {"0.000 0.000 4.000 1.000 e9 c0 t0"}},
+      {"XY: two rectangles make one chain, in millimetres", t_lecteur::XY,
+       "0 0\n1000 0\n1000 1000\n0 1000\n0 0\n3000 0\n4000 0\n4000 1000\n3000 1000\n3000 0\n", -1,
+       {"0.000 0.000 4.000 1.000 e9 c0 t0"}},
+      {"XY: a line that is no pair lifts the pen", t_lecteur::XY,
+       "0 0\n1000 0\n1000 1000\n0 1000\n0 0\n\n3000 0\n4000 0\n4000 1000\n3000 1000\n3000 0\n", -1,
+       {"0.000 0.000 1.000 1.000 e4 c0 t0", "3.000 0.000 4.000 1.000 e4 c0 t0"}},
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);

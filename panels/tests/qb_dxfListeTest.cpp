@@ -270,3 +270,70 @@ TEST_F(qb_dxfListeTest, OnePathPerEntity) {
   EXPECT_EQ(debug.GET_element(1)->Count(), 0);  // the text
   EXPECT_EQ(l.Count(), 3);
 }
+
+// ---------------------------------------------------------------------------
+// Files read back as written
+
+TEST_F(qb_dxfListeTest, StartEntityDependsOnTheDrawingNotOnTheOrder) {
+  // A square in every rotation of its order: the bottom side starts it
+  // (the two flat sides tie; the lower start point wins).
+  const std::vector<t_element_dxf> carre = {ligne({0, 0}, {1, 0}), ligne({1, 0}, {1, 1}), ligne({1, 1}, {0, 1}),
+                                            ligne({0, 1}, {0, 0})};
+  for (std::size_t r = 0; r < carre.size(); ++r) {
+    t_liste_dxf l;
+    for (std::size_t k = 0; k < carre.size(); ++k) l.ajoute(carre[(r + k) % carre.size()]);
+    t_element_dxf depart;
+    l.GET_element(l.indiceElementDepart(), depart);
+    EXPECT_TRUE(proches(depart.pt1, {0, 0}) && proches(depart.pt2, {1, 0})) << r;
+  }
+  // A point at the far left starts nothing while a line is there; the
+  // flat line wins over the vertical one.
+  t_liste_dxf l = liste({ligne({1, 0}, {1, 1}), ligne({0.9f, 0}, {0.9f, 0}), ligne({1, 1}, {3, 1})});
+  EXPECT_EQ(l.indiceElementDepart(), 2);
+}
+
+TEST_F(qb_dxfListeTest, ShortLinesStayOnThePathTheyLieOn) {
+  // A path A B C D with a repeated point at B, in file order and reversed,
+  // started from its middle: one path either way. A short line alone is
+  // a mark; one on a vertex of another layer's path is a mark too.
+  const t_vect2 A{0, 0}, B{1, 0}, C{2, 1}, D{3, 0};
+  const std::vector<t_element_dxf> v = {ligne(C, D), ligne(A, B), ligne(B, B), ligne(B, C),
+                                        ligne({5, 5}, {5, 5}), ligne(C, C, "autre")};
+  for (const bool inverse : {false, true}) {
+    t_liste_dxf l;
+    for (std::size_t k = 0; k < v.size(); ++k) l.ajoute(v[inverse ? v.size() - 1 - k : k]);
+    t_liste_bezier chemins;
+    float eps = 0;
+    std::vector<std::string> layers;
+    l.extraire2(chemins, eps, layers, nullptr);
+    ASSERT_EQ(chemins.Count(), 3) << inverse;
+    EXPECT_EQ(chemins.GET_element(0)->Count(), 3) << inverse;
+    for (int k = 1; k < 3; ++k) EXPECT_EQ(chemins.GET_element(k)->Count(), 1) << inverse;
+    EXPECT_EQ(layers.size(), 3u);
+  }
+}
+
+TEST_F(qb_dxfListeTest, ADrawingWithoutWidthStillJoins) {
+  // Two pieces of one vertical line: the height gives eps.
+  t_liste_dxf l = liste({ligne({1, 0}, {1, 0.5f}), ligne({1, 0.5f}, {1, 2})});
+  t_liste_bezier chemins;
+  float eps = 0;
+  std::vector<std::string> layers;
+  l.extraire2(chemins, eps, layers, nullptr);
+  EXPECT_FLOAT_EQ(eps, 2.0f / 8000 / 50);
+  EXPECT_EQ(chemins.Count(), 1);
+}
+
+TEST_F(qb_dxfListeTest, Extraire3MergesOpenPathsUntilNoEndsTouch) {
+  // Three pieces of one line kept apart by arcs in the file, the middle
+  // one last: the first takes the last, then the second through it.
+  t_liste_dxf l = liste({ligne({0, 0}, {1, 0}), arc({10, 10}, {11, 10}, {10, 11}), ligne({2, 0}, {3, 0}),
+                         arc({20, 10}, {21, 10}, {20, 11}), ligne({1, 0}, {2, 0})});
+  t_liste_bezier chemins;
+  float eps = 0;
+  l.extraire3(chemins, eps);
+  ASSERT_EQ(chemins.Count(), 3);
+  EXPECT_EQ(chemins.GET_element(0)->Count(), 3);
+  EXPECT_TRUE(proches(chemins.GET_element(0)->GetPoint(0), {0, 0}));
+  EXPECT_TRUE(proches(chemins.GET_element(0)->GetPoint(1), {3, 0}));
+}

@@ -125,12 +125,13 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfReadsInEzdxf) {
   ASSERT_FALSE(rapport.empty());
   EXPECT_TRUE(rapport[0].starts_with("AUDIT\t0\t")) << rapport[0];
   const Lignes attendues = {
+      // The outline first, where readers look for it; the marks last.
       rapport[0],
-      "POINT" + coordonnees({{1, 0.5f}}),
-      "POINT" + coordonnees({{1.5f, 0.5f}}),
+      "POLYLINE\t1" + coordonnees({{0, 0}, {2, 0}, {2, 1}, {0, 1}}),
       "POLYLINE\t0" + coordonnees(arc),
       "POLYLINE\t0" + coordonnees({{0.5f, 0.5f}, {0.6f, 0.5f}, {0.7f, 0.6f}}),
-      "POLYLINE\t1" + coordonnees({{0, 0}, {2, 0}, {2, 1}, {0, 1}}),
+      "POINT" + coordonnees({{1, 0.5f}}),
+      "POINT" + coordonnees({{1.5f, 0.5f}}),
   };
   EXPECT_EQ(rapport, attendues);
 }
@@ -149,10 +150,10 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
       {"an arc between the second and third vertices: its chord",
        {{1, 1, 0, 0}, {1, 4, 1, 0}, {5, 1, 1.5, 0.5}, {1, 1, 1, 1}, {1, 1, 0, 1}}, 0, {4}, {1}},
       {"a trace arc with its points on one line: straight pieces",
-       {{3, 4, 0, 0}, {6, 1, 1, 0}, {3, 5, 2, 0}}, 0, {3, 0}, {0, 1}},
+       {{3, 4, 0, 0}, {6, 1, 1, 0}, {3, 5, 2, 0}}, 0, {0, 3}, {1, 0}},
       {"a lone outline vertex after a trace is left out",
-       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2, 0.2}, {3, 5, 0.3, 0.2}, {1, 1, 5, 5}}, 0, {2, 3},
-       {0, 1}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2, 0.2}, {3, 5, 0.3, 0.2}, {1, 1, 5, 5}}, 0, {3, 2},
+       {1, 0}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);

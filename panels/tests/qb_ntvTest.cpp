@@ -398,7 +398,7 @@ TEST_F(qb_ntvTest, TypedPointRunsBecomeRecords) {
   for (const Cas& k : cas) {
     SCOPED_TRACE(k.nom);
     t_liste_ImageBase liste;
-    liste.Ajouter(panneauTypes("T", k.points));
+    liste.AjouterSansCopier(panneauTypes("T", k.points));
     ecrireNTVListeImageBase(fichier(), liste, 5, 2);
     EXPECT_EQ(enregistrements(lu()), k.attendu);
   }
@@ -409,8 +409,8 @@ TEST_F(qb_ntvTest, TypedPointFileHeaderAndPanelsLeftAsTheyWere) {
   auto p = panneauTypes("A1", {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 0, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.3f, 0.3f}});
   p->Setorigine_RepVoile({-0.1f, 0.2f});
   p->Setangle_RepVoile(-kPi / 2);
-  liste.Ajouter(std::move(p));
-  liste.Ajouter(nullptr);
+  liste.AjouterSansCopier(std::move(p));
+  liste.AjouterSansCopier(nullptr);
   EXPECT_EQ(liste.Count(), 1);
   EXPECT_EQ(liste.GetLaize(1), nullptr);
   EXPECT_EQ(liste.GetLaize(-1), nullptr);
@@ -448,14 +448,14 @@ TEST_F(qb_ntvTest, TypedPointPanelsReadBackWithTheirLinesAndMarks) {
                               {4, 1, 0.5f, 0.5f}});
   a->Setorigine_RepVoile({2, 3});
   a->Setangle_RepVoile(0.25f);
-  liste.Ajouter(std::move(a));
+  liste.AjouterSansCopier(std::move(a));
   // A panel whose outline runs past what one record holds.
   std::vector<std::tuple<int, int, float, float>> cercle;
   for (int i = 0; i < 1500; ++i) {
     const float t = 2 * kPi * static_cast<float>(i) / 1500;
     cercle.emplace_back(1, 1, std::cos(t), std::sin(t));
   }
-  liste.Ajouter(panneauTypes("Rond", cercle));
+  liste.AjouterSansCopier(panneauTypes("Rond", cercle));
   ecrireNTVListeImageBase(fichier(), liste, 5, 2);
 
   const auto lus = relire(fichier());

@@ -148,3 +148,14 @@ std::string utf8ToCodepage(std::string_view utf8, const std::string& codepage,
   }
   return out;
 }
+
+std::string utf8ToUtf16LE(std::string_view utf8) {
+  // A stray byte becomes U+FFFD first: the converter would otherwise put a
+  // one-byte "?" among the two-byte units.
+  const std::string propre = codepageToUtf8(utf8, "UTF-8").value_or(std::string());
+  return utf8ToCodepage(propre, "UTF-16LE", [](char32_t) { return std::string("?\0", 2); });
+}
+
+std::string utf16LEToUtf8(std::string_view units) {
+  return codepageToUtf8(units, "UTF-16LE").value_or(std::string());
+}

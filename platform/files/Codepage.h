@@ -28,3 +28,12 @@ std::optional<std::string> codepageToUtf8(std::string_view bytes, const std::str
 // when iconv does not know the code page.
 std::string utf8ToCodepage(std::string_view utf8, const std::string& codepage,
                            const std::function<std::string(char32_t)>& lacking);
+
+// ---- UTF-16LE code units (no byte-order mark, no terminator), as binary
+// records keep counted names
+
+// UTF-8 as UTF-16LE units; a byte that is not valid UTF-8 becomes U+FFFD.
+std::string utf8ToUtf16LE(std::string_view utf8);
+// UTF-16LE units as UTF-8; each byte of a lone surrogate, and an odd last
+// byte, becomes U+FFFD.
+std::string utf16LEToUtf8(std::string_view units);

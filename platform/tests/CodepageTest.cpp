@@ -62,3 +62,24 @@ TEST(Codepage, CharactersThePageLacksGoThroughTheCaller) {
   EXPECT_EQ(utf8ToCodepage("\xC3\xA9\xCE\xA9x\xF0\x9F\x98\x80\xFF", "WINDOWS-1252", noter), "\xE9#x#?");
   EXPECT_EQ(vus, (std::u32string{U'\u03A9', U'\U0001F600'}));
 }
+
+TEST(Codepage, Utf16UnitsBothWays) {
+  struct Case {
+    std::string utf8;
+    std::string units;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"A\xC3\xA9", std::string("A\0\xE9\0", 4)},
+      {"\xE6\xBC\xA2", "\x22\x6F"},                  // one unit
+      {"\xF0\x9D\x84\x9E", "\x34\xD8\x1E\xDD"},      // a surrogate pair
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8ToUtf16LE(c.utf8), c.units) << c.utf8;
+    EXPECT_EQ(utf16LEToUtf8(c.units), c.utf8) << c.utf8;
+  }
+  // A stray byte, a cut unit and each byte of a lone surrogate become U+FFFD.
+  EXPECT_EQ(utf8ToUtf16LE("a\xFF"), std::string("a\0\xFD\xFF", 4));
+  EXPECT_EQ(utf16LEToUtf8(std::string("a\0b", 3)), "a\xEF\xBF\xBD");
+  EXPECT_EQ(utf16LEToUtf8("\x34\xD8"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}

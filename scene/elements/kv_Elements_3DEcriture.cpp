@@ -54,6 +54,8 @@ void enteteDXF(Lignes& p_lignes, bool p_zEntier) {
   const std::string zMoins = p_zEntier ? "0" : moins;
   const std::string zPlus = p_zEntier ? "0" : plus;
   ajouter(p_lignes, {"  0", "SECTION", "  2", "HEADER"});
+  const std::vector<std::string> version = versionEtPageDxf();
+  p_lignes.insert(p_lignes.end(), version.begin(), version.end());
   for (const auto& [nom, xy, z] : {std::tuple{"$EXTMIN", moins, zMoins}, std::tuple{"$EXTMAX", plus, zPlus},
                                    std::tuple{"$LIMMIN", moins, zMoins}, std::tuple{"$LIMMAX", plus, zPlus}}) {
     p_lignes.insert(p_lignes.end(), {"  9", nom, " 10", xy, " 20", xy, " 30", z});

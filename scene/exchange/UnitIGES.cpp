@@ -53,12 +53,12 @@ std::string parametreNom(const std::string& p_nom) {
   return hollerith(octets) + ",";
 }
 
-// The global parameters in order, each with its delimiter.
+// The 26 global parameters of IGES 5.3 in order, each with its delimiter.
+// The delimiters are stated (1H, and 1H;) rather than defaulted: two
+// defaults side by side would be one ",," record, which readers take apart
+// unevenly.
 std::vector<std::string> parametresGlobaux(const std::string& p_nom) {
-  // Both delimiters defaulted on the first record, ",,": readers take the
-  // record delimiter from the character after the first comma, so blanks
-  // there would become the delimiter and no entity would read.
-  return {",,",
+  return {"1H,,1H;,",
           hollerith("DESIGNCAD") + ",",
           parametreNom(p_nom),
           hollerith("ASBC") + ",",
@@ -70,14 +70,18 @@ std::vector<std::string> parametresGlobaux(const std::string& p_nom) {
           "56,",
           hollerith("DESIGNCAD") + ",",
           "1.0,",
-          "6,",  // metres: the units name below says so
-          hollerith("METER") + ",",
+          "6,",  // metres, whose units name is "M"
+          hollerith("M") + ",",
           "1,",
-          "1,",
+          "1.0,",
           hollerith("020120.000000") + ",",
           "0.00001,",
           "1.0E5,",
           hollerith(" ") + ",",
+          hollerith(" ") + ",",
+          "11,",  // IGES 5.3
+          "0,",   // no drafting standard
+          hollerith("020120.000000") + ",",
           hollerith(" ") + ";"};
 }
 

@@ -37,7 +37,7 @@ std::string sansBlancsFinaux(std::string s) {
 TEST(EcrireFichierIGES, RecordsAreEightyColumnsNumberedPerSection) {
   const std::string texte = ecrire(courbes({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}}), "mast");
   const auto enr = lireIGES(texte);  // checks columns, letters and numbering
-  ASSERT_EQ(enr.size(), 1u + 21 + 2 + 14 + 1);
+  ASSERT_EQ(enr.size(), 1u + 25 + 2 + 14 + 1);
   EXPECT_EQ(texte.substr(texte.size() - 2), "\r\n");
   std::string ordre;
   for (const auto& e : enr) {
@@ -48,11 +48,11 @@ TEST(EcrireFichierIGES, RecordsAreEightyColumnsNumberedPerSection) {
 
 TEST(EcrireFichierIGES, GlobalSectionOneParameterPerRecord) {
   const auto g = section(lireIGES(ecrire({}, "mast")), 'G');
-  // Both delimiters defaulted on the first record, as readers expect them.
+  // The 26 parameters of IGES 5.3, both delimiters stated.
   const std::vector<std::string> attendus = {
-      ",,", "9HDESIGNCAD,", "5H\\mast,", "4HASBC,", "1H3,", "16,", "8,", "24,", "8,", "56,",
-      "9HDESIGNCAD,", "1.0,", "6,", "5HMETER,", "1,", "1,", "13H020120.000000,", "0.00001,", "1.0E5,",
-      "1H ,", "1H ;"};
+      "1H,,1H;,", "9HDESIGNCAD,", "5H\\mast,", "4HASBC,", "1H3,", "16,", "8,", "24,", "8,", "56,",
+      "9HDESIGNCAD,", "1.0,", "6,", "1HM,", "1,", "1.0,", "13H020120.000000,", "0.00001,", "1.0E5,",
+      "1H ,", "1H ,", "11,", "0,", "13H020120.000000,", "1H ;"};
   ASSERT_EQ(g.size(), attendus.size());
   for (std::size_t i = 0; i < g.size(); ++i) EXPECT_EQ(sansBlancsFinaux(g[i]), sansBlancsFinaux(attendus[i])) << i;
   EXPECT_EQ(g[19].substr(0, 4), "1H ,");  // the author is one blank
@@ -75,7 +75,7 @@ TEST(EcrireFichierIGES, OneCurveOfThreePoints) {
     // The group, blanks, then the directory pointer 1 ending in column 72.
     EXPECT_EQ(p[i], groupes[i] + std::string(71 - groupes[i].size(), ' ') + "1") << i;
   }
-  EXPECT_EQ(section(enr, 'T').front(), "S      1G     21D      2P     14" + std::string(40, ' '));
+  EXPECT_EQ(section(enr, 'T').front(), "S      1G     25D      2P     14" + std::string(40, ' '));
 }
 
 TEST(EcrireFichierIGES, SecondCurveIsNumberedOnFromTheFirst) {
@@ -101,7 +101,7 @@ TEST(EcrireFichierIGES, SecondCurveIsNumberedOnFromTheFirst) {
   // Knots 0, 0, 1/3, 2/3, 1, 1 with seven significant digits.
   EXPECT_EQ(p[14].substr(0, 10), "0.3333333,");
   EXPECT_EQ(p[15].substr(0, 10), "0.6666667,");
-  EXPECT_EQ(section(enr, 'T').front().substr(0, 32), "S      1G     21D      4P     28");
+  EXPECT_EQ(section(enr, 'T').front().substr(0, 32), "S      1G     25D      4P     28");
 }
 
 TEST(EcrireFichierIGES, OnePointAndEmptyList) {
@@ -117,7 +117,7 @@ TEST(EcrireFichierIGES, OnePointAndEmptyList) {
   const auto vide = lireIGES(ecrire({}, "rien"));
   EXPECT_TRUE(section(vide, 'D').empty());
   EXPECT_TRUE(section(vide, 'P').empty());
-  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     21D      0P      0");
+  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     25D      0P      0");
 }
 
 TEST(EcrireFichierIGES, NameInWindows1252ContinuesOnTheNextRecords) {
@@ -138,7 +138,7 @@ TEST(EcrireFichierIGES, NameInWindows1252ContinuesOnTheNextRecords) {
   for (const Cas& c : cas) {
     const auto enr = lireIGES(ecrire(courbes({{{0, 0, 0}, {1, 0, 0}}}), c.nom));
     const auto g = section(enr, 'G');
-    ASSERT_EQ(g.size(), 20 + c.enregistrements.size()) << c.nom;
+    ASSERT_EQ(g.size(), 24 + c.enregistrements.size()) << c.nom;
     for (std::size_t i = 0; i < c.enregistrements.size(); ++i) {
       EXPECT_EQ(sansBlancsFinaux(g[2 + i]), c.enregistrements[i]) << c.nom;
     }

@@ -165,6 +165,7 @@ Lignes entete(bool p_maillage) {
   const std::string z1 = p_maillage ? "0" : "-100.000000";
   const std::string z2 = p_maillage ? "0" : "100.000000";
   return {"  0", "SECTION", "  2", "HEADER",
+          "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252",
           "  9", "$EXTMIN", " 10", "-100.000000", " 20", "-100.000000", " 30", z1,
           "  9", "$EXTMAX", " 10", "100.000000", " 20", "100.000000", " 30", z2,
           "  9", "$LIMMIN", " 10", "-100.000000", " 20", "-100.000000", " 30", z1,
@@ -289,7 +290,7 @@ TEST(EcritureIGS, CurvesOfExportableMeshes) {
   std::ostringstream vide;
   g.EcrireIGS3D(vide, true, courbes, "mast");
   const auto enr = essai::lireIGES(vide.str());
-  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     21D      0P      0");
+  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     25D      0P      0");
 }
 
 // ---------------------------------------------------------------------------

@@ -124,6 +124,18 @@ void t_mizaplat::verifierMaillage() const {
     }
     k0 += nbLignes;
   }
+  // Internal lines name internal nodes; a reference past them would place
+  // nothing real.
+  for (int w = 0; w < m.mailles_internes().Count(); ++w) {
+    const t_liste_Infopoint& ligne = m.mailles_internes().ligne(w);
+    for (int j = 0; j < ligne.Count(); ++j) {
+      const int num = ligne[j].num;
+      if (num < 0 || num >= m.noeuds_internes_count()) {
+        maillageInvalide("internal line " + texte(w) + " names node " + texte(num) + " at position " + texte(j) +
+                         ", of " + texte(m.noeuds_internes_count()) + " internal nodes");
+      }
+    }
+  }
 }
 
 void t_mizaplat::Developpe(float p_seuilAngleRechercheExtCoutures) {
@@ -215,8 +227,7 @@ void t_mizaplat::developperPanneau(t_panneauEnCours& pan, float p_seuilAngle) {
   if (m.poseRecouvrement()) poserRecouvrements(pan);
   if (pan.aDroitFil) poserDroitFil(pan);
   if (pan.aInfoCouture) trouverPointsCoutures(pan, p_seuilAngle);
-  // Internal lines and isolated internal nodes come with the traces of a
-  // developed panel.
+  if (m.noeuds_internes_count() > 0) poserTracesInternes(pan);
   poserOurletsEtTraces(pan);
   if (pan.aInfoCouture && pan.infoCouture.doubleRecou2) {
     pan.laize->SetDoubleRecouLongueur(pan.infoCouture.doubleRecouLongueur);
@@ -226,7 +237,7 @@ void t_mizaplat::developperPanneau(t_panneauEnCours& pan, float p_seuilAngle) {
     pan.laize->SetDoubleRecouLargeur(0.0f);
   }
   orienterEtPlacer(pan);
-  f_Laizes.Ajouter(std::move(pan.laize));
+  f_Laizes.AjouterSansCopier(std::move(pan.laize));
   if (f_creePolyDev) {
     f_ListPolyDeveloppement.Ajouter(std::move(pan.polyDev));
     f_ListPolyDeveloppement3D.ajouter(std::move(pan.polyDev3D));

@@ -36,6 +36,8 @@
 #include <vector>
 
 class t_3dAdevelopper;
+class t_3dFilaire;
+class t_elt3d_complexe;
 class t_mizaplat;
 struct t_panneauEnCours;
 
@@ -50,6 +52,10 @@ inline constexpr t_vect2 kPositionNonTrouvee{-999.0f, -999.0f};
 // The angle threshold (radians, about 2 degrees) with which seam ends are
 // found on developed outlines.
 inline constexpr float kSeuilAngleExtremitesCoutures = 0.0349f;
+
+// The prolongation factor of mark lines (traces of type 3, mode 1, in the
+// default grey): below -9, never prolonged to the outline.
+inline constexpr float kProlongationMarque = -10.0f;
 
 // ---------------------------------------------------------------------------
 // Node references and mesh lines
@@ -328,6 +334,30 @@ class t_3dAdevelopper : public t_interfaceMaillageADevelopper {
   void Ajouter_MailleMarquage(const t_polygone_3d& p_polygone, const t_vect3& p_normale, const std::string& p_nom,
                               bool p_IncludeDetailMark) override;
 
+  // ---- Exchange with the wire meshes of the 3D scene
+  // A mesh whose seam nodes are the wire mesh's nodes and whose seam lines
+  // are its rows (references of point type 1, mode 1, no spacing), zones
+  // of the given line counts; nothing else, every option at its default.
+  static std::unique_ptr<t_3dAdevelopper> importer_depuis_3dFilaire(t_3dFilaire& p_elt,
+                                                                    const std::vector<int>& p_infosZones);
+  // One wire mesh, built: the seam nodes and, as its inner points, the
+  // internal nodes; a row per seam line with facets between each row and
+  // the one before (across zones too); inside each zone a two-node row
+  // from each node of a line's successor to the node at the same position
+  // of the line; and every internal node lying between two lines of a zone
+  // (seen from above) as a new node joined by a three-node row to the
+  // nearest node of the nearer line and its neighbour there.
+  std::unique_ptr<t_3dFilaire> export_3dFilaire() const;
+  // A group of one wire mesh per zone, named after the zone, built, its
+  // facets not drawn completely: a drawn row per seam line of the zone with
+  // facets between successive lines, and for every panel of the zone whose
+  // extremity line has nodes, a drawn row closing its start (end) through
+  // those nodes and an undrawn row straight across, facets between the two.
+  // Zones are meant to hold one panel (two lines); a zone of more lines
+  // gives each of its panels its closing rows, one of fewer gives its rows
+  // alone.
+  std::unique_ptr<t_elt3d_complexe> export_3dComplexe() const;
+
   // ---- Searches
   // The position in seam line p_imaille of the node nearest to p_point and,
   // in pv_dist, its distance; a later node wins only when strictly nearer.
@@ -541,11 +571,21 @@ class t_mizaplat {
   //
   // The mesh must hold what it promises: every zone's lines, the two lines
   // of a panel of one length of at least two references, every reference
-  // of a seam or extremity line and every grain-line node naming a node.
-  // A mesh that does not throws std::invalid_argument naming the fault,
-  // before any panel is developed. Faults that do not stop the development
-  // (an overlap or hem node never laid) are shown through the platform's
-  // message dialog and the panel goes on.
+  // of a seam, extremity or internal line and every grain-line node naming
+  // a node. A mesh that does not throws std::invalid_argument naming the
+  // fault, before any panel is developed. Faults that do not stop the
+  // development (an overlap or hem node never laid) are shown through the
+  // platform's message dialog and the panel goes on.
+  //
+  // When the mesh has internal nodes, each panel also receives the parts of
+  // the internal lines that lie in it, placed through its strip, as traces
+  // (yarns: identifiers holding "yarn" in any case, tested against the
+  // outline grown by the zone's yarn margins; "mark_" identifiers: their
+  // text), and its isolated internal nodes as points or crosses. A node
+  // whose projection lies in no triangle of the strip and that no triangle
+  // is fit to carry (every edge and height long enough, heights positive on
+  // the right of their edges seen along the node's normal) ends its line's
+  // run there, unplaced.
   void Developpe(float p_seuilAngleRechercheExtCoutures);
 
   // The developed panel at an index; null outside the list.
@@ -554,9 +594,9 @@ class t_mizaplat {
   int Nb_laizes() const { return GetNb_laizes(); }
   const t_liste_ImageBase& liste_laizes() const { return f_Laizes; }
   // Appends the panel itself (null is ignored).
-  void AjouterLaize(std::unique_ptr<t_ImageBase> p_laize) { f_Laizes.Ajouter(std::move(p_laize)); }
+  void AjouterLaize(std::unique_ptr<t_ImageBase> p_laize) { f_Laizes.AjouterSansCopier(std::move(p_laize)); }
   // Appends a copy of the panel.
-  void importer_laize(const t_ImageBase& p_laize) { f_Laizes.Ajouter(std::make_unique<t_ImageBase>(p_laize)); }
+  void importer_laize(const t_ImageBase& p_laize) { f_Laizes.AjouterSansCopier(std::make_unique<t_ImageBase>(p_laize)); }
 
   // Per developed panel when CreePolyDev was set: the flat positions of the
   // strip's nodes in laying order (turned with the panel) and their 3D

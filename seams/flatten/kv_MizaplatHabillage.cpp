@@ -10,12 +10,8 @@
 #include <numbers>
 #include <string>
 
-namespace {
-
 bool nonTrouvee(const t_vect2& p) { return p.x < -900.0f || p.y < -900.0f; }
 
-// The point nearest p among the leading points of type 1 and mode 1 (the
-// outline as it stands); 0 when there is none.
 int plusProcheContour(const t_ImageBase& L, const t_vect2& p) {
   int resultat = 0;
   float d2Min = 1e20f;
@@ -30,6 +26,8 @@ int plusProcheContour(const t_ImageBase& L, const t_vect2& p) {
   }
   return resultat;
 }
+
+namespace {
 
 // Points strictly between a and b walking the outline cycle with
 // increasing (p_croissant) or decreasing indices.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ struct t_panneauEnCours {
 
 // The development's message to the user (platform dialogs).
 void messageDeveloppement(const std::string& p_texte);
+// A recorded flat position that was never laid.
+bool nonTrouvee(const t_vect2& p);
+// The point nearest p among the panel's leading points of type 1 and mode
+// 1 (the outline as it stands); 0 when there is none.
+int plusProcheContour(const t_ImageBase& L, const t_vect2& p);
 
 // The steps of one panel, in the order the job runs them.
 // Watches every node the panel's information names.
@@ -95,5 +101,13 @@ void supprimerBroadseams(t_panneauEnCours& p_pan, float p_seuilAngle);
 void poserRecouvrements(t_panneauEnCours& p_pan);
 void poserDroitFil(t_panneauEnCours& p_pan);
 void trouverPointsCoutures(t_panneauEnCours& p_pan, float p_seuilAngle);
+// The traces of the internal lines and the marks of the isolated internal
+// nodes (kv_MizaplatTraces.cpp).
+void poserTracesInternes(t_panneauEnCours& p_pan);
+// The flat position of an internal node laid through the panel's strip
+// (kv_MizaplatPlacement.cpp); none when its projection lies in no triangle
+// and no triangle is fit to carry it, or its normal is null.
+std::optional<t_vect2> placerNoeudInterne(const t_panneauEnCours& p_pan, const t_vect3& p_noeud,
+                                          const t_vect3& p_normale);
 void poserOurletsEtTraces(t_panneauEnCours& p_pan);
 void orienterEtPlacer(t_panneauEnCours& p_pan);

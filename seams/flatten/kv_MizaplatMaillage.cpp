@@ -9,14 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-// Mark lines are traces (type 3, mode 1), not prolonged, in the default
-// grey.
-constexpr float kProlongationMarque = -10.0f;
-
-}  // namespace
-
 void t_3dAdevelopper::ajout_infoRecou(const t_liste_reels& p_liste_valeurs) {
   const std::vector<float> ligne(p_liste_valeurs.begin(), p_liste_valeurs.end());
   f_info_recouvrement.AjoutLigne(ligne);

@@ -2,9 +2,9 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/Codepage.h"
+#include "surface/blocks/kv_fourreauFlux.h"
 
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -76,11 +76,6 @@ class Lecteur {
   std::int64_t f_lus = 0;
 };
 
-void ecrireEntier(std::string& p_out, std::int32_t p_valeur) {
-  const auto v = static_cast<std::uint32_t>(p_valeur);
-  for (int i = 0; i < 4; ++i) p_out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 t_liste_GroupeLaize t_liste_GroupeLaize::LoadFromStream(std::istream& p_stream, const t_chaine8& p_version) {
@@ -132,7 +127,7 @@ void t_liste_GroupeLaize::Lire_stream(std::istream& p_stream, const t_chaine8& p
       const std::int32_t longueur = lecteur.entier("a name length");
       lecteur.exiger(longueur, 2, "a name length");
       const std::string unites = lecteur.octets(2 * static_cast<std::int64_t>(longueur), "a name");
-      lus.push_back({codepageToUtf8(unites, "UTF-16LE").value_or(std::string())});
+      lus.push_back({utf16LEToUtf8(unites)});
     }
     f_groupes = std::move(lus);
   } catch (const ErreurGroupesLaize&) {
@@ -146,17 +141,9 @@ void t_liste_GroupeLaize::Lire_stream(std::istream& p_stream, const t_chaine8& p
 
 void t_liste_GroupeLaize::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& /*p_version*/) const {
   std::string bloc;
-  ecrireEntier(bloc, Count());
+  fourreau_flux::ecrireEntier(bloc, Count());
   for (const t_GroupeLaize& g : f_groupes) {
-    // A stray byte in the name becomes U+FFFD first: the converter would
-    // otherwise put a one-byte "?" among the two-byte units.
-    const std::string nom = codepageToUtf8(g.nom, "UTF-8").value_or(std::string());
-    const std::string unites = utf8ToCodepage(nom, "UTF-16LE", [](char32_t) { return std::string("?\0", 2); });
-    if (unites.size() / 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw ErreurGroupesLaize("a panel group name is too long to save");
-    }
-    ecrireEntier(bloc, static_cast<std::int32_t>(unites.size() / 2));
-    bloc += unites;
+    if (!fourreau_flux::ecrireNomUtf16(bloc, g.nom)) throw ErreurGroupesLaize("a panel group name is too long to save");
   }
   p_stream.write(bloc.data(), static_cast<std::streamsize>(bloc.size()));
   if (!p_stream) throw ErreurGroupesLaize("the panel group block could not be written");

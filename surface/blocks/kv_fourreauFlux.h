@@ -1,6 +1,6 @@
 #pragma once
-// The sleeve block, the panel settings and seams/' records: the checked
-// reads of LecteurBloc.h and the matching little-endian writes.
+// The sleeve block, the panel settings, the panel groups and seams/' records:
+// the checked reads of LecteurBloc.h and the matching little-endian writes.
 
 #include "surface/blocks/LecteurBloc.h"
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ inline void ecrireEntier(std::string& o, std::int32_t v) { ecrireMot(o, static_c
 inline void ecrireReel(std::string& o, float v) { ecrireMot(o, std::bit_cast<std::uint32_t>(v)); }
 inline void ecrireOctet(std::string& o, std::uint8_t v) { o.push_back(static_cast<char>(v)); }
 inline void ecrireBooleen(std::string& o, bool v) { ecrireOctet(o, v ? 1 : 0); }
+// A counted name: Int32 number of UTF-16LE code units, then the units.
+// False, nothing written, when an Int32 cannot count them.
+inline bool ecrireNomUtf16(std::string& o, const std::string& p_nom) {
+  const std::string unites = utf8ToUtf16LE(p_nom);
+  if (unites.size() / 2 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  ecrireEntier(o, static_cast<std::int32_t>(unites.size() / 2));
+  o += unites;
+  return true;
+}
 // The length byte, the text cut to 255 bytes of Windows-1252, zero-filled.
 inline void ecrireChaine255(std::string& o, const std::string& p_texte) {
   std::string b(static_cast<std::size_t>(kTailleChaine255), '\0');

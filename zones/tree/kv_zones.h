@@ -44,18 +44,9 @@
 #include <string>
 #include <vector>
 
-// What an invalidation drops.
-enum class t_type_invalidation : std::uint8_t {
-  INVALIDE_ALL,               // everything; layers get INVALIDE_ALL
-  INVALIDE_COUTURES,          // the same on the node; layers get INVALIDE_COUTURES
-  INVALIDE_PATCHES_INTERNES,  // only what the internal patches depend on
-};
-// How far it goes.
-enum class t_propagation_invalidation : std::uint8_t {
-  PI_LOCAL,    // the node alone
-  PI_RECURSE,  // the node and its branches
-  PI_ALL,      // the node, its branches and its layers, recursively
-};
+// The kinds and reaches of an invalidation and the modes of a rebuild are
+// the zone node's (seams/ports/InterfaceNoeudZone.h): the cutting plan asks
+// for them too.
 enum class t_methode_maillage : std::uint8_t {
   MAILLAGE_ORTHOGONAL,
   MAILLAGE_PARALLELE,
@@ -67,7 +58,6 @@ enum class t_mode_modif_contour : std::uint8_t {
   MODIF_CONTOUR_ENTRE_LATTES,         // outline stretches run between battens
   MODIF_CONTOUR_ENTRE_COUTURES_ZONE,  // between zone seams
 };
-enum class t_mode_reconstruction : std::uint8_t { MR_ALL, MR_CURRENTLAYER };
 
 // An editing operation was given a seam, group or curve the node does not
 // hold, or a position outside its list. The node is left as it was.
@@ -284,10 +274,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // the seam that changed, or null for all), then on the branches and
   // layers as the propagation says.
   void invalider(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
-                 t_propagation_invalidation p_propagationInvalidation);
+                 t_propagation_invalidation p_propagationInvalidation) override;
   // The mesh and display flags of the node, its branches and its layers;
   // outlines, darts, information lists and seams stay valid.
-  void invaliderRepresentation3d();
+  void invaliderRepresentation3d() override;
   // Every dart flag of the node.
   void invaliderPinces();
   // Marks the tree-wide fibre paths stale in every zone of the plan's tree
@@ -353,8 +343,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // ---- Properties
   t_interfacePlanDeCoupe* parent() const override { return f_parent; }
   bool estRacine() const override;
-  const std::string& identificateur() const { return f_identificateur; }
-  void Setidentificateur(const std::string& p_identificateur) { f_identificateur = p_identificateur; }
+  const std::string& identificateur() const override { return f_identificateur; }
+  void Setidentificateur(const std::string& p_identificateur) override { f_identificateur = p_identificateur; }
   t_reglagesZone& reglages() { return f_reglages; }
   const t_reglagesZone& reglages() const { return f_reglages; }
   t_arbre_zones* branche_a() const { return f_brancheA.get(); }

@@ -46,10 +46,13 @@ class LectureIGES : public testsupport::WithTempFolder {
     ASSERT_EQ(lecteur.ReadFile(fichier.c_str()), IFSelect_RetDone);
     modele = lecteur.IGESModel();
     ASSERT_FALSE(modele.IsNull());
-    // No entity fails. The global section draws remarks only: it has the
-    // 22 parameters of the first IGES versions, and the reader wants "M"
-    // beside the metre flag (it takes the flag and ignores the name).
-    EXPECT_EQ(lecteur.WS()->ModelCheckList().Checkeds(Standard_True, Standard_False)->Length(), 0);
+    // Nothing fails and nothing draws a warning, the global section
+    // included (its 26 parameters, "M" beside the metre flag).
+    const Interface_CheckIterator controles = lecteur.WS()->ModelCheckList();
+    EXPECT_EQ(controles.Checkeds(Standard_True, Standard_False)->Length(), 0);
+    EXPECT_EQ(controles.Checkeds(Standard_False, Standard_False)->Length(), 0);
+    EXPECT_TRUE(modele->GlobalCheck()->HasFailed() == Standard_False);
+    EXPECT_FALSE(modele->GlobalCheck()->HasWarnings());
   }
 
   // The curve entities of the model, in file order.
@@ -71,7 +74,7 @@ TEST_F(LectureIGES, ThreePointsGiveADegreeOneCurveThroughThem) {
   lire(courbes({{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}}), "mast");
   const IGESData_GlobalSection& g = modele->GlobalSection();
   EXPECT_EQ(g.UnitFlag(), 6);
-  EXPECT_STREQ(g.UnitName()->ToCString(), "METER");
+  EXPECT_STREQ(g.UnitName()->ToCString(), "M");
   EXPECT_DOUBLE_EQ(g.UnitValue(), 1000.0);  // a metre in the reader's millimetres
   EXPECT_STREQ(g.FileName()->ToCString(), "\\mast");
 
@@ -120,7 +123,7 @@ TEST_F(LectureIGES, LongNameContinuedOnTheNextRecordsReadsWhole) {
   lire(courbes({{{0, 0, 0}, {1, 0, 0}}}), nom);
   EXPECT_EQ(std::string(modele->GlobalSection().FileName()->ToCString()),
             "\\Grand-voile " + std::string(140, 'x') + " \xE9t\xE9");  // Windows-1252 bytes
-  EXPECT_STREQ(modele->GlobalSection().UnitName()->ToCString(), "METER");
+  EXPECT_STREQ(modele->GlobalSection().UnitName()->ToCString(), "M");
   EXPECT_EQ(courbesLues().size(), 1u);
 }
 
