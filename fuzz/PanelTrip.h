@@ -1,6 +1,7 @@
 #pragma once
 // Round trips of flat panels: the comparison of two panels' points.
 #include "fuzz/Trip.h"
+#include "panels/marking/qb_ecriturelaize.h"
 #include "panels/panel/qb_laizes.h"
 
 #include <algorithm>
@@ -70,5 +71,24 @@ inline void tripSamePanels(const t_ImageBase& a, const t_ImageBase& b, const Tri
       tripFail("the width or densities of " + where());
     }
     if (!(p.Couleur == q.Couleur)) tripFail("the colour of " + where());
+  }
+}
+
+// The texts of two panels: the same words in the same order, placed,
+// turned and sized within the tolerances.
+inline void tripSameTexts(const t_liste_ecriture& a, const t_liste_ecriture& b, double placeTolerance,
+                          double angleTolerance) {
+  tripSame(a.Count() == b.Count(),
+           "the text count (" + std::to_string(a.Count()) + " then " + std::to_string(b.Count()) + ")");
+  for (int i = 0; i < a.Count(); ++i) {
+    const t_ecriture& p = a[i];
+    const t_ecriture& q = b[i];
+    const std::string where = "text " + std::to_string(i);
+    tripSame(p.texte == q.texte, "the words of " + where + " (\"" + p.texte + "\" then \"" + q.texte + "\")");
+    tripSame(tripNear(p.position.x, q.position.x, placeTolerance, placeTolerance) &&
+                 tripNear(p.position.y, q.position.y, placeTolerance, placeTolerance),
+             "the place of " + where);
+    tripSame(tripNear(p.hauteur, q.hauteur, placeTolerance, placeTolerance), "the height of " + where);
+    tripSame(tripNear(p.angleRad, q.angleRad, angleTolerance, angleTolerance), "the angle of " + where);
   }
 }
