@@ -55,6 +55,7 @@ std::string bytesOf(const Part* part, const t_chaine8& tag) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
+  if (size == 0) return 0;  // an empty stream is a new file to write, with no sail to read
   t_fluxKVMemoire flux(std::string(reinterpret_cast<const char*>(data), size));
   essai_blocs::t_blocsEssai maker;
   t_streamKV kv(flux, nullptr, "", &maker);
