@@ -9,6 +9,7 @@
 // repetitions.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,20 @@ inline double mediane(const std::string& cle) {
   std::sort(v.begin(), v.end());
   const std::size_t m = v.size() / 2;
   return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Benchmarks whose inputs and results hold tens of megabytes: glibc gives
+// such blocks back to the system after each run (its trim and mapping
+// thresholds), and this machine pays dearly for the page faults of taking
+// them again; so the allocator keeps its heap, and the sizes compare the
+// code's own work.
+inline void garderLeTas() {
+  static const bool fait = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)fait;
 }
 
 }  // namespace banc

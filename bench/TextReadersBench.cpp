@@ -7,11 +7,8 @@
 // gives each reader's medians and its growth exponent: the slope of
 // log(time) over log(size) between the smallest and the largest size.
 //
-// The panels read at the largest size hold tens of megabytes of points.
-// glibc gives such blocks back to the system after each read (its trim and
-// mapping thresholds), and this machine pays dearly for the page faults of
-// taking them again; so the allocator keeps its heap here, and the sizes
-// compare the readers' own work.
+// The panels read at the largest size hold tens of megabytes of points: the
+// allocator keeps its heap (banc::garderLeTas).
 
 #include "bench/BenchMedianes.h"
 #include "geometry/text/TextTools.h"
@@ -19,7 +16,6 @@
 #include "scene/objects/kv_objetsBase.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <charconv>
 #include <chrono>
@@ -135,17 +131,8 @@ std::string cle(const char* qui, const char* lecteur, int n) {
   return std::string(qui) + "/" + lecteur + "/" + std::to_string(n);
 }
 
-void garderLeTas() {
-  static const bool fait = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-  }();
-  (void)fait;
-}
-
 void mesurer(benchmark::State& state, const Lecteur& l, bool ancre) {
-  garderLeTas();
+  banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = l.texte(n);
   const double attendu = sommeAncrePoints(l, texte);
