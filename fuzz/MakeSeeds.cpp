@@ -304,7 +304,7 @@ void richPanels(const fs::path& tmp) {
   const fs::path here = fs::current_path();
   fs::current_path(tmp);
   t_liste_ImageBase typed;
-  typed.Ajouter(std::make_unique<t_ImageBase>(panel));
+  typed.AjouterSansCopier(std::make_unique<t_ImageBase>(panel));
   ecrireNTVListeImageBase("typed.ntv", typed, 5, 2);
   seed("panel_ntv", "typed", std::string(1, '\0') + readAll(tmp / "typed.ntv"));
 

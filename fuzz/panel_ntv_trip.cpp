@@ -25,7 +25,7 @@ using Panels = std::vector<std::unique_ptr<t_ImageBase>>;
 // refuses them.
 bool trip(const Panels& panels, bool crossedMarks, Panels& back) {
   t_liste_ImageBase list;
-  for (const auto& p : panels) list.Ajouter(std::make_unique<t_ImageBase>(*p));
+  for (const auto& p : panels) list.AjouterSansCopier(std::make_unique<t_ImageBase>(*p));
   const std::string file = (tripFolder() / "panels.ntv").string();
   try {
     ecrireNTVListeImageBase(file, list, 5, 2);

@@ -511,7 +511,7 @@ TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
     t_liste_ImageBase liste;
     auto p = panneauTypes("T", c.points);
     p->liste_ecriture().Ajouter({"N1", {0.5f, 0.5f}, kPi / 2, 0.05f, 1});
-    liste.Ajouter(std::move(p));
+    liste.AjouterSansCopier(std::move(p));
     ecrireNTVListeImageBase(fichier(), liste, 5, 2);
     const std::string premier = lu();
     auto lus = relire(fichier());
@@ -523,7 +523,7 @@ TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
 
     // Saved again, the file is the same.
     t_liste_ImageBase relue;
-    relue.Ajouter(std::move(lus[0]));
+    relue.AjouterSansCopier(std::move(lus[0]));
     ecrireNTVListeImageBase(fichier(), relue, 5, 2);
     EXPECT_EQ(lu(), premier);
   }
