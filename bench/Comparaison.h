@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <ctime>
@@ -81,6 +82,20 @@ void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous
 template <class Nous, class Ancre>
 void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous, Ancre&& p_ancreFn) {
   comparer(state, p_ancre, p_nous, p_ancreFn, [](bool) {});
+}
+
+// Benchmarks whose inputs and results hold tens of megabytes: glibc gives
+// such blocks back to the system after each run (its trim and mapping
+// thresholds), and this machine pays dearly for the page faults of taking
+// them again; so the allocator keeps its heap, and the sizes compare the
+// code's own work.
+inline void garderLeTas() {
+  static const bool fait = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)fait;
 }
 
 // A size for the growth exponent of the table.

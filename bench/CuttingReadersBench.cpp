@@ -4,12 +4,20 @@
 // draw (the floor any reader pays). The plan holds six panels side by side,
 // each an outline of n / 6 points on an ellipse, two short traces and a
 // square cut; the reader joins the strokes into paths and sorts them into
-// panels. Each checks, before timing, that the ends of the elements it
-// joined sum as the anchor's strokes do (so no stroke is lost or drawn
+// panels. The HPGL text is one line, as plotters get it; the DKS text holds
+// a path a line. Each checks, before timing, that the ends of the elements
+// it joined sum as the anchor's strokes do (so no stroke is lost or drawn
 // twice, whatever start and way round the joining gives a path).
+//
+// The joining alone: the strokes of the same plan as drawing entities in a
+// shuffled order, joined into paths on their layer, beside the standard
+// library's sort of the same strokes' ends (what any joining that matches
+// ends pays at least); checked to give the six outlines, six cuts and
+// twelve traces with the ends of every stroke.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
+#include "panels/dxf/qb_dxf.h"
 #include "panels/list/qb_ListeLaizes.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +25,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,61 +65,69 @@ std::vector<Chemin> plan(int n) {
   return chemins;
 }
 
+// One line of commands.
 std::string texteHpgl(const std::vector<Chemin>& chemins) {
-  std::string t = "IN;\n";
+  std::string t = "IN;";
   for (const Chemin& c : chemins) {
-    t += "SP1;\nPU" + std::to_string(c[0].first) + "," + std::to_string(c[0].second) + ";\n";
+    t += "SP1;PU" + std::to_string(c[0].first) + "," + std::to_string(c[0].second) + ";";
     for (std::size_t k = 1; k < c.size(); ++k) {
-      t += "PD" + std::to_string(c[k].first) + "," + std::to_string(c[k].second) + ";\n";
+      t += "PD" + std::to_string(c[k].first) + "," + std::to_string(c[k].second) + ";";
     }
   }
-  return t;
+  return t + "\n";
 }
 
-// DKS pairs in metres, one a line, a lone ";" after each path.
+// DKS pairs in metres, a path a line, a lone ";" ending it.
 std::string texteDks(const std::vector<Chemin>& chemins) {
   std::string t;
   for (const Chemin& c : chemins) {
-    for (const auto& [x, y] : c) t += formaterReelFixe(x / 1000.0, 3) + " " + formaterReelFixe(y / 1000.0, 3) + "\n";
+    for (const auto& [x, y] : c) t += formaterReelFixe(x / 1000.0, 3) + " " + formaterReelFixe(y / 1000.0, 3) + " ";
     t += ";\n";
   }
   return t;
 }
 
-// The anchor: the pairs of the text read with std::from_chars, line by
-// line (HPGL: those of "PU" and "PD"), a path ended by "PU" or a lone ";";
-// the sum of both ends of every stroke, in metres.
+// The anchor: the pairs of the text read with std::from_chars, command by
+// command (HPGL: those of "PU" and "PD", ended by ";") or line by line
+// (DKS: a path a line); the sum of both ends of every stroke, in metres.
 double sommeAncre(const std::string& texte, bool hpgl) {
   double somme = 0;
   const char* p = texte.data();
   const char* const fin = texte.data() + texte.size();
   double precedent[2] = {0, 0};
   bool baissee = false;
+  const auto paire = [&](const char*& q, const char* fin2, double facteur) {
+    double v[2] = {0, 0};
+    for (double& x : v) {
+      while (q < fin2 && !((*q >= '0' && *q <= '9') || *q == '-')) ++q;
+      q = std::from_chars(q, fin2, x).ptr;
+      x /= facteur;
+    }
+    if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
+    precedent[0] = v[0];
+    precedent[1] = v[1];
+    baissee = true;
+  };
   while (p < fin) {
+    if (hpgl) {
+      const char* fc = std::find(p, fin, ';');
+      if (fc - p > 2 && p[0] == 'P' && (p[1] == 'U' || p[1] == 'D')) {
+        if (p[1] == 'U') baissee = false;
+        const char* q = p + 2;
+        paire(q, fc, 1000);
+      }
+      p = fc == fin ? fin : fc + 1;
+      continue;
+    }
     const char* eol = std::find(p, fin, '\n');
     const char* q = p;
-    bool paire = true;
-    if (hpgl) {
-      paire = eol - p > 2 && p[0] == 'P' && (p[1] == 'U' || p[1] == 'D');
-      if (paire && p[1] == 'U') baissee = false;
-      q = p + 2;
-    } else if (*p == ';') {
-      baissee = false;
-      paire = false;
+    baissee = false;
+    while (true) {
+      while (q < eol && *q == ' ') ++q;
+      if (q >= eol || *q == ';') break;
+      paire(q, eol, 1);
     }
-    if (paire) {
-      double v[2] = {0, 0};
-      for (double& x : v) {
-        while (q < eol && !((*q >= '0' && *q <= '9') || *q == '-')) ++q;
-        q = std::from_chars(q, eol, x).ptr;
-        if (hpgl) x /= 1000;
-      }
-      if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
-      precedent[0] = v[0];
-      precedent[1] = v[1];
-      baissee = true;
-    }
-    p = eol + 1;
+    p = eol == fin ? fin : eol + 1;
   }
   return somme;
 }
@@ -149,6 +167,76 @@ double lireDks(const std::string& texte) {
   return sommeLue(l);
 }
 
+// The joining alone: the plan's strokes as entities (outlines on layer
+// "0", cuts on "11", traces on "8"), each drawn either way, shuffled.
+using Bouts = std::vector<std::pair<float, float>>;
+
+struct Traits {
+  std::unique_ptr<t_liste_dxf> liste = std::make_unique<t_liste_dxf>();
+  Bouts bouts;       // both ends of every stroke
+  double somme = 0;  // their sum, in metres
+  int chemins = 0;   // the paths they make
+};
+
+Traits traits(int n) {
+  std::vector<t_element_dxf> e;
+  Traits t;
+  for (const Chemin& c : plan(n)) {
+    const char* layer = c.size() == 2 ? "8" : c.size() == 5 ? "11" : "0";
+    for (std::size_t k = 1; k < c.size(); ++k) {
+      t_element_dxf l;
+      l.layer = layer;
+      l.pt1 = {static_cast<float>(c[k - 1].first / 1000.0), static_cast<float>(c[k - 1].second / 1000.0)};
+      l.pt2 = {static_cast<float>(c[k].first / 1000.0), static_cast<float>(c[k].second / 1000.0)};
+      e.push_back(std::move(l));
+    }
+    ++t.chemins;
+  }
+  std::mt19937 hasard(12345);
+  std::shuffle(e.begin(), e.end(), hasard);
+  for (t_element_dxf& l : e) {
+    if (hasard() & 1) std::swap(l.pt1, l.pt2);
+    t.somme += double(l.pt1.x) + l.pt1.y + l.pt2.x + l.pt2.y;
+    t.bouts.emplace_back(l.pt1.x, l.pt1.y);
+    t.bouts.emplace_back(l.pt2.x, l.pt2.y);
+    t.liste->ajoute(l);
+  }
+  return t;
+}
+
+// The entities joined into paths (the list is left as it was); their
+// count and the sum of the ends of their elements.
+std::pair<int, double> joindre(t_liste_dxf& p_entites) {
+  t_liste_bezier chemins;
+  float eps = 0;
+  std::vector<std::string> layers;
+  p_entites.extraire2(chemins, eps, layers, nullptr);
+  double somme = 0;
+  for (int i = 0; i < chemins.Count(); ++i) {
+    const t_bezier& b = *chemins.GET_element(i);
+    for (int k = 0; k < b.Count(); ++k) {
+      const t_vect2 a = b.GET_element(k)->GetPoint(0);
+      const t_vect2 z = b.GET_element(k)->GetPoint(3);
+      somme += double(a.x) + a.y + z.x + z.y;
+    }
+  }
+  return {chemins.Count(), somme};
+}
+
+// The anchor: the strokes' ends sorted; the ends that meet no other are
+// those of the open paths.
+int boutsSeuls(Bouts bouts) {
+  std::sort(bouts.begin(), bouts.end());
+  int seuls = 0;
+  for (std::size_t k = 0; k < bouts.size();) {
+    std::size_t j = k;
+    while (j < bouts.size() && bouts[j] == bouts[k]) ++j;
+    seuls += static_cast<int>((j - k) % 2);
+    k = j;
+  }
+  return seuls;
+}
+
 struct Lecteur {
   const char* nom;
   bool hpgl;
@@ -159,6 +247,7 @@ struct Lecteur {
 const Lecteur kLecteurs[] = {{"hpgl", true, texteHpgl, lireHpgl}, {"dks", false, texteDks, lireDks}};
 
 void mesurer(benchmark::State& state, const Lecteur& l) {
+  banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = l.texte(plan(n));
   const double attendu = sommeAncre(texte, l.hpgl);
@@ -173,12 +262,31 @@ void mesurer(benchmark::State& state, const Lecteur& l) {
   banc::taille(state, n);
 }
 
+void mesurerJonction(benchmark::State& state) {
+  banc::garderLeTas();
+  const int n = static_cast<int>(state.range(0));
+  Traits t = traits(n);
+  const auto [chemins, somme] = joindre(*t.liste);
+  const int ouverts = 2 * kPanneaux;  // the traces
+  if (chemins != t.chemins || std::fabs(somme - t.somme) > 1e-5 * std::max(1.0, std::fabs(t.somme)) ||
+      boutsSeuls(t.bouts) != 2 * ouverts) {
+    state.SkipWithError("the joining and the strokes disagree");
+    return;
+  }
+  banc::comparer(
+      state, "std::sort of the strokes' ends", [&] { benchmark::DoNotOptimize(joindre(*t.liste)); },
+      [&] { benchmark::DoNotOptimize(boutsSeuls(t.bouts)); });
+  banc::taille(state, n);
+}
+
 void BM_HpglPlan(benchmark::State& s) { mesurer(s, kLecteurs[0]); }
 void BM_DksPlan(benchmark::State& s) { mesurer(s, kLecteurs[1]); }
+void BM_JoiningShuffledStrokes(benchmark::State& s) { mesurerJonction(s); }
 
 #define TAILLES ->Arg(kTailles[0])->Arg(kTailles[1])->Arg(kTailles[2])->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_HpglPlan) TAILLES;
 BENCHMARK(BM_DksPlan) TAILLES;
+BENCHMARK(BM_JoiningShuffledStrokes) TAILLES;
 #undef TAILLES
 
 }  // namespace

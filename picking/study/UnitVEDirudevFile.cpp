@@ -2,8 +2,8 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
+#include "platform/drawing/PictureFile.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
@@ -27,8 +27,6 @@ namespace {
 // No study comes near this; a larger file is not one of ours.
 constexpr std::uintmax_t kTailleMaxFichierEtude = std::uintmax_t{64} << 20;
 
-constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
-
 std::string extensionMinuscule(const fs::path& p) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -36,44 +34,15 @@ std::string extensionMinuscule(const fs::path& p) {
   return ext;
 }
 
-std::string texteAvecFinsDeLigne(const std::vector<std::string>& lignes) {
-  std::string texte;
-  for (const auto& l : lignes) {
-    texte += l;
-    texte += "\r\n";
-  }
-  return texte;
-}
-
-bool tientEnWindows1252(const std::string& texte) {
-  return windows1252ToUtf8(utf8ToWindows1252(texte)) == texte;
-}
-
 // The bytes of the text as the file holds them: Windows-1252 when every
 // character has a place there, else UTF-8 behind its byte-order mark.
-std::string octetsTexte(const std::vector<std::string>& lignes) {
-  const std::string texte = texteAvecFinsDeLigne(lignes);
-  if (tientEnWindows1252(texte)) return utf8ToWindows1252(texte);
-  return std::string(kBomUtf8) + texte;
-}
-
-void ajouterLongueur(std::string& tampon, std::uint64_t n) {
-  for (int i = 0; i < 8; ++i) tampon.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-}
+std::string octetsTexte(const std::vector<std::string>& lignes) { return encoderTexte(texteLignesCRLF(lignes)); }
 
 // The count and the text, as the enciphered file holds them before ciphering.
 std::string tamponCompte(const std::vector<std::string>& lignes) {
-  const std::string texte = texteAvecFinsDeLigne(lignes);
-  if (tientEnWindows1252(texte)) {
-    std::ostringstream out(std::ios::binary);
-    ecrireStringListDansStream(lignes, out);
-    return out.str();
-  }
-  std::string tampon;
-  ajouterLongueur(tampon, kBomUtf8.size() + texte.size());
-  tampon += kBomUtf8;
-  tampon += texte;
-  return tampon;
+  std::ostringstream out(std::ios::binary);
+  ecrireStringListDansStream(lignes, out);
+  return out.str();
 }
 
 // The text of a deciphered buffer: the bytes its little-endian signed 64-bit
