@@ -25,6 +25,8 @@
 #include "seams/outline/qb_modifContour.h"
 #include "seams/scripts/UnitScriptSliders.h"
 #include "seams/scripts/qb_decoupe.h"
+#include "seams/scripts/qb_StringSail.h"
+#include "seams/seam/UnitThreadDensityEvaluation.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"
 #include "platform/tests/PictureTestSupport.h"
@@ -510,6 +512,63 @@ void cuttingPlans() {
   }
 }
 
+// String-sail scripts and their fibre mix, a list of them, and yarn-density
+// tools, at the current tag and at older ones around their gates.
+void stringSailsAndTools() {
+  t_ScriptStringSail script;
+  script.f_StartPointA = {0, 0, 1};
+  script.f_StartPointB = {1, 2, 0};
+  script.f_EndPointA = {0, 0, 3};
+  script.f_EndPointB = {1, 4, 1};
+  script.liste_RefCurveStringSailScript().ajouter({0, 1, 0.1f, 0.2f, 1, 0});
+  script.liste_RefCurveStringSailScript().ajouter({1, 3, 0.0f, 0.5f, 0, 1});
+  script.densityCurve().Ajouter({0.5f, 2});
+  script.AddDensityCurve();
+  script.f_Identificateur = "Fibres \xc3\xa9";
+  script.f_FiberName = "Carbon";
+  script.f_Head_NbFibers = 0;
+  script.FibreList().f_identMix = "Mix";
+  script.FibreList().f_commentMix = "head";
+  script.FibreList().AddFibre("Carbon", 800, -1);
+  script.FibreList().AddFibre("Aramid", 1500, 0.004f);
+  for (const char* tag : {"06062012", "17012007", "02082011"}) {
+    std::ostringstream one(std::ios::binary);
+    script.ecrire_sur_stream(one, t_chaine8::depuis(tag));
+    seed("string_sail_script", std::string("script_") + tag, tagText(tag) + one.str());
+    t_liste_ScriptStringSail list;
+    list.ajouter(script.copie());
+    list.ajouter(std::make_unique<t_ScriptStringSail>());
+    std::ostringstream all(std::ios::binary);
+    list.ecrire_sur_stream(all, t_chaine8::depuis(tag));
+    seed("string_sail_list", std::string("list_") + tag, tagText(tag) + all.str());
+  }
+  for (const char* tag : {"06062012", "24112009", "28082008", "27082008"}) {
+    std::ostringstream mix(std::ios::binary);
+    script.FibreList().ecrire_sur_stream(mix, t_chaine8::depuis(tag));
+    seed("fibre_mix", std::string("mix_") + tag, tagText(tag) + mix.str());
+  }
+
+  t_listeTools tools;
+  tools.Ajouter(std::make_unique<t_toolDPICounter>());
+  auto tool = std::make_unique<t_toolDPICounter>();
+  tool->courbeControl().Depl_PointControle(0, {0.5f, 1.5f});
+  tool->courbeControl().Depl_PointControle(2, {2.5f, 1});
+  tool->courbeControl().Depl_PointControle(1, {1.5f, 2});
+  tool->SettoleranceAngulaire(3.5f);
+  tool->Settitle("T\xc3\xaate");
+  tools.Ajouter(std::move(tool));
+  for (const char* tag : {"06062012", "31052012"}) {
+    std::ostringstream all(std::ios::binary);
+    tools.EcrireSurStream(all, t_chaine8::depuis(tag));
+    seed("yarn_tool_list", std::string("tools_") + tag, tagText(tag) + all.str());
+    for (int i = 0; i < tools.Count(); ++i) {
+      std::ostringstream one(std::ios::binary);
+      tools.GetTool(i).EcrireSurStream(one, t_chaine8::depuis(tag));
+      seed("yarn_tool", "tool" + std::to_string(i) + "_" + tag, tagText(tag) + one.str());
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -536,6 +595,7 @@ int main(int argc, char** argv) {
   seamRecords();
   zoneScripts();
   seam3DLRecords();
+  stringSailsAndTools();
   cuttingPlans();
   fs::remove_all(tmp);
   return 0;

@@ -47,6 +47,13 @@ sail_fuzz_target(outline_modification DEPS seams)
 sail_fuzz_target(slider_script        DEPS seams)
 sail_fuzz_target(seam3dl_record    DEPS seams)
 sail_fuzz_target(cutting_plan      DEPS seams)
+# String-sail scripts, fibre mixes and the fibre catalogue; yarn-density tools (seams/).
+sail_fuzz_target(string_sail_script DEPS seams)
+sail_fuzz_target(string_sail_list   DEPS seams)
+sail_fuzz_target(fibre_mix          DEPS seams)
+sail_fuzz_target(fibre_catalogue    DEPS seams)
+sail_fuzz_target(yarn_tool          DEPS seams)
+sail_fuzz_target(yarn_tool_list     DEPS seams)
 # Round trips: read, written by our own writer, read again and compared
 # (seeds and dictionary of the reader's target). PENDING: see CMakeLists.txt.
 sail_fuzz_target(settings_xml_trip      DEPS settings)

@@ -214,10 +214,10 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
 
   // ---- The part outline, each pair built on the first read of either.
   // ErreurPlanDeCoupe as create when the sail lacks what they need.
-  const t_polygone_3d& PolygoneContourAvecNegatifLatte();
-  const t_liste_indice& IndicesCoinsContourAvecNegatifLatte();
-  const t_polygone_3d& PolygoneContourSansNegatifLatte();
-  const t_liste_indice& IndicesCoinsContourSansNegatifLatte();
+  const t_polygone_3d& PolygoneContourAvecNegatifLatte() override;
+  const t_liste_indice& IndicesCoinsContourAvecNegatifLatte() override;
+  const t_polygone_3d& PolygoneContourSansNegatifLatte() override;
+  const t_liste_indice& IndicesCoinsContourSansNegatifLatte() override;
 
   // ---- Display groups, owned by the plan.
   // The 3D groups of the final panels and internal patches: built on

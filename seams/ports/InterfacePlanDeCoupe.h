@@ -4,6 +4,11 @@
 // plan implements it; tests use a fake. Borrowed: the plan outlives every
 // zone of its tree.
 
+#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/vectors/Kv_decla.h"
+
+#include <stdexcept>
+
 class t_interfaceVoile;
 class t_interfaceNoeudZone;
 
@@ -30,4 +35,14 @@ class t_interfacePlanDeCoupe {
   // Drops the plan's display groups and flat panels; with p_invalider_childs
   // the tree's displays too.
   virtual void invaliderRepresentation3d(bool /*p_invalider_childs*/) {}
+  // The part outline, with the batten pockets cut out or without them, and
+  // the outline indices of its corners (the first-level layers of the root
+  // are laid over it). A plan without one throws std::logic_error.
+  virtual const t_polygone_3d& PolygoneContourAvecNegatifLatte() { sansContour(); }
+  virtual const t_liste_indice& IndicesCoinsContourAvecNegatifLatte() { sansContour(); }
+  virtual const t_polygone_3d& PolygoneContourSansNegatifLatte() { sansContour(); }
+  virtual const t_liste_indice& IndicesCoinsContourSansNegatifLatte() { sansContour(); }
+
+ private:
+  [[noreturn]] static void sansContour() { throw std::logic_error("This cutting plan has no part outline"); }
 };

@@ -3,6 +3,7 @@
 #include "seams/scripts/qb_decoupe.h"
 
 #include "geometry/text/TextTools.h"
+#include "seams/scripts/FluxScripts.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 
 #include <type_traits>
@@ -44,22 +45,13 @@ constexpr std::string_view kDateCentreDoigts = "30052012";
 
 constexpr int kNbPositionsDroitFil = 8;
 
+constexpr std::string_view kQuoi = "cutting script";
+
 bool present(std::string_view p_date, const t_chaine8& p_version) {
-  return lecture_bloc::present<ErreurScriptDecoupe>(p_date, p_version, "cutting script");
+  return lecture_bloc::present<ErreurScriptDecoupe>(p_date, p_version, kQuoi);
 }
 
-struct t_lecture {
-  static constexpr bool kLecture = true;
-  t_lecteur& l;
-  const t_chaine8& v;
-
-  bool ligne(std::string_view p_date) const { return present(p_date, v); }
-  bool ligneAncienne(std::string_view p_date) const { return present(p_date, v); }
-  void reel(float& x, const char* p_champ) { x = l.reel(p_champ); }
-  void entier(std::int32_t& x, const char* p_champ) { x = l.entier(p_champ); }
-  void booleen(bool& x, const char* p_champ) { x = l.booleen(p_champ); }
-  void texte(std::string& x, const char* p_champ) { x = l.chaine255(p_champ); }
-  void octet(std::uint8_t& x, const char* p_champ) { x = l.octet(p_champ); }
+struct t_lecture : flux_scripts::t_lecture<ErreurScriptDecoupe> {
   void typeDecoupe(T_TypeDecoupe& x) { x = static_cast<T_TypeDecoupe>(l.mot("the layout kind") & 0xFFu); }
   void positionDroitFil(t_positionDroitFil& x) {
     const std::int32_t p = l.entier("the grain-line position");
@@ -78,19 +70,9 @@ struct t_lecture {
   }
 };
 
-struct t_ecriture {
-  static constexpr bool kLecture = false;
-  std::string& o;
-  const t_chaine8& v;
-
-  bool ligne(std::string_view p_date) const { return present(p_date, v); }
-  // Rows gated before the centre offsets are written whatever the tag.
-  bool ligneAncienne(std::string_view) const { return true; }
-  void reel(float x, const char*) { fourreau_flux::ecrireReel(o, x); }
-  void entier(std::int32_t x, const char*) { fourreau_flux::ecrireEntier(o, x); }
-  void booleen(bool x, const char*) { fourreau_flux::ecrireBooleen(o, x); }
-  void texte(const std::string& x, const char*) { fourreau_flux::ecrireChaine255(o, x); }
-  void octet(std::uint8_t x, const char*) { fourreau_flux::ecrireOctet(o, x); }
+// Rows gated before the centre offsets are written whatever the tag
+// (ligneAncienne).
+struct t_ecriture : flux_scripts::t_ecriture<ErreurScriptDecoupe> {
   void typeDecoupe(T_TypeDecoupe x) { fourreau_flux::ecrireEntier(o, static_cast<std::int32_t>(x)); }
   void positionDroitFil(t_positionDroitFil x) { fourreau_flux::ecrireEntier(o, static_cast<std::int32_t>(x)); }
   void textes(const std::vector<std::string>& x) {
@@ -197,13 +179,13 @@ void parcourir(Io& io, Bloc& b) {
 
 std::unique_ptr<T_BlocScriptDecoupe> lireBloc(t_lecteur& l, const t_chaine8& v) {
   auto b = std::make_unique<T_BlocScriptDecoupe>();
-  t_lecture io{l, v};
+  t_lecture io{{l, v, kQuoi}};
   parcourir(io, static_cast<t_valeursBlocScript&>(*b));
   return b;
 }
 
 void ecrireBloc(std::string& o, const T_BlocScriptDecoupe& b, const t_chaine8& v) {
-  t_ecriture io{o, v};
+  t_ecriture io{{o, v, kQuoi}};
   parcourir(io, static_cast<const t_valeursBlocScript&>(b));
 }
 
@@ -242,7 +224,7 @@ std::int64_t T_BlocScriptDecoupe::tailleFixe(const t_chaine8& p_version) {
     bool ligneAncienne(std::string_view p_date) const { return ligne(p_date); }
   };
   std::string o;
-  t_taille io{{o, p_version}};
+  t_taille io{{{o, p_version, kQuoi}}};
   const T_BlocScriptDecoupe b;
   parcourir(io, static_cast<const t_valeursBlocScript&>(b));
   return static_cast<std::int64_t>(o.size());

@@ -1,12 +1,15 @@
 #pragma once
 // The zone tests' fakes: a cutting plan of any kind that holds a root and
 // counts the display invalidations its zones ask for, a sail that gives the
-// default mesher methods, and flat zone outlines in the plane z = 0 (plane
-// coordinates then x and y about the corner barycentre).
+// default mesher methods, flat zone outlines in the plane z = 0 (plane
+// coordinates then x and y about the corner barycentre), seams across them,
+// a seam that counts its invalidations, and a zone's flags set valid.
 
 #include "seams/ports/InterfacePlanDeCoupe.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/tree/kv_zones.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -80,6 +83,46 @@ inline std::unique_ptr<t_couture> coupe(t_arbre_zones& p_zone, t_vect2 M, t_vect
 // A horizontal seam at plane height y.
 inline std::unique_ptr<t_couture> horizontale(t_arbre_zones& p_zone, float y) {
   return coupe(p_zone, t_vect2{0.0f, y}, t_vect2{1.0f, 0.0f});
+}
+
+// A seam counting its invalidations.
+class CoutureEspion : public t_couture {
+ public:
+  using t_couture::t_couture;
+  explicit CoutureEspion(const t_couture& p_couture) : t_couture(p_couture) {}
+  std::unique_ptr<t_couture> get_copie() const override { return std::make_unique<CoutureEspion>(*this); }
+  void invalider() override {
+    ++nbInvalidations;
+    t_couture::invalider();
+  }
+  int nbInvalidations = 0;
+};
+
+inline std::unique_ptr<CoutureEspion> espion(t_arbre_zones& p_zone, float y) {
+  return std::make_unique<CoutureEspion>(*horizontale(p_zone, y));
+}
+
+inline void validerPanneaux(t_arbre_zones& z) {
+  for (int i = 0; i < z.panneaux().NbCases(); ++i) z.panneaux().f_contoursEtCoinsInternes_ok.SET_element(i, true);
+  for (int i = 0; i < z.pinces().f_pince_ok.Count(); ++i) z.pinces().f_pince_ok.SET_element(i, true);
+}
+
+// Every validity flag of the zone set, as after its computations.
+inline void validerTout(t_arbre_zones& z) {
+  validerPanneaux(z);
+  t_validitesCaches& v = z.validites();
+  for (bool* b : {&v.f_liste_3dAdevelopperCoutures_ok, &v.f_3dAdevelopperCoutures_ok,
+                  &v.f_elt3d_complexe_panneaux_finaux_ok, &v.f_elt3d_complexe_diff_moule_panneaux_finaux_ok,
+                  &v.f_elt3d_complexe_patchesInternes_finaux_ok, &v.f_elt3d_complexe_coutures_ok,
+                  &v.f_elt3d_complexe_ContoursInternesLoc_ok, &v.f_liste_3dAdevelopperPatchesInternes_ok,
+                  &v.f_3dAdevelopperPatchesInternes_ok, &v.f_ListeNoeudPourModifContour_ok,
+                  &v.f_Polygone_Contour_modifie_ok, &v.f_ListeInfosLatte_ok, &v.f_ListeInfosRis_ok,
+                  &v.f_ListeInfosBandeVisu_ok, &v.f_RealStringSailsPathsValid,
+                  &v.f_RecurseRealStringSailsPathsValid}) {
+    *b = true;
+  }
+  auto& flags = z.patches().f_contoursEtCoinsPatchesInternes_ok;
+  for (int j = 0; j < flags.Count(); ++j) flags.SET_element(j, 0, true);
 }
 
 }  // namespace essai_zones

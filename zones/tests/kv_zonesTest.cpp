@@ -12,27 +12,14 @@
 
 namespace {
 
+using essai_zones::CoutureEspion;
+using essai_zones::espion;
 using essai_zones::horizontale;
 using essai_zones::PlanEssai;
 using essai_zones::rectangle;
+using essai_zones::validerPanneaux;
+using essai_zones::validerTout;
 using essai_zones::VoileEssai;
-
-// A seam counting its invalidations.
-class CoutureEspion : public t_couture {
- public:
-  using t_couture::t_couture;
-  explicit CoutureEspion(const t_couture& p_couture) : t_couture(p_couture) {}
-  std::unique_ptr<t_couture> get_copie() const override { return std::make_unique<CoutureEspion>(*this); }
-  void invalider() override {
-    ++nbInvalidations;
-    t_couture::invalider();
-  }
-  int nbInvalidations = 0;
-};
-
-std::unique_ptr<CoutureEspion> espion(t_arbre_zones& p_zone, float y) {
-  return std::make_unique<CoutureEspion>(*horizontale(p_zone, y));
-}
 
 // Every per-panel list holds n entries, the settings too.
 void expectCasesPanneaux(const t_arbre_zones& z, int n) {
@@ -72,11 +59,6 @@ std::vector<std::string> nomsPanneaux(const t_arbre_zones& z) {
     noms.push_back(z.panneaux().f_liste_infosPanneaux.GetInfo(i).f_GroupeTissu);
   }
   return noms;
-}
-
-void validerPanneaux(t_arbre_zones& z) {
-  for (int i = 0; i < z.panneaux().NbCases(); ++i) z.panneaux().f_contoursEtCoinsInternes_ok.SET_element(i, true);
-  for (int i = 0; i < z.pinces().f_pince_ok.Count(); ++i) z.pinces().f_pince_ok.SET_element(i, true);
 }
 
 TEST(ArbreZones, NewNodeHasOnePanelSlotAndItsDefaults) {
@@ -375,23 +357,6 @@ TEST(ArbreZones, PatchSeamsAndInducedPatchNumbers) {
 
 // ---- Invalidation
 
-void validerTout(t_arbre_zones& z) {
-  validerPanneaux(z);
-  t_validitesCaches& v = z.validites();
-  for (bool* b : {&v.f_liste_3dAdevelopperCoutures_ok, &v.f_3dAdevelopperCoutures_ok,
-                  &v.f_elt3d_complexe_panneaux_finaux_ok, &v.f_elt3d_complexe_diff_moule_panneaux_finaux_ok,
-                  &v.f_elt3d_complexe_patchesInternes_finaux_ok, &v.f_elt3d_complexe_coutures_ok,
-                  &v.f_elt3d_complexe_ContoursInternesLoc_ok, &v.f_liste_3dAdevelopperPatchesInternes_ok,
-                  &v.f_3dAdevelopperPatchesInternes_ok, &v.f_ListeNoeudPourModifContour_ok,
-                  &v.f_Polygone_Contour_modifie_ok, &v.f_ListeInfosLatte_ok, &v.f_ListeInfosRis_ok,
-                  &v.f_ListeInfosBandeVisu_ok, &v.f_RealStringSailsPathsValid,
-                  &v.f_RecurseRealStringSailsPathsValid}) {
-    *b = true;
-  }
-  auto& flags = z.patches().f_contoursEtCoinsPatchesInternes_ok;
-  for (int j = 0; j < flags.Count(); ++j) flags.SET_element(j, 0, true);
-}
-
 class Invalidation : public ::testing::Test {
  protected:
   Invalidation() : racine(rectangle(&plan)) {
@@ -653,7 +618,7 @@ void expectMemesChamps(const t_arbre_zones& a, const t_arbre_zones& b) {
   }
   EXPECT_EQ(const_cast<t_arbre_zones&>(a).ListeScriptStringSail().Count(),
             const_cast<t_arbre_zones&>(b).ListeScriptStringSail().Count());
-  EXPECT_EQ(a.NbModifsContour(), b.NbModifsContour());
+  EXPECT_EQ(a.coutures_modifs_contour().Count(), b.coutures_modifs_contour().Count());
 
   const auto memesCoutures = [&](const t_liste_coutures& la, const t_liste_coutures& lb) {
     ASSERT_EQ(la.Count(), lb.Count());
@@ -753,7 +718,7 @@ TEST(Copie, KeepsEveryStoredFieldAndOutlivesItsSource) {
   bloc->f_groupeTissu = "MYLAR";
   s.scriptDecoupe().Ajouter(std::move(bloc));
   s.ListeScriptStringSail().ajouter(std::make_unique<t_ScriptStringSail>());
-  s.listeDPITools().ajouter(std::make_unique<t_toolDPICounter>());
+  s.listeDPITools().Ajouter(std::make_unique<t_toolDPICounter>());
   s.coutures_modifs_contour().ajouter(std::make_unique<t_modifContour>(&plan, t_type_courbe::cubik));
   t_arbre_zones& layer = s.CreateNewLayer();
   layer.ajouter_couture(horizontale(layer, 0.25f));

@@ -13,6 +13,10 @@ namespace {
 
 // Points of a seam line laid straight in a flat zone (20 equal steps).
 constexpr int kNbPointsGeodesiquePlate = 21;
+// A point within these of a margin triangle's vertex (squared) or edge
+// (distance) is taken onto it.
+constexpr float kBorneCarreSommetMarge = 1e-10f;
+constexpr float kBorneAreteMarge = 1e-10f;
 
 t_infoPanneau infoNouveauPanneau() {
   t_infoPanneau info;
@@ -406,12 +410,40 @@ t_vect3 t_arbre_zones::Point_PlanRef_To_Surface(const t_vect2& p_Point, bool& p_
   return Point3d_To_Surface(Getcontour().Coord3D_PointProjete(p_Point), p_out, p_triangle);
 }
 
+namespace {
+
+// Q on a margin triangle T moves onto T's vertex or edge when it lies on
+// one, and T becomes a triangle of the sail proper.
+void accrocherHorsMarge(t_vect3& Q, ptr_triangleSurface& T) {
+  const int sommet = sommetLePlusProcheTriangle(*T, Q, kBorneCarreSommetMarge);
+  if (sommet >= 0) {
+    Q = *T->vertex[static_cast<std::size_t>(sommet)];
+    T = triangleNonMargeAutourSommet(T, sommet).triangle;
+    return;
+  }
+  const int arete = areteLaPlusProcheTriangle(*T, Q, kBorneAreteMarge * kBorneAreteMarge);
+  if (arete < 0) return;
+  ptr_triangleSurface voisin = T->neighbours[static_cast<std::size_t>(arete)];
+  if (voisin == nullptr || voisin->isTriangleMarge) return;
+  t_vect3 projete;
+  projeterSurAreteTriangle(*T, Q, arete, projete);
+  Q = projete;
+  T = voisin;
+}
+
+}  // namespace
+
 t_vect3 t_arbre_zones::Point3d_To_Surface_WithLocalNormalVect(const t_vect3& p_Point, bool& pv_out,
                                                               ptr_triangleSurface& p_triangle) {
   const t_vect3 X = Point3d_To_Surface(p_Point, pv_out, p_triangle);
   if (estPlate()) return X;
-  if (pv_out || p_triangle == nullptr) return p_Point;
-  return voile()->skeleton()->Point_Surface(p_Point, p_triangle->normal, pv_out, p_triangle);
+  if (pv_out || p_triangle == nullptr) {
+    pv_out = true;
+    return p_Point;
+  }
+  t_vect3 Q = voile()->skeleton()->Point_Surface(p_Point, p_triangle->normal, pv_out, p_triangle);
+  if (!pv_out && p_triangle != nullptr && p_triangle->isTriangleMarge) accrocherHorsMarge(Q, p_triangle);
+  return Q;
 }
 
 t_vect3 t_arbre_zones::CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) {

@@ -36,6 +36,8 @@
 #include "seams/outline/qb_modifContour.h"
 #include "seams/seam/UnitThreadDensityEvaluation.h"
 #include "surface/blocks/kv_infoPanneau.h"
+#include "zones/outlines/kv_contourFille.h"
+#include "zones/outlines/kv_noeudsModifContour.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,17 +48,14 @@
 
 // The kinds and reaches of an invalidation and the modes of a rebuild are
 // the zone node's (seams/ports/InterfaceNoeudZone.h): the cutting plan asks
-// for them too.
+// for them too. The outline-node modes are the node list's
+// (zones/outlines/kv_noeudsModifContour.h).
 enum class t_methode_maillage : std::uint8_t {
   MAILLAGE_ORTHOGONAL,
   MAILLAGE_PARALLELE,
   MAILLAGE_COUTURE,
   MAILLAGE_AUTO,
   MAILLAGE_COUTURE_PLUS,
-};
-enum class t_mode_modif_contour : std::uint8_t {
-  MODIF_CONTOUR_ENTRE_LATTES,         // outline stretches run between battens
-  MODIF_CONTOUR_ENTRE_COUTURES_ZONE,  // between zone seams
 };
 
 // An editing operation was given a seam, group or curve the node does not
@@ -67,6 +66,12 @@ class ErreurArbreZones : public std::invalid_argument {
 };
 
 class t_arbre_zones;
+
+// The two branches of a cut zone.
+enum class t_branche : std::uint8_t {
+  A,  // f_branche_a: from the seam's start back along the outline to its end
+  B,  // f_branche_b: the rest
+};
 
 // Result of the search of a seam by its number in the tree.
 struct t_resultat_recherche_couture_par_nom {
@@ -218,7 +223,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   int NbPatchesInternes() const { return f_patchesInternes.Count(); }
   int NbCourbeStringSail() const { return f_courbesStringSail.Count(); }
   int NbCoutures3DL() const { return f_coutures3DL.Count(); }
-  int NbModifsContour() const { return f_coutures_modifs_contour.Count(); }
+  // Outline modifications a zone needs: 0 unless in a battens plan; there
+  // 4, plus one a batten, full batten or slide that bends the outline, plus
+  // one more a full batten.
+  int NbModifsContour() const;
   // Sum of the sub-patch counts of the patch seams.
   int NbPatchesInternesInduits() const;
   // Sub-patches of patch seam j: its settings count, until the patch
@@ -269,6 +277,30 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void ajouter_courbeStringSail(std::unique_ptr<t_couture> p_courbeStringSail);
   void retirer_courbeStringSail(t_couture* p_courbeStringSail);
 
+  // ---- Cut, merge and rebuild
+  // The zone seam p_couture (the node takes it; null: ErreurArbreZones)
+  // cuts the zone into branches A and B, or gives the branches it has new
+  // outlines (they keep their seams, scripts and settings). The seam's
+  // overlap and the zone outline's become p_recou. Branch A runs from the
+  // seam's start back along the outline to its end, branch B the other way;
+  // each is named after this zone ("_A", "_B"), knows its split ancestor,
+  // and is invalidated and rebuilt whole. A seam whose ends lie on no
+  // outline segment (std::out_of_range) or enclose nothing
+  // (std::invalid_argument) throws, the zone as it was.
+  void Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou);
+  // Frees both branches and the zone seam; the zone is a leaf again.
+  void Coller_Zones();
+  // In order: a first-level layer of the root takes the plan's part outline
+  // again; the mesher seam, the seams (or the script's), patch seams, 3DL
+  // groups and string-sail curves are re-fitted to the outline
+  // (p_IsZoneModified) or placed again from their constraints; the zone
+  // seam likewise, then the zone is cut again by it; with MR_ALL every layer
+  // takes this zone's outline and is rebuilt the same way. Without a mesher
+  // seam to place, "Be careful, can not create mesh seam (Err code:MSE_Z"
+  // and the identifier are shown and the rebuild goes on.
+  void reconstruireZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
+                        t_mode_reconstruction p_ModeReconstruction, const t_couture* p_elementModifie) override;
+
   // ---- Caches
   // Drops what depends on a change of kind p_typeInvalidation (p_elementModifie:
   // the seam that changed, or null for all), then on the branches and
@@ -299,6 +331,19 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                t_arbre_zones*& pv_Layer);
   bool rechercher_parent_arbre_par_identificateur(const std::string& p_identificateur,
                                                   t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
+
+  // ---- Branches, layers and split ancestors
+  // This zone's identifier followed by "_A" or "_B".
+  std::string IdentificateurBranche(t_branche p_branche) const;
+  // p_arbre is this zone or lies below it: in a branch (searched with its
+  // own layers), or with pTestFirstLayers in one of this zone's layers.
+  bool ArbreIsChild(const t_arbre_zones* p_arbre, bool pTestFirstLayers) const;
+  // The root of the plan's tree when this zone lies in it outside its
+  // layers, else the first layer of the root that holds it; null without
+  // plan or when no tree of the plan holds it.
+  t_arbre_zones* GetTopLayerReference();
+  // The split ancestor for a zone below one, else the zone itself.
+  t_arbre_zones* GetRefZoneRefendue();
 
   // ---- Layers
   // A new layer of this node, appended to its layers, every identifier
@@ -342,6 +387,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
 
   // ---- Properties
   t_interfacePlanDeCoupe* parent() const override { return f_parent; }
+  // The plan of this node only (a tree's nodes all need the same plan).
+  void Setparent(t_interfacePlanDeCoupe* p_parent) { f_parent = p_parent; }
   bool estRacine() const override;
   const std::string& identificateur() const override { return f_identificateur; }
   void Setidentificateur(const std::string& p_identificateur) override { f_identificateur = p_identificateur; }
@@ -353,6 +400,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   T_ScriptDecoupe& scriptDecoupe() { return f_scriptDecoupe; }
   const T_ScriptDecoupe& scriptDecoupe() const { return f_scriptDecoupe; }
   t_liste_modifContour& coutures_modifs_contour() { return f_coutures_modifs_contour; }
+  const t_liste_modifContour& coutures_modifs_contour() const { return f_coutures_modifs_contour; }
   t_liste_ScriptStringSail& ListeScriptStringSail() { return f_ListeScriptStringSail; }
   t_listeTools& listeDPITools() { return f_listeDPITools; }
   const t_listeTools& listeDPITools() const { return f_listeDPITools; }
@@ -413,9 +461,34 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The split outline, built by the split-zone outline; null until then.
   const t_contour_zone* contour_zone_refendue() const { return f_contour_zone_refendue.get(); }
 
+  // ---- Outline modifications (battens plan): the nodes of the outline and
+  // the outline bent between them.
+  // Empties p_liste and fills it in this zone's mode: with p_lattes the
+  // starts of its battens and both ends of its full battens, with p_slides
+  // the starts of its slides (those not flagged to leave the outline alone);
+  // or the ends of the zone seams of this zone and its branches that lie on
+  // its projected outline. With p_coins the corners too (the closing one
+  // included). Sorted.
+  void RemplirListeNoeudPourModifContour(t_liste_NoeudModifContour& p_liste, bool p_lattes, bool p_slides,
+                                         bool p_coins);
+  // The nodes with battens, slides and corners, built when invalid.
+  const t_liste_NoeudModifContour& ListeNoeudPourModifContour();
+  // std::out_of_range outside the list.
+  t_modifContour& GetModifContour(int p_index) { return f_coutures_modifs_contour.GetModifContour(p_index); }
+  // A new polygon: the projected outline as the modifications bend it; the
+  // plain projected outline for a zone without seams.
+  t_polygone_2d Get_Polygone_Contour_projete_modifie();
+  // A copy of the modified outline carried onto the mould (cached until
+  // invalidated); a vertex off the mould falls back on the unmodified
+  // vertex carried onto it, then on the outline's own. The plain outline for
+  // a zone without seams.
+  std::unique_ptr<t_polygone_3d> Get_Polygone_Contour_modifie() override;
+
   // ---- Zone node: outline, mould and plan
   t_contour_zone& contour_Non_Flat_zone() override { return *f_contour_zone; }
-  t_contour_zone& Getcontour() override { return *f_contour_zone; }
+  // The zone's own outline, or for a split zone its flat outline (built
+  // on first use, dropped by invalidation).
+  t_contour_zone& Getcontour() override;
   t_vect3 Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) override;
   std::unique_ptr<t_polygone_3d> geodesic(t_interfaceCouture& p_couture, std::vector<ptr_triangleSurface>& p_refTriangle,
@@ -431,6 +504,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // A new group of the tree's final panels; empty until the panel displays
   // are built.
   std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() override;
+  // Carried along the plane normal, then from there along the normal of
+  // the triangle hit; a result on a margin triangle snaps to its vertex
+  // within 1e-5 (the triangle becomes the first non-margin one around it)
+  // or to its edge within 1e-10 when the triangle beyond is no margin one.
   t_vect3 Point3d_To_Surface_WithLocalNormalVect(const t_vect3& p_Point, bool& pv_out,
                                                  ptr_triangleSurface& p_triangle) override;
   t_vect3 Point_PlanRef_To_Surface(const t_vect2& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
@@ -447,6 +524,28 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
   void rattacherCoutures();
   int indicePremierInduit(int p_indiceCoutPatch) const;
+  // The modifications kept in step with the battens plan's nodes after a
+  // seam came (its nodes missing from p_reference) or before one goes (the
+  // node indices of its ends).
+  void ajusterModifsApresAjout(const t_liste_NoeudModifContour& p_reference);
+  // In a battens plan, a copy of the nodes before a seam comes; the node
+  // list marked stale in every plan.
+  std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
+  void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
+  // Cut, merge and rebuild (kv_zonesCoupe.cpp).
+  void couper(float p_recou);
+  void poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_contourFille p_contour);
+  void reinitialiserContourLayer();
+  void reconstruireContenuZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
+                               const t_couture* p_elementModifie);
+  void copierContourZone(t_arbre_zones& p_layer) const;
+  void calculer_contour_zone_refendue();
+  // The steps of the rebuild that the cutting scripts, 3DL seams,
+  // string-sail passes and sliders fill.
+  void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
+  void OLD_reconstruire_3DL();
+  void Reconstruire_StringSail();
+  void Script_reconstruire_Sliders();
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
@@ -473,6 +572,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_coutures f_courbesStringSail;
   t_liste_ScriptStringSail f_ListeScriptStringSail;
   t_liste_modifContour f_coutures_modifs_contour;
+  std::unique_ptr<t_polygone_3d> f_polygone_contour_modifie;
+  t_liste_NoeudModifContour f_ListeNoeudPourModifContour;
   std::string f_identificateur;
   std::int32_t f_indiceZoneDansVoile = -1;
   std::int32_t f_indicePanneau0DansVoile = -1;

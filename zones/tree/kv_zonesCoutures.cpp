@@ -17,24 +17,33 @@ void t_arbre_zones::ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_
   f_panneaux.ajouterCase(p_indiceInfo, p_info);
 }
 
+std::optional<t_liste_NoeudModifContour> t_arbre_zones::noeudsAvantAjout() {
+  std::optional<t_liste_NoeudModifContour> reference;
+  if (Type_Plan() == kPlanLattes) reference = ListeNoeudPourModifContour();
+  f_validites.f_ListeNoeudPourModifContour_ok = false;
+  return reference;
+}
+
 void t_arbre_zones::ajouter_couture(std::unique_ptr<t_couture> p_couture) {
   if (!p_couture) throw ErreurArbreZones("A null seam cannot be added to a zone");
-  f_validites.f_ListeNoeudPourModifContour_ok = false;
+  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout();
   f_coutures.ajouter(std::move(p_couture));
-  if (!gerePanneaux()) return;
-  const int delimitation = TypeDelimitationPanneau();
-  // The last panel is the one the new seam splits.
-  f_panneaux.invaliderCase(f_panneaux.NbCases() - 1);
-  if (delimitation != 1 || NbCoutures() % 2 == 0) {
-    t_infoPanneau info;
-    info.f_positionDroitFil = t_positionDroitFil::PDF_DEBUT;
-    info.f_offsetAngleDroitFil = 0.0f;
-    ajouterCasePanneau(f_panneaux.NbCases(), info);
+  if (gerePanneaux()) {
+    const int delimitation = TypeDelimitationPanneau();
+    // The last panel is the one the new seam splits.
+    f_panneaux.invaliderCase(f_panneaux.NbCases() - 1);
+    if (delimitation != 1 || NbCoutures() % 2 == 0) {
+      t_infoPanneau info;
+      info.f_positionDroitFil = t_positionDroitFil::PDF_DEBUT;
+      info.f_offsetAngleDroitFil = 0.0f;
+      ajouterCasePanneau(f_panneaux.NbCases(), info);
+    }
+    if (delimitation != 1) {
+      if (f_pinces.f_pince_ok.Count() > 0) f_pinces.f_pince_ok.SET_element(f_pinces.f_pince_ok.Count() - 1, false);
+      f_pinces.ajouter();
+    }
   }
-  if (delimitation != 1) {
-    if (f_pinces.f_pince_ok.Count() > 0) f_pinces.f_pince_ok.SET_element(f_pinces.f_pince_ok.Count() - 1, false);
-    f_pinces.ajouter();
-  }
+  if (reference) ajusterModifsApresAjout(*reference);
 }
 
 void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_pos) {
@@ -43,22 +52,33 @@ void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_
     throw ErreurArbreZones("Seam position " + std::to_string(p_pos) + " outside zone \"" + f_identificateur +
                            "\" of " + std::to_string(NbCoutures()) + " seams");
   }
-  f_validites.f_ListeNoeudPourModifContour_ok = false;
+  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout();
   f_coutures.inserer(p_pos, std::move(p_couture));
-  if (!gerePanneaux()) return;
-  const int delimitation = TypeDelimitationPanneau();
-  // Every panel after the new seam moves by one: none is in its place.
-  f_panneaux.invaliderTout();
-  if (delimitation != 1 || NbCoutures() % 2 == 0) ajouterCasePanneau(p_pos, t_infoPanneau{});
-  if (delimitation != 1) {
-    invaliderPinces();
-    f_pinces.ajouter();
+  if (gerePanneaux()) {
+    const int delimitation = TypeDelimitationPanneau();
+    // Every panel after the new seam moves by one: none is in its place.
+    f_panneaux.invaliderTout();
+    if (delimitation != 1 || NbCoutures() % 2 == 0) ajouterCasePanneau(p_pos, t_infoPanneau{});
+    if (delimitation != 1) {
+      invaliderPinces();
+      f_pinces.ajouter();
+    }
   }
+  if (reference) ajusterModifsApresAjout(*reference);
 }
 
 std::unique_ptr<t_couture> t_arbre_zones::retirer_couture(t_couture* p_couture, bool p_DestroyCouture) {
   const int i = f_coutures.indice(p_couture);
   if (i < 0) refuser("The seam to remove", f_identificateur);
+  // The nodes of its ends, in the list as it is before the seam goes.
+  const bool lattes = Type_Plan() == kPlanLattes;
+  int noeudA = -1;
+  int noeudB = -1;
+  if (lattes) {
+    const t_liste_NoeudModifContour& noeuds = ListeNoeudPourModifContour();
+    noeudA = noeuds.RetourneIndiceNoeudModifContour(i, 0, 0);
+    noeudB = noeuds.RetourneIndiceNoeudModifContour(i, 1, 0);
+  }
   auto couture = f_coutures.extraire(i);
   if (gerePanneaux()) {
     const int delimitation = TypeDelimitationPanneau();
@@ -74,7 +94,9 @@ std::unique_ptr<t_couture> t_arbre_zones::retirer_couture(t_couture* p_couture, 
       if (i < f_pinces.f_pince_ok.Count()) f_pinces.f_pince_ok.SET_element(i, false);
     }
   }
-  if (Type_Plan() == kPlanLattes) f_validites.f_ListeNoeudPourModifContour_ok = false;
+  if (lattes) ajusterModifsAvantRetrait(noeudA, noeudB);
+  // In every plan: a list kept would name the seam gone.
+  f_validites.f_ListeNoeudPourModifContour_ok = false;
   if (p_DestroyCouture) return nullptr;
   return couture;
 }

@@ -1,0 +1,137 @@
+#pragma once
+// The zone tests' sail on an analytic mould with real zone trees: a plane
+// or a piece of cylinder (seams/tests/MouleEssai.h), meshed by the surface
+// tests' linked patches, with its shape definition on the mould's corners
+// and its five cutting plans, made in the sail's order (battens, panels,
+// patches, cosmetic seams, trim) by the real zone-tree maker. Later zone
+// work builds on it.
+//
+// The sail outline starts at the clew and runs up the leech to the peak,
+// along the head to the head corner, down the luff to the tack and along
+// the foot back to the clew, k segments a side: corners at outline indices
+// 0, k, 2k, 3k and 4k (the closing point). In mould parameters (s up the
+// luff, t along the foot): clew (0, 1), peak (1, 1), head (1, 0), tack (0, 0).
+
+#include "geometry/vectors/VectorMath.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
+#include "seams/tests/MouleEssai.h"
+#include "zones/tree/kv_zones.h"
+#include "zones/tree/kv_zonesFabrique.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace essai_voile_zones {
+
+using essai_coutures::t_moule;
+
+// The outline of the rectangle of mould parameters [0, s1] x [t0, t1] from
+// the clew, k segments a side, and its corner indices.
+inline t_polygone_3d contourVoile(const essai::Fonction& F, int k, double s1 = 1.0, double t0 = 0.0,
+                                  double t1 = 1.0) {
+  t_polygone_3d p;
+  const auto cote = [&](double sa, double ta, double sb, double tb) {
+    for (int i = 0; i < k; ++i) {
+      const double u = static_cast<double>(i) / k;
+      p.ajouter(essai::f3(F(sa + u * (sb - sa), ta + u * (tb - ta))));
+    }
+  };
+  cote(0, t1, s1, t1);
+  cote(s1, t1, s1, t0);
+  cote(s1, t0, 0, t0);
+  cote(0, t0, 0, t1);
+  p.ajouter(p[0]);
+  return p;
+}
+
+inline t_liste_indice indicesCoins(int k) {
+  t_liste_indice l;
+  for (int c = 0; c <= 4; ++c) l.ajouter(c * k);
+  return l;
+}
+
+// The mould's surface answering with the sail outline.
+class SurfaceVoile : public essai::SurfaceEssai {
+ public:
+  SurfaceVoile(const essai::Fonction& F, int k)
+      : essai::SurfaceEssai(F, 2, 2, 13, 13), f_contourVoile(contourVoile(F, k)), f_coins(indicesCoins(k)) {}
+  const t_polygone_3d& GetContour3D() override { return f_contourVoile; }
+  t_liste_indice& Getindices_coins() override { return f_coins; }
+
+ private:
+  t_polygone_3d f_contourVoile;
+  t_liste_indice f_coins;
+};
+
+class VoileZones : public t_interfaceVoile {
+ public:
+  explicit VoileZones(t_moule p_moule, int p_k = 12)
+      : F(essai_coutures::fonctionMoule(p_moule)), k(p_k), f_surface(F, p_k) {
+    f_surface.setParent(this);
+    const t_triangle T{essai::f3(F(0, 0)), essai::f3(F(1, 0)), essai::f3(F(0, 1)), essai::f3(F(1, 1))};
+    f_squelette = essai_squelette::squelette(T, essai_squelette::kPlat, essai_squelette::kPlat, this);
+    for (std::size_t i = 0; i < kOrdre.size(); ++i) {
+      f_plans[i] = std::make_unique<t_plan_de_coupe>(this, kOrdre[i], fabrique);
+    }
+  }
+  ~VoileZones() override {
+    // The plans after the battens plan read it: they go first.
+    for (auto it = f_plans.rbegin(); it != f_plans.rend(); ++it) it->reset();
+  }
+
+  t_vect3 amure() const override { return essai::f3(F(0, 0)); }
+  t_vect3 ecoute() const override { return essai::f3(F(0, 1)); }
+  t_surface_trov* surface() const override { return &f_surface; }
+  t_skeleton* skeleton() const override { return f_squelette.get(); }
+  t_interfacePlanDeCoupe* PlanDeLattes() const override { return trouver(kPlanLattes); }
+  t_interfacePlanDeCoupe* PlanDeCoupe() const override { return trouver(kPlanPanneaux); }
+  t_interfacePlanDeCoupe* PlanDePatches() const override { return trouver(kPlanPatches); }
+  t_interfacePlanDeCoupe* PlanKosmetik() const override { return trouver(kPlanKosmetik); }
+  t_interfacePlanDeCoupe* PlanHabillage() const override { return trouver(kPlanHabillage); }
+
+  t_plan_de_coupe& plan(int p_type) const { return *trouver(p_type); }
+  // The root of a plan, as the real node it is.
+  t_arbre_zones& racine(int p_type) const {
+    return dynamic_cast<t_arbre_zones&>(*plan(p_type).arbre_zones());
+  }
+  essai::SurfaceEssai& moule() { return f_surface; }
+
+  static constexpr std::array<int, 5> kOrdre{kPlanLattes, kPlanPanneaux, kPlanPatches, kPlanKosmetik,
+                                              kPlanHabillage};
+  const essai::Fonction F;
+  const int k;
+  t_fabriqueArbreZones fabrique;
+
+ private:
+  t_plan_de_coupe* trouver(int p_type) const {
+    for (std::size_t i = 0; i < kOrdre.size(); ++i) {
+      if (kOrdre[i] == p_type) return f_plans[i].get();
+    }
+    return nullptr;
+  }
+
+  mutable SurfaceVoile f_surface;
+  std::unique_ptr<t_skeleton> f_squelette;
+  std::array<std::unique_ptr<t_plan_de_coupe>, 5> f_plans;
+};
+
+// A seam of the zone along the line through M (plane coordinates) along D,
+// from the first crossing of the zone's outline along D to the second.
+inline std::unique_ptr<t_couture> coutureLe(t_arbre_zones& p_zone, t_vect2 M, t_vect2 D, float p_recou = 0.02f) {
+  t_res_idpoly res;
+  intersectionDroitePolygone(p_zone.Getcontour().Getpolygone_projete(), M, D, res);
+  EXPECT_TRUE(res.inter_Ok);
+  return std::make_unique<t_couture>(&p_zone, res, p_recou, 0, t_dispoContraintes{}, false, false, true, 0);
+}
+
+// The distance in the zone's plane from p to its projected outline.
+inline float distanceAuContour(t_arbre_zones& p_zone, const t_vect2& p) {
+  t_vect2 q;
+  projectionPointSurPoly(p, p_zone.Getcontour().Getpolygone_projete(), q);
+  return distance2d(p, q);
+}
+
+}  // namespace essai_voile_zones
