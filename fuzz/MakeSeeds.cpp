@@ -43,6 +43,7 @@
 #include "surface/tests/SqueletteEssai.h"
 #include "fuzz/SeamZone.h"
 #include "seams/seam/kv_couture.h"
+#include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 
 #include <unistd.h>
@@ -418,6 +419,10 @@ void seamRecords() {
   extended->MAJDispoContraintesSelonPositionCourante();
   extended->reconstruireSelonContraintes(*extended->Get_ContourParent());
   ecrire("extended_patch", 2, *extended, "06062012");
+  t_res_idpoly cut;
+  intersectionDroitePolygone(zone.Getcontour().Getpolygone_projete(), {0.2f, 0}, {0.3f, 1}, cut);
+  t_couture_Geo geodesique(&zone, cut, 0.01f, t_dispoContraintes{}, true, true, false, 0);
+  ecrire("seam_geodesic", 8, geodesique, "06062012");
 }
 // 3DL group records for the same flat zone: a new group, a group with its
 // second guide bent and its own count on the zone's own outline, an older

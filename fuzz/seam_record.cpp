@@ -1,12 +1,14 @@
 // Seam records, read for a zone as the zone tree reads them. The first byte
 // chooses how: bit 0 the zone's own outline, bit 1 extended anchoring, bit 2
-// a batten plan; the next eight are the record's date tag, the rest the
+// a batten plan, bit 3 a geodesic seam (the class the tree's tag 1 reads);
+// the next eight are the record's date tag, the rest the
 // record. A seam read is then used as its zone uses it: its polyline and
 // projection built, written back at the current version (which must read
 // again), its constraints measured and its ends placed again, then snapped.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SeamZone.h"
 #include "fuzz/SilentDialogs.h"
+#include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/seam/kv_couture.h"
 
 #include <cstdlib>
@@ -22,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool propre = (choix & 1) != 0;
   const bool ancrage = (choix & 2) != 0;
   std::istringstream record{std::string(in.rest())};
-  const t_lectureCouture lue = t_couture::loadfromStream(&zone, record, tag, propre, ancrage, 0);
+  const bool geodesique = (choix & 8) != 0;
+  const auto lire = geodesique ? &t_couture_Geo::loadfromStream : &t_couture::loadfromStream;
+  const t_lectureCouture lue = lire(&zone, record, tag, propre, ancrage, 0);
   if (!lue) return 0;
   t_couture& c = *lue.couture;
   (void)c.Getpolygone3d();
@@ -33,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream ecrit;
   c.ecrire_sur_stream(ecrit, courante);
   std::istringstream relu(ecrit.str());
-  if (!t_couture::loadfromStream(&zone, relu, courante, propre, ancrage, 0)) std::abort();
+  if (!lire(&zone, relu, courante, propre, ancrage, 0)) std::abort();
 
   c.MAJDispoContraintesSelonPositionCourante();
   c.reconstruireSelonContraintes(*c.Get_ContourParent());

@@ -189,6 +189,14 @@ void t_couture::calculerPolygone3d() {
   }
 }
 
+void t_couture::poserPolygone3d(t_polygone_3d p_polygone, std::vector<ptr_triangleSurface> p_triangles) {
+  f_polygone3d = std::move(p_polygone);
+  f_refTrianglesSurface = std::move(p_triangles);
+  f_polygone3d_Ok = true;
+  f_polygone2d_projection.vider();
+  f_polygone2d_projection_ok = false;
+}
+
 void t_couture::calculerPolygone2dProjection() {
   t_contour_zone* contour = Get_ContourParent();
   if (contour == nullptr) {

@@ -535,6 +535,12 @@ class t_couture : public t_interfaceCouture {
   // Reads the record into this seam; returns the error code. Throws
   // ErreurLectureCouture on a refusal.
   int lireEnregistrement(std::istream& p_stream, const t_chaine8& p_version);
+  // loadfromStream into a seam made by a subclass from t_avantLecture.
+  static t_lectureCouture lireDans(std::unique_ptr<t_couture> p_couture, std::istream& p_stream,
+                                   const t_chaine8& p_version);
+  // For subclasses that build their polyline their own way: it becomes the
+  // built polyline, with one triangle per point (null where none).
+  void poserPolygone3d(t_polygone_3d p_polygone, std::vector<ptr_triangleSurface> p_triangles);
 
  private:
   // An end placed on the outline.

@@ -110,12 +110,17 @@ t_lectureCouture t_couture::loadfromStream(t_interfaceNoeudZone* p_parent, std::
                                            bool p_ancragePossibleSurContourEtendu,
                                            int p_precision_polygone_specifique) {
   if (p_parent == nullptr) throw std::invalid_argument("A seam record is read for a zone");
-  auto couture = std::make_unique<t_couture>(t_avantLecture{}, p_parent, p_ContourNonFlatZone,
-                                             p_ancragePossibleSurContourEtendu, p_precision_polygone_specifique);
+  return lireDans(std::make_unique<t_couture>(t_avantLecture{}, p_parent, p_ContourNonFlatZone,
+                                              p_ancragePossibleSurContourEtendu, p_precision_polygone_specifique),
+                  p_stream, p_version);
+}
+
+t_lectureCouture t_couture::lireDans(std::unique_ptr<t_couture> p_couture, std::istream& p_stream,
+                                     const t_chaine8& p_version) {
   t_lectureCouture r;
   try {
-    r.ErrorCode = couture->lireEnregistrement(p_stream, p_version);
-    r.couture = std::move(couture);
+    r.ErrorCode = p_couture->lireEnregistrement(p_stream, p_version);
+    r.couture = std::move(p_couture);
   } catch (const ErreurLectureCouture& e) {
     r.erreur = e.what();
     r.position = e.position;

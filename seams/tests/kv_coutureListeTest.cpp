@@ -19,7 +19,7 @@ using essai_coutures::t_moule;
 using essai_coutures::VoileMoule;
 using essai_coutures::ZoneMoule;
 
-// A seam of another class (the geodesic seam to come), counting its
+// A seam of another class (as the geodesic seam is), counting its
 // invalidations.
 class CoutureEspion : public t_couture {
  public:

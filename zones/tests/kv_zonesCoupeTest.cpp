@@ -3,6 +3,8 @@
 // 4 outline segments a side (plane coordinates about the centre (1, 0.5)).
 #include "zones/tree/kv_zones.h"
 
+#include "seams/geodesic/kv_coutureGeo.h"
+
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
@@ -284,21 +286,17 @@ TEST(ArbreCoupe, SeamInvalidationThroughBranchesReachesNoLayerOfTheZone) {
   EXPECT_TRUE(a.A().validites().f_3dAdevelopperCoutures_ok);
 }
 
-// A seam of its own class, as a geodesic zone seam is.
-class CoutureGeodesique : public t_couture {
- public:
-  explicit CoutureGeodesique(const t_couture& p_couture) : t_couture(p_couture) {}
-  std::unique_ptr<t_couture> get_copie() const override { return std::make_unique<CoutureGeodesique>(*this); }
-};
-
 TEST(ArbreCoupe, ACopyKeepsItsZoneSeamsClassAndItsBranches) {
   Arbre a;
   a.racine->SetZoneRefendue(true);
-  a.racine->Couper_Zone(std::make_unique<CoutureGeodesique>(*horizontale(*a.racine, 0.0f)), 0.02f);
+  auto geodesique = std::make_unique<t_couture_Geo>(*horizontale(*a.racine, 0.0f));
+  geodesique->SetCoutureHautePrecision(true);
+  a.racine->Couper_Zone(std::move(geodesique), 0.02f);
   a.A().ajouter_couture(horizontale(a.A(), 0.0f));
   const t_arbre_zones copie(*a.racine);
   ASSERT_TRUE(copie.estDivisee());
-  EXPECT_EQ(typeid(*copie.couture_fille()), typeid(CoutureGeodesique));
+  ASSERT_EQ(typeid(*copie.couture_fille()), typeid(t_couture_Geo));
+  EXPECT_TRUE(static_cast<const t_couture_Geo&>(*copie.couture_fille()).CoutureHautePrecision());
   EXPECT_EQ(copie.couture_fille()->Parent(), &copie);
   EXPECT_NE(copie.branche_a(), a.racine->branche_a());
   EXPECT_EQ(copie.branche_a()->NbCoutures(), 1);
