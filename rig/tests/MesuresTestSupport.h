@@ -2,6 +2,7 @@
 // What the tests of the measurement placements share: dialogs that record
 // messages, the sketch read back, a block written and read again.
 
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "rig/reader/kv_compilDES.h"
 #include "scene/objects/kv_triangu.h"
@@ -28,7 +29,7 @@ struct AvecDialogues : ::testing::Test {
   }
 };
 
-inline bool fini(const t_vect3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+using ::fini;
 
 // Every node and corner of the element finite.
 inline bool toutFini(t_triangulation& t) {

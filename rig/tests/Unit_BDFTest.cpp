@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_bdf_test {
+
 namespace {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
@@ -155,3 +157,5 @@ TEST(Unit_BDF, ScaleKeepsTheFixedElementInPlace) {
   b.Scale(0.5f, nullptr);
   attendPoint(b.record().posi, {0, 1.5f, 0});
 }
+
+}  // namespace unit_bdf_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_coque_adv_test {
+
 namespace {
 
 using mesures_test::AvecDialogues;
@@ -458,3 +460,5 @@ TEST_F(CoqueAdvTest, ScaleMultipliesSectionsAnchorsAndPosition) {
 }
 
 }  // namespace
+
+}  // namespace unit_coque_adv_test

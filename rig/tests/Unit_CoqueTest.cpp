@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_coque_test {
+
 namespace {
 
 using mesures_test::lignes;
@@ -219,3 +221,5 @@ TEST(CoqueTest, ExtremeDimensionsStillBuildTheOutline) {
 }
 
 }  // namespace
+
+}  // namespace unit_coque_test

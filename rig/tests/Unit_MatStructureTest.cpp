@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_mat_structure_test {
+
 namespace {
 
 const t_mat44 kIdentite = matriceTranslation(t_vect3{});
@@ -264,3 +266,5 @@ TEST(Unit_MatStructure, AttachesToTheComputedPointOfItsFrame) {
     }
   }
 }
+
+}  // namespace unit_mat_structure_test

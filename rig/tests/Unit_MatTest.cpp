@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_mat_test {
+
 namespace {
 
 constexpr float kTol = 1e-4f;
@@ -483,3 +485,5 @@ TEST(Unit_Mat, ReaderBuildsTheMastFromItsBlock) {
   EXPECT_EQ(m->identificateur(), "MAST1");
   attendPoint(ancrage(*m, "HOUNDS"), {0, 8, 0}, 1e-3f);
 }
+
+}  // namespace unit_mat_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_rail_test {
+
 namespace {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
@@ -181,3 +183,5 @@ TEST(Unit_Rail, ScaleAndCopy) {
   EXPECT_EQ(c->record().listeParamsAncragesInduits.lire_param(0), p);
   EXPECT_EQ(c->GetInfosZones(), (t_infosZones{2, 2}));
 }
+
+}  // namespace unit_rail_test

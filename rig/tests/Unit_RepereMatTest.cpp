@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_repere_mat_test {
+
 namespace {
 
 void attendPoint(const t_vect3& a, const t_vect3& b, float tol = 1e-3f) {
@@ -165,3 +167,5 @@ TEST(Unit_RepereMat, ReaderBuildsTheFrameAndItsWriterReadsBack) {
   EXPECT_TRUE(r2->locked());
   attendPoint(r2->Translation(), {0, 10, 0});
 }
+
+}  // namespace unit_repere_mat_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_rig_test {
+
 namespace {
 
 using Lignes = std::vector<std::string>;
@@ -92,3 +94,5 @@ TEST(RigGroup, BlockAsWrittenAndCopies) {
 }
 
 }  // namespace
+
+}  // namespace unit_rig_test

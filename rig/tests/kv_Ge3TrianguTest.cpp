@@ -17,6 +17,8 @@
 
 using namespace mesures_test;
 
+namespace kv_ge3_triangu_test {
+
 namespace {
 
 std::unique_ptr<t_tri_genois3> genois3(const std::function<void(t_ptri_genois3&)>& p_regler = {}) {
@@ -383,3 +385,5 @@ TEST_F(Genoa3SurSupport, FootAngleTurnsAboutTheLuffAndMissingSupports) {
 }
 
 }  // namespace
+
+}  // namespace kv_ge3_triangu_test

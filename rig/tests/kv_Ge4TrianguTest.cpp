@@ -15,6 +15,8 @@
 
 using namespace mesures_test;
 
+namespace kv_ge4_triangu_test {
+
 namespace {
 
 std::unique_ptr<t_tri_genois4> genois4(const std::function<void(t_ptri_genois4&)>& p_regler = {}) {
@@ -343,3 +345,5 @@ TEST_F(Genoa4, ImpossibleMeasurementsGiveTheMessageOnce) {
 }
 
 }  // namespace
+
+}  // namespace kv_ge4_triangu_test

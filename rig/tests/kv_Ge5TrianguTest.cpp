@@ -14,6 +14,8 @@
 
 using namespace mesures_test;
 
+namespace kv_ge5_triangu_test {
+
 namespace {
 
 const t_vect3 kY{0, 1, 0};
@@ -418,3 +420,5 @@ TEST_F(Genoa5, ImpossibleMeasurementsGiveTheMessageOnce) {
 }
 
 }  // namespace
+
+}  // namespace kv_ge5_triangu_test

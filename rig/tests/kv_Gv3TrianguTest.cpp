@@ -17,6 +17,8 @@
 
 using namespace mesures_test;
 
+namespace kv_gv3_triangu_test {
+
 namespace {
 
 std::unique_ptr<t_tri_gv3> grandVoile(const std::function<void(t_ptri_gV3&)>& p_regler = {}) {
@@ -368,3 +370,5 @@ TEST_F(Mainsail3, StandsBehindTheMastOfItsSupport) {
 }
 
 }  // namespace
+
+}  // namespace kv_gv3_triangu_test

@@ -19,6 +19,8 @@
 
 #include "geometry/tests/GLDessinTestSupport.h"
 
+namespace kv_compil_des_test {
+
 namespace {
 
 std::vector<std::string> lignes(const std::string& texte) {
@@ -331,3 +333,5 @@ TEST_F(DessinLu, BoxInATurnedTranslatedFrameIsDrawnWhereThePlacementPutsIt) {
 }
 
 }  // namespace
+
+}  // namespace kv_compil_des_test

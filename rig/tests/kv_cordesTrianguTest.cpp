@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv_cordes_triangu_test {
+
 namespace {
 
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
@@ -362,3 +364,5 @@ TEST_F(SurSupport, MeshHoldsTheCornersAndAnchorsInTheScene) {
 }
 
 }  // namespace
+
+}  // namespace kv_cordes_triangu_test

@@ -16,6 +16,8 @@
 #include <numbers>
 #include <sstream>
 
+namespace unit_thread_density_evaluation_test {
+
 namespace {
 
 constexpr float kTol = 1e-4f;
@@ -29,7 +31,6 @@ void expectPoint(const t_vect2& a, const t_vect2& b, float tol = kTol) {
 t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
 t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 t_vect2 fois(const t_vect2& v, float k) { return {v.x * k, v.y * k}; }
-t_vect2 unitaire(const t_vect2& v) { return fois(v, 1.0f / std::hypot(v.x, v.y)); }
 t_vect2 interpole(const t_vect2& a, const t_vect2& b, float t) { return plus(a, fois(moins(b, a), t)); }
 
 class PlanKosmetikEssai : public t_interfacePlanDeCoupe {
@@ -519,3 +520,5 @@ TEST(ListeTools, DamagedRecordsAreRefusedAndTheListKept) {
   EXPECT_THROW(l.LoadFromStream(in, t_chaine8::depuis("3x052012")), ErreurOutilDPI);
   EXPECT_EQ(l.Count(), 2);
 }
+
+}  // namespace unit_thread_density_evaluation_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_couture_geo_test {
+
 namespace {
 
 using essai_coutures::expectVect2;
@@ -294,7 +296,7 @@ TEST_F(CoutureGeoScriptee, CopiesStayGeodesicAndTheRecordForgetsHighPrecision) {
   std::istringstream flux(o.str());
   const t_lectureCouture r =
       t_couture_Geo::loadfromStream(&zone, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
-  ASSERT_TRUE(r) << r.erreur;
+  ASSERT_TRUE(r) << r.description;
   const auto* lue = dynamic_cast<t_couture_Geo*>(r.couture.get());
   ASSERT_NE(lue, nullptr);
   EXPECT_FALSE(lue->CoutureHautePrecision());
@@ -346,3 +348,5 @@ TEST(CoutureGeoChemin, OnThePlaneTheMarchRunsStraightToTheOutline) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_geo_test

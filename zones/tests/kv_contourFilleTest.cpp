@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_contour_fille_test {
+
 namespace {
 
 const std::vector<t_vect3> kP{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0},
@@ -74,3 +76,5 @@ TEST(construireContourFille, SegmentsOutsideTheOutlineAndEmptyBranchesAreRefused
 }
 
 }  // namespace
+
+}  // namespace kv_contour_fille_test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv_contour_interne_test {
+
 namespace {
 
 using essai_voile_zones::coutureLe;
@@ -537,3 +539,5 @@ TEST(ContoursInternes, BattenEndsOnAPanelOutline) {
 }
 
 }  // namespace
+
+}  // namespace kv_contour_interne_test

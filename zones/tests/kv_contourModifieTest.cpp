@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_contour_modifie_test {
+
 namespace {
 
 using essai_coutures::t_moule;
@@ -336,3 +338,5 @@ TEST(GetElementsCalculContourProjeteModifie, CoincidingNodesLeaveThePointWhereIt
 }
 
 }  // namespace
+
+}  // namespace kv_contour_modifie_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace kv_contour_patch_test {
+
 namespace {
 
 using essai_coutures::t_moule;
@@ -268,3 +270,5 @@ TEST_F(Patches, GettersOutsideThePatchesThrow) {
 }
 
 }  // namespace
+
+}  // namespace kv_contour_patch_test

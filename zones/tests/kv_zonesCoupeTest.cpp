@@ -17,6 +17,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace kv_zones_coupe_test {
+
 namespace {
 
 using essai_zones::coupe;
@@ -380,3 +382,5 @@ TEST(reconstruireZone, LayersTakeTheZoneOutlineOnlyWithMR_ALL) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_coupe_test

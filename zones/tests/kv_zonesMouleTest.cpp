@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_zones_moule_test {
+
 namespace {
 
 using essai_coutures::kCylR;
@@ -299,3 +301,5 @@ TEST(VoileZones, APointOnAMarginTrianglesVertexSnapsToIt) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_moule_test

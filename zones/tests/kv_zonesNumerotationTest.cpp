@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_zones_numerotation_test {
+
 namespace {
 
 using essai_coutures::t_moule;
@@ -281,3 +283,5 @@ TEST_F(NomsPanneaux, ProjectedSeamPolylines) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_numerotation_test

@@ -16,6 +16,8 @@
 #include "zones/layout/kv_zonesStringSail.h"
 #include "zones/tree/kv_zones.h"
 
+namespace kv_zones_string_sail_passes_test {
+
 namespace {
 
 using essai_coutures::kCylH;
@@ -408,3 +410,5 @@ TEST(StringSailZone, SeamHelpers) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_string_sail_passes_test

@@ -8,6 +8,8 @@
 #include "geometry/vectors/VectorMath.h"
 #include "zones/layout/kv_zonesStringSail.h"
 
+namespace kv_zones_string_sail_test {
+
 namespace {
 
 t_liste_vect2 points(std::initializer_list<t_vect2> p_points) {
@@ -254,3 +256,5 @@ TEST(StringSailFormes, LimitedToTheOutlineKeepsTheFirstPointOutsideEachSide) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_string_sail_test

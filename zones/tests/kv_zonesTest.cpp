@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_zones_test {
+
 namespace {
 
 using essai_zones::CoutureEspion;
@@ -754,3 +756,5 @@ TEST(Copie, KeepsEveryStoredFieldAndOutlivesItsSource) {
 }
 
 }  // namespace
+
+}  // namespace kv_zones_test
