@@ -1,21 +1,23 @@
 // The structural model's mesh check (edges no second triangle shares) on a
-// membrane of 100 000 triangles, beside the anchor: CGAL's border-edge
-// search on a Surface_mesh of the same triangles, alone and with the
-// building of the mesh (where CGAL pairs the edges). Every point is interior,
-// so the check keeps every open edge, as CGAL does; the two edge sets are
-// checked equal.
+// membrane of 10 000, 100 000 and 1 000 000 triangles, beside the anchor:
+// CGAL building a Surface_mesh from the same triangle soup (points and
+// index triples: where it pairs the edges), then its border-edge search.
+// Every point is interior, so the check keeps every open edge, as CGAL
+// does; the two edge sets are checked equal.
 
-#include "scene/elements/UnitCSTFile.h"
-
+#include "bench/Comparaison.h"
 #include "geometry/matrices/Transform44.h"
+#include "scene/elements/UnitCSTFile.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -71,16 +73,27 @@ std::unique_ptr<t_CST_listeObject> modele(const Grille& g) {
   return m;
 }
 
-Maillage surfaceMesh(const Grille& g) {
-  Maillage m;
-  std::vector<Maillage::Vertex_index> sommets;
+// The triangle soup CGAL starts from: the points and the index triples.
+struct Soupe {
+  std::vector<Noyau::Point_3> points;
+  std::vector<std::array<std::size_t, 3>> triangles;
+};
+
+Soupe soupe(const Grille& g) {
+  Soupe s;
   for (int j = 0; j <= g.ny; ++j) {
-    for (int i = 0; i <= g.nx; ++i) sommets.push_back(m.add_vertex(Noyau::Point_3(i, j, 0)));
+    for (int i = 0; i <= g.nx; ++i) s.points.emplace_back(i, j, 0);
   }
   for (const auto& t : g.triangles) {
-    m.add_face(sommets[static_cast<std::size_t>(t[0])], sommets[static_cast<std::size_t>(t[1])],
-               sommets[static_cast<std::size_t>(t[2])]);
+    s.triangles.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]),
+                           static_cast<std::size_t>(t[2])});
   }
+  return s;
+}
+
+Maillage surfaceMesh(const Soupe& s) {
+  Maillage m;
+  CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(s.points, s.triangles, m);
   return m;
 }
 
@@ -117,42 +130,28 @@ std::vector<Arete> aretesCGAL(const Maillage& m) {
   return a;
 }
 
-// 100 000 triangles for the argument 250: 250 x 200 cells.
-Grille grilleDe(const benchmark::State& state) {
-  const int nx = static_cast<int>(state.range(0));
-  return grille(nx, nx * 4 / 5);
-}
-
 void BM_CheckMaillage(benchmark::State& state) {
-  const Grille g = grilleDe(state);
+  const int nx = static_cast<int>(state.range(0));
+  const Grille g = grille(nx, nx * 4 / 5);
   auto m = modele(g);
-  if (aretesModele(*m, g) != aretesCGAL(surfaceMesh(g))) state.SkipWithError("the edge sets differ");
-  for (auto _ : state) {
-    std::int32_t n = 0;
-    std::string details;
-    t_liste_polygone_3d polys;
-    m->CheckMaillage(n, details, polys, matriceTranslation({}));
-    benchmark::DoNotOptimize(n);
+  const Soupe s = soupe(g);
+  if (aretesModele(*m, g) != aretesCGAL(surfaceMesh(s))) {
+    state.SkipWithError("the edge sets differ");
+    return;
   }
-  state.counters["triangles"] = static_cast<double>(g.triangles.size());
+  banc::comparer(
+      state, "CGAL Surface_mesh from the soup, then border_halfedges",
+      [&] {
+        std::int32_t n = 0;
+        std::string details;
+        t_liste_polygone_3d polys;
+        m->CheckMaillage(n, details, polys, matriceTranslation({}));
+        benchmark::DoNotOptimize(n);
+      },
+      [&] { benchmark::DoNotOptimize(bordsCGAL(surfaceMesh(s)).size()); });
+  banc::taille(state, static_cast<double>(g.triangles.size()));
 }
-BENCHMARK(BM_CheckMaillage)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
-
-void BM_AncreBordsCGAL(benchmark::State& state) {
-  const Grille g = grilleDe(state);
-  const Maillage m = surfaceMesh(g);
-  for (auto _ : state) benchmark::DoNotOptimize(bordsCGAL(m).size());
-  state.counters["triangles"] = static_cast<double>(g.triangles.size());
-}
-BENCHMARK(BM_AncreBordsCGAL)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
-
-// The anchor with its own pairing of the edges: the Surface_mesh built from
-// the triangles, then searched.
-void BM_AncreMaillageEtBordsCGAL(benchmark::State& state) {
-  const Grille g = grilleDe(state);
-  for (auto _ : state) benchmark::DoNotOptimize(bordsCGAL(surfaceMesh(g)).size());
-  state.counters["triangles"] = static_cast<double>(g.triangles.size());
-}
-BENCHMARK(BM_AncreMaillageEtBordsCGAL)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
+// 9 954, 100 000 and 999 824 triangles: nx by 4/5 nx cells, two triangles each.
+BENCHMARK(BM_CheckMaillage)->Arg(79)->Arg(250)->Arg(791)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

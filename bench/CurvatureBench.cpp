@@ -2,39 +2,41 @@
 // analytic patches, 8 448 triangles): the whole computation, grid and 72
 // walks per point. Beside it the anchor: CGAL's jet fitting
 // (Monge_via_jet_fitting, degree 2) at the same points, each fitted to the
-// point and the corners of the mesh triangles within 1.5 probe lengths of it
-// (gathered once, outside the timing). Before timing, each figure's largest
-// radius over the probe length is checked against CGAL's largest principal
+// point and its 16 nearest mesh vertices, found in a kd-tree of the
+// vertices built in the same timed run (our figures build their own search
+// grid too). Before timing, each figure's largest radius
+// over the probe length is checked against CGAL's largest principal
 // curvature: the median gap over the points away from the border must stay
 // under 10 %.
 
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
+#include "bench/VoileBanc.h"
 #include "geometry/vectors/VectorMath.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/UnitWorkProgressStatus.h"
-#include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 
 #include <CGAL/Monge_via_jet_fitting.h>
+#include <CGAL/Orthogonal_k_neighbor_search.h>
+#include <CGAL/Search_traits_3.h>
 #include <CGAL/Simple_cartesian.h>
 #include <benchmark/benchmark.h>
 
-#include "BenchMedianes.h"
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <deque>
 #include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 namespace {
 
 using KC = CGAL::Simple_cartesian<double>;
 using Monge = CGAL::Monge_via_jet_fitting<KC>;
+using Traits = CGAL::Search_traits_3<KC>;
+using Voisins = CGAL::Orthogonal_k_neighbor_search<Traits>;
+using ArbreKd = Voisins::Tree;
+
+constexpr unsigned kVoisins = 16;
 
 using banc::voile;
 
@@ -60,22 +62,33 @@ class Moule : public essai::SurfaceEssai {
   t_definition_surface_coons f_definition;
 };
 
-// The points of one fit: the figure's point first, where CGAL computes.
-struct Voisinage {
-  std::vector<KC::Point_3> points;
+KC::Point_3 pk(const t_vect3& v) { return {v.x, v.y, v.z}; }
+
+// Where one figure stands: its point on the mesh, where CGAL computes.
+struct Site {
+  KC::Point_3 point;
   bool interieur = false;  // both walks of every probe run their full length
   double rayonMax = 0;     // the figure's largest radius
 };
 
-KC::Point_3 pk(const t_vect3& v) { return {v.x, v.y, v.z}; }
+// The sites of our figures (their points are the input both share) and
+// the mesh vertices.
+struct Entree {
+  std::vector<Site> sites;
+  std::vector<KC::Point_3> sommets;
+  double r = 0;
+  int triangles = 0;
+};
 
-std::vector<Voisinage> voisinages(Moule& s) {
-  const double r = s.r();
+Entree entree(Moule& s) {
+  Entree e;
+  e.r = s.r();
+  e.triangles = s.triangles();
+  const double r = e.r;
   const t_liste_polygone_3d& figures = s.GetcourburePrincipales();
-  std::vector<Voisinage> v;
   for (int i = 0; i < figures.Count(); ++i) {
     const t_polygone_3d& f = figures.GET_element(i);
-    Voisinage w;
+    Site w;
     const essai::D3 P = 0.5 * (essai::d3(f[0]) + essai::d3(f[36]));
     for (int k = 0; k < 72; ++k) w.rayonMax = std::max(w.rayonMax, essai::norm(essai::d3(f[k]) - P));
     const double S = P.y / 12, corde = 5 * (1 - 0.7 * S) + 0.3, T = P.x / corde;
@@ -83,32 +96,33 @@ std::vector<Voisinage> voisinages(Moule& s) {
     t_vect3 X;
     ptr_triangleSurface depart = nullptr;
     if (!s.intersection(essai::f3(P), {0, 0, 1}, X, depart)) continue;
-    w.points.push_back(pk(X));
-    // The triangles around, through their links.
-    std::set<const t_vect3*> coins;
-    std::set<ptr_triangleSurface> vus{depart};
-    std::deque<ptr_triangleSurface> file{depart};
-    while (!file.empty()) {
-      const ptr_triangleSurface t = file.front();
-      file.pop_front();
-      for (const t_vect3* c : t->vertex) coins.insert(c);
-      for (const ptr_triangleSurface n : t->neighbours) {
-        if (n == nullptr || vus.count(n) != 0) continue;
-        vus.insert(n);
-        if (distance3d(n->centreGravite, X) < 1.5 * r) file.push_back(n);
+    w.point = pk(X);
+    e.sites.push_back(w);
+  }
+  std::set<const t_vect3*> vus;
+  for (int i = 0; i < s.nbPatchs(); ++i) {
+    for (const t_triangleSurface& t : s.GetPatch(i).triangles()) {
+      for (const t_vect3* c : t.vertex) {
+        if (vus.insert(c).second) e.sommets.push_back(pk(*c));
       }
     }
-    for (const t_vect3* c : coins) w.points.push_back(pk(*c));
-    v.push_back(std::move(w));
   }
-  return v;
+  return e;
 }
 
-double ajuster(const std::vector<Voisinage>& v, std::vector<double>& kMax) {
+// The anchor's whole work: the kd-tree, then at each site its nearest
+// vertices, then the fit; the largest curvature of each site.
+double ajuster(const Entree& e, std::vector<double>& kMax) {
+  ArbreKd arbre(e.sommets.begin(), e.sommets.end());
+  arbre.build();
   Monge monge;
+  std::vector<KC::Point_3> points;
   double somme = 0;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const Monge::Monge_form forme = monge(v[i].points.begin(), v[i].points.end(), 2, 2);
+  for (std::size_t i = 0; i < e.sites.size(); ++i) {
+    points.assign(1, e.sites[i].point);
+    const Voisins voisins(arbre, e.sites[i].point, kVoisins);
+    for (const auto& v : voisins) points.push_back(v.first);
+    const Monge::Monge_form forme = monge(points.begin(), points.end(), 2, 2);
     kMax[i] = std::max(std::abs(forme.principal_curvatures(0)), std::abs(forme.principal_curvatures(1)));
     somme += kMax[i];
   }
@@ -117,88 +131,38 @@ double ajuster(const std::vector<Voisinage>& v, std::vector<double>& kMax) {
 
 // The median relative gap between the figures' largest radius over r and
 // CGAL's largest curvature, over the points away from the border.
-double ecartMedian(const std::vector<Voisinage>& v, const std::vector<double>& kMax, double r) {
+double ecartMedian(const Entree& e, const std::vector<double>& kMax) {
   std::vector<double> ecarts;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].interieur || kMax[i] <= 0) continue;
-    ecarts.push_back(std::abs(v[i].rayonMax / r - kMax[i]) / kMax[i]);
+  for (std::size_t i = 0; i < e.sites.size(); ++i) {
+    if (!e.sites[i].interieur || kMax[i] <= 0) continue;
+    ecarts.push_back(std::abs(e.sites[i].rayonMax / e.r - kMax[i]) / kMax[i]);
   }
   if (ecarts.empty()) return 1e30;
   std::sort(ecarts.begin(), ecarts.end());
   return ecarts[ecarts.size() / 2];
 }
 
-struct Controle {
-  int points = 0;
-  int triangles = 0;
-  double ecart = 1e30;
-};
-
-const Controle& controle() {
-  static const Controle c = [] {
-    Controle k;
-    Moule s;
-    const std::vector<Voisinage> v = voisinages(s);
-    std::vector<double> kMax(v.size());
-    ajuster(v, kMax);
-    k.points = static_cast<int>(v.size());
-    k.triangles = s.triangles();
-    k.ecart = ecartMedian(v, kMax, s.r());
-    return k;
-  }();
-  return c;
-}
-
-struct Resume {
-  Resume() { banc::temps(); }
-  ~Resume() {
-    const double nous = banc::mediane("ours"), cgal = banc::mediane("cgal");
-    if (nous <= 0 || cgal <= 0) return;
-    const Controle& c = controle();
-    const std::string ligne = "summary: principal curvatures at " + std::to_string(c.points) + " points of " +
-                              std::to_string(c.triangles) + " triangles, ours " + formaterReelFixe(nous / 1e6, 3) +
-                              " ms, CGAL jet fitting " + formaterReelFixe(cgal / 1e6, 3) + " ms, ours/CGAL " +
-                              formaterReelFixe(nous / cgal, 2) + " (medians; median gap of the largest curvature " +
-                              formaterReelFixe(100 * c.ecart, 2) + " %)\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-bool verifier(benchmark::State& state) {
-  const Controle& c = controle();
-  state.counters["points"] = c.points;
-  state.counters["triangles"] = c.triangles;
-  state.counters["median_gap"] = c.ecart;
-  if (c.ecart < 0.10) return true;
-  state.SkipWithError("the figures disagree with CGAL's curvatures");
-  return false;
-}
-
-void BM_CurvatureCgalJetFitting(benchmark::State& state) {
-  if (!verifier(state)) return;
-  Moule s;
-  const std::vector<Voisinage> v = voisinages(s);
-  std::vector<double> kMax(v.size());
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(ajuster(v, kMax));
-  banc::noter("cgal", std::chrono::steady_clock::now() - debut, state.iterations());
-}
-
 void BM_CurvatureFigures(benchmark::State& state) {
-  if (!verifier(state)) return;
   Moule s;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    s.calculerCourburesPrincipales();
-    benchmark::DoNotOptimize(s.GetcourburePrincipales().Count());
+  const Entree e = entree(s);
+  std::vector<double> kMax(e.sites.size());
+  ajuster(e, kMax);
+  const double ecart = ecartMedian(e, kMax);
+  state.counters["points"] = static_cast<double>(e.sites.size());
+  state.counters["triangles"] = e.triangles;
+  state.counters["median_gap"] = ecart;
+  if (!(ecart < 0.10)) {
+    state.SkipWithError("the figures disagree with CGAL's curvatures");
+    return;
   }
-  const double ns = banc::noter("ours", std::chrono::steady_clock::now() - debut, state.iterations());
-  const double ancre = banc::mediane("cgal");
-  if (ancre > 0) state.counters["over_cgal"] = ns / ancre;
+  banc::comparer(
+      state, "CGAL jet fitting (degree 2) with a kd-tree of the vertices",
+      [&] {
+        s.calculerCourburesPrincipales();
+        benchmark::DoNotOptimize(s.GetcourburePrincipales().Count());
+      },
+      [&] { benchmark::DoNotOptimize(ajuster(e, kMax)); });
 }
-
-// The anchor first: our runs then report their ratio to it.
-BENCHMARK(BM_CurvatureCgalJetFitting)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_CurvatureFigures)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CurvatureFigures)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -4,24 +4,30 @@
 // draw (the floor any reader pays). The plan holds six panels side by side,
 // each an outline of n / 6 points on an ellipse, two short traces and a
 // square cut; the reader joins the strokes into paths and sorts them into
-// panels. Each checks, before timing, that the ends of the elements it
-// joined sum as the anchor's strokes do (so no stroke is lost or drawn
-// twice, whatever start and way round the joining gives a path). At exit
-// the summary gives each reader's medians and its growth exponent: the
-// slope of log(time) over log(size) between the smallest and the largest.
+// panels. The HPGL text is one line, as plotters get it; the DKS text holds
+// a path a line. Each checks, before timing, that the ends of the elements
+// it joined sum as the anchor's strokes do (so no stroke is lost or drawn
+// twice, whatever start and way round the joining gives a path).
+//
+// The joining alone: the strokes of the same plan as drawing entities in a
+// shuffled order, joined into paths on their layer, beside the standard
+// library's sort of the same strokes' ends (what any joining that matches
+// ends pays at least); checked to give the six outlines, six cuts and
+// twelve traces with the ends of every stroke.
 
-#include "bench/BenchMedianes.h"
+#include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
+#include "panels/dxf/qb_dxf.h"
 #include "panels/list/qb_ListeLaizes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,61 +65,69 @@ std::vector<Chemin> plan(int n) {
   return chemins;
 }
 
+// One line of commands.
 std::string texteHpgl(const std::vector<Chemin>& chemins) {
-  std::string t = "IN;\n";
+  std::string t = "IN;";
   for (const Chemin& c : chemins) {
-    t += "SP1;\nPU" + std::to_string(c[0].first) + "," + std::to_string(c[0].second) + ";\n";
+    t += "SP1;PU" + std::to_string(c[0].first) + "," + std::to_string(c[0].second) + ";";
     for (std::size_t k = 1; k < c.size(); ++k) {
-      t += "PD" + std::to_string(c[k].first) + "," + std::to_string(c[k].second) + ";\n";
+      t += "PD" + std::to_string(c[k].first) + "," + std::to_string(c[k].second) + ";";
     }
   }
-  return t;
+  return t + "\n";
 }
 
-// DKS pairs in metres, one a line, a lone ";" after each path.
+// DKS pairs in metres, a path a line, a lone ";" ending it.
 std::string texteDks(const std::vector<Chemin>& chemins) {
   std::string t;
   for (const Chemin& c : chemins) {
-    for (const auto& [x, y] : c) t += formaterReelFixe(x / 1000.0, 3) + " " + formaterReelFixe(y / 1000.0, 3) + "\n";
+    for (const auto& [x, y] : c) t += formaterReelFixe(x / 1000.0, 3) + " " + formaterReelFixe(y / 1000.0, 3) + " ";
     t += ";\n";
   }
   return t;
 }
 
-// The anchor: the pairs of the text read with std::from_chars, line by
-// line (HPGL: those of "PU" and "PD"), a path ended by "PU" or a lone ";";
-// the sum of both ends of every stroke, in metres.
+// The anchor: the pairs of the text read with std::from_chars, command by
+// command (HPGL: those of "PU" and "PD", ended by ";") or line by line
+// (DKS: a path a line); the sum of both ends of every stroke, in metres.
 double sommeAncre(const std::string& texte, bool hpgl) {
   double somme = 0;
   const char* p = texte.data();
   const char* const fin = texte.data() + texte.size();
   double precedent[2] = {0, 0};
   bool baissee = false;
+  const auto paire = [&](const char*& q, const char* fin2, double facteur) {
+    double v[2] = {0, 0};
+    for (double& x : v) {
+      while (q < fin2 && !((*q >= '0' && *q <= '9') || *q == '-')) ++q;
+      q = std::from_chars(q, fin2, x).ptr;
+      x /= facteur;
+    }
+    if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
+    precedent[0] = v[0];
+    precedent[1] = v[1];
+    baissee = true;
+  };
   while (p < fin) {
+    if (hpgl) {
+      const char* fc = std::find(p, fin, ';');
+      if (fc - p > 2 && p[0] == 'P' && (p[1] == 'U' || p[1] == 'D')) {
+        if (p[1] == 'U') baissee = false;
+        const char* q = p + 2;
+        paire(q, fc, 1000);
+      }
+      p = fc == fin ? fin : fc + 1;
+      continue;
+    }
     const char* eol = std::find(p, fin, '\n');
     const char* q = p;
-    bool paire = true;
-    if (hpgl) {
-      paire = eol - p > 2 && p[0] == 'P' && (p[1] == 'U' || p[1] == 'D');
-      if (paire && p[1] == 'U') baissee = false;
-      q = p + 2;
-    } else if (*p == ';') {
-      baissee = false;
-      paire = false;
+    baissee = false;
+    while (true) {
+      while (q < eol && *q == ' ') ++q;
+      if (q >= eol || *q == ';') break;
+      paire(q, eol, 1);
     }
-    if (paire) {
-      double v[2] = {0, 0};
-      for (double& x : v) {
-        while (q < eol && !((*q >= '0' && *q <= '9') || *q == '-')) ++q;
-        q = std::from_chars(q, eol, x).ptr;
-        if (hpgl) x /= 1000;
-      }
-      if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
-      precedent[0] = v[0];
-      precedent[1] = v[1];
-      baissee = true;
-    }
-    p = eol + 1;
+    p = eol == fin ? fin : eol + 1;
   }
   return somme;
 }
@@ -153,6 +167,76 @@ double lireDks(const std::string& texte) {
   return sommeLue(l);
 }
 
+// The joining alone: the plan's strokes as entities (outlines on layer
+// "0", cuts on "11", traces on "8"), each drawn either way, shuffled.
+using Bouts = std::vector<std::pair<float, float>>;
+
+struct Traits {
+  std::unique_ptr<t_liste_dxf> liste = std::make_unique<t_liste_dxf>();
+  Bouts bouts;       // both ends of every stroke
+  double somme = 0;  // their sum, in metres
+  int chemins = 0;   // the paths they make
+};
+
+Traits traits(int n) {
+  std::vector<t_element_dxf> e;
+  Traits t;
+  for (const Chemin& c : plan(n)) {
+    const char* layer = c.size() == 2 ? "8" : c.size() == 5 ? "11" : "0";
+    for (std::size_t k = 1; k < c.size(); ++k) {
+      t_element_dxf l;
+      l.layer = layer;
+      l.pt1 = {static_cast<float>(c[k - 1].first / 1000.0), static_cast<float>(c[k - 1].second / 1000.0)};
+      l.pt2 = {static_cast<float>(c[k].first / 1000.0), static_cast<float>(c[k].second / 1000.0)};
+      e.push_back(std::move(l));
+    }
+    ++t.chemins;
+  }
+  std::mt19937 hasard(12345);
+  std::shuffle(e.begin(), e.end(), hasard);
+  for (t_element_dxf& l : e) {
+    if (hasard() & 1) std::swap(l.pt1, l.pt2);
+    t.somme += double(l.pt1.x) + l.pt1.y + l.pt2.x + l.pt2.y;
+    t.bouts.emplace_back(l.pt1.x, l.pt1.y);
+    t.bouts.emplace_back(l.pt2.x, l.pt2.y);
+    t.liste->ajoute(l);
+  }
+  return t;
+}
+
+// The entities joined into paths (the list is left as it was); their
+// count and the sum of the ends of their elements.
+std::pair<int, double> joindre(t_liste_dxf& p_entites) {
+  t_liste_bezier chemins;
+  float eps = 0;
+  std::vector<std::string> layers;
+  p_entites.extraire2(chemins, eps, layers, nullptr);
+  double somme = 0;
+  for (int i = 0; i < chemins.Count(); ++i) {
+    const t_bezier& b = *chemins.GET_element(i);
+    for (int k = 0; k < b.Count(); ++k) {
+      const t_vect2 a = b.GET_element(k)->GetPoint(0);
+      const t_vect2 z = b.GET_element(k)->GetPoint(3);
+      somme += double(a.x) + a.y + z.x + z.y;
+    }
+  }
+  return {chemins.Count(), somme};
+}
+
+// The anchor: the strokes' ends sorted; the ends that meet no other are
+// those of the open paths.
+int boutsSeuls(Bouts bouts) {
+  std::sort(bouts.begin(), bouts.end());
+  int seuls = 0;
+  for (std::size_t k = 0; k < bouts.size();) {
+    std::size_t j = k;
+    while (j < bouts.size() && bouts[j] == bouts[k]) ++j;
+    seuls += static_cast<int>((j - k) % 2);
+    k = j;
+  }
+  return seuls;
+}
+
 struct Lecteur {
   const char* nom;
   bool hpgl;
@@ -162,11 +246,8 @@ struct Lecteur {
 
 const Lecteur kLecteurs[] = {{"hpgl", true, texteHpgl, lireHpgl}, {"dks", false, texteDks, lireDks}};
 
-std::string cle(const char* qui, const char* lecteur, int n) {
-  return std::string(qui) + "/" + lecteur + "/" + std::to_string(n);
-}
-
-void mesurer(benchmark::State& state, const Lecteur& l, bool ancre) {
+void mesurer(benchmark::State& state, const Lecteur& l) {
+  banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = l.texte(plan(n));
   const double attendu = sommeAncre(texte, l.hpgl);
@@ -175,45 +256,37 @@ void mesurer(benchmark::State& state, const Lecteur& l, bool ancre) {
     state.SkipWithError("the reader and the anchor disagree");
     return;
   }
-  for (auto _ : state) {
-    const auto debut = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ancre ? sommeAncre(texte, l.hpgl) : l.lire(texte));
-    banc::noter(cle(ancre ? "anchor" : "reader", l.nom, n), std::chrono::steady_clock::now() - debut, 1);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texte.size()));
-  state.counters["points"] = n;
+  banc::comparer(
+      state, "std::from_chars taking the pairs out of the text", [&] { benchmark::DoNotOptimize(l.lire(texte)); },
+      [&] { benchmark::DoNotOptimize(sommeAncre(texte, l.hpgl)); });
+  banc::taille(state, n);
 }
 
-struct Resume {
-  Resume() { banc::temps(); }
-  ~Resume() {
-    for (const Lecteur& l : kLecteurs) {
-      for (const char* qui : {"reader", "anchor"}) {
-        const double t0 = banc::mediane(cle(qui, l.nom, kTailles[0]));
-        const double t2 = banc::mediane(cle(qui, l.nom, kTailles[2]));
-        if (t0 <= 0 || t2 <= 0) continue;
-        std::string ligne = std::string("summary: ") + l.nom + " " + qui + " medians";
-        for (const int n : kTailles) {
-          ligne += " " + formaterReelFixe(banc::mediane(cle(qui, l.nom, n)) / 1e6, 3) + " ms";
-        }
-        const double exposant = std::log(t2 / t0) / std::log(double(kTailles[2]) / kTailles[0]);
-        ligne += ", growth exponent " + formaterReelFixe(exposant, 2) + "\n";
-        std::fputs(ligne.c_str(), stdout);
-      }
-    }
+void mesurerJonction(benchmark::State& state) {
+  banc::garderLeTas();
+  const int n = static_cast<int>(state.range(0));
+  Traits t = traits(n);
+  const auto [chemins, somme] = joindre(*t.liste);
+  const int ouverts = 2 * kPanneaux;  // the traces
+  if (chemins != t.chemins || std::fabs(somme - t.somme) > 1e-5 * std::max(1.0, std::fabs(t.somme)) ||
+      boutsSeuls(t.bouts) != 2 * ouverts) {
+    state.SkipWithError("the joining and the strokes disagree");
+    return;
   }
-} g_resume;
+  banc::comparer(
+      state, "std::sort of the strokes' ends", [&] { benchmark::DoNotOptimize(joindre(*t.liste)); },
+      [&] { benchmark::DoNotOptimize(boutsSeuls(t.bouts)); });
+  banc::taille(state, n);
+}
 
-void BM_HpglPlan(benchmark::State& s) { mesurer(s, kLecteurs[0], false); }
-void BM_AnchorHpglPlan(benchmark::State& s) { mesurer(s, kLecteurs[0], true); }
-void BM_DksPlan(benchmark::State& s) { mesurer(s, kLecteurs[1], false); }
-void BM_AnchorDksPlan(benchmark::State& s) { mesurer(s, kLecteurs[1], true); }
+void BM_HpglPlan(benchmark::State& s) { mesurer(s, kLecteurs[0]); }
+void BM_DksPlan(benchmark::State& s) { mesurer(s, kLecteurs[1]); }
+void BM_JoiningShuffledStrokes(benchmark::State& s) { mesurerJonction(s); }
 
-#define TAILLES ->Arg(kTailles[0])->Arg(kTailles[1])->Arg(kTailles[2])->Unit(benchmark::kMillisecond)->Repetitions(5)
+#define TAILLES ->Arg(kTailles[0])->Arg(kTailles[1])->Arg(kTailles[2])->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_HpglPlan) TAILLES;
-BENCHMARK(BM_AnchorHpglPlan) TAILLES;
 BENCHMARK(BM_DksPlan) TAILLES;
-BENCHMARK(BM_AnchorDksPlan) TAILLES;
+BENCHMARK(BM_JoiningShuffledStrokes) TAILLES;
 #undef TAILLES
 
 }  // namespace

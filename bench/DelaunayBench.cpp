@@ -2,10 +2,11 @@
 // three round holes of 100 nodes each (5 000 nodes): input file written,
 // mesh generator program run, node and element files read back into linked
 // triangles. Beside it the anchor: CGAL's constrained Delaunay triangulation
-// and mesher on the same contours in process. Before timing, both meshes
-// are checked to agree: as many triangles, the same area and worst angle.
+// and mesher on the same contours in process. The CPU time of the round
+// trip counts the program's too. Before timing, both meshes are checked to
+// agree: as many triangles, the same area and worst angle.
 
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
 #include "scene/exchange/UnitDelaunay.h"
@@ -20,11 +21,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -167,24 +166,6 @@ Mesure cgal(const Region& r, bool qualite) {
   return m;
 }
 
-// Milliseconds per run, for the summary.
-std::map<std::string, double> g_ms;
-
-struct Resume {
-  ~Resume() {
-    for (const char* genre : {"plain", "quality"}) {
-      const auto nous = g_ms.find(std::string("round trip ") + genre);
-      const auto ancre = g_ms.find(std::string("CGAL ") + genre);
-      if (nous == g_ms.end() || ancre == g_ms.end() || ancre->second <= 0) continue;
-      const std::string ligne = std::string("summary: ") + genre + " mesh of 5000 nodes, round trip " +
-                                formaterReelFixe(nous->second, 2) + " ms, CGAL in process " +
-                                formaterReelFixe(ancre->second, 2) + " ms, ratio " +
-                                formaterReelFixe(nous->second / ancre->second, 2) + "\n";
-      std::fputs(ligne.c_str(), stdout);
-    }
-  }
-} g_resume;
-
 // Both meshes agree: as many triangles, the same area, the same worst angle.
 bool accord(const Mesure& nous, const Mesure& ancre) {
   return nous.triangles > 0 && nous.triangles == ancre.triangles &&
@@ -192,7 +173,8 @@ bool accord(const Mesure& nous, const Mesure& ancre) {
          std::abs(nous.pireSinus2 - ancre.pireSinus2) <= 1e-6;
 }
 
-void mesurer(benchmark::State& state, bool qualite, bool allerRetourSinonCgal) {
+void BM_DelaunayRoundTrip(benchmark::State& state) {
+  const bool qualite = state.range(0) != 0;
   const Region r = region();
   Aller aller;
   const Mesure nous = allerRetour(r, qualite, aller);
@@ -204,25 +186,19 @@ void mesurer(benchmark::State& state, bool qualite, bool allerRetourSinonCgal) {
     return;
   }
   Mesure m;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    m = allerRetourSinonCgal ? allerRetour(r, qualite, aller) : cgal(r, qualite);
-    benchmark::DoNotOptimize(m.aire);
-  }
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count() /
-                    static_cast<double>(state.iterations());
-  g_ms[std::string(allerRetourSinonCgal ? "round trip " : "CGAL ") + (qualite ? "quality" : "plain")] = ms;
+  double programme = 0;  // the generator's own share of our time
+  banc::comparer(
+      state, "CGAL constrained Delaunay mesher in process",
+      [&] {
+        const double avant = banc::secondesCpu(true) - banc::secondesCpu();
+        m = allerRetour(r, qualite, aller);
+        programme += banc::secondesCpu(true) - banc::secondesCpu() - avant;
+        benchmark::DoNotOptimize(m.aire);
+      },
+      [&] { benchmark::DoNotOptimize(cgal(r, qualite).aire); }, [](bool) {}, true);
   state.counters["triangles"] = static_cast<double>(m.triangles);
+  state.counters["program_ms"] = 1e3 * programme / static_cast<double>(state.iterations());
 }
-
-void BM_CgalPlainMesh(benchmark::State& state) { mesurer(state, false, false); }
-void BM_CgalQualityMesh(benchmark::State& state) { mesurer(state, true, false); }
-void BM_DelaunayRoundTripPlain(benchmark::State& state) { mesurer(state, false, true); }
-void BM_DelaunayRoundTripQuality(benchmark::State& state) { mesurer(state, true, true); }
-
-BENCHMARK(BM_CgalPlainMesh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CgalQualityMesh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DelaunayRoundTripPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DelaunayRoundTripQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelaunayRoundTrip)->ArgName("quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

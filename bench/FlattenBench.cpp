@@ -5,15 +5,14 @@
 // CGAL's as-rigid-as-possible parameterization (ARAP) of the same triangles
 // of each panel. Before timing, on the two developable moulds, each panel's
 // flat nodes are fitted onto CGAL's by a rigid motion and must agree within
-// a millimetre; the summary gives both medians per mould, their ratio and
-// the largest gap.
+// a millimetre (the largest gap is a counter); on the paraboloid, which
+// does not develop, both must lay every panel.
 
 #ifndef CGAL_EIGEN3_ENABLED
 #define CGAL_EIGEN3_ENABLED
 #endif
 
-#include "bench/BenchMedianes.h"
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/tests/BandesEssai.h"
 
@@ -25,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -148,7 +146,7 @@ struct Banc {
     for (Maillage& m : panneaux) {
       CarteUV uv = m.add_property_map<Sommet, K::Point_2>("v:uv").first;
       const auto bord = CGAL::Polygon_mesh_processing::longest_border(m).first;
-            const Arap arap(Arap::Border_parameterizer(), Arap::Solver_traits(), 1000.0, kIterationsArap);
+      const Arap arap(Arap::Border_parameterizer(), Arap::Solver_traits(), 1000.0, kIterationsArap);
       ok = SMP::parameterize(m, arap, bord, uv) == SMP::OK && ok;
       if (p_uv) {
         std::vector<K::Point_2> v;
@@ -188,64 +186,32 @@ Banc& leBanc(Moule m) {
   return bancs[static_cast<int>(m)];
 }
 
-std::string cle(Moule m, bool nous) { return std::string(nom(m)) + (nous ? " development" : " ARAP"); }
-
-double g_ecartMax = 0;
-
-struct Resume {
-  Resume() { banc::temps(); }
-  ~Resume() {
-    for (Moule m : {Moule::cylindre, Moule::cone, Moule::paraboloide}) {
-      const double nous = banc::mediane(cle(m, true)), eux = banc::mediane(cle(m, false));
-      if (nous <= 0 || eux <= 0) continue;
-      const std::string ligne = std::string("summary: 40 panels of 2 x 400 nodes on the ") + nom(m) +
-                                ", development " + formaterReelFixe(nous / 1e6, 3) + " ms, CGAL ARAP " +
-                                formaterReelFixe(eux / 1e6, 3) + " ms (medians), ratio " +
-                                formaterReelFixe(nous / eux, 5) + "\n";
-      std::fputs(ligne.c_str(), stdout);
-    }
-    const std::string ecart = "summary: largest gap to ARAP after a rigid fit (cylinder, cone) " +
-                              formaterReelFixe(g_ecartMax * 1000.0, 4) + " mm\n";
-    std::fputs(ecart.c_str(), stdout);
-  }
-} g_resume;
-
-void mesurer(benchmark::State& state, Moule m, bool nous) {
+// Ours and ARAP side by side on one mould; the hard-coded repetitions are
+// left to the command line.
+void mesurer(benchmark::State& state, Moule m) {
   Banc& b = leBanc(m);
-  g_ecartMax = std::max(g_ecartMax, b.ecartMax);
   if (!b.accord) {
     state.SkipWithError("the development and ARAP disagree");
     return;
   }
-  for (auto _ : state) {
-    if (nous) {
-      t_mizaplat job(std::make_unique<t_3dAdevelopper>(*b.maillage));
-      const auto debut = std::chrono::steady_clock::now();
-      b.developper(job);
-      banc::noter(cle(m, true), std::chrono::steady_clock::now() - debut, 1);
-      benchmark::DoNotOptimize(job.GetNb_laizes());
-    } else {
-      const auto debut = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(b.parametrer(nullptr));
-      banc::noter(cle(m, false), std::chrono::steady_clock::now() - debut, 1);
-    }
-  }
+  banc::comparer(
+      state, "CGAL ARAP parameterization",
+      [&] {
+        t_mizaplat job(std::make_unique<t_3dAdevelopper>(*b.maillage));
+        b.developper(job);
+        benchmark::DoNotOptimize(job.GetNb_laizes());
+      },
+      [&] { benchmark::DoNotOptimize(b.parametrer(nullptr)); });
   state.counters["panels"] = kLignes - 1;
   state.counters["largest_gap_mm"] = b.ecartMax * 1000.0;
 }
 
-void BM_DevelopmentCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre, true); }
-void BM_ArapCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre, false); }
-void BM_DevelopmentCone(benchmark::State& s) { mesurer(s, Moule::cone, true); }
-void BM_ArapCone(benchmark::State& s) { mesurer(s, Moule::cone, false); }
-void BM_DevelopmentParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide, true); }
-void BM_ArapParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide, false); }
+void BM_DevelopmentCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre); }
+void BM_DevelopmentCone(benchmark::State& s) { mesurer(s, Moule::cone); }
+void BM_DevelopmentParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide); }
 
-BENCHMARK(BM_DevelopmentCylinder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_ArapCylinder)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_DevelopmentCone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_ArapCone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_DevelopmentParaboloid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_ArapParaboloid)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DevelopmentCylinder)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DevelopmentCone)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DevelopmentParaboloid)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

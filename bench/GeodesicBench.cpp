@@ -1,14 +1,16 @@
 // Geodesics on the mould: 200 lines from 4 points near the luff to 50
 // points near the leech of a sail-sized surface (eleven rows of six
-// analytic patches, 8 448 triangles), each found by shooting. Beside it the
-// anchor: CGAL's exact geodesic distances on the same triangles
+// analytic patches of 9, 13 or 17 points a side: 8 448, 19 008 or 33 792
+// triangles, the lines the same length on each), each found by shooting.
+// Beside it the anchor: CGAL's exact geodesic distances on the same triangles
 // (Surface_mesh_shortest_path), one sequence tree per start point serving
-// its 50 ends. Before
-// timing, each of our lengths is checked against CGAL's within 1 %; the
-// summary gives both medians, their ratio and the largest difference.
+// its 50 ends. Before timing, each of our lengths is checked against
+// CGAL's within 1 %; the largest difference is a counter.
+//
+// The sizes stop where the anchor's memory does: its sequence trees take
+// 1.7 GB at 33 792 triangles (50 s a call) and more than 16 GB at 135 168.
 
-#include "bench/BenchMedianes.h"
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
@@ -24,10 +26,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ constexpr float kPrecision = 1e-3f;
 using banc::voile;
 
 struct Banc {
-  essai::SurfaceEssai surface{voile, 11, 6, 9, 9};
+  essai::SurfaceEssai surface;
   essai::ZoneEssai zone{surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   std::vector<t_vect3> departs, arrivees;
   Maillage maillage;
@@ -56,7 +58,8 @@ struct Banc {
   double ecartMax = 0;
   bool accord = false;
 
-  Banc() {
+  // p_cote points a side of each patch.
+  explicit Banc(int p_cote) : surface(voile, 11, 6, p_cote, p_cote) {
     surface.construireSurface();
     for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.1 + 0.7 * i / (kDeparts - 1), 0.06)));
     for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.05 + 0.85 * j / (kArrivees - 1), 0.94)));
@@ -118,51 +121,37 @@ struct Banc {
   }
 };
 
-Banc& leBanc() {
-  static Banc b;
-  return b;
+// Each size built and checked once, for all its repetitions.
+Banc& leBanc(int p_cote) {
+  static std::map<int, std::unique_ptr<Banc>> bancs;
+  std::unique_ptr<Banc>& b = bancs[p_cote];
+  if (!b) b = std::make_unique<Banc>(p_cote);
+  return *b;
 }
 
-// Set by the checks; read at exit, when the bench itself is gone.
-double g_ecartMax = 0;
-
-struct Resume {
-  // The times outlive the summary: their store is built first.
-  Resume() { banc::temps(); }
-  ~Resume() {
-    const double nous = banc::mediane("shooting"), eux = banc::mediane("CGAL");
-    if (nous <= 0 || eux <= 0) return;
-    const std::string ligne = "summary: 200 geodesics on 8448 triangles, shooting " + formaterReelFixe(nous / 1e6, 3) +
-                              " ms, CGAL exact " + formaterReelFixe(eux / 1e6, 3) + " ms (medians), ratio " +
-                              formaterReelFixe(nous / eux, 3) + ", largest length difference " +
-                              formaterReelFixe(g_ecartMax, 5) + "\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-void mesurer(benchmark::State& state, bool tir) {
-  Banc& b = leBanc();
-  g_ecartMax = b.ecartMax;
+void BM_Geodesic(benchmark::State& state) {
+  Banc& b = leBanc(static_cast<int>(state.range(0)));
+  state.counters["largest_difference"] = b.ecartMax;
   if (!b.accord) {
     state.SkipWithError("the shooting and CGAL disagree");
     return;
   }
   std::vector<double> longueurs;
-  for (auto _ : state) {
-    const auto debut = std::chrono::steady_clock::now();
-    if (tir) b.geodesiques(longueurs);
-    else b.distancesCgal(longueurs);
-    benchmark::DoNotOptimize(longueurs.data());
-    banc::noter(tir ? "shooting" : "CGAL", std::chrono::steady_clock::now() - debut, 1);
-  }
+  banc::comparer(
+      state, "CGAL Surface_mesh_shortest_path, exact distances",
+      [&] {
+        b.geodesiques(longueurs);
+        benchmark::DoNotOptimize(longueurs.data());
+      },
+      [&] {
+        b.distancesCgal(longueurs);
+        benchmark::DoNotOptimize(longueurs.data());
+      });
   state.counters["geodesics"] = static_cast<double>(longueurs.size());
-  state.counters["largest_difference"] = b.ecartMax;
+  int triangles = 0;
+  for (int i = 0; i < b.surface.nbPatchs(); ++i) triangles += static_cast<int>(b.surface.GetPatch(i).triangles().size());
+  banc::taille(state, triangles);
 }
-
-void BM_GeodesicShooting(benchmark::State& state) { mesurer(state, true); }
-void BM_GeodesicCgalExact(benchmark::State& state) { mesurer(state, false); }
-
-BENCHMARK(BM_GeodesicShooting)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_GeodesicCgalExact)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Geodesic)->Arg(9)->Arg(13)->Arg(17)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -1,8 +1,11 @@
 // A full redraw of the picture editor: a 6000 x 4000 photograph under ten
 // profiles (line, picked points, title) into a 1920 x 1080 view, beside a
 // bare QPainter drawImage of the same photograph through the same transform
-// into the same view.
+// into the same view. Before timing, the two views are checked to show the
+// same photograph: away from the profiles the editor draws on top, their
+// pixels agree.
 
+#include "bench/Comparaison.h"
 #include "picking/editor/GraphicEditor32.h"
 
 #include <QGuiApplication>
@@ -12,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -141,45 +144,42 @@ Bare& bare() {
   return b;
 }
 
+// The share of the view's pixels whose colours agree within 2.
+double partEgale(const TBitmap32& editeur, const QImage& vue) {
+  long egaux = 0;
+  for (int y = 0; y < kViewHeight; ++y) {
+    const TColor32* a = editeur.row(y);
+    const auto* b = reinterpret_cast<const QRgb*>(vue.constScanLine(y));
+    for (int x = 0; x < kViewWidth; ++x) {
+      egaux += std::abs(RedOf(a[x]) - qRed(b[x])) <= 2 && std::abs(GreenOf(a[x]) - qGreen(b[x])) <= 2 &&
+               std::abs(BlueOf(a[x]) - qBlue(b[x])) <= 2;
+    }
+  }
+  return static_cast<double>(egaux) / (double(kViewWidth) * kViewHeight);
+}
+
 void BM_GraphicEditorRedraw(benchmark::State& state) {
   TGraphicEditor32& e = *scene().editor;
-  for (auto _ : state) {
-    e.Retracer();
-    benchmark::DoNotOptimize(e.Bitmap().pixels().data());
-  }
-}
-BENCHMARK(BM_GraphicEditorRedraw)->Unit(benchmark::kMillisecond);
-
-void BM_QPainterDrawImage(benchmark::State& state) {
   Bare& b = bare();
-  for (auto _ : state) {
-    b.draw();
-    benchmark::DoNotOptimize(b.view.constBits());
+  e.Retracer();
+  b.draw();
+  const double part = partEgale(e.Bitmap(), b.view);
+  state.counters["same_pixels"] = part;
+  if (part < 0.9) {
+    state.SkipWithError("the editor's view does not show the photograph as drawImage does");
+    return;
   }
+  banc::comparer(
+      state, "QPainter drawImage of the photograph",
+      [&] {
+        e.Retracer();
+        benchmark::DoNotOptimize(e.Bitmap().pixels().data());
+      },
+      [&] {
+        b.draw();
+        benchmark::DoNotOptimize(b.view.constBits());
+      });
 }
-BENCHMARK(BM_QPainterDrawImage)->Unit(benchmark::kMillisecond);
-
-// Both in turn; the counters give each one's time and their ratio.
-void BM_GraphicEditorRedrawOverDrawImage(benchmark::State& state) {
-  TGraphicEditor32& e = *scene().editor;
-  Bare& b = bare();
-  using clock = std::chrono::steady_clock;
-  double editor = 0.0;
-  double anchor = 0.0;
-  for (auto _ : state) {
-    const auto t0 = clock::now();
-    e.Retracer();
-    const auto t1 = clock::now();
-    b.draw();
-    const auto t2 = clock::now();
-    editor += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    anchor += std::chrono::duration<double, std::milli>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["editor_ms"] = editor / n;
-  state.counters["drawImage_ms"] = anchor / n;
-  state.counters["ratio"] = anchor > 0.0 ? editor / anchor : 0.0;
-}
-BENCHMARK(BM_GraphicEditorRedrawOverDrawImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicEditorRedraw)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -4,8 +4,12 @@
 // the same 3 x 3 kernels, and its sepFilter2D with the row and column
 // kernels they factor into (both kernels are separable); and the whole "Find
 // stripe" on that picture, filtering a whole copy first or only the tiles
-// that the tracking reads.
+// that the tracking reads. The chains time the filtering alone (the copy of
+// the picture that ours filters in place is made before the clock starts)
+// and OpenCV works on one thread, as ours does. Before timing, the results
+// are checked equal, every colour of every pixel.
 
+#include "bench/Comparaison.h"
 #include "picking/picture/UnitZVLinePickingTools.h"
 #include "picking/picture/UnitZVLinePickingToolsStripe.h"
 
@@ -13,7 +17,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <chrono>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -42,10 +46,11 @@ const TBitmap32& picture() {
   return p;
 }
 
-void ourChain(const TBitmap32& in, TBitmap32& work) {
+// Filters `work` in place: the caller copies the picture into it first, as
+// stripe finding filters a copy.
+void ourChain(TBitmap32& work) {
   static const t_imageFilterKernel blur = GetImageFilterKernel(kBlur);
   static const t_imageFilterKernel sobel = GetImageFilterKernel(kSobelWhiteAbove);
-  work = in;  // stripe finding filters a copy
   ApplyImageFilter(work, blur.normalised, blur.kernel, blur.size, blur.size);
   ApplyImageFilter(work, blur.normalised, blur.kernel, blur.size, blur.size);
   ApplyImageFilter(work, sobel.normalised, sobel.kernel, sobel.size, sobel.size);
@@ -88,71 +93,49 @@ void openCvSepChain(const cv::Mat& in, cv::Mat& a, cv::Mat& out) {
   std::swap(a, out);
 }
 
-double msSince(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-void BM_StripeChain_Ours(benchmark::State& state) {
-  const TBitmap32& in = picture();
-  TBitmap32 work;
-  ourChain(in, work);
-  for (auto _ : state) {
-    ourChain(in, work);
-    benchmark::DoNotOptimize(work.pixels().data());
-  }
-}
-
-void anchorChain(benchmark::State& state, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
-  const cv::Mat in = asMat(picture());
-  cv::Mat a, out;
-  anchor(in, a, out);
-  for (auto _ : state) {
-    anchor(in, a, out);
-    benchmark::DoNotOptimize(out.data);
-  }
-}
-
-void BM_StripeChain_OpenCV(benchmark::State& state) { anchorChain(state, openCvChain); }
-void BM_StripeChain_OpenCVSep(benchmark::State& state) { anchorChain(state, openCvSepChain); }
-
-// Our chain and an anchor's in each iteration: their times, the ratio, and
-// the largest colour difference between the two results. The ratio counter
-// of each repetition is the mean over its iterations; the aggregates of the
-// repetitions give its median.
-void chainRatio(benchmark::State& state, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
-  const TBitmap32& in = picture();
-  const cv::Mat inMat = asMat(in);
-  TBitmap32 work;
-  cv::Mat a, out;
-  ourChain(in, work);  // first touch of the buffers stays out of the timings
-  anchor(inMat, a, out);
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
-    ourChain(in, work);
-    const double o = msSince(t);
-    t = std::chrono::steady_clock::now();
-    anchor(inMat, a, out);
-    const double c = msSince(t);
-    ours += o;
-    theirs += c;
-    state.SetIterationTime((o + c) / 1000.0);
-  }
+// The largest colour difference between two results.
+int ecartMax(const TBitmap32& ours, const cv::Mat& out) {
   int maxDiff = 0;
-  const cv::Mat oursMat = asMat(work);
+  const cv::Mat oursMat = asMat(ours);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       for (int ch = 0; ch < 3; ++ch)
         maxDiff = std::max(maxDiff, std::abs(oursMat.at<cv::Vec4b>(y, x)[ch] - out.at<cv::Vec4b>(y, x)[ch]));
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n;
-  state.counters["opencv_ms"] = theirs / n;
-  state.counters["ratio"] = ours / theirs;
-  state.counters["max_diff"] = maxDiff;
+  return maxDiff;
 }
 
-void BM_StripeChain_Ratio(benchmark::State& state) { chainRatio(state, openCvChain); }
-void BM_StripeChain_RatioSep(benchmark::State& state) { chainRatio(state, openCvSepChain); }
+void chain(benchmark::State& state, const char* p_ancre, void (*anchor)(const cv::Mat&, cv::Mat&, cv::Mat&)) {
+  cv::setNumThreads(0);
+  const TBitmap32& in = picture();
+  const cv::Mat inMat = asMat(in);
+  TBitmap32 work;
+  cv::Mat a, out;
+  work = in;
+  ourChain(work);
+  anchor(inMat, a, out);
+  const int ecart = ecartMax(work, out);
+  state.counters["max_diff"] = ecart;
+  if (ecart != 0) {
+    state.SkipWithError("our filtered picture differs from OpenCV's");
+    return;
+  }
+  banc::comparer(
+      state, p_ancre,
+      [&] {
+        ourChain(work);
+        benchmark::DoNotOptimize(work.pixels().data());
+      },
+      [&] {
+        anchor(inMat, a, out);
+        benchmark::DoNotOptimize(out.data);
+      },
+      [&](bool nous) {
+        if (nous) work = in;  // into its own pixels: a copy, outside the clock
+      });
+}
+
+void BM_StripeChain(benchmark::State& state) { chain(state, "OpenCV filter2D", openCvChain); }
+void BM_StripeChainSeparable(benchmark::State& state) { chain(state, "OpenCV sepFilter2D", openCvSepChain); }
 
 // Three points on the upper edge of the stripe at rows 480..519 (y up).
 t_polygone_2d pickedProfile() {
@@ -160,39 +143,46 @@ t_polygone_2d pickedProfile() {
   return t_polygone_2d(std::vector<t_vect2>{{200, y}, {3000, y}, {5800, y}});
 }
 
-void BM_FindStripe_WholeCopy(benchmark::State& state) {
-  const TBitmap32& in = picture();
-  TBitmap32 work;
-  for (auto _ : state) {
-    t_polygone_2d poly = pickedProfile();
-    T_Spolaire spline;
-    t_polygone_2d polySpline;
-    work = in;
-    FilterPictureForStripe(work, t_stripeOrder::WhiteAboveBlackUnder);
-    TrackStripe(work, poly, poly);
-    ReduceToKeyPoints(poly);
-    RefitProfile(poly, spline, polySpline);
-    benchmark::DoNotOptimize(polySpline.Count());
-  }
+// The whole "Find stripe", filtering a whole copy first.
+t_polygone_2d trouverCopieEntiere(const TBitmap32& in, TBitmap32& work) {
+  t_polygone_2d poly = pickedProfile();
+  T_Spolaire spline;
+  t_polygone_2d polySpline;
+  work = in;
+  FilterPictureForStripe(work, t_stripeOrder::WhiteAboveBlackUnder);
+  TrackStripe(work, poly, poly);
+  ReduceToKeyPoints(poly);
+  RefitProfile(poly, spline, polySpline);
+  return polySpline;
 }
 
-void BM_FindStripe_Tiled(benchmark::State& state) {
+// The whole "Find stripe" as the window runs it, filtering only the tiles
+// the tracking reads.
+t_polygone_2d trouverParTuiles(const TBitmap32& in) {
+  t_polygone_2d poly = pickedProfile();
+  T_Spolaire spline;
+  t_polygone_2d polySpline;
+  FitSelectedProfile(in, t_stripeOrder::WhiteAboveBlackUnder, true, poly, spline, polySpline);
+  return polySpline;
+}
+
+void BM_FindStripe(benchmark::State& state) {
   const TBitmap32& in = picture();
-  for (auto _ : state) {
-    t_polygone_2d poly = pickedProfile();
-    T_Spolaire spline;
-    t_polygone_2d polySpline;
-    FitSelectedProfile(in, t_stripeOrder::WhiteAboveBlackUnder, true, poly, spline, polySpline);
-    benchmark::DoNotOptimize(polySpline.Count());
+  TBitmap32 work;
+  const t_polygone_2d tuiles = trouverParTuiles(in);
+  const t_polygone_2d entiere = trouverCopieEntiere(in, work);
+  if (!std::equal(tuiles.begin(), tuiles.end(), entiere.begin(), entiere.end())) {
+    state.SkipWithError("the tiled stripe differs from the whole picture's");
+    return;
   }
+  banc::comparer(
+      state, "our stripe finding on a whole filtered copy",
+      [&] { benchmark::DoNotOptimize(trouverParTuiles(in).Count()); },
+      [&] { benchmark::DoNotOptimize(trouverCopieEntiere(in, work).Count()); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_FindStripe_WholeCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindStripe_Tiled)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StripeChain_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StripeChain_OpenCV)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StripeChain_OpenCVSep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StripeChain_Ratio)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StripeChain_RatioSep)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StripeChain)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StripeChainSeparable)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FindStripe)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,12 +1,18 @@
-// Margins of panel outlines of 1 000 to 100 000 points, sharp and rounded,
-// beside the anchor: Clipper's offset of the same outlines (jtMiter and
-// jtRound, integer coordinates scaled by 1e4, arcs as fine as ours). Before
-// timing, each margin is checked against Clipper's: the same area and a
-// Hausdorff distance of a small part of the margin.
+// Margins of panel outlines of 1 000 to 100 000 points, sharp and
+// rounded, beside the anchor: Clipper's offset of the same outlines (jtMiter
+// and jtRound, integer coordinates scaled to about 1e9, arcs as fine as ours).
+// Each size comes twice: on an outline of fixed radius (the points closer
+// as they grow in number) and at constant point spacing (the outline grows
+// with them). Before timing, each margin is checked against Clipper's: the
+// same area and a Hausdorff distance of a small part of the margin.
+//
+// The sizes stop at 100 000 points: between 10 000 and 100 000 points
+// Clipper's offset grows as n^2 to n^2.9 on these outlines (23 s a call at
+// 100 000 points on the fixed radius, 47 s at constant spacing), which
+// would put a million at hours a call.
 
-#include "bench/BenchMedianes.h"
+#include "bench/Comparaison.h"
 #include "geometry/offsets/GrilleSegments.h"
-#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygones2d.h"
 
@@ -14,10 +20,8 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <span>
 #include <string>
@@ -26,8 +30,18 @@
 namespace {
 
 constexpr double kRayon = 100.0;
+// The spacing of the points at constant spacing: that of 1 000 points on
+// the fixed radius.
+constexpr int kPointsRayonFixe = 1000;
 constexpr float kMarge = 2.0f;
-constexpr double kEchelle = 1e4;
+// Clipper's integer coordinates: the outline scaled to about 1e9, as fine
+// as its fast arithmetic goes (a fixed scale would leave a million points
+// on the fixed radius a few integer steps apart).
+double echelle(const t_polygone_2d& p) {
+  float plus = 1.0f;
+  for (const t_vect2& v : p) plus = std::max({plus, std::fabs(v.x), std::fabs(v.y)});
+  return 1e9 / plus;
+}
 // Arc steps of 0.02 radian: chords within 5e-5 of the margin.
 constexpr float kPasAngle = 0.02f;
 constexpr float kPasDistance = 0.01f;
@@ -36,34 +50,35 @@ constexpr float kPasDistance = 0.01f;
 constexpr double kEcartSurface = 1e-4;
 constexpr double kEcartHausdorff = 0.01;
 
-// A closed outline with bulges and hollows (three harmonics of the radius),
-// counter-clockwise, closing point stored.
-t_polygone_2d contour(int n) {
+enum class Espacement { RayonFixe, Constant };
+
+const char* nomEspacement(Espacement e) { return e == Espacement::RayonFixe ? "fixed_radius" : "constant_spacing"; }
+
+// A closed outline of n points with bulges and hollows (three harmonics of
+// the radius), counter-clockwise, closing point stored.
+t_polygone_2d contour(int n, Espacement p_espacement) {
+  const double rayon = p_espacement == Espacement::RayonFixe ? kRayon : kRayon * n / kPointsRayonFixe;
   std::vector<t_vect2> pts;
   for (int i = 0; i < n; ++i) {
     const double th = 2 * std::numbers::pi * i / n;
-    const double r = kRayon * (1 + 0.15 * std::cos(3 * th) + 0.1 * std::sin(5 * th) + 0.05 * std::cos(7 * th));
+    const double r = rayon * (1 + 0.15 * std::cos(3 * th) + 0.1 * std::sin(5 * th) + 0.05 * std::cos(7 * th));
     pts.push_back({static_cast<float>(r * std::cos(th)), static_cast<float>(r * std::sin(th))});
   }
   pts.push_back(pts.front());
   return t_polygone_2d(std::move(pts));
 }
 
-ClipperLib::Path chemin(const t_polygone_2d& p) {
+ClipperLib::Path chemin(const t_polygone_2d& p, double k) {
   ClipperLib::Path c;
-  for (int i = 0; i + 1 < p.Count(); ++i) {
-    c.emplace_back(std::llrint(p[i].x * kEchelle), std::llrint(p[i].y * kEchelle));
-  }
+  for (int i = 0; i + 1 < p.Count(); ++i) c.emplace_back(std::llrint(p[i].x * k), std::llrint(p[i].y * k));
   return c;
 }
 
 enum class Genre { Vif, Rond };
 
-const char* nomGenre(Genre g) { return g == Genre::Vif ? "sharp" : "rounded"; }
-std::string cle(const char* qui, Genre g, int n) { return std::string(qui) + nomGenre(g) + std::to_string(n); }
 
-void offsetClipper(const ClipperLib::Path& source, Genre genre, ClipperLib::Paths& solution) {
-  const double delta = kMarge * kEchelle;
+void offsetClipper(const ClipperLib::Path& source, Genre genre, double k, ClipperLib::Paths& solution) {
+  const double delta = kMarge * k;
   ClipperLib::ClipperOffset offset(100.0, delta * 5e-5);
   offset.AddPath(source, genre == Genre::Vif ? ClipperLib::jtMiter : ClipperLib::jtRound, ClipperLib::etClosedPolygon);
   offset.Execute(solution, delta);
@@ -76,11 +91,9 @@ std::unique_ptr<t_polygone_2d> notreMarge(const t_polygone_2d& source, Genre gen
 }
 
 // A closed ring of points (closing point stored).
-std::vector<t_vect2> anneau(const ClipperLib::Path& p) {
+std::vector<t_vect2> anneau(const ClipperLib::Path& p, double k) {
   std::vector<t_vect2> a;
-  for (const ClipperLib::IntPoint& q : p) {
-    a.push_back({static_cast<float>(q.X / kEchelle), static_cast<float>(q.Y / kEchelle)});
-  }
+  for (const ClipperLib::IntPoint& q : p) a.push_back({static_cast<float>(q.X / k), static_cast<float>(q.Y / k)});
   if (!a.empty()) a.push_back(a.front());
   return a;
 }
@@ -113,31 +126,23 @@ double ecartDirige(std::span<const t_vect2> de, std::span<const t_vect2> vers, d
 }
 
 struct Controle {
-  bool fait = false;
   double surface = 0;    // relative
   double hausdorff = 0;  // in margins
   bool bon() const { return surface <= kEcartSurface && hausdorff <= kEcartHausdorff; }
 };
 
-std::map<std::pair<Genre, int>, Controle>& controles() {
-  static std::map<std::pair<Genre, int>, Controle> c;
-  return c;
-}
-
-// Our margin beside Clipper's, once per kind and size.
-const Controle& controle(Genre genre, int n) {
-  Controle& c = controles()[{genre, n}];
-  if (c.fait) return c;
-  c.fait = true;
-  const t_polygone_2d source = contour(n);
+// Our margin beside Clipper's.
+Controle controle(Genre genre, const t_polygone_2d& source) {
+  Controle c;
   const auto nous = notreMarge(source, genre);
   ClipperLib::Paths solution;
-  offsetClipper(chemin(source), genre, solution);
+  const double k = echelle(source);
+  offsetClipper(chemin(source, k), genre, k, solution);
   if (solution.size() != 1 || nous->Count() < 4) {
     c.surface = c.hausdorff = 1e9;
     return c;
   }
-  const std::vector<t_vect2> leur = anneau(solution.front());
+  const std::vector<t_vect2> leur = anneau(solution.front(), k);
   const std::span<const t_vect2> notre(nous->begin(), nous->end());
   const double aireLeur = surface(leur);
   c.surface = std::fabs(surface(notre) - aireLeur) / aireLeur;
@@ -146,82 +151,45 @@ const Controle& controle(Genre genre, int n) {
   return c;
 }
 
-std::string texte(double x, int decimales) { return formaterReelFixe(x, decimales); }
-
-// Printed once every benchmark has run (the tables it reads are made
-// first, so that they are still there).
-struct Resume {
-  Resume() {
-    banc::temps();
-    controles();
-  }
-  ~Resume() {
-    for (const Genre g : {Genre::Vif, Genre::Rond}) {
-      for (const int n : {1000, 10000, 100000}) {
-        const double nous = banc::mediane(cle("ours", g, n));
-        const double clipper = banc::mediane(cle("clipper", g, n));
-        if (nous <= 0 || clipper <= 0) continue;
-        const Controle& c = controle(g, n);
-        const std::string ligne = std::string("summary: ") + nomGenre(g) + " margin of " + std::to_string(n) +
-                                  " points " + texte(nous / 1e6, 3) + " ms, Clipper " + texte(clipper / 1e6, 3) +
-                                  " ms, ours/Clipper " + texte(nous / clipper, 2) + " (medians; area gap " +
-                                  texte(c.surface * 1e6, 3) + " ppm" + ", Hausdorff " +
-                                  texte(100 * c.hausdorff, 3) + " % of the margin)\n";
-        std::fputs(ligne.c_str(), stdout);
-      }
-    }
-  }
-} g_resume;
-
-void clipper(benchmark::State& state, Genre genre) {
-  const int n = static_cast<int>(state.range(0));
-  const ClipperLib::Path source = chemin(contour(n));
-  ClipperLib::Paths solution;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    offsetClipper(source, genre, solution);
-    benchmark::DoNotOptimize(solution.data());
-  }
-  banc::noter(cle("clipper", genre, n), std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["points"] = solution.empty() ? 0.0 : static_cast<double>(solution.front().size());
-}
-
-void nous(benchmark::State& state, Genre genre) {
-  const int n = static_cast<int>(state.range(0));
-  const Controle& c = controle(genre, n);
+void mesurer(benchmark::State& state, Genre genre, Espacement espacement, int n) {
+  const t_polygone_2d source = contour(n, espacement);
+  const Controle c = controle(genre, source);
   state.counters["area_gap"] = c.surface;
   state.counters["hausdorff_over_margin"] = c.hausdorff;
   if (!c.bon()) {
+    std::fprintf(stderr, "margin of %d points: area gap %g, Hausdorff %g of the margin\n", n, c.surface, c.hausdorff);
     state.SkipWithError("the margin differs from Clipper's");
     return;
   }
-  const t_polygone_2d source = contour(n);
-  int points = 0;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const auto marge = notreMarge(source, genre);
-    points = marge->Count();
-    benchmark::DoNotOptimize(marge.get());
-  }
-  const double ns = banc::noter(cle("ours", genre, n), std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["points"] = points;
-  // Against the median of the anchor's repetitions.
-  const double ancre = banc::mediane(cle("clipper", genre, n));
-  if (ancre > 0) state.counters["over_clipper"] = ns / ancre;
+  const double k = echelle(source);
+  const ClipperLib::Path chemins = chemin(source, k);
+  ClipperLib::Paths solution;
+  banc::comparer(
+      state, genre == Genre::Vif ? "Clipper offset, jtMiter" : "Clipper offset, jtRound",
+      [&] {
+        const auto marge = notreMarge(source, genre);
+        benchmark::DoNotOptimize(marge.get());
+      },
+      [&] {
+        offsetClipper(chemins, genre, k, solution);
+        benchmark::DoNotOptimize(solution.data());
+      });
+  banc::taille(state, n);
 }
 
-void BM_ClipperMiter(benchmark::State& state) { clipper(state, Genre::Vif); }
-void BM_ClipperRound(benchmark::State& state) { clipper(state, Genre::Rond); }
-void BM_SharpMargin(benchmark::State& state) { nous(state, Genre::Vif); }
-void BM_RoundedMargin(benchmark::State& state) { nous(state, Genre::Rond); }
-
-// The anchors first: our runs then report their ratio to them. The rounded
-// margin also at 100 000 points, where a quadratic walk would show.
-BENCHMARK(BM_ClipperMiter)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClipperRound)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClipperRound)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharpMargin)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoundedMargin)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoundedMargin)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+const bool g_inscrits = [] {
+  for (const Genre g : {Genre::Vif, Genre::Rond}) {
+    for (const Espacement e : {Espacement::RayonFixe, Espacement::Constant}) {
+      for (const int n : {1000, 10000, 100000}) {
+        const std::string nom = std::string(g == Genre::Vif ? "BM_SharpMargin/" : "BM_RoundedMargin/") +
+                                nomEspacement(e) + "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(nom.c_str(), [g, e, n](benchmark::State& s) { mesurer(s, g, e, n); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+      }
+    }
+  }
+  return true;
+}();
 
 }  // namespace

@@ -1,11 +1,11 @@
-// Opening a 24-megapixel photograph in the picking window: the time of the
-// whole load through the window's controller beside the bare decode and
-// turn of the same file (our libjpeg-turbo loader, then the turn upright),
-// and the resident memory the load takes.
-//
-// Run alone for the process's own peak: sail_bench --benchmark_filter=PictureLoad
-// With --benchmark_repetitions the aggregate rows give the medians.
+// Opening a 24-megapixel photograph in the picking window, stored upright
+// and stored on its side (orientation tag 6): the time of the whole load
+// through the window's controller, and the resident memory it adds at its
+// peak, beside the anchor: a plain libjpeg-turbo decode of the same file
+// into a buffer, then the turn into a second one. Before timing, the shown
+// picture is checked equal to the anchor's, pixel for pixel.
 
+#include "bench/Comparaison.h"
 #include "picking/editor/GraphicEditor32.h"
 #include "picking/window/UnitVEDirudevController.h"
 #include "platform/system/Dialogs.h"
@@ -17,12 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace fs = std::filesystem;
 
@@ -101,10 +105,6 @@ struct Window {
   Window() { editor.EditorResize(1000, 700); }
 };
 
-double msSince(std::chrono::steady_clock::time_point p_start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p_start).count();
-}
-
 // Resident memory now, and the peak since the last reset, in bytes.
 double statusBytes(const char* p_field) {
   std::ifstream status("/proc/self/status");
@@ -128,62 +128,98 @@ bool resetPeak() {
   return static_cast<bool>(clear);
 }
 
-// Both in turn on the same file: the bare decode and turn, then the load
-// through the controller. The counters give each one's time and the ratio.
-void BM_PictureLoad_Time(benchmark::State& state) {
+// The anchor: the file decoded by libjpeg-turbo alone into one buffer
+// (blue, green, red, alpha bytes, as ours), then turned into another.
+struct ImageAncre {
+  int largeur = 0;
+  int hauteur = 0;
+  std::vector<TColor32> pixels;
+};
+
+ImageAncre decoderEtTourner(const fs::path& p_fichier, int p_orientation) {
+  std::ifstream in(p_fichier, std::ios::binary);
+  const std::vector<unsigned char> octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr erreur{};
+  cinfo.err = jpeg_std_error(&erreur);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, octets.data(), static_cast<unsigned long>(octets.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&cinfo);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  std::vector<TColor32> stocke(static_cast<std::size_t>(w) * h);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW ligne = reinterpret_cast<JSAMPROW>(&stocke[static_cast<std::size_t>(cinfo.output_scanline) * w]);
+    jpeg_read_scanlines(&cinfo, &ligne, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  if (p_orientation != 6) return {w, h, std::move(stocke)};
+  // A quarter turn clockwise: the shown (x, y) is the stored (y, h - 1 - x).
+  ImageAncre tournee{h, w, std::vector<TColor32>(stocke.size())};
+  for (int y = 0; y < w; ++y) {
+    for (int x = 0; x < h; ++x) {
+      tournee.pixels[static_cast<std::size_t>(y) * h + x] = stocke[static_cast<std::size_t>(h - 1 - x) * w + y];
+    }
+  }
+  return tournee;
+}
+
+bool memeImage(const TBitmap32& nous, const ImageAncre& ancre) {
+  if (nous.width() != ancre.largeur || nous.height() != ancre.hauteur) return false;
+  const auto p = nous.pixels();
+  return std::equal(p.begin(), p.end(), ancre.pixels.begin(), ancre.pixels.end());
+}
+
+void BM_PictureLoad(benchmark::State& state) {
   const int orientation = static_cast<int>(state.range(0));
   const fs::path file = workspace().photo(orientation);
   Window window;
-  window.controller.LoadImage(file, true);  // first touch stays out of the timings
-  double bare = 0.0, controller = 0.0;
-  for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
-    {
-      t_pictureResult picture = loadPicture(file);
-      const TBitmap32 upright = TurnByOrientation(picture.bitmap, picture.orientation);
-      benchmark::DoNotOptimize(upright.pixels().data());
-    }
-    const double b = msSince(t);
-    t = std::chrono::steady_clock::now();
-    window.controller.LoadImage(file, true);
-    const double c = msSince(t);
-    bare += b;
-    controller += c;
-    state.SetIterationTime((b + c) / 1000.0);
+  window.controller.LoadImage(file, true);
+  if (!memeImage(window.controller.ShownBitmap(), decoderEtTourner(file, orientation))) {
+    state.SkipWithError("the shown picture differs from the anchor's decode and turn");
+    return;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_ms"] = bare / n;
-  state.counters["controller_ms"] = controller / n;
-  state.counters["ratio"] = bare > 0.0 ? controller / bare : 0.0;
-  state.SetLabel(window.controller.ShownBitmap().width() == (orientation >= 5 ? kHeight : kWidth) ? "upright"
-                                                                                                    : "NOT UPRIGHT");
+  banc::comparer(
+      state, "libjpeg-turbo decode, then the turn",
+      [&] { window.controller.LoadImage(file, true); },
+      [&] { benchmark::DoNotOptimize(decoderEtTourner(file, orientation).pixels.data()); });
 }
 
-// One load into a fresh window: the peak resident memory of the process
-// while loading, what the load adds at its peak and once done, and that
-// in photograph buffers (6000 x 4000 x 4 bytes).
-void BM_PictureLoad_Memory(benchmark::State& state) {
+// What one load adds to the resident memory at its peak: through the
+// controller into a fresh window, and the anchor's decode and turn (each
+// from the resident memory before it); the pictures checked equal.
+void BM_PictureLoadMemory(benchmark::State& state) {
   const int orientation = static_cast<int>(state.range(0));
   const fs::path file = workspace().photo(orientation);
-  double peak = 0.0, before = 0.0, after = 0.0;
-  bool measured = true;
+  double nous = 0, ancre = 0;
+  bool mesure = true;
   for (auto _ : state) {
     Window window;
-    before = statusBytes("VmRSS:");
-    measured = resetPeak();
+    double avant = statusBytes("VmRSS:");
+    mesure = resetPeak() && mesure;
     window.controller.LoadImage(file, true);
-    peak = statusBytes("VmHWM:");
-    after = statusBytes("VmRSS:");
+    nous += statusBytes("VmHWM:") - avant;
+    avant = statusBytes("VmRSS:");
+    mesure = resetPeak() && mesure;
+    const ImageAncre image = decoderEtTourner(file, orientation);
+    benchmark::DoNotOptimize(image.pixels.data());
+    ancre += statusBytes("VmHWM:") - avant;
+    if (!memeImage(window.controller.ShownBitmap(), image)) {
+      state.SkipWithError("the shown picture differs from the anchor's decode and turn");
+      return;
+    }
   }
-  const double buffer = 4.0 * kWidth * kHeight;
-  state.counters["peak_MB"] = peak / kMiB;
-  state.counters["load_peak_MB"] = (peak - before) / kMiB;
-  state.counters["load_steady_MB"] = (after - before) / kMiB;
-  state.counters["steady_buffers"] = (after - before) / buffer;
-  if (!measured) state.SetLabel("the peak could not be reset: peak_MB is the process's whole life");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_MB"] = nous / n / kMiB;
+  state.counters["anchor_MB"] = ancre / n / kMiB;
+  state.counters["ratio"] = ancre > 0 ? nous / ancre : 0.0;
+  state.SetLabel(mesure ? "anchor: libjpeg-turbo decode, then the turn (peak memory)"
+                        : "the peak could not be reset: the figures are the process's whole life");
 }
 
 }  // namespace
 
-BENCHMARK(BM_PictureLoad_Memory)->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureLoad_Time)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PictureLoad)->ArgName("orientation")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PictureLoadMemory)->ArgName("orientation")->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,25 +1,20 @@
 // The picking tool's refresh of its profiles: every profile spline is
 // emptied, refitted, drawn as 50 points and measured; and the fit and solve
-// alone. Then the study's own refresh of long profiles (200 points), which
-// keeps each fit while its points stay, beside the anchor fitting them anew
-// as every refresh once did. Beside each, the anchor doing the same work with Eigen: the poles
-// from the points, the smoothing system of the size the profile gives (known
-// only at run time) solved by a dense partial-pivoting LU, then the same
-// drawing and measuring for the refresh, one evaluation for the solve.
+// alone, for profiles of 8 and of 200 points. Beside each, the anchor doing
+// the same work with Eigen: the poles from the points, the smoothing system
+// of the size the profile gives (known only at run time) solved by a dense
+// partial-pivoting LU, then the same drawing and measuring for the refresh,
+// one evaluation for the solve. Before timing, both curves are checked to
+// agree at ten positions of every profile.
 
-#include "bench/BenchMedianes.h"
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
 #include "geometry/splines/UnitSpline.h"
-#include "picking/study/UnitVEDirudevProject.h"
 
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -135,75 +130,8 @@ double tracerEtMesurer(const SplineEigen& s, std::vector<double>& trace) {
   return creux + position;
 }
 
-std::string texte(double x, int decimales) { return formaterReelFixe(x, decimales); }
-
-struct Resume {
-  Resume() { banc::temps(); }
-  ~Resume() {
-    const double etude = banc::mediane("studyRefresh"), eigenLong = banc::mediane("eigenRefreshLong");
-    if (etude > 0 && eigenLong > 0) {
-      const std::string ligne = "summary: 20 profiles of 200 points (medians): study refresh with kept fits " +
-                                texte(etude / 1000.0, 2) + " us, Eigen refit " + texte(eigenLong / 1000.0, 2) +
-                                " us, study/Eigen " + texte(etude / eigenLong, 4) + "\n";
-      std::fputs(ligne.c_str(), stdout);
-    }
-    const double rafraichir = banc::mediane("refresh"), resoudre = banc::mediane("solve");
-    const double eigenRafraichir = banc::mediane("eigenRefresh"), eigenResoudre = banc::mediane("eigenSolve");
-    if (rafraichir <= 0 || resoudre <= 0 || eigenRafraichir <= 0 || eigenResoudre <= 0) return;
-    const std::string ligne = "summary: 20 profiles of 8 points (medians): refresh " + texte(rafraichir / 1000.0, 2) +
-                              " us, Eigen refresh " + texte(eigenRafraichir / 1000.0, 2) + " us, refresh/Eigen " +
-                              texte(rafraichir / eigenRafraichir, 2) + "; solve " + texte(resoudre / 1000.0, 2) +
-                              " us, Eigen solve " + texte(eigenResoudre / 1000.0, 2) + " us, solve/Eigen " +
-                              texte(resoudre / eigenResoudre, 2) + "\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-void BM_PolarSplineRefresh(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  std::vector<T_Spolaire> splines(kProfils);
-  std::vector<t_polygone_2d> traces(kProfils);
-  float front, draft, camber, back, entry, exit, camber50;
-  bool tousMesures = true;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (int p = 0; p < kProfils; ++p) {
-      T_Spolaire& s = splines[static_cast<std::size_t>(p)];
-      s.vider();
-      s.RemplirAvec(points[static_cast<std::size_t>(p)]);
-      s.FillPolyCourbe(kPointsTrace, traces[static_cast<std::size_t>(p)]);
-      tousMesures &= s.SortirValeur(front, draft, camber, back, entry, exit, camber50);
-      benchmark::DoNotOptimize(camber);
-      benchmark::DoNotOptimize(draft);
-    }
-  }
-  const double ns = banc::noter("refresh", std::chrono::steady_clock::now() - debut, state.iterations());
-  if (!tousMesures) state.SkipWithError("a profile could not be measured");
-  state.counters["ns_per_profile"] = ns / kProfils;
-}
-BENCHMARK(BM_PolarSplineRefresh);
-
-// The fit and the solve alone: the smoothing system built and inverted
-// through t_matrice::Inverse, the coefficients as inverse times r, then one
-// evaluation.
-void BM_PolarSplineSolve(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  std::vector<T_Spolaire> splines(kProfils);
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (int p = 0; p < kProfils; ++p) {
-      T_Spolaire& s = splines[static_cast<std::size_t>(p)];
-      s.vider();
-      s.RemplirAvec(points[static_cast<std::size_t>(p)]);
-      benchmark::DoNotOptimize(s.Creux_a(0.5f));
-    }
-  }
-  const double ns = banc::noter("solve", std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["ns_per_profile"] = ns / kProfils;
-}
-BENCHMARK(BM_PolarSplineSolve);
-
-// The anchor must solve the same systems: its curve against ours.
+// The anchor must solve the same systems: the largest gap between its
+// offsets and ours, in chord lengths.
 double ecartAvecNotreCourbe(const std::vector<t_liste_vect2>& points) {
   double ecartMax = 0;
   SplineEigen e;
@@ -211,92 +139,84 @@ double ecartAvecNotreCourbe(const std::vector<t_liste_vect2>& points) {
     e.ajuster(p);
     T_Spolaire s;
     s.RemplirAvec(p);
-    for (double u = 0.05; u < 1.0; u += 0.1) ecartMax = std::max(ecartMax, std::fabs(e.creux(u) - s.Creux_a(static_cast<float>(u))));
+    for (double u = 0.05; u < 1.0; u += 0.1) {
+      ecartMax = std::max(ecartMax, std::fabs(e.creux(u) - s.Creux_a(static_cast<float>(u))));
+    }
   }
   return ecartMax;
 }
 
-// Eigen refits and draws every profile on each iteration; the time of one
-// iteration, noted under p_nom.
-double refaireAvecEigen(benchmark::State& state, const std::vector<t_liste_vect2>& points, const char* p_nom) {
-  SplineEigen s;
+// Our single-precision curve keeps to the anchor's double one within this,
+// in chord lengths; long profiles fit many close poles, whose system loses
+// more digits.
+double toleranceEcart(int p_points) { return p_points <= kPointsParProfil ? 1e-5 : 1e-3; }
+
+bool courbesEgales(benchmark::State& state, const std::vector<t_liste_vect2>& points, int p_points) {
+  const double ecart = ecartAvecNotreCourbe(points);
+  state.counters["max_offset_gap"] = ecart;
+  if (ecart <= toleranceEcart(p_points)) return true;
+  state.SkipWithError("our curves differ from Eigen's");
+  return false;
+}
+
+void BM_SplineRefresh(benchmark::State& state) {
+  const std::vector<t_liste_vect2> points = profils();
+  if (!courbesEgales(state, points, kPointsParProfil)) return;
+  std::vector<T_Spolaire> splines(kProfils);
+  std::vector<t_polygone_2d> traces(kProfils);
+  SplineEigen e;
   std::vector<double> trace;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (const t_liste_vect2& p : points) {
-      s.ajuster(p);
-      benchmark::DoNotOptimize(tracerEtMesurer(s, trace));
-    }
-  }
-  return banc::noter(p_nom, std::chrono::steady_clock::now() - debut, state.iterations());
+  bool tousMesures = true;
+  banc::comparer(
+      state, "Eigen PartialPivLU fit, drawing and measuring",
+      [&] {
+        for (int p = 0; p < kProfils; ++p) {
+          T_Spolaire& s = splines[static_cast<std::size_t>(p)];
+          s.vider();
+          s.RemplirAvec(points[static_cast<std::size_t>(p)]);
+          s.FillPolyCourbe(kPointsTrace, traces[static_cast<std::size_t>(p)]);
+          const auto m = s.Mesurer();
+          tousMesures &= m.has_value();
+          benchmark::DoNotOptimize(m);
+        }
+      },
+      [&] {
+        for (const t_liste_vect2& p : points) {
+          e.ajuster(p);
+          benchmark::DoNotOptimize(tracerEtMesurer(e, trace));
+        }
+      });
+  if (!tousMesures) state.SkipWithError("a profile could not be measured");
+  banc::taille(state, kPointsParProfil);
 }
+BENCHMARK(BM_SplineRefresh)->UseManualTime();
 
-void BM_EigenRefresh(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
-  const double ns = refaireAvecEigen(state, points, "eigenRefresh");
-  state.counters["ns_per_profile"] = ns / kProfils;
-  if (banc::mediane("refresh") > 0) state.counters["refresh_over_eigen"] = banc::mediane("refresh") / ns;
+// The fit and the solve alone: the poles, the smoothing system built and
+// inverted, the coefficients, then one evaluation.
+void BM_SplineSolve(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<t_liste_vect2> points = profils(n);
+  if (!courbesEgales(state, points, n)) return;
+  std::vector<T_Spolaire> splines(kProfils);
+  SplineEigen e;
+  banc::comparer(
+      state, "Eigen PartialPivLU solve",
+      [&] {
+        for (int p = 0; p < kProfils; ++p) {
+          T_Spolaire& s = splines[static_cast<std::size_t>(p)];
+          s.vider();
+          s.RemplirAvec(points[static_cast<std::size_t>(p)]);
+          benchmark::DoNotOptimize(s.Creux_a(0.5f));
+        }
+      },
+      [&] {
+        for (const t_liste_vect2& p : points) {
+          e.ajuster(p);
+          benchmark::DoNotOptimize(e.creux(0.5));
+        }
+      });
+  banc::taille(state, n);
 }
-BENCHMARK(BM_EigenRefresh);
-
-void BM_EigenSolve(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils();
-  SplineEigen s;
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (const t_liste_vect2& p : points) {
-      s.ajuster(p);
-      benchmark::DoNotOptimize(s.creux(0.5));
-    }
-  }
-  const double ns = banc::noter("eigenSolve", std::chrono::steady_clock::now() - debut, state.iterations());
-  state.counters["ns_per_profile"] = ns / kProfils;
-  if (banc::mediane("solve") > 0) state.counters["solve_over_eigen"] = banc::mediane("solve") / ns;
-}
-BENCHMARK(BM_EigenSolve);
-
-// Long profiles: the study refreshes them as the window does on every
-// redraw, after the first refresh has fitted them.
-constexpr int kPointsLongs = 200;
-
-t_VIZProject etudeLongue(const std::vector<t_liste_vect2>& points) {
-  t_VIZProject etude;
-  for (const t_liste_vect2& p : points) {
-    auto profil = std::make_unique<t_outilMesure>();
-    profil->f_typeOutil = 1;
-    profil->f_hauteur = 0.5f;
-    for (const t_vect2& v : p) profil->f_poly.Ajouter(v);
-    etude.f_liste_profil.ajouter(std::move(profil));
-  }
-  return etude;
-}
-
-void BM_StudyRefreshLongProfiles(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils(kPointsLongs);
-  t_VIZProject etude = etudeLongue(points);
-  etude.UpdateAllTools();
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    etude.UpdateAllTools();
-    benchmark::DoNotOptimize(etude.f_liste_profil.GetOutil(0)->f_listeValeurs[0]);
-  }
-  const double ns = banc::noter("studyRefresh", std::chrono::steady_clock::now() - debut, state.iterations());
-  // A kept fit gives what a new one gives.
-  t_VIZProject neuve = etudeLongue(points);
-  neuve.UpdateAllTools();
-  if (!neuve.IsSimilar(etude)) state.SkipWithError("kept fits differ from new ones");
-  state.counters["max_offset_gap"] = ecartAvecNotreCourbe(points);
-  state.counters["ns_per_profile"] = ns / kProfils;
-}
-BENCHMARK(BM_StudyRefreshLongProfiles);
-
-void BM_EigenRefreshLongProfiles(benchmark::State& state) {
-  const std::vector<t_liste_vect2> points = profils(kPointsLongs);
-  const double ns = refaireAvecEigen(state, points, "eigenRefreshLong");
-  state.counters["ns_per_profile"] = ns / kProfils;
-  if (banc::mediane("studyRefresh") > 0) state.counters["study_refresh_over_eigen"] = banc::mediane("studyRefresh") / ns;
-}
-BENCHMARK(BM_EigenRefreshLongProfiles);
+BENCHMARK(BM_SplineSolve)->Arg(kPointsParProfil)->Arg(200)->UseManualTime();
 
 }  // namespace

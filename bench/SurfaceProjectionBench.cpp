@@ -1,12 +1,12 @@
 // Projections onto the mould: 10 000 points along 50 seam-like lines put on
 // a sail-sized surface (eleven rows of six analytic patches, 8 448
 // triangles) along -z by the surface's nearest projection, one after the
-// other as a seam lays them. Beside it the anchor: the same rays cast with
-// CGAL's AABB tree on the same triangles (the tree built once, outside the
-// timing). Before timing, every projected point is checked to agree with
-// CGAL's first hit within 1e-4.
+// other as a seam lays them, and the same points shuffled. Beside it the
+// anchor: the same rays cast with CGAL's AABB tree on the same triangles
+// (the tree built once, outside the timing). Before timing, every projected
+// point is checked to agree with CGAL's first hit within 1e-4.
 
-#include "geometry/text/TextTools.h"
+#include "bench/Comparaison.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
@@ -17,11 +17,10 @@
 #include <CGAL/Simple_cartesian.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <random>
 #include <vector>
 
 namespace {
@@ -90,25 +89,11 @@ struct Anchor {
   }
 };
 
-std::map<std::string, double> g_ms;
-
-struct Resume {
-  ~Resume() {
-    const auto nous = g_ms.find("surface");
-    const auto ancre = g_ms.find("CGAL");
-    if (nous == g_ms.end() || ancre == g_ms.end() || ancre->second <= 0) return;
-    const std::string ligne = "summary: 10000 projections on 8448 triangles, surface " +
-                              formaterReelFixe(nous->second, 3) + " ms, CGAL AABB tree " +
-                              formaterReelFixe(ancre->second, 3) + " ms, ratio " +
-                              formaterReelFixe(nous->second / ancre->second, 2) + "\n";
-    std::fputs(ligne.c_str(), stdout);
-  }
-} g_resume;
-
-void mesurer(benchmark::State& state, bool surfaceSinonCgal) {
+void BM_Projection(benchmark::State& state) {
   auto s = surface();
   const Anchor ancre(*s);
-  const std::vector<t_vect3> p = points();
+  std::vector<t_vect3> p = points();
+  if (state.range(0) != 0) std::shuffle(p.begin(), p.end(), std::mt19937(11));
   std::vector<t_vect3> nous(p.size()), eux(p.size());
   projeterSurface(*s, p, nous);
   ancre.projeter(p, eux);
@@ -121,24 +106,19 @@ void mesurer(benchmark::State& state, bool surfaceSinonCgal) {
       return;
     }
   }
-  std::vector<t_vect3> r(p.size());
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    if (surfaceSinonCgal) projeterSurface(*s, p, r);
-    else ancre.projeter(p, r);
-    benchmark::DoNotOptimize(r.data());
-  }
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count() /
-                    static_cast<double>(state.iterations());
-  g_ms[surfaceSinonCgal ? "surface" : "CGAL"] = ms;
+  banc::comparer(
+      state, "CGAL AABB tree ray casts",
+      [&] {
+        projeterSurface(*s, p, nous);
+        benchmark::DoNotOptimize(nous.data());
+      },
+      [&] {
+        ancre.projeter(p, eux);
+        benchmark::DoNotOptimize(eux.data());
+      });
   state.counters["points"] = static_cast<double>(p.size());
   state.counters["triangles"] = static_cast<double>(ancre.triangles.size());
 }
-
-void BM_ProjectionSurface(benchmark::State& state) { mesurer(state, true); }
-void BM_ProjectionCgalAabb(benchmark::State& state) { mesurer(state, false); }
-
-BENCHMARK(BM_ProjectionSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjectionCgalAabb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Projection)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -11,7 +11,12 @@
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/list/qb_ntv.h"
+#include "panels/marking/qb_config_export.h"
 #include "panels/panel/qb_laizes.h"
+#include "panels/panel/qb_liste_ImageBase.h"
+#include "panels/tests/CourbesEssai.h"
 #include "picking/export/UnitTableurClasseur.h"
 #include "picking/export/UnitTableurZip.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
@@ -30,8 +35,10 @@
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitTypeTrov2004Materials.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
-#include "surface/shape/kv_skeleton.h"
+#include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sailfile/kv_stream.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/sleeve/kv_fourreau.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 #include "fuzz/SeamZone.h"
@@ -293,6 +300,82 @@ void panels(const fs::path& tmp) {
   panel.ecrire_fichier(native);
   seed("panel_native", "panel", std::string(1, '\0') + native.str());
   seed("panel_native", "over_points", std::string(1, '\1') + native.str());
+}
+
+// A panel of every kind of point: an outline with an arc, a mark, a trace
+// with an arc, a cut and a mark of the second kind, in its files.
+void richPanels(const fs::path& tmp) {
+  struct P { std::int32_t tipe, mode; float x, y; };
+  const P points[] = {{1, 4, 0, 0},       {5, 1, 1, -0.2f},     {1, 1, 2, 0},         {1, 1, 2, 1},
+                      {1, 1, 0, 1},       {4, 1, 0.5f, 0.5f},   {3, 4, 0.2f, 0.2f},   {6, 1, 0.3f, 0.3f},
+                      {3, 5, 0.4f, 0.2f}, {8, 1, 1.2f, 0.2f},   {8, 5, 1.6f, 0.2f},   {7, 1, 1.5f, 0.8f}};
+  t_ImageBase panel;
+  for (const P& q : points) panel.Ajoute(q.tipe, q.mode, q.x, q.y);
+  panel.Verifi();
+  std::ostringstream fli, fo, native;
+  panel.EcrireFluxLectraFLI(fli, "RICH.FLI");
+  seed("panel_fli", "rich.fli", fli.str());
+  panel.EcrireFluxLectraFOR(fo, "RICH.FOR");
+  seed("panel_for", "rich.for", fo.str());
+  panel.ecrire_fichier(native);
+  seed("panel_native", "rich", std::string(1, '\0') + native.str());
+
+  // The NTV header names the file as given: written from its folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(tmp);
+  t_liste_ImageBase typed;
+  typed.AjouterSansCopier(std::make_unique<t_ImageBase>(panel));
+  ecrireNTVListeImageBase("typed.ntv", typed, 5, 2);
+  seed("panel_ntv", "typed", std::string(1, '\0') + readAll(tmp / "typed.ntv"));
+
+  // Two panels in curve form with a cut and a trace, in the plan's files.
+  t_ListeImageBaseCanvas plan;
+  for (const float x0 : {0.0f, 3.0f}) {
+    auto p = std::make_unique<t_ImageBase_canvas>(panneauPolylignes(
+        {{x0, 0}, {x0 + 2, 0}, {x0 + 2, 1}, {x0 + 1, 1.3f}, {x0, 1}, {x0, 0}}, {{{x0 + 0.5f, 0.3f}, {x0 + 1.5f, 0.3f}}},
+        {{{x0 + 0.5f, 0.6f}, {x0 + 1, 0.8f}, {x0 + 1.5f, 0.6f}}}));
+    p->Setidentificateur(x0 == 0 ? "P1" : "P2");
+    plan.ajoute(std::move(p));
+  }
+  const t_config_export config;
+  ecrireFichierNTV("curves.ntv", plan, 5, 2, 0.5f, 0.5f);
+  fs::current_path(here);
+  seed("panel_ntv", "curves", std::string(1, '\0') + readAll(tmp / "curves.ntv"));
+  plan.EcrirePLT((tmp / "plan.plt").string(), false, config, 0, -1);
+  seed("panel_list_plt_new", "written", std::string(1, '\0') + readAll(tmp / "plan.plt"));
+  plan.EcrireUC((tmp / "plan.uc").string(), false, config, 0, -1, "plan", false, false);
+  seed("panel_list_uc", "written", readAll(tmp / "plan.uc"));
+  plan.EcrireXY((tmp / "plan.xy").string(), false, config, 0);
+  seed("panel_list_xy", "written", readAll(tmp / "plan.xy"));
+  plan.EcrireEnsembleDXFAAMA((tmp / "plan.dxf").string(), false, config, 0, nullptr, nullptr, "v", false, nullptr,
+                             nullptr, false, false, nullptr);
+  seed("panel_list_dxf", "aama.dxf", readAll(tmp / "plan.dxf"));
+  for (const bool block : {false, true}) {
+    plan.get_laize(0).EcrireDXF((tmp / "curves.dxf").string(), config, 0, nullptr, block);
+    seed("panel_curves_dxf", block ? "written_block" : "written", std::string(1, block ? '\4' : '\0') +
+                                                                     readAll(tmp / "curves.dxf"));
+  }
+}
+
+// The sail file's sleeve block and panel settings list, at the program's
+// tag, as the round-trip targets take them (tag, then the block).
+void sleeveAndPanelSettings() {
+  const std::string tag = "06062012";
+  t_fourreau sleeve(nullptr);
+  sleeve.mat().setSectionBase(0.08f);
+  std::ostringstream block(std::ios::binary);
+  sleeve.ecrire_sur_stream(block, t_chaine8::depuis(tag));
+  seed("sleeve", "sleeve", tagText(tag) + block.str());
+
+  t_listeInfoPanneau settings;
+  t_infoPanneau info;
+  info.f_QtyPanel = 2;
+  info.f_FlipPanel = true;
+  settings.SetInfo(0, info);
+  settings.SetInfo(1, t_infoPanneau());
+  std::ostringstream list(std::ios::binary);
+  settings.EcrireSurStream(list, t_chaine8::depuis(tag));
+  seed("panel_settings", "two", tagText(tag) + list.str());
 }
 
 void workbooks() {
@@ -778,7 +861,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
     return 2;
   }
-  corpus = argv[1];
+  corpus = fs::absolute(argv[1]);
   SilentDialogs silent;
   const fs::path tmp = fs::temp_directory_path() / ("sail_seeds_" + std::to_string(::getpid()));
   fs::create_directories(tmp);
@@ -791,6 +874,8 @@ int main(int argc, char** argv) {
   sailFiles();
   polylines(tmp);
   panels(tmp);
+  richPanels(tmp);
+  sleeveAndPanelSettings();
   workbooks();
   seamRecords();
   zoneScripts();

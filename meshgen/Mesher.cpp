@@ -8,15 +8,16 @@
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 #include <CGAL/Triangulation_conformer_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
-#include <unordered_map>
 #include <utility>
 
 namespace meshgen {
@@ -162,6 +163,33 @@ void refine(CDT& cdt, const std::vector<Point>& holes, const MeshSwitches& switc
   }
 }
 
+// The marker of each input segment by its two end nodes (either way
+// round); the first segment given wins.
+class SegmentMarkers {
+ public:
+  void add(std::int64_t a, std::int64_t b, std::int64_t marker) {
+    entries_.push_back({std::minmax(a, b), marker});
+  }
+  // Sorted once all are in; stable, so the first given stays first.
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& x, const Entry& y) { return x.ends < y.ends; });
+  }
+  const std::int64_t* find(std::int64_t a, std::int64_t b) const {
+    const std::pair<std::int64_t, std::int64_t> ends = std::minmax(a, b);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), ends,
+                                     [](const Entry& x, const auto& e) { return x.ends < e; });
+    return it != entries_.end() && it->ends == ends ? &it->marker : nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::pair<std::int64_t, std::int64_t> ends;
+    std::int64_t marker;
+  };
+  std::vector<Entry> entries_;
+};
+
 // The nodes joined to v by segments.
 std::vector<VertexHandle> segmentNeighbours(const CDT& cdt, VertexHandle v) {
   std::vector<VertexHandle> result;
@@ -183,8 +211,7 @@ std::vector<VertexHandle> segmentNeighbours(const CDT& cdt, VertexHandle v) {
 // The marker of an added node: that of the input segment it splits, found
 // by following the split pieces to the segment's input endpoints; 0 inside;
 // 1 where segments cross.
-std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v,
-                             const std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t>& segmentMarkers) {
+std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v, const SegmentMarkers& segmentMarkers) {
   const std::vector<VertexHandle> first = segmentNeighbours(cdt, v);
   if (first.empty()) return 0;
   if (first.size() != 2) return 1;
@@ -200,18 +227,20 @@ std::int64_t addedNodeMarker(const CDT& cdt, VertexHandle v,
     }
     ends[side] = current->info().input;
   }
-  const auto found = segmentMarkers.find(std::minmax(ends[0], ends[1]));
-  return found == segmentMarkers.end() ? 1 : found->second;
+  const std::int64_t* found = segmentMarkers.find(ends[0], ends[1]);
+  return found == nullptr ? 1 : *found;
 }
 
 // Attributes at p, linear over the Delaunay triangulation of the input
-// nodes; those of the nearest node outside it.
-std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input, const Point& p) {
-  const auto attributesOf = [&input](const DT::Vertex_handle& v) -> const std::vector<double>& {
-    return input.nodes[v->info()].attributes;
+// nodes; those of the nearest node outside it. The search starts from
+// `hint` and leaves there the face p lies in, for the next point nearby.
+std::vector<double> interpolatedAttributes(const DT& dt, const std::vector<PolyNode>& nodes, int attributeCount,
+                                           const Point& p, DT::Face_handle& hint) {
+  const auto attributesOf = [&nodes](const DT::Vertex_handle& v) -> const std::vector<double>& {
+    return nodes[v->info()].attributes;
   };
-  const auto blend = [&input](std::initializer_list<std::pair<const std::vector<double>*, double>> parts) {
-    std::vector<double> result(static_cast<std::size_t>(input.attributeCount), 0.0);
+  const auto blend = [attributeCount](std::initializer_list<std::pair<const std::vector<double>*, double>> parts) {
+    std::vector<double> result(static_cast<std::size_t>(attributeCount), 0.0);
     for (const auto& [values, weight] : parts) {
       for (std::size_t k = 0; k < result.size(); ++k) result[k] += weight * (*values)[k];
     }
@@ -219,7 +248,8 @@ std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input,
   };
   DT::Locate_type type;
   int index = 0;
-  const DT::Face_handle f = dt.locate(p, type, index);
+  const DT::Face_handle f = dt.locate(p, type, index, hint);
+  hint = f;
   if (type == DT::VERTEX) return attributesOf(f->vertex(index));
   if (type == DT::EDGE) {
     const DT::Vertex_handle a = f->vertex(DT::cw(index));
@@ -249,28 +279,41 @@ std::vector<double> interpolatedAttributes(const DT& dt, const PolyInput& input,
 
 }  // namespace
 
-MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
+MeshOutput triangulate(PolyInput input, const MeshSwitches& switches) {
   CDT cdt;
   std::vector<VertexHandle> handles;
-  std::unordered_map<std::int64_t, std::size_t> byNumber;
+  handles.reserve(input.nodes.size());
+  // Node numbers to their input index, sorted once (numbers are unique).
+  std::vector<std::pair<std::int64_t, std::size_t>> byNumber;
+  byNumber.reserve(input.nodes.size());
   CDT::Face_handle hint;
   for (std::size_t i = 0; i < input.nodes.size(); ++i) {
     const PolyNode& node = input.nodes[i];
     const VertexHandle v = cdt.insert(Point(node.x, node.y), hint);
     if (v->info().input < 0) v->info().input = static_cast<std::int64_t>(i);
     handles.push_back(v);
-    byNumber.emplace(node.number, i);
+    byNumber.emplace_back(node.number, i);
     hint = v->face();
   }
 
-  std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> segmentMarkers;
+  std::stable_sort(byNumber.begin(), byNumber.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  const auto handleOf = [&](std::int64_t number) {
+    const auto it = std::lower_bound(byNumber.begin(), byNumber.end(), number,
+                                     [](const auto& e, std::int64_t n) { return e.first < n; });
+    if (it == byNumber.end() || it->first != number) throw MeshError("a segment ends at a node that does not exist");
+    return handles[it->second];
+  };
+
+  SegmentMarkers segmentMarkers;
   for (const PolySegment& s : input.segments) {
-    const VertexHandle a = handles[byNumber.at(s.a)];
-    const VertexHandle b = handles[byNumber.at(s.b)];
+    const VertexHandle a = handleOf(s.a);
+    const VertexHandle b = handleOf(s.b);
     if (a == b) continue;
     cdt.insert_constraint(a, b);
-    segmentMarkers.emplace(std::minmax(a->info().input, b->info().input), s.marker);
+    segmentMarkers.add(a->info().input, b->info().input, s.marker);
   }
+  segmentMarkers.seal();
 
   std::vector<Point> holes;
   for (const PolyPoint& h : input.holes) holes.emplace_back(h.x, h.y);
@@ -283,15 +326,16 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
 
   MeshOutput mesh;
   mesh.attributeCount = input.attributeCount;
-  mesh.nodes = input.nodes;
+  // The input nodes first, as they came; the nodes added follow.
+  const std::size_t inputCount = input.nodes.size();
+  mesh.nodes = std::move(input.nodes);
   std::int64_t last = std::numeric_limits<std::int64_t>::min();
-  for (std::size_t i = 0; i < input.nodes.size(); ++i) {
-    last = std::max(last, input.nodes[i].number);
-    if (handles[i]->info().input == static_cast<std::int64_t>(i)) handles[i]->info().number = input.nodes[i].number;
+  for (std::size_t i = 0; i < inputCount; ++i) {
+    last = std::max(last, mesh.nodes[i].number);
+    if (handles[i]->info().input == static_cast<std::int64_t>(i)) handles[i]->info().number = mesh.nodes[i].number;
   }
-  mesh.firstNumber = input.nodes.empty() ? 0 : input.nodes.front().number;
+  mesh.firstNumber = inputCount == 0 ? 0 : mesh.nodes.front().number;
 
-  std::optional<DT> inputTriangulation;
   for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
     if (v->info().input >= 0) continue;
     if (last == std::numeric_limits<std::int64_t>::max()) throw MeshError("no number is left for an added node");
@@ -300,17 +344,24 @@ MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches) {
     node.x = v->point().x();
     node.y = v->point().y();
     node.marker = addedNodeMarker(cdt, v, segmentMarkers);
-    if (input.attributeCount > 0) {
-      if (!inputTriangulation) {
-        std::vector<std::pair<Point, std::size_t>> points;
-        for (std::size_t i = 0; i < input.nodes.size(); ++i) {
-          points.emplace_back(Point(input.nodes[i].x, input.nodes[i].y), i);
-        }
-        inputTriangulation.emplace(points.begin(), points.end());
-      }
-      node.attributes = interpolatedAttributes(*inputTriangulation, input, v->point());
-    }
     mesh.nodes.push_back(std::move(node));
+  }
+  if (input.attributeCount > 0 && mesh.nodes.size() > inputCount) {
+    std::vector<std::pair<Point, std::size_t>> points;
+    for (std::size_t i = 0; i < inputCount; ++i) points.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
+    const DT inputTriangulation(points.begin(), points.end());
+    // The added nodes in an order that keeps neighbours together, so that
+    // each search starts near where the last one ended.
+    std::vector<std::pair<Point, std::size_t>> added;
+    for (std::size_t i = inputCount; i < mesh.nodes.size(); ++i) {
+      added.emplace_back(Point(mesh.nodes[i].x, mesh.nodes[i].y), i);
+    }
+    CGAL::spatial_sort(added.begin(), added.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<Point, std::size_t>>>());
+    DT::Face_handle hint;
+    for (const auto& [p, i] : added) {
+      mesh.nodes[i].attributes = interpolatedAttributes(inputTriangulation, mesh.nodes, input.attributeCount, p, hint);
+    }
   }
 
   if (cdt.dimension() == 2) {

@@ -32,7 +32,9 @@ class MeshError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws MeshError when the input cannot be meshed as asked.
-MeshOutput triangulate(const PolyInput& input, const MeshSwitches& switches);
+// Throws MeshError when the input cannot be meshed as asked. The input's
+// nodes become the output's first nodes (moved there when the caller hands
+// the input over).
+MeshOutput triangulate(PolyInput input, const MeshSwitches& switches);
 
 }  // namespace meshgen

@@ -3,30 +3,38 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <algorithm>
+#include <iterator>
 
 namespace meshgen {
 
 namespace {
 
 // The meaningful lines of a file: comments cut, blank lines skipped, each
-// split into blank-separated tokens, with its line number.
+// split into blank-separated tokens, with its line number. The file is read
+// whole first: lines are then views of it.
 class LineReader {
  public:
-  explicit LineReader(std::istream& in) : in_(in) {}
+  explicit LineReader(std::istream& in) : text_(readAll(in)) {}
+
+  // Bytes of text left: a bound on the lines still to come.
+  std::size_t left() const { return text_.size() - std::min(position_, text_.size()); }
 
   // The next line with at least one token; false at the end.
   bool next(std::vector<std::string_view>& tokens) {
-    while (std::getline(in_, text_)) {
+    while (position_ < text_.size()) {
+      const std::size_t end = std::min(text_.find('\n', position_), text_.size());
+      std::string_view line(text_.data() + position_, end - position_);
+      position_ = end + 1;
       ++number_;
-      if (const std::size_t hash = text_.find('#'); hash != std::string::npos) text_.resize(hash);
+      if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
       tokens.clear();
       std::size_t i = 0;
-      while (i < text_.size()) {
-        while (i < text_.size() && isBlank(text_[i])) ++i;
+      while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
         const std::size_t start = i;
-        while (i < text_.size() && !isBlank(text_[i])) ++i;
-        if (i > start) tokens.emplace_back(text_.data() + start, i - start);
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (i > start) tokens.push_back(line.substr(start, i - start));
       }
       if (!tokens.empty()) return true;
     }
@@ -38,9 +46,80 @@ class LineReader {
  private:
   static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-  std::istream& in_;
+  // A file of known size in one read into one buffer; any other stream
+  // as it comes.
+  static std::string readAll(std::istream& in) {
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+      const std::istream::pos_type end = in.tellg();
+      in.seekg(start);
+      if (end != std::istream::pos_type(-1) && end >= start && in) {
+        std::string text(static_cast<std::size_t>(end - start), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
+      }
+    }
+    in.clear();
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   std::string text_;
+  std::size_t position_ = 0;
   int number_ = 0;
+};
+
+// The node numbers met so far: an open-addressing set that doubles when
+// half full, one allocation per doubling rather than one per number.
+class NumberSet {
+ public:
+  // False when the number was there already.
+  bool insert(std::int64_t n) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    std::size_t h = slot(n);
+    while (used_[h]) {
+      if (slots_[h] == n) return false;
+      h = (h + 1) & (slots_.size() - 1);
+    }
+    used_[h] = true;
+    slots_[h] = n;
+    ++count_;
+    return true;
+  }
+
+  bool contains(std::int64_t n) const {
+    if (slots_.empty()) return false;
+    for (std::size_t h = slot(n); used_[h]; h = (h + 1) & (slots_.size() - 1)) {
+      if (slots_[h] == n) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::size_t slot(std::int64_t n) const {
+    std::uint64_t x = static_cast<std::uint64_t>(n);
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    return static_cast<std::size_t>(x ^ (x >> 31)) & (slots_.size() - 1);
+  }
+
+  void grow() {
+    std::vector<std::int64_t> slots;
+    std::vector<bool> used;
+    slots.swap(slots_);
+    used.swap(used_);
+    slots_.assign(std::max<std::size_t>(16, 2 * slots.size()), 0);
+    used_.assign(slots_.size(), false);
+    count_ = 0;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (used[k]) insert(slots[k]);
+    }
+  }
+
+  std::vector<std::int64_t> slots_;
+  std::vector<bool> used_;
+  std::size_t count_ = 0;
 };
 
 bool readInteger(std::string_view token, std::int64_t& value) {
@@ -86,7 +165,13 @@ PolyReadResult readPoly(std::istream& in) {
   if (attributes > std::numeric_limits<int>::max()) return failed(lines.number(), "too many attributes");
   input.attributeCount = static_cast<int>(attributes);
 
-  std::unordered_set<std::int64_t> numbers;
+  // A line holds at least six bytes ("1 0 0\n"): the text bounds what a
+  // count may reserve.
+  const auto place = [&lines](std::int64_t count) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), lines.left() / 6));
+  };
+  input.nodes.reserve(place(nodeCount));
+  NumberSet numbers;
   for (std::int64_t k = 0; k < nodeCount; ++k) {
     if (!lines.next(t)) return failed(0, "the file ends inside the node section");
     const std::size_t needed = 3 + static_cast<std::size_t>(attributes);
@@ -104,7 +189,7 @@ PolyReadResult readPoly(std::istream& in) {
     if (markers != 0 && t.size() > needed && !readInteger(t[needed], node.marker)) {
       return failed(lines.number(), "a node marker is not an integer");
     }
-    if (!numbers.insert(node.number).second) return failed(lines.number(), "a node number is used twice");
+    if (!numbers.insert(node.number)) return failed(lines.number(), "a node number is used twice");
     input.nodes.push_back(std::move(node));
   }
 
@@ -113,6 +198,7 @@ PolyReadResult readPoly(std::istream& in) {
   std::int64_t segmentMarkers = 0;
   if (!readCount(t[0], segmentCount)) return failed(lines.number(), "the segment count is not a count");
   if (t.size() > 1 && !readCount(t[1], segmentMarkers)) return failed(lines.number(), "the marker flag is not 0 or 1");
+  input.segments.reserve(place(segmentCount));
   for (std::int64_t k = 0; k < segmentCount; ++k) {
     if (!lines.next(t)) return failed(0, "the file ends inside the segment section");
     if (t.size() < 3) return failed(lines.number(), "a segment line lacks an endpoint");
@@ -149,29 +235,96 @@ PolyReadResult readPoly(std::istream& in) {
   return result;
 }
 
-std::string formatNumber(double value) {
-  char buffer[32];
+namespace {
+
+void appendInteger(std::string& text, std::int64_t value) {
+  char buffer[24];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  text.append(buffer, end);
 }
 
+void appendNumber(std::string& text, double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec == std::errc()) text.append(buffer, end);
+  else text += '0';
+}
+
+}  // namespace
+
+std::string formatNumber(double value) {
+  std::string text;
+  appendNumber(text, value);
+  return text;
+}
+
+namespace {
+
+// The text of a file built a piece at a time and written out whenever a
+// piece is full: few writes, and little memory whatever the mesh.
+class PieceWriter {
+ public:
+  explicit PieceWriter(std::ostream& out) : out_(out) { text_.reserve(kPiece + 256); }
+  ~PieceWriter() { flush(); }
+  PieceWriter(const PieceWriter&) = delete;
+  PieceWriter& operator=(const PieceWriter&) = delete;
+
+  std::string& text() { return text_; }
+  // After each line.
+  void line() {
+    if (text_.size() >= kPiece) flush();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  void flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+  std::ostream& out_;
+  std::string text_;
+};
+
+}  // namespace
+
 void writeNodeFile(const MeshOutput& mesh, std::ostream& out) {
-  std::string line = std::to_string(mesh.nodes.size()) + "  2  " + std::to_string(mesh.attributeCount) + "  1\n";
-  out << line;
+  PieceWriter pieces(out);
+  std::string& text = pieces.text();
+  appendInteger(text, static_cast<std::int64_t>(mesh.nodes.size()));
+  text += "  2  ";
+  appendInteger(text, mesh.attributeCount);
+  text += "  1\n";
   for (const PolyNode& node : mesh.nodes) {
-    line = std::to_string(node.number) + ' ' + formatNumber(node.x) + ' ' + formatNumber(node.y);
-    for (const double a : node.attributes) line += ' ' + formatNumber(a);
-    line += ' ' + std::to_string(node.marker) + '\n';
-    out << line;
+    appendInteger(text, node.number);
+    text += ' ';
+    appendNumber(text, node.x);
+    text += ' ';
+    appendNumber(text, node.y);
+    for (const double a : node.attributes) {
+      text += ' ';
+      appendNumber(text, a);
+    }
+    text += ' ';
+    appendInteger(text, node.marker);
+    text += '\n';
+    pieces.line();
   }
 }
 
 void writeEleFile(const MeshOutput& mesh, std::ostream& out) {
-  out << std::to_string(mesh.triangles.size()) + "  3  0\n";
+  PieceWriter pieces(out);
+  std::string& text = pieces.text();
+  appendInteger(text, static_cast<std::int64_t>(mesh.triangles.size()));
+  text += "  3  0\n";
   std::int64_t number = mesh.firstNumber;
   for (const auto& t : mesh.triangles) {
-    out << std::to_string(number++) + ' ' + std::to_string(t[0]) + ' ' + std::to_string(t[1]) + ' ' +
-               std::to_string(t[2]) + '\n';
+    appendInteger(text, number++);
+    for (const std::int64_t corner : t) {
+      text += ' ';
+      appendInteger(text, corner);
+    }
+    text += '\n';
+    pieces.line();
   }
 }
 

@@ -320,6 +320,61 @@ std::string settingsText(pugi::xml_node root) {
   return out;
 }
 
+// Whether a character of a name can be written in the file: names cannot
+// hold character references, so only ISO-8859-1 without its controls.
+bool writableInName(long cp) { return (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF); }
+
+// A name or value as a message shows it: bytes that are no UTF-8 as \xNN.
+std::string shown(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const auto [cp, length] = decodeUtf8(text);
+    if (cp < 0) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(text[0]);
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out.append(text.substr(0, length));
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+// Why the elements under `root` cannot be written back so that they read
+// the same; empty when they can. Names must be writable as they are, values
+// must be text (a character reference covers anything else).
+std::string unwritable(pugi::xml_node root) {
+  std::string why;
+  int ordinal = 0;
+  const auto check = [&](std::string_view text, bool name, const char* what, pugi::xml_node node) {
+    if (!why.empty()) return;
+    for (std::string_view rest = text; !rest.empty();) {
+      const auto [cp, length] = decodeUtf8(rest);
+      rest.remove_prefix(length);
+      if (cp >= 0 && (!name || writableInName(cp))) continue;
+      why = std::string(what) + " \"" + shown(text) + "\" of element " + decimal(ordinal) + " (\"" +
+            shown(node.name()) + "\") " +
+            (cp < 0 ? "is not valid text in the file's encoding" : "holds a character beyond ISO-8859-1");
+      return;
+    }
+  };
+  walkElements(
+      root,
+      [&](pugi::xml_node node, int, bool) {
+        ++ordinal;
+        check(node.name(), true, "the name", node);
+        for (const pugi::xml_attribute a : node.attributes()) {
+          check(a.name(), true, "the attribute name", node);
+          check(a.value(), false, "the attribute value", node);
+        }
+      },
+      [](pugi::xml_node, int) {});
+  return why;
+}
+
 // The first child element `tag` whose "Name" is `name`.
 pugi::xml_node findNamed(pugi::xml_node parent, const char* tag, std::string_view name) {
   for (pugi::xml_node c = parent.child(tag); c; c = c.next_sibling(tag)) {
@@ -653,6 +708,9 @@ std::string t_KztXMLIniFile::LoadBytes(std::string p_bytes, bool p_packed) {
     return std::string("not readable XML at byte ") + decimal(static_cast<std::int32_t>(parsed.offset)) + " (" +
            parsed.description() + ")";
   }
+  // What the next save could not write back as it is read now would be lost
+  // or, in a name, make the saved file unreadable: refused here instead.
+  if (const std::string why = unwritable(doc.document_element()); !why.empty()) return why;
   f_XMLDoc = std::move(doc);
   f_CurrentKey = root();
   return {};
@@ -693,9 +751,11 @@ t_KztLoadResult t_KztXMLIniFile::LoadData() {
   return result;
 }
 
-void t_KztXMLIniFile::SaveData() {
+void t_KztXMLIniFile::SaveData() { saveFileSafely(f_param, SavedBytes()); }
+
+std::string t_KztXMLIniFile::SavedBytes() const {
   const std::string text = settingsText(root());
-  saveFileSafely(f_param, isPackedName(f_param) ? packText(text) : text);
+  return isPackedName(f_param) ? packText(text) : text;
 }
 
 // --- Millionths -----------------------------------------------------------

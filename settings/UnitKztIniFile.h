@@ -142,7 +142,11 @@ class t_KztRegistryIniFile : public t_KztIniFile {
 //
 // A file that is not XML, is cut short, is too large, or (packed) is not a
 // valid zlib stream is reported by LoadData and moved aside with
-// keepFileAside, so that the next SaveData cannot overwrite it.
+// keepFileAside, so that the next SaveData cannot overwrite it. So is a file
+// that the next save could not write back as it reads: an element or
+// attribute name with a character beyond ISO-8859-1 (names hold no
+// character references), or a name or value with bytes that are not valid
+// in the file's encoding (Latin-1 bytes in a file declaring none).
 class t_KztXMLIniFile : public t_KztIniFile {
  public:
   explicit t_KztXMLIniFile(std::string p_param);
@@ -178,6 +182,8 @@ class t_KztXMLIniFile : public t_KztIniFile {
   // then as it was).
   std::string LoadBytes(std::string p_bytes, bool p_packed);
   void SaveData() override;
+  // The bytes SaveData writes, packed when the file name says so.
+  std::string SavedBytes() const;
 
   // Copies the key `OldName` with everything under it to `NewName`, then
   // removes the old key when `Delete`; nothing happens when the old key is

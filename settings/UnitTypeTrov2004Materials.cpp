@@ -66,40 +66,6 @@ std::vector<char32_t> majuscules(std::string_view s) {
   return r;
 }
 
-// UTF-16 without its byte-order mark to UTF-8; a lone surrogate becomes
-// U+FFFD, an odd last byte is dropped.
-std::string utf16VersUtf8(std::string_view octets, bool grosBoutiste) {
-  const auto unite = [&](std::size_t i) {
-    const auto a = static_cast<unsigned char>(octets[i]);
-    const auto b = static_cast<unsigned char>(octets[i + 1]);
-    return static_cast<char32_t>(grosBoutiste ? (a << 8) | b : (b << 8) | a);
-  };
-  std::string out;
-  const std::size_t n = octets.size() / 2;
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t u = unite(2 * i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      const char32_t v = unite(2 * (i + 1));
-      if (v >= 0xDC00 && v <= 0xDFFF) {
-        ajouterUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-    ajouterUtf8(out, u);
-  }
-  return out;
-}
-
-// The file's bytes as UTF-8 text, by its byte-order mark.
-std::string decoderFichier(std::string_view octets) {
-  if (octets.substr(0, 3) == "\xEF\xBB\xBF") return std::string(octets.substr(3));
-  if (octets.substr(0, 2) == "\xFF\xFE") return utf16VersUtf8(octets.substr(2), false);
-  if (octets.substr(0, 2) == "\xFE\xFF") return utf16VersUtf8(octets.substr(2), true);
-  return windows1252ToUtf8(octets);
-}
-
 // Lines ended by CR LF, LF or CR; a last line without line end counts when
 // it is not empty.
 std::vector<std::string_view> couperLignes(std::string_view texte) {
@@ -229,6 +195,12 @@ t_material SplitMaterialLine(std::string_view p_ligne) {
     }
     ++k;
   }
+  // The last field a line holds ends as the line does, without blanks or
+  // controls, also when dropped fields followed it: written back at the end
+  // of its line, it reads the same.
+  while (!m.f_surfaceWeight.empty() && static_cast<unsigned char>(m.f_surfaceWeight.back()) <= ' ') {
+    m.f_surfaceWeight.pop_back();
+  }
   return m;
 }
 
@@ -309,7 +281,7 @@ void t_materialList::LoadFromBytes(std::string_view p_octets) {
     vider();
     return;
   }
-  const std::string texte = decoderFichier(p_octets);
+  const std::string texte = decoderTexte(p_octets);
   std::vector<Entree> lues;
   for (const std::string_view ligne : couperLignes(texte)) lues.push_back(nouvelleEntree(SplitMaterialLine(ligne)));
   vider();
@@ -319,7 +291,7 @@ void t_materialList::LoadFromBytes(std::string_view p_octets) {
 void t_materialList::SaveToFile(const std::filesystem::path& p_filename) const {
   std::string texte;
   for (const Entree& e : entrees_) texte += MaterialLine(*e) + "\r\n";
-  saveFileSafely(p_filename, utf8ToWindows1252(texte));
+  saveFileSafely(p_filename, encoderTexte(texte));
 }
 
 void t_materialList::TransfererFrom(const t_materialList& p_matList) {

@@ -7,9 +7,10 @@
 // order separated by ";", no header, no quoting, no escaping (a ";" inside a
 // field is written as it is and splits the field when read back). Lines end
 // with CR LF when written and with CR LF, LF or CR when read. The file is
-// Windows-1252 (a character that code page lacks is written as "?"); a file
+// written in Windows-1252, or in UTF-8 after its byte-order mark when that
+// code page lacks a character of it, so that every name reads back; a file
 // that begins with a UTF-8 or UTF-16 byte-order mark is read in that
-// encoding.
+// encoding (bytes that are no UTF-8 there read as U+FFFD).
 
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,8 @@ class t_materialList {
 // and control characters at both ends, then cut at each ";" from the left;
 // the k-th field goes to the k-th field of t_material (missing fields stay
 // empty, fields past the ninth are dropped; a final ";" adds no field).
+// The ninth field ends without blanks and controls, as at the end of a
+// line, also when dropped fields followed it.
 t_material SplitMaterialLine(std::string_view p_ligne);
 
 // The line SaveToFile writes for the material (without line end): the nine

@@ -396,7 +396,9 @@ std::string texteEntitesIgnorees(const t_resultatLectureDxf& p_resultat);
 struct t_limitesDxf {
   // Bytes of the file.
   std::size_t octetsMax = std::size_t{256} << 20;
-  // Memory a read may make: the text's lines, entities, points and faces.
+  // Memory a read may make of the text: entities, blocks, inserts, points
+  // and faces. The text and the index of its lines are bounded by
+  // octetsMax (8 bytes a line).
   std::size_t memoireMax = std::size_t{256} << 20;
   // Points and faces one extraction may make, every placement counted.
   std::size_t elementsExtractionMax = 16'000'000;
@@ -419,6 +421,33 @@ class t_budgetLectureDxf {
  private:
   std::size_t f_max;
   std::size_t f_consomme = 0;
+};
+
+// The lines of a DXF text, held as the text itself and where each line lies
+// in it: a line costs 8 bytes beside its characters.
+class t_lignesDxf {
+ public:
+  t_lignesDxf() = default;
+  // The lines given, each as it stands (a plain list handed to a reader).
+  t_lignesDxf(const std::vector<std::string>& p_lignes);  // NOLINT: converts on purpose
+  // The lines of p_texte, ending at CR LF, CR or LF (a final line end adds
+  // no empty line). ErreurLectureDxf (line 0) for a text of 4 GiB or more.
+  static t_lignesDxf decouper(std::string p_texte);
+
+  std::size_t size() const { return f_lignes.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return {f_texte.data() + f_lignes[i].debut, f_lignes[i].longueur};
+  }
+  // Line i becomes p_texte, which is no longer than it.
+  void raccourcir(std::size_t i, std::string_view p_texte);
+
+ private:
+  struct Ligne {
+    std::uint32_t debut;
+    std::uint32_t longueur;
+  };
+  std::string f_texte;
+  std::vector<Ligne> f_lignes;
 };
 
 // The document.
@@ -482,11 +511,12 @@ class t_fichierDxf2005 {
   void SaveToDXFFile(const std::filesystem::path& p_filename) const;
 
   // ---- Reader (implemented in qb_dxf2005Lecture.cpp) ----------------------
-  // A failure (the file does not exist or cannot be opened) leaves the
-  // document as it was; otherwise LireDXFFromOctets of its bytes.
+  // A failure (the file does not exist, cannot be opened, or holds more
+  // than octetsMax bytes: refused by its size, unread) leaves the document
+  // as it was; otherwise LireDXFFromOctets of its bytes.
   t_resultatLectureDxf LireDXFFromFile(const std::filesystem::path& p_filename, const t_limitesDxf& p_limites = {});
   // LireDXFFromOctets of the whole stream from its start; a null stream
-  // fails.
+  // fails, and so does one past octetsMax (unread when it can seek).
   t_resultatLectureDxf LireDXFFromStream(std::istream* p_Stream, const t_limitesDxf& p_limites = {});
   // Reads an ASCII DXF text into the document: blocks, inserts and
   // entities are added, the layer table is replaced. The text is decoded as
@@ -505,12 +535,12 @@ class t_fichierDxf2005 {
   // past the last line; otherwise code (-1 when the line is not an integer;
   // leading blanks allowed) and the value line unchanged, index advanced by
   // two. Throws ErreurLectureDxf when the code line is the last line.
-  static bool LireCouple(const std::vector<std::string>& p_lignes, int& p_indice, std::string& p_valeur,
+  static bool LireCouple(const t_lignesDxf& p_lignes, int& p_indice, std::string& p_valeur,
                          int& p_code);
   // A TABLE up to ENDTAB (or the ENDSEC or EOF of a table left open),
   // stepping back over that pair; a LAYER table appends its layer names and
   // colours (an entry without 62 keeps the previous entry's colour).
-  void LireTable(const std::vector<std::string>& p_lignes, int& p_indice);
+  void LireTable(const t_lignesDxf& p_lignes, int& p_indice);
   // The readers of one entity: they read its pairs from p_indice up to the
   // code-0 pair that ends it, step back over that pair (POLYLINE consumes
   // its SEQEND), set p_colorIndex (the first 62 group that is an integer;
@@ -524,26 +554,26 @@ class t_fichierDxf2005 {
   // extrusion direction or a face index past the mesh's vertices. The
   // polyline readers count the points they make in p_budget, when given,
   // before making them.
-  static void LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LireLine(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
-  static void LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LireCircle(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                          t_elementDxf2005& p_element);
-  static void LireArc(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LireArc(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                       t_elementDxf2005& p_element);
-  static void LirePoint(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LirePoint(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                         t_elementDxf2005& p_element);
-  static void LireText(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LireText(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                        t_elementDxf2005& p_element);
-  static void LireLWPolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LireLWPolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                              t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget = nullptr);
-  static void LirePolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void LirePolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                            t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget = nullptr);
-  static void Lire3DFace(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+  static void Lire3DFace(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                          t_elementDxf2005& p_element);
   // One VERTEX record of a POLYLINE; face indexes are the file's absolute
   // values minus 1 (a negative one marks an invisible edge, not a missing
   // vertex).
-  static void LireVertex(const std::vector<std::string>& p_lignes, int& p_indice, t_vertexDxf2005& p_vertex);
+  static void LireVertex(const t_lignesDxf& p_lignes, int& p_indice, t_vertexDxf2005& p_vertex);
 
   // ---- Extraction (implemented in qb_dxf2005Extraction.cpp) ---------------
   // Each form first counts the points and faces it would make, every

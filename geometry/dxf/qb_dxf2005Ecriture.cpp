@@ -280,6 +280,28 @@ std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, cons
   return blocs;
 }
 
+// The extent of what the file holds: the default block and the blocks it
+// writes (a layout's entities are not written), so that the header states
+// what the drawing read back gives.
+bool etendueEcrite(const t_listeInstanceBloc& listeBloc, t_vect3& mn, t_vect3& mx) {
+  bool trouve = false;
+  for (int i = 0; i < listeBloc.Count(); ++i) {
+    const t_instanceBloc& detenteur = listeBloc.GET_element(i);
+    if (i > 0 && (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur()))) continue;
+    t_vect3 a, b;
+    if (!detenteur.GetRange(a, b)) continue;
+    if (!trouve) {
+      mn = a;
+      mx = b;
+      trouve = true;
+      continue;
+    }
+    mn = {std::min(mn.x, a.x), std::min(mn.y, a.y), std::min(mn.z, a.z)};
+    mx = {std::max(mx.x, b.x), std::max(mx.y, b.y), std::max(mx.z, b.z)};
+  }
+  return trouve;
+}
+
 // The written name of each block definition.
 std::unordered_map<const t_blocDxf2005*, const std::string*> nomsDesBlocs(const std::vector<t_blocEcrit>& blocs) {
   std::unordered_map<const t_blocDxf2005*, const std::string*> noms;
@@ -343,7 +365,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   t_lignes l;
   l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
   const std::size_t apresEntete = l.size();
-  if (GetRange(mn, mx)) {
+  if (etendueEcrite(f_listeBloc, mn, mx)) {
     l.insert(l.end(), {"  9", "$EXTMIN"});
     point(l, " 10", " 20", " 30", mn);
     l.insert(l.end(), {"  9", "$EXTMAX"});
@@ -363,17 +385,18 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   l.insert(l.end(), {"  0", "ENDSEC"});
 
   const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
-  // The inserts, or, when the drawing has none, every block definition at
-  // its holder's placement: a block nothing places would not be drawn.
+  // The inserts, or, when none places a block written here (the drawing has
+  // none, or only inserts of blocks it lacks), every block definition at its
+  // holder's placement: a block nothing places would not be drawn, and the
+  // drawing read back would place them so.
   std::vector<std::pair<const t_instanceBloc*, const std::string*>> inserts;
-  if (f_listeInstanceBloc.Count() > 0) {
-    const auto noms = nomsDesBlocs(blocs);
-    for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
-      const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
-      const auto nom = noms.find(inst.bloc());
-      if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
-    }
-  } else {
+  const auto noms = nomsDesBlocs(blocs);
+  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
+    const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
+    const auto nom = noms.find(inst.bloc());
+    if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
+  }
+  if (inserts.empty()) {
     for (const auto& b : blocs) inserts.emplace_back(b.detenteur, &b.nom);
   }
 

@@ -26,6 +26,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -36,7 +37,7 @@
 
 namespace {
 
-using Lignes = std::vector<std::string>;
+using Lignes = t_lignesDxf;
 
 // Bulges smaller than this draw a straight segment.
 constexpr float kBulgeNul = 1e-8f;
@@ -588,12 +589,24 @@ class LectureDxf {
 };
 
 // The whole stream from its start (from where it stands when it cannot
-// seek); nullopt when it cannot be read or passes `octetsMax`.
+// seek); nullopt when it cannot be read or passes `octetsMax`. A stream
+// that can seek is measured first, so that one past the bound is refused
+// before any of it is read.
 std::optional<std::string> lireTout(std::istream& in, std::size_t octetsMax, bool& tropGrand) {
+  in.clear();
+  std::string octets;
+  in.seekg(0, std::ios::end);
+  const std::streamoff taille = in.fail() ? -1 : static_cast<std::streamoff>(in.tellg());
   in.clear();
   in.seekg(0, std::ios::beg);
   if (in.fail()) in.clear();
-  std::string octets;
+  if (taille >= 0) {
+    if (static_cast<std::uintmax_t>(taille) > octetsMax) {
+      tropGrand = true;
+      return std::nullopt;
+    }
+    octets.reserve(static_cast<std::size_t>(taille));
+  }
   char tampon[65536];
   while (in.read(tampon, sizeof tampon) || in.gcount() > 0) {
     octets.append(tampon, static_cast<std::size_t>(in.gcount()));
@@ -757,12 +770,6 @@ std::string decoderDxf(std::string_view octets) {
   return windows1252ToUtf8(octets);
 }
 
-// What the lines of the text hold in memory.
-std::size_t octetsLignes(const Lignes& lignes) {
-  std::size_t n = lignes.capacity() * sizeof(std::string);
-  for (const std::string& l : lignes) n += l.capacity() > 15 ? l.capacity() + 1 : 0;
-  return n;
-}
 
 }  // namespace
 
@@ -781,7 +788,7 @@ std::optional<float> lireReelDXF(std::string_view p_valeur) {
   return static_cast<float>(v);
 }
 
-bool t_fichierDxf2005::LireCouple(const std::vector<std::string>& p_lignes, int& p_indice, std::string& p_valeur,
+bool t_fichierDxf2005::LireCouple(const t_lignesDxf& p_lignes, int& p_indice, std::string& p_valeur,
                                   int& p_code) {
   if (p_indice < 0) throw std::out_of_range("negative line index");
   const auto n = static_cast<std::size_t>(p_lignes.size());
@@ -801,7 +808,7 @@ bool t_fichierDxf2005::LireCouple(const std::vector<std::string>& p_lignes, int&
   return true;
 }
 
-void t_fichierDxf2005::LireTable(const std::vector<std::string>& p_lignes, int& p_indice) {
+void t_fichierDxf2005::LireTable(const t_lignesDxf& p_lignes, int& p_indice) {
   lireTable(p_lignes, p_indice, TableLayers{f_liste_Layers, f_listeColor, f_indexLayers});
 }
 
@@ -823,7 +830,7 @@ void t_fichierDxf2005::SetCoulElementDXF(int p_colorIndex, t_elementDxf2005& p_e
   p_element.SetColorIndex(p_colorIndex);
 }
 
-void t_fichierDxf2005::LireLine(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireLine(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                 t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 debut, fin;
@@ -835,7 +842,7 @@ void t_fichierDxf2005::LireLine(const std::vector<std::string>& p_lignes, int& p
   p_element.Setpt2(fin);
 }
 
-void t_fichierDxf2005::LirePoint(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LirePoint(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                  t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 point;
@@ -846,7 +853,7 @@ void t_fichierDxf2005::LirePoint(const std::vector<std::string>& p_lignes, int& 
   p_element.Setpt1(point);
 }
 
-void t_fichierDxf2005::LireText(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireText(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                 t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Commun commun;
@@ -882,7 +889,7 @@ void t_fichierDxf2005::LireText(const std::vector<std::string>& p_lignes, int& p
   p_element.SetText(std::move(texte));
 }
 
-void t_fichierDxf2005::LireCircle(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireCircle(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                   t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Cercle cercle;
@@ -895,7 +902,7 @@ void t_fichierDxf2005::LireCircle(const std::vector<std::string>& p_lignes, int&
   p_element.Setpt4(cercle.extrusion.N);
 }
 
-void t_fichierDxf2005::LireArc(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireArc(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                t_elementDxf2005& p_element) {
   const int debut = p_indice;
   Cercle cercle;
@@ -908,7 +915,7 @@ void t_fichierDxf2005::LireArc(const std::vector<std::string>& p_lignes, int& p_
   p_element.Setpt4(cercle.extrusion.N);
 }
 
-void t_fichierDxf2005::LireLWPolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LireLWPolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                       t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget) {
   const int debut = p_indice;
   struct Sommet {
@@ -974,7 +981,7 @@ void t_fichierDxf2005::LireLWPolyline(const std::vector<std::string>& p_lignes, 
   p_element.Setliste_facette(nullptr);
 }
 
-void t_fichierDxf2005::LireVertex(const std::vector<std::string>& p_lignes, int& p_indice,
+void t_fichierDxf2005::LireVertex(const t_lignesDxf& p_lignes, int& p_indice,
                                   t_vertexDxf2005& p_vertex) {
   p_vertex = t_vertexDxf2005{};
   lireEntite(p_lignes, p_indice, "VERTEX", [&](const Couple& c) {
@@ -999,7 +1006,7 @@ void t_fichierDxf2005::LireVertex(const std::vector<std::string>& p_lignes, int&
   });
 }
 
-void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::LirePolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                     t_elementDxf2005& p_element, t_budgetLectureDxf* p_budget) {
   const int debut = p_indice;
   Commun commun;
@@ -1067,7 +1074,7 @@ void t_fichierDxf2005::LirePolyline(const std::vector<std::string>& p_lignes, in
   p_element.Setliste_facette(faces->Count() > 0 ? std::move(faces) : nullptr);
 }
 
-void t_fichierDxf2005::Lire3DFace(const std::vector<std::string>& p_lignes, int& p_indice, int& p_colorIndex,
+void t_fichierDxf2005::Lire3DFace(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
                                   t_elementDxf2005& p_element) {
   Commun commun;
   t_vect3 coins[4];
@@ -1092,22 +1099,19 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromOctets(std::string_view p_octe
     return echec(0, -1, "the file holds " + std::to_string(p_octets.size()) + " bytes, more than the " +
                             std::to_string(p_limites.octetsMax) + " a DXF file may have here");
   }
+  // The text and the index of its lines are bounded by the file's bytes;
+  // the budget counts what the read makes of them, each part before it is
+  // made.
   t_budgetLectureDxf budget(p_limites.memoireMax);
   Lignes lignes;
   try {
-    budget.consommer(p_octets.size(), 0);
-    {
-      const std::string texte = decoderDxf(p_octets);
-      budget.consommer(texte.size(), 0);
-      lignes = decouperLignes(texte);
-    }
-    budget.consommer(octetsLignes(lignes), 0);
+    lignes = Lignes::decouper(decoderDxf(p_octets));
   } catch (const ErreurLectureDxf& e) {
     return echec(e.ligne(), e.code(), e.what());
   }
   if (lignes.size() >= static_cast<std::size_t>(INT_MAX)) return echec(0, -1, "the file has too many lines");
-  for (std::string& ligne : lignes) {
-    if (ligne.find('\\') != std::string::npos) ligne = decoderEchappements(ligne);
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    if (lignes[i].find('\\') != std::string_view::npos) lignes.raccourcir(i, decoderEchappements(lignes[i]));
   }
 
   // What the read adds is removed again when it fails.
@@ -1168,9 +1172,55 @@ t_resultatLectureDxf t_fichierDxf2005::LireDXFFromFile(const std::filesystem::pa
   if (!std::filesystem::is_regular_file(p_filename, ec)) {
     return echec(0, -1, "the file " + p_filename.string() + " does not exist");
   }
+  const std::uintmax_t taille = std::filesystem::file_size(p_filename, ec);
+  if (!ec && taille > p_limites.octetsMax) {
+    return echec(0, -1, "the file holds " + std::to_string(taille) + " bytes, more than the " +
+                            std::to_string(p_limites.octetsMax) + " a DXF file may have here");
+  }
   std::ifstream in(p_filename, std::ios::binary);
   if (!in) return echec(0, -1, "the file " + p_filename.string() + " cannot be opened");
   return LireDXFFromStream(&in, p_limites);
+}
+
+t_lignesDxf::t_lignesDxf(const std::vector<std::string>& p_lignes) {
+  for (const std::string& l : p_lignes) {
+    f_lignes.push_back({static_cast<std::uint32_t>(f_texte.size()), static_cast<std::uint32_t>(l.size())});
+    f_texte += l;
+  }
+}
+
+t_lignesDxf t_lignesDxf::decouper(std::string p_texte) {
+  if (p_texte.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw ErreurLectureDxf(0, -1, "the text of the drawing is too large to be read");
+  }
+  // Where the next line starts after the one that starts at i.
+  const auto fin = [&p_texte](std::size_t i, std::size_t& suite) {
+    const std::size_t f = std::min(p_texte.size(), p_texte.find_first_of("\r\n", i));
+    suite = f;
+    if (suite < p_texte.size() && p_texte[suite] == '\r') ++suite;
+    if (suite < p_texte.size() && p_texte[suite] == '\n') ++suite;
+    return f;
+  };
+  std::size_t nombre = 0;
+  for (std::size_t i = 0, suite = 0; i < p_texte.size(); i = suite) {
+    fin(i, suite);
+    ++nombre;
+  }
+  t_lignesDxf l;
+  l.f_lignes.reserve(nombre);
+  for (std::size_t i = 0, suite = 0; i < p_texte.size(); i = suite) {
+    const std::size_t f = fin(i, suite);
+    l.f_lignes.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(f - i)});
+  }
+  l.f_texte = std::move(p_texte);
+  return l;
+}
+
+void t_lignesDxf::raccourcir(std::size_t i, std::string_view p_texte) {
+  Ligne& l = f_lignes[i];
+  if (p_texte.size() > l.longueur) throw std::logic_error("t_lignesDxf::raccourcir: a longer line");
+  std::copy(p_texte.begin(), p_texte.end(), f_texte.begin() + l.debut);
+  l.longueur = static_cast<std::uint32_t>(p_texte.size());
 }
 
 void t_budgetLectureDxf::consommer(std::size_t p_octets, int p_ligne) {

@@ -295,14 +295,7 @@ bool t_polygone_2d::est_interieur(const t_vect2& p_M) const {
 }
 
 bool t_polygone_2d::est_interieur_eps(const t_vect2& p_M, float p_eps) const {
-  const float e = p_eps;
-  const t_vect2 voisins[8] = {{p_M.x + e, p_M.y},     {p_M.x + e, p_M.y + e}, {p_M.x, p_M.y + e},
-                              {p_M.x - e, p_M.y + e}, {p_M.x - e, p_M.y},     {p_M.x - e, p_M.y - e},
-                              {p_M.x, p_M.y - e},     {p_M.x + e, p_M.y - e}};
-  for (const t_vect2& v : voisins) {
-    if (est_interieur(v)) return true;
-  }
-  return false;
+  return unDesHuitVoisins(p_M, p_eps, [this](const t_vect2& v) { return est_interieur(v); });
 }
 
 bool t_polygone_2d::poly_est_interieur(const t_polygone_2d& p_poly) const {
@@ -564,12 +557,12 @@ void t_mesuresProfil::sortir(float& p_Front, float& p_Draft, float& p_Camber, fl
 
 bool t_polygone_2d::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
                                         float& p_Entry, float& p_Exit, float& p_camber50) const {
-  const std::optional<t_mesuresProfil> m = MesuresProfil();
+  const std::optional<t_mesuresProfil> m = MesurerProfil();
   m.value_or(t_mesuresProfil{}).sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
   return m.has_value();
 }
 
-std::optional<t_mesuresProfil> t_polygone_2d::MesuresProfil() const {
+std::optional<t_mesuresProfil> t_polygone_2d::MesurerProfil() const {
   if (Count() == 0) return std::nullopt;
   const t_vect2 A = pt(0);
   const t_vect2 corde = difference2d(A, pt(Count() - 1));
@@ -589,23 +582,21 @@ std::optional<t_mesuresProfil> t_polygone_2d::MesuresProfil() const {
       iCreux = i;
     }
   }
-  const float camber = creux(pt(iCreux));
-  const float draft = position(pt(iCreux));
-  float front = 0.0f;
-  float back = 0.0f;
-  if (std::fabs(camber) >= 1e-5f) {
-    front = creux(PointaPos(draft / 2.0f, true)) / camber;
-    back = creux(PointaPos(draft + (1.0f - draft) / 2.0f, true)) / camber;
+  t_mesuresProfil m;
+  m.Camber = creux(pt(iCreux));
+  m.Draft = position(pt(iCreux));
+  if (std::fabs(m.Camber) >= 1e-5f) {
+    m.Front = creux(PointaPos(m.Draft / 2.0f, true)) / m.Camber;
+    m.Back = creux(PointaPos(m.Draft + (1.0f - m.Draft) / 2.0f, true)) / m.Camber;
   }
-  const float signe = std::fabs(camber) < 1e-10f ? 1.0f : camber / std::fabs(camber);
+  const float signe = std::fabs(m.Camber) < 1e-10f ? 1.0f : m.Camber / std::fabs(m.Camber);
   const t_vect2 B = pt(Count() - 1);
-  const float entry = static_cast<float>(angleVecteurs2d(corde, difference2d(A, pt(1))) * kRadEnDeg / signe);
-  const float exit =
+  m.Entry = static_cast<float>(angleVecteurs2d(corde, difference2d(A, pt(1))) * kRadEnDeg / signe);
+  m.Exit =
       static_cast<float>(angleVecteurs2d(difference2d(B, pt(Count() - 2)), difference2d(B, A)) * kRadEnDeg / signe);
   // At mid-chord, a fraction of the chord like every other position here.
-  const float camber50 = creux(PointaPos(0.5f, true));
+  m.camber50 = creux(PointaPos(0.5f, true));
 
-  const t_mesuresProfil m{front, draft, camber, back, entry, exit, camber50};
   if (!m.finies()) return std::nullopt;
   return m;
 }

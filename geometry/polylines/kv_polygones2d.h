@@ -69,6 +69,20 @@ struct t_mesuresProfil {
               float& p_camber50) const;
 };
 
+// Whether one of the eight points around M at eps (along the axes and the
+// diagonals) passes the test: the rule of est_interieur_eps, for any
+// inside test.
+template <class Test>
+bool unDesHuitVoisins(const t_vect2& M, float eps, Test&& p_test) {
+  const t_vect2 voisins[8] = {{M.x + eps, M.y},       {M.x + eps, M.y + eps}, {M.x, M.y + eps},
+                              {M.x - eps, M.y + eps}, {M.x - eps, M.y},       {M.x - eps, M.y - eps},
+                              {M.x, M.y - eps},       {M.x + eps, M.y - eps}};
+  for (const t_vect2& v : voisins) {
+    if (p_test(v)) return true;
+  }
+  return false;
+}
+
 class t_polygone_2d : public t_liste_vect2 {
  public:
   // create: empty, caches invalid.
@@ -192,16 +206,14 @@ class t_polygone_2d : public t_liste_vect2 {
   bool QuickTestPolyBijectif() const;
 
   // ---- Section profile (point 0 at the luff, the last point at the leech)
-  // Depths in chord lengths (positive on the left of the chord direction),
-  // positions in fractions of the chord, angles in degrees signed towards
-  // the camber side. p_camber50 is the depth at mid-chord. Returns false,
-  // with the seven outputs 0, when the chord is shorter than 1e-15 or not
-  // finite, or when a measure comes out non-finite: no zero profile
-  // passes for a measured one.
+  // The profile's measures (t_mesuresProfil); none when the chord is shorter
+  // than 1e-15 or not finite, or when a measure comes out non-finite: no
+  // zero profile passes for a measured one.
+  std::optional<t_mesuresProfil> MesurerProfil() const;
+  // The same into seven outputs; false, with the seven outputs 0, when
+  // there are no measures.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
-  // The same measures as one value; none where SortirValeurPrecise fails.
-  std::optional<t_mesuresProfil> MesuresProfil() const;
 
   // ---- Plan view of a 3D polyline (kv_polygones3dPlan.cpp)
   // Replaces the points by (x, y) of every point of p_poly3D (z dropped).

@@ -1,7 +1,7 @@
 #include "geometry/splines/UnitSpline.h"
 
-#include "geometry/matrices/Kv_decla_matrice.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/MatrixLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,13 +64,16 @@ float t_Spline::GetLc() const {
   return distance2d(ListePoints(0), ListePoints(nbPoles() - 1));
 }
 
+std::optional<t_mesuresProfil> t_Spline::Mesurer() const {
+  if (!EstOk()) return std::nullopt;
+  return PolyCourbe(kEchantillonsMesure).MesurerProfil();
+}
+
 bool t_Spline::SortirValeur(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                             float& p_Exit, float& p_camber50) const {
-  if (!EstOk()) return false;
-  const std::optional<t_mesuresProfil> m = PolyCourbe(kEchantillonsMesure).MesuresProfil();
-  if (!m) return false;
-  m->sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
-  return true;
+  const std::optional<t_mesuresProfil> m = Mesurer();
+  if (m) m->sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
+  return m.has_value();
 }
 
 t_polygone_2d t_Spline::PolyCourbe(int p_nbPoints) const {
@@ -232,37 +235,50 @@ void T_Spolaire::calculerCoefficients() const {
   }
   const t_liste_vect2& poles = *f_listePoles;
   const int n = poles.Count();
-  t_matrice systeme;
-  systeme.remplir(n + 2, n + 2, 0.0f);
-  std::vector<float> secondMembre(static_cast<std::size_t>(n + 2), 0.0f);
+  const int m = n + 2;
+  const auto M = static_cast<std::size_t>(m);
+  // The system in single precision, held as doubles row after row, as the
+  // dense matrix stores it; the buffers serve every refit of this thread.
+  thread_local std::vector<double> systeme;
+  thread_local std::vector<float> secondMembre;
+  systeme.assign(M * M, 0.0);
+  secondMembre.assign(M, 0.0f);
+  const auto a = [&](int i, int j) -> double& { return systeme[static_cast<std::size_t>(i) * M + j]; };
   for (int i = 0; i < n; ++i) {
     const float ti = poles[i].x;
     secondMembre[static_cast<std::size_t>(i)] = poles[i].y;
-    systeme.SET_valeur(i, i, f_RhoSpline);
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
+    a(i, i) = f_RhoSpline;
+    // The kernel is symmetric, to the bit: (ti - tj)^2 = (tj - ti)^2.
+    for (int j = i + 1; j < n; ++j) {
       const float s = carre(ti, poles[j].x);
-      systeme.SET_valeur(i, j, s >= 1e-10f ? noyau(s) : 0.0f);
+      a(i, j) = a(j, i) = s >= 1e-10f ? noyau(s) : 0.0f;
     }
-    systeme.SET_valeur(i, n, 1.0f);
-    systeme.SET_valeur(n, i, 1.0f);
-    systeme.SET_valeur(i, n + 1, ti);
-    systeme.SET_valeur(n + 1, i, ti);
+    a(i, n) = 1.0f;
+    a(n, i) = 1.0f;
+    a(i, n + 1) = ti;
+    a(n + 1, i) = ti;
   }
-  std::uint8_t erreur = 0;
-  // On failure Inverse gives the zero matrix: every coefficient 0, the
-  // curve is its chord.
-  const t_matrice inverse = systeme.Inverse(erreur);
-  std::vector<float> coefs = inverse.Mul_Vecteur(secondMembre);
-  f_coefsValides = erreur == 0 && std::all_of(coefs.begin(), coefs.end(), [](float v) { return std::isfinite(v); });
-  if (!f_coefsValides) std::fill(coefs.begin(), coefs.end(), 0.0f);
-
+  // The inverse rather than a solve: the library judges the system's
+  // condition from it. On failure every coefficient is 0: the curve is its
+  // chord.
+  f_coefsValides = InvMatDbl(systeme, m, m) == 0;
   if (f_ListeCoefs) {
     f_ListeCoefs->vider();
   } else {
     f_ListeCoefs.emplace();
   }
-  for (const float a : coefs) f_ListeCoefs->Ajouter(a);
+  // Inverse times the second member, each element rounded to a float and
+  // summed in float, as the dense matrix multiplies.
+  thread_local std::vector<float> coefs;
+  coefs.assign(M, 0.0f);
+  for (int i = 0; f_coefsValides && i < m; ++i) {
+    float somme = 0.0f;
+    for (int j = 0; j < m; ++j) somme += static_cast<float>(a(i, j)) * secondMembre[static_cast<std::size_t>(j)];
+    coefs[static_cast<std::size_t>(i)] = somme;
+    f_coefsValides = std::isfinite(somme);
+  }
+  if (!f_coefsValides) std::fill(coefs.begin(), coefs.end(), 0.0f);
+  for (const float c : coefs) f_ListeCoefs->Ajouter(c);
 }
 
 float T_Spolaire::Creux_a(float p_t) const {
@@ -298,39 +314,41 @@ void T_Spolaire::FillPolyCourbe(int p_nbPoints, t_liste_vect2& p_poly) const {
   for (int k = 0; k < p_nbPoints; ++k) p_poly.Ajouter(Point_a(parametre(k, p_nbPoints - 1)));
 }
 
-bool T_Spolaire::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
-                                     float& p_Entry, float& p_Exit, float& p_camber50) const {
-  if (!EstOk()) return false;
-  float draft = 0.0f;
+std::optional<t_mesuresProfil> T_Spolaire::MesurerPrecisement() const {
+  if (!EstOk()) return std::nullopt;
+  t_mesuresProfil m;
   float creuxMax = 0.0f;
   for (int k = 0; k <= kPasMesurePrecise; ++k) {
     const float t = parametre(k, kPasMesurePrecise);
     const float c = std::fabs(Creux_a(t));
     if (c > creuxMax) {
       creuxMax = c;
-      draft = t;
+      m.Draft = t;
     }
   }
-  const float camber = Creux_a(draft);
-  float front = 0.0f;
-  float back = 0.0f;
-  if (std::fabs(camber) >= 1e-5f) {
-    front = Creux_a(draft / 2.0f) / camber;
-    back = Creux_a(draft + (1.0f - draft) / 2.0f) / camber;
+  m.Camber = Creux_a(m.Draft);
+  if (std::fabs(m.Camber) >= 1e-5f) {
+    m.Front = Creux_a(m.Draft / 2.0f) / m.Camber;
+    m.Back = Creux_a(m.Draft + (1.0f - m.Draft) / 2.0f) / m.Camber;
   }
-  const float signe = std::fabs(camber) < 1e-10f ? 1.0f : camber / std::fabs(camber);
+  const float signe = std::fabs(m.Camber) < 1e-10f ? 1.0f : m.Camber / std::fabs(m.Camber);
   const t_vect2 debut = Point_a(0.0f);
   const t_vect2 fin = Point_a(1.0f);
-  const float entry = static_cast<float>(
+  m.Entry = static_cast<float>(
       angleVecteurs2d(difference2d(debut, fin), difference2d(debut, Point_a(0.001f))) * kRadEnDeg / signe);
-  const float exit = static_cast<float>(
+  m.Exit = static_cast<float>(
       angleVecteurs2d(difference2d(fin, Point_a(0.999f)), difference2d(fin, debut)) * kRadEnDeg / signe);
-  const float camber50 = Creux_a(0.5f);
+  m.camber50 = Creux_a(0.5f);
 
-  const t_mesuresProfil m{front, draft, camber, back, entry, exit, camber50};
-  if (!m.finies()) return false;
-  m.sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
-  return true;
+  if (!m.finies()) return std::nullopt;
+  return m;
+}
+
+bool T_Spolaire::SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back,
+                                     float& p_Entry, float& p_Exit, float& p_camber50) const {
+  const std::optional<t_mesuresProfil> m = MesurerPrecisement();
+  if (m) m->sortir(p_Front, p_Draft, p_Camber, p_Back, p_Entry, p_Exit, p_camber50);
+  return m.has_value();
 }
 
 // ---------------------------------------------------------------------------

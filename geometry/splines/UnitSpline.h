@@ -58,9 +58,10 @@ class t_Spline {
   virtual void TransfererFrom(const t_Spline& p_source) = 0;
 
   // Measures the spline as a section profile through 101 samples
-  // (t_polygone_2d::SortirValeurPrecise, same outputs in the same order).
-  // False, outputs untouched, when EstOk is false; false also when the
+  // (t_polygone_2d::MesurerProfil); none when EstOk is false or when the
   // sampled profile cannot be measured.
+  std::optional<t_mesuresProfil> Mesurer() const;
+  // The same into seven outputs; false, outputs untouched, without measures.
   bool SortirValeur(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                     float& p_Exit, float& p_camber50) const;
   // p_nbPoints points Point_a(k / (p_nbPoints - 1)). Throws
@@ -81,7 +82,7 @@ class t_Spline {
 // Polar profile spline. Copying copies the chord, the poles (one t_vect2
 // each) and the coefficients (n + 2 floats for n poles). The coefficients are
 // computed lazily, on the first evaluation after a change, by inverting the
-// (n + 2)-square smoothing system through t_matrice::Inverse; evaluations
+// (n + 2)-square smoothing system through the matrix library; evaluations
 // then cost one pass over the poles. Because of that cache, a spline is not
 // safe to read from two threads at once.
 class T_Spolaire : public t_Spline {
@@ -123,10 +124,10 @@ class T_Spolaire : public t_Spline {
   // Empties p_poly (its virtual vider) and appends p_nbPoints points of the
   // curve. Throws std::invalid_argument below two points.
   void FillPolyCourbe(int p_nbPoints, t_liste_vect2& p_poly) const;
-  // Measures the spline itself: depths in chord lengths, positions in
-  // fractions of the chord, entry and exit angles in degrees signed towards
-  // the camber side, p_camber50 = c(0.5). False, outputs untouched, when
-  // EstOk is false or a measure is not finite.
+  // Measures the spline itself (t_mesuresProfil, camber50 = c(0.5)) over
+  // 1001 positions; none when EstOk is false or a measure is not finite.
+  std::optional<t_mesuresProfil> MesurerPrecisement() const;
+  // The same into seven outputs; false, outputs untouched, without measures.
   bool SortirValeurPrecise(float& p_Front, float& p_Draft, float& p_Camber, float& p_Back, float& p_Entry,
                            float& p_Exit, float& p_camber50) const;
   // Appends the pole (t, c) as it is, without recomputing: it enters the

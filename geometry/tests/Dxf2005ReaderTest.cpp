@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -667,6 +669,137 @@ TEST(Dxf2005Reader, DrawingsFarBeyondSensibleAreRefusedBeforeTheirPointsAreMade)
   memoire.memoireMax = 200000;
   EXPECT_FALSE(petit.LireDXFFromOctets(polyligneBombee(100, true), memoire));
   EXPECT_EQ(blocDefaut(petit).Count(), 1);
+}
+
+// A drawing as another program writes it: handles, subclass markers and
+// six decimals, n entities (lines, four-vertex polylines, circles, texts)
+// on 40 layers, with CR LF line ends: about 230 bytes an entity.
+std::string dessinEntier(int n) {
+  std::string t;
+  t.reserve(static_cast<std::size_t>(n) * 240);
+  t += "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1018\r\n  0\r\nENDSEC\r\n";
+  t += "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n";
+  for (int k = 0; k < 40; ++k) t += "  0\r\nLAYER\r\n  2\r\nL" + std::to_string(k) + "\r\n 62\r\n" + std::to_string(1 + k % 7) + "\r\n";
+  t += "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  const auto reel = [](int k, int d) { return formaterReelFixe(static_cast<double>(k % 9973) * 0.731 + d, 6); };
+  for (int k = 0; k < n; ++k) {
+    t += "  0\r\n";
+    t += k % 4 == 0 ? "LINE" : k % 4 == 1 ? "LWPOLYLINE" : k % 4 == 2 ? "CIRCLE" : "TEXT";
+    t += "\r\n  5\r\n" + std::to_string(1000 + k) + "\r\n330\r\n1F\r\n100\r\nAcDbEntity\r\n  8\r\nL" +
+         std::to_string(k % 40) + "\r\n  6\r\nByLayer\r\n370\r\n    -1\r\n";
+    switch (k % 4) {
+      case 0:
+        t += "100\r\nAcDbLine\r\n 10\r\n" + reel(k, 0) + "\r\n 20\r\n" + reel(k, 1) + "\r\n 30\r\n0.0\r\n 11\r\n" +
+             reel(k, 2) + "\r\n 21\r\n" + reel(k, 3) + "\r\n 31\r\n0.0\r\n";
+        break;
+      case 1:
+        t += "100\r\nAcDbPolyline\r\n 90\r\n4\r\n 70\r\n1\r\n";
+        for (int v = 0; v < 4; ++v) t += " 10\r\n" + reel(k, v) + "\r\n 20\r\n" + reel(k, v + 4) + "\r\n";
+        break;
+      case 2:
+        t += "100\r\nAcDbCircle\r\n 10\r\n" + reel(k, 0) + "\r\n 20\r\n" + reel(k, 1) + "\r\n 30\r\n0.0\r\n 40\r\n" +
+             reel(k, 2) + "\r\n";
+        break;
+      default:
+        t += "100\r\nAcDbText\r\n 10\r\n" + reel(k, 0) + "\r\n 20\r\n" + reel(k, 1) + "\r\n 30\r\n0.0\r\n 40\r\n" +
+             "0.25\r\n  1\r\nPanel " + std::to_string(k) + "\r\n";
+        break;
+    }
+    t += "210\r\n0.0\r\n220\r\n0.0\r\n230\r\n1.0\r\n";
+  }
+  return t + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+// The file's bytes bound the text and the index of its lines; the memory
+// bound counts what the read makes of them. So an ordinary drawing reads
+// within a sixteenth of the default memory bound at a sixteenth of 128 000
+// entities (29 MB of text at full size), and a text of long values or of
+// many lines reads within a memory bound far below its size.
+TEST(Dxf2005Reader, TheMemoryBoundCountsWhatIsMadeNotTheText) {
+  const std::string dessin = dessinEntier(128000 / 16);
+  ASSERT_GT(dessin.size(), 29'000'000u / 16);
+  t_limitesDxf seizieme;
+  seizieme.memoireMax = t_limitesDxf{}.memoireMax / 16;
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromOctets(dessin, seizieme);
+  ASSERT_TRUE(r) << r.description;
+  EXPECT_EQ(blocDefaut(doc).Count(), 128000 / 16);
+  EXPECT_EQ(doc.liste_Layers().size(), 40u);
+
+  t_limitesDxf memoire;
+  memoire.memoireMax = 200000;
+  const std::string longue(1 << 20, 'x');
+  const std::string texte = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" + longue + "\n0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 texteLong;
+  ASSERT_TRUE(texteLong.LireDXFFromOctets(texte, memoire));
+  EXPECT_EQ(blocDefaut(texteLong).Count(), 1);
+  std::string commentaires = "0\nSECTION\n2\nENTITIES\n";
+  for (int k = 0; k < 100000; ++k) commentaires += "999\nc\n";
+  commentaires += "0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 autre;
+  EXPECT_TRUE(autre.LireDXFFromOctets(commentaires, memoire));
+}
+
+// A stream that can seek, of `taille` bytes of blanks, counting what is
+// read of it.
+class FluxCompte : public std::streambuf {
+ public:
+  explicit FluxCompte(std::size_t taille) : taille_(taille) {}
+  std::size_t lus = 0;
+
+ protected:
+  int_type underflow() override {
+    if (position_ >= taille_) return traits_type::eof();
+    const std::size_t n = std::min(sizeof tampon_, taille_ - position_);
+    std::fill_n(tampon_, n, ' ');
+    setg(tampon_, tampon_, tampon_ + n);
+    position_ += n;
+    lus += n;
+    return traits_type::to_int_type(tampon_[0]);
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::end ? static_cast<off_type>(taille_)
+                                                                                     : static_cast<off_type>(position_);
+    position_ = static_cast<std::size_t>(base + off);
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(static_cast<off_type>(position_));
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode m) override {
+    return seekoff(off_type(pos), std::ios_base::beg, m);
+  }
+
+ private:
+  std::size_t taille_;
+  std::size_t position_ = 0;
+  char tampon_[4096];
+};
+
+// A file or a stream past the byte bound is refused before it is read: a
+// stream that can seek is measured, a file is asked its size.
+TEST(Dxf2005Reader, FilesPastTheByteBoundAreRefusedUnread) {
+  t_limitesDxf limites;
+  limites.octetsMax = 100000;
+  FluxCompte grand(limites.octetsMax + 1);
+  std::istream flux(&grand);
+  t_fichierDxf2005 doc;
+  const auto r = doc.LireDXFFromStream(&flux, limites);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.description.find("100000 bytes"), std::string::npos) << r.description;
+  EXPECT_EQ(grand.lus, 0u);
+  FluxCompte juste(limites.octetsMax);
+  std::istream fluxJuste(&juste);
+  EXPECT_FALSE(doc.LireDXFFromStream(&fluxJuste, limites));  // blanks are no drawing, but they are read
+  EXPECT_EQ(juste.lus, limites.octetsMax);
+
+  // A file of 300 MiB that holds nothing on disk: reading it would take
+  // all of them, its size alone refuses it.
+  const std::filesystem::path creux = std::filesystem::path(testing::TempDir()) / "creux.dxf";
+  std::ofstream(creux, std::ios::binary).put('0');
+  std::filesystem::resize_file(creux, std::uintmax_t{300} << 20);
+  const auto rf = doc.LireDXFFromFile(creux);
+  EXPECT_FALSE(rf);
+  EXPECT_NE(rf.description.find("314572800 bytes, more than the 268435456"), std::string::npos) << rf.description;
+  std::filesystem::remove(creux);
 }
 
 // Whatever its size, an arc or a bulge is divided into at most one point

@@ -415,6 +415,54 @@ TEST(Dxf2005Writer, BlocksThatNothingPlacesAreInsertedAtTheirHolder) {
   EXPECT_EQ(entites[1], "LINE");
 }
 
+// Inserts only of blocks the drawing lacks place nothing either: the blocks
+// go at their holders, and the drawing read back saves the same lines.
+TEST(Dxf2005Writer, InsertsOfMissingBlocksPlaceNothingEither) {
+  const std::string texte =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nP\n70\n0\n10\n1.0\n20\n0.0\n30\n0.0\n"
+      "0\nLINE\n8\n0\n10\n1.0\n20\n0.0\n30\n0.0\n11\n2.0\n21\n0.0\n31\n0.0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nABSENT\n10\n5.0\n20\n5.0\n30\n0.0\n0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 lu;
+  ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+  const Lignes l = ecrire(lu);
+  const Lignes entites = section(l, "ENTITIES");
+  ASSERT_NE(std::find(entites.begin(), entites.end(), "INSERT"), entites.end());
+  std::string octets;
+  for (const std::string& ligne : l) octets += ligne + "\r\n";
+  t_fichierDxf2005 relu;
+  ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+  const Lignes l2 = ecrire(relu);
+  ASSERT_EQ(l2.size(), l.size());
+  // Colours aside: black is written 7, which reads as white.
+  for (std::size_t i = 1; i < l.size(); ++i) {
+    if (l[i - 1] != " 62") {
+      EXPECT_EQ(l2[i], l[i]) << "line " << i << " after " << l[i - 1];
+    }
+  }
+}
+
+// A layout's entities are not written: the header's extents are those of
+// what the file holds, and the drawing read back states them again.
+TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
+  const std::string texte =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*Paper_Space\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n"
+      "0\nPOINT\n8\n0\n10\n70.0\n20\n80.0\n30\n0.0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1.0\n20\n2.0\n30\n0.0\n11\n3.0\n21\n4.0\n31\n0.0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  t_fichierDxf2005 lu;
+  ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+  const Lignes l = ecrire(lu);
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.000000"};
+  EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
+  std::string octets;
+  for (const std::string& ligne : l) octets += ligne + "\r\n";
+  t_fichierDxf2005 relu;
+  ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+  const Lignes l2 = ecrire(relu);
+  EXPECT_NE(std::search(l2.begin(), l2.end(), entete.begin(), entete.end()), l2.end());
+}
+
 class Dxf2005WriterFile : public testsupport::WithTempFolder {};
 
 TEST_F(Dxf2005WriterFile, FileHasCrLfLineEndsInWindows1252AndReplacesTheOldOne) {

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -123,6 +124,26 @@ TEST(StringListStream, RoundTripInWindows1252AndLeavesFollowingFields) {
   std::string suite;
   in >> suite;
   EXPECT_EQ(suite, "NEXT");
+}
+
+// Lines Windows-1252 cannot hold, or whose bytes there would begin like a
+// byte-order mark, go in UTF-8 after its mark; all read back as they were.
+TEST(StringListStream, TextBeyondWindows1252ReadsBackAsItWas) {
+  const std::vector<std::vector<std::string>> cas = {
+      {"\xE4\xB8\xAD", "caf\xC3\xA9"},                 // a CJK character
+      {"\xC3\xAF\xC2\xBB\xC2\xBF", "x"},               // "ï»¿" first
+      {"\xC3\xBF\xC3\xBEx"},                           // "ÿþx" first
+  };
+  for (const auto& lignes : cas) {
+    std::ostringstream out;
+    ecrireStringListDansStream(lignes, out);
+    EXPECT_EQ(out.str().substr(8, 3), "\xEF\xBB\xBF") << lignes[0];
+    std::istringstream in(out.str());
+    std::vector<std::string> relu;
+    lireStringListDepuisStream(relu, in);
+    EXPECT_EQ(relu, lignes);
+  }
+  EXPECT_EQ(encoderTexte("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xE9 \x80");
 }
 
 TEST(StringListStream, ReadingSplitsAtEveryLineEndAndHonoursByteOrderMarks) {
@@ -562,6 +583,67 @@ TEST(Scanner, LineReaderAcceptsEveryLineEnd) {
 
 // ---------------------------------------------------------------------------
 // Values after "="
+
+// The scanners read a t_ligneLue as they read a std::string line, whatever
+// the order of the calls, and its remembered "=" and "(" follow the cuts.
+TEST(Scanner, LineReadFromItsFrontReadsAsTheStringForm) {
+  using Op = std::function<std::string(std::string&, t_ligneLue&)>;
+  const auto deux = [](auto&& f) -> Op {
+    return [f](std::string& s, t_ligneLue& l) {
+      const std::string a = f(s);
+      const std::string b = f(l);
+      return a == b ? a : a + " <> " + b;
+    };
+  };
+  const Op ops[] = {
+      deux([](auto& l) { return extraireJeton(l); }),
+      deux([](auto& l) { return extraireMot(l, true); }),
+      deux([](auto& l) { return extraireMot(l, false); }),
+      deux([](auto& l) { return extraireMotApresSeparateurs(l); }),
+      deux([](auto& l) { return extraireMotAvantParenthese(l); }),
+      deux([](auto& l) { return extraireMotAlphanumerique(l); }),
+      deux([](auto& l) { return std::to_string(sauterParenthese(l)); }),
+      deux([](auto& l) { return std::to_string(extraireNombreSigne(l)); }),
+      deux([](auto& l) { return std::to_string(lireReelApresEgal(l, -1.0f)); }),
+      deux([](auto& l) { return std::to_string(lireEntierApresEgalTrim(l, true)); }),
+      deux([](auto& l) { return lireTexteMajApresEgal(l, true); }),
+      deux([](auto& l) { return lireResteMajApresEgal(l); }),
+      deux([](auto& l) { return analyserLignePlt(l); }),
+  };
+  const char* const lignes[] = {
+      "(a=1, b= 2.5) (x=3; y)\t z=((4 5 , 6=7 ",
+      " PU10,20;PD 30 40;(q=-1)(r=2)(s)",
+      "nom= Mast top = 3 (f(x(1),2)) ;; end",
+      ",,, ((((( = = = ))))) 1 2 3",
+  };
+  for (const char* texte : lignes) {
+    for (std::size_t graine = 0; graine < 40; ++graine) {
+      std::string chaine = texte;
+      t_ligneLue lue(texte);
+      for (std::size_t k = 0; k < 12; ++k) {
+        const Op& op = ops[(graine * 7 + k * (graine % 5 + 1)) % std::size(ops)];
+        const std::string r = op(chaine, lue);
+        ASSERT_EQ(r.find(" <> "), std::string::npos) << texte << " step " << k << ": " << r;
+        ASSERT_EQ(lue.reste(), chaine) << texte << " step " << k;
+      }
+    }
+  }
+
+  t_ligneLue l("a=1 (b) c=2");
+  EXPECT_EQ(l.chercher('('), 4u);
+  l.couperFin(3);
+  EXPECT_EQ(l.chercher('('), std::string_view::npos);
+  EXPECT_EQ(l.chercher('='), 1u);
+  l.avancer(2);
+  EXPECT_EQ(l.chercher('='), std::string_view::npos);
+  EXPECT_EQ(l.reste(), "1");
+  std::string chaine = "xyz";
+  t_ligneLue m(chaine);
+  m.avancer(1);
+  m.couperFin(1);
+  garderNonLu(chaine, m);
+  EXPECT_EQ(chaine, "y");
+}
 
 TEST(ValeursApresEgal, Reals) {
   std::string ligne = "Width = 12.5 mm";

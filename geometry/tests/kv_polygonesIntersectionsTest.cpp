@@ -1,8 +1,15 @@
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
+#include "geometry/offsets/PolyIndexe.h"
+#include "geometry/vectors/HxDroite2d.h"
+#include "geometry/polylines/kv_polygones2d.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -393,6 +400,77 @@ TEST(Projection, NearestPointOfThePolyline) {
     t_vect2 seul = kSentinel2;
     projectionPointSurPoly(c.M, c.poly, seul);
     EXPECT_EQ(seul, point);
+  }
+}
+
+// The indexed outline answers as the plain functions do, crossing for
+// crossing and point for point: on a wavy closed outline, for segments and
+// points spread over it and beyond, vertices and edges included, on an
+// open one, and on one holding a point that is not a number.
+TEST(t_polyIndexe, AnswersAsThePlainFunctions) {
+  std::vector<t_polygone_2d> contours;
+  {
+    t_polygone_2d c;
+    for (int i = 0; i < 400; ++i) {
+      const double a = 2 * 3.14159265358979 * i / 400;
+      const double r = 10 * (1 + 0.3 * std::sin(7 * a));
+      c.Ajouter({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+    }
+    c.Ajouter(c[0]);
+    contours.push_back(c);
+    t_polygone_2d ouvert;
+    for (int i = 0; i < 200; ++i) ouvert.Ajouter(c[i]);
+    contours.push_back(ouvert);
+    t_polygone_2d nan = c;
+    nan.SET_element(17, {std::numeric_limits<float>::quiet_NaN(), 1});
+    contours.push_back(nan);
+  }
+  std::uint32_t graine = 7;
+  const auto hasard = [&graine](float a, float b) {
+    graine = graine * 1103515245u + 12345u;
+    return a + (b - a) * static_cast<float>(graine >> 8) / static_cast<float>(1u << 24);
+  };
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    SCOPED_TRACE(k);
+    const t_polygone_2d& T = contours[k];
+    const t_polyIndexe index(T);
+    std::vector<t_vect2> essais;
+    for (int i = 0; i < 300; ++i) essais.push_back({hasard(-15, 15), hasard(-15, 15)});
+    for (int i = 0; i + 1 < T.Count(); i += 13) {
+      essais.push_back(T[i]);
+      essais.push_back({(T[i].x + T[i + 1].x) / 2, (T[i].y + T[i + 1].y) / 2});
+    }
+    for (std::size_t i = 0; i < essais.size(); ++i) {
+      const t_vect2& M = essais[i];
+      ASSERT_EQ(index.est_interieur(M), T.est_interieur(M)) << i;
+      ASSERT_EQ(index.est_interieur_eps(M, 1e-5f), T.est_interieur_eps(M, 1e-5f)) << i;
+      const t_vect2& N = essais[(i * 7 + 3) % essais.size()];
+      t_liste_vect2 segment;
+      segment.Ajouter(M);
+      segment.Ajouter(N);
+      t_liste_indice indicesT;
+      t_liste_vect2 points;
+      t_liste_indice indicesSegment;
+      std::vector<int> indices;
+      std::vector<t_vect2> croisements;
+      // A crossing that cannot be computed throws, from both alike.
+      bool jete = false;
+      try {
+        intersectionsPolyPolyListes(T, segment, indicesT, points, indicesSegment);
+      } catch (const Eintersection_droites_paralleles&) {
+        jete = true;
+      }
+      if (jete) {
+        EXPECT_THROW(index.croisements(M, N, indices, croisements), Eintersection_droites_paralleles) << i;
+        continue;
+      }
+      index.croisements(M, N, indices, croisements);
+      ASSERT_EQ(static_cast<int>(indices.size()), indicesT.Count()) << i;
+      for (int c = 0; c < indicesT.Count(); ++c) {
+        EXPECT_EQ(indices[static_cast<std::size_t>(c)], indicesT[c]) << i;
+        EXPECT_EQ(croisements[static_cast<std::size_t>(c)], points[c]) << i;
+      }
+    }
   }
 }
 

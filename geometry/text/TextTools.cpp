@@ -42,7 +42,7 @@ std::string_view sansEspacesAutour(std::string_view s) {
   return s;
 }
 
-void retirerEspacesDevant(std::string& s) { s.erase(0, std::min(s.size(), s.find_first_not_of(' '))); }
+void retirerEspacesDevant(t_ligneLue& l) { l.avancer(std::min(l.reste().size(), l.reste().find_first_not_of(' '))); }
 
 // Bytes of the UTF-8 character that starts s (1 for ASCII or a stray byte),
 // so that dropping "one character" never splits a multi-byte one.
@@ -60,12 +60,22 @@ std::size_t tailleCaractere(std::string_view s) {
 
 // Drops characters until `garder` accepts the first one or one is left.
 template <class Pred>
-void sauterJusqua(std::string& ligne, Pred garder) {
-  std::string_view reste = ligne;
+void sauterJusqua(t_ligneLue& ligne, Pred garder) {
+  std::string_view reste = ligne.reste();
   while (!reste.empty() && !garder(reste[0]) && tailleCaractere(reste) < reste.size()) {
     reste.remove_prefix(tailleCaractere(reste));
   }
-  ligne.erase(0, ligne.size() - reste.size());
+  ligne.avancer(ligne.reste().size() - reste.size());
+}
+
+// A scanner of the t_ligneLue form run on a std::string line, which then
+// keeps what the scanner did not read.
+template <class Lire>
+auto surChaine(std::string& ligne, Lire&& lire) {
+  t_ligneLue lue(ligne);
+  auto resultat = lire(lue);
+  garderNonLu(ligne, lue);
+  return resultat;
 }
 
 // The line cut before the first of the given characters.
@@ -74,27 +84,27 @@ std::string_view couperAvant(std::string_view s, std::string_view fins) {
 }
 
 // Removes up to and including the first "="; true when there was one.
-bool retirerJusquAEgal(std::string& ligne) {
-  const auto pos = ligne.find('=');
-  if (pos == std::string::npos) return false;
-  ligne.erase(0, pos + 1);
+bool retirerJusquAEgal(t_ligneLue& ligne) {
+  const auto pos = ligne.chercher('=');
+  if (pos == std::string_view::npos) return false;
+  ligne.avancer(pos + 1);
   return true;
 }
 
 // The word readers: one leading separator, or all of them.
 constexpr std::string_view kSeparateursMot = "{[,()#:\t\n";
 
-std::string extraireMotApres(std::string& ligne, bool tousSeparateurs, bool cutAtSpace) {
+std::string extraireMotApres(t_ligneLue& ligne, bool tousSeparateurs, bool cutAtSpace) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
   if (tousSeparateurs) {
-    ligne.erase(0, std::min(ligne.size(), ligne.find_first_not_of(kSeparateursMot)));
-  } else if (!ligne.empty() && kSeparateursMot.find(ligne[0]) != std::string_view::npos) {
-    ligne.erase(0, 1);
+    ligne.avancer(std::min(ligne.reste().size(), ligne.reste().find_first_not_of(kSeparateursMot)));
+  } else if (!ligne.empty() && kSeparateursMot.find(ligne.reste()[0]) != std::string_view::npos) {
+    ligne.avancer(1);
   }
   retirerEspacesDevant(ligne);
-  std::string mot(couperAvant(ligne, cutAtSpace ? ";,)\t \r\n" : ";,)\t\r\n"));
-  ligne.erase(0, mot.size());
+  std::string mot(couperAvant(ligne.reste(), cutAtSpace ? ";,)\t \r\n" : ";,)\t\r\n"));
+  ligne.avancer(mot.size());
   return mot;
 }
 
@@ -360,6 +370,16 @@ std::string decoderTexte(std::string_view octets) {
   return windows1252ToUtf8(octets);
 }
 
+std::string encoderTexte(std::string_view utf8) {
+  std::string ansi = utf8ToWindows1252(utf8);
+  const auto commencePar = [&](std::string_view marque) {
+    return std::string_view(ansi).substr(0, marque.size()) == marque;
+  };
+  const bool commeUneMarque = commencePar("\xEF\xBB\xBF") || commencePar("\xFF\xFE") || commencePar("\xFE\xFF");
+  if (!commeUneMarque && windows1252ToUtf8(ansi) == utf8) return ansi;
+  return "\xEF\xBB\xBF" + std::string(utf8);
+}
+
 // Lines at CR LF, CR or LF; a final line end adds no empty line.
 std::vector<std::string> decouperLignes(std::string_view texte) {
   std::vector<std::string> lignes;
@@ -384,7 +404,8 @@ struct RefusFlux : ErreurFlux {
 // ---------------------------------------------------------------------------
 // Number scanner and plotter lines
 
-float extraireNombreAvec(std::string& texte, bool avecMoins) {
+float extraireNombreAvec(t_ligneLue& ligne, bool avecMoins) {
+  const std::string_view texte = ligne.reste();
   std::string nombre;
   std::size_t i = 0;
   while (i < texte.size()) {
@@ -395,7 +416,7 @@ float extraireNombreAvec(std::string& texte, bool avecMoins) {
       break;
     }
   }
-  texte.erase(0, i);
+  ligne.avancer(i);
   // Unchecked conversion: the longest start of the number that reads.
   double v = 0.0;
   const auto [fin, ec] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), v);
@@ -403,7 +424,7 @@ float extraireNombreAvec(std::string& texte, bool avecMoins) {
   return ec == std::errc() ? versSingle(v, 0.0f) : 0.0f;
 }
 
-std::string analyserLigneXYSur(std::string& ligne, t_vect2& point) {
+std::string analyserLigneXYSur(t_ligneLue& ligne, t_vect2& point) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
   sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
@@ -450,7 +471,7 @@ bool dateVersionAnterieure(std::string_view a, std::string_view b) {
 }
 
 void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostream& out) {
-  const std::string octets = utf8ToWindows1252(texteLignesCRLF(list));
+  const std::string octets = encoderTexte(texteLignesCRLF(list));
   const auto n = static_cast<std::uint64_t>(octets.size());
   std::array<char, 8> longueur{};
   for (std::size_t i = 0; i < longueur.size(); ++i) {
@@ -663,58 +684,100 @@ char premierCaractereNonBlanc(std::string_view texte) {
   return pos == std::string_view::npos ? ' ' : texte[pos];
 }
 
-std::string extraireJeton(std::string& ligne) {
+// ---------------------------------------------------------------------------
+// The line read from its front
+
+void t_ligneLue::avancer(std::size_t n) { f_debut += std::min(n, reste().size()); }
+
+void t_ligneLue::couperFin(std::size_t n) { f_texte = f_texte.substr(0, f_debut + std::min(n, reste().size())); }
+
+std::size_t t_ligneLue::chercher(char c) {
+  std::size_t* place = c == '=' ? &f_egal : c == '(' ? &f_parenthese : nullptr;
+  if (place == nullptr) return reste().find(c);
+  // A place behind the front is looked for again from the front: every
+  // byte is passed over once, and a look that found nothing holds for
+  // every shorter rest.
+  if (*place == kInconnu || (*place != std::string_view::npos && *place < f_debut)) {
+    *place = f_texte.find(c, f_debut);
+  }
+  if (*place == std::string_view::npos || *place >= f_texte.size()) return std::string_view::npos;
+  return *place - f_debut;
+}
+
+void garderNonLu(std::string& ligne, const t_ligneLue& lue) {
+  ligne.resize(std::min(ligne.size(), lue.fin()));
+  ligne.erase(0, std::min(ligne.size(), lue.lus()));
+}
+
+std::string extraireJeton(t_ligneLue& ligne) {
   retirerEspacesDevant(ligne);
-  if (!ligne.empty() && std::string_view("{[,()#:/\t").find(ligne[0]) != std::string_view::npos) {
-    ligne.erase(0, 1);
+  if (!ligne.empty() && std::string_view("{[,()#:/\t").find(ligne.reste()[0]) != std::string_view::npos) {
+    ligne.avancer(1);
     retirerEspacesDevant(ligne);
   }
-  std::string_view jeton = couperAvant(couperAvant(ligne, ";"), ",");
-  int profondeur = 0;
-  for (std::size_t i = 0; i < jeton.size(); ++i) {
-    if (jeton[i] == '(') {
-      ++profondeur;
-    } else if (jeton[i] == ')') {
-      if (profondeur == 0) {
-        jeton = jeton.substr(0, i);
-        break;
-      }
-      --profondeur;
-    }
+  // One pass to the first ";", ",", tab or ")" that closes no "(": every
+  // byte passed over is taken, so a line costs its length however cut.
+  const std::string_view reste = ligne.reste();
+  std::size_t i = 0;
+  for (int profondeur = 0; i < reste.size(); ++i) {
+    const char c = reste[i];
+    if (c == ';' || c == ',' || c == '\t') break;
+    if (c == '(') ++profondeur;
+    if (c == ')' && profondeur-- == 0) break;
   }
-  std::string resultat(couperAvant(jeton, "\t"));
-  ligne.erase(0, resultat.size());
+  std::string resultat(reste.substr(0, i));
+  ligne.avancer(i);
   return resultat;
 }
 
+std::string extraireJeton(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return extraireJeton(l); });
+}
+
+std::string extraireMot(t_ligneLue& ligne, bool cutAtSpace) { return extraireMotApres(ligne, false, cutAtSpace); }
 
 std::string extraireMot(std::string& ligne, bool cutAtSpace) {
-  return extraireMotApres(ligne, false, cutAtSpace);
+  return surChaine(ligne, [&](t_ligneLue& l) { return extraireMot(l, cutAtSpace); });
 }
+
+std::string extraireMotApresSeparateurs(t_ligneLue& ligne) { return extraireMotApres(ligne, true, true); }
 
 std::string extraireMotApresSeparateurs(std::string& ligne) {
-  return extraireMotApres(ligne, true, true);
+  return surChaine(ligne, [](t_ligneLue& l) { return extraireMotApresSeparateurs(l); });
 }
 
-std::string extraireMotAvantParenthese(std::string& ligne) {
+std::string extraireMotAvantParenthese(t_ligneLue& ligne) {
   retirerEspacesDevant(ligne);
-  std::string mot(couperAvant(ligne, "("));
-  ligne.erase(0, mot.size());
+  const std::size_t pos = ligne.chercher('(');
+  std::string mot(ligne.reste().substr(0, pos));
+  ligne.avancer(mot.size());
   return mot;
 }
 
-std::string extraireMotAlphanumerique(std::string& ligne) {
+std::string extraireMotAvantParenthese(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return extraireMotAvantParenthese(l); });
+}
+
+std::string extraireMotAlphanumerique(t_ligneLue& ligne) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
   sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
   return extraireMot(ligne, true);
 }
 
-bool sauterParenthese(std::string& ligne) {
-  const auto pos = ligne.find('(');
-  if (pos == std::string::npos) return false;
-  ligne.erase(0, pos);
+std::string extraireMotAlphanumerique(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return extraireMotAlphanumerique(l); });
+}
+
+bool sauterParenthese(t_ligneLue& ligne) {
+  const auto pos = ligne.chercher('(');
+  if (pos == std::string_view::npos) return false;
+  ligne.avancer(pos);
   return true;
+}
+
+bool sauterParenthese(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return sauterParenthese(l); });
 }
 
 int compterParenthesesOuvrantes(std::string_view texte) {
@@ -741,19 +804,31 @@ bool finitParCaractere(char c, std::string_view texte) {
 }
 
 bool contientDeuxMots(std::string_view ligne) {
-  std::string copie(ligne);
-  const bool premier = !extraireMot(copie, true).empty();
-  return premier && !extraireMot(copie, true).empty();
+  t_ligneLue lue(ligne);
+  const bool premier = !extraireMot(lue, true).empty();
+  return premier && !extraireMot(lue, true).empty();
 }
 
-float extraireNombre(std::string& texte) { return extraireNombreAvec(texte, false); }
+float extraireNombre(t_ligneLue& texte) { return extraireNombreAvec(texte, false); }
 
-float extraireNombreSigne(std::string& texte) { return extraireNombreAvec(texte, true); }
+float extraireNombre(std::string& texte) {
+  return surChaine(texte, [](t_ligneLue& l) { return extraireNombre(l); });
+}
 
-t_vect2 lireVect2(std::string& ligne) {
+float extraireNombreSigne(t_ligneLue& texte) { return extraireNombreAvec(texte, true); }
+
+float extraireNombreSigne(std::string& texte) {
+  return surChaine(texte, [](t_ligneLue& l) { return extraireNombreSigne(l); });
+}
+
+t_vect2 lireVect2(t_ligneLue& ligne) {
   const double x = texteVersReelOuZero(extraireMot(ligne, true));
   const double y = texteVersReelOuZero(extraireMot(ligne, true));
   return creerVect2(versSingle(x, 0.0f), versSingle(y, 0.0f));
+}
+
+t_vect2 lireVect2(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return lireVect2(l); });
 }
 
 std::string nettoyerNomFichier(std::string_view nom, std::string_view remplacement) {
@@ -793,39 +868,70 @@ std::string lireLigneFichierTexte(std::istream& in) {
 // ---------------------------------------------------------------------------
 // Values after "="
 
-float lireReelApresEgalOuZero(std::string& ligne) {
+float lireReelApresEgalOuZero(t_ligneLue& ligne) {
   retirerJusquAEgal(ligne);
   return versSingle(texteVersReelOuZero(extraireMotApresSeparateurs(ligne)), 0.0f);
 }
 
-float lireReelApresEgal(std::string& ligne, float defaut) {
+float lireReelApresEgalOuZero(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return lireReelApresEgalOuZero(l); });
+}
+
+float lireReelApresEgal(t_ligneLue& ligne, float defaut) {
   retirerJusquAEgal(ligne);
   int err = 0;
   const double v = chaineVersReel(extraireMotApresSeparateurs(ligne), err, defaut);
   return err == 0 ? versSingle(v, defaut) : defaut;
 }
 
-bool lireBooleenApresEgal(std::string& ligne) {
+float lireReelApresEgal(std::string& ligne, float defaut) {
+  return surChaine(ligne, [&](t_ligneLue& l) { return lireReelApresEgal(l, defaut); });
+}
+
+bool lireBooleenApresEgal(t_ligneLue& ligne) {
   retirerJusquAEgal(ligne);
   return chaineVersBooleen(extraireMotApresSeparateurs(ligne));
 }
 
+bool lireBooleenApresEgal(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return lireBooleenApresEgal(l); });
+}
+
+std::int32_t lireEntierApresEgal(t_ligneLue& ligne) { return lireEntierApresEgalTrim(ligne, false); }
+
 std::int32_t lireEntierApresEgal(std::string& ligne) { return lireEntierApresEgalTrim(ligne, false); }
 
-std::int32_t lireEntierApresEgalTrim(std::string& ligne, bool trimRest) {
-  if (retirerJusquAEgal(ligne) && trimRest) ligne = std::string(trimmer(ligne));
+std::int32_t lireEntierApresEgalTrim(t_ligneLue& ligne, bool trimRest) {
+  if (retirerJusquAEgal(ligne) && trimRest) {
+    const std::string_view reste = ligne.reste();
+    const std::string_view coupe = trimmer(reste);
+    ligne.avancer(static_cast<std::size_t>(coupe.data() - reste.data()));
+    ligne.couperFin(coupe.size());
+  }
   std::int32_t v = 0;
   return lireEntier(extraireMotApresSeparateurs(ligne), v) ? v : 0;
 }
 
-std::string lireTexteMajApresEgal(std::string& ligne, bool cutAtSpace) {
+std::int32_t lireEntierApresEgalTrim(std::string& ligne, bool trimRest) {
+  return surChaine(ligne, [&](t_ligneLue& l) { return lireEntierApresEgalTrim(l, trimRest); });
+}
+
+std::string lireTexteMajApresEgal(t_ligneLue& ligne, bool cutAtSpace) {
   retirerJusquAEgal(ligne);
   return majusculesAscii(extraireMot(ligne, cutAtSpace));
 }
 
-std::string lireResteMajApresEgal(std::string& ligne) {
+std::string lireTexteMajApresEgal(std::string& ligne, bool cutAtSpace) {
+  return surChaine(ligne, [&](t_ligneLue& l) { return lireTexteMajApresEgal(l, cutAtSpace); });
+}
+
+std::string lireResteMajApresEgal(t_ligneLue& ligne) {
   retirerJusquAEgal(ligne);
-  return majusculesAscii(trimmer(ligne));
+  return majusculesAscii(trimmer(ligne.reste()));
+}
+
+std::string lireResteMajApresEgal(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return lireResteMajApresEgal(l); });
 }
 
 // ---------------------------------------------------------------------------
@@ -833,7 +939,7 @@ std::string lireResteMajApresEgal(std::string& ligne) {
 
 std::string analyserLigneUC(const std::string& ligne, t_vect2& point) {
   if (ligne.empty()) return {};
-  std::string reste = ligne;
+  t_ligneLue reste(ligne);
   retirerEspacesDevant(reste);
   sauterJusqua(reste, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
   const std::string w1 = extraireMot(reste, true);
@@ -849,24 +955,33 @@ std::string analyserLigneUC(const std::string& ligne, t_vect2& point) {
 }
 
 std::string analyserLigneXY(const std::string& ligne, t_vect2& point) {
-  std::string copie = ligne;
-  return analyserLigneXYSur(copie, point);
+  t_ligneLue lue(ligne);
+  return analyserLigneXYSur(lue, point);
 }
 
-std::string analyserLigneDKS(std::string& ligne, t_vect2& point) { return analyserLigneXYSur(ligne, point); }
+std::string analyserLigneDKS(t_ligneLue& ligne, t_vect2& point) { return analyserLigneXYSur(ligne, point); }
 
-std::string analyserLignePlt(std::string& ligne) {
+std::string analyserLigneDKS(std::string& ligne, t_vect2& point) {
+  return surChaine(ligne, [&](t_ligneLue& l) { return analyserLigneDKS(l, point); });
+}
+
+std::string analyserLignePlt(t_ligneLue& ligne) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
   sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c); });
   std::string commande;
-  if (!ligne.empty() && estLettre(ligne[0])) {
-    const std::size_t n = 1 + tailleCaractere(std::string_view(ligne).substr(1));
-    commande = majusculesAscii(std::string_view(ligne).substr(0, n));
-    ligne.erase(0, n);
+  const std::string_view reste = ligne.reste();
+  if (!reste.empty() && estLettre(reste[0])) {
+    const std::size_t n = 1 + tailleCaractere(reste.substr(1));
+    commande = majusculesAscii(reste.substr(0, n));
+    ligne.avancer(n);
   }
-  if (commande.empty() && contientDeuxMots(ligne)) commande = "DB";
+  if (commande.empty() && contientDeuxMots(ligne.reste())) commande = "DB";
   return commande;
+}
+
+std::string analyserLignePlt(std::string& ligne) {
+  return surChaine(ligne, [](t_ligneLue& l) { return analyserLignePlt(l); });
 }
 
 void ajouterUtf8(std::string& out, char32_t cp) {

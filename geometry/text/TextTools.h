@@ -60,14 +60,20 @@ bool dateVersionAnterieure(std::string_view a, std::string_view b);
 // U+FFFD), otherwise the bytes are Windows-1252.
 std::string decoderTexte(std::string_view octets);
 
+// Text for a file that decoderTexte reads back as it was: Windows-1252 when
+// that code page holds every character and the bytes do not begin like a
+// byte-order mark, otherwise UTF-8 after its byte-order mark.
+std::string encoderTexte(std::string_view utf8);
+
 // The lines of a text, split at CR LF, CR or LF; a final line end adds no
 // empty line.
 std::vector<std::string> decouperLignes(std::string_view texte);
 
 // Appends at the stream's position: the byte count N as a little-endian
-// signed 64-bit integer, then the lines, each followed by CR LF, in
-// Windows-1252 without a byte-order mark (a character that code page lacks
-// becomes "?"). An empty list writes eight zero bytes.
+// signed 64-bit integer, then the lines, each followed by CR LF, as
+// encoderTexte gives them (Windows-1252, or UTF-8 after its byte-order mark
+// when that code page lacks a character). An empty list writes eight zero
+// bytes.
 // Throws ErreurFlux when the stream fails.
 void ecrireStringListDansStream(const std::vector<std::string>& list, std::ostream& out);
 
@@ -179,6 +185,45 @@ TColor RGBVersCouleur(t_coulRGB rgb);
 // ---------------------------------------------------------------------------
 // Scanning lines. A `std::string& ligne` is consumed: what was read is
 // removed from its front, and the character that ended a word stays first.
+// Each scanner that consumes also reads a `t_ligneLue`, which moves along the
+// line instead of removing from it: readers of long lines use that form, so
+// that reading a line costs time in proportion to its length.
+
+// A line read from its front by the scanners: a view of the caller's text
+// (which must outlive it), the part not read yet, and where the next "="
+// and "(" lie once looked for, so that looking for them again costs nothing
+// however the line is cut. Copying is cheap.
+class t_ligneLue {
+ public:
+  t_ligneLue() = default;
+  explicit t_ligneLue(std::string_view texte) : f_texte(texte) {}
+
+  // What is left to read.
+  std::string_view reste() const { return f_texte.substr(f_debut); }
+  bool empty() const { return f_debut >= f_texte.size(); }
+  // Bytes read from the front, and the length of the text the rest ends
+  // at (shorter than the text once couperFin was used).
+  std::size_t lus() const { return f_debut; }
+  std::size_t fin() const { return f_texte.size(); }
+  // Drops n bytes from the front (what is left when fewer remain).
+  void avancer(std::size_t n);
+  // Keeps the first n bytes of the rest.
+  void couperFin(std::size_t n);
+  // Index in reste() of the first c; npos when the rest holds none.
+  std::size_t chercher(char c);
+
+ private:
+  static constexpr std::size_t kInconnu = std::string_view::npos - 1;
+  std::string_view f_texte;
+  std::size_t f_debut = 0;
+  // Places in f_texte of the next "=" and "(", npos for none, kInconnu
+  // before the first look.
+  std::size_t f_egal = kInconnu;
+  std::size_t f_parenthese = kInconnu;
+};
+
+// The line keeps only what the scanner over it has not read.
+void garderNonLu(std::string& ligne, const t_ligneLue& lue);
 
 // The text with a to z upper-cased and every other byte kept: the one
 // locale-free upper-casing of names, keys and keywords.
@@ -193,27 +238,33 @@ char premierCaractereNonBlanc(std::string_view texte);
 // "f(x(1),2)" gives "f(x(1)" and leaves ",2)". Once a ";" is reached every
 // call gives an empty token.
 std::string extraireJeton(std::string& ligne);
+std::string extraireJeton(t_ligneLue& ligne);
 
 // The next word: skips blanks, one leading "{", "[", ",", "(", ")", "#",
 // ":", tab or LF, and blanks again; the word ends before ";", ",", ")",
 // tab, CR, LF, and a space when cutAtSpace is set.
 std::string extraireMot(std::string& ligne, bool cutAtSpace);
+std::string extraireMot(t_ligneLue& ligne, bool cutAtSpace);
 
 // As extraireMot, but every leading separator is skipped and a space always
 // ends the word.
 std::string extraireMotApresSeparateurs(std::string& ligne);
+std::string extraireMotApresSeparateurs(t_ligneLue& ligne);
 
 // Skips blanks; the word is the text before the first "(" (the whole line
 // when there is none); the line keeps the rest, "(" first.
 std::string extraireMotAvantParenthese(std::string& ligne);
+std::string extraireMotAvantParenthese(t_ligneLue& ligne);
 
 // Skips blanks, then characters until a letter, a digit or "-" comes first
 // (or one character is left), then extraireMot(ligne, true).
 std::string extraireMotAlphanumerique(std::string& ligne);
+std::string extraireMotAlphanumerique(t_ligneLue& ligne);
 
 // When the line holds "(", drops what precedes the first one and gives
 // true; otherwise leaves the line and gives false.
 bool sauterParenthese(std::string& ligne);
+bool sauterParenthese(t_ligneLue& ligne);
 
 int compterParenthesesOuvrantes(std::string_view texte);
 
@@ -241,13 +292,16 @@ bool contientDeuxMots(std::string_view ligne);
 // leaves "". An empty number gives 0; a malformed one ("1.2.3") gives the
 // value of its longest readable start; one beyond the range of float, 0.
 float extraireNombre(std::string& texte);
+float extraireNombre(t_ligneLue& texte);
 
 // As extraireNombre, with "-" also taken as a number character.
 float extraireNombreSigne(std::string& texte);
+float extraireNombreSigne(t_ligneLue& texte);
 
 // x and y from the next two words (extraireMot with cutAtSpace), each read
 // by texteVersReelOuZero.
 t_vect2 lireVect2(std::string& ligne);
+t_vect2 lireVect2(t_ligneLue& ligne);
 
 // Every control character (NUL and line breaks among them), then every
 // backslash, slash, colon, asterisk, question mark, double quote,
@@ -269,27 +323,34 @@ std::string lireLigneFichierTexte(std::istream& in);
 // The word of extraireMotApresSeparateurs by texteVersReelOuZero; 0 when it
 // does not read or does not fit a float.
 float lireReelApresEgalOuZero(std::string& ligne);
+float lireReelApresEgalOuZero(t_ligneLue& ligne);
 
 // The same word by chaineVersReel; the default when it does not read or
 // does not fit a float. "Width = 12.5 mm" gives 12.5 and leaves " mm".
 float lireReelApresEgal(std::string& ligne, float defaut);
+float lireReelApresEgal(t_ligneLue& ligne, float defaut);
 
 // chaineVersBooleen of the word.
 bool lireBooleenApresEgal(std::string& ligne);
+bool lireBooleenApresEgal(t_ligneLue& ligne);
 
 // The word as a decimal 32-bit integer; 0 when it does not read.
 std::int32_t lireEntierApresEgal(std::string& ligne);
+std::int32_t lireEntierApresEgal(t_ligneLue& ligne);
 
 // The same; when the line held "=" and trimRest is set, the rest is trimmed
 // at both ends first.
 std::int32_t lireEntierApresEgalTrim(std::string& ligne, bool trimRest);
+std::int32_t lireEntierApresEgalTrim(t_ligneLue& ligne, bool trimRest);
 
 // The word of extraireMot(ligne, cutAtSpace) with a to z upper-cased.
 std::string lireTexteMajApresEgal(std::string& ligne, bool cutAtSpace);
+std::string lireTexteMajApresEgal(t_ligneLue& ligne, bool cutAtSpace);
 
 // The whole rest, trimmed, with a to z upper-cased; the line becomes the
 // untrimmed rest.
 std::string lireResteMajApresEgal(std::string& ligne);
+std::string lireResteMajApresEgal(t_ligneLue& ligne);
 
 // ---------------------------------------------------------------------------
 // Line parsers of the plotter-like cutting formats. Keywords are compared
@@ -306,11 +367,13 @@ std::string analyserLigneXY(const std::string& ligne, t_vect2& point);
 
 // analyserLigneXY on the caller's line, which keeps what follows.
 std::string analyserLigneDKS(std::string& ligne, t_vect2& point);
+std::string analyserLigneDKS(t_ligneLue& ligne, t_vect2& point);
 
 // A line starting with a letter gives its first two characters upper-cased
 // ("pu10,20;" gives "PU" and leaves "10,20;"); otherwise "", or "DB" when the
 // line holds two words ("10 20").
 std::string analyserLignePlt(std::string& ligne);
+std::string analyserLignePlt(t_ligneLue& ligne);
 
 // Appends the code point as UTF-8; a surrogate or a value past U+10FFFF
 // becomes U+FFFD.

@@ -346,37 +346,60 @@ void intersectionsPolyPolyListes(const t_liste_vect2& A, const t_liste_vect2& B,
 // ---------------------------------------------------------------------------
 // Segment against polyline
 
+namespace {
+
+enum class Examen { Ecarte, Examine, Croise };
+
+// One segment P0 P1 of a polyline against the segment A B (D = B - A):
+// apart, too short or parallel (point untouched); examined, point then the
+// crossing of the two lines; or crossing there.
+Examen examinerSegment(const t_vect2& P0, const t_vect2& P1, const t_vect2& A, const t_vect2& B, const V2& D,
+                       float tol, t_vect2& point) {
+  const V2 a = vers(A, P0);
+  const ext e1 = produitVectorielEtendu(a, D);
+  const ext e2 = produitVectorielEtendu(vers(A, P1), D);
+  if ((e1 < -tol || e2 > tol) && (e1 > tol || e2 < -tol)) return Examen::Ecarte;
+  const V2 seg = vers(P0, P1);
+  if (carre(seg) < 1e-15L) return Examen::Ecarte;
+  const ext den = produitVectorielEtendu(seg, D);
+  if (std::abs(den) < 1e-15L) return Examen::Ecarte;
+  try {
+    point = pointSurSegment(P0, P1, produitVectorielEtendu(D, a) / den);
+  } catch (const Eintersection_droites_paralleles&) {
+    point = {0.0f, 0.0f};
+    throw;
+  }
+  float dA = distanceSigneePointDroite2d(A, P0, P1);
+  float dB = distanceSigneePointDroite2d(B, P0, P1);
+  if (std::abs(dA) < 1e-6f) dA = 0.0f;
+  if (std::abs(dB) < 1e-6f) dB = 0.0f;
+  if (dA * dB > 0.0f) return Examen::Examine;
+  const bool croise =
+      produitScalaireEtendu(vers(point, A), vers(point, B)) <= 0 && produitScalaireEtendu(vers(point, P0), vers(point, P1)) <= 0;
+  return croise ? Examen::Croise : Examen::Examine;
+}
+
+}  // namespace
+
 void intersectionSegmentPolyDepuis(const t_liste_vect2& poly, const t_vect2& A, const t_vect2& B, float tol, int debut,
                                    bool& trouve, t_vect2& point, int& indice) {
   if (debut < 0) throw std::invalid_argument("intersectionSegmentPolyDepuis: negative start segment " + std::to_string(debut));
   trouve = false;
   const V2 D = vers(A, B);
   for (int j = debut; j < poly.Count() - 1 && !trouve; ++j) {
-    const t_vect2& P0 = poly[j];
-    const t_vect2& P1 = poly[j + 1];
-    const V2 a = vers(A, P0);
-    const ext e1 = produitVectorielEtendu(a, D);
-    const ext e2 = produitVectorielEtendu(vers(A, P1), D);
-    if ((e1 < -tol || e2 > tol) && (e1 > tol || e2 < -tol)) continue;
-    const V2 seg = vers(P0, P1);
-    if (carre(seg) < 1e-15L) continue;
-    const ext den = produitVectorielEtendu(seg, D);
-    if (std::abs(den) < 1e-15L) continue;
-    try {
-      point = pointSurSegment(P0, P1, produitVectorielEtendu(D, a) / den);
-    } catch (const Eintersection_droites_paralleles&) {
-      point = {0.0f, 0.0f};
-      throw;
-    }
+    const Examen e = examinerSegment(poly[j], poly[j + 1], A, B, D, tol, point);
+    if (e == Examen::Ecarte) continue;
     indice = j;
-    float dA = distanceSigneePointDroite2d(A, P0, P1);
-    float dB = distanceSigneePointDroite2d(B, P0, P1);
-    if (std::abs(dA) < 1e-6f) dA = 0.0f;
-    if (std::abs(dB) < 1e-6f) dB = 0.0f;
-    if (dA * dB > 0.0f) continue;
-    trouve = produitScalaireEtendu(vers(point, A), vers(point, B)) <= 0 &&
-             produitScalaireEtendu(vers(point, P0), vers(point, P1)) <= 0;
+    trouve = e == Examen::Croise;
   }
+}
+
+bool croisementDeuxSegments(const t_vect2& P0, const t_vect2& P1, const t_vect2& A, const t_vect2& B,
+                            t_vect2& point) {
+  t_vect2 X = point;
+  if (examinerSegment(P0, P1, A, B, vers(A, B), 0.0f, X) != Examen::Croise) return false;
+  point = X;
+  return true;
 }
 
 void intersectionSegmentPoly(const t_liste_vect2& poly, const t_vect2& A, const t_vect2& B, bool& trouve,

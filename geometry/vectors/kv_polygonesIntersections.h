@@ -141,6 +141,12 @@ void intersectionSegmentPolyDepuis(const t_liste_vect2& poly, const t_vect2& A, 
 void intersectionSegmentPoly(const t_liste_vect2& poly, const t_vect2& A, const t_vect2& B,
                              bool& trouve, t_vect2& point, int& indice);
 
+// One segment P0 P1 of a polyline against the segment A B, examined as
+// intersectionSegmentPolyDepuis examines each segment with a tolerance of 0:
+// true when they cross, point then the crossing (untouched otherwise).
+bool croisementDeuxSegments(const t_vect2& P0, const t_vect2& P1, const t_vect2& A, const t_vect2& B,
+                            t_vect2& point);
+
 // One crossing of a segment with a polyline and the polyline segment holding it.
 struct t_croisementSegment {
   t_vect2 point;

@@ -6,11 +6,14 @@
 // Exit status 0 when both files are written, 1 when the input cannot be
 // read or meshed (nothing is written), 2 for a wrong command line.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "meshgen/Mesher.h"
 #include "meshgen/PolyFiles.h"
@@ -49,6 +52,11 @@ bool writeFile(const std::string& name, void (*write)(const meshgen::MeshOutput&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks from the heap, and kept there once freed: the next stage
+  // reuses the pages the last one touched instead of faulting in new ones,
+  // which costs more than the work on them in a short-lived program.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   meshgen::MeshSwitches switches;
   std::string input;
   for (int i = 1; i < argc; ++i) {
@@ -68,12 +76,12 @@ int main(int argc, char** argv) {
 
   std::ifstream in(input, std::ios::binary);
   if (!in) return fail(1, "cannot open " + input);
-  const meshgen::PolyReadResult read = meshgen::readPoly(in);
+  meshgen::PolyReadResult read = meshgen::readPoly(in);
   if (!read) {
     return fail(1, input + (read.line > 0 ? ":" + std::to_string(read.line) : std::string()) + ": " + read.error);
   }
   try {
-    const meshgen::MeshOutput mesh = meshgen::triangulate(*read.input, switches);
+    const meshgen::MeshOutput mesh = meshgen::triangulate(std::move(*read.input), switches);
     const std::string base = meshgen::outputBase(input);
     if (!writeFile(base + ".node", meshgen::writeNodeFile, mesh)) return fail(1, "cannot write " + base + ".node");
     if (!writeFile(base + ".ele", meshgen::writeEleFile, mesh)) {

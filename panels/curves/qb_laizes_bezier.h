@@ -317,9 +317,9 @@ class t_ImageBase_canvas : public t_ImageBase {
   // The panel editor's KOV text: every element's flags and control points
   // exactly, as one panel of a one-panel file.
   void EcrireKOV(const std::string& p_nomFic) const;
-  // The panel's record of a KOV file, numbered p_indice, as lines (UTF-8,
-  // no line ends): "LAIZE N°", the outline, the cuts, the traces.
-  void ecrireEnregistrementKOV(std::vector<std::string>& p_lignes, int p_indice) const;
+  // The KOV text of these panels, their records numbered from 0 (UTF-8,
+  // CR LF); t_erreurFormeCourbe when one lacks its curves.
+  static std::string texteKOV(const std::vector<const t_ImageBase_canvas*>& p_panneaux);
   // Writes nothing: ISO programs of panels come from the panel list.
   void EcrireISO(const std::string& p_nomFic) override;
   // HPGL: traces, cuts, then the outline, each under its tool; curved

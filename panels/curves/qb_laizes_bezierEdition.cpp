@@ -3,6 +3,7 @@
 #include "panels/curves/qb_laizes_bezier.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "geometry/offsets/PolyIndexe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
 
@@ -48,8 +49,9 @@ float parametreDe(const t_bezier& Q, const t_vect2& X) {
 }
 
 // Splits Q at every crossing of its polygon with T, then appends to L one
-// open path per run of elements lying inside T.
-void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_milieu, t_liste_bezier& L) {
+// open path per run of elements lying inside T. T is asked through its
+// index: every question looks at the segments near it only.
+void decouperDans(t_bezier& Q, const t_polyIndexe& T, const t_cadre& F, bool p_milieu, t_liste_bezier& L) {
   if (Q.Count() == 0 || !cadresSeChevauchent(Q.Polygone().cadre(), F)) return;
   // Every crossing of each segment with T, in order along it; a segment
   // whose ends lie on both sides but that meets T nowhere found crosses at
@@ -58,16 +60,12 @@ void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_
   std::vector<t_vect2> croisements;
   {
     const t_polygone_2d poly = Q.Polygone();
+    std::vector<int> indicesT;
+    std::vector<t_vect2> points;
     for (int k = 0; k + 1 < poly.Count(); ++k) {
       const t_vect2 a = poly.GET_element(k);
       const t_vect2 b = poly.GET_element(k + 1);
-      t_polygone_2d segment;
-      segment.Ajouter(a);
-      segment.Ajouter(b);
-      t_liste_indice indicesT;
-      t_liste_vect2 points;
-      t_liste_indice indicesSegment;
-      intersectionsPolyPolyListes(T, segment, indicesT, points, indicesSegment);
+      T.croisements(a, b, indicesT, points);
       const std::size_t avant = croisements.size();
       for (const t_vect2& X : points) {
         if (croisements.size() == avant || distance2dCarre(croisements.back(), X) > 1e-12f) croisements.push_back(X);
@@ -103,7 +101,6 @@ void decouperDans(t_bezier& Q, const t_polygone_2d& T, const t_cadre& F, bool p_
   finir();
 }
 
-
 void deplacerListe(t_liste_bezier& p_source, t_liste_bezier& p_cible) {
   for (auto& b : p_source.viderSansDetruire()) {
     b->vider_pt_select();
@@ -116,7 +113,8 @@ void deplacerListe(t_liste_bezier& p_source, t_liste_bezier& p_cible) {
 void t_ImageBase_canvas::decouperListeDans(t_liste_bezier& p_sources, const t_polygone_2d& T, bool p_milieu,
                                            t_liste_bezier& L) {
   const t_cadre F = T.cadre();
-  for (int i = 0; i < p_sources.Count(); ++i) decouperDans(*p_sources.GET_element(i), T, F, p_milieu, L);
+  const t_polyIndexe index(T);
+  for (int i = 0; i < p_sources.Count(); ++i) decouperDans(*p_sources.GET_element(i), index, F, p_milieu, L);
 }
 
 // ---------------------------------------------------------------------------

@@ -30,25 +30,66 @@ void enregistrerLignes(const std::string& p_nomFic, const std::vector<std::strin
 // ---------------------------------------------------------------------------
 // KOV
 
-void ecrireCheminKOV(std::vector<std::string>& o, const t_bezier& b) {
-  const auto r = [](float v) { return "   " + formaterReelScientifiqueDefaut(static_cast<double>(v)); };
-  o.push_back("NBELEMENT");
-  o.push_back(entierVersChaine(b.Count()));
+// Lines appended to one text, each ended by CR LF: a file of many records
+// is formatted in place, without a line list to gather afterwards.
+struct t_texteKov {
+  std::string& t;
+  void ligne(std::string_view l) {
+    t += l;
+    t += "\r\n";
+  }
+  void entier(int n) { ligne(entierVersChaine(n)); }
+  void reel(float v) {
+    t += "   ";
+    ligne(formaterReelScientifiqueDefaut(static_cast<double>(v)));
+  }
+};
+
+void ecrireCheminKOV(t_texteKov o, const t_bezier& b) {
+  static const char* const kX[] = {"   X0", "   X1", "   X2", "   X3"};
+  static const char* const kY[] = {"   Y0", "   Y1", "   Y2", "   Y3"};
+  o.ligne("NBELEMENT");
+  o.entier(b.Count());
   for (int i = 0; i < b.Count(); ++i) {
     const t_element_bezier& e = *b.GET_element(i);
-    o.push_back("ELEMENT N°");
-    o.push_back(entierVersChaine(i));
-    o.push_back("   SEGMENT?");
-    o.push_back(e.Segment() ? "   O" : "   N");
-    o.push_back("   PRECISION");
-    o.push_back("   " + entierVersChaine(e.precision()));
+    o.ligne("ELEMENT N°");
+    o.entier(i);
+    o.ligne("   SEGMENT?");
+    o.ligne(e.Segment() ? "   O" : "   N");
+    o.ligne("   PRECISION");
+    o.t += "   ";
+    o.entier(e.precision());
     for (int k = 0; k < 4; ++k) {
       const t_vect2 P = e.GetPoint(k);
-      o.push_back("   X" + entierVersChaine(k));
-      o.push_back(r(P.x));
-      o.push_back("   Y" + entierVersChaine(k));
-      o.push_back(r(P.y));
+      o.ligne(kX[k]);
+      o.reel(P.x);
+      o.ligne(kY[k]);
+      o.reel(P.y);
     }
+  }
+}
+
+// One panel's record, numbered p_indice.
+void ecrireEnregistrementKOV(t_texteKov o, const t_ImageBase_canvas& p, int p_indice) {
+  o.ligne("LAIZE N°");
+  o.entier(p_indice);
+  o.ligne("CONTOUR");
+  ecrireCheminKOV(o, *p.contour());
+  o.ligne("DECOUPESINTERNES");
+  o.ligne("NBDECOUPES");
+  o.entier(p.decoupes_internes()->Count());
+  for (int k = 0; k < p.decoupes_internes()->Count(); ++k) {
+    o.ligne("DECOUPE N°");
+    o.entier(k);
+    ecrireCheminKOV(o, *p.decoupes_internes()->GET_element(k));
+  }
+  o.ligne("TRACESINTERNES");
+  o.ligne("NBTRACES");
+  o.entier(p.traces_internes()->Count());
+  for (int k = 0; k < p.traces_internes()->Count(); ++k) {
+    o.ligne("TRACE N°");
+    o.entier(k);
+    ecrireCheminKOV(o, *p.traces_internes()->GET_element(k));
   }
 }
 
@@ -97,6 +138,18 @@ struct t_ecrivainPLT {
 
 }  // namespace
 
+std::string t_ImageBase_canvas::texteKOV(const std::vector<const t_ImageBase_canvas*>& p_panneaux) {
+  for (const t_ImageBase_canvas* p : p_panneaux) p->exigerCourbes("EcrireKOV");
+  std::string texte;
+  t_texteKov o{texte};
+  for (int k = 0; k < 5; ++k) o.ligne("");
+  o.ligne("NBLAIZES");
+  o.entier(static_cast<int>(p_panneaux.size()));
+  for (std::size_t k = 0; k < p_panneaux.size(); ++k) ecrireEnregistrementKOV(o, *p_panneaux[k], static_cast<int>(k));
+  for (const char* l : {"", "", "PLACEMENT", "NBSUPPORT", "0"}) o.ligne(l);
+  return texte;
+}
+
 void ecrireNomLisible(std::ostream& p_flux, const t_ImageBase_canvas& p_laize, const std::string& p_nomBloc,
                       const t_vect2& p_echelle, const std::string& p_calque, bool p_avecZ) {
   const std::string id(trimmer(p_laize.identificateur()));
@@ -107,38 +160,8 @@ void ecrireNomLisible(std::ostream& p_flux, const t_ImageBase_canvas& p_laize, c
   ecrireTexteDXF(p_flux, id, p_echelle, (MinX + MaxX) / 2, (MinY + MaxY) / 2, 0, hauteur, p_calque, p_avecZ);
 }
 
-void t_ImageBase_canvas::ecrireEnregistrementKOV(std::vector<std::string>& o, int p_indice) const {
-  exigerCourbes("EcrireKOV");
-  o.push_back("LAIZE N°");
-  o.push_back(entierVersChaine(p_indice));
-  o.push_back("CONTOUR");
-  ecrireCheminKOV(o, *f_contour);
-  o.push_back("DECOUPESINTERNES");
-  o.push_back("NBDECOUPES");
-  o.push_back(entierVersChaine(f_decoupes_internes->Count()));
-  for (int k = 0; k < f_decoupes_internes->Count(); ++k) {
-    o.push_back("DECOUPE N°");
-    o.push_back(entierVersChaine(k));
-    ecrireCheminKOV(o, *f_decoupes_internes->GET_element(k));
-  }
-  o.push_back("TRACESINTERNES");
-  o.push_back("NBTRACES");
-  o.push_back(entierVersChaine(f_traces_internes->Count()));
-  for (int k = 0; k < f_traces_internes->Count(); ++k) {
-    o.push_back("TRACE N°");
-    o.push_back(entierVersChaine(k));
-    ecrireCheminKOV(o, *f_traces_internes->GET_element(k));
-  }
-}
-
 void t_ImageBase_canvas::EcrireKOV(const std::string& p_nomFic) const {
-  exigerCourbes("EcrireKOV");
-  std::vector<std::string> o(5);
-  o.push_back("NBLAIZES");
-  o.push_back("1");
-  ecrireEnregistrementKOV(o, 0);
-  o.insert(o.end(), {"", "", "PLACEMENT", "NBSUPPORT", "0"});
-  enregistrerLignes(p_nomFic, o);
+  saveFileSafely(p_nomFic, utf8ToWindows1252(texteKOV({this})));
 }
 
 void t_ImageBase_canvas::EcrireISO(const std::string&) {

@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -28,12 +30,17 @@ std::string cle(std::string_view s) {
   return r;
 }
 
-// A piece of a path being joined: an entity, run backwards or not (a line
-// pt2 -> pt1, an arc from pt3 clockwise to pt2).
+// A piece of a path being joined: the geometry of an entity, run
+// backwards or not (a line pt2 -> pt1, an arc from pt3 clockwise to pt2).
+// A copy: the path is built in its own order, the entities lie in the
+// file's, all over memory.
 struct t_morceau {
-  const t_element_dxf* e;
+  F fonction;
+  t_vect2 pt1, pt2, pt3;
   bool inverse;
 };
+
+t_morceau morceau(const t_element_dxf& e, bool p_inverse) { return {e.fonction, e.pt1, e.pt2, e.pt3, p_inverse}; }
 
 // A path being joined: its pieces in order, start S, end E. The pieces
 // become Bezier elements once the path is whole, so that growing at the
@@ -59,16 +66,16 @@ bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
     return false;
   }
   if (touche(ch.E, a, eps)) {
-    ch.morceaux.push_back({&c, false});
+    ch.morceaux.push_back(morceau(c, false));
     ch.E = b;
   } else if (touche(ch.E, b, eps)) {
-    ch.morceaux.push_back({&c, true});
+    ch.morceaux.push_back(morceau(c, true));
     ch.E = a;
   } else if (touche(ch.S, a, eps)) {
-    ch.morceaux.push_front({&c, true});
+    ch.morceaux.push_front(morceau(c, true));
     ch.S = b;
   } else if (touche(ch.S, b, eps)) {
-    ch.morceaux.push_front({&c, false});
+    ch.morceaux.push_front(morceau(c, false));
     ch.S = a;
   } else {
     return false;
@@ -76,25 +83,12 @@ bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
   return true;
 }
 
-// Whether the entity would join the chain.
-bool touchePar(const t_element_dxf& c, const t_chaine& ch, float eps) {
-  if (c.fonction == F::F_LINE) {
-    return touche(ch.E, c.pt1, eps) || touche(ch.E, c.pt2, eps) || touche(ch.S, c.pt1, eps) ||
-           touche(ch.S, c.pt2, eps);
-  }
-  if (c.fonction == F::F_ARC) {
-    return touche(ch.E, c.pt2, eps) || touche(ch.E, c.pt3, eps) || touche(ch.S, c.pt2, eps) ||
-           touche(ch.S, c.pt3, eps);
-  }
-  return false;
-}
-
 // The entity alone as a chain: a line pt1 -> pt2, a full circle, an arc
 // (forwards unless p_arcInverse), a point as a degenerate straight element.
 // Returns whether the chain can grow.
 bool commencer(const t_element_dxf& e, t_chaine& ch, bool p_arcInverse = false) {
   if (e.fonction == F::F_TEXT) return false;
-  ch.morceaux.push_back({&e, e.fonction == F::F_ARC && p_arcInverse});
+  ch.morceaux.push_back(morceau(e, e.fonction == F::F_ARC && p_arcInverse));
   switch (e.fonction) {
     case F::F_LINE:
       ch.S = e.pt1;
@@ -116,7 +110,7 @@ bool commencer(const t_element_dxf& e, t_chaine& ch, bool p_arcInverse = false) 
 // The chain's pieces appended to the path as Bezier elements.
 void materialiser(const t_chaine& ch, t_bezier& b) {
   for (const t_morceau& m : ch.morceaux) {
-    const t_element_dxf& e = *m.e;
+    const t_morceau& e = m;
     switch (e.fonction) {
       case F::F_LINE:
         if (m.inverse) {
@@ -140,38 +134,75 @@ void materialiser(const t_chaine& ch, t_bezier& b) {
   }
 }
 
-// Numbers filed by the cell of a point, cells twice eps wide: a point less
-// than eps from another lies in one of the nine cells around it. Numbers
-// come in rising order, so each cell stays sorted; a cell skips the
-// numbers at its front once they are spent.
+// Numbers filed by the cells of the two ends of what they name (a piece,
+// a path, a point), cells twice eps wide: a point less than eps from
+// another lies in one of the nine cells around it. Each filing keeps the
+// two ends, so that what lies near is found without going to the things
+// themselves. Numbers come in rising order, so each cell stays sorted; a
+// cell skips the filings at its front once they are spent.
+//
+// The cells are kept sorted by column, then row, in one array: a path
+// followed from cell to cell looks at cells that lie side by side in
+// memory, so that a drawing of any size is joined at the pace of one that
+// fits in the cache (a hash of the cells would send every look to a far
+// place). What is filed after a look waits in a small table of its own,
+// merged into the array once it holds as much.
 class t_grille {
  public:
+  struct t_fiche {
+    int n;
+    t_vect2 a;
+    t_vect2 b;
+  };
+  // A cell's filings, and how many at its front are spent.
   struct t_case {
-    std::vector<int> numeros;
-    std::size_t debut = 0;
+    std::span<const t_fiche> fiches;
+    std::size_t& debut;
   };
 
   explicit t_grille(float p_eps) : f_pas(2.0 * static_cast<double>(p_eps)), f_active(p_eps > 0 && std::isfinite(p_eps)) {}
 
-  void reserver(std::size_t n) { f_cases.reserve(n); }
+  void reserver(std::size_t n) { f_attente.reserve(2 * n); }
 
-  // A point that is not finite touches nothing: it is not filed.
-  void ajouter(const t_vect2& p, int n) {
-    if (!f_active || !fini(p)) return;
-    t_case& c = f_cases[{cellule(p.x), cellule(p.y)}];
-    if (c.numeros.empty() || c.numeros.back() != n) c.numeros.push_back(n);
+  // Files n under the cells of a and of b (once when they share one); an
+  // end that is not finite touches nothing and is not filed.
+  void ajouter(int n, const t_vect2& a, const t_vect2& b) {
+    if (!f_active) return;
+    const t_fiche f{n, a, b};
+    std::optional<t_cle> premiere;
+    for (const t_vect2& p : {a, b}) {
+      if (!fini(p)) continue;
+      const t_cle c{cellule(p.x), cellule(p.y)};
+      if (premiere == c) continue;
+      premiere = c;
+      f_attente.push_back({c, f});
+    }
   }
 
   // f(cell) for the nine cells around the point.
   template <class Fn>
   void autour(const t_vect2& p, Fn&& f) {
     if (!f_active || !fini(p)) return;
+    ranger();
     const std::int64_t x = cellule(p.x);
     const std::int64_t y = cellule(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      // The three cells of a column lie in a row of the array.
+      const t_cle bas{x + dx, y - 1};
+      auto it = std::lower_bound(f_cases.begin(), f_cases.end(), bas,
+                                 [](const t_caseRangee& c, const t_cle& k) { return c.cle < k; });
+      for (; it != f_cases.end() && it->cle.x == x + dx && it->cle.y <= y + 1; ++it) {
+        t_case c{std::span<const t_fiche>(f_fiches).subspan(it->premiere, it->nombre), it->debut};
+        f(c);
+      }
+    }
+    if (f_recents.empty()) return;
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = f_cases.find({x + dx, y + dy});
-        if (it != f_cases.end()) f(it->second);
+        const auto it = f_recents.find({x + dx, y + dy});
+        if (it == f_recents.end()) continue;
+        t_case c{it->second.fiches, it->second.debut};
+        f(c);
       }
     }
   }
@@ -181,12 +212,62 @@ class t_grille {
     std::int64_t x;
     std::int64_t y;
     bool operator==(const t_cle&) const = default;
+    auto operator<=>(const t_cle&) const = default;
   };
   struct t_hache {
     std::size_t operator()(const t_cle& k) const {
       return std::hash<std::int64_t>()(k.x) ^ (std::hash<std::int64_t>()(k.y) * 0x9E3779B97F4A7C15ull);
     }
   };
+  struct t_entree {
+    t_cle cle;
+    t_fiche fiche;
+  };
+  // A cell of the array: its filings are f_fiches[premiere, premiere + nombre).
+  struct t_caseRangee {
+    t_cle cle;
+    std::size_t premiere;
+    std::size_t nombre;
+    std::size_t debut = 0;
+  };
+  struct t_caseRecente {
+    std::vector<t_fiche> fiches;
+    std::size_t debut = 0;
+  };
+
+  // What was filed since the last look goes to the recent cells, or, once
+  // they would hold as much as the array, everything into the array.
+  void ranger() {
+    if (f_attente.empty()) return;
+    if (f_nombreRecents + f_attente.size() <= f_fiches.size()) {
+      for (const t_entree& e : f_attente) f_recents[e.cle].fiches.push_back(e.fiche);
+      f_nombreRecents += f_attente.size();
+      f_attente.clear();
+      return;
+    }
+    std::vector<t_entree> tout = std::move(f_attente);
+    f_attente.clear();
+    for (const t_caseRangee& c : f_cases) {
+      for (std::size_t k = 0; k < c.nombre; ++k) tout.push_back({c.cle, f_fiches[c.premiere + k]});
+    }
+    for (const auto& [cle, c] : f_recents) {
+      for (const t_fiche& f : c.fiches) tout.push_back({cle, f});
+    }
+    f_recents.clear();
+    f_nombreRecents = 0;
+    // Stable: the filings of one number keep their order.
+    std::stable_sort(tout.begin(), tout.end(), [](const t_entree& u, const t_entree& v) {
+      return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
+    });
+    f_cases.clear();
+    f_fiches.clear();
+    f_fiches.reserve(tout.size());
+    for (const t_entree& e : tout) {
+      if (f_cases.empty() || f_cases.back().cle != e.cle) f_cases.push_back({e.cle, f_fiches.size(), 0});
+      f_fiches.push_back(e.fiche);
+      ++f_cases.back().nombre;
+    }
+  }
 
   static bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
   // Far coordinates share the outermost cells: only equal points touch there.
@@ -196,7 +277,11 @@ class t_grille {
 
   double f_pas;
   bool f_active;
-  std::unordered_map<t_cle, t_case, t_hache> f_cases;
+  std::vector<t_entree> f_attente;
+  std::vector<t_caseRangee> f_cases;
+  std::vector<t_fiche> f_fiches;
+  std::unordered_map<t_cle, t_caseRecente, t_hache> f_recents;
+  std::size_t f_nombreRecents = 0;
 };
 
 // The ends by which an entity joins others: a line's two ends, an arc's
@@ -221,14 +306,12 @@ class t_joigneur {
  public:
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
-    f_grille.reserver(2 * p_items.size());
+    f_grille.reserver(p_items.size());
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
       t_vect2 a;
       t_vect2 b;
-      if (!bouts(*p_items[i], a, b)) continue;
-      f_grille.ajouter(a, static_cast<int>(i));
-      f_grille.ajouter(b, static_cast<int>(i));
+      if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b);
     }
   }
 
@@ -257,12 +340,12 @@ class t_joigneur {
   int suivant(const t_chaine& ch, A& p_accepte) {
     int meilleur = -1;
     const auto chercher = [&](t_grille::t_case& c) {
-      while (c.debut < c.numeros.size() && !f_libre[static_cast<std::size_t>(c.numeros[c.debut])]) ++c.debut;
-      for (std::size_t k = c.debut; k < c.numeros.size(); ++k) {
-        const int n = c.numeros[k];
-        if (meilleur >= 0 && n >= meilleur) return;
-        if (f_libre[static_cast<std::size_t>(n)] && p_accepte(element(n)) && touchePar(element(n), ch, f_eps)) {
-          meilleur = n;
+      while (c.debut < c.fiches.size() && !f_libre[static_cast<std::size_t>(c.fiches[c.debut].n)]) ++c.debut;
+      for (std::size_t k = c.debut; k < c.fiches.size(); ++k) {
+        const t_grille::t_fiche& f = c.fiches[k];
+        if (meilleur >= 0 && f.n >= meilleur) return;
+        if (f_libre[static_cast<std::size_t>(f.n)] && touchePar(f, ch) && p_accepte(element(f.n))) {
+          meilleur = f.n;
           return;
         }
       }
@@ -270,6 +353,13 @@ class t_joigneur {
     f_grille.autour(ch.E, chercher);
     f_grille.autour(ch.S, chercher);
     return meilleur;
+  }
+
+  // Whether the filed entity would join the chain, by the ends filed with
+  // it: the entities themselves lie all over memory.
+  bool touchePar(const t_grille::t_fiche& f, const t_chaine& ch) const {
+    return touche(ch.E, f.a, f_eps) || touche(ch.E, f.b, f_eps) || touche(ch.S, f.a, f_eps) ||
+           touche(ch.S, f.b, f_eps);
   }
 
   float f_eps;
@@ -575,30 +665,24 @@ namespace {
 // The ends of the elements of paths, to find what a short piece lies on.
 struct t_sommets {
   explicit t_sommets(float p_eps) : eps(p_eps), grille(p_eps) {}
-  // Files the ends of every element of the path, under the path's number.
+  // Files every element of the path by its ends, under the path's number.
   void ajouter(const t_bezier& b, int p_chemin) {
-    for (int n = 0; n < b.Count(); ++n) {
-      for (const int k : {0, 3}) {
-        grille.ajouter(b.GET_element(n)->GetPoint(k), static_cast<int>(points.size()));
-        points.push_back({b.GET_element(n)->GetPoint(k), p_chemin});
-      }
-    }
+    for (int n = 0; n < b.Count(); ++n) grille.ajouter(p_chemin, b.GET_element(n)->GetPoint(0), b.GET_element(n)->GetPoint(3));
   }
   // Whether an end of a path p_accepte(path number) takes touches q.
   template <class A>
   bool touche(const t_vect2& q, A&& p_accepte) {
     bool r = false;
     grille.autour(q, [&](t_grille::t_case& c) {
-      for (std::size_t k = 0; k < c.numeros.size() && !r; ++k) {
-        const auto& [p, chemin] = points[static_cast<std::size_t>(c.numeros[k])];
-        r = ::touche(p, q, eps) && p_accepte(chemin);
+      for (std::size_t k = 0; k < c.fiches.size() && !r; ++k) {
+        const t_grille::t_fiche& f = c.fiches[k];
+        r = (::touche(f.a, q, eps) || ::touche(f.b, q, eps)) && p_accepte(f.n);
       }
     });
     return r;
   }
   float eps;
   t_grille grille;
-  std::vector<std::pair<t_vect2, int>> points;
 };
 
 }  // namespace
@@ -672,8 +756,7 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
     const t_bezier& b = *p_chemins[static_cast<std::size_t>(k)];
     libre[static_cast<std::size_t>(k)] = ouvert(b);
     if (!libre[static_cast<std::size_t>(k)]) continue;
-    bouts.ajouter(b.GetPoint(0), k);
-    bouts.ajouter(b.GetPoint(1), k);
+    bouts.ajouter(k, b.GetPoint(0), b.GetPoint(1));
   }
   for (int k = 0; k < n; ++k) {
     if (!libre[static_cast<std::size_t>(k)]) continue;
@@ -686,12 +769,12 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
     for (;;) {
       int meilleur = -1;
       const auto chercher = [&](t_grille::t_case& c) {
-        for (const int j : c.numeros) {
+        // A free path's ends are those it was filed with.
+        for (const t_grille::t_fiche& f : c.fiches) {
+          const int j = f.n;
           if (meilleur >= 0 && j >= meilleur) return;
           if (j <= k || !libre[static_cast<std::size_t>(j)]) continue;
-          const t_bezier& b = *p_chemins[static_cast<std::size_t>(j)];
-          if (touche(E, b.GetPoint(0), eps) || touche(E, b.GetPoint(1), eps) || touche(S, b.GetPoint(0), eps) ||
-              touche(S, b.GetPoint(1), eps)) {
+          if (touche(E, f.a, eps) || touche(E, f.b, eps) || touche(S, f.a, eps) || touche(S, f.b, eps)) {
             meilleur = j;
             return;
           }
@@ -812,7 +895,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
       } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
       } else {
-        ch.morceaux.push_back({&c, false});
+        ch.morceaux.push_back(morceau(c, false));
         ch.E = c.pt2;
         prendre(i);
       }

@@ -386,16 +386,11 @@ void t_ListeImageBaseCanvas::EcrireGCode(const std::string& p_nomFic, bool p_lin
 
 void t_ListeImageBaseCanvas::EcrireKOV(const std::string& p_nomFic, const t_config_export&, float) {
   exigerCourbes(panneauxChoisis(*this, -1), "EcrireKOV");
-  std::vector<std::string> lignes(5);
-  lignes.push_back("NBLAIZES");
-  lignes.push_back(entierVersChaine(Count()));
+  std::vector<const t_ImageBase_canvas*> panneaux;
   for (int k = 0; k < Count(); ++k) {
     t_ImageBase_canvas& l = get_laize(k);
     l.Setftype(9);
-    l.ecrireEnregistrementKOV(lignes, k);
+    panneaux.push_back(&l);
   }
-  lignes.insert(lignes.end(), {"", "", "PLACEMENT", "NBSUPPORT", "0"});
-  t_sortie o{"\r\n", {}};
-  for (const std::string& l : lignes) o.ligne(l);
-  o.enregistrer(p_nomFic);
+  saveFileSafely(p_nomFic, utf8ToWindows1252(t_ImageBase_canvas::texteKOV(panneaux)));
 }

@@ -252,14 +252,18 @@ class t_lecteurHpgl {
     if (!f_lots) f_lot = std::make_unique<t_liste_dxf>();
   }
 
-  void ligne(std::string s) {
+  // The line is read from its front without removing what was read, so
+  // that a file of one long line (as plotters often get) reads in time in
+  // proportion to its length.
+  void ligne(const std::string& p_ligne) {
+    t_ligneLue s(p_ligne);
     for (;;) {
-      const std::size_t avant = s.size();
+      const std::size_t avant = s.reste().size();
       const std::string c = analyserLignePlt(s);
       if (c.empty()) break;
       commande(c, s);
       if (c == "PU" || c == "PD") f_dernierePlume = c;
-      if (s.size() >= avant) break;  // nothing taken: the rest says nothing
+      if (s.reste().size() >= avant) break;  // nothing taken: the rest says nothing
     }
   }
 
@@ -272,7 +276,7 @@ class t_lecteurHpgl {
   }
 
  private:
-  void commande(const std::string& c, std::string& s) {
+  void commande(const std::string& c, t_ligneLue& s) {
     if (c == "SP") {
       f_layer = entierVersChaine(lireEntierApresEgalTrim(s, false));
       if (f_lots && f_layer != "0") {
@@ -280,9 +284,9 @@ class t_lecteurHpgl {
         f_lot = std::make_unique<t_liste_dxf>();
       }
     } else if (c == "PU") {
-      if (contientDeuxMots(s)) f_P = milliemes(lireVect2(s));
+      if (contientDeuxMots(s.reste())) f_P = milliemes(lireVect2(s));
     } else if (c == "PD") {
-      if (contientDeuxMots(s)) segment(milliemes(lireVect2(s)));
+      if (contientDeuxMots(s.reste())) segment(milliemes(lireVect2(s)));
     } else if (c == "DB") {
       const t_vect2 q = milliemes(lireVect2(s));
       if (f_dernierePlume == "PD") {
@@ -382,18 +386,20 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
 bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
 
 // The next word with the separator that ends it.
-std::string motDKS(std::string& s) {
+std::string motDKS(t_ligneLue& s) {
   std::string m = extraireMot(s, true);
-  if (!s.empty() && estSeparateurMot(s[0])) s.erase(0, 1);
+  if (!s.empty() && estSeparateurMot(s.reste()[0])) s.avancer(1);
   return m;
 }
 
 // A DKS pair taken off the line: blanks and characters before a letter, a
 // digit or "-" dropped (one character always left), then two words.
-bool paireDKS(std::string& s, t_vect2& p_point) {
-  const std::size_t debut = s.find_first_not_of(' ');
-  s.erase(0, debut == std::string::npos ? s.size() : debut);
-  while (s.size() > 1 && !std::isalnum(static_cast<unsigned char>(s[0])) && s[0] != '-') s.erase(0, 1);
+bool paireDKS(t_ligneLue& s, t_vect2& p_point) {
+  const std::size_t debut = s.reste().find_first_not_of(' ');
+  s.avancer(debut == std::string_view::npos ? s.reste().size() : debut);
+  while (s.reste().size() > 1 && !std::isalnum(static_cast<unsigned char>(s.reste()[0])) && s.reste()[0] != '-') {
+    s.avancer(1);
+  }
   const std::string wx = motDKS(s);
   const std::string wy = motDKS(s);
   int ex = 0;
@@ -471,9 +477,12 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
   bool premier = true;
   int n = 0;
   t_vect2 P{0, 0};
-  for (std::string s : lignes(p_fichier)) {
+  for (const std::string& l : lignes(p_fichier)) {
+    // Read from the front without removing what was read: a file of one
+    // long line reads in time in proportion to its length.
+    t_ligneLue s(l);
     while (!s.empty()) {
-      const std::size_t avant = s.size();
+      const std::size_t avant = s.reste().size();
       t_vect2 q;
       if (!paireDKS(s, q)) {
         premier = !baissee;
@@ -486,14 +495,17 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
         traits.ajoute(trait(P, q, entierVersChaine(n)));
         P = q;
       }
-      s = std::string(trimmer(s));
-      if (s == ";") {
-        s.clear();
+      const std::string_view reste = s.reste();
+      const std::string_view coupe = trimmer(reste);
+      s.avancer(static_cast<std::size_t>(coupe.data() - reste.data()));
+      s.couperFin(coupe.size());
+      if (s.reste() == ";") {
+        s.avancer(1);
         n = premier ? 0 : 8;
         baissee = false;
         premier = false;
       }
-      if (s.size() >= avant) break;
+      if (s.reste().size() >= avant) break;
     }
   }
   poserTraits(*this, traits);

@@ -216,49 +216,72 @@ float t_ImageBase::GetLdev() const {
 }
 
 void t_ImageBase::Verifi() {
-  const int n = Count();
-  auto& p = items_;
-  const auto at = [&](int i) -> t_pointKov& { return p[static_cast<std::size_t>(i)]; };
-  if (n > 0) {
-    for (int i = 0; i < n - 1; ++i) {
-      if (at(i).Mode == kModeFinLigne && at(i).Tipe == kTipeContour) at(i).Mode = kModeSimple;
-    }
-    for (int i = 0; i < n - 1; ++i) {
-      if (at(i).Mode == kModeDebutArc && at(i + 1).Tipe != kTipeArcContour) at(i).Mode = kModeSimple;
-    }
-    if (at(n - 1).Mode == kModeDebutArc) at(n - 1).Mode = kModeSimple;
-    // Arc points of the outline, then of the traces: the point before one
-    // starts the arc, the arc point itself goes on plainly.
-    const auto reparerArcs = [&](std::int32_t p_tipeArc) {
-      for (int i = 1; i < n; ++i) {
-        if (at(i).Tipe == p_tipeArc && at(i - 1).Mode != kModeDebutArc) at(i - 1).Mode = kModeDebutArc;
-      }
-      if (p_tipeArc == kTipeArcContour && at(0).Tipe == kTipeArcContour) at(0).Tipe = kTipeMarque;
-      for (int i = 1; i < n; ++i) {
-        if (at(i).Tipe == p_tipeArc) at(i).Mode = kModeSimple;
-      }
-    };
-    reparerArcs(kTipeArcContour);
-    reparerArcs(kTipeArcTrace);
-    // A trace ends on a vertex.
-    for (int i = 0; i < n - 1; ++i) {
-      if (estTipeTrace(at(i).Tipe) && !estTipeTrace(at(i + 1).Tipe)) {
-        at(i).Tipe = kTipeTrace;
-        at(i).Mode = kModeFinLigne;
-      }
-    }
-    for (int i = 0; i < n - 1; ++i) {
-      if (at(i).Mode == kModeFinLigne && at(i + 1).Mode == kModeFinLigne) {
-        at(i).Tipe = kTipeTrace;
-        at(i).Mode = kModeSimple;
-      }
-    }
-    if (estTipeTrace(at(n - 1).Tipe)) {
-      at(n - 1).Tipe = kTipeTrace;
-      at(n - 1).Mode = kModeFinLigne;
+  // The passes again until they change nothing: one repair can make a case
+  // for an earlier pass (a lone trace point turned into a line end right
+  // after another end), which the next read of a saved panel would repair
+  // otherwise. Codes only move towards plain traces, so this ends soon.
+  std::vector<std::pair<std::int32_t, std::int32_t>> avant;
+  for (std::size_t tour = 0; tour <= items_.size() + 2; ++tour) {
+    avant.clear();
+    for (const t_pointKov& q : items_) avant.emplace_back(q.Tipe, q.Mode);
+    reparerCodes();
+    if (std::equal(avant.begin(), avant.end(), items_.begin(),
+                   [](const auto& c, const t_pointKov& q) { return c.first == q.Tipe && c.second == q.Mode; })) {
+      break;
     }
   }
   compterPoints();
+}
+
+void t_ImageBase::reparerCodes() {
+  const int n = Count();
+  if (n == 0) return;
+  auto& p = items_;
+  const auto at = [&](int i) -> t_pointKov& { return p[static_cast<std::size_t>(i)]; };
+  for (int i = 0; i < n - 1; ++i) {
+    if (at(i).Mode == kModeFinLigne && at(i).Tipe == kTipeContour) at(i).Mode = kModeSimple;
+  }
+  for (int i = 0; i < n - 1; ++i) {
+    if (at(i).Mode == kModeDebutArc && at(i + 1).Tipe != kTipeArcContour) at(i).Mode = kModeSimple;
+  }
+  if (at(n - 1).Mode == kModeDebutArc) at(n - 1).Mode = kModeSimple;
+  // Arc points of the outline, then of the traces: the point before one
+  // starts the arc, the arc point itself goes on plainly. An outline arc
+  // point first has no vertex before it: it becomes an outline vertex (a
+  // mark there would come before the outline and leave it a point short).
+  const auto reparerArcs = [&](std::int32_t p_tipeArc) {
+    for (int i = 1; i < n; ++i) {
+      if (at(i).Tipe == p_tipeArc && at(i - 1).Mode != kModeDebutArc) at(i - 1).Mode = kModeDebutArc;
+    }
+    if (p_tipeArc == kTipeArcContour && at(0).Tipe == kTipeArcContour) at(0).Tipe = kTipeContour;
+    for (int i = 1; i < n; ++i) {
+      if (at(i).Tipe == p_tipeArc) at(i).Mode = kModeSimple;
+    }
+  };
+  reparerArcs(kTipeArcContour);
+  reparerArcs(kTipeArcTrace);
+  // A trace ends on a vertex.
+  for (int i = 0; i < n - 1; ++i) {
+    if (estTipeTrace(at(i).Tipe) && !estTipeTrace(at(i + 1).Tipe)) {
+      at(i).Tipe = kTipeTrace;
+      at(i).Mode = kModeFinLigne;
+    }
+  }
+  // A trace end followed by a lone trace point: the two are one trace. Cuts
+  // and marks are left as they are (a cut end made a trace vertex would
+  // turn the whole cut into a trace, or a trace into a cut, where a file
+  // keeps a line's kind by its last point).
+  for (int i = 0; i < n - 1; ++i) {
+    if (at(i).Mode == kModeFinLigne && at(i + 1).Mode == kModeFinLigne && estTipeTrace(at(i).Tipe) &&
+        estTipeTrace(at(i + 1).Tipe)) {
+      at(i).Tipe = kTipeTrace;
+      at(i).Mode = kModeSimple;
+    }
+  }
+  if (estTipeTrace(at(n - 1).Tipe)) {
+    at(n - 1).Tipe = kTipeTrace;
+    at(n - 1).Mode = kModeFinLigne;
+  }
 }
 
 void t_ImageBase::compterPoints() {

@@ -162,7 +162,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // Deletes the selected points and empties the selection; nothing when
   // fewer than 3 points would remain.
   virtual void Supprimer_Pt_Select();
-  // Repairs the Tipe and Mode codes pass by pass and recounts.
+  // Repairs the Tipe and Mode codes pass by pass, the passes again until
+  // they change nothing (a repaired panel repairs to itself), and recounts.
   virtual void Verifi();
   // ---- File readers and writers (qb_laizesLecture.cpp, qb_laizesLectra.cpp)
   // The readers parse the whole record first and append to the points
@@ -398,7 +399,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   void InterCercle(const t_vect2& C, float R);
   // Removes points that repeat the previous one (same position within
   // 0.00001, same Tipe), keeping every stored index and the given ones on
-  // the same points.
+  // the same points. A line that ended on the kept point is joined to the
+  // next; one that ended on the removed point ends on the kept one.
   void SuppDoublons(t_liste_indice* p_listeIndicesASuivre);
   // The area centroid of the outline fan from point 0.
   t_vect2 Barycentre() const;
@@ -584,7 +586,11 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // Counts the outline points (Tipe 1, 2) and the internal ones (Tipe 3,
   // 4, 7, 8) into NpointsContour and NpointsInterne.
   void compterPoints();
-  // Appends points that a reader has read, then SuppDoublons and Verifi.
+  // One run of the repair passes of Verifi.
+  void reparerCodes();
+  // Appends points that a reader has read, then SuppDoublons and Verifi
+  // until SuppDoublons finds nothing more (the repair can give two equal
+  // neighbours one Tipe).
   void ajouterPointsLus(std::vector<t_pointKov>&& p_points);
 
   bool f_placee = false;

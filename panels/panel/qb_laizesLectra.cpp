@@ -52,6 +52,15 @@ std::int32_t premierOctet(std::uint16_t p_mot) {
   return inverse > 256 ? inverse - 256 : inverse;
 }
 
+// The word premierOctet reads as the code: the code in the first byte, and
+// a code above 255 (read from a word whose second byte is not 0) in the
+// word that reads as it. Codes no word gives keep their first byte.
+std::uint16_t motCode(std::int32_t p_code) {
+  if (p_code < 0 || p_code > 65279) return static_cast<std::uint16_t>((p_code & 0xFF) << 8);
+  const std::int32_t second = p_code >> 8;
+  return static_cast<std::uint16_t>(((p_code & 0xFF) << 8) | (second == 0 ? 0 : second + 1));
+}
+
 void ecrireMots(std::ostream& p_flux, const std::vector<std::uint16_t>& p_mots) {
   std::string octets;
   octets.reserve(2 * p_mots.size());
@@ -340,8 +349,8 @@ void t_ImageBase::EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p
     const t_pointKov& p = items_[static_cast<std::size_t>(entrees[static_cast<std::size_t>(e)])];
     mots.push_back(mot(e == 0 ? 8 * (n - 1) : -8));
     mots.push_back(mot(e == n - 1 ? 8 - 8 * n : 8));
-    mots.push_back(mot((p.Tipe == kTipeDecoupe ? kTipeTrace : p.Tipe) << 8));
-    mots.push_back(mot((p.Mode & 0xFF) << 8));
+    mots.push_back(motCode(p.Tipe == kTipeDecoupe ? kTipeTrace : p.Tipe));
+    mots.push_back(motCode(p.Mode));
   }
   const auto coordonnees = [&](const t_pointKov& p) {
     mots.push_back(motArrondi(double(p.X) / unite * 10000));

@@ -44,29 +44,48 @@ class t_lignes {
     ++f_numero;
     return true;
   }
+  // The same, read from its front by p_ligne, which stays valid up to the
+  // next line read.
+  bool lire(t_ligneLue& p_ligne) {
+    if (!lire(f_texte)) return false;
+    p_ligne = t_ligneLue(f_texte);
+    return true;
+  }
   // The number of the last line read; the next one is numero() + 1.
   int numero() const { return f_numero; }
 
  private:
   std::istream& f_flux;
   int f_numero = 0;
+  std::string f_texte;  // the last line given to a t_ligneLue
 };
 
 float enSingle(double v) { return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : 0.0f; }
 
 // The next word as a real; 0 when it is none.
-float reelMot(std::string& p_ligne) { return enSingle(texteVersReelOuZero(extraireMot(p_ligne, true))); }
+template <class Ligne>
+float reelMot(Ligne& p_ligne) {
+  return enSingle(texteVersReelOuZero(extraireMot(p_ligne, true)));
+}
 
 // The next point group: from the line's next "(" (the line as it is when it
 // has none), two values after "=", times the unit factor.
-t_vect2 groupe(std::string& p_ligne, double p_facteur) {
+t_vect2 groupe(t_ligneLue& p_ligne, double p_facteur) {
   sauterParenthese(p_ligne);
   const double x = lireReelApresEgalOuZero(p_ligne) * p_facteur;
   const double y = lireReelApresEgalOuZero(p_ligne) * p_facteur;
   return {enSingle(x), enSingle(y)};
 }
 
-bool resteUnGroupe(const std::string& p_ligne) { return contientCaractere('(', p_ligne); }
+bool resteUnGroupe(t_ligneLue& p_ligne) { return p_ligne.chercher('(') != std::string_view::npos; }
+
+// The line without the blanks and controls at both ends.
+void trimmerLigne(t_ligneLue& p_ligne) {
+  const std::string_view reste = p_ligne.reste();
+  const std::string_view t = trimmer(reste);
+  p_ligne.avancer(static_cast<std::size_t>(t.data() - reste.data()));
+  p_ligne.couperFin(t.size());
+}
 
 std::string texteCompte(std::int32_t p_attendus, std::int32_t p_lus, const char* p_quoi) {
   return std::to_string(p_lus) + " of the " + std::to_string(p_attendus) + " " + p_quoi;
@@ -98,18 +117,17 @@ std::pair<std::int32_t, std::int32_t> codesDorvan(bool p_interne, bool p_arc, st
 
 // The body line of a record: trimmed; a blank one gives way to the next
 // line, untrimmed.
-bool ligneCorpsNTV(t_lignes& p_lignes, std::string& p_ligne) {
+bool ligneCorpsNTV(t_lignes& p_lignes, t_ligneLue& p_ligne) {
   if (!p_lignes.lire(p_ligne)) return false;
-  std::string t(trimmer(p_ligne));
-  if (!t.empty()) {
-    p_ligne = std::move(t);
+  if (!trimmer(p_ligne.reste()).empty()) {
+    trimmerLigne(p_ligne);
     return true;
   }
   return p_lignes.lire(p_ligne);
 }
 
 // Counted groups that may go on over the following lines.
-bool groupeSuivantNTV(t_lignes& p_lignes, std::string& p_ligne, t_vect2& p_point) {
+bool groupeSuivantNTV(t_lignes& p_lignes, t_ligneLue& p_ligne, t_vect2& p_point) {
   while (!resteUnGroupe(p_ligne)) {
     if (!p_lignes.lire(p_ligne)) return false;
   }
@@ -119,17 +137,18 @@ bool groupeSuivantNTV(t_lignes& p_lignes, std::string& p_ligne, t_vect2& p_point
 
 // Drops the record prefix ("1A"): everything up to and including the
 // line's second letter or digit.
-void retirerPrefixeNTV(std::string& p_ligne) {
+void retirerPrefixeNTV(t_ligneLue& p_ligne) {
+  const std::string_view reste = p_ligne.reste();
   int vus = 0;
-  for (std::size_t i = 0; i < p_ligne.size(); ++i) {
-    const char c = p_ligne[i];
+  for (std::size_t i = 0; i < reste.size(); ++i) {
+    const char c = reste[i];
     const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
     if (alnum && ++vus == 2) {
-      p_ligne.erase(0, i + 1);
+      p_ligne.avancer(i + 1);
       return;
     }
   }
-  p_ligne.clear();
+  p_ligne.avancer(reste.size());
 }
 
 bool estTipeLigne(std::int32_t t) {
@@ -170,6 +189,13 @@ void t_ImageBase::ajouterPointsLus(std::vector<t_pointKov>&& p_points) {
   items_.insert(items_.end(), std::make_move_iterator(p_points.begin()), std::make_move_iterator(p_points.end()));
   SuppDoublons(nullptr);
   Verifi();
+  // The repair can give two equal neighbours one Tipe: merged now, not on
+  // the next read of the saved panel.
+  for (int avant = -1; Count() != avant;) {
+    avant = Count();
+    SuppDoublons(nullptr);
+    if (Count() != avant) Verifi();
+  }
 }
 
 std::int32_t t_ImageBase::uniteCalculee() const {
@@ -196,7 +222,7 @@ t_resultatLectureLaize t_ImageBase::LireLaizeDorvan(std::istream& p_fichier, std
   t_lignes lignes(p_fichier);
   const bool contourSeul = p_selecteur < 0;
   std::vector<t_pointKov> points;
-  std::string ligne;
+  t_ligneLue ligne;
   const auto manque = [&](const char* p_quoi) {
     return refus(lignes.numero() + 1, std::string("The file ends before ") + p_quoi);
   };
@@ -274,7 +300,7 @@ t_resultatLectureLaize t_ImageBase::LireLaizeDorvan(std::istream& p_fichier, std
 t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std::int32_t, bool p_marquesEnCroix,
                                                     bool& p_finFichier, bool) {
   t_lignes lignes(p_fichier);
-  std::string ligne;
+  t_ligneLue ligne;
   if (!ligneCorpsNTV(lignes, ligne)) return refus(lignes.numero() + 1, "The file ends before the panel line");
   const bool fin = extraireMot(ligne, true) == "0";
   extraireMot(ligne, true);
@@ -296,7 +322,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
   while (!fin) {
     if (!lignes.lire(ligne)) return finTronquee();
     if (ligne.empty()) continue;
-    char c = premierCaractereNonBlanc(ligne);
+    char c = premierCaractereNonBlanc(ligne.reste());
     if (c == '5') {
       // An outline polyline in the older layout.
       const std::int32_t n = lireEntierApresEgalTrim(ligne, false);
@@ -308,7 +334,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
         points.push_back(pointKov(kTipeContour, kModeSimple, q.x, q.y));
       }
       if (!lignes.lire(ligne)) return finTronquee();
-      c = premierCaractereNonBlanc(ligne);
+      c = premierCaractereNonBlanc(ligne.reste());
     }
     if (c == '0' || c == '\x1A' || c == ' ') break;
 
@@ -390,12 +416,12 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
         const std::string compte = extraireMot(ligne, true);
         std::int32_t n = 0;
         std::from_chars(compte.data(), compte.data() + compte.size(), n);
-        if (!ligne.empty() && ligne[0] == ' ') ligne.erase(0, 1);
-        if (n < 0 || static_cast<std::size_t>(n) > ligne.size()) {
+        if (!ligne.empty() && ligne.reste()[0] == ' ') ligne.avancer(1);
+        if (n < 0 || static_cast<std::size_t>(n) > ligne.reste().size()) {
           return refus(lignes.numero(), "A text of " + compte + " characters runs past the end of its line");
         }
-        const std::string texte = windows1252ToUtf8(std::string_view(ligne).substr(0, static_cast<std::size_t>(n)));
-        ligne.erase(0, static_cast<std::size_t>(n));
+        const std::string texte = windows1252ToUtf8(ligne.reste().substr(0, static_cast<std::size_t>(n)));
+        ligne.avancer(static_cast<std::size_t>(n));
         marquage.texte = texte;
         marquage.posiTexte = groupe(ligne, kPouce);
         marquage.widthTexte = enSingle(reelMot(ligne) * kPouce / 2);

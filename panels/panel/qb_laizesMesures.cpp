@@ -244,8 +244,11 @@ void t_ImageBase::SuppDoublons(t_liste_indice* p_listeIndicesASuivre) {
   for (int i = 0; i < Count(); ++i) {
     while (i + 1 < Count() && egaliteTolerante2d(XY(i), XY(i + 1), 0.00001f) &&
            point(i).Tipe == point(i + 1).Tipe) {
-      // A line that ended where the next one begins is joined to it.
+      // A line that ended where the next one begins is joined to it; the
+      // end of a line that ends on the repeated point stays its end (a cut
+      // left without one would run on into the next line).
       if (point(i).Mode == kModeFinLigne) set_mode(i, kModeSimple);
+      if (point(i + 1).Mode == kModeFinLigne) set_mode(i, kModeFinLigne);
       Supprime(i + 1);
       decalerIndices(i + 1, p_listeIndicesASuivre);
     }

@@ -138,6 +138,12 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        "start_plot\r\n1 pendown\r\n0 0 acut\r\n1000 0 acut\r\n1000 1000 acut\r\n0 1000 acut\r\n0 0 acut\r\n1 penup\r\n"
        "2 pendown\r\n200 500 acut\r\n800 500 acut\r\n2 penup\r\nend_plot\r\n",
        -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"UC: a trace of another pen from where an outline run ends stays a trace, not a spur of the outline",
+       t_lecteur::UC,
+       "1 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n1 penup\n"
+       "2 pendown\n1000 1000 acut\n500 500 acut\n2 penup\n"
+       "1 pendown\n1000 1000 acut\n0 1000 acut\n0 0 acut\n1 penup\n",
+       -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
       {"UC: a dot left of the outline, last in the file, loses nothing", t_lecteur::UC,
        "1 pendown\n1000 0 acut\n2000 0 acut\n2000 1000 acut\n1000 1000 acut\n1000 0 acut\n1 penup\n"
        "1 pendown\n500 500 acut\n500 500 acut\n1 penup\n",

@@ -313,6 +313,29 @@ TEST_F(qb_dxfListeTest, ShortLinesStayOnThePathTheyLieOn) {
   }
 }
 
+// Marks filed while others are looked for: each place gives one mark,
+// however many short lines lie there and whenever they come.
+TEST_F(qb_dxfListeTest, ShortLinesAloneGiveOneMarkAPlace) {
+  std::vector<t_element_dxf> v = {ligne({0, 0}, {10, 0})};
+  for (const int tour : {0, 1, 2}) {
+    for (int k = 1; k <= 6; ++k) {
+      // At once again, then on another row, then again on the first.
+      for (const float y : {2.0f, 2.0f, 3.0f, 2.0f}) {
+        const t_vect2 p{static_cast<float>(k + 10 * tour), y};
+        v.push_back(ligne(p, p));
+      }
+    }
+  }
+  t_liste_dxf l = liste(v);
+  t_liste_bezier chemins;
+  float eps = 0;
+  std::vector<std::string> layers;
+  l.extraire2(chemins, eps, layers, nullptr);
+  // The line and two marks for each of the eighteen places of a column.
+  ASSERT_EQ(chemins.Count(), 37);
+  for (int k = 1; k < 37; ++k) EXPECT_EQ(chemins.GET_element(k)->Count(), 1) << k;
+}
+
 TEST_F(qb_dxfListeTest, ADrawingWithoutWidthStillJoins) {
   // Two pieces of one vertical line: the height gives eps.
   t_liste_dxf l = liste({ligne({1, 0}, {1, 0.5f}), ligne({1, 0.5f}, {1, 2})});

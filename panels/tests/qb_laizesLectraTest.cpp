@@ -163,6 +163,62 @@ TEST(qb_laizesLectraTest, ForRoundTripKeepsCutsAndBothKindsOfMarksAboutTheFrameC
   attendrePoints(lu, attendus, 1e-4);
 }
 
+// A panel read, written and read again is the panel first read: the code
+// repair and the removal of repeated points are finished on the first read.
+TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
+  struct Cas {
+    const char* nom;
+    std::vector<Point> panneau;
+    std::vector<Point> lus;  // FLI and FOR alike, before the FOR's centring
+    bool fliSeul = false;    // the FOR writes a line ending on an arc point as a cut
+  };
+  const Cas cas[] = {
+      {"a trace arc point on the trace's last vertex: merged with it",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {6, 5, 0.4f, 0.2f}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}},
+       true},
+      {"a lone trace point after a trace: joined to it",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}}},
+  };
+  for (const bool avecFli : {true, false}) {
+    for (const Cas& c : cas) {
+      if (c.fliSeul && !avecFli) continue;
+      SCOPED_TRACE(std::string(avecFli ? "FLI: " : "FOR: ") + c.nom);
+      t_ImageBase source = panneauPoints(c.panneau);
+      t_ImageBase lu;
+      ASSERT_TRUE(lu.LireOctetsLectra(avecFli ? fli(source) : forme(source), avecFli));
+      std::vector<Point> attendus = c.lus;
+      for (Point& q : attendus) {
+        if (avecFli) continue;
+        q.x -= 0.5;  // about the centre of the frame, from (0, 0) to (1, 1)
+        q.y -= 0.5;
+      }
+      attendrePoints(lu, attendus, 1e-4);
+      t_ImageBase relu;
+      ASSERT_TRUE(relu.LireOctetsLectra(avecFli ? fli(lu) : forme(lu), avecFli));
+      attendrePoints(relu, attendus, 1e-4);
+    }
+  }
+}
+
+// A code word whose second byte is not 0 reads as a code above 255 (as the
+// cutting systems' own reader took it): written back, it reads the same.
+TEST(qb_laizesLectraTest, FliCodesAbove255ReadBackAsTheyWereRead) {
+  t_ImageBase source = panneauPoints({{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}});
+  std::string octets = fli(source);
+  // The Mode word of the first table entry (header of 37 words, then
+  // links, Tipe, Mode).
+  octets[2 * (37 + 3)] = '\x01';
+  octets[2 * (37 + 3) + 1] = '\x02';
+  t_ImageBase lu;
+  ASSERT_TRUE(lu.LireOctetsLectra(octets, true));
+  EXPECT_EQ(lu.get_point(0).Mode, 257);
+  t_ImageBase relu;
+  ASSERT_TRUE(relu.LireOctetsLectra(fli(lu), true));
+  EXPECT_EQ(relu.get_point(0).Mode, 257);
+}
+
 TEST(qb_laizesLectraTest, FliOfMoreThan801WordsIsRefusedBeforeAnythingIsWritten) {
   testsupport::TempFolder dossier;
   const std::string nom = (dossier.path() / "grand.fli").string();

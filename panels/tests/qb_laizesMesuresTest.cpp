@@ -313,6 +313,19 @@ TEST(qb_laizesMesuresTest, RepeatedPointsGoAndEveryIndexFollowsItsPoint) {
   q.SuppDoublons(nullptr);
   EXPECT_EQ(q.Count(), 3);
   EXPECT_EQ(q.get_point(1).Tipe, kTipeMarque);
+
+  // A line ending on a repeated point keeps its end: a cut, which the code
+  // repair does not mend, and a line end followed by a lone point there.
+  t_ImageBase r;
+  r.Ajoute(kTipeDecoupe, kModeSimple, 0, 0);
+  r.Ajoute(kTipeDecoupe, kModeSimple, 1, 0);
+  r.Ajoute(kTipeDecoupe, kModeFinLigne, 1, 0);
+  r.Ajoute(kTipeTrace, kModeFinLigne, 2, 0);
+  r.Ajoute(kTipeTrace, kModeFinLigne, 2, 0);
+  r.SuppDoublons(nullptr);
+  ASSERT_EQ(r.Count(), 3);
+  EXPECT_EQ(r.get_point(1).Mode, kModeFinLigne);
+  EXPECT_EQ(r.get_point(2).Mode, kModeFinLigne);
 }
 
 }  // namespace qb_laizes_mesures_test

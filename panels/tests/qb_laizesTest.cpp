@@ -99,7 +99,13 @@ TEST(qb_laizesTest, CodeRepairFixesArcsTraceEndsAndCounts) {
     int interne;
   };
   const Cas cas[] = {
-      {"an arc point first becomes a mark", {{5, 1}, {1, 1}, {1, 1}}, {{4, 1}, {1, 1}, {1, 1}}, 2, 1},
+      // A mark there would come before the outline and leave it a point short.
+      {"an arc point first becomes an outline vertex", {{5, 1}, {1, 1}, {1, 1}}, {{1, 1}, {1, 1}, {1, 1}}, 3, 0},
+      {"an arc point first before another arc point",
+       {{5, 1}, {5, 1}, {1, 1}},
+       {{1, 4}, {5, 1}, {1, 1}},
+       2,
+       0},
       {"the vertex before an outline arc starts it, the last one does not",
        {{1, 1}, {5, 4}, {1, 1}, {1, 4}},
        {{1, 4}, {5, 1}, {1, 1}, {1, 1}},
@@ -114,11 +120,17 @@ TEST(qb_laizesTest, CodeRepairFixesArcsTraceEndsAndCounts) {
        3},
       {"a trace arc", {{3, 1}, {6, 5}, {3, 1}, {3, 1}}, {{3, 4}, {6, 1}, {3, 1}, {3, 5}}, 0, 3},
       {"a trace ends before a mark", {{3, 1}, {3, 1}, {4, 1}}, {{3, 1}, {3, 5}, {4, 1}}, 0, 3},
-      {"a trace arc point at the end becomes its last vertex",
+      {"a trace arc point at the end becomes its last vertex, and starts no arc",
        {{1, 1}, {1, 1}, {1, 1}, {3, 1}, {6, 1}},
-       {{1, 1}, {1, 1}, {1, 1}, {3, 4}, {3, 5}},
+       {{1, 1}, {1, 1}, {1, 1}, {3, 1}, {3, 5}},
        3,
        2},
+      // Repaired once, the lone point was a second line end, which joined
+      // the two traces on the next read of a saved panel.
+      {"a lone trace point after a trace joins it at once", {{3, 1}, {3, 5}, {3, 1}}, {{3, 1}, {3, 1}, {3, 5}}, 0, 3},
+      {"a cut end before a lone cut point stays, and so does a mark", {{8, 5}, {8, 5}, {4, 5}, {3, 5}},
+       {{8, 5}, {8, 5}, {4, 5}, {3, 5}}, 0, 4},
+      {"a trace end before a lone cut point stays", {{3, 1}, {3, 5}, {8, 5}}, {{3, 1}, {3, 5}, {8, 5}}, 0, 3},
       {"cuts and marks counted as internal", {{8, 1}, {8, 5}, {7, 1}, {4, 1}}, {{8, 1}, {8, 5}, {7, 1}, {4, 1}}, 0,
        4},
   };
@@ -129,6 +141,9 @@ TEST(qb_laizesTest, CodeRepairFixesArcsTraceEndsAndCounts) {
     EXPECT_EQ(codes(p), c.apres);
     EXPECT_EQ(p.NpointsContour(), c.contour);
     EXPECT_EQ(p.NpointsInterne(), c.interne);
+    // A repaired panel repairs to itself.
+    p.Verifi();
+    EXPECT_EQ(codes(p), c.apres);
   }
 }
 

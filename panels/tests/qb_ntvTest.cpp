@@ -483,4 +483,49 @@ TEST_F(qb_ntvTest, TypedPointPanelsReadBackWithTheirLinesAndMarks) {
   }
 }
 
+// What a typed-point file holds comes back from its save as it was read: a
+// closed outline gains no point, an open one closes on its own first point
+// (not on a cut before it), lone trace and cut points and texts stay.
+TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::tuple<int, int, float, float>> points;
+    std::vector<PointLu> lus;
+  };
+  const std::vector<Cas> cas = {
+      {"a closed outline",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}},
+       {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}}},
+      {"a cut before an open outline",
+       {{8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}},
+       {{0.2f, 0.2f, 8, 1}, {0.4f, 0.2f, 8, 5}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}}},
+      {"lone trace and cut points",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}, {3, 5, 0.2f, 0.3f}, {8, 5, 0.4f, 0.3f},
+        {3, 5, 0.6f, 0.3f}},
+       {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}, {0.2f, 0.3f, 3, 5}, {0.4f, 0.3f, 8, 5},
+        {0.6f, 0.3f, 3, 5}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_liste_ImageBase liste;
+    auto p = panneauTypes("T", c.points);
+    p->liste_ecriture().Ajouter({"N1", {0.5f, 0.5f}, kPi / 2, 0.05f, 1});
+    liste.AjouterSansCopier(std::move(p));
+    ecrireNTVListeImageBase(fichier(), liste, 5, 2);
+    const std::string premier = lu();
+    auto lus = relire(fichier());
+    ASSERT_EQ(lus.size(), 1u);
+    attendrePoints(pointsDe(*lus[0]), c.lus);
+    ASSERT_EQ(lus[0]->liste_ecriture().Count(), 1);
+    EXPECT_EQ(lus[0]->liste_ecriture()[0].texte, "N1");
+    EXPECT_NEAR(lus[0]->liste_ecriture()[0].position.x, 0.5f, 1e-6);
+
+    // Saved again, the file is the same.
+    t_liste_ImageBase relue;
+    relue.AjouterSansCopier(std::move(lus[0]));
+    ecrireNTVListeImageBase(fichier(), relue, 5, 2);
+    EXPECT_EQ(lu(), premier);
+  }
+}
+
 }  // namespace qb_ntv_test

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -206,32 +207,49 @@ std::array<Acc, N> weightsAs(const std::vector<int>& w) {
 }
 
 // Rows are processed as bytes, 4 a pixel, the alpha lane along with the
-// colours (cheaper than skipping it) and set opaque afterwards. Rows outside
-// the picture repeat its first or last row; a ring of K row buffers keeps the
-// rows around the one being written, so the picture is overwritten in place
-// row by row. Sums wrap in Acc, which the plan chose wide enough.
+// colours (cheaper than skipping it) and set opaque afterwards. Pixels
+// outside the picture repeat its edge pixels: the row pass reads the row
+// itself in its middle and works the few bytes at each end apart. Rows
+// outside the picture repeat its first or last row; a ring of K row
+// buffers keeps the sums of the rows around the one being written, so the
+// picture is overwritten in place row by row. Sums wrap in Acc, which the
+// plan chose wide enough.
+// Built twice, for the baseline instruction set and for AVX2 (twice the
+// lanes), the processor choosing at run time; the integer sums are the
+// same either way.
+#define SAIL_FILTRE_CLONES __attribute__((target_clones("avx2", "default")))
+
 template <int K, typename Acc, Finish F>
-void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+SAIL_FILTRE_CLONES void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
   constexpr int half = (K - 1) / 2;
   const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;
   const auto line = weightsAs<Acc, K>(plan.line);
   const auto column = weightsAs<Acc, K>(plan.column);
-  std::vector<std::uint8_t> padded((static_cast<std::size_t>(w) + 2 * half) * 4);
   std::vector<std::vector<Acc>> ring(K, std::vector<Acc>(n));
   std::array<const Acc*, K> rows{};
+  // The bytes whose taps reach past an end of the row.
+  const std::size_t bord = std::min(n, static_cast<std::size_t>(4 * half));
+  const std::size_t finMilieu = n > bord ? n - bord : bord;
 
   int next = 0;  // next source row to pass through the line weights
   for (int y = 0; y < h; ++y) {
     for (; next <= std::min(y + half, h - 1); ++next) {
-      padRow(bmp.row(next), w, half, padded.data());
-      const std::uint8_t* p = padded.data();
+      const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(std::as_const(bmp).row(next));
       Acc* sums = ring[static_cast<std::size_t>(next % K)].data();
-      for (std::size_t i = 0; i < n; ++i) {
+      const auto auBord = [&](std::size_t i) {
+        const int x = static_cast<int>(i / 4), canal = static_cast<int>(i % 4);
         Acc s = 0;
-        for (int c = 0; c < K; ++c) s = static_cast<Acc>(s + line[c] * p[i + 4 * c]);
+        for (int c = 0; c < K; ++c) s = static_cast<Acc>(s + line[c] * p[4 * std::clamp(x + c - half, 0, w - 1) + canal]);
+        return s;
+      };
+      for (std::size_t i = 0; i < bord; ++i) sums[i] = auBord(i);
+      for (std::size_t i = bord; i < finMilieu; ++i) {
+        Acc s = 0;
+        for (int c = 0; c < K; ++c) s = static_cast<Acc>(s + line[c] * p[i + 4 * c - 4 * half]);
         sums[i] = s;
       }
+      for (std::size_t i = std::max(bord, finMilieu); i < n; ++i) sums[i] = auBord(i);
     }
     for (int r = 0; r < K; ++r)
       rows[static_cast<std::size_t>(r)] = ring[static_cast<std::size_t>(std::clamp(y + r - half, 0, h - 1) % K)].data();
@@ -246,7 +264,7 @@ void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
 }
 
 template <int K, typename Acc, Finish F>
-void filterDirect(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
+SAIL_FILTRE_CLONES void filterDirect(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
   constexpr int half = (K - 1) / 2;
   const int w = bmp.width(), h = bmp.height();
   const std::size_t n = static_cast<std::size_t>(w) * 4;

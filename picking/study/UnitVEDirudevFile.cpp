@@ -2,8 +2,8 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
+#include "platform/drawing/PictureFile.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 #include "settings/SystemTools.h"
@@ -27,8 +27,6 @@ namespace {
 // No study comes near this; a larger file is not one of ours.
 constexpr std::uintmax_t kTailleMaxFichierEtude = std::uintmax_t{64} << 20;
 
-constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
-
 std::string extensionMinuscule(const fs::path& p) {
   std::string ext = p.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -36,44 +34,15 @@ std::string extensionMinuscule(const fs::path& p) {
   return ext;
 }
 
-std::string texteAvecFinsDeLigne(const std::vector<std::string>& lignes) {
-  std::string texte;
-  for (const auto& l : lignes) {
-    texte += l;
-    texte += "\r\n";
-  }
-  return texte;
-}
-
-bool tientEnWindows1252(const std::string& texte) {
-  return windows1252ToUtf8(utf8ToWindows1252(texte)) == texte;
-}
-
 // The bytes of the text as the file holds them: Windows-1252 when every
 // character has a place there, else UTF-8 behind its byte-order mark.
-std::string octetsTexte(const std::vector<std::string>& lignes) {
-  const std::string texte = texteAvecFinsDeLigne(lignes);
-  if (tientEnWindows1252(texte)) return utf8ToWindows1252(texte);
-  return std::string(kBomUtf8) + texte;
-}
-
-void ajouterLongueur(std::string& tampon, std::uint64_t n) {
-  for (int i = 0; i < 8; ++i) tampon.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-}
+std::string octetsTexte(const std::vector<std::string>& lignes) { return encoderTexte(texteLignesCRLF(lignes)); }
 
 // The count and the text, as the enciphered file holds them before ciphering.
 std::string tamponCompte(const std::vector<std::string>& lignes) {
-  const std::string texte = texteAvecFinsDeLigne(lignes);
-  if (tientEnWindows1252(texte)) {
-    std::ostringstream out(std::ios::binary);
-    ecrireStringListDansStream(lignes, out);
-    return out.str();
-  }
-  std::string tampon;
-  ajouterLongueur(tampon, kBomUtf8.size() + texte.size());
-  tampon += kBomUtf8;
-  tampon += texte;
-  return tampon;
+  std::ostringstream out(std::ios::binary);
+  ecrireStringListDansStream(lignes, out);
+  return out.str();
 }
 
 // The text of a deciphered buffer: the bytes its little-endian signed 64-bit
@@ -464,12 +433,15 @@ std::string cheminLu(std::string chemin) {
 void chargerImage(t_LayerBitmap& c) {
   std::error_code ec;
   if (c.f_filename.empty() || !fs::is_regular_file(c.f_filename, ec)) return;
-  t_pictureResult image = loadPicture(c.f_filename);
+  // The layer's own orientation, else a JPEG file's tag; the picture is
+  // turned as it is decoded.
+  const bool jpeg = IsJpegFileName(c.f_filename);
+  const int garde = c.f_orientation;
+  const auto orientation = [&](int p_stored) { return garde < 0 && jpeg && p_stored >= 0 ? p_stored : garde; };
+  t_pictureResult image = loadPictureUpright(c.f_filename, orientation);
   if (!image) return;
-  if (c.f_orientation < 0 && IsJpegFileName(c.f_filename) && image.orientation >= 0) {
-    c.f_orientation = image.orientation;
-  }
-  c.f_Bitmap32 = TurnByOrientation(image.bitmap, c.f_orientation);
+  c.f_orientation = orientation(image.orientation);
+  c.f_Bitmap32 = std::move(image.bitmap);
 }
 
 // Runs a reader over a copy of p_pos; p_pos moves on only when it succeeds.

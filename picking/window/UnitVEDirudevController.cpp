@@ -35,9 +35,9 @@ std::shared_ptr<const t_liste_vect2> shownPoints(const t_liste_vect2& p_points) 
 
 namespace vedirudev_detail {
 
-TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation) {
-  if (p_orientation >= 2 && p_orientation <= 8) return TurnByOrientation(p_picture, p_orientation);
-  return p_picture;
+int ShownOrientation(const fs::path& p_file, int p_kept, int p_stored) {
+  if (p_kept >= 0 || !IsJpegFileName(p_file)) return p_kept;
+  return p_stored >= 0 ? p_stored : 1;
 }
 
 ModalResult AskYesNo(const std::string& p_text, const std::vector<std::string>& p_captions,
@@ -195,8 +195,8 @@ t_VIZProject TVEDirudevController::ReadStudyFile(const fs::path& p_file, std::in
   return study;
 }
 
-t_pictureResult TVEDirudevController::ReadPictureFile(const fs::path& p_file) {
-  t_pictureResult picture = loadPicture(p_file);
+t_pictureResult TVEDirudevController::ReadPictureFile(const fs::path& p_file, const std::function<int(int)>& p_turn) {
+  t_pictureResult picture = loadPictureUpright(p_file, p_turn);
   // The loader's description already names the file.
   if (!picture) throw std::runtime_error(std::string(kStudyLoadErrorMessage) + "\n" + picture.error);
   return picture;
@@ -210,7 +210,6 @@ t_pictureResult TVEDirudevController::ReadPictureFile(const fs::path& p_file) {
 void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAssociatedVIZ) {
   std::error_code ec;
   if (!fs::is_regular_file(p_filename, ec)) return;
-  t_pictureResult picture = ReadPictureFile(p_filename);
   std::optional<t_VIZProject> loaded;
   std::int32_t color = 0;
   if (p_LoadAssociatedVIZ) {
@@ -218,6 +217,14 @@ void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAsso
     if (studyFile.empty()) studyFile = FindFileNoCase(StudyFileNameOf(p_filename, false));
     if (!studyFile.empty()) loaded = ReadStudyFile(studyFile, color);
   }
+  // The orientation kept in the study belongs to this picture only when the
+  // study was read for it; tools kept from another picture take the EXIF
+  // tag. Known before the picture is read, so that it is turned as it is
+  // decoded.
+  const int kept = loaded ? loaded->f_BackgroundImageOrientation
+                          : (p_LoadAssociatedVIZ ? -1 : f_VIZProject.f_BackgroundImageOrientation);
+  t_pictureResult picture =
+      ReadPictureFile(p_filename, [&](int p_stored) { return ShownOrientation(p_filename, kept, p_stored); });
 
   bool emptyStudy = false;
   if (p_LoadAssociatedVIZ && !loaded) {
@@ -244,9 +251,6 @@ void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAsso
       FillParametersEditor();
     }
   }
-  // The orientation kept in the study belongs to this picture only when the
-  // study was read for it; tools kept from another picture take the EXIF tag.
-  const int kept = (p_LoadAssociatedVIZ && !loaded) ? -1 : f_VIZProject.f_BackgroundImageOrientation;
   ShowPicture(p_filename, std::move(picture), kept);
   RefreshDisplay(true);
   ShowNotices(notices);
@@ -255,9 +259,8 @@ void TVEDirudevController::LoadImage(const fs::path& p_filename, bool p_LoadAsso
 void TVEDirudevController::ShowPicture(const fs::path& p_filename, t_pictureResult p_picture, int p_orientation) {
   f_imageFileName = p_filename;
   Controls.Caption = f_Caption + " / " + p_filename.string();
-  int orientation = p_orientation;
-  if (orientation < 0 && IsJpegFileName(p_filename)) orientation = p_picture.orientation >= 0 ? p_picture.orientation : 1;
-  f_Bitmap = TurnUpright(std::move(p_picture.bitmap), orientation);
+  const int orientation = ShownOrientation(p_filename, p_orientation, p_picture.orientation);
+  f_Bitmap = std::move(p_picture.bitmap);
   f_VIZProject.f_BackgroundImageOrientation = orientation;
   f_VIZProjectIni.f_BackgroundImageOrientation = orientation;
   // One photograph in memory: the loaded picture, the history's first entry
@@ -327,11 +330,13 @@ void TVEDirudevController::TBXItemLoadImageClick() {
     LoadImage(*file, true);
     return;
   }
-  t_pictureResult picture = ReadPictureFile(*file);
+  const bool jpeg = IsJpegFileName(*file);
+  const auto layerOrientation = [jpeg](int p_stored) { return jpeg && p_stored >= 0 ? p_stored : -1; };
+  t_pictureResult picture = ReadPictureFile(*file, layerOrientation);
   auto layer = std::make_unique<t_LayerBitmap>(true);
   layer->f_filename = file->string();
-  layer->f_orientation = (IsJpegFileName(*file) && picture.orientation >= 0) ? picture.orientation : -1;
-  layer->f_Bitmap32 = TurnUpright(std::move(picture.bitmap), layer->f_orientation);
+  layer->f_orientation = layerOrientation(picture.orientation);
+  layer->f_Bitmap32 = std::move(picture.bitmap);
   layer->f_angle = 0.0f;
   layer->f_translation = creerVect2(0.0f, 0.0f);
   layer->f_scale = 1.0f;
@@ -385,7 +390,12 @@ void TVEDirudevController::TBXItemLoadStudyClick() {
         dialogs().messageDialog({"Do you want to load the associated picture?", MsgDlgType::Confirmation,
                                  {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}, {}, {}});
     if (answer != ModalResult::Yes && answer != ModalResult::No) return;
-    if (answer == ModalResult::Yes) picture.emplace(candidate, ReadPictureFile(candidate));
+    if (answer == ModalResult::Yes) {
+      const int kept = loaded.f_BackgroundImageOrientation;
+      picture.emplace(candidate, ReadPictureFile(candidate, [&](int p_stored) {
+                        return ShownOrientation(candidate, kept, p_stored);
+                      }));
+    }
     break;
   }
 

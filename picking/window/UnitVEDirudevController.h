@@ -449,7 +449,9 @@ class TVEDirudevController {
   t_GraphicElement LayerElement(int p_index) const;
   void AfterRemoval();
   t_VIZProject ReadStudyFile(const std::filesystem::path& p_file, std::int32_t& p_color) const;
-  static t_pictureResult ReadPictureFile(const std::filesystem::path& p_file);
+  // The picture, turned as `p_turn` says of its stored tag while it is
+  // decoded; throws with the load error message when it cannot be read.
+  static t_pictureResult ReadPictureFile(const std::filesystem::path& p_file, const std::function<int(int)>& p_turn);
   void ShowPicture(const std::filesystem::path& p_filename, t_pictureResult p_picture, int p_orientation);
   void ReplaceStudy(t_VIZProject p_study, std::int32_t p_color, std::vector<std::string>& p_notices);
   static void ShowNotices(const std::vector<std::string>& p_notices);

@@ -40,10 +40,10 @@ class t_scopeExit {
   std::function<void()> f_;
 };
 
-// The picture as it is meant to be seen for its EXIF orientation (all eight
-// values, the mirrored ones included); an upright or unknown orientation
-// hands the picture back without copying it.
-TBitmap32 TurnUpright(TBitmap32 p_picture, int p_orientation);
+// The orientation a picture is shown in: the one kept for it (0 or more),
+// else, for a JPEG file, its stored tag (1 without one); -1 for another
+// file without a kept one.
+int ShownOrientation(const std::filesystem::path& p_file, int p_kept, int p_stored);
 
 // A confirmation with the buttons Yes and No relabelled by p_captions.
 ModalResult AskYesNo(const std::string& p_text, const std::vector<std::string>& p_captions,

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -123,7 +124,54 @@ struct JpegDecode {
   TBitmap32 bitmap;
   int orientation = -1;
   std::string error;
+  // The orientation to turn by, from the stored tag; none: as stored.
+  const std::function<int(int)>* turn = nullptr;
+  TBitmap32 strip;  // rows decoded before they are placed turned
 };
+
+// Where the stored pixel (sx, sy) of a w x h picture goes when the picture
+// is turned for an orientation (TurnByOrientation's mapping, inverted).
+inline void turnedPlace(int orientation, int w, int h, int sx, int sy, int& x, int& y) {
+  switch (orientation) {
+    case 2: x = w - 1 - sx; y = sy; break;
+    case 3: x = w - 1 - sx; y = h - 1 - sy; break;
+    case 4: x = sx; y = h - 1 - sy; break;
+    case 5: x = sy; y = sx; break;
+    case 6: x = h - 1 - sy; y = sx; break;
+    case 7: x = h - 1 - sy; y = w - 1 - sx; break;
+    case 8: x = sy; y = w - 1 - sx; break;
+    default: x = sx; y = sy; break;
+  }
+}
+
+// Places the stored rows y0 .. y0 + rows - 1, held in `strip`, into the
+// turned picture.
+void placeTurned(const TBitmap32& strip, int y0, int rows, int orientation, int w, int h, TBitmap32& out) {
+  if (orientation <= 4) {
+    // Rows stay rows: each is copied, reversed for 2 and 3.
+    for (int r = 0; r < rows; ++r) {
+      int x = 0, y = 0;
+      turnedPlace(orientation, w, h, 0, y0 + r, x, y);
+      const TColor32* src = strip.row(r);
+      TColor32* dst = out.row(y);
+      if (orientation == 2 || orientation == 3) {
+        for (int i = 0; i < w; ++i) dst[w - 1 - i] = src[i];
+      } else {
+        std::memcpy(dst, src, static_cast<std::size_t>(w) * sizeof(TColor32));
+      }
+    }
+    return;
+  }
+  // Rows become columns: each output row gets `rows` neighbouring pixels.
+  for (int sx = 0; sx < w; ++sx) {
+    int x0 = 0, y = 0, x1 = 0, y1 = 0;
+    turnedPlace(orientation, w, h, sx, y0, x0, y);
+    turnedPlace(orientation, w, h, sx, y0 + 1, x1, y1);
+    const int pas = rows > 1 ? x1 - x0 : 1;
+    TColor32* dst = out.row(y);
+    for (int r = 0; r < rows; ++r) dst[x0 + pas * r] = strip.row(r)[sx];
+  }
+}
 
 // False with d.error or d.err.message set on failure. Holds no object with a
 // destructor of its own.
@@ -147,18 +195,40 @@ bool decodeJpeg(JpegDecode& d, std::span<const std::uint8_t> bytes) {
     d.error = "unexpected JPEG output format";
     return false;
   }
-  d.bitmap = TBitmap32(static_cast<int>(d.cinfo.output_width),
-                       static_cast<int>(d.cinfo.output_height));
-  while (d.cinfo.output_scanline < d.cinfo.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(d.bitmap.row(static_cast<int>(d.cinfo.output_scanline)));
-    if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) {
-      d.error = "JPEG data ended early";
-      return false;
+  const int w = static_cast<int>(d.cinfo.output_width);
+  const int h = static_cast<int>(d.cinfo.output_height);
+  // The tag was saved with the header: a picture to be turned is turned a
+  // strip at a time as it is decoded, never held twice whole.
+  d.orientation = findExifOrientation(d.cinfo);
+  const int turn = d.turn != nullptr ? (*d.turn)(d.orientation) : 1;
+  if (turn < 2 || turn > 8) {
+    d.bitmap = TBitmap32(w, h);
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(d.bitmap.row(static_cast<int>(d.cinfo.output_scanline)));
+      if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) {
+        d.error = "JPEG data ended early";
+        return false;
+      }
+    }
+  } else {
+    d.bitmap = turn >= 5 ? TBitmap32(h, w) : TBitmap32(w, h);
+    constexpr int kStripRows = 16;
+    d.strip = TBitmap32(w, std::min(kStripRows, h));
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+      const int y0 = static_cast<int>(d.cinfo.output_scanline);
+      const int rows = std::min(d.strip.height(), h - y0);
+      for (int r = 0; r < rows; ++r) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(d.strip.row(r));
+        if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) {
+          d.error = "JPEG data ended early";
+          return false;
+        }
+      }
+      placeTurned(d.strip, y0, rows, turn, w, h, d.bitmap);
     }
   }
   // Every row is there; what follows the last one (even a missing end
   // marker) does not matter, so the decoder is not asked to finish.
-  d.orientation = findExifOrientation(d.cinfo);
   return true;
 }
 
@@ -252,9 +322,12 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-t_pictureResult readJpeg(std::span<const std::uint8_t> bytes) {
+t_pictureResult readJpeg(std::span<const std::uint8_t> bytes) { return readJpegUpright(bytes, nullptr); }
+
+t_pictureResult readJpegUpright(std::span<const std::uint8_t> bytes, const std::function<int(int)>& turn) {
   if (bytes.empty()) return failure("empty JPEG data");
   JpegDecode d;
+  if (turn) d.turn = &turn;
   d.cinfo.err = jpeg_std_error(&d.err.pub);
   d.err.pub.error_exit = onJpegError;
   d.err.pub.emit_message = onJpegMessage;
@@ -281,7 +354,9 @@ t_pictureResult readBmp(std::span<const std::uint8_t> bytes) {
   }
 }
 
-t_pictureResult loadPicture(const std::filesystem::path& file) {
+t_pictureResult loadPicture(const std::filesystem::path& file) { return loadPictureUpright(file, nullptr); }
+
+t_pictureResult loadPictureUpright(const std::filesystem::path& file, const std::function<int(int)>& turn) {
   const std::string name = file.string();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
@@ -294,12 +369,15 @@ t_pictureResult loadPicture(const std::filesystem::path& file) {
     return failure(name + ": cannot be read");
 
   t_pictureResult r;
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    r = readJpeg(bytes);
-  else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    r = readJpegUpright(bytes, turn);
+  } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     r = readBmp(bytes);
-  else
+    // No tag in a BMP file; a BMP picture is small beside a photograph.
+    if (r && turn) r.bitmap = TurnByOrientation(r.bitmap, turn(r.orientation));
+  } else {
     r = failure("not a JPEG or BMP picture");
+  }
   if (!r) r.error = name + ": " + r.error;
   return r;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -39,6 +40,14 @@ t_pictureResult readBmp(std::span<const std::uint8_t> bytes);
 
 // Reads the file and, by its first bytes, its JPEG or BMP picture.
 t_pictureResult loadPicture(const std::filesystem::path& file);
+
+// The same, the picture turned as it is decoded: `turn` gets the stored
+// orientation tag (-1 without one, always for BMP) and gives the
+// orientation to turn by, as TurnByOrientation takes it. A JPEG picture is
+// turned a strip of rows at a time, so that it is never held twice whole.
+// The result's orientation is the stored tag. A null `turn` turns nothing.
+t_pictureResult readJpegUpright(std::span<const std::uint8_t> bytes, const std::function<int(int)>& turn);
+t_pictureResult loadPictureUpright(const std::filesystem::path& file, const std::function<int(int)>& turn);
 
 // The picture as it is meant to be seen for an EXIF orientation value: 2 and 4
 // mirror left-right and top-bottom, 3 turns by 180 degrees, 6 by 90 degrees

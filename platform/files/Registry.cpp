@@ -320,6 +320,8 @@ Registry::~Registry() {
   }
 }
 
+std::string Registry::toBytes() const { return fileText(*root_); }
+
 std::unique_ptr<Registry> Registry::fromBytes(std::string_view bytes, std::string& error) {
   if (bytes.size() > maxFileSize) {
     error = "too large";

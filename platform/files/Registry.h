@@ -75,6 +75,8 @@ class Registry {
   // refuses to write it. nullptr, with the reason in `error`, when the bytes
   // are not a key tree.
   static std::unique_ptr<Registry> fromBytes(std::string_view bytes, std::string& error);
+  // The bytes of the tree file that flush() writes.
+  std::string toBytes() const;
 
   // Where the current user's tree lives. Throws std::runtime_error when
   // neither XDG_CONFIG_HOME nor a home folder is known.

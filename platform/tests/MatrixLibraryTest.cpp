@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,22 +80,29 @@ TEST(InvMatDbl, FailureReturnsOneAndLeavesTheBufferAlone) {
   }
 }
 
-TEST(InvMatDbl, SameInverseAsAFreshDecompositionWhateverCameBefore) {
-  // Calls of changing sizes, one after the other, each against the inverse
-  // of a full-pivoting LU made for it alone: the same doubles, bit for bit.
+TEST(InvMatDbl, SameInverseAsAFreshCallWhateverCameBefore) {
+  // Calls of changing sizes (small ones and ones past the plain loops), one
+  // after the other, each against a call made alone on a thread of its own:
+  // the same doubles, bit for bit, and an inverse indeed (against a
+  // full-pivoting LU).
   using Lignes = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
   std::uint32_t graine = 3;
-  for (const int n : {3, 10, 3, 7, 1, 12, 7}) {
+  for (const int n : {3, 10, 3, 40, 7, 1, 12, 33, 7}) {
     SCOPED_TRACE(n);
     std::vector<double> valeurs;
     for (int k = 0; k < n * n; ++k) {
       graine = graine * 1103515245u + 12345u;
       valeurs.push_back((static_cast<int>(graine >> 8) % 2001 - 1000) / 250.0 + (k % (n + 1) == 0 ? 5.0 : 0.0));
     }
-    const Lignes attendu = Eigen::FullPivLU<Lignes>(Eigen::Map<const Lignes>(valeurs.data(), n, n)).inverse();
+    std::vector<double> seul = valeurs;
+    int codeSeul = -1;
+    std::thread([&] { codeSeul = InvMatDbl(seul, n, n); }).join();
+    ASSERT_EQ(codeSeul, 0);
     std::vector<double> bloc = valeurs;
     ASSERT_EQ(InvMatDbl(bloc, n, n), 0);
-    for (int k = 0; k < n * n; ++k) EXPECT_EQ(bloc[static_cast<std::size_t>(k)], attendu.data()[k]) << k;
+    for (int k = 0; k < n * n; ++k) EXPECT_EQ(bloc[static_cast<std::size_t>(k)], seul[static_cast<std::size_t>(k)]) << k;
+    const Lignes plein = Eigen::FullPivLU<Lignes>(Eigen::Map<const Lignes>(valeurs.data(), n, n)).inverse();
+    for (int k = 0; k < n * n; ++k) EXPECT_NEAR(bloc[static_cast<std::size_t>(k)], plein.data()[k], 1e-12) << k;
   }
   // Conditioning: Hilbert 11 (condition about 5e14) is inverted, Hilbert 13
   // (about 1e18 in the 1-norm) is not.

@@ -190,6 +190,31 @@ TEST(PictureFileJpeg, EveryOrientationOpensUpright) {
   }
 }
 
+// Turned while it is decoded, a strip of rows at a time, the picture is the
+// decoded one turned afterwards, pixel for pixel: every orientation, a
+// height that leaves a short last strip, and the orientation the caller
+// chooses over the stored tag.
+TEST(PictureFileJpeg, TurnedWhileDecodedAsTurnedAfter) {
+  const TBitmap32 stored = noisePicture(37, 41, 9);
+  for (const OrientationCase& o : kOrientations) {
+    SCOPED_TRACE("orientation " + std::to_string(o.value));
+    const Bytes bytes = encodeJpeg(stored, {exifSegment(static_cast<unsigned>(o.value), false)});
+    const t_pictureResult plain = readJpeg(bytes);
+    ASSERT_TRUE(plain) << plain.error;
+    int vu = 0;
+    const t_pictureResult turned = readJpegUpright(bytes, [&vu](int p_stored) {
+      vu = p_stored;
+      return p_stored;
+    });
+    ASSERT_TRUE(turned) << turned.error;
+    EXPECT_EQ(vu, o.value);
+    EXPECT_EQ(turned.orientation, o.value);
+    EXPECT_EQ(turned.bitmap, TurnByOrientation(plain.bitmap, o.value));
+    const t_pictureResult other = readJpegUpright(bytes, [](int) { return 6; });
+    EXPECT_EQ(other.bitmap, TurnByOrientation(plain.bitmap, 6));
+  }
+}
+
 TEST(PictureFileJpeg, OrientationAbsentOrUnknown) {
   const TBitmap32 stored = blockPicture();
   const t_pictureResult plain = readJpeg(encodeJpeg(stored));

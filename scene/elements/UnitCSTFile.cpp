@@ -581,10 +581,7 @@ void t_CST_listeObject::retirerBranchesVides() {
 }
 
 void t_CST_listeObject::FillListeTriangles(std::vector<t_CST_T3L*>& p_liste) {
-  for (const auto& e : f_elements) {
-    if (auto* t = dynamic_cast<t_CST_T3L*>(e.get())) p_liste.push_back(t);
-    else if (auto* g = dynamic_cast<t_CST_listeObject*>(e.get())) g->FillListeTriangles(p_liste);
-  }
+  pourChaqueTriangle([&p_liste](t_CST_T3L& t) { p_liste.push_back(&t); });
 }
 
 void t_CST_listeObject::vider() { f_elements.vider(); }
@@ -595,69 +592,132 @@ std::vector<std::unique_ptr<t_element3D>> t_CST_listeObject::viderSansDetruire()
   return enfants;
 }
 
+namespace {
+
+// The points of the triangles numbered 0, 1, 2... in the order met, through
+// an open-addressing table keyed by address that doubles when half full.
+class NumerotationPoints {
+ public:
+  explicit NumerotationPoints(std::size_t p_attendus) {
+    std::size_t capacite = 16;
+    while (capacite < 2 * p_attendus) capacite *= 2;
+    cles_.assign(capacite, nullptr);
+    numeros_.assign(capacite, kLibre);
+  }
+
+  std::uint32_t numero(const t_element3D* p) {
+    std::size_t h = case0(p);
+    while (numeros_[h] != kLibre) {
+      if (cles_[h] == p) return numeros_[h];
+      h = (h + 1) & (cles_.size() - 1);
+    }
+    cles_[h] = p;
+    numeros_[h] = nombre_++;
+    if (2 * static_cast<std::size_t>(nombre_) > cles_.size()) doubler();
+    return nombre_ - 1;
+  }
+  std::uint32_t nombre() const { return nombre_; }
+
+ private:
+  static constexpr std::uint32_t kLibre = 0xFFFFFFFFu;
+
+  std::size_t case0(const t_element3D* p) const {
+    std::uint64_t x = reinterpret_cast<std::uintptr_t>(p);
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(x ^ (x >> 31)) & (cles_.size() - 1);
+  }
+
+  void doubler() {
+    std::vector<const t_element3D*> cles(2 * cles_.size(), nullptr);
+    std::vector<std::uint32_t> numeros(2 * cles_.size(), kLibre);
+    cles.swap(cles_);
+    numeros.swap(numeros_);
+    for (std::size_t k = 0; k < cles.size(); ++k) {
+      if (numeros[k] == kLibre) continue;
+      std::size_t h = case0(cles[k]);
+      while (numeros_[h] != kLibre) h = (h + 1) & (cles_.size() - 1);
+      cles_[h] = cles[k];
+      numeros_[h] = numeros[k];
+    }
+  }
+
+  std::vector<const t_element3D*> cles_;
+  std::vector<std::uint32_t> numeros_;
+  std::uint32_t nombre_ = 0;
+};
+
+// The edges of the triangles whose corners are numbered in `coins` (three
+// per triangle; edge 3t + k runs from corner k to corner k + 1 of triangle
+// t) that an odd number of edges share, each by its last occurrence, in
+// edge order: a walk taking out each edge with the next one of the same two
+// points leaves exactly these. The edges are sorted by their lower point (a
+// counting sort), so that each pairs only with the few around that point.
+std::vector<std::uint32_t> aretesImpaires(const std::vector<std::uint32_t>& coins, std::uint32_t p_points) {
+  const std::size_t n = coins.size();
+  const auto bout = [&coins](std::size_t e, bool p_second) {
+    return coins[p_second ? e - e % 3 + (e % 3 + 1) % 3 : e];
+  };
+  std::vector<std::uint32_t> debut(static_cast<std::size_t>(p_points) + 1, 0);
+  for (std::size_t e = 0; e < n; ++e) ++debut[std::min(bout(e, false), bout(e, true)) + 1];
+  for (std::size_t p = 1; p < debut.size(); ++p) debut[p] += debut[p - 1];
+  // Per lower point, its edges in edge order.
+  std::vector<std::uint32_t> parPoint(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    parPoint[debut[std::min(bout(e, false), bout(e, true))]++] = static_cast<std::uint32_t>(e);
+  }
+  std::vector<std::uint32_t> impaires;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> groupe;
+  for (std::uint32_t p = 0, premier = 0; p < p_points; premier = debut[p], ++p) {
+    // By upper point, then in edge order: each run is one pair of points.
+    groupe.clear();
+    for (std::uint32_t i = premier; i < debut[p]; ++i) {
+      const std::uint32_t e = parPoint[i];
+      groupe.emplace_back(std::max(bout(e, false), bout(e, true)), e);
+    }
+    std::sort(groupe.begin(), groupe.end());
+    for (auto it = groupe.begin(); it != groupe.end();) {
+      auto fin = it + 1;
+      while (fin != groupe.end() && fin->first == it->first) ++fin;
+      if ((fin - it) % 2 == 1) impaires.push_back((fin - 1)->second);
+      it = fin;
+    }
+  }
+  std::sort(impaires.begin(), impaires.end());
+  return impaires;
+}
+
+}  // namespace
+
 void t_CST_listeObject::CheckMaillage(std::int32_t& p_ngEdgesIsolated, std::string& p_details,
                                       t_liste_polygone_3d& p_listePoly, const t_mat44& p_repMiseEnPlace) {
   struct Arete {
     const t_element3D* a;
     const t_element3D* b;
   };
-  std::vector<t_CST_T3L*> triangles;
-  FillListeTriangles(triangles);
-  std::vector<Arete> aretes;
-  aretes.reserve(triangles.size() * 3);
-  for (const t_CST_T3L* t : triangles) {
-    if (t->IsTriangleRenfort) continue;
-    aretes.push_back({t->lienP1, t->lienP2});
-    aretes.push_back({t->lienP2, t->lienP3});
-    aretes.push_back({t->lienP3, t->lienP1});
-  }
-
-  // Walking the list and taking out each edge with the next one of the same
-  // two points leaves, of an edge met k times, its last occurrence when k
-  // is odd: counting gives that answer in one pass.
-  // An open-addressing table of the edges by their two ends (in address
-  // order): the first edge of each, how many times it was met and where
-  // last. Entries are small: the table stays in few pages.
-  struct Case {
-    std::uint32_t premier = 0;  // index + 1 of the first edge; 0: free
-    std::uint32_t nombre = 0;
-    std::uint32_t dernier = 0;
-  };
-  const auto ordonnee = [](const Arete& e) {
-    return std::less<const t_element3D*>()(e.a, e.b) ? e : Arete{e.b, e.a};
-  };
-  const auto melanger = [](std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-  };
-  std::size_t capacite = 16;
-  while (capacite < aretes.size() + aretes.size() / 2) capacite *= 2;
-  std::vector<Case> table(capacite);
-  for (std::size_t i = 0; i < aretes.size(); ++i) {
-    const Arete cle = ordonnee(aretes[i]);
-    std::size_t h = melanger(reinterpret_cast<std::uintptr_t>(cle.a) ^
-                             melanger(reinterpret_cast<std::uintptr_t>(cle.b))) & (capacite - 1);
-    while (table[h].premier != 0) {
-      const Arete autre = ordonnee(aretes[table[h].premier - 1]);
-      if (autre.a == cle.a && autre.b == cle.b) break;
-      h = (h + 1) & (capacite - 1);
+  // The membrane's triangles as the numbers of their corners.
+  std::vector<const t_CST_T3L*> triangles;
+  std::vector<std::uint32_t> coins;
+  NumerotationPoints numeros(1024);
+  pourChaqueTriangle([&](const t_CST_T3L& t) {
+    if (t.IsTriangleRenfort) return;
+    triangles.push_back(&t);
+    for (const t_element3D* p : {t.lienP1, t.lienP2, t.lienP3}) coins.push_back(numeros.numero(p));
+  });
+  const auto arete = [&triangles](std::size_t e) {
+    const t_CST_T3L& t = *triangles[e / 3];
+    switch (e % 3) {
+      case 0: return Arete{t.lienP1, t.lienP2};
+      case 1: return Arete{t.lienP2, t.lienP3};
+      default: return Arete{t.lienP3, t.lienP1};
     }
-    if (table[h].premier == 0) table[h].premier = static_cast<std::uint32_t>(i + 1);
-    ++table[h].nombre;
-    table[h].dernier = static_cast<std::uint32_t>(i);
-  }
-  std::vector<std::size_t> restantes;
-  for (const Case& c : table) {
-    if (c.nombre % 2 == 1) restantes.push_back(c.dernier);
-  }
-  std::sort(restantes.begin(), restantes.end());
-
+  };
   std::vector<Arete> isolees;
-  for (std::size_t i : restantes) {
-    if (!EstAreteDeBordCST(aretes[i].a, aretes[i].b)) isolees.push_back(aretes[i]);
+  for (const std::uint32_t e : aretesImpaires(coins, numeros.nombre())) {
+    const Arete a = arete(e);
+    if (!EstAreteDeBordCST(a.a, a.b)) isolees.push_back(a);
   }
   p_ngEdgesIsolated = static_cast<std::int32_t>(isolees.size());
   if (isolees.empty()) return;

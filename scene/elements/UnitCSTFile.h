@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class t_CST_listeObject;
@@ -482,6 +483,9 @@ class t_CST_listeObject : public t_elt3d_complexe {
   void retirerBranchesVides();
   // Appends every triangle of the tree, depth first in child order.
   void FillListeTriangles(std::vector<t_CST_T3L*>& p_liste);
+  // Calls f on every triangle of the tree in the same order.
+  template <class F>
+  void pourChaqueTriangle(F&& f);
   // Frees every child.
   void vider();
   // Removes every child and hands them back in order.
@@ -508,6 +512,22 @@ class t_CST_listeObject : public t_elt3d_complexe {
   std::string nom;
   t_CST_listeObject* topliste = nullptr;  // not owned
 };
+
+template <class F>
+void t_CST_listeObject::pourChaqueTriangle(F&& f) {
+  for (const auto& e : f_elements) {
+    t_element3D* x = e.get();
+    // Most elements of a large model are plain triangles: the exact type
+    // tells them at once, the casts the rest.
+    if (typeid(*x) == typeid(t_CST_T3L)) {
+      f(static_cast<t_CST_T3L&>(*x));
+    } else if (auto* t = dynamic_cast<t_CST_T3L*>(x)) {
+      f(*t);
+    } else if (auto* g = dynamic_cast<t_CST_listeObject*>(x)) {
+      g->pourChaqueTriangle(f);
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Helpers

@@ -125,6 +125,18 @@ bool lireBooleenReste(std::string& p_ligne) {
   return v;
 }
 
+void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie,
+                            const std::function<void(t_ligneLue&)>& p_lireGroupe) {
+  p_suiteSaisie = finitParCaractere('/', p_ligne);
+  const int n = compterParenthesesOuvrantes(p_ligne);
+  t_ligneLue lue(p_ligne);
+  for (int i = 0; i < n; ++i) {
+    sauterParenthese(lue);
+    p_lireGroupe(lue);
+  }
+  garderNonLu(p_ligne, lue);
+}
+
 void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe) {
   p_suiteSaisie = finitParCaractere('/', p_ligne);
   const int n = compterParenthesesOuvrantes(p_ligne);
@@ -206,24 +218,24 @@ bool t_pElt::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       distorsion = lireTripletReels(p_ligne);
       return true;
     case pa_deplaPoints:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_deplaPoint d;
-        d.indice = lireEntierApresEgal(p_ligne);
-        d.decX = lireReelApresEgal(p_ligne, 0.0f);
-        d.decY = lireReelApresEgal(p_ligne, 0.0f);
-        d.decZ = lireReelApresEgal(p_ligne, 0.0f);
+        d.indice = lireEntierApresEgal(groupe);
+        d.decX = lireReelApresEgal(groupe, 0.0f);
+        d.decY = lireReelApresEgal(groupe, 0.0f);
+        d.decZ = lireReelApresEgal(groupe, 0.0f);
         deplaPoints.push_back(d);
       });
       return true;
     case pa_PansCoupes:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_panCoupe p;
-        p.indiceNoeud = lireEntierApresEgal(p_ligne);
-        p.Dx = lireReelApresEgal(p_ligne, 0.0f);
-        p.Dy = lireReelApresEgal(p_ligne, 0.0f);
-        p.Dz = lireReelApresEgal(p_ligne, 0.0f);
-        p.rayon = lireReelApresEgal(p_ligne, 0.0f);
-        p.nb_Pans = lireEntierApresEgal(p_ligne);
+        p.indiceNoeud = lireEntierApresEgal(groupe);
+        p.Dx = lireReelApresEgal(groupe, 0.0f);
+        p.Dy = lireReelApresEgal(groupe, 0.0f);
+        p.Dz = lireReelApresEgal(groupe, 0.0f);
+        p.rayon = lireReelApresEgal(groupe, 0.0f);
+        p.nb_Pans = lireEntierApresEgal(groupe);
         PansCoupes.push_back(p);
       });
       return true;

@@ -11,6 +11,7 @@
 // Keywords and keys are matched after ASCII upper-casing (majusculesAscii);
 // none of these functions fails: an unknown word gives code 0 or pa_rien.
 
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -93,9 +94,13 @@ t_vect3 lireTripletDegres(std::string& p_ligne);
 // The trimmed rest after "=": "1" is true, anything else false.
 bool lireBooleenReste(std::string& p_ligne);
 // A list of parenthesised groups: p_lireGroupe is called once per "(" of
-// the line, each time with the line starting at that "("; p_suiteSaisie
+// the line, each time with the line read up to that "("; p_suiteSaisie
 // tells whether the list continues on the next line (this one ends with
-// "/").
+// "/"). The line then keeps what the groups did not read.
+void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie,
+                            const std::function<void(t_ligneLue&)>& p_lireGroupe);
+// The same for groups read from the line itself: p_lireGroupe reads
+// p_ligne, which starts at each "(" in turn.
 void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe);
 
 // Order-folder information of an element.

@@ -246,10 +246,10 @@ bool t_pTube::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       poCintre = lireReelApresEgal(p_ligne, 0.0f);
       return true;
     case t_parametre::pa_sections:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const float x = lireReelApresEgal(p_ligne, 0.0f);
-        const float w1 = lireReelApresEgal(p_ligne, 0.0f);
-        const float w2 = lireReelApresEgal(p_ligne, 0.0f);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const float x = lireReelApresEgal(groupe, 0.0f);
+        const float w1 = lireReelApresEgal(groupe, 0.0f);
+        const float w2 = lireReelApresEgal(groupe, 0.0f);
         sections.ajouter({x, w1 / 2, w2 / 2});
       });
       return true;
@@ -596,13 +596,14 @@ void t_fichier::CalculerMaillage() {
   const fs::path mailles = FindFileNoCase(dossier / (racine + ".3DM"));
   if (mailles.empty()) return;
   constexpr int kIndicesParLigne = 500;
-  for (std::string l : lignesFichier(mailles)) {
+  for (const std::string& texte : lignesFichier(mailles)) {
     std::vector<std::int32_t> ligne;
     int lus = 0;
+    t_ligneLue l(texte);
     while (!l.empty() && lus < kIndicesParLigne) {
-      const std::size_t avant = l.size();
+      const std::size_t avant = l.lus();
       const std::string mot = extraireMot(l, true);
-      if (l.size() == avant) l.erase(0, 1);  // a separator the reader leaves
+      if (l.lus() == avant) l.avancer(1);  // a separator the reader leaves
       std::int32_t v = 0;
       const auto r = std::from_chars(mot.data(), mot.data() + mot.size(), v);
       if (mot.empty() || r.ec != std::errc() || r.ptr != mot.data() + mot.size()) continue;
@@ -623,7 +624,7 @@ namespace {
 constexpr float kAireDescription = 1000000.0f;       // m² in the text, mm² in the record
 constexpr float kTorsionDescription = 10000000000.0f;  // m⁴ in the text, 10^-10 m⁴ in the record
 
-std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
+std::string jetonMaj(t_ligneLue& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
 
 }  // namespace
 
@@ -671,7 +672,13 @@ void t_pCable::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pCable::get_copy() const { return std::make_unique<t_pCable>(*this); }
 
-void t_pCable::DES_InitFromLigneDescription(std::string& p_ligne) {
+void t_pCable::DES_InitFromLigneDescription(std::string& p_texte) {
+  t_ligneLue p_ligne(p_texte);
+  lireDescription(p_ligne);
+  garderNonLu(p_texte, p_ligne);
+}
+
+void t_pCable::lireDescription(t_ligneLue& p_ligne) {
   f_listeRefPt.clear();
   f_listeRefInternePt.clear();
   sauterParenthese(p_ligne);
@@ -684,14 +691,14 @@ void t_pCable::DES_InitFromLigneDescription(std::string& p_ligne) {
   const std::int32_t n = lireEntierApresEgalTrim(p_ligne, false);
   // The count comes from the file: the pairs stop where the line does.
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::size_t avant = p_ligne.find_first_not_of(" \t,");
-    if (avant == std::string::npos || p_ligne[avant] == ')') break;
-    const std::size_t reste = p_ligne.size();
+    const std::size_t avant = p_ligne.reste().find_first_not_of(" \t,");
+    if (avant == std::string_view::npos || p_ligne.reste()[avant] == ')') break;
+    const std::size_t lus = p_ligne.lus();
     const std::string element = jetonMaj(p_ligne);
     const std::string ancrage = jetonMaj(p_ligne);
     // A ';' ends no token and is never passed: without this the count
     // alone would bound the loop, adding empty pairs by the million.
-    if (p_ligne.size() == reste) break;
+    if (p_ligne.lus() == lus) break;
     f_listeRefPt.push_back(element);
     f_listeRefInternePt.push_back(ancrage);
   }
@@ -713,15 +720,18 @@ bool t_pCable::LireParamValueFromLigneFichierDES(t_parametre p_param, std::strin
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::string nomAncrage = jetonMaj(p_ligne);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const std::string nomAncrage = jetonMaj(groupe);
         t_vect3 p;
-        p.x = lireReelApresEgal(p_ligne, 0.0f);
-        p.y = lireReelApresEgal(p_ligne, 0.0f);
-        p.z = lireReelApresEgal(p_ligne, 0.0f);
-        p_ligne = std::string(trimmer(p_ligne));
+        p.x = lireReelApresEgal(groupe, 0.0f);
+        p.y = lireReelApresEgal(groupe, 0.0f);
+        p.z = lireReelApresEgal(groupe, 0.0f);
+        const std::string_view reste = groupe.reste();
+        const std::string_view coupe = trimmer(reste);
+        groupe.avancer(static_cast<std::size_t>(coupe.data() - reste.data()));
+        groupe.couperFin(coupe.size());
         bool inverse = false;
-        if (!p_ligne.empty() && p_ligne.front() == ',') inverse = lireEntierApresEgal(p_ligne) == 1;
+        if (!groupe.empty() && groupe.reste().front() == ',') inverse = lireEntierApresEgal(groupe) == 1;
         listePoints.ajouter(p);
         listeNoms.push_back(nomAncrage);
         listeRefPointsInverse.ajouter(inverse);

@@ -155,6 +155,9 @@ class t_pCable : public t_pElt {
   float f_StructureShearModulusGpa = 70.0f;
   float f_StructurePoissonRatio = 0.3f;
   float f_StructureMassDensity = 7910.0f;  // kg/m³
+
+ private:
+  void lireDescription(t_ligneLue& p_ligne);
 };
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace unit_script_sliders_test {
+
 namespace {
 
 t_chaine8 tag(const std::string& t) { return t_chaine8::depuis(t); }
@@ -99,3 +101,5 @@ TEST(T_ScriptSliders, CutRecordsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace unit_script_sliders_test

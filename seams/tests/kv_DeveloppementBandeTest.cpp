@@ -14,6 +14,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace kv_developpement_bande_test {
+
 namespace {
 
 // Two lines of a cylinder strip, the first node of each with mode 4 as the
@@ -104,3 +106,5 @@ TEST(DeveloppementBande, TheSleevesFairingBecomesTheSocketPanel) {
 }
 
 }  // namespace
+
+}  // namespace kv_developpement_bande_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_listes_a_developper_test {
+
 namespace {
 
 using essai_bandes::segment;
@@ -276,3 +278,5 @@ TEST(ajouterNoeudCouture, AppendsTheNodeAndItsReference) {
 }
 
 }  // namespace
+
+}  // namespace kv_listes_a_developper_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv_mizaplat_echange_test {
+
 namespace {
 
 using Rangee = std::vector<std::int32_t>;
@@ -167,3 +169,5 @@ TEST(EchangeFilaire, AZoneOfThreeLinesClosesBothItsPanels) {
 }
 
 }  // namespace
+
+}  // namespace kv_mizaplat_echange_test

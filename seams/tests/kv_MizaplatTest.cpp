@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_mizaplat_test {
+
 namespace {
 
 using essai_bandes::Ligne;
@@ -863,3 +865,5 @@ TEST(MaillageADevelopper, TheDevelopedOutlineAndTheJobsPanels) {
 }
 
 }  // namespace
+
+}  // namespace kv_mizaplat_test

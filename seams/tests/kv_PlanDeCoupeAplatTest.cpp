@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_plan_de_coupe_aplat_test {
+
 namespace {
 
 using namespace essai_plans;
@@ -242,3 +244,5 @@ TEST(PlanDeCoupeAplat, AFailedRunHandsOutNoPanelsAndSaysSoOnce) {
 }
 
 }  // namespace
+
+}  // namespace kv_plan_de_coupe_aplat_test

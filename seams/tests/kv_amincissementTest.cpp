@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv_amincissement_test {
+
 namespace {
 
 TEST(Amincissement, AdaptiveThinningKeepsTheShapeAndTheTriangles) {
@@ -90,3 +92,5 @@ TEST(Amincissement, PointsTooCloseToTheOneBeforeGoWithTheirTriangles) {
 }
 
 }  // namespace
+
+}  // namespace kv_amincissement_test

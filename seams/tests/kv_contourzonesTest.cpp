@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+namespace kv_contourzones_test {
+
 namespace {
 
 using essai_coutures::contourMoule;
@@ -346,3 +348,5 @@ TEST(ContourZone, OrientationPredicates) {
 }
 
 }  // namespace
+
+}  // namespace kv_contourzones_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace kv_couture_3dl_test {
+
 namespace {
 
 using essai_coutures::expectVect2;
@@ -204,3 +206,5 @@ TEST_F(Groupe3DL, RebuildingSnapsBothGuidesOfEveryGroupToTheChangedOutline) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_3dl_test

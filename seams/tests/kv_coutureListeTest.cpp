@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kv_couture_liste_test {
+
 namespace {
 
 using essai_coutures::expectVect2;
@@ -238,3 +240,5 @@ TEST_F(ListeCoutures, OverlapRowForTheFlatteningMesh) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_liste_test

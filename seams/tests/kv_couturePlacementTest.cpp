@@ -12,6 +12,8 @@
 #include <numbers>
 #include <string>
 
+namespace kv_couture_placement_test {
+
 namespace {
 
 using essai_coutures::expectVect2;
@@ -549,3 +551,5 @@ TEST_F(PlacementPlan, ReconstruireUsesTheExtensionsAndFallsBackOnTheMeanPoint) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_placement_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv_couture_test {
+
 namespace {
 
 using essai_coutures::expectVect2;
@@ -593,3 +595,5 @@ TEST_F(Couture, PolylineKeepsTheBezierPolesAndDropsTheMisses) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kv_couture_variables_test {
+
 namespace {
 
 using essai_coutures::t_moule;
@@ -258,3 +260,5 @@ TEST_F(VariablesCouture, RenamingReachesEveryBindingAndFormula) {
 }
 
 }  // namespace
+
+}  // namespace kv_couture_variables_test

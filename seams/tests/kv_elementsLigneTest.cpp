@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MouleEssai.h"
+#include "geometry/matrices/Transform44.h"
+#include "geometry/tests/GLDessinTestSupport.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "scene/elements/kv_Elements_3D.h"
@@ -13,6 +16,8 @@
 #include "seams/elements/kv_elementsLigne.h"
 #include "seams/lists/kv_coutureListe.h"
 #include "seams/seam/kv_couture.h"
+
+namespace kv_elements_ligne_test {
 
 namespace {
 
@@ -505,9 +510,6 @@ TEST_F(ElementsLigne, DisplayMarkerCubes) {
 
 }  // namespace
 
-#include "geometry/matrices/Transform44.h"
-#include "geometry/tests/GLDessinTestSupport.h"
-
 namespace {
 
 // A seam without zone has no polyline: no batten, cross or eyelet comes of
@@ -711,8 +713,6 @@ TEST_F(ElementsLigne, EyeletCubesDrawOnTheirEyelets) {
 
 }  // namespace
 
-#include <sstream>
-
 namespace {
 
 // Reading a batten of a batten plan works its length out from its
@@ -733,3 +733,5 @@ TEST_F(ElementsLigne, ReadingABattenWorksOutItsLength) {
 }
 
 }  // namespace
+
+}  // namespace kv_elements_ligne_test

@@ -18,6 +18,8 @@
 
 namespace fs = std::filesystem;
 
+namespace qb_string_sail_test {
+
 namespace {
 
 const t_chaine8 kCourante = t_chaine8::depuis(std::string(kVersionProgrammeKV));
@@ -727,3 +729,5 @@ TEST(ScriptStringSail, DamagedRecordsAreRefusedWithoutReadingPastTheEnd) {
   std::istringstream in(Octets{}.entier(-1).o, std::ios::binary);
   EXPECT_THROW(s.Lire_Stream(in, kCourante), ErreurStringSail);
 }
+
+}  // namespace qb_string_sail_test

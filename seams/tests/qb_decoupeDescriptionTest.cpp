@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace qb_decoupe_description_test {
+
 namespace {
 
 using B = T_BlocScriptDecoupe;
@@ -188,3 +190,5 @@ TEST(T_BlocScriptDecoupe, Similarity) {
 }
 
 }  // namespace
+
+}  // namespace qb_decoupe_description_test

@@ -298,6 +298,45 @@ TEST_F(SettingsTest, XmlReadsTheDeclaredEncoding) {
   }
 }
 
+// Whatever a load accepts, a save writes back so that it loads the same;
+// what a save could not write back, the load refuses with its reason.
+TEST_F(SettingsTest, XmlLoadsOnlyWhatItCanSaveBack) {
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
+  const std::string accepted[] = {
+      // A foreign element with Latin-1 letters in its names, controls and
+      // 0x80-0x9F in its values.
+      decl + "<QXCnf><Fr\xE9" "d \xE9t\xE9=\"\x80&#133;&#9;\x7F\"/><Value Name=\"v\" Val=\"&#13;\"/></QXCnf>",
+      "<QXCnf><Caf\xC3\xA9 Val=\"\xE4\xB8\xAD\"/></QXCnf>",
+  };
+  for (const std::string& bytes : accepted) {
+    SCOPED_TRACE(bytes);
+    t_KztXMLIniFile first(path("first.xml"));
+    ASSERT_EQ(first.LoadBytes(bytes, false), "");
+    first.SaveData();
+    t_KztXMLIniFile second(path("second.xml"));
+    ASSERT_EQ(second.LoadBytes(readAll(path("first.xml")), false), "");
+    second.SaveData();
+    EXPECT_EQ(readAll(path("second.xml")), readAll(path("first.xml")));
+  }
+
+  struct Refused { const char* what; std::string bytes; const char* reason; };
+  const Refused refused[] = {
+      {"a byte that is no UTF-8 in a name, no declaration", "<\xbf/>", "not valid text"},
+      {"a euro sign in a name, declared iso-8859-1", decl + "<QXCnf><K\x80y/></QXCnf>", "beyond ISO-8859-1"},
+      {"a C1 control in a name, declared iso-8859-1", decl + "<QXCnf><K\x81y/></QXCnf>", "beyond ISO-8859-1"},
+      {"a CJK name in UTF-8", "<QXCnf><\xE4\xB8\xAD/></QXCnf>", "beyond ISO-8859-1"},
+      {"Latin-1 in a value, no declaration", "<QXCnf><Value Name=\"s\" Val=\"caf\xE9\"/></QXCnf>", "not valid text"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    t_KztXMLIniFile ini(path("cnf.xml"));
+    ini.WriteInteger("Before", "v", 5);
+    const std::string why = ini.LoadBytes(r.bytes, false);
+    EXPECT_NE(why.find(r.reason), std::string::npos) << why;
+    EXPECT_EQ(ini.ReadInteger("Before", "v", 0), 5);
+  }
+}
+
 TEST_F(SettingsTest, LoadingAMissingFileChangesNothing) {
   t_KztXMLIniFile ini(path("none.xml"));
   const t_KztLoadResult loaded = ini.LoadData();

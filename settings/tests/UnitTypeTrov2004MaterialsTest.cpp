@@ -47,6 +47,8 @@ TEST(MaterialLines, SplitLikeTheCatalogue) {
       {"A;;C", {"A", "", "C"}},
       {"A;B;", {"A", "B"}},
       {"1;2;3;4;5;6;7;8;9;10;11", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      // The last field ends as the line would: a save puts it there.
+      {"1;2;3;4;5;6;7;8;9 \x06;10", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {";x", {"", "x"}},
       {"\t\r", {}},
       {"", {}},
@@ -100,6 +102,35 @@ TEST_F(MaterialsTest, ReadsLineEndsByteOrderMarksAndEmptyLines) {
   ASSERT_EQ(liste.Count(), 1);
   EXPECT_EQ(liste.Items(0)->f_FullName, "\xC3\xA9t");
   EXPECT_EQ(liste.Items(0)->f_Company, "q");
+}
+
+// Names Windows-1252 cannot hold (read after a byte-order mark) save in
+// UTF-8 after its mark, and so does a name whose Windows-1252 bytes would
+// read as a mark; others still save in Windows-1252. Each reads back.
+TEST_F(MaterialsTest, EveryNameSavesSoThatItReadsBack) {
+  struct Cas { const char* nom; bool utf8; };
+  const Cas cas[] = {
+      {"\xE4\xB8\xAD", true},                   // a CJK character
+      {"\xEF\xBF\xBDt", true},                  // what a byte that is no UTF-8 reads as
+      {"\xC3\xAF\xC2\xBB\xC2\xBFx", true},     // "ï»¿x"
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", false},  // accents and the euro sign
+  };
+  const fs::path f = dir / "m.csv";
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_materialList liste(false);
+    liste.ajouter(materiau(c.nom));
+    liste.SaveToFile(f);
+    EXPECT_EQ(lireTout(f).substr(0, 3) == "\xEF\xBB\xBF", c.utf8);
+    t_materialList relue(false);
+    relue.LoadFromFile(f);
+    ASSERT_EQ(relue.Count(), 1);
+    EXPECT_EQ(*relue.Items(0), *liste.Items(0));
+  }
+  ecrireTout(f, "\xEF\xBB\xBF\xE9t;co\r\n");
+  t_materialList liste(false);
+  liste.LoadFromFile(f);
+  EXPECT_EQ(noms(liste), (std::vector<std::string>{"\xEF\xBF\xBDt"}));
 }
 
 TEST_F(MaterialsTest, LoadFailuresAndMissingFiles) {

@@ -7,7 +7,9 @@
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/triangles/VecteursDouble.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
@@ -213,6 +215,8 @@ void t_patch::updateTrianglesList(const t_info_recouvrement_patch& p_infoRecouvr
                                   const t_info_recouvrement_patch& p_infoRecouvrementGauche,
                                   const t_info_recouvrement_patch& p_infoRecouvrementDroite) {
   // Every triangle pointer into the old lists dies here.
+  static std::atomic<std::uint64_t> generations{0};
+  f_generation = ++generations;
   f_currentTriangle = nullptr;
   f_triangles.clear();
   f_trianglesInverse.clear();

@@ -33,6 +33,7 @@
 #include "surface/patch/UnitDefinitionSurface.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,7 @@
 
 class t_3dFilaire;
 class t_elt3d_complexe;
+class t_indexTriangles;
 class t_interfaceVoile;
 class t_interfaceArbreZones;
 class t_interfaceCouture;
@@ -151,6 +153,10 @@ class t_patch {
   int indexMiddle_t() const { return f_indexMiddle_t; }
   ptr_triangleSurface currentTriangle() const { return f_currentTriangle; }
   void setCurrentTriangle(ptr_triangleSurface p_triangle) { f_currentTriangle = p_triangle; }
+  // Changes, to a number never used before in the program, each time the
+  // triangle lists are built: what was worked out from the old ones is
+  // stale.
+  std::uint64_t generation() const { return f_generation; }
 
   // ---- Line searches. Failure: p_error true, p_triangleIntersection null,
   // the point (-1, -1, -1). p_eps is accepted and not used.
@@ -159,10 +165,13 @@ class t_patch {
   // f_currentTriangle (set by a previous search or a probe): towards the
   // neighbour whose centre is nearest the line, then, once that stops
   // helping, across the triangles the plane through the line cuts; at most
-  // 51 triangles, added to p_nbIteration. A hit stays in f_currentTriangle;
+  // pasMarcheMax() triangles, added to p_nbIteration. A hit stays in f_currentTriangle;
   // a miss leaves there the last triangle reached (null off the mesh).
   t_vect3 intersectWithLine2(const t_vect3& p_A, const t_vect3& p_u, float p_eps, bool& p_error, int& p_nbIteration,
                              ptr_triangleSurface& p_triangleIntersection);
+  // The most triangles a walk tests: 51, or twice the grid's rows and
+  // columns on a finer grid, so that a walk can cross its patch.
+  int pasMarcheMax() const;
   // Every triangle in index order, the first hit winning; one iteration per
   // triangle tested.
   t_vect3 intersectWithLine2_all(const t_vect3& p_A, const t_vect3& p_u, float p_eps, bool& p_error,
@@ -251,6 +260,7 @@ class t_patch {
   t_liste_reels f_distancesTriangle;
   std::unique_ptr<t_3dFilaire> f_3dFilaireMaillageIntersections;
   ptr_triangleSurface f_currentTriangle = nullptr;
+  std::uint64_t f_generation = 0;
   int f_indexMiddle_s = 0;
   int f_indexMiddle_t = 0;
 
@@ -424,11 +434,12 @@ class t_surface_trov {
   // dropped. The surface is built first when it is not (the flag is left to
   // the concrete surface).
 
-  // Walks from the cached triangle, or from the middle of the patch whose
-  // probe point lies within sqrt(p_seuilDistanceCarre) of p_point and
-  // nearest the line (else nearest the line alone); then tests every
-  // triangle of the patches nearest p_point first; then takes the plane of
-  // the triangle with an edge nearest the line.
+  // Walks from the cached triangle, then (when there is none or that walk
+  // misses) from the middle of the patch whose probe point lies within
+  // sqrt(p_seuilDistanceCarre) of p_point and nearest the line (else
+  // nearest the line alone); then finds the first triangle hit, the patches
+  // nearest p_point first, through an index of every triangle; then takes
+  // the plane of the triangle with an edge nearest the line.
   bool GetIntersectionLaPlusProche(const t_vect3& p_point, const t_vect3& p_vect, t_vect3& p_point_res,
                                    ptr_triangleSurface& p_ptr_triangleSurface, float p_seuilDistanceCarre);
   // The same stages, the start patch chosen by line distance alone and the
@@ -608,8 +619,25 @@ class t_surface_trov {
   t_debug_surface_variable f_debug;
 
  private:
+  // The patch nearest the line (its probe point): within the threshold of
+  // p_point first when one is given, then by line distance alone; null
+  // without patches.
+  t_patch* patchLePlusProche(const t_vect3& p_point, const t_vect3& p_vect, const float* p_seuilDistanceCarre);
+  // Every triangle, patch by patch (the patches nearest A first when the
+  // threshold is given), the first hit winning, found through the index.
+  bool rechercheExhaustive(const t_vect3& A, const t_vect3& u, const float* p_seuil, t_vect3& p_point,
+                           ptr_triangleSurface& p_triangle);
   // The two searches differ in their start patch and brute-force order.
   bool rechercherIntersection(const t_vect3& p_point, const t_vect3& p_vect, t_vect3& p_point_res,
                               ptr_triangleSurface& p_ptr_triangleSurface, const float* p_seuilDistanceCarre);
   void construireSiNecessaire();
+
+  // The triangles of every patch in a tree, built on demand and again once
+  // a patch is meshed anew; so are the patches' probe points.
+  std::unique_ptr<t_indexTriangles> f_indexTriangles;
+  struct t_sonde {
+    std::uint64_t generation;
+    t_vect3 coin;
+  };
+  std::vector<t_sonde> f_sondes;
 };

@@ -4,14 +4,15 @@
 #include "geometry/vectors/VectorMath.h"
 #include "surface/triangles/VecteursDouble.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vd::V3;
 
 namespace {
 
-// Triangles a walk tests at most.
-constexpr int kPasMarcheMax = 51;
+// Triangles a walk tests at most on a coarse grid.
+constexpr int kPasMarcheMin = 51;
 
 const t_vect3 kEchec{-1.0f, -1.0f, -1.0f};
 
@@ -117,7 +118,8 @@ t_vect3 t_patch::intersectWithLine2(const t_vect3& p_A, const t_vect3& p_u, floa
   int testes = 0;
   t_vect3 point{};
   bool touche = false;
-  while (courant != nullptr && testes < kPasMarcheMax) {
+  const int pasMax = pasMarcheMax();
+  while (courant != nullptr && testes < pasMax) {
     ++testes;
     if (intersectionTriangleMarche(*courant, p_A, p_u, point)) {
       touche = true;
@@ -176,6 +178,10 @@ t_vect3 t_patch::intersectWithLine2(const t_vect3& p_A, const t_vect3& p_u, floa
   return point;
 }
 
+int t_patch::pasMarcheMax() const {
+  return std::max(kPasMarcheMin, 2 * (f_tailleMaillageForS + f_tailleMaillageForT));
+}
+
 t_vect3 t_patch::rechercheExhaustive(std::vector<t_triangleSurface>& p_liste, const t_vect3& p_A, const t_vect3& p_u,
                                      bool& p_error, int& p_nbIteration,
                                      ptr_triangleSurface& p_triangleIntersection) {
@@ -223,8 +229,8 @@ void t_patch::findNearestTriangle(const t_vect3& p_A, const t_vect3& p_u, float&
 
 ptr_triangleSurface t_patch::sonde() {
   if (f_triangles.empty()) return nullptr;
-  const auto i = troncatureTolerante(static_cast<double>(f_triangles.size()) / 2);
-  f_currentTriangle = &f_triangles[static_cast<std::size_t>(i)];
+  // The middle triangle: half the count, truncated.
+  f_currentTriangle = &f_triangles[f_triangles.size() / 2];
   return f_currentTriangle;
 }
 

@@ -4,6 +4,8 @@
 // UnitInterfaceSurfaceTranches.cpp.
 #include "surface/patch/UnitInterfaceSurface.h"
 
+#include "surface/patch/IndexTriangles.h"
+
 #include "geometry/vectors/VectorMath.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/ports/InterfaceVoile.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using vd::V3;
@@ -22,6 +25,32 @@ namespace {
 }
 
 const t_vect3 kEchec{-1.0f, -1.0f, -1.0f};
+
+// The line passes farther from the triangle than its patch reaches: its
+// rows or columns, whichever are more, times the triangle's longest edge.
+bool horsDeSonPatch(const t_triangleSurface& t, const t_patch& p, const t_vect3& A, const t_vect3& u) {
+  double arete = 0;
+  for (const t_vect3& e : t.edges) arete = std::max(arete, vd::norm2(vd::d3(e)));
+  const double etendue = std::max(p.tailleMaillageForS(), p.tailleMaillageForT());
+  return vd::distanceDroiteCarre(vd::d3(t.centreGravite), vd::d3(A), vd::d3(u)) > etendue * etendue * arete;
+}
+
+// The same patch or one of the eight around it in the rows of patches.
+bool patchsVoisins(int a, int b, int p_parLigne) {
+  if (p_parLigne <= 0) return a == b;
+  return std::abs(a / p_parLigne - b / p_parLigne) <= 1 && std::abs(a % p_parLigne - b % p_parLigne) <= 1;
+}
+
+// distance3dCarre(P, A) < seuil, its extended precision asked only where
+// double precision cannot tell.
+bool dansLeSeuil(const t_vect3& P, const t_vect3& A, float p_seuil) {
+  const double d2 = vd::norm2(vd::d3(P) - vd::d3(A));
+  if (!std::isnan(d2)) {
+    if (d2 < 0.999999 * p_seuil) return true;
+    if (d2 > 1.000001 * p_seuil) return false;
+  }
+  return distance3dCarre(P, A) < p_seuil;
+}
 
 }  // namespace
 
@@ -144,6 +173,95 @@ bool t_surface_trov::intersection(const t_vect3& p_point, const t_vect3& p_vect,
   return rechercherIntersection(p_point, p_vect, p_point_res, p_ptr_triangleSurface, nullptr);
 }
 
+t_patch* t_surface_trov::patchLePlusProche(const t_vect3& A, const t_vect3& u, const float* p_seuil) {
+  // Each patch's probe: the first corner of its middle triangle, kept
+  // while the patch keeps its mesh (not a number for a patch without one,
+  // which no comparison then picks).
+  const int n = nbPatchs();
+  bool aJour = f_sondes.size() == static_cast<std::size_t>(n);
+  for (int i = 0; aJour && i < n; ++i) aJour = f_sondes[static_cast<std::size_t>(i)].generation == f_patch_liste[static_cast<std::size_t>(i)]->generation();
+  if (!aJour) {
+    f_sondes.clear();
+    for (const auto& p : f_patch_liste) {
+      const std::vector<t_triangleSurface>& t = p->triangles();
+      const float nan = std::numeric_limits<float>::quiet_NaN();
+      f_sondes.push_back({p->generation(), t.empty() ? t_vect3{nan, nan, nan} : *t[t.size() / 2].vertex[0]});
+    }
+  }
+  // As ImAmTheNearestOfLineAndPoint and ImAmTheNearestOfLine judge the
+  // probes, both rounds in one pass: the nearest the line among the probes
+  // within the threshold of A, else the nearest the line of all; the first
+  // on ties.
+  const V3 Ad = vd::d3(A), ud = vd::d3(u);
+  int dansSeuil = -1;
+  int toutes = -1;
+  float D1 = 1e10f;
+  float D2 = 1e10f;
+  f_debug.nbPatchParcoursus += (p_seuil != nullptr ? 2 : 1) * n;
+  for (int i = 0; i < n; ++i) {
+    const t_vect3& coin = f_sondes[static_cast<std::size_t>(i)].coin;
+    const auto dd = static_cast<float>(vd::distanceDroiteCarre(vd::d3(coin), Ad, ud));
+    if (p_seuil != nullptr && dd < D1 && dansLeSeuil(coin, A, *p_seuil)) {
+      D1 = dd;
+      dansSeuil = i;
+    }
+    if (dd < D2) {
+      D2 = dd;
+      toutes = i;
+    }
+  }
+  const int meilleur = dansSeuil >= 0 ? dansSeuil : toutes;
+  if (meilleur < 0) return nullptr;
+  return f_patch_liste[static_cast<std::size_t>(meilleur)].get();
+}
+
+bool t_surface_trov::rechercheExhaustive(const t_vect3& A, const t_vect3& u, const float* p_seuil, t_vect3& p_point,
+                                         ptr_triangleSurface& p_triangle) {
+  const int n = nbPatchs();
+  std::vector<int> ordre(static_cast<std::size_t>(n));
+  std::iota(ordre.begin(), ordre.end(), 0);
+  if (p_seuil != nullptr) {
+    std::vector<float> cles(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cles[i] = f_patch_liste[static_cast<std::size_t>(i)]->distanceCarreAuCentre(A);
+    std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) { return cles[a] < cles[b]; });
+  }
+  std::vector<int> rang(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r) rang[static_cast<std::size_t>(ordre[static_cast<std::size_t>(r)])] = r;
+
+  // The triangles whose boxes the line meets; of those it crosses, the
+  // first in that patch order and, within a patch, in list order: the one
+  // a test of every triangle in that order would find.
+  if (!f_indexTriangles || !f_indexTriangles->aJour(f_patch_liste)) {
+    f_indexTriangles = std::make_unique<t_indexTriangles>(f_patch_liste);
+  }
+  thread_local std::vector<t_indexTriangles::t_entree> candidats;
+  f_indexTriangles->chercherLigne(A, u, candidats);
+  std::sort(candidats.begin(), candidats.end(), [&](const auto& a, const auto& b) {
+    const int ra = rang[static_cast<std::size_t>(a.patch)], rb = rang[static_cast<std::size_t>(b.patch)];
+    return ra != rb ? ra < rb : a.triangle < b.triangle;
+  });
+  for (const auto& c : candidats) {
+    t_patch& patch = *f_patch_liste[static_cast<std::size_t>(c.patch)];
+    t_triangleSurface& t = patch.triangles()[static_cast<std::size_t>(c.triangle)];
+    t_vect3 point;
+    if (!intersectionDroiteTriangle(A, u, *t.vertex[0], point, *t.vertex[2], *t.vertex[1])) continue;
+    // Each patch searched before it ends on its last triangle, this one
+    // on the hit, as a search of every triangle leaves them.
+    for (int r = 0; r < rang[static_cast<std::size_t>(c.patch)]; ++r) {
+      t_patch& avant = *f_patch_liste[static_cast<std::size_t>(ordre[static_cast<std::size_t>(r)])];
+      if (!avant.triangles().empty()) avant.setCurrentTriangle(&avant.triangles().back());
+    }
+    patch.setCurrentTriangle(&t);
+    p_point = point;
+    p_triangle = &t;
+    return true;
+  }
+  for (const auto& p : f_patch_liste) {
+    if (!p->triangles().empty()) p->setCurrentTriangle(&p->triangles().back());
+  }
+  return false;
+}
+
 bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, t_vect3& p_point_res,
                                             ptr_triangleSurface& p_ptr_triangleSurface, const float* p_seuil) {
   if (!f_surface_is_OK) construireSurface();
@@ -154,41 +272,41 @@ bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, 
   ptr_triangleSurface trouve = nullptr;
   bool erreur = true;
 
-  // The walk, from the cache or from the middle of the nearest patch.
-  t_patch* marcheur = nullptr;
-  ptr_triangleSurface depart = nullptr;
-  if (f_currentTriangle != nullptr) {
-    const int id = f_currentTriangle->idPatch;
-    // Any patch can carry the walk: it follows the links across patches.
-    if (id >= 0 && id < n) marcheur = f_patch_liste[static_cast<std::size_t>(id)].get();
-    else if (n > 0) marcheur = f_patch_liste.front().get();
-    depart = f_currentTriangle;
-  } else {
-    int meilleur = -1;
-    float D = 1e10f;
-    if (p_seuil != nullptr) {
-      for (int i = 0; i < n; ++i) {
-        ++f_debug.nbPatchParcoursus;
-        if (f_patch_liste[static_cast<std::size_t>(i)]->ImAmTheNearestOfLineAndPoint(A, u, D, *p_seuil)) meilleur = i;
-      }
-    }
-    if (meilleur < 0) {
-      D = 1e10f;
-      for (int i = 0; i < n; ++i) {
-        ++f_debug.nbPatchParcoursus;
-        if (f_patch_liste[static_cast<std::size_t>(i)]->ImAmTheNearestOfLine(A, u, D)) meilleur = i;
-      }
-    }
-    if (meilleur >= 0) {
-      marcheur = f_patch_liste[static_cast<std::size_t>(meilleur)].get();
-      depart = marcheur->currentTriangle();
-    }
-  }
-  if (marcheur != nullptr && depart != nullptr) {
+  // A walk from a triangle, carried by a patch: any can carry it, as it
+  // follows the links across patches.
+  const auto marcher = [&](t_patch& marcheur, ptr_triangleSurface depart) {
     int iterations = 0;
     trouve = depart;
-    point = marcheur->intersectWithLine2(A, u, 0, erreur, iterations, trouve);
+    point = marcheur.intersectWithLine2(A, u, 0, erreur, iterations, trouve);
     f_debug.nbIterationTriangle += iterations;
+  };
+  // From the cache, unless the line passes beyond its patch and the
+  // patch nearest the line lies farther than the next one: a walk would
+  // spend its steps getting there. When that walk misses, or without one,
+  // from the middle of the nearest patch.
+  ptr_triangleSurface depuisCache = n > 0 ? f_currentTriangle : nullptr;
+  t_patch* proche = nullptr;
+  bool procheCherche = false;
+  const auto patchDe = [&](ptr_triangleSurface t) -> t_patch& {
+    const int id = t->idPatch;
+    return id >= 0 && id < n ? *f_patch_liste[static_cast<std::size_t>(id)] : *f_patch_liste.front();
+  };
+  if (depuisCache != nullptr && horsDeSonPatch(*depuisCache, patchDe(depuisCache), A, u)) {
+    proche = patchLePlusProche(A, u, p_seuil);
+    procheCherche = true;
+    if (proche != nullptr && !patchsVoisins(patchDe(depuisCache).id(), proche->id(), f_nbPatchHorizontaux)) {
+      depuisCache = nullptr;
+    }
+  }
+  if (depuisCache != nullptr) marcher(patchDe(depuisCache), depuisCache);
+  if (erreur && n > 0) {
+    if (!procheCherche) proche = patchLePlusProche(A, u, p_seuil);
+    if (proche != nullptr) {
+      // Its probe: the middle triangle.
+      const ptr_triangleSurface depart = &proche->triangles()[proche->triangles().size() / 2];
+      proche->setCurrentTriangle(depart);
+      if (depart != depuisCache) marcher(*proche, depart);
+    }
   }
 
   // Every triangle, patch by patch: all of them, the nearest to A first in
@@ -196,18 +314,7 @@ bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, 
   if (erreur && n > 0) {
     --f_debug.nbIterationMethodPCC;
     ++f_debug.nbIterationRechercheBrutale;
-    std::vector<int> ordre(static_cast<std::size_t>(n));
-    std::iota(ordre.begin(), ordre.end(), 0);
-    if (p_seuil != nullptr) {
-      std::vector<float> cles(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) cles[i] = f_patch_liste[static_cast<std::size_t>(i)]->distanceCarreAuCentre(A);
-      std::stable_sort(ordre.begin(), ordre.end(), [&](int a, int b) { return cles[a] < cles[b]; });
-    }
-    for (int i : ordre) {
-      int iterations = 0;
-      point = f_patch_liste[static_cast<std::size_t>(i)]->intersectWithLine2_all(A, u, 0, erreur, iterations, trouve);
-      if (!erreur) break;
-    }
+    erreur = !rechercheExhaustive(A, u, p_seuil, point, trouve);
   }
 
   // The plane of the triangle with an edge nearest the line.

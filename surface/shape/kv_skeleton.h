@@ -192,7 +192,8 @@ class t_skeleton : public t_interfaceSkeleton {
   // numbers take a default's and are named in a message shown through the
   // platform dialogs once the block is read; a clew, tack and forward head
   // point all at the origin become a small default triangle. Law names are
-  // cut or padded with empty names to the number of values. Throws
+  // cut or padded with empty names to the number of values (blocks older
+  // than the names get one empty name per value). Throws
   // ErreurBlocSkeleton for a block cut short, a count larger than the bytes
   // left, an edge curve kind outside 0 to 3, a curve record its reader
   // refuses or corners that make no outline (a clew on its head), and

@@ -170,8 +170,10 @@ void t_skeleton::loadfromStream(t_interfaceVoile* p_parent, std::istream& p_stre
     if (present(kDateNomsLois)) {
       const std::int32_t nbNoms = l.compte("the law name count", kTailleChaine255);
       for (std::int32_t k = 0; k < nbNoms; ++k) lois.nom_loi.push_back(l.chaine255("a law name"));
-      lois.nom_loi.resize(static_cast<std::size_t>(m));
     }
+    // One name per value, in older blocks too: the writer always writes the
+    // names, so a block saved again must mean what it meant when read.
+    lois.nom_loi.resize(static_cast<std::size_t>(m));
     std::string regles = present(kDateFichierRegles) ? l.chaine255("the rules file name") : std::string();
     const bool symetrique = present(kDateSymetrique) && l.booleen("the symmetric flag");
     t_coulRGB couleur{0, 0, 0};

@@ -112,32 +112,25 @@ TEST(t_patch, ALineParallelToAPlaneMisses) {
 
 // One row of 119 cells: the walk from the first triangle reaches 51
 // triangles and stops; the exhaustive search finds the far crossing.
-TEST(t_patch, AWalkStopsAfter51Triangles) {
+TEST(t_patch, AWalkCrossesItsGridAndTheExhaustiveSearchFindsTheFirstHit) {
+  // The cap of a walk: 51 on a coarse grid, twice the rows and columns on a
+  // finer one, enough to cross the patch.
+  EXPECT_EQ(patchMaille(rectangle(1, 1), 9, 9)->pasMarcheMax(), 51);
   auto p = patchMaille(rectangle(1, 119), 2, 120);
+  EXPECT_EQ(p->pasMarcheMax(), 244);
   const t_vect3 u{0, 0, -1};
-  struct Cas {
-    const char* quoi;
-    float x;
-    bool trouve;
-  };
-  const Cas cas[] = {{"12 cells away", 12.5f, true}, {"25 cells away", 25.4f, true}, {"90 cells away", 90.5f, false}};
-  for (const Cas& c : cas) {
-    const t_vect3 A{c.x, 0.3f, 1};
+  for (const float x : {12.5f, 25.4f, 90.5f, 118.5f}) {
+    const t_vect3 A{x, 0.3f, 1};
     const Recherche r = marche(*p, A, u, &p->triangles()[0]);
-    EXPECT_EQ(!r.erreur, c.trouve) << c.quoi;
-    if (c.trouve) {
-      EXPECT_NEAR(r.point.x, c.x, 1e-4) << c.quoi;
-      EXPECT_NEAR(r.point.z, 0, 1e-6) << c.quoi;
-      continue;
-    }
-    EXPECT_EQ(r.iterations, 51) << c.quoi;
-    EXPECT_EQ(r.point, kEchec) << c.quoi;
-    EXPECT_NE(p->currentTriangle(), nullptr) << c.quoi << ": the last triangle reached stays current";
+    ASSERT_FALSE(r.erreur) << x;
+    EXPECT_NEAR(r.point.x, x, 1e-4) << x;
+    EXPECT_NEAR(r.point.z, 0, 1e-6) << x;
+    EXPECT_LE(r.iterations, p->pasMarcheMax()) << x;
     const Recherche e = exhaustive(*p, A, u);
-    ASSERT_FALSE(e.erreur) << c.quoi;
-    EXPECT_NEAR(e.point.x, c.x, 1e-4) << c.quoi;
-    EXPECT_EQ(e.iterations, e.triangle->numero + 1) << c.quoi;
-    EXPECT_EQ(p->currentTriangle(), e.triangle) << c.quoi;
+    ASSERT_FALSE(e.erreur) << x;
+    EXPECT_NEAR(e.point.x, x, 1e-4) << x;
+    EXPECT_EQ(e.iterations, e.triangle->numero + 1) << x;
+    EXPECT_EQ(p->currentTriangle(), e.triangle) << x;
   }
 }
 

@@ -227,7 +227,9 @@ TEST(t_surface_trov, MissesBesideAndParallel) {
 
 // A near patch over [0, 1] x [0, 1] at z = 1 and a far one over [5, 6] x
 // [0, 1] at z = 0, not linked. The line passes just beside the near patch's
-// edge and crosses the far patch: only testing every patch finds it.
+// edge and crosses the far patch: a search started from the near patch
+// (the one within the threshold) finds it only by testing every triangle;
+// one started from the patch nearest the line walks to it.
 class SurfaceDeuxPatchs : public t_surface_trov {
  public:
   void construireSurface() override {
@@ -251,7 +253,7 @@ TEST(t_surface_trov, ALineThroughTheFarthestPatchOnlyIsFound) {
     const bool ok = proche ? s.GetIntersectionLaPlusProche(f3(bord), f3(u), r, t, 4.0f)
                            : s.intersection(f3(bord), f3(u), r, t);
     ASSERT_TRUE(ok) << proche;
-    EXPECT_EQ(s.debug().nbIterationRechercheBrutale, 1) << proche;
+    EXPECT_EQ(s.debug().nbIterationRechercheBrutale, proche ? 1 : 0) << proche;
     EXPECT_NEAR(r.x, X.x, 1e-4) << proche;
     EXPECT_NEAR(r.y, X.y, 1e-4) << proche;
     EXPECT_NEAR(r.z, 0, 1e-5) << proche;

@@ -3,6 +3,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/moulds/UnitSurfaceHermite.h"
+#include "surface/sailfile/kv_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,16 @@ TEST(t_surface_hermite, MalformedFilesAreRefusedWithWhereAndWhy) {
   }
   EXPECT_THROW(t_surface_hermite(fp, std::filesystem::path(testing::TempDir()) / "absent.3dm", 1, 0),
                ErreurLectureVoile3D);
+  // The sail file container has a failure of its own: one program holds
+  // both, and neither is caught for the other.
+  bool commeFichierVoile = false;
+  try {
+    t_surface_hermite s(fp, fm, 1, 0);
+  } catch (const ErreurFichierVoile&) {
+    commeFichierVoile = true;
+  } catch (const ErreurLectureVoile3D&) {
+  }
+  EXPECT_FALSE(commeFichierVoile);
 }
 
 // ---------------------------------------------------------------------------

@@ -279,8 +279,13 @@ TEST(t_skeletonFichier, OlderBlocksReadWithTheirDefaults) {
     EXPECT_FLOAT_EQ(s.GetVa(), kP.va) << c.tag;
     EXPECT_EQ(lu->infos_lois().KSCz, 2.5f) << c.tag;
     EXPECT_EQ(lu->infos_lois().valeur_loi.Count(), 2) << c.tag;
-    EXPECT_EQ(lu->infos_lois().nom_loi, f.noms ? (std::vector<std::string>{"a", "b"}) : std::vector<std::string>{})
-        << c.tag;
+    // Without names, one empty name per value.
+    const std::vector<std::string> noms = f.noms ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"", ""};
+    EXPECT_EQ(lu->infos_lois().nom_loi, noms) << c.tag;
+    // Saved at the current tag, the block reads back the same.
+    const auto relu = lire(ecrire(*lu, "06062012"), "06062012");
+    EXPECT_EQ(relu->infos_lois().nom_loi, lu->infos_lois().nom_loi) << c.tag;
+    EXPECT_EQ(relu->infos_lois().valeur_loi.Count(), 2) << c.tag;
     EXPECT_EQ(lu->MRulesFilename(), f.regles ? "r.txt" : "") << c.tag;
     EXPECT_EQ(lu->Symetrique(), f.symetrique) << c.tag;
     EXPECT_EQ(lu->couleur_Squelette(), f.couleur ? (t_coulRGB{10, 20, 30}) : (t_coulRGB{0, 0, 0})) << c.tag;

@@ -1,0 +1,59 @@
+// Code-page conversion of 8 MB of cutting-file text (mostly ASCII, with
+// accented letters and signs of Windows-1252), both ways, beside the
+// anchor: iconv converting the whole text in one call into a buffer large
+// enough. Before timing, both give the same bytes.
+
+#include "bench/Comparaison.h"
+#include "platform/files/Codepage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+// Lines as the cutting files have them, in UTF-8.
+std::string texteUtf8() {
+  std::string t;
+  for (int k = 0; t.size() < (8u << 20); ++k) {
+    t += "LAIZE N\xC2\xB0" + std::to_string(k) + "\r\n   X0\r\n   1.234567E+0001\r\n   Y0\r\n   -2.5E-0001\r\n";
+    if (k % 8 == 0) t += "Calque d\xC3\xA9" "coupe \xE2\x80\x93 c\xC3\xB4t\xC3\xA9 \xE2\x82\xAC\r\n";
+  }
+  return t;
+}
+
+std::string iconvEntier(const std::string& p_texte, const char* vers, const char* depuis) {
+  iconv_t cd = iconv_open(vers, depuis);
+  std::string out(4 * p_texte.size() + 16, '\0');
+  char* src = const_cast<char*>(p_texte.data());
+  std::size_t reste = p_texte.size();
+  char* dst = out.data();
+  std::size_t place = out.size();
+  iconv(cd, &src, &reste, &dst, &place);
+  iconv_close(cd);
+  out.resize(out.size() - place);
+  return out;
+}
+
+void BM_CodePage(benchmark::State& state) {
+  const bool versAnsi = state.range(0) != 0;
+  const std::string utf8 = texteUtf8();
+  const std::string ansi = iconvEntier(utf8, "WINDOWS-1252", "UTF-8");
+  const std::string& entree = versAnsi ? utf8 : ansi;
+  const char* vers = versAnsi ? "WINDOWS-1252" : "UTF-8";
+  const char* depuis = versAnsi ? "UTF-8" : "WINDOWS-1252";
+  const auto nous = [&] { return versAnsi ? utf8ToWindows1252(entree) : windows1252ToUtf8(entree); };
+  if (nous() != iconvEntier(entree, vers, depuis)) {
+    state.SkipWithError("our conversion differs from iconv's");
+    return;
+  }
+  banc::comparer(
+      state, "iconv, the whole text in one call", [&] { benchmark::DoNotOptimize(nous().size()); },
+      [&] { benchmark::DoNotOptimize(iconvEntier(entree, vers, depuis).size()); });
+  state.counters["MB"] = static_cast<double>(entree.size()) / (1 << 20);
+}
+BENCHMARK(BM_CodePage)->ArgName("to_1252")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

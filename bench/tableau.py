@@ -1,0 +1,139 @@
+#!/usr/bin/python3
+"""Runs the benchmarks with repetitions and prints the table of
+bench/README.md: each comparison, its anchor, the median of the ratios of
+its repetitions (ours over the anchor, process CPU time) and, where sizes
+vary, the growth exponents of ours and of the anchor (the slope of the
+median times against the size on log scales, least squares).
+
+    bench/tableau.py [--out DIR] build/rel/bench/sail_bench [repetitions] [filter...]
+    bench/tableau.py --json FILE...
+
+With filters, the program runs once per filter, one after the other (on a
+shared machine, one benchmark at a time); --out keeps each run's JSON
+output there. --json prints the table of JSON outputs kept before.
+
+Every figure comes from one run's JSON output, never from a summary kept
+between benchmarks. A benchmark that failed its output check, or whose
+median reports no ratio, makes the script fail after printing the rest.
+"""
+
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def charger():
+    return " ".join(open("/proc/loadavg").read().split()[:3])
+
+
+def pente(points):
+    """Least-squares slope of log(y) against log(x)."""
+    pts = [(math.log(x), math.log(y)) for x, y in points if x > 0 and y > 0]
+    if len(pts) < 2:
+        return None
+    mx = sum(p[0] for p in pts) / len(pts)
+    my = sum(p[1] for p in pts) / len(pts)
+    sxx = sum((p[0] - mx) ** 2 for p in pts)
+    if sxx == 0:
+        return None
+    return sum((p[0] - mx) * (p[1] - my) for p in pts) / sxx
+
+
+def lancer(programme, repetitions, filtre, dossier):
+    """One run of the program on one filter; its JSON output."""
+    fichier = tempfile.NamedTemporaryFile(suffix=".json", delete=dossier is None,
+                                          dir=dossier, prefix="bench-")
+    with fichier:
+        # The JSON goes to a file of its own; the console lines show progress.
+        subprocess.run(
+            [programme, "--benchmark_out_format=json", "--benchmark_out=" + fichier.name,
+             "--benchmark_repetitions=" + repetitions, "--benchmark_filter=" + filtre],
+            check=True, stdout=sys.stderr,
+            env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen")))
+        return json.load(open(fichier.name))
+
+
+def famille(nom):
+    """The rows of one family share the name but for the size (its numeric part)."""
+    return "/".join(p for p in nom.split("/") if not p.isdigit())
+
+
+def tableau(sorties):
+    lignes = []  # (name, anchor, ratio, n, ours, anchor's)
+    echecs = []
+    for donnees in sorties:
+        for b in donnees["benchmarks"]:
+            if b.get("error_occurred"):
+                echecs.append(b["name"] + ": " + b.get("error_message", "failed"))
+                continue
+            if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median":
+                continue
+            nom = b["run_name"]
+            if "ratio" not in b:
+                echecs.append(nom + ": no ratio")
+                continue
+            ancre = b.get("label", "").removeprefix("anchor: ")
+            if "ours_MB" in b:
+                nous, eux = "%.0f MB" % b["ours_MB"], "%.0f MB" % b["anchor_MB"]
+            else:
+                nous, eux = b.get("ours_ms"), b.get("anchor_ms")
+            lignes.append((nom, ancre, b["ratio"], b.get("n"), nous, eux))
+
+    familles = {}
+    for nom, ancre, ratio, n, nous, eux in lignes:
+        if n is None or isinstance(nous, str):
+            continue
+        familles.setdefault(famille(nom), []).append((n, nous, eux))
+    croissance = {}
+    for cle, pts in familles.items():
+        if len({p[0] for p in pts}) < 2:
+            continue
+        croissance[cle] = (pente([(p[0], p[1]) for p in pts]), pente([(p[0], p[2]) for p in pts]))
+
+    print("| benchmark | anchor | ours / anchor (median) | ours | anchor | growth ours / anchor |")
+    print("|---|---|---|---|---|---|")
+    for nom, ancre, ratio, n, nous, eux in lignes:
+        g = croissance.get(famille(nom)) if n is not None else None
+        texteG = ""
+        if g and g[0] is not None and g[1] is not None:
+            texteG = "%.2f / %.2f" % g
+
+        def valeur(v):
+            return v if isinstance(v, str) else "%.3g ms" % (v or 0)
+        print("| %s | %s | %.3g | %s | %s | %s |" % (nom.removesuffix("/manual_time"), ancre, ratio,
+                                                     valeur(nous), valeur(eux), texteG))
+    return echecs
+
+
+def main():
+    arguments = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    arguments.add_argument("--json", nargs="+", help="JSON outputs kept before")
+    arguments.add_argument("--out", help="keeps each run's JSON output in this folder")
+    arguments.add_argument("programme", nargs="?")
+    arguments.add_argument("repetitions", nargs="?", default="5")
+    arguments.add_argument("filtres", nargs="*")
+    a = arguments.parse_args()
+    if a.json:
+        sorties = [json.load(open(f)) for f in a.json]
+        print("From %s." % ", ".join(os.path.basename(f) for f in a.json))
+    elif a.programme:
+        avant = charger()
+        sorties = [lancer(a.programme, a.repetitions, f, a.out) for f in (a.filtres or ["."])]
+        print("Load average (1, 5, 15 min) before the runs: %s, after: %s; %s cores." %
+              (avant, charger(), os.cpu_count()))
+    else:
+        arguments.error("a program to run, or --json")
+    print()
+    echecs = tableau(sorties)
+    for e in echecs:
+        print("FAILED " + e, file=sys.stderr)
+    if echecs:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

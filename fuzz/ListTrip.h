@@ -1,0 +1,136 @@
+#pragma once
+// Round trips of the cutting files that hold a whole cutting plan: read,
+// written by the list's writer, read again, written and read once more.
+// These files keep paths, not panels (strokes joined again on reading, the
+// outline's start and way chosen by the joining): what the first read
+// gives is the file's own normal form, so the second trip must change
+// nothing. Panels are compared through their typed-point images.
+#include "fuzz/PanelTrip.h"
+#include "panels/list/qb_ListeLaizes.h"
+#include "panels/marking/qb_config_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using TripListRead = std::function<void(t_ListeImageBaseCanvas&, std::istream&)>;
+using TripListWrite = std::function<void(const t_ListeImageBaseCanvas&, const std::string&)>;
+
+// The typed points the panel's curves give (sampled as the writers sample
+// them); a panel whose curves cannot give them gives none.
+inline t_ImageBase tripTypedImage(const t_ImageBase_canvas& p) {
+  t_ImageBase_canvas copy(p);
+  try {
+    copy.EcrireToTypePoint(t_config_export{}, 0);
+  } catch (const std::exception&) {
+    return {};
+  }
+  t_ImageBase image;
+  for (int i = 0; i < copy.Count(); ++i) image.Insere(image.Count(), copy.get_point(i));
+  return image;
+}
+
+// A path of a panel: its kind (1 outline, 3 trace, 8 cut) and points.
+struct TripPath {
+  int kind = 0;
+  std::vector<t_vect2> points;
+};
+
+// The paths of a panel in curve form, sampled (21 points a curved
+// element): the outline closed back on its start whether its path ends
+// there or not (it closes either way), then the cuts and the traces.
+inline std::vector<TripPath> tripCurvePaths(const t_ImageBase_canvas& p) {
+  std::vector<TripPath> paths;
+  const auto path = [&](const t_bezier& b, int kind) {
+    TripPath t{kind, {}};
+    for (int i = 0; i < b.Count(); ++i) {
+      const t_element_bezier& e = *b.GET_element(i);
+      const int samples = e.Segment() ? 1 : 20;
+      for (int k = 0; k < samples; ++k) t.points.push_back(e.coordonnees(static_cast<float>(k) / samples));
+      if (i + 1 == b.Count()) t.points.push_back(e.coordonnees(1));
+    }
+    if (kind == 1 && !t.points.empty()) t.points.push_back(t.points.front());
+    paths.push_back(std::move(t));
+  };
+  if (!p.aCourbes()) return paths;
+  path(*p.contour(), 1);
+  for (int i = 0; i < p.decoupes_internes()->Count(); ++i) path(*p.decoupes_internes()->GET_element(i), 8);
+  for (int i = 0; i < p.traces_internes()->Count(); ++i) path(*p.traces_internes()->GET_element(i), 3);
+  return paths;
+}
+
+// The distance from the point to the polyline.
+inline double tripDistance(const t_vect2& m, const std::vector<t_vect2>& line) {
+  double best = 1e300;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const t_vect2& a = line[k];
+    const t_vect2& b = k + 1 < line.size() ? line[k + 1] : line[k];
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((double(m.x) - a.x) * dx + (double(m.y) - a.y) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = a.x + t * dx - m.x, ey = a.y + t * dy - m.y;
+    best = std::min(best, std::sqrt(ex * ex + ey * ey));
+  }
+  return best;
+}
+
+// The same paths, of the same kinds, each point of one within `tolerance`
+// of the other's line: what a writer that thins points keeps.
+inline void tripSameShapes(const std::vector<TripPath>& x, const std::vector<TripPath>& y, double tolerance) {
+  if (x.size() != y.size()) {
+    tripFail("the path count (" + std::to_string(x.size()) + " then " + std::to_string(y.size()) + ")");
+  }
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (x[k].kind != y[k].kind) tripFail("the kind of path " + std::to_string(k));
+    for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
+      for (const t_vect2& m : from->points) {
+        if (!(tripDistance(m, to->points) <= tolerance)) {
+          tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
+        }
+      }
+    }
+  }
+}
+
+// The list's file; false when the writer refuses the list.
+inline bool tripWriteList(const t_ListeImageBaseCanvas& list, const TripListWrite& write, const std::string& file) {
+  try {
+    write(list, file);
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  return true;
+}
+
+inline void tripListSecond(std::string_view bytes, const TripListRead& read, const TripListWrite& write,
+                           double tolerance) {
+  t_ListeImageBaseCanvas first;
+  {
+    std::istringstream in{std::string(bytes)};
+    read(first, in);
+  }
+  const std::string file = (tripFolder() / "plan").string();
+  if (!tripWriteList(first, write, file)) return;
+  t_ListeImageBaseCanvas second;
+  {
+    std::istringstream in(tripReadFile(file));
+    read(second, in);
+  }
+  tripSame(tripWriteList(second, write, file), "a plan read from our own file into one the writer refuses");
+  t_ListeImageBaseCanvas third;
+  {
+    std::istringstream in(tripReadFile(file));
+    read(third, in);
+  }
+  tripSame(second.Count() == third.Count(), "the panel count of the second trip");
+  for (int i = 0; i < second.Count(); ++i) {
+    tripSamePanels(tripTypedImage(second.get_laize(i)), tripTypedImage(third.get_laize(i)),
+                   {tolerance, 1e-6, true, false});
+  }
+}

@@ -1,0 +1,9 @@
+// Plain study files (.viz) read, saved and read again (see StudyInput.h).
+#include "fuzz/FuzzInput.h"
+#include "fuzz/StudyInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const FuzzInput in(data, size);
+  studyTrip(std::string(in.rest()), false);
+  return 0;
+}

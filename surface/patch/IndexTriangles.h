@@ -1,0 +1,53 @@
+#pragma once
+// A bounding-volume tree over the triangles of a surface's patches, so
+// that a search for the triangles a line crosses looks at the few whose
+// boxes it meets instead of every triangle.
+//
+// Built from the patches as they stand: each patch's mesh has a generation
+// (t_patch::generation), and the index is out of date as soon as a patch
+// is meshed again or the list of patches changes (aJour). Each triangle's
+// box is grown beyond the triangle by what the line tests accept on their
+// edges, so that a triangle a test can hit is never left out. Holds no
+// pointer into the patches; a copy costs its nodes.
+
+#include "geometry/vectors/Kv_decla.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class t_patch;
+
+class t_indexTriangles {
+ public:
+  explicit t_indexTriangles(const std::vector<std::unique_ptr<t_patch>>& p_patchs);
+
+  // The patches are those it was built from, with the same meshes.
+  bool aJour(const std::vector<std::unique_ptr<t_patch>>& p_patchs) const;
+
+  // Every triangle whose box the line A + l u (l of any sign) meets, as
+  // (patch index, triangle index), in no order, into pv_triangles (emptied
+  // first).
+  struct t_entree {
+    int patch;
+    int triangle;
+  };
+  void chercherLigne(const t_vect3& p_A, const t_vect3& p_u, std::vector<t_entree>& pv_triangles) const;
+
+ private:
+  struct t_boite {
+    float min[3];
+    float max[3];
+  };
+  struct t_noeud {
+    t_boite boite;
+    std::uint32_t premier;  // a leaf: its first entry; else: its second child
+    std::uint32_t nombre;   // entries of a leaf, 0 for an inner node
+  };
+  std::uint32_t construire(std::uint32_t p_debut, std::uint32_t p_fin, std::vector<t_boite>& p_boites);
+
+  std::vector<t_noeud> f_noeuds;
+  std::vector<t_entree> f_entrees;
+  std::vector<const t_patch*> f_patchs;
+  std::vector<std::uint64_t> f_generations;
+};
