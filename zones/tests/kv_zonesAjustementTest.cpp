@@ -152,6 +152,32 @@ TEST_F(Ajustement, A3DLGroupLaysNPlusOneSeamsBetweenItsGuides) {
   // The rebuild lays them again from the guides.
   z.reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);
   EXPECT_EQ(z.NbCoutures(), 11);
+  // A group of no seams between lays nothing (its step would divide by 0).
+  z.coutures3DL().GetCouture3DL(0).SetNbCouturesEntre(0);
+  z.OLD_reconstruire_3DL();
+  EXPECT_EQ(z.NbCoutures(), 0);
+}
+
+TEST_F(Ajustement, TheZoneSeamSnapsToABranchSeamEnd) {
+  z.Couper_Zone(essai_voile_zones::coutureLe(z, plan({0.0f, 1.0f, 0.0f}), difference2d(plan({0.0f, 1.0f, 0.0f}),
+                                                                                       plan({3.0f, 1.0f, 0.0f})),
+                                             0.0f),
+                0.0f);
+  // A seam of the upper branch from the luff just above the zone seam.
+  t_arbre_zones* haut = z.branche_a();
+  if (haut->Getcontour().Projeter_Point3d_Sur_PlanRef({0.0f, 1.5f, 0.0f}).y <
+      haut->Getcontour().Projeter_Point3d_Sur_PlanRef({0.0f, 1.0f, 0.0f}).y) {
+    haut = z.branche_b();
+  }
+  t_contour_zone& c = haut->Getcontour();
+  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef({0.0f, 1.05f, 0.0f});
+  const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef({1.0f, 2.0f, 0.0f});
+  haut->ajouter_couture(essai_voile_zones::coutureLe(*haut, a, difference2d(a, b), 0.0f));
+  ASSERT_LT(distance3d(haut->GetCouture(0).Getpolygone3d()[0], {0.0f, 1.05f, 0.0f}), 1e-3f);
+  z.reglages().f_adjustSeamStart = true;
+  z.AdjustSeamLimits(false, 0.0f, nullptr);
+  EXPECT_LT(distance3d(z.couture_fille()->Getpolygone3d()[0], {0.0f, 1.05f, 0.0f}), 1e-3f);
+  EXPECT_TRUE(z.estDivisee());
 }
 
 TEST_F(Ajustement, ViderToutLeavesAnEmptyLeaf) {

@@ -16,6 +16,13 @@ namespace Unit_kv_zonesInfosLatteTest {
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
 
+// A seam whose polyline never lands on the mould.
+class CoutureSansPolyligne : public t_couture {
+ public:
+  explicit CoutureSansPolyligne(const t_couture& p_couture) : t_couture(p_couture) {}
+  void calculerPolygone3d() override { poserPolygone3d({}, {}); }
+};
+
 // A seam of the kind from the outline point a to the outline point b (3D
 // points of the outline, their segments found on the projected outline).
 t_couture& poser(t_arbre_zones& z, const t_vect3& a, const t_vect3& b, t_TypeCouture p_type) {
@@ -85,6 +92,15 @@ TEST(InfosLatte, BattensFromTheClewUpThenTheOthers) {
     EXPECT_GT(info.longueurMesuree, 0.0f);
   }
   EXPECT_EQ(z.ListeInfoRis().Count(), 0);
+
+  // A batten without a polyline has no chord: left out.
+  auto vide = std::make_unique<CoutureSansPolyligne>(z.GetCouture(1));
+  t_couture& dehors = *vide;
+  z.ajouter_couture(std::move(vide));
+  ASSERT_EQ(dehors.Getpolygone3d().Count(), 0);
+  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_LOCAL);
+  EXPECT_EQ(z.ListeInfosLatte().Count(), 5);
+  z.retirer_couture(&dehors, true);
 
   // An invalidation makes the list follow the seams.
   z.retirer_couture(&z.GetCouture(5), true);

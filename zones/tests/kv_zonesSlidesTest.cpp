@@ -128,6 +128,9 @@ TEST_F(SlidesLuff, SlidesAboveAndBelowTheBattenCrossTheSail) {
     // Square to the luff, across to the leech.
     EXPECT_LT(distance3d(p[p.Count() - 1], {3.0f, hauteurs[i], 0.0f}), 2e-3f) << i;
     EXPECT_TRUE(l[i]->CreeFromScript());
+    EXPECT_TRUE(l[i]->DispoContraintes().AngleCstP1);
+    EXPECT_FALSE(l[i]->DispoContraintes().AngleCstP2);
+    EXPECT_EQ(l[i]->courbe().Gettype_courbe(), t_type_courbe::parabolik);
     EXPECT_FLOAT_EQ(l[i]->reglages().f_ParamLongueurLatte, 0.03f);
     EXPECT_EQ(l[i]->reglages().f_TypeParamLongueurLatte, 1);
   }
@@ -178,6 +181,30 @@ TEST_F(SlidesLuff, AMissedLineUsesUpNoSlide) {
   EXPECT_EQ(z.NouvelleCoutureSlide(a, b, iSlide, 1, indices, 0.0f, 0), &z.GetCouture(1));
   EXPECT_EQ(iSlide, 1);
   EXPECT_EQ(z.NbCoutures(), nb);
+}
+
+// A zone of the battens plan over the sail outline whose fourth corner is
+// not the tack: the luff has no end node and is skipped, the head is not.
+TEST(SlidesCoinManquant, ASideWithoutItsCornerNodeIsSkipped) {
+  VoileZones voile(t_moule::plan);
+  const int k = voile.k;
+  t_polygone_3d contour = essai_voile_zones::contourVoile(voile.F, k);
+  t_liste_indice indices;
+  t_polygone_3d coins;
+  for (const int i : {0, k, 2 * k, 3 * k + 2, 4 * k}) {
+    indices.ajouter(i);
+    coins.ajouter(contour[i]);
+  }
+  for (const bool luff : {true, false}) {
+    t_arbre_zones z(coins, indices, contour, &voile.plan(kPlanLattes));
+    z.Setidentificateur("A");
+    T_ScriptSliders s;
+    s.f_mode_Repartition = 1;
+    s.f_TotalNbSliders = 3;
+    (luff ? z.ScriptSlidersLuff() : z.ScriptSlidersHead()) = s;
+    z.Script_reconstruire_Sliders();
+    EXPECT_EQ(z.NbCoutures(), luff ? 0 : 3) << (luff ? "luff" : "head");
+  }
 }
 
 }  // namespace Unit_kv_zonesSlidesTest
