@@ -189,4 +189,17 @@ TEST(Camera, ReferencesByIndexAndScale) {
   EXPECT_EQ(c->record().f_RefPtOeil, "EYE");
 }
 
+TEST(Camera, EyeBoundToItselfStaysWhereItIs) {
+  t_elt3d_complexe scene;
+  t_Camera* c = lire<t_Camera>(scene, "[CAMERA\nnom=cam\nposition=(4,5,6)\ndescription=(0,0,0,cam,,1,0,0,cam,,0,1,0,50,0,10)\n]\n");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->get_PointsInt().Count(), 1);
+  EXPECT_EQ(c->record().posi, (t_vect3{4, 5, 6}));
+  t_mat44 R;
+  expectNear3(c->GetPosOeil(R), {0, 0, 0});
+  bool trouvee = true;
+  expectNear3(c->GetPosVisee(trouvee), {0, 0, 0});
+  EXPECT_FALSE(trouvee);
+}
+
 }  // namespace Unit_CameraTest
