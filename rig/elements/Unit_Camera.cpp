@@ -261,6 +261,14 @@ bool t_Camera::GetPosEtRefOeil(const std::string& p_ref, const std::string& p_re
 }
 
 void t_Camera::CalculerMaillage() {
+  // Cameras bound to each other bring each other up to date: one build at
+  // a time.
+  if (f_enConstruction) return;
+  f_enConstruction = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enConstruction};
   invalider();
   if (lierOeil()) f_position = matriceRotationEuler(f_pCamera->angles, f_pCamera->posi);
   ViderAncragesInduits();

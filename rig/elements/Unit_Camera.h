@@ -100,4 +100,5 @@ class t_Camera : public t_ElementRig {
 
   std::unique_ptr<t_pCamera> f_pCamera;
   bool f_enLiaison = false;
+  bool f_enConstruction = false;
 };

@@ -200,6 +200,13 @@ TEST(Camera, EyeBoundToItselfStaysWhereItIs) {
   bool trouvee = true;
   expectNear3(c->GetPosVisee(trouvee), {0, 0, 0});
   EXPECT_FALSE(trouvee);
+
+  // Two cameras whose eyes are bound to each other build once each.
+  t_elt3d_complexe s2;
+  t_Camera* a = lire<t_Camera>(s2, "[CAMERA\nnom=a\ndescription=(0,0,0,b,,0,0,0,,,0,1,0,50,0,10)\n]\n"
+                                   "[CAMERA\nnom=b\nposition=(7,0,0)\ndescription=(0,0,0,a,,0,0,0,,,0,1,0,50,0,10)\n]\n");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->get_PointsInt().Count(), 1);
 }
 
 }  // namespace Unit_CameraTest
