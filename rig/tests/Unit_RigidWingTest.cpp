@@ -123,6 +123,10 @@ TEST(RigidWing, StationsStripsAndAnchorsPerLevels) {
     ASSERT_NE(w, nullptr) << c.sections;
     const t_liste_vect3& anc = w->get_AncragesInduits();
     EXPECT_EQ(nombreStations(*w), c.stations) << c.sections;
+    // A strip of two triangles per contour segment between consecutive
+    // stations, and a marker of twelve triangles at each of the 3 anchors.
+    const int bandes = std::max(c.stations - 1, 0);
+    EXPECT_EQ(w->get_facettes().Count(), bandes * 2 * (kWingSectionPoints - 1) + 3 * 12) << c.sections;
     ASSERT_EQ(anc.Count(), 3);
     expectNear3(anc[0], {0, 0, 0});
     if (c.niveaux == 2) {
