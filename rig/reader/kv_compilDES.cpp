@@ -87,6 +87,7 @@ const t_genreLu kGenres[] = {
     {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr},
     {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
+    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr},
     {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
