@@ -46,6 +46,7 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/bodies/Unit_RigidWing.h"
+#include "rig/elements/Unit_Generat.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
@@ -794,6 +795,19 @@ void fourCornerSurfaces() {
   seed("scene_description", "four_corner_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
 }
 
+// A generated surface with two scaled sections over two lines.
+void generatedSurfaces() {
+  auto pGenerat = std::make_unique<t_pGenerat>();
+  pGenerat->nom = "BOOM";
+  pGenerat->chemin = "SHAPES\\BOOM";
+  pGenerat->f_listeRefSections = {"S1", "S2"};
+  pGenerat->f_listeEchelles = {1, 2.5f};
+  pGenerat->distorsion = {1, 1, 2};
+  std::vector<std::string> lignes;
+  t_Generat(std::move(pGenerat)).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "generated_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // A mesh given in full (nodes, a cell and a facet) and one read from a
 // DXF file.
 void meshes() {
@@ -907,6 +921,7 @@ int main(int argc, char** argv) {
   sceneDescriptions(tmp);
   membranes();
   fourCornerSurfaces();
+  generatedSurfaces();
   meshes();
   fs::remove_all(tmp);
   return 0;
