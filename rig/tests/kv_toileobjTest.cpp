@@ -444,6 +444,14 @@ TEST(kv_toileobj, Surf4PCellsAndStripsFromBaseToTop) {
   }
 }
 
+TEST(kv_toileobj, Surf4PRowCountFromTextIsBounded) {
+  Scene s({});
+  t_Surf4P& e = poserSurface(s, kCarre, surface(2000000000, 2));
+  EXPECT_EQ(e.get_Mailles().Count(), 4 + 1000 + 1);
+  EXPECT_EQ(e.get_Noeuds().Count(), 2 * (4 + 1000 + 1));
+  EXPECT_EQ(e.record().nb_cout, 2000000000);
+}
+
 TEST(kv_toileobj, Surf4PZeroDepthsStayInTheCornersPlane) {
   // A skewed quadrilateral in the plane z = 0.5 x - 0.25 y + 2.
   const auto plan = [](float x, float y) { return t_vect3{x, y, 0.5f * x - 0.25f * y + 2}; };
