@@ -48,6 +48,7 @@
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"
+#include "rig/elements/Unit_Generat.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
@@ -774,6 +775,41 @@ void membranes() {
   seed("scene_description", "membranes", std::string(1, '\0') + texteLignesCRLF(lignes));
 }
 
+// A four-corner surface between four posts' anchors, with curved edges.
+void fourCornerSurfaces() {
+  auto pSurface = std::make_unique<t_pSurf4P>();
+  pSurface->nom = "SHADE";
+  pSurface->nb_cout = 3;
+  pSurface->nb_point = 7;
+  pSurface->Ha = {0.08f, 0.4f, 0.2f};
+  pSurface->Ba = {0.05f, 0.5f, 0};
+  pSurface->C1 = {-0.04f, 0.6f, 0};
+  pSurface->Ge = {0.12f, 0.45f, 1.5f};
+  pSurface->PoGeHa = 0.4f;
+  pSurface->NomH1 = "POST1";
+  pSurface->NomH2 = "POST2";
+  pSurface->NomB1 = "Post 3";
+  pSurface->NomB2 = "POST4";
+  pSurface->NomH1Interne = pSurface->NomH2Interne = "TOP";
+  pSurface->NomB1Interne = pSurface->NomB2Interne = "Foot";
+  std::vector<std::string> lignes;
+  t_Surf4P(std::move(pSurface)).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "four_corner_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
+// A generated surface with two scaled sections over two lines.
+void generatedSurfaces() {
+  auto pGenerat = std::make_unique<t_pGenerat>();
+  pGenerat->nom = "BOOM";
+  pGenerat->chemin = "SHAPES\\BOOM";
+  pGenerat->f_listeRefSections = {"S1", "S2"};
+  pGenerat->f_listeEchelles = {1, 2.5f};
+  pGenerat->distorsion = {1, 1, 2};
+  std::vector<std::string> lignes;
+  t_Generat(std::move(pGenerat)).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "generated_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // A mesh given in full (nodes, a cell and a facet) and one read from a
 // DXF file.
 void meshes() {
@@ -913,6 +949,8 @@ int main(int argc, char** argv) {
   cuttingPlans();
   sceneDescriptions(tmp);
   membranes();
+  fourCornerSurfaces();
+  generatedSurfaces();
   meshes();
   camerasAndDecals();
   fs::remove_all(tmp);
