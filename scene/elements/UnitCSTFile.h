@@ -40,8 +40,9 @@ class t_CST_T3L;
 // (slot 37): how cables are cut up and where the model is placed.
 class t_suiviCST {
  public:
-  // 1: each cable span cut into pieces with points between them; any
-  // other value: one cable object through all its points.
+  // 1: each cable span cut into pieces with points between them, and
+  // object names joined by ">"; any other value: one cable object through
+  // all its points, names joined by a blank.
   std::int32_t mode = 0;
   // Applied to everything the elements add.
   t_mat44 placement = matriceTranslation(t_vect3{});
