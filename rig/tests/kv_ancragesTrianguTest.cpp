@@ -237,6 +237,32 @@ TEST_F(AttachmentGeometry, PeakAnchorGivesThePeakAndItsMarks) {
   EXPECT_EQ(refs, (std::vector<std::string>{"MAST", "MAST", "BOOM", "GAFF"}));
 }
 
+// A geometry hangs from another's corner anchors; one that names itself
+// computes once, from its former corners, and builds one mesh.
+TEST_F(AttachmentGeometry, AnchorsOfAnotherGeometry) {
+  auto premiere = geometrie([](t_ptri_ancrages& r) { r.f_marge_Ecoute = 0.5f; });
+  premiere->set_identificateur("FIRST");
+  t_tri_ancrages* p = premiere.get();
+  scene.ajouter_element(std::move(premiere));
+  auto seconde = geometrie([](t_ptri_ancrages& r) {
+    r.f_RefEc = "FIRST";
+    r.f_RefInterneEc = "CLEW";
+  });
+  pres(coins(*seconde).C, coins(*p).Q);
+  EXPECT_EQ(seconde->get_Noeuds().Count(), 17);
+
+  auto soi = geometrie([](t_ptri_ancrages& r) {
+    r.f_RefEc = "SELF";
+    r.f_RefInterneEc = "TACK";
+  });
+  soi->set_identificateur("SELF");
+  t_tri_ancrages* s = soi.get();
+  scene.ajouter_element(std::move(soi));
+  EXPECT_TRUE(toutFini(*s));
+  EXPECT_EQ(s->get_Noeuds().Count(), 17);
+  EXPECT_EQ(s->get_NomAncragesInduits().size(), 4u);
+}
+
 TEST_F(AttachmentGeometry, PropertiesAndReferences) {
   auto t = geometrie();
   t->get_Triangle();
@@ -414,11 +440,13 @@ TEST_F(AttachmentGeometry, TrimmingSetsTheClew) {
   t->RegleTriangulation(avAr, {0, 1, 0}, 4, true, 0.1f, true, 0.3f, 1, "", "", "", 0.2f, 0, false);
   Coins c = coins(*t);
   EXPECT_NEAR(distance3d(c.T, c.Q), 4, 1e-3f);
+  pres(t->get_AncragesInduits()[0], c.Q);
   EXPECT_FLOAT_EQ(t->record().f_twist_corne, 0.1f);
   EXPECT_FLOAT_EQ(t->record().f_longueur_corne, 0.3f);
   // With the leech chord the clew also lies that far from the peak.
   t->RegleTriangulation(avAr, {0, 1, 0}, 4, false, 0, false, 0, 2, "", "", "", 0.2f, 9.8f, true);
   c = coins(*t);
+  pres(t->get_AncragesInduits()[0], c.Q);
   EXPECT_NEAR(distance3d(c.T, c.Q), 4, 1e-3f);
   EXPECT_NEAR(distance3d(c.P, c.Q), 9.8f, 1e-3f);
   // Mode 3 takes another clew anchor first.

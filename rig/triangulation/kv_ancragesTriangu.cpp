@@ -322,7 +322,11 @@ void t_tri_ancrages::calculer_triangulation() {
   } fin{f_enCalcul};
   const t_mat44 ancienne = f_position;
   t_vect3 C, A, H, K;
+  const bool maillageAvant = maillage_Ok();
   LirePointsAncrages(C, A, H, K);
+  // A mesh built meanwhile (through an anchor of this element, or of one
+  // hanging from it) is of the former corners: dropped.
+  if (!maillageAvant && maillage_Ok()) t_3dFilaire::invalider();
   f_valide = distance3dCarre(C, A) > 1e-10f && distance3dCarre(C, H) > 1e-10f && distance3dCarre(A, H) > 1e-10f;
   if (!f_valide) {
     f_calcul_ok = true;
@@ -489,7 +493,8 @@ void t_tri_ancrages::RegleTriangulation(const t_vect3& p_axeBateauAvAr, const t_
                                         const std::string& p_ClewPoint_Elem,
                                         const std::string& p_ClewPoint_PtInterne, float p_sheetingAngle,
                                         float p_LeechChord, bool p_adjustClewHeightWithLeechChord) {
-  f_calcul_ok = false;
+  // The mesh and the corner anchors go with the corners they were built on.
+  invalider();
   t_ptri_ancrages& r = record();
   if (p_modeAjustementEcoute == 3) {
     r.f_RefEc = p_ClewPoint_Elem;
