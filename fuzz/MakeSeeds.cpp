@@ -62,6 +62,7 @@
 #include "rig/triangulation/kv_Ge4Triangu.h"
 #include "rig/triangulation/kv_Ge5Triangu.h"
 #include "rig/triangulation/kv_Gv3Triangu.h"
+#include "rig/triangulation/kv_ancragesTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -810,6 +811,41 @@ void generatedSurfaces() {
   seed("scene_description", "generated_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
 }
 
+// Attachment geometries on a mast support's anchors and a clew anchor read
+// before them: one with every margin, turn and a peak anchor, one with its
+// references missing.
+void attachmentGeometries() {
+  std::vector<std::string> lignes;
+  auto support = std::make_unique<t_pSupportTriangu>();
+  support->nom = "SUPPORT";
+  t_SupportTriangu(std::move(support)).Ecrire_DansStringList(lignes, "");
+  auto ancrage = std::make_unique<t_pAncrage>();
+  ancrage->nom = "CLEWPT";
+  ancrage->posi = {-4, 0.8f, 0.3f};
+  t_Ancrage(std::move(ancrage)).Ecrire_DansStringList(lignes, "");
+  auto geo = std::make_unique<t_ptri_ancrages>();
+  geo->nom = "MAINGEO";
+  geo->f_RefAm = "SUPPORT";
+  geo->f_RefInterneAm = "MASTFOOTBACK";
+  geo->f_RefDr = "SUPPORT";
+  geo->f_RefInterneDr = "MASTHEADBACK";
+  geo->f_RefEc = "CLEWPT";
+  geo->f_RefCo = "SUPPORT";
+  geo->f_RefInterneCo = "MASTHEAD";
+  geo->f_marge_Amure = 0.1f;
+  geo->f_marge_Drisse = 0.2f;
+  geo->f_marge_Ecoute = 0.3f;
+  geo->f_twistEcoute = 0.1f;
+  geo->f_ForestayTopAngle = 0.05f;
+  geo->f_ForestayBottomTwist = 0.02f;
+  geo->f_marge_Corne = 0.4f;
+  geo->f_angle_marge_corne = 0.1f;
+  geo->f_SlidersOffset = 0.03f;
+  t_tri_ancrages(std::move(geo)).Ecrire_DansStringList(lignes, "");
+  t_tri_ancrages(std::make_unique<t_ptri_ancrages>()).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "attachment_geometry", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // A mesh given in full (nodes, a cell and a facet) and one read from a
 // DXF file.
 void meshes() {
@@ -953,6 +989,7 @@ int main(int argc, char** argv) {
   generatedSurfaces();
   meshes();
   camerasAndDecals();
+  attachmentGeometries();
   fs::remove_all(tmp);
   return 0;
 }
