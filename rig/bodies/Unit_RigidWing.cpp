@@ -18,22 +18,6 @@ constexpr float kEpsilon = 0.001f;  // parameter step of the tangents
 constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared out among the intervals
 
 std::string reel(float x) { return reelVersChaine(x); }
-std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
-
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-float reelSuivant(std::string& p_ligne, float p_defaut = 0.0f) {
-  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
-}
-std::int32_t entierSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0; }
-// A text field, which may be empty (",,"); nothing once the group has ended.
-std::string jetonSuivant(std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t");
-  if (pos == std::string::npos || p_ligne[pos] == ')') return {};
-  return std::string(trimmer(extraireJeton(p_ligne)));
-}
 std::string texteDossier(std::string p_texte) {
   for (char& c : p_texte)
     if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
@@ -105,25 +89,27 @@ void t_pWing::TransfererFrom(const t_pWing& s) {
 std::unique_ptr<t_pElt> t_pWing::get_copy() const { return std::make_unique<t_pWing>(*this); }
 
 void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  f_SpecificLowerConnection = entierSuivant(p_ligne) == 1;
-  f_LowerConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-  f_SpecificUpperConnection = entierSuivant(p_ligne) == 1;
-  f_UpperConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-  f_SpecificLowerConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
-  f_SpecificUpperConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
-  f_RefPt1 = majusculesAscii(jetonSuivant(p_ligne));
-  f_RefInternePt1 = majusculesAscii(jetonSuivant(p_ligne));
-  SmoothSections = entierSuivant(p_ligne) == 1;
-  const std::int32_t n = entierSuivant(p_ligne);
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  f_SpecificLowerConnection = entierSuivant(lue) == 1;
+  f_LowerConnection = {reelSuivant(lue), reelSuivant(lue), reelSuivant(lue)};
+  f_SpecificUpperConnection = entierSuivant(lue) == 1;
+  f_UpperConnection = {reelSuivant(lue), reelSuivant(lue), reelSuivant(lue)};
+  f_SpecificLowerConnectionRef = majusculesAscii(jetonSuivant(lue));
+  f_SpecificUpperConnectionRef = majusculesAscii(jetonSuivant(lue));
+  f_RefPt1 = majusculesAscii(jetonSuivant(lue));
+  f_RefInternePt1 = majusculesAscii(jetonSuivant(lue));
+  SmoothSections = entierSuivant(lue) == 1;
+  const std::int32_t n = entierSuivant(lue);
   std::vector<t_vect2> cadre;
   // The count comes from the text: points stop where the line does.
-  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
-    const float x = reelSuivant(p_ligne);
-    cadre.push_back({x, reelSuivant(p_ligne)});
+  for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
+    const float x = reelSuivant(lue);
+    cadre.push_back({x, reelSuivant(lue)});
   }
   CadreMappedOnPicture = cadre.size() == 4 ? t_polygone_2d(std::move(cadre)) : cadreParDefaut();
-  std::string nom = jetonSuivant(p_ligne);
+  std::string nom = jetonSuivant(lue);
+  garderNonLu(p_ligne, lue);
   if (!nomImageSur(nom)) nom.clear();
   if (!nom.empty() && !chemin.empty()) PictureFilename = chemin + "/" + nom;
   else if (nom.empty()) PictureFilename = chemin;
@@ -142,7 +128,8 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
     }
     case t_parametre::pa_sections:
       if (!f_suiteSections) f_sections.f_LevelHeights.vider();
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] { f_sections.f_LevelHeights.Ajouter(reelSuivant(p_ligne)); });
+      lireGroupesParentheses(p_ligne, p_suiteSaisie,
+                             [&](t_ligneLue& groupe) { f_sections.f_LevelHeights.Ajouter(reelSuivant(groupe)); });
       f_suiteSections = p_suiteSaisie;
       return true;
     case t_parametre::pa_ancragesinduits:
@@ -150,9 +137,9 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         listePoints.clear();
         listeNoms.clear();
       }
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::string nom = jetonMaj(p_ligne);
-        listePoints.push_back({reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)});
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const std::string nom = jetonMaj(groupe);
+        listePoints.push_back({reelSuivant(groupe), reelSuivant(groupe), reelSuivant(groupe)});
         listeNoms.push_back(nom);
       });
       f_suiteAncrages = p_suiteSaisie;
@@ -162,32 +149,32 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       return true;
     case t_parametre::pa_sectionsCustom:
       if (!f_suiteCustom) f_sections.Vider(false);
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         auto s = std::make_unique<t_WingSection>();
         // Counts come from the text: points and connections stop where the
         // group does.
-        const std::int32_t nbPoints = entierSuivant(p_ligne);
-        for (std::int32_t i = 0; i < nbPoints && resteValeur(p_ligne); ++i) {
-          const float x = reelSuivant(p_ligne);
-          s->f_PolySection.Ajouter({x, reelSuivant(p_ligne)});
+        const std::int32_t nbPoints = entierSuivant(groupe);
+        for (std::int32_t i = 0; i < nbPoints && resteValeur(groupe); ++i) {
+          const float x = reelSuivant(groupe);
+          s->f_PolySection.Ajouter({x, reelSuivant(groupe)});
         }
-        const std::int32_t nbConnexions = entierSuivant(p_ligne);
-        for (std::int32_t i = 0; i < nbConnexions && resteValeur(p_ligne); ++i) {
-          s->f_listeConnexionsNames.push_back(jetonSuivant(p_ligne));
-          const float x = reelSuivant(p_ligne);
-          s->f_listeConnexions.Ajouter({x, reelSuivant(p_ligne)});
+        const std::int32_t nbConnexions = entierSuivant(groupe);
+        for (std::int32_t i = 0; i < nbConnexions && resteValeur(groupe); ++i) {
+          s->f_listeConnexionsNames.push_back(jetonSuivant(groupe));
+          const float x = reelSuivant(groupe);
+          s->f_listeConnexions.Ajouter({x, reelSuivant(groupe)});
         }
-        s->f_inclinaison = reelSuivant(p_ligne);
-        s->f_idLevel = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_idPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_ConnectedToPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_ConnectedToConnexion = jetonSuivant(p_ligne);
-        s->f_OrientationMode = entierSuivant(p_ligne);
-        s->f_OrientationAngle = reelSuivant(p_ligne);
-        s->f_OrientationPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_OrientationConnexion = jetonSuivant(p_ligne);
-        const float ox = reelSuivant(p_ligne);
-        s->f_Offset = {ox, reelSuivant(p_ligne)};
+        s->f_inclinaison = reelSuivant(groupe);
+        s->f_idLevel = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_idPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_ConnectedToPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_ConnectedToConnexion = jetonSuivant(groupe);
+        s->f_OrientationMode = entierSuivant(groupe);
+        s->f_OrientationAngle = reelSuivant(groupe);
+        s->f_OrientationPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_OrientationConnexion = jetonSuivant(groupe);
+        const float ox = reelSuivant(groupe);
+        s->f_Offset = {ox, reelSuivant(groupe)};
         f_sections.ajouterSection(std::move(s));
       });
       f_suiteCustom = p_suiteSaisie;

@@ -16,19 +16,6 @@ namespace {
 constexpr float kEchelleProprietes = 1000000.0f;
 
 std::string reel(float x) { return reelVersChaine(x); }
-std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
-
-// The group or description still holds a value before its ")".
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-
-// The next value when there is one, else the default.
-float reelSuivant(std::string& p_ligne, float p_defaut) {
-  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
-}
-
 // A folder text written as one token: separators and brackets blanked.
 std::string texteDossier(std::string p_texte) {
   for (char& c : p_texte) {
@@ -95,41 +82,43 @@ void t_pMat::copie(const t_pElt& p_pElt) {
 std::unique_ptr<t_pElt> t_pMat::get_copy() const { return std::make_unique<t_pMat>(*this); }
 
 void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  f_SpecificLowerConnection = lireEntierApresEgal(p_ligne) == 1;
-  f_LowerConnection.x = lireReelApresEgal(p_ligne, 0.0f);
-  f_LowerConnection.y = lireReelApresEgal(p_ligne, 0.0f);
-  f_LowerConnection.z = lireReelApresEgal(p_ligne, 0.0f);
-  f_SpecificUpperConnection = lireEntierApresEgal(p_ligne) == 1;
-  f_UpperConnection.x = lireReelApresEgal(p_ligne, 0.0f);
-  f_UpperConnection.y = lireReelApresEgal(p_ligne, 0.0f);
-  f_UpperConnection.z = lireReelApresEgal(p_ligne, 0.0f);
-  f_StructureAttachmentMode = lireEntierApresEgal(p_ligne);
-  f_StructureDeformationMode = lireEntierApresEgal(p_ligne);
-  f_StructureTrackMode = lireEntierApresEgal(p_ligne);
-  f_StructureYoungCoeff = lireReelApresEgal(p_ligne, 1.0f);
-  f_SpecificLowerConnectionRef = jetonMaj(p_ligne);
-  f_SpecificUpperConnectionRef = jetonMaj(p_ligne);
-  f_RefPt1 = jetonMaj(p_ligne);
-  f_RefInternePt1 = jetonMaj(p_ligne);
-  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(p_ligne) == 1;
-  const std::int32_t n = lireEntierApresEgal(p_ligne);
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  f_SpecificLowerConnection = lireEntierApresEgal(lue) == 1;
+  f_LowerConnection.x = lireReelApresEgal(lue, 0.0f);
+  f_LowerConnection.y = lireReelApresEgal(lue, 0.0f);
+  f_LowerConnection.z = lireReelApresEgal(lue, 0.0f);
+  f_SpecificUpperConnection = lireEntierApresEgal(lue) == 1;
+  f_UpperConnection.x = lireReelApresEgal(lue, 0.0f);
+  f_UpperConnection.y = lireReelApresEgal(lue, 0.0f);
+  f_UpperConnection.z = lireReelApresEgal(lue, 0.0f);
+  f_StructureAttachmentMode = lireEntierApresEgal(lue);
+  f_StructureDeformationMode = lireEntierApresEgal(lue);
+  f_StructureTrackMode = lireEntierApresEgal(lue);
+  f_StructureYoungCoeff = lireReelApresEgal(lue, 1.0f);
+  f_SpecificLowerConnectionRef = jetonMaj(lue);
+  f_SpecificUpperConnectionRef = jetonMaj(lue);
+  f_RefPt1 = jetonMaj(lue);
+  f_RefInternePt1 = jetonMaj(lue);
+  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(lue) == 1;
+  const std::int32_t n = lireEntierApresEgal(lue);
   f_sectionsProperties.vider();
   // The count comes from the text: records stop where the line does.
-  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+  for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
     t_sectionProperties s;
-    s.Height = reelSuivant(p_ligne, 0.0f);
-    s.Area = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I1 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I2 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I12 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.J = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.Height = reelSuivant(lue, 0.0f);
+    s.Area = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I1 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I2 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I12 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.J = reelSuivant(lue, 0.0f) / kEchelleProprietes;
     f_sectionsProperties.ajouter(s);
   }
-  f_StructureYoungModulusGPa = reelSuivant(p_ligne, f_StructureYoungModulusGPa);
-  f_StructureShearModulusGPa = reelSuivant(p_ligne, f_StructureShearModulusGPa);
-  f_StructurePoissonRatio = reelSuivant(p_ligne, f_StructurePoissonRatio);
-  f_StructureMassDensity = reelSuivant(p_ligne, f_StructureMassDensity);
+  f_StructureYoungModulusGPa = reelSuivant(lue, f_StructureYoungModulusGPa);
+  f_StructureShearModulusGPa = reelSuivant(lue, f_StructureShearModulusGPa);
+  f_StructurePoissonRatio = reelSuivant(lue, f_StructurePoissonRatio);
+  f_StructureMassDensity = reelSuivant(lue, f_StructureMassDensity);
+  garderNonLu(p_ligne, lue);
 }
 
 bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
@@ -142,20 +131,21 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     }
     case t_parametre::pa_sections:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_vect3 s;
-        s.x = reelSuivant(p_ligne, 0.0f);
-        s.y = reelSuivant(p_ligne, 0.0f);
-        s.z = reelSuivant(p_ligne, 0.0f);
+        s.x = reelSuivant(groupe, 0.0f);
+        s.y = reelSuivant(groupe, 0.0f);
+        s.z = reelSuivant(groupe, 0.0f);
         t_vect2 decalage;
         // An offset is there only when a "," follows the previous value.
         auto suiteVirgule = [&] {
-          p_ligne = std::string(trimmer(p_ligne));
-          return !p_ligne.empty() && p_ligne.front() == ',';
+          const std::string_view reste = groupe.reste();
+          groupe.avancer(static_cast<std::size_t>(trimmer(reste).data() - reste.data()));
+          return !groupe.empty() && groupe.reste().front() == ',';
         };
         if (suiteVirgule()) {
-          decalage.x = lireReelApresEgal(p_ligne, 0.0f);
-          if (suiteVirgule()) decalage.y = lireReelApresEgal(p_ligne, 0.0f);
+          decalage.x = lireReelApresEgal(groupe, 0.0f);
+          if (suiteVirgule()) decalage.y = lireReelApresEgal(groupe, 0.0f);
         }
         f_sectionsTube.push_back(s);
         f_listePolySections.emplace_back();
@@ -165,14 +155,14 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     case t_parametre::pa_sectionsCustom: {
       std::size_t k = 0;
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::int32_t n = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const std::int32_t n = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
         std::vector<t_vect2> points;
         // The count comes from the text: points stop where the group does.
-        for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+        for (std::int32_t i = 0; i < n && resteValeur(groupe); ++i) {
           t_vect2 p;
-          p.x = reelSuivant(p_ligne, 0.0f);
-          p.y = reelSuivant(p_ligne, 0.0f);
+          p.x = reelSuivant(groupe, 0.0f);
+          p.y = reelSuivant(groupe, 0.0f);
           points.push_back(p);
         }
         if (k < f_listePolySections.size()) {
@@ -185,10 +175,10 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
     }
     case t_parametre::pa_propSectionsCustom: {
       std::size_t k = 0;
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const bool b = trimmer(extraireJeton(p_ligne)) == "1";
-        (void)reelSuivant(p_ligne, 0.0f);
-        (void)reelSuivant(p_ligne, 0.0f);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const bool b = trimmer(extraireJeton(groupe)) == "1";
+        (void)reelSuivant(groupe, 0.0f);
+        (void)reelSuivant(groupe, 0.0f);
         if (k < f_listeRediscretiseSections.size()) f_listeRediscretiseSections[k] = b;
         else f_listeRediscretiseSections.push_back(b);
         ++k;
@@ -197,12 +187,12 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     }
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::string nom = jetonMaj(p_ligne);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const std::string nom = jetonMaj(groupe);
         t_vect3 p;
-        p.x = reelSuivant(p_ligne, 0.0f);
-        p.y = reelSuivant(p_ligne, 0.0f);
-        p.z = reelSuivant(p_ligne, 0.0f);
+        p.x = reelSuivant(groupe, 0.0f);
+        p.y = reelSuivant(groupe, 0.0f);
+        p.z = reelSuivant(groupe, 0.0f);
         listePoints.push_back(p);
         listeNoms.push_back(nom);
       });

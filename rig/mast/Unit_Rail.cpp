@@ -19,13 +19,9 @@ t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float scalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 std::string reel(float x) { return reelVersChaine(x); }
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
 // Values that are not finite read as 0: no such position reaches the model.
-float reelSuivant(std::string& p_ligne) {
-  const float v = resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f;
+float reelFini(t_ligneLue& p_groupe) {
+  const float v = reelSuivant(p_groupe);
   return std::isfinite(v) ? v : 0.0f;
 }
 std::string triplet(const t_vect3& p) { return reel(p.x) + "," + reel(p.y) + "," + reel(p.z); }
@@ -63,17 +59,17 @@ bool t_pRail::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       diago = lireReelApresEgal(p_ligne, 0.0f);
       return true;
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_param_ancrage_induit p;
-        p.nom = majusculesAscii(trimmer(extraireJeton(p_ligne)));
-        p.modeAncrageInduit = static_cast<std::int32_t>(reelSuivant(p_ligne));
-        const float nb = reelSuivant(p_ligne);
+        p.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
+        p.modeAncrageInduit = static_cast<std::int32_t>(reelFini(groupe));
+        const float nb = reelFini(groupe);
         p.nb = std::fabs(nb) < 2e9f ? static_cast<std::int32_t>(nb) : 0;
-        p.PtRail1 = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-        p.PtRail2 = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-        if (resteValeur(p_ligne)) {
-          p.PtRailInter = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-          p.TravelerPosition = reelSuivant(p_ligne);
+        p.PtRail1 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+        p.PtRail2 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+        if (resteValeur(groupe)) {
+          p.PtRailInter = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+          p.TravelerPosition = reelFini(groupe);
         }
         listeParamsAncragesInduits.mettre_param(-1, p);
       });
