@@ -1,5 +1,9 @@
 #include "rig/bodies/Unit_RigidWing.h"
 
+#include "rig/mast/kv_cintreEspar.h"
+#include "rig/mast/kv_lignesEspar.h"
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/Vect2d3d.h"
@@ -18,11 +22,6 @@ constexpr float kEpsilon = 0.001f;  // parameter step of the tangents
 constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared out among the intervals
 
 std::string reel(float x) { return reelVersChaine(x); }
-std::string texteDossier(std::string p_texte) {
-  for (char& c : p_texte)
-    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
-  return p_texte;
-}
 
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -137,11 +136,7 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         listePoints.clear();
         listeNoms.clear();
       }
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
-        const std::string nom = jetonMaj(groupe);
-        listePoints.push_back({reelSuivant(groupe), reelSuivant(groupe), reelSuivant(groupe)});
-        listeNoms.push_back(nom);
-      });
+      lireAncragesNommes(p_ligne, p_suiteSaisie, listePoints, listeNoms);
       f_suiteAncrages = p_suiteSaisie;
       return true;
     case t_parametre::pa_tailleancragesinduits:
@@ -257,19 +252,8 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
     p_StringList.push_back(l);
   }
   p_StringList.push_back("longueur=" + reel(r.diago));
-  if (!r.listePoints.empty()) {
-    std::string l = "ancragesinduits=";
-    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
-      const t_vect3& p = r.listePoints[i];
-      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
-      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
-    }
-    p_StringList.push_back(l);
-  }
-  const t_infos_dossier& d = r.infos_dossier;
-  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
-                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
-                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
+  p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
   auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
@@ -292,18 +276,9 @@ void t_Wing::ReInitFromParams(bool p_recurse) {
 
 void t_Wing::construireCintre() {
   const t_pWing& r = *f_pWing;
-  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-  unite.SetVa(r.f_vaCintre);
-  unite.SetPo(r.f_poCintre);
-  const float D = unite.GetPolygone2d().longueur_dev();
   const t_liste_reels& h = r.f_sections.f_LevelHeights;
-  const float h0 = h.Count() > 0 ? h[0] : 0.0f;
-  const float hN = h.Count() > 0 ? h[h.Count() - 1] : 0.0f;
-  const t_vect3 A{0, h0, 0};
-  const t_vect3 B{0, D > 0 ? hN / D : hN, 0};
-  f_cintre = std::make_unique<t_courbe_parabolik>(A, B, t_vect3{normeVecteur3d(moins(B, A)), 0, 0});
-  f_cintre->SetVa(r.f_vaCintre);
-  f_cintre->SetPo(r.f_poCintre);
+  f_cintre = cintreEspar(r.f_vaCintre, r.f_poCintre, h.Count() > 0 ? h[0] : 0.0f,
+                         h.Count() > 0 ? h[h.Count() - 1] : 0.0f);
 }
 
 void t_Wing::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
@@ -331,57 +306,16 @@ void t_Wing::SetNomRefElementDependant(int p_index, const std::string& p_nouveau
 }
 
 bool t_Wing::PositionnerSurReference() {
-  t_pWing& r = *f_pWing;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const auto& noms = rig->get_NomAncragesInduits();
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto it = std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
-  }
-  r.f_pt1 = transformerPoint3d(M, p);
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.posi = r.f_pt1;
-  return true;
+  auto& r = *f_pWing;
+  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     r.f_pt1 = positionDansGroupe(*this, p_ancrage);
+                                     r.posi = r.f_pt1;
+                                     return true;
+                                   });
 }
 
-float t_Wing::ParametreCintreALongueur(float p_s) const {
-  if (!(p_s > 0)) return 0.0f;
-  constexpr int kPasMarche = 200;  // steps of 0.005
-  float somme = 0;
-  t_vect3 precedent = f_cintre->Point_a(0);
-  for (int k = 1; k <= kPasMarche; ++k) {
-    const float t0 = static_cast<float>(k - 1) / kPasMarche;
-    const float t1 = static_cast<float>(k) / kPasMarche;
-    const t_vect3 p = f_cintre->Point_a(t1);
-    const float corde = normeVecteur3d(moins(p, precedent));
-    if (somme + corde >= p_s && corde > 0) return std::min(1.0f, t0 + (t1 - t0) * (p_s - somme) / corde);
-    somme += corde;
-    precedent = p;
-  }
-  return 1.0f;
-}
+float t_Wing::ParametreCintreALongueur(float p_s) const { return parametreALongueur(*f_cintre, p_s); }
 
 void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_position, t_vect3& p_rotation) const {
   const t_pWing& r = *f_pWing;

@@ -1,4 +1,7 @@
 #include "rig/mast/Unit_BDF.h"
+
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/vectors/VectorMath.h"
 
 #include "geometry/matrices/Transform44.h"
@@ -163,49 +166,20 @@ void t_Bdf::SetNomRefElementDependant(int p_index, const std::string& p_nouveauN
 
 bool t_Bdf::PositionnerSurReference() {
   t_pBdf& r = *f_pBdf;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  t_vect3 rot;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) {
-      const int i = static_cast<int>(it - noms.begin());
-      p = rig->get_AncragesInduits()[i];
-      if (i < rig->get_RotAncragesInduits().Count()) rot = rig->get_RotAncragesInduits()[i];
-    }
-  }
-  t_vect3 pos = transformerPoint3d(M, p);
-  t_mat44 R = produitMat44(M, matriceRotationEuler(rot, {}));
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        const t_mat44 Pi = inverserMat44(P);
-        pos = transformerPoint3d(Pi, pos);
-        R = produitMat44(Pi, R);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.f_pt1 = pos;
-  r.posi = pos;
-  if (r.f_UseRefOrientation) r.angles = anglesEulerDepuisMat44(R);
-  return true;
+  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     t_vect3 pos = transformerPoint3d(p_ancrage.repere, p_ancrage.position);
+                                     t_mat44 R = produitMat44(p_ancrage.repere, matriceRotationEuler(p_ancrage.rotation, {}));
+                                     t_mat44 Pi;
+                                     if (!f_positionnementGlobal && inverseRepereGroupe(*this, Pi)) {
+                                       pos = transformerPoint3d(Pi, pos);
+                                       R = produitMat44(Pi, R);
+                                     }
+                                     r.f_pt1 = pos;
+                                     r.posi = pos;
+                                     if (r.f_UseRefOrientation) r.angles = anglesEulerDepuisMat44(R);
+                                     return true;
+                                   });
 }
 
 t_vect3 t_Bdf::TransformerPointBras(const t_vect3& p_point, int p_bras) const {

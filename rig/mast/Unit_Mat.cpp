@@ -1,5 +1,9 @@
 #include "rig/mast/Unit_Mat.h"
 
+#include "rig/mast/kv_cintreEspar.h"
+#include "rig/mast/kv_lignesEspar.h"
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "scene/elements/UnitCSTFile.h"
@@ -16,13 +20,6 @@ namespace {
 constexpr float kEchelleProprietes = 1000000.0f;
 
 std::string reel(float x) { return reelVersChaine(x); }
-// A folder text written as one token: separators and brackets blanked.
-std::string texteDossier(std::string p_texte) {
-  for (char& c : p_texte) {
-    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
-  }
-  return p_texte;
-}
 
 }  // namespace
 
@@ -187,15 +184,7 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     }
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
-        const std::string nom = jetonMaj(groupe);
-        t_vect3 p;
-        p.x = reelSuivant(groupe, 0.0f);
-        p.y = reelSuivant(groupe, 0.0f);
-        p.z = reelSuivant(groupe, 0.0f);
-        listePoints.push_back(p);
-        listeNoms.push_back(nom);
-      });
+      lireAncragesNommes(p_ligne, p_suiteSaisie, listePoints, listeNoms);
       return true;
     case t_parametre::pa_tailleancragesinduits:
       diago = lireReelApresEgal(p_ligne, 0.0f);
@@ -273,19 +262,8 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
     p_StringList.push_back(props);
   }
   p_StringList.push_back("longueur=" + reel(r.diago));
-  if (!r.listePoints.empty()) {
-    std::string l = "ancragesinduits=";
-    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
-      const t_vect3& p = r.listePoints[i];
-      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
-      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
-    }
-    p_StringList.push_back(l);
-  }
-  const t_infos_dossier& d = r.infos_dossier;
-  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
-                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
-                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
+  p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
   auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
@@ -322,20 +300,9 @@ void t_Mat::ReInitFromParams(bool p_recurse) {
 
 void t_Mat::construireCintre() {
   const t_pMat& r = *f_pMat;
-  // The unit curve gives the developed length of the bend at this depth;
-  // scaling the chord by it makes the developed length the section span.
-  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-  unite.SetVa(r.f_vaCintre);
-  unite.SetPo(r.f_poCintre);
-  const float D = unite.GetPolygone2d().longueur_dev();
-  const float z0 = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.front().z;
-  const float zN = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.back().z;
-  const t_vect3 p1{0, z0, 0};
-  const t_vect3 p2{0, D > 0 ? zN / D : zN, 0};
-  const float d = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  f_cintre = std::make_unique<t_courbe_parabolik>(p1, p2, t_vect3{d, 0, 0});
-  f_cintre->SetVa(r.f_vaCintre);
-  f_cintre->SetPo(r.f_poCintre);
+  const bool vide = r.f_sectionsTube.empty();
+  f_cintre = cintreEspar(r.f_vaCintre, r.f_poCintre, vide ? 0.0f : r.f_sectionsTube.front().z,
+                         vide ? 0.0f : r.f_sectionsTube.back().z);
 }
 
 void t_Mat::invalider() {
@@ -409,40 +376,13 @@ const t_polygone_3d& t_Mat::Getpoly3dFaceAvant() {
 }
 
 bool t_Mat::PositionnerSurReference() {
-  t_pMat& r = *f_pMat;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
-  }
-  r.f_pt1 = transformerPoint3d(M, p);
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.posi = r.f_pt1;
-  return true;
+  auto& r = *f_pMat;
+  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     r.f_pt1 = positionDansGroupe(*this, p_ancrage);
+                                     r.posi = r.f_pt1;
+                                     return true;
+                                   });
 }
 
 t_vect3 t_Mat::TournerVecteurZ(const t_vect3& p_vecteur, float p_angle) {
