@@ -307,12 +307,7 @@ void t_Wing::SetNomRefElementDependant(int p_index, const std::string& p_nouveau
 
 bool t_Wing::PositionnerSurReference() {
   auto& r = *f_pWing;
-  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
-                                   [&](const t_ancrageReference& p_ancrage) {
-                                     r.f_pt1 = positionDansGroupe(*this, p_ancrage);
-                                     r.posi = r.f_pt1;
-                                     return true;
-                                   });
+  return placerPointSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1, r.f_pt1, r.posi);
 }
 
 float t_Wing::ParametreCintreALongueur(float p_s) const { return parametreALongueur(*f_cintre, p_s); }

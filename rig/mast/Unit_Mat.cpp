@@ -377,12 +377,7 @@ const t_polygone_3d& t_Mat::Getpoly3dFaceAvant() {
 
 bool t_Mat::PositionnerSurReference() {
   auto& r = *f_pMat;
-  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
-                                   [&](const t_ancrageReference& p_ancrage) {
-                                     r.f_pt1 = positionDansGroupe(*this, p_ancrage);
-                                     r.posi = r.f_pt1;
-                                     return true;
-                                   });
+  return placerPointSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1, r.f_pt1, r.posi);
 }
 
 t_vect3 t_Mat::TournerVecteurZ(const t_vect3& p_vecteur, float p_angle) {

@@ -54,3 +54,13 @@ t_vect3 positionDansGroupe(t_element3D& p_elt, const t_ancrageReference& p_ancra
   if (p_elt.positionnementGlobal() || !inverseRepereGroupe(p_elt, inverse)) return p;
   return transformerPoint3d(inverse, p);
 }
+
+bool placerPointSurAncrageReference(t_element3D& p_elt, bool& p_enPositionnement, const std::string& p_reference,
+                                    const std::string& p_nomAncrage, t_vect3& p_point, t_vect3& p_position) {
+  return placerSurAncrageReference(p_elt, p_enPositionnement, p_reference, p_nomAncrage,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     p_point = positionDansGroupe(p_elt, p_ancrage);
+                                     p_position = p_point;
+                                     return true;
+                                   });
+}

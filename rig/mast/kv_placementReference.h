@@ -34,3 +34,9 @@ bool inverseRepereGroupe(t_element3D& p_elt, t_mat44& p_inverse);
 // group unless p_elt's coordinates are global (or the group frame has no
 // inverse).
 t_vect3 positionDansGroupe(t_element3D& p_elt, const t_ancrageReference& p_ancrage);
+
+// The placement of the mast and the wing: the anchor, brought into the
+// element's group, becomes both p_point (the reference point kept) and
+// p_position. What placerSurAncrageReference answers.
+bool placerPointSurAncrageReference(t_element3D& p_elt, bool& p_enPositionnement, const std::string& p_reference,
+                                    const std::string& p_nomAncrage, t_vect3& p_point, t_vect3& p_position);
