@@ -30,6 +30,23 @@ struct AvecDialogues : ::testing::Test {
 };
 
 
+// A sail named to stand on "NOWHERE", which nothing answers to: it does
+// not stand, and its one support reference reads and renames (an index
+// other than 0 renames nothing).
+template <class Voile>
+void attendreSupportIntrouvable(Voile& p_seule, int p_autreIndice) {
+  EXPECT_FALSE(p_seule.PositionnerSurSupport());
+  std::vector<std::string> refs;
+  std::vector<std::string> internes;
+  p_seule.GetRefElementDependants(refs, true);
+  p_seule.GetRefInterneElementDependants(internes, true);
+  EXPECT_EQ(refs, (std::vector<std::string>{"NOWHERE"}));
+  EXPECT_EQ(internes, (std::vector<std::string>{""}));
+  p_seule.SetNomRefElementDependant(p_autreIndice, "OTHER");
+  p_seule.SetNomRefElementDependant(0, "MAST");
+  EXPECT_EQ(p_seule.record().f_RefSupport, "MAST");
+}
+
 // Every node and corner of the element finite.
 inline bool toutFini(t_triangulation& t) {
   bool ok = true;

@@ -370,16 +370,7 @@ TEST_F(Genoa3SurSupport, FootAngleTurnsAboutTheLuffAndMissingSupports) {
   EXPECT_FALSE(voile->PositionnerSurSupport());
   EXPECT_FALSE(voile->positionnementGlobal());
   auto seule = genois3([](t_ptri_genois3& r) { r.f_RefSupport = "NOWHERE"; });
-  EXPECT_FALSE(seule->PositionnerSurSupport());
-  std::vector<std::string> refs;
-  std::vector<std::string> internes;
-  seule->GetRefElementDependants(refs, true);
-  seule->GetRefInterneElementDependants(internes, true);
-  EXPECT_EQ(refs, (std::vector<std::string>{"NOWHERE"}));
-  EXPECT_EQ(internes, (std::vector<std::string>{""}));
-  seule->SetNomRefElementDependant(2, "OTHER");
-  seule->SetNomRefElementDependant(0, "MAST");
-  EXPECT_EQ(seule->record().f_RefSupport, "MAST");
+  mesures_test::attendreSupportIntrouvable(*seule, 2);
 }
 
 }  // namespace kv_ge3triangutest_ns

@@ -354,16 +354,7 @@ TEST_F(Mainsail3, StandsBehindTheMastOfItsSupport) {
   EXPECT_FALSE(voile->PositionnerSurSupport());
   EXPECT_FALSE(voile->positionnementGlobal());
   auto seule = grandVoile([](t_ptri_gV3& r) { r.f_RefSupport = "NOWHERE"; });
-  EXPECT_FALSE(seule->PositionnerSurSupport());
-  std::vector<std::string> refs;
-  std::vector<std::string> internes;
-  seule->GetRefElementDependants(refs, true);
-  seule->GetRefInterneElementDependants(internes, true);
-  EXPECT_EQ(refs, (std::vector<std::string>{"NOWHERE"}));
-  EXPECT_EQ(internes, (std::vector<std::string>{""}));
-  seule->SetNomRefElementDependant(1, "OTHER");
-  seule->SetNomRefElementDependant(0, "MAST");
-  EXPECT_EQ(seule->record().f_RefSupport, "MAST");
+  mesures_test::attendreSupportIntrouvable(*seule, 1);
   EXPECT_TRUE(dialogues.calls().empty());
 }
 

@@ -242,14 +242,9 @@ void t_tri_genois3::CalculerMaillage() {
 }
 
 bool t_tri_genois3::PositionnerSurSupport() {
-  f_positionnementGlobal = false;
-  if (record().f_RefSupport.empty()) return false;
-  if (!f_calcul_ok) calculer_triangulation();
-  t_SupportTriangu* s = SupportQualifie(*this);
+  t_mat44 repere;
+  t_SupportTriangu* s = supportDePlacement(record().f_RefSupport, repere);
   if (!s) return false;
-  f_positionnementGlobal = true;
-  t_mat44 repere = matriceTranslation({});
-  if (f_scene) f_scene->trouve_chgt_repere_elem(s, f_scene->position(), repere);
   const t_mat44 M = PlacementGenoisSurSupport(*s, repere, f_AncEtai, f_Capelage, record().f_longueur_etais);
   set_position(produitMat44(M, matriceRotationAxe(unitaire(difference3d(f_tri.amure, f_tri.drisse)), f_angleBo)));
   return true;

@@ -213,14 +213,9 @@ void t_tri_gv3::CalculerMaillage() {
 }
 
 bool t_tri_gv3::PositionnerSurSupport() {
-  f_positionnementGlobal = false;
-  if (record().f_RefSupport.empty()) return false;
-  if (!f_calcul_ok) calculer_triangulation();
-  t_SupportTriangu* s = SupportQualifie(*this);
+  t_mat44 repere;
+  t_SupportTriangu* s = supportDePlacement(record().f_RefSupport, repere);
   if (!s) return false;
-  f_positionnementGlobal = true;
-  t_mat44 repere = matriceTranslation({});
-  if (f_scene) f_scene->trouve_chgt_repere_elem(s, f_scene->position(), repere);
   set_position(PlacementGrandVoileSurSupport(*s, repere, plan(f_ancragesTri.amure), plan(f_ancragesTri.drisse)));
   return true;
 }
