@@ -265,6 +265,38 @@ TEST(Script_RechercherReference, AFingerLineReachesPastCornersNearerThanTheFinge
   }
 }
 
+TEST(Script_RechercherReference, AFingerBetweenSeamsStartsHalfwayAlongAShortEdge) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  const t_vect2 tack = coin(z, voile, Coin::amure);
+  z.ajouter_couture(coutureLe(z, {tack.x + 1.0f, 0.0f}, {0.0f, 1.0f}));
+  const t_vect2 haut{tack.x + 1.0f, -tack.y};
+  struct Cas {
+    float largeur;
+    t_vect2 point;
+  };
+  // The luff from the tack is 2 long, the foot 3.
+  for (const Cas& c : {Cas{1.37f, tack}, Cas{2.5f, {tack.x, 0.0f}}}) {
+    SCOPED_TRACE(c.largeur);
+    T_BlocScriptDecoupe b = bloc(TD::TD_PatchDoigtsBG);
+    b.f_largeurPanneau = c.largeur;
+    t_reference_decoupe R;
+    R.f_initialisee = true;
+    R.f_nouveauBloc = false;
+    R.f_point = tack;
+    R.f_direction = {1.0f, 0.0f};
+    ASSERT_TRUE(z.Script_RechercherReference(R, b));
+    expectVect2(R.f_point, c.point, 1e-4f);
+    expectVect3(b.f_CentreReference, coin3d(voile, Coin::amure), 1e-4f);
+    // The line runs to the last seam's end farther from the point.
+    ASSERT_EQ(R.f_polygone.Count(), 2);
+    expectVect2(R.f_polygone[1], haut, 1e-4f);
+    const t_vect2 d = difference2d(c.point, haut);
+    EXPECT_NEAR(produitScalaire2d(R.f_direction, d), 0.0f, 1e-5f);
+    EXPECT_GT(R.f_direction.x, 0.0f);
+  }
+}
+
 TEST(Script_RechercherReference, APatchBlockFollowsTheOutlineFromTheLastCorner) {
   VoileZones voile(t_moule::plan);
   t_arbre_zones& z = voile.racine(kPlanPanneaux);
