@@ -144,6 +144,34 @@ TEST(Script_RechercherReference, CrossCutStartsAtTheCornerMetFirstAlongItsChord)
   }
 }
 
+TEST(Script_RechercherReference, EachCrossCutIndexHasItsChordAndSailEdge) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  struct Cas {
+    Coin a, b;
+    float fan;  // length of the sail edge the fan follows; 0 for none
+  };
+  using enum Coin;
+  const Cas cas[16] = {
+      {ecoute, drisse, 0}, {ecoute, amure, 0}, {ecoute, corne, 0}, {drisse, ecoute, 0},
+      {drisse, amure, 0},  {drisse, corne, 0}, {amure, ecoute, 0}, {amure, drisse, 0},
+      {amure, corne, 0},   {corne, ecoute, 0}, {corne, drisse, 0}, {corne, amure, 0},
+      {ecoute, corne, 2},  {amure, drisse, 2}, {ecoute, amure, 3}, {corne, drisse, 3},
+  };
+  for (int indice = 0; indice < 16; ++indice) {
+    SCOPED_TRACE(indice);
+    const Cas& c = cas[indice];
+    T_BlocScriptDecoupe b = bloc(TD::TD_AdvancedCrossCut);
+    b.f_indiceDirectionCrossCut = indice;
+    t_reference_decoupe R;
+    ASSERT_TRUE(z.Script_RechercherReference(R, b));
+    // Every chord starts at a corner of the whole sail: the reference too.
+    expectVect2(R.f_point, coin(z, voile, c.a), 1e-4f);
+    expectVect2(R.f_direction, unitaire(difference2d(coin(z, voile, c.a), coin(z, voile, c.b))), 1e-4f);
+    EXPECT_NEAR(R.f_PolygoneFanProjete.longueur_dev(), c.fan > 0 ? c.fan + 10.0f : 0.0f, 1e-3f);
+  }
+}
+
 TEST(Script_RechercherReference, ACrossCutFromASailEdgeFollowsThatEdgeProlonged) {
   VoileZones voile(t_moule::plan);
   t_arbre_zones& z = voile.racine(kPlanPanneaux);
@@ -227,6 +255,16 @@ TEST(Script_RechercherReference, ASecondBlockOfTheSameKindContinuesAndAnotherKin
   // From the peak, whose edge square to the last direction is the leech.
   expectVect2(autre.f_point, coin(z, voile, Coin::corne), 1e-4f);
   expectVect2(autre.f_polygone[1], coin(z, voile, Coin::ecoute), 1e-4f);
+
+  // Inside a custom block the line joins the panel's corners at the last
+  // seam's ends, in the seam's order.
+  T_BlocScriptDecoupe custom = bloc(TD::TD_Custom);
+  t_reference_decoupe dansCustom = R;
+  dansCustom.f_blocScriptCorresp = &custom;
+  ASSERT_TRUE(z.Script_RechercherReference(dansCustom, custom));
+  expectVect2(dansCustom.f_point, bas, 1e-4f);
+  expectVect2(dansCustom.f_polygone[1], haut, 1e-4f);
+  expectVect2(dansCustom.f_direction, {1.0f, 0.0f}, 1e-5f);
 
   // Inside a radial block the last seam's end nearer the apex starts the
   // line, the other end closes it.
