@@ -415,6 +415,26 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                           bool p_adapteOrientationPourEviterIntersection,
                                           bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
 
+  // ---- Cutting reference of a script block (zones/layout/kv_zonesReference.cpp)
+  // Sets p_reference for the next seam of p_BlocScript: its point, its line
+  // (two points, or the outline stretch of a patch block) and its unit
+  // direction into the part of the zone left to divide, taken from the
+  // zone's corners (or, for the custom and cross-cut kinds, two chosen
+  // corners or a chord of the sail's corner triangle) at the start of a
+  // block and from the last seam inside it. Also sets the block's
+  // f_CentreReference (the point on the mould), a custom block's start
+  // corners when they lie outside the zone's corners (written back), the
+  // fan polygon of a cross-cut from a sail edge, and the zone's delimitation
+  // type and reference point for placing panels. False, with "Cas non géré"
+  // shown and the reference unchanged, for a kind above 40 and for a
+  // cross-cut without a chord (an index outside 0 to 15, or no corner
+  // triangle); false also for a working polygon of fewer than two points.
+  bool Script_RechercherReference(t_reference_decoupe& p_reference, T_BlocScriptDecoupe& p_BlocScript);
+  // The reference of a zone whose panel has no seam to lean on: a fresh
+  // reference searched for the script's last block; none without blocks or
+  // when that search fails.
+  std::optional<t_reference_decoupe> Script_ReferenceDernierBloc();
+
   // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
   // information (slides and seam ends in zones/layout/, the information
   // lists in kv_zonesInfosLatte.cpp).
