@@ -189,6 +189,28 @@ TEST_F(VoileCoupee, PositionsOverTheFirstMiddleAndLastPanels) {
   }
 }
 
+// Seams in pairs (delimitation 1): a middle panel i lies between seams
+// 2i - 1 and 2i.
+TEST(DroitFilPaires, PanelsBetweenTheSeamsOfTheirPairs) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  z.SetTypeDelimitationPanneauPourPose(1);
+  for (float y : {1.6f, 1.4f, 0.9f, 0.6f}) poser(z, v3(3, y), v3(0, y));
+  ASSERT_EQ(z.NbPanneaux(), 3);
+  using P = t_positionDroitFil;
+  struct Cas {
+    int panneau;
+    P position;
+    float y;  // of the grain line
+  };
+  const Cas cas[] = {{1, P::PDF_DEBUT, 1.4f}, {1, P::PDF_FIN, 0.9f}, {1, P::PDF_MILIEU, 1.4f}};
+  for (const Cas& k : cas) {
+    regler(z, k.panneau, k.position);
+    const t_lignes l = droitFil(z, k.panneau);
+    EXPECT_TRUE(memeLigne(l.droitFil, v3(3, k.y), v3(0, k.y))) << k.panneau << " " << static_cast<int>(k.position);
+  }
+}
+
 // Direction 5 (head to peak) on the panel under the head takes the head
 // edge, not the tilted seam; the tack-to-peak diagonal takes that seam, the
 // sides nearest its slope. Upright chords take an upright side (luff or
