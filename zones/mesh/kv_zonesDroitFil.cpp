@@ -40,9 +40,11 @@ t_vect3 surMoule(t_arbre_zones& z, const t_vect2& p) {
 t_vect2 debutCouture(const t_couture& c) { return vect3VersVect2(c.Point_a_courbe(0.0f)); }
 t_vect2 finCouture(const t_couture& c) { return vect3VersVect2(c.Point_a_courbe(1.0f)); }
 
-// The cutting reference the zone's script gives its last block. This is
-// the grain line's one way to the script reference search, which is not
-// built yet: until it is, a zone without seams goes without a reference.
+// The cutting reference the zone's script gives its last block, for a
+// zone without seams: the grain line's one call into the script's
+// reference search (the zone's Script_ReferenceDernierBloc, which comes
+// with the seam placement from scripts). Until that search is here, such a
+// zone goes without a reference.
 std::optional<t_reference_decoupe> referenceDuScript(t_arbre_zones& z) {
   if (z.scriptDecoupe().Count() == 0) return std::nullopt;
   return std::nullopt;
