@@ -655,6 +655,30 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // zone's plane); -1 for none.
   int Get_Id_PatchInterneInduit(const t_vect2& p_u);
 
+  // ---- Grain line (zones/mesh/kv_zonesDroitFil.cpp)
+  // The grain line of panel p on the mould (two points) and its
+  // complementary pair, from the panel's grain setting (PDF_DEBUT for a
+  // panel without one) and its outline. Where no complementary line is
+  // defined the grain points are repeated; a grain direction outside 0 to
+  // 11, or an outline of too few sides, takes the longest side of the 3D
+  // corners. p_reference: a cutting reference for a zone without seams, or
+  // null (its script's reference is then searched). std::out_of_range for a
+  // panel outside the zone's panels.
+  void CalculerDroitFilPanneau(int p, const t_reference_decoupe* p_reference, t_vect3& pv_droitFil1,
+                               t_vect3& pv_droitFil2, t_vect3& pv_complementaire1, t_vect3& pv_complementaire2);
+  // Appends to the mesh's grain lists the nodes nearest the four points of
+  // panel p (seam and extremity nodes from the panel's starts), then its
+  // setting: position, direction, angle offset and flip; -1, -1, 0 and
+  // false for a panel without a setting.
+  void EnregistrerDroitFilPanneau(t_3dAdevelopper& p_maillage, int p, const t_reference_decoupe* p_reference,
+                                  int p_debutNoeudsExtremites, int p_debutNoeudsCoutures);
+  // The same for sub-patch s of patch q: the side of its 3D outline most
+  // nearly along its supporting panel's grain (a patch of a non-zero kind
+  // with a support), else its longest side; position 0, no offset, no
+  // flip; no complementary points and no direction.
+  void EnregistrerDroitFilPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
+                                       int p_debutNoeudsCoutures, int s);
+
   // ---- Panel and zone under a point (kv_zonesRecherches.cpp)
   // Index in the projected outline of the layered patches' reference point:
   // the stored index when set; else the outline point nearest the reference
