@@ -42,13 +42,8 @@ t_vect2 finCouture(const t_couture& c) { return vect3VersVect2(c.Point_a_courbe(
 
 // The cutting reference the zone's script gives its last block, for a
 // zone without seams: the grain line's one call into the script's
-// reference search (the zone's Script_ReferenceDernierBloc, which comes
-// with the seam placement from scripts). Until that search is here, such a
-// zone goes without a reference.
-std::optional<t_reference_decoupe> referenceDuScript(t_arbre_zones& z) {
-  if (z.scriptDecoupe().Count() == 0) return std::nullopt;
-  return std::nullopt;
-}
+// reference search.
+std::optional<t_reference_decoupe> referenceDuScript(t_arbre_zones& z) { return z.Script_ReferenceDernierBloc(); }
 
 // The longest side of the panel's 3D corners for both pairs; nothing for
 // corners without a side of length.

@@ -193,12 +193,19 @@ struct t_reglagesZone {
   bool f_adjustSeamEnd = false, f_adjustSeamStart = false;
   float f_SeamAdjustementThreshold = 0.1f;
   float f_LeechEdgeDrawingSize = 0, f_HeadEdgeDrawingSize = 0, f_LuffEdgeDrawingSize = 0, f_FootEdgeDrawingSize = 0;
-  float f_facteur_precision_maillage = 1.0f;
+  float f_facteur_precision_maillage = 1.0f;  // see facteurPrecisionMaillageValide
   bool f_couturesHautePrecision = false;
   bool f_InvertNumberPos = false;
   std::int32_t f_idMaillageUtilisePourCalculPince = 0;  // mesh the darts are computed on
   friend bool operator==(const t_reglagesZone&, const t_reglagesZone&) = default;
 };
+
+// The largest precision factor a zone accepts, in size: 4000 divisions a
+// panel. A larger or non-finite factor would ask for an unbounded mesh.
+inline constexpr float kFacteurPrecisionMaillageMax = 100.0f;
+// The factor is finite and at most kFacteurPrecisionMaillageMax in size;
+// the mesher refuses any other, and so must whatever sets or reads it.
+bool facteurPrecisionMaillageValide(float p_facteur);
 
 // The information on one batten, reef or visual band of a zone: twelve
 // 4-byte values. Angles in degrees (0 to 180) between the seam's chord and
