@@ -49,11 +49,15 @@ struct t_chaine {
   std::deque<t_morceau> morceaux;
   t_vect2 S;
   t_vect2 E;
+  // The file places of the entities at its start and its end, when known.
+  int iS = -1;
+  int iE = -1;
 };
 
-// Adds a line or an arc that touches an end of the chain (its end first);
-// false otherwise.
-bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
+// Adds a line or an arc that touches an end of the chain (its end first,
+// or only the end p_seul when given); says which end grew, or none.
+enum class t_bout { Aucun, Fin, Debut };
+t_bout joindre(const t_element_dxf& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
   t_vect2 a;
   t_vect2 b;
   if (c.fonction == F::F_LINE) {
@@ -63,24 +67,31 @@ bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
     a = c.pt2;
     b = c.pt3;
   } else {
-    return false;
+    return t_bout::Aucun;
   }
-  if (touche(ch.E, a, eps)) {
+  const bool fin = p_seul != t_bout::Debut;
+  const bool debut = p_seul != t_bout::Fin;
+  if (fin && touche(ch.E, a, eps)) {
     ch.morceaux.push_back(morceau(c, false));
     ch.E = b;
-  } else if (touche(ch.E, b, eps)) {
+    return t_bout::Fin;
+  }
+  if (fin && touche(ch.E, b, eps)) {
     ch.morceaux.push_back(morceau(c, true));
     ch.E = a;
-  } else if (touche(ch.S, a, eps)) {
+    return t_bout::Fin;
+  }
+  if (debut && touche(ch.S, a, eps)) {
     ch.morceaux.push_front(morceau(c, true));
     ch.S = b;
-  } else if (touche(ch.S, b, eps)) {
+    return t_bout::Debut;
+  }
+  if (debut && touche(ch.S, b, eps)) {
     ch.morceaux.push_front(morceau(c, false));
     ch.S = a;
-  } else {
-    return false;
+    return t_bout::Debut;
   }
-  return true;
+  return t_bout::Aucun;
 }
 
 // The entity alone as a chain: a line pt1 -> pt2, a full circle, an arc
@@ -323,21 +334,50 @@ class t_joigneur {
     return f_premier < f_libre.size() ? static_cast<int>(f_premier) : -1;
   }
 
-  // Grows the chain until it closes or nothing p_accepte allows touches it.
+  // Grows the chain started by entity p_depart until it closes or nothing
+  // p_accepte allows touches it.
   template <class A>
-  void grandir(t_chaine& ch, A&& p_accepte) {
+  void grandir(t_chaine& ch, int p_depart, A&& p_accepte) {
+    ch.iS = ch.iE = p_depart;
     for (bool ferme = false; !ferme;) {
-      const int c = suivant(ch, p_accepte);
+      t_bout cote = t_bout::Aucun;
+      const int c = suivant(ch, p_accepte, cote);
       if (c < 0) return;
-      joindre(element(c), ch, f_eps);
+      const t_bout bout = joindre(element(c), ch, f_eps, cote);
+      if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
       prendre(c);
       ferme = touche(ch.E, ch.S, f_eps);
     }
   }
 
  private:
+  // The stroke written next to an end of the chain, drawn on from it as
+  // the file draws it: where a vertex has several free strokes (an outline
+  // through one point twice, a stroke drawn back over), the file's own
+  // order decides, so that a path read back as written is the same path.
   template <class A>
-  int suivant(const t_chaine& ch, A& p_accepte) {
+  int voisin(const t_chaine& ch, A& p_accepte, t_bout& p_cote) const {
+    const auto libre = [&](int i) {
+      return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
+             p_accepte(element(i));
+    };
+    t_vect2 a;
+    t_vect2 b;
+    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(element(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
+      p_cote = t_bout::Fin;
+      return ch.iE + 1;
+    }
+    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(element(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
+      p_cote = t_bout::Debut;
+      return ch.iS - 1;
+    }
+    return -1;
+  }
+
+  // The next entity to join, and the end it joins when that is decided.
+  template <class A>
+  int suivant(const t_chaine& ch, A& p_accepte, t_bout& p_cote) {
+    if (const int v = voisin(ch, p_accepte, p_cote); v >= 0) return v;
     int meilleur = -1;
     const auto chercher = [&](t_grille::t_case& c) {
       while (c.debut < c.fiches.size() && !f_libre[static_cast<std::size_t>(c.fiches[c.debut].n)]) ++c.debut;
@@ -638,7 +678,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
       garderEcriture(e, p_liste_ecriture);
     } else {
       t_chaine ch;
-      if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+      if (commencer(e, ch)) joigneur.grandir(ch, depart, [&](const t_element_dxf& c) { return c.layer == e.layer; });
       materialiser(ch, *contour);
     }
   }
@@ -651,7 +691,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, [](const t_element_dxf&) { return true; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, [](const t_element_dxf&) { return true; });
     materialiser(ch, *b);
     (e.layer == "11" ? *decoupes : *traces).ajouter_element(std::move(b));
   }
@@ -719,7 +759,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, [&](const t_element_dxf& c) { return c.layer == e.layer; });
     materialiser(ch, *b);
     p_liste_bezier.ajouter_element(std::move(b));
     p_liste_layer.push_back(e.layer);
@@ -836,9 +876,13 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   }
   int tete = n > 0 ? 0 : kFin;
   int reste = n;
+  int pris = kFin;  // the entity taken last
+  std::vector<bool> libre(static_cast<std::size_t>(n), true);
   // Takes the entity under the cursor; the cursor moves to the next one.
   const auto prendre = [&](int& curseur) -> const t_element_dxf& {
     const int k = curseur;
+    pris = k;
+    libre[static_cast<std::size_t>(k)] = false;
     const int s = suivant[static_cast<std::size_t>(k)];
     const int p = precedent[static_cast<std::size_t>(k)];
     if (p == kFin) {
@@ -856,7 +900,6 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   };
 
   int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
-  bool retour = false;
   std::vector<t_vect2> isoles;
   std::vector<std::unique_ptr<t_bezier>> chemins;
   // Every entity is taken: a chain that stops at the end of the list, past
@@ -880,29 +923,51 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
       continue;
     }
     t_chaine ch;
-    bool peutGrandir = commencer(*e, ch);
+    const bool chaine = commencer(*e, ch);
+    bool peutGrandir = chaine;
     const std::string& layer = e->layer;
+    const int premier = pris;
+    int dernier = pris;
     // A chain goes on with the next line of its layer that starts where it
     // ends: the strokes of one pen-down run, as a pen file gives them. What
     // the pen reached after a lift joins later, if at all, by its ends.
+    // Next in the file, not next of those left: with the middle of a run
+    // taken, the line after the gap is another run's even when it starts
+    // there (an outline through one vertex twice, a retraced stroke).
     while (peutGrandir && i != kFin) {
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(i)];
-      if (c.layer != layer || c.fonction != F::F_LINE) {
+      if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE) {
         peutGrandir = false;
       } else if (degenere(c)) {
         isoles.push_back(c.pt1);
         prendre(i);
+        dernier = pris;
       } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
       } else {
         ch.morceaux.push_back(morceau(c, false));
         ch.E = c.pt2;
         prendre(i);
+        dernier = pris;
       }
-      if (!retour && i == kFin) {
-        retour = true;
-        i = tete;
+    }
+    // And back from where it started, over the lines of its run before
+    // it: a chain started in the middle of a run (the leftmost line) keeps
+    // the run whole, so that no end of its own is left there for another
+    // path to join by.
+    for (int k = premier - 1; chaine && k >= 0 && libre[static_cast<std::size_t>(k)];) {
+      const t_element_dxf& c = *f_items[static_cast<std::size_t>(k)];
+      if (c.layer != layer || c.fonction != F::F_LINE) break;
+      if (degenere(c)) {
+        isoles.push_back(c.pt1);
+      } else if (!touche(ch.S, c.pt2, eps)) {
+        break;
+      } else {
+        ch.morceaux.push_front(morceau(c, false));
+        ch.S = c.pt1;
       }
+      int curseur = k--;
+      prendre(curseur);
     }
     chemins.push_back(std::make_unique<t_bezier>());
     materialiser(ch, *chemins.back());

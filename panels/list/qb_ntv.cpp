@@ -244,7 +244,15 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
     } else if (t0 == kTipeContour && t1 == kTipeArcContour) {
       int j = i + 1;
       while (j < n && !parmi(T(j), {1, 3, 6, 8, 9})) ++j;
-      record('S', 1, 'C', i, j - 1);
+      // The arc ends on the outline point after its arc points, which
+      // starts the next record too (read back, a straight run joins its
+      // first point to the arc's end); without it the last arc point ends
+      // the record, and the arc read back would be one point short.
+      if (j < n && T(j) == kTipeContour) {
+        record('S', 1, 'C', i, j);
+      } else {
+        record('S', 1, 'C', i, j - 1);
+      }
       i = j;
     } else if (t0 == kTipeTrace && t1 == kTipeArcTrace) {
       const int j = finArc(i, {kTipeMarque, kTipeDecoupe, kTipeArcDecoupe});
