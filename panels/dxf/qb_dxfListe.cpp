@@ -164,6 +164,7 @@ class t_grille {
     int n;
     t_vect2 a;
     t_vect2 b;
+    int calque = 0;  // a number of the layer, so that a look need not read the entity
   };
   // A cell's filings, and how many at its front are spent.
   struct t_case {
@@ -177,9 +178,9 @@ class t_grille {
 
   // Files n under the cells of a and of b (once when they share one); an
   // end that is not finite touches nothing and is not filed.
-  void ajouter(int n, const t_vect2& a, const t_vect2& b) {
+  void ajouter(int n, const t_vect2& a, const t_vect2& b, int p_calque = 0) {
     if (!f_active) return;
-    const t_fiche f{n, a, b};
+    const t_fiche f{n, a, b, p_calque};
     std::optional<t_cle> premiere;
     for (const t_vect2& p : {a, b}) {
       if (!fini(p)) continue;
@@ -318,11 +319,15 @@ class t_joigneur {
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
     f_grille.reserver(p_items.size());
+    f_calques.reserve(p_items.size());
+    std::unordered_map<std::string, int> numeros;
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
+      const int calque = numeros.try_emplace(p_items[i]->layer, static_cast<int>(numeros.size())).first->second;
+      f_calques.push_back(calque);
       t_vect2 a;
       t_vect2 b;
-      if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b);
+      if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
     }
   }
 
@@ -335,13 +340,13 @@ class t_joigneur {
   }
 
   // Grows the chain started by entity p_depart until it closes or nothing
-  // p_accepte allows touches it.
-  template <class A>
-  void grandir(t_chaine& ch, int p_depart, A&& p_accepte) {
+  // touches it (of the start's layer only, with p_memeCalque).
+  void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
     ch.iS = ch.iE = p_depart;
+    const int calque = p_memeCalque ? f_calques[static_cast<std::size_t>(p_depart)] : -1;
     for (bool ferme = false; !ferme;) {
       t_bout cote = t_bout::Aucun;
-      const int c = suivant(ch, p_accepte, cote);
+      const int c = suivant(ch, calque, cote);
       if (c < 0) return;
       const t_bout bout = joindre(element(c), ch, f_eps, cote);
       if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
@@ -355,11 +360,10 @@ class t_joigneur {
   // the file draws it: where a vertex has several free strokes (an outline
   // through one point twice, a stroke drawn back over), the file's own
   // order decides, so that a path read back as written is the same path.
-  template <class A>
-  int voisin(const t_chaine& ch, A& p_accepte, t_bout& p_cote) const {
+  int voisin(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
     const auto libre = [&](int i) {
       return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
-             p_accepte(element(i));
+             (p_calque < 0 || f_calques[static_cast<std::size_t>(i)] == p_calque);
     };
     t_vect2 a;
     t_vect2 b;
@@ -374,17 +378,17 @@ class t_joigneur {
     return -1;
   }
 
-  // The next entity to join, and the end it joins when that is decided.
-  template <class A>
-  int suivant(const t_chaine& ch, A& p_accepte, t_bout& p_cote) {
-    if (const int v = voisin(ch, p_accepte, p_cote); v >= 0) return v;
+  // The next entity to join (of layer p_calque unless it is negative), and
+  // the end it joins when that is decided.
+  int suivant(const t_chaine& ch, int p_calque, t_bout& p_cote) {
+    if (const int v = voisin(ch, p_calque, p_cote); v >= 0) return v;
     int meilleur = -1;
     const auto chercher = [&](t_grille::t_case& c) {
       while (c.debut < c.fiches.size() && !f_libre[static_cast<std::size_t>(c.fiches[c.debut].n)]) ++c.debut;
       for (std::size_t k = c.debut; k < c.fiches.size(); ++k) {
         const t_grille::t_fiche& f = c.fiches[k];
         if (meilleur >= 0 && f.n >= meilleur) return;
-        if (f_libre[static_cast<std::size_t>(f.n)] && touchePar(f, ch) && p_accepte(element(f.n))) {
+        if (f_libre[static_cast<std::size_t>(f.n)] && (p_calque < 0 || f.calque == p_calque) && touchePar(f, ch)) {
           meilleur = f.n;
           return;
         }
@@ -405,6 +409,7 @@ class t_joigneur {
   float f_eps;
   t_grille f_grille;
   std::vector<const t_element_dxf*> f_items;
+  std::vector<int> f_calques;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
 };
@@ -678,7 +683,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
       garderEcriture(e, p_liste_ecriture);
     } else {
       t_chaine ch;
-      if (commencer(e, ch)) joigneur.grandir(ch, depart, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+      if (commencer(e, ch)) joigneur.grandir(ch, depart, true);
       materialiser(ch, *contour);
     }
   }
@@ -691,7 +696,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, i, [](const t_element_dxf&) { return true; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, false);
     materialiser(ch, *b);
     (e.layer == "11" ? *decoupes : *traces).ajouter_element(std::move(b));
   }
@@ -759,7 +764,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, i, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, true);
     materialiser(ch, *b);
     p_liste_bezier.ajouter_element(std::move(b));
     p_liste_layer.push_back(e.layer);
