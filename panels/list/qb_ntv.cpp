@@ -277,13 +277,17 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
       // its own, which reads back as that point.
       record('P', t0 == kTipeTrace ? 1 : 0, t0 == kTipeTrace ? 'P' : 'C', i, i);
       ++i;
+    } else if (t0 == kTipeContour) {
+      // A lone outline point among other lines: a record of its own too.
+      record('P', 1, 'C', i, i);
+      ++i;
     } else {
       ++i;
     }
   }
-  // A lone trace or cut point that is the last point.
-  if (n > 0 && i == n - 1 && (T(i) == kTipeTrace || T(i) == kTipeDecoupe))
-    record('P', T(i) == kTipeTrace ? 1 : 0, T(i) == kTipeTrace ? 'P' : 'C', i, i);
+  // A lone trace, cut or outline point that is the last point.
+  if (n > 0 && i == n - 1 && (T(i) == kTipeTrace || T(i) == kTipeDecoupe || T(i) == kTipeContour))
+    record('P', T(i) == kTipeDecoupe ? 0 : 1, T(i) == kTipeTrace ? 'P' : 'C', i, i);
   for (int k = 0; k < l.liste_ecriture().Count(); ++k) o.texte(l.liste_ecriture()[k]);
   o.ligne("0");
 }
