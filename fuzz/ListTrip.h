@@ -105,6 +105,7 @@ inline bool tripWriteList(const t_ListeImageBaseCanvas& list, const TripListWrit
   } catch (const std::invalid_argument&) {
     return false;
   }
+  // With TRIP_DEBUG set, each file written is printed: what a finding wrote.
   if (std::getenv("TRIP_DEBUG") != nullptr) std::fprintf(stderr, "written:\n%s\n", tripReadFile(file).c_str());
   return true;
 }
@@ -129,6 +130,7 @@ inline void tripListSecond(std::string_view bytes, const TripListRead& read, con
     std::istringstream in(tripReadFile(file));
     read(third, in);
   }
+  // With TRIP_DEBUG set, the paths of every panel of the three reads.
   if (std::getenv("TRIP_DEBUG") != nullptr) {
     for (const auto* l : {&first, &second, &third}) {
       for (int i = 0; i < l->Count(); ++i) {
