@@ -277,8 +277,9 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
       // its own, which reads back as that point.
       record('P', t0 == kTipeTrace ? 1 : 0, t0 == kTipeTrace ? 'P' : 'C', i, i);
       ++i;
-    } else if (t0 == kTipeContour) {
-      // A lone outline point among other lines: a record of its own too.
+    } else if (t0 == kTipeContour && !estTipeContour(T(i - 1))) {
+      // A lone outline point among other lines (not the end of an outline
+      // run, written with it): a record of its own too.
       record('P', 1, 'C', i, i);
       ++i;
     } else {
@@ -286,7 +287,8 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
     }
   }
   // A lone trace, cut or outline point that is the last point.
-  if (n > 0 && i == n - 1 && (T(i) == kTipeTrace || T(i) == kTipeDecoupe || T(i) == kTipeContour))
+  if (n > 0 && i == n - 1 &&
+      (T(i) == kTipeTrace || T(i) == kTipeDecoupe || (T(i) == kTipeContour && !estTipeContour(T(i - 1)))))
     record('P', T(i) == kTipeDecoupe ? 0 : 1, T(i) == kTipeTrace ? 'P' : 'C', i, i);
   for (int k = 0; k < l.liste_ecriture().Count(); ++k) o.texte(l.liste_ecriture()[k]);
   o.ligne("0");
