@@ -1,4 +1,4 @@
-#include "meshgen/Mesher.h"
+#include "meshgen/mesher/Mesher.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_size_criteria_2.h>
