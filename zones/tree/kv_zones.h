@@ -200,6 +200,43 @@ struct t_reglagesZone {
   friend bool operator==(const t_reglagesZone&, const t_reglagesZone&) = default;
 };
 
+// The information on one batten, reef or visual band of a zone: twelve
+// 4-byte values. Angles in degrees (0 to 180) between the seam's chord and
+// the sail's edges; positions are developed distances along the edge its
+// end lies on (-1 for none).
+struct t_infoLatte {
+  float longueurMesuree = 0;
+  float angleGuindant = 0;  // with tack to head
+  float angleBordure = 0;   // with tack to clew
+  float angleChute = 0;     // with clew to peak
+  float angleTetiere = 0;   // with head to peak
+  float posGuindant = -1;   // from the tack
+  float posChute = -1;      // from the clew
+  float posTetiere = -1;    // from the peak
+  float posBordure = -1;    // from the tack
+  std::int32_t nbOeilletsRis = 0;
+  float offsetOeilletRis = 0;
+  std::int32_t indiceCouture = 0;  // the seam's index in its zone
+  friend bool operator==(const t_infoLatte&, const t_infoLatte&) = default;
+};
+
+// An ordered list of information records, held by value.
+class t_liste_infosLatte {
+ public:
+  int Count() const { return static_cast<int>(f_infos.size()); }
+  // std::out_of_range outside the list.
+  t_infoLatte GetInfo(int p_index) const { return f_infos.at(static_cast<std::size_t>(p_index)); }
+  // Overwrites the record at the index, or appends past the last one;
+  // std::out_of_range for a negative index.
+  void SetInfo(int p_index, const t_infoLatte& p_info);
+  // std::out_of_range outside the list.
+  void supprimer(int p_indice);
+  void vider() { f_infos.clear(); }
+
+ private:
+  std::vector<t_infoLatte> f_infos;
+};
+
 class t_arbre_zones : public t_interfaceNoeudZone {
  public:
   // create: a leaf over the outline the arguments make (without overlap
@@ -377,6 +414,77 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                           const t_couture* p_coutureReference,
                                           bool p_adapteOrientationPourEviterIntersection,
                                           bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
+
+  // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
+  // information (slides and seam ends in zones/layout/, the information
+  // lists in kv_zonesInfosLatte.cpp).
+  // The slides of the three slider scripts (head: peak to head, luff: head
+  // to tack, foot: tack to clew), spread between the battens that meet
+  // each side. Existing slides are reused in list order, those left over
+  // freed; then every seam is snapped to the outline and the zone
+  // invalidated. A side whose start or end corner has no node is skipped.
+  void Script_reconstruire_Sliders();
+  // The slides of one side, from the corner nearest p_start3d to the one
+  // nearest p_end3d along the outline, numbered on from p_iSlide.
+  void Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p_ScriptSliders, const t_vect3& p_start3d,
+                                           const t_vect3& p_end3d, int& p_iSlide, int p_nbSlidesIni,
+                                           const std::vector<int>& p_listeIndicesSlides,
+                                           const t_liste_NoeudModifContour& p_listeNoeudBattensCorners);
+  // One slide at p_point3d, the edge running along p_tgte3d (both taken on
+  // the zone plane).
+  t_couture* NouvelleCoutureSlide(const t_vect3& p_point3d, const t_vect3& p_tgte3d, int& p_iSlide,
+                                  int p_nbSlidesIni, const std::vector<int>& p_listeIndicesSlides, float p_offSet,
+                                  int p_OffsetMode);
+  // One slide across the zone from p_point2d1, square to the edge towards
+  // p_point2d2 and turned towards the plane origin: the existing slide
+  // p_listeIndicesSlides[p_iSlide] moved there while p_iSlide <
+  // p_nbSlidesIni, else a new one added. Null, p_iSlide unchanged, when the
+  // line does not cross the outline at two distinct points.
+  t_couture* NouvelleCoutureSlide(const t_vect2& p_point2d1, const t_vect2& p_point2d2, int& p_iSlide,
+                                  int p_nbSlidesIni, const std::vector<int>& p_listeIndicesSlides, float p_offSet,
+                                  int p_OffsetMode);
+  // The seams after the last batten, ordered by their outline start index
+  // in the same list positions; the zone invalidated.
+  void TrierSlides();
+  // Index of the last batten or full batten in the seams; -1 for none.
+  int RetourneIdLastBatten() const;
+  // Snaps the ends of the zone's seams (the ends its flags name, or both
+  // with p_forced and a box of p_forcedThreshold) onto the outline at the
+  // nearest corner or other zone's seam end of the plan's tree, when it
+  // lies within the box on each axis and within 45 degrees ahead of the
+  // seam. A script seam whose end takes a target already taken, or that
+  // shrinks to nothing, is freed (the panels left keep their settings by
+  // position). The zone seam snaps to other zones' seams and zone seams,
+  // then the zone is rebuilt. Nothing without flags unless forced.
+  void AdjustSeamLimits(bool p_forced, float p_forcedThreshold, t_arbre_zones* p_arbreRef);
+  // The same on the zone, its branches and its layers, recursively.
+  void AdjustSeamLimitsRecurse(bool p_forced, float p_forcedThreshold, t_interfaceNoeudZone* p_arbreRef) override;
+  // With 3DL groups: every seam freed, then per group n + 1 seams
+  // interpolated between its guides, pole by pole.
+  void OLD_reconstruire_3DL();
+  // Frees the seams, empties the cutting script, merges the branches,
+  // frees the 3DL groups, string-sail scripts and curves and the layers;
+  // with p_invalidateAndRebuild the zone is then rebuilt and its seam ends
+  // adjusted.
+  void viderTout(bool p_invalidateAndRebuild);
+  // Each stores the value and invalidates the zone's seams.
+  void SetLeechHemming(float p_value);
+  void SetHeadHemming(float p_value);
+  void SetLuffHemming(float p_value);
+  void SetFootHemming(float p_value);
+  void SetMarkFootHemming(bool p_value);
+  void SetMarkLuffHemming(bool p_value);
+  void SetMarkHeadHemming(bool p_value);
+  void SetMarkLeechHemming(bool p_value);
+  void SetHemmingsMinimumPanelEdgeLength(float p_value);
+  void SetHemmingsMinimumPanelEdgeLengthUnit(std::int32_t p_value);
+  // The batten, reef and visual-band records of the zone's seams (battens
+  // plan and trim plan only; empty elsewhere), leech ends first from the
+  // clew up, then the others in list order; computed when stale, kept by
+  // the zone.
+  const t_liste_infosLatte& ListeInfosLatte();
+  const t_liste_infosLatte& ListeInfoRis();
+  const t_liste_infosLatte& ListeInfoBandeVisu();
 
   // ---- Searches
   // The seam of number p_nom in depth-first order (a cut node's zone seam,
@@ -725,11 +833,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                const t_couture* p_elementModifie);
   void copierContourZone(t_arbre_zones& p_layer) const;
   void calculer_contour_zone_refendue();
-  // The steps of the rebuild that the cutting scripts, 3DL seams,
-  // string-sail passes and sliders fill.
+  // The rebuild's step that the cutting scripts fill.
   void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
-  void OLD_reconstruire_3DL();
-  void Script_reconstruire_Sliders();
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
@@ -800,4 +905,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_listeTools f_listeDPITools;
   bool f_useOutlineWithNegatives = true;
   t_reglagesZone f_reglages;
+  // Batten, reef and visual-band information (kv_zonesInfosLatte.cpp).
+  void calculer_ListesInfosLatte(bool p_lattes, bool p_ris, bool p_bandesVisu);
+  t_liste_infosLatte f_ListeInfosLatte;
+  t_liste_infosLatte f_ListeInfosRis;
+  t_liste_infosLatte f_ListeInfosBandeVisu;
 };

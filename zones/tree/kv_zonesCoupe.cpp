@@ -166,9 +166,3 @@ void t_arbre_zones::copierContourZone(t_arbre_zones& p_layer) const {
 // The seams of a zone with a script come from its blocks, laid by the
 // seam placement from cutting scripts; until it is built they stay as they are.
 void t_arbre_zones::Script_reconstruire_selon_script([[maybe_unused]] bool p_keepGroupeTissuManuel) {}
-
-// 3DL groups lay their seams with the seam-end adjustment work; nothing yet.
-void t_arbre_zones::OLD_reconstruire_3DL() {}
-
-// Slides are spread from the slider scripts with the slides work; nothing yet.
-void t_arbre_zones::Script_reconstruire_Sliders() {}
