@@ -17,6 +17,9 @@
 #include <CGAL/Delaunay_mesh_vertex_base_2.h>
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -134,20 +137,28 @@ Mesure allerRetour(const Region& r, bool qualite, Aller& aller) {
 
 Mesure cgal(const Region& r, bool qualite) {
   CDT cdt;
-  // All nodes first, then the segments, as the generator does.
-  std::vector<std::vector<CDT::Vertex_handle>> contours;
-  CDT::Face_handle indice;
+  // All nodes first, in Hilbert order, then the segments, as the generator
+  // does.
+  std::vector<std::pair<K::Point_2, std::size_t>> ordre;
+  std::vector<std::size_t> debuts;
   const auto noeuds = [&](const t_liste_vect2& points) {
-    contours.emplace_back();
-    for (const t_vect2& p : points) {
-      contours.back().push_back(cdt.insert(K::Point_2(p.x, p.y), indice));
-      indice = contours.back().back()->face();
-    }
+    debuts.push_back(ordre.size());
+    for (const t_vect2& p : points) ordre.emplace_back(K::Point_2(p.x, p.y), ordre.size());
   };
   noeuds(r.contour);
   for (const t_liste_vect2& trou : r.trous) noeuds(trou);
-  for (const auto& v : contours) {
-    for (std::size_t i = 0; i < v.size(); ++i) cdt.insert_constraint(v[i], v[(i + 1) % v.size()]);
+  debuts.push_back(ordre.size());
+  std::vector<CDT::Vertex_handle> sommets(ordre.size());
+  CGAL::spatial_sort(ordre.begin(), ordre.end(),
+                     CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<K::Point_2, std::size_t>>>());
+  CDT::Face_handle indice;
+  for (const auto& [p, i] : ordre) {
+    sommets[i] = cdt.insert(p, indice);
+    indice = sommets[i]->face();
+  }
+  for (std::size_t c = 0; c + 1 < debuts.size(); ++c) {
+    const std::size_t n = debuts[c + 1] - debuts[c];
+    for (std::size_t i = 0; i < n; ++i) cdt.insert_constraint(sommets[debuts[c] + i], sommets[debuts[c] + (i + 1) % n]);
   }
   std::vector<K::Point_2> graines;
   for (const t_vect2& c : r.centres) graines.emplace_back(c.x, c.y);

@@ -15,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "meshgen/Mesher.h"
-#include "meshgen/PolyFiles.h"
+#include "meshgen/mesher/Mesher.h"
+#include "meshgen/files/PolyFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "meshgen/Mesher.h"
+#include "meshgen/mesher/Mesher.h"
 
 #include <gtest/gtest.h>
 

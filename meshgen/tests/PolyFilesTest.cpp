@@ -1,8 +1,10 @@
-#include "meshgen/PolyFiles.h"
+#include "meshgen/files/PolyFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
+#include <stdexcept>
 
 using namespace meshgen;
 
@@ -139,4 +141,144 @@ TEST(PolyFilesTest, WrittenNumbersReadBackExactlyAndIgnoreTheLocale) {
   writeEleFile(mesh, ele);
   EXPECT_EQ(node.str(), "2  2  1  1\n1 0.1 -1234.5678 3 2\n2 1e-09 3 0.3333333333333333 0\n");
   EXPECT_EQ(ele.str(), "1  3  0\n1 1 2 1\n");
+}
+
+// The driver's writer and the generator's reader are one format: what the
+// writer gives reads back whole, numbers as written.
+TEST(PolyFilesTest, TheWrittenPolyFileReadsBack) {
+  PolyWriter w(7, "\r\n");
+  w.comment("# input.poly");
+  w.beginNodes(3, 1, true);
+  w.comment("# Closed Poly");
+  const double attributes[] = {0.0, 1.0, 2.0};
+  w.node(0, 0.0, 0.0, {&attributes[0], 1}, 2);
+  w.node(1, 4.25, -0.5, {&attributes[1], 1}, 2);
+  w.node(2, 1.0 / 3.0, 4.0, {&attributes[2], 1}, 2);
+  w.blank();
+  w.beginSegments(3, true);
+  w.segment(0, 0, 1, 2);
+  w.segment(1, 1, 2, 2);
+  w.segment(2, 2, 0, 2);
+  w.beginHoles(1);
+  w.hole(0, 1.5, 1.0);
+  const std::string text = w.finish();
+  EXPECT_EQ(text,
+            "# input.poly\r\n3 2 1 1\r\n# Closed Poly\r\n0 0.0000000 0.0000000 0 2\r\n"
+            "1 4.2500000 -0.5000000 1 2\r\n2 0.3333333 4.0000000 2 2\r\n\r\n3 1\r\n0 0 1 2\r\n1 1 2 2\r\n"
+            "2 2 0 2\r\n1\r\n0 1.5000000 1.0000000\r\n");
+  const PolyReadResult r = read(text);
+  ASSERT_TRUE(r) << r.line << ": " << r.error;
+  ASSERT_EQ(r.input->nodes.size(), 3u);
+  EXPECT_EQ(r.input->nodes[2].x, 0.3333333);
+  EXPECT_EQ(r.input->nodes[1].attributes, std::vector<double>{1.0});
+  EXPECT_EQ(r.input->segments.size(), 3u);
+  ASSERT_EQ(r.input->holes.size(), 1u);
+  EXPECT_EQ(r.input->holes[0].x, 1.5);
+}
+
+TEST(PolyFilesTest, PolyCoordinatesRoundHalvesAwayFromZero) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.00390625, "0.0039063"},  // an exact half at the eighth decimal
+      {-0.00390625, "-0.0039063"},
+      {0.000000051, "0.0000001"},
+      {-0.00000001, "0.0000000"},  // rounds to zero: no sign
+      {-0.0, "0.0000000"},
+      {0.99999999, "1.0000000"},
+      {123456.7, "123456.7000000"},
+      {1e20, "100000000000000000000.0000000"},
+      {1e-300, "0.0000000"},
+      {std::nan(""), "NAN"},
+      {-HUGE_VAL, "-INF"},
+  };
+  for (const auto& c : cases) {
+    PolyWriter w(7, "\n");
+    w.beginNodes(0, 0, false);
+    w.beginSegments(0, false);
+    w.beginHoles(1);
+    w.hole(0, c.value, 0.0);
+    EXPECT_EQ(w.finish(), std::string("0 2 0 0\n0 0\n1\n0 ") + c.text + " 0.0000000\n") << c.value;
+  }
+}
+
+TEST(PolyFilesTest, APolySectionMustHoldWhatItsCountSays) {
+  const double none[] = {0.0};
+  {
+    PolyWriter w(7, "\n");
+    w.beginNodes(1, 0, false);
+    w.node(0, 0, 0, {none, 0}, 0);
+    EXPECT_THROW(w.node(1, 0, 0, {none, 0}, 0), std::logic_error) << "more nodes than counted";
+  }
+  {
+    PolyWriter w(7, "\n");
+    w.beginNodes(2, 0, false);
+    w.node(0, 0, 0, {none, 0}, 0);
+    EXPECT_THROW(w.beginSegments(0, false), std::logic_error) << "fewer nodes than counted";
+  }
+  {
+    PolyWriter w(7, "\n");
+    EXPECT_THROW(w.beginSegments(0, false), std::logic_error) << "segments before nodes";
+  }
+  {
+    PolyWriter w(7, "\n");
+    w.beginNodes(0, 0, false);
+    w.beginSegments(0, false);
+    EXPECT_THROW(w.finish(), std::logic_error) << "no hole section";
+  }
+  {
+    PolyWriter w(7, "\n");
+    w.beginNodes(1, 1, false);
+    EXPECT_THROW(w.node(0, 0, 0, {none, 0}, 0), std::logic_error) << "an attribute missing";
+  }
+}
+
+// The generator's writers and the driver's line readers are one format too.
+TEST(PolyFilesTest, NodeAndElementFilesReadBackLineByLine) {
+  MeshOutput mesh;
+  mesh.attributeCount = 1;
+  mesh.firstNumber = 0;
+  mesh.nodes = {{0, 0.1, -2.5, {7.0}, 2}, {1, 1e-9, 3.0, {0.25}, 0}, {5, 4.0, 4.0, {1.0}, 3}};
+  mesh.triangles = {{0, 1, 5}, {5, 1, 0}};
+  std::stringstream node;
+  std::stringstream ele;
+  writeNodeFile(mesh, node);
+  writeEleFile(mesh, ele);
+
+  LineReader nodes(node);
+  EXPECT_EQ(readCountLine(nodes), 3);
+  std::vector<std::string_view> t;
+  for (const PolyNode& expected : mesh.nodes) {
+    ASSERT_TRUE(nodes.next(t));
+    const NodeLine l = readNodeLine(t);
+    EXPECT_EQ(l.number, expected.number);
+    EXPECT_EQ(l.x, expected.x);
+    EXPECT_EQ(l.y, expected.y);
+    EXPECT_EQ(l.attribute, expected.attributes[0]);
+    EXPECT_TRUE(l.marked);
+  }
+  EXPECT_FALSE(nodes.next(t));
+
+  LineReader elements(ele);
+  EXPECT_EQ(readCountLine(elements), 2);
+  for (const auto& expected : mesh.triangles) {
+    ASSERT_TRUE(elements.next(t));
+    const EleLine l = readEleLine(t);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(l.corners[k], expected[k]);
+  }
+  EXPECT_FALSE(elements.next(t));
+
+  // Fields that do not read stay empty; a third corner with more after it too.
+  std::istringstream broken("x 2 1\n0 1 y 3\n1 0 1 2 9\n");
+  LineReader b(broken);
+  EXPECT_EQ(readCountLine(b), std::nullopt);
+  ASSERT_TRUE(b.next(t));
+  const EleLine l = readEleLine(t);
+  EXPECT_EQ(l.corners[0], 1);
+  EXPECT_EQ(l.corners[1], std::nullopt);
+  EXPECT_EQ(l.corners[2], 3);
+  ASSERT_TRUE(b.next(t));
+  EXPECT_EQ(readEleLine(t).corners[2], std::nullopt);
+  EXPECT_EQ(b.number(), 3);
 }

@@ -15,20 +15,25 @@ t_ListeImageBaseCanvas::t_ListeImageBaseCanvas() : f_ind_lz_select(std::make_sha
 
 t_ListeImageBaseCanvas::t_ListeImageBaseCanvas(const t_ListeImageBaseCanvas& p_source)
     : f_ind_lz_select(std::make_shared<t_liste_indice>()) {
+  // Each entry its own copy, a repeated panel too.
   f_laizes.reserve(p_source.f_laizes.size());
-  for (const t_ImageBase_canvas* l : p_source.f_laizes) f_laizes.push_back(new t_ImageBase_canvas(*l));
-}
-
-t_ListeImageBaseCanvas::~t_ListeImageBaseCanvas() {
-  // A panel entered twice is freed once.
-  std::sort(f_laizes.begin(), f_laizes.end());
-  f_laizes.erase(std::unique(f_laizes.begin(), f_laizes.end()), f_laizes.end());
-  for (t_ImageBase_canvas* l : f_laizes) delete l;
+  f_possedes.reserve(p_source.f_laizes.size());
+  for (const t_ImageBase_canvas* l : p_source.f_laizes) {
+    f_possedes.push_back(std::make_unique<t_ImageBase_canvas>(*l));
+    f_laizes.push_back(f_possedes.back().get());
+  }
 }
 
 void t_ListeImageBaseCanvas::ajoute(std::unique_ptr<t_ImageBase_canvas> p_laize) {
   if (!p_laize) throw std::invalid_argument("A panel list holds panels, not nothing");
-  f_laizes.push_back(p_laize.release());
+  f_laizes.reserve(f_laizes.size() + 1);
+  f_possedes.push_back(std::move(p_laize));
+  f_laizes.push_back(f_possedes.back().get());
+}
+
+void t_ListeImageBaseCanvas::libererSiSansEntree(const t_ImageBase_canvas* p_laize) {
+  if (std::find(f_laizes.begin(), f_laizes.end(), p_laize) != f_laizes.end()) return;
+  std::erase_if(f_possedes, [p_laize](const auto& l) { return l.get() == p_laize; });
 }
 
 // An operation of the flattening's panel list (panels/panel/), defined
@@ -48,16 +53,20 @@ void t_ListeImageBaseCanvas::ajouteEncore(int p_indice) { f_laizes.push_back(&ge
 std::unique_ptr<t_ImageBase_canvas> t_ListeImageBaseCanvas::retire(const t_ImageBase_canvas* p_laize) {
   const auto it = std::find(f_laizes.rbegin(), f_laizes.rend(), p_laize);
   if (it == f_laizes.rend()) return nullptr;
-  t_ImageBase_canvas* l = *it;
   f_laizes.erase(std::next(it).base());
-  if (std::find(f_laizes.begin(), f_laizes.end(), l) != f_laizes.end()) return nullptr;
-  return std::unique_ptr<t_ImageBase_canvas>(l);
+  if (std::find(f_laizes.begin(), f_laizes.end(), p_laize) != f_laizes.end()) return nullptr;
+  const auto possede =
+      std::find_if(f_possedes.begin(), f_possedes.end(), [p_laize](const auto& l) { return l.get() == p_laize; });
+  if (possede == f_possedes.end()) return nullptr;
+  std::unique_ptr<t_ImageBase_canvas> rendue = std::move(*possede);
+  f_possedes.erase(possede);
+  return rendue;
 }
 
 void t_ListeImageBaseCanvas::supprimer_laize(int p_indiceLaize) {
-  t_ImageBase_canvas* l = &get_laize(p_indiceLaize);
+  const t_ImageBase_canvas* l = &get_laize(p_indiceLaize);
   f_laizes.erase(f_laizes.begin() + p_indiceLaize);
-  if (std::find(f_laizes.begin(), f_laizes.end(), l) == f_laizes.end()) delete l;
+  libererSiSansEntree(l);
 }
 
 t_ImageBase_canvas& t_ListeImageBaseCanvas::get_laize(int p_indice) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The list of panels of a cutting plan, each a curve view. The list owns its
-// panels (a panel entered twice is freed once). Its selection of panels is
+// panels, each once, however often it is entered. Its selection of panels is
 // shared with a list that Transferer copied it into. It draws and hit-tests
 // every panel in a 2D view, draws a miniature with the badges of its first
 // panel, and frames the editors that show it (not owned).
@@ -33,12 +33,12 @@ class t_ListeImageBaseCanvas {
   // empty selection.
   t_ListeImageBaseCanvas(const t_ListeImageBaseCanvas& p_source);
   t_ListeImageBaseCanvas& operator=(const t_ListeImageBaseCanvas&) = delete;
-  ~t_ListeImageBaseCanvas();
+  ~t_ListeImageBaseCanvas() = default;
 
   int Count() const { return static_cast<int>(f_laizes.size()); }
   // Appends the panel, which the list owns from then on.
   void ajoute(std::unique_ptr<t_ImageBase_canvas> p_laize);
-  // Appends a panel already in the list once more (it stays freed once).
+  // Appends a panel already in the list once more (it stays owned once).
   void ajouteEncore(int p_indice);
   // Takes the last entry of the panel out without freeing it; the panel is
   // handed back when no entry is left, else null. Null when absent.
@@ -287,8 +287,15 @@ class t_ListeImageBaseCanvas {
   void pourChaque(F&& f) const {
     for (t_ImageBase_canvas* l : f_laizes) f(*l);
   }
+  // Frees the panel when no entry holds it any more.
+  void libererSiSansEntree(const t_ImageBase_canvas* p_laize);
 
+  // The entries in list order; a panel may stand at several. Each points
+  // into f_possedes, or, in a sub-list of pourChaqueTissu, at a panel of the
+  // list it was made from.
   std::vector<t_ImageBase_canvas*> f_laizes;
+  // The panels this list owns, each once.
+  std::vector<std::unique_ptr<t_ImageBase_canvas>> f_possedes;
   bool f_aff_num = false;
   int f_aff_pts = -1;
   bool f_lecture_seule = false;
@@ -326,11 +333,8 @@ void t_ListeImageBaseCanvas::pourChaqueTissu(const std::string& p_nomFic, const 
                                   "\" would both be written to " + nom);
   }
   for (int j = 0; j < static_cast<int>(p_listeTissu.size()); ++j) {
+    // Entries without owners: the sub-list borrows the panels.
     t_ListeImageBaseCanvas sousListe;
-    struct Rendre {  // the sub-list never frees the panels it borrows
-      t_ListeImageBaseCanvas& l;
-      ~Rendre() { l.f_laizes.clear(); }
-    } rendre{sousListe};
     std::vector<int> indices;
     for (int i = 0; i < Count(); ++i)
       if (i < p_ListeIndiceTissuLaize.Count() && p_ListeIndiceTissuLaize.GET_element(i) == j) {

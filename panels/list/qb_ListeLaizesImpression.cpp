@@ -39,13 +39,15 @@ t_cadre t_ListeImageBaseCanvas::cadreContourDansRepVoile() const {
 }
 
 std::vector<std::unique_ptr<t_ImageBase_canvas>> t_ListeImageBaseCanvas::vider_sans_detruire() {
+  // Each panel once, in the order of its first entry.
   std::vector<std::unique_ptr<t_ImageBase_canvas>> panneaux;
-  for (std::size_t i = 0; i < f_laizes.size(); ++i) {
-    if (std::find(f_laizes.begin(), f_laizes.begin() + static_cast<std::ptrdiff_t>(i), f_laizes[i]) ==
-        f_laizes.begin() + static_cast<std::ptrdiff_t>(i))
-      panneaux.emplace_back(f_laizes[i]);
+  for (const t_ImageBase_canvas* l : f_laizes) {
+    const auto possede =
+        std::find_if(f_possedes.begin(), f_possedes.end(), [l](const auto& p) { return p.get() == l; });
+    if (possede != f_possedes.end() && *possede) panneaux.push_back(std::move(*possede));
   }
   f_laizes.clear();
+  f_possedes.clear();
   return panneaux;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "geometry/text/TextTools.h"
+#include "meshgen/files/PolyFiles.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
@@ -37,64 +38,6 @@ int tronquer(float v) {
   if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
-}
-
-bool estBlanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view sansBlancs(std::string_view s) {
-  while (!s.empty() && estBlanc(s.front())) s.remove_prefix(1);
-  while (!s.empty() && estBlanc(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The next blank-separated token; the text keeps what follows it.
-std::string_view jetonSuivant(std::string_view& texte) {
-  texte = sansBlancs(texte);
-  std::size_t fin = 0;
-  while (fin < texte.size() && !estBlanc(texte[fin])) ++fin;
-  const std::string_view jeton = texte.substr(0, fin);
-  texte.remove_prefix(fin);
-  return jeton;
-}
-
-std::optional<std::int32_t> entier(std::string_view jeton) {
-  std::int32_t valeur = 0;
-  const auto [fin, ec] = std::from_chars(jeton.data(), jeton.data() + jeton.size(), valeur);
-  if (ec != std::errc() || fin != jeton.data() + jeton.size() || jeton.empty()) return std::nullopt;
-  return valeur;
-}
-
-std::optional<double> reel(std::string_view jeton) {
-  int erreur = 0;
-  const double valeur = chaineVersReel(jeton, erreur, 0.0);
-  if (erreur != 0 || jeton.empty()) return std::nullopt;
-  return valeur;
-}
-
-// The meaningful lines of a generator file: without what follows "#",
-// blank lines skipped.
-class LecteurLignes {
- public:
-  explicit LecteurLignes(std::istream& in) : in_(in) {}
-  bool suivante(std::string_view& ligne) {
-    while (std::getline(in_, texte_)) {
-      if (const std::size_t diese = texte_.find('#'); diese != std::string::npos) texte_.resize(diese);
-      ligne = sansBlancs(texte_);
-      if (!ligne.empty()) return true;
-    }
-    return false;
-  }
-
- private:
-  std::istream& in_;
-  std::string texte_;
-};
-
-// The count of a file's first line; 0 when it does not convert.
-std::int64_t lireCompte(LecteurLignes& lignes) {
-  std::string_view ligne;
-  if (!lignes.suivante(ligne)) return 0;
-  return entier(jetonSuivant(ligne)).value_or(0);
 }
 
 // Every node of the contours in order, for the readers' look-ups: the first
@@ -335,25 +278,26 @@ void TListeTriang::InverserTriangles() {
 
 // --- Input file and switches ------------------------------------------------------
 
-std::vector<std::string> lignesFichierPoly(const TListeListePoint& p_contours) {
+std::string texteFichierPoly(const TListeListePoint& p_contours) {
   static const char* const commentaires[] = {"# Closed Poly", "# Open Poly", "# Internal Pts", "# Closed Hole"};
-  const auto commentaire = [](std::int32_t type) -> std::string {
+  const auto commentaire = [](std::int32_t type) -> const char* {
     return type >= 0 && type <= 3 ? commentaires[type] : "# Poly";
   };
   const auto ferme = [](std::int32_t type) {
     return type == TListepoint::kPolygoneFerme || type == TListepoint::kTrouFerme;
   };
-  std::vector<std::string> lignes{"# input.poly", "# les polys",
-                                  entierVersChaine(p_contours.RetourneNBPoints()) + " 2 1 1"};
+  meshgen::PolyWriter fichier(7, "\r\n");
+  fichier.comment("# input.poly");
+  fichier.comment("# les polys");
+  fichier.beginNodes(p_contours.RetourneNBPoints(), 1, true);
   for (int c = 0; c < p_contours.Count(); ++c) {
     const TListepoint& contour = p_contours.Items(c);
-    lignes.push_back(commentaire(contour.typeListe));
-    const std::string marqueur =
-        contour.typeListe == TListepoint::kPointsInternes ? "0" : entierVersChaine(c + 2);
+    fichier.comment(commentaire(contour.typeListe));
+    const std::int32_t marqueur = contour.typeListe == TListepoint::kPointsInternes ? 0 : c + 2;
     for (const TNoeudPoint* n = contour.LireTete(); n != nullptr; n = n->LireSuivant()) {
-      const std::string indice = entierVersChaine(n->indice);
-      lignes.push_back(indice + " " + formaterReelFixe(n->NLirePtrPoint()->x, 7) + " " +
-                       formaterReelFixe(n->NLirePtrPoint()->y, 7) + " " + indice + " " + marqueur);
+      // The attribute carries our index through the generator.
+      const double attribut = n->indice;
+      fichier.node(n->indice, n->NLirePtrPoint()->x, n->NLirePtrPoint()->y, {&attribut, 1}, marqueur);
     }
   }
 
@@ -364,21 +308,19 @@ std::vector<std::string> lignesFichierPoly(const TListeListePoint& p_contours) {
     if (ferme(contour.typeListe)) segments += n;
     else if (contour.typeListe == TListepoint::kPolyligneOuverte && n > 0) segments += n - 1;
   }
-  lignes.push_back("");
-  lignes.push_back("# segments");
-  lignes.push_back(entierVersChaine(segments) + " 1");
+  fichier.blank();
+  fichier.comment("# segments");
+  fichier.beginSegments(segments, true);
   int numero = 0;
   for (int c = 0; c < p_contours.Count(); ++c) {
     const TListepoint& contour = p_contours.Items(c);
-    lignes.push_back(commentaire(contour.typeListe));
+    fichier.comment(commentaire(contour.typeListe));
     if (!ferme(contour.typeListe) && contour.typeListe != TListepoint::kPolyligneOuverte) continue;
-    const std::string marqueur = entierVersChaine(c + 2);
     for (const TNoeudPoint* n = contour.LireTete(); n != nullptr; n = n->LireSuivant()) {
       const TNoeudPoint* suivant = n->LireSuivant();
       if (suivant == nullptr && ferme(contour.typeListe)) suivant = contour.LireTete();
       if (suivant == nullptr) break;
-      lignes.push_back(entierVersChaine(numero++) + " " + entierVersChaine(n->indice) + " " +
-                       entierVersChaine(suivant->indice) + " " + marqueur);
+      fichier.segment(numero++, n->indice, suivant->indice, c + 2);
     }
   }
 
@@ -390,12 +332,20 @@ std::vector<std::string> lignesFichierPoly(const TListeListePoint& p_contours) {
     if (contour.typeListe != TListepoint::kTrouFerme) continue;
     if (const std::optional<t_vect2> p = pointDansTrou(contour)) trous.push_back(*p);
   }
-  lignes.push_back("");
-  lignes.push_back("# holes");
-  lignes.push_back(entierVersChaine(static_cast<std::int32_t>(trous.size())));
-  for (std::size_t h = 0; h < trous.size(); ++h) {
-    lignes.push_back(entierVersChaine(static_cast<std::int32_t>(h)) + " " + formaterReelFixe(trous[h].x, 7) + " " +
-                     formaterReelFixe(trous[h].y, 7));
+  fichier.blank();
+  fichier.comment("# holes");
+  fichier.beginHoles(static_cast<std::int64_t>(trous.size()));
+  for (std::size_t h = 0; h < trous.size(); ++h) fichier.hole(static_cast<std::int64_t>(h), trous[h].x, trous[h].y);
+  return fichier.finish();
+}
+
+std::vector<std::string> lignesFichierPoly(const TListeListePoint& p_contours) {
+  const std::string texte = texteFichierPoly(p_contours);
+  std::vector<std::string> lignes;
+  for (std::size_t debut = 0; debut < texte.size();) {
+    const std::size_t fin = std::min(texte.find("\r\n", debut), texte.size());
+    lignes.emplace_back(texte, debut, fin - debut);
+    debut = fin + 2;
   }
   return lignes;
 }
@@ -459,7 +409,7 @@ bool t_delaunay_ext::Trianguler(t_canvasDelaunay* p_Canvas, const fs::path& p_te
   fs::remove(fichierTriangles, ec);
   {
     std::ofstream out(entree, std::ios::binary | std::ios::trunc);
-    out << texteLignesCRLF(lignesFichierPoly(ListeListePoints));
+    out << texteFichierPoly(ListeListePoints);
     out.flush();
     if (!out) return echec();
   }
@@ -483,8 +433,25 @@ bool t_delaunay_ext::Trianguler(t_canvasDelaunay* p_Canvas, const fs::path& p_te
   return true;
 }
 
+namespace {
+
+// A number of the generator's files as our 32-bit numbers, -1 when it does
+// not read or does not fit.
+std::int32_t numero32(const std::optional<std::int64_t>& n) {
+  if (!n || *n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max()) return -1;
+  return static_cast<std::int32_t>(*n);
+}
+
+// The count of a result file's first line; 0 when it does not read.
+std::int64_t lireCompte(meshgen::LineReader& lignes) {
+  const std::optional<std::int64_t> n = meshgen::readCountLine(lignes);
+  return n && *n >= std::numeric_limits<std::int32_t>::min() && *n <= std::numeric_limits<std::int32_t>::max() ? *n : 0;
+}
+
+}  // namespace
+
 void t_delaunay_ext::lireNoeuds(std::istream& p_fichier) {
-  LecteurLignes lignes(p_fichier);
+  meshgen::LineReader lignes(p_fichier);
   const std::int64_t attendus = lireCompte(lignes);
   const auto parIndice = indexer(ListeListePoints, [](const TNoeudPoint& n) { return n.indice; });
 
@@ -492,13 +459,14 @@ void t_delaunay_ext::lireNoeuds(std::istream& p_fichier) {
   TNoeudPoint* dernierAjout = nullptr;
   std::unordered_set<std::int32_t> numerosLus;
   std::int64_t lus = 0;
-  std::string_view ligne;
-  while (lus < attendus && lignes.suivante(ligne)) {
-    const std::int32_t n = entier(jetonSuivant(ligne)).value_or(-1);
-    const double x = reel(jetonSuivant(ligne)).value_or(0.0);
-    const double y = reel(jetonSuivant(ligne)).value_or(0.0);
-    const double a = reel(jetonSuivant(ligne)).value_or(-1.0);
-    if (!jetonSuivant(ligne).empty()) ++lus;  // the boundary marker follows the attribute
+  std::vector<std::string_view> jetons;
+  while (lus < attendus && lignes.next(jetons)) {
+    const meshgen::NodeLine ligne = meshgen::readNodeLine(jetons);
+    const std::int32_t n = numero32(ligne.number);
+    const double x = ligne.x.value_or(0.0);
+    const double y = ligne.y.value_or(0.0);
+    const double a = ligne.attribute.value_or(-1.0);
+    if (ligne.marked) ++lus;  // the boundary marker follows the attribute
     if (!numerosLus.insert(n).second) continue;
 
     // The attribute carries our index back; q is it rounded.
@@ -532,7 +500,7 @@ void t_delaunay_ext::lireNoeuds(std::istream& p_fichier) {
 }
 
 void t_delaunay_ext::lireTriangles(std::istream& p_fichier) {
-  LecteurLignes lignes(p_fichier);
+  meshgen::LineReader lignes(p_fichier);
   const std::int64_t attendus = lireCompte(lignes);
   const auto parNumero = indexer(ListeListePoints, [](const TNoeudPoint& n) { return n.indiceExport; });
   const auto noeud = [&parNumero](std::int32_t numero) -> TNoeudPoint* {
@@ -543,13 +511,13 @@ void t_delaunay_ext::lireTriangles(std::istream& p_fichier) {
   std::string erreurs;
   std::int64_t faits = 0;
   std::int64_t vues = 0;
-  std::string_view ligne;
-  while (faits < attendus && lignes.suivante(ligne)) {
+  std::vector<std::string_view> jetons;
+  while (faits < attendus && lignes.next(jetons)) {
     ++vues;
-    jetonSuivant(ligne);  // the triangle's number
-    const std::int32_t na = entier(jetonSuivant(ligne)).value_or(-1);
-    const std::int32_t nb = entier(jetonSuivant(ligne)).value_or(-1);
-    const std::int32_t nc = entier(sansBlancs(ligne)).value_or(-1);
+    const meshgen::EleLine ligne = meshgen::readEleLine(jetons);
+    const std::int32_t na = numero32(ligne.corners[0]);
+    const std::int32_t nb = numero32(ligne.corners[1]);
+    const std::int32_t nc = numero32(ligne.corners[2]);
     if (na < 0 || nb < 0 || nc < 0) {
       erreurs += "\nError";
       continue;

@@ -243,8 +243,11 @@ class t_delaunay_ext {
   void lireTriangles(std::istream& p_fichier);
 };
 
-// The lines of the input file for these contours, without line ends.
-// A hole gets its point only when one inside it is found.
+// The input file for these contours, CR LF line ends (coordinates with
+// seven decimals, each node's index as its attribute). A hole gets its
+// point only when one inside it is found.
+std::string texteFichierPoly(const TListeListePoint& p_contours);
+// Its lines, without line ends.
 std::vector<std::string> lignesFichierPoly(const TListeListePoint& p_contours);
 
 // The generator's switches: "-p", then "D" when conforming, "qYY" unless

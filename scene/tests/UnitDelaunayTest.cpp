@@ -175,6 +175,32 @@ TEST_F(DelaunayTest, SegmentsAndHolesOfEachKindOfContour) {
   EXPECT_EQ(d.ListeListePoints.Count(), 0);
 }
 
+// The generator's file format writes coordinates on its own; they must stay
+// the texts the design core's number formatting gives.
+TEST_F(DelaunayTest, PolyCoordinatesAreTheDesignCoresFixedTexts) {
+  std::uint32_t graine = 12345;
+  const auto hasard = [&graine] {
+    graine = graine * 1664525u + 1013904223u;
+    return graine;
+  };
+  t_liste_vect2 source;
+  for (int i = 0; i < 2000; ++i) {
+    const float echelle = std::ldexp(1.0f, static_cast<int>(hasard() % 40) - 30);
+    const float x = (static_cast<float>(hasard() % 2000001) - 1e6f) * 1e-6f * echelle;
+    // Exact halves at the eighth decimal among them.
+    const float y = static_cast<float>(static_cast<int>(hasard() % 512) - 256) / 256.0f * std::ldexp(1.0f, -8);
+    source.Ajouter({x, y});
+  }
+  d.InitialiseListePoint(source, 0, TListepoint::kPointsInternes);
+  const std::vector<std::string> lignes = lignesFichierPoly(d.ListeListePoints);
+  for (int i = 0; i < source.Count(); ++i) {
+    const std::string indice = entierVersChaine(i);
+    EXPECT_EQ(lignes[static_cast<std::size_t>(4 + i)], indice + " " + formaterReelFixe(source[i].x, 7) + " " +
+                                                           formaterReelFixe(source[i].y, 7) + " " + indice + " 0")
+        << i;
+  }
+}
+
 TEST(SwitchesGenerateurTest, SwitchesFollowTheOptions) {
   const struct {
     bool steiner, conforme;

@@ -13,17 +13,70 @@
 // Blank lines and everything after "#" are ignored. Numbers are read and
 // written without regard to the locale. Reading never sizes anything by a
 // count in the file: a count only says how many lines to expect.
+//
+// Both sides use this one unit: the scene's driver writes the .poly file
+// (PolyWriter) and reads the .node and .ele files (LineReader with the line
+// readers below); the generator reads the .poly file (readPoly) and writes
+// the .node and .ele files.
 
 #include <array>
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace meshgen {
+
+// The meaningful lines of a file: comments cut, blank lines skipped, each
+// split into blank-separated tokens, with its line number. The file is read
+// whole first: tokens are views of it, valid while the reader lives.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in);
+
+  // The next line with at least one token; false at the end.
+  bool next(std::vector<std::string_view>& tokens);
+  // Line number of the last line returned, from 1.
+  int number() const { return number_; }
+  // Bytes of text left: a bound on the lines still to come.
+  std::size_t left() const;
+
+ private:
+  std::string text_;
+  std::size_t position_ = 0;
+  int number_ = 0;
+};
+
+// A whole token as an integer or a finite number ("+" allowed in front).
+bool readInteger(std::string_view token, std::int64_t& value);
+bool readReal(std::string_view token, double& value);
+
+// The count on the first line of a .node or .ele file; nullopt when the
+// file is empty or the count does not read.
+std::optional<std::int64_t> readCountLine(LineReader& lines);
+
+// The fields of one .node line as far as they read: number, coordinates
+// and the first attribute; `marked` when a boundary marker follows that
+// attribute (a fifth field).
+struct NodeLine {
+  std::optional<std::int64_t> number;
+  std::optional<double> x;
+  std::optional<double> y;
+  std::optional<double> attribute;
+  bool marked = false;
+};
+NodeLine readNodeLine(std::span<const std::string_view> tokens);
+
+// The corners of one .ele line, each as far as it reads; the third only
+// when nothing follows it.
+struct EleLine {
+  std::array<std::optional<std::int64_t>, 3> corners;
+};
+EleLine readEleLine(std::span<const std::string_view> tokens);
 
 struct PolyNode {
   std::int64_t number = 0;
@@ -75,6 +128,46 @@ struct MeshOutput {
 
 void writeNodeFile(const MeshOutput& mesh, std::ostream& out);
 void writeEleFile(const MeshOutput& mesh, std::ostream& out);
+
+// A .poly file written section by section, each announced with its count:
+// a section that gets more or fewer lines than it announced throws
+// std::logic_error, so the file always reads back whole. Coordinates are
+// written in fixed notation with `decimals` decimals (halves away from
+// zero, from the first 18 significant digits, no sign on a zero; NAN, INF,
+// -INF when not finite), attributes as integers when they are whole
+// numbers, else as the coordinates.
+class PolyWriter {
+ public:
+  PolyWriter(int decimals, std::string_view lineEnd);
+
+  // A line "<text>"; the caller writes its own "#".
+  void comment(std::string_view text);
+  void blank();
+  void beginNodes(std::int64_t count, int attributes, bool markers);
+  void node(std::int64_t number, double x, double y, std::span<const double> attributes, std::int64_t marker);
+  void beginSegments(std::int64_t count, bool markers);
+  void segment(std::int64_t number, std::int64_t a, std::int64_t b, std::int64_t marker);
+  void beginHoles(std::int64_t count);
+  void hole(std::int64_t number, double x, double y);
+  // The whole text, once every section is complete.
+  std::string finish();
+
+ private:
+  enum class Section { none, nodes, segments, holes };
+  void begin(Section section, std::int64_t count);
+  void line(Section section);
+  void end();
+  void appendFixed(double value);
+
+  std::string text_;
+  int decimals_;
+  std::string lineEnd_;
+  Section section_ = Section::none;
+  Section last_ = Section::none;
+  std::int64_t left_ = 0;
+  int attributes_ = 0;
+  bool markers_ = false;
+};
 
 // The switches the driver passes ("-pqYYa0.5"): p reads a .poly file
 // (required), D asks for a conforming Delaunay mesh, q[angle] for a quality

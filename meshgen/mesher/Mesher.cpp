@@ -1,4 +1,4 @@
-#include "meshgen/Mesher.h"
+#include "meshgen/mesher/Mesher.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_size_criteria_2.h>
@@ -286,13 +286,23 @@ MeshOutput triangulate(PolyInput input, const MeshSwitches& switches) {
   // Node numbers to their input index, sorted once (numbers are unique).
   std::vector<std::pair<std::int64_t, std::size_t>> byNumber;
   byNumber.reserve(input.nodes.size());
-  CDT::Face_handle hint;
+  // Inserted in Hilbert order: each point lands near the last one, and the
+  // triangulation grows with fewer flips than along the contours. Of equal
+  // points, the first given keeps the node.
+  std::vector<std::pair<Point, std::size_t>> order;
+  order.reserve(input.nodes.size());
   for (std::size_t i = 0; i < input.nodes.size(); ++i) {
-    const PolyNode& node = input.nodes[i];
-    const VertexHandle v = cdt.insert(Point(node.x, node.y), hint);
-    if (v->info().input < 0) v->info().input = static_cast<std::int64_t>(i);
-    handles.push_back(v);
-    byNumber.emplace_back(node.number, i);
+    order.emplace_back(Point(input.nodes[i].x, input.nodes[i].y), i);
+    byNumber.emplace_back(input.nodes[i].number, i);
+  }
+  CGAL::spatial_sort(order.begin(), order.end(),
+                     CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<Point, std::size_t>>>());
+  handles.resize(input.nodes.size());
+  CDT::Face_handle hint;
+  for (const auto& [p, i] : order) {
+    const VertexHandle v = cdt.insert(p, hint);
+    if (v->info().input < 0 || static_cast<std::int64_t>(i) < v->info().input) v->info().input = static_cast<std::int64_t>(i);
+    handles[i] = v;
     hint = v->face();
   }
 

@@ -23,7 +23,7 @@
 
 #include <stdexcept>
 
-#include "meshgen/PolyFiles.h"
+#include "meshgen/files/PolyFiles.h"
 
 namespace meshgen {
 

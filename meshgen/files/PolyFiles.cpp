@@ -1,73 +1,111 @@
-#include "meshgen/PolyFiles.h"
+#include "meshgen/files/PolyFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 
 namespace meshgen {
 
 namespace {
 
-// The meaningful lines of a file: comments cut, blank lines skipped, each
-// split into blank-separated tokens, with its line number. The file is read
-// whole first: lines are then views of it.
-class LineReader {
- public:
-  explicit LineReader(std::istream& in) : text_(readAll(in)) {}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-  // Bytes of text left: a bound on the lines still to come.
-  std::size_t left() const { return text_.size() - std::min(position_, text_.size()); }
-
-  // The next line with at least one token; false at the end.
-  bool next(std::vector<std::string_view>& tokens) {
-    while (position_ < text_.size()) {
-      const std::size_t end = std::min(text_.find('\n', position_), text_.size());
-      std::string_view line(text_.data() + position_, end - position_);
-      position_ = end + 1;
-      ++number_;
-      if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-      tokens.clear();
-      std::size_t i = 0;
-      while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
-      }
-      if (!tokens.empty()) return true;
+// A file of known size in one read into one buffer; any other stream as it
+// comes.
+std::string readAll(std::istream& in) {
+  const std::istream::pos_type start = in.tellg();
+  if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(start);
+    if (end != std::istream::pos_type(-1) && end >= start && in) {
+      std::string text(static_cast<std::size_t>(end - start), '\0');
+      in.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<std::size_t>(in.gcount()));
+      return text;
     }
-    return false;
   }
+  in.clear();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
-  int number() const { return number_; }
+}  // namespace
 
- private:
-  static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+LineReader::LineReader(std::istream& in) : text_(readAll(in)) {}
 
-  // A file of known size in one read into one buffer; any other stream
-  // as it comes.
-  static std::string readAll(std::istream& in) {
-    const std::istream::pos_type start = in.tellg();
-    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-      const std::istream::pos_type end = in.tellg();
-      in.seekg(start);
-      if (end != std::istream::pos_type(-1) && end >= start && in) {
-        std::string text(static_cast<std::size_t>(end - start), '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        return text;
-      }
+std::size_t LineReader::left() const { return text_.size() - std::min(position_, text_.size()); }
+
+bool LineReader::next(std::vector<std::string_view>& tokens) {
+  while (position_ < text_.size()) {
+    const std::size_t end = std::min(text_.find('\n', position_), text_.size());
+    std::string_view line(text_.data() + position_, end - position_);
+    position_ = end + 1;
+    ++number_;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    tokens.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && isBlank(line[i])) ++i;
+      const std::size_t start = i;
+      while (i < line.size() && !isBlank(line[i])) ++i;
+      if (i > start) tokens.push_back(line.substr(start, i - start));
     }
-    in.clear();
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!tokens.empty()) return true;
   }
+  return false;
+}
 
-  std::string text_;
-  std::size_t position_ = 0;
-  int number_ = 0;
-};
+bool readInteger(std::string_view token, std::int64_t& value) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return !token.empty() && ec == std::errc() && end == token.data() + token.size();
+}
+
+bool readReal(std::string_view token, double& value) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return !token.empty() && ec == std::errc() && end == token.data() + token.size() && std::isfinite(value);
+}
+
+std::optional<std::int64_t> readCountLine(LineReader& lines) {
+  std::vector<std::string_view> t;
+  std::int64_t count = 0;
+  if (!lines.next(t) || !readInteger(t[0], count)) return std::nullopt;
+  return count;
+}
+
+namespace {
+
+std::optional<std::int64_t> integerAt(std::span<const std::string_view> tokens, std::size_t i) {
+  std::int64_t value = 0;
+  if (i < tokens.size() && readInteger(tokens[i], value)) return value;
+  return std::nullopt;
+}
+
+std::optional<double> realAt(std::span<const std::string_view> tokens, std::size_t i) {
+  double value = 0.0;
+  if (i < tokens.size() && readReal(tokens[i], value)) return value;
+  return std::nullopt;
+}
+
+}  // namespace
+
+NodeLine readNodeLine(std::span<const std::string_view> tokens) {
+  return {integerAt(tokens, 0), realAt(tokens, 1), realAt(tokens, 2), realAt(tokens, 3), tokens.size() > 4};
+}
+
+EleLine readEleLine(std::span<const std::string_view> tokens) {
+  EleLine line;
+  line.corners[0] = integerAt(tokens, 1);
+  line.corners[1] = integerAt(tokens, 2);
+  if (tokens.size() == 4) line.corners[2] = integerAt(tokens, 3);
+  return line;
+}
+
+namespace {
 
 // The node numbers met so far: an open-addressing set that doubles when
 // half full, one allocation per doubling rather than one per number.
@@ -121,18 +159,6 @@ class NumberSet {
   std::vector<bool> used_;
   std::size_t count_ = 0;
 };
-
-bool readInteger(std::string_view token, std::int64_t& value) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  return ec == std::errc() && end == token.data() + token.size();
-}
-
-bool readReal(std::string_view token, double& value) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-  return ec == std::errc() && end == token.data() + token.size() && std::isfinite(value);
-}
 
 PolyReadResult failed(int line, std::string error) {
   PolyReadResult r;
@@ -399,6 +425,171 @@ std::string outputBase(const std::string& inputFile) {
     }
   }
   return base + ".1";
+}
+
+// --- The .poly writer --------------------------------------------------------------
+
+PolyWriter::PolyWriter(int decimals, std::string_view lineEnd)
+    : decimals_(std::clamp(decimals, 0, 18)), lineEnd_(lineEnd) {}
+
+void PolyWriter::comment(std::string_view text) {
+  text_ += text;
+  text_ += lineEnd_;
+}
+
+void PolyWriter::blank() { text_ += lineEnd_; }
+
+void PolyWriter::begin(Section section, std::int64_t count) {
+  if (static_cast<int>(section) != static_cast<int>(last_) + 1) throw std::logic_error("a .poly section out of order");
+  end();
+  if (count < 0) throw std::logic_error("a .poly section of a negative count");
+  section_ = last_ = section;
+  left_ = count;
+  appendInteger(text_, count);
+}
+
+void PolyWriter::end() {
+  if (left_ != 0) throw std::logic_error("a .poly section has fewer lines than its count");
+  section_ = Section::none;
+}
+
+void PolyWriter::line(Section section) {
+  if (section_ != section || left_ == 0) throw std::logic_error("a .poly section has more lines than its count");
+  --left_;
+}
+
+void PolyWriter::beginNodes(std::int64_t count, int attributes, bool markers) {
+  begin(Section::nodes, count);
+  attributes_ = std::max(attributes, 0);
+  markers_ = markers;
+  text_ += " 2 ";
+  appendInteger(text_, attributes_);
+  text_ += markers ? " 1" : " 0";
+  text_ += lineEnd_;
+}
+
+void PolyWriter::node(std::int64_t number, double x, double y, std::span<const double> attributes,
+                      std::int64_t marker) {
+  line(Section::nodes);
+  if (attributes.size() != static_cast<std::size_t>(attributes_)) {
+    throw std::logic_error("a .poly node with another count of attributes than announced");
+  }
+  appendInteger(text_, number);
+  text_ += ' ';
+  appendFixed(x);
+  text_ += ' ';
+  appendFixed(y);
+  for (const double a : attributes) {
+    text_ += ' ';
+    if (std::abs(a) < 9e15 && a == std::trunc(a)) appendInteger(text_, static_cast<std::int64_t>(a));
+    else appendFixed(a);
+  }
+  if (markers_) {
+    text_ += ' ';
+    appendInteger(text_, marker);
+  }
+  text_ += lineEnd_;
+}
+
+void PolyWriter::beginSegments(std::int64_t count, bool markers) {
+  begin(Section::segments, count);
+  markers_ = markers;
+  text_ += markers ? " 1" : " 0";
+  text_ += lineEnd_;
+}
+
+void PolyWriter::segment(std::int64_t number, std::int64_t a, std::int64_t b, std::int64_t marker) {
+  line(Section::segments);
+  appendInteger(text_, number);
+  text_ += ' ';
+  appendInteger(text_, a);
+  text_ += ' ';
+  appendInteger(text_, b);
+  if (markers_) {
+    text_ += ' ';
+    appendInteger(text_, marker);
+  }
+  text_ += lineEnd_;
+}
+
+void PolyWriter::beginHoles(std::int64_t count) {
+  begin(Section::holes, count);
+  text_ += lineEnd_;
+}
+
+void PolyWriter::hole(std::int64_t number, double x, double y) {
+  line(Section::holes);
+  appendInteger(text_, number);
+  text_ += ' ';
+  appendFixed(x);
+  text_ += ' ';
+  appendFixed(y);
+  text_ += lineEnd_;
+}
+
+std::string PolyWriter::finish() {
+  if (last_ != Section::holes) throw std::logic_error("a .poly file without its hole section");
+  end();
+  return std::move(text_);
+}
+
+void PolyWriter::appendFixed(double value) {
+  if (std::isnan(value)) {
+    text_ += "NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    text_ += value < 0 ? "-INF" : "INF";
+    return;
+  }
+  // The first 18 significant digits, then rounded at the last decimal with
+  // halves away from zero: the digits the design core's own number texts
+  // give for the same value.
+  char digits[20] = {};
+  int count = 0;  // significant digits kept, 0 for zero
+  int exponent = 0;  // digits before the point
+  if (value != 0.0) {
+    char buffer[40];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific, 17);
+    const std::string_view t(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = t.find('e');
+    digits[count++] = t[0];
+    for (std::size_t k = 2; k < e; ++k) digits[count++] = t[k];
+    int power = 0;
+    std::string_view p = t.substr(e + 1);
+    if (p.front() == '+') p.remove_prefix(1);
+    std::from_chars(p.data(), p.data() + p.size(), power);
+    exponent = power + 1;
+    while (count > 0 && digits[count - 1] == '0') --count;
+  }
+  const int keep = exponent + decimals_;
+  if (keep < 0) {
+    count = 0;
+  } else if (keep < count) {
+    const bool up = digits[keep] >= '5';
+    count = keep;
+    if (up) {
+      int k = count - 1;
+      while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+      if (k >= 0) {
+        ++digits[k];
+      } else {
+        std::memmove(digits + 1, digits, static_cast<std::size_t>(count));
+        digits[0] = '1';
+        ++count;
+        ++exponent;
+      }
+    }
+  }
+  if (count == 0) exponent = 0;
+  const auto digit = [&](int k) { return k >= 0 && k < count ? digits[k] : '0'; };
+  if (std::signbit(value) && count > 0) text_ += '-';
+  if (exponent <= 0) text_ += '0';
+  for (int k = 0; k < exponent; ++k) text_ += digit(k);
+  if (decimals_ > 0) {
+    text_ += '.';
+    for (int k = 0; k < decimals_; ++k) text_ += digit(exponent + k);
+  }
 }
 
 }  // namespace meshgen
