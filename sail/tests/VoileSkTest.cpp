@@ -232,6 +232,15 @@ TEST(t_VoileSk, InvalidationRebuildsTheMouldKeepingItsVerticalLines) {
   EXPECT_NEAR(aire, 0.5f * (4.0f + 0.2f) * 10.0f, 0.02f * 21.0f);
 }
 
+TEST(t_VoileSk, SelectedNameGivesTheEdgeToRecompute) {
+  const std::pair<const char*, int> cas[] = {
+      {"M_Guindant", 1},        {"M_Corne", 3},  {"M_Chute", 0},          {"M_Bordure", 2},
+      {"x_M_Corne_M_Chute", 3}, {"M_Chute M_Guindant", 1}, {"M_Bordure/M_Chute", 0},
+      {"Guindant", -1},         {"", -1},       {"m_chute", -1},
+  };
+  for (const auto& [nom, message] : cas) EXPECT_EQ(messageContourSelectionne(nom), message) << nom;
+}
+
 TEST(t_VoileSk, GarderUniquementEmptiesEveryOtherPlan) {
   struct Cas {
     int param;

@@ -203,19 +203,18 @@ t_arbre_zones* t_VoileSk::RechercheZonePanneau(const std::string& p_identLaize) 
   return nullptr;
 }
 
+int messageContourSelectionne(const std::string& p_objetSelect) {
+  const auto contient = [&](const char* p_nom) { return p_objetSelect.find(p_nom) != std::string::npos; };
+  if (contient("M_Guindant")) return 1;
+  if (contient("M_Corne")) return 3;
+  if (contient("M_Chute")) return 0;
+  if (contient("M_Bordure")) return 2;
+  return -1;
+}
+
 void t_VoileSk::RecalculerContour(const std::string& p_objetSelect, bool p_RefreshVoileComplet) {
   t_skeleton& squelette = skeletonExige("RecalculerContour");
-  const auto contient = [&](const char* p_nom) { return p_objetSelect.find(p_nom) != std::string::npos; };
-  int message = -1;
-  if (contient("M_Guindant")) {
-    message = 1;
-  } else if (contient("M_Corne")) {
-    message = 3;
-  } else if (contient("M_Chute")) {
-    message = 0;
-  } else if (contient("M_Bordure")) {
-    message = 2;
-  }
+  const int message = messageContourSelectionne(p_objetSelect);
   if (message >= 0) squelette.contour().re_calculer(message);
   invaliderVSk(p_RefreshVoileComplet, false);
 }

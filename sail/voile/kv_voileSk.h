@@ -31,6 +31,11 @@ class ErreurVoile : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// The outline edge a selected object's name denotes, as the outline's
+// recompute message: 1 luff, 3 head, 0 leech, 2 foot, tested in that order
+// (a name holding two keys gives the first); -1 for none.
+int messageContourSelectionne(const std::string& p_objetSelect);
+
 struct t_sailEdgesMeasurements {
   bool initialized = false;
   std::int32_t mode = 0;
