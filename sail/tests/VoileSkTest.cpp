@@ -1,5 +1,8 @@
 #include "sail/voile/kv_voileSk.h"
 
+#include "sail/voile/kv_blocsVoileSk.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
+
 #include "geometry/vectors/VectorMath.h"
 #include "surface/moulds/UnitSurfaceCoons.h"
 #include "surface/shape/kv_skeleton.h"
@@ -9,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace Unit_VoileSkTest {
 
@@ -353,10 +357,37 @@ TEST(t_VoileSk, RealPlansAreMadeOnTheMouldAndRebuiltWithIt) {
   EXPECT_EQ(v->PlanHabillage()->Type_Plan(), kPlanHabillage);
   EXPECT_EQ(v->PlanDeCoupe()->voile(), v.get());
   ASSERT_NE(v->fourreau(), nullptr);
+  // The shape definition cuts from the corners of the batten plan's root:
+  // here clew, peak, head, tack and the clew again that closes them.
+  const std::optional<t_vect3> barycentre = v->BarycentreCoinsPlanDeLattes();
+  ASSERT_TRUE(barycentre.has_value());
+  EXPECT_NEAR(barycentre->x, (4.0f + 0.2f + 0 + 0 + 4.0f) / 5, 1e-4f);
+  EXPECT_NEAR(barycentre->z, (0 + 10.0f + 10.0f + 0 + 0) / 5, 1e-4f);
   const t_surface_trov* const avant = v->surface();
   v->invaliderVSk(true, false);
   EXPECT_NE(v->surface(), avant);
   EXPECT_TRUE(v->VoileModified());
+}
+
+TEST(t_VoileSk, PartsTheSailFileAsksForAreTheRealOnes) {
+  auto v = t_VoileSk::createMoule(triangulaire(), nullptr);
+  v->InitPlans();
+  t_blocsVoileSk blocs;
+  auto plan = partieVoileEn<t_plan_de_coupe>(blocs.creerPlanDeCoupe(v.get(), kPlanPatches));
+  EXPECT_EQ(plan->Type_Plan(), kPlanPatches);
+  EXPECT_EQ(plan->voile(), v.get());
+
+  auto proprietes = partieVoileEn<t_proprietesVoile>(blocs.creerProprietesVoile());
+  proprietes->commentaireDesign = "kept";
+  std::ostringstream bloc(std::ios::binary);
+  proprietes->ecrire_sur_stream(bloc, t_chaine8::depuis("06062012"));
+  std::istringstream blocLu(bloc.str(), std::ios::binary);
+  EXPECT_EQ(partieVoileEn<t_proprietesVoile>(blocs.LoadPropFromStream(blocLu, t_chaine8::depuis("06062012")))
+                ->commentaireDesign,
+            "kept");
+  EXPECT_THROW(blocs.creerListeGroupTissu(), ErreurVoile);
+  EXPECT_THROW(v->get_copy(), ErreurVoile);
+  EXPECT_NE(v->developpement(), nullptr);
 }
 
 }  // namespace Unit_VoileSkTest

@@ -7,12 +7,6 @@
 
 namespace {
 
-// One maker of zone trees for every plan: plans borrow it for their life.
-t_fabriqueArbreZones& fabriqueArbres() {
-  static t_fabriqueArbreZones fabrique;
-  return fabrique;
-}
-
 class t_planReel final : public t_planVoile {
  public:
   explicit t_planReel(std::unique_ptr<t_plan_de_coupe> p_plan) : f_plan(std::move(p_plan)) {}
@@ -59,6 +53,11 @@ class t_fabriqueReelle final : public t_fabriquePartiesVoile {
 };
 
 }  // namespace
+
+t_fabriqueArbreZones& fabriqueArbres() {
+  static t_fabriqueArbreZones fabrique;
+  return fabrique;
+}
 
 std::unique_ptr<t_fabriquePartiesVoile> partiesVoileReelles() { return std::make_unique<t_fabriqueReelle>(); }
 

@@ -15,6 +15,7 @@ class t_interfacePlanDeCoupe;
 class t_partieVoile;
 class t_fourreau;
 class t_plan_de_coupe;
+class t_fabriqueArbreZones;
 
 class t_planVoile {
  public:
@@ -52,6 +53,9 @@ class t_fabriquePartiesVoile {
   virtual std::unique_ptr<t_fourreauVoile> creerFourreau(t_interfaceVoile* p_voile) = 0;
 };
 
+// The one maker of zone trees of every real plan: plans borrow it for their
+// life.
+t_fabriqueArbreZones& fabriqueArbres();
 // Real plans and sleeve; the plans make real zone trees.
 std::unique_ptr<t_fabriquePartiesVoile> partiesVoileReelles();
 // A real plan or sleeve given to the sail (a loaded one).

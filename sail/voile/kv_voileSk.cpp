@@ -7,6 +7,8 @@
 #include "surface/moulds/UnitSurfaceCoons.h"
 #include "surface/shape/kv_skeleton.h"
 #include "surface/triangles/UnitTriangleSurface.h"
+#include "seams/flatten/kv_DeveloppementBande.h"
+#include "seams/ports/InterfaceNoeudZone.h"
 #include "seams/ports/InterfacePlanDeCoupe.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sleeve/kv_fourreau.h"
@@ -17,6 +19,7 @@
 
 t_VoileSk::t_VoileSk(std::unique_ptr<t_fabriquePartiesVoile> p_parties)
     : f_parties(p_parties ? std::move(p_parties) : partiesVoileReelles()),
+      f_developpement(std::make_unique<t_developpementBande>()),
       f_ProprietesVoile(std::make_unique<t_proprietesVoile>()) {}
 
 // The surface and its definition refer to the shape definition: they go
@@ -298,3 +301,19 @@ void t_VoileSk::InitialiseRatioEtMaxFibreRepresentation(float p_ratio, int p_max
 
 t_vect3 t_VoileSk::amure() const { return skeletonExige("amure").triangle().amure; }
 t_vect3 t_VoileSk::ecoute() const { return skeletonExige("ecoute").triangle().ecoute; }
+
+std::optional<t_vect3> t_VoileSk::BarycentreCoinsPlanDeLattes() const {
+  t_interfacePlanDeCoupe* plan = planOuNul(f_PlanDeLattes);
+  t_interfaceNoeudZone* racine = plan ? plan->arbre_zones() : nullptr;
+  if (racine == nullptr) return std::nullopt;
+  const t_polygone_3d& coins = racine->Getcontour().coins();
+  if (coins.Count() == 0) return std::nullopt;
+  t_vect3 somme{0, 0, 0};
+  for (const t_vect3& c : coins) somme = {somme.x + c.x, somme.y + c.y, somme.z + c.z};
+  const float n = static_cast<float>(coins.Count());
+  return t_vect3{somme.x / n, somme.y / n, somme.z / n};
+}
+
+std::unique_ptr<t_element3D> t_VoileSk::get_copy() const {
+  throw ErreurVoile("A sail is copied through its sail file");
+}

@@ -16,6 +16,7 @@
 #include "zones/tree/kv_zones.h"
 
 #include <array>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 
 class t_skeleton;
 class t_definition_surface;
+class t_interfaceDeveloppement;
 
 // A caller's error: an operation that needs a shape definition, a plan or
 // the sleeve on a sail without it, or InitPlans on a sail that has plans.
@@ -144,6 +146,9 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_vect3 amure() const override;
   t_vect3 ecoute() const override;
   t_surface_trov* surface() const override { return f_Surface.get(); }
+  std::optional<t_vect3> BarycentreCoinsPlanDeLattes() const override;
+  // The strip flattening the sleeve develops with.
+  t_interfaceDeveloppement* developpement() const override { return f_developpement.get(); }
   t_skeleton* skeleton() const override { return f_skeleton.get(); }
   t_fourreau* fourreau() const override { return f_fourreau ? f_fourreau->fourreau() : nullptr; }
   std::string filename() const override { return f_filename; }
@@ -160,6 +165,10 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_interfacePlanDeCoupe* PlanKosmetik() const override { return planOuNul(f_PlanKosmetik); }
   t_interfacePlanDeCoupe* PlanHabillage() const override { return planOuNul(f_PlanHabillage); }
 
+  // A sail is copied through its sail file, not as a plain rig element:
+  // throws ErreurVoile rather than give a cut-down copy.
+  std::unique_ptr<t_element3D> get_copy() const override;
+
  private:
   static t_interfacePlanDeCoupe* planOuNul(const std::unique_ptr<t_planVoile>& p) {
     return p ? p->plan() : nullptr;
@@ -173,6 +182,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void invaliderPlansAPlat();
 
   std::unique_ptr<t_fabriquePartiesVoile> f_parties;
+  std::unique_ptr<t_interfaceDeveloppement> f_developpement;
   std::string f_filename;
   std::unique_ptr<t_proprietesVoile> f_ProprietesVoile;
   std::unique_ptr<t_skeleton> f_skeleton;
