@@ -303,6 +303,23 @@ TEST(t_VoileSk, BattenLengthsKeepTheLinesThatAreNumbers) {
   EXPECT_EQ(v.listeLongueurLatteCalibree()->Count(), 0);
 }
 
+TEST(t_VoileSk, FileSetIsCopiedDeepAndDroppedWithNull) {
+  t_VoileSk v;
+  t_QXFileSet source;
+  source.f_filePath = "/sails/a.sail";
+  source.f_MemoryStream = "bytes";
+  v.CopyQXFileSetFrom(&source);
+  ASSERT_NE(v.QXFileSet(), nullptr);
+  t_QXFileSet* const premier = v.QXFileSet();
+  source.f_filePath = "/sails/b.sail";
+  EXPECT_EQ(v.QXFileSet()->f_filePath, "/sails/a.sail");
+  v.CopyQXFileSetFrom(&source);
+  EXPECT_EQ(v.QXFileSet(), premier);  // the same file set, copied over
+  EXPECT_EQ(v.QXFileSet()->f_filePath, "/sails/b.sail");
+  v.CopyQXFileSetFrom(nullptr);
+  EXPECT_EQ(v.QXFileSet(), nullptr);
+}
+
 TEST(t_VoileSk, FootTestSearchesNothingWhenTheLowestSectionIsAboveTheFoot) {
   // No control section: the lowest section is not below the foot. The sail
   // has no mould, so a search would throw.

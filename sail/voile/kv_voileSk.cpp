@@ -299,6 +299,15 @@ void t_VoileSk::InitialiseRatioEtMaxFibreRepresentation(float p_ratio, int p_max
   f_maxNumberDisplayedPasses = p_maxNumber;
 }
 
+void t_VoileSk::CopyQXFileSetFrom(const t_QXFileSet* p_source) {
+  if (p_source == nullptr) {
+    f_QXFileSet.reset();
+    return;
+  }
+  if (!f_QXFileSet) f_QXFileSet = std::make_unique<t_QXFileSet>();
+  f_QXFileSet->CopyFrom(*p_source);
+}
+
 t_vect3 t_VoileSk::amure() const { return skeletonExige("amure").triangle().amure; }
 t_vect3 t_VoileSk::ecoute() const { return skeletonExige("ecoute").triangle().ecoute; }
 

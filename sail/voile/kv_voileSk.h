@@ -11,6 +11,7 @@
 #include "sail/voile/kv_proprietesVoile.h"
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_triangu.h"
+#include "settings/UnitTavorethDatabase.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/tree/kv_zones.h"
@@ -95,6 +96,10 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void InitialiseLongueurLattesCalibrees(const std::string& p_filename);
   void InitialiseLongueurLattesCalibreesFromStringList(const std::vector<std::string>* p_stringList);
   void InitialiseRatioEtMaxFibreRepresentation(float p_ratio, int p_maxNumber);
+  // With a source, the sail's file set (made when missing) becomes a deep
+  // copy of it; with null, the sail has none.
+  void CopyQXFileSetFrom(const t_QXFileSet* p_source);
+  t_QXFileSet* QXFileSet() const { return f_QXFileSet.get(); }
 
   // ---- Fields
   void setFilename(const std::string& p_v) { f_filename = p_v; }
@@ -185,6 +190,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   std::unique_ptr<t_interfaceDeveloppement> f_developpement;
   std::string f_filename;
   std::unique_ptr<t_proprietesVoile> f_ProprietesVoile;
+  std::unique_ptr<t_QXFileSet> f_QXFileSet;
   std::unique_ptr<t_skeleton> f_skeleton;
   t_type_surface f_type_surface = t_type_surface::SURFACE_COONS;
   // The surface refers to its definition: it goes first.
