@@ -380,6 +380,7 @@ TEST(t_VoileSk, RealPlansAreMadeOnTheMouldAndRebuiltWithIt) {
   ASSERT_TRUE(barycentre.has_value());
   EXPECT_NEAR(barycentre->x, (4.0f + 0.2f + 0 + 0 + 4.0f) / 5, 1e-4f);
   EXPECT_NEAR(barycentre->z, (0 + 10.0f + 10.0f + 0 + 0) / 5, 1e-4f);
+  EXPECT_EQ(v->RechercheZonePanneau("no such panel"), nullptr);
   const t_surface_trov* const avant = v->surface();
   v->invaliderVSk(true, false);
   EXPECT_NE(v->surface(), avant);
