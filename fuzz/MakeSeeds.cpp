@@ -34,6 +34,7 @@
 #include "seams/tests/PlanDeCoupeEssai.h"
 #include "settings/UnitKztIniFile.h"
 #include "settings/UnitTypeTrov2004Materials.h"
+#include "sail/voile/kv_proprietesVoile.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sailfile/kv_stream.h"
@@ -380,6 +381,37 @@ void sleeveAndPanelSettings() {
   std::ostringstream list(std::ios::binary);
   settings.EcrireSurStream(list, t_chaine8::depuis(tag));
   seed("panel_settings", "two", tagText(tag) + list.str());
+}
+
+// The sail properties block at the program's tag and at older layouts.
+void sailProperties() {
+  t_proprietesVoile p;
+  p.commentaireDesign = "Design à corne";
+  p.commentairePrivate = "private";
+  p.DesignerInfoLog().ajouter(0x1234);
+  p.DesignerInfoLog().ajouter(0x1'0000'0005LL);
+  p.SavedByDesignerVersion = true;
+  p.ReleaseTavoreth = 712;
+  p.FabSheet_Customer = "Customer";
+  p.FabSheet_Date = 41000.25;
+  p.FabSheet_MeasurementNotes = "line one\r\nline two";
+  p.ExportSettings_PanelPos().Ajouter({1, 2});
+  p.ExportSettings_PanelRot().Ajouter(0.5f);
+  auto contour = std::make_unique<t_polygone_2d>();
+  contour->Ajouter({0, 0});
+  contour->Ajouter({1, 0});
+  p.ExportSettings_StringSailOutline().Ajouter(std::move(contour));
+  p.ExportSettings_3DString().ajouter(true);
+  p.ExportSettings_NoExport().ajouter(false);
+  p.ExportSettings_Frame2DString().Ajouter({7, 8});
+  p.defaultMRulesAjustementList() = {"rule A"};
+  p.projectionTexture.textureRef = 2;
+  p.LogoBitmapMemoryStream() = std::string("BM\0\x01logo", 8);
+  for (const std::string tag : {"06062012", "01012011", "01012009", "15022006"}) {
+    std::ostringstream block(std::ios::binary);
+    p.ecrire_sur_stream(block, t_chaine8::depuis(tag));
+    seed("sail_properties", tag, tagText(tag) + block.str());
+  }
 }
 
 void workbooks() {
@@ -978,6 +1010,7 @@ int main(int argc, char** argv) {
   richPanels(tmp);
   sleeveAndPanelSettings();
   workbooks();
+  sailProperties();
   seamRecords();
   zoneScripts();
   seam3DLRecords();

@@ -86,3 +86,6 @@ sail_fuzz_target(study_viz_trip         DEPS picking)
 sail_fuzz_target(study_qxvk_trip        DEPS picking)
 sail_fuzz_target(global_parameters_trip DEPS picking)
 sail_fuzz_target(workbook_trip          DEPS picking)
+# The sail properties block (sail/).
+sail_fuzz_target(sail_properties      DEPS sail)
+sail_fuzz_target(sail_properties_trip DEPS sail)
