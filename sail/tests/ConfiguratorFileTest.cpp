@@ -3,10 +3,10 @@
 
 #include "platform/drawing/PictureFile.h"
 #include "platform/system/Dialogs.h"
+#include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -357,31 +357,36 @@ TEST(ConfiguratorFile, LongTextsCutToWindows1252) {
 }
 
 TEST(ConfiguratorFile, PictureBlocksDecodeInAnIndependentReader) {
-  if (std::system("python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-pil is not installed";
-  t_ListeSailSpec m(true);
-  m.f_Logo = motif(5, 3, 11);
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  const TBitmap32 image = motif(5, 3, 11);
   std::string bloc;
-  EcrireImageHintDansStream(bloc, m.f_Logo, "", true, "");
-  const fs::path f = fs::temp_directory_path() / ("configurator-pil-" + std::to_string(::getpid()) + ".bmp");
-  std::ofstream(f, std::ios::binary) << bloc.substr(8);
-  const fs::path sortie = f.string() + ".txt";
-  const std::string commande = "python3 -c \"from PIL import Image; im=Image.open('" + f.string() +
-                               "').convert('RGB'); print(' '.join('%d,%d,%d' % im.getpixel((x,y)) for y in "
-                               "range(im.height) for x in range(im.width)))\" > '" + sortie.string() + "'";
-  ASSERT_EQ(std::system(commande.c_str()), 0);
-  std::ifstream in(sortie);
-  std::string attendu;
+  EcrireImageHintDansStream(bloc, image, "", true, "");
+  const fs::path dossier = fs::temp_directory_path() / ("configurator-pil-" + std::to_string(::getpid()));
+  fs::create_directories(dossier);
+  std::ofstream(dossier / "bloc.bmp", std::ios::binary) << bloc.substr(8);
+  std::ofstream(dossier / "lire.py") << R"(import sys
+try:
+    from PIL import Image
+except ImportError:
+    open(sys.argv[2], "w").write("absent\n")
+    sys.exit(0)
+im = Image.open(sys.argv[1]).convert("RGBA")
+with open(sys.argv[2], "w") as f:
+    for y in range(im.height):
+        for x in range(im.width):
+            f.write("%d,%d,%d,%d\n" % im.getpixel((x, y)))
+)";
+  const auto lignes = testsupport::lignesRapportPython(dossier / "lire.py", dossier / "bloc.bmp", dossier / "rapport.txt");
+  fs::remove_all(dossier);
+  if (lignes == std::vector<std::string>{"absent"}) GTEST_SKIP() << "python3-pil is not installed";
+  std::vector<std::string> attendu;
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) {
-      const TColor32 c = m.f_Logo.pixel(x, y);
-      attendu += (attendu.empty() ? "" : " ") + std::to_string(RedOf(c)) + "," + std::to_string(GreenOf(c)) + "," +
-                 std::to_string(BlueOf(c));
+      const TColor32 c = image.pixel(x, y);
+      attendu.push_back(std::to_string(RedOf(c)) + "," + std::to_string(GreenOf(c)) + "," + std::to_string(BlueOf(c)) +
+                        "," + std::to_string(AlphaOf(c)));
     }
-  std::string lu;
-  std::getline(in, lu);
-  EXPECT_EQ(lu, attendu);
-  fs::remove(f);
-  fs::remove(sortie);
+  EXPECT_EQ(lignes, attendu);
 }
 
 }  // namespace Unit_ConfiguratorFileTest
