@@ -9,6 +9,7 @@
 #include "platform/files/FileCase.h"
 #include "platform/files/TextCase.h"
 #include "platform/system/Dialogs.h"
+#include "surface/blocks/kv_fourreauFlux.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
 
 #include <algorithm>
@@ -30,19 +31,13 @@ bool present(std::string_view p_gate, const t_chaine8& p_version) {
 
 // ---- writing
 
-void ecrireOctets(std::string& o, std::uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) o.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
-}
-void ecrireEntier(std::string& o, std::int32_t v) { ecrireOctets(o, static_cast<std::uint32_t>(v), 4); }
-void ecrireEntier64(std::string& o, std::int64_t v) { ecrireOctets(o, static_cast<std::uint64_t>(v), 8); }
-void ecrireBooleen(std::string& o, bool v) { o.push_back(v ? 1 : 0); }
-// The length byte, the text cut to 255 bytes of Windows-1252, zero-filled.
-void ecrireTexte(std::string& o, const std::string& p_texte) {
-  std::string b(static_cast<std::size_t>(kTexte), '\0');
-  const std::string ansi = utf8ToWindows1252(p_texte).substr(0, kTexte - 1);
-  b[0] = static_cast<char>(ansi.size());
-  ansi.copy(b.data() + 1, ansi.size());
-  o += b;
+using fourreau_flux::ecrireBooleen;
+using fourreau_flux::ecrireEntier;
+void ecrireTexte(std::string& o, const std::string& p_texte) { fourreau_flux::ecrireChaine255(o, p_texte); }
+void ecrireEntier64(std::string& o, std::int64_t v) {
+  const auto m = static_cast<std::uint64_t>(v);
+  fourreau_flux::ecrireMot(o, static_cast<std::uint32_t>(m));
+  fourreau_flux::ecrireMot(o, static_cast<std::uint32_t>(m >> 32));
 }
 void ecrireTextes(std::string& o, const std::vector<std::string>& p_textes) {
   ecrireEntier(o, static_cast<std::int32_t>(p_textes.size()));

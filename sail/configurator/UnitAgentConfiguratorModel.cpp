@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
 
 // ---- resets
 
@@ -78,6 +79,13 @@ auto* trouverSi(const Liste& p_liste, Egal&& p_egal) {
   return i < 0 ? nullptr : p_liste[i];
 }
 
+// Each parameter's index, found at once for rules that name many of them.
+std::unordered_map<const t_SailSpecParam*, int> indexParParametre(const t_ListeSailSpecParam& p_liste) {
+  std::unordered_map<const t_SailSpecParam*, int> index;
+  for (int i = p_liste.Count() - 1; i >= 0; --i) index[p_liste[i]] = i;  // the first wins
+  return index;
+}
+
 int indexSansCasse(const std::vector<std::string>& p_liste, const std::string& p_cle) {
   for (std::size_t i = 0; i < p_liste.size(); ++i)
     if (SameTextNoCase(p_liste[i], p_cle)) return static_cast<int>(i);
@@ -147,9 +155,12 @@ void t_SailSpecParam::FillCategoryFromIndice(const t_ListeSailSpecCategory& p_li
 }
 
 void t_SailElemLoadingRule::FillListeIndiceSailSpecAssociatedForLoadSave(const t_ListeSailSpecParam& p_listeParams) {
+  const auto index = indexParParametre(p_listeParams);
   f_listeIndiceSailSpecAssociatedForLoadSave.clear();
-  for (const auto& p : f_listeSailSpecAssociated)
-    f_listeIndiceSailSpecAssociatedForLoadSave.push_back(p_listeParams.IndexOf(p.get()));
+  for (const auto& p : f_listeSailSpecAssociated) {
+    const auto i = index.find(p.get());
+    f_listeIndiceSailSpecAssociatedForLoadSave.push_back(i == index.end() ? -1 : i->second);
+  }
 }
 
 void t_SailElemLoadingRule::FillListeSailSpecParamFromIndices(const t_ListeSailSpecParam& p_listeParams) {
@@ -170,12 +181,13 @@ void t_SailElemLoadingRule::FillListeSailSpecParamFromIndices(const t_ListeSailS
 std::string t_SailElemLoadingRule::GetFilenameFromValues(const t_ListeSailSpecParam& p_listeParams,
                                                          const std::vector<std::string>& p_listeValues) const {
   if (f_listeSailSpecAssociated.Count() == 0) return f_listeFiles.size() == 1 ? f_listeFiles.front() : std::string();
+  const auto index = indexParParametre(p_listeParams);
   std::string cle;
   for (const auto& p : f_listeSailSpecAssociated) {
-    const int i = p_listeParams.IndexOf(p.get());
+    const auto i = index.find(p.get());
     // A value missing for a parameter finds no file.
-    if (i < 0 || static_cast<std::size_t>(i) >= p_listeValues.size()) return {};
-    cle += "[" + p_listeValues[static_cast<std::size_t>(i)] + "]";
+    if (i == index.end() || static_cast<std::size_t>(i->second) >= p_listeValues.size()) return {};
+    cle += "[" + p_listeValues[static_cast<std::size_t>(i->second)] + "]";
   }
   const int trouve = indexSansCasse(f_listeOptionsMixAssociatedToFile, cle);
   if (trouve < 0 || static_cast<std::size_t>(trouve) >= f_listeFiles.size()) return {};
@@ -211,13 +223,23 @@ bool t_SailElemLoadingRule::CombinaisonsAdmises() const {
 
 namespace {
 
-void enumerer(const t_ListeSailSpecParam& p_params, int p_d, const std::string& p_prefixe,
-              std::vector<std::string>& p_mix) {
-  if (p_d == p_params.Count()) {
-    if (p_d > 0) p_mix.push_back(p_prefixe);
-    return;
+// Every combination, the first parameter varying slowest. Counted like an
+// odometer rather than by recursion: a rule may name very many parameters.
+std::vector<std::string> enumerer(const t_ListeSailSpecParam& p_params) {
+  const int n = p_params.Count();
+  std::vector<std::string> mix;
+  if (n == 0) return mix;
+  for (const auto& p : p_params)
+    if (p->f_Options.empty()) return mix;  // no combination at all
+  std::vector<std::size_t> rang(static_cast<std::size_t>(n), 0);
+  while (true) {
+    std::string cle;
+    for (int d = 0; d < n; ++d) cle += "[" + p_params[d]->f_Options[rang[static_cast<std::size_t>(d)]] + "]";
+    mix.push_back(std::move(cle));
+    int d = n - 1;
+    while (d >= 0 && ++rang[static_cast<std::size_t>(d)] == p_params[d]->f_Options.size()) rang[static_cast<std::size_t>(d--)] = 0;
+    if (d < 0) return mix;
   }
-  for (const auto& o : p_params[p_d]->f_Options) enumerer(p_params, p_d + 1, p_prefixe + "[" + o + "]", p_mix);
 }
 
 }  // namespace
@@ -229,8 +251,7 @@ void t_SailElemLoadingRule::UpdateFromListeSailSpecParam(const t_ListeSailSpecPa
   }
   const std::vector<std::string> anciensFichiers = std::move(f_listeFiles);
   const std::vector<std::string> anciensMix = std::move(f_listeOptionsMixAssociatedToFile);
-  std::vector<std::string> mix;
-  enumerer(f_listeSailSpecAssociated, 0, "", mix);
+  std::vector<std::string> mix = enumerer(f_listeSailSpecAssociated);
   if (mix.empty()) mix.emplace_back("[Default]");
   std::vector<std::string> fichiers(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {

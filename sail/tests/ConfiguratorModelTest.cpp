@@ -83,6 +83,16 @@ TEST(ConfiguratorModel, TooManyCombinationsRefusedBeforeEnumerating) {
   EXPECT_TRUE(grande->f_listeOptionsMixAssociatedToFile.empty());
 }
 
+TEST(ConfiguratorModel, RuleOverVeryManyParameters) {
+  // One option each: one combination, however many parameters the rule names.
+  t_SailSpec s;
+  auto* p = parametre(s, "P", {"x"});
+  auto* r = regle(s, std::vector<t_SailSpecParam*>(200000, p));
+  s.UpdateFileList();
+  ASSERT_EQ(r->f_listeOptionsMixAssociatedToFile.size(), 1u);
+  EXPECT_EQ(r->f_listeOptionsMixAssociatedToFile[0].size(), 600000u);
+}
+
 TEST(ConfiguratorModel, FilenameFromValues) {
   t_SailSpec s;
   auto* p = parametre(s, "P", {"a", "b"});
