@@ -22,6 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The name joined to the root as written, or nothing when it would leave it.
+std::optional<fs::path> joindreARacine(const std::string& p_fileName, const std::string& p_HintsRootPath) {
+  if (p_fileName.empty() || p_HintsRootPath.empty() || p_fileName.find(':') != std::string::npos) return std::nullopt;
+  std::string nom = p_fileName;
+  if (nom.front() == '\\') nom.erase(0, 1);
+  if (nom.empty() || nom.front() == '\\' || nom.front() == '/') return std::nullopt;
+  fs::path chemin = p_HintsRootPath;
+  std::size_t debut = 0;
+  while (debut <= nom.size()) {
+    const std::size_t fin = std::min(nom.find_first_of("\\/", debut), nom.size());
+    const std::string partie = nom.substr(debut, fin - debut);
+    if (partie == "..") return std::nullopt;
+    if (!partie.empty() && partie != ".") chemin /= partie;
+    debut = fin + 1;
+  }
+  return chemin;
+}
+
 using t_lecteurConf = lecture_bloc::t_lecteur<ErreurConfigurateur>;
 constexpr std::int64_t kTexte = lecture_bloc::kTailleChaine255;
 
@@ -154,7 +172,8 @@ std::string chargerClasseur(const std::string& p_nom, const std::string& p_racin
     std::ifstream f(*chemin, std::ios::binary);
     if (f) return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  dialogs().showMessage("File not found: " + (chemin ? chemin->string() : p_nom));
+  const auto joint = joindreARacine(p_nom, p_racine);
+  dialogs().showMessage("File not found: " + (joint ? joint->string() : p_nom));
   return {};
 }
 
@@ -262,20 +281,11 @@ void lireSailSpec(t_lecteurConf& l, std::istream& s, t_SailSpec& p, const t_chai
 
 // ---- names inside the hints folder
 
+
 std::optional<fs::path> CompleterCheminAvecRacine(const std::string& p_fileName, const std::string& p_HintsRootPath) {
-  if (p_fileName.empty() || p_HintsRootPath.empty() || p_fileName.find(':') != std::string::npos) return std::nullopt;
-  std::string nom = p_fileName;
-  if (nom.front() == '\\') nom.erase(0, 1);
-  if (nom.empty() || nom.front() == '\\' || nom.front() == '/') return std::nullopt;
-  fs::path chemin = p_HintsRootPath;
-  std::size_t debut = 0;
-  while (debut <= nom.size()) {
-    const std::size_t fin = std::min(nom.find_first_of("\\/", debut), nom.size());
-    const std::string partie = nom.substr(debut, fin - debut);
-    if (partie == "..") return std::nullopt;
-    if (!partie.empty() && partie != ".") chemin /= partie;
-    debut = fin + 1;
-  }
+  const auto joint = joindreARacine(p_fileName, p_HintsRootPath);
+  if (!joint) return std::nullopt;
+  const fs::path& chemin = *joint;
   const fs::path trouve = FindFileNoCase(chemin);
   if (trouve.empty()) return std::nullopt;
   // A link may still lead out of the folder.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace Unit_ConfiguratorFileTest {
+namespace ConfiguratorFileTest {
 
 namespace fs = std::filesystem;
 using Textes = std::vector<std::string>;
@@ -290,7 +290,13 @@ TEST_F(Racine, FilesOutsideTheRootNeverReachTheStream) {
     EXPECT_TRUE(p->f_HintImage.empty());
   }
   ASSERT_EQ(dialogues.calls().size(), 3u);
-  EXPECT_EQ(dialogues.calls()[0].text, "File not found: ../secret.xlsx");
+  EXPECT_EQ(dialogues.calls()[0].text, "File not found: ../secret.xlsx");  // never joined to the root
+
+  t_SailSpec s;
+  s.f_ListeSailSpecExcelExport.Add(std::make_unique<t_SailSpecExcelExport>())->f_ExcelModelFileName = "sub\\gone.xlsx";
+  std::string octets;
+  s.SaveToStream(octets, t_chaine8::depuis(kCourante), false, racine());
+  EXPECT_EQ(dialogues.calls().back().text, "File not found: " + (base / "hints" / "sub" / "gone.xlsx").string());
 }
 
 TEST(ConfiguratorFile, CutStreamsRefusedAndModelKept) {
@@ -389,4 +395,4 @@ with open(sys.argv[2], "w") as f:
   EXPECT_EQ(lignes, attendu);
 }
 
-}  // namespace Unit_ConfiguratorFileTest
+}  // namespace ConfiguratorFileTest

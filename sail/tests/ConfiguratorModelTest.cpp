@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace Unit_ConfiguratorModelTest {
+namespace ConfiguratorModelTest {
 
 using Textes = std::vector<std::string>;
 
@@ -211,4 +211,4 @@ TEST(ConfiguratorModel, ResetsGiveDefaults) {
   EXPECT_TRUE(modele.f_AllowBackGroundPictureChange);
 }
 
-}  // namespace Unit_ConfiguratorModelTest
+}  // namespace ConfiguratorModelTest
