@@ -350,6 +350,23 @@ TEST(ConfiguratorFile, DamagedCountsAndIndicesRefused) {
   EXPECT_EQ(cible[0]->f_TypeVoile, "Kept");
 }
 
+TEST(ConfiguratorFile, StoredFilesKeptOnlyWhenTheirCountMatches) {
+  for (const Textes& fichiers : {Textes{"f1", "f2"}, Textes{"f1", "f2", "f3"}, Textes{}}) {
+    t_ListeSailSpec m(true);
+    auto* s = m.Add(std::make_unique<t_SailSpec>());
+    auto* p = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+    p->f_Options = {"a", "b"};
+    auto* r = s->f_listeSailElemLoadingRule.Add(std::make_unique<t_SailElemLoadingRule>());
+    r->f_listeSailSpecAssociated.Add(p);
+    r->f_listeFiles = fichiers;
+    t_ListeSailSpec lu(true);
+    ASSERT_TRUE(lire(lu, ecrire(m, kCourante)).ok);
+    const auto& regle = *lu[0]->f_listeSailElemLoadingRule[0];
+    EXPECT_EQ(regle.f_listeOptionsMixAssociatedToFile, (Textes{"[a]", "[b]"}));
+    EXPECT_EQ(regle.f_listeFiles, (fichiers.size() == 2 ? fichiers : Textes{"", ""}));
+  }
+}
+
 TEST(ConfiguratorFile, LongTextsCutToWindows1252) {
   t_ListeSailSpec m(true);
   m.f_VersionSailSpec = std::string(300, 'x');
