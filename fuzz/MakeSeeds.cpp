@@ -46,6 +46,7 @@
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
+#include "sail/configurator/UnitAgentConfiguratorModel.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"
@@ -989,6 +990,54 @@ void camerasAndDecals() {
 
 }  // namespace
 
+// Configurator models: two sail types with pages, categories, hint pictures,
+// a rule over two parameters and a workbook, at the current tag and at
+// older ones.
+void configurator() {
+  t_ListeSailSpec m(true);
+  m.f_VersionSailSpec = "1.2";
+  auto* liste = m.f_ListeSailSpecListeOptions.Add(std::make_unique<t_SailSpecListeOptions>());
+  liste->f_Name = "Cloths";
+  liste->f_options = {"Dacron", "Mylar"};
+  m.f_LogoFilename = "logo.bmp";
+  m.f_Logo = TBitmap32(3, 2, Color32(10, 200, 30));
+  auto* s = m.Add(std::make_unique<t_SailSpec>());
+  s->f_TypeVoile = "Genoa";
+  s->f_EnableMaterialSelection = true;
+  auto* page = s->f_listePages.Add(std::make_unique<t_sailSpecPage>());
+  page->f_Title = "Cloth";
+  auto* categorie = s->f_listeCategories.Add(std::make_unique<t_sailSpecCategory>());
+  categorie->f_Title = "Material";
+  categorie->f_Page = page;
+  auto* p = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+  p->f_Name = "Cloth";
+  p->f_Options = {"Dacron", "Mylar"};
+  p->f_Category = categorie;
+  p->f_HintImageFilename = "cloth.bmp";
+  p->f_HintImage = TBitmap32(2, 2, Color32(1, 2, 3));
+  auto* q = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+  q->f_Name = "Cut";
+  q->f_Options = {"Radial", "Cross"};
+  q->f_Condition = "Cloth = Mylar";
+  auto* regle = s->f_listeSailElemLoadingRule.Add(std::make_unique<t_SailElemLoadingRule>());
+  regle->f_typeImport = 2;
+  regle->f_listeSailSpecAssociated.Add(p);
+  regle->f_listeSailSpecAssociated.Add(q);
+  s->UpdateFileList();
+  regle->f_listeFiles = {"dr.sail", "dc.sail", "mr.sail", "mc.sail"};
+  auto* config = s->f_ListeSailSpecExcelExport.Add(std::make_unique<t_SailSpecExcelExport>());
+  config->f_ConfigName = "Offshore";
+  config->f_ExcelModelMemoryStream = "PK\x03\x04 workbook";
+  config->f_listeExcelVarNames = {"Cloth"};
+  config->f_listeExcelVarCells = {"B2"};
+  m.Add(std::make_unique<t_SailSpec>())->f_TypeVoile = "Main";
+  for (const char* tag : {"09012012", "05012012", "07092011", "15082011"}) {
+    std::ostringstream o;
+    m.SaveListeSailSpecToStream(o, t_chaine8::depuis(tag), true, "", 3);
+    seed("configurator_file", std::string("model_") + tag, o.str());
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1023,6 +1072,7 @@ int main(int argc, char** argv) {
   meshes();
   camerasAndDecals();
   attachmentGeometries();
+  configurator();
   fs::remove_all(tmp);
   return 0;
 }
