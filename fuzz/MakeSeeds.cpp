@@ -532,7 +532,8 @@ void zoneScripts() {
 
 // Zone trees on the real tree maker: a leaf, and a root cut twice with
 // seams, a geodesic seam, set groups, a patch seam, a script block, a 3DL
-// group and a layer, at the current tag and a gate's; material group lists
+// group and a layer, at the current tag and a gate's, and without its layer;
+// a root with an empty layer and with a layer seam; material group lists
 // at the current tag and before the colour names were kept.
 std::unique_ptr<t_couture> zoneSeam(t_arbre_zones& z, t_vect2 M, t_vect2 D) {
   t_res_idpoly res;
@@ -574,6 +575,14 @@ void zoneTrees() {
   L.ajouter_couture(zoneSeam(L, o, {1.0f, 0.5f}));
   ecrire("tree_06062012", r, "06062012");
   ecrire("tree_26072007", r, "26072007");
+  r.Layers().supprimer(0);
+  ecrire("nolayer_26072007", r, "26072007");
+  auto plan2 = voile.nouveauPlan();
+  t_arbre_zones& r2 = fuzz_arbre::racine(*plan2);
+  r2.CreateNewLayer();
+  ecrire("emptylayer_26072007", r2, "26072007");
+  r2.Layers().GetArbre(0).ajouter_couture(zoneSeam(r2.Layers().GetArbre(0), o, {1.0f, 0.5f}));
+  ecrire("layerseam_26072007", r2, "26072007");
 
   t_listeGroupTissu groupes;
   groupes.Ajouter({"Dacron", "Dacron 6", "Blue", 0x7f5959});
