@@ -49,6 +49,8 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "rig/bodies/Unit_RigidWing.h"
+#include "rig/elements/Unit_Camera.h"
+#include "rig/elements/Unit_PictureMapping.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
@@ -921,6 +923,33 @@ void stringSailsAndTools() {
   }
 }
 
+
+// A camera whose eye follows the wing's top and a picture decal of an
+// outer shape, a closed hole and an island in it, with its frame and
+// picture (the folder being the description's own).
+void camerasAndDecals() {
+  std::vector<std::string> lignes;
+  auto pCamera = std::make_unique<t_pCamera>();
+  pCamera->nom = "VIEW1";
+  pCamera->f_RefPtOeil = "WING1";
+  pCamera->f_RefInternePtOeil = "ANC_1";
+  pCamera->f_ptViseeOuDir = {1, 0, -0.2f};
+  pCamera->f_DirectionInsteadOfTarget = true;
+  pCamera->f_largeurChampOrtho = 12;
+  t_Camera(std::move(pCamera)).Ecrire_DansStringList(lignes, "");
+  auto pDecal = std::make_unique<t_pPictureMapping>();
+  pDecal->nom = "LOGO";
+  pDecal->posi = {0.5f, 2, 0};
+  for (const auto& forme : {std::vector<t_vect2>{{0, 0}, {4, 0}, {4, 2}, {0, 2}},
+                            std::vector<t_vect2>{{1, 0.5f}, {3, 0.5f}, {3, 1.5f}, {1, 1.5f}, {1, 0.5f}},
+                            std::vector<t_vect2>{{1.5f, 0.8f}, {2.5f, 0.8f}, {2, 1.2f}}})
+    pDecal->ListPolyShape.Ajouter(std::make_unique<t_polygone_2d>(forme));
+  pDecal->CadreMappedOnPicture = t_polygone_2d({{10, 5}, {600, 0}, {0, 470}, {630, 480}});
+  pDecal->PictureFilename = "/seeds/logo.jpg";
+  t_PictureMapping(std::move(pDecal)).Ecrire_DansStringList(lignes, "/seeds");
+  seed("scene_description", "cameras_decals", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -953,6 +982,7 @@ int main(int argc, char** argv) {
   sceneDescriptions(tmp);
   membranes();
   meshes();
+  camerasAndDecals();
   fs::remove_all(tmp);
   return 0;
 }

@@ -2,10 +2,11 @@
 // first byte selects whether marked meshes are developed into a panel list,
 // the rest is the file's bytes. Every element read then builds its mesh as
 // drawing would (corner placements placed on their support first), but
-// those that read side files.
+// those that read side files or run the mesh generator (picture decals).
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "panels/panel/qb_liste_ImageBase.h"
+#include "rig/elements/Unit_PictureMapping.h"
 #include "rig/reader/kv_compilDES.h"
 #include "scene/objects/kv_objetsBase.h"
 #include "scene/objects/kv_triangu.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr std::int32_t kPointsParAnneauMax = 4096;
 
 bool maillageRaisonnable(t_element3D& e) {
-  if (dynamic_cast<t_fichier*>(&e)) return false;
+  if (dynamic_cast<t_fichier*>(&e) || dynamic_cast<t_PictureMapping*>(&e)) return false;
   if (auto* c = dynamic_cast<t_Cone*>(&e)) return c->record().Npoints <= kPointsParAnneauMax;
   return true;
 }
@@ -41,6 +42,7 @@ void construireMaillages(t_elt3d_complexe& p_groupe) {
 bool developpable(const t_elt3d_complexe& p_groupe) {
   for (const auto& e : p_groupe.elements()) {
     if (auto* c = dynamic_cast<t_Cone*>(e.get()); c && !maillageRaisonnable(*c)) return false;
+    if (dynamic_cast<t_PictureMapping*>(e.get())) return false;
     if (auto* g = dynamic_cast<t_elt3d_complexe*>(e.get()); g && !developpable(*g)) return false;
   }
   return true;

@@ -4,7 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
-#include "platform/drawing/PictureFile.h"
+#include "rig/bodies/PictureTexture.h"
 #include "scene/objects/kv_objetsBase.h"
 
 #include <algorithm>
@@ -43,13 +43,6 @@ std::string texteDossier(std::string p_texte) {
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-t_polygone_2d cadreParDefaut() { return t_polygone_2d({{0, 0}, {640, 0}, {0, 480}, {640, 480}}); }
-
-// A picture name from the text names a file of the description's folder:
-// one with a folder part of its own, or "..", names none.
-bool nomImageSur(const std::string& p_nom) {
-  return p_nom.find_first_of("/\\") == std::string::npos && p_nom != ".." && p_nom != ".";
-}
 
 struct t_repereStation {
   t_vect3 P, T, N, B;
@@ -68,7 +61,7 @@ float lagrange(float t, float x0, float y0, float x1, float y1, float x2, float 
 // ---------------------------------------------------------------------------
 // Record
 
-t_pWing::t_pWing() : CadreMappedOnPicture(cadreParDefaut()) {}
+t_pWing::t_pWing() : CadreMappedOnPicture(CadreImageParDefaut()) {}
 
 t_pWing::t_pWing(const t_pWing& p_pElt) : t_pElt(p_pElt) { TransfererFrom(p_pElt); }
 
@@ -122,12 +115,8 @@ void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
     const float x = reelSuivant(p_ligne);
     cadre.push_back({x, reelSuivant(p_ligne)});
   }
-  CadreMappedOnPicture = cadre.size() == 4 ? t_polygone_2d(std::move(cadre)) : cadreParDefaut();
-  std::string nom = jetonSuivant(p_ligne);
-  if (!nomImageSur(nom)) nom.clear();
-  if (!nom.empty() && !chemin.empty()) PictureFilename = chemin + "/" + nom;
-  else if (nom.empty()) PictureFilename = chemin;
-  else PictureFilename = nom;
+  CadreMappedOnPicture = CadreImageLu(std::move(cadre));
+  PictureFilename = CheminImage(chemin, jetonSuivant(p_ligne));
   PictureChanged = true;
 }
 
@@ -425,17 +414,7 @@ void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_positio
 }
 
 void t_Wing::chargerTexture() {
-  const t_pWing& r = *f_pWing;
-  f_textureOctets.clear();
-  if (!r.PictureFilename.empty()) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(r.PictureFilename, ec)) {
-      if (t_pictureResult image = loadPicture(r.PictureFilename); image && !image.bitmap.empty()) {
-        const std::vector<std::uint8_t> bmp = encodeBmp(image.bitmap, 32);
-        f_textureOctets.assign(bmp.begin(), bmp.end());
-      }
-    }
-  }
+  f_textureOctets = ImageEnBmp32(f_pWing->PictureFilename);
   f_TextureMemoryStream.clear();
   f_TextureMemoryStream.str(f_textureOctets);
 }
@@ -570,6 +549,7 @@ void t_Wing::CalculerMaillage() {
       precedente = ligne;
     }
   }
+  const int nbNoeudsStations = f_Noeuds.Count();
   for (const t_vect3& p : marqueurs) AjouterMaillageAncrage(p, r.diago);
 
   auto recaler = [this](t_liste_vect3& liste) {
@@ -596,36 +576,18 @@ void t_Wing::CalculerMaillage() {
     f_listePolySectionProjete.push_back(*creerPolygone2dDansPlan(points, {}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
   }
 
-  t_projectionTexture proj = f_projectionTexture;
-  if (r.PictureChanged) {
-    chargerTexture();
-    proj.idTexture = -1;
-  }
-  proj.texturePos = {};
-  proj.textureScale = 1;
-  proj.textureRotation = 0;
-  proj.textureRef = 3;
-  proj.projection3DVector = {0, 0, -1};
-  proj.projection3DCenter = {};
-  proj.projection3DRefU = {1, 0, 0};
-  proj.projection3DRefV = {0, 1, 0};
+  if (r.PictureChanged) chargerTexture();
+  // The picture lies on the wing seen along -z (chord across, span up), the
+  // plane its texture coordinates are read in: the frame of the stations'
+  // x and y, not the one of the projected sections, whose axes are z and x.
   t_cadre cadre;
-  bool premier = true;
-  for (const t_polygone_2d& p : f_listePolySectionProjete) {
-    if (p.Count() == 0) continue;
-    if (premier) cadre = p.cadre();
-    else englobeCadre(cadre, p.cadre());
-    premier = false;
+  for (int i = 0; i < nbNoeudsStations; ++i) {
+    const t_cadre point{f_Noeuds[i].x, f_Noeuds[i].y, f_Noeuds[i].x, f_Noeuds[i].y, 0, 0};
+    if (i == 0) cadre = point;
+    else englobeCadre(cadre, point);
   }
-  proj.ProjectiveDef_SrcRef = {cadre.minX, cadre.minY};
-  proj.ProjectiveDef_SrcSize = {cadre.largeur, cadre.hauteur};
-  const t_polygone_2d& c = r.CadreMappedOnPicture;
-  if (c.Count() >= 4) {
-    proj.ProjectiveDef_DstPt0 = c[0];
-    proj.ProjectiveDef_DstPt1 = c[1];
-    proj.ProjectiveDef_DstPt2 = c[2];
-    proj.ProjectiveDef_DstPt3 = c[3];
-  }
+  t_projectionTexture proj = f_projectionTexture;
+  RemplirProjectionQuatreCoins(proj, cadre, r.CadreMappedOnPicture, r.PictureChanged);
   f_projectionTexture = proj;
   r.PictureChanged = false;
   f_maillage_Ok = true;

@@ -7,7 +7,9 @@
 #include "rig/bodies/Unit_Coque.h"
 #include "rig/bodies/Unit_CoqueAdv.h"
 #include "rig/bodies/Unit_RigidWing.h"
+#include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_Mesh.h"
+#include "rig/elements/Unit_PictureMapping.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/mast/Unit_BDF.h"
 #include "rig/elements/kv_toileobj.h"
@@ -71,6 +73,7 @@ std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
 void cheminWing(t_pElt& p, const std::string& v) { static_cast<t_pWing&>(p).chemin = v; }
 void cheminDXFMesh(t_pElt& p, const std::string& v) { static_cast<t_pDXFMesh&>(p).chemin = v; }
+void cheminPictureMapping(t_pElt& p, const std::string& v) { static_cast<t_pPictureMapping&>(p).chemin = v; }
 
 constexpr std::uint8_t CODE_CONE = 1;
 constexpr std::uint8_t CODE_ANCRAGE = 5;
@@ -102,6 +105,8 @@ const t_genreLu kGenres[] = {
     {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
     {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing},
+    {56, creer<t_pCamera>, construire<t_Camera, t_pCamera>, false, nullptr},
+    {74, creer<t_pPictureMapping>, construire<t_PictureMapping, t_pPictureMapping>, false, cheminPictureMapping},
 };
 
 const t_genreLu* genreDuCode(std::uint8_t p_code) {

@@ -1,8 +1,12 @@
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/reader/kv_compilDES.h"
 #include "platform/drawing/PictureFile.h"
+#include "platform/tests/TestSupport.h"
+#include "TextureDessinTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <filesystem>
@@ -45,6 +49,23 @@ void expectNear3(t_vect3 a, t_vect3 b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// A flat wing 2 wide and 2 high: one part, a thin plate at levels 0 and 2,
+// the picture named in its description; "chemin=" only when p_chemin is
+// given.
+std::string plaque(const std::string& p_chemin, const std::string& p_cadre, const std::string& p_image) {
+  std::string l = "[WING\n";
+  if (!p_chemin.empty()) l += "chemin=" + p_chemin + "\n";
+  l += "sections=(0)(2)\nsectionscustom=";
+  for (int u = 0; u < 2; ++u) l += "(4,2,-0.05,2,0.05,0,0.05,0,-0.05,0,0," + std::to_string(u) + ",0,-1,,0,0,-1,,0,0)";
+  return l + "\ndescription=(0,0,0,0,0,0,0,0,,,,,1,4," + p_cadre + "," + p_image + ")\n]\n";
+}
+
+// "/a/b" as a Windows machine writes it into "chemin=": "\a\b\".
+std::string barresInverses(std::string p_chemin) {
+  std::replace(p_chemin.begin(), p_chemin.end(), '/', '\\');
+  return p_chemin + "\\";
 }
 
 }  // namespace rigidwing_test
@@ -102,6 +123,10 @@ TEST(RigidWing, StationsStripsAndAnchorsPerLevels) {
     ASSERT_NE(w, nullptr) << c.sections;
     const t_liste_vect3& anc = w->get_AncragesInduits();
     EXPECT_EQ(nombreStations(*w), c.stations) << c.sections;
+    // A strip of two triangles per contour segment between consecutive
+    // stations, and a marker of twelve triangles at each of the 3 anchors.
+    const int bandes = std::max(c.stations - 1, 0);
+    EXPECT_EQ(w->get_facettes().Count(), bandes * 2 * (kWingSectionPoints - 1) + 3 * 12) << c.sections;
     ASSERT_EQ(anc.Count(), 3);
     expectNear3(anc[0], {0, 0, 0});
     if (c.niveaux == 2) {
@@ -222,4 +247,143 @@ TEST(RigidWing, PictureFromTheFolderIsKeptAsA32BitBmp) {
   ASSERT_TRUE(relu);
   EXPECT_EQ(relu.bitmap, image);
   std::filesystem::remove_all(dossier);
+}
+
+struct RigidWingDrawing : gltest::AvecToileGL {
+  testsupport::TempFolder dossier;
+};
+
+TEST_F(RigidWingDrawing, FourColourPictureShowsWhereTheFrameMapsIt) {
+  using texturedessin::Format;
+  const TBitmap32 image = texturedessin::imageQuatreCouleurs();
+  // The picture in a lower-case folder; the block names it in capitals and
+  // with "\" as a Windows machine writes it.
+  const std::filesystem::path pics = dossier.path() / "pics";
+  std::filesystem::create_directories(pics);
+  texturedessin::ecrireImage(image, pics / "wing.bmp", Format::bmp);
+  texturedessin::ecrireImage(image, pics / "wing.jpg", Format::jpeg);
+  struct Case {
+    const char* quoi;
+    const char* fichier;
+    const char* cadre;  // the four frame points, in picture pixels
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"BMP, corners on corners", "wing.bmp", "0,0,16,0,0,16,16,16", 0},
+      {"JPEG, corners on corners", "wing.jpg", "0,0,16,0,0,16,16,16", 8},
+      {"BMP, turned half a turn", "wing.bmp", "16,16,0,16,16,0,0,0", 0},
+      {"BMP, the left half stretched over the whole", "WING.BMP", "0,0,8,0,0,16,8,16", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoi);
+    Scene s;
+    t_Wing* w = lireWing(s, plaque(barresInverses(pics.string()), c.cadre, c.fichier));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->record().chemin.empty());
+    EXPECT_GE(texturedessin::verifierCouleursProjetees(*this, *w, image, c.tolerance), 48);
+    // The frame is the wing seen along -z: chord across, span up.
+    const t_projectionTexture& R = w->projectionTexture();
+    EXPECT_NEAR(R.ProjectiveDef_SrcRef.x, 0, 1e-4f);
+    EXPECT_NEAR(R.ProjectiveDef_SrcRef.y, 0, 1e-4f);
+    EXPECT_NEAR(R.ProjectiveDef_SrcSize.x, 2, 1e-4f);
+    EXPECT_NEAR(R.ProjectiveDef_SrcSize.y, 2, 1e-4f);
+  }
+}
+
+TEST(RigidWing, PictureFolderFromTheBlockOrTheDescriptionFile) {
+  testsupport::TempFolder dossier;
+  const std::filesystem::path pics = dossier.path() / "pics";
+  std::filesystem::create_directories(pics);
+  saveBmp(TBitmap32(2, 2, Color32(1, 2, 3)), pics / "wing.bmp");
+  struct Case {
+    const char* quoi;
+    std::string chemin;  // the "chemin=" value; none when empty
+    std::string fichierDes;
+    bool trouvee;
+  };
+  const std::string des = (pics / "rig.des").string();
+  const Case cases[] = {
+      {"folder given in lower case", pics.string(), "", true},
+      {"folder upper-cased with backslashes", barresInverses(pics.string()), "", true},
+      {"empty value: the description file's folder", " ", des, true},
+      {"no chemin line: no folder", "", des, false},
+      {"another folder", (dossier.path() / "other").string(), "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoi);
+    std::string texte = plaque(c.chemin, "0,0,2,0,0,2,2,2", "wing.bmp");
+    std::vector<std::string> l;
+    std::istringstream in(texte);
+    for (std::string x; std::getline(in, x);) l.push_back(x);
+    t_elt3d_complexe scene;
+    t_cibleLectureDES cible;
+    cible.scene = &scene;
+    cible.cheminDescription = c.fichierDes;
+    ASSERT_TRUE(CompilerDescriptionDES("", &l, cible));
+    auto* w = dynamic_cast<t_Wing*>(scene.elements().lire_element(0));
+    ASSERT_NE(w, nullptr);
+    (void)w->get_Noeuds();
+    EXPECT_EQ(!w->TextureBytes().empty(), c.trouvee);
+  }
+}
+
+TEST(RigidWing, ScaleMultipliesSizesAndPositionUnlessFixed) {
+  const std::string texte =
+      "[WING\nposition=(1,2,3)\nsections=(0)(10)\n" + carres(2) +
+      "\nancragesinduits=(mid,0.5,0,5)\ntailleancragesinduits=0.2\n"
+      "description=(1,1,2,3,1,4,5,6,,,,,1,4,0,0,16,0,0,16,16,16,)\n]\n";
+  for (const bool fixe : {false, true}) {
+    SCOPED_TRACE(fixe ? "the wing is the fixed element" : "another element is fixed");
+    Scene s;
+    t_Wing* w = lireWing(s, texte);
+    ASSERT_NE(w, nullptr);
+    (void)w->get_AncragesInduits();
+    w->Scale(2, fixe ? w : nullptr);
+    const t_pWing& r = w->record();
+    EXPECT_FLOAT_EQ(r.diago, 0.4f);
+    EXPECT_EQ(r.listePoints[0], (t_vect3{1, 0, 10}));
+    EXPECT_EQ(r.posi, fixe ? (t_vect3{1, 2, 3}) : (t_vect3{2, 4, 6}));
+    EXPECT_EQ(r.f_LowerConnection, (t_vect3{2, 4, 6}));
+    EXPECT_EQ(r.f_UpperConnection, (t_vect3{8, 10, 12}));
+    EXPECT_FLOAT_EQ(r.f_sections.f_LevelHeights[1], 20);
+    EXPECT_EQ(r.f_sections.GetSection(0).f_PolySection[1], (t_vect2{2, 1}));
+    EXPECT_EQ(r.f_sections.GetSection(0).f_listeConnexions[0], (t_vect2{2, 0}));
+    // The frame of the picture is in picture pixels: it stays.
+    EXPECT_EQ(r.CadreMappedOnPicture[3], (t_vect2{16, 16}));
+    // Rebuilt from the scaled record: the bend curve at once, the anchors
+    // once the caller marks the geometry out of date.
+    w->invalider();
+    EXPECT_NEAR(w->cintre().GetPolygone2d().longueur_dev(), 20, 1e-3f);
+    const t_liste_vect3& anc = w->get_AncragesInduits();
+    expectNear3(anc[1], {0, 20, 0});
+    expectNear3(anc[2], {1, 10, 0});
+  }
+}
+
+TEST(RigidWing, SmoothSectionsOffInterpolatesLinearlyBetweenTwoLevels) {
+  // Chords 1, 3 and 1 at heights 0, 4 and 10.
+  std::string sections = "sectionscustom=";
+  const char* cordes[] = {"1", "3", "1"};
+  for (int u = 0; u < 3; ++u)
+    sections += std::string("(4,") + cordes[u] + ",-0.5," + cordes[u] + ",0.5,0,0.5,0,-0.5,0,0," + std::to_string(u) +
+                ",0,-1,,0,0,-1,,0,0)";
+  for (const bool lisse : {false, true}) {
+    SCOPED_TRACE(lisse ? "smooth" : "linear");
+    Scene s;
+    t_Wing* w = lireWing(s, "[WING\nsections=(0)(4)(10)\n" + sections + "\ndescription=(0,0,0,0,0,0,0,0,,,,," +
+                                (lisse ? "1" : "0") + ",0,)\n]\n");
+    ASSERT_NE(w, nullptr);
+    (void)w->get_Noeuds();
+    const auto& projetees = w->polySectionsProjetees();
+    ASSERT_GE(projetees.size(), 15u);
+    // The first interval's 15 stations: the chord (x, the second coordinate
+    // of the projection) against its straight-line value.
+    float ecartMax = 0;
+    for (std::size_t k = 0; k < 15; ++k) {
+      const float corde = projetees[k].cadre().MaxY;
+      ecartMax = std::max(ecartMax, std::fabs(corde - (1 + 2 * static_cast<float>(k) / 14)));
+    }
+    if (lisse) EXPECT_GT(ecartMax, 0.05f);
+    else EXPECT_LT(ecartMax, 1e-4f);
+  }
 }
