@@ -13,6 +13,9 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
+#include "seams/tests/PlanDeCoupeEssai.h"
+#include "surface/sailfile/kv_stream.h"
+#include "surface/tests/BlocsVoileEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
 
@@ -378,6 +381,79 @@ TEST(GroupesTissu, SearchesComparisonsAndUniqueNames) {
   l.supprimer(0);
   EXPECT_EQ(l.indexGroupe("Dacron"), -1);
   EXPECT_THROW(l.supprimer(4), std::out_of_range);
+}
+
+// ---------------------------------------------------------------------------
+// Through the sail file
+
+// The sail's block owners: plans on real zone trees, material groups, fake
+// properties.
+class BlocsVoile : public t_blocsZones {
+ public:
+  using t_blocsZones::t_blocsZones;
+  std::unique_ptr<t_partieVoile> creerProprietesVoile() override {
+    return std::make_unique<essai_blocs::t_partieEssai>("properties", "");
+  }
+  std::unique_ptr<t_partieVoile> LoadPropFromStream(std::istream& p_stream, const t_chaine8&) override {
+    return essai_blocs::t_partieEssai::lire("properties", p_stream);
+  }
+};
+
+struct VoileFichier {
+  t_fabriqueArbreZones fabrique;
+  BlocsVoile blocs{fabrique};
+  essai_plans::VoilePlans voile;
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+  void tenir(std::unique_ptr<t_partieVoile> p_partie) {
+    plans.push_back(partieVoileEn<t_plan_de_coupe>(std::move(p_partie)));
+    voile.tenir(plans.back().get());
+  }
+  t_arbre_zones& racine(std::size_t i) { return dynamic_cast<t_arbre_zones&>(*plans[i]->arbre_zones()); }
+};
+
+std::string ecrirePlan(const t_plan_de_coupe& p) {
+  std::ostringstream o(std::ios::binary);
+  p.ecrire_sur_stream(o, V(kCourante));
+  return o.str();
+}
+
+TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
+  VoileFichier s;
+  for (const int type : essai_plans::kOrdrePlans) s.tenir(s.blocs.creerPlanDeCoupe(&s.voile, type));
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    t_arbre_zones& r = s.racine(i);
+    const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+    r.ajouter_couture(coutureLe(r, o, {1.0f, 0.2f * static_cast<float>(i)}, 0.0f));
+    if (i == 1) r.Couper_Zone(coutureLe(r, o, {0.0f, 1.0f}, 0.0f), 0.02f);
+  }
+  t_listeGroupTissu groupes;
+  groupes.Ajouter(groupe("Dacron"));
+  t_fluxKVMemoire flux;
+  {
+    t_streamKV kv(flux, &s.voile, "", &s.blocs);
+    for (const auto& p : s.plans) kv.setPlanDeCoupe(TypeBlocPlanDeCoupe(p->Type_Plan()), p.get());
+    kv.SetListeGroupTissu(&groupes);
+  }
+  VoileFichier lue;
+  t_fluxKVMemoire copie(flux.octets());
+  t_streamKV kv(copie, &lue.voile, "", &lue.blocs);
+  for (const int type : essai_plans::kOrdrePlans) lue.tenir(kv.getPlanDeCoupe(TypeBlocPlanDeCoupe(type)));
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string relu = ecrirePlan(*lue.plans[i]);
+    const std::string source = ecrirePlan(*s.plans[i]);
+    // The cut plan's branches are rebuilt on this mould's triangles: their
+    // seams come back within a few units in the last place.
+    if (i == 1) {
+      EXPECT_EQ(relu.size(), source.size());
+    } else {
+      EXPECT_TRUE(memesOctets(relu, source));
+    }
+    EXPECT_EQ(lue.racine(i).NbCoutures(), s.racine(i).NbCoutures());
+  }
+  EXPECT_EQ(lue.racine(1).branche_b()->identificateur(), "A_B");
+  EXPECT_EQ(lue.racine(1).branche_a()->NbCoutures(), s.racine(1).branche_a()->NbCoutures());
+  EXPECT_EQ(*partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu()), groupes);
 }
 
 }  // namespace Unit_kv_zonesFluxTest
