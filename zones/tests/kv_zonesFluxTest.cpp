@@ -163,6 +163,27 @@ TEST_F(Flux, TheTreeReadBackHasItsCutsLayersAndContent) {
   EXPECT_EQ(lu.branche_a()->branche_a()->GetCouture(0).Parent(), lu.branche_a()->branche_a());
 }
 
+// A leaf whose script has blocks stores no seam: its settings are merged
+// into the panels the script makes, the group marked as the script's where
+// the stored group is the one made; the grain line stays the script's.
+TEST_F(Flux, AScriptLeafTakesTheStoredGroupsOfItsPanels) {
+  t_arbre_zones& AB = *r.branche_a()->branche_b();
+  t_infoPanneau& info = AB.panneaux().f_liste_infosPanneaux.GetInfo(0);
+  const t_infoPanneau fait = info;
+  info.f_positionDroitFil = t_positionDroitFil::PDF_MILIEU;
+  for (const std::string& groupe : {fait.f_GroupeTissu, std::string("Hand set")}) {
+    SCOPED_TRACE(groupe);
+    info.f_GroupeTissu = groupe;
+    VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    lire(lu, ecrire(r));
+    const t_infoPanneau& l = lu.branche_a()->branche_b()->panneaux().f_liste_infosPanneaux.GetInfo(0);
+    EXPECT_EQ(l.f_GroupeTissu, groupe);
+    EXPECT_EQ(l.f_GroupeTissuFromScript, groupe == fait.f_GroupeTissu);
+    EXPECT_EQ(l.f_positionDroitFil, fait.f_positionDroitFil);
+  }
+}
+
 TEST_F(Flux, ACopiedTreeWritesTheSameBytesAsItsSource) {
   auto copie = source.fabrique.copier(r, &cible.plan(kPlanPanneaux));
   EXPECT_TRUE(memesOctets(ecrire(dynamic_cast<t_arbre_zones&>(*copie)), ecrire(r)));
