@@ -43,6 +43,9 @@
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 #include "fuzz/SeamZone.h"
+#include "fuzz/ZoneTreeSail.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+#include "zones/tree/kv_groupeTissu.h"
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
@@ -564,6 +567,70 @@ void zoneScripts() {
   }
 }
 
+// Zone trees on the real tree maker: a leaf, and a root cut twice with
+// seams, a geodesic seam, set groups, a patch seam, a script block, a 3DL
+// group and a layer, at the current tag and a gate's, and without its layer;
+// a root with an empty layer and with a layer seam; material group lists
+// at the current tag and before the colour names were kept.
+std::unique_ptr<t_couture> zoneSeam(t_arbre_zones& z, t_vect2 M, t_vect2 D) {
+  t_res_idpoly res;
+  intersectionDroitePolygone(z.Getcontour().Getpolygone_projete(), M, D, res);
+  return std::make_unique<t_couture>(&z, res, 0.0f, 0, t_dispoContraintes{}, false, false, true, 0);
+}
+
+void zoneTrees() {
+  fuzz_arbre::VoileArbres voile;
+  const auto ecrire = [](const std::string& name, const t_arbre_zones& z, const char* tag) {
+    std::ostringstream out(std::ios::binary);
+    z.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("zone_tree", name, std::string(1, '\0') + tagText(tag) + out.str());
+  };
+  auto feuille = voile.nouveauPlan();
+  ecrire("leaf_06062012", fuzz_arbre::racine(*feuille), "06062012");
+  auto plan = voile.nouveauPlan();
+  t_arbre_zones& r = fuzz_arbre::racine(*plan);
+  const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+  r.reglages().f_alias_utilisateur = "Main é";
+  r.listeDPITools().Ajouter(std::make_unique<t_toolDPICounter>());
+  r.Couper_Zone(zoneSeam(r, o, {0.0f, 1.0f}), 0.02f);
+  t_arbre_zones& A = *r.branche_a();
+  A.Couper_Zone(zoneSeam(A, o, {1.0f, 0.0f}), 0.01f);
+  t_arbre_zones& AA = *A.branche_a();
+  const t_vect2 m = AA.Getcontour().Getpolygone_projete()[0];
+  const t_vect2 c = AA.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 1.5f, 0.0f});
+  AA.ajouter_couture(zoneSeam(AA, c, {1.0f, 0.1f}));
+  AA.ajouter_couture(std::make_unique<t_couture_Geo>(*zoneSeam(AA, c, {1.0f, -0.2f})));
+  AA.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "Dacron";
+  AA.ajouter_couture_patchInterne(zoneSeam(AA, {0.9f * m.x + 0.1f * c.x, 0.9f * m.y + 0.1f * c.y}, {1.0f, -1.0f}));
+  auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+  bloc->f_groupeTissu = "Scripted";
+  A.branche_b()->scriptDecoupe().Ajouter(std::move(bloc));
+  t_arbre_zones& B = *r.branche_b();
+  const t_vect2 b = B.Getcontour().Projeter_Point3d_Sur_PlanRef({3.0f, 3.0f, 0.0f});
+  B.ajouter_couture3DL(std::make_unique<t_couture3DL>(zoneSeam(B, b, {1.0f, 0.0f}), zoneSeam(B, b, {1.0f, 0.3f}), 2));
+  t_arbre_zones& L = r.CreateNewLayer();
+  L.ajouter_couture(zoneSeam(L, o, {1.0f, 0.5f}));
+  ecrire("tree_06062012", r, "06062012");
+  ecrire("tree_26072007", r, "26072007");
+  r.Layers().supprimer(0);
+  ecrire("nolayer_26072007", r, "26072007");
+  auto plan2 = voile.nouveauPlan();
+  t_arbre_zones& r2 = fuzz_arbre::racine(*plan2);
+  r2.CreateNewLayer();
+  ecrire("emptylayer_26072007", r2, "26072007");
+  r2.Layers().GetArbre(0).ajouter_couture(zoneSeam(r2.Layers().GetArbre(0), o, {1.0f, 0.5f}));
+  ecrire("layerseam_26072007", r2, "26072007");
+
+  t_listeGroupTissu groupes;
+  groupes.Ajouter({"Dacron", "Dacron 6", "Blue", 0x7f5959});
+  groupes.Ajouter({"Mylar é", "Film", "", 0x00ff00});
+  for (const char* tag : {"06062012", "10102011"}) {
+    std::ostringstream out(std::ios::binary);
+    groupes.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("zone_tree", std::string("groups_") + tag, std::string(1, '\1') + tagText(tag) + out.str());
+  }
+}
+
 // Cutting-plan blocks on the fake trees of the target: each kind with
 // identities (an empty name, one outside the BMP), the flag false, and the
 // versions around the flag's and the identities' gates.
@@ -1065,6 +1132,7 @@ int main(int argc, char** argv) {
   seam3DLRecords();
   stringSailsAndTools();
   cuttingPlans();
+  zoneTrees();
   sceneDescriptions(tmp);
   membranes();
   fourCornerSurfaces();

@@ -54,6 +54,8 @@ sail_fuzz_target(fibre_mix          DEPS seams)
 sail_fuzz_target(fibre_catalogue    DEPS seams)
 sail_fuzz_target(yarn_tool          DEPS seams)
 sail_fuzz_target(yarn_tool_list     DEPS seams)
+# Zone tree records and material group lists (zones/).
+sail_fuzz_target(zone_tree          DEPS zones)
 sail_fuzz_target(scene_description DEPS rig)
 sail_fuzz_target(configurator_file DEPS sail)
 # Round trips: read, written by our own writer, read again and compared

@@ -24,6 +24,7 @@
 // Lengths in metres, angles in radians.
 
 #include "geometry/splines/UnitSpline.h"
+#include "geometry/text/LecteurBloc.h"
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
@@ -67,6 +68,15 @@ class ErreurArbreZones : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A zone tree record that cannot be read or written: why, and the byte of
+// the record where reading stopped (-1 when unknown or writing).
+class ErreurFluxArbreZones : public std::runtime_error {
+ public:
+  ErreurFluxArbreZones(const std::string& p_message, std::int64_t p_position)
+      : std::runtime_error(p_message), position(p_position) {}
+  std::int64_t position;
+};
+
 class t_arbre_zones;
 
 // The two branches of a cut zone.
@@ -103,6 +113,7 @@ class t_Liste_arbre_zones {
   std::unique_ptr<t_arbre_zones> supprimerSansDetruire(int p_indice);
   // Frees every layer, last first.
   void vider();
+  void echanger(t_Liste_arbre_zones& p_autre) noexcept { f_layers.swap(p_autre.f_layers); }
 
  private:
   void verifier(int p_index) const;
@@ -857,7 +868,50 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // its plane points stay in the plane.
   bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
 
+  // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
+  // Reads one node record, its branches and layers, into a new node made
+  // like this one; this node takes the content only once the whole record
+  // was read (layers on p_arbreParentPourAjoutLayers when given). Branches
+  // come from the cut by the zone seam read, layers from CreateNewLayer,
+  // script seams from the script. The root then snaps its seam ends.
+  // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
+  // put back, for a cut record, a count beyond the bytes left, nesting
+  // deeper than 200 levels, a mesher method outside its enumeration, a
+  // sub-record its reader refuses or a tag that is not a date.
+  void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
+                   t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) override;
+  // Writes the node record, recursively. Throws ErreurFluxArbreZones, with
+  // nothing written, for a version that is not writable (versionEcrivable)
+  // or a sub-record its writer refuses.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override;
+  // Later than 16/01/2007: the node record and every record inside it read
+  // back field for field (seams need later than 25/06/2006, the string-sail
+  // script list every node holds later than 16/01/2007).
+  static bool versionEcrivable(const t_chaine8& p_version);
+  // Appends the upper-cased groups of the panels and patches of the tree
+  // that the list does not hold (ignoring case); nothing without a list.
+  void RemplirListeMaterialGroups(std::vector<std::string>* p_stringList) const;
+  // Gives p_new to every group equal to p_old (upper case) once trimmed and
+  // upper-cased, or to every group with p_all: panel settings with
+  // p_Panels, patch settings with p_InternalPatches (panels and patches
+  // plans), script blocks with p_Panels; over the layers and branches.
+  void RemplacerMaterialGroups(const std::string& p_old, const std::string& p_new, bool p_all, bool p_Panels,
+                               bool p_InternalPatches);
+
  private:
+  // Zone tree record (kv_zonesFlux.cpp).
+  using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
+  void lireNoeud(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version,
+                 t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
+                 int p_profondeur);
+  void Lire_Stream_ContenuZone(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version);
+  void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
+  void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
+  void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
+  std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
+  void prendreContenu(t_arbre_zones& p_source);
+  static void remplacerReference(t_arbre_zones& p_zone, const t_arbre_zones* p_ancien, t_arbre_zones* p_nouveau);
+
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
   void rattacherCoutures();
