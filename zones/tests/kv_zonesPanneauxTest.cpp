@@ -371,3 +371,37 @@ TEST_F(DriversPanneaux, TheMiddlePanelsRecordsPointAtItsOwnNodes) {
 }
 
 }  // namespace Unit_kv_zonesPanneauxTest
+
+namespace Unit_kv_zonesPanneauxTest {
+
+// A straight patch seam from the leech up to the head edge, over panels 0
+// and 1: kind 0 names its sub-patches without their index and takes no
+// overlaps, another kind names them with it and lists the overlaps.
+TEST_F(DriversPanneaux, InternalPatchesByKind) {
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    while (z.NbPatchesInternes() > 0) z.retirer_couture_patchInterne(&z.GetPatchInterne(0));
+    t_contour_zone& plan = z.Getcontour();
+    const t_vect2 a = plan.Projeter_Point3d_Sur_PlanRef(v3(3, 1.0f));
+    auto c = essai_voile_zones::coutureLe(z, a, difference2d(a, plan.Projeter_Point3d_Sur_PlanRef(v3(2, 2))), 0.0f);
+    c->reglages().f_type_couture_patch_interne = type;
+    z.ajouter_couture_patchInterne(std::move(c));
+    const int n = z.GetNbSousPatchesInternes(0);
+    ASSERT_GE(n, 1);
+
+    t_3dAdevelopper m;
+    t_compteurs k;
+    z.calculer_patchInterne(m, k.noeuds, k.extremites, k.panneaux, false);
+    EXPECT_EQ(k.panneaux, n);
+    ASSERT_EQ(static_cast<int>(m.info_Panneaux().size()), n);
+    for (int s = 0; s < n; ++s) {
+      EXPECT_EQ(m.info_Panneaux()[static_cast<std::size_t>(s)], z.GetNomPanneau(0, type == 0 ? -1 : s, true));
+    }
+    EXPECT_EQ(m.info_coutures().Count(), n);
+    EXPECT_EQ(m.info_indiceNoeudDroitFil().Count(), 2 * n);
+    EXPECT_EQ(m.liste_liste_recouvrement().Count(), type == 0 ? 0 : n);
+    EXPECT_LE(dialogues.calls().size(), 1u);
+  }
+}
+
+}  // namespace Unit_kv_zonesPanneauxTest
