@@ -105,6 +105,14 @@ TEST_F(DriversPanneaux, EveryPanelGetsOneRecordOfEachKind) {
     EXPECT_NE(i2.indiceDeb1, i1.indiceDeb2);
   }
 
+  // A missing side whose sail corners lie off the panel takes its longest
+  // side facing the present seam: the head edge for panel 0, the foot for
+  // panel 2.
+  EXPECT_TRUE(aUnBout(i0.indiceDeb1, i0.typeDeb1, v3(0, 2), v3(3, 2)));
+  EXPECT_TRUE(aUnBout(i0.indiceFin1, i0.typeFin1, v3(0, 2), v3(3, 2)));
+  EXPECT_TRUE(aUnBout(i2.indiceDeb2, i2.typeDeb2, v3(0, 0), v3(3, 0)));
+  EXPECT_TRUE(aUnBout(i2.indiceFin2, i2.typeFin2, v3(0, 0), v3(3, 0)));
+
   // The mesh records of the zone.
   EXPECT_FALSE(M.ZoneRefendue());
   EXPECT_EQ(M.RefZoneRefendue(), z.GetRefZoneRefendue());
