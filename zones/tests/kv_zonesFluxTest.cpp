@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -279,6 +280,29 @@ TEST_F(Flux, MesherMethodOutsideItsEnumerationIsRefused) {
     FAIL() << "method 5 read";
   } catch (const ErreurFluxArbreZones& e) {
     EXPECT_NE(std::string(e.what()).find("mesher method 5"), std::string::npos) << e.what();
+  }
+}
+
+// A stored mesh precision factor that would ask for an unbounded mesh.
+TEST_F(Flux, MeshPrecisionFactorOutOfBoundsIsRefused) {
+  for (const float mauvais : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e9f}) {
+    VoileZones vide(t_moule::plan);
+    t_arbre_zones& z = vide.racine(kPlanPanneaux);
+    const float repere = 0.8765432f;  // a value found once in the record
+    z.reglages().f_facteur_precision_maillage = repere;
+    std::string octets = ecrire(z);
+    std::string motif(4, '\0');
+    std::memcpy(motif.data(), &repere, 4);
+    const std::size_t ici = octets.find(motif);
+    ASSERT_NE(ici, std::string::npos);
+    std::memcpy(octets.data() + ici, &mauvais, 4);
+    std::istringstream in(octets);
+    try {
+      racineCible().Lire_Stream(in, V(kCourante), nullptr);
+      FAIL() << "factor " << mauvais << " read";
+    } catch (const ErreurFluxArbreZones& e) {
+      EXPECT_NE(std::string(e.what()).find("mesh precision factor"), std::string::npos) << e.what();
+    }
   }
 }
 

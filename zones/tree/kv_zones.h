@@ -255,6 +255,18 @@ class t_liste_infosLatte {
   std::vector<t_infoLatte> f_infos;
 };
 
+
+class t_liste_recouvrement;
+class t_liste_postModifPanneau;
+
+// A seam on a zone's plane for the post-processing: its lengthened
+// polyline, overlap width and overlap side.
+struct t_coutureProjetee {
+  t_polygone_2d polygone;
+  float largeur = 0.0f;
+  bool aDroite = true;
+};
+
 class t_arbre_zones : public t_interfaceNoeudZone {
  public:
   // create: a leaf over the outline the arguments make (without overlap
@@ -697,6 +709,68 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void EnregistrerDroitFilPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
                                        int p_debutNoeudsCoutures, int s);
 
+  // ---- Panel drivers (zones/mesh/kv_zonesPanneaux.cpp)
+  // Appends the zone's panels to its flattening mesh: in a patches plan
+  // (leaf or inner node) the patches-plan panels; otherwise, in a leaf only,
+  // every panel meshed while the meshes succeed, and for every panel, even
+  // after a failure, its grain line, seam information and name, so each
+  // per-panel list of the mesh holds one entry per panel. pv_iNoeud and
+  // pv_iExt are the mesh's running seam-node and end-node counts, advanced
+  // by the mesher; pv_NumPano counts the panels added. A failed mesh shows
+  // "Panel calc. error. (-0)" once.
+  void calculer_panneaux(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                         std::int32_t& pv_NumPano, bool p_calculs2d);
+  // The same for every sub-patch of every patch seam; named with its
+  // sub-patch when the patch's kind is non-zero. "Panel calc. error. (-1)".
+  void calculer_patchInterne(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                             std::int32_t& pv_NumPano, bool p_calculs2d);
+  // Appends the name of panel p (or patch p, sub-patch p_sousPatch) to the
+  // mesh's panel names.
+  void AjouterNomPanneau(t_3dAdevelopper& p_maillage, int p, bool p_patch, int p_sousPatch);
+  // Appends panel p's seam information: its lower and upper seams with
+  // their widths and the panel nodes (from the starts) nearest to their
+  // start, end and middle; a side without a seam takes the ends of the
+  // given polyline, else the sail's foot (lower) or head edge (upper).
+  void InfoCouturesPanneau(t_3dAdevelopper& p_maillage, int p, const t_polygone_3d* p_polyAvant,
+                           const t_polygone_3d* p_polyApres, int p_debutNoeudsExtremites, int p_debutNoeudsCoutures);
+  // Sub-patch s of patch q: its longest outline side and the one longest
+  // before it in the scan, no seam present.
+  void InfoCouturesPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
+                                int p_debutNoeudsCoutures, int s);
+
+  // ---- Panel post-processing (zones/mesh/kv_zonesPostTraitement.cpp)
+  // The zone seams of the plan's whole tree (depth first) on this zone's
+  // plane, both ends lengthened by a tenth of their end segment.
+  void collecterCouturesFilles(std::vector<t_coutureProjetee>& pv_coutures);
+  // The zone's seams bounding panel p (seam p - 1 unless p_seule, then seam
+  // p); none in a patches plan delimited otherwise than by seams.
+  void collecterCouturesPanneau(int p, std::vector<t_coutureProjetee>& pv_coutures, bool p_seule);
+  // The sail's leech, head edge, luff and foot on this zone's plane, cut
+  // from the battens plan's modified outline at the peak, head and tack (an
+  // edge is empty when they come out of order or without a battens plan).
+  t_liste_polygone_2d DecouperContourVoileEnCotes();
+  // The overlaps of the seams wider than 0.0001 across outline P, each only
+  // when the outline's reference point lies on the seam's overlap side (its
+  // own side with p_avecCotes, else the right).
+  void RecouvrementsCoutures(const t_polygone_2d& P, const std::vector<t_coutureProjetee>& p_coutures,
+                             bool p_avecCotes, t_liste_recouvrement& pv_liste);
+  // Hems (kind 0, 4 unmarked), edge drawing sizes (1) and edge yarn
+  // extensions (2) of panel p's sides on the sail edges.
+  void PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cotes, bool p_longueurMin, int p_type,
+                            t_liste_postModifPanneau& pv_liste);
+  // The plan's seam yarn extension across panel p at each seam.
+  void PostModifsYarnsCoutures(int p, const std::vector<t_coutureProjetee>& p_coutures, int p_type,
+                               t_liste_postModifPanneau& pv_liste);
+  // The records into the mesh's list of panel p, as references to the
+  // panel's own nodes (from the starts): overlaps of panel p, or of patch q
+  // sub-patch s when q >= 0.
+  void TransfererRecouvrements(t_3dAdevelopper& p_maillage, int p, int s, int q, bool p_nouvelle,
+                               int p_debutNoeudsExtremites, int p_debutNoeudsCoutures,
+                               const t_liste_recouvrement& p_liste);
+  void TransfererPostModifs(t_3dAdevelopper& p_maillage, int p, bool p_vider, bool p_nouvelle,
+                            int p_debutNoeudsExtremites, int p_debutNoeudsCoutures,
+                            const t_liste_postModifPanneau& p_liste);
+
   // ---- Panel and zone under a point (kv_zonesRecherches.cpp)
   // Index in the projected outline of the layered patches' reference point:
   // the stored index when set; else the outline point nearest the reference
@@ -911,6 +985,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
   void prendreContenu(t_arbre_zones& p_source);
   static void remplacerReference(t_arbre_zones& p_zone, const t_arbre_zones* p_ancien, t_arbre_zones* p_nouveau);
+  // Panel drivers' steps (zones/mesh/kv_zonesPanneaux.cpp): one panel meshed
+  // when p_mailler, then its records; the mesh result (true when not meshed).
+  bool MaillerEtEnregistrerPanneau(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                                   int i, bool p_mailler, std::int32_t& pv_debutCoutures,
+                                   std::int32_t& pv_debutExtremites);
+  void calculer_panneauxPlanPatches(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                                    std::int32_t& pv_NumPano);
+  // The 3D outline of panel p, or of patch q sub-patch s when q >= 0.
+  const t_polygone_3d& contour3dPiece(int p, int q, int s);
+  // The mesh's split-zone and broadseam records.
+  void EnregistrerZoneMaillage(t_3dAdevelopper& pv_maillage);
 
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);

@@ -396,6 +396,11 @@ void t_arbre_zones::lireNoeud(t_lecteurArbre& l, std::istream& p_stream, const t
     r.f_SeamAdjustementThreshold = l.reel("the seam adjustment threshold");
   }
   r.f_facteur_precision_maillage = present(kDatePrecisionMaillage, v) ? l.reel("the mesh precision factor") : 1.0f;
+  // A stored factor must not ask for an unbounded mesh.
+  if (!facteurPrecisionMaillageValide(r.f_facteur_precision_maillage)) {
+    l.refuserChamp("the mesh precision factor " + std::to_string(r.f_facteur_precision_maillage) +
+                   " is not a finite number of at most 100");
+  }
   if (present(kDateOutilsDPI, v)) sousEnregistrement(l, [&] { f_listeDPITools.LoadFromStream(p_stream, v); });
 
   if (l.booleen("the zone-seam flag")) {
