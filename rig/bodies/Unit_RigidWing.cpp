@@ -108,12 +108,9 @@ void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
 bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
-    case t_parametre::pa_cintre: {
-      const t_vect3 c = lireTripletReels(p_ligne);
-      f_vaCintre = c.x / 100;
-      f_poCintre = c.y / 100;
+    case t_parametre::pa_cintre:
+      lireCintre(p_ligne, f_vaCintre, f_poCintre);
       return true;
-    }
     case t_parametre::pa_sections:
       if (!f_suiteSections) f_sections.f_LevelHeights.vider();
       lireGroupesParentheses(p_ligne, p_suiteSaisie,
@@ -181,11 +178,8 @@ t_Wing::t_Wing(std::unique_ptr<t_pWing> p_pWing) : f_pWing(std::move(p_pWing)) {
 
 t_Wing::t_Wing(const t_Wing& p_elt)
     : t_ElementRig(p_elt),
+      t_cintreConnexions(p_elt),
       f_pWing(std::make_unique<t_pWing>(*p_elt.f_pWing)),
-      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
-      f_PLowerCon(p_elt.f_PLowerCon),
-      f_PUpperCon(p_elt.f_PUpperCon),
-      f_Orientation(p_elt.f_Orientation),
       f_textureOctets(p_elt.f_textureOctets),
       f_TextureMemoryStream(p_elt.f_textureOctets),
       f_listePolySectionProjete(p_elt.f_listePolySectionProjete) {}
@@ -196,10 +190,7 @@ void t_Wing::copie(const t_element3D& p_elt) {
   const auto* w = dynamic_cast<const t_Wing*>(&p_elt);
   if (!w) return;
   f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
-  f_cintre = std::make_unique<t_courbe_parabolik>(*w->f_cintre);
-  f_PLowerCon = w->f_PLowerCon;
-  f_PUpperCon = w->f_PUpperCon;
-  f_Orientation = w->f_Orientation;
+  t_cintreConnexions::operator=(*w);
   f_textureOctets = w->f_textureOctets;
   f_TextureMemoryStream.clear();
   f_TextureMemoryStream.str(f_textureOctets);
@@ -213,7 +204,7 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.emplace_back("[WING");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
   p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
   const t_WingSectionList& sl = r.f_sections;
   if (sl.f_LevelHeights.Count() > 0) {

@@ -121,12 +121,9 @@ void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
 bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
-    case t_parametre::pa_cintre: {
-      const t_vect3 c = lireTripletReels(p_ligne);
-      f_vaCintre = c.x / 100;
-      f_poCintre = c.y / 100;
+    case t_parametre::pa_cintre:
+      lireCintre(p_ligne, f_vaCintre, f_poCintre);
       return true;
-    }
     case t_parametre::pa_sections:
       lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_vect3 s;
@@ -208,11 +205,8 @@ t_Mat::t_Mat(std::unique_ptr<t_pMat> p_pMat) : f_pMat(std::move(p_pMat)) {
 
 t_Mat::t_Mat(const t_Mat& p_elt)
     : t_ElementRig(p_elt),
+      t_cintreConnexions(p_elt),
       f_pMat(std::make_unique<t_pMat>(*p_elt.f_pMat)),
-      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
-      f_PLowerCon(p_elt.f_PLowerCon),
-      f_PUpperCon(p_elt.f_PUpperCon),
-      f_Orientation(p_elt.f_Orientation),
       f_MatMiseEnPlaceCSTRigDeforme(p_elt.f_MatMiseEnPlaceCSTRigDeforme) {}
 
 void t_Mat::copie(const t_element3D& p_elt) {
@@ -221,10 +215,7 @@ void t_Mat::copie(const t_element3D& p_elt) {
   const auto* m = dynamic_cast<const t_Mat*>(&p_elt);
   if (!m) return;
   f_pMat = std::make_unique<t_pMat>(*m->f_pMat);
-  f_cintre = std::make_unique<t_courbe_parabolik>(*m->f_cintre);
-  f_PLowerCon = m->f_PLowerCon;
-  f_PUpperCon = m->f_PUpperCon;
-  f_Orientation = m->f_Orientation;
+  t_cintreConnexions::operator=(*m);
   f_MatMiseEnPlaceCSTRigDeforme = m->f_MatMiseEnPlaceCSTRigDeforme;
   f_ListeObjRigDeforme = nullptr;
   f_poly3dFaceAvant.reset();
@@ -237,7 +228,7 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
   p_StringList.emplace_back("[MAT");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
   p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
   const std::size_t n = r.f_sectionsTube.size();
   if (n > 0) {

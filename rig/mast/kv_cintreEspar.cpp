@@ -39,3 +39,18 @@ float parametreALongueur(const t_courbe& p_courbe, float p_longueur) {
   }
   return 1.0f;
 }
+
+t_cintreConnexions::t_cintreConnexions(const t_cintreConnexions& p_autre)
+    : f_cintre(p_autre.f_cintre ? std::make_unique<t_courbe_parabolik>(*p_autre.f_cintre) : nullptr),
+      f_PLowerCon(p_autre.f_PLowerCon),
+      f_PUpperCon(p_autre.f_PUpperCon),
+      f_Orientation(p_autre.f_Orientation) {}
+
+t_cintreConnexions& t_cintreConnexions::operator=(const t_cintreConnexions& p_autre) {
+  if (&p_autre == this) return *this;
+  f_cintre = p_autre.f_cintre ? std::make_unique<t_courbe_parabolik>(*p_autre.f_cintre) : nullptr;
+  f_PLowerCon = p_autre.f_PLowerCon;
+  f_PUpperCon = p_autre.f_PUpperCon;
+  f_Orientation = p_autre.f_Orientation;
+  return *this;
+}

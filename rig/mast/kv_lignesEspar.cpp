@@ -2,6 +2,16 @@
 
 #include "geometry/text/TextTools.h"
 
+std::string ligneCintre(float p_va, float p_po) {
+  return "cintre=(" + reelVersChaine(p_va * 100) + "," + reelVersChaine(p_po * 100) + ")";
+}
+
+void lireCintre(std::string& p_ligne, float& p_va, float& p_po) {
+  const t_vect3 c = lireTripletReels(p_ligne);
+  p_va = c.x / 100;
+  p_po = c.y / 100;
+}
+
 std::string texteDossier(std::string p_texte) {
   for (char& c : p_texte) {
     if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';

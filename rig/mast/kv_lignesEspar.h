@@ -1,12 +1,18 @@
 #pragma once
-// Scene-description lines the mast and the rigid wing share: their named
-// anchors and their order-folder line.
+// Scene-description lines the mast and the rigid wing share: their bend,
+// their named anchors and their order-folder line.
 
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_compiDecla.h"
 
 #include <string>
 #include <vector>
+
+// "cintre=(va,po)" of a bend kept as fractions, written in percent.
+std::string ligneCintre(float p_va, float p_po);
+
+// The bend of a "cintre=" line, percent to fractions.
+void lireCintre(std::string& p_ligne, float& p_va, float& p_po);
 
 // A folder text written as one token: separators and brackets blanked.
 std::string texteDossier(std::string p_texte);

@@ -121,18 +121,6 @@ void t_tri_gv3::ReInitFromParams(bool p_recurse) {
   t_tri_mesures::ReInitFromParams(p_recurse);
 }
 
-void t_tri_gv3::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
-  p_liste_refs.push_back(record().f_RefSupport);
-}
-
-void t_tri_gv3::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool /*p_recurse*/) {
-  p_liste_refsInternes.emplace_back();
-}
-
-void t_tri_gv3::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
-  if (p_index == 0) record().f_RefSupport = p_nouveauNom;
-}
-
 t_coinsMesures t_tri_gv3::calculerPoints() {
   const t_ptri_gV3& r = record();
   const double P = r.f_P;
