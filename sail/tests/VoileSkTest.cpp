@@ -2,6 +2,7 @@
 
 #include "sail/voile/kv_blocsVoileSk.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
+#include "zones/tree/kv_groupeTissu.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "surface/moulds/UnitSurfaceCoons.h"
@@ -403,7 +404,13 @@ TEST(t_VoileSk, PartsTheSailFileAsksForAreTheRealOnes) {
   EXPECT_EQ(partieVoileEn<t_proprietesVoile>(blocs.LoadPropFromStream(blocLu, t_chaine8::depuis("06062012")))
                 ->commentaireDesign,
             "kept");
-  EXPECT_THROW(blocs.creerListeGroupTissu(), ErreurVoile);
+  auto groupes = partieVoileEn<t_listeGroupTissu>(blocs.creerListeGroupTissu());
+  groupes->Ajouter({"SPI", "NYLON", "RED", 0x0000FF});
+  std::ostringstream blocGroupes(std::ios::binary);
+  groupes->ecrire_sur_stream(blocGroupes, t_chaine8::depuis("06062012"));
+  std::istringstream groupesLus(blocGroupes.str(), std::ios::binary);
+  EXPECT_EQ(*partieVoileEn<t_listeGroupTissu>(blocs.LoadListeGroupTissu(groupesLus, t_chaine8::depuis("06062012"))),
+            *groupes);
   EXPECT_THROW(v->get_copy(), ErreurVoile);
   EXPECT_NE(v->developpement(), nullptr);
 }

@@ -4,15 +4,8 @@
 #include "sail/voile/kv_proprietesVoile.h"
 #include "sail/voile/kv_voileSk.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
+#include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zonesFabrique.h"
-
-namespace {
-
-[[noreturn]] void sansGroupesTissu() {
-  throw ErreurVoile("The fabric-group list of a sail file cannot be made or read in this build");
-}
-
-}  // namespace
 
 std::unique_ptr<t_partieVoile> t_blocsVoileSk::creerPlanDeCoupe(t_interfaceVoile* p_parent, int p_type) {
   return std::make_unique<t_plan_de_coupe>(p_parent, p_type, fabriqueArbres());
@@ -23,10 +16,11 @@ std::unique_ptr<t_partieVoile> t_blocsVoileSk::LoadPlanDeCoupe(t_interfaceVoile*
   return t_plan_de_coupe::LoadFromStream(p_parent, p_type, p_stream, p_version, fabriqueArbres());
 }
 
-std::unique_ptr<t_partieVoile> t_blocsVoileSk::creerListeGroupTissu() { sansGroupesTissu(); }
+std::unique_ptr<t_partieVoile> t_blocsVoileSk::creerListeGroupTissu() { return std::make_unique<t_listeGroupTissu>(); }
 
-std::unique_ptr<t_partieVoile> t_blocsVoileSk::LoadListeGroupTissu(std::istream&, const t_chaine8&) {
-  sansGroupesTissu();
+std::unique_ptr<t_partieVoile> t_blocsVoileSk::LoadListeGroupTissu(std::istream& p_stream,
+                                                                   const t_chaine8& p_version) {
+  return t_listeGroupTissu::LoadFromStream(p_stream, p_version);
 }
 
 std::unique_ptr<t_partieVoile> t_blocsVoileSk::creerProprietesVoile() { return std::make_unique<t_proprietesVoile>(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The maker of the sail's parts that the sail file keeps in blocks: cutting
-// plans (with real zone trees) and the properties record. The fabric-group
-// list has no record in this build yet: asking for it throws ErreurVoile.
+// plans (with real zone trees), the material groups and the properties
+// record.
 
 #include "surface/ports/InterfaceBlocsVoile.h"
 
