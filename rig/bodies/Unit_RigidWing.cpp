@@ -10,6 +10,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "rig/bodies/PictureTexture.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,11 +329,7 @@ void t_Wing::chargerTexture() {
 
 void t_Wing::CalculerMaillage() {
   if (f_enConstruction) return;
-  f_enConstruction = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enConstruction};
+  const t_gardeConstruction garde(f_enConstruction);
 
   invalider();
   t_pWing& r = *f_pWing;

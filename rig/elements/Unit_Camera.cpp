@@ -5,6 +5,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/files/TextCase.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -179,11 +180,7 @@ bool t_Camera::placerReference(t_element3D* p_elt, const std::string& p_refInter
 bool t_Camera::lierOeil() {
   t_pCamera& r = *f_pCamera;
   if (r.f_RefPtOeil.empty() || f_enLiaison) return false;
-  f_enLiaison = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enLiaison};
+  const t_gardeConstruction garde(f_enLiaison);
   t_mat44 M;
   t_vect3 E;
   if (!placerReference(elementDependant(0), r.f_RefInternePtOeil, M, E)) return false;
@@ -264,11 +261,7 @@ void t_Camera::CalculerMaillage() {
   // Cameras bound to each other bring each other up to date: one build at
   // a time.
   if (f_enConstruction) return;
-  f_enConstruction = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enConstruction};
+  const t_gardeConstruction garde(f_enConstruction);
   invalider();
   if (lierOeil()) f_position = matriceRotationEuler(f_pCamera->angles, f_pCamera->posi);
   ViderAncragesInduits();

@@ -6,6 +6,7 @@
 #include "rig/elements/proSplin.h"
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,11 +237,7 @@ void t_Surf4P::CalculerMaillage() {
   if (f_enCalcul) return;
   const t_pSurf4P& r = *f_pSurf4P;
   if (r.NomH1.empty() || r.NomH2.empty() || r.NomB1.empty() || r.NomB2.empty()) return;
-  f_enCalcul = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enCalcul};
+  const t_gardeConstruction garde(f_enCalcul);
 
   t_liste_refs_elements_3d deps;
   GetElementDependants(deps);
@@ -482,11 +479,7 @@ void t_Catenoide::CalculerMaillage() {
   f_facettes.vider();
   f_contour.clear();
   if (f_enCalcul) return;
-  f_enCalcul = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enCalcul};
+  const t_gardeConstruction garde(f_enCalcul);
 
   const t_pCatenoide& r = *f_pCatenoide;
   t_liste_refs_elements_3d deps;

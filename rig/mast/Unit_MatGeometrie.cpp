@@ -8,6 +8,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/Vect2d3d.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,11 +209,7 @@ void t_Mat::CalculerMaillage() {
   // A reference that leads back here asks for this mesh while it builds:
   // the build under way goes on.
   if (f_enConstruction) return;
-  f_enConstruction = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enConstruction};
+  const t_gardeConstruction garde(f_enConstruction);
 
   invalider();
   t_pMat& r = *f_pMat;

@@ -3,6 +3,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "scene/objects/Unit_ElementRig.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <algorithm>
 
@@ -13,11 +14,7 @@ bool placerSurAncrageReference(t_element3D& p_elt, bool& p_enPositionnement, con
   t_element3D* e = p_elt.GetPremierElementDependant();
   if (!e) return false;
   // The reference may lead back to this element while it places itself.
-  p_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{p_enPositionnement};
+  const t_gardeConstruction garde(p_enPositionnement);
   e->RecalculerSiNecessaire();
   t_ancrageReference a;
   if (!p_elt.scene()->trouve_chgt_repere_elem(e, matriceTranslation({}), a.repere)) return false;

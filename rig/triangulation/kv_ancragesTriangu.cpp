@@ -7,6 +7,7 @@
 #include "platform/system/Dialogs.h"
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/elements/kv_gardeConstruction.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -315,11 +316,7 @@ void t_tri_ancrages::calculer_triangulation() {
   // Reading another element's anchors may build that element, which may
   // come back here (an anchor of this very element): one computation at a
   // time.
-  f_enCalcul = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enCalcul};
+  const t_gardeConstruction garde(f_enCalcul);
   const t_mat44 ancienne = f_position;
   t_vect3 C, A, H, K;
   const bool maillageAvant = maillage_Ok();
