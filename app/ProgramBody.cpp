@@ -29,7 +29,7 @@ void showError(const std::string& p_text) {
 }
 
 std::string describeLoad(const t_KztLoadResult& p_load) {
-  std::string text = p_load.message;
+  std::string text = p_load.description;
   if (!p_load.keptAside.empty()) text += " (kept aside as " + p_load.keptAside.string() + ")";
   return text;
 }

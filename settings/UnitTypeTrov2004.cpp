@@ -1388,7 +1388,7 @@ t_KztLoadResult t_configTrov2004::LoadConfig(const std::string& p_registry_path,
   } catch (const std::exception& e) {
     t_KztLoadResult failed;
     failed.ok = false;
-    failed.message = std::string("The settings could not be read: ") + e.what();
+    failed.description = std::string("The settings could not be read: ") + e.what();
     return failed;
   }
 }

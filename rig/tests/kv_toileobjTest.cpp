@@ -260,7 +260,7 @@ TEST(kv_toileobj, MembraneInAFrameReadsBackEqual) {
   cadre.Ecrire_DansStringList(lignes, "");
 
   Scene relue(coinsReguliers(4));
-  const t_resultatLectureDES res = CompilerDescriptionDES("", &lignes, {&relue.racine});
+  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {&relue.racine});
   ASSERT_TRUE(res.ok) << res.description;
   t_element3D* e = relue.racine.trouve_element("TENT");
   ASSERT_NE(e, nullptr);
