@@ -11,8 +11,6 @@
 
 namespace {
 
-using ext = long double;
-
 t_courbe_cubik* cubique(t_courbe& c) { return dynamic_cast<t_courbe_cubik*>(&c); }
 const t_courbe_cubik* cubique(const t_courbe& c) { return dynamic_cast<const t_courbe_cubik*>(&c); }
 

@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace kv_toileobj_test {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // A post carrying one anchor "TOP" at a fixed scene point.
 class Poteau : public t_ElementRig {
