@@ -48,6 +48,7 @@
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"
+#include "rig/elements/Unit_Generat.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/bodies/Unit_Coque.h"
@@ -61,6 +62,7 @@
 #include "rig/triangulation/kv_Ge4Triangu.h"
 #include "rig/triangulation/kv_Ge5Triangu.h"
 #include "rig/triangulation/kv_Gv3Triangu.h"
+#include "rig/triangulation/kv_ancragesTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -774,6 +776,76 @@ void membranes() {
   seed("scene_description", "membranes", std::string(1, '\0') + texteLignesCRLF(lignes));
 }
 
+// A four-corner surface between four posts' anchors, with curved edges.
+void fourCornerSurfaces() {
+  auto pSurface = std::make_unique<t_pSurf4P>();
+  pSurface->nom = "SHADE";
+  pSurface->nb_cout = 3;
+  pSurface->nb_point = 7;
+  pSurface->Ha = {0.08f, 0.4f, 0.2f};
+  pSurface->Ba = {0.05f, 0.5f, 0};
+  pSurface->C1 = {-0.04f, 0.6f, 0};
+  pSurface->Ge = {0.12f, 0.45f, 1.5f};
+  pSurface->PoGeHa = 0.4f;
+  pSurface->NomH1 = "POST1";
+  pSurface->NomH2 = "POST2";
+  pSurface->NomB1 = "Post 3";
+  pSurface->NomB2 = "POST4";
+  pSurface->NomH1Interne = pSurface->NomH2Interne = "TOP";
+  pSurface->NomB1Interne = pSurface->NomB2Interne = "Foot";
+  std::vector<std::string> lignes;
+  t_Surf4P(std::move(pSurface)).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "four_corner_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
+// A generated surface with two scaled sections over two lines.
+void generatedSurfaces() {
+  auto pGenerat = std::make_unique<t_pGenerat>();
+  pGenerat->nom = "BOOM";
+  pGenerat->chemin = "SHAPES\\BOOM";
+  pGenerat->f_listeRefSections = {"S1", "S2"};
+  pGenerat->f_listeEchelles = {1, 2.5f};
+  pGenerat->distorsion = {1, 1, 2};
+  std::vector<std::string> lignes;
+  t_Generat(std::move(pGenerat)).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "generated_surface", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
+// Attachment geometries on a mast support's anchors and a clew anchor read
+// before them: one with every margin, turn and a peak anchor, one with its
+// references missing.
+void attachmentGeometries() {
+  std::vector<std::string> lignes;
+  auto support = std::make_unique<t_pSupportTriangu>();
+  support->nom = "SUPPORT";
+  t_SupportTriangu(std::move(support)).Ecrire_DansStringList(lignes, "");
+  auto ancrage = std::make_unique<t_pAncrage>();
+  ancrage->nom = "CLEWPT";
+  ancrage->posi = {-4, 0.8f, 0.3f};
+  t_Ancrage(std::move(ancrage)).Ecrire_DansStringList(lignes, "");
+  auto geo = std::make_unique<t_ptri_ancrages>();
+  geo->nom = "MAINGEO";
+  geo->f_RefAm = "SUPPORT";
+  geo->f_RefInterneAm = "MASTFOOTBACK";
+  geo->f_RefDr = "SUPPORT";
+  geo->f_RefInterneDr = "MASTHEADBACK";
+  geo->f_RefEc = "CLEWPT";
+  geo->f_RefCo = "SUPPORT";
+  geo->f_RefInterneCo = "MASTHEAD";
+  geo->f_marge_Amure = 0.1f;
+  geo->f_marge_Drisse = 0.2f;
+  geo->f_marge_Ecoute = 0.3f;
+  geo->f_twistEcoute = 0.1f;
+  geo->f_ForestayTopAngle = 0.05f;
+  geo->f_ForestayBottomTwist = 0.02f;
+  geo->f_marge_Corne = 0.4f;
+  geo->f_angle_marge_corne = 0.1f;
+  geo->f_SlidersOffset = 0.03f;
+  t_tri_ancrages(std::move(geo)).Ecrire_DansStringList(lignes, "");
+  t_tri_ancrages(std::make_unique<t_ptri_ancrages>()).Ecrire_DansStringList(lignes, "");
+  seed("scene_description", "attachment_geometry", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // A mesh given in full (nodes, a cell and a facet) and one read from a
 // DXF file.
 void meshes() {
@@ -913,8 +985,11 @@ int main(int argc, char** argv) {
   cuttingPlans();
   sceneDescriptions(tmp);
   membranes();
+  fourCornerSurfaces();
+  generatedSurfaces();
   meshes();
   camerasAndDecals();
+  attachmentGeometries();
   fs::remove_all(tmp);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "panels/panel/qb_liste_ImageBase.h"
+#include "rig/elements/Unit_Generat.h"
+#include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_PictureMapping.h"
 #include "rig/reader/kv_compilDES.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -21,7 +23,9 @@ namespace {
 constexpr std::int32_t kPointsParAnneauMax = 4096;
 
 bool maillageRaisonnable(t_element3D& e) {
-  if (dynamic_cast<t_fichier*>(&e) || dynamic_cast<t_PictureMapping*>(&e)) return false;
+  if (dynamic_cast<t_fichier*>(&e) || dynamic_cast<t_DXFMesh*>(&e) || dynamic_cast<t_Generat*>(&e) ||
+      dynamic_cast<t_PictureMapping*>(&e))
+    return false;
   if (auto* c = dynamic_cast<t_Cone*>(&e)) return c->record().Npoints <= kPointsParAnneauMax;
   return true;
 }

@@ -178,20 +178,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string barresObliques(std::string p_texte) {
-  std::replace(p_texte.begin(), p_texte.end(), '\\', '/');
-  return p_texte;
-}
-
 // The DXF file of the element, or empty: the name is a file of the folder,
 // never a way out of it.
 fs::path fichierDXF(const std::string& p_nom, const std::string& p_chemin) {
-  const std::string nom = barresObliques(p_nom);
-  if (nom.empty() || nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return {};
-  const std::string racine = fs::path(nom).replace_extension().string() + ".dxf";
-  const fs::path dansDossier = FindFileNoCase(fs::path(barresObliques(p_chemin)) / racine);
+  if (p_nom.empty() || p_nom.find('/') != std::string::npos || p_nom.find('\\') != std::string::npos) return {};
+  const std::string racine = fs::path(p_nom).replace_extension().string() + ".dxf";
+  const fs::path dansDossier = FichierDansDossier(p_chemin, racine);
   if (!dansDossier.empty()) return dansDossier;
-  return FindFileNoCase(fs::path("/") / racine);
+  return FichierDansDossier("/", racine);
 }
 
 }  // namespace

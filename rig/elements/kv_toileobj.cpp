@@ -20,6 +20,8 @@ constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
 // instead of allocating without end.
 constexpr std::int32_t kMeridiensMax = 720;
 constexpr std::int32_t kNoeudsMeridienMax = 501;
+constexpr std::int32_t kPointsCourbeMax = 501;
+constexpr std::int32_t kRangsMax = 1000;
 
 float nombreLu(const std::string& p_mot) {
   const float v = static_cast<float>(texteVersReelOuZero(p_mot));
@@ -75,6 +77,233 @@ t_vect3 PositionAncrageInduitDansRepere(t_element3D* p_scene, t_element3D* p_ele
   }
   const t_vect3 p = transformerPoint3d(M, local);
   return fini(p) ? p : t_vect3{};
+}
+
+// ---------------------------------------------------------------------------
+// Four-corner surface record
+
+void t_pSurf4P::copie(const t_pElt& p_pElt) {
+  if (&p_pElt == this) return;
+  t_pElt::copie(p_pElt);
+  const auto* r = dynamic_cast<const t_pSurf4P*>(&p_pElt);
+  if (!r) return;
+  nb_cout = r->nb_cout;
+  nb_point = r->nb_point;
+  Ha = r->Ha;
+  Ba = r->Ba;
+  C1 = r->C1;
+  C2 = r->C2;
+  Ge = r->Ge;
+  PoGeHa = r->PoGeHa;
+  PoGeBa = r->PoGeBa;
+  NomH1 = r->NomH1;
+  NomH2 = r->NomH2;
+  NomB1 = r->NomB1;
+  NomB2 = r->NomB2;
+  NomH1Interne = r->NomH1Interne;
+  NomH2Interne = r->NomH2Interne;
+  NomB1Interne = r->NomB1Interne;
+  NomB2Interne = r->NomB2Interne;
+}
+
+std::unique_ptr<t_pElt> t_pSurf4P::get_copy() const { return std::make_unique<t_pSurf4P>(*this); }
+
+void t_pSurf4P::DES_InitFromLigneDescription(std::string& p_ligne) {
+  sauterParenthese(p_ligne);
+  for (t_courbeSxP* c : {&Ha, &Ba, &C1, &C2, &Ge}) {
+    c->va = lireReelApresEgalOuZero(p_ligne) / 100.0f;
+    c->po = lireReelApresEgalOuZero(p_ligne) / 100.0f;
+    c->angle = lireReelApresEgalOuZero(p_ligne) / kDegres;
+  }
+  PoGeHa = lireReelApresEgalOuZero(p_ligne) / 100.0f;
+  PoGeBa = lireReelApresEgalOuZero(p_ligne) / 100.0f;
+  nb_cout = lireEntierApresEgal(p_ligne);
+  nb_point = lireEntierApresEgal(p_ligne);
+  if (nb_point <= 1) nb_point = 11;
+}
+
+bool t_pSurf4P::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
+  if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  if (p_param != t_parametre::pa_installation) return false;
+  sauterParenthese(p_ligne);
+  for (std::string* nom : {&NomH1, &NomH2, &NomB1, &NomB2, &NomH1Interne, &NomH2Interne, &NomB1Interne,
+                           &NomB2Interne})
+    *nom = extraireJeton(p_ligne);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Four-corner surface
+
+namespace {
+
+// The parabolic edge from A to B whose depth leaves the plane through the
+// chord and E at the record's angle. Degenerate chords give a straight
+// edge, never a non-finite one.
+std::unique_ptr<t_courbe_parabolik> arete(const t_vect3& A, const t_vect3& B, const t_vect3& E,
+                                          const t_courbeSxP& c) {
+  const t_vect3 D = difference3d(A, B);
+  const float L = normeVect3(D);
+  const t_vect3 N = unitaire(produitVectoriel3d(D, E));
+  t_vect3 V = multScalaire3d(somme3d(multScalaire3d(N, std::cos(c.angle)), multScalaire3d(E, std::sin(c.angle))), L);
+  if (!fini(V)) V = {};
+  auto courbe = std::make_unique<t_courbe_parabolik>(A, B, V);
+  courbe->set_vapo(fini(c.va) ? c.va : 0.0f, fini(c.po) ? c.po : 0.5f);
+  return courbe;
+}
+
+t_vect3 directionUnitaire(const t_vect3& p_de, const t_vect3& p_a) {
+  const t_vect3 u = unitaire(difference3d(p_de, p_a));
+  return fini(u) ? u : t_vect3{};
+}
+
+}  // namespace
+
+t_Surf4P::t_Surf4P(std::unique_ptr<t_pSurf4P> p_pSurf4P) : f_pSurf4P(std::move(p_pSurf4P)) {
+  if (!f_pSurf4P) throw std::invalid_argument("A four-corner surface needs its parameter record");
+  f_positionnementGlobal = true;
+  ReInitFromParams(false);
+  f_position = matriceRotationEuler(f_pSurf4P->angles, f_pSurf4P->posi);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = "SURF4P";
+}
+
+t_Surf4P::t_Surf4P(const t_Surf4P& p_elt)
+    : t_3dFilaire(p_elt),
+      H1(p_elt.H1),
+      H2(p_elt.H2),
+      B1(p_elt.B1),
+      B2(p_elt.B2),
+      f_pSurf4P(static_cast<t_pSurf4P*>(p_elt.f_pSurf4P->get_copy().release())) {
+  f_positionnementGlobal = true;
+}
+
+void t_Surf4P::copie(const t_element3D& p_elt) {
+  if (&p_elt == this) return;
+  t_3dFilaire::copie(p_elt);
+  f_positionnementGlobal = true;
+  if (const auto* s = dynamic_cast<const t_Surf4P*>(&p_elt))
+    f_pSurf4P.reset(static_cast<t_pSurf4P*>(s->f_pSurf4P->get_copy().release()));
+}
+
+std::unique_ptr<t_element3D> t_Surf4P::get_copy() const { return std::make_unique<t_Surf4P>(*this); }
+
+void t_Surf4P::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  const t_pSurf4P& r = *f_pSurf4P;
+  p_StringList.emplace_back("[SURF4P");
+  t_3dFilaire::Ecrire_DansStringList(p_StringList, p_destPath);
+  lignesPlacement(r, p_StringList);
+  std::string d = "description=(";
+  for (const t_courbeSxP* c : {&r.Ha, &r.Ba, &r.C1, &r.C2, &r.Ge})
+    d += nombre(c->va * 100.0f) + ", " + nombre(c->po * 100.0f) + ", " + nombre(c->angle * kDegres) + ", ";
+  p_StringList.push_back(d + nombre(r.PoGeHa * 100.0f) + ", " + nombre(r.PoGeBa * 100.0f) + ", " +
+                         entierVersChaine(r.nb_cout) + ", " + entierVersChaine(r.nb_point) + ")");
+  p_StringList.push_back("installation=(" + r.NomH1 + ", " + r.NomH2 + ", " + r.NomB1 + ", " + r.NomB2 + ", " +
+                         r.NomH1Interne + ", " + r.NomH2Interne + ", " + r.NomB1Interne + ", " + r.NomB2Interne +
+                         ")");
+  p_StringList.emplace_back("]");
+}
+
+void t_Surf4P::Ecrire_DansfichierDes(std::ostream& p_fichier) {
+  std::vector<std::string> lignes;
+  Ecrire_DansStringList(lignes, "");
+  EcrireLignesFichierDes(p_fichier, lignes);
+}
+
+void t_Surf4P::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
+  const t_pSurf4P& r = *f_pSurf4P;
+  p_liste_refs.insert(p_liste_refs.end(), {r.NomH1, r.NomH2, r.NomB1, r.NomB2});
+}
+
+void t_Surf4P::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool /*p_recurse*/) {
+  const t_pSurf4P& r = *f_pSurf4P;
+  p_liste_refsInternes.insert(p_liste_refsInternes.end(),
+                              {r.NomH1Interne, r.NomH2Interne, r.NomB1Interne, r.NomB2Interne});
+}
+
+void t_Surf4P::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
+  t_pSurf4P& r = *f_pSurf4P;
+  std::string* noms[] = {&r.NomH1, &r.NomH2, &r.NomB1, &r.NomB2};
+  if (p_index >= 0 && p_index < 4) *noms[p_index] = p_nouveauNom;
+}
+
+void t_Surf4P::CalculerMaillage() {
+  f_Noeuds.vider();
+  f_Normales.vider();
+  f_Mailles.vider();
+  f_facettes.vider();
+  if (f_enCalcul) return;
+  const t_pSurf4P& r = *f_pSurf4P;
+  if (r.NomH1.empty() || r.NomH2.empty() || r.NomB1.empty() || r.NomB2.empty()) return;
+  f_enCalcul = true;
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{f_enCalcul};
+
+  t_liste_refs_elements_3d deps;
+  GetElementDependants(deps);
+  const auto ancrage = [&](int i, const std::string& nom) {
+    return PositionAncrageInduitDansRepere(f_scene, i < deps.Count() ? deps.lire_element(i) : nullptr, nom, this);
+  };
+  H1 = ancrage(0, r.NomH1Interne);
+  H2 = ancrage(1, r.NomH2Interne);
+  B1 = ancrage(2, r.NomB1Interne);
+  B2 = ancrage(3, r.NomB2Interne);
+
+  // Every edge's normal on the same side, with H1, H2 on top and B1, B2
+  // below them in the same order.
+  f_Haut = arete(H1, H2, directionUnitaire(H1, B2), r.Ha);
+  f_Base = arete(B1, B2, directionUnitaire(H2, B1), r.Ba);
+  f_Cote1 = arete(H1, B1, directionUnitaire(B2, H1), r.C1);
+  f_Cote2 = arete(H2, B2, directionUnitaire(H2, B1), r.C2);
+  f_Generatrice = arete(f_Haut->Point_a(r.PoGeHa), f_Base->Point_a(r.PoGeBa), directionUnitaire(H2, H1), r.Ge);
+
+  const std::int32_t n = r.nb_point <= 1 ? 11 : std::min(r.nb_point, kPointsCourbeMax);
+  std::int32_t compteur = 0;
+  const auto ajouterCourbe = [&](const t_courbe& c) {
+    std::vector<std::int32_t> cellule;
+    for (std::int32_t k = 0; k < n; ++k) {
+      const t_vect3 p = c.Point_a(static_cast<float>(k) / static_cast<float>(n - 1));
+      Allouer_Noeud(fini(p) ? p : c.Point1());
+      cellule.push_back(compteur++);
+    }
+    return Allouer_maille(cellule);
+  };
+  ajouterCourbe(*f_Generatrice);
+  ajouterCourbe(*f_Cote1);
+  ajouterCourbe(*f_Cote2);
+  int precedente = ajouterCourbe(*f_Base);
+
+  // Rows from the base up, each through the generatrix at its deepest point.
+  const std::int32_t nbRangs = std::clamp(r.nb_cout, 0, kRangsMax);
+  for (std::int32_t i = nbRangs; i >= 1; --i) {
+    const float f = static_cast<float>(i) / static_cast<float>(nbRangs + 1);
+    const t_vect3 S1 = f_Cote1->Point_a(f);
+    const t_vect3 S2 = f_Cote2->Point_a(f);
+    const t_vect3 G = f_Generatrice->Point_a(f);
+    const t_vect3 D = difference3d(S1, S2);
+    const float L = normeVect3(D);
+    t_courbeSxP rang;
+    t_vect3 W;
+    if (L > 0.0f && fini(L)) {
+      const t_vect3 Dh = multScalaire3d(D, 1.0f / L);
+      const t_vect3 E = difference3d(S1, G);
+      rang.po = produitScalaire3d(Dh, E) / L;
+      rang.va = normeVect3(produitVectoriel3d(Dh, E)) / L;
+      const t_vect3 F = somme3d(S1, multScalaire3d(Dh, L * rang.po));
+      W = multScalaire3d(directionUnitaire(F, G), L);
+      if (!fini(W) || !fini(rang.va) || !fini(rang.po)) rang = {}, W = {};
+    }
+    auto courbe = std::make_unique<t_courbe_parabolik>(S1, S2, W);
+    courbe->set_vapo(rang.va, rang.po);
+    const int cellule = ajouterCourbe(*courbe);
+    faireFacettes_entreMailles(precedente, cellule);
+    precedente = cellule;
+  }
+  faireFacettes_entreMailles(precedente, ajouterCourbe(*f_Haut));
+  f_maillage_Ok = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -313,8 +542,13 @@ void t_Catenoide::CalculerMaillage() {
     f_maillage_Ok = true;
     return;
   }
-  const auto hauteur = [&](float rayon) { return r.a * argCosHyperbolique((rayon - r.translav) / r.a) - r.debV; };
+  // Heights are taken from the ring's own catenary height, a |debV|: the
+  // ring then lies at the apex height on every meridian, whatever each
+  // meridian's scale (with debV 0 both are 0).
   const float R0 = r.a * cosHyperbolique(r.debV) + r.translav;
+  const auto catenaire = [&](float rayon) { return r.a * argCosHyperbolique((rayon - r.translav) / r.a); };
+  const float hauteurAnneau = catenaire(R0);
+  const auto hauteur = [&](float rayon) { return catenaire(rayon) - hauteurAnneau; };
   std::vector<int> meridiens;
   std::vector<std::int32_t> anneau;
   bool dejaX = false;

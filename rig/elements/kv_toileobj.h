@@ -1,8 +1,11 @@
 #pragma once
-// Fabric-structure kinds of the scene: the catenoid membrane (CATENOIDE), a
-// tent-like surface pulled up to an apex ring and held down along a contour
-// of profile splines between anchors of other rig elements.
+// Fabric-structure kinds of the scene: the four-corner surface (SURF4P), a
+// doubly curved panel stretched between anchors of four rig elements, and
+// the catenoid membrane (CATENOIDE), a tent-like surface pulled up to an
+// apex ring and held down along a contour of profile splines between
+// anchors of other rig elements.
 
+#include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/elements/kv_compiDecla.h"
@@ -18,6 +21,72 @@
 // here: an element that names itself would otherwise build without end.
 t_vect3 PositionAncrageInduitDansRepere(t_element3D* p_scene, t_element3D* p_elem, const std::string& p_nom,
                                         const t_element3D* p_demandeur);
+
+// One edge of the four-corner surface: depth and its position as fractions
+// of the chord, and the angle (radians) of the curve's plane.
+struct t_courbeSxP {
+  float va = 0.0f;
+  float po = 0.5f;
+  float angle = 0.0f;
+  friend bool operator==(const t_courbeSxP&, const t_courbeSxP&) = default;
+};
+
+class t_pSurf4P : public t_pElt {
+ public:
+  t_pSurf4P() = default;
+  t_pSurf4P(const t_pSurf4P& p_pElt) = default;
+  void copie(const t_pElt& p_pElt) override;
+  std::unique_ptr<t_pElt> get_copy() const override;
+  // "description=(" for Ha, Ba, C1, C2, Ge depth %, position %, angle in
+  // degrees, then PoGeHa %, PoGeBa %, nb_cout, nb_point ")". A nb_point of
+  // 1 or less reads as 11.
+  void DES_InitFromLigneDescription(std::string& p_ligne) override;
+  // The common keys, then "installation" (the eight corner names, as
+  // written).
+  bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+
+  std::int32_t nb_cout = 8;    // rows between base and top
+  std::int32_t nb_point = 11;  // nodes per curve; at most 501 are built
+  t_courbeSxP Ha, Ba, C1, C2, Ge;
+  float PoGeHa = 0.5f;  // the generatrix starts there on the top edge
+  float PoGeBa = 0.5f;  // and ends there on the base edge
+  std::string NomH1, NomH2, NomB1, NomB2;
+  std::string NomH1Interne, NomH2Interne, NomB1Interne, NomB2Interne;
+};
+
+class t_Surf4P : public t_3dFilaire {
+ public:
+  // Takes the record (not null: std::invalid_argument).
+  explicit t_Surf4P(std::unique_ptr<t_pSurf4P> p_pSurf4P);
+  t_Surf4P(const t_Surf4P& p_elt);
+
+  t_pSurf4P& record() { return *f_pSurf4P; }
+  const t_pSurf4P& record() const { return *f_pSurf4P; }
+
+  void copie(const t_element3D& p_elt) override;
+  t_pElt* get_pElt() override { return f_pSurf4P.get(); }
+  std::unique_ptr<t_element3D> get_copy() const override;
+  // "[SURF4P", the common lines, placement, "description", "installation",
+  // "]".
+  void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
+  void Ecrire_DansfichierDes(std::ostream& p_fichier) override;
+  // NomH1, NomH2, NomB1, NomB2 and their anchors, in this order.
+  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
+  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
+  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
+  // Cells: generatrix, first side, second side, base, the rows from the base
+  // up, top; strips from the base to the top.
+  void CalculerMaillage() override;
+
+  // The corners of the last computation, (0, 0, 0) before.
+  t_vect3 H1, H2, B1, B2;
+
+ private:
+  std::unique_ptr<t_pSurf4P> f_pSurf4P;
+  // The edges of the last computation; null before.
+  std::unique_ptr<t_courbe_parabolik> f_Haut, f_Base, f_Cote1, f_Cote2, f_Generatrice;
+  bool f_enCalcul = false;
+};
 
 // One contour curve, from its corner to the next corner.
 struct t_courbeProSpli {

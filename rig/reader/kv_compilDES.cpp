@@ -8,6 +8,7 @@
 #include "rig/bodies/Unit_CoqueAdv.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
+#include "rig/elements/Unit_Generat.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/elements/Unit_PictureMapping.h"
 #include "rig/elements/Unit_Rig.h"
@@ -20,6 +21,7 @@
 #include "rig/triangulation/kv_Ge4Triangu.h"
 #include "rig/triangulation/kv_Ge5Triangu.h"
 #include "rig/triangulation/kv_Gv3Triangu.h"
+#include "rig/triangulation/kv_ancragesTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -74,6 +76,7 @@ void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p
 void cheminWing(t_pElt& p, const std::string& v) { static_cast<t_pWing&>(p).chemin = v; }
 void cheminDXFMesh(t_pElt& p, const std::string& v) { static_cast<t_pDXFMesh&>(p).chemin = v; }
 void cheminPictureMapping(t_pElt& p, const std::string& v) { static_cast<t_pPictureMapping&>(p).chemin = v; }
+void cheminGenerat(t_pElt& p, const std::string& v) { static_cast<t_pGenerat&>(p).chemin = v; }
 
 constexpr std::uint8_t CODE_CONE = 1;
 constexpr std::uint8_t CODE_ANCRAGE = 5;
@@ -90,7 +93,10 @@ const t_genreLu kGenres[] = {
     {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr},
     {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
+    {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr},
+    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr},
     {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr},
+    {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
@@ -301,6 +307,8 @@ void t_lecteurDES::fermerBloc() {
     f_nomsElements.push_back(nom);
     t_element3D* e = attacher(std::move(elt));
     if (auto* groupe = dynamic_cast<t_elt3d_complexe*>(e)) groupe->set_locked(f_verrouille);
+    // Computed once in its scene, from the anchors of the elements read before it.
+    if (auto* ancrages = dynamic_cast<t_tri_ancrages*>(e)) ancrages->calculer_triangulation();
     auto* filaire = dynamic_cast<t_3dFilaire*>(e);
     if (filaire && filaire->get_pElt() && filaire->get_pElt()->Developpement) {
       AjouterImagesLaizes(*filaire, filaire->GetInfosZones(), f_laizes);

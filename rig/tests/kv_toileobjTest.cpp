@@ -156,8 +156,10 @@ TEST(kv_toileobj, MeridiansFollowTheCatenaryFromRingToContour) {
   struct Cas {
     float a, debV, Rsommet;
   };
-  for (const Cas k : {Cas{2, 0, 1}, Cas{1.5f, 0.3f, 0.8f}, Cas{3, 0.1f, 2}}) {
-    Scene s(coinsReguliers(4));
+  // Uneven corners give every meridian its own height scale.
+  const std::vector<float> inegaux{0, 70, 200, 290};
+  for (const Cas k : {Cas{2, 0, 1}, Cas{1.5f, 0.3f, 0.8f}, Cas{3, 0.1f, 2}, Cas{2.5f, 0.4f, 1}}) {
+    Scene s(k.a == 2.5f ? inegaux : coinsReguliers(4));
     t_Catenoide& c = s.ajouter(membrane(4, k.a, k.debV, k.Rsommet, 4, 90, 8));
     const t_pCatenoide& r = c.record();
     EXPECT_FLOAT_EQ(r.translav, k.Rsommet - (1 - k.debV) * k.a);
@@ -173,17 +175,18 @@ TEST(kv_toileobj, MeridiansFollowTheCatenaryFromRingToContour) {
       EXPECT_EQ(anneau[b], m.front());
       const t_vect3 p0 = n[m.front()];
       EXPECT_NEAR(std::hypot(p0.x, p0.z), R0, 1e-4f);
-      if (k.debV == 0) EXPECT_NEAR(p0.y, 6, 1e-4f);
+      // The ring lies at the apex height, also with debV not 0.
+      EXPECT_NEAR(p0.y, 6, 1e-3f);
       EXPECT_NEAR(std::atan2(-p0.z, p0.x), b * kPi / 8, 1e-5f);
       // The meridian ends on the contour, and the catenary r = a cosh(v) +
-      // translav holds at every node with v = (debV + height / scale) / a.
+      // translav holds at every node with v = debV + height / (scale a).
       const t_vect3 fin = n[m.back()];
       EXPECT_LT(distanceAuContour(c.contour(), fin), 1e-3f);
-      const double h1 = k.a * std::acosh((std::hypot(fin.x, fin.z) - r.translav) / k.a) - k.debV;
+      const double h1 = k.a * (std::acosh((std::hypot(fin.x, fin.z) - r.translav) / k.a) - k.debV);
       const double echelle = (fin.y - 6) / h1;
       for (std::int32_t i : m) {
         const double rayon = std::hypot(n[i].x, n[i].z);
-        const double v = (k.debV + (n[i].y - 6) / echelle) / k.a;
+        const double v = k.debV + (n[i].y - 6) / echelle / k.a;
         EXPECT_NEAR(k.a * std::cosh(v) + r.translav, rayon, 1e-4 * std::max(1.0, rayon)) << b;
       }
     }
@@ -257,7 +260,7 @@ TEST(kv_toileobj, MembraneInAFrameReadsBackEqual) {
   cadre.Ecrire_DansStringList(lignes, "");
 
   Scene relue(coinsReguliers(4));
-  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {&relue.racine});
+  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
   ASSERT_TRUE(res.ok) << res.description;
   t_element3D* e = relue.racine.trouve_element("TENT");
   ASSERT_NE(e, nullptr);
@@ -273,6 +276,283 @@ TEST(kv_toileobj, MembraneInAFrameReadsBackEqual) {
   ASSERT_GT(ecrite->get_Noeuds().Count(), 30);
   for (int i = 0; i < lue->get_Noeuds().Count(); ++i)
     EXPECT_LT(distance3d(ecrite->get_Noeuds()[i], lue->get_Noeuds()[i]), 1e-4f) << i;
+}
+
+// ---------------------------------------------------------------------------
+// Four-corner surface
+
+struct Coins {
+  t_vect3 H1, H2, B1, B2;
+};
+
+const Coins kCarre{{0, 10, 0}, {10, 10, 0}, {0, 0, 0}, {10, 0, 0}};
+
+std::unique_ptr<t_pSurf4P> surface(int nb_cout, int nb_point) {
+  auto r = std::make_unique<t_pSurf4P>();
+  r->nom = "PANEL";
+  r->nb_cout = nb_cout;
+  r->nb_point = nb_point;
+  r->NomH1 = "H1";
+  r->NomH2 = "H2";
+  r->NomB1 = "B1";
+  r->NomB2 = "B2";
+  // Anchor names are matched ignoring case.
+  r->NomH1Interne = r->NomH2Interne = r->NomB1Interne = r->NomB2Interne = "top";
+  return r;
+}
+
+t_Surf4P& poserSurface(Scene& s, const Coins& c, std::unique_ptr<t_pSurf4P> r) {
+  s.poser("H1", c.H1);
+  s.poser("H2", c.H2);
+  s.poser("B1", c.B1);
+  s.poser("B2", c.B2);
+  auto e = std::make_unique<t_Surf4P>(std::move(r));
+  e->reassigne_scene(&s.racine);
+  auto* p = e.get();
+  s.racine.ajouter_element(std::move(e));
+  return *p;
+}
+
+std::vector<t_vect3> noeudsMaille(t_3dFilaire& e, int i) {
+  std::vector<t_vect3> v;
+  const auto& l = e.get_Mailles().GET_liste(i);
+  for (int k = 0; k < l.Count(); ++k) v.push_back(e.get_Noeuds()[l[k]]);
+  return v;
+}
+
+std::vector<std::string> lignesBloc(t_element3D& e) {
+  std::vector<std::string> l;
+  e.Ecrire_DansStringList(l, "");
+  return l;
+}
+
+std::string ligneCle(const std::vector<std::string>& lignes, const std::string& cle) {
+  for (const std::string& l : lignes)
+    if (l.starts_with(cle + "=")) return l;
+  return {};
+}
+
+TEST(kv_toileobj, Surf4PReadsPercentDegreesAndNamesAsWritten) {
+  t_pSurf4P r;
+  bool suite = false;
+  std::string l = "description=(10, 40, 90, 0, 50, 0, 5, 30, -45, 5, 70, 45, 12, 50, 0, 25, 75, 3, 0)";
+  ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_description, l, suite));
+  EXPECT_FLOAT_EQ(r.Ha.va, 0.1f);
+  EXPECT_FLOAT_EQ(r.Ha.po, 0.4f);
+  EXPECT_NEAR(r.Ha.angle, kPi / 2, 1e-6f);
+  EXPECT_FLOAT_EQ(r.C1.va, 0.05f);
+  EXPECT_NEAR(r.C1.angle, -kPi / 4, 1e-6f);
+  EXPECT_FLOAT_EQ(r.C2.po, 0.7f);
+  EXPECT_FLOAT_EQ(r.Ge.va, 0.12f);
+  EXPECT_FLOAT_EQ(r.PoGeHa, 0.25f);
+  EXPECT_FLOAT_EQ(r.PoGeBa, 0.75f);
+  EXPECT_EQ(r.nb_cout, 3);
+  EXPECT_EQ(r.nb_point, 11);
+
+  struct Cas {
+    const char* nb_point;
+    int attendu;
+  };
+  for (const Cas k : {Cas{"1", 11}, Cas{"-4", 11}, Cas{"x", 11}, Cas{"2", 2}, Cas{"900", 900}}) {
+    l = std::string("description=(0,50,0, 0,50,0, 0,50,0, 0,50,0, 0,50,0, 50, 50, 2, ") + k.nb_point + ")";
+    r.LireParamValueFromLigneFichierDES(t_parametre::pa_description, l, suite);
+    EXPECT_EQ(r.nb_point, k.attendu) << k.nb_point;
+  }
+
+  l = "installation=(Mast, Post b, x1, y1, Top, top2, anc, ANC)";
+  ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_installation, l, suite));
+  EXPECT_EQ(r.NomH1, "Mast");
+  EXPECT_EQ(r.NomH2, "Post b");
+  EXPECT_EQ(r.NomB2, "y1");
+  EXPECT_EQ(r.NomH1Interne, "Top");
+  EXPECT_EQ(r.NomB1Interne, "anc");
+  EXPECT_EQ(r.NomB2Interne, "ANC");
+  l = "contour=(a b 1 2 3 4 5)";
+  EXPECT_FALSE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_contour, l, suite));
+}
+
+TEST(kv_toileobj, Surf4PDescriptionAndInstallationReadBackEqual) {
+  auto r = surface(5, 21);
+  r->Ha = {0.1f, 0.4f, kPi / 6};
+  r->Ba = {-0.03f, 0.55f, 0};
+  r->C1 = {0.07f, 0.3f, -kPi / 3};
+  r->C2 = {0.02f, 0.65f, 0.1f};
+  r->Ge = {0.125f, 0.5f, kPi / 2};
+  r->PoGeHa = 0.35f;
+  r->PoGeBa = 0.6f;
+  r->NomB2Interne = "Ring b";
+  t_Surf4P ecrite(std::move(r));
+  const auto lignes = lignesBloc(ecrite);
+  EXPECT_EQ(lignes.front(), "[SURF4P");
+  EXPECT_EQ(lignes.back(), "]");
+  EXPECT_EQ(ligneCle(lignes, "installation"), "installation=(H1, H2, B1, B2, top, top, top, Ring b)");
+
+  t_pSurf4P lu;
+  bool suite = false;
+  for (const char* cle : {"description", "installation"}) {
+    std::string l = ligneCle(lignes, cle);
+    ASSERT_TRUE(lu.LireParamValueFromLigneFichierDES(GetCodeParametre(l), l, suite)) << cle;
+  }
+  const t_pSurf4P& e = ecrite.record();
+  for (const auto& [a, b] : {std::pair{lu.Ha, e.Ha}, {lu.Ba, e.Ba}, {lu.C1, e.C1}, {lu.C2, e.C2}, {lu.Ge, e.Ge}}) {
+    EXPECT_NEAR(a.va, b.va, 1e-6f);
+    EXPECT_NEAR(a.po, b.po, 1e-6f);
+    EXPECT_NEAR(a.angle, b.angle, 1e-6f);
+  }
+  EXPECT_NEAR(lu.PoGeHa, e.PoGeHa, 1e-6f);
+  EXPECT_NEAR(lu.PoGeBa, e.PoGeBa, 1e-6f);
+  EXPECT_EQ(lu.nb_cout, 5);
+  EXPECT_EQ(lu.nb_point, 21);
+  EXPECT_EQ(lu.NomB2Interne, "Ring b");
+  // Written again, the same lines.
+  t_Surf4P relue(std::make_unique<t_pSurf4P>(lu));
+  const auto lignes2 = lignesBloc(relue);
+  EXPECT_EQ(ligneCle(lignes2, "description"), ligneCle(lignes, "description"));
+  EXPECT_EQ(ligneCle(lignes2, "installation"), ligneCle(lignes, "installation"));
+}
+
+TEST(kv_toileobj, Surf4PCellsAndStripsFromBaseToTop) {
+  struct Cas {
+    int nb_cout, nb_point, noeuds;
+  };
+  for (const Cas k : {Cas{3, 7, 7}, Cas{0, 5, 5}, Cas{8, 11, 11}, Cas{2, 1000, 501}}) {
+    Scene s({});
+    auto r = surface(k.nb_cout, k.nb_point);
+    r->Ha.va = r->Ba.va = r->C1.va = r->C2.va = 0.08f;
+    r->Ge.va = 0.1f;
+    t_Surf4P& e = poserSurface(s, kCarre, std::move(r));
+    ASSERT_EQ(e.get_Mailles().Count(), 4 + k.nb_cout + 1) << k.nb_cout;
+    for (int i = 0; i < e.get_Mailles().Count(); ++i)
+      EXPECT_EQ(e.get_Mailles().GET_liste(i).Count(), k.noeuds) << i;
+    EXPECT_EQ(e.get_facettes().Count(), (k.nb_cout + 1) * 2 * (k.noeuds - 1));
+    EXPECT_EQ(e.record().nb_point, k.nb_point);
+    // Generatrix, first side, second side, base, rows upwards, top.
+    const auto cote1 = noeudsMaille(e, 1), base = noeudsMaille(e, 3);
+    const auto haut = noeudsMaille(e, e.get_Mailles().Count() - 1);
+    EXPECT_EQ(cote1.front(), kCarre.H1);
+    EXPECT_EQ(cote1.back(), kCarre.B1);
+    EXPECT_EQ(base.front(), kCarre.B1);
+    EXPECT_EQ(base.back(), kCarre.B2);
+    EXPECT_EQ(haut.front(), kCarre.H1);
+    EXPECT_EQ(haut.back(), kCarre.H2);
+    float y = -1;
+    for (int i = 4; i < e.get_Mailles().Count(); ++i) {
+      const float yi = noeudsMaille(e, i).front().y;
+      EXPECT_GT(yi, y) << i;
+      y = yi;
+    }
+  }
+}
+
+TEST(kv_toileobj, Surf4PRowCountFromTextIsBounded) {
+  Scene s({});
+  t_Surf4P& e = poserSurface(s, kCarre, surface(2000000000, 2));
+  EXPECT_EQ(e.get_Mailles().Count(), 4 + 1000 + 1);
+  EXPECT_EQ(e.get_Noeuds().Count(), 2 * (4 + 1000 + 1));
+  EXPECT_EQ(e.record().nb_cout, 2000000000);
+}
+
+TEST(kv_toileobj, Surf4PZeroDepthsStayInTheCornersPlane) {
+  // A skewed quadrilateral in the plane z = 0.5 x - 0.25 y + 2.
+  const auto plan = [](float x, float y) { return t_vect3{x, y, 0.5f * x - 0.25f * y + 2}; };
+  const Coins c{plan(1, 9), plan(12, 11), plan(-2, 0), plan(9, -1)};
+  Scene s({});
+  auto r = surface(4, 9);
+  r->Ha.angle = 0.7f;
+  r->C1.angle = -1.2f;
+  r->Ge.angle = kPi / 2;
+  r->PoGeHa = 0.3f;
+  r->PoGeBa = 0.8f;
+  t_Surf4P& e = poserSurface(s, c, std::move(r));
+  ASSERT_EQ(e.get_Noeuds().Count(), 9 * 9);
+  for (int i = 0; i < e.get_Noeuds().Count(); ++i) {
+    const t_vect3 p = e.get_Noeuds()[i];
+    EXPECT_NEAR(p.z, 0.5f * p.x - 0.25f * p.y + 2, 1e-4f) << i;
+  }
+}
+
+TEST(kv_toileobj, Surf4PRowsAreDeepestOnTheGeneratrix) {
+  // Uneven corners, depths and angles; with 501 nodes and 4 rows the row at
+  // f = i / 5 meets generatrix node 100 i.
+  const Coins c{{0, 10, 1}, {11, 9, -1}, {1, 0, 0}, {10, -1, 2}};
+  Scene s({});
+  auto r = surface(4, 501);
+  r->Ha = {0.06f, 0.4f, 0.2f};
+  r->Ba = {0.1f, 0.6f, -0.3f};
+  r->C1 = {0.05f, 0.5f, 0};
+  r->C2 = {-0.04f, 0.3f, 0.4f};
+  r->Ge = {0.15f, 0.45f, 0.1f};
+  r->PoGeHa = 0.4f;
+  r->PoGeBa = 0.6f;
+  t_Surf4P& e = poserSurface(s, c, std::move(r));
+  const auto generatrice = noeudsMaille(e, 0);
+  for (int i = 1; i <= 4; ++i) {
+    const auto rang = noeudsMaille(e, 4 + (4 - i));
+    const t_vect3 G = generatrice[static_cast<std::size_t>(100 * i)];
+    const t_vect3 corde = unitaire(difference3d(rang.front(), rang.back()));
+    const auto ecart = [&](const t_vect3& p) {
+      return normeVect3(produitVectoriel3d(corde, difference3d(rang.front(), p)));
+    };
+    float plusProfond = 0;
+    for (const t_vect3& p : rang) plusProfond = std::max(plusProfond, ecart(p));
+    EXPECT_LT(distanceAuContour(rang, G), 1e-3f) << i;
+    EXPECT_NEAR(plusProfond, ecart(G), 1e-3f) << i;
+    EXPECT_GT(ecart(G), 0.3f) << i;
+  }
+}
+
+TEST(kv_toileobj, Surf4PMissingAndUnresolvedCorners) {
+  {
+    Scene s({});
+    auto r = surface(3, 7);
+    r->NomB2.clear();
+    t_Surf4P& e = poserSurface(s, kCarre, std::move(r));
+    EXPECT_EQ(e.get_Noeuds().Count(), 0);
+    EXPECT_EQ(e.get_Mailles().Count(), 0);
+  }
+  // Corners naming no element, or no anchor of theirs, lie at the origin.
+  Scene s({});
+  auto r = surface(3, 7);
+  r->Ha.va = r->Ge.va = r->C1.va = 0.1f;
+  r->NomH1 = "NOWHERE";
+  r->NomH2Interne = r->NomB1Interne = r->NomB2Interne = "none";
+  t_Surf4P& e = poserSurface(s, kCarre, std::move(r));
+  ASSERT_EQ(e.get_Mailles().Count(), 8);
+  for (int i = 0; i < e.get_Noeuds().Count(); ++i) EXPECT_EQ(e.get_Noeuds()[i], (t_vect3{})) << i;
+}
+
+TEST(kv_toileobj, Surf4PReferencesAndRenames) {
+  t_Surf4P e(surface(2, 5));
+  e.SetNomRefElementDependant(1, "POST");
+  e.SetNomRefElementDependant(4, "none");
+  e.SetNomRefElementDependant(-1, "none");
+  std::vector<std::string> refs, internes;
+  e.GetRefElementDependants(refs, false);
+  e.GetRefInterneElementDependants(internes, false);
+  EXPECT_EQ(refs, (std::vector<std::string>{"H1", "POST", "B1", "B2"}));
+  EXPECT_EQ(internes, (std::vector<std::string>(4, "top")));
+}
+
+TEST(kv_toileobj, Surf4PInASceneReadsBackWithTheSameNodes) {
+  Scene s({});
+  auto r = surface(3, 9);
+  r->Ha.va = 0.05f;
+  r->Ge = {0.1f, 0.4f, 0.2f};
+  t_Surf4P& ecrite = poserSurface(s, kCarre, std::move(r));
+  std::vector<std::string> lignes = lignesBloc(ecrite);
+
+  Scene relue({});
+  for (const char* nom : {"H1", "H2", "B1", "B2"}) {
+    const t_vect3 p = nom[0] == 'H' ? (nom[1] == '1' ? kCarre.H1 : kCarre.H2) : (nom[1] == '1' ? kCarre.B1 : kCarre.B2);
+    relue.poser(nom, p);
+  }
+  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
+  ASSERT_TRUE(res.ok) << res.description;
+  auto* lue = dynamic_cast<t_Surf4P*>(relue.racine.trouve_element("PANEL"));
+  ASSERT_NE(lue, nullptr);
+  ASSERT_EQ(lue->get_Noeuds().Count(), ecrite.get_Noeuds().Count());
+  for (int i = 0; i < lue->get_Noeuds().Count(); ++i)
+    EXPECT_LT(distance3d(ecrite.get_Noeuds()[i], lue->get_Noeuds()[i]), 1e-4f) << i;
 }
 
 }  // namespace kv_toileobj_test

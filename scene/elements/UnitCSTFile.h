@@ -40,14 +40,22 @@ class t_CST_T3L;
 // (slot 37): how cables are cut up and where the model is placed.
 class t_suiviCST {
  public:
-  // 1: each cable span cut into pieces with points between them; any
-  // other value: one cable object through all its points.
+  // 1: each cable span cut into pieces with points between them, and
+  // object names joined by ">"; any other value: one cable object through
+  // all its points, names joined by a blank.
   std::int32_t mode = 0;
   // Applied to everything the elements add.
   t_mat44 placement = matriceTranslation(t_vect3{});
   // The objects of the rig computed before, where elements look for the
   // points they attach to; not owned, may be null.
   t_CST_listeObject* listeObjRig = nullptr;
+  // The cables that carry a sail's luff, by the sail's slot: the genoa's
+  // and the mainsail's; empty for none.
+  std::string identSupportGuindantGenois;
+  std::string identSupportGuindantGrandVoile;
+  // Objects the computation keeps apart (the luff cables whose intermediate
+  // points the sail gave); borrowed from the model's groups.
+  std::vector<t_element3D*> listeObjPropre;
 };
 
 // ---------------------------------------------------------------------------
@@ -356,7 +364,8 @@ class t_CST_GLD : public t_element3DSansGeometrie<t_CST_GLD> {
   std::vector<t_element3D*> liste;
   std::string source;
   std::string nom;
-  t_CST_RLS* Rail = nullptr;
+  // A rail (t_CST_RLS) or a list of segments (t_CST_BLSEG); not owned.
+  t_element3D* Rail = nullptr;
   float kgli = 1000000.0f;  // sliding stiffness
   std::int32_t indice = -1;
   std::int32_t indiceNastran = 0;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -572,28 +573,40 @@ void t_fichier::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
   p_StringList.emplace_back("]");
 }
 
+fs::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier) {
+  const std::string nom = barresObliques(p_fichier);
+  // The name is a file of the folder, never a way out of it.
+  if (nom.empty() || nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return {};
+  return FindFileNoCase(fs::path(barresObliques(p_dossier)) / nom);
+}
+
+std::vector<t_vect3> LirePoints3DP(const fs::path& p_fichier, std::size_t p_max) {
+  std::vector<t_vect3> points;
+  for (std::string l : lignesFichier(p_fichier)) {
+    if (points.size() >= p_max) break;
+    t_vect3 p;
+    for (int c = 0; c < 3; ++c) {
+      const float v = static_cast<float>(texteVersReelOuZero(extraireMot(l, true)));
+      p[c] = std::isfinite(v) ? v : 0.0f;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
 void t_fichier::CalculerMaillage() {
   invalider();
   f_maillage_Ok = true;
   const std::string nom = barresObliques(record().nom);
-  // The name is a file of the folder, never a way out of it.
   if (nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return;
   const std::size_t point = nom.rfind('.');
   const std::string racine = point == std::string::npos ? nom : nom.substr(0, point);
-  const fs::path dossier = barresObliques(record().chemin);
 
-  const fs::path noeuds = FindFileNoCase(dossier / (racine + ".3DP"));
+  const fs::path noeuds = FichierDansDossier(record().chemin, racine + ".3DP");
   if (!noeuds.empty()) {
-    for (std::string l : lignesFichier(noeuds)) {
-      t_vect3 p;
-      for (int c = 0; c < 3; ++c) {
-        const float v = static_cast<float>(texteVersReelOuZero(extraireMot(l, true)));
-        p[c] = std::isfinite(v) ? v : 0.0f;
-      }
-      Allouer_Noeud(p);
-    }
+    for (const t_vect3& p : LirePoints3DP(noeuds, std::numeric_limits<std::size_t>::max())) Allouer_Noeud(p);
   }
-  const fs::path mailles = FindFileNoCase(dossier / (racine + ".3DM"));
+  const fs::path mailles = FichierDansDossier(record().chemin, racine + ".3DM");
   if (mailles.empty()) return;
   constexpr int kIndicesParLigne = 500;
   for (const std::string& texte : lignesFichier(mailles)) {

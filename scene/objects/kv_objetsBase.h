@@ -287,6 +287,17 @@ class t_Tube : public t_elementAvecRecord<t_pTube, t_elt3d_complexe> {
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
 };
 
+// The file p_fichier of the folder p_dossier ("\" read as "/"), each path
+// component found without regard to case; empty when it is not there or
+// when the name holds a separator or "..", so only files inside the folder
+// are read.
+std::filesystem::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier);
+
+// The points of a ".3DP" file, one a line from its first three words (a
+// word that is no number reads 0), at most p_max of them; none when the
+// file cannot be read.
+std::vector<t_vect3> LirePoints3DP(const std::filesystem::path& p_fichier, std::size_t p_max);
+
 // An object whose mesh comes from side files: the nodes from
 // <chemin>/<nom without extension>.3DP and the polylines from the ".3DM",
 // each path component found without regard to case. "\" in the folder or
