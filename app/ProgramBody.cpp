@@ -10,9 +10,9 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "platform/system/MessagePump.h"
 #include "platform/files/Registry.h"
-#include "settings/SystemTools.h"
-#include "settings/UnitKztIniFile.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/system/SystemTools.h"
+#include "settings/store/UnitKztIniFile.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <pugixml.hpp>
 

@@ -7,7 +7,7 @@
 #include "geometry/text/TextTools.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "platform/system/Dialogs.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include "platform/tests/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 
 #include "platform/system/Dialogs.h"
 #include "platform/files/Registry.h"

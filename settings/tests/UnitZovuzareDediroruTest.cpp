@@ -1,4 +1,4 @@
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include "platform/system/FloatingPoint.h"
 #include "platform/files/Registry.h"

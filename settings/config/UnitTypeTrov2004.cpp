@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 #include "platform/files/TextCase.h"
 
 #include "geometry/text/TextTools.h"
@@ -7,7 +7,7 @@
 #include "platform/files/SafeSave.h"
 #include "platform/system/Screens.h"
 #include "platform/system/Shell.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"

@@ -1,4 +1,4 @@
-#include "settings/UnitFormulaEvaluatorCourbes.h"
+#include "settings/formulas/UnitFormulaEvaluatorCourbes.h"
 
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
