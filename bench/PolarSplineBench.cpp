@@ -147,9 +147,8 @@ double ecartAvecNotreCourbe(const std::vector<t_liste_vect2>& points) {
 }
 
 // Our single-precision curve keeps to the anchor's double one within this,
-// in chord lengths; long profiles fit many close poles, whose system loses
-// more digits.
-double toleranceEcart(int p_points) { return p_points <= kPointsParProfil ? 1e-5 : 1e-3; }
+// in chord lengths, short profiles (inverted) and long ones (solved) alike.
+double toleranceEcart(int /*p_points*/) { return 1e-5; }
 
 bool courbesEgales(benchmark::State& state, const std::vector<t_liste_vect2>& points, int p_points) {
   const double ecart = ecartAvecNotreCourbe(points);

@@ -105,6 +105,8 @@ inline bool tripWriteList(const t_ListeImageBaseCanvas& list, const TripListWrit
   } catch (const std::invalid_argument&) {
     return false;
   }
+  // With TRIP_DEBUG set, each file written is printed: what a finding wrote.
+  if (std::getenv("TRIP_DEBUG") != nullptr) std::fprintf(stderr, "written:\n%s\n", tripReadFile(file).c_str());
   return true;
 }
 
@@ -127,6 +129,28 @@ inline void tripListSecond(std::string_view bytes, const TripListRead& read, con
   {
     std::istringstream in(tripReadFile(file));
     read(third, in);
+  }
+  // With TRIP_DEBUG set, the paths of every panel of the three reads.
+  if (std::getenv("TRIP_DEBUG") != nullptr) {
+    for (const auto* l : {&first, &second, &third}) {
+      for (int i = 0; i < l->Count(); ++i) {
+        const t_ImageBase_canvas& p = l->get_laize(i);
+        if (!p.aCourbes()) continue;
+        const auto show = [](const char* what, const t_bezier& b) {
+          std::fprintf(stderr, "  %s:", what);
+          for (int k = 0; k < b.Count(); ++k) {
+            const t_vect2 a = b.GET_element(k)->GetPoint(0), z = b.GET_element(k)->GetPoint(3);
+            std::fprintf(stderr, " (%g,%g)-(%g,%g)", a.x, a.y, z.x, z.y);
+          }
+          std::fprintf(stderr, "\n");
+        };
+        std::fprintf(stderr, "panel %d\n", i);
+        show("outline", *p.contour());
+        for (int k = 0; k < p.decoupes_internes()->Count(); ++k) show("cut", *p.decoupes_internes()->GET_element(k));
+        for (int k = 0; k < p.traces_internes()->Count(); ++k) show("trace", *p.traces_internes()->GET_element(k));
+      }
+      std::fprintf(stderr, "--\n");
+    }
   }
   tripSame(second.Count() == third.Count(), "the panel count of the second trip");
   for (int i = 0; i < second.Count(); ++i) {

@@ -34,6 +34,7 @@
 #include "seams/tests/PlanDeCoupeEssai.h"
 #include "settings/store/UnitKztIniFile.h"
 #include "settings/config/UnitTypeTrov2004Materials.h"
+#include "sail/voile/kv_proprietesVoile.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sailfile/kv_stream.h"
@@ -42,9 +43,13 @@
 #include "surface/tests/BlocsVoileEssai.h"
 #include "surface/tests/SqueletteEssai.h"
 #include "fuzz/SeamZone.h"
+#include "fuzz/ZoneTreeSail.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
+#include "zones/tree/kv_groupeTissu.h"
 #include "seams/seam/kv_couture.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
+#include "sail/configurator/UnitAgentConfiguratorModel.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"
@@ -382,6 +387,37 @@ void sleeveAndPanelSettings() {
   seed("panel_settings", "two", tagText(tag) + list.str());
 }
 
+// The sail properties block at the program's tag and at older layouts.
+void sailProperties() {
+  t_proprietesVoile p;
+  p.commentaireDesign = "Design à corne";
+  p.commentairePrivate = "private";
+  p.DesignerInfoLog().ajouter(0x1234);
+  p.DesignerInfoLog().ajouter(0x1'0000'0005LL);
+  p.SavedByDesignerVersion = true;
+  p.ReleaseTavoreth = 712;
+  p.FabSheet_Customer = "Customer";
+  p.FabSheet_Date = 41000.25;
+  p.FabSheet_MeasurementNotes = "line one\r\nline two";
+  p.ExportSettings_PanelPos().Ajouter({1, 2});
+  p.ExportSettings_PanelRot().Ajouter(0.5f);
+  auto contour = std::make_unique<t_polygone_2d>();
+  contour->Ajouter({0, 0});
+  contour->Ajouter({1, 0});
+  p.ExportSettings_StringSailOutline().Ajouter(std::move(contour));
+  p.ExportSettings_3DString().ajouter(true);
+  p.ExportSettings_NoExport().ajouter(false);
+  p.ExportSettings_Frame2DString().Ajouter({7, 8});
+  p.defaultMRulesAjustementList() = {"rule A"};
+  p.projectionTexture.textureRef = 2;
+  p.LogoBitmapMemoryStream() = std::string("BM\0\x01logo", 8);
+  for (const std::string tag : {"06062012", "01012011", "01012009", "15022006"}) {
+    std::ostringstream block(std::ios::binary);
+    p.ecrire_sur_stream(block, t_chaine8::depuis(tag));
+    seed("sail_properties", tag, tagText(tag) + block.str());
+  }
+}
+
 void workbooks() {
   for (auto format : {t_FormatClasseur::Xlsx, t_FormatClasseur::Ods}) {
     auto book = nouveauClasseur(format);
@@ -528,6 +564,70 @@ void zoneScripts() {
   sliders.ecrire_sur_stream(out);
   for (const char* tag : {"01012024", "01082006"}) {
     seed("slider_script", std::string("sliders_") + tag, tagText(tag) + out.str());
+  }
+}
+
+// Zone trees on the real tree maker: a leaf, and a root cut twice with
+// seams, a geodesic seam, set groups, a patch seam, a script block, a 3DL
+// group and a layer, at the current tag and a gate's, and without its layer;
+// a root with an empty layer and with a layer seam; material group lists
+// at the current tag and before the colour names were kept.
+std::unique_ptr<t_couture> zoneSeam(t_arbre_zones& z, t_vect2 M, t_vect2 D) {
+  t_res_idpoly res;
+  intersectionDroitePolygone(z.Getcontour().Getpolygone_projete(), M, D, res);
+  return std::make_unique<t_couture>(&z, res, 0.0f, 0, t_dispoContraintes{}, false, false, true, 0);
+}
+
+void zoneTrees() {
+  fuzz_arbre::VoileArbres voile;
+  const auto ecrire = [](const std::string& name, const t_arbre_zones& z, const char* tag) {
+    std::ostringstream out(std::ios::binary);
+    z.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("zone_tree", name, std::string(1, '\0') + tagText(tag) + out.str());
+  };
+  auto feuille = voile.nouveauPlan();
+  ecrire("leaf_06062012", fuzz_arbre::racine(*feuille), "06062012");
+  auto plan = voile.nouveauPlan();
+  t_arbre_zones& r = fuzz_arbre::racine(*plan);
+  const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+  r.reglages().f_alias_utilisateur = "Main é";
+  r.listeDPITools().Ajouter(std::make_unique<t_toolDPICounter>());
+  r.Couper_Zone(zoneSeam(r, o, {0.0f, 1.0f}), 0.02f);
+  t_arbre_zones& A = *r.branche_a();
+  A.Couper_Zone(zoneSeam(A, o, {1.0f, 0.0f}), 0.01f);
+  t_arbre_zones& AA = *A.branche_a();
+  const t_vect2 m = AA.Getcontour().Getpolygone_projete()[0];
+  const t_vect2 c = AA.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 1.5f, 0.0f});
+  AA.ajouter_couture(zoneSeam(AA, c, {1.0f, 0.1f}));
+  AA.ajouter_couture(std::make_unique<t_couture_Geo>(*zoneSeam(AA, c, {1.0f, -0.2f})));
+  AA.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "Dacron";
+  AA.ajouter_couture_patchInterne(zoneSeam(AA, {0.9f * m.x + 0.1f * c.x, 0.9f * m.y + 0.1f * c.y}, {1.0f, -1.0f}));
+  auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+  bloc->f_groupeTissu = "Scripted";
+  A.branche_b()->scriptDecoupe().Ajouter(std::move(bloc));
+  t_arbre_zones& B = *r.branche_b();
+  const t_vect2 b = B.Getcontour().Projeter_Point3d_Sur_PlanRef({3.0f, 3.0f, 0.0f});
+  B.ajouter_couture3DL(std::make_unique<t_couture3DL>(zoneSeam(B, b, {1.0f, 0.0f}), zoneSeam(B, b, {1.0f, 0.3f}), 2));
+  t_arbre_zones& L = r.CreateNewLayer();
+  L.ajouter_couture(zoneSeam(L, o, {1.0f, 0.5f}));
+  ecrire("tree_06062012", r, "06062012");
+  ecrire("tree_26072007", r, "26072007");
+  r.Layers().supprimer(0);
+  ecrire("nolayer_26072007", r, "26072007");
+  auto plan2 = voile.nouveauPlan();
+  t_arbre_zones& r2 = fuzz_arbre::racine(*plan2);
+  r2.CreateNewLayer();
+  ecrire("emptylayer_26072007", r2, "26072007");
+  r2.Layers().GetArbre(0).ajouter_couture(zoneSeam(r2.Layers().GetArbre(0), o, {1.0f, 0.5f}));
+  ecrire("layerseam_26072007", r2, "26072007");
+
+  t_listeGroupTissu groupes;
+  groupes.Ajouter({"Dacron", "Dacron 6", "Blue", 0x7f5959});
+  groupes.Ajouter({"Mylar é", "Film", "", 0x00ff00});
+  for (const char* tag : {"06062012", "10102011"}) {
+    std::ostringstream out(std::ios::binary);
+    groupes.ecrire_sur_stream(out, t_chaine8::depuis(tag));
+    seed("zone_tree", std::string("groups_") + tag, std::string(1, '\1') + tagText(tag) + out.str());
   }
 }
 
@@ -957,6 +1057,54 @@ void camerasAndDecals() {
 
 }  // namespace
 
+// Configurator models: two sail types with pages, categories, hint pictures,
+// a rule over two parameters and a workbook, at the current tag and at
+// older ones.
+void configurator() {
+  t_ListeSailSpec m(true);
+  m.f_VersionSailSpec = "1.2";
+  auto* liste = m.f_ListeSailSpecListeOptions.Add(std::make_unique<t_SailSpecListeOptions>());
+  liste->f_Name = "Cloths";
+  liste->f_options = {"Dacron", "Mylar"};
+  m.f_LogoFilename = "logo.bmp";
+  m.f_Logo = TBitmap32(3, 2, Color32(10, 200, 30));
+  auto* s = m.Add(std::make_unique<t_SailSpec>());
+  s->f_TypeVoile = "Genoa";
+  s->f_EnableMaterialSelection = true;
+  auto* page = s->f_listePages.Add(std::make_unique<t_sailSpecPage>());
+  page->f_Title = "Cloth";
+  auto* categorie = s->f_listeCategories.Add(std::make_unique<t_sailSpecCategory>());
+  categorie->f_Title = "Material";
+  categorie->f_Page = page;
+  auto* p = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+  p->f_Name = "Cloth";
+  p->f_Options = {"Dacron", "Mylar"};
+  p->f_Category = categorie;
+  p->f_HintImageFilename = "cloth.bmp";
+  p->f_HintImage = TBitmap32(2, 2, Color32(1, 2, 3));
+  auto* q = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+  q->f_Name = "Cut";
+  q->f_Options = {"Radial", "Cross"};
+  q->f_Condition = "Cloth = Mylar";
+  auto* regle = s->f_listeSailElemLoadingRule.Add(std::make_unique<t_SailElemLoadingRule>());
+  regle->f_typeImport = 2;
+  regle->f_listeSailSpecAssociated.Add(p);
+  regle->f_listeSailSpecAssociated.Add(q);
+  s->UpdateFileList();
+  regle->f_listeFiles = {"dr.sail", "dc.sail", "mr.sail", "mc.sail"};
+  auto* config = s->f_ListeSailSpecExcelExport.Add(std::make_unique<t_SailSpecExcelExport>());
+  config->f_ConfigName = "Offshore";
+  config->f_ExcelModelMemoryStream = "PK\x03\x04 workbook";
+  config->f_listeExcelVarNames = {"Cloth"};
+  config->f_listeExcelVarCells = {"B2"};
+  m.Add(std::make_unique<t_SailSpec>())->f_TypeVoile = "Main";
+  for (const char* tag : {"09012012", "05012012", "07092011", "15082011"}) {
+    std::ostringstream o;
+    m.SaveListeSailSpecToStream(o, t_chaine8::depuis(tag), true, "", 3);
+    seed("configurator_file", std::string("model_") + tag, o.str());
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -978,11 +1126,13 @@ int main(int argc, char** argv) {
   richPanels(tmp);
   sleeveAndPanelSettings();
   workbooks();
+  sailProperties();
   seamRecords();
   zoneScripts();
   seam3DLRecords();
   stringSailsAndTools();
   cuttingPlans();
+  zoneTrees();
   sceneDescriptions(tmp);
   membranes();
   fourCornerSurfaces();
@@ -990,6 +1140,7 @@ int main(int argc, char** argv) {
   meshes();
   camerasAndDecals();
   attachmentGeometries();
+  configurator();
   fs::remove_all(tmp);
   return 0;
 }

@@ -54,7 +54,10 @@ sail_fuzz_target(fibre_mix          DEPS seams)
 sail_fuzz_target(fibre_catalogue    DEPS seams)
 sail_fuzz_target(yarn_tool          DEPS seams)
 sail_fuzz_target(yarn_tool_list     DEPS seams)
+# Zone tree records and material group lists (zones/).
+sail_fuzz_target(zone_tree          DEPS zones)
 sail_fuzz_target(scene_description DEPS rig)
+sail_fuzz_target(configurator_file DEPS sail)
 # Round trips: read, written by our own writer, read again and compared
 # (seeds and dictionary of the reader's target). PENDING: see CMakeLists.txt.
 sail_fuzz_target(settings_xml_trip      DEPS settings)
@@ -86,3 +89,6 @@ sail_fuzz_target(study_viz_trip         DEPS picking)
 sail_fuzz_target(study_qxvk_trip        DEPS picking)
 sail_fuzz_target(global_parameters_trip DEPS picking)
 sail_fuzz_target(workbook_trip          DEPS picking)
+# The sail properties block (sail/).
+sail_fuzz_target(sail_properties      DEPS sail)
+sail_fuzz_target(sail_properties_trip DEPS sail)

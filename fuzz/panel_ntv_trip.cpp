@@ -3,7 +3,7 @@
 // texts within the file's decimals (input as the reader target takes it:
 // the crossed-marks byte, then the file). The file holds closed outlines: an
 // open one comes back closed on its own first point, and a second trip
-// changes nothing.
+// changes nothing but within one unit of the file's last decimal.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/NtvTrip.h"
 #include "fuzz/PanelTrip.h"
@@ -18,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// One unit of the file's last decimal (1e-5 inch), in metres.
+constexpr double kUnitePouce = 1e-5 * 0.0254;
 
 using Panels = std::vector<std::unique_ptr<t_ImageBase>>;
 
@@ -76,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tripSame(trip(second, crossedMarks, third), "panels read from our own file into ones the writer refuses");
   tripSame(second.size() == third.size(), "the panel count of the second trip");
   for (std::size_t i = 0; i < second.size(); ++i) {
-    tripSamePanels(*second[i], *third[i], {0, 0, true, false});
+    // Within the file's precision: five decimals of an inch do not fall
+    // on a float in metres, so a value can move by one printed unit on a
+    // trip (plus the float's own grain), never further.
+    tripSamePanels(*second[i], *third[i], {kUnitePouce, 2.4e-7, true, false});
     tripSameTexts(second[i]->liste_ecriture(), third[i]->liste_ecriture(), 0, 0);
   }
   return 0;

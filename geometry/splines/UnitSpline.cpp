@@ -15,6 +15,8 @@ constexpr int kEchantillonsMesure = 101;
 constexpr int kPasMesurePrecise = 1000;
 constexpr int kCordesLongueur = 30;
 constexpr int kPointsDxf = 100;
+// Systems up to this size (30 poles) are inverted, larger ones solved.
+constexpr int kSystemeInverse = 32;
 
 // k / n computed in extended precision, rounded to a float.
 float parametre(int k, int n) { return static_cast<float>(ext(k) / n); }
@@ -256,24 +258,36 @@ void T_Spolaire::calculerCoefficients() const {
     a(i, n + 1) = ti;
     a(n + 1, i) = ti;
   }
-  // The inverse rather than a solve: the library judges the system's
-  // condition from it. On failure every coefficient is 0: the curve is its
-  // chord.
-  f_coefsValides = InvMatDbl(systeme, m, m) == 0;
+  thread_local std::vector<float> coefs;
+  coefs.assign(M, 0.0f);
+  if (m <= kSystemeInverse) {
+    // The inverse, from which the library judges the system's condition,
+    // times the second member: each element rounded to a float and summed
+    // in float, as the dense matrix multiplies and as the stored curves were
+    // made. On failure every coefficient is 0: the curve is its chord.
+    f_coefsValides = InvMatDbl(systeme, m, m) == 0;
+    for (int i = 0; f_coefsValides && i < m; ++i) {
+      float somme = 0.0f;
+      for (int j = 0; j < m; ++j) somme += static_cast<float>(a(i, j)) * secondMembre[static_cast<std::size_t>(j)];
+      coefs[static_cast<std::size_t>(i)] = somme;
+      f_coefsValides = std::isfinite(somme);
+    }
+  } else {
+    // A long profile: the inverse would cost three decompositions where a
+    // solve costs one, and its float sums lose digits on the many close
+    // poles; the solve in double, its condition estimated.
+    thread_local std::vector<double> solution;
+    solution.assign(secondMembre.begin(), secondMembre.end());
+    f_coefsValides = ResoudreMatDbl(systeme, solution, m) == 0;
+    for (int i = 0; f_coefsValides && i < m; ++i) {
+      coefs[static_cast<std::size_t>(i)] = static_cast<float>(solution[static_cast<std::size_t>(i)]);
+      f_coefsValides = std::isfinite(coefs[static_cast<std::size_t>(i)]);
+    }
+  }
   if (f_ListeCoefs) {
     f_ListeCoefs->vider();
   } else {
     f_ListeCoefs.emplace();
-  }
-  // Inverse times the second member, each element rounded to a float and
-  // summed in float, as the dense matrix multiplies.
-  thread_local std::vector<float> coefs;
-  coefs.assign(M, 0.0f);
-  for (int i = 0; f_coefsValides && i < m; ++i) {
-    float somme = 0.0f;
-    for (int j = 0; j < m; ++j) somme += static_cast<float>(a(i, j)) * secondMembre[static_cast<std::size_t>(j)];
-    coefs[static_cast<std::size_t>(i)] = somme;
-    f_coefsValides = std::isfinite(somme);
   }
   if (!f_coefsValides) std::fill(coefs.begin(), coefs.end(), 0.0f);
   for (const float c : coefs) f_ListeCoefs->Ajouter(c);

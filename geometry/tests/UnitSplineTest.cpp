@@ -178,6 +178,34 @@ TEST(SpolaireMesures, ReversedProfileKeepsItsAngles) {
   EXPECT_NEAR(b.front, a.front, 1e-5f);
 }
 
+TEST(SpolaireAjustement, LongProfilesPassThroughTheirPoles) {
+  // 30 poles are inverted, from 31 on the system is solved: both fits go
+  // through every pole; a pole repeated makes the system singular either way.
+  for (const int n : {30, 31, 120}) {
+    SCOPED_TRACE(n);
+    t_liste_vect2 l;
+    for (int i = 0; i < n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      l.Ajouter({10.0f * t, 0.1f * std::sin(3.0f * t) * 10.0f * t * (1.0f - t)});
+    }
+    T_Spolaire s;
+    s.SetRhoSpline(0.0f);
+    s.RemplirAvec(l);
+    ASSERT_TRUE(s.EstOk());
+    for (int i = 0; i < n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      EXPECT_NEAR(s.Creux_a(t), l[i].y / 10.0f, 2e-4f) << i;
+    }
+    t_liste_vect2 double_;
+    for (int i = 0; i < n; ++i) double_.Ajouter(l[i == n / 2 ? i - 1 : i]);
+    T_Spolaire singulier;
+    singulier.SetRhoSpline(0.0f);
+    singulier.RemplirAvec(double_);
+    EXPECT_FALSE(singulier.EstOk());
+    EXPECT_EQ(singulier.Creux_a(0.5f), 0.0f);
+  }
+}
+
 TEST(SpolaireMesures, NoChordOrSingularSystemIsNotMeasured) {
   struct Cas {
     const char* nom;

@@ -49,11 +49,15 @@ struct t_chaine {
   std::deque<t_morceau> morceaux;
   t_vect2 S;
   t_vect2 E;
+  // The file places of the entities at its start and its end, when known.
+  int iS = -1;
+  int iE = -1;
 };
 
-// Adds a line or an arc that touches an end of the chain (its end first);
-// false otherwise.
-bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
+// Adds a line or an arc that touches an end of the chain (its end first,
+// or only the end p_seul when given); says which end grew, or none.
+enum class t_bout { Aucun, Fin, Debut };
+t_bout joindre(const t_element_dxf& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
   t_vect2 a;
   t_vect2 b;
   if (c.fonction == F::F_LINE) {
@@ -63,24 +67,31 @@ bool joindre(const t_element_dxf& c, t_chaine& ch, float eps) {
     a = c.pt2;
     b = c.pt3;
   } else {
-    return false;
+    return t_bout::Aucun;
   }
-  if (touche(ch.E, a, eps)) {
+  const bool fin = p_seul != t_bout::Debut;
+  const bool debut = p_seul != t_bout::Fin;
+  if (fin && touche(ch.E, a, eps)) {
     ch.morceaux.push_back(morceau(c, false));
     ch.E = b;
-  } else if (touche(ch.E, b, eps)) {
+    return t_bout::Fin;
+  }
+  if (fin && touche(ch.E, b, eps)) {
     ch.morceaux.push_back(morceau(c, true));
     ch.E = a;
-  } else if (touche(ch.S, a, eps)) {
+    return t_bout::Fin;
+  }
+  if (debut && touche(ch.S, a, eps)) {
     ch.morceaux.push_front(morceau(c, true));
     ch.S = b;
-  } else if (touche(ch.S, b, eps)) {
+    return t_bout::Debut;
+  }
+  if (debut && touche(ch.S, b, eps)) {
     ch.morceaux.push_front(morceau(c, false));
     ch.S = a;
-  } else {
-    return false;
+    return t_bout::Debut;
   }
-  return true;
+  return t_bout::Aucun;
 }
 
 // The entity alone as a chain: a line pt1 -> pt2, a full circle, an arc
@@ -153,6 +164,7 @@ class t_grille {
     int n;
     t_vect2 a;
     t_vect2 b;
+    int calque = 0;  // a number of the layer, so that a look need not read the entity
   };
   // A cell's filings, and how many at its front are spent.
   struct t_case {
@@ -166,9 +178,9 @@ class t_grille {
 
   // Files n under the cells of a and of b (once when they share one); an
   // end that is not finite touches nothing and is not filed.
-  void ajouter(int n, const t_vect2& a, const t_vect2& b) {
+  void ajouter(int n, const t_vect2& a, const t_vect2& b, int p_calque = 0) {
     if (!f_active) return;
-    const t_fiche f{n, a, b};
+    const t_fiche f{n, a, b, p_calque};
     std::optional<t_cle> premiere;
     for (const t_vect2& p : {a, b}) {
       if (!fini(p)) continue;
@@ -306,11 +318,15 @@ class t_joigneur {
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
     f_grille.reserver(p_items.size());
+    f_calques.reserve(p_items.size());
+    std::unordered_map<std::string, int> numeros;
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
+      const int calque = numeros.try_emplace(p_items[i]->layer, static_cast<int>(numeros.size())).first->second;
+      f_calques.push_back(calque);
       t_vect2 a;
       t_vect2 b;
-      if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b);
+      if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
     }
   }
 
@@ -322,28 +338,56 @@ class t_joigneur {
     return f_premier < f_libre.size() ? static_cast<int>(f_premier) : -1;
   }
 
-  // Grows the chain until it closes or nothing p_accepte allows touches it.
-  template <class A>
-  void grandir(t_chaine& ch, A&& p_accepte) {
+  // Grows the chain started by entity p_depart until it closes or nothing
+  // touches it (of the start's layer only, with p_memeCalque).
+  void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
+    ch.iS = ch.iE = p_depart;
+    const int calque = p_memeCalque ? f_calques[static_cast<std::size_t>(p_depart)] : -1;
     for (bool ferme = false; !ferme;) {
-      const int c = suivant(ch, p_accepte);
+      t_bout cote = t_bout::Aucun;
+      const int c = suivant(ch, calque, cote);
       if (c < 0) return;
-      joindre(element(c), ch, f_eps);
+      const t_bout bout = joindre(element(c), ch, f_eps, cote);
+      if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
       prendre(c);
       ferme = touche(ch.E, ch.S, f_eps);
     }
   }
 
  private:
-  template <class A>
-  int suivant(const t_chaine& ch, A& p_accepte) {
+  // The stroke written next to an end of the chain, drawn on from it as
+  // the file draws it: where a vertex has several free strokes (an outline
+  // through one point twice, a stroke drawn back over), the file's own
+  // order decides, so that a path read back as written is the same path.
+  int voisin(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
+    const auto libre = [&](int i) {
+      return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
+             (p_calque < 0 || f_calques[static_cast<std::size_t>(i)] == p_calque);
+    };
+    t_vect2 a;
+    t_vect2 b;
+    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(element(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
+      p_cote = t_bout::Fin;
+      return ch.iE + 1;
+    }
+    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(element(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
+      p_cote = t_bout::Debut;
+      return ch.iS - 1;
+    }
+    return -1;
+  }
+
+  // The next entity to join (of layer p_calque unless it is negative), and
+  // the end it joins when that is decided.
+  int suivant(const t_chaine& ch, int p_calque, t_bout& p_cote) {
+    if (const int v = voisin(ch, p_calque, p_cote); v >= 0) return v;
     int meilleur = -1;
     const auto chercher = [&](t_grille::t_case& c) {
       while (c.debut < c.fiches.size() && !f_libre[static_cast<std::size_t>(c.fiches[c.debut].n)]) ++c.debut;
       for (std::size_t k = c.debut; k < c.fiches.size(); ++k) {
         const t_grille::t_fiche& f = c.fiches[k];
         if (meilleur >= 0 && f.n >= meilleur) return;
-        if (f_libre[static_cast<std::size_t>(f.n)] && touchePar(f, ch) && p_accepte(element(f.n))) {
+        if (f_libre[static_cast<std::size_t>(f.n)] && (p_calque < 0 || f.calque == p_calque) && touchePar(f, ch)) {
           meilleur = f.n;
           return;
         }
@@ -364,6 +408,7 @@ class t_joigneur {
   float f_eps;
   t_grille f_grille;
   std::vector<const t_element_dxf*> f_items;
+  std::vector<int> f_calques;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
 };
@@ -637,7 +682,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
       garderEcriture(e, p_liste_ecriture);
     } else {
       t_chaine ch;
-      if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+      if (commencer(e, ch)) joigneur.grandir(ch, depart, true);
       materialiser(ch, *contour);
     }
   }
@@ -650,7 +695,7 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, [](const t_element_dxf&) { return true; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, false);
     materialiser(ch, *b);
     (e.layer == "11" ? *decoupes : *traces).ajouter_element(std::move(b));
   }
@@ -718,7 +763,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
     }
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
-    if (commencer(e, ch)) joigneur.grandir(ch, [&](const t_element_dxf& c) { return c.layer == e.layer; });
+    if (commencer(e, ch)) joigneur.grandir(ch, i, true);
     materialiser(ch, *b);
     p_liste_bezier.ajouter_element(std::move(b));
     p_liste_layer.push_back(e.layer);
@@ -835,9 +880,13 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   }
   int tete = n > 0 ? 0 : kFin;
   int reste = n;
+  int pris = kFin;  // the entity taken last
+  std::vector<bool> libre(static_cast<std::size_t>(n), true);
   // Takes the entity under the cursor; the cursor moves to the next one.
   const auto prendre = [&](int& curseur) -> const t_element_dxf& {
     const int k = curseur;
+    pris = k;
+    libre[static_cast<std::size_t>(k)] = false;
     const int s = suivant[static_cast<std::size_t>(k)];
     const int p = precedent[static_cast<std::size_t>(k)];
     if (p == kFin) {
@@ -855,7 +904,6 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   };
 
   int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
-  bool retour = false;
   std::vector<t_vect2> isoles;
   std::vector<std::unique_ptr<t_bezier>> chemins;
   // Every entity is taken: a chain that stops at the end of the list, past
@@ -879,29 +927,51 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
       continue;
     }
     t_chaine ch;
-    bool peutGrandir = commencer(*e, ch);
+    const bool chaine = commencer(*e, ch);
+    bool peutGrandir = chaine;
     const std::string& layer = e->layer;
+    const int premier = pris;
+    int dernier = pris;
     // A chain goes on with the next line of its layer that starts where it
     // ends: the strokes of one pen-down run, as a pen file gives them. What
     // the pen reached after a lift joins later, if at all, by its ends.
+    // Next in the file, not next of those left: with the middle of a run
+    // taken, the line after the gap is another run's even when it starts
+    // there (an outline through one vertex twice, a retraced stroke).
     while (peutGrandir && i != kFin) {
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(i)];
-      if (c.layer != layer || c.fonction != F::F_LINE) {
+      if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE) {
         peutGrandir = false;
       } else if (degenere(c)) {
         isoles.push_back(c.pt1);
         prendre(i);
+        dernier = pris;
       } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
       } else {
         ch.morceaux.push_back(morceau(c, false));
         ch.E = c.pt2;
         prendre(i);
+        dernier = pris;
       }
-      if (!retour && i == kFin) {
-        retour = true;
-        i = tete;
+    }
+    // And back from where it started, over the lines of its run before
+    // it: a chain started in the middle of a run (the leftmost line) keeps
+    // the run whole, so that no end of its own is left there for another
+    // path to join by.
+    for (int k = premier - 1; chaine && k >= 0 && libre[static_cast<std::size_t>(k)];) {
+      const t_element_dxf& c = *f_items[static_cast<std::size_t>(k)];
+      if (c.layer != layer || c.fonction != F::F_LINE) break;
+      if (degenere(c)) {
+        isoles.push_back(c.pt1);
+      } else if (!touche(ch.S, c.pt2, eps)) {
+        break;
+      } else {
+        ch.morceaux.push_front(morceau(c, false));
+        ch.S = c.pt1;
       }
+      int curseur = k--;
+      prendre(curseur);
     }
     chemins.push_back(std::make_unique<t_bezier>());
     materialiser(ch, *chemins.back());

@@ -330,9 +330,16 @@ void t_ListeImageBaseCanvas::ExtractFromFichierDXF2005(const t_fichierDxf2005& p
         else
           ++j;
 
+    // The outline is closed, as a closed polyline reads: pieces joined
+    // into an open path get the closing segment it would have, so that the
+    // panel reads the same from lines as from the polyline written of it.
+    t_polygone_2d& bord = *morceaux[0];
+    if (bord.Count() >= 2 && !(bord.GET_element(bord.Count() - 1) == bord.GET_element(0))) {
+      bord.Ajouter(bord.GET_element(0));
+    }
     auto laize = std::make_unique<t_ImageBase_canvas>();
     auto contour = std::make_unique<t_bezier>();
-    contour->initialise_from_poly(*morceaux[0]);
+    contour->initialise_from_poly(bord);
     contour->SetLayerIdent("1");
     laize->Setcontour(std::move(contour));
     laize->Setdecoupes_internes(std::make_unique<t_liste_bezier>());

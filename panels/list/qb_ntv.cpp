@@ -244,7 +244,15 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
     } else if (t0 == kTipeContour && t1 == kTipeArcContour) {
       int j = i + 1;
       while (j < n && !parmi(T(j), {1, 3, 6, 8, 9})) ++j;
-      record('S', 1, 'C', i, j - 1);
+      // The arc ends on the outline point after its arc points, which
+      // starts the next record too (read back, a straight run joins its
+      // first point to the arc's end); without it the last arc point ends
+      // the record, and the arc read back would be one point short.
+      if (j < n && T(j) == kTipeContour) {
+        record('S', 1, 'C', i, j);
+      } else {
+        record('S', 1, 'C', i, j - 1);
+      }
       i = j;
     } else if (t0 == kTipeTrace && t1 == kTipeArcTrace) {
       const int j = finArc(i, {kTipeMarque, kTipeDecoupe, kTipeArcDecoupe});
@@ -269,13 +277,19 @@ void ecrirePanneauPoints(t_fichierNTV& o, const t_ImageBase& l, int p_indice) {
       // its own, which reads back as that point.
       record('P', t0 == kTipeTrace ? 1 : 0, t0 == kTipeTrace ? 'P' : 'C', i, i);
       ++i;
+    } else if (t0 == kTipeContour && !estTipeContour(T(i - 1))) {
+      // A lone outline point among other lines (not the end of an outline
+      // run, written with it): a record of its own too.
+      record('P', 1, 'C', i, i);
+      ++i;
     } else {
       ++i;
     }
   }
-  // A lone trace or cut point that is the last point.
-  if (n > 0 && i == n - 1 && (T(i) == kTipeTrace || T(i) == kTipeDecoupe))
-    record('P', T(i) == kTipeTrace ? 1 : 0, T(i) == kTipeTrace ? 'P' : 'C', i, i);
+  // A lone trace, cut or outline point that is the last point.
+  if (n > 0 && i == n - 1 &&
+      (T(i) == kTipeTrace || T(i) == kTipeDecoupe || (T(i) == kTipeContour && !estTipeContour(T(i - 1)))))
+    record('P', T(i) == kTipeDecoupe ? 0 : 1, T(i) == kTipeTrace ? 'P' : 'C', i, i);
   for (int k = 0; k < l.liste_ecriture().Count(); ++k) o.texte(l.liste_ecriture()[k]);
   o.ligne("0");
 }

@@ -188,7 +188,8 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
   // outline finds it: the vertices of every run of two or more outline
   // points in one closed polyline, arcs as their chords. An arc's start is
   // a vertex of the run even when no other vertex comes next to it; a lone
-  // outline point is left out.
+  // outline point is left out, unless the panel has no other outline: then
+  // each is a polyline of one vertex, which reads back as that point.
   const auto sommet = [&](int i) { return tipe(i) == kTipeContour || tipe(i) == kTipeContour2; };
   t_liste_vect2 contour;
   for (int i = 0; i + 1 < n; ++i) {
@@ -199,7 +200,15 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
     }
     i = k - 1;
   }
-  pv_DXFWriter.Polygon(contour);
+  bool seul = false;
+  for (int i = 0; i < n && contour.Count() == 0; ++i) {
+    if (!sommet(i)) continue;
+    t_liste_vect2 point;
+    point.Ajouter(XY(i));
+    pv_DXFWriter.Polygon(point);
+    seul = true;
+  }
+  if (!seul) pv_DXFWriter.Polygon(contour);
   // Cuts (on layer "11", where readers take cuts) and pen traces, each with
   // its arcs: a line point inside a chain that starts an arc starts a
   // further polyline over the rest of the chain.

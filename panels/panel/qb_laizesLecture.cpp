@@ -568,9 +568,17 @@ t_resultatLectureLaize t_ImageBase::LireFluxDXF(std::istream& p_flux) {
           // Counter-clockwise from the start angle to the end angle.
           double balayage = std::fmod(double(finArc) - debutArc, 360.0);
           if (balayage <= 0) balayage += 360;
+          std::vector<t_pointKov> arc;
           cinqPointsArc(p, r, debutArc, balayage, [&](int j, const t_vect2& q) {
-            points.push_back(pointKov(j == 1 || j == 5 ? kTipeContour : kTipeArcContour, kModeSimple, q.x, q.y));
+            arc.push_back(pointKov(j == 1 || j == 5 ? kTipeContour : kTipeArcContour, kModeSimple, q.x, q.y));
           });
+          // An arc too small for its points to differ is a point: its
+          // curve could be written only as a chord of no length.
+          const bool point = std::all_of(arc.begin(), arc.end(), [&](const t_pointKov& a) {
+            return a.X == arc.front().X && a.Y == arc.front().Y;
+          });
+          if (point) arc.resize(1);
+          points.insert(points.end(), arc.begin(), arc.end());
           fini = true;
         }
       } else if (entite == t_entiteDxf::Polyline && code == "SEQEND") {

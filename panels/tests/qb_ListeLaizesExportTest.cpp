@@ -453,6 +453,32 @@ TEST_F(qb_ListeLaizesExportTest, Dxf2005WithoutOutlineOrWithTwoInserts) {
   EXPECT_EQ(liste.get_laize(1).angle_RepVoile(), 0.0f);
 }
 
+// An outline of one line with a point on its end (all on the outline's
+// tool, as the default tools put them) reads as one path, closed as its
+// closed polyline reads: written and read again, it is the same outline.
+TEST_F(qb_ListeLaizesExportTest, Dxf2005OutlineOfLoosePiecesReadsClosedLikeItsPolyline) {
+  auto liste = std::make_unique<t_ListeImageBaseCanvas>();
+  auto l = laize({{3.5f, 0}, {0, 0}}, "plan");
+  l->traces_internes()->ajouter_element(segments({{0, 0}, {0, 0}}));
+  liste->ajoute(std::move(l));
+  std::vector<int> elements;
+  std::vector<bool> fermes;
+  for (int tour = 0; tour < 3; ++tour) {
+    const std::string f = (dir / ("plan" + std::to_string(tour) + ".dxf")).string();
+    liste->EcrireEnsembleDXFAAMA(f, false, t_config_export{}, 0, nullptr, nullptr, "v", false, nullptr, nullptr,
+                                 false, false, nullptr);
+    t_fichierDxf2005 doc;
+    ASSERT_TRUE(doc.LireDXFFromFile(f).ok);
+    liste = std::make_unique<t_ListeImageBaseCanvas>();
+    liste->ExtractFromFichierDXF2005(doc, f);
+    ASSERT_EQ(liste->Count(), 1);
+    elements.push_back(liste->get_laize(0).contour()->Count());
+    fermes.push_back(liste->get_laize(0).contour()->GetPolygone().IsFerme(1e-6f));
+  }
+  EXPECT_EQ(elements, (std::vector<int>{3, 3, 3}));
+  EXPECT_EQ(fermes, (std::vector<bool>{true, true, true}));
+}
+
 TEST(qb_ListeLaizesIdentifiants, RetourneNbElemsLayerSumsThePanels) {
   t_ListeImageBaseCanvas liste;
   for (int k = 0; k < 2; ++k) {

@@ -360,3 +360,43 @@ TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
   ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t2"});
   EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
 }
+
+// A stroke file read, written by the list's writer and read again: the
+// second file is the first. Strokes of one run follow each other in the
+// file, and where a vertex has several strokes the file's order decides,
+// not which stroke came first in the file: an outline through its start
+// twice, a stroke drawn back along the outline, a spur on its start.
+TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
+  struct t_cas {
+    const char* nom;
+    t_lecteur lecteur;
+    std::string texte;
+  };
+  const std::vector<t_cas> cas = {
+      {"XY: outline through its start twice, then a stroke back along it", t_lecteur::XY,
+       "0 0\n1 0\n1 1\n0 0\n0 0\n3 0\n4 0\n4 1\n3 1\n3 0\nend\n0\n1 1\n0 0\n0 0\n3 0\n4 0\n4 1\n"},
+      {"HPGL: a rectangle drawn on past its start", t_lecteur::PltNew,
+       "IN;SP1;PU0,0;PD2500,0;PD2500,1000;PD0,1000;PD0,0;PD500,0;"},
+      {"UC: strokes of two pens over each other", t_lecteur::UC,
+       "start_plot\n500 600 acut\n1 pendown\n1000 800 acut\n1500 600 acut\n1 penup\n500 300 acut\n"
+       "0 pendown\n500 600 acut\n0 0 acut\n1000 800 acut\n0 penup\nend_plot\n"},
+  };
+  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
+    const std::string f = (dir / "plan").string();
+    const t_config_export config;
+    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
+    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
+    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
+    return testsupport::readAll(dir / "plan");
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ListeImageBaseCanvas premiere;
+    lire(premiere, c.lecteur, c.texte);
+    const std::string ecrit = ecrire(premiere, c.lecteur);
+    t_ListeImageBaseCanvas seconde;
+    lire(seconde, c.lecteur, ecrit);
+    EXPECT_EQ(ecrire(seconde, c.lecteur), ecrit);
+    EXPECT_EQ(resumes(seconde), resumes(premiere));
+  }
+}

@@ -154,6 +154,7 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
       {"a lone outline vertex after a trace is left out",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2, 0.2}, {3, 5, 0.3, 0.2}, {1, 1, 5, 5}}, 0, {3, 2},
        {1, 0}},
+      {"a panel whose outline is one point keeps it", {{1, 5, 2, 3}}, 0, {1}, {1}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -176,6 +177,17 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
     EXPECT_EQ(sommets, c.sommets);
     EXPECT_EQ(fermees, c.fermees);
   }
+  // Read back, the one-point outline is that point again.
+  t_ImageBase seul = panneauPoints({{1, 5, 2, 3}});
+  seul.EcrireDXF_(chemin("seul.dxf"));
+  std::istringstream relu(testsupport::readAll(dir / "seul.dxf"));
+  t_ImageBase q;
+  ASSERT_TRUE(static_cast<bool>(q.LireFluxDXF(relu)));
+  ASSERT_EQ(q.Count(), 1);
+  EXPECT_EQ(q.get_point(0).Tipe, 1);
+  EXPECT_EQ(q.get_point(0).Mode, 5);
+  EXPECT_FLOAT_EQ(q.get_point(0).X, 2);
+  EXPECT_FLOAT_EQ(q.get_point(0).Y, 3);
   t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, std::nan(""), 0}});
   EXPECT_THROW(p.EcrireDXF_(chemin("nan.dxf")), std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(dir / "nan.dxf"));

@@ -132,3 +132,23 @@ int InvMatDbl(std::span<double> valeurs, int nbLignes, int nbColonnes) {
   std::copy(inverse.begin(), inverse.begin() + static_cast<std::ptrdiff_t>(attendu), valeurs.begin());
   return 0;
 }
+
+int ResoudreMatDbl(std::span<const double> a, std::span<double> b, int n) {
+  if (n < 0) throw std::invalid_argument("ResoudreMatDbl: negative matrix size");
+  const auto N = static_cast<std::size_t>(n);
+  if (a.size() != N * N || b.size() != N) {
+    throw std::invalid_argument("ResoudreMatDbl: buffer size does not match the matrix size");
+  }
+  if (n == 0 || !toutFini(a) || !toutFini(b)) return kEchec;
+  using Vecteur = Eigen::Matrix<double, Eigen::Dynamic, 1>;
+  thread_local Eigen::PartialPivLU<MatriceLignes> decomposition;
+  thread_local Vecteur x;
+  decomposition.compute(Eigen::Map<const MatriceLignes>(a.data(), n, n));
+  // The library's estimate of the 1-norm of the inverse (Hager and Higham),
+  // from solves with the factors. !(x >= eps) also rejects a NaN.
+  if (!(decomposition.rcond() >= std::numeric_limits<double>::epsilon())) return kEchec;
+  x = decomposition.solve(Eigen::Map<const Vecteur>(b.data(), n));
+  if (!toutFini(std::span<const double>(x.data(), N))) return kEchec;
+  std::copy(x.data(), x.data() + n, b.begin());
+  return 0;
+}

@@ -18,3 +18,14 @@
 // Throws std::invalid_argument when a count is negative or `valeurs` does not
 // hold exactly nbLignes x nbColonnes elements (the caller sizes the buffer).
 int InvMatDbl(std::span<double> valeurs, int nbLignes, int nbColonnes);
+
+// Solves a x = b for the n x n matrix `a` (row after row) and puts x into
+// `b`: an LU decomposition with partial pivoting and one solve, the cost of
+// a third of an inverse. Returns 0 on success and 1 on failure, with the
+// failures of InvMatDbl, except that the reciprocal condition number in the
+// 1-norm is estimated from the decomposition (a few solves) rather than
+// taken from an inverse; on failure neither buffer is changed.
+//
+// Throws std::invalid_argument when n is negative or a buffer does not hold
+// n x n (for `a`) or n (for `b`) elements.
+int ResoudreMatDbl(std::span<const double> a, std::span<double> b, int n);

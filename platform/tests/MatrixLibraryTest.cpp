@@ -117,3 +117,50 @@ TEST(InvMatDbl, BufferOfTheWrongSizeIsTheCallersError) {
   EXPECT_THROW(InvMatDbl(bloc, 2, 2), std::invalid_argument);
   EXPECT_THROW(InvMatDbl(bloc, -1, 3), std::invalid_argument);
 }
+
+TEST(ResoudreMatDbl, SolvesOrRefusesAsTheInverseDoes) {
+  // What the inverse accepts is solved; what it refuses is refused, the
+  // buffers left intact.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Cas> resolus = {
+      {"swap", 2, 2, {0, 1, 1, 0}},
+      {"not symmetric", 3, 3, {2, -1, 0, 1, 3, 4, 0.5, 0, -2}},
+      {"hilbert 11", 11, 11, hilbert(11)},
+  };
+  for (const auto& c : resolus) {
+    SCOPED_TRACE(c.nom);
+    const int n = c.lignes;
+    std::vector<double> b;
+    for (int i = 0; i < n; ++i) b.push_back(1.0 + i);
+    std::vector<double> inverse = c.valeurs;
+    ASSERT_EQ(InvMatDbl(inverse, n, n), 0);
+    std::vector<double> x = b;
+    ASSERT_EQ(ResoudreMatDbl(c.valeurs, x, n), 0);
+    // The residual is at rounding level, however ill-conditioned.
+    for (int i = 0; i < n; ++i) {
+      double residu = -b[i];
+      double taille = std::abs(b[i]);
+      for (int j = 0; j < n; ++j) {
+        residu += c.valeurs[i * n + j] * x[j];
+        taille += std::abs(c.valeurs[i * n + j] * x[j]);
+      }
+      EXPECT_LE(std::abs(residu), 1e-12 * taille) << i;
+    }
+  }
+  const std::vector<Cas> refuses = {
+      {"no rows", 0, 0, {}},
+      {"singular", 2, 2, {1, 2, 2, 4}},
+      {"rank 2 of 3", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"ill-conditioned beyond use", 14, 14, hilbert(14)},
+      {"NaN", 2, 2, {1, 0, 0, nan}},
+  };
+  for (const auto& c : refuses) {
+    SCOPED_TRACE(c.nom);
+    std::vector<double> x(static_cast<std::size_t>(c.lignes), 1.0);
+    EXPECT_EQ(ResoudreMatDbl(c.valeurs, x, c.lignes), 1);
+    for (const double v : x) EXPECT_EQ(v, 1.0);
+  }
+  std::vector<double> x(2, 1.0);
+  EXPECT_THROW(ResoudreMatDbl(std::vector<double>(3, 1.0), x, 2), std::invalid_argument);
+  EXPECT_THROW(ResoudreMatDbl(std::vector<double>(4, 1.0), x, -1), std::invalid_argument);
+}

@@ -17,13 +17,6 @@ constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
 std::string reel(float x) { return reelVersChaine(x); }
 
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-
-float reelSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f; }
-
 // The dimensions in the order of the description line.
 std::array<float*, 16> champs(t_cotesCoque& c) {
   return {&c.Long_tot,       &c.Larg_bas_Tab_arr, &c.Larg_haut_Tab_arr, &c.Pos_Larg_max,
@@ -87,9 +80,11 @@ void t_pCoque::copie(const t_pElt& p_pElt) {
 std::unique_ptr<t_pElt> t_pCoque::get_copy() const { return std::make_unique<t_pCoque>(*this); }
 
 void t_pCoque::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  for (float* f : champs(cotes)) *f = reelSuivant(p_ligne);
-  cotes.NewRefMode = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  for (float* f : champs(cotes)) *f = reelSuivant(lue);
+  cotes.NewRefMode = resteValeur(lue) ? lireEntierApresEgal(lue) : 0;
+  garderNonLu(p_ligne, lue);
   if (cotes.NewRefMode != 0) return;
   auto tourner = [](t_vect3& v) {
     v.x = -v.x;
@@ -112,9 +107,9 @@ bool t_pCoque::LireParamValueFromLigneFichierDES(t_parametre p_param, std::strin
       f_Longueur = lireReelApresEgal(p_ligne, 0.0f);
       return true;
     case t_parametre::pa_sections:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_param_section s{};
-        for (float& v : s) v = reelSuivant(p_ligne);
+        for (float& v : s) v = reelSuivant(groupe);
         f_listeParams.SetParam(f_listeParams.Count(), s);
       });
       return true;

@@ -25,19 +25,11 @@ constexpr std::int32_t kAncragesParRailMax = 1000;
 std::string reel(float x) { return reelVersChaine(x); }
 std::string bit(bool b) { return b ? "1" : "0"; }
 
-// The group still holds a value before its ")".
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-
-float reelSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f; }
-
-t_vect3 vect3Suivant(std::string& p_ligne) {
+t_vect3 vect3Suivant(t_ligneLue& p_groupe) {
   t_vect3 v;
-  v.x = reelSuivant(p_ligne);
-  v.y = reelSuivant(p_ligne);
-  v.z = reelSuivant(p_ligne);
+  v.x = reelSuivant(p_groupe);
+  v.y = reelSuivant(p_groupe);
+  v.z = reelSuivant(p_groupe);
   return v;
 }
 
@@ -230,15 +222,15 @@ t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p
 // Anchor helpers shared by both hulls
 
 void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_param_ancrage_induit& p_liste) {
-  lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+  lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
     t_param_ancrage_induit a;
-    a.nom = majusculesAscii(trimmer(extraireJeton(p_ligne)));
-    a.modeAncrageInduit = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
-    a.nb = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
-    a.PtRail1 = vect3Suivant(p_ligne);
-    a.PtRail2 = vect3Suivant(p_ligne);
-    a.PtRailInter = vect3Suivant(p_ligne);
-    a.TravelerPosition = reelSuivant(p_ligne);
+    a.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
+    a.modeAncrageInduit = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
+    a.nb = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
+    a.PtRail1 = vect3Suivant(groupe);
+    a.PtRail2 = vect3Suivant(groupe);
+    a.PtRailInter = vect3Suivant(groupe);
+    a.TravelerPosition = reelSuivant(groupe);
     p_liste.mettre_param(p_liste.Count(), a);
   });
 }
@@ -393,18 +385,18 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
     case t_parametre::pa_sections:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_sectionCoque s;
-        const float n = reelSuivant(p_ligne);
-        s.f_posLongitudinale = reelSuivant(p_ligne);
+        const float n = reelSuivant(groupe);
+        s.f_posLongitudinale = reelSuivant(groupe);
         // The count comes from the text: points stop where the group does.
         const double compte = std::isfinite(n) ? std::nearbyint(static_cast<double>(n)) : 0.0;
-        for (double i = 0; i < compte && resteValeur(p_ligne); ++i) {
+        for (double i = 0; i < compte && resteValeur(groupe); ++i) {
           t_vect2 p;
-          p.x = reelSuivant(p_ligne);
-          p.y = reelSuivant(p_ligne);
-          const bool lisse = resteValeur(p_ligne) && lireEntierApresEgal(p_ligne) == 1;
-          const bool neutre = resteValeur(p_ligne) && lireEntierApresEgal(p_ligne) == 1;
+          p.x = reelSuivant(groupe);
+          p.y = reelSuivant(groupe);
+          const bool lisse = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
+          const bool neutre = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
           s.AjouterPoint(p, lisse, neutre);
         }
         f_listeSectionsCoque.ajouter(s);

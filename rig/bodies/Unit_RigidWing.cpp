@@ -1,5 +1,9 @@
 #include "rig/bodies/Unit_RigidWing.h"
 
+#include "rig/mast/kv_cintreEspar.h"
+#include "rig/mast/kv_lignesEspar.h"
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/Vect2d3d.h"
@@ -18,27 +22,6 @@ constexpr float kEpsilon = 0.001f;  // parameter step of the tangents
 constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared out among the intervals
 
 std::string reel(float x) { return reelVersChaine(x); }
-std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
-
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-float reelSuivant(std::string& p_ligne, float p_defaut = 0.0f) {
-  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
-}
-std::int32_t entierSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0; }
-// A text field, which may be empty (",,"); nothing once the group has ended.
-std::string jetonSuivant(std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t");
-  if (pos == std::string::npos || p_ligne[pos] == ')') return {};
-  return std::string(trimmer(extraireJeton(p_ligne)));
-}
-std::string texteDossier(std::string p_texte) {
-  for (char& c : p_texte)
-    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
-  return p_texte;
-}
 
 t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -98,40 +81,40 @@ void t_pWing::TransfererFrom(const t_pWing& s) {
 std::unique_ptr<t_pElt> t_pWing::get_copy() const { return std::make_unique<t_pWing>(*this); }
 
 void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  f_SpecificLowerConnection = entierSuivant(p_ligne) == 1;
-  f_LowerConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-  f_SpecificUpperConnection = entierSuivant(p_ligne) == 1;
-  f_UpperConnection = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-  f_SpecificLowerConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
-  f_SpecificUpperConnectionRef = majusculesAscii(jetonSuivant(p_ligne));
-  f_RefPt1 = majusculesAscii(jetonSuivant(p_ligne));
-  f_RefInternePt1 = majusculesAscii(jetonSuivant(p_ligne));
-  SmoothSections = entierSuivant(p_ligne) == 1;
-  const std::int32_t n = entierSuivant(p_ligne);
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  f_SpecificLowerConnection = entierSuivant(lue) == 1;
+  f_LowerConnection = {reelSuivant(lue), reelSuivant(lue), reelSuivant(lue)};
+  f_SpecificUpperConnection = entierSuivant(lue) == 1;
+  f_UpperConnection = {reelSuivant(lue), reelSuivant(lue), reelSuivant(lue)};
+  f_SpecificLowerConnectionRef = majusculesAscii(jetonSuivant(lue));
+  f_SpecificUpperConnectionRef = majusculesAscii(jetonSuivant(lue));
+  f_RefPt1 = majusculesAscii(jetonSuivant(lue));
+  f_RefInternePt1 = majusculesAscii(jetonSuivant(lue));
+  SmoothSections = entierSuivant(lue) == 1;
+  const std::int32_t n = entierSuivant(lue);
   std::vector<t_vect2> cadre;
   // The count comes from the text: points stop where the line does.
-  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
-    const float x = reelSuivant(p_ligne);
-    cadre.push_back({x, reelSuivant(p_ligne)});
+  for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
+    const float x = reelSuivant(lue);
+    cadre.push_back({x, reelSuivant(lue)});
   }
   CadreMappedOnPicture = CadreImageLu(std::move(cadre));
-  PictureFilename = CheminImage(chemin, jetonSuivant(p_ligne));
+  PictureFilename = CheminImage(chemin, jetonSuivant(lue));
+  garderNonLu(p_ligne, lue);
   PictureChanged = true;
 }
 
 bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
-    case t_parametre::pa_cintre: {
-      const t_vect3 c = lireTripletReels(p_ligne);
-      f_vaCintre = c.x / 100;
-      f_poCintre = c.y / 100;
+    case t_parametre::pa_cintre:
+      lireCintre(p_ligne, f_vaCintre, f_poCintre);
       return true;
-    }
     case t_parametre::pa_sections:
       if (!f_suiteSections) f_sections.f_LevelHeights.vider();
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] { f_sections.f_LevelHeights.Ajouter(reelSuivant(p_ligne)); });
+      lireGroupesParentheses(p_ligne, p_suiteSaisie,
+                             [&](t_ligneLue& groupe) { f_sections.f_LevelHeights.Ajouter(reelSuivant(groupe)); });
       f_suiteSections = p_suiteSaisie;
       return true;
     case t_parametre::pa_ancragesinduits:
@@ -139,11 +122,7 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         listePoints.clear();
         listeNoms.clear();
       }
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::string nom = jetonMaj(p_ligne);
-        listePoints.push_back({reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)});
-        listeNoms.push_back(nom);
-      });
+      lireAncragesNommes(p_ligne, p_suiteSaisie, listePoints, listeNoms);
       f_suiteAncrages = p_suiteSaisie;
       return true;
     case t_parametre::pa_tailleancragesinduits:
@@ -151,32 +130,32 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       return true;
     case t_parametre::pa_sectionsCustom:
       if (!f_suiteCustom) f_sections.Vider(false);
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         auto s = std::make_unique<t_WingSection>();
         // Counts come from the text: points and connections stop where the
         // group does.
-        const std::int32_t nbPoints = entierSuivant(p_ligne);
-        for (std::int32_t i = 0; i < nbPoints && resteValeur(p_ligne); ++i) {
-          const float x = reelSuivant(p_ligne);
-          s->f_PolySection.Ajouter({x, reelSuivant(p_ligne)});
+        const std::int32_t nbPoints = entierSuivant(groupe);
+        for (std::int32_t i = 0; i < nbPoints && resteValeur(groupe); ++i) {
+          const float x = reelSuivant(groupe);
+          s->f_PolySection.Ajouter({x, reelSuivant(groupe)});
         }
-        const std::int32_t nbConnexions = entierSuivant(p_ligne);
-        for (std::int32_t i = 0; i < nbConnexions && resteValeur(p_ligne); ++i) {
-          s->f_listeConnexionsNames.push_back(jetonSuivant(p_ligne));
-          const float x = reelSuivant(p_ligne);
-          s->f_listeConnexions.Ajouter({x, reelSuivant(p_ligne)});
+        const std::int32_t nbConnexions = entierSuivant(groupe);
+        for (std::int32_t i = 0; i < nbConnexions && resteValeur(groupe); ++i) {
+          s->f_listeConnexionsNames.push_back(jetonSuivant(groupe));
+          const float x = reelSuivant(groupe);
+          s->f_listeConnexions.Ajouter({x, reelSuivant(groupe)});
         }
-        s->f_inclinaison = reelSuivant(p_ligne);
-        s->f_idLevel = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_idPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_ConnectedToPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_ConnectedToConnexion = jetonSuivant(p_ligne);
-        s->f_OrientationMode = entierSuivant(p_ligne);
-        s->f_OrientationAngle = reelSuivant(p_ligne);
-        s->f_OrientationPart = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : -1;
-        s->f_OrientationConnexion = jetonSuivant(p_ligne);
-        const float ox = reelSuivant(p_ligne);
-        s->f_Offset = {ox, reelSuivant(p_ligne)};
+        s->f_inclinaison = reelSuivant(groupe);
+        s->f_idLevel = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_idPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_ConnectedToPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_ConnectedToConnexion = jetonSuivant(groupe);
+        s->f_OrientationMode = entierSuivant(groupe);
+        s->f_OrientationAngle = reelSuivant(groupe);
+        s->f_OrientationPart = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;
+        s->f_OrientationConnexion = jetonSuivant(groupe);
+        const float ox = reelSuivant(groupe);
+        s->f_Offset = {ox, reelSuivant(groupe)};
         f_sections.ajouterSection(std::move(s));
       });
       f_suiteCustom = p_suiteSaisie;
@@ -199,11 +178,8 @@ t_Wing::t_Wing(std::unique_ptr<t_pWing> p_pWing) : f_pWing(std::move(p_pWing)) {
 
 t_Wing::t_Wing(const t_Wing& p_elt)
     : t_ElementRig(p_elt),
+      t_cintreConnexions(p_elt),
       f_pWing(std::make_unique<t_pWing>(*p_elt.f_pWing)),
-      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
-      f_PLowerCon(p_elt.f_PLowerCon),
-      f_PUpperCon(p_elt.f_PUpperCon),
-      f_Orientation(p_elt.f_Orientation),
       f_textureOctets(p_elt.f_textureOctets),
       f_TextureMemoryStream(p_elt.f_textureOctets),
       f_listePolySectionProjete(p_elt.f_listePolySectionProjete) {}
@@ -214,10 +190,7 @@ void t_Wing::copie(const t_element3D& p_elt) {
   const auto* w = dynamic_cast<const t_Wing*>(&p_elt);
   if (!w) return;
   f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
-  f_cintre = std::make_unique<t_courbe_parabolik>(*w->f_cintre);
-  f_PLowerCon = w->f_PLowerCon;
-  f_PUpperCon = w->f_PUpperCon;
-  f_Orientation = w->f_Orientation;
+  t_cintreConnexions::operator=(*w);
   f_textureOctets = w->f_textureOctets;
   f_TextureMemoryStream.clear();
   f_TextureMemoryStream.str(f_textureOctets);
@@ -231,7 +204,7 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.emplace_back("[WING");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
   p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
   const t_WingSectionList& sl = r.f_sections;
   if (sl.f_LevelHeights.Count() > 0) {
@@ -259,19 +232,8 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
     p_StringList.push_back(l);
   }
   p_StringList.push_back("longueur=" + reel(r.diago));
-  if (!r.listePoints.empty()) {
-    std::string l = "ancragesinduits=";
-    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
-      const t_vect3& p = r.listePoints[i];
-      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
-      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
-    }
-    p_StringList.push_back(l);
-  }
-  const t_infos_dossier& d = r.infos_dossier;
-  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
-                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
-                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
+  p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
   auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
@@ -294,18 +256,9 @@ void t_Wing::ReInitFromParams(bool p_recurse) {
 
 void t_Wing::construireCintre() {
   const t_pWing& r = *f_pWing;
-  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-  unite.SetVa(r.f_vaCintre);
-  unite.SetPo(r.f_poCintre);
-  const float D = unite.GetPolygone2d().longueur_dev();
   const t_liste_reels& h = r.f_sections.f_LevelHeights;
-  const float h0 = h.Count() > 0 ? h[0] : 0.0f;
-  const float hN = h.Count() > 0 ? h[h.Count() - 1] : 0.0f;
-  const t_vect3 A{0, h0, 0};
-  const t_vect3 B{0, D > 0 ? hN / D : hN, 0};
-  f_cintre = std::make_unique<t_courbe_parabolik>(A, B, t_vect3{normeVecteur3d(moins(B, A)), 0, 0});
-  f_cintre->SetVa(r.f_vaCintre);
-  f_cintre->SetPo(r.f_poCintre);
+  f_cintre = cintreEspar(r.f_vaCintre, r.f_poCintre, h.Count() > 0 ? h[0] : 0.0f,
+                         h.Count() > 0 ? h[h.Count() - 1] : 0.0f);
 }
 
 void t_Wing::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
@@ -333,57 +286,11 @@ void t_Wing::SetNomRefElementDependant(int p_index, const std::string& p_nouveau
 }
 
 bool t_Wing::PositionnerSurReference() {
-  t_pWing& r = *f_pWing;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const auto& noms = rig->get_NomAncragesInduits();
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto it = std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
-  }
-  r.f_pt1 = transformerPoint3d(M, p);
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.posi = r.f_pt1;
-  return true;
+  auto& r = *f_pWing;
+  return placerPointSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1, r.f_pt1, r.posi);
 }
 
-float t_Wing::ParametreCintreALongueur(float p_s) const {
-  if (!(p_s > 0)) return 0.0f;
-  constexpr int kPasMarche = 200;  // steps of 0.005
-  float somme = 0;
-  t_vect3 precedent = f_cintre->Point_a(0);
-  for (int k = 1; k <= kPasMarche; ++k) {
-    const float t0 = static_cast<float>(k - 1) / kPasMarche;
-    const float t1 = static_cast<float>(k) / kPasMarche;
-    const t_vect3 p = f_cintre->Point_a(t1);
-    const float corde = normeVecteur3d(moins(p, precedent));
-    if (somme + corde >= p_s && corde > 0) return std::min(1.0f, t0 + (t1 - t0) * (p_s - somme) / corde);
-    somme += corde;
-    precedent = p;
-  }
-  return 1.0f;
-}
+float t_Wing::ParametreCintreALongueur(float p_s) const { return parametreALongueur(*f_cintre, p_s); }
 
 void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_position, t_vect3& p_rotation) const {
   const t_pWing& r = *f_pWing;

@@ -11,6 +11,7 @@
 
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "rig/bodies/Unit_Wing.h"
+#include "rig/mast/kv_cintreEspar.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
 
@@ -62,16 +63,14 @@ class t_pWing : public t_pElt {
   bool f_suiteCustom = false;
 };
 
-class t_Wing : public t_ElementRig {
+class t_Wing : public t_ElementRig, public t_cintreConnexions {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
   explicit t_Wing(std::unique_ptr<t_pWing> p_pWing);
   t_Wing(const t_Wing& p_elt);
 
   t_pWing& record() { return *f_pWing; }
-  const t_courbe_parabolik& cintre() const { return *f_cintre; }
   const std::vector<t_polygone_2d>& polySectionsProjetees() const { return f_listePolySectionProjete; }
-  const t_vect3& PLowerCon() const { return f_PLowerCon; }
 
   void copie(const t_element3D& p_elt) override;
   t_pElt* get_pElt() override { return f_pWing.get(); }
@@ -97,10 +96,6 @@ class t_Wing : public t_ElementRig {
   void chargerTexture();
 
   std::unique_ptr<t_pWing> f_pWing;
-  std::unique_ptr<t_courbe_parabolik> f_cintre;
-  t_vect3 f_PLowerCon;
-  t_vect3 f_PUpperCon;
-  float f_Orientation = 0.0f;
   std::string f_textureOctets;  // the picture as a 32-bit BMP image
   std::istringstream f_TextureMemoryStream;
   std::vector<t_polygone_2d> f_listePolySectionProjete;

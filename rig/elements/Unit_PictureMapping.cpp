@@ -22,22 +22,14 @@ constexpr float kToleranceFermeture = 1e-8f;
 
 std::string reel(float x) { return reelVersChaine(x); }
 
-// Whether the group still holds a value before its ")".
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-float reelSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f; }
-std::int32_t entierSuivant(std::string& p_ligne) { return resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0; }
-
 // n pairs x, y, fewer when the group ends first (the count comes from the
 // text).
-std::vector<t_vect2> pointsLus(std::string& p_ligne) {
-  const std::int32_t n = entierSuivant(p_ligne);
+std::vector<t_vect2> pointsLus(t_ligneLue& p_groupe) {
+  const std::int32_t n = entierSuivant(p_groupe);
   std::vector<t_vect2> points;
-  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
-    const float x = reelSuivant(p_ligne);
-    points.push_back({x, reelSuivant(p_ligne)});
+  for (std::int32_t i = 0; i < n && resteValeur(p_groupe); ++i) {
+    const float x = reelSuivant(p_groupe);
+    points.push_back({x, reelSuivant(p_groupe)});
   }
   return points;
 }
@@ -97,12 +89,11 @@ void t_pPictureMapping::copierChamps(const t_pPictureMapping& s) {
 std::unique_ptr<t_pElt> t_pPictureMapping::get_copy() const { return std::make_unique<t_pPictureMapping>(*this); }
 
 void t_pPictureMapping::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  CadreMappedOnPicture = CadreImageLu(pointsLus(p_ligne));
-  const std::size_t pos = p_ligne.find_first_not_of(" \t");
-  const std::string nom =
-      pos == std::string::npos || p_ligne[pos] == ')' ? std::string() : std::string(trimmer(extraireJeton(p_ligne)));
-  PictureFilename = CheminImage(chemin, nom);
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  CadreMappedOnPicture = CadreImageLu(pointsLus(lue));
+  PictureFilename = CheminImage(chemin, jetonSuivant(lue));
+  garderNonLu(p_ligne, lue);
   PictureChanged = true;
 }
 
@@ -115,8 +106,8 @@ bool t_pPictureMapping::LireParamValueFromLigneFichierDES(t_parametre p_param, s
       diago = lireReelApresEgal(p_ligne, 0.0f);
       return true;
     case t_parametre::pa_sectionsCustom:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        std::vector<t_vect2> points = pointsLus(p_ligne);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        std::vector<t_vect2> points = pointsLus(groupe);
         // A shape without points can be neither ordered nor meshed.
         if (!points.empty()) ListPolyShape.Ajouter(std::make_unique<t_polygone_2d>(std::move(points)));
       });

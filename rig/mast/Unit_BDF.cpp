@@ -1,4 +1,8 @@
 #include "rig/mast/Unit_BDF.h"
+
+#include "rig/mast/kv_ajoutCST.h"
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/vectors/VectorMath.h"
 
 #include "geometry/matrices/Transform44.h"
@@ -163,49 +167,20 @@ void t_Bdf::SetNomRefElementDependant(int p_index, const std::string& p_nouveauN
 
 bool t_Bdf::PositionnerSurReference() {
   t_pBdf& r = *f_pBdf;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  t_vect3 rot;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) {
-      const int i = static_cast<int>(it - noms.begin());
-      p = rig->get_AncragesInduits()[i];
-      if (i < rig->get_RotAncragesInduits().Count()) rot = rig->get_RotAncragesInduits()[i];
-    }
-  }
-  t_vect3 pos = transformerPoint3d(M, p);
-  t_mat44 R = produitMat44(M, matriceRotationEuler(rot, {}));
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        const t_mat44 Pi = inverserMat44(P);
-        pos = transformerPoint3d(Pi, pos);
-        R = produitMat44(Pi, R);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.f_pt1 = pos;
-  r.posi = pos;
-  if (r.f_UseRefOrientation) r.angles = anglesEulerDepuisMat44(R);
-  return true;
+  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     t_vect3 pos = transformerPoint3d(p_ancrage.repere, p_ancrage.position);
+                                     t_mat44 R = produitMat44(p_ancrage.repere, matriceRotationEuler(p_ancrage.rotation, {}));
+                                     t_mat44 Pi;
+                                     if (!f_positionnementGlobal && inverseRepereGroupe(*this, Pi)) {
+                                       pos = transformerPoint3d(Pi, pos);
+                                       R = produitMat44(Pi, R);
+                                     }
+                                     r.f_pt1 = pos;
+                                     r.posi = pos;
+                                     if (r.f_UseRefOrientation) r.angles = anglesEulerDepuisMat44(R);
+                                     return true;
+                                   });
 }
 
 t_vect3 t_Bdf::TransformerPointBras(const t_vect3& p_point, int p_bras) const {
@@ -271,39 +246,14 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
   if (!f_aDessiner || p_forTrimmingPreProcess == r.f_ExcludedFromTrimmingPreProcess) return;
   get_Noeuds();
 
-  const t_mat44 B = produitMat44(produitMat44(p_suiviCST->placement, p_repere), f_position);
-  const t_mat44& G = f_positionnementGlobal ? p_suiviCST->placement : B;
+  const t_reperesCST reperes = reperesCST(*p_suiviCST, p_repere, f_position, f_positionnementGlobal);
+  const t_mat44& B = reperes.element;
+  const t_mat44& G = reperes.points;
   const std::string& id = f_identificateur;
   const int n = pointsAnneau(r.Npoints);
   const bool cables = p_suiviCST->mode == 1 && r.f_StructureAttachmentMode == 1;
 
-  auto point = [&](const std::string& nom, int nature, const t_vect3& pos, bool libre) {
-    auto p = std::make_unique<t_CST_PTS>();
-    p->source = id;
-    p->nom = nom;
-    p->Nature = nature;
-    p->Pos = pos;
-    p->Liberte = libre ? 1 : 0;
-    t_CST_PTS* brut = p.get();
-    liste->AjouterCST(std::move(p));
-    return brut;
-  };
-  auto relatif = [&](const std::string& nom, t_element3D* base, const t_vect3& decalage, t_CST_PTS* rot) {
-    auto p = std::make_unique<t_CST_PTD>();
-    p->source = id;
-    p->nom = nom;
-    p->lienP = base;
-    p->lienPr = rot;
-    p->Pos = decalage;
-    t_CST_PTD* brut = p.get();
-    liste->AjouterCST(std::move(p));
-    return brut;
-  };
-  auto vide = [&] {
-    auto v = std::make_unique<t_CST_NUL>();
-    v->source = id;
-    liste->AjouterCST(std::move(v));
-  };
+  t_ajoutCST ajout(*liste, id);
 
   std::vector<t_element3D*> locale;  // points and rotation points in pairs
   t_CST_TFL* typeCable = nullptr;
@@ -318,7 +268,7 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const t_vect3 p0 = place({0, 0, 0});
     const t_vect3 p1 = place({0, 0, s * r.Longueur});
     const t_vect3 X = direction({1, 0, 0});
-    vide();
+    ajout.vide();
 
     t_element3D* base = nullptr;
     t_CST_PTS* rotBase = nullptr;
@@ -330,8 +280,8 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       }
     }
     if (base == nullptr) {
-      auto* p = point("", 0, {}, false);
-      rotBase = point("", 1, {}, false);
+      auto* p = ajout.point("", 0, {}, false);
+      rotBase = ajout.point("", 1, {}, false);
       p->lienPAssoc = rotBase;
       base = p;
     }
@@ -345,15 +295,15 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
         typeCable = t.get();
         liste->AjouterCST(std::move(t));
       }
-      auto* bout = point("", 0, p1, true);
-      auto* rotBout = point("", 1, {}, true);
+      auto* bout = ajout.point("", 0, p1, true);
+      auto* rotBout = ajout.point("", 1, {}, true);
       bout->lienPAssoc = rotBout;
       locale.insert(locale.end(), {bout, rotBout});
       for (float cote : {1.0f, -1.0f}) {
         const float e = cote * r.SectionBase.x;
         const t_vect3 pr{p0.x + X.x * e, p0.y + X.y * e, p0.z + X.z * e};
-        auto* rot = point("", 1, {}, true);
-        auto* racine = relatif("", base, moins(pr, bpos), rot);
+        auto* rot = ajout.point("", 1, {}, true);
+        auto* racine = ajout.relatif("", base, moins(pr, bpos), rot);
         locale.insert(locale.end(), {racine, rot});
         auto c = std::make_unique<t_CST_SFT>();
         c->source = id;
@@ -371,14 +321,14 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     std::vector<t_element3D*> bras;
     if (r.f_StructureDeformationMode != 0) {
       for (const t_vect3& p : {p0, p1}) {
-        auto* pt = point("", 0, p, true);
-        auto* rot = point("", 1, {}, true);
+        auto* pt = ajout.point("", 0, p, true);
+        auto* rot = ajout.point("", 1, {}, true);
         pt->lienPAssoc = rot;
         bras.insert(bras.end(), {pt, rot});
       }
     } else {
       if (r.f_StructureAttachmentMode == 1) dialogs().showMessage("Free connection for spreaders not yet available");
-      for (const t_vect3& p : {p0, p1}) bras.insert(bras.end(), {relatif("", base, moins(p, bpos), rotBase), rotBase});
+      for (const t_vect3& p : {p0, p1}) bras.insert(bras.end(), {ajout.relatif("", base, moins(p, bpos), rotBase), rotBase});
     }
     locale.insert(locale.end(), bras.begin(), bras.end());
     std::vector<t_CST_SCM*> secs;
@@ -390,41 +340,10 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       secs.push_back(sc.get());
       liste->AjouterCST(std::move(sc));
     }
-    const t_vect3 T = unitaire(moins(p1, p0));
-    const t_vect3 N1 = unitaire(produitVectorielVecteurs3d(T, X));
-    const t_vect3 N2 = unitaire(produitVectorielVecteurs3d(N1, T));
-    auto poutre = std::make_unique<t_CST_PRL>();
-    poutre->source = id;
-    poutre->nom = id + "_" + entierVersChaine(a) + "_0";
-    poutre->longueurNaturelle = normeVecteur3d(moins(p1, p0));
-    const auto q = quaternionDepuisRepere(T, N2, N1);
-    poutre->quaternion = std::isfinite(q[0]) ? t_vect4{q[1], q[2], q[3], q[0]} : t_vect4{0, 0, 0, 1};
-    poutre->lienP1 = bras[0];
-    poutre->lienPR1 = dynamic_cast<t_CST_PTS*>(bras[1]);
-    poutre->lienP2 = bras[2];
-    poutre->lienPR2 = dynamic_cast<t_CST_PTS*>(bras[3]);
-    poutre->lienSec1 = secs[0];
-    poutre->lienSec2 = secs[1];
-    liste->AjouterCST(std::move(poutre));
+    ajout.poutre(id + "_" + entierVersChaine(a) + "_0", p0, p1, X, bras[0], bras[1], bras[2], bras[3], secs[0],
+                 secs[1]);
   }
 
-  const auto& ancrages = get_AncragesInduits();
-  const auto& noms = get_NomAncragesInduits();
-  for (int i = 0; i < ancrages.Count() && static_cast<std::size_t>(i) < noms.size(); ++i) {
-    const t_vect3 p = transformerPoint3d(G, ancrages[i]);
-    std::size_t meilleur = 0;
-    float dMin = std::numeric_limits<float>::max();
-    for (std::size_t j = 0; j + 1 < locale.size(); j += 2) {
-      const t_vect3 d = moins(p, PositionAbsoluePointCST(locale[j]));
-      const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-      if (d2 < dMin) {
-        dMin = d2;
-        meilleur = j;
-      }
-    }
-    if (locale.empty()) break;
-    relatif(NomPointCST(id, noms[static_cast<std::size_t>(i)]), locale[meilleur],
-            moins(p, PositionAbsoluePointCST(locale[meilleur])), dynamic_cast<t_CST_PTS*>(locale[meilleur + 1]));
-  }
-  vide();
+  ajout.rattacherAncrages(get_AncragesInduits(), get_NomAncragesInduits(), G, locale);
+  ajout.vide();
 }

@@ -1,5 +1,9 @@
 #include "rig/mast/Unit_Mat.h"
 
+#include "rig/mast/kv_cintreEspar.h"
+#include "rig/mast/kv_lignesEspar.h"
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "scene/elements/UnitCSTFile.h"
@@ -16,26 +20,6 @@ namespace {
 constexpr float kEchelleProprietes = 1000000.0f;
 
 std::string reel(float x) { return reelVersChaine(x); }
-std::string jetonMaj(std::string& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
-
-// The group or description still holds a value before its ")".
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
-
-// The next value when there is one, else the default.
-float reelSuivant(std::string& p_ligne, float p_defaut) {
-  return resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, p_defaut) : p_defaut;
-}
-
-// A folder text written as one token: separators and brackets blanked.
-std::string texteDossier(std::string p_texte) {
-  for (char& c : p_texte) {
-    if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
-  }
-  return p_texte;
-}
 
 }  // namespace
 
@@ -95,67 +79,67 @@ void t_pMat::copie(const t_pElt& p_pElt) {
 std::unique_ptr<t_pElt> t_pMat::get_copy() const { return std::make_unique<t_pMat>(*this); }
 
 void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  f_SpecificLowerConnection = lireEntierApresEgal(p_ligne) == 1;
-  f_LowerConnection.x = lireReelApresEgal(p_ligne, 0.0f);
-  f_LowerConnection.y = lireReelApresEgal(p_ligne, 0.0f);
-  f_LowerConnection.z = lireReelApresEgal(p_ligne, 0.0f);
-  f_SpecificUpperConnection = lireEntierApresEgal(p_ligne) == 1;
-  f_UpperConnection.x = lireReelApresEgal(p_ligne, 0.0f);
-  f_UpperConnection.y = lireReelApresEgal(p_ligne, 0.0f);
-  f_UpperConnection.z = lireReelApresEgal(p_ligne, 0.0f);
-  f_StructureAttachmentMode = lireEntierApresEgal(p_ligne);
-  f_StructureDeformationMode = lireEntierApresEgal(p_ligne);
-  f_StructureTrackMode = lireEntierApresEgal(p_ligne);
-  f_StructureYoungCoeff = lireReelApresEgal(p_ligne, 1.0f);
-  f_SpecificLowerConnectionRef = jetonMaj(p_ligne);
-  f_SpecificUpperConnectionRef = jetonMaj(p_ligne);
-  f_RefPt1 = jetonMaj(p_ligne);
-  f_RefInternePt1 = jetonMaj(p_ligne);
-  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(p_ligne) == 1;
-  const std::int32_t n = lireEntierApresEgal(p_ligne);
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  f_SpecificLowerConnection = lireEntierApresEgal(lue) == 1;
+  f_LowerConnection.x = lireReelApresEgal(lue, 0.0f);
+  f_LowerConnection.y = lireReelApresEgal(lue, 0.0f);
+  f_LowerConnection.z = lireReelApresEgal(lue, 0.0f);
+  f_SpecificUpperConnection = lireEntierApresEgal(lue) == 1;
+  f_UpperConnection.x = lireReelApresEgal(lue, 0.0f);
+  f_UpperConnection.y = lireReelApresEgal(lue, 0.0f);
+  f_UpperConnection.z = lireReelApresEgal(lue, 0.0f);
+  f_StructureAttachmentMode = lireEntierApresEgal(lue);
+  f_StructureDeformationMode = lireEntierApresEgal(lue);
+  f_StructureTrackMode = lireEntierApresEgal(lue);
+  f_StructureYoungCoeff = lireReelApresEgal(lue, 1.0f);
+  f_SpecificLowerConnectionRef = jetonMaj(lue);
+  f_SpecificUpperConnectionRef = jetonMaj(lue);
+  f_RefPt1 = jetonMaj(lue);
+  f_RefInternePt1 = jetonMaj(lue);
+  f_ExcludedFromTrimmingPreProcess = lireEntierApresEgal(lue) == 1;
+  const std::int32_t n = lireEntierApresEgal(lue);
   f_sectionsProperties.vider();
   // The count comes from the text: records stop where the line does.
-  for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+  for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
     t_sectionProperties s;
-    s.Height = reelSuivant(p_ligne, 0.0f);
-    s.Area = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I1 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I2 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.I12 = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
-    s.J = reelSuivant(p_ligne, 0.0f) / kEchelleProprietes;
+    s.Height = reelSuivant(lue, 0.0f);
+    s.Area = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I1 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I2 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.I12 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    s.J = reelSuivant(lue, 0.0f) / kEchelleProprietes;
     f_sectionsProperties.ajouter(s);
   }
-  f_StructureYoungModulusGPa = reelSuivant(p_ligne, f_StructureYoungModulusGPa);
-  f_StructureShearModulusGPa = reelSuivant(p_ligne, f_StructureShearModulusGPa);
-  f_StructurePoissonRatio = reelSuivant(p_ligne, f_StructurePoissonRatio);
-  f_StructureMassDensity = reelSuivant(p_ligne, f_StructureMassDensity);
+  f_StructureYoungModulusGPa = reelSuivant(lue, f_StructureYoungModulusGPa);
+  f_StructureShearModulusGPa = reelSuivant(lue, f_StructureShearModulusGPa);
+  f_StructurePoissonRatio = reelSuivant(lue, f_StructurePoissonRatio);
+  f_StructureMassDensity = reelSuivant(lue, f_StructureMassDensity);
+  garderNonLu(p_ligne, lue);
 }
 
 bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
-    case t_parametre::pa_cintre: {
-      const t_vect3 c = lireTripletReels(p_ligne);
-      f_vaCintre = c.x / 100;
-      f_poCintre = c.y / 100;
+    case t_parametre::pa_cintre:
+      lireCintre(p_ligne, f_vaCintre, f_poCintre);
       return true;
-    }
     case t_parametre::pa_sections:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_vect3 s;
-        s.x = reelSuivant(p_ligne, 0.0f);
-        s.y = reelSuivant(p_ligne, 0.0f);
-        s.z = reelSuivant(p_ligne, 0.0f);
+        s.x = reelSuivant(groupe, 0.0f);
+        s.y = reelSuivant(groupe, 0.0f);
+        s.z = reelSuivant(groupe, 0.0f);
         t_vect2 decalage;
         // An offset is there only when a "," follows the previous value.
         auto suiteVirgule = [&] {
-          p_ligne = std::string(trimmer(p_ligne));
-          return !p_ligne.empty() && p_ligne.front() == ',';
+          const std::string_view reste = groupe.reste();
+          groupe.avancer(static_cast<std::size_t>(trimmer(reste).data() - reste.data()));
+          return !groupe.empty() && groupe.reste().front() == ',';
         };
         if (suiteVirgule()) {
-          decalage.x = lireReelApresEgal(p_ligne, 0.0f);
-          if (suiteVirgule()) decalage.y = lireReelApresEgal(p_ligne, 0.0f);
+          decalage.x = lireReelApresEgal(groupe, 0.0f);
+          if (suiteVirgule()) decalage.y = lireReelApresEgal(groupe, 0.0f);
         }
         f_sectionsTube.push_back(s);
         f_listePolySections.emplace_back();
@@ -165,14 +149,14 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     case t_parametre::pa_sectionsCustom: {
       std::size_t k = 0;
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::int32_t n = resteValeur(p_ligne) ? lireEntierApresEgal(p_ligne) : 0;
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const std::int32_t n = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
         std::vector<t_vect2> points;
         // The count comes from the text: points stop where the group does.
-        for (std::int32_t i = 0; i < n && resteValeur(p_ligne); ++i) {
+        for (std::int32_t i = 0; i < n && resteValeur(groupe); ++i) {
           t_vect2 p;
-          p.x = reelSuivant(p_ligne, 0.0f);
-          p.y = reelSuivant(p_ligne, 0.0f);
+          p.x = reelSuivant(groupe, 0.0f);
+          p.y = reelSuivant(groupe, 0.0f);
           points.push_back(p);
         }
         if (k < f_listePolySections.size()) {
@@ -185,10 +169,10 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
     }
     case t_parametre::pa_propSectionsCustom: {
       std::size_t k = 0;
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const bool b = trimmer(extraireJeton(p_ligne)) == "1";
-        (void)reelSuivant(p_ligne, 0.0f);
-        (void)reelSuivant(p_ligne, 0.0f);
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        const bool b = trimmer(extraireJeton(groupe)) == "1";
+        (void)reelSuivant(groupe, 0.0f);
+        (void)reelSuivant(groupe, 0.0f);
         if (k < f_listeRediscretiseSections.size()) f_listeRediscretiseSections[k] = b;
         else f_listeRediscretiseSections.push_back(b);
         ++k;
@@ -197,15 +181,7 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
       return true;
     }
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
-        const std::string nom = jetonMaj(p_ligne);
-        t_vect3 p;
-        p.x = reelSuivant(p_ligne, 0.0f);
-        p.y = reelSuivant(p_ligne, 0.0f);
-        p.z = reelSuivant(p_ligne, 0.0f);
-        listePoints.push_back(p);
-        listeNoms.push_back(nom);
-      });
+      lireAncragesNommes(p_ligne, p_suiteSaisie, listePoints, listeNoms);
       return true;
     case t_parametre::pa_tailleancragesinduits:
       diago = lireReelApresEgal(p_ligne, 0.0f);
@@ -229,11 +205,8 @@ t_Mat::t_Mat(std::unique_ptr<t_pMat> p_pMat) : f_pMat(std::move(p_pMat)) {
 
 t_Mat::t_Mat(const t_Mat& p_elt)
     : t_ElementRig(p_elt),
+      t_cintreConnexions(p_elt),
       f_pMat(std::make_unique<t_pMat>(*p_elt.f_pMat)),
-      f_cintre(std::make_unique<t_courbe_parabolik>(*p_elt.f_cintre)),
-      f_PLowerCon(p_elt.f_PLowerCon),
-      f_PUpperCon(p_elt.f_PUpperCon),
-      f_Orientation(p_elt.f_Orientation),
       f_MatMiseEnPlaceCSTRigDeforme(p_elt.f_MatMiseEnPlaceCSTRigDeforme) {}
 
 void t_Mat::copie(const t_element3D& p_elt) {
@@ -242,10 +215,7 @@ void t_Mat::copie(const t_element3D& p_elt) {
   const auto* m = dynamic_cast<const t_Mat*>(&p_elt);
   if (!m) return;
   f_pMat = std::make_unique<t_pMat>(*m->f_pMat);
-  f_cintre = std::make_unique<t_courbe_parabolik>(*m->f_cintre);
-  f_PLowerCon = m->f_PLowerCon;
-  f_PUpperCon = m->f_PUpperCon;
-  f_Orientation = m->f_Orientation;
+  t_cintreConnexions::operator=(*m);
   f_MatMiseEnPlaceCSTRigDeforme = m->f_MatMiseEnPlaceCSTRigDeforme;
   f_ListeObjRigDeforme = nullptr;
   f_poly3dFaceAvant.reset();
@@ -258,7 +228,7 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
   p_StringList.emplace_back("[MAT");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("cintre=(" + reel(r.f_vaCintre * 100) + "," + reel(r.f_poCintre * 100) + ")");
+  p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
   p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
   const std::size_t n = r.f_sectionsTube.size();
   if (n > 0) {
@@ -283,19 +253,8 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
     p_StringList.push_back(props);
   }
   p_StringList.push_back("longueur=" + reel(r.diago));
-  if (!r.listePoints.empty()) {
-    std::string l = "ancragesinduits=";
-    for (std::size_t i = 0; i < r.listePoints.size(); ++i) {
-      const t_vect3& p = r.listePoints[i];
-      const std::string nom = i < r.listeNoms.size() ? r.listeNoms[i] : std::string();
-      l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
-    }
-    p_StringList.push_back(l);
-  }
-  const t_infos_dossier& d = r.infos_dossier;
-  p_StringList.push_back("dossier=(" + texteDossier(d.id) + "," + texteDossier(d.id_OF) + "," +
-                         texteDossier(d.id_client) + "," + texteDossier(d.description_client) + "," +
-                         texteDossier(d.date) + "," + texteDossier(d.notes) + ")");
+  if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
+  p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
   auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
@@ -332,20 +291,9 @@ void t_Mat::ReInitFromParams(bool p_recurse) {
 
 void t_Mat::construireCintre() {
   const t_pMat& r = *f_pMat;
-  // The unit curve gives the developed length of the bend at this depth;
-  // scaling the chord by it makes the developed length the section span.
-  t_courbe_parabolik unite({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-  unite.SetVa(r.f_vaCintre);
-  unite.SetPo(r.f_poCintre);
-  const float D = unite.GetPolygone2d().longueur_dev();
-  const float z0 = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.front().z;
-  const float zN = r.f_sectionsTube.empty() ? 0.0f : r.f_sectionsTube.back().z;
-  const t_vect3 p1{0, z0, 0};
-  const t_vect3 p2{0, D > 0 ? zN / D : zN, 0};
-  const float d = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  f_cintre = std::make_unique<t_courbe_parabolik>(p1, p2, t_vect3{d, 0, 0});
-  f_cintre->SetVa(r.f_vaCintre);
-  f_cintre->SetPo(r.f_poCintre);
+  const bool vide = r.f_sectionsTube.empty();
+  f_cintre = cintreEspar(r.f_vaCintre, r.f_poCintre, vide ? 0.0f : r.f_sectionsTube.front().z,
+                         vide ? 0.0f : r.f_sectionsTube.back().z);
 }
 
 void t_Mat::invalider() {
@@ -419,40 +367,8 @@ const t_polygone_3d& t_Mat::Getpoly3dFaceAvant() {
 }
 
 bool t_Mat::PositionnerSurReference() {
-  t_pMat& r = *f_pMat;
-  if (r.f_RefPt1.empty() || f_enPositionnement) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e || !f_scene) return false;
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) p = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
-  }
-  r.f_pt1 = transformerPoint3d(M, p);
-  if (!f_positionnementGlobal) {
-    auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-    t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-    t_mat44 P;
-    if (groupe && f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) {
-      try {
-        r.f_pt1 = transformerPoint3d(inverserMat44(P), r.f_pt1);
-      } catch (const EMat44NonInversible&) {
-      }
-    }
-  }
-  r.posi = r.f_pt1;
-  return true;
+  auto& r = *f_pMat;
+  return placerPointSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1, r.f_pt1, r.posi);
 }
 
 t_vect3 t_Mat::TournerVecteurZ(const t_vect3& p_vecteur, float p_angle) {

@@ -11,6 +11,7 @@
 
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/polylines/kv_polygones3d.h"
+#include "rig/mast/kv_cintreEspar.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -104,7 +105,7 @@ t_sectionProperties InterpolerProprietesSection(const t_sectionProperties& p_A, 
                                                 const t_vect2& p_S, const t_vect2& p_SA, const t_vect2& p_SB,
                                                 float p_h);
 
-class t_Mat : public t_ElementRig {
+class t_Mat : public t_ElementRig, public t_cintreConnexions {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
   explicit t_Mat(std::unique_ptr<t_pMat> p_pMat);
@@ -114,10 +115,6 @@ class t_Mat : public t_ElementRig {
 
   t_pMat& record() { return *f_pMat; }
   const t_pMat& record() const { return *f_pMat; }
-  const t_courbe_parabolik& cintre() const { return *f_cintre; }
-  const t_vect3& PLowerCon() const { return f_PLowerCon; }
-  const t_vect3& PUpperCon() const { return f_PUpperCon; }
-  float Orientation() const { return f_Orientation; }
 
   // ---- Slots, in order.
   void copie(const t_element3D& p_elt) override;
@@ -178,10 +175,6 @@ class t_Mat : public t_ElementRig {
                     t_vect3& p_point, const t_vect3& p_bout);
 
   std::unique_ptr<t_pMat> f_pMat;
-  std::unique_ptr<t_courbe_parabolik> f_cintre;
-  t_vect3 f_PLowerCon;
-  t_vect3 f_PUpperCon;
-  float f_Orientation = 0.0f;
   t_elt3d_complexe* f_ListeObjRigDeforme = nullptr;  // not owned
   t_mat44 f_MatMiseEnPlaceCSTRigDeforme;
   std::unique_ptr<t_polygone_3d> f_poly3dFaceAvant;

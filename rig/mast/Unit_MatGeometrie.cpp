@@ -1,6 +1,8 @@
 // The mast's geometry: heights along the bend curve, points given by
 // offsets and height, the section outlines, and the mesh build.
 #include "rig/mast/Unit_Mat.h"
+
+#include "rig/mast/kv_cintreEspar.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include "geometry/matrices/Transform44.h"
@@ -138,22 +140,7 @@ std::vector<t_vect2> ajuster(const std::vector<t_vect2>& poly, const t_vect2& o,
 
 }  // namespace
 
-float t_Mat::ParametreCintreAHauteur(float p_hauteur) const {
-  if (!(p_hauteur > 0)) return 0.0f;
-  constexpr int kPasMarche = 200;  // steps of 0.005
-  float somme = 0;
-  t_vect3 precedent = f_cintre->Point_a(0);
-  for (int k = 1; k <= kPasMarche; ++k) {
-    const float t0 = static_cast<float>(k - 1) / kPasMarche;
-    const float t1 = static_cast<float>(k) / kPasMarche;
-    const t_vect3 p = f_cintre->Point_a(t1);
-    const float corde = normeVecteur3d(moins(p, precedent));
-    if (somme + corde >= p_hauteur && corde > 0) return std::min(1.0f, t0 + (t1 - t0) * (p_hauteur - somme) / corde);
-    somme += corde;
-    precedent = p;
-  }
-  return 1.0f;
-}
+float t_Mat::ParametreCintreAHauteur(float p_hauteur) const { return parametreALongueur(*f_cintre, p_hauteur); }
 
 t_vect3 t_Mat::PointSurMat(const t_vect3& p_point, bool p_extrapoler) const {
   const float L = longueur2d(f_cintre->GetPolygone2d());

@@ -2,6 +2,8 @@
 // and a beam per interval, its attachment to the computed rig, relative
 // points for its anchors and an optional track for sliders.
 #include "rig/mast/Unit_Mat.h"
+
+#include "rig/mast/kv_ajoutCST.h"
 #include "geometry/vectors/VectorMath.h"
 #include "rig/mast/Unit_RepereMat.h"
 
@@ -101,8 +103,9 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
   get_Noeuds();  // connections, turn and anchors of a current build
 
   const bool poutres = p_suiviCST->mode == 1;
-  const t_mat44 B = produitMat44(produitMat44(p_suiviCST->placement, p_repere), f_position);
-  const t_mat44& G = f_positionnementGlobal ? p_suiviCST->placement : B;
+  const t_reperesCST reperes = reperesCST(*p_suiviCST, p_repere, f_position, f_positionnementGlobal);
+  const t_mat44& B = reperes.element;
+  const t_mat44& G = reperes.points;
   const std::string& id = f_identificateur;
   const auto& sections = r.f_sectionsTube;
   const float zmin = std::min_element(sections.begin(), sections.end(), [](auto& a, auto& b) { return a.z < b.z; })->z;
@@ -183,34 +186,8 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
   }
   const int nb = static_cast<int>(noeuds.size());
 
-  auto ajouterPoint = [&](const std::string& nom, int nature, const t_vect3& pos, bool libre) {
-    auto p = std::make_unique<t_CST_PTS>();
-    p->source = id;
-    p->nom = nom;
-    p->Nature = nature;
-    p->Pos = pos;
-    p->Liberte = libre ? 1 : 0;
-    t_CST_PTS* brut = p.get();
-    liste->AjouterCST(std::move(p));
-    return brut;
-  };
-  auto ajouterRelatif = [&](const std::string& nom, t_element3D* base, const t_vect3& decalage, t_CST_PTS* rot) {
-    auto p = std::make_unique<t_CST_PTD>();
-    p->source = id;
-    p->nom = nom;
-    p->lienP = base;
-    p->lienPr = rot;
-    p->Pos = decalage;
-    t_CST_PTD* brut = p.get();
-    liste->AjouterCST(std::move(p));
-    return brut;
-  };
-  auto vide = [&] {
-    auto n = std::make_unique<t_CST_NUL>();
-    n->source = id;
-    liste->AjouterCST(std::move(n));
-  };
-  vide();
+  t_ajoutCST ajout(*liste, id);
+  ajout.vide();
 
   // The attachment: the reference point of the enclosing mast frame, as the
   // computed rig named it.
@@ -235,14 +212,14 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       const t_vect3& C = noeuds[static_cast<std::size_t>(i)].C;
       if (i == attache && trouve) {
         t_element3D* base = trouve->lienP;
-        t_CST_PTS* rot = attacheLibre ? ajouterPoint("", 1, {}, true) : trouve->lienPr;
-        locale.push_back(ajouterRelatif(nomNoeud(i), base, moins(C, PositionAbsoluePointCST(base)), rot));
+        t_CST_PTS* rot = attacheLibre ? ajout.point("", 1, {}, true) : trouve->lienPr;
+        locale.push_back(ajout.relatif(nomNoeud(i), base, moins(C, PositionAbsoluePointCST(base)), rot));
         locale.push_back(rot);
         continue;
       }
       const bool libre = i != attache || attacheLibre;
-      t_CST_PTS* p = ajouterPoint(nomNoeud(i), 0, C, libre);
-      t_CST_PTS* rot = ajouterPoint("", 1, {}, libre);
+      t_CST_PTS* p = ajout.point(nomNoeud(i), 0, C, libre);
+      t_CST_PTS* rot = ajout.point("", 1, {}, libre);
       p->lienPAssoc = rot;
       locale.push_back(p);
       locale.push_back(rot);
@@ -252,43 +229,23 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     t_CST_PTS* rot = nullptr;
     if (trouve) {
       base = attacheLibre ? static_cast<t_element3D*>(trouve) : trouve->lienP;
-      rot = attacheLibre ? ajouterPoint("", 1, {}, true) : trouve->lienPr;
+      rot = attacheLibre ? ajout.point("", 1, {}, true) : trouve->lienPr;
     } else {
-      auto* p = ajouterPoint("TubeAnchorage", 0, {}, attacheLibre);
-      rot = ajouterPoint("", 1, {}, attacheLibre);
+      auto* p = ajout.point("TubeAnchorage", 0, {}, attacheLibre);
+      rot = ajout.point("", 1, {}, attacheLibre);
       p->lienPAssoc = rot;
       base = p;
     }
     const t_vect3 origine = PositionAbsoluePointCST(base);
     for (int i = 0; i < nb; ++i) {
-      locale.push_back(ajouterRelatif("TubePoint " + entierVersChaine(i + 1) + "/" + entierVersChaine(nb), base,
+      locale.push_back(ajout.relatif("TubePoint " + entierVersChaine(i + 1) + "/" + entierVersChaine(nb), base,
                                       moins(noeuds[static_cast<std::size_t>(i)].C, origine), rot));
       locale.push_back(rot);
     }
   }
 
-  // The nearest node of the chain, with its rotation point.
-  auto plusProche = [&](const t_vect3& p, std::size_t& indice) {
-    float dMin = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < locale.size(); i += 2) {
-      const t_vect3 d = moins(p, PositionAbsoluePointCST(locale[i]));
-      const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-      if (d2 < dMin) {
-        dMin = d2;
-        indice = i;
-      }
-    }
-  };
   if (f_ListeObjRigDeforme == nullptr) {
-    const auto& ancrages = get_AncragesInduits();
-    const auto& noms = get_NomAncragesInduits();
-    for (int a = 0; a < ancrages.Count() && static_cast<std::size_t>(a) < noms.size(); ++a) {
-      const t_vect3 p = transformerPoint3d(G, ancrages[a]);
-      std::size_t i = 0;
-      plusProche(p, i);
-      ajouterRelatif(NomPointCST(id, noms[static_cast<std::size_t>(a)]), locale[i],
-                     moins(p, PositionAbsoluePointCST(locale[i])), dynamic_cast<t_CST_PTS*>(locale[i + 1]));
-    }
+    ajout.rattacherAncrages(get_AncragesInduits(), get_NomAncragesInduits(), G, locale);
   }
 
   std::vector<t_CST_SCM*> scms;
@@ -312,22 +269,10 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
   for (int k = 0; k + 1 < nb; ++k) {
     const t_noeudMat& a = noeuds[static_cast<std::size_t>(k)];
     const t_noeudMat& b = noeuds[static_cast<std::size_t>(k) + 1];
-    const t_vect3 T = unitaire(moins(b.C, a.C));
-    const t_vect3 N1 = unitaire(produitVectorielVecteurs3d(T, a.N2));
-    const t_vect3 N2 = unitaire(produitVectorielVecteurs3d(N1, T));
-    auto p = std::make_unique<t_CST_PRL>();
-    p->source = id;
-    p->nom = id + "_" + entierVersChaine(k);
-    p->longueurNaturelle = normeVecteur3d(moins(b.C, a.C));
-    const auto q = quaternionDepuisRepere(T, N2, N1);  // (w, x, y, z)
-    p->quaternion = std::isfinite(q[0]) ? t_vect4{q[1], q[2], q[3], q[0]} : t_vect4{0, 0, 0, 1};
     const std::size_t i = 2 * static_cast<std::size_t>(k);
-    p->lienP1 = locale[i];
-    p->lienPR1 = dynamic_cast<t_CST_PTS*>(locale[i + 1]);
-    p->lienP2 = locale[i + 2];
-    p->lienPR2 = dynamic_cast<t_CST_PTS*>(locale[i + 3]);
-    p->lienSec1 = scms[static_cast<std::size_t>(k)];
-    p->lienSec2 = scms[static_cast<std::size_t>(k) + 1];
+    t_CST_PRL* p = &ajout.poutre(id + "_" + entierVersChaine(k), a.C, b.C, a.N2, locale[i], locale[i + 1],
+                                 locale[i + 2], locale[i + 3], scms[static_cast<std::size_t>(k)],
+                                 scms[static_cast<std::size_t>(k) + 1]);
     if (poutres) {
       const float h = (a.h + b.h) / 2;
       const t_vect2 S{(a.taille.x + b.taille.x) / 2, (a.taille.y + b.taille.y) / 2};
@@ -343,10 +288,9 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       p->PoissonRatio = r.f_StructurePoissonRatio;
       p->MassDensity = r.f_StructureMassDensity;
     }
-    poutresCST.push_back(p.get());
-    liste->AjouterCST(std::move(p));
+    poutresCST.push_back(p);
   }
-  vide();
+  ajout.vide();
 
   const std::int32_t piste = r.f_StructureTrackMode;
   if (piste <= 0) return;
@@ -358,11 +302,8 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     for (int i = 0; i < nb; ++i) {
       const t_noeudMat& n = noeuds[static_cast<std::size_t>(i)];
       const t_vect3& p = piste == 1 ? n.avant : n.arriere;
-      std::size_t j = 0;
-      plusProche(p, j);
-      segments->liste.push_back(ajouterRelatif(NomPointCST(id, "TrackPt_" + entierVersChaine(i + 1)), locale[j],
-                                               moins(p, PositionAbsoluePointCST(locale[j])),
-                                               dynamic_cast<t_CST_PTS*>(locale[j + 1])));
+      segments->liste.push_back(
+          ajout.relatifAuPlusProche(NomPointCST(id, "TrackPt_" + entierVersChaine(i + 1)), p, locale));
     }
     liste->AjouterCST(std::move(segments));
     return;

@@ -1,4 +1,7 @@
 #include "rig/mast/Unit_Rail.h"
+
+#include "rig/mast/kv_ajoutCST.h"
+
 #include "geometry/vectors/VectorMath.h"
 
 #include "geometry/curves/kv_CourbeParabole.h"
@@ -19,13 +22,9 @@ t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y
 t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float scalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 std::string reel(float x) { return reelVersChaine(x); }
-bool resteValeur(const std::string& p_ligne) {
-  const std::size_t pos = p_ligne.find_first_not_of(" \t,(");
-  return pos != std::string::npos && p_ligne[pos] != ')';
-}
 // Values that are not finite read as 0: no such position reaches the model.
-float reelSuivant(std::string& p_ligne) {
-  const float v = resteValeur(p_ligne) ? lireReelApresEgal(p_ligne, 0.0f) : 0.0f;
+float reelFini(t_ligneLue& p_groupe) {
+  const float v = reelSuivant(p_groupe);
   return std::isfinite(v) ? v : 0.0f;
 }
 std::string triplet(const t_vect3& p) { return reel(p.x) + "," + reel(p.y) + "," + reel(p.z); }
@@ -63,17 +62,17 @@ bool t_pRail::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       diago = lireReelApresEgal(p_ligne, 0.0f);
       return true;
     case t_parametre::pa_ancragesinduits:
-      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&] {
+      lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_param_ancrage_induit p;
-        p.nom = majusculesAscii(trimmer(extraireJeton(p_ligne)));
-        p.modeAncrageInduit = static_cast<std::int32_t>(reelSuivant(p_ligne));
-        const float nb = reelSuivant(p_ligne);
+        p.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
+        p.modeAncrageInduit = static_cast<std::int32_t>(reelFini(groupe));
+        const float nb = reelFini(groupe);
         p.nb = std::fabs(nb) < 2e9f ? static_cast<std::int32_t>(nb) : 0;
-        p.PtRail1 = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-        p.PtRail2 = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-        if (resteValeur(p_ligne)) {
-          p.PtRailInter = {reelSuivant(p_ligne), reelSuivant(p_ligne), reelSuivant(p_ligne)};
-          p.TravelerPosition = reelSuivant(p_ligne);
+        p.PtRail1 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+        p.PtRail2 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+        if (resteValeur(groupe)) {
+          p.PtRailInter = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
+          p.TravelerPosition = reelFini(groupe);
         }
         listeParamsAncragesInduits.mettre_param(-1, p);
       });
@@ -237,8 +236,8 @@ void t_Rail::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p
   if (!f_aDessiner || p_forTrimmingPreProcess == r.f_ExcludedFromTrimmingPreProcess) return;
   const auto& noms = get_NomAncragesInduits();  // the mesh built first
 
-  const t_mat44 B = produitMat44(produitMat44(p_suiviCST->placement, p_repere), f_position);
-  const t_mat44& G = f_positionnementGlobal ? p_suiviCST->placement : B;
+  const t_reperesCST reperes = reperesCST(*p_suiviCST, p_repere, f_position, f_positionnementGlobal);
+  const t_mat44& G = reperes.points;
   const std::string& id = f_identificateur;
   const t_param_ancrage_induit p = r.listeParamsAncragesInduits.lire_param(0);
   const t_polygone_3d chemin = CalculerPolygoneRail(p);
@@ -250,44 +249,23 @@ void t_Rail::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p
   const t_vect3 traveler =
       transformerPoint3d(G, PointADistance(chemin, std::min(std::max(p.TravelerPosition, 0.001f), D), false));
 
-  auto absolu = [&](const std::string& nom, int nature, const t_vect3& pos) {
-    auto q = std::make_unique<t_CST_PTS>();
-    q->source = id;
-    q->nom = nom;
-    q->Nature = nature;
-    q->Liberte = 0;
-    q->Pos = pos;
-    t_CST_PTS* brut = q.get();
-    liste->AjouterCST(std::move(q));
-    return brut;
-  };
-  auto relatif = [&](const std::string& nom, t_element3D* base, const t_vect3& decalage, t_CST_PTS* rot) {
-    auto q = std::make_unique<t_CST_PTD>();
-    q->source = id;
-    q->nom = nom;
-    q->lienP = base;
-    q->lienPr = rot;
-    q->Pos = decalage;
-    t_CST_PTD* brut = q.get();
-    liste->AjouterCST(std::move(q));
-    return brut;
-  };
+  t_ajoutCST ajout(*liste, id);
 
   const std::string nomDepart = NomPointCST(id, "TrackStart");
-  t_CST_PTS* depart = absolu(nomDepart, 0, S);
-  t_CST_PTS* rot = absolu(nomDepart, 1, {});
+  t_CST_PTS* depart = ajout.point(nomDepart, 0, S, false);
+  t_CST_PTS* rot = ajout.point(nomDepart, 1, {}, false);
   depart->lienPAssoc = rot;
-  relatif(NomPointCST(id, "TrackEnd"), depart, moins(E, S), rot);
+  ajout.relatif(NomPointCST(id, "TrackEnd"), depart, moins(E, S), rot);
   std::vector<t_element3D*> locale;
   std::vector<t_element3D*> relatifs;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::string nom = i < noms.size() ? noms[i] : entierVersChaine(static_cast<std::int32_t>(i));
-    t_CST_PTD* q = relatif(NomPointCST(id, nom), depart, moins(points[i], S), rot);
+    t_CST_PTD* q = ajout.relatif(NomPointCST(id, nom), depart, moins(points[i], S), rot);
     relatifs.push_back(q);
     locale.push_back(q);
     locale.push_back(rot);
   }
-  t_CST_PTS* chariot = absolu(NomPointCST(id, noms.empty() ? std::string() : noms.back()), 0, traveler);
+  t_CST_PTS* chariot = ajout.point(NomPointCST(id, noms.empty() ? std::string() : noms.back()), 0, traveler, false);
   chariot->lienPAssoc = rot;
 
   // Frames at the points; a path along z takes x as its cross direction.

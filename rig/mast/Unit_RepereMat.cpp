@@ -1,5 +1,7 @@
 #include "rig/mast/Unit_RepereMat.h"
 
+#include "rig/mast/kv_placementReference.h"
+
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "scene/objects/Unit_ElementRig.h"
@@ -100,45 +102,15 @@ void t_repere_mat::Ecrire_ContenuDansStringList(std::vector<std::string>& p_Stri
 
 bool t_repere_mat::PositionnerSurReference() {
   const t_pRepere_Mat& r = *f_pRepere_Mat;
-  if (r.f_RefPt1.empty() || f_enPositionnement || !f_scene) return false;
-  t_element3D* e = GetPremierElementDependant();
-  if (!e) return false;
-  // The reference may lead back to this frame while it places itself.
-  f_enPositionnement = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{f_enPositionnement};
-  e->RecalculerSiNecessaire();
-  t_mat44 M;
-  if (!f_scene->trouve_chgt_repere_elem(e, matriceTranslation({}), M)) return false;
-  t_vect3 p;
-  t_vect3 rot;
-  if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(r.f_RefInternePt1);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) {
-      const int i = static_cast<int>(it - noms.begin());
-      p = rig->get_AncragesInduits()[i];
-      rot = rig->get_RotAncragesInduits()[i];
-    }
-  }
-  const t_vect3 pScene = transformerPoint3d(M, p);
-  const t_mat44 R = produitMat44(M, matriceRotation3Angles(rot));
-  auto* scene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-  t_elt3d_complexe* groupe = scene ? scene->parent_element(this) : nullptr;
-  if (!groupe) return false;
-  t_mat44 P;
-  if (!f_scene->trouve_chgt_repere_elem(groupe, matriceTranslation({}), P)) return false;
-  t_mat44 Pinv;
-  try {
-    Pinv = inverserMat44(P);
-  } catch (const EMat44NonInversible&) {
-    return false;
-  }
-  f_translation = transformerPoint3d(Pinv, pScene);
-  if (r.f_UseRefOrientation) f_rotation = anglesEulerDepuisMat44(produitMat44(Pinv, R));
-  return true;
+  return placerSurAncrageReference(*this, f_enPositionnement, r.f_RefPt1, r.f_RefInternePt1,
+                                   [&](const t_ancrageReference& p_ancrage) {
+                                     t_mat44 Pinv;
+                                     if (!inverseRepereGroupe(*this, Pinv)) return false;
+                                     const t_mat44 R =
+                                         produitMat44(p_ancrage.repere, matriceRotation3Angles(p_ancrage.rotation));
+                                     f_translation =
+                                         transformerPoint3d(Pinv, transformerPoint3d(p_ancrage.repere, p_ancrage.position));
+                                     if (r.f_UseRefOrientation) f_rotation = anglesEulerDepuisMat44(produitMat44(Pinv, R));
+                                     return true;
+                                   });
 }

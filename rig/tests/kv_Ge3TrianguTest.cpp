@@ -20,22 +20,7 @@ using namespace mesures_test;
 namespace kv_ge3triangutest_ns {
 
 std::unique_ptr<t_tri_genois3> genois3(const std::function<void(t_ptri_genois3&)>& p_regler = {}) {
-  auto p = std::make_unique<t_ptri_genois3>();
-  if (p_regler) p_regler(*p);
-  return std::make_unique<t_tri_genois3>(std::move(p));
-}
-
-t_vect2 unit2(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-
-// The distance from p to the line through a along d, signed positive on
-// the left of d.
-float aGauche(const t_vect2& p, const t_vect2& a, const t_vect2& d) {
-  return produitVectoriel2d(unit2(d), difference2d(a, p));
+  return voileReglee<t_tri_genois3>(p_regler);
 }
 
 using Genoa3 = AvecDialogues;
@@ -277,41 +262,12 @@ TEST_F(Genoa3, ImpossibleMeasurementsGiveTheMessageOnce) {
   }
 }
 
-struct Genoa3SurSupport : AvecDialogues {
-  std::unique_ptr<t_elt3d_complexe> scene;
-  t_SupportTriangu* support = nullptr;
-  t_tri_genois3* voile = nullptr;
-
+struct Genoa3SurSupport : AvecDialogues, SceneSurSupport<t_tri_genois3> {
   void lire(const std::string& description) {
-    std::vector<std::string> l{"[GEOCOMBINATION", "nom=support", "position=(0.5,0,0)",
-                               "description=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)", "]",
-                               "[GEOGENOA", "nom=genoa", "description=(" + description + ")", "]"};
-    scene = std::make_unique<t_elt3d_complexe>();
-    t_cibleLectureDES cible;
-    cible.scene = scene.get();
-    ASSERT_TRUE(CompilerDescriptionDES("", &l, cible));
-    support = dynamic_cast<t_SupportTriangu*>(scene->elements().lire_element(0));
-    voile = dynamic_cast<t_tri_genois3*>(scene->elements().lire_element(1));
-    ASSERT_TRUE(support && voile);
+    ASSERT_TRUE(lireSurSupport({"[GEOGENOA", "nom=genoa", "description=(" + description + ")", "]"}));
   }
-  t_vect3 dansSupport(const t_vect2& p) {
-    return transformerPoint3d(inverserMat44(support->position()),
-                              transformerPoint3d(voile->position(), t_vect3{p.x, p.y, 0}));
-  }
+  t_vect3 dansSupport(const t_vect2& p) const { return SceneSurSupport::dansSupport(t_vect3{p.x, p.y, 0}); }
 };
-
-float distanceAuPolygone(const t_polygone_2d& poly, const t_vect2& p) {
-  float best = INFINITY;
-  for (int i = 0; i + 1 < poly.Count(); ++i) {
-    const t_vect2 a = poly[i];
-    const t_vect2 ab = difference2d(a, poly[i + 1]);
-    const float l2 = ab.x * ab.x + ab.y * ab.y;
-    float k = l2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / l2 : 0;
-    k = std::clamp(k, 0.0f, 1.0f);
-    best = std::min(best, distance2d(p, somme2d(a, multScalaire2d(ab, k))));
-  }
-  return best;
-}
 
 TEST_F(Genoa3SurSupport, StayMastPointLiesOnTheFrontOutline) {
   lire("3.3,4.25,7.2,7.42,7.4,0.25,3.43,0.1,0.1,2.1,0.02,0,0,0,support,1,40,1");
@@ -370,16 +326,7 @@ TEST_F(Genoa3SurSupport, FootAngleTurnsAboutTheLuffAndMissingSupports) {
   EXPECT_FALSE(voile->PositionnerSurSupport());
   EXPECT_FALSE(voile->positionnementGlobal());
   auto seule = genois3([](t_ptri_genois3& r) { r.f_RefSupport = "NOWHERE"; });
-  EXPECT_FALSE(seule->PositionnerSurSupport());
-  std::vector<std::string> refs;
-  std::vector<std::string> internes;
-  seule->GetRefElementDependants(refs, true);
-  seule->GetRefInterneElementDependants(internes, true);
-  EXPECT_EQ(refs, (std::vector<std::string>{"NOWHERE"}));
-  EXPECT_EQ(internes, (std::vector<std::string>{""}));
-  seule->SetNomRefElementDependant(2, "OTHER");
-  seule->SetNomRefElementDependant(0, "MAST");
-  EXPECT_EQ(seule->record().f_RefSupport, "MAST");
+  mesures_test::attendreSupportIntrouvable(*seule, 2);
 }
 
 }  // namespace kv_ge3triangutest_ns

@@ -18,22 +18,7 @@ using namespace mesures_test;
 namespace kv_ge4triangutest_ns {
 
 std::unique_ptr<t_tri_genois4> genois4(const std::function<void(t_ptri_genois4&)>& p_regler = {}) {
-  auto p = std::make_unique<t_ptri_genois4>();
-  if (p_regler) p_regler(*p);
-  return std::make_unique<t_tri_genois4>(std::move(p));
-}
-
-t_vect2 unit2(t_vect2 v) {
-  normerVect2(v);
-  return v;
-}
-
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-
-// The distance from p to the line through a along d, signed positive on
-// the left of d.
-float aGauche(const t_vect2& p, const t_vect2& a, const t_vect2& d) {
-  return produitVectoriel2d(unit2(d), difference2d(a, p));
+  return voileReglee<t_tri_genois4>(p_regler);
 }
 
 using Genoa4 = AvecDialogues;

@@ -19,9 +19,7 @@ namespace kv_ge5triangutest_ns {
 const t_vect3 kY{0, 1, 0};
 
 std::unique_ptr<t_tri_genois5> genois5(const std::function<void(t_ptri_genois5&)>& p_regler = {}) {
-  auto p = std::make_unique<t_ptri_genois5>();
-  if (p_regler) p_regler(*p);
-  return std::make_unique<t_tri_genois5>(std::move(p));
+  return voileReglee<t_tri_genois5>(p_regler);
 }
 
 t_vect3 unit(t_vect3 v) {

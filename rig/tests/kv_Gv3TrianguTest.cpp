@@ -20,12 +20,8 @@ using namespace mesures_test;
 namespace kv_gv3triangutest_ns {
 
 std::unique_ptr<t_tri_gv3> grandVoile(const std::function<void(t_ptri_gV3&)>& p_regler = {}) {
-  auto p = std::make_unique<t_ptri_gV3>();
-  if (p_regler) p_regler(*p);
-  return std::make_unique<t_tri_gv3>(std::move(p));
+  return voileReglee<t_tri_gv3>(p_regler);
 }
-
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
 
 // The distance of p from the axis through the origin along unit e.
 float distanceAxe(const t_vect3& p, const t_vect3& e) {
@@ -302,40 +298,16 @@ TEST_F(Mainsail3, BlockRoundTripAndShortLine) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
-// The distance from p to the polyline.
-float distanceAuPolygone(const t_polygone_2d& poly, const t_vect2& p) {
-  float best = INFINITY;
-  for (int i = 0; i + 1 < poly.Count(); ++i) {
-    const t_vect2 a = poly[i];
-    const t_vect2 ab = difference2d(a, poly[i + 1]);
-    const float l2 = ab.x * ab.x + ab.y * ab.y;
-    float k = l2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / l2 : 0;
-    k = std::clamp(k, 0.0f, 1.0f);
-    best = std::min(best, distance2d(p, somme2d(a, multScalaire2d(ab, k))));
-  }
-  return best;
-}
-
 TEST_F(Mainsail3, StandsBehindTheMastOfItsSupport) {
-  t_elt3d_complexe scene;
-  const std::vector<std::string> l{"[GEOCOMBINATION", "nom=support", "position=(0.5,0,0)",
-                                   "description=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)", "]",
-                                   "[GEOMAIN", "nom=main",
-                                   "description=(9,3,4,0.15,0,9.5,0.1,0.1,0,0,0.15,0,0,0,15,support,1,0,0,0,0.03,0.1)",
-                                   "]"};
-  t_cibleLectureDES cible;
-  cible.scene = &scene;
-  ASSERT_TRUE(CompilerDescriptionDES("", &l, cible));
-  auto* support = dynamic_cast<t_SupportTriangu*>(scene.elements().lire_element(0));
-  auto* voile = dynamic_cast<t_tri_gv3*>(scene.elements().lire_element(1));
-  ASSERT_TRUE(support && voile);
+  SceneSurSupport<t_tri_gv3> s;
+  ASSERT_TRUE(s.lireSurSupport(
+      {"[GEOMAIN", "nom=main",
+       "description=(9,3,4,0.15,0,9.5,0.1,0.1,0,0,0.15,0,0,0,15,support,1,0,0,0,0.03,0.1)", "]"}));
+  t_SupportTriangu* support = s.support;
+  t_tri_gv3* voile = s.voile;
   EXPECT_TRUE(voile->PositionnerSurSupport());
   EXPECT_TRUE(voile->positionnementGlobal());
-  auto dansSupport = [&](const t_vect3& p) {
-    const t_vect3 s =
-        transformerPoint3d(inverserMat44(support->position()), transformerPoint3d(voile->position(), p));
-    return s;
-  };
+  auto dansSupport = [&](const t_vect3& p) { return s.dansSupport(p); };
   const t_polygone_2d arriere = support->get_polygoneArriereMat();
   const t_vect3 A = dansSupport(voile->get_AncrageAmure());
   const t_vect3 H = dansSupport(voile->get_AncrageDrisse());
@@ -354,16 +326,7 @@ TEST_F(Mainsail3, StandsBehindTheMastOfItsSupport) {
   EXPECT_FALSE(voile->PositionnerSurSupport());
   EXPECT_FALSE(voile->positionnementGlobal());
   auto seule = grandVoile([](t_ptri_gV3& r) { r.f_RefSupport = "NOWHERE"; });
-  EXPECT_FALSE(seule->PositionnerSurSupport());
-  std::vector<std::string> refs;
-  std::vector<std::string> internes;
-  seule->GetRefElementDependants(refs, true);
-  seule->GetRefInterneElementDependants(internes, true);
-  EXPECT_EQ(refs, (std::vector<std::string>{"NOWHERE"}));
-  EXPECT_EQ(internes, (std::vector<std::string>{""}));
-  seule->SetNomRefElementDependant(1, "OTHER");
-  seule->SetNomRefElementDependant(0, "MAST");
-  EXPECT_EQ(seule->record().f_RefSupport, "MAST");
+  mesures_test::attendreSupportIntrouvable(*seule, 1);
   EXPECT_TRUE(dialogues.calls().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "rig/reader/kv_compilDES.h"
+#include "rig/tests/MesuresTestSupport.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-namespace kv_cordestriangutest_ns {
+using namespace mesures_test;
 
-constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+namespace kv_cordestriangutest_ns {
 
 std::unique_ptr<t_tri_Cordes> cordes(float Gu, float Ch, float Bo) {
   auto p = std::make_unique<t_ptri_cordes>();
@@ -35,11 +36,6 @@ void attendPoint(const t_vect3& p, float x, float y, float tol = 1e-4f) {
   EXPECT_NEAR(p.y, y, tol);
   EXPECT_NEAR(p.z, 0.0f, tol);
 }
-
-struct AvecDialogues : ::testing::Test {
-  ScriptedDialogs dialogues;
-  ScopedDialogs installes{dialogues};
-};
 
 using ChordGeometry = AvecDialogues;
 
@@ -253,44 +249,16 @@ TEST_F(ChordGeometry, DescriptionBlockReadsBackAndWritesTheSameLines) {
   EXPECT_EQ(copie, premier);
 }
 
-// The distance from p to the polyline.
-float distanceAuPolygone(const t_polygone_2d& poly, const t_vect2& p) {
-  float best = INFINITY;
-  for (int i = 0; i + 1 < poly.Count(); ++i) {
-    const t_vect2 a = poly[i];
-    const t_vect2 b = poly[i + 1];
-    const t_vect2 ab = difference2d(a, b);
-    const float l2 = ab.x * ab.x + ab.y * ab.y;
-    float k = l2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / l2 : 0;
-    k = std::clamp(k, 0.0f, 1.0f);
-    best = std::min(best, distance2d(p, somme2d(a, multScalaire2d(ab, k))));
-  }
-  return best;
-}
-
-struct SurSupport : AvecDialogues {
-  t_elt3d_complexe scene;
-  t_SupportTriangu* support = nullptr;
-  t_tri_Cordes* voile = nullptr;
-
+struct SurSupport : AvecDialogues, SceneSurSupport<t_tri_Cordes> {
   void lire(const std::string& type, float incidence = 0) {
-    std::vector<std::string> l{
-        "[GEOCOMBINATION", "nom=support", "position=(0.5,0,0)", "description=(0.08,1.7,1,1,0.1,0.08,10,0.01,0.55)", "]",
-        "[GEOCHORD", "nom=sail",
-        "description=(9,8.5,3,0.01,0,0," + std::to_string(static_cast<int>(incidence)) + ",support," + type +
-            ",0.2,0.3,0,0,0,1)",
-        "]"};
-    t_cibleLectureDES cible;
-    cible.scene = &scene;
-    ASSERT_TRUE(CompilerDescriptionDES("", &l, cible));
-    support = dynamic_cast<t_SupportTriangu*>(scene.elements().lire_element(0));
-    voile = dynamic_cast<t_tri_Cordes*>(scene.elements().lire_element(1));
-    ASSERT_TRUE(support && voile);
+    ASSERT_TRUE(lireSurSupport({"[GEOCHORD", "nom=sail",
+                                "description=(9,8.5,3,0.01,0,0," + std::to_string(static_cast<int>(incidence)) +
+                                    ",support," + type + ",0.2,0.3,0,0,0,1)",
+                                "]"}));
   }
   // An anchor placed in the scene, in the support's own frame.
-  t_vect2 dansSupport(const t_vect3& p) {
-    const t_vect3 g = transformerPoint3d(voile->position(), p);
-    const t_vect3 s = transformerPoint3d(inverserMat44(support->position()), g);
+  t_vect2 dansSupport(const t_vect3& p) const {
+    const t_vect3 s = SceneSurSupport::dansSupport(p);
     EXPECT_NEAR(s.z, 0.0f, 1e-4f);
     return {s.x, s.y};
   }

@@ -114,19 +114,6 @@ void t_tri_genois3::ReInitFromParams(bool p_recurse) {
   t_tri_mesures::ReInitFromParams(p_recurse);
 }
 
-void t_tri_genois3::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
-  p_liste_refs.push_back(record().f_RefSupport);
-}
-
-void t_tri_genois3::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes,
-                                                   bool /*p_recurse*/) {
-  p_liste_refsInternes.emplace_back();
-}
-
-void t_tri_genois3::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
-  if (p_index == 0) record().f_RefSupport = p_nouveauNom;
-}
-
 t_coinsMesures t_tri_genois3::calculerPoints() {
   const t_ptri_genois3& r = record();
   const double S = r.f_longueur_etais;
@@ -242,14 +229,9 @@ void t_tri_genois3::CalculerMaillage() {
 }
 
 bool t_tri_genois3::PositionnerSurSupport() {
-  f_positionnementGlobal = false;
-  if (record().f_RefSupport.empty()) return false;
-  if (!f_calcul_ok) calculer_triangulation();
-  t_SupportTriangu* s = SupportQualifie(*this);
+  t_mat44 repere;
+  t_SupportTriangu* s = supportDePlacement(record().f_RefSupport, repere);
   if (!s) return false;
-  f_positionnementGlobal = true;
-  t_mat44 repere = matriceTranslation({});
-  if (f_scene) f_scene->trouve_chgt_repere_elem(s, f_scene->position(), repere);
   const t_mat44 M = PlacementGenoisSurSupport(*s, repere, f_AncEtai, f_Capelage, record().f_longueur_etais);
   set_position(produitMat44(M, matriceRotationAxe(unitaire(difference3d(f_tri.amure, f_tri.drisse)), f_angleBo)));
   return true;

@@ -9,6 +9,7 @@
 // its stay so that the mast point lies on the outline in front of the mast.
 
 #include "rig/triangulation/kv_mesuresTriangu.h"
+#include "rig/triangulation/kv_surSupport.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ class t_ptri_genois3 : public t_ptri_mesures {
   std::int32_t f_angleTireMode = 1;
 };
 
-class t_tri_genois3 : public t_tri_mesures {
+class t_tri_genois3 : public t_surSupport<t_tri_mesures, t_ptri_genois3> {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
   explicit t_tri_genois3(std::unique_ptr<t_ptri_genois3> p_pTri);
@@ -59,12 +60,6 @@ class t_tri_genois3 : public t_tri_mesures {
   std::unique_ptr<t_element3D> get_copy() const override;
   // The foot angle from the record, then the base's.
   void ReInitFromParams(bool p_recurse) override;
-  // The support's name (also when empty).
-  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
-  // One empty name.
-  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
-  // Index 0 renames the support; other indexes change nothing.
-  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   // The shared computation; then the shroud base and the clew angles, also
   // after an error.
   void calculer_triangulation() override;

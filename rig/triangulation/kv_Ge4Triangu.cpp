@@ -113,19 +113,6 @@ void t_tri_genois4::ReInitFromParams(bool p_recurse) {
   t_tri_mesures::ReInitFromParams(p_recurse);
 }
 
-void t_tri_genois4::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
-  p_liste_refs.push_back(record().f_RefSupport);
-}
-
-void t_tri_genois4::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes,
-                                                   bool /*p_recurse*/) {
-  p_liste_refsInternes.emplace_back();
-}
-
-void t_tri_genois4::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
-  if (p_index == 0) record().f_RefSupport = p_nouveauNom;
-}
-
 t_coinsMesures t_tri_genois4::calculerPoints() {
   const t_ptri_genois4& r = record();
   const double TS = r.f_TackSet;

@@ -7,6 +7,7 @@
 // origin) and tells where the sheet crosses the track.
 
 #include "rig/triangulation/kv_mesuresTriangu.h"
+#include "rig/triangulation/kv_surSupport.h"
 
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ class t_ptri_genois4 : public t_ptri_mesures {
   float f_trackExt = 0.0f;             // track beyond the aft track point
 };
 
-class t_tri_genois4 : public t_tri_mesures {
+class t_tri_genois4 : public t_surSupport<t_tri_mesures, t_ptri_genois4> {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
   explicit t_tri_genois4(std::unique_ptr<t_ptri_genois4> p_pTri);
@@ -64,12 +65,6 @@ class t_tri_genois4 : public t_tri_mesures {
   std::unique_ptr<t_element3D> get_copy() const override;
   // The foot angle from the record, then the base's.
   void ReInitFromParams(bool p_recurse) override;
-  // The support's name (also when empty).
-  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
-  // One empty name.
-  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
-  // Index 0 renames the support; other indexes change nothing.
-  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   // 0 clew, 1 peak, 2 head, 3 tack, 4 origin, 5 mast foot, 6 mast head,
   // 7 raw tack, 8 top of the maximum luff, 9 top less the margin, 10 and 11
   // track points, 12 sheet lead, 13 sheet aim, 14 to 17 corner marks,

@@ -8,6 +8,7 @@
 // x toward the bow (the boom at negative x), y up, the tack at the origin.
 
 #include "rig/triangulation/kv_mesuresTriangu.h"
+#include "rig/triangulation/kv_surSupport.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ class t_ptri_gV3 : public t_ptri_mesures {
   float f_LuffBackStayEval_BackstayPercent = 0.0f;  // backstay base (0) to crane end (1)
 };
 
-class t_tri_gv3 : public t_tri_mesures {
+class t_tri_gv3 : public t_surSupport<t_tri_mesures, t_ptri_gV3> {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it; the
   // foot angle is then given to the base.
@@ -60,12 +61,6 @@ class t_tri_gv3 : public t_tri_mesures {
   std::unique_ptr<t_element3D> get_copy() const override;
   // No turn for the base (the computation turns the boom), then the base's.
   void ReInitFromParams(bool p_recurse) override;
-  // The support's name (also when empty).
-  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
-  // One empty name.
-  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
-  // Index 0 renames the support; other indexes change nothing.
-  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   // 0 clew, 1 head, 2 crane base, 3 crane end, 4 backstay base, 5 boom end,
   // 6 tack, 7 and 8 tack marks, 9 and 10 clearance points, 11 halyard
   // anchor, 12 halyard mark, 13 and 14 tack and head before the sliders

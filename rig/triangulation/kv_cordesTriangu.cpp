@@ -137,19 +137,6 @@ void t_tri_Cordes::invalider() {
   if (!get_IsInUpdate()) ReInitFromParams(false);
 }
 
-void t_tri_Cordes::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool /*p_recurse*/) {
-  p_liste_refs.push_back(record().f_RefSupport);
-}
-
-void t_tri_Cordes::GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes,
-                                                  bool /*p_recurse*/) {
-  p_liste_refsInternes.emplace_back();
-}
-
-void t_tri_Cordes::SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) {
-  if (p_index == 0) record().f_RefSupport = p_nouveauNom;
-}
-
 void t_tri_Cordes::CalculerMaillage() {
   f_positionnementGlobal = true;
   const t_mat44 M = f_position;

@@ -14,6 +14,7 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/vectors/Kv_decla.h"
+#include "rig/triangulation/kv_surSupport.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/kv_triangu.h"
 
@@ -59,7 +60,7 @@ class t_ptri_cordes : public t_pElt {
 // from, numbers with five decimals.
 std::string MessageErreurCordes(const t_ptri_cordes& p);
 
-class t_tri_Cordes : public t_triangulation {
+class t_tri_Cordes : public t_surSupport<t_triangulation, t_ptri_cordes> {
  public:
   // Takes the record (not null: std::invalid_argument) and applies it.
   explicit t_tri_Cordes(std::unique_ptr<t_ptri_cordes> p_pTri);
@@ -79,12 +80,6 @@ class t_tri_Cordes : public t_triangulation {
   // The corners dropped; outside an update bracket the element re-places
   // itself at once.
   void invalider() override;
-  // The support's name (also when empty).
-  void GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) override;
-  // One empty name.
-  void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
-  // Index 0 renames the support; other indexes change nothing.
-  void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   // Nodes 0 clew, 1 peak, 2 head, 3 tack, 4 tack anchor, 5 halyard anchor,
   // 6 clew anchor in scene coordinates; the outline and the three margin
   // lines. No anchors of its own.

@@ -1,9 +1,13 @@
 #include "rig/triangulation/kv_mesuresTriangu.h"
 
+#include "rig/triangulation/kv_cordesTriangu.h"
+
+#include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/PlacementCoin.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
 
 #include <cmath>
@@ -185,4 +189,16 @@ void t_tri_mesures::noeudsMarquesCoins() {
   Allouer_Noeud(somme3d(t.drisse, multScalaire3d(versTete, -1.0f / 14)));
   Allouer_Noeud(somme3d(t.ecoute, multScalaire3d(versAmure, 0.1f)));
   Allouer_Noeud(somme3d(t.amure, multScalaire3d(versAmure, -0.1f)));
+}
+
+t_SupportTriangu* t_tri_mesures::supportDePlacement(const std::string& p_refSupport, t_mat44& p_repere) {
+  f_positionnementGlobal = false;
+  if (p_refSupport.empty()) return nullptr;
+  if (!f_calcul_ok) calculer_triangulation();
+  t_SupportTriangu* s = SupportQualifie(*this);
+  if (!s) return nullptr;
+  f_positionnementGlobal = true;
+  p_repere = matriceTranslation({});
+  if (f_scene) f_scene->trouve_chgt_repere_elem(s, f_scene->position(), p_repere);
+  return s;
 }

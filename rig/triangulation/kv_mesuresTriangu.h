@@ -45,6 +45,8 @@ struct t_coinsMesures {
   t_vect3 ancrageEcoute;
 };
 
+class t_SupportTriangu;
+
 class t_tri_mesures : public t_triangulation {
  public:
   t_ptri_mesures& mesures() { return static_cast<t_ptri_mesures&>(*f_pTri); }
@@ -102,6 +104,12 @@ class t_tri_mesures : public t_triangulation {
   virtual std::string messageErreur() const = 0;
   // The record field behind a Single property; null outside the table.
   virtual float* champIndice(int p_index) = 0;
+
+  // The support a sail stands on, for the kinds that stand on one: the
+  // triangulation computed, the support p_refSupport names and its frame in
+  // the scene (into p_repere). Null, the element not placed globally,
+  // without a name or a support; else the element is placed globally.
+  t_SupportTriangu* supportDePlacement(const std::string& p_refSupport, t_mat44& p_repere);
 
   // Nodes clew, peak, head, tack appended.
   void noeudsCoins();

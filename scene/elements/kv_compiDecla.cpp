@@ -137,14 +137,26 @@ void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie,
   garderNonLu(p_ligne, lue);
 }
 
-void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe) {
-  p_suiteSaisie = finitParCaractere('/', p_ligne);
-  const int n = compterParenthesesOuvrantes(p_ligne);
-  for (int i = 0; i < n; ++i) {
-    sauterParenthese(p_ligne);
-    p_lireGroupe();
-  }
+bool resteValeur(const t_ligneLue& p_groupe) {
+  const std::string_view reste = p_groupe.reste();
+  const std::size_t pos = reste.find_first_not_of(" \t,(");
+  return pos != std::string_view::npos && reste[pos] != ')';
 }
+
+float reelSuivant(t_ligneLue& p_groupe, float p_defaut) {
+  return resteValeur(p_groupe) ? lireReelApresEgal(p_groupe, p_defaut) : p_defaut;
+}
+
+std::int32_t entierSuivant(t_ligneLue& p_groupe) { return resteValeur(p_groupe) ? lireEntierApresEgal(p_groupe) : 0; }
+
+std::string jetonSuivant(t_ligneLue& p_groupe) {
+  const std::string_view reste = p_groupe.reste();
+  const std::size_t pos = reste.find_first_not_of(" \t");
+  if (pos == std::string_view::npos || reste[pos] == ')') return {};
+  return std::string(trimmer(extraireJeton(p_groupe)));
+}
+
+std::string jetonMaj(t_ligneLue& p_groupe) { return majusculesAscii(extraireJeton(p_groupe)); }
 
 // ---------------------------------------------------------------------------
 // t_pElt

@@ -99,9 +99,17 @@ bool lireBooleenReste(std::string& p_ligne);
 // "/"). The line then keeps what the groups did not read.
 void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie,
                             const std::function<void(t_ligneLue&)>& p_lireGroupe);
-// The same for groups read from the line itself: p_lireGroupe reads
-// p_ligne, which starts at each "(" in turn.
-void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie, const std::function<void()>& p_lireGroupe);
+// Readers of the values of one group, for groups whose values may be left
+// out: a value missing before the group's ")" reads as the default.
+// The group still holds a value before its ")".
+bool resteValeur(const t_ligneLue& p_groupe);
+float reelSuivant(t_ligneLue& p_groupe, float p_defaut = 0.0f);
+std::int32_t entierSuivant(t_ligneLue& p_groupe);
+// A text field, trimmed, which may be empty (",,"); nothing once the group
+// has ended.
+std::string jetonSuivant(t_ligneLue& p_groupe);
+// The next token, upper-cased (names of anchors and elements).
+std::string jetonMaj(t_ligneLue& p_groupe);
 
 // Order-folder information of an element.
 struct t_infos_dossier {

@@ -637,8 +637,6 @@ namespace {
 constexpr float kAireDescription = 1000000.0f;       // m² in the text, mm² in the record
 constexpr float kTorsionDescription = 10000000000.0f;  // m⁴ in the text, 10^-10 m⁴ in the record
 
-std::string jetonMaj(t_ligneLue& p_ligne) { return majusculesAscii(extraireJeton(p_ligne)); }
-
 }  // namespace
 
 t_pCable::t_pCable(const t_pCable& p_pElt)

@@ -301,6 +301,44 @@ TEST(t_pElt, CutFacesReadSixValuesPerGroup) {
   EXPECT_EQ(r.PansCoupes[1], (t_panCoupe{4, 1, 0, 0, 3, 6}));
 }
 
+TEST(lireGroupesParentheses, ValuesLeftOutOfAGroupReadAsTheDefault) {
+  // Each group read to its end: what is left out before the ")" reads as
+  // the default, and the next group starts afresh.
+  struct Lu {
+    std::string nom;
+    float a, b;
+    std::int32_t n;
+    std::string texte;
+  };
+  std::vector<Lu> lus;
+  std::string ligne = "ancres=(tete, 1.5, 2, 7, mot )(pied,3)(bas)";
+  bool suite = true;
+  lireGroupesParentheses(ligne, suite, [&](t_ligneLue& g) {
+    Lu l;
+    l.nom = jetonMaj(g);
+    l.a = reelSuivant(g, -1.0f);
+    l.b = reelSuivant(g, -1.0f);
+    l.n = entierSuivant(g);
+    l.texte = jetonSuivant(g);
+    lus.push_back(l);
+  });
+  EXPECT_FALSE(suite);
+  ASSERT_EQ(lus.size(), 3u);
+  EXPECT_EQ(lus[0].nom, "TETE");
+  EXPECT_EQ(lus[0].a, 1.5f);
+  EXPECT_EQ(lus[0].b, 2.0f);
+  EXPECT_EQ(lus[0].n, 7);
+  EXPECT_EQ(lus[0].texte, "mot");
+  EXPECT_EQ(lus[1].nom, "PIED");
+  EXPECT_EQ(lus[1].a, 3.0f);
+  EXPECT_EQ(lus[1].b, -1.0f);
+  EXPECT_EQ(lus[1].n, 0);
+  EXPECT_EQ(lus[1].texte, "");
+  EXPECT_EQ(lus[2].nom, "BAS");
+  EXPECT_EQ(lus[2].a, -1.0f);
+  EXPECT_EQ(lus[2].texte, "");
+}
+
 TEST(t_pElt, DescriptionLinesGoToTheKind) {
   RecordEssai r;
   EXPECT_EQ(lireDeuxLignes(r, "description=(A, B)/", "(C)"), kContinueUneFois);

@@ -392,6 +392,8 @@ class t_3dAdevelopper : public t_interfaceMaillageADevelopper {
   int Getnoeuds_internes_count() const { return f_noeuds_internes.Count(); }
   int noeuds_internes_count() const { return Getnoeuds_internes_count(); }
   const t_mat_infoPoint& Mailles_coutures() const { return f_Mailles_coutures; }
+  // The panel mesher closes a panel's ends on the lines it just added.
+  t_mat_infoPoint& Mailles_coutures() { return f_Mailles_coutures; }
   const t_mat_infoPoint& mailles_extremites() const { return f_mailles_extremites; }
   const t_mat_infoPoint& mailles_internes() const { return f_mailles_internes; }
   const t_mat_infoPoint& mailles_seamToSeamPlus() const { return f_mailles_seamToSeamPlus; }

@@ -16,7 +16,12 @@ t_infoPanneau lireInfo(t_lecteur& l, const t_chaine8& v) {
   t_infoPanneau r;
   r.f_positionDroitFil = t_positionDroitFil::PDF_DEBUT;
   if (present(kDateInfoPanneau, v)) {
-    r.f_positionDroitFil = static_cast<t_positionDroitFil>(l.mot("the grain-line position") & 0xFFu);
+    const std::uint32_t position = l.mot("the grain-line position") & 0xFFu;
+    // A position no writer produces would reach every switch over it.
+    if (position > static_cast<std::uint32_t>(t_positionDroitFil::PDF_DIRECTION)) {
+      l.refuserChamp("the grain-line position " + std::to_string(position) + " is not one of 0 to 7");
+    }
+    r.f_positionDroitFil = static_cast<t_positionDroitFil>(position);
     if (present(kDateInfoPanneauDirection, v)) r.f_directionDroitFil = l.entier("the grain-line direction");
     r.f_GroupeTissu = l.chaine255("the material group");
   }

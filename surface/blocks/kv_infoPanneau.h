@@ -72,8 +72,8 @@ struct t_infoPanneau {
   // reader's values (PDF_DEBUT, 0, empty group; no cross-cut, film values
   // -1; no flip, quantity 1; angle 0); both references are null and the
   // from-script flag false. Throws ErreurInfoPanneau (stream put back where
-  // the record started when it can seek) on a cut record or a tag that is
-  // not a date.
+  // the record started when it can seek) on a cut record, a grain-line
+  // position outside its enumeration or a tag that is not a date.
   static t_infoPanneau LoadFromStream(std::istream& p_stream, const t_chaine8& p_version);
   // Throws ErreurInfoPanneau for a version its reader would misread (see
   // versionEcrivable) or when the stream fails.

@@ -120,6 +120,28 @@ TEST(t_infoPanneau, RecordLayoutAndLongGroupNames) {
   EXPECT_EQ(t_infoPanneau::LoadFromStream(in, version("06062012")).f_GroupeTissu, std::string(255, 'G'));
 }
 
+// Only the low byte of the position is kept; one beyond the enumeration is
+// refused at its field.
+TEST(t_infoPanneau, GrainLinePositionOutsideItsEnumerationIsRefused) {
+  std::ostringstream o(std::ios::binary);
+  reglagesComplets().EcrireSurStream(o, version("06062012"));
+  std::string b = o.str();
+  b[1] = 1;  // 0x0106: low byte PDF_FIN_OU_NOEXTREMITE
+  std::istringstream garde(b);
+  EXPECT_EQ(t_infoPanneau::LoadFromStream(garde, version("06062012")).f_positionDroitFil,
+            t_positionDroitFil::PDF_FIN_OU_NOEXTREMITE);
+  b[0] = 8;
+  std::istringstream refuse(b);
+  try {
+    t_infoPanneau::LoadFromStream(refuse, version("06062012"));
+    FAIL() << "position 8 read";
+  } catch (const ErreurInfoPanneau& e) {
+    EXPECT_EQ(e.position, 0);
+    EXPECT_NE(std::string(e.what()).find("grain-line position 8"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(refuse.tellg(), 0);
+}
+
 TEST(t_infoPanneau, CopiesAndResets) {
   int script = 0, zone = 0;
   t_infoPanneau cible;

@@ -24,6 +24,7 @@
 // Lengths in metres, angles in radians.
 
 #include "geometry/splines/UnitSpline.h"
+#include "geometry/text/LecteurBloc.h"
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
@@ -67,6 +68,15 @@ class ErreurArbreZones : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A zone tree record that cannot be read or written: why, and the byte of
+// the record where reading stopped (-1 when unknown or writing).
+class ErreurFluxArbreZones : public std::runtime_error {
+ public:
+  ErreurFluxArbreZones(const std::string& p_message, std::int64_t p_position)
+      : std::runtime_error(p_message), position(p_position) {}
+  std::int64_t position;
+};
+
 class t_arbre_zones;
 
 // The two branches of a cut zone.
@@ -103,6 +113,7 @@ class t_Liste_arbre_zones {
   std::unique_ptr<t_arbre_zones> supprimerSansDetruire(int p_indice);
   // Frees every layer, last first.
   void vider();
+  void echanger(t_Liste_arbre_zones& p_autre) noexcept { f_layers.swap(p_autre.f_layers); }
 
  private:
   void verifier(int p_index) const;
@@ -193,12 +204,19 @@ struct t_reglagesZone {
   bool f_adjustSeamEnd = false, f_adjustSeamStart = false;
   float f_SeamAdjustementThreshold = 0.1f;
   float f_LeechEdgeDrawingSize = 0, f_HeadEdgeDrawingSize = 0, f_LuffEdgeDrawingSize = 0, f_FootEdgeDrawingSize = 0;
-  float f_facteur_precision_maillage = 1.0f;
+  float f_facteur_precision_maillage = 1.0f;  // see facteurPrecisionMaillageValide
   bool f_couturesHautePrecision = false;
   bool f_InvertNumberPos = false;
   std::int32_t f_idMaillageUtilisePourCalculPince = 0;  // mesh the darts are computed on
   friend bool operator==(const t_reglagesZone&, const t_reglagesZone&) = default;
 };
+
+// The largest precision factor a zone accepts, in size: 4000 divisions a
+// panel. A larger or non-finite factor would ask for an unbounded mesh.
+inline constexpr float kFacteurPrecisionMaillageMax = 100.0f;
+// The factor is finite and at most kFacteurPrecisionMaillageMax in size;
+// the mesher refuses any other, and so must whatever sets or reads it.
+bool facteurPrecisionMaillageValide(float p_facteur);
 
 // The information on one batten, reef or visual band of a zone: twelve
 // 4-byte values. Angles in degrees (0 to 180) between the seam's chord and
@@ -235,6 +253,18 @@ class t_liste_infosLatte {
 
  private:
   std::vector<t_infoLatte> f_infos;
+};
+
+
+class t_liste_recouvrement;
+class t_liste_postModifPanneau;
+
+// A seam on a zone's plane for the post-processing: its lengthened
+// polyline, overlap width and overlap side.
+struct t_coutureProjetee {
+  t_polygone_2d polygone;
+  float largeur = 0.0f;
+  bool aDroite = true;
 };
 
 class t_arbre_zones : public t_interfaceNoeudZone {
@@ -414,6 +444,26 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                           const t_couture* p_coutureReference,
                                           bool p_adapteOrientationPourEviterIntersection,
                                           bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
+
+  // ---- Cutting reference of a script block (zones/layout/kv_zonesReference.cpp)
+  // Sets p_reference for the next seam of p_BlocScript: its point, its line
+  // (two points, or the outline stretch of a patch block) and its unit
+  // direction into the part of the zone left to divide, taken from the
+  // zone's corners (or, for the custom and cross-cut kinds, two chosen
+  // corners or a chord of the sail's corner triangle) at the start of a
+  // block and from the last seam inside it. Also sets the block's
+  // f_CentreReference (the point on the mould), a custom block's start
+  // corners when they lie outside the zone's corners (written back), the
+  // fan polygon of a cross-cut from a sail edge, and the zone's delimitation
+  // type and reference point for placing panels. False, with "Cas non géré"
+  // shown and the reference unchanged, for a kind above 40 and for a
+  // cross-cut without a chord (an index outside 0 to 15, or no corner
+  // triangle); false also for a working polygon of fewer than two points.
+  bool Script_RechercherReference(t_reference_decoupe& p_reference, T_BlocScriptDecoupe& p_BlocScript);
+  // The reference of a zone whose panel has no seam to lean on: a fresh
+  // reference searched for the script's last block; none without blocks or
+  // when that search fails.
+  std::optional<t_reference_decoupe> Script_ReferenceDernierBloc();
 
   // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
   // information (slides and seam ends in zones/layout/, the information
@@ -635,6 +685,92 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // zone's plane); -1 for none.
   int Get_Id_PatchInterneInduit(const t_vect2& p_u);
 
+  // ---- Grain line (zones/mesh/kv_zonesDroitFil.cpp)
+  // The grain line of panel p on the mould (two points) and its
+  // complementary pair, from the panel's grain setting (PDF_DEBUT for a
+  // panel without one) and its outline. Where no complementary line is
+  // defined the grain points are repeated; a grain direction outside 0 to
+  // 11, or an outline of too few sides, takes the longest side of the 3D
+  // corners. p_reference: a cutting reference for a zone without seams, or
+  // null (its script's reference is then searched). std::out_of_range for a
+  // panel outside the zone's panels.
+  void CalculerDroitFilPanneau(int p, const t_reference_decoupe* p_reference, t_vect3& pv_droitFil1,
+                               t_vect3& pv_droitFil2, t_vect3& pv_complementaire1, t_vect3& pv_complementaire2);
+  // Appends to the mesh's grain lists the nodes nearest the four points of
+  // panel p (seam and extremity nodes from the panel's starts), then its
+  // setting: position, direction, angle offset and flip; -1, -1, 0 and
+  // false for a panel without a setting.
+  void EnregistrerDroitFilPanneau(t_3dAdevelopper& p_maillage, int p, const t_reference_decoupe* p_reference,
+                                  int p_debutNoeudsExtremites, int p_debutNoeudsCoutures);
+  // The same for sub-patch s of patch q: the side of its 3D outline most
+  // nearly along its supporting panel's grain (a patch of a non-zero kind
+  // with a support), else its longest side; position 0, no offset, no
+  // flip; no complementary points and no direction.
+  void EnregistrerDroitFilPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
+                                       int p_debutNoeudsCoutures, int s);
+
+  // ---- Panel drivers (zones/mesh/kv_zonesPanneaux.cpp)
+  // Appends the zone's panels to its flattening mesh: in a patches plan
+  // (leaf or inner node) the patches-plan panels; otherwise, in a leaf only,
+  // every panel meshed while the meshes succeed, and for every panel, even
+  // after a failure, its grain line, seam information and name, so each
+  // per-panel list of the mesh holds one entry per panel. pv_iNoeud and
+  // pv_iExt are the mesh's running seam-node and end-node counts, advanced
+  // by the mesher; pv_NumPano counts the panels added. A failed mesh shows
+  // "Panel calc. error. (-0)" once.
+  void calculer_panneaux(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                         std::int32_t& pv_NumPano, bool p_calculs2d);
+  // The same for every sub-patch of every patch seam; named with its
+  // sub-patch when the patch's kind is non-zero. "Panel calc. error. (-1)".
+  void calculer_patchInterne(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                             std::int32_t& pv_NumPano, bool p_calculs2d);
+  // Appends the name of panel p (or patch p, sub-patch p_sousPatch) to the
+  // mesh's panel names.
+  void AjouterNomPanneau(t_3dAdevelopper& p_maillage, int p, bool p_patch, int p_sousPatch);
+  // Appends panel p's seam information: its lower and upper seams with
+  // their widths and the panel nodes (from the starts) nearest to their
+  // start, end and middle; a side without a seam takes the ends of the
+  // given polyline, else the sail's foot (lower) or head edge (upper).
+  void InfoCouturesPanneau(t_3dAdevelopper& p_maillage, int p, const t_polygone_3d* p_polyAvant,
+                           const t_polygone_3d* p_polyApres, int p_debutNoeudsExtremites, int p_debutNoeudsCoutures);
+  // Sub-patch s of patch q: its longest outline side and the one longest
+  // before it in the scan, no seam present.
+  void InfoCouturesPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
+                                int p_debutNoeudsCoutures, int s);
+
+  // ---- Panel post-processing (zones/mesh/kv_zonesPostTraitement.cpp)
+  // The zone seams of the plan's whole tree (depth first) on this zone's
+  // plane, both ends lengthened by a tenth of their end segment.
+  void collecterCouturesFilles(std::vector<t_coutureProjetee>& pv_coutures);
+  // The zone's seams bounding panel p (seam p - 1 unless p_seule, then seam
+  // p); none in a patches plan delimited otherwise than by seams.
+  void collecterCouturesPanneau(int p, std::vector<t_coutureProjetee>& pv_coutures, bool p_seule);
+  // The sail's leech, head edge, luff and foot on this zone's plane, cut
+  // from the battens plan's modified outline at the peak, head and tack (an
+  // edge is empty when they come out of order or without a battens plan).
+  t_liste_polygone_2d DecouperContourVoileEnCotes();
+  // The overlaps of the seams wider than 0.0001 across outline P, each only
+  // when the outline's reference point lies on the seam's overlap side (its
+  // own side with p_avecCotes, else the right).
+  void RecouvrementsCoutures(const t_polygone_2d& P, const std::vector<t_coutureProjetee>& p_coutures,
+                             bool p_avecCotes, t_liste_recouvrement& pv_liste);
+  // Hems (kind 0, 4 unmarked), edge drawing sizes (1) and edge yarn
+  // extensions (2) of panel p's sides on the sail edges.
+  void PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cotes, bool p_longueurMin, int p_type,
+                            t_liste_postModifPanneau& pv_liste);
+  // The plan's seam yarn extension across panel p at each seam.
+  void PostModifsYarnsCoutures(int p, const std::vector<t_coutureProjetee>& p_coutures, int p_type,
+                               t_liste_postModifPanneau& pv_liste);
+  // The records into the mesh's list of panel p, as references to the
+  // panel's own nodes (from the starts): overlaps of panel p, or of patch q
+  // sub-patch s when q >= 0.
+  void TransfererRecouvrements(t_3dAdevelopper& p_maillage, int p, int s, int q, bool p_nouvelle,
+                               int p_debutNoeudsExtremites, int p_debutNoeudsCoutures,
+                               const t_liste_recouvrement& p_liste);
+  void TransfererPostModifs(t_3dAdevelopper& p_maillage, int p, bool p_vider, bool p_nouvelle,
+                            int p_debutNoeudsExtremites, int p_debutNoeudsCoutures,
+                            const t_liste_postModifPanneau& p_liste);
+
   // ---- Panel and zone under a point (kv_zonesRecherches.cpp)
   // Index in the projected outline of the layered patches' reference point:
   // the stored index when set; else the outline point nearest the reference
@@ -806,7 +942,61 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // its plane points stay in the plane.
   bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
 
+  // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
+  // Reads one node record, its branches and layers, into a new node made
+  // like this one; this node takes the content only once the whole record
+  // was read (layers on p_arbreParentPourAjoutLayers when given). Branches
+  // come from the cut by the zone seam read, layers from CreateNewLayer,
+  // script seams from the script. The root then snaps its seam ends.
+  // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
+  // put back, for a cut record, a count beyond the bytes left, nesting
+  // deeper than 200 levels, a mesher method outside its enumeration, a
+  // sub-record its reader refuses or a tag that is not a date.
+  void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
+                   t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) override;
+  // Writes the node record, recursively. Throws ErreurFluxArbreZones, with
+  // nothing written, for a version that is not writable (versionEcrivable)
+  // or a sub-record its writer refuses.
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const override;
+  // Later than 16/01/2007: the node record and every record inside it read
+  // back field for field (seams need later than 25/06/2006, the string-sail
+  // script list every node holds later than 16/01/2007).
+  static bool versionEcrivable(const t_chaine8& p_version);
+  // Appends the upper-cased groups of the panels and patches of the tree
+  // that the list does not hold (ignoring case); nothing without a list.
+  void RemplirListeMaterialGroups(std::vector<std::string>* p_stringList) const;
+  // Gives p_new to every group equal to p_old (upper case) once trimmed and
+  // upper-cased, or to every group with p_all: panel settings with
+  // p_Panels, patch settings with p_InternalPatches (panels and patches
+  // plans), script blocks with p_Panels; over the layers and branches.
+  void RemplacerMaterialGroups(const std::string& p_old, const std::string& p_new, bool p_all, bool p_Panels,
+                               bool p_InternalPatches);
+
  private:
+  // Zone tree record (kv_zonesFlux.cpp).
+  using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
+  void lireNoeud(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version,
+                 t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
+                 int p_profondeur);
+  void Lire_Stream_ContenuZone(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version);
+  void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
+  void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
+  void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
+  std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
+  void prendreContenu(t_arbre_zones& p_source);
+  static void remplacerReference(t_arbre_zones& p_zone, const t_arbre_zones* p_ancien, t_arbre_zones* p_nouveau);
+  // Panel drivers' steps (zones/mesh/kv_zonesPanneaux.cpp): one panel meshed
+  // when p_mailler, then its records; the mesh result (true when not meshed).
+  bool MaillerEtEnregistrerPanneau(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                                   int i, bool p_mailler, std::int32_t& pv_debutCoutures,
+                                   std::int32_t& pv_debutExtremites);
+  void calculer_panneauxPlanPatches(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud, std::int32_t& pv_iExt,
+                                    std::int32_t& pv_NumPano);
+  // The 3D outline of panel p, or of patch q sub-patch s when q >= 0.
+  const t_polygone_3d& contour3dPiece(int p, int q, int s);
+  // The mesh's split-zone and broadseam records.
+  void EnregistrerZoneMaillage(t_3dAdevelopper& pv_maillage);
+
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
   void rattacherCoutures();

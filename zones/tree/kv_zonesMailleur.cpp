@@ -1,4 +1,5 @@
-// The mesher seam: a straight reference line across the zone.
+// The mesher seam: a straight reference line across the zone; the
+// precision factors the mesher accepts.
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -18,6 +19,10 @@ t_methode_maillage methodeDepuisOrdinal(int p_ordinal, t_methode_maillage p_sino
 }
 
 }  // namespace
+
+bool facteurPrecisionMaillageValide(float p_facteur) {
+  return std::isfinite(p_facteur) && std::fabs(p_facteur) <= kFacteurPrecisionMaillageMax;
+}
 
 void t_arbre_zones::creerCoutureMailleurDefaut() {
   const bool patches = Type_Plan() == kPlanPatches;

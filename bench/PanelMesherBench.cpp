@@ -1,0 +1,188 @@
+// The panel mesher on a zone of forty panels: a plane mould cut by 39
+// seams into strips, each panel meshed whole (cross lines across its seams,
+// its ends) into one mesh, at precision factors 1 (40 lines a panel) and 4
+// (160). Beside it the anchor: the same cross lines (the same lines through
+// the same points) cut with every outline segment by CGAL's exact line and
+// segment intersection, the two extreme crossings along the line kept.
+// Before timing, every entry and exit point of ours must equal CGAL's
+// within 1e-5.
+
+#include "bench/Comparaison.h"
+#include "zones/mesh/kv_zonesMaillage.h"
+#include "zones/tests/VoileZonesEssai.h"
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/intersections.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using EK = CGAL::Exact_predicates_exact_constructions_kernel;
+using essai_coutures::t_moule;
+using essai_voile_zones::VoileZones;
+
+constexpr int kPanneaux = 40;
+constexpr double kAccord = 1e-5;
+
+// A panel's inputs as the zone gives them.
+struct Panneau {
+  t_polygone_2d contour2d, coins2d;
+  t_polygone_3d contour3d, coins3d;
+  t_liste_entiers positions, virtuelles;
+};
+
+using Traverse = std::array<t_vect2, 2>;  // entry, exit
+
+// The automatic method's lines, as the mesher lays them: across the
+// panel's seams, through points evenly spread between the outline's
+// extremes; each cut exactly with every outline segment.
+std::vector<Traverse> traversesExactes(const Panneau& p, int N) {
+  const t_polygone_2d& V = p.contour2d;
+  const auto& s = p.positions;
+  // One seam, or two (the second running the other way round).
+  t_vect2 direction = difference2d(V[s[0]], V[s[1]]);
+  if (s.Count() >= 4) direction = somme2d(direction, difference2d(V[s[3]], V[s[2]]));
+  const t_vect2 D = perpendiculaire2d(unitaire(direction), true);
+  const t_vect2 P = V.BaryCentre();
+  const t_vect2 Q = somme2d(P, D);
+  int iMin = 0, iMax = 0;
+  float dMin = distanceSigneePointDroite2d(V[0], P, Q), dMax = dMin;
+  for (int i = 1; i + 1 < V.Count(); ++i) {
+    const float d = distanceSigneePointDroite2d(V[i], P, Q);
+    if (d < dMin) dMin = d, iMin = i;
+    if (d > dMax) dMax = d, iMax = i;
+  }
+  const t_vect2 ecart = difference2d(V[iMin], V[iMax]);
+  const EK::Vector_2 dir(D.x, D.y);
+  std::vector<Traverse> r;
+  for (int k = 1; k <= N; ++k) {
+    const t_vect2 M = somme2d(V[iMin], multScalaire2d(ecart, static_cast<float>(k) / static_cast<float>(N + 1)));
+    const EK::Line_2 ligne(EK::Point_2(M.x, M.y), dir);
+    std::optional<EK::Point_2> premier, dernier;
+    for (int i = 0; i + 1 < V.Count(); ++i) {
+      const EK::Segment_2 seg(EK::Point_2(V[i].x, V[i].y), EK::Point_2(V[i + 1].x, V[i + 1].y));
+      const auto x = CGAL::intersection(ligne, seg);
+      const EK::Point_2* q = x ? boost::get<EK::Point_2>(&*x) : nullptr;
+      if (!q) continue;
+      const EK::FT t = (*q - CGAL::ORIGIN) * dir;
+      if (!premier || t < (*premier - CGAL::ORIGIN) * dir) premier = *q;
+      if (!dernier || t > (*dernier - CGAL::ORIGIN) * dir) dernier = *q;
+    }
+    if (!premier || *premier == *dernier) continue;
+    r.push_back({t_vect2{static_cast<float>(CGAL::to_double(premier->x())), static_cast<float>(CGAL::to_double(premier->y()))},
+                 t_vect2{static_cast<float>(CGAL::to_double(dernier->x())), static_cast<float>(CGAL::to_double(dernier->y()))}});
+  }
+  return r;
+}
+
+struct Banc {
+  explicit Banc(float p_facteur) : voile(t_moule::plan, 40), zone(voile.racine(kPlanPanneaux)) {
+    // 39 seams across the plane, evenly spread along its first axis.
+    const t_polygone_2d& contour = zone.Getcontour().Getpolygone_projete();
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    contour.GetRange(x0, x1, y0, y1);
+    for (int i = 1; i < kPanneaux; ++i) {
+      const float x = x0 + (x1 - x0) * static_cast<float>(i) / kPanneaux;
+      t_res_idpoly res;
+      intersectionDroitePolygone(contour, {x, 0.0f}, {0.0f, 1.0f}, res);
+      zone.ajouter_couture(
+          std::make_unique<t_couture>(&zone, res, 0.0f, 0, t_dispoContraintes{}, false, false, true, 0));
+    }
+    zone.SetMethodeMailleur(t_methode_maillage::MAILLAGE_AUTO);
+    zone.reglages().f_facteur_precision_maillage = p_facteur;
+    N = *NbDivisionsMaillage(p_facteur);
+    for (int k = 0; k < zone.NbPanneaux(); ++k) {
+      panneaux.push_back({zone.GetcontoursInternes(k), zone.GetcoinsInternesAvecRecou(k), zone.GetcontoursInternes3D(k),
+                          zone.GetcoinsInternes3DAvecRecou(k), zone.GetindicesPositionsCoutureSurContourInterne(k),
+                          zone.GetindicesPositionCoutureVirtuelleSurContourInterne(k)});
+    }
+    verifier();
+  }
+
+  // Every panel into one mesh, counters shared.
+  std::unique_ptr<t_3dAdevelopper> mailler() {
+    auto m = std::make_unique<t_3dAdevelopper>();
+    std::int32_t ext = 0, cout = 0;
+    for (const Panneau& p : panneaux) {
+      t_polygone_3d lattes;
+      MaillerPanneau(zone, *m, ext, cout, p.contour2d, p.coins2d, p.contour3d, p.coins3d, p.positions, p.virtuelles,
+                     lattes);
+    }
+    return m;
+  }
+
+  std::size_t ancre() const {
+    std::size_t n = 0;
+    for (const Panneau& p : panneaux) n += traversesExactes(p, N).size();
+    return n;
+  }
+
+  // The cross lines of our first step against CGAL's, panel by panel.
+  void verifier() {
+    accord = panneaux.size() == kPanneaux;
+    for (Panneau& p : panneaux) {
+      if (p.positions.Count() != 2 && p.positions.Count() != 4) accord = false;
+      if (!accord) break;
+      t_3dAdevelopper m;
+      std::int32_t cout = 0;
+      t_polygone_2d coins2d(p.coins2d);
+      t_polygone_3d coins3d(p.coins3d), lattes;
+      MaillerPanneau_Coutures(zone, m, cout, p.contour2d, coins2d, p.contour3d, coins3d, p.positions, p.virtuelles,
+                              lattes);
+      const std::vector<Traverse> exactes = traversesExactes(p, N);
+      const t_liste_Infopoint& A = m.Mailles_coutures().ligne(0);
+      const t_liste_Infopoint& B = m.Mailles_coutures().ligne(1);
+      if (A.Count() != static_cast<int>(exactes.size()) || A.Count() != N) {
+        std::fprintf(stderr, "%d lines against CGAL's %zu\n", A.Count(), exactes.size());
+        accord = false;
+        break;
+      }
+      for (int i = 0; i < A.Count(); ++i) {
+        const t_vect2 e = zone.Getcontour().Projeter_Point3d_Sur_PlanRef(m.noeud(A[i].num, kNoeudCouture));
+        const t_vect2 s = zone.Getcontour().Projeter_Point3d_Sur_PlanRef(m.noeud(B[i].num, kNoeudCouture));
+        const std::size_t j = static_cast<std::size_t>(i);
+        ecartMax = std::max({ecartMax, static_cast<double>(distance2d(e, exactes[j][0])),
+                             static_cast<double>(distance2d(s, exactes[j][1]))});
+      }
+    }
+    if (ecartMax > kAccord) accord = false;
+    if (!accord) std::fprintf(stderr, "panel mesher against CGAL: largest gap %g\n", ecartMax);
+  }
+
+  VoileZones voile;
+  t_arbre_zones& zone;
+  int N = 0;
+  std::vector<Panneau> panneaux;
+  bool accord = false;
+  double ecartMax = 0;
+};
+
+Banc& leBanc(int p_facteur) {
+  static Banc un(1.0f), quatre(4.0f);
+  return p_facteur == 1 ? un : quatre;
+}
+
+void BM_PanelMesher(benchmark::State& state) {
+  Banc& b = leBanc(static_cast<int>(state.range(0)));
+  if (!b.accord) {
+    state.SkipWithError("the cross lines and CGAL's disagree");
+    return;
+  }
+  banc::comparer(
+      state, "CGAL exact line and segment intersections of the same cross lines",
+      [&] { benchmark::DoNotOptimize(b.mailler()); }, [&] { benchmark::DoNotOptimize(b.ancre()); });
+  state.counters["panels"] = kPanneaux;
+  state.counters["lines_a_panel"] = b.N;
+  state.counters["largest_gap"] = b.ecartMax;
+}
+
+BENCHMARK(BM_PanelMesher)->ArgName("factor")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Zone tree records and material group lists. The first byte chooses: bit 0
+// a group list (else a tree, read into the root of a panels plan on a flat
+// mould); the next eight are the date tag, the rest the record. A record
+// accepted is written back at its tag (when the tree may be written at it),
+// read again and written again: both writes are the same.
+#include "fuzz/FuzzInput.h"
+#include "fuzz/SilentDialogs.h"
+#include "fuzz/ZoneTreeSail.h"
+#include "zones/tree/kv_groupeTissu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string ecrire(const t_arbre_zones& p_arbre, const t_chaine8& p_tag) {
+  std::ostringstream out;
+  p_arbre.ecrire_sur_stream(out, p_tag);
+  return out.str();
+}
+
+// Reads p_octets into the root of a new panels plan and writes it back.
+std::string relire(fuzz_arbre::VoileArbres& p_voile, const std::string& p_octets, const t_chaine8& p_tag) {
+  auto plan = p_voile.nouveauPlan();
+  std::istringstream in(p_octets);
+  fuzz_arbre::racine(*plan).Lire_Stream(in, p_tag, nullptr);
+  return ecrire(fuzz_arbre::racine(*plan), p_tag);
+}
+
+void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
+  static fuzz_arbre::VoileArbres voile;
+  auto plan = voile.nouveauPlan();
+  t_arbre_zones& r = fuzz_arbre::racine(*plan);
+  std::istringstream in(p_octets);
+  try {
+    r.Lire_Stream(in, p_tag, nullptr);
+  } catch (const ErreurFluxArbreZones&) {
+    return;  // refused: the cutting plan reports it
+  }
+  if (!t_arbre_zones::versionEcrivable(p_tag)) return;
+  const std::string premier = ecrire(r, p_tag);
+  const std::string second = relire(voile, premier, p_tag);
+  // The seams of a layer of this sail's root move a little at each read
+  // and write (see the zone tree's notes): layered trees are read and
+  // written, not compared.
+  if (r.Layers().Count() > 0) return;
+  if (second != premier) {
+    std::size_t i = 0;
+    while (i < premier.size() && i < second.size() && premier[i] == second[i]) ++i;
+    std::fprintf(stderr, "DIFF %zu of %zu/%zu\n", i, premier.size(), second.size());
+    std::abort();
+  }
+}
+
+void groupes(const std::string& p_octets, const t_chaine8& p_tag) {
+  std::istringstream in(p_octets);
+  std::unique_ptr<t_listeGroupTissu> liste;
+  try {
+    liste = t_listeGroupTissu::LoadFromStream(in, p_tag);
+  } catch (const ErreurGroupeTissu&) {
+    return;
+  }
+  std::ostringstream out;
+  liste->ecrire_sur_stream(out, p_tag);
+  std::istringstream relu(out.str());
+  if (!(*t_listeGroupTissu::LoadFromStream(relu, p_tag) == *liste)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static SilentDialogs silent;
+  FuzzInput in(data, size);
+  const std::uint8_t choix = in.byte();
+  const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));
+  if ((choix & 1) != 0) {
+    groupes(std::string(in.rest()), tag);
+  } else {
+    arbre(std::string(in.rest()), tag);
+  }
+  return 0;
+}

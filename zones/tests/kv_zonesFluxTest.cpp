@@ -1,0 +1,505 @@
+// The zone tree record and the material groups, on the plane sail's panels
+// plan (3 along x by 2 along y, tack at the origin).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VoileZonesEssai.h"
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "seams/geodesic/kv_coutureGeo.h"
+#include "seams/tests/PlanDeCoupeEssai.h"
+#include "surface/sailfile/kv_stream.h"
+#include "surface/tests/BlocsVoileEssai.h"
+#include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_zones.h"
+
+namespace Unit_kv_zonesFluxTest {
+
+using essai_coutures::t_moule;
+using essai_voile_zones::coutureLe;
+using essai_voile_zones::VoileZones;
+
+constexpr const char* kCourante = "06062012";
+
+t_chaine8 V(const std::string& p_tag) { return t_chaine8::depuis(p_tag); }
+
+std::string ecrire(const t_arbre_zones& z, const std::string& p_tag = kCourante) {
+  std::ostringstream o(std::ios::binary);
+  z.ecrire_sur_stream(o, V(p_tag));
+  return o.str();
+}
+
+void lire(t_arbre_zones& z, const std::string& p_octets, const std::string& p_tag = kCourante) {
+  std::istringstream in(p_octets);
+  z.Lire_Stream(in, V(p_tag), nullptr);
+  EXPECT_EQ(in.tellg(), static_cast<std::streampos>(p_octets.size()));
+}
+
+// Equal bytes, or where the first difference lies.
+::testing::AssertionResult memesOctets(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  const auto hex = [i](const std::string& o) {
+    std::ostringstream h;
+    for (std::size_t k = i >= 16 ? i - 16 : 0; k < std::min(o.size(), i + 16); ++k) {
+      h << std::hex << static_cast<int>(static_cast<unsigned char>(o[k])) << ' ';
+    }
+    return h.str();
+  };
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
+                                       << i << ":\n  " << hex(a) << "\n  " << hex(b);
+}
+
+std::unique_ptr<t_couture> horizontale(t_arbre_zones& z, float y) {
+  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, y, 0.0f});
+  return coutureLe(z, M, {1.0f, 0.0f}, 0.0f);
+}
+std::unique_ptr<t_couture> verticale(t_arbre_zones& z, float x) {
+  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({x, 1.0f, 0.0f});
+  return coutureLe(z, M, {0.0f, 1.0f}, 0.0f);
+}
+
+void grouper(t_arbre_zones& z, const std::vector<std::string>& p_groupes) {
+  for (int i = 0; i < z.panneaux().f_liste_infosPanneaux.Count() && i < static_cast<int>(p_groupes.size()); ++i) {
+    z.panneaux().f_liste_infosPanneaux.GetInfo(i).f_GroupeTissu = p_groupes[static_cast<std::size_t>(i)];
+  }
+}
+
+// The root cut at x = 1.5, branch A cut at y = 1. A_A: two hand seams
+// (one geodesic) with hand-set groups, a patch seam and an outline
+// modification; A_B: a cutting script with a block; B: a 3DL group; the
+// root: a yarn-density tool, slider scripts, hems and a layer with a
+// string-sail script and a hand seam.
+void construire(t_arbre_zones& r) {
+  r.reglages().f_alias_utilisateur = "Grand-voile é";
+  r.reglages().f_LeechHemming = 0.03f;
+  r.reglages().f_SeamAdjustementThreshold = 0.05f;
+  r.listeDPITools().Ajouter(std::make_unique<t_toolDPICounter>());
+  r.ScriptSlidersHead().f_TotalNbSlidersMode = 1;
+  r.Couper_Zone(verticale(r, 1.5f), 0.02f);
+  t_arbre_zones& A = *r.branche_a();
+  t_arbre_zones& B = *r.branche_b();
+  A.Couper_Zone(horizontale(A, 1.0f), 0.01f);
+  t_arbre_zones& AA = *A.branche_a();
+  t_arbre_zones& AB = *A.branche_b();
+  AA.ajouter_couture(horizontale(AA, 0.3f));
+  AA.ajouter_couture(std::make_unique<t_couture_Geo>(*horizontale(AA, 0.6f)));
+  grouper(AA, {"Dacron", "mylar ", "Kevlar"});
+  AA.reglages().f_adjustSeamEnd = true;
+  const t_vect2 c = AA.Getcontour().Projeter_Point3d_Sur_PlanRef({0.4f, 0.1f, 0.0f});
+  AA.ajouter_couture_patchInterne(coutureLe(AA, c, {1.0f, -1.0f}, 0.0f));
+  AA.patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu = "Patch";
+  AA.coutures_modifs_contour().ajouter(std::make_unique<t_modifContour>(AA.parent(), t_type_courbe::parabolik));
+  auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+  bloc->f_groupeTissu = "Scripted";
+  AB.scriptDecoupe().Ajouter(std::move(bloc));
+  B.ajouter_couture3DL(std::make_unique<t_couture3DL>(horizontale(B, 0.5f), horizontale(B, 1.5f), 2));
+  B.OLD_reconstruire_3DL();
+  t_arbre_zones& L = r.CreateNewLayer();
+  L.ajouter_couture(horizontale(L, 1.2f));
+  grouper(L, {"Layer0", "Layer1"});
+  // As reading leaves a root: its seam ends snapped.
+  r.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+}
+
+class Flux : public ::testing::Test {
+ protected:
+  Flux() : source(t_moule::plan), cible(t_moule::plan), r(source.racine(kPlanPanneaux)) { construire(r); }
+  t_arbre_zones& racineCible() { return cible.racine(kPlanPanneaux); }
+  VoileZones source;
+  VoileZones cible;
+  t_arbre_zones& r;
+};
+
+// Fields are compared through the bytes: the tree read back writes what it
+// was read from, at the current version and at every gate of the records
+// inside and the day after.
+TEST_F(Flux, RoundTripsAtTheCurrentVersionAndEachWritableGate) {
+  const std::vector<std::string> versions = {
+      kCourante,  "17012007", "10042007", "11042007", "24052007", "25052007", "05062007", "06062007",
+      "26072007", "27072007", "28012008", "29012008", "29042008", "30042008", "29052008", "30052008",
+      "13082008", "14082008", "06042009", "07042009", "08062009", "09062009", "22032010", "23032010",
+      "26042011", "27042011", "06052012", "07052012", "30052012", "31052012"};
+  for (const std::string& v : versions) {
+    SCOPED_TRACE(v);
+    const std::string octets = ecrire(r, v);
+    VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    lire(lu, octets, v);
+    EXPECT_TRUE(memesOctets(ecrire(lu, v), octets));
+  }
+}
+
+TEST_F(Flux, TheTreeReadBackHasItsCutsLayersAndContent) {
+  t_arbre_zones& lu = racineCible();
+  lire(lu, ecrire(r));
+  ASSERT_NE(lu.branche_a(), nullptr);
+  ASSERT_NE(lu.branche_a()->branche_a(), nullptr);
+  // Identifiers come from the cuts and the layer's owner and position.
+  EXPECT_EQ(lu.identificateur(), "A");
+  EXPECT_EQ(lu.branche_a()->identificateur(), "A_A");
+  EXPECT_EQ(lu.branche_b()->identificateur(), "A_B");
+  EXPECT_EQ(lu.branche_a()->branche_a()->identificateur(), "A_A_A");
+  EXPECT_EQ(lu.branche_a()->branche_b()->identificateur(), "A_A_B");
+  ASSERT_EQ(lu.Layers().Count(), 1);
+  EXPECT_EQ(lu.Layers().GetArbre(0).identificateur(), r.Layers().GetArbre(0).identificateur());
+  EXPECT_EQ(lu.reglages(), r.reglages());
+  EXPECT_NE(dynamic_cast<const t_couture_Geo*>(&lu.branche_a()->branche_a()->GetCouture(1)), nullptr);
+  EXPECT_EQ(dynamic_cast<const t_couture_Geo*>(&lu.branche_a()->branche_a()->GetCouture(0)), nullptr);
+  EXPECT_EQ(lu.branche_a()->branche_a()->panneaux().f_liste_infosPanneaux.GetInfo(1).f_GroupeTissu, "mylar ");
+  EXPECT_EQ(lu.branche_a()->branche_a()->patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu, "Patch");
+  EXPECT_EQ(lu.branche_b()->NbCoutures3DL(), 1);
+  EXPECT_EQ(lu.branche_b()->NbCoutures(), r.branche_b()->NbCoutures());
+  EXPECT_EQ(lu.Layers().GetArbre(0).Layers().Count(), 0);
+  // Every seam belongs to the node that holds it.
+  EXPECT_EQ(lu.couture_fille()->Parent(), &lu);
+  EXPECT_EQ(lu.branche_a()->branche_a()->GetCouture(0).Parent(), lu.branche_a()->branche_a());
+}
+
+// A leaf whose script has blocks stores no seam: its settings are merged
+// into the panels the script makes, the group marked as the script's where
+// the stored group is the one made; the grain line stays the script's.
+TEST_F(Flux, AScriptLeafTakesTheStoredGroupsOfItsPanels) {
+  t_arbre_zones& AB = *r.branche_a()->branche_b();
+  t_infoPanneau& info = AB.panneaux().f_liste_infosPanneaux.GetInfo(0);
+  const t_infoPanneau fait = info;
+  info.f_positionDroitFil = t_positionDroitFil::PDF_MILIEU;
+  for (const std::string& groupe : {fait.f_GroupeTissu, std::string("Hand set")}) {
+    SCOPED_TRACE(groupe);
+    info.f_GroupeTissu = groupe;
+    VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    lire(lu, ecrire(r));
+    const t_infoPanneau& l = lu.branche_a()->branche_b()->panneaux().f_liste_infosPanneaux.GetInfo(0);
+    EXPECT_EQ(l.f_GroupeTissu, groupe);
+    EXPECT_EQ(l.f_GroupeTissuFromScript, groupe == fait.f_GroupeTissu);
+    EXPECT_EQ(l.f_positionDroitFil, fait.f_positionDroitFil);
+  }
+}
+
+TEST_F(Flux, ACopiedTreeWritesTheSameBytesAsItsSource) {
+  auto copie = source.fabrique.copier(r, &cible.plan(kPlanPanneaux));
+  EXPECT_TRUE(memesOctets(ecrire(dynamic_cast<t_arbre_zones&>(*copie)), ecrire(r)));
+}
+
+// A zone with string-sail scripts stores no seam; reading lays them again.
+TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
+  t_arbre_zones& L = r.Layers().GetArbre(0);
+  auto s = std::make_unique<t_ScriptStringSail>();
+  s->f_NbPassesReel = 3;
+  L.ListeScriptStringSail().ajouter(std::move(s));
+  L.Reconstruire_StringSail();
+  const int nb = L.NbCoutures();
+  const std::string octets = ecrire(r);
+  t_arbre_zones& lu = racineCible();
+  lire(lu, octets);
+  EXPECT_EQ(lu.Layers().GetArbre(0).NbCoutures(), nb);
+  EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+}
+
+// Writing a version whose reader would misread the record writes nothing.
+TEST_F(Flux, UnreadableVersionsAreNotWritten) {
+  for (const std::string v : {"16012007", "25062006", "21062006", "01012003", "0606x012"}) {
+    SCOPED_TRACE(v);
+    std::ostringstream o;
+    EXPECT_THROW(r.ecrire_sur_stream(o, V(v)), ErreurFluxArbreZones);
+    EXPECT_TRUE(o.str().empty());
+  }
+}
+
+// A record cut anywhere is refused, the stream put back, and the node it
+// was read into writes the same bytes as before.
+TEST_F(Flux, CutRecordsAreRefusedAndTheTargetKept) {
+  const std::string octets = ecrire(r);
+  t_arbre_zones& lu = racineCible();
+  const std::string avant = ecrire(lu);
+  const std::size_t pas = std::max<std::size_t>(1, octets.size() / 61);
+  std::vector<std::size_t> coupes = {0, 1, 255, 256, 268, octets.size() - 4, octets.size() - 1};
+  for (std::size_t n = 3; n < octets.size(); n += pas) coupes.push_back(n);
+  for (std::size_t n : coupes) {
+    SCOPED_TRACE(n);
+    std::istringstream in(octets.substr(0, n));
+    EXPECT_THROW(lu.Lire_Stream(in, V(kCourante), nullptr), ErreurFluxArbreZones);
+    EXPECT_EQ(in.tellg(), 0);
+    EXPECT_TRUE(memesOctets(ecrire(lu), avant));
+  }
+}
+
+// A leaf's record ends with its layer count: oversized, and nested deeper
+// than the bound, the record is refused.
+TEST_F(Flux, OversizedCountsAndDeepNestingAreRefused) {
+  VoileZones vide(t_moule::plan);
+  const std::string feuille = ecrire(vide.racine(kPlanPanneaux));
+  const std::string corps = feuille.substr(0, feuille.size() - 4);
+  t_arbre_zones& lu = racineCible();
+  std::istringstream enorme(corps + std::string("\xff\xff\xff\x7f", 4));
+  EXPECT_THROW(lu.Lire_Stream(enorme, V(kCourante), nullptr), ErreurFluxArbreZones);
+  std::istringstream negatif(corps + std::string("\xff\xff\xff\xff", 4));
+  EXPECT_THROW(lu.Lire_Stream(negatif, V(kCourante), nullptr), ErreurFluxArbreZones);
+
+  std::string profond;
+  const std::string un("\x01\x00\x00\x00", 4);
+  for (int i = 0; i < 202; ++i) profond += corps + un;
+  profond += corps + std::string(4, '\0');
+  std::istringstream in(profond);
+  try {
+    lu.Lire_Stream(in, V(kCourante), nullptr);
+    FAIL() << "read a tree 202 levels deep";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("deeper"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(lu.Layers().Count(), 0);
+}
+
+// A mesher method beyond the enumeration is refused at its field.
+TEST_F(Flux, MesherMethodOutsideItsEnumerationIsRefused) {
+  VoileZones vide(t_moule::plan);
+  t_arbre_zones& z = vide.racine(kPlanPanneaux);
+  z.SetMethodeMailleur(t_methode_maillage::MAILLAGE_COUTURE_PLUS);
+  std::string octets = ecrire(z);
+  const float angle = z.angle_decalage_generatrice();
+  // The method follows the mesher seam and its offset angle: find the
+  // angle's bytes followed by the method 4.
+  std::string motif(4, '\0');
+  std::memcpy(motif.data(), &angle, 4);
+  motif += std::string("\x04\x00\x00\x00", 4);
+  const std::size_t ici = octets.find(motif);
+  ASSERT_NE(ici, std::string::npos);
+  octets[ici + 4] = 5;
+  std::istringstream in(octets);
+  try {
+    racineCible().Lire_Stream(in, V(kCourante), nullptr);
+    FAIL() << "method 5 read";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("mesher method 5"), std::string::npos) << e.what();
+  }
+}
+
+// A stored mesh precision factor that would ask for an unbounded mesh.
+TEST_F(Flux, MeshPrecisionFactorOutOfBoundsIsRefused) {
+  for (const float mauvais : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e9f}) {
+    VoileZones vide(t_moule::plan);
+    t_arbre_zones& z = vide.racine(kPlanPanneaux);
+    const float repere = 0.8765432f;  // a value found once in the record
+    z.reglages().f_facteur_precision_maillage = repere;
+    std::string octets = ecrire(z);
+    std::string motif(4, '\0');
+    std::memcpy(motif.data(), &repere, 4);
+    const std::size_t ici = octets.find(motif);
+    ASSERT_NE(ici, std::string::npos);
+    std::memcpy(octets.data() + ici, &mauvais, 4);
+    std::istringstream in(octets);
+    try {
+      racineCible().Lire_Stream(in, V(kCourante), nullptr);
+      FAIL() << "factor " << mauvais << " read";
+    } catch (const ErreurFluxArbreZones& e) {
+      EXPECT_NE(std::string(e.what()).find("mesh precision factor"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A leaf of 29/12/2002: reserved bytes, overlap, orientation, no zone seam,
+// the old content (a seam count), no layer count.
+TEST_F(Flux, OldContentFormOf29122002) {
+  std::string o(12, '\0');
+  const float recou = 0.05f, orientation = 0.25f;
+  o.append(reinterpret_cast<const char*>(&recou), 4);
+  o.append(reinterpret_cast<const char*>(&orientation), 4);
+  o.push_back('\0');
+  o.append(4, '\0');
+  t_arbre_zones& lu = racineCible();
+  lire(lu, o, "29122002");
+  EXPECT_EQ(lu.reglages().f_orientation, orientation);
+  EXPECT_EQ(lu.contour_Non_Flat_zone().recou_zone(), recou);
+  EXPECT_EQ(lu.NbCoutures(), 0);
+  EXPECT_EQ(lu.reglages().f_facteur_precision_maillage, 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Material groups of the tree
+
+TEST_F(Flux, MaterialGroupsInUseAreUpperCasedAndUnique) {
+  std::vector<std::string> groupes{"DACRON"};
+  r.RemplirListeMaterialGroups(&groupes);
+  // The root and A are cut: only the leaves' panels count, then the
+  // layer's.
+  EXPECT_EQ(groupes, (std::vector<std::string>{"DACRON", "LAYER0", "LAYER1", "MYLAR ", "KEVLAR", "PATCH", ""}));
+  r.RemplirListeMaterialGroups(nullptr);
+}
+
+TEST_F(Flux, RenamingMaterialGroups) {
+  t_arbre_zones& AA = *r.branche_a()->branche_a();
+  t_arbre_zones& AB = *r.branche_a()->branche_b();
+  r.RemplacerMaterialGroups("MYLAR", "Mylar2", false, true, false);
+  EXPECT_EQ(AA.panneaux().f_liste_infosPanneaux.GetInfo(1).f_GroupeTissu, "Mylar2");
+  EXPECT_EQ(AA.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "Dacron");
+  r.RemplacerMaterialGroups("PATCH", "P2", false, true, false);
+  EXPECT_EQ(AA.patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu, "Patch");
+  r.RemplacerMaterialGroups("PATCH", "P2", false, false, true);
+  EXPECT_EQ(AA.patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu, "P2");
+  r.RemplacerMaterialGroups("SCRIPTED", "S2", false, false, true);
+  EXPECT_EQ(AB.scriptDecoupe().GetBloc(0)->f_groupeTissu, "Scripted");
+  r.RemplacerMaterialGroups("SCRIPTED", "S2", false, true, false);
+  EXPECT_EQ(AB.scriptDecoupe().GetBloc(0)->f_groupeTissu, "S2");
+  r.RemplacerMaterialGroups("", "Tout", true, true, false);
+  EXPECT_EQ(AA.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "Tout");
+  EXPECT_EQ(r.Layers().GetArbre(0).panneaux().f_liste_infosPanneaux.GetInfo(1).f_GroupeTissu, "Tout");
+  EXPECT_EQ(AB.scriptDecoupe().GetBloc(0)->f_groupeTissu, "Tout");
+  EXPECT_EQ(AA.patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu, "P2");
+}
+
+// ---------------------------------------------------------------------------
+// The material group list
+
+t_groupTissu groupe(const std::string& nom, const std::string& couleur = "Bleu") {
+  return {nom, "Dacron 6", couleur, 0x7f5959};
+}
+
+std::string ecrireGroupes(const t_listeGroupTissu& l) {
+  std::ostringstream o(std::ios::binary);
+  l.ecrire_sur_stream(o, V(kCourante));
+  return o.str();
+}
+
+TEST(GroupesTissu, RoundTripAndOldVersions) {
+  t_listeGroupTissu l;
+  l.Ajouter(groupe("Voile é"));
+  l.Ajouter(groupe(std::string(300, 'N')));
+  const std::string octets = ecrireGroupes(l);
+  ASSERT_EQ(octets.size(), 4u + 2 * 772);
+  std::istringstream in(octets);
+  auto lu = t_listeGroupTissu::LoadFromStream(in, V(kCourante));
+  ASSERT_EQ(lu->Count(), 2);
+  EXPECT_EQ(lu->GetGroupe(0), groupe("Voile é"));
+  EXPECT_EQ(lu->GetGroupe(1).nom, std::string(255, 'N'));
+  // The colour name is kept only after 10/10/2011.
+  std::istringstream ancien(octets);
+  auto sansCouleur = t_listeGroupTissu::LoadFromStream(ancien, V("10102011"));
+  EXPECT_EQ(sansCouleur->GetGroupe(0), groupe("Voile é", ""));
+  // Up to 13/03/2003 no list is stored: nothing read.
+  std::istringstream vieux(octets);
+  EXPECT_EQ(t_listeGroupTissu::LoadFromStream(vieux, V("13032003"))->Count(), 0);
+  EXPECT_EQ(vieux.tellg(), 0);
+}
+
+TEST(GroupesTissu, CutOrOversizedListsAreRefused) {
+  t_listeGroupTissu l;
+  l.Ajouter(groupe("A"));
+  l.Ajouter(groupe("B"));
+  const std::string octets = ecrireGroupes(l);
+  for (std::size_t n : {0u, 3u, 4u, 260u, 775u, 776u, 1547u}) {
+    SCOPED_TRACE(n);
+    std::istringstream in(octets.substr(0, n));
+    EXPECT_THROW(t_listeGroupTissu::LoadFromStream(in, V(kCourante)), ErreurGroupeTissu);
+    EXPECT_EQ(in.tellg(), 0);
+  }
+  std::istringstream enorme(std::string("\xff\xff\xff\x7f", 4) + octets.substr(4));
+  EXPECT_THROW(t_listeGroupTissu::LoadFromStream(enorme, V(kCourante)), ErreurGroupeTissu);
+  std::istringstream date(octets);
+  EXPECT_THROW(t_listeGroupTissu::LoadFromStream(date, V("1x032003")), ErreurGroupeTissu);
+}
+
+TEST(GroupesTissu, SearchesComparisonsAndUniqueNames) {
+  t_listeGroupTissu l;
+  l.Ajouter(groupe("Dacron"));
+  l.Ajouter(groupe("Éte"));
+  l.Ajouter(groupe("G_"));
+  EXPECT_EQ(l.indexGroupe("DACRON"), 0);
+  EXPECT_EQ(l.indexGroupe("éTE"), 1);
+  EXPECT_EQ(l.indexGroupe("Mylar"), -1);
+  EXPECT_TRUE(l.IsEqual(0, {" dacron ", "DACRON 6", "bleu", 0x7f5959}));
+  EXPECT_FALSE(l.IsEqual(0, {"Dacron", "Dacron 6", "Bleu", 0x7f595a}));
+  EXPECT_FALSE(l.IsEqual(0, {"Dacron", "Dacron 7", "Bleu", 0x7f5959}));
+  EXPECT_FALSE(l.IsEqual(5, groupe("Dacron")));
+  EXPECT_EQ(l.TrouveNomGroupUnique("Dacron"), "Dacron_");
+  EXPECT_EQ(l.TrouveNomGroupUnique("g"), "g__");
+  l.SetGroupe(7, groupe("Fin"));
+  EXPECT_EQ(l.Count(), 4);
+  l.supprimer(0);
+  EXPECT_EQ(l.indexGroupe("Dacron"), -1);
+  EXPECT_THROW(l.supprimer(4), std::out_of_range);
+}
+
+// ---------------------------------------------------------------------------
+// Through the sail file
+
+// The sail's block owners: plans on real zone trees, material groups, fake
+// properties.
+class BlocsVoile : public t_blocsZones {
+ public:
+  using t_blocsZones::t_blocsZones;
+  std::unique_ptr<t_partieVoile> creerProprietesVoile() override {
+    return std::make_unique<essai_blocs::t_partieEssai>("properties", "");
+  }
+  std::unique_ptr<t_partieVoile> LoadPropFromStream(std::istream& p_stream, const t_chaine8&) override {
+    return essai_blocs::t_partieEssai::lire("properties", p_stream);
+  }
+};
+
+struct VoileFichier {
+  t_fabriqueArbreZones fabrique;
+  BlocsVoile blocs{fabrique};
+  essai_plans::VoilePlans voile;
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+  void tenir(std::unique_ptr<t_partieVoile> p_partie) {
+    plans.push_back(partieVoileEn<t_plan_de_coupe>(std::move(p_partie)));
+    voile.tenir(plans.back().get());
+  }
+  t_arbre_zones& racine(std::size_t i) { return dynamic_cast<t_arbre_zones&>(*plans[i]->arbre_zones()); }
+};
+
+std::string ecrirePlan(const t_plan_de_coupe& p) {
+  std::ostringstream o(std::ios::binary);
+  p.ecrire_sur_stream(o, V(kCourante));
+  return o.str();
+}
+
+TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
+  VoileFichier s;
+  for (const int type : essai_plans::kOrdrePlans) s.tenir(s.blocs.creerPlanDeCoupe(&s.voile, type));
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    t_arbre_zones& r = s.racine(i);
+    const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+    r.ajouter_couture(coutureLe(r, o, {1.0f, 0.2f * static_cast<float>(i)}, 0.0f));
+    if (i == 1) r.Couper_Zone(coutureLe(r, o, {0.0f, 1.0f}, 0.0f), 0.02f);
+  }
+  t_listeGroupTissu groupes;
+  groupes.Ajouter(groupe("Dacron"));
+  t_fluxKVMemoire flux;
+  {
+    t_streamKV kv(flux, &s.voile, "", &s.blocs);
+    for (const auto& p : s.plans) kv.setPlanDeCoupe(TypeBlocPlanDeCoupe(p->Type_Plan()), p.get());
+    kv.SetListeGroupTissu(&groupes);
+  }
+  VoileFichier lue;
+  t_fluxKVMemoire copie(flux.octets());
+  t_streamKV kv(copie, &lue.voile, "", &lue.blocs);
+  for (const int type : essai_plans::kOrdrePlans) lue.tenir(kv.getPlanDeCoupe(TypeBlocPlanDeCoupe(type)));
+  for (std::size_t i = 0; i < s.plans.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string relu = ecrirePlan(*lue.plans[i]);
+    const std::string source = ecrirePlan(*s.plans[i]);
+    // The cut plan's branches are rebuilt on this mould's triangles: their
+    // seams come back within a few units in the last place.
+    if (i == 1) {
+      EXPECT_EQ(relu.size(), source.size());
+    } else {
+      EXPECT_TRUE(memesOctets(relu, source));
+    }
+    EXPECT_EQ(lue.racine(i).NbCoutures(), s.racine(i).NbCoutures());
+  }
+  EXPECT_EQ(lue.racine(1).branche_b()->identificateur(), "A_B");
+  EXPECT_EQ(lue.racine(1).branche_a()->NbCoutures(), s.racine(1).branche_a()->NbCoutures());
+  EXPECT_EQ(*partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu()), groupes);
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
