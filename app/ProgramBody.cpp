@@ -10,9 +10,9 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "platform/system/MessagePump.h"
 #include "platform/files/Registry.h"
-#include "settings/SystemTools.h"
-#include "settings/UnitKztIniFile.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/system/SystemTools.h"
+#include "settings/store/UnitKztIniFile.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <QApplication>
 
@@ -29,7 +29,7 @@ void showError(const std::string& p_text) {
 }
 
 std::string describeLoad(const t_KztLoadResult& p_load) {
-  std::string text = p_load.message;
+  std::string text = p_load.description;
   if (!p_load.keptAside.empty()) text += " (kept aside as " + p_load.keptAside.string() + ")";
   return text;
 }

@@ -11,7 +11,7 @@
 #include "platform/system/Dialogs.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/tests/PictureTestSupport.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <QGuiApplication>
 

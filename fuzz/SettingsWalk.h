@@ -1,7 +1,7 @@
 #pragma once
 // Reads back every key and value of a loaded settings store, in each of the
 // three ways the configuration reads them.
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include <string>
 #include <vector>

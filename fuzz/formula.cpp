@@ -1,7 +1,7 @@
 // Formulas and parameter texts as the user types them, over three named
 // variables.
 #include "fuzz/FuzzInput.h"
-#include "settings/UnitFormulaEvaluator.h"
+#include "settings/formulas/UnitFormulaEvaluator.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // The materials file; its first line also serves as the eight filter masks
 // the catalogue window types (";"-separated).
 #include "fuzz/FuzzInput.h"
-#include "settings/UnitTypeTrov2004Materials.h"
+#include "settings/config/UnitTypeTrov2004Materials.h"
 
 #include <array>
 

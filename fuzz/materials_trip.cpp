@@ -2,7 +2,7 @@
 // field for field.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "settings/UnitTypeTrov2004Materials.h"
+#include "settings/config/UnitTypeTrov2004Materials.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);

@@ -2,7 +2,7 @@
 // attribute and value read comes back as it was.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/XmlTrip.h"
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);

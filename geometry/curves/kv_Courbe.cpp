@@ -10,8 +10,6 @@
 
 namespace {
 
-using ext = long double;
-
 void exigerFini(const t_vect3& v, const char* p_quoi) {
   if (!fini(v)) throw std::invalid_argument(std::string("t_courbe: ") + p_quoi + " must be finite");
 }

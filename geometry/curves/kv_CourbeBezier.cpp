@@ -15,8 +15,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Cubic Bezier matrix: power-basis rows (u^3, u^2, u, 1) from the control
 // points (start, start handle, end handle, end).
 constexpr float kBezier[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 3, 0, 0}, {1, 0, 0, 0}};

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ext = long double;
-
 void exigerFini(float v, const char* p_quoi) {
   if (!std::isfinite(v)) throw std::invalid_argument(std::string("t_courbe_cubik: ") + p_quoi + " must be finite");
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using ext = long double;
-
 bool fini(const t_pole& p) {
   return std::all_of(p.P.begin(), p.P.end(), [](float v) { return std::isfinite(v); });
 }

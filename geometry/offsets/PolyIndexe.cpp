@@ -11,8 +11,6 @@
 
 namespace {
 
-using ext = long double;
-
 // |b - a|^2 in long double, as intersectionsPolyPolyListes orders crossings.
 ext carre(const t_vect2& a, const t_vect2& b) {
   const ext dx = ext(b.x) - a.x;

@@ -13,8 +13,6 @@
 
 namespace {
 
-using ext = long double;
-
 constexpr ext kDeuxPi = 2 * kPiEtendu;
 // Coincident points and null directions.
 constexpr float kConfondus = 1e-5f;

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ext = long double;
-
 constexpr float kConfondu2 = 1e-12f;
 
 // Area centroid of the fan of consecutive points through the origin.

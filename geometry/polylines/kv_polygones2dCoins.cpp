@@ -17,8 +17,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Legs this short carry no direction for the orientation sum.
 constexpr float kJambeMin = 1e-6f;
 // Below this turn a corner of RetrouveCotesPoly may be judged against its

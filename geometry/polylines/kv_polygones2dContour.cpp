@@ -15,8 +15,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Points this close (squared) count as one.
 constexpr float kConfondu2 = 1e-12f;
 // Two crossings this close (squared) are the same one.

@@ -20,8 +20,6 @@
 
 namespace {
 
-using ext = long double;
-
 constexpr float kTolerance = 1e-5f;
 // Turn of sommePoly's step away from the line between the polygons' mean
 // points: no common edge direction, so the step leaves every edge line.

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Signed area between the segment a b and the x axis.
 ext aireSegment(const t_vect2& a, const t_vect2& b) { return (ext(b.x) - a.x) * (ext(a.y) + b.y) / 2; }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-using ext = long double;
-
 // A polygon whose ends are this close (squared) counts as closed.
 constexpr float kFermeCarre = 1e-15f;
 // Bound of the spike passes, per point.

@@ -15,8 +15,6 @@
 
 namespace {
 
-using ext = long double;
-
 using E3 = t_vect3_etendu;
 
 E3 vers(const t_vect3& a, const t_vect3& b) { return etendre(b) - etendre(a); }

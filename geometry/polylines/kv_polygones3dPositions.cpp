@@ -13,8 +13,6 @@
 
 namespace {
 
-using ext = long double;
-
 // a + f * (b - a), in extended precision.
 }  // namespace
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Above this many points the interior grid is refused.
 constexpr double kPointsGrilleMax = 1e7;
 

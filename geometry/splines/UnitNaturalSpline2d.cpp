@@ -1,4 +1,5 @@
 #include "geometry/splines/UnitNaturalSpline2d.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-using ext = long double;
 
 // One third as the single the coefficients have always used.
 constexpr float kTiers = 0.33333334f;

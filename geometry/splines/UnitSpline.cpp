@@ -11,8 +11,6 @@
 
 namespace {
 
-using ext = long double;
-
 constexpr int kEchantillonsMesure = 101;
 constexpr int kPasMesurePrecise = 1000;
 constexpr int kCordesLongueur = 30;

@@ -12,12 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-using ext = long double;
-
-}  // namespace
-
 void t_polygone_2d::Lisser(float p_coefSplineLissage, bool p_extremitesFixes) {
   const int n = Count();
   if (n < 5) return;

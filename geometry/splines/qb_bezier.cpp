@@ -13,8 +13,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Cubic Bezier basis: rows a (t^3), b (t^2), c (t), d (1) against P0..P3.
 constexpr double kBaseBezier[4][4] = {
     {-1, 3, -3, 1},

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Length of the handles of a quarter circle of radius 1.
 constexpr ext kPoigneeQuart = ext(4) / 3 * (std::numbers::sqrt2_v<ext> - 1);
 // An arc is cut into pieces of at most 2 pi / kPiecesTour.

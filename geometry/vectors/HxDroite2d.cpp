@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-using ext = long double;
-}  // namespace
-
 Eintersection_droites_paralleles::Eintersection_droites_paralleles()
     : std::runtime_error("droite : intersection de droites paralleles") {}
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-using ext = long double;
-
 // Angle between a and b in [0, pi] from the arctangent of |a x b| over a.b
 // (pi/2 when a.b is 0, a null vector included), negative when (a x b).r < 0.
 ext angleSigne(const t_vect3_etendu& a, const t_vect3_etendu& b, const t_vect3_etendu& r) {

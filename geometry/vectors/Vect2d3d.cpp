@@ -7,8 +7,6 @@
 
 namespace {
 
-using ext = long double;
-
 ext arcTangente2Etendu(ext x, ext y) {
   if (estNul(x)) {
     if (estNul(y)) return 0;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Extended-precision intermediates; results are rounded to float on return.
-using ext = long double;
-
 constexpr ext kDemiPi = kPiEtendu / 2;
 constexpr ext kDeuxPi = 2 * kPiEtendu;
 

@@ -24,6 +24,10 @@
 #include <optional>
 #include <span>
 
+// The extended precision that intermediates run in; results are rounded to
+// float on return.
+using ext = long double;
+
 // Geometric tolerance shared by the geometry subsystem.
 inline constexpr float toleranceGeometrique = 1e-5f;
 

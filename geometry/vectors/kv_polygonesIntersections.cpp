@@ -14,8 +14,6 @@
 
 namespace {
 
-using ext = long double;
-
 using V2 = t_vect2_etendu;
 
 V2 vers(const t_vect2& a, const t_vect2& b) { return etendre(b) - etendre(a); }

@@ -281,7 +281,6 @@ class t_grille {
     }
   }
 
-  static bool fini(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
   // Far coordinates share the outermost cells: only equal points touch there.
   std::int64_t cellule(float v) const {
     return static_cast<std::int64_t>(std::clamp(std::floor(static_cast<double>(v) / f_pas), -4e18, 4e18));

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Etendu = long double;
-
 // The unit vector from A to B; std::invalid_argument when they coincide.
 t_vect2 unitaire(const t_vect2& A, const t_vect2& B, const char* p_operation) {
   t_vect2 u = difference2d(A, B);
@@ -27,7 +25,7 @@ t_vect2 unitaire(const t_vect2& A, const t_vect2& B, const char* p_operation) {
 
 float t_ImageBase::CalcSurface() const {
   const int n = Count();
-  Etendu S = 0;
+  ext S = 0;
   if (n > 0) {
     int premier = n - 1;
     for (int i = 0; i < n - 1; ++i) {
@@ -38,7 +36,7 @@ float t_ImageBase::CalcSurface() const {
     }
     const int dernier = estContour(0) ? finRunContour(0) : 0;
     const auto terme = [&](int i, int j) {
-      return static_cast<Etendu>(point(i).X) * point(j).Y - static_cast<Etendu>(point(j).X) * point(i).Y;
+      return static_cast<ext>(point(i).X) * point(j).Y - static_cast<ext>(point(j).X) * point(i).Y;
     };
     for (int i = premier; i < dernier; ++i) S += terme(i, i + 1);
     // The closing edge, from the last point back to the first: nothing when
@@ -53,7 +51,7 @@ float t_ImageBase::CalcSurface() const {
 float t_ImageBase::CalcLdev(int i1, int i2) const {
   verifier(i1);
   verifier(i2);
-  Etendu L = 0;
+  ext L = 0;
   const auto longueur = [&](int de, int a) {
     for (int k = de; k < a; ++k) L += Dist2pts(k, k + 1);
   };
@@ -259,16 +257,16 @@ t_vect2 t_ImageBase::Barycentre() const {
   const int n = Count();
   if (n == 0) return Getcentre();
   const t_vect2 O = XY(0);
-  Etendu somme = 0;
-  Etendu gx = 0;
-  Etendu gy = 0;
+  ext somme = 0;
+  ext gx = 0;
+  ext gy = 0;
   for (int s = 1; s + 1 < n; ++s) {
     if (!estContour(s) || !estContour(s + 1)) continue;
-    const Etendu ax = static_cast<Etendu>(point(s).X) - O.x;
-    const Etendu ay = static_cast<Etendu>(point(s).Y) - O.y;
-    const Etendu bx = static_cast<Etendu>(point(s + 1).X) - O.x;
-    const Etendu by = static_cast<Etendu>(point(s + 1).Y) - O.y;
-    const Etendu a = ax * by - ay * bx;
+    const ext ax = static_cast<ext>(point(s).X) - O.x;
+    const ext ay = static_cast<ext>(point(s).Y) - O.y;
+    const ext bx = static_cast<ext>(point(s + 1).X) - O.x;
+    const ext by = static_cast<ext>(point(s + 1).Y) - O.y;
+    const ext a = ax * by - ay * bx;
     // The triangle's centre taken from point 0, which keeps far panels exact.
     gx += a * (ax + bx) / 3;
     gy += a * (ay + by) / 3;

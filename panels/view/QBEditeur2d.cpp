@@ -1,18 +1,17 @@
 #include "panels/view/QBEditeur2d.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <cassert>
 
 namespace {
 
-using Etendu = long double;
-
 // New bounds of one frame axis scaled by p_coef so that p_point keeps its
 // place; an axis of no extent is left as it is.
-void etirerAxe(float& p_min, float& p_max, Etendu p_point, Etendu p_coef) {
-  const Etendu etendue = static_cast<Etendu>(p_max) - p_min;
+void etirerAxe(float& p_min, float& p_max, ext p_point, ext p_coef) {
+  const ext etendue = static_cast<ext>(p_max) - p_min;
   if (etendue == 0) return;
-  const Etendu fraction = (p_point - p_min) / etendue;
-  const Etendu nouvelle = etendue * p_coef;
+  const ext fraction = (p_point - p_min) / etendue;
+  const ext nouvelle = etendue * p_coef;
   p_min = static_cast<float>(p_point - nouvelle * fraction);
   p_max = static_cast<float>(p_min + nouvelle);
 }
@@ -68,8 +67,8 @@ void t_gestionnaire_souris_editeur_2d::zoomer_vue(double p_coef, int, TShiftStat
   if (p_zoomCenteredOnPoint) {
     centre = vue.convert_dessin2reel(p_PointCanvas);
   } else {
-    centre = {static_cast<float>((static_cast<Etendu>(minX) + maxX) / 2),
-              static_cast<float>((static_cast<Etendu>(minY) + maxY) / 2)};
+    centre = {static_cast<float>((static_cast<ext>(minX) + maxX) / 2),
+              static_cast<float>((static_cast<ext>(minY) + maxY) / 2)};
   }
   etirerAxe(minX, maxX, centre.x, p_coef);
   etirerAxe(minY, maxY, centre.y, p_coef);

@@ -1,4 +1,5 @@
 #include "panels/view/QBvue.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "platform/system/Dialogs.h"
 
@@ -7,13 +8,11 @@
 
 namespace {
 
-using Etendu = long double;
-
 // Halves to even, as every rounding of the drawing does; a NaN gives 0 and the result
 // stays within +-1e9 so that it fits an integer and a canvas call.
-std::int32_t arrondiPixel(Etendu p_valeur) {
+std::int32_t arrondiPixel(ext p_valeur) {
   if (std::isnan(p_valeur)) return 0;
-  return static_cast<std::int32_t>(std::nearbyint(std::clamp<Etendu>(p_valeur, -1e9L, 1e9L)));
+  return static_cast<std::int32_t>(std::nearbyint(std::clamp<ext>(p_valeur, -1e9L, 1e9L)));
 }
 
 }  // namespace
@@ -26,23 +25,23 @@ void t_vue_QB::definir_vue() const {
   f_vue_calcule_ok = true;
   // A canvas or a ratio without extent leaves the window as it was.
   if (f_largeur <= 0 || f_hauteur <= 0 || !(f_ratio > 0.0f) || !std::isfinite(f_ratio)) return;
-  const Etendu w = static_cast<Etendu>(f_maxCadreX) - f_minCadreX;
-  const Etendu h = static_cast<Etendu>(f_maxCadreY) - f_minCadreY;
-  const Etendu cx = (static_cast<Etendu>(f_minCadreX) + f_maxCadreX) / 2;
-  const Etendu cy = (static_cast<Etendu>(f_minCadreY) + f_maxCadreY) / 2;
-  Etendu marge = 0;
-  if (h / (f_hauteur / static_cast<Etendu>(f_ratio)) > w / f_largeur) {
+  const ext w = static_cast<ext>(f_maxCadreX) - f_minCadreX;
+  const ext h = static_cast<ext>(f_maxCadreY) - f_minCadreY;
+  const ext cx = (static_cast<ext>(f_minCadreX) + f_maxCadreX) / 2;
+  const ext cy = (static_cast<ext>(f_minCadreY) + f_maxCadreY) / 2;
+  ext marge = 0;
+  if (h / (f_hauteur / static_cast<ext>(f_ratio)) > w / f_largeur) {
     // The frame is relatively taller than the canvas: its height decides.
     f_minY = f_minCadreY;
     f_maxY = f_maxCadreY;
-    const Etendu largeurVue = h / f_hauteur * f_largeur * f_ratio;
+    const ext largeurVue = h / f_hauteur * f_largeur * f_ratio;
     f_minX = static_cast<float>(cx - largeurVue / 2);
     f_maxX = static_cast<float>(cx + largeurVue / 2);
     marge = 0.05L * h;
   } else {
     f_minX = f_minCadreX;
     f_maxX = f_maxCadreX;
-    const Etendu hauteurVue = w / f_largeur * f_hauteur / f_ratio;
+    const ext hauteurVue = w / f_largeur * f_hauteur / f_ratio;
     f_minY = static_cast<float>(cy - hauteurVue / 2);
     f_maxY = static_cast<float>(cy + hauteurVue / 2);
     marge = 0.05L * w;
@@ -75,23 +74,23 @@ float t_vue_QB::maxY() const {
 
 t_couple_entier t_vue_QB::convert_reel2dessin(const t_vect2& Preel) const {
   definir_vue();
-  const Etendu dx = static_cast<Etendu>(f_maxX) - f_minX;
-  const Etendu dy = static_cast<Etendu>(f_maxY) - f_minY;
+  const ext dx = static_cast<ext>(f_maxX) - f_minX;
+  const ext dy = static_cast<ext>(f_maxY) - f_minY;
   t_couple_entier p;
-  p.a = dx != 0 ? arrondiPixel((Preel.x - static_cast<Etendu>(f_minX)) * f_largeur / dx)
+  p.a = dx != 0 ? arrondiPixel((Preel.x - static_cast<ext>(f_minX)) * f_largeur / dx)
                 : arrondiPixel(f_largeur / 2.0L);
-  p.b = dy != 0 ? arrondiPixel(f_hauteur - (Preel.y - static_cast<Etendu>(f_minY)) * f_hauteur / dy)
+  p.b = dy != 0 ? arrondiPixel(f_hauteur - (Preel.y - static_cast<ext>(f_minY)) * f_hauteur / dy)
                 : arrondiPixel(f_hauteur / 2.0L);
   return p;
 }
 
 t_vect2 t_vue_QB::convert_dessin2reel(const t_couple_entier& Pdessin) const {
   definir_vue();
-  const Etendu dx = static_cast<Etendu>(f_maxX) - f_minX;
-  const Etendu dy = static_cast<Etendu>(f_maxY) - f_minY;
+  const ext dx = static_cast<ext>(f_maxX) - f_minX;
+  const ext dy = static_cast<ext>(f_maxY) - f_minY;
   t_vect2 p{f_minX, f_minY};
   if (f_largeur != 0) p.x = static_cast<float>(dx * Pdessin.a / f_largeur + f_minX);
-  if (f_hauteur != 0) p.y = static_cast<float>(dy * (f_hauteur - static_cast<Etendu>(Pdessin.b)) / f_hauteur + f_minY);
+  if (f_hauteur != 0) p.y = static_cast<float>(dy * (f_hauteur - static_cast<ext>(Pdessin.b)) / f_hauteur + f_minY);
   return p;
 }
 
@@ -198,10 +197,10 @@ void t_vue_QB::Setcolor(TColor p_color) {
 
 float t_vue_QB::epsilonX() const {
   if (f_largeur == 0) return 0.0f;
-  return static_cast<float>((static_cast<Etendu>(maxX()) - minX()) / f_largeur * 4 * 1.4L);
+  return static_cast<float>((static_cast<ext>(maxX()) - minX()) / f_largeur * 4 * 1.4L);
 }
 
 float t_vue_QB::epsilonY() const {
   if (f_hauteur == 0) return 0.0f;
-  return static_cast<float>((static_cast<Etendu>(maxY()) - minY()) / f_hauteur * 4 * 1.4L);
+  return static_cast<float>((static_cast<ext>(maxY()) - minY()) / f_hauteur * 4 * 1.4L);
 }

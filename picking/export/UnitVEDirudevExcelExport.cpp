@@ -3,7 +3,7 @@
 #include "picking/export/UnitTableur.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <charconv>
 #include <cstdint>

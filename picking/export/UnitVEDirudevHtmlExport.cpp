@@ -4,7 +4,7 @@
 #include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitRUVazodoParametersFile.h"
 #include "platform/files/SafeSave.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "picking/picture/FileLoadMessage.h"
 #include "platform/system/Dialogs.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <QCoreApplication>
 #include <QLabel>

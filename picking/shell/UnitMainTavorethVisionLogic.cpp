@@ -4,7 +4,7 @@
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 #include "platform/system/Shell.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

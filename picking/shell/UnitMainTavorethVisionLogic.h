@@ -9,7 +9,7 @@
 // English month name and four-digit year, separated by "/" with blanks
 // around.
 
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include <cstdint>
 #include <filesystem>

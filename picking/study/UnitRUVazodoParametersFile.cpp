@@ -3,7 +3,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <pugixml.hpp>
 
@@ -182,17 +182,17 @@ t_GlobalParametersLoad ReadGlobalParameterNamesFile(std::string_view p_applicati
 
   result.ok = false;
   result.names = DefaultGlobalParameterNames();
-  result.message = "The global parameters file \"" + file.string() + "\" is unreadable: " + error + ".";
+  result.description = "The global parameters file \"" + file.string() + "\" is unreadable: " + error + ".";
   if (file == first) {
     // Saving the names would replace it: keep what the user had.
     try {
       result.keptAside = keepFileAside(file);
-      result.message += " It was kept as \"" + result.keptAside.string() + "\".";
+      result.description += " It was kept as \"" + result.keptAside.string() + "\".";
     } catch (const std::exception& e) {
-      result.message += " It could not be kept aside (" + std::string(e.what()) + ") and will be replaced when the list is saved.";
+      result.description += " It could not be kept aside (" + std::string(e.what()) + ") and will be replaced when the list is saved.";
     }
   }
-  result.message += " The default parameters are used.";
+  result.description += " The default parameters are used.";
   return result;
 }
 

@@ -54,17 +54,16 @@ t_GlobalParametersParse ParseGlobalParametersXml(std::string_view p_bytes);
 std::string GlobalParametersXml(const std::vector<std::string>& p_names);
 
 // What reading the names found. names is always usable: the file's names, or
-// the default names when there is no file or it cannot be read.
-struct t_GlobalParametersLoad {
+// the default names when there is no file or it cannot be read. Not ok: a
+// file was there but could not be read; description is then a text for the
+// user, position is unused.
+struct t_GlobalParametersLoad : t_resultatLecture {
   std::vector<std::string> names;
-  bool ok = true;                 // false: a file was there but could not be read
   std::filesystem::path file;     // the file read; empty when none was found
   // An unreadable file in the first place is moved aside (see keepFileAside
   // of platform/files/SafeSave.h) so that saving the names later cannot overwrite
   // it; this is where it went (empty when it was not moved).
   std::filesystem::path keptAside;
-  std::string message;            // when not ok: a text for the user
-  explicit operator bool() const { return ok; }
 };
 
 // Reads the names from the first place (creating its folder when missing),

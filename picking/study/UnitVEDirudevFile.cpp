@@ -6,7 +6,7 @@
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <array>

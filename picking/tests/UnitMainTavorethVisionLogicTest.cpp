@@ -1,7 +1,7 @@
 #include "picking/shell/UnitMainTavorethVisionLogic.h"
 
 #include "platform/tests/TestSupport.h"
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include <gtest/gtest.h>
 

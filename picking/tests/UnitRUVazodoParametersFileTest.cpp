@@ -67,7 +67,7 @@ TEST_F(GlobalParametersTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   EXPECT_TRUE(load);
   EXPECT_EQ(load.names, kDefaults);
   EXPECT_TRUE(load.file.empty());
-  EXPECT_TRUE(load.message.empty());
+  EXPECT_TRUE(load.description.empty());
   // The folder is made ready, the file is not written.
   EXPECT_TRUE(fs::is_directory(first.parent_path()));
   EXPECT_FALSE(fs::exists(first));
@@ -93,7 +93,7 @@ TEST_F(GlobalParametersTest, NamesSurviveAWriteAndARead) {
   for (const auto& names : cases) {
     WriteGlobalParameterNamesFile(names, kAppFolder);
     const t_GlobalParametersLoad load = ReadGlobalParameterNamesFile(kAppFolder);
-    EXPECT_TRUE(load) << load.message;
+    EXPECT_TRUE(load) << load.description;
     EXPECT_EQ(load.file, first);
     EXPECT_EQ(load.names, names);
   }
@@ -164,9 +164,9 @@ TEST_F(GlobalParametersTest, UnreadableFileIsKeptAsideAndTheDefaultsAreUsed) {
     EXPECT_FALSE(load);
     EXPECT_EQ(load.names, kDefaults);
     EXPECT_EQ(load.file, first);
-    EXPECT_NE(load.message.find(first.string()), std::string::npos) << load.message;
+    EXPECT_NE(load.description.find(first.string()), std::string::npos) << load.description;
     ASSERT_FALSE(load.keptAside.empty());
-    EXPECT_NE(load.message.find(load.keptAside.string()), std::string::npos) << load.message;
+    EXPECT_NE(load.description.find(load.keptAside.string()), std::string::npos) << load.description;
     EXPECT_EQ(readAll(load.keptAside), c.bytes);
     EXPECT_FALSE(fs::exists(first));
 
@@ -184,7 +184,7 @@ TEST_F(GlobalParametersTest, OversizedFileIsNotLoaded) {
   const t_GlobalParametersLoad load = ReadGlobalParameterNamesFile(kAppFolder);
   EXPECT_FALSE(load);
   EXPECT_EQ(load.names, kDefaults);
-  EXPECT_NE(load.message.find("too large"), std::string::npos) << load.message;
+  EXPECT_NE(load.description.find("too large"), std::string::npos) << load.description;
   EXPECT_FALSE(load.keptAside.empty());
 }
 

@@ -4,8 +4,8 @@
 #include "picking/tests/UnitVEDirudevTestSupport.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Registry.h"
-#include "settings/SystemTools.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/system/SystemTools.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <gtest/gtest.h>
 

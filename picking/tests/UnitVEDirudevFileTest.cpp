@@ -3,7 +3,7 @@
 #include "platform/drawing/PictureFile.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include "platform/tests/TestSupport.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "picking/window/QtDialogs.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <QAction>
 #include <QComboBox>

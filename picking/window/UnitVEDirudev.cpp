@@ -3,7 +3,7 @@
 #include "picking/editor/GraphicEditor32Widget.h"
 #include "picking/window/UnitRUVazodoParameters.h"
 #include "platform/system/Dialogs.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <QAction>
 #include <QApplication>

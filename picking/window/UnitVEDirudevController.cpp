@@ -7,9 +7,9 @@
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/FileCase.h"
-#include "settings/SystemTools.h"
-#include "settings/UnitKztIniFile.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/system/SystemTools.h"
+#include "settings/store/UnitKztIniFile.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 #include "geometry/text/TextTools.h"
 
 #include <algorithm>

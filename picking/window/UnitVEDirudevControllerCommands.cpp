@@ -7,7 +7,7 @@
 #include "geometry/text/TextTools.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
 #include "platform/system/Dialogs.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <charconv>
@@ -353,7 +353,7 @@ void TVEDirudevController::MemoCommentsChange(const std::vector<std::string>& p_
 void TVEDirudevController::LoadGlobalParameterNames() {
   const t_GlobalParametersLoad load = ReadGlobalParameterNamesFile(f_applicationFolder);
   f_listeGlobaleParameters = load.names;
-  if (!load.ok) dialogs().showMessage(load.message);
+  if (!load.ok) dialogs().showMessage(load.description);
 }
 
 void TVEDirudevController::SaveGlobalParameterNames() {

@@ -6,7 +6,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "picking/window/UnitVEDirudevControllerInternal.h"
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include <algorithm>
 #include <cmath>

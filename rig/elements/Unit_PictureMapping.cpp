@@ -5,7 +5,7 @@
 #include "rig/bodies/PictureTexture.h"
 #include "scene/exchange/UnitDelaunay.h"
 #include "scene/objects/kv_objetsBase.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <cmath>

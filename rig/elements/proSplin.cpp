@@ -1,10 +1,10 @@
 #include "rig/elements/proSplin.h"
 
+#include "geometry/vectors/VectorMath.h"
+
 #include <cmath>
 
 namespace {
-
-bool fini(float v) { return std::isfinite(v); }
 
 t_vect2 bezier2(const t_vect2& a, const t_vect2& b, const t_vect2& c, float u) {
   const float w0 = (1.0f - u) * (1.0f - u);

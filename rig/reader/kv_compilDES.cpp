@@ -341,7 +341,7 @@ std::vector<std::string> lignesDuFichier(const std::filesystem::path& p_nomFichi
   return decouperLignes(decoderTexte(octets));
 }
 
-t_resultatLectureDES lire(const std::vector<std::string>& p_lignes, const t_cibleLectureDES& p_cible) {
+t_resultatLecture lire(const std::vector<std::string>& p_lignes, const t_cibleLectureDES& p_cible) {
   if (!p_cible.scene) throw std::invalid_argument("A scene description is read into a scene");
   t_elt3d_complexe& scene = *p_cible.scene;
   const int avant = scene.elements().Count();
@@ -353,7 +353,7 @@ t_resultatLectureDES lire(const std::vector<std::string>& p_lignes, const t_cibl
     for (; n < p_lignes.size(); ++n) lecteur.lireLigne(p_lignes[n]);
   } catch (const std::exception& e) {
     while (scene.elements().Count() > avant) (void)scene.retirer_element_at_indice(scene.elements().Count() - 1);
-    return {false, static_cast<int>(n) + 1, e.what()};
+    return {false, static_cast<std::int64_t>(n) + 1, e.what()};
   }
   auto ajouterA = [](std::vector<std::string>* cible, std::vector<std::string>& noms) {
     if (cible) cible->insert(cible->end(), noms.begin(), noms.end());
@@ -368,7 +368,7 @@ t_resultatLectureDES lire(const std::vector<std::string>& p_lignes, const t_cibl
 
 }  // namespace
 
-t_resultatLectureDES CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
+t_resultatLecture CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
                                             const std::vector<std::string>* p_lignes,
                                             const t_cibleLectureDES& p_cible) {
   if (!p_cible.scene) throw std::invalid_argument("A scene description is read into a scene");
@@ -384,7 +384,7 @@ t_resultatLectureDES CompilerDescriptionDES(const std::filesystem::path& p_nomFi
   return lire(lignes, p_cible);
 }
 
-t_resultatLectureDES CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible) {
+t_resultatLecture CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible) {
   return lire(decouperLignes(decoderTexte(p_octets)), p_cible);
 }
 

@@ -14,6 +14,7 @@
 // reference by name may point at an element later in the text: references
 // are resolved when an element computes, not when it is read.
 
+#include "geometry/text/ResultatLecture.h"
 #include "scene/elements/kv_Elements_3D.h"
 
 #include <filesystem>
@@ -22,15 +23,6 @@
 #include <vector>
 
 class t_liste_ImageBase;
-
-// The outcome of one read: true, or false with the line (from 1) where it
-// failed and why. A failed read leaves the scene and the lists as they were.
-struct [[nodiscard]] t_resultatLectureDES {
-  bool ok = true;
-  int ligne = 0;
-  std::string description;
-  explicit operator bool() const { return ok; }
-};
 
 // Where the elements of one read go. Only p_scene is required.
 struct t_cibleLectureDES {
@@ -46,14 +38,16 @@ struct t_cibleLectureDES {
 // byte-order mark; CR LF, CR or LF) when p_nomFichier is not empty, from
 // p_lignes otherwise. A file that does not exist, a null or empty list read
 // nothing and succeed. A file that cannot be read, or a block whose element
-// cannot be built, fails: what this call attached is taken out again.
+// cannot be built, fails (position: the line, from 1, where it failed; 0 for
+// a file that cannot be read): what this call attached is taken out again,
+// and the scene and the lists stay as they were.
 // Throws std::invalid_argument when the target has no scene.
-t_resultatLectureDES CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
+t_resultatLecture CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
                                             const std::vector<std::string>* p_lignes,
                                             const t_cibleLectureDES& p_cible);
 
 // The bytes of a description file, as the file entry reads them.
-t_resultatLectureDES CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible);
+t_resultatLecture CompilerDescriptionDESOctets(std::string_view p_octets, const t_cibleLectureDES& p_cible);
 
 // Develops the wire mesh p_elt, split in zones of p_infosZones lines, into
 // flat panels appended to p_listeLaizes (nothing when it is null). The panels

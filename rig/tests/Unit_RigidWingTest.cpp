@@ -16,7 +16,7 @@ namespace rigidwing_test {
 
 struct Scene {
   t_elt3d_complexe scene;
-  t_resultatLectureDES resultat;
+  t_resultatLecture resultat;
 };
 
 t_Wing* lireWing(Scene& s, const std::string& texte) {

@@ -38,7 +38,7 @@ struct Lu {
   t_elt3d_complexe scene;
   std::vector<std::string> noms;
   std::vector<std::string> ancrages;
-  t_resultatLectureDES resultat;
+  t_resultatLecture resultat;
 };
 
 // Reads p_texte ("\n" between lines) into a fresh scene.
@@ -184,9 +184,9 @@ TEST(CompilerDescriptionDES, FailedReadLeavesTheSceneAsItWas) {
   const std::vector<std::string> l = lignes(
       "[ANCRAGE\nnom=a\n]\n{\n[CUBE\n]\n}\n[CONE\ncode=developpement\n]\n[GEOCHORD\ndescription=(1,1,5)\n]\n[CUBE\n]\n");
   t_liste_ImageBase laizes;
-  const t_resultatLectureDES r = CompilerDescriptionDES("", &l, {&lu.scene, &laizes, &lu.noms, &lu.ancrages, ""});
+  const t_resultatLecture r = CompilerDescriptionDES("", &l, {&lu.scene, &laizes, &lu.noms, &lu.ancrages, ""});
   EXPECT_FALSE(r);
-  EXPECT_EQ(r.ligne, 13);
+  EXPECT_EQ(r.position, 13);
   EXPECT_FALSE(r.description.empty());
   EXPECT_EQ(identifiants(lu.scene), Noms{"BEFORE"});
   EXPECT_EQ(lu.noms, Noms{"BEFORE"});
@@ -208,7 +208,7 @@ TEST(CompilerDescriptionDES, FileSourceAndMissingFile) {
   EXPECT_EQ(enfant(&lu.scene, 0)->identificateur(), "CAF\xc3\xa9");
   // Missing: nothing, no error. A folder cannot be read: an error.
   EXPECT_TRUE(CompilerDescriptionDES(dossier / "none.des", nullptr, dans(lu.scene)));
-  const t_resultatLectureDES r = CompilerDescriptionDES(dossier, nullptr, dans(lu.scene));
+  const t_resultatLecture r = CompilerDescriptionDES(dossier, nullptr, dans(lu.scene));
   EXPECT_FALSE(r);
   EXPECT_EQ(lu.scene.elements().Count(), 1);
   std::filesystem::remove_all(dossier);

@@ -260,7 +260,7 @@ TEST(kv_toileobj, MembraneInAFrameReadsBackEqual) {
   cadre.Ecrire_DansStringList(lignes, "");
 
   Scene relue(coinsReguliers(4));
-  const t_resultatLectureDES res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
+  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
   ASSERT_TRUE(res.ok) << res.description;
   t_element3D* e = relue.racine.trouve_element("TENT");
   ASSERT_NE(e, nullptr);
@@ -546,7 +546,7 @@ TEST(kv_toileobj, Surf4PInASceneReadsBackWithTheSameNodes) {
     const t_vect3 p = nom[0] == 'H' ? (nom[1] == '1' ? kCarre.H1 : kCarre.H2) : (nom[1] == '1' ? kCarre.B1 : kCarre.B2);
     relue.poser(nom, p);
   }
-  const t_resultatLectureDES res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
+  const t_resultatLecture res = CompilerDescriptionDES("", &lignes, {.scene = &relue.racine, .cheminDescription = {}});
   ASSERT_TRUE(res.ok) << res.description;
   auto* lue = dynamic_cast<t_Surf4P*>(relue.racine.trouve_element("PANEL"));
   ASSERT_NE(lue, nullptr);

@@ -2,7 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "settings/UnitFormulaEvaluatorCourbes.h"
+#include "settings/formulas/UnitFormulaEvaluatorCourbes.h"
 #include "surface/moulds/UnitConstructeurSurface.h"
 #include "surface/moulds/UnitSurfaceCoons.h"
 #include "surface/shape/kv_skeleton.h"

@@ -11,7 +11,7 @@
 #include "sail/voile/kv_proprietesVoile.h"
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_triangu.h"
-#include "settings/UnitTavorethDatabase.h"
+#include "settings/database/UnitTavorethDatabase.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/tree/kv_zones.h"

@@ -4,7 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "platform/files/FileCase.h"
 #include "platform/files/TextCase.h"
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 
 #include <algorithm>
 #include <cmath>

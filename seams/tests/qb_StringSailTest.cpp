@@ -2,7 +2,7 @@
 #include "seams/scripts/qb_StringSail.h"
 
 #include "geometry/text/TextTools.h"
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 #include "surface/sailfile/kv_stream.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "seams/variables/kv_coutureVariables.h"
 
 #include "platform/files/TextCase.h"
-#include "settings/UnitFormulaEvaluator.h"
+#include "settings/formulas/UnitFormulaEvaluator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "settings/UnitDroitFichier.h"
+#include "settings/database/UnitDroitFichier.h"
 
 #include <gtest/gtest.h>
 

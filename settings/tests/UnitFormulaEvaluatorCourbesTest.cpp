@@ -1,4 +1,4 @@
-#include "settings/UnitFormulaEvaluatorCourbes.h"
+#include "settings/formulas/UnitFormulaEvaluatorCourbes.h"
 
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/curves/kv_CourbeParabole.h"

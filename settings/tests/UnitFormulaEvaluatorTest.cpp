@@ -1,4 +1,4 @@
-#include "settings/UnitFormulaEvaluator.h"
+#include "settings/formulas/UnitFormulaEvaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include "platform/tests/TestSupport.h"
 
@@ -372,7 +372,7 @@ TEST_F(SettingsTest, UnreadableFilesAreReportedAndKeptAside) {
 
     const t_KztLoadResult loaded = ini.LoadData();
     EXPECT_FALSE(loaded);
-    EXPECT_FALSE(loaded.message.empty());
+    EXPECT_FALSE(loaded.description.empty());
     ASSERT_EQ(loaded.keptAside, fs::path(path(c.name) + ".corrupt"));
     EXPECT_EQ(readAll(loaded.keptAside), c.bytes);
     EXPECT_FALSE(fs::exists(path(c.name)));

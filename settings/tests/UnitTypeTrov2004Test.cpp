@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 
 #include "platform/system/Dialogs.h"
 #include "platform/files/Registry.h"
@@ -63,7 +63,7 @@ struct ConfigTest : testsupport::WithTempFolder {
   t_configTrov2004 loaded(const std::string& file, bool viewer = false) const {
     t_configTrov2004 config;
     const t_KztLoadResult result = config.LoadConfig(root, true, file, viewer);
-    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.ok) << result.description;
     return config;
   }
 
@@ -524,7 +524,7 @@ TEST_F(ConfigTest, UnreadableSettingsFileFailsAndIsKeptAside) {
     config.f_config.BroadseamsWindow.SlicesNumber = 99;
     const t_KztLoadResult result = config.LoadConfig(root, true, path(c.name), false);
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.empty());
+    EXPECT_FALSE(result.description.empty());
     EXPECT_EQ(config.f_config.BroadseamsWindow.SlicesNumber, 99);  // untouched
     EXPECT_FALSE(result.keptAside.empty());
     EXPECT_FALSE(fs::exists(path(c.name)));

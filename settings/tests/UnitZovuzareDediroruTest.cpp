@@ -1,4 +1,4 @@
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include "platform/system/FloatingPoint.h"
 #include "platform/files/Registry.h"
@@ -165,7 +165,7 @@ TEST_F(AppObjectTest, RegistryThatCannotBeFoundLeavesNothingToSave) {
   EXPECT_FALSE(result);
   EXPECT_EQ(result.source, t_ConfigSource::None);
   EXPECT_FALSE(result.registryLoad);
-  EXPECT_FALSE(result.registryLoad.message.empty());
+  EXPECT_FALSE(result.registryLoad.description.empty());
   EXPECT_TRUE(app.CheminRegistre().empty());
   EXPECT_EQ(app.ConfigTrov2004().f_config, t_configRecord());
 }
@@ -246,7 +246,7 @@ TEST_F(AppObjectTest, AnUnreadableSettingsFileSurvivesAStartAndAnEnd) {
       const t_ConfigInitResult init = app.InitFromRegistre(root);
       if (init.fileLoad) return "the unreadable file loaded";
       if (init.source != t_ConfigSource::Registry) return "no fall-back to the registry";
-      if (folderWritable && init.fileLoad.keptAside != aside) return "not kept aside: " + init.fileLoad.message;
+      if (folderWritable && init.fileLoad.keptAside != aside) return "not kept aside: " + init.fileLoad.description;
       const t_ConfigSaveResult saved = app.SaveToRegistre(root);
       if (folderWritable && !saved) return "the new settings file was not written: " + saved.fileError;
       if (!folderWritable && saved.fileError.find("left as it was") == std::string::npos)

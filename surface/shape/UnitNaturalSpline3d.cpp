@@ -1,4 +1,5 @@
 #include "surface/shape/UnitNaturalSpline3d.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include "geometry/splines/UnitNaturalSpline2d.h"
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-using ext = long double;
 
 t_vect3 arrondi(ext x, ext y, ext z) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};

@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004Materials.h"
+#include "settings/config/UnitTypeTrov2004Materials.h"
 
 #include "geometry/text/TextTools.h"
 

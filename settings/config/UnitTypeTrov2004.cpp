@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 #include "platform/files/TextCase.h"
 
 #include "geometry/text/TextTools.h"
@@ -7,7 +7,7 @@
 #include "platform/files/SafeSave.h"
 #include "platform/system/Screens.h"
 #include "platform/system/Shell.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <unistd.h>
 
@@ -1388,7 +1388,7 @@ t_KztLoadResult t_configTrov2004::LoadConfig(const std::string& p_registry_path,
   } catch (const std::exception& e) {
     t_KztLoadResult failed;
     failed.ok = false;
-    failed.message = std::string("The settings could not be read: ") + e.what();
+    failed.description = std::string("The settings could not be read: ") + e.what();
     return failed;
   }
 }

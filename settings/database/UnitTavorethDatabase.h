@@ -11,7 +11,7 @@
 // Dates are the platform's date values: days since 30/12/1899, the time of
 // day as the fraction. In SQL they are texts "yyyy-mm-dd".
 
-#include "settings/UnitDroitFichier.h"
+#include "settings/database/UnitDroitFichier.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "settings/UnitZovuzareDediroru.h"
+#include "settings/config/UnitZovuzareDediroru.h"
 
 #include "platform/system/FloatingPoint.h"
 #include "platform/files/Registry.h"
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <algorithm>
 #include <cctype>

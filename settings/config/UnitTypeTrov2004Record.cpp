@@ -1,4 +1,4 @@
-#include "settings/UnitTypeTrov2004Record.h"
+#include "settings/config/UnitTypeTrov2004Record.h"
 
 bool operator==(const t_visuViewPoint& a, const t_visuViewPoint& b) {
   const t_viewPoint& p = a.viewPoint;

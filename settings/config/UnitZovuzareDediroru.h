@@ -15,7 +15,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/text/UnitConversionUnite.h"
-#include "settings/UnitTypeTrov2004.h"
+#include "settings/config/UnitTypeTrov2004.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "settings/SystemTools.h"
+#include "settings/system/SystemTools.h"
 
 #include <fcntl.h>
 #include <ifaddrs.h>

@@ -19,6 +19,7 @@
 // copyable. Destroying it never saves the XML file (the registry is written
 // as keys are closed).
 
+#include "geometry/text/ResultatLecture.h"
 #include "platform/files/Registry.h"
 
 #include <pugixml.hpp>
@@ -32,11 +33,9 @@
 
 // What LoadData made of the settings file. A failed load leaves the store as
 // it was; the caller falls back to another source.
-struct [[nodiscard]] t_KztLoadResult {
-  bool ok = true;
-  std::string message;                // why the file could not be loaded
+// description says why the file could not be loaded; position is unused.
+struct [[nodiscard]] t_KztLoadResult : t_resultatLecture {
   std::filesystem::path keptAside;    // where the unreadable file was moved; empty if it stayed
-  explicit operator bool() const { return ok; }
 };
 
 class t_KztIniFile {

@@ -1,4 +1,4 @@
-#include "settings/UnitKztIniFile.h"
+#include "settings/store/UnitKztIniFile.h"
 
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
@@ -730,7 +730,7 @@ t_KztLoadResult t_KztXMLIniFile::LoadData() {
       std::error_code ec;
       if (fs::is_regular_file(file, ec)) break;
       result.ok = false;
-      result.message = "Cannot read the settings file \"" + f_param + "\": " + error;
+      result.description = "Cannot read the settings file \"" + f_param + "\": " + error;
       return result;
     }
     case ReadOutcome::TooLarge:
@@ -742,11 +742,11 @@ t_KztLoadResult t_KztXMLIniFile::LoadData() {
       break;
   }
   result.ok = false;
-  result.message = "The settings file \"" + f_param + "\" is unreadable: " + error;
+  result.description = "The settings file \"" + f_param + "\" is unreadable: " + error;
   try {
     result.keptAside = keepFileAside(file);
   } catch (const std::exception& e) {
-    result.message += "; " + std::string(e.what());
+    result.description += "; " + std::string(e.what());
   }
   return result;
 }

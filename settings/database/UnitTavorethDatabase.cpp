@@ -1,4 +1,4 @@
-#include "settings/UnitTavorethDatabase.h"
+#include "settings/database/UnitTavorethDatabase.h"
 
 #include "geometry/text/TextTools.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The configuration object: the one record of persistent user settings
-// (settings/UnitTypeTrov2004Record.h) with its load from and save to the
+// (settings/config/UnitTypeTrov2004Record.h) with its load from and save to the
 // settings store (the current user's registry or an XML settings file, see
-// settings/UnitKztIniFile.h), the window placements, the recent lists and
+// settings/store/UnitKztIniFile.h), the window placements, the recent lists and
 // the folders of the last opened, saved and picked files.
 //
 // Store layout: every section is a key under the root path given to
@@ -15,8 +15,8 @@
 // The object is shared, plain data between the load at start-up and the
 // save at the end; windows read and change the record's fields directly.
 
-#include "settings/UnitKztIniFile.h"
-#include "settings/UnitTypeTrov2004Record.h"
+#include "settings/store/UnitKztIniFile.h"
+#include "settings/config/UnitTypeTrov2004Record.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/UnitFormulaEvaluatorCourbes.h"
+#include "settings/formulas/UnitFormulaEvaluatorCourbes.h"
 
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
@@ -10,8 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-using ext = long double;
 
 t_courbe_cubik* cubique(t_courbe& c) { return dynamic_cast<t_courbe_cubik*>(&c); }
 const t_courbe_cubik* cubique(const t_courbe& c) { return dynamic_cast<const t_courbe_cubik*>(&c); }
