@@ -408,6 +408,10 @@ TEST_F(AxeDessine, RefittedSailDrawsItsAxisAtTheNewPlace) {
   EXPECT_EQ(allumesSurLaLigne(12, 28), 0);
   EXPECT_GE(allumesSurLaLigne(42, 58), 15);
   EXPECT_EQ(v->Maillage_axe(), axe);  // refilled in place
+  // A search of the group finds the axis itself, placed by the group.
+  t_mat44 repere;
+  ASSERT_TRUE(v->Maillage_3D().trouve_chgt_repere_elem(axe, matriceTranslation({}), repere));
+  EXPECT_EQ(transformerPoint3d(repere, {0, 0, 0}), (t_vect3{0, 32.5f, 0}));
   EXPECT_EQ(v->Maillage_axe()->get_Noeuds()[0], (t_vect3{40.5f, 0, 0}));
 
   // Hidden sail: nothing drawn.

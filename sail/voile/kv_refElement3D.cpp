@@ -7,6 +7,26 @@ t_refElement3D::t_refElement3D(t_element3D& p_cible) : f_cible(&p_cible) {
   set_DessinGroupeIsElemSecondaire(p_cible.DessinGroupeIsElemSecondaire());
 }
 
+bool t_refElement3D::trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) {
+  return f_cible->trouve_chgt_repere(p_ident, place(p_repere), p_resultat);
+}
+
+void t_refElement3D::trouve_elements_genre(const std::string& p_genre, t_liste_refs_elements_3d& p_liste) {
+  f_cible->trouve_elements_genre(p_genre, p_liste);
+}
+
+void t_refElement3D::trouve_elements_identContientString(const std::string& p_String,
+                                                          t_liste_refs_elements_3d& p_liste) {
+  f_cible->trouve_elements_identContientString(p_String, p_liste);
+}
+
+t_element3D* t_refElement3D::trouve_element(const std::string& p_ident) { return f_cible->trouve_element(p_ident); }
+
+bool t_refElement3D::trouve_chgt_repere_elem(const t_element3D* p_elem, const t_mat44& p_repere,
+                                             t_mat44& p_resultat) {
+  return f_cible->trouve_chgt_repere_elem(p_elem, place(p_repere), p_resultat);
+}
+
 std::unique_ptr<t_element3D> t_refElement3D::get_copy() const { return std::make_unique<t_refElement3D>(*f_cible); }
 
 t_mat44 t_refElement3D::place(const t_mat44& p_repere) const { return produitMat44(p_repere, f_position); }

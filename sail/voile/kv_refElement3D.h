@@ -17,6 +17,12 @@ class t_refElement3D final : public t_element3D {
 
   t_element3D& cible() const { return *f_cible; }
 
+  // Searches find the target, placed by the stand-in's parent.
+  bool trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) override;
+  void trouve_elements_genre(const std::string& p_genre, t_liste_refs_elements_3d& p_liste) override;
+  void trouve_elements_identContientString(const std::string& p_String, t_liste_refs_elements_3d& p_liste) override;
+  t_element3D* trouve_element(const std::string& p_ident) override;
+  bool trouve_chgt_repere_elem(const t_element3D* p_elem, const t_mat44& p_repere, t_mat44& p_resultat) override;
   // A second stand-in for the same target.
   std::unique_ptr<t_element3D> get_copy() const override;
   void glDessiner3d_Mailles(const t_mat44& p_repere, bool p_parentUnlocked) override;

@@ -136,9 +136,13 @@ void t_VoileSk::Setdirection_eclatement(const t_vect3& p_direction) {
 }
 
 void t_VoileSk::SetPositionMaillage_3D_sansLeCalculer(const t_mat44& p_position) {
+  // The group is active again even when the refresh throws.
+  struct Reactiver {
+    bool& actif;
+    ~Reactiver() { actif = true; }
+  } reactiver{f_maillage_3D_actif};
   f_maillage_3D_actif = false;
   Maillage_3D().set_position(p_position);
-  f_maillage_3D_actif = true;
 }
 
 void t_VoileSk::SetTextureProp(const t_projectionTexture& p_Texture) {
