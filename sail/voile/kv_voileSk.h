@@ -101,7 +101,6 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void CopyQXFileSetFrom(const t_QXFileSet* p_source);
   t_QXFileSet* QXFileSet() const { return f_QXFileSet.get(); }
 
-
   // ---- Scene representation (kv_voileSkDessin.cpp)
   // The display switches; each setter only stores the value.
   bool visu_maillage_moule() const { return f_visu_maillage_moule; }
@@ -148,7 +147,8 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // referred to stay their owners'), given the sail's colour, material and
   // name "Voile", the texture projection's vectors refreshed from the panel
   // plan's root outline; then, when the group is active, a stand-in for
-  // each mesh whose switch is on, in a fixed order.
+  // each mesh whose switch is on, in a fixed order. The owners rebuild
+  // some meshes at their next read: draw the group from a fresh read.
   t_elt3d_complexe& Maillage_3D();
   // The axis: a wire from the tack's x to the clew's x on the x axis, built
   // again whenever the corner triangle differs from the one it was built
