@@ -79,6 +79,11 @@ std::string t_MRulesAjustement::toString(const t_gaugeParameters* p_gauge,
 
 void t_MRulesAjustement::SaveToStringList(std::vector<std::string>& p_stringList) const {
   const std::int64_t cible = cibleEnMillioniemes(f_targetValue);
+  for (const std::string* texte : {&f_targetParam, &f_param1, &f_param2}) {
+    if (texte->find_first_of("\r\n") != std::string::npos) {
+      throw ErreurAjustement("An adjustment text cannot hold a line break: " + *texte);
+    }
+  }
   p_stringList.push_back("#Adjustment");
   p_stringList.push_back(entierVersChaine(f_mode));
   p_stringList.push_back(f_targetParam);
@@ -115,6 +120,14 @@ t_resultatLecture t_MRulesAjustement::LoadFromStringList(const std::vector<std::
     return r;
   }
   lu.f_targetValue = static_cast<float>(static_cast<double>(*cible) / 1e6);
+  try {
+    // Near the ends of the range the float rounds outward: what could not
+    // be written again is refused now.
+    (void)cibleEnMillioniemes(lu.f_targetValue);
+  } catch (const ErreurAjustement& e) {
+    r.refuser(l.numero(), e.what());
+    return r;
+  }
   if (!(s = l.suivante())) return finir();
   lu.f_param1 = *s;
   if (!(s = l.suivante())) return finir();
@@ -179,6 +192,9 @@ void t_MRulesAjustementList::copyfrom(const t_MRulesAjustementList& p_source) {
 }
 
 void t_MRulesAjustementList::SaveToStringList(std::vector<std::string>& p_stringList) const {
+  if (f_nom.find_first_of("\r\n") != std::string::npos) {
+    throw ErreurAjustement("A configuration name cannot hold a line break: " + f_nom);
+  }
   std::vector<std::string> lignes{"#ConfigName", f_nom,          "#NbLoops",     entierVersChaine(f_NbLoops),
                                   "#AdjustementsCount", entierVersChaine(Count()), "#Adjustements"};
   for (const auto& a : f_items) a->SaveToStringList(lignes);

@@ -22,8 +22,8 @@ class t_gaugeParameters;
 class t_ZovuzareDediroru;
 
 // A target that the text form cannot hold (not finite, or its millionths
-// beyond a 64-bit integer): the caller's error, raised before anything is
-// written.
+// beyond a 64-bit integer), or a text holding a line break: the caller's
+// error, raised before anything is written.
 class ErreurAjustement : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -45,13 +45,13 @@ class t_MRulesAjustement {
   // length unless the gauge names the target among its gauge curves).
   std::string toString(const t_gaugeParameters* p_gauge, const t_ZovuzareDediroru& p_application) const;
 
-  // Appends the seven lines. Throws ErreurAjustement for a target the text
-  // form cannot hold.
+  // Appends the seven lines. Throws ErreurAjustement, nothing appended, for
+  // a target or a text the text form cannot hold.
   void SaveToStringList(std::vector<std::string>& p_stringList) const;
   // Reads the seven lines from p_pos, advancing it; stops at the first
   // missing line, the fields after it kept. A mode that is no 32-bit
-  // integer or a target that is no 64-bit integer refuses the text (the
-  // position is the 1-based line).
+  // integer, or a target that is no 64-bit integer or whose value could not
+  // be written again, refuses the text (the position is the 1-based line).
   t_resultatLecture LoadFromStringList(const std::vector<std::string>& p_stringList, std::size_t& p_pos);
   // Replaces outdated parameter names of luff and leech objects.
   void CheckParams();
