@@ -9,28 +9,6 @@
 
 namespace {
 
-std::string joindre(const std::vector<std::string>& items) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += '<';
-    s += items[i];
-  }
-  return s;
-}
-
-// Items between "<"; an empty text has none.
-std::vector<std::string> decouper(std::string_view texte) {
-  std::vector<std::string> items;
-  if (texte.empty()) return items;
-  std::size_t debut = 0;
-  for (;;) {
-    const std::size_t fin = texte.find('<', debut);
-    items.emplace_back(texte.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut));
-    if (fin == std::string_view::npos) return items;
-    debut = fin + 1;
-  }
-}
-
 // The text after the "{" at or after `depuis` up to the next "}" (or the end
 // of the line); `depuis` moves past that "}". Empty when no "{" is left.
 std::string_view entreAccolades(std::string_view ligne, std::size_t& depuis) {
@@ -54,9 +32,9 @@ std::vector<std::string> t_gaugeParameters::saveGaugeToStringList() const {
     l.push_back(f_actions.formatAction(k));
   }
   l.push_back("#Gauge curves");
-  l.push_back(joindre(f_nomsPolygoneUsedForGauge));
+  l.push_back(joindreNomsGauge(f_nomsPolygoneUsedForGauge));
   l.push_back("#Displayed Points");
-  l.push_back(joindre(f_nomsPointsUsedForGauge));
+  l.push_back(joindreNomsGauge(f_nomsPointsUsedForGauge));
   f_defaultMRulesAjustementList.SaveToStringList(l);
   return l;
 }
@@ -103,16 +81,17 @@ t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<s
     const std::string_view entrees = entreAccolades(l, depuis);
     const std::string_view sorties = entreAccolades(l, depuis);
     try {
-      actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouper(entrees), decouper(sorties));
+      actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouperNomsGauge(entrees),
+                        decouperNomsGauge(sorties));
     } catch (const ErreurGauge& e) {
       r.refuser(static_cast<std::int64_t>(pos), e.what());
       return r;
     }
   }
   ligne();  // "#Gauge curves"
-  std::vector<std::string> courbes = decouper(ligne());
+  std::vector<std::string> courbes = decouperNomsGauge(ligne());
   ligne();  // "#Displayed Points"
-  std::vector<std::string> points = decouper(ligne());
+  std::vector<std::string> points = decouperNomsGauge(ligne());
   t_MRulesAjustementList ajustements = f_defaultMRulesAjustementList;
   if (pos < p_stringList.size()) {
     r = ajustements.LoadFromStringList(p_stringList, pos);

@@ -67,15 +67,6 @@ const t_ligneTypeAction kTable[kNbTypesActionGauge] = {
      }},
 };
 
-std::string joindre(const std::vector<std::string>& items) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += '<';
-    s += items[i];
-  }
-  return s;
-}
-
 std::string entreGuillemets(const std::string& s) { return "\"" + s + "\""; }
 
 // The unit abbreviation of a length identifier; empty when it names no unit.
@@ -126,72 +117,33 @@ std::string texteInterditGauge(const std::string& p_nom) {
   return {};
 }
 
+std::string joindreNomsGauge(const std::vector<std::string>& p_noms) {
+  std::string s;
+  for (std::size_t i = 0; i < p_noms.size(); ++i) {
+    if (i > 0) s += '<';
+    s += p_noms[i];
+  }
+  return s;
+}
+
+std::vector<std::string> decouperNomsGauge(std::string_view p_texte) {
+  std::vector<std::string> items;
+  if (p_texte.empty()) return items;
+  std::size_t debut = 0;
+  for (;;) {
+    const std::size_t fin = p_texte.find('<', debut);
+    items.emplace_back(p_texte.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut));
+    if (fin == std::string_view::npos) return items;
+    debut = fin + 1;
+  }
+}
+
 std::string nomSousCourbeSMW(const std::string& p_premier, const std::string& p_second) {
   return "[" + p_premier + " " + p_second + "]";
 }
 
 // ---------------------------------------------------------------------------
-// Points
-
-t_markagePoint t_liste_markagesPoints::GET_element(int p_indice) const {
-  if (p_indice < 0 || p_indice >= Count()) throw std::out_of_range("No gauge point at index " + std::to_string(p_indice));
-  return f_items[static_cast<std::size_t>(p_indice)];
-}
-
-void t_liste_markagesPoints::SET_element(int p_indice, const t_markagePoint& p_point) {
-  if (p_indice >= Count()) {
-    f_items.push_back(p_point);
-    return;
-  }
-  if (p_indice < 0) throw std::out_of_range("No gauge point at index " + std::to_string(p_indice));
-  f_items[static_cast<std::size_t>(p_indice)] = p_point;
-}
-
-t_markagePoint t_liste_markagesPoints::GetMarkagePoint(const std::string& p_nomPoint, bool& p_error) const {
-  const int i = Get_indexPoint(p_nomPoint);
-  p_error = i < 0;
-  return i < 0 ? t_markagePoint{} : f_items[static_cast<std::size_t>(i)];
-}
-
-int t_liste_markagesPoints::Get_indexPoint(const std::string& p_nomPoint) const {
-  for (int i = 0; i < Count(); ++i)
-    if (f_items[static_cast<std::size_t>(i)].Nom == p_nomPoint) return i;
-  return -1;
-}
-
-void t_liste_markagesPoints::supprimer_element(int p_indice) {
-  (void)GET_element(p_indice);
-  f_items.erase(f_items.begin() + p_indice);
-}
-
-// ---------------------------------------------------------------------------
 // Curves
-
-t_markageCourbe t_liste_markagesCourbes::GET_element(int p_indice) const {
-  if (p_indice < 0 || p_indice >= Count()) throw std::out_of_range("No gauge curve at index " + std::to_string(p_indice));
-  return f_items[static_cast<std::size_t>(p_indice)];
-}
-
-void t_liste_markagesCourbes::SET_element(int p_indice, const t_markageCourbe& p_courbe) {
-  if (p_indice >= Count()) {
-    f_items.push_back(p_courbe);
-    return;
-  }
-  if (p_indice < 0) throw std::out_of_range("No gauge curve at index " + std::to_string(p_indice));
-  f_items[static_cast<std::size_t>(p_indice)] = p_courbe;
-}
-
-t_markageCourbe t_liste_markagesCourbes::GetMarkageCourbe(const std::string& p_nomCourbe, bool& p_error) const {
-  const int i = Get_indexCourbe(p_nomCourbe);
-  p_error = i < 0;
-  return i < 0 ? t_markageCourbe{} : f_items[static_cast<std::size_t>(i)];
-}
-
-int t_liste_markagesCourbes::Get_indexCourbe(const std::string& p_nomCourbe) const {
-  for (int i = 0; i < Count(); ++i)
-    if (f_items[static_cast<std::size_t>(i)].Nom == p_nomCourbe) return i;
-  return -1;
-}
 
 std::string t_liste_markagesCourbes::getNomCourbeParent(const std::string& p_nomCourbe) const {
   int i = Get_indexCourbe(p_nomCourbe);
@@ -215,11 +167,6 @@ std::vector<std::string> t_liste_markagesCourbes::getListNomCourbeAssociesAuPoin
     if (std::find(noms.begin(), noms.end(), c.Nom) == noms.end()) noms.push_back(c.Nom);
   }
   return noms;
-}
-
-void t_liste_markagesCourbes::supprimer_element(int p_indice) {
-  (void)GET_element(p_indice);
-  f_items.erase(f_items.begin() + p_indice);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,8 +201,8 @@ void t_liste_actions::supprimer_action(int p_indexAction) {
 
 std::string t_liste_actions::formatAction(int p_indexAction) const {
   const t_actionGauge& a = action(p_indexAction);
-  return std::to_string(static_cast<int>(a.TypesAction)) + "{" + joindre(a.Liste_input) + "}{" +
-         joindre(a.Liste_output) + "}";
+  return std::to_string(static_cast<int>(a.TypesAction)) + "{" + joindreNomsGauge(a.Liste_input) + "}{" +
+         joindreNomsGauge(a.Liste_output) + "}";
 }
 
 std::string t_liste_actions::getActionInfo(int p_indexAction) const {

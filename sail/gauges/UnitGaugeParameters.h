@@ -26,6 +26,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Fixed names.
@@ -121,29 +122,63 @@ struct t_actionGauge {
 };
 using ptr_actionGauge = t_actionGauge*;
 
-class t_liste_markagesPoints {
+// The shared verbs of the two lists of marks: records held by value, found
+// by name (first match).
+template <class T>
+class t_listeMarquesGauge {
  public:
   int Count() const { return static_cast<int>(f_items.size()); }
   // Throws std::out_of_range outside the list.
-  t_markagePoint GET_element(int p_indice) const;
+  T GET_element(int p_indice) const { return f_items.at(indice(p_indice)); }
   // Replaces the record at the index, or appends past the end.
-  void SET_element(int p_indice, const t_markagePoint& p_point);
-  t_markagePoint GetMarkagePoint(const std::string& p_nomPoint, bool& p_error) const;
-  int Get_indexPoint(const std::string& p_nomPoint) const;
-  void supprimer_element(int p_indice);
+  void SET_element(int p_indice, const T& p_marque) {
+    if (p_indice >= Count()) {
+      f_items.push_back(p_marque);
+      return;
+    }
+    f_items.at(indice(p_indice)) = p_marque;
+  }
+  void supprimer_element(int p_indice) {
+    (void)f_items.at(indice(p_indice));
+    f_items.erase(f_items.begin() + p_indice);
+  }
   void vider() { f_items.clear(); }
 
- private:
-  std::vector<t_markagePoint> f_items;
+ protected:
+  // A negative index maps past the end, so that at() refuses it.
+  std::size_t indice(int p_indice) const {
+    return p_indice < 0 ? f_items.size() : static_cast<std::size_t>(p_indice);
+  }
+  int indexDe(const std::string& p_nom) const {
+    for (int i = 0; i < Count(); ++i)
+      if (f_items[static_cast<std::size_t>(i)].Nom == p_nom) return i;
+    return -1;
+  }
+  // A copy of the first record of that name, or the default record with
+  // p_error set.
+  T marque(const std::string& p_nom, bool& p_error) const {
+    const int i = indexDe(p_nom);
+    p_error = i < 0;
+    return i < 0 ? T{} : f_items[static_cast<std::size_t>(i)];
+  }
+  std::vector<T> f_items;
 };
 
-class t_liste_markagesCourbes {
+class t_liste_markagesPoints : public t_listeMarquesGauge<t_markagePoint> {
  public:
-  int Count() const { return static_cast<int>(f_items.size()); }
-  t_markageCourbe GET_element(int p_indice) const;
-  void SET_element(int p_indice, const t_markageCourbe& p_courbe);
-  t_markageCourbe GetMarkageCourbe(const std::string& p_nomCourbe, bool& p_error) const;
-  int Get_indexCourbe(const std::string& p_nomCourbe) const;
+  t_markagePoint GetMarkagePoint(const std::string& p_nomPoint, bool& p_error) const {
+    return marque(p_nomPoint, p_error);
+  }
+  int Get_indexPoint(const std::string& p_nomPoint) const { return indexDe(p_nomPoint); }
+};
+
+class t_liste_markagesCourbes : public t_listeMarquesGauge<t_markageCourbe> {
+ public:
+  // The polyline and the associated points are shared with the stored curve.
+  t_markageCourbe GetMarkageCourbe(const std::string& p_nomCourbe, bool& p_error) const {
+    return marque(p_nomCourbe, p_error);
+  }
+  int Get_indexCourbe(const std::string& p_nomCourbe) const { return indexDe(p_nomCourbe); }
   // The last name met going up the parents from the curve (its own name when
   // it has none); empty for a missing curve. A parent that names no curve,
   // or a chain that loops, ends the walk at the name reached.
@@ -151,11 +186,6 @@ class t_liste_markagesCourbes {
   // Names of the curves whose associated points hold the point, in order,
   // each once.
   std::vector<std::string> getListNomCourbeAssociesAuPoint(const std::string& p_nomPoint) const;
-  void supprimer_element(int p_indice);
-  void vider() { f_items.clear(); }
-
- private:
-  std::vector<t_markageCourbe> f_items;
 };
 
 class t_liste_actions {
@@ -191,6 +221,11 @@ bool actionComplete(const t_actionGauge& p_action);
 
 // The text a gauge file cannot hold, or empty.
 std::string texteInterditGauge(const std::string& p_nom);
+
+// A name list as the gauge file writes it: the items joined by "<"; and
+// back (an empty text has no item).
+std::string joindreNomsGauge(const std::vector<std::string>& p_noms);
+std::vector<std::string> decouperNomsGauge(std::string_view p_texte);
 
 class t_gaugeParameters;
 

@@ -120,14 +120,6 @@ t_resultatLecture t_MRulesAjustement::LoadFromStringList(const std::vector<std::
     return r;
   }
   lu.f_targetValue = static_cast<float>(static_cast<double>(*cible) / 1e6);
-  try {
-    // Near the ends of the range the float rounds outward: what could not
-    // be written again is refused now.
-    (void)cibleEnMillioniemes(lu.f_targetValue);
-  } catch (const ErreurAjustement& e) {
-    r.refuser(l.numero(), e.what());
-    return r;
-  }
   if (!(s = l.suivante())) return finir();
   lu.f_param1 = *s;
   if (!(s = l.suivante())) return finir();

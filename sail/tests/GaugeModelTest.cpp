@@ -25,13 +25,11 @@ bool surPolyligne(const t_polygone_3d& p, const t_vect3& x) {
   return false;
 }
 
-const t_polygone_3d& polyligne(const t_gaugeParameters& g, const char* nom) {
+t_polygone_3d polyligne(const t_gaugeParameters& g, const char* nom) {
   bool erreur = true;
-  static t_markageCourbe c;
-  c = g.markagesCourbes().GetMarkageCourbe(nom, erreur);
+  const t_markageCourbe c = g.markagesCourbes().GetMarkageCourbe(nom, erreur);
   EXPECT_FALSE(erreur) << nom;
-  EXPECT_TRUE(c.Polygone) << nom;
-  return *c.Polygone;
+  return c.Polygone ? *c.Polygone : t_polygone_3d();
 }
 
 TEST(GaugeModel, WithoutSailThereAreNoMarksAndNoReplay) {
@@ -98,7 +96,7 @@ TEST(GaugeModel, TheLeechRunsThroughTheLeechPointsOfItsBattens) {
   const t_vect3 l2 = chute.TrouvePointAPos(0.7f * longueur, 0, chute.Count() - 1, avant);
 
   ASSERT_EQ(voile.geodesiques->demandes.size(), 3u);
-  const t_polygone_3d& leech = polyligne(g, "[Leech]");
+  const t_polygone_3d leech = polyligne(g, "[Leech]");
   // Three geodesics of three points each, the two shared ends once.
   EXPECT_EQ(leech.Count(), 7);
   EXPECT_NEAR(distance3d(leech[0], voile.tri.ecoute), 0, 1e-5);
@@ -119,7 +117,7 @@ TEST(GaugeModel, AGeodesicThatFailsAddsNothingToTheLeech) {
   voile.lattes = {2.0f};
   voile.geodesiques->echec = 0;
   t_gaugeParameters g(&voile, nullptr);
-  const t_polygone_3d& leech = polyligne(g, "[Leech]");
+  const t_polygone_3d leech = polyligne(g, "[Leech]");
   ASSERT_EQ(leech.Count(), 3);
   EXPECT_NEAR(distance3d(leech[2], voile.tri.corne), 0, 1e-5);
 }

@@ -69,6 +69,24 @@ TEST(MRulesAjustement, TargetsAreStoredAsMillionths) {
     EXPECT_THROW(ajustement("t", mauvais, "", "")->SaveToStringList(l), ErreurAjustement) << mauvais;
     EXPECT_EQ(l, Lignes{"x"}) << "nothing written";
   }
+  // The ends of the 64-bit range read as floats that write back.
+  for (const char* cible : {"9223372036854775807", "-9223372036854775808"}) {
+    t_MRulesAjustement a;
+    std::size_t pos = 0;
+    ASSERT_TRUE(a.LoadFromStringList({"#Adjustment", "0", "t", cible, "", "", "0"}, pos).ok) << cible;
+    Lignes l;
+    EXPECT_NO_THROW(a.SaveToStringList(l)) << cible;
+  }
+  // A line break would shift every later line of the file.
+  for (const char* texte : {"two\nlines", "cr\r"}) {
+    Lignes l;
+    EXPECT_THROW(ajustement(texte, 1, "", "")->SaveToStringList(l), ErreurAjustement);
+    EXPECT_THROW(ajustement("t", 1, "", texte)->SaveToStringList(l), ErreurAjustement);
+    t_MRulesAjustementList liste;
+    liste.f_nom = texte;
+    EXPECT_THROW(liste.SaveToStringList(l), ErreurAjustement);
+    EXPECT_TRUE(l.empty());
+  }
 }
 
 TEST(MRulesAjustement, ReadingCases) {
