@@ -3,40 +3,35 @@
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygones3d.h"
 #include "geometry/splines/UnitSpline.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-constexpr std::chrono::sys_days kOrigine = std::chrono::sys_days{std::chrono::year{1899} / 12 / 30};
-
 std::string deuxChiffres(unsigned v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02u", v % 100);
-  return b;
+  std::string t = entierVersChaine(static_cast<std::int32_t>(v % 100));
+  return t.size() < 2 ? "0" + t : t;
 }
 
 }  // namespace
 
 std::string TexteDateVariable(double p_date, t_formeDate p_forme) {
-  if (!std::isfinite(p_date)) return {};
-  const double jours = std::trunc(p_date);
-  const auto ymd = std::chrono::year_month_day{kOrigine + std::chrono::days{static_cast<long long>(
-                                                              std::fabs(jours) < 4e6 ? jours : 0)}};
-  if (std::fabs(jours) >= 4e6 || ymd.year() < std::chrono::year{1} || ymd.year() > std::chrono::year{9999}) return {};
-  // Milliseconds of the day, as the platform decodes a time; a fraction that
-  // rounds to a whole day stays on the last minute.
-  auto ms = static_cast<long long>(std::llround(std::fabs(p_date - jours) * 86400000.0));
+  std::string jourMoisAnnee;
+  try {
+    jourMoisAnnee = dateVersChaine(p_date);  // "dd/MM/yyyy"
+  } catch (const ErreurConversion&) {
+    return {};
+  }
+  const std::string date = jourMoisAnnee.substr(3, 3) + jourMoisAnnee.substr(0, 3) + jourMoisAnnee.substr(6);
+  // Milliseconds of the day, as the platform decodes a time (the fraction
+  // counts forward also on a negative date); a fraction that rounds to a
+  // whole day stays on the last minute.
+  auto ms = static_cast<long long>(std::llround(std::fabs(p_date - std::trunc(p_date)) * 86400000.0));
   if (ms >= 86400000) ms = 86399999;
   const auto minutes = static_cast<unsigned>(ms / 60000);
   const std::string heure = deuxChiffres(minutes / 60) + ":" + deuxChiffres(minutes % 60);
-  char annee[8];
-  std::snprintf(annee, sizeof annee, "%04d", static_cast<int>(ymd.year()));
-  const std::string date = deuxChiffres(static_cast<unsigned>(ymd.month())) + "/" +
-                           deuxChiffres(static_cast<unsigned>(ymd.day())) + "/" + annee;
   switch (p_forme) {
     case t_formeDate::DateTime: return date + " " + heure;
     case t_formeDate::Date: return date;
@@ -52,9 +47,9 @@ std::optional<t_extremitesCouture> ExtremitesCouture(const t_coinsVoileVariables
   const t_vect3 premier = p_polygone.premier();
   const t_vect3 dernier = p_polygone.dernier();
   const bool premierACute = produitScalaire3d(pied, difference3d(premier, dernier)) > 0;
-  const t_vect3& cote = premierACute ? premier : dernier;
+  const t_vect3& chute = premierACute ? premier : dernier;
   const t_vect3& guindant = premierACute ? dernier : premier;
-  return t_extremitesCouture{distance3d(cote, p_coins.ecoute), distance3d(guindant, p_coins.amure)};
+  return t_extremitesCouture{distance3d(chute, p_coins.ecoute), distance3d(guindant, p_coins.amure)};
 }
 
 t_vect2 DirectionBroadseaming(t_bordAPlatVariables p_bord) {
