@@ -180,6 +180,28 @@ TEST_F(Developpement, PolygonsOnlyWhenAsked) {
   EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, [](const t_vect3& p) { return t_vect2{p.x, p.y}; }), 1e-3f);
 }
 
+// A kind-0 patch cutting the clew corner of the plane sail: the triangle
+// with legs 0.6 up the leech and 1 along the foot, laid flat as it is.
+TEST_F(Developpement, InternalPatchOnThePlane) {
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  t_contour_zone& c = z.Getcontour();
+  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef({3, 0.6f, 0});
+  auto patch = essai_voile_zones::coutureLe(z, a, difference2d(a, c.Projeter_Point3d_Sur_PlanRef({2, 0, 0})), 0.0f);
+  patch->reglages().f_type_couture_patch_interne = 0;
+  z.ajouter_couture_patchInterne(std::move(patch));
+  ASSERT_EQ(z.GetNbSousPatchesInternes(0), 1);
+  std::unique_ptr<t_polygone_2d> d = std::make_unique<t_polygone_2d>();
+  const std::unique_ptr<t_ImageBase> L = z.PatchInterneDeveloppe(0, 0, d, true, false);
+  ASSERT_TRUE(L);
+  ASSERT_TRUE(d);
+  EXPECT_GT(d->Count(), 3);
+  EXPECT_NEAR(L->MaxLargeur(), std::hypot(1.0f, 0.6f), 2e-3f);
+  EXPECT_FALSE(z.PatchInterneDeveloppe(0, 0, d, false, false) == nullptr);
+  EXPECT_EQ(d, nullptr);
+  EXPECT_TRUE(messages().empty());
+}
+
 // No flat panel: the messages as the users know them, nothing returned.
 TEST_F(Developpement, PanelsThatDoNotDevelop) {
   VoileZones v(t_moule::plan);

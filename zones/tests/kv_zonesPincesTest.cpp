@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/vectors/VectorMath.h"
@@ -115,14 +117,22 @@ void poserLigne(VoileZones& v, t_arbre_zones& z, double s0, double t0, double s1
 TEST(SplinesPince, DevelopableMouldsHaveNoBroadseam) {
   ScriptedDialogs dialogues;
   ScopedDialogs installe{dialogues};
-  for (const t_moule m : {t_moule::plan, t_moule::cylindre, t_moule::cone}) {
-    SCOPED_TRACE(essai_coutures::nomMoule(m));
+  // On the panels as they are cut, or on the strips between seams.
+  for (const auto& [m, maillage] : {std::pair{t_moule::plan, 0}, std::pair{t_moule::cylindre, 0},
+                                    std::pair{t_moule::cone, 0}, std::pair{t_moule::cylindre, 1},
+                                    std::pair{t_moule::cone, 1}}) {
+    SCOPED_TRACE(std::string(essai_coutures::nomMoule(m)) + (maillage != 0 ? " strips" : " panels"));
     VoileZones v(m);
     t_arbre_zones& z = v.racine(kPlanPanneaux);
+    z.reglages().f_idMaillageUtilisePourCalculPince = maillage;
     poserLigne(v, z, 0.3, 0, 0.4, 1);  // slanted
-    poserLigne(v, z, 0.7, 0, 0.7, 1);
-    for (int j = 0; j < 2; ++j) {
+    poserLigne(v, z, 0.6, 0, 0.6, 1);
+    poserLigne(v, z, 0.85, 0, 0.85, 1);
+    for (int j = 0; j < 3; ++j) {
       const std::vector<t_vect2> P = profil(z.GetSplinePince(j));
+      // The fake sail's foot and head edges are chords off the mould: a
+      // strip against one of them is no piece of the mould.
+      if (maillage != 0 && j != 1) continue;
       ASSERT_EQ(static_cast<int>(P.size()), kStationsPince) << j;
       EXPECT_GT(P.back().x, 1.0f);
       for (const t_vect2& p : P) EXPECT_NEAR(p.y, 0.0f, 2e-3f) << j << " at " << p.x;
