@@ -27,7 +27,8 @@ using essai_voile_zones::VoileZones;
 
 // A seam of the zone along the mould line from (s0, t0) to (s1, t1), across
 // the whole zone, its polyline on the mould.
-void poserLigne(VoileZones& v, t_arbre_zones& z, double s0, double t0, double s1, double t1, float p_recou = 0.0f) {
+void poserLigne(VoileZones& v, t_arbre_zones& z, double s0, double t0, double s1, double t1,
+                float p_recou = 0.0f) {
   t_contour_zone& c = z.Getcontour();
   const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s0, t0)));
   const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s1, t1)));
@@ -178,6 +179,31 @@ TEST_F(Developpement, PolygonsOnlyWhenAsked) {
   EXPECT_EQ(polyDev->Count(), polyDev3D->Count());
   // On the plane the development is the plane itself.
   EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, [](const t_vect3& p) { return t_vect2{p.x, p.y}; }), 1e-3f);
+}
+
+// Hems on the sail's edges widen the panel; overlap traces and seam
+// tracking asked at once still give the one panel.
+TEST_F(Developpement, HemsAndEverythingElseAskedAtOnce) {
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.5, 0, 0.5, 1, 0.02f);
+  z.SetFootHemming(0.05f);
+  z.SetLeechHemming(0.05f);
+  z.SetHeadHemming(0.05f);
+  z.SetLuffHemming(0.05f);
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    const std::unique_ptr<t_ImageBase> nu =
+        z.PanneauDeveloppe(p, polyDev, polyDev3D, false, false, false, false, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, false, nullptr, kSeuilAngleExtremitesCoutures, false);
+    const std::unique_ptr<t_ImageBase> habille =
+        z.PanneauDeveloppe(p, polyDev, polyDev3D, true, true, false, true, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, false, nullptr, kSeuilAngleExtremitesCoutures, true);
+    ASSERT_TRUE(nu && habille);
+    EXPECT_GT(habille->MaxLargeur(), nu->MaxLargeur() + 0.03f);
+    EXPECT_TRUE(polyDev && polyDev3D);
+  }
+  EXPECT_TRUE(messages().empty());
 }
 
 // A kind-0 patch cutting the clew corner of the plane sail: the triangle
