@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,7 @@ TEST(SplinesPince, SeamsInPairsGetNone) {
   poserLigne(v, z, 0.6, 0, 0.6, 1);
   z.calculerSplinesPince();
   EXPECT_EQ(z.pinces().f_pince_ok.Count(), 0);
+  EXPECT_THROW(z.GetSplinePince(0), std::out_of_range);
   T_Spolaire s;
   t_liste_vect2 poles;
   z.CalcSplinePincePourRedressementCouture(0, s, poles, true);

@@ -797,7 +797,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // runs along its seam's flat length (x from 0) with the signed gap
   // between the two panels' flat edges as y.
   // The broadseam spline of seam p_indiceCouture, every seam's computed
-  // first when its flag is down. std::out_of_range outside the seams.
+  // first when its flag is down. std::out_of_range outside the seams, and
+  // with seams in pairs (they have no splines).
   t_Spline& GetSplinePince(int p_indiceCouture);
   // For every panel in order: developed, its lower seam edge and its upper
   // one give the splines before and after each seam and the profile of
