@@ -30,6 +30,25 @@ float reelDepuisTexteRJ(std::string_view p_texte) {
   return static_cast<float>(x);
 }
 
+bool texteValideRJ(std::string_view p_texte) {
+  std::size_t i = 0;
+  while (i < p_texte.size()) {
+    const auto c = static_cast<unsigned char>(p_texte[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > p_texte.size()) return false;
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto s = static_cast<unsigned char>(p_texte[i + k]);
+      if ((s & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s & 0x3F);
+    }
+    const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
 t_sailEdgesMeasurements aretesParDefautRJ() {
   t_sailEdgesMeasurements a;
   a.initialized = false;

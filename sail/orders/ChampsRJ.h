@@ -27,6 +27,8 @@ std::string texteValeurRJ(const t_valeurVarRJ& p_valeur);
 // ErreurConversion otherwise (a real must stay finite as a Single).
 std::int32_t entierDepuisTexteRJ(std::string_view p_texte);
 float reelDepuisTexteRJ(std::string_view p_texte);
+// True when the text is valid UTF-8 (no surrogate, nothing past U+10FFFF).
+bool texteValideRJ(std::string_view p_texte);
 
 template <class R>
 t_valeurVarRJ valeurChampRJ(const R& r, const t_champRJ<R>& c) {
@@ -54,7 +56,8 @@ const t_champRJ<R>* trouverChampRJ(std::span<const t_champRJ<R>> p_table, std::s
 
 // The "name" and "data" of each child element of p_Node, in order, handed to
 // p_lire(name, data); a conversion error there becomes ErreurValeurRJ with
-// the element's place.
+// the element's place. A text that is not valid UTF-8 (a character
+// reference to a surrogate) is refused: it could not be written back.
 template <class Lire>
 void parcourirInfosRJ(const pugi::xml_node& p_Node, Lire&& p_lire) {
   for (pugi::xml_node n = p_Node.first_child(); n; n = n.next_sibling()) {
@@ -62,6 +65,7 @@ void parcourirInfosRJ(const pugi::xml_node& p_Node, Lire&& p_lire) {
     const std::string_view nom = n.attribute("name").value();
     const std::string_view data = n.attribute("data").value();
     try {
+      if (!texteValideRJ(nom) || !texteValideRJ(data)) throw ErreurConversion("a text that is not valid UTF-8");
       p_lire(nom, data);
     } catch (const ErreurValeurRJ&) {
       throw;

@@ -246,6 +246,7 @@ TEST(PriseCotesRJ, BadValuesAreRefusedAndLeaveTheRecordAsItWas) {
       {"a negative index", "<info name='SailSpecValue_-1_Cloth' data='v'/>"},
       {"a huge index", "<info name='SailSpecValue_99999999_Cloth' data='v'/>"},
       {"an index past the bound", "<info name='SailSpecValue_4096_Cloth' data='v'/>"},
+      {"a reference to a surrogate", "<info name='COMMENT' data='a&#xD800;'/>"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.quoi);
