@@ -96,11 +96,13 @@ void lignesMesuresGrandVoileRJ(std::vector<std::string>& p_dest, std::int32_t p_
                                const float (&p_voile)[4], const float (&p_jauge)[5]) {
   if (p_isBoat != 1) {
     const char* noms[] = {"Luff", "Leech", "Foot", "Head"};
-    for (int i = 0; i < 4; ++i) p_dest.push_back(std::string("Sails measurements - ") + noms[i] + ": " + fmtRJ(p_voile[i]));
+    for (int i = 0; i < 4; ++i)
+      p_dest.push_back(std::string("Sails measurements - ") + noms[i] + ": " + fmtRJ(p_voile[i]));
   }
   if (p_isMeasured == 1) {
     const char* noms[] = {"Head width", "Width 7/8", "Width 3/4", "Width 1/2", "Width 1/4"};
-    for (int i = 0; i < 5; ++i) p_dest.push_back(std::string("Measurement rules - ") + noms[i] + ": " + fmtRJ(p_jauge[i]));
+    for (int i = 0; i < 5; ++i)
+      p_dest.push_back(std::string("Measurement rules - ") + noms[i] + ": " + fmtRJ(p_jauge[i]));
   }
 }
 

@@ -87,11 +87,10 @@ void lireInfosRJ(R& r, const pugi::xml_node& p_Node, std::span<const t_champRJ<R
   });
 }
 
-// Empties the node and writes one "info" child per key, in table order.
+// Empties the node of its children and writes one "info" child per key, in table order.
 template <class R>
 void ecrireInfosRJ(const R& r, pugi::xml_node p_Node, std::span<const t_champRJ<R>> p_cles) {
   while (p_Node.first_child()) p_Node.remove_child(p_Node.first_child());
-  while (p_Node.first_attribute()) p_Node.remove_attribute(p_Node.first_attribute());
   for (const auto& c : p_cles)
     t_PriseCotesRJ::AddInfoNode(p_Node, c.nom).append_attribute("data") = texteValeurRJ(valeurChampRJ(r, c)).c_str();
 }

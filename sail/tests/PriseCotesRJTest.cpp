@@ -116,9 +116,10 @@ Textes luParPython(const std::string& document) {
   const auto xml = dossier / "doc.xml";
   const auto sortie = dossier / "out.txt";
   std::ofstream(xml, std::ios::binary) << document;
-  const std::string commande = "python3 -c \"import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
-                               "print(r.tag); [print(e.get('name')) for e in r]\" " +
-                               xml.string() + " > " + sortie.string();
+  const std::string commande =
+      "python3 -c \"import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
+      "print(r.tag); [print(e.get('name')) for e in r]\" " +
+      xml.string() + " > " + sortie.string();
   EXPECT_EQ(std::system(commande.c_str()), 0);
   Textes lignes;
   std::ifstream in(sortie);
@@ -156,6 +157,14 @@ TEST(PriseCotesRJ, EveryKeyWrittenIsRestoredInANewRecord) {
     std::size_t i = 0;
     for (pugi::xml_node n : doc.document_element().children("info"))
       if (i < valeurs.size()) EXPECT_EQ(n.attribute("data").value(), valeurs[i++]) << n.attribute("name").value();
+
+    // Writing into a node replaces what it held.
+    pugi::xml_document ancien;
+    pugi::xml_node noeud = ancien.append_child("r");
+    noeud.append_child("stale");
+    a->SaveToNodeXML(noeud);
+    EXPECT_FALSE(noeud.child("stale"));
+    EXPECT_EQ(std::distance(noeud.begin(), noeud.end()), static_cast<std::ptrdiff_t>(c.cles->size() + 3));
 
     // The stream written reads into a new record that writes it again.
     const std::string flux = ecrire(*a);
@@ -288,7 +297,8 @@ TEST(PriseCotesRJ, SailSpecValues) {
   t_GeKztRJ g;
   g.LoadSailSpecValue("SailSpecValue_5_Cloth", "Mylar");
   EXPECT_EQ(g.SailSpecValues(), (Textes{"", "", "", "", "", "Mylar"}));
-  for (const char* sansEffet : {"SailSpecValue_X", "SailSpecValue__2", "SailSpecValue_", "Other_1_x", "sailspecvalue_1_x"}) {
+  for (const char* sansEffet :
+       {"SailSpecValue_X", "SailSpecValue__2", "SailSpecValue_", "Other_1_x", "sailspecvalue_1_x"}) {
     g.LoadSailSpecValue(sansEffet, "z");
     EXPECT_EQ(g.SailSpecValues().size(), 6u) << sansEffet;
   }
