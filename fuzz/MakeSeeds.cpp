@@ -50,6 +50,9 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
+#include "sail/orders/UnitAsyKztRJ.h"
+#include "sail/orders/UnitGeKztRJ.h"
+#include "sail/orders/UnitGvKztRJ.h"
 #include "sail/gauges/UnitGaugeParameters.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
@@ -1106,6 +1109,47 @@ void configurator() {
   }
 }
 
+// Measurement records' project documents, behind the selector byte of
+// their class in the registry (0 gaff, 1 symmetric spinnaker, 2 asymmetric
+// spinnaker, 3 genoa, 4 mainsail); the gaff reads the mainsail's document.
+void measurementRecords() {
+  const auto ecrire = [](const t_PriseCotesRJ& r, char classe) {
+    std::ostringstream o;
+    r.SaveToStream(o);
+    return std::string(1, classe) + o.str();
+  };
+  t_GeKztRJ bateau;
+  bateau.f_B_TopToTackRef = 14.25f;
+  bateau.f_B_ClewDefMode = 2;
+  bateau.f_B_ClewDefLP = 5.1f;
+  bateau.f_identificateur = "B-01";
+  seed("order_record", "genoa_boat", ecrire(bateau, 3));
+  t_GeKztRJ voile;
+  voile.f_ISBOATMEASUREMENT = 0;
+  voile.f_ISMEASUREDSAIL = 1;
+  voile.f_S_LUFF = 13.5f;
+  voile.f_S_FOOT = -1;
+  voile.f_S_LPSAIL = 4.75f;
+  voile.f_COMMENT = "Génois <old> & \"worn\"";
+  voile.LoadSailSpecValue("SailSpecValue_0_Cloth", "Mylar");
+  voile.LoadSailSpecValue("SailSpecValue_2_Cut", "Radial");
+  seed("order_record", "genoa_sail", ecrire(voile, 3));
+  t_GvKztRJ gv;
+  gv.f_B_P = 12;
+  gv.f_B_E = 4.2f;
+  gv.f_B_HEAD = 0.12f;
+  gv.f_NomJauge = "ORC";
+  gv.f_S_HEAD = 0.2f;
+  seed("order_record", "mainsail", ecrire(gv, 4));
+  seed("order_record", "gaff", ecrire(gv, 0));
+  seed("order_record", "spinnaker_symmetric", ecrire(gv, 1));
+  t_AsyKztRJ asy;
+  asy.f_ClewDefinitionMode = 1;
+  asy.f_ClewDefinitionFootLength = 6.5f;
+  asy.LoadSailSpecValue("SailSpecValue_1_Colour", "Red");
+  seed("order_record", "spinnaker_asymmetric", ecrire(asy, 2));
+}
+
 // Gauge texts: a new gauge, and one with an action of each kind (an older
 // two-input kind 2 among them), published names and two adjustments.
 void gauges() {
@@ -1185,6 +1229,7 @@ int main(int argc, char** argv) {
   camerasAndDecals();
   attachmentGeometries();
   configurator();
+  measurementRecords();
   gauges();
   fs::remove_all(tmp);
   return 0;

@@ -1,0 +1,46 @@
+// A measurement record's project document (selector byte: the record
+// class, in the registry's order; the rest: the stream), then what a host
+// asks of a record read: summary lines, edge measurements, the check and
+// every spreadsheet value. The records that write their document write it,
+// read it into a new record and write it again: both writes the same.
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Trip.h"
+#include "platform/system/AbstractError.h"
+#include "sail/orders/UnitCommandeRJ.h"
+
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  const auto classes = ClassesPriseCotesRJ();
+  auto record = classes[in.byte() % classes.size()].creer();
+  std::istringstream flux{std::string(in.rest())};
+  if (!record->LoadFromStream(flux)) return 0;
+
+  std::vector<std::string> lignes;
+  record->SaveInfoComplementaires(lignes);
+  (void)record->getSailEdgesMeasurements();
+  std::vector<std::string> noms;
+  record->FillListeExcelVars(noms);
+  for (int i = 0; i <= static_cast<int>(noms.size() + record->SailSpecValues().size()); ++i)
+    (void)record->GetExcelVarsValue(i);
+
+  std::string premier;
+  try {
+    std::string erreurs;
+    (void)record->IsValid(erreurs);
+    std::ostringstream o;
+    record->SaveToStream(o);
+    premier = o.str();
+  } catch (const EAbstractError&) {
+    return 0;  // the gaff and symmetric-spinnaker records write nothing
+  }
+  auto relu = record->create();
+  std::istringstream second(premier);
+  const t_resultatLecture r = relu->LoadFromStream(second);
+  if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
+  std::ostringstream o;
+  relu->SaveToStream(o);
+  tripSame(o.str() == premier, "the document written a second time");
+  return 0;
+}
