@@ -31,8 +31,9 @@ t_polygone_2d CadreImageLu(std::vector<t_vect2> p_points);
 std::string CheminImage(const std::string& p_chemin, const std::string& p_nom);
 
 // The picture file's pixels as a 32-bit BMP image (bottom-up rows, alpha
-// kept). Empty when no file of that name exists (ignoring case) or it is no
-// JPEG or BMP picture that reads.
+// kept). p_fichier is a path from CheminImage, looked up as its last part in
+// its folder (FichierDansDossier, ignoring case). Empty when no such file
+// exists or it is no JPEG or BMP picture that reads.
 std::string ImageEnBmp32(const std::string& p_fichier);
 
 // Lays the picture on the element by the four-corner map: textureRef 3,

@@ -573,11 +573,14 @@ void t_fichier::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
   p_StringList.emplace_back("]");
 }
 
+bool NomSeulDansDossier(const std::string& p_nom) {
+  return p_nom.find_first_of("/\\") == std::string::npos && p_nom != "." && p_nom != "..";
+}
+
 fs::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier) {
-  const std::string nom = barresObliques(p_fichier);
   // The name is a file of the folder, never a way out of it.
-  if (nom.empty() || nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return {};
-  return FindFileNoCase(fs::path(barresObliques(p_dossier)) / nom);
+  if (p_fichier.empty() || !NomSeulDansDossier(p_fichier)) return {};
+  return FindFileNoCase(fs::path(barresObliques(p_dossier)) / p_fichier);
 }
 
 std::vector<t_vect3> LirePoints3DP(const fs::path& p_fichier, std::size_t p_max) {

@@ -287,10 +287,14 @@ class t_Tube : public t_elementAvecRecord<t_pTube, t_elt3d_complexe> {
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
 };
 
+// True when p_nom is one file name of a folder: no "/" or "\", and neither
+// "." nor "..", so that joined to the folder it names nothing outside it.
+bool NomSeulDansDossier(const std::string& p_nom);
+
 // The file p_fichier of the folder p_dossier ("\" read as "/"), each path
 // component found without regard to case; empty when it is not there or
-// when the name holds a separator or "..", so only files inside the folder
-// are read.
+// when the name is empty or no NomSeulDansDossier, so only files inside the
+// folder are read.
 std::filesystem::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier);
 
 // The points of a ".3DP" file, one a line from its first three words (a
