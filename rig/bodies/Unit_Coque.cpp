@@ -124,10 +124,7 @@ bool t_pCoque::LireParamValueFromLigneFichierDES(t_parametre p_param, std::strin
 
 t_Coque::t_Coque(std::unique_ptr<t_pCoque> p_pCoque) : f_pCoque(std::move(p_pCoque)) {
   if (!f_pCoque) throw std::invalid_argument("A hull needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "COQUE";
+  DemarrerDepuisRecord("COQUE");
 }
 
 t_Coque::t_Coque(const t_Coque& p_elt) : t_ElementRig(p_elt), f_pCoque(std::make_unique<t_pCoque>(*p_elt.f_pCoque)) {}

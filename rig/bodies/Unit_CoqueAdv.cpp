@@ -437,11 +437,8 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
 
 t_CoqueAdv::t_CoqueAdv(std::unique_ptr<t_pCoqueAdv> p_pCoqueAdv) : f_pCoqueAdv(std::move(p_pCoqueAdv)) {
   if (!f_pCoqueAdv) throw std::invalid_argument("A hull needs its parameter record");
-  ReInitFromParams(true);
+  DemarrerDepuisRecord("COQUEADV");
   set_PointSize(1.5f);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "COQUEADV";
 }
 
 t_CoqueAdv::t_CoqueAdv(const t_CoqueAdv& p_elt)

@@ -171,10 +171,7 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
 
 t_Wing::t_Wing(std::unique_ptr<t_pWing> p_pWing) : f_pWing(std::move(p_pWing)) {
   if (!f_pWing) throw std::invalid_argument("A wing needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "WING";
+  DemarrerDepuisRecord("WING");
 }
 
 t_Wing::t_Wing(const t_Wing& p_elt)

@@ -64,11 +64,7 @@ bool t_pGenerat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::str
 }
 
 t_Generat::t_Generat(std::unique_ptr<t_pGenerat> p_pGenerat) : t_elementAvecRecord(std::move(p_pGenerat)) {
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "GENERAT";
+  DemarrerDepuisRecord("GENERAT");
 }
 
 std::unique_ptr<t_element3D> t_Generat::get_copy() const { return std::make_unique<t_Generat>(*this); }

@@ -111,11 +111,7 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 t_Mesh::t_Mesh(std::unique_ptr<t_pMesh> p_pMesh) : t_elementAvecRecord(std::move(p_pMesh)) {
   f_ViderContenuSiInvalidation = false;
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "MESH";
+  DemarrerDepuisRecord("MESH");
 
   const t_pMesh& r = record();
   for (const t_vect3& p : r.f_pNoeuds) Allouer_Noeud(p);
@@ -199,11 +195,7 @@ void t_pDXFMesh::copie(const t_pElt& p_pElt) {
 std::unique_ptr<t_pElt> t_pDXFMesh::get_copy() const { return std::make_unique<t_pDXFMesh>(*this); }
 
 t_DXFMesh::t_DXFMesh(std::unique_ptr<t_pDXFMesh> p_pDXFMesh) : t_elementAvecRecord(std::move(p_pDXFMesh)) {
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "DXFMESH";
+  DemarrerDepuisRecord("DXFMESH");
 }
 
 std::unique_ptr<t_element3D> t_DXFMesh::get_copy() const { return std::make_unique<t_DXFMesh>(*this); }

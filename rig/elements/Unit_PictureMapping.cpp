@@ -123,10 +123,7 @@ bool t_pPictureMapping::LireParamValueFromLigneFichierDES(t_parametre p_param, s
 t_PictureMapping::t_PictureMapping(std::unique_ptr<t_pPictureMapping> p_pPictureMapping)
     : f_pPictureMapping(std::move(p_pPictureMapping)) {
   if (!f_pPictureMapping) throw std::invalid_argument("A picture mapping needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "PICTUREMAPPING";
+  DemarrerDepuisRecord("PICTUREMAPPING");
 }
 
 t_PictureMapping::t_PictureMapping(const t_PictureMapping& p_elt)
