@@ -150,8 +150,7 @@ void t_Coque::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
     }
     p_StringList.push_back(l);
   }
-  p_StringList.push_back("distorsion=(" + reel(r.distorsion.x) + "," + reel(r.distorsion.y) + "," +
-                         reel(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.push_back("longueur=" + reel(r.f_Longueur));
   lignesAncragesHull(r.listeParamsAncragesInduits, r.diago, p_StringList);
   std::string d = "description=(";

@@ -471,8 +471,7 @@ void t_CoqueAdv::Ecrire_DansStringList(std::vector<std::string>& p_StringList, c
   p_StringList.emplace_back("[CoqueAdv");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reel(r.distorsion.x) + "," + reel(r.distorsion.y) + "," +
-                         reel(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   lignesAncragesHull(r.listeParamsAncragesInduits, r.diago, p_StringList);
   std::string sections = "sections=";
   for (int i = 0; i < r.f_listeSectionsCoque.Count(); ++i) {

@@ -84,8 +84,7 @@ void t_Generat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
     p_StringList.push_back(l);
   }
   lignesDossier(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelVersChaine(r.distorsion.x) + "," + reelVersChaine(r.distorsion.y) +
-                         "," + reelVersChaine(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.emplace_back("]");
 }
 

@@ -142,8 +142,7 @@ void t_Mesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.emplace_back("[MESH");
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelTexte(r.distorsion.x) + "," + reelTexte(r.distorsion.y) + "," +
-                         reelTexte(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   const t_liste_vect3& noeuds = get_Noeuds();
   const t_Mat_entiers& mailles = get_Mailles();
   const t_Mat_entiers& facettes = get_facettes();
@@ -207,8 +206,7 @@ void t_DXFMesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
   p_StringList.push_back("chemin=" + r.chemin);
   lignesPlacement(r, p_StringList);
   lignesDossier(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelTexte(r.distorsion.x) + "," + reelTexte(r.distorsion.y) + "," +
-                         reelTexte(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.emplace_back("]");
 }
 

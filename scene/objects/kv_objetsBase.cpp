@@ -29,7 +29,7 @@ std::string degres(float a) { return reel(static_cast<float>(static_cast<long do
 // The distortion is applied to the meshes that use it; written back only
 // when it changes something.
 void ligneDistorsion(const t_pElt& r, Lignes& p_lignes) {
-  if (r.distorsion != t_vect3{1, 1, 1}) p_lignes.push_back("distorsion=" + triplet(r.distorsion));
+  if (r.distorsion != t_vect3{1, 1, 1}) p_lignes.push_back(texteDistorsion(r));
 }
 
 // The block of the kinds written with a length (the anchor mark, the
@@ -102,6 +102,8 @@ void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes) {
   else if (r.Symetrique) p_lignes.emplace_back("code=Symetrique");
 }
 
+
+std::string texteDistorsion(const t_pElt& r) { return "distorsion=" + triplet(r.distorsion); }
 
 void lignesDossier(const t_pElt& r, std::vector<std::string>& p_lignes) {
   const t_infos_dossier& d = r.infos_dossier;

@@ -364,6 +364,9 @@ class t_Cable : public t_elementAvecRecord<t_pCable, t_ElementRig> {
 // Symetrique) of a record, as every ready-made kind writes them.
 void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes);
 
+// The line "distorsion=(x,y,z)" of a record.
+std::string texteDistorsion(const t_pElt& r);
+
 // The line "dossier=(" with the record's folder information, each item
 // made to read back as one token.
 void lignesDossier(const t_pElt& r, std::vector<std::string>& p_lignes);
