@@ -34,6 +34,19 @@ std::string ImageEnBmp32(const std::string& p_fichier) {
   return {bmp.begin(), bmp.end()};
 }
 
+t_imageTexture& t_imageTexture::operator=(const t_imageTexture& p_image) {
+  if (&p_image != this) remplacer(p_image.f_octets);
+  return *this;
+}
+
+void t_imageTexture::charger(const std::string& p_fichier) { remplacer(ImageEnBmp32(p_fichier)); }
+
+void t_imageTexture::remplacer(std::string p_octets) {
+  f_octets = std::move(p_octets);
+  f_flux.clear();
+  f_flux.str(f_octets);
+}
+
 void RemplirProjectionQuatreCoins(t_projectionTexture& p_proj, const t_cadre& p_cadre,
                                   const t_polygone_2d& p_points, bool p_nouvelleImage) {
   if (p_nouvelleImage) p_proj.idTexture = -1;

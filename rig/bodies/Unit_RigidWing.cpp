@@ -178,8 +178,7 @@ t_Wing::t_Wing(const t_Wing& p_elt)
     : t_ElementRig(p_elt),
       t_cintreConnexions(p_elt),
       f_pWing(std::make_unique<t_pWing>(*p_elt.f_pWing)),
-      f_textureOctets(p_elt.f_textureOctets),
-      f_TextureMemoryStream(p_elt.f_textureOctets),
+      f_texture(p_elt.f_texture),
       f_listePolySectionProjete(p_elt.f_listePolySectionProjete) {}
 
 void t_Wing::copie(const t_element3D& p_elt) {
@@ -189,9 +188,7 @@ void t_Wing::copie(const t_element3D& p_elt) {
   if (!w) return;
   f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
   t_cintreConnexions::operator=(*w);
-  f_textureOctets = w->f_textureOctets;
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture = w->f_texture;
   f_listePolySectionProjete = w->f_listePolySectionProjete;
 }
 
@@ -319,9 +316,7 @@ void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_positio
 }
 
 void t_Wing::chargerTexture() {
-  f_textureOctets = ImageEnBmp32(f_pWing->PictureFilename);
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture.charger(f_pWing->PictureFilename);
 }
 
 void t_Wing::CalculerMaillage() {
