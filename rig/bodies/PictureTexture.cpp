@@ -1,7 +1,7 @@
 #include "rig/bodies/PictureTexture.h"
 
 #include "platform/drawing/PictureFile.h"
-#include "platform/files/FileCase.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,21 +17,34 @@ std::string CheminImage(const std::string& p_chemin, const std::string& p_nom) {
   std::replace(dossier.begin(), dossier.end(), '\\', '/');
   // The folder comes with its delimiter from some writers, without from others.
   while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
-  const bool nomSur = p_nom.find_first_of("/\\") == std::string::npos && p_nom != "." && p_nom != "..";
-  const std::string nom = nomSur ? p_nom : std::string();
+  const std::string nom = NomSeulDansDossier(p_nom) ? p_nom : std::string();
   if (nom.empty()) return dossier;
   if (dossier.empty()) return nom;
   return dossier == "/" ? "/" + nom : dossier + "/" + nom;
 }
 
 std::string ImageEnBmp32(const std::string& p_fichier) {
-  if (p_fichier.empty()) return {};
-  const std::filesystem::path fichier = FindFileNoCase(p_fichier);
+  // The path comes from CheminImage: its last part is the picture's name.
+  const std::filesystem::path chemin(p_fichier);
+  const std::filesystem::path fichier = FichierDansDossier(chemin.parent_path().string(), chemin.filename().string());
   if (fichier.empty()) return {};
   const t_pictureResult image = loadPicture(fichier);
   if (!image || image.bitmap.empty()) return {};
   const std::vector<std::uint8_t> bmp = encodeBmp(image.bitmap, 32);
   return {bmp.begin(), bmp.end()};
+}
+
+t_imageTexture& t_imageTexture::operator=(const t_imageTexture& p_image) {
+  if (&p_image != this) remplacer(p_image.f_octets);
+  return *this;
+}
+
+void t_imageTexture::charger(const std::string& p_fichier) { remplacer(ImageEnBmp32(p_fichier)); }
+
+void t_imageTexture::remplacer(std::string p_octets) {
+  f_octets = std::move(p_octets);
+  f_flux.clear();
+  f_flux.str(f_octets);
 }
 
 void RemplirProjectionQuatreCoins(t_projectionTexture& p_proj, const t_cadre& p_cadre,

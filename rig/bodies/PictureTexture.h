@@ -12,6 +12,8 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 
+#include <istream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,31 @@ t_polygone_2d CadreImageLu(std::vector<t_vect2> p_points);
 std::string CheminImage(const std::string& p_chemin, const std::string& p_nom);
 
 // The picture file's pixels as a 32-bit BMP image (bottom-up rows, alpha
-// kept). Empty when no file of that name exists (ignoring case) or it is no
-// JPEG or BMP picture that reads.
+// kept). p_fichier is a path from CheminImage, looked up as its last part in
+// its folder (FichierDansDossier, ignoring case). Empty when no such file
+// exists or it is no JPEG or BMP picture that reads.
 std::string ImageEnBmp32(const std::string& p_fichier);
+
+// The picture an element hands to the drawing code: its 32-bit BMP bytes
+// and a stream over them. A copy gets a stream of its own over the same
+// bytes, read from the start.
+class t_imageTexture {
+ public:
+  t_imageTexture() = default;
+  t_imageTexture(const t_imageTexture& p_image) : f_octets(p_image.f_octets), f_flux(p_image.f_octets) {}
+  t_imageTexture& operator=(const t_imageTexture& p_image);
+
+  // The picture of p_fichier (ImageEnBmp32); empty when it does not read.
+  void charger(const std::string& p_fichier);
+  const std::string& octets() const { return f_octets; }
+  std::istream* flux() { return &f_flux; }
+
+ private:
+  void remplacer(std::string p_octets);
+
+  std::string f_octets;
+  std::istringstream f_flux;
+};
 
 // Lays the picture on the element by the four-corner map: textureRef 3,
 // the plane-projection fields of a picture seen along -z (position 0,

@@ -102,6 +102,7 @@ void t_pCoque::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 bool t_pCoque::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  if (LireParamAncragesHull(p_param, p_ligne, p_suiteSaisie, listeParamsAncragesInduits, diago)) return true;
   switch (p_param) {
     case t_parametre::pa_Longueur:
       f_Longueur = lireReelApresEgal(p_ligne, 0.0f);
@@ -113,12 +114,6 @@ bool t_pCoque::LireParamValueFromLigneFichierDES(t_parametre p_param, std::strin
         f_listeParams.SetParam(f_listeParams.Count(), s);
       });
       return true;
-    case t_parametre::pa_ancragesinduits:
-      lireGroupesAncragesHull(p_ligne, p_suiteSaisie, listeParamsAncragesInduits);
-      return true;
-    case t_parametre::pa_tailleancragesinduits:
-      diago = lireReelApresEgal(p_ligne, 0.0f);
-      return true;
     default:
       return false;
   }
@@ -129,10 +124,7 @@ bool t_pCoque::LireParamValueFromLigneFichierDES(t_parametre p_param, std::strin
 
 t_Coque::t_Coque(std::unique_ptr<t_pCoque> p_pCoque) : f_pCoque(std::move(p_pCoque)) {
   if (!f_pCoque) throw std::invalid_argument("A hull needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "COQUE";
+  DemarrerDepuisRecord("COQUE");
 }
 
 t_Coque::t_Coque(const t_Coque& p_elt) : t_ElementRig(p_elt), f_pCoque(std::make_unique<t_pCoque>(*p_elt.f_pCoque)) {}
@@ -158,11 +150,9 @@ void t_Coque::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
     }
     p_StringList.push_back(l);
   }
-  p_StringList.push_back("distorsion=(" + reel(r.distorsion.x) + "," + reel(r.distorsion.y) + "," +
-                         reel(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.push_back("longueur=" + reel(r.f_Longueur));
-  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
-  if (std::string l = ligneAncragesHull(r.listeParamsAncragesInduits); !l.empty()) p_StringList.push_back(l);
+  lignesAncragesHull(r.listeParamsAncragesInduits, r.diago, p_StringList);
   std::string d = "description=(";
   for (float* f : champs(r.cotes)) d += reel(*f) + ",";
   p_StringList.push_back(d + entierVersChaine(r.cotes.NewRefMode) + ")");
@@ -173,23 +163,16 @@ void t_Coque::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
   t_ElementRig::Scale(p_facteur, p_elemPosFixe);
   t_pCoque& r = *f_pCoque;
   r.f_Longueur *= p_facteur;
-  r.diago *= p_facteur;
-  ScaleAncragesHull(r.listeParamsAncragesInduits, p_facteur);
+  ScaleAncragesHull(r, r.diago, r.listeParamsAncragesInduits, p_facteur, p_elemPosFixe != this);
   t_cotesCoque& c = r.cotes;
   for (float* f : champs(c)) {
     if (f != &c.alpha_Tab && f != &c.alpha_Etrave) *f *= p_facteur;
-  }
-  if (p_elemPosFixe != this) {
-    r.posi.x *= p_facteur;
-    r.posi.y *= p_facteur;
-    r.posi.z *= p_facteur;
   }
   ReInitFromParams(true);
 }
 
 void t_Coque::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                                            t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
-  t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
   CompleterCSTHull(*this, p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
 }
 

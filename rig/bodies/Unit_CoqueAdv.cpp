@@ -221,6 +221,8 @@ t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p
 // ---------------------------------------------------------------------------
 // Anchor helpers shared by both hulls
 
+namespace {
+
 void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_param_ancrage_induit& p_liste) {
   lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
     t_param_ancrage_induit a;
@@ -235,8 +237,26 @@ void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_
   });
 }
 
-std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
-  if (p_liste.Count() == 0) return {};
+}  // namespace
+
+bool LireParamAncragesHull(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie,
+                           t_liste_param_ancrage_induit& p_liste, float& p_diago) {
+  switch (p_param) {
+    case t_parametre::pa_ancragesinduits:
+      lireGroupesAncragesHull(p_ligne, p_suiteSaisie, p_liste);
+      return true;
+    case t_parametre::pa_tailleancragesinduits:
+      p_diago = lireReelApresEgal(p_ligne, 0.0f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_diago,
+                        std::vector<std::string>& p_lignes) {
+  p_lignes.push_back("tailleancragesinduits=" + reel(p_diago));
+  if (p_liste.Count() == 0) return;
   auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
   std::string l = "ancragesinduits=";
   for (int i = 0; i < p_liste.Count(); ++i) {
@@ -244,7 +264,7 @@ std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
     l += "(" + a.nom + "," + entierVersChaine(a.modeAncrageInduit) + "," + entierVersChaine(a.nb) + "," +
          v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reel(a.TravelerPosition) + ")";
   }
-  return l;
+  p_lignes.push_back(l);
 }
 
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
@@ -274,6 +294,7 @@ void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_ind
 
 void CompleterCSTHull(t_ElementRig& p_elt, const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                       t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
+  p_elt.t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
   // Without a context there is no placement to put the points at.
   if (!p_elt.aDessiner() || !p_forTrimmingPreProcess || !p_suiviCST) return;
   auto* liste = dynamic_cast<t_CST_listeObject*>(p_CurrentListeObj);
@@ -318,7 +339,9 @@ void DistordreNoeuds(t_liste_vect3& p_noeuds, const t_vect3& p_distorsion) {
   }
 }
 
-void ScaleAncragesHull(t_liste_param_ancrage_induit& p_liste, float p_facteur) {
+void ScaleAncragesHull(t_pElt& p_record, float& p_diago, t_liste_param_ancrage_induit& p_liste, float p_facteur,
+                       bool p_deplacer) {
+  p_diago *= p_facteur;
   auto fois = [p_facteur](t_vect3& v) {
     v.x *= p_facteur;
     v.y *= p_facteur;
@@ -332,6 +355,7 @@ void ScaleAncragesHull(t_liste_param_ancrage_induit& p_liste, float p_facteur) {
     a.TravelerPosition *= p_facteur;
     p_liste.mettre_param(i, a);
   }
+  if (p_deplacer) fois(p_record.posi);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,6 +407,7 @@ void t_pCoqueAdv::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
+  if (LireParamAncragesHull(p_param, p_ligne, p_suiteSaisie, listeParamsAncragesInduits, diago)) return true;
   switch (p_param) {
     case t_parametre::pa_sections:
       lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
@@ -402,12 +427,6 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
         f_listeSectionsCoque.ajouter(s);
       });
       return true;
-    case t_parametre::pa_ancragesinduits:
-      lireGroupesAncragesHull(p_ligne, p_suiteSaisie, listeParamsAncragesInduits);
-      return true;
-    case t_parametre::pa_tailleancragesinduits:
-      diago = lireReelApresEgal(p_ligne, 0.0f);
-      return true;
     default:
       return false;
   }
@@ -418,11 +437,8 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
 
 t_CoqueAdv::t_CoqueAdv(std::unique_ptr<t_pCoqueAdv> p_pCoqueAdv) : f_pCoqueAdv(std::move(p_pCoqueAdv)) {
   if (!f_pCoqueAdv) throw std::invalid_argument("A hull needs its parameter record");
-  ReInitFromParams(true);
+  DemarrerDepuisRecord("COQUEADV");
   set_PointSize(1.5f);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "COQUEADV";
 }
 
 t_CoqueAdv::t_CoqueAdv(const t_CoqueAdv& p_elt)
@@ -455,10 +471,8 @@ void t_CoqueAdv::Ecrire_DansStringList(std::vector<std::string>& p_StringList, c
   p_StringList.emplace_back("[CoqueAdv");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reel(r.distorsion.x) + "," + reel(r.distorsion.y) + "," +
-                         reel(r.distorsion.z) + ")");
-  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
-  if (std::string l = ligneAncragesHull(r.listeParamsAncragesInduits); !l.empty()) p_StringList.push_back(l);
+  p_StringList.push_back(texteDistorsion(r));
+  lignesAncragesHull(r.listeParamsAncragesInduits, r.diago, p_StringList);
   std::string sections = "sections=";
   for (int i = 0; i < r.f_listeSectionsCoque.Count(); ++i) {
     const t_sectionCoque& s = r.f_listeSectionsCoque.GetSection(i);
@@ -477,21 +491,14 @@ void t_CoqueAdv::Ecrire_DansStringList(std::vector<std::string>& p_StringList, c
 void t_CoqueAdv::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
   t_ElementRig::Scale(p_facteur, p_elemPosFixe);
   t_pCoqueAdv& r = *f_pCoqueAdv;
-  r.diago *= p_facteur;
-  ScaleAncragesHull(r.listeParamsAncragesInduits, p_facteur);
+  ScaleAncragesHull(r, r.diago, r.listeParamsAncragesInduits, p_facteur, p_elemPosFixe != this);
   r.f_listeSectionsCoque.Scale(p_facteur);
   r.f_listeSectionsCoqueInduites.Scale(p_facteur);
-  if (p_elemPosFixe != this) {
-    r.posi.x *= p_facteur;
-    r.posi.y *= p_facteur;
-    r.posi.z *= p_facteur;
-  }
   ReInitFromParams(true);
 }
 
 void t_CoqueAdv::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                                               t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess) {
-  t_ElementRig::CompleterListeElementCSTFile(p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
   CompleterCSTHull(*this, p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
 }
 

@@ -103,26 +103,33 @@ class t_pCoqueAdv : public t_pElt {
   std::int32_t f_PrecisionNbSectionsInduites = 10;
 };
 
-// ANCRAGESINDUITS groups of the hulls: name (upper-cased), mode, nb, two
-// rail points, then optionally the middle point and the traveller.
-void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_param_ancrage_induit& p_liste);
-// The "ancragesinduits=" line; empty when there is no record.
-std::string ligneAncragesHull(const t_liste_param_ancrage_induit& p_liste);
+// The parameters both hulls read alike: ANCRAGESINDUITS groups (name
+// upper-cased, mode, nb, two rail points, then optionally the middle point
+// and the traveller) into p_liste, TAILLEANCRAGESINDUITS into p_diago.
+// False for any other parameter.
+bool LireParamAncragesHull(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie,
+                           t_liste_param_ancrage_induit& p_liste, float& p_diago);
+// The "tailleancragesinduits=" line, then the "ancragesinduits=" line when
+// there is a record.
+void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_diago,
+                        std::vector<std::string>& p_lignes);
 // The anchors of the records with their markers of size p_diago;
 // p_pointsInterieurs also adds each as an interior point. A rail spreads at
 // most 1000 anchors whatever its count says.
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
                             bool p_pointsInterieurs);
-// Two linked points at the origin and one relative point per anchor, in
-// the trimming pass only, when the element is drawn and a context is given.
-// p_CurrentListeObj must then be a structural-model group
-// (std::invalid_argument otherwise).
+// What every rig element adds (t_ElementRig), then two linked points at the
+// origin and one relative point per anchor, in the trimming pass only, when
+// the element is drawn and a context is given. p_CurrentListeObj must then
+// be a structural-model group (std::invalid_argument otherwise).
 void CompleterCSTHull(t_ElementRig& p_elt, const t_mat44& p_repere, t_suiviCST* p_suiviCST,
                       t_elt3d_complexe* p_CurrentListeObj, bool p_forTrimmingPreProcess);
 // Every node times the distortion, axis by axis.
 void DistordreNoeuds(t_liste_vect3& p_noeuds, const t_vect3& p_distorsion);
-// Every rail point and the traveller times the factor.
-void ScaleAncragesHull(t_liste_param_ancrage_induit& p_liste, float p_facteur);
+// What both hulls scale alike: the markers' size p_diago, every rail point
+// and traveller of p_liste and, when p_deplacer, the record's position.
+void ScaleAncragesHull(t_pElt& p_record, float& p_diago, t_liste_param_ancrage_induit& p_liste, float p_facteur,
+                       bool p_deplacer);
 
 class t_CoqueAdv : public t_ElementRig {
  public:

@@ -171,18 +171,14 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
 
 t_Wing::t_Wing(std::unique_ptr<t_pWing> p_pWing) : f_pWing(std::move(p_pWing)) {
   if (!f_pWing) throw std::invalid_argument("A wing needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "WING";
+  DemarrerDepuisRecord("WING");
 }
 
 t_Wing::t_Wing(const t_Wing& p_elt)
     : t_ElementRig(p_elt),
       t_cintreConnexions(p_elt),
       f_pWing(std::make_unique<t_pWing>(*p_elt.f_pWing)),
-      f_textureOctets(p_elt.f_textureOctets),
-      f_TextureMemoryStream(p_elt.f_textureOctets),
+      f_texture(p_elt.f_texture),
       f_listePolySectionProjete(p_elt.f_listePolySectionProjete) {}
 
 void t_Wing::copie(const t_element3D& p_elt) {
@@ -192,9 +188,7 @@ void t_Wing::copie(const t_element3D& p_elt) {
   if (!w) return;
   f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
   t_cintreConnexions::operator=(*w);
-  f_textureOctets = w->f_textureOctets;
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture = w->f_texture;
   f_listePolySectionProjete = w->f_listePolySectionProjete;
 }
 
@@ -322,9 +316,7 @@ void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_positio
 }
 
 void t_Wing::chargerTexture() {
-  f_textureOctets = ImageEnBmp32(f_pWing->PictureFilename);
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture.charger(f_pWing->PictureFilename);
 }
 
 void t_Wing::CalculerMaillage() {

@@ -10,13 +10,13 @@
 // toward +x; after the build the foot of the span is the origin.
 
 #include "geometry/curves/kv_CourbeParabole.h"
+#include "rig/bodies/PictureTexture.h"
 #include "rig/bodies/Unit_Wing.h"
 #include "rig/mast/kv_cintreEspar.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,8 +82,8 @@ class t_Wing : public t_ElementRig, public t_cintreConnexions {
   void GetRefInterneElementDependants(std::vector<std::string>& p_liste_refsInternes, bool p_recurse) override;
   void SetNomRefElementDependant(int p_index, const std::string& p_nouveauNom) override;
   bool HasTexture() override { return !f_pWing->PictureFilename.empty(); }
-  std::istream* GetStreamTexture() override { return &f_TextureMemoryStream; }
-  const std::string& TextureBytes() const { return f_textureOctets; }
+  std::istream* GetStreamTexture() override { return f_texture.flux(); }
+  const std::string& TextureBytes() const { return f_texture.octets(); }
   void CalculerMaillage() override;
 
   // Bend-curve parameter at developed length s, in [0, 1].
@@ -96,8 +96,7 @@ class t_Wing : public t_ElementRig, public t_cintreConnexions {
   void chargerTexture();
 
   std::unique_ptr<t_pWing> f_pWing;
-  std::string f_textureOctets;  // the picture as a 32-bit BMP image
-  std::istringstream f_TextureMemoryStream;
+  t_imageTexture f_texture;
   std::vector<t_polygone_2d> f_listePolySectionProjete;
   bool f_enConstruction = false;
   bool f_enPositionnement = false;

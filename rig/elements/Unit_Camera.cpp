@@ -95,10 +95,7 @@ void t_pCamera::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 t_Camera::t_Camera(std::unique_ptr<t_pCamera> p_pCamera) : f_pCamera(std::move(p_pCamera)) {
   if (!f_pCamera) throw std::invalid_argument("A camera needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "CAMERA";
+  DemarrerDepuisRecord("CAMERA");
 }
 
 t_Camera::t_Camera(const t_Camera& p_elt)

@@ -64,11 +64,7 @@ bool t_pGenerat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::str
 }
 
 t_Generat::t_Generat(std::unique_ptr<t_pGenerat> p_pGenerat) : t_elementAvecRecord(std::move(p_pGenerat)) {
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "GENERAT";
+  DemarrerDepuisRecord("GENERAT");
 }
 
 std::unique_ptr<t_element3D> t_Generat::get_copy() const { return std::make_unique<t_Generat>(*this); }
@@ -88,8 +84,7 @@ void t_Generat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
     p_StringList.push_back(l);
   }
   lignesDossier(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelVersChaine(r.distorsion.x) + "," + reelVersChaine(r.distorsion.y) +
-                         "," + reelVersChaine(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.emplace_back("]");
 }
 

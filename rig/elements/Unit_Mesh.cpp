@@ -111,11 +111,7 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 t_Mesh::t_Mesh(std::unique_ptr<t_pMesh> p_pMesh) : t_elementAvecRecord(std::move(p_pMesh)) {
   f_ViderContenuSiInvalidation = false;
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "MESH";
+  DemarrerDepuisRecord("MESH");
 
   const t_pMesh& r = record();
   for (const t_vect3& p : r.f_pNoeuds) Allouer_Noeud(p);
@@ -146,8 +142,7 @@ void t_Mesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.emplace_back("[MESH");
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelTexte(r.distorsion.x) + "," + reelTexte(r.distorsion.y) + "," +
-                         reelTexte(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   const t_liste_vect3& noeuds = get_Noeuds();
   const t_Mat_entiers& mailles = get_Mailles();
   const t_Mat_entiers& facettes = get_facettes();
@@ -199,11 +194,7 @@ void t_pDXFMesh::copie(const t_pElt& p_pElt) {
 std::unique_ptr<t_pElt> t_pDXFMesh::get_copy() const { return std::make_unique<t_pDXFMesh>(*this); }
 
 t_DXFMesh::t_DXFMesh(std::unique_ptr<t_pDXFMesh> p_pDXFMesh) : t_elementAvecRecord(std::move(p_pDXFMesh)) {
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(record().angles, record().posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "DXFMESH";
+  DemarrerDepuisRecord("DXFMESH");
 }
 
 std::unique_ptr<t_element3D> t_DXFMesh::get_copy() const { return std::make_unique<t_DXFMesh>(*this); }
@@ -215,8 +206,7 @@ void t_DXFMesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
   p_StringList.push_back("chemin=" + r.chemin);
   lignesPlacement(r, p_StringList);
   lignesDossier(r, p_StringList);
-  p_StringList.push_back("distorsion=(" + reelTexte(r.distorsion.x) + "," + reelTexte(r.distorsion.y) + "," +
-                         reelTexte(r.distorsion.z) + ")");
+  p_StringList.push_back(texteDistorsion(r));
   p_StringList.emplace_back("]");
 }
 

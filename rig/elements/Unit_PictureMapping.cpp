@@ -123,17 +123,13 @@ bool t_pPictureMapping::LireParamValueFromLigneFichierDES(t_parametre p_param, s
 t_PictureMapping::t_PictureMapping(std::unique_ptr<t_pPictureMapping> p_pPictureMapping)
     : f_pPictureMapping(std::move(p_pPictureMapping)) {
   if (!f_pPictureMapping) throw std::invalid_argument("A picture mapping needs its parameter record");
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "PICTUREMAPPING";
+  DemarrerDepuisRecord("PICTUREMAPPING");
 }
 
 t_PictureMapping::t_PictureMapping(const t_PictureMapping& p_elt)
     : t_ElementRig(p_elt),
       f_pPictureMapping(std::make_unique<t_pPictureMapping>(*p_elt.f_pPictureMapping)),
-      f_textureOctets(p_elt.f_textureOctets),
-      f_TextureMemoryStream(p_elt.f_textureOctets) {}
+      f_texture(p_elt.f_texture) {}
 
 void t_PictureMapping::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
@@ -141,9 +137,7 @@ void t_PictureMapping::copie(const t_element3D& p_elt) {
   const auto* p = dynamic_cast<const t_PictureMapping*>(&p_elt);
   if (!p) return;
   f_pPictureMapping = std::make_unique<t_pPictureMapping>(*p->f_pPictureMapping);
-  f_textureOctets = p->f_textureOctets;
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture = p->f_texture;
 }
 
 std::unique_ptr<t_element3D> t_PictureMapping::get_copy() const { return std::make_unique<t_PictureMapping>(*this); }
@@ -187,9 +181,7 @@ void t_PictureMapping::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
 t_infosZones t_PictureMapping::GetInfosZones() { return {2, 2}; }
 
 void t_PictureMapping::chargerTexture() {
-  f_textureOctets = ImageEnBmp32(f_pPictureMapping->PictureFilename);
-  f_TextureMemoryStream.clear();
-  f_TextureMemoryStream.str(f_textureOctets);
+  f_texture.charger(f_pPictureMapping->PictureFilename);
 }
 
 void t_PictureMapping::CalculerMaillage() {

@@ -12,12 +12,12 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "rig/bodies/PictureTexture.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,7 +62,7 @@ class t_PictureMapping : public t_ElementRig {
   t_pPictureMapping& record() { return *f_pPictureMapping; }
   const t_pPictureMapping& record() const { return *f_pPictureMapping; }
   // The picture as a 32-bit BMP image; empty until loaded or when missing.
-  const std::string& TextureBytes() const { return f_textureOctets; }
+  const std::string& TextureBytes() const { return f_texture.octets(); }
   // The generator's working folder: kDossierTravail in the user's
   // documents folder (the driver creates it when missing).
   static std::filesystem::path DossierTravail();
@@ -82,7 +82,7 @@ class t_PictureMapping : public t_ElementRig {
   // (2, 2).
   t_infosZones GetInfosZones() override;
   bool HasTexture() override { return true; }
-  std::istream* GetStreamTexture() override { return &f_TextureMemoryStream; }
+  std::istream* GetStreamTexture() override { return f_texture.flux(); }
   // The picture when it changed, the texture record, then every outer
   // shape meshed with its holes. A shape the generator fails on ("Triangulation
   // error") gives no triangles; the others are meshed.
@@ -94,6 +94,5 @@ class t_PictureMapping : public t_ElementRig {
                const std::filesystem::path& p_dossier, float p_aireMax);
 
   std::unique_ptr<t_pPictureMapping> f_pPictureMapping;
-  std::string f_textureOctets;
-  std::istringstream f_TextureMemoryStream;
+  t_imageTexture f_texture;
 };

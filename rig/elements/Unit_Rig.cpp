@@ -35,11 +35,7 @@ void t_pRig::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 t_Rig::t_Rig(std::unique_ptr<t_pRig> p_pRig) : f_pRig(std::move(p_pRig)) {
   if (!f_pRig) throw std::invalid_argument("A rig group needs its parameter record");
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(f_pRig->angles, f_pRig->posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "RIG";
+  DemarrerDepuisRecord("RIG");
 }
 
 t_Rig::t_Rig(const t_Rig& p_elt)

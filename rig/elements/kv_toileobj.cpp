@@ -163,11 +163,7 @@ t_vect3 directionUnitaire(const t_vect3& p_de, const t_vect3& p_a) {
 t_Surf4P::t_Surf4P(std::unique_ptr<t_pSurf4P> p_pSurf4P) : f_pSurf4P(std::move(p_pSurf4P)) {
   if (!f_pSurf4P) throw std::invalid_argument("A four-corner surface needs its parameter record");
   f_positionnementGlobal = true;
-  ReInitFromParams(false);
-  f_position = matriceRotationEuler(f_pSurf4P->angles, f_pSurf4P->posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "SURF4P";
+  DemarrerDepuisRecord("SURF4P", false);
 }
 
 t_Surf4P::t_Surf4P(const t_Surf4P& p_elt)
@@ -388,11 +384,7 @@ bool t_pCatenoide::LireParamValueFromLigneFichierDES(t_parametre p_param, std::s
 t_Catenoide::t_Catenoide(std::unique_ptr<t_pCatenoide> p_pCatenoide) : f_pCatenoide(std::move(p_pCatenoide)) {
   if (!f_pCatenoide) throw std::invalid_argument("A catenoid membrane needs its parameter record");
   f_positionnementGlobal = true;
-  ReInitFromParams(true);
-  f_position = matriceRotationEuler(f_pCatenoide->angles, f_pCatenoide->posi);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "CATENOIDE";
+  DemarrerDepuisRecord("CATENOIDE");
   t_pCatenoide& r = *f_pCatenoide;
   r.translav = r.Rsommet - (1.0f - r.debV) * r.a;
   r.nPtsU = r.nLong;

@@ -197,10 +197,7 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
 t_Mat::t_Mat(std::unique_ptr<t_pMat> p_pMat) : f_pMat(std::move(p_pMat)) {
   if (!f_pMat) throw std::invalid_argument("A mast needs its parameter record");
   f_MatMiseEnPlaceCSTRigDeforme = matriceTranslation({});
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "MAT";
+  DemarrerDepuisRecord("MAT");
 }
 
 t_Mat::t_Mat(const t_Mat& p_elt)

@@ -39,10 +39,7 @@ void t_pRepere_Mat::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 t_repere_mat::t_repere_mat(std::unique_ptr<t_pRepere_Mat> p_pRepere) : f_pRepere_Mat(std::move(p_pRepere)) {
   if (!f_pRepere_Mat) throw std::invalid_argument("A mast frame needs its parameter record");
-  ReInitFromParams(false);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = "REPEREMAT";
+  DemarrerDepuisRecord("REPEREMAT", false);
 }
 
 t_repere_mat::t_repere_mat(const t_repere_mat& p_elt)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace PictureTextureTest {
@@ -44,6 +45,28 @@ TEST(PictureTexture, PictureReadIgnoringCaseOrNothing) {
   EXPECT_EQ(static_cast<unsigned char>(octets[28]), 32u);
   for (const std::filesystem::path& rien : {pics / "none.bmp", pics / "notes.bmp", pics, std::filesystem::path()})
     EXPECT_TRUE(ImageEnBmp32(rien.string()).empty()) << rien;
+}
+
+TEST(PictureTexture, HeldPictureCopiesReadFromTheStart) {
+  testsupport::TempFolder dossier;
+  saveBmp(TBitmap32(2, 2, Color32(1, 2, 3)), dossier.path() / "logo.bmp");
+  t_imageTexture image;
+  image.charger((dossier.path() / "LOGO.BMP").string());
+  ASSERT_FALSE(image.octets().empty());
+  char lu[4];
+  image.flux()->read(lu, sizeof lu);  // the drawing code has read part of it
+  auto tout = [](std::istream* p_flux) {
+    return std::string((std::istreambuf_iterator<char>(*p_flux)), std::istreambuf_iterator<char>());
+  };
+  t_imageTexture copie(image);
+  t_imageTexture affectee;
+  affectee = image;
+  EXPECT_NE(copie.flux(), image.flux());
+  EXPECT_EQ(tout(copie.flux()), image.octets());
+  EXPECT_EQ(tout(affectee.flux()), image.octets());
+  affectee.charger((dossier.path() / "none.bmp").string());
+  EXPECT_TRUE(affectee.octets().empty());
+  EXPECT_TRUE(tout(affectee.flux()).empty());
 }
 
 TEST(PictureTexture, FrameOfFourPointsOrTheDefault) {

@@ -248,10 +248,7 @@ void MesurerPointEcoute(const t_vect3& T, const t_vect3& Hd, const t_vect3& Q, c
 t_tri_ancrages::t_tri_ancrages(std::unique_ptr<t_ptri_ancrages> p_pTri) {
   if (!p_pTri) throw std::invalid_argument("An attachment geometry needs its parameter record");
   f_pTri = std::move(p_pTri);
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = GetNomTypeElement(40);
+  DemarrerDepuisRecord(GetNomTypeElement(40));
   f_NomTypeTriangulation = "Attachment geometry";
   f_angleBo = record().f_incidence;
 }

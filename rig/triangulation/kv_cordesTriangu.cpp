@@ -97,10 +97,7 @@ std::string MessageErreurCordes(const t_ptri_cordes& p) {
 t_tri_Cordes::t_tri_Cordes(std::unique_ptr<t_ptri_cordes> p_pTri) {
   if (!p_pTri) throw std::invalid_argument("A chord geometry needs its parameter record");
   f_pTri = std::move(p_pTri);
-  ReInitFromParams(true);
-  f_centre_local = {};
-  f_rayon_Englobant = 0.0f;
-  f_genre = GetNomTypeElement(39);
+  DemarrerDepuisRecord(GetNomTypeElement(39));
   f_angleBo = record().f_incidence;
   f_NomTypeTriangulation = "Chord geometry";
 }

@@ -2,12 +2,11 @@
 
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/text/TextTools.h"
+#include "seams/elements/kv_elementsLigne.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 
 #include <bit>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 
 namespace {
@@ -177,18 +176,6 @@ void lireTexture(t_lecteurProp& l, t_proprietesVoile& r, const t_chaine8& v) {
 }
 
 }  // namespace
-
-double maintenantDateHeure() {
-  using namespace std::chrono;
-  const std::time_t maintenant = system_clock::to_time_t(system_clock::now());
-  std::tm local{};
-  localtime_r(&maintenant, &local);
-  const sys_days jour = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-                        day{static_cast<unsigned>(local.tm_mday)};
-  constexpr sys_days kOrigine = year{1899} / December / 30;
-  const double secondes = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return static_cast<double>((jour - kOrigine).count()) + secondes / 86400.0;
-}
 
 t_proprietesVoile::t_proprietesVoile() : FabSheet_Date(maintenantDateHeure()) {}
 

@@ -42,9 +42,6 @@ inline constexpr std::string_view kDateEcritureProprietesMin = "14022006";
 // The version the program writes.
 inline constexpr std::string_view kVersionProprietesCourante = "06062012";
 
-// The local date and time now, as days since 30/12/1899.
-double maintenantDateHeure();
-
 class t_proprietesVoile : public t_partieVoile {
  public:
   t_proprietesVoile();  // create

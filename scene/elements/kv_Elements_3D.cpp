@@ -162,6 +162,13 @@ void t_element3D::ReInitFromParams(bool p_recurse) {
   }
 }
 
+void t_element3D::DemarrerDepuisRecord(const std::string& p_genre, bool p_recurse) {
+  ReInitFromParams(p_recurse);
+  f_centre_local = {};
+  f_rayon_Englobant = 0.0f;
+  f_genre = p_genre;
+}
+
 void t_element3D::invalider() {}
 
 void t_element3D::Recalculer() {}

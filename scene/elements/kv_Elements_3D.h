@@ -357,6 +357,10 @@ class t_element3D {
  protected:
   // For the descendants' copy constructors: copie's semantics.
   t_element3D(const t_element3D& p_elt);
+  // How an element built from its record starts once the record is in
+  // place: the record applied (ReInitFromParams(p_recurse), which places
+  // it), no bounding sphere yet, and the kind's name.
+  void DemarrerDepuisRecord(const std::string& p_genre, bool p_recurse = true);
 
   t_element3D* f_scene = nullptr;            // not owned
   t_element3D* f_elementsAnnexes = nullptr;  // not owned

@@ -29,7 +29,7 @@ std::string degres(float a) { return reel(static_cast<float>(static_cast<long do
 // The distortion is applied to the meshes that use it; written back only
 // when it changes something.
 void ligneDistorsion(const t_pElt& r, Lignes& p_lignes) {
-  if (r.distorsion != t_vect3{1, 1, 1}) p_lignes.push_back("distorsion=" + triplet(r.distorsion));
+  if (r.distorsion != t_vect3{1, 1, 1}) p_lignes.push_back(texteDistorsion(r));
 }
 
 // The block of the kinds written with a length (the anchor mark, the
@@ -102,6 +102,8 @@ void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes) {
   else if (r.Symetrique) p_lignes.emplace_back("code=Symetrique");
 }
 
+
+std::string texteDistorsion(const t_pElt& r) { return "distorsion=" + triplet(r.distorsion); }
 
 void lignesDossier(const t_pElt& r, std::vector<std::string>& p_lignes) {
   const t_infos_dossier& d = r.infos_dossier;
@@ -573,11 +575,14 @@ void t_fichier::Ecrire_DansStringList(std::vector<std::string>& p_StringList, co
   p_StringList.emplace_back("]");
 }
 
+bool NomSeulDansDossier(const std::string& p_nom) {
+  return p_nom.find_first_of("/\\") == std::string::npos && p_nom != "." && p_nom != "..";
+}
+
 fs::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier) {
-  const std::string nom = barresObliques(p_fichier);
   // The name is a file of the folder, never a way out of it.
-  if (nom.empty() || nom.find('/') != std::string::npos || nom.find("..") != std::string::npos) return {};
-  return FindFileNoCase(fs::path(barresObliques(p_dossier)) / nom);
+  if (p_fichier.empty() || !NomSeulDansDossier(p_fichier)) return {};
+  return FindFileNoCase(fs::path(barresObliques(p_dossier)) / p_fichier);
 }
 
 std::vector<t_vect3> LirePoints3DP(const fs::path& p_fichier, std::size_t p_max) {

@@ -287,10 +287,14 @@ class t_Tube : public t_elementAvecRecord<t_pTube, t_elt3d_complexe> {
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
 };
 
+// True when p_nom is one file name of a folder: no "/" or "\", and neither
+// "." nor "..", so that joined to the folder it names nothing outside it.
+bool NomSeulDansDossier(const std::string& p_nom);
+
 // The file p_fichier of the folder p_dossier ("\" read as "/"), each path
 // component found without regard to case; empty when it is not there or
-// when the name holds a separator or "..", so only files inside the folder
-// are read.
+// when the name is empty or no NomSeulDansDossier, so only files inside the
+// folder are read.
 std::filesystem::path FichierDansDossier(const std::string& p_dossier, const std::string& p_fichier);
 
 // The points of a ".3DP" file, one a line from its first three words (a
@@ -359,6 +363,9 @@ class t_Cable : public t_elementAvecRecord<t_pCable, t_ElementRig> {
 // code line (the first flag set of intersections, Developpement, Ecrire3DP,
 // Symetrique) of a record, as every ready-made kind writes them.
 void lignesPlacement(const t_pElt& r, std::vector<std::string>& p_lignes);
+
+// The line "distorsion=(x,y,z)" of a record.
+std::string texteDistorsion(const t_pElt& r);
 
 // The line "dossier=(" with the record's folder information, each item
 // made to read back as one token.

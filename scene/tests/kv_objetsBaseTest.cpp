@@ -509,6 +509,18 @@ TEST_F(ObjetFichier, WhatItDoesNotRead) {
   EXPECT_EQ(seul->get_Mailles().Count(), 0);
 }
 
+TEST_F(ObjetFichier, FileOfTheFolderOnly) {
+  testsupport::writeAll(dir / "v1..2.3dp", "1 2 3");
+  testsupport::writeAll(dir / "sub" / "inner.3dp", "1 2 3");
+  const std::string dossier = majusculesAscii(dir.string());
+  // Dots inside a name are part of it; only a separator, "." or ".." leaves.
+  EXPECT_EQ(FichierDansDossier(dossier, "V1..2.3DP"), dir / "v1..2.3dp");
+  for (const char* nom : {"", ".", "..", "../V1..2.3DP", "..\\V1..2.3DP", "MISSING.3DP"})
+    EXPECT_TRUE(FichierDansDossier(dossier + "/SUB", nom).empty()) << nom;
+  EXPECT_TRUE(FichierDansDossier(dossier, "SUB/INNER.3DP").empty());
+  EXPECT_EQ(FichierDansDossier(dossier + "/SUB", "INNER.3DP"), dir / "sub" / "inner.3dp");
+}
+
 TEST_F(ObjetFichier, MalformedNumbersAndIndices) {
   // The word reader skips one leading "," but no ";".
   testsupport::writeAll(dir / "M.3DP", "1;2;3\r\nx 5 1e999\n\r\n4,5\n");

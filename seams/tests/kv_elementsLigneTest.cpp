@@ -230,6 +230,10 @@ TEST(ElementsLigneOutils, PrintedTextString) {
   EXPECT_EQ(textePrintedText(2, "ABC", "", 40973.0), "05/03/2012");
   EXPECT_EQ(textePrintedText(3, "ABC", "x", 0), "");
   EXPECT_GT(dateDuJour(), 45000.0);
+  // Today is a whole day, never after now.
+  const double jour = dateDuJour();
+  EXPECT_EQ(jour, std::floor(jour));
+  EXPECT_LE(jour, maintenantDateHeure());
 }
 
 // ---- Cut-aways on the plane mould (tack (0, 0), clew (3, 0), head (0, 2),
