@@ -1,0 +1,1 @@
+// Builds the precompiled standard headers every library, test and fuzz program reuses.
