@@ -1,1 +1,1 @@
-// Builds the precompiled standard headers every library, test and fuzz program reuses.
+// Builds the precompiled standard headers the libraries and the benchmarks reuse.
