@@ -1,0 +1,1 @@
+// Builds the precompiled standard headers the libraries and the benchmarks reuse.
