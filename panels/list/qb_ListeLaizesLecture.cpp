@@ -96,9 +96,9 @@ class t_assembleur {
   // largest area, then of the largest frame: an outline holds the paths
   // that reach its left side, and a trace drawn from its leftmost vertex,
   // written before it as cutters draw before they cut, must not take its
-  // place. Equals go to the earliest in the file, or for the point formats
-  // by the paths' points, so that the file's order, which a writer sets,
-  // does not decide. No candidate: the first path.
+  // place. Equals (a trace drawn over the whole outline) go by the paths'
+  // points, so that the file's order, which a writer sets, does not decide
+  // and a save does not swap them. No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
@@ -109,6 +109,12 @@ class t_assembleur {
       gauche = std::min(gauche, cadres[k].minX);
     }
     const bool points = f_regle == t_regle::Points;
+    // Measures equal but for their rounding (a loop summed from another
+    // start) count as equal.
+    const auto compare = [](double u, double v) {
+      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
+      return u > v + d ? 1 : v > u + d ? -1 : 0;
+    };
     int indice = -1;
     std::pair<double, double> taille{0, 0};
     for (std::size_t k = 0; k < n; ++k) {
@@ -117,9 +123,12 @@ class t_assembleur {
       if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) continue;
       const std::pair<double, double> t{aire(p_reste.chemins[k]->Polygone()),
                                         (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
-      const bool pris = indice < 0 || t > taille ||
-                        (points && t == taille &&
-                         avantParSesPoints(*p_reste.chemins[k], *p_reste.chemins[static_cast<std::size_t>(indice)]));
+      int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
+      if (ordre == 0) ordre = compare(t.second, taille.second);
+      const bool pris =
+          ordre > 0 ||
+          (ordre == 0 &&
+           avantParSesPoints(*p_reste.chemins[k], *p_reste.chemins[static_cast<std::size_t>(indice)]));
       if (pris) {
         indice = static_cast<int>(k);
         taille = t;
@@ -140,7 +149,8 @@ class t_assembleur {
   }
 
   // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first.
+  // path that is the other's start comes first; the same points: the
+  // earliest in the file.
   static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();

@@ -226,8 +226,22 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
       poly.Ajouter(XY(j));
       pv_DXFWriter.Polyline(poly, p_calque, p_couleur);
     }
-    for (int i = 0; i + 1 < n; ++i) {
-      if (tipe(i) != p_tipe || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
+    // A line of one point (a lone mark of a trace) is a polyline of one
+    // vertex, which reads back as that point.
+    const auto deLaLigne = [&](int j) { return j >= 0 && j < n && (tipe(j) == p_tipe || tipe(j) == p_tipeArc); };
+    const auto isole = [&](int i) {
+      return p_couleur >= 0 && (!deLaLigne(i - 1) || mode(i - 1) == kModeFinLigne) &&
+             (!deLaLigne(i + 1) || mode(i) == kModeFinLigne);
+    };
+    for (int i = 0; i < n; ++i) {
+      if (tipe(i) != p_tipe) continue;
+      if (isole(i)) {
+        t_liste_vect2 point;
+        point.Ajouter(XY(i));
+        pv_DXFWriter.Polyline(point, p_calque, p_couleur);
+        continue;
+      }
+      if (i + 1 >= n || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
       t_liste_vect2 poly;
       poly.Ajouter(XY(i));
       int k = i + 1;

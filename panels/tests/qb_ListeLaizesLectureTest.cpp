@@ -391,6 +391,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"HPGL: a closed trace from the outline's leftmost vertex", t_lecteur::PltNew,
        "SP1;PU0,0;PD2000,0;PD2000,1000;PD1000,1300;PD0,0;SP1;PU0,0;PD2000,1000;PD1000,1300;PD0,0;"
        "SP1;PU500,300;PD1499,300;"},
+      {"HPGL: a trace over the whole outline from another vertex", t_lecteur::PltNew,
+       "SP1;PU0,0;PD2000,0;PD2000,1000;PD0,1000;PD0,0;SP1;PU2000,1000;PD0,1000;PD0,0;PD2000,0;PD2000,1000;"},
       {"UC: a closed outline, then a path of its pen from its last vertex", t_lecteur::UC,
        "start_plot\n800 500 acut\n1 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n1 penup\n"
        "0 0 acut\n0 pendown\n1000 0 acut\n1000 1000 acut\n0 0 acut\n0 penup\n"

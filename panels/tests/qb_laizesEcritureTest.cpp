@@ -205,6 +205,15 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
     EXPECT_EQ(t.get_point(t.Count() - 1).Tipe, kTipeTrace);
     EXPECT_EQ(t.get_point(t.Count() - 1).Mode, kModeFinLigne);
   }
+  // A lone trace point comes back, after the outline.
+  panneauPoints({{1, 1, 0, 0}, {1, 1, 2, 0}, {1, 1, 2, 1}, {3, 5, 0.5, 0.5}}).EcrireDXF_(chemin("point.dxf"));
+  std::istringstream point(testsupport::readAll(dir / "point.dxf"));
+  t_ImageBase pt;
+  ASSERT_TRUE(static_cast<bool>(pt.LireFluxDXF(point)));
+  ASSERT_EQ(pt.Count(), 4);
+  EXPECT_EQ(pt.get_point(3).Tipe, kTipeTrace);
+  EXPECT_EQ(pt.get_point(3).Mode, kModeFinLigne);
+  EXPECT_FLOAT_EQ(pt.get_point(3).X, 0.5f);
   t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, std::nan(""), 0}});
   EXPECT_THROW(p.EcrireDXF_(chemin("nan.dxf")), std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(dir / "nan.dxf"));
