@@ -9,6 +9,8 @@
 #include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 
+#include "sail/tests/NomPlanEssai.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,15 +21,7 @@ namespace Unit_VoileSkTest {
 
 using Journal = std::vector<std::string>;
 
-std::string nomPlan(int p_type) {
-  switch (p_type) {
-    case kPlanLattes: return "lattes";
-    case kPlanPanneaux: return "coupe";
-    case kPlanPatches: return "patches";
-    case kPlanKosmetik: return "kosmetik";
-    default: return "habillage";
-  }
-}
+using essai_voile::nomPlan;
 
 // Plans and sleeve that write each call into a shared journal. A plan
 // numbers 3 panels and 2 zones.

@@ -1,11 +1,46 @@
 #include "sail/voile/kv_partiesVoileSk.h"
 
+#include "scene/elements/kv_Elements_3D.h"
+#include "seams/outline/kv_contourzones.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
+#include "seams/seam/kv_couture.h"
 #include "surface/sleeve/kv_fourreau.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tree/kv_zonesFabrique.h"
 
 namespace {
+
+// Panel outlines carry the colour of their material group; the sail gives
+// no group list yet, so every outline takes the colour of a panel without
+// one.
+const t_coulRGB kCouleurContourSansGroupe{89, 89, 127};
+
+std::unique_ptr<t_3dFilaire> maillageContour(const t_polygone_3d& p_contour) {
+  auto m = std::make_unique<t_3dFilaire>();
+  std::vector<std::int32_t> maille;
+  for (int i = 0; i < p_contour.Count(); ++i) {
+    m->Allouer_Noeud(p_contour[i]);
+    maille.push_back(i);
+  }
+  if (maille.size() >= 2) m->Allouer_maille(maille);
+  m->set_couleur(kCouleurContourSansGroupe);
+  const float r = kCouleurContourSansGroupe.R / 255.0f, g = kCouleurContourSansGroupe.G / 255.0f,
+              b = kCouleurContourSansGroupe.B / 255.0f;
+  m->SetMatiere(r, g, b, 0.8f, r, g, b, 0.8f, 0.95f, 0.95f, 0.95f, 0.99f, 0, 0, 0, 0);
+  return m;
+}
+
+// Every panel outline of the zone and of both branches of a cut zone.
+void ajouterContoursPanneaux(t_arbre_zones& p_zone, t_elt3d_complexe& p_groupe) {
+  if (p_zone.estDivisee()) {
+    if (p_zone.branche_a()) ajouterContoursPanneaux(*p_zone.branche_a(), p_groupe);
+    if (p_zone.branche_b()) ajouterContoursPanneaux(*p_zone.branche_b(), p_groupe);
+    return;
+  }
+  for (int p = 0; p < p_zone.NbPanneaux(); ++p) {
+    p_groupe.ajouter_element(maillageContour(p_zone.GetcontoursInternes3D(p)));
+  }
+}
 
 class t_planReel final : public t_planVoile {
  public:
@@ -26,8 +61,51 @@ class t_planReel final : public t_planVoile {
   t_interfacePlanDeCoupe* plan() override { return f_plan.get(); }
   t_partieVoile* partie() override { return f_plan.get(); }
 
+  t_element3D* maillageOutline() override { return f_plan->maillage_outline(); }
+  t_element3D* maillageCheckPanel() override { return f_plan->maillage_check_panel(); }
+  t_element3D* maillagePanneaux() override { return f_plan->maillage_panneaux(); }
+  t_element3D* maillagePatchesInternes() override { return f_plan->maillage_patchesInternes(); }
+  t_element3D* maillageCoutures() override { return f_plan->maillage_coutures(); }
+  t_element3D* maillageContoursPanneaux() override {
+    f_contoursPanneaux = std::make_unique<t_elt3d_complexe>();
+    f_contoursPanneaux->set_identificateur("ee");
+    f_contoursPanneaux->set_genre("tt");
+    f_contoursPanneaux->set_ensemble_a_dessiner({t_partieDessin::DMAILLAGE});
+    if (t_arbre_zones* racine = racineArbre()) ajouterContoursPanneaux(*racine, *f_contoursPanneaux);
+    return f_contoursPanneaux.get();
+  }
+  std::optional<t_planReferenceContour> planReferenceRacine() override {
+    t_interfaceNoeudZone* racine = f_plan->arbre_zones();
+    if (racine == nullptr) return std::nullopt;
+    t_contour_zone& contour = racine->Getcontour();
+    return t_planReferenceContour{contour.GetPlanRef_Normale(), contour.GetBarycentre_coins(),
+                                  contour.GetPlanRef_U(), contour.GetPlanRef_V()};
+  }
+  std::vector<std::pair<t_vect3, t_vect3>> extremites(t_genreExtremites p_genre) override {
+    std::vector<std::pair<t_vect3, t_vect3>> resultat;
+    t_arbre_zones* racine = racineArbre();
+    if (racine == nullptr) return resultat;
+    const t_liste_infosLatte& infos = p_genre == t_genreExtremites::lattes       ? racine->ListeInfosLatte()
+                                      : p_genre == t_genreExtremites::bandesVisu ? racine->ListeInfoBandeVisu()
+                                                                                 : racine->ListeInfoRis();
+    for (int i = 0; i < infos.Count(); ++i) {
+      t_couture& couture = racine->GetCouture(infos.GetInfo(i).indiceCouture);
+      if (p_genre == t_genreExtremites::lattes) {
+        const t_polygone_3d latte = couture.get_polygone_3d_latte();
+        if (latte.Count() == 0) continue;
+        resultat.emplace_back(latte[0], latte.dernier());
+      } else {
+        resultat.emplace_back(couture.GetPDebut(), couture.GetPFin());
+      }
+    }
+    return resultat;
+  }
+
  private:
+  t_arbre_zones* racineArbre() const { return dynamic_cast<t_arbre_zones*>(f_plan->arbre_zones()); }
+
   std::unique_ptr<t_plan_de_coupe> f_plan;
+  std::unique_ptr<t_elt3d_complexe> f_contoursPanneaux;
 };
 
 class t_fourreauReel final : public t_fourreauVoile {
@@ -37,6 +115,11 @@ class t_fourreauReel final : public t_fourreauVoile {
   bool carenageUtilise() const override { return f_fourreau->carenage().est_utilise(); }
   void invaliderCarenage() override { f_fourreau->carenage().invalider(); }
   t_fourreau* fourreau() override { return f_fourreau.get(); }
+  t_element3D* maillageMat() override { return f_fourreau->Maillage_mat(); }
+  t_element3D* maillageFourreau() override { return f_fourreau->Maillage_fourreau(); }
+  t_element3D* maillageLigneCams() override {
+    return f_fourreau->cams().est_utilise() ? f_fourreau->Maillage_ligneCams() : nullptr;
+  }
 
  private:
   std::unique_ptr<t_fourreau> f_fourreau;

@@ -7,6 +7,7 @@
 #include "geometry/vectors/Kv_decla.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,19 @@ class t_partieVoile;
 class t_fourreau;
 class t_plan_de_coupe;
 class t_fabriqueArbreZones;
+class t_element3D;
+
+// The reference plane of a plan's root zone outline: its normal and axes,
+// and the barycentre of the outline's corners.
+struct t_planReferenceContour {
+  t_vect3 normale;
+  t_vect3 barycentreCoins;
+  t_vect3 U;
+  t_vect3 V;
+};
+
+// The records of the root zone whose seam ends are named anchors.
+enum class t_genreExtremites { lattes, bandesVisu, ris };
 
 class t_planVoile {
  public:
@@ -33,6 +47,23 @@ class t_planVoile {
   // The plan as its zones and the sail file see it.
   virtual t_interfacePlanDeCoupe* plan() = 0;
   virtual t_partieVoile* partie() = 0;
+
+  // ---- Display. The groups stay the plan's (null: none); a plan without
+  // display answers nothing.
+  virtual t_element3D* maillageOutline() { return nullptr; }
+  virtual t_element3D* maillageCheckPanel() { return nullptr; }
+  virtual t_element3D* maillagePanneaux() { return nullptr; }
+  virtual t_element3D* maillagePatchesInternes() { return nullptr; }
+  virtual t_element3D* maillageCoutures() { return nullptr; }
+  // The panel outlines of the whole root zone tree, one wire mesh per
+  // panel; rebuilt at every call, valid until the next.
+  virtual t_element3D* maillageContoursPanneaux() { return nullptr; }
+  // The root zone outline's reference plane; none without a root.
+  virtual std::optional<t_planReferenceContour> planReferenceRacine() { return std::nullopt; }
+  // Per record of the root zone, in the records' order, the ends of its
+  // seam: a batten's at real length, a visual band's or a reef's start and
+  // end on the mould.
+  virtual std::vector<std::pair<t_vect3, t_vect3>> extremites(t_genreExtremites) { return {}; }
 };
 
 class t_fourreauVoile {
@@ -44,6 +75,11 @@ class t_fourreauVoile {
   virtual void invaliderCarenage() = 0;
   // The real sleeve; null in a fake.
   virtual t_fourreau* fourreau() = 0;
+  // Display meshes, the sleeve's (null: none). The cam line's only when
+  // the line is in use.
+  virtual t_element3D* maillageMat() { return nullptr; }
+  virtual t_element3D* maillageFourreau() { return nullptr; }
+  virtual t_element3D* maillageLigneCams() { return nullptr; }
 };
 
 class t_fabriquePartiesVoile {

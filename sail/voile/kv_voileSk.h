@@ -101,6 +101,75 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void CopyQXFileSetFrom(const t_QXFileSet* p_source);
   t_QXFileSet* QXFileSet() const { return f_QXFileSet.get(); }
 
+  // ---- Scene representation (kv_voileSkDessin.cpp)
+  // The display switches; each setter only stores the value.
+  bool visu_maillage_moule() const { return f_visu_maillage_moule; }
+  void Setvisu_maillage_moule(bool p_v) { f_visu_maillage_moule = p_v; }
+  bool visu_maillage_triangle() const { return f_visu_maillage_triangle; }
+  void Setvisu_maillage_triangle(bool p_v) { f_visu_maillage_triangle = p_v; }
+  bool visu_maillage_Squelette() const { return f_visu_maillage_Squelette; }
+  void Setvisu_maillage_Squelette(bool p_v) { f_visu_maillage_Squelette = p_v; }
+  bool visu_maillage_SqueletteCMax() const { return f_visu_maillage_SqueletteCMax; }
+  void Setvisu_maillage_SqueletteCMax(bool p_v) { f_visu_maillage_SqueletteCMax = p_v; }
+  bool visu_maillage_verticales() const { return f_visu_maillage_verticales; }
+  void Setvisu_maillage_verticales(bool p_v) { f_visu_maillage_verticales = p_v; }
+  bool visu_maillage_ContourVoile() const { return f_visu_maillage_ContourVoile; }
+  void Setvisu_maillage_ContourVoile(bool p_v) { f_visu_maillage_ContourVoile = p_v; }
+  bool visu_maillage_mat() const { return f_visu_maillage_mat; }
+  void Setvisu_maillage_mat(bool p_v) { f_visu_maillage_mat = p_v; }
+  bool visu_maillage_fourreau() const { return f_visu_maillage_fourreau; }
+  void Setvisu_maillage_fourreau(bool p_v) { f_visu_maillage_fourreau = p_v; }
+  bool visu_maillage_ligneCams() const { return f_visu_maillage_ligneCams; }
+  void Setvisu_maillage_ligneCams(bool p_v) { f_visu_maillage_ligneCams = p_v; }
+  bool visu_maillage_contour_aPlat() const { return f_visu_maillage_contour_aPlat; }
+  void Setvisu_maillage_contour_aPlat(bool p_v) { f_visu_maillage_contour_aPlat = p_v; }
+  bool visu_maillage_lattes() const { return f_visu_maillage_lattes; }
+  void Setvisu_maillage_lattes(bool p_v) { f_visu_maillage_lattes = p_v; }
+  bool visu_maillage_coutures() const { return f_visu_maillage_coutures; }
+  void Setvisu_maillage_coutures(bool p_v) { f_visu_maillage_coutures = p_v; }
+  bool visu_maillage_panneaux() const { return f_visu_maillage_panneaux; }
+  void Setvisu_maillage_panneaux(bool p_v) { f_visu_maillage_panneaux = p_v; }
+  bool visu_maillage_patches() const { return f_visu_maillage_patches; }
+  void Setvisu_maillage_patches(bool p_v) { f_visu_maillage_patches = p_v; }
+  bool visu_maillage_kosmetik() const { return f_visu_maillage_kosmetik; }
+  void Setvisu_maillage_kosmetik(bool p_v) { f_visu_maillage_kosmetik = p_v; }
+  bool visu_maillage_habillage() const { return f_visu_maillage_habillage; }
+  void Setvisu_maillage_habillage(bool p_v) { f_visu_maillage_habillage = p_v; }
+  bool visu_maillage_axe() const { return f_visu_maillage_axe; }
+  void Setvisu_maillage_axe(bool p_v) { f_visu_maillage_axe = p_v; }
+  bool visu_maillage_courbure_principales() const { return f_visu_maillage_courbures_principales; }
+  void Setvisu_maillage_courbure_principales(bool p_v) { f_visu_maillage_courbures_principales = p_v; }
+  bool visu_maillage_coupes() const { return f_visu_maillage_coupes; }
+  void Setvisu_maillage_coupes(bool p_v) { f_visu_maillage_coupes = p_v; }
+  bool visu_maillage_panel_check() const { return f_visu_maillage_panel_check; }
+  void Setvisu_maillage_panel_check(bool p_v) { f_visu_maillage_panel_check = p_v; }
+  // The display group, refreshed at every read: emptied (the meshes it
+  // referred to stay their owners'), given the sail's colour, material and
+  // name "Voile", the texture projection's vectors refreshed from the panel
+  // plan's root outline; then, when the group is active, a stand-in for
+  // each mesh whose switch is on, in a fixed order. The owners rebuild
+  // some meshes at their next read: draw the group from a fresh read.
+  t_elt3d_complexe& Maillage_3D();
+  // The axis: a wire from the tack's x to the clew's x on the x axis, built
+  // again whenever the corner triangle differs from the one it was built
+  // on. Null without a shape definition.
+  t_3dFilaire* Maillage_axe();
+  // Stores the direction as a unit vector (a zero vector stays zero).
+  void Setdirection_eclatement(const t_vect3& p_direction);
+  // Places the display group without filling it: the next read of
+  // Maillage_3D fills it at its new place.
+  void SetPositionMaillage_3D_sansLeCalculer(const t_mat44& p_position);
+  // Takes the texture picture, ratio, offset and bitmap size; the rest of
+  // the projection stays.
+  void SetTextureProp(const t_projectionTexture& p_Texture);
+  // The named anchors, refilled at every call: the corners "Clew", "Tack",
+  // "HeadFwd", "HeadAft"; the ends of each batten of the batten plan; the
+  // ends of each shape stripe, then of each reef, of the trim plan. Their
+  // positions are placed by the display group's placement. None without a
+  // shape definition.
+  const t_liste_vect3& get_AncragesInduits() override;
+  const std::vector<std::string>& get_NomAncragesInduits() override;
+
   // ---- Fields
   void setFilename(const std::string& p_v) { f_filename = p_v; }
   t_proprietesVoile& ProprietesVoile() { return *f_ProprietesVoile; }
@@ -185,6 +254,12 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   std::array<t_planVoile*, 5> cinqPlans() const;
   void reconstruireSurface();
   void invaliderPlansAPlat();
+  // The stand-in for p_element (when not null) at the end of the group.
+  void ajouterAuGroupe(t_element3D* p_element);
+  void ajouterMaillages();
+  void rafraichirProjectionTexture();
+  // The named anchors after the four corners, in order.
+  std::vector<std::pair<std::string, t_vect3>> ancragesApresCoins();
 
   std::unique_ptr<t_fabriquePartiesVoile> f_parties;
   std::unique_ptr<t_interfaceDeveloppement> f_developpement;
@@ -218,4 +293,18 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_methode_maillage f_MethodeMailleurDefaultSeamLayout = t_methode_maillage::MAILLAGE_COUTURE;
   t_methode_maillage f_MethodeMailleurDefaultPatchLayout = t_methode_maillage::MAILLAGE_AUTO;
   t_sailEdgesMeasurements f_LastSailEdgesMeasurements;
+  bool f_visu_maillage_moule = false, f_visu_maillage_triangle = false, f_visu_maillage_Squelette = false,
+      f_visu_maillage_SqueletteCMax = false, f_visu_maillage_verticales = false,
+      f_visu_maillage_ContourVoile = false, f_visu_maillage_mat = false, f_visu_maillage_fourreau = false,
+      f_visu_maillage_ligneCams = false, f_visu_maillage_contour_aPlat = false, f_visu_maillage_lattes = false,
+      f_visu_maillage_coutures = false, f_visu_maillage_panneaux = false, f_visu_maillage_patches = false,
+      f_visu_maillage_kosmetik = false, f_visu_maillage_habillage = false, f_visu_maillage_axe = false,
+      f_visu_maillage_courbures_principales = false, f_visu_maillage_coupes = false,
+      f_visu_maillage_panel_check = false;
+  // The display group does not own the meshes: its children are stand-ins.
+  std::unique_ptr<t_elt3d_complexe> f_maillage_3D = std::make_unique<t_elt3d_complexe>();
+  std::unique_ptr<t_3dFilaire> f_maillage_axe;
+  bool f_maillage_axe_ok = false;
+  // The corner triangle the axis was built on.
+  t_triangle f_triangleAxe;
 };
