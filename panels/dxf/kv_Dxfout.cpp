@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -110,16 +111,22 @@ void TDXFwriter::Rectangle(double p_x0, double p_y0, double p_x1, double p_y1) {
   Line(p_x1, p_y0, p_x0, p_y0);
 }
 
-void TDXFwriter::Polygon(const t_liste_vect2& listePoints) { polyligne(listePoints, true, "0"); }
+void TDXFwriter::Polygon(const t_liste_vect2& listePoints) { polyligne(listePoints, true, "0", -1); }
 
-void TDXFwriter::Polyline(const t_liste_vect2& listePoints, const std::string& p_calque) {
-  polyligne(listePoints, false, p_calque);
+void TDXFwriter::Polyline(const t_liste_vect2& listePoints, const std::string& p_calque, int p_couleur) {
+  polyligne(listePoints, false, p_calque, p_couleur);
 }
 
-void TDXFwriter::polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque) {
+void TDXFwriter::polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque,
+                           int p_couleur) {
   for (const t_vect2& p : p_points) verifierFinis({p.x, p.y});
   for (const std::string_view l : {"  0", "POLYLINE", "  8"}) ligne(l);
   ligne(p_calque);
+  if (p_couleur >= 0) {
+    ligne(" 62");
+    std::string c = std::to_string(p_couleur);
+    ligne(std::string(c.size() < 4 ? 4 - c.size() : 0, ' ') + c);
+  }
   for (const std::string_view l : {" 66", "   1", " 10", "0.0", " 20", "0.0", " 70"}) ligne(l);
   ligne(p_fermee ? "   1" : "   0");
   for (const t_vect2& p : p_points) {

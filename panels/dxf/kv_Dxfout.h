@@ -48,14 +48,17 @@ class TDXFwriter {
   // not come back to its start.
   // p_calque: the layer (a name as nomTableDxf gives it), "0" by default;
   // the single-panel DXF puts its cuts on "11", where readers take cuts.
-  void Polyline(const t_liste_vect2& listePoints, const std::string& p_calque = "0");
+  // p_couleur: the colour number (group 62) when not negative; the
+  // single-panel DXF gives its pen traces 7, by which its reader tells
+  // them from the outline.
+  void Polyline(const t_liste_vect2& listePoints, const std::string& p_calque = "0", int p_couleur = -1);
   // No layer line; a line break in the text becomes a blank.
   void Text(double p_x0, double p_y0, double p_Height, const std::string& p_Text);
 
  private:
   void ligne(std::string_view p_texte);
   void code(std::string_view p_code, double p_valeur);
-  void polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque);
+  void polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque, int p_couleur);
 
   std::string f_nomFichier;
   std::string f_texte;  // UTF-8 until the save

@@ -72,6 +72,9 @@ struct t_element_dxf {
   float taille = 0;  // text height
   float angle = 0;   // text angle, degrees
   t_vect2 pt1, pt2, pt3, pt4, pt5;
+  // A pen stroke drawn after the pen was lifted: it starts a pen-down run
+  // of its own even where the stroke before it ends.
+  bool apresLevee = false;
 };
 
 // The entities in file order, owned by the list. Index errors show their
@@ -122,7 +125,8 @@ class t_liste_dxf {
   void extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
                  t_liste_ecriture* p_liste_ecriture);
   // Chains of consecutive lines of one layer, each starting where the one
-  // before ends (a pen-down run), the first from the start entity; the
+  // before ends and none drawn after a lift (a pen-down run), the first
+  // from the start entity; the
   // leftmost first; then each open chain takes the later open chains that
   // touch its ends until none does or it closes; isolated short pieces
   // back as point marks. Empties this list.

@@ -118,8 +118,51 @@ bool commencer(const t_element_dxf& e, t_chaine& ch, bool p_arcInverse = false) 
   return false;
 }
 
+// Each element of the path from the second on starts exactly where the
+// one before ends: pieces joined within the tolerance leave gaps, and a
+// writer puts one point at a joint, which reads back without the gap.
+void raccorder(t_bezier& b, int p_depuis) {
+  for (int k = std::max(1, p_depuis); k < b.Count(); ++k) {
+    const t_vect2 P = b.GET_element(k - 1)->GetPoint(3);
+    t_element_bezier& e = *b.GET_element(k);
+    const t_vect2 A = e.GetPoint(0);
+    if (A.x == P.x && A.y == P.y) continue;
+    if (!e.Segment()) {
+      // The handle moves with its end, so that the curve keeps its shape.
+      const t_vect2 h = e.GetPoint(1);
+      e.SetPoint(1, {h.x + (P.x - A.x), h.y + (P.y - A.y)});
+    }
+    e.SetPoint(0, P);
+  }
+  b.invalider();
+}
+
+// The joints made, then, with p_eps, the straight elements from p_depuis
+// on that they leave shorter than p_eps taken out (a path keeps its first):
+// read again, such a stroke would be a lone point, and the path would lose
+// a vertex on every save.
+void sansEcarts(t_bezier& b, float p_eps = 0, int p_depuis = 1) {
+  raccorder(b, p_depuis);
+  if (!(p_eps > 0)) return;
+  const auto court = [&](int k) {
+    const t_element_bezier& e = *b.GET_element(k);
+    return k >= std::max(1, p_depuis) && e.Segment() && touche(e.GetPoint(0), e.GetPoint(3), p_eps);
+  };
+  int gardes = 0;
+  for (int k = 0; k < b.Count(); ++k) gardes += court(k) ? 0 : 1;
+  if (gardes == b.Count()) return;
+  std::vector<std::unique_ptr<t_element_bezier>> elements;
+  for (int k = 0; k < b.Count(); ++k) {
+    if (!court(k)) elements.push_back(std::make_unique<t_element_bezier>(*b.GET_element(k)));
+  }
+  for (std::size_t k = 0; k < elements.size(); ++k) b.SET_element(static_cast<int>(k), std::move(elements[k]));
+  while (b.Count() > gardes) b.supprimer_point(1);
+  raccorder(b, p_depuis);
+}
+
 // The chain's pieces appended to the path as Bezier elements.
-void materialiser(const t_chaine& ch, t_bezier& b) {
+void materialiser(const t_chaine& ch, t_bezier& b, float p_eps = 0) {
+  const int premier = b.Count();
   for (const t_morceau& m : ch.morceaux) {
     const t_morceau& e = m;
     switch (e.fonction) {
@@ -143,6 +186,7 @@ void materialiser(const t_chaine& ch, t_bezier& b) {
         break;
     }
   }
+  sansEcarts(b, p_eps, premier + 1);
 }
 
 // Numbers filed by the cells of the two ends of what they name (a piece,
@@ -855,6 +899,7 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
       for (auto it = avant.rbegin(); it != avant.rend(); ++it) debut.AjouteBezier(morceau(*it));
       a.InsereBezierAuDebut(debut);
     }
+    if (!apres.empty() || !avant.empty()) sansEcarts(a, eps);
     for (const auto& m : apres) p_chemins[static_cast<std::size_t>(m.first)].reset();
     for (const auto& m : avant) p_chemins[static_cast<std::size_t>(m.first)].reset();
   }
@@ -940,7 +985,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     // there (an outline through one vertex twice, a retraced stroke).
     while (peutGrandir && i != kFin) {
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(i)];
-      if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE) {
+      if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE || c.apresLevee) {
         peutGrandir = false;
       } else if (degenere(c)) {
         isoles.push_back(c.pt1);
@@ -960,6 +1005,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
     // the run whole, so that no end of its own is left there for another
     // path to join by.
     for (int k = premier - 1; chaine && k >= 0 && libre[static_cast<std::size_t>(k)];) {
+      if (f_items[static_cast<std::size_t>(k + 1)]->apresLevee) break;
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(k)];
       if (c.layer != layer || c.fonction != F::F_LINE) break;
       if (degenere(c)) {
@@ -974,7 +1020,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
       prendre(curseur);
     }
     chemins.push_back(std::make_unique<t_bezier>());
-    materialiser(ch, *chemins.back());
+    materialiser(ch, *chemins.back(), eps);
     i = tete;
   }
 

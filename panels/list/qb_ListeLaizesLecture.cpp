@@ -13,6 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,33 +91,66 @@ class t_assembleur {
     }
   }
 
-  // The leftmost candidate from the last to the first; near-equals go to
-  // the earliest in the file. For the point formats exact ties go by the
-  // paths' points, so that the file's order, which a writer sets (traces
-  // before their outline), does not decide. No candidate: the first path.
+  // The leftmost candidate. Of those as far left (within eps for the pen
+  // and drawing formats, exactly for the point formats) the one of the
+  // largest area, then of the largest frame: an outline holds the paths
+  // that reach its left side, and a trace drawn from its leftmost vertex,
+  // written before it as cutters draw before they cut, must not take its
+  // place. Equals (a trace drawn over the whole outline) go by the paths'
+  // points, so that the file's order, which a writer sets, does not decide
+  // and a save does not swap them. No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
-    float meilleur = 1e10f;
-    int indice = -1;
-    for (int i = static_cast<int>(p_reste.chemins.size()) - 1; i >= 0; --i) {
-      const auto k = static_cast<std::size_t>(i);
+    const std::size_t n = p_reste.chemins.size();
+    std::vector<t_cadre> cadres(n);
+    float gauche = 1e10f;
+    for (std::size_t k = 0; k < n; ++k) {
       if (!candidat(p_reste.layers[k])) continue;
-      const float x = p_reste.chemins[k]->Polygone().cadre().minX;
+      cadres[k] = p_reste.chemins[k]->Polygone().cadre();
+      gauche = std::min(gauche, cadres[k].minX);
+    }
+    const bool points = f_regle == t_regle::Points;
+    // Measures equal but for their rounding (a loop summed from another
+    // start) count as equal.
+    const auto compare = [](double u, double v) {
+      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
+      return u > v + d ? 1 : v > u + d ? -1 : 0;
+    };
+    int indice = -1;
+    std::pair<double, double> taille{0, 0};
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!candidat(p_reste.layers[k])) continue;
+      const t_cadre& c = cadres[k];
+      if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) continue;
+      const std::pair<double, double> t{aire(p_reste.chemins[k]->Polygone()),
+                                        (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
+      int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
+      if (ordre == 0) ordre = compare(t.second, taille.second);
       const bool pris =
-          f_regle == t_regle::Points
-              ? x < meilleur || (indice >= 0 && x == meilleur &&
-                                 avantParSesPoints(*p_reste.chemins[k],
-                                                   *p_reste.chemins[static_cast<std::size_t>(indice)]))
-              : meilleur + f_eps > x;
+          ordre > 0 ||
+          (ordre == 0 &&
+           avantParSesPoints(*p_reste.chemins[k], *p_reste.chemins[static_cast<std::size_t>(indice)]));
       if (pris) {
-        meilleur = x;
-        indice = i;
+        indice = static_cast<int>(k);
+        taille = t;
       }
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
   }
 
+  // The area the path encloses, closed from its last point to its first.
+  static double aire(const t_polygone_2d& p) {
+    double s = 0;
+    for (int k = 0; k < p.Count(); ++k) {
+      const t_vect2 u = p.GET_element(k);
+      const t_vect2 v = p.GET_element(k + 1 < p.Count() ? k + 1 : 0);
+      s += double(u.x) * v.y - double(v.x) * u.y;
+    }
+    return std::fabs(s) / 2;
+  }
+
   // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first.
+  // path that is the other's start comes first; the same points: the
+  // earliest in the file.
   static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();
@@ -234,12 +268,13 @@ std::vector<std::string> lignes(std::istream& p_flux) {
   return l;
 }
 
-t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& p_layer) {
+t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& p_layer, bool p_apresLevee = false) {
   t_element_dxf e;
   e.fonction = t_fonction::F_LINE;
   e.layer = p_layer;
   e.pt1 = p_de;
   e.pt2 = p_a;
+  e.apresLevee = p_apresLevee;
   return e;
 }
 
@@ -284,7 +319,10 @@ class t_lecteurHpgl {
         f_lot = std::make_unique<t_liste_dxf>();
       }
     } else if (c == "PU") {
-      if (contientDeuxMots(s.reste())) f_P = milliemes(lireVect2(s));
+      if (contientDeuxMots(s.reste())) {
+        f_P = milliemes(lireVect2(s));
+        f_levee = true;
+      }
     } else if (c == "PD") {
       if (contientDeuxMots(s.reste())) segment(milliemes(lireVect2(s)));
     } else if (c == "DB") {
@@ -293,6 +331,7 @@ class t_lecteurHpgl {
         segment(q);
       } else if (f_dernierePlume == "PU") {
         f_P = q;
+        f_levee = true;
       }
     } else if (c == "NF" && f_lots) {
       // The width of the first frame, once something has been drawn.
@@ -304,7 +343,8 @@ class t_lecteurHpgl {
   void segment(const t_vect2& q) {
     if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
     if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
-    f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer));
+    f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer, f_levee));
+    f_levee = false;
     f_P = q;
   }
 
@@ -324,6 +364,7 @@ class t_lecteurHpgl {
   t_chemins f_chemins;
   float f_eps = 0;
   t_vect2 f_P{0, 0};
+  bool f_levee = false;  // the pen moved up to f_P: the next stroke starts a run
   std::string f_dernierePlume;
   std::string f_layer;
   float f_decalageX = 0;
@@ -450,6 +491,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   int plume = 0;
   bool baissee = false;
   std::string layer;
+  bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
@@ -459,7 +501,12 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
       baissee = false;
     } else if (c == "acut") {
-      if (baissee) traits.ajouter(trait(P, milliemes(q), layer));
+      if (baissee) {
+        traits.ajouter(trait(P, milliemes(q), layer, levee));
+        levee = false;
+      } else {
+        levee = true;
+      }
       P = milliemes(q);
       baissee = true;
     } else {
@@ -474,6 +521,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
 void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
   t_liste_dxf traits;
   bool baissee = false;
+  bool levee = false;  // the pen moved up to P: the next stroke starts a run
   bool premier = true;
   int n = 0;
   t_vect2 P{0, 0};
@@ -491,8 +539,10 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
       } else if (!baissee) {
         P = q;
         baissee = true;
+        levee = true;
       } else {
-        traits.ajoute(trait(P, q, entierVersChaine(n)));
+        traits.ajoute(trait(P, q, entierVersChaine(n), levee));
+        levee = false;
         P = q;
       }
       const std::string_view reste = s.reste();
@@ -514,6 +564,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
 void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   t_liste_dxf traits;
   bool premier = true;
+  bool levee = false;
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
@@ -525,7 +576,9 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
     }
     // Millimetres, as the writer puts them.
     q = milliemes(q);
-    if (!premier) traits.ajoute(trait(P, q, ""));
+    // The first stroke after a lift starts a run of its own.
+    if (!premier) traits.ajoute(trait(P, q, "", levee));
+    levee = premier;
     P = q;
     premier = false;
   }

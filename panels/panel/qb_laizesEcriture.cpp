@@ -209,10 +209,11 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
     seul = true;
   }
   if (!seul) pv_DXFWriter.Polygon(contour);
-  // Cuts (on layer "11", where readers take cuts) and pen traces, each with
-  // its arcs: a line point inside a chain that starts an arc starts a
-  // further polyline over the rest of the chain.
-  const auto lignes = [&](std::int32_t p_tipe, std::int32_t p_tipeArc, const std::string& p_calque) {
+  // Cuts (on layer "11", where readers take cuts) and pen traces (colour 7,
+  // by which the reader tells them from the outline), each with its arcs:
+  // a line point inside a chain that starts an arc starts a further
+  // polyline over the rest of the chain.
+  const auto lignes = [&](std::int32_t p_tipe, std::int32_t p_tipeArc, const std::string& p_calque, int p_couleur) {
     for (int i = 0; i + 2 < n; ++i) {
       if (tipe(i) != p_tipe || tipe(i + 1) != p_tipeArc) continue;
       t_liste_vect2 poly;
@@ -223,21 +224,35 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
       } while (j + 2 <= n - 1 && mode(j) != kModeFinLigne && tipe(j + 1) == p_tipeArc &&
                (tipe(j + 2) == p_tipe || tipe(j + 2) == p_tipeArc));
       poly.Ajouter(XY(j));
-      pv_DXFWriter.Polyline(poly, p_calque);
+      pv_DXFWriter.Polyline(poly, p_calque, p_couleur);
     }
-    for (int i = 0; i + 1 < n; ++i) {
-      if (tipe(i) != p_tipe || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
+    // A line of one point (a lone mark of a trace) is a polyline of one
+    // vertex, which reads back as that point.
+    const auto deLaLigne = [&](int j) { return j >= 0 && j < n && (tipe(j) == p_tipe || tipe(j) == p_tipeArc); };
+    const auto isole = [&](int i) {
+      return p_couleur >= 0 && (!deLaLigne(i - 1) || mode(i - 1) == kModeFinLigne) &&
+             (!deLaLigne(i + 1) || mode(i) == kModeFinLigne);
+    };
+    for (int i = 0; i < n; ++i) {
+      if (tipe(i) != p_tipe) continue;
+      if (isole(i)) {
+        t_liste_vect2 point;
+        point.Ajouter(XY(i));
+        pv_DXFWriter.Polyline(point, p_calque, p_couleur);
+        continue;
+      }
+      if (i + 1 >= n || mode(i) == kModeFinLigne || tipe(i + 1) != p_tipe) continue;
       t_liste_vect2 poly;
       poly.Ajouter(XY(i));
       int k = i + 1;
       while (mode(k) != kModeFinLigne && k != n - 1 && tipe(k + 1) == p_tipe) poly.Ajouter(XY(k++));
       poly.Ajouter(XY(k));
-      pv_DXFWriter.Polyline(poly, p_calque);
+      pv_DXFWriter.Polyline(poly, p_calque, p_couleur);
       i = k;
     }
   };
-  lignes(kTipeDecoupe, kTipeArcDecoupe, "11");
-  lignes(kTipeTrace, kTipeArcTrace, "0");
+  lignes(kTipeDecoupe, kTipeArcDecoupe, "11", -1);
+  lignes(kTipeTrace, kTipeArcTrace, "0", 7);
   for (const t_pointKov& p : items_) {
     if (p.Tipe == kTipeMarque) pv_DXFWriter.Point(p.X, p.Y);
   }

@@ -355,6 +355,13 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
     const auto ajouter = [&](std::int32_t p_tipe, std::int32_t p_mode, const t_vect2& q) {
       points.push_back(pointKov(p_tipe, p_mode, q.x, q.y));
     };
+    // An outline record, straight or arc, starts on the point where the
+    // outline's previous record ended: that point is not repeated.
+    const auto joint = [&](const t_vect2& q) {
+      const t_pointKov* d = tipe == kTipeContour ? dernier() : nullptr;
+      return d != nullptr && d->Tipe == tipe && d->Mode == kModeSimple && std::fabs(d->X - q.x) < 1e-8 &&
+             std::fabs(d->Y - q.y) < 1e-8;
+    };
     switch (genre[0]) {
       case 'C': {
         const t_vect2 centre = groupe(ligne, kPouce);
@@ -378,10 +385,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
           if (!groupeSuivantNTV(lignes, ligne, q)) {
             return refus(lignes.numero(), "The file ends after " + texteCompte(n, i, "points of a polyline"));
           }
-          const t_pointKov* d = i == 0 && tipe == kTipeContour ? dernier() : nullptr;
-          const bool joint = d != nullptr && d->Tipe == tipe && d->Mode == kModeSimple &&
-                             std::fabs(d->X - q.x) < 1e-8 && std::fabs(d->Y - q.y) < 1e-8;
-          if (!joint) ajouter(tipe, kModeSimple, q);
+          if (!(i == 0 && joint(q))) ajouter(tipe, kModeSimple, q);
         }
         break;
       }
@@ -392,7 +396,8 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
           if (!resteUnGroupe(ligne)) {
             return refus(lignes.numero(), "The line holds " + texteCompte(n, i, "points of its arc record"));
           }
-          ajouter(n > 2 && i > 0 && i < n - 1 ? tipeArc : tipe, kModeSimple, groupe(ligne, kPouce));
+          const t_vect2 q = groupe(ligne, kPouce);
+          if (!(i == 0 && joint(q))) ajouter(n > 2 && i > 0 && i < n - 1 ? tipeArc : tipe, kModeSimple, q);
         }
         break;
       }

@@ -131,6 +131,10 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        {"0.000 0.000 1.000 1.000 e4 c0 t1", "5.000 5.000 6.000 5.000 e1 c0 t0"}},
       {"HPGL without outline pen: the leftmost path is the outline", t_lecteur::PltNew,
        std::string("SP2;PU200,500;PD800,500;SP1;") + kCarre1, -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"HPGL without outline pen: a closed trace from the outline's leftmost vertex, drawn first, stays a trace",
+       t_lecteur::PltNew,
+       "SP1;PU0,0;PD2000,1000;PD1000,1300;PD0,0;SP1;PU0,0;PD2000,0;PD2000,1000;PD1000,1300;PD0,0;", -1,
+       {"0.000 0.000 2.000 1.300 e4 c0 t1"}},
       {"UC writer's lines", t_lecteur::UC,
        "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
        {"0.000 0.000 0.100 0.250 e1 c0 t0"}},
@@ -148,6 +152,11 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        "1 pendown\n1000 0 acut\n2000 0 acut\n2000 1000 acut\n1000 1000 acut\n1000 0 acut\n1 penup\n"
        "1 pendown\n500 500 acut\n500 500 acut\n1 penup\n",
        -1, {"0.500 0.500 0.500 0.500 e1 c0 t0", "1.000 0.000 2.000 1.000 e4 c0 t0"}},
+      {"UC: a path of the same pen from where a closed outline ends, after a lift, is a path of its own",
+       t_lecteur::UC,
+       "0 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n0 0 acut\n0 penup\n"
+       "0 0 acut\n0 pendown\n4000 0 acut\n2000 1000 acut\n0 500 acut\n800 500 acut\n0 penup\n",
+       -1, {"0.000 0.000 4.000 1.000 e4 c0 t0", "0.000 0.000 1.000 1.000 e3 c0 t0"}},
       {"DKS: a lone ';' after each pair ends its path at once", t_lecteur::DKS, "0 0 ;\n1 0 ;\n", -1, {defaut}},
       {"DKS: pairs on lines of their own join", t_lecteur::DKS, "0 0\n1 0\n", -1,
        {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
@@ -377,6 +386,17 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "0 0\n1 0\n1 1\n0 0\n0 0\n3 0\n4 0\n4 1\n3 1\n3 0\nend\n0\n1 1\n0 0\n0 0\n3 0\n4 0\n4 1\n"},
       {"HPGL: a rectangle drawn on past its start", t_lecteur::PltNew,
        "IN;SP1;PU0,0;PD2500,0;PD2500,1000;PD0,1000;PD0,0;PD500,0;"},
+      {"XY: paths whose ends lie closer than the joining distance", t_lecteur::XY,
+       "0 0\n2000 0\n2000 1000\n0.001 0\n\n0 0\n1500 300\n500 300\n"},
+      {"HPGL: a closed trace from the outline's leftmost vertex", t_lecteur::PltNew,
+       "SP1;PU0,0;PD2000,0;PD2000,1000;PD1000,1300;PD0,0;SP1;PU0,0;PD2000,1000;PD1000,1300;PD0,0;"
+       "SP1;PU500,300;PD1499,300;"},
+      {"HPGL: a trace over the whole outline from another vertex", t_lecteur::PltNew,
+       "SP1;PU0,0;PD2000,0;PD2000,1000;PD0,1000;PD0,0;SP1;PU2000,1000;PD0,1000;PD0,0;PD2000,0;PD2000,1000;"},
+      {"UC: a closed outline, then a path of its pen from its last vertex", t_lecteur::UC,
+       "start_plot\n800 500 acut\n1 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n1 penup\n"
+       "0 0 acut\n0 pendown\n1000 0 acut\n1000 1000 acut\n0 0 acut\n0 penup\n"
+       "0 0 acut\n0 pendown\n4000 0 acut\n2000 1000 acut\n0 500 acut\n800 500 acut\n0 penup\nend_plot\n"},
       {"UC: strokes of two pens over each other", t_lecteur::UC,
        "start_plot\n500 600 acut\n1 pendown\n1000 800 acut\n1500 600 acut\n1 penup\n500 300 acut\n"
        "0 pendown\n500 600 acut\n0 0 acut\n1000 800 acut\n0 penup\nend_plot\n"},

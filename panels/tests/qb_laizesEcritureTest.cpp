@@ -169,7 +169,11 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
       if (l[i + 1] == "POINT") ++points;
       if (l[i + 1] == "POLYLINE") {
         sommets.push_back(0);
-        fermees.push_back(std::stoi(l[i + 11]));
+        for (std::size_t k = i + 2; k + 1 < l.size(); k += 2) {
+          if (l[k] != " 70") continue;
+          fermees.push_back(std::stoi(l[k + 1]));
+          break;
+        }
       }
       if (l[i + 1] == "VERTEX") ++sommets.back();
     }
@@ -188,6 +192,28 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
   EXPECT_EQ(q.get_point(0).Mode, 5);
   EXPECT_FLOAT_EQ(q.get_point(0).X, 2);
   EXPECT_FLOAT_EQ(q.get_point(0).Y, 3);
+  // A trace comes back a trace (colour 7), also with no outline before it.
+  for (const std::vector<Point>& points :
+       {std::vector<Point>{{3, 1, 0, 0}, {3, 5, 1, 0}},
+        std::vector<Point>{{1, 1, 0, 0}, {1, 1, 2, 0}, {1, 1, 2, 1}, {3, 1, 0.5, 0.5}, {3, 5, 1, 0.5}}}) {
+    panneauPoints(points).EcrireDXF_(chemin("trace.dxf"));
+    std::istringstream trace(testsupport::readAll(dir / "trace.dxf"));
+    t_ImageBase t;
+    ASSERT_TRUE(static_cast<bool>(t.LireFluxDXF(trace)));
+    ASSERT_GE(t.Count(), 2);
+    EXPECT_EQ(t.get_point(t.Count() - 2).Tipe, kTipeTrace);
+    EXPECT_EQ(t.get_point(t.Count() - 1).Tipe, kTipeTrace);
+    EXPECT_EQ(t.get_point(t.Count() - 1).Mode, kModeFinLigne);
+  }
+  // A lone trace point comes back, after the outline.
+  panneauPoints({{1, 1, 0, 0}, {1, 1, 2, 0}, {1, 1, 2, 1}, {3, 5, 0.5, 0.5}}).EcrireDXF_(chemin("point.dxf"));
+  std::istringstream point(testsupport::readAll(dir / "point.dxf"));
+  t_ImageBase pt;
+  ASSERT_TRUE(static_cast<bool>(pt.LireFluxDXF(point)));
+  ASSERT_EQ(pt.Count(), 4);
+  EXPECT_EQ(pt.get_point(3).Tipe, kTipeTrace);
+  EXPECT_EQ(pt.get_point(3).Mode, kModeFinLigne);
+  EXPECT_FLOAT_EQ(pt.get_point(3).X, 0.5f);
   t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, std::nan(""), 0}});
   EXPECT_THROW(p.EcrireDXF_(chemin("nan.dxf")), std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(dir / "nan.dxf"));

@@ -495,7 +495,8 @@ TEST_F(qb_ntvTest, TypedPointPanelsReadBackWithTheirLinesAndMarks) {
 
 // What a typed-point file holds comes back from its save as it was read: a
 // closed outline gains no point, an open one closes on its own first point
-// (not on a cut before it), lone trace and cut points and texts stay.
+// (not on a cut before it), an arc after a straight run adds none, lone
+// trace and cut points and texts stay.
 TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
   struct Cas {
     const char* nom;
@@ -514,6 +515,11 @@ TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
         {3, 5, 0.6f, 0.3f}},
        {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 1, 1}, {0.2f, 0.3f, 3, 5}, {0.4f, 0.3f, 8, 5},
         {0.6f, 0.3f, 3, 5}}},
+      // The arc record starts on the vertex that ends the straight record
+      // before it: read back, that vertex is not repeated.
+      {"a straight outline run, then an arc",
+       {{1, 1, 0, 0}, {1, 1, 2, 0}, {1, 1, 2, 1}, {5, 1, 1, 1.5f}, {1, 1, 0, 1}, {1, 1, 0, 0}},
+       {{0, 0, 1, 1}, {2, 0, 1, 1}, {2, 1, 1, 1}, {1, 1.5f, 5, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
