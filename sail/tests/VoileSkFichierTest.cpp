@@ -264,8 +264,8 @@ TEST(t_VoileSkFichier, NewerFileIsRefusedWithItsMessageOnce) {
 }
 
 struct VoileSkFichierDossier : ::testing::Test {
-  Dossier() { fs::create_directories(dossier); }
-  ~Dossier() override { fs::remove_all(dossier); }
+  VoileSkFichierDossier() { fs::create_directories(dossier); }
+  ~VoileSkFichierDossier() override { fs::remove_all(dossier); }
   static std::string lire(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -348,6 +348,15 @@ TEST(t_VoileSkFichier, CopyGoesThroughTheFile) {
   EXPECT_NE(c->planCoupe(), v->planCoupe());
   EXPECT_EQ(octets(*c), octets(*v));
   EXPECT_NE(dynamic_cast<t_VoileSk*>(v->get_copy().get()), nullptr);
+
+  // A sail without shape still passes on its groups and properties.
+  t_VoileSk sansForme;
+  sansForme.ProprietesVoile().commentaireDesign = "draft";
+  sansForme.listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+  auto copieSansForme = t_VoileSk::copie(sansForme);
+  EXPECT_EQ(copieSansForme->ProprietesVoile().commentaireDesign, "draft");
+  EXPECT_EQ(copieSansForme->listeGroupeTissu().Count(), 1);
+  EXPECT_EQ(octets(*copieSansForme), octets(sansForme));
 }
 
 TEST(t_VoileSkFichier, OnePlanLoads) {

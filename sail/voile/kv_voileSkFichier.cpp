@@ -163,7 +163,13 @@ std::unique_ptr<t_VoileSk> t_VoileSk::copie(const t_VoileSk& p_source) {
   voile->t_ElementRig::copie(p_source);
   t_fluxKVMemoire flux;
   p_source.Ecrire_StreamVoile(flux, "");
-  voile->Charger_Voile(flux, {OCV_ALL}, false, true, true, true);
+  // A source without shape cannot be loaded whole: its groups and
+  // properties still come.
+  if (p_source.f_skeleton) {
+    voile->Charger_Voile(flux, {OCV_ALL}, false, true, true, true);
+  } else {
+    voile->Charger_Voile(flux, {OCV_None}, false, true, true, true);
+  }
   voile->SetTextureProp(p_source.ProprietesVoile().projectionTexture);
   voile->set_identificateur(p_source.identificateur());
   voile->f_filename = p_source.f_filename;
