@@ -7,6 +7,7 @@
 #include "surface/tests/SqueletteEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
+#include "zones/tests/VoileZonesEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,36 @@ TEST(t_VoileSkFichier, OnePlanLoads) {
   EXPECT_EQ(v->listeGroupeTissu().Count(), 1);
   EXPECT_TRUE(v->PurgerListeGroupTissu(0));
   EXPECT_EQ(v->listeGroupeTissu().Count(), 0);
+}
+
+// Patches taken without replacing: the file's layout comes as a layer of the
+// sail's own, its panels following the renamed groups.
+TEST(t_VoileSkFichier, PatchLayoutComesAsALayer) {
+  const auto racinePatches = [](t_VoileSk& p_v) -> t_arbre_zones& {
+    return *dynamic_cast<t_arbre_zones*>(p_v.planPatches()->plan()->arbre_zones());
+  };
+  auto autre = voileComplete();
+  t_arbre_zones& racine = racinePatches(*autre);
+  // A seam across the middle of the sail, in the outline's plane.
+  const t_vect2 M = racine.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 0.0f, 5.0f});
+  const t_vect2 N = racine.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 0.0f, 5.0f});
+  racine.ajouter_couture(essai_voile_zones::coutureLe(racine, M, {N.x - M.x, N.y - M.y}, 0.0f));
+  ASSERT_GE(racine.panneaux().f_liste_infosPanneaux.Count(), 2);
+  racine.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "PATCH";
+  autre->listeGroupeTissu().vider();
+  autre->listeGroupeTissu().Ajouter({"PATCH", "MYLAR", "BLUE", 0xFF0000});  // clashes with the sail's
+  const std::string fichier = octets(*autre);
+
+  auto v = voileComplete();
+  t_arbre_zones& patches = racinePatches(*v);
+  const int couches = patches.Layers().Count();
+  t_fluxKVMemoire flux(fichier);
+  ASSERT_TRUE(v->Charger_SLplans(flux, 2, false, false, true, false, false));
+  ASSERT_EQ(patches.Layers().Count(), couches + 1);
+  const t_arbre_zones& layer = patches.Layers().GetArbre(couches);
+  EXPECT_EQ(layer.NbCoutures(), 1);
+  EXPECT_EQ(layer.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "PATCH_");
+  EXPECT_EQ(patches.NbCoutures(), 0);
 }
 
 TEST(t_VoileSkFichier, MouldElementsTextureAndMaterialsComeFromTheOtherFile) {
