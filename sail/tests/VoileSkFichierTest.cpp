@@ -44,6 +44,9 @@ std::string octets(const t_VoileSk& p_voile) {
   return flux.octets();
 }
 
+// The root of a real plan's zone tree.
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+
 // The block types of a sail file in the order they lie.
 std::vector<int> typesDesBlocs(const std::string& p_octets) {
   t_fluxKVMemoire flux(p_octets);
@@ -366,11 +369,8 @@ TEST(t_VoileSkFichier, OnePlanLoads) {
   autre->listeGroupeTissu().Ajouter({"BODY", "MYLAR", "WHITE", 0xFFFFFF});  // clashes with the sail's
   autre->listeGroupeTissu().Ajouter({"LOGO", "NYLON", "RED", 0x0000FF});   // new to it
   autre->ListeGroupeLaize().SetGroupeLaize(0, "LAIZE B");
-  const auto racine = [](t_VoileSk& p_v) -> t_arbre_zones& {
-    return *dynamic_cast<t_arbre_zones*>(p_v.planCoupe()->plan()->arbre_zones());
-  };
-  ASSERT_GE(racine(*autre).panneaux().f_liste_infosPanneaux.Count(), 1);
-  racine(*autre).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "BODY";
+  ASSERT_GE(racineDe(autre->planCoupe()).panneaux().f_liste_infosPanneaux.Count(), 1);
+  racineDe(autre->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "BODY";
   const std::string fichier = octets(*autre);
 
   // Panel plan: the clashing group comes under a new name; nothing is in use
@@ -384,7 +384,7 @@ TEST(t_VoileSkFichier, OnePlanLoads) {
   EXPECT_EQ(v->listeGroupeTissu().GetGroupe(2).tissu, "MYLAR");
   EXPECT_EQ(v->listeGroupeTissu().GetGroupe(3).nom, "LOGO");
   // The panel of the clashing group follows it to its new name.
-  EXPECT_EQ(racine(*v).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "BODY_");
+  EXPECT_EQ(racineDe(v->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "BODY_");
   EXPECT_EQ(v->planLattes(), lattes);
   EXPECT_EQ(v->ListeGroupeLaize().GetGroupeLaize(0).nom, "LAIZE B");
 
@@ -412,25 +412,44 @@ TEST(t_VoileSkFichier, OnePlanLoads) {
   EXPECT_EQ(v->listeGroupeTissu().GetGroupe(0).nom, "BODY_");
   EXPECT_FALSE(v->PurgerListeGroupTissu(0));
   EXPECT_TRUE(v->PurgerListeGroupTissu(5));
-  racine(*v).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "";
+  racineDe(v->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "";
   EXPECT_TRUE(v->PurgerListeGroupTissu(-1));
   EXPECT_EQ(v->listeGroupeTissu().Count(), 1);
   EXPECT_TRUE(v->PurgerListeGroupTissu(0));
   EXPECT_EQ(v->listeGroupeTissu().Count(), 0);
 }
 
+// A seam across the middle of the sail, in the outline's plane.
+void couperAuMilieu(t_arbre_zones& p_racine) {
+  const t_vect2 M = p_racine.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 0.0f, 5.0f});
+  const t_vect2 N = p_racine.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 0.0f, 5.0f});
+  p_racine.ajouter_couture(essai_voile_zones::coutureLe(p_racine, M, {N.x - M.x, N.y - M.y}, 0.0f));
+}
+
+TEST(t_VoileSkFichier, CosmeticPlanComesOnlyWhenAllowed) {
+  auto autre = voileComplete();
+  couperAuMilieu(racineDe(autre->planKosmetik()));
+  const std::string fichier = octets(*autre);
+  for (const bool autorise : {true, false}) {
+    t_VoileSk v;
+    t_fluxKVMemoire flux(fichier);
+    ASSERT_TRUE(v.Charger_Voile(flux, {OCV_ALL}, false, true, autorise, false));
+    EXPECT_EQ(racineDe(v.planKosmetik()).NbCoutures(), autorise ? 1 : 0);
+  }
+  auto v = voileComplete();
+  t_fluxKVMemoire flux(fichier);
+  ASSERT_TRUE(v->Charger_plans(flux, false, true, false));
+  EXPECT_EQ(racineDe(v->planKosmetik()).NbCoutures(), 0);
+  ASSERT_TRUE(v->Charger_SLplans(flux, 3, true, false, true, false, false));
+  EXPECT_EQ(racineDe(v->planKosmetik()).NbCoutures(), 1);
+}
+
 // Patches taken without replacing: the file's layout comes as a layer of the
 // sail's own, its panels following the renamed groups.
 TEST(t_VoileSkFichier, PatchLayoutComesAsALayer) {
-  const auto racinePatches = [](t_VoileSk& p_v) -> t_arbre_zones& {
-    return *dynamic_cast<t_arbre_zones*>(p_v.planPatches()->plan()->arbre_zones());
-  };
   auto autre = voileComplete();
-  t_arbre_zones& racine = racinePatches(*autre);
-  // A seam across the middle of the sail, in the outline's plane.
-  const t_vect2 M = racine.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 0.0f, 5.0f});
-  const t_vect2 N = racine.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 0.0f, 5.0f});
-  racine.ajouter_couture(essai_voile_zones::coutureLe(racine, M, {N.x - M.x, N.y - M.y}, 0.0f));
+  t_arbre_zones& racine = racineDe(autre->planPatches());
+  couperAuMilieu(racine);
   ASSERT_GE(racine.panneaux().f_liste_infosPanneaux.Count(), 2);
   racine.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "PATCH";
   autre->listeGroupeTissu().vider();
@@ -438,7 +457,7 @@ TEST(t_VoileSkFichier, PatchLayoutComesAsALayer) {
   const std::string fichier = octets(*autre);
 
   auto v = voileComplete();
-  t_arbre_zones& patches = racinePatches(*v);
+  t_arbre_zones& patches = racineDe(v->planPatches());
   const int couches = patches.Layers().Count();
   t_fluxKVMemoire flux(fichier);
   ASSERT_TRUE(v->Charger_SLplans(flux, 2, false, false, true, false, false));
