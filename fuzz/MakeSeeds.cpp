@@ -35,6 +35,7 @@
 #include "settings/store/UnitKztIniFile.h"
 #include "settings/config/UnitTypeTrov2004Materials.h"
 #include "sail/voile/kv_proprietesVoile.h"
+#include "sail/voile/kv_voileSk.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sailfile/kv_stream.h"
@@ -284,6 +285,28 @@ void sailFiles() {
   table.replace(12, 4, le(10 + 40 + 5 + 13 + 13, 4));  // O3: the sleeve, to the end
   seed("sail_file", "offsets", le(6, 4) + "010599" + table + std::string(1, '\0') + le(13, 4) + payload +
                                    std::string(1, '\1') + le(13, 4) + payload + std::string(1, '\3') + le(5, 4));
+}
+
+// Sail files as a sail writes them: a whole sail (plans, groups, a second
+// section, a comment and a logo), a sail without plans, one without shape.
+void sailFilesOfSails() {
+  using namespace essai_squelette;
+  const auto octets = [](const t_VoileSk& v) {
+    t_fluxKVMemoire flux;
+    v.Ecrire_StreamVoile(flux, "");
+    return flux.octets();
+  };
+  auto whole = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
+  whole->skeleton()->Ajouter_profil(0.5f);
+  whole->InitPlans();
+  whole->listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+  whole->listeGroupeTissu().Ajouter({"LOGO", "NYLON", "RED", 0x0000FF});
+  whole->ListeGroupeLaize().SetGroupeLaize(0, "Head");
+  whole->ProprietesVoile().commentaireDesign = "main";
+  whole->ProprietesVoile().LogoBitmapMemoryStream() = std::string("BM");
+  seed("sail_file_load", "whole", octets(*whole));
+  seed("sail_file_load", "no_plans", octets(*t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr)));
+  seed("sail_file_load", "no_shape", octets(t_VoileSk()));
 }
 
 void polylines(const fs::path& tmp) {
@@ -1209,6 +1232,7 @@ int main(int argc, char** argv) {
   curvesAndSections();
   shapeBlocks();
   sailFiles();
+  sailFilesOfSails();
   polylines(tmp);
   panels(tmp);
   richPanels(tmp);

@@ -94,3 +94,5 @@ sail_fuzz_target(workbook_trip          DEPS picking)
 # The sail properties block (sail/).
 sail_fuzz_target(sail_properties      DEPS sail)
 sail_fuzz_target(sail_properties_trip DEPS sail)
+# The sail file loaded by a sail, whole and in part (sail/).
+sail_fuzz_target(sail_file_load DEPS sail)

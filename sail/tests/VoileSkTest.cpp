@@ -405,7 +405,7 @@ TEST(t_VoileSk, PartsTheSailFileAsksForAreTheRealOnes) {
   std::istringstream groupesLus(blocGroupes.str(), std::ios::binary);
   EXPECT_EQ(*partieVoileEn<t_listeGroupTissu>(blocs.LoadListeGroupTissu(groupesLus, t_chaine8::depuis("06062012"))),
             *groupes);
-  EXPECT_THROW(v->get_copy(), ErreurVoile);
+  EXPECT_NE(dynamic_cast<t_VoileSk*>(v->get_copy().get()), nullptr);
   EXPECT_NE(v->developpement(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "seams/ports/InterfacePlanDeCoupe.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sleeve/kv_fourreau.h"
+#include "zones/tree/kv_groupeTissu.h"
 
 #include <charconv>
 #include <filesystem>
@@ -20,7 +21,8 @@
 t_VoileSk::t_VoileSk(std::unique_ptr<t_fabriquePartiesVoile> p_parties)
     : f_parties(p_parties ? std::move(p_parties) : partiesVoileReelles()),
       f_developpement(std::make_unique<t_developpementBande>()),
-      f_ProprietesVoile(std::make_unique<t_proprietesVoile>()) {}
+      f_ProprietesVoile(std::make_unique<t_proprietesVoile>()),
+      f_listeGroupeTissu(std::make_unique<t_listeGroupTissu>()) {}
 
 // The surface and its definition refer to the shape definition: they go
 // before it; the plans refer to all three and go first.
@@ -83,22 +85,17 @@ std::array<t_planVoile*, 5> t_VoileSk::cinqPlans() const {
 // ---------------------------------------------------------------------------
 // Invalidation
 
-void t_VoileSk::reconstruireSurface() {
-  t_skeleton& squelette = skeletonExige("the mould rebuild");
+std::pair<std::unique_ptr<t_definition_surface>, std::unique_ptr<t_surface_trov>> t_VoileSk::construireSurface(
+    t_skeleton& p_skeleton, const t_surface_trov* p_ancienne) {
   const t_liste_reels* repartition = nullptr;
   float amplitude = 1.0f;
   bool volume = true;
   int mode = -1;
-  if (f_Surface) {
-    f_Surface->GetProprietesVerticales(repartition, amplitude, volume);
-    mode = f_Surface->SurfaceMode();
+  if (p_ancienne) {
+    p_ancienne->GetProprietesVerticales(repartition, amplitude, volume);
+    mode = p_ancienne->SurfaceMode();
   }
-  // The old surface goes before its definition; the distribution list it
-  // refers to belongs to neither.
-  f_Surface.reset();
-  f_defSurf.reset();
-  f_type_surface = t_type_surface::SURFACE_COONS;
-  auto definition = creerDefinitionSurfaceCoons(squelette);
+  auto definition = creerDefinitionSurfaceCoons(p_skeleton);
   definition->setParent(this);
   auto surface = std::make_unique<t_surface_coons>();
   surface->setDefinition_surface(definition.get());
@@ -106,6 +103,16 @@ void t_VoileSk::reconstruireSurface() {
   surface->SetProprietesVerticales(repartition, amplitude, volume);
   if (mode >= 0) surface->setSurfaceMode(mode);
   surface->toutInvalider();
+  return {std::move(definition), std::move(surface)};
+}
+
+void t_VoileSk::reconstruireSurface() {
+  auto [definition, surface] = construireSurface(skeletonExige("the mould rebuild"), f_Surface.get());
+  // The old surface goes before its definition; the distribution list it
+  // refers to belongs to neither.
+  f_Surface.reset();
+  f_defSurf.reset();
+  f_type_surface = t_type_surface::SURFACE_COONS;
   f_defSurf = std::move(definition);
   f_Surface = std::move(surface);
 }
@@ -323,6 +330,4 @@ std::optional<t_vect3> t_VoileSk::BarycentreCoinsPlanDeLattes() const {
   return t_vect3{somme.x / n, somme.y / n, somme.z / n};
 }
 
-std::unique_ptr<t_element3D> t_VoileSk::get_copy() const {
-  throw ErreurVoile("A sail is copied through its sail file");
-}
+std::unique_ptr<t_element3D> t_VoileSk::get_copy() const { return copie(*this); }

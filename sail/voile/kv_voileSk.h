@@ -12,11 +12,15 @@
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_triangu.h"
 #include "settings/database/UnitTavorethDatabase.h"
+#include "surface/blocks/kv_LstGrpLaize.h"
+#include "surface/sailfile/kv_streamFlux.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/tree/kv_zones.h"
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +30,22 @@
 class t_skeleton;
 class t_definition_surface;
 class t_interfaceDeveloppement;
+class t_listeGroupTissu;
+class t_streamKV;
+
+// What a whole-sail load takes from the file.
+enum t_elementChargementVoile { OCV_ALL, OCV_Skeleton, OCV_Surface, OCV_Plans, OCV_None };
+
+class t_OptionChargementVoile {
+ public:
+  t_OptionChargementVoile(std::initializer_list<t_elementChargementVoile> p_elements) {
+    for (const t_elementChargementVoile e : p_elements) f_bits |= 1u << e;
+  }
+  bool contient(t_elementChargementVoile p_element) const { return (f_bits & (1u << p_element)) != 0; }
+
+ private:
+  unsigned f_bits = 0;
+};
 
 // A caller's error: an operation that needs a shape definition, a plan or
 // the sleeve on a sail without it, or InitPlans on a sail that has plans.
@@ -76,6 +96,67 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // the mould is built first when the sail has a shape definition and none.
   // ErreurVoile, nothing changed, on a sail that has a plan: it would drop it.
   void InitPlans();
+
+  // ---- Sail file (kv_voileSkFichier.cpp). Every loader reads what it
+  // takes into objects of its own and changes the sail only once all of it
+  // was read: a load that returns false, or throws, leaves the sail as it
+  // was (f_voileModified included). Loaders refuse a file newer than
+  // kVersionProgrammeKV (the container shows its message once) and a
+  // damaged one. p_UseTempStream: the loader reads a copy of the whole
+  // stream.
+  // False for a newer or damaged file, for a file without shape definition
+  // when the shape is selected, and for the plans selected on a sail that
+  // has no shape definition, neither before nor from the file.
+  bool Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option, bool p_UseTempStream,
+                     bool p_fourreauActif, bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture);
+  // False, nothing changed, when this sail or the file has no shape.
+  bool Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, bool p_LoadMouldGeometry,
+                             bool p_LoadMouldOutlineCurves, bool p_LoadMouldProfiles);
+  // p_type_plan: 0 panel, 1 batten, 2 patch, 3 cosmetic, 7 trim; another
+  // value changes no plan. Without replacement, patches and cosmetic come
+  // as new layers of the existing plan (empty ones removed) and trim is
+  // read into the existing tree. Material groups merged in get new names
+  // where they clash; the new plan's panels follow the new names. False,
+  // nothing changed, on a sail without shape definition.
+  bool Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remplaceLayoutExistant, bool p_UseTempStream,
+                       bool p_chargementPlanKosmetikAutorise, bool p_purgerTissuInitiaux,
+                       bool p_reconstruireApresInvalidation);
+  // The sleeve, the five plans and both group lists; shape and surface
+  // stay. False, nothing changed, on a sail without shape definition.
+  bool Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
+                     bool p_chargementPlanKosmetikAutorise);
+  // The texture projection (texture id -1) and the logo.
+  bool Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream);
+  // Merges the file's material groups; no name in the plans changes.
+  bool Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream);
+  // Writes the sail file (p_filename, else f_filename) at the current
+  // version through the platform's safe save: a save that fails leaves the
+  // old file as it was and throws. Nothing without shape definition or
+  // name. f_filename and f_voileModified stay.
+  void Ecrire_Voile(const std::string& p_filename);
+  // The sail's blocks into the container over p_stream at p_version
+  // (empty: the current one).
+  void Ecrire_StreamVoile(t_fluxKV& p_stream, const std::string& p_version) const;
+  // copie: a new sail loaded from the source's sail file, with the source's
+  // rig element, texture settings, identifier, file name, modified flag,
+  // file set and last edge measurements.
+  static std::unique_ptr<t_VoileSk> copie(const t_VoileSk& p_source);
+
+  // ---- Groups (material groups: kv_voileSkFichier.cpp)
+  t_liste_GroupeLaize& ListeGroupeLaize() { return f_ListeGroupeLaize; }
+  t_listeGroupTissu& listeGroupeTissu() { return *f_listeGroupeTissu; }
+  const t_listeGroupTissu& listeGroupeTissu() const { return *f_listeGroupeTissu; }
+  // The upper-cased names of the material groups the panel plan, the patch
+  // plan and (fairing in use) the sleeve use, each once.
+  std::vector<std::string> GroupesTissuUtilises() const;
+  // Deletes groups no panel uses: all of them from index 1 on (then group 0
+  // when others are left) for a negative index, else the one at the index.
+  bool PurgerListeGroupTissu(int p_idTissuToDelete);
+  // Appends the groups of p_liste the sail lacks; a group whose name is
+  // taken by a different group comes under a unique new name, listed in
+  // p_newNames beside its old one in p_oldNames.
+  void MergeListeGroupTissu(const t_listeGroupTissu& p_liste, std::vector<std::string>& p_oldNames,
+                            std::vector<std::string>& p_newNames);
 
   // ---- Invalidation
   void invaliderVSk(bool p_reconstruire, bool p_ForcerReconstructionPlanLattes);
@@ -239,8 +320,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_interfacePlanDeCoupe* PlanKosmetik() const override { return planOuNul(f_PlanKosmetik); }
   t_interfacePlanDeCoupe* PlanHabillage() const override { return planOuNul(f_PlanHabillage); }
 
-  // A sail is copied through its sail file, not as a plain rig element:
-  // throws ErreurVoile rather than give a cut-down copy.
+  // A sail is copied through its sail file (copie).
   std::unique_ptr<t_element3D> get_copy() const override;
 
  private:
@@ -253,6 +333,15 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // The five plans in the order batten, panel, patch, cosmetic, trim.
   std::array<t_planVoile*, 5> cinqPlans() const;
   void reconstruireSurface();
+  // The mould of p_skeleton, keeping the vertical properties and mode of
+  // p_ancienne (when given): definition first, surface second.
+  std::pair<std::unique_ptr<t_definition_surface>, std::unique_ptr<t_surface_trov>> construireSurface(
+      t_skeleton& p_skeleton, const t_surface_trov* p_ancienne);
+  // Empties the display group: its stand-ins refer to parts about to go.
+  void viderGroupeAffichage();
+  struct t_contenuFichier;
+  // Exchanges the file-backed fields given by p_quoi with p_contenu's.
+  void echanger(t_contenuFichier& p_contenu, unsigned p_quoi);
   void invaliderPlansAPlat();
   // The stand-in for p_element (when not null) at the end of the group.
   void ajouterAuGroupe(t_element3D* p_element);
@@ -277,6 +366,8 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   std::unique_ptr<t_planVoile> f_PlanDePatches;
   std::unique_ptr<t_planVoile> f_PlanKosmetik;
   std::unique_ptr<t_planVoile> f_PlanHabillage;
+  t_liste_GroupeLaize f_ListeGroupeLaize;
+  std::unique_ptr<t_listeGroupTissu> f_listeGroupeTissu;
   std::array<t_liste_polygone_2d, 12> f_listesAPlat;
   bool f_plans_a_plat_ok = false;
   int f_slicesNumber = 8;

@@ -1,0 +1,500 @@
+#include "sail/voile/kv_voileSk.h"
+
+#include "platform/system/Dialogs.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
+#include "surface/sailfile/kv_stream.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/tests/SqueletteEssai.h"
+#include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_zones.h"
+#include "zones/tests/VoileZonesEssai.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace Unit_VoileSkFichierTest {
+
+namespace fs = std::filesystem;
+
+const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
+const t_triangle kAutreTriangle{{0, 0, 0}, {0, 0, 12}, {5, 0, 0}, {0.3f, 0, 12}};
+
+// A sail with real parts, two material groups, a panel group and a comment.
+std::unique_ptr<t_VoileSk> voileComplete(const t_triangle& p_triangle = kTriangle,
+                                         const std::string& p_commentaire = "first") {
+  auto v = t_VoileSk::createMoule(
+      essai_squelette::squelette(p_triangle, essai_squelette::kP, essai_squelette::kPlat), nullptr);
+  v->InitPlans();
+  v->listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+  v->listeGroupeTissu().Ajouter({"PATCH", "KEVLAR", "YELLOW", 0x00FFFF});
+  v->ListeGroupeLaize().SetGroupeLaize(0, "LAIZE A");
+  v->ProprietesVoile().commentaireDesign = p_commentaire;
+  return v;
+}
+
+std::string octets(const t_VoileSk& p_voile) {
+  t_fluxKVMemoire flux;
+  p_voile.Ecrire_StreamVoile(flux, "");
+  return flux.octets();
+}
+
+// The root of a real plan's zone tree.
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+
+// The block types of a sail file in the order they lie.
+std::vector<int> typesDesBlocs(const std::string& p_octets) {
+  t_fluxKVMemoire flux(p_octets);
+  t_streamKV kv(flux, nullptr, "");
+  const t_liste_infoBlocs& liste = kv.getListeInfoBlocs();
+  std::vector<std::pair<std::int64_t, int>> blocs;
+  for (int i = 0; i + 1 < liste.Count(); ++i) blocs.emplace_back(liste.GetElement(i).position, liste.GetElement(i).type);
+  std::sort(blocs.begin(), blocs.end());
+  std::vector<int> types;
+  for (const auto& b : blocs) types.push_back(b.second);
+  return types;
+}
+
+// Everything a load could change, to compare a sail before and after.
+struct Etat {
+  std::string octets;
+  const void* skeleton;
+  const void* surface;
+  std::array<const void*, 6> parties;
+  bool modifie;
+  bool initOk;
+  std::string version;
+  friend bool operator==(const Etat&, const Etat&) = default;
+};
+
+Etat etat(const t_VoileSk& v) {
+  return {octets(v),
+          v.skeleton(),
+          v.surface(),
+          {v.fourreauVoile(), v.planLattes(), v.planCoupe(), v.planPatches(), v.planKosmetik(), v.planHabillage()},
+          v.VoileModified(),
+          v.initOk(),
+          v.ProprietesVoile().fileVersion};
+}
+
+// A part that writes some bytes and then fails, as a writer meeting a full
+// disk would.
+class PartieQuiEchoue final : public t_partieVoile {
+ public:
+  explicit PartieQuiEchoue(bool p_echoue) : f_echoue(p_echoue) {}
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8&) const override {
+    p_stream.write("abc", 3);
+    if (f_echoue) throw std::runtime_error("disk full");
+  }
+
+ private:
+  bool f_echoue;
+};
+
+// The file with the block of type p_type replaced by three bytes its reader
+// cannot take.
+std::string avecBlocAbime(const std::string& p_octets, int p_type) {
+  t_fluxKVMemoire flux(p_octets);
+  t_streamKV kv(flux, nullptr, "");
+  const PartieQuiEchoue abime(false);
+  if (p_type == bloc_kv::proprietesVoile) {
+    kv.SetProprietesVoile(&abime);
+  } else {
+    kv.setPlanDeCoupe(p_type, &abime);
+  }
+  return flux.octets();
+}
+
+TEST(t_VoileSkFichier, BlocksLieInOrderAtTheCurrentVersionAndReadBackTheSame) {
+  auto v = voileComplete();
+  const std::string fichier = octets(*v);
+  EXPECT_EQ(fichier.substr(0, 8), "06062012");
+  EXPECT_EQ(typesDesBlocs(fichier), (std::vector<int>{0, 3, 2, 1, 4, 5, 12, 9, 11, 13}));
+
+  t_VoileSk relue;
+  t_fluxKVMemoire flux(fichier);
+  relue.ProprietesVoile().projectionTexture.idTexture = 7;
+  ASSERT_TRUE(relue.Charger_Voile(flux, {OCV_ALL}, true, true, true, false));
+  EXPECT_EQ(octets(relue), fichier);
+  EXPECT_NE(relue.surface(), nullptr);
+  EXPECT_TRUE(relue.initOk());
+  EXPECT_FALSE(relue.VoileModified());
+  EXPECT_EQ(relue.ProprietesVoile().fileVersion, "06062012");
+  EXPECT_EQ(relue.listeGroupeTissu().Count(), 2);
+  EXPECT_EQ(relue.ListeGroupeLaize().GetGroupeLaize(0).nom, "LAIZE A");
+
+  // A sail without plans or sleeve writes none; it reads back with empty
+  // plans, the cosmetic plan among them.
+  auto nue = t_VoileSk::createMoule(essai_squelette::squelette(kTriangle, essai_squelette::kP, essai_squelette::kPlat),
+                                    nullptr);
+  const std::string sansPlans = octets(*nue);
+  EXPECT_EQ(typesDesBlocs(sansPlans), (std::vector<int>{0, 9, 11, 13}));
+  t_fluxKVMemoire fluxNu(sansPlans);
+  ASSERT_TRUE(relue.Charger_Voile(fluxNu, {OCV_ALL}, false, true, true, true));
+  ASSERT_NE(relue.planKosmetik(), nullptr);
+  EXPECT_EQ(relue.planKosmetik()->Type_Plan(), kPlanKosmetik);
+  EXPECT_EQ(relue.ProprietesVoile().projectionTexture.idTexture, -1);
+}
+
+TEST(t_VoileSkFichier, OptionsSelectWhatIsReplaced) {
+  const std::string autre = octets(*voileComplete(kAutreTriangle, "other"));
+  auto v = voileComplete();
+  v->SetVoileModified(true);
+
+  // None: groups and properties only.
+  Etat avant = etat(*v);
+  t_fluxKVMemoire flux(autre);
+  ASSERT_TRUE(v->Charger_Voile(flux, {OCV_None}, false, true, true, false));
+  EXPECT_EQ(v->skeleton(), avant.skeleton);
+  EXPECT_EQ(v->surface(), avant.surface);
+  EXPECT_EQ(v->planCoupe(), avant.parties[2]);
+  EXPECT_EQ(v->ProprietesVoile().commentaireDesign, "other");
+  EXPECT_TRUE(v->initOk());
+  EXPECT_FALSE(v->VoileModified());
+
+  // Plans on a sail with a shape, from a file without one: read all the same.
+  auto sansForme = std::make_unique<t_VoileSk>();
+  const std::string fichierSansForme = octets(*sansForme);
+  avant = etat(*v);
+  t_fluxKVMemoire fluxSansForme(fichierSansForme);
+  ASSERT_TRUE(v->Charger_Voile(fluxSansForme, {OCV_Plans}, false, false, true, false));
+  EXPECT_EQ(v->skeleton(), avant.skeleton);
+  EXPECT_NE(v->planCoupe(), avant.parties[2]);
+  EXPECT_FALSE(v->fourreau()->cams().utilise());
+
+  // Shape alone: a new shape, and the mould rebuilt on it rather than left
+  // on the one freed.
+  avant = etat(*v);
+  t_fluxKVMemoire fluxForme(autre);
+  ASSERT_TRUE(v->Charger_Voile(fluxForme, {OCV_Skeleton}, false, true, true, false));
+  EXPECT_EQ(v->skeleton()->triangle().drisse, kAutreTriangle.drisse);
+  EXPECT_NE(v->surface(), avant.surface);
+  EXPECT_EQ(v->planCoupe(), avant.parties[2]);
+  v->invaliderVSk(true, false);  // the plans rebuild on the new mould
+}
+
+// Every load that fails leaves the sail as it was, its modified flag too.
+TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWas) {
+  const std::string bon = octets(*voileComplete(kAutreTriangle, "other"));
+  struct Cas {
+    std::string nom;
+    std::string octets;
+    std::set<std::string> refusent = {};  // the loaders that read what is wrong; empty: all
+  };
+  std::vector<Cas> cas;
+  {
+    t_fluxKVMemoire flux(bon);
+    t_streamKV kv(flux, nullptr, "");
+    const t_liste_infoBlocs& liste = kv.getListeInfoBlocs();
+    cas.push_back({"empty", ""});
+    cas.push_back({"in the header", bon.substr(0, 5)});
+    for (int i = 0; i + 1 < liste.Count(); ++i) {
+      const t_infoBloc b = liste.GetElement(i);
+      const auto p = static_cast<std::size_t>(b.position);
+      const std::string t = "block " + std::to_string(b.type);
+      cas.push_back({t + " boundary", bon.substr(0, p)});
+      cas.push_back({t + " header", bon.substr(0, p + 4)});
+      cas.push_back({t + " payload", bon.substr(0, p + static_cast<std::size_t>(b.longueur) / 2)});
+    }
+    cas.push_back({"end block", bon.substr(0, bon.size() - 1)});
+  }
+  // A block its reader refuses, read after the shape and the other plans.
+  cas.push_back({"trim plan unreadable", avecBlocAbime(bon, bloc_kv::planDeCoupe7), {"whole", "plans"}});
+  cas.push_back({"properties unreadable", avecBlocAbime(bon, bloc_kv::proprietesVoile),
+                 {"whole", "shape", "mould", "plans", "one plan", "texture"}});
+  cas.push_back({"no shape", octets(t_VoileSk()), {"whole", "shape", "mould"}});
+
+  using Chargeur = std::function<bool(t_VoileSk&, t_fluxKV&)>;
+  const std::vector<std::pair<std::string, Chargeur>> chargeurs{
+      {"whole", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_Voile(f, {OCV_ALL}, false, true, true, true); }},
+      {"shape", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_Voile(f, {OCV_Surface}, true, true, true, true); }},
+      {"mould", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_MouldElements(f, false, true, true, true); }},
+      {"plans", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_plans(f, false, true, true); }},
+      {"one plan", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_SLplans(f, 0, true, false, true, true, true); }},
+      {"texture", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_imageMapping(f, false); }},
+      {"materials", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_materials(f, false); }},
+  };
+  auto v = voileComplete();
+  for (const bool modifie : {true, false}) {
+    v->SetVoileModified(modifie);
+    const Etat avant = etat(*v);
+    for (const Cas& c : cas) {
+      for (const auto& [nom, charger] : chargeurs) {
+        if (!c.refusent.empty() && c.refusent.count(nom) == 0) continue;
+        t_fluxKVMemoire flux(c.octets);
+        EXPECT_FALSE(charger(*v, flux)) << c.nom << " / " << nom;
+        EXPECT_TRUE(etat(*v) == avant) << c.nom << " / " << nom;
+      }
+    }
+  }
+
+  // Plans asked of a sail that has no shape: refused, its plans kept.
+  t_VoileSk sansForme;
+  t_fluxKVMemoire fluxBon(bon);
+  ASSERT_TRUE(sansForme.Charger_Voile(fluxBon, {OCV_None}, false, true, true, false));
+  const Etat avant = etat(sansForme);
+  EXPECT_FALSE(sansForme.Charger_Voile(fluxBon, {OCV_Plans}, false, true, true, false));
+  EXPECT_TRUE(etat(sansForme) == avant);
+}
+
+TEST(t_VoileSkFichier, NewerFileIsRefusedWithItsMessageOnce) {
+  std::string plusRecent = octets(*voileComplete(kAutreTriangle));
+  plusRecent.replace(0, 8, "01012030");
+  auto v = voileComplete();
+  v->SetVoileModified(true);
+  const Etat avant = etat(*v);
+  using Chargeur = std::function<bool(t_fluxKV&)>;
+  for (const Chargeur& charger : std::vector<Chargeur>{
+           [&](t_fluxKV& f) { return v->Charger_Voile(f, {OCV_ALL}, false, true, true, true); },
+           [&](t_fluxKV& f) { return v->Charger_MouldElements(f, false, true, true, true); },
+           [&](t_fluxKV& f) { return v->Charger_SLplans(f, 2, false, false, true, false, true); },
+           [&](t_fluxKV& f) { return v->Charger_plans(f, false, true, true); },
+           [&](t_fluxKV& f) { return v->Charger_imageMapping(f, false); },
+           [&](t_fluxKV& f) { return v->Charger_materials(f, false); }}) {
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    t_fluxKVMemoire flux(plusRecent);
+    EXPECT_FALSE(charger(flux));
+    ASSERT_EQ(dialogues.calls().size(), 1u);
+    EXPECT_EQ(dialogues.calls()[0].text,
+              "This version of the program is too old to read this file. [Program:06062012 / File:01012030]");
+    EXPECT_TRUE(etat(*v) == avant);
+  }
+}
+
+struct VoileSkFichierDossier : ::testing::Test {
+  VoileSkFichierDossier() { fs::create_directories(dossier); }
+  ~VoileSkFichierDossier() override { fs::remove_all(dossier); }
+  static std::string lire(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dossier = fs::temp_directory_path() / ("Unit_VoileSkFichierTest-" + std::to_string(::getpid()));
+};
+
+// Real plans but a patch plan whose writer fails after a few bytes.
+class FabriqueQuiEchoue final : public t_fabriquePartiesVoile {
+ public:
+  class Plan final : public t_planVoile {
+   public:
+    int Type_Plan() const override { return kPlanPatches; }
+    void invalider() override {}
+    void reconstruire() override {}
+    void invaliderRepresentation3d(bool) override {}
+    void invaliderCouleurMaillageCheckPanel() override {}
+    void Raffraichir_identification_globale(int&, int&) override {}
+    void viderArbre(bool) override {}
+    std::vector<std::pair<t_vect3, t_vect3>> ris() override { return {}; }
+    t_interfacePlanDeCoupe* plan() override { return nullptr; }
+    t_partieVoile* partie() override { return &f_partie; }
+
+   private:
+    PartieQuiEchoue f_partie{true};
+  };
+  std::unique_ptr<t_planVoile> creerPlan(t_interfaceVoile* p_voile, int p_type) override {
+    if (p_type == kPlanPatches) return std::make_unique<Plan>();
+    return f_reelles->creerPlan(p_voile, p_type);
+  }
+  std::unique_ptr<t_fourreauVoile> creerFourreau(t_interfaceVoile* p_voile) override {
+    return f_reelles->creerFourreau(p_voile);
+  }
+
+ private:
+  std::unique_ptr<t_fabriquePartiesVoile> f_reelles = partiesVoileReelles();
+};
+
+TEST_F(VoileSkFichierDossier, SaveReplacesTheFileWholeOrNotAtAll) {
+  const fs::path fichier = dossier / "sail.kv";
+  auto v = voileComplete();
+  v->setFilename(fichier.string());
+  v->SetVoileModified(true);
+  v->Ecrire_Voile("");
+  EXPECT_EQ(lire(fichier), octets(*v));
+  EXPECT_TRUE(v->VoileModified());
+
+  const std::string ancien = lire(fichier);
+  auto echoue = t_VoileSk::createMoule(
+      essai_squelette::squelette(kTriangle, essai_squelette::kP, essai_squelette::kPlat), nullptr,
+      std::make_unique<FabriqueQuiEchoue>());
+  echoue->InitPlans();
+  EXPECT_THROW(echoue->Ecrire_Voile(fichier.string()), std::runtime_error);
+  EXPECT_EQ(lire(fichier), ancien);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1);
+
+  // No name at all, or no shape: nothing is written.
+  t_VoileSk sansNom;
+  sansNom.Ecrire_Voile("");
+  t_VoileSk sansForme;
+  sansForme.Ecrire_Voile((dossier / "none.kv").string());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1);
+}
+
+TEST(t_VoileSkFichier, CopyGoesThroughTheFile) {
+  auto v = voileComplete();
+  v->set_identificateur("GENOA");
+  v->setFilename("/tmp/genoa.kv");
+  v->SetVoileModified(true);
+  v->LastSailEdgesMeasurements().luffLength = 12.5f;
+  v->ProprietesVoile().projectionTexture.idTexture = 3;
+  auto c = t_VoileSk::copie(*v);
+  EXPECT_EQ(c->identificateur(), "GENOA");
+  EXPECT_EQ(c->filename(), "/tmp/genoa.kv");
+  EXPECT_TRUE(c->VoileModified());
+  EXPECT_EQ(c->LastSailEdgesMeasurements().luffLength, 12.5f);
+  EXPECT_EQ(c->ProprietesVoile().projectionTexture.idTexture, 3);
+  EXPECT_NE(c->skeleton(), v->skeleton());
+  EXPECT_NE(c->surface(), nullptr);
+  EXPECT_NE(c->planCoupe(), v->planCoupe());
+  EXPECT_EQ(octets(*c), octets(*v));
+  EXPECT_NE(dynamic_cast<t_VoileSk*>(v->get_copy().get()), nullptr);
+
+  // A sail without shape still passes on its groups and properties.
+  t_VoileSk sansForme;
+  sansForme.ProprietesVoile().commentaireDesign = "draft";
+  sansForme.listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+  auto copieSansForme = t_VoileSk::copie(sansForme);
+  EXPECT_EQ(copieSansForme->ProprietesVoile().commentaireDesign, "draft");
+  EXPECT_EQ(copieSansForme->listeGroupeTissu().Count(), 1);
+  EXPECT_EQ(octets(*copieSansForme), octets(sansForme));
+}
+
+TEST(t_VoileSkFichier, OnePlanLoads) {
+  auto autre = voileComplete(kAutreTriangle);
+  autre->listeGroupeTissu().vider();
+  autre->listeGroupeTissu().Ajouter({"BODY", "MYLAR", "WHITE", 0xFFFFFF});  // clashes with the sail's
+  autre->listeGroupeTissu().Ajouter({"LOGO", "NYLON", "RED", 0x0000FF});   // new to it
+  autre->ListeGroupeLaize().SetGroupeLaize(0, "LAIZE B");
+  ASSERT_GE(racineDe(autre->planCoupe()).panneaux().f_liste_infosPanneaux.Count(), 1);
+  racineDe(autre->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "BODY";
+  const std::string fichier = octets(*autre);
+
+  // Panel plan: the clashing group comes under a new name; nothing is in use
+  // so a purge would leave one group.
+  auto v = voileComplete();
+  t_fluxKVMemoire flux(fichier);
+  t_planVoile* const lattes = v->planLattes();
+  ASSERT_TRUE(v->Charger_SLplans(flux, 0, true, false, true, false, false));
+  ASSERT_EQ(v->listeGroupeTissu().Count(), 4);
+  EXPECT_EQ(v->listeGroupeTissu().GetGroupe(2).nom, "BODY_");
+  EXPECT_EQ(v->listeGroupeTissu().GetGroupe(2).tissu, "MYLAR");
+  EXPECT_EQ(v->listeGroupeTissu().GetGroupe(3).nom, "LOGO");
+  // The panel of the clashing group follows it to its new name.
+  EXPECT_EQ(racineDe(v->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "BODY_");
+  EXPECT_EQ(v->planLattes(), lattes);
+  EXPECT_EQ(v->ListeGroupeLaize().GetGroupeLaize(0).nom, "LAIZE B");
+
+  // Patches layered on an empty file layout: the layer added goes again.
+  t_arbre_zones& patches = *dynamic_cast<t_arbre_zones*>(v->planPatches()->plan()->arbre_zones());
+  const int couches = patches.Layers().Count();
+  t_planVoile* const planPatches = v->planPatches();
+  ASSERT_TRUE(v->Charger_SLplans(flux, 2, false, false, true, false, false));
+  EXPECT_EQ(v->planPatches(), planPatches);
+  EXPECT_EQ(patches.Layers().Count(), couches);
+
+  // A kind without plan: no plan changes, the groups still come, the final
+  // invalidation still runs.
+  v->SetVoileModified(false);
+  const Etat avant = etat(*v);
+  v->ListeGroupeLaize().vider();
+  ASSERT_TRUE(v->Charger_SLplans(flux, 6, true, false, true, false, false));
+  EXPECT_EQ(etat(*v).parties, avant.parties);
+  EXPECT_EQ(v->ListeGroupeLaize().GetGroupeLaize(0).nom, "LAIZE B");
+  EXPECT_TRUE(v->VoileModified());
+
+  // A purge keeps the groups in use, and one group even when none is.
+  EXPECT_TRUE(v->PurgerListeGroupTissu(-1));
+  ASSERT_EQ(v->listeGroupeTissu().Count(), 1);
+  EXPECT_EQ(v->listeGroupeTissu().GetGroupe(0).nom, "BODY_");
+  EXPECT_FALSE(v->PurgerListeGroupTissu(0));
+  EXPECT_TRUE(v->PurgerListeGroupTissu(5));
+  racineDe(v->planCoupe()).panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "";
+  EXPECT_TRUE(v->PurgerListeGroupTissu(-1));
+  EXPECT_EQ(v->listeGroupeTissu().Count(), 1);
+  EXPECT_TRUE(v->PurgerListeGroupTissu(0));
+  EXPECT_EQ(v->listeGroupeTissu().Count(), 0);
+}
+
+// A seam across the middle of the sail, in the outline's plane.
+void couperAuMilieu(t_arbre_zones& p_racine) {
+  const t_vect2 M = p_racine.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 0.0f, 5.0f});
+  const t_vect2 N = p_racine.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 0.0f, 5.0f});
+  p_racine.ajouter_couture(essai_voile_zones::coutureLe(p_racine, M, {N.x - M.x, N.y - M.y}, 0.0f));
+}
+
+TEST(t_VoileSkFichier, CosmeticPlanComesOnlyWhenAllowed) {
+  auto autre = voileComplete();
+  couperAuMilieu(racineDe(autre->planKosmetik()));
+  const std::string fichier = octets(*autre);
+  for (const bool autorise : {true, false}) {
+    t_VoileSk v;
+    t_fluxKVMemoire flux(fichier);
+    ASSERT_TRUE(v.Charger_Voile(flux, {OCV_ALL}, false, true, autorise, false));
+    EXPECT_EQ(racineDe(v.planKosmetik()).NbCoutures(), autorise ? 1 : 0);
+  }
+  auto v = voileComplete();
+  t_fluxKVMemoire flux(fichier);
+  ASSERT_TRUE(v->Charger_plans(flux, false, true, false));
+  EXPECT_EQ(racineDe(v->planKosmetik()).NbCoutures(), 0);
+  ASSERT_TRUE(v->Charger_SLplans(flux, 3, true, false, true, false, false));
+  EXPECT_EQ(racineDe(v->planKosmetik()).NbCoutures(), 1);
+}
+
+// Patches taken without replacing: the file's layout comes as a layer of the
+// sail's own, its panels following the renamed groups.
+TEST(t_VoileSkFichier, PatchLayoutComesAsALayer) {
+  auto autre = voileComplete();
+  t_arbre_zones& racine = racineDe(autre->planPatches());
+  couperAuMilieu(racine);
+  ASSERT_GE(racine.panneaux().f_liste_infosPanneaux.Count(), 2);
+  racine.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "PATCH";
+  autre->listeGroupeTissu().vider();
+  autre->listeGroupeTissu().Ajouter({"PATCH", "MYLAR", "BLUE", 0xFF0000});  // clashes with the sail's
+  const std::string fichier = octets(*autre);
+
+  auto v = voileComplete();
+  t_arbre_zones& patches = racineDe(v->planPatches());
+  const int couches = patches.Layers().Count();
+  t_fluxKVMemoire flux(fichier);
+  ASSERT_TRUE(v->Charger_SLplans(flux, 2, false, false, true, false, false));
+  ASSERT_EQ(patches.Layers().Count(), couches + 1);
+  const t_arbre_zones& layer = patches.Layers().GetArbre(couches);
+  EXPECT_EQ(layer.NbCoutures(), 1);
+  EXPECT_EQ(layer.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, "PATCH_");
+  EXPECT_EQ(patches.NbCoutures(), 0);
+}
+
+TEST(t_VoileSkFichier, MouldElementsTextureAndMaterialsComeFromTheOtherFile) {
+  auto autre = voileComplete(kAutreTriangle);
+  autre->skeleton()->Ajouter_profil(0.5f);
+  autre->ProprietesVoile().projectionTexture.textureScale = 2.5f;
+  autre->ProprietesVoile().projectionTexture.idTexture = 9;
+  autre->ProprietesVoile().LogoBitmapMemoryStream() = std::string("BMlogo");
+  const std::string fichier = octets(*autre);
+
+  auto v = voileComplete();
+  t_fluxKVMemoire flux(fichier);
+  ASSERT_TRUE(v->Charger_MouldElements(flux, false, true, true, true));
+  EXPECT_EQ(v->skeleton()->triangle().drisse, kAutreTriangle.drisse);
+  ASSERT_EQ(v->skeleton()->NbSectionsDeControle(), autre->skeleton()->NbSectionsDeControle());
+  for (int i = 0; i < autre->skeleton()->NbSectionsDeControle(); ++i) {
+    EXPECT_EQ(v->skeleton()->RetourneSectionDeControle(i)->hauteurGu(),
+              autre->skeleton()->RetourneSectionDeControle(i)->hauteurGu());
+  }
+  EXPECT_TRUE(v->VoileModified());
+
+  ASSERT_TRUE(v->Charger_imageMapping(flux, true));
+  EXPECT_EQ(v->ProprietesVoile().projectionTexture.textureScale, 2.5f);
+  EXPECT_EQ(v->ProprietesVoile().projectionTexture.idTexture, -1);
+  EXPECT_EQ(v->ProprietesVoile().LogoBitmapMemoryStream(), std::optional<std::string>("BMlogo"));
+
+  // Materials: the same groups add nothing.
+  ASSERT_TRUE(v->Charger_materials(flux, false));
+  EXPECT_EQ(v->listeGroupeTissu().Count(), 2);
+}
+
+}  // namespace Unit_VoileSkFichierTest

@@ -1,0 +1,489 @@
+// The sail file of a sail: loading (whole or in part), writing, copying, and
+// the material-group services the loaders rely on.
+#include "sail/voile/kv_voileSk.h"
+
+#include "geometry/text/TextTools.h"
+#include "platform/files/SafeSave.h"
+#include "sail/voile/kv_blocsVoileSk.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
+#include "surface/sailfile/kv_stream.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/sleeve/kv_fourreau.h"
+#include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_zones.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <sstream>
+
+// What the sail file holds of a sail, as the loaders read it before it
+// replaces the sail's own. Members go in reverse order: plans before the
+// sleeve, before the surface, before its definition, before the shape.
+struct t_VoileSk::t_contenuFichier {
+  std::unique_ptr<t_skeleton> skeleton;
+  std::unique_ptr<t_definition_surface> defSurf;
+  std::unique_ptr<t_surface_trov> surface;
+  std::unique_ptr<t_fourreauVoile> fourreau;
+  std::unique_ptr<t_planVoile> lattes, coupe, patches, kosmetik, habillage;
+  t_liste_GroupeLaize groupesLaize;
+  std::unique_ptr<t_listeGroupTissu> groupesTissu;
+  std::unique_ptr<t_proprietesVoile> proprietes;
+};
+
+namespace {
+
+enum : unsigned { kForme = 1, kSurface = 2, kPlans = 4, kGroupes = 8, kProprietes = 16 };
+
+// Opens the container over the stream (or over a copy of all of it) and
+// hands it to p_lire. False when the file is newer than this program (the
+// container has shown its message) or when reading fails: a damaged file
+// or a block its reader refuses. p_lire changes nothing of the sail; what
+// it read is taken in by the caller afterwards.
+bool lireFichierVoile(t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile* p_voile,
+                      const std::function<bool(t_streamKV&, const std::string&)>& p_lire) {
+  t_fluxKVMemoire copie;
+  t_fluxKV* source = &p_stream;
+  if (p_UseTempStream) {
+    copie = t_fluxKVMemoire(p_stream.lire(0, p_stream.taille()));
+    source = &copie;
+  }
+  t_blocsVoileSk blocs;
+  t_streamKV kv(*source, p_voile, "", &blocs);
+  try {
+    const std::string version = kv.GetStrVersion();
+    if (dateVersionAnterieure(kVersionProgrammeKV, version)) return false;
+    return p_lire(kv, version);
+  } catch (const std::exception&) {
+    // Whatever stopped the reading, the sail has not been touched yet.
+    return false;
+  }
+}
+
+std::unique_ptr<t_planVoile> planLu(t_streamKV& p_kv, int p_bloc) {
+  return planVoileReel(partieVoileEn<t_plan_de_coupe>(p_kv.getPlanDeCoupe(p_bloc)));
+}
+
+std::unique_ptr<t_fourreauVoile> fourreauLu(t_streamKV& p_kv, bool p_fourreauActif) {
+  std::unique_ptr<t_fourreau> fourreau = p_kv.fourreau();
+  if (!p_fourreauActif) {
+    fourreau->cams().set_utilise(false);
+    fourreau->carenage().set_utilise(false);
+  }
+  return fourreauVoileReel(std::move(fourreau));
+}
+
+std::string enMajuscules(std::string p_texte) {
+  std::transform(p_texte.begin(), p_texte.end(), p_texte.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return p_texte;
+}
+
+t_arbre_zones* arbreDe(t_planVoile* p_plan) {
+  if (p_plan == nullptr || p_plan->plan() == nullptr) return nullptr;
+  return dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones());
+}
+
+// A layer the file's layout left without anything of its own.
+bool layerVide(const t_arbre_zones& p_layer) {
+  return !p_layer.estDivisee() && p_layer.NbCoutures() == 0 && p_layer.NbPatchesInternes() == 0 &&
+         p_layer.NbCourbeStringSail() == 0 && p_layer.NbCoutures3DL() == 0 && p_layer.Layers().Count() == 0;
+}
+
+// Renames the groups that a merge gave a new name in the zone tree: only the
+// panels of that group (with "all", every panel would take the last new
+// name).
+void renommerGroupes(t_arbre_zones* p_arbre, const std::vector<std::string>& p_anciens,
+                     const std::vector<std::string>& p_nouveaux) {
+  if (p_arbre == nullptr) return;
+  for (std::size_t i = 0; i < p_anciens.size(); ++i) {
+    p_arbre->RemplacerMaterialGroups(p_anciens[i], p_nouveaux[i], false, true, false);
+  }
+}
+
+}  // namespace
+
+void t_VoileSk::echanger(t_contenuFichier& p_contenu, unsigned p_quoi) {
+  if (p_quoi & kForme) std::swap(f_skeleton, p_contenu.skeleton);
+  if (p_quoi & kSurface) {
+    std::swap(f_defSurf, p_contenu.defSurf);
+    std::swap(f_Surface, p_contenu.surface);
+  }
+  if (p_quoi & kPlans) {
+    std::swap(f_fourreau, p_contenu.fourreau);
+    std::swap(f_PlanDeLattes, p_contenu.lattes);
+    std::swap(f_PlanDeCoupe, p_contenu.coupe);
+    std::swap(f_PlanDePatches, p_contenu.patches);
+    std::swap(f_PlanKosmetik, p_contenu.kosmetik);
+    std::swap(f_PlanHabillage, p_contenu.habillage);
+  }
+  if (p_quoi & kGroupes) {
+    std::swap(f_ListeGroupeLaize, p_contenu.groupesLaize);
+    std::swap(f_listeGroupeTissu, p_contenu.groupesTissu);
+  }
+  if (p_quoi & kProprietes) std::swap(f_ProprietesVoile, p_contenu.proprietes);
+}
+
+void t_VoileSk::viderGroupeAffichage() {
+  t_elt3d_complexe& groupe = *f_maillage_3D;
+  while (groupe.elements().Count() > 0) groupe.retirer_element_at_indice(groupe.elements().Count() - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void t_VoileSk::Ecrire_StreamVoile(t_fluxKV& p_stream, const std::string& p_version) const {
+  t_blocsVoileSk blocs;
+  t_streamKV kv(p_stream, const_cast<t_VoileSk*>(this), p_version, &blocs);
+  kv.Setskeleton(f_skeleton.get());
+  kv.Setfourreau(f_fourreau ? f_fourreau->fourreau() : nullptr);
+  const auto partie = [](const std::unique_ptr<t_planVoile>& p) { return p ? p->partie() : nullptr; };
+  kv.setPlanDeCoupe(bloc_kv::planDeCoupe1, partie(f_PlanDeLattes));
+  kv.setPlanDeCoupe(bloc_kv::planDeCoupe0, partie(f_PlanDeCoupe));
+  kv.setPlanDeCoupe(bloc_kv::planDeCoupe2, partie(f_PlanDePatches));
+  kv.setPlanDeCoupe(bloc_kv::planDeCoupe3, partie(f_PlanKosmetik));
+  kv.setPlanDeCoupe(bloc_kv::planDeCoupe7, partie(f_PlanHabillage));
+  kv.SetListeGroupLaize(&f_ListeGroupeLaize);
+  kv.SetListeGroupTissu(f_listeGroupeTissu.get());
+  kv.SetProprietesVoile(f_ProprietesVoile.get());
+}
+
+// The file is built in memory and replaces the old one in a single rename,
+// so a writer that fails midway leaves the customer's file whole.
+void t_VoileSk::Ecrire_Voile(const std::string& p_filename) {
+  const std::string nom = p_filename.empty() ? f_filename : p_filename;
+  if (!f_skeleton || nom.empty()) return;
+  t_fluxKVMemoire flux;
+  Ecrire_StreamVoile(flux, "");
+  saveFileSafely(nom, flux.octets());
+}
+
+std::unique_ptr<t_VoileSk> t_VoileSk::copie(const t_VoileSk& p_source) {
+  auto voile = std::make_unique<t_VoileSk>();
+  voile->t_ElementRig::copie(p_source);
+  t_fluxKVMemoire flux;
+  p_source.Ecrire_StreamVoile(flux, "");
+  // A source without shape cannot be loaded whole: its groups and
+  // properties still come.
+  if (p_source.f_skeleton) {
+    voile->Charger_Voile(flux, {OCV_ALL}, false, true, true, true);
+  } else {
+    voile->Charger_Voile(flux, {OCV_None}, false, true, true, true);
+  }
+  voile->SetTextureProp(p_source.ProprietesVoile().projectionTexture);
+  voile->set_identificateur(p_source.identificateur());
+  voile->f_filename = p_source.f_filename;
+  voile->f_voileModified = p_source.f_voileModified;
+  voile->CopyQXFileSetFrom(p_source.f_QXFileSet.get());
+  voile->f_LastSailEdgesMeasurements = p_source.f_LastSailEdgesMeasurements;
+  return voile;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option, bool p_UseTempStream,
+                              bool p_fourreauActif, bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture) {
+  const bool forme = p_option.contient(OCV_ALL) || p_option.contient(OCV_Skeleton) || p_option.contient(OCV_Surface);
+  const bool surface = p_option.contient(OCV_ALL) || p_option.contient(OCV_Surface);
+  const bool plans = p_option.contient(OCV_ALL) || p_option.contient(OCV_Plans);
+  t_contenuFichier lu;
+  std::string version;
+  // The new shape and mould are put in place while the plans are read (a
+  // plan lays its zones on the sail's mould) and taken out again when the
+  // load fails.
+  unsigned enPlace = 0;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string& v) {
+    version = v;
+    struct t_retour {
+      t_VoileSk& voile;
+      t_contenuFichier& contenu;
+      unsigned& quoi;
+      bool garder = false;
+      ~t_retour() {
+        if (!garder) voile.echanger(contenu, quoi);
+      }
+    } retour{*this, lu, enPlace};
+    if (forme) {
+      lu.skeleton = kv.skeleton();
+      if (!lu.skeleton) return false;
+      // A mould left on the old shape would refer to a freed one: it is
+      // rebuilt even when only the shape is selected.
+      if (surface || f_Surface) std::tie(lu.defSurf, lu.surface) = construireSurface(*lu.skeleton, f_Surface.get());
+      enPlace = lu.surface ? kForme | kSurface : kForme;
+      echanger(lu, enPlace);
+    }
+    if (plans) {
+      if (!f_skeleton) return false;
+      lu.fourreau = fourreauLu(kv, p_fourreauActif);
+      lu.lattes = planLu(kv, bloc_kv::planDeCoupe1);
+      lu.kosmetik = p_chargementPlanKosmetikAutorise ? planLu(kv, bloc_kv::planDeCoupe3)
+                                                     : f_parties->creerPlan(this, kPlanKosmetik);
+      lu.coupe = planLu(kv, bloc_kv::planDeCoupe0);
+      lu.patches = planLu(kv, bloc_kv::planDeCoupe2);
+      lu.habillage = planLu(kv, bloc_kv::planDeCoupe7);
+    }
+    lu.groupesLaize = kv.ListeGroupLaize();
+    lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    lu.proprietes = partieVoileEn<t_proprietesVoile>(kv.ProprietesVoile());
+    retour.garder = true;
+    return true;
+  });
+  if (!ok) return false;
+
+  // The display group refers to meshes of the parts replaced.
+  viderGroupeAffichage();
+  echanger(lu, (plans ? kPlans : 0u) | kGroupes | kProprietes);
+  if (p_resetIdTexture) f_ProprietesVoile->projectionTexture.idTexture = -1;
+  f_ProprietesVoile->fileVersion = version;
+  f_initOk = true;
+  if (surface) Raffraichir_identification_globale();
+  f_voileModified = false;
+  return true;
+}
+
+bool t_VoileSk::Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, bool p_LoadMouldGeometry,
+                                      bool p_LoadMouldOutlineCurves, bool p_LoadMouldProfiles) {
+  if (!f_skeleton) return false;
+  std::unique_ptr<t_skeleton> S;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    (void)kv.ProprietesVoile();
+    S = kv.skeleton();
+    return S != nullptr;
+  });
+  if (!ok) return false;
+
+  viderGroupeAffichage();
+  for (t_planVoile* plan : cinqPlans()) {
+    if (plan) plan->invalider();
+  }
+  if (p_LoadMouldGeometry) {
+    f_skeleton->Settriangle(S->triangle());
+    invaliderVSk(false, false);
+  }
+  if (p_LoadMouldOutlineCurves) {
+    const auto copier = [](t_bicourbe& p_vers, const t_bicourbe& p_de) {
+      p_vers.rond().recopierValeurs(p_de.rond());
+      p_vers.devers().recopierValeurs(p_de.devers());
+    };
+    t_Contour& c = f_skeleton->contour();
+    const t_Contour& s = S->contour();
+    copier(c.chute(), s.chute());
+    copier(c.guindant(), s.guindant());
+    copier(c.bordure(), s.bordure());
+    copier(c.corne(), s.corne());
+    invaliderVSk(false, false);
+  }
+  if (p_LoadMouldProfiles) {
+    while (f_skeleton->NbSectionsDeControle() > 0) f_skeleton->Supprimer_profil(0);
+    for (int i = 0; i < S->NbSectionsDeControle(); ++i) {
+      const t_Profil& source = *S->RetourneSectionDeControle(i);
+      t_Profil& section = *f_skeleton->RetourneSectionDeControle(f_skeleton->Ajouter_profil(source.hauteurGu()));
+      section.SethauteurGu(source.hauteurGu());
+      section.SethauteurCh(source.hauteurCh());
+      section.Setinclinaison(source.inclinaison());
+      section.recopierValeurs(source);
+    }
+    invaliderVSk(false, false);
+  }
+  S.reset();
+  invaliderVSk(true, false);
+  return true;
+}
+
+bool t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remplaceLayoutExistant,
+                                bool p_UseTempStream, bool p_chargementPlanKosmetikAutorise,
+                                bool p_purgerTissuInitiaux, bool p_reconstruireApresInvalidation) {
+  if (!f_skeleton) return false;
+  // Which plan the type reads, and from which block; a type without one
+  // reads no plan.
+  std::unique_ptr<t_planVoile>* cible = nullptr;
+  int bloc = -1;
+  switch (p_type_plan) {
+    case 0: cible = &f_PlanDeCoupe; bloc = bloc_kv::planDeCoupe0; break;
+    case 1: cible = &f_PlanDeLattes; bloc = bloc_kv::planDeCoupe1; break;
+    case 2: cible = &f_PlanDePatches; bloc = bloc_kv::planDeCoupe2; break;
+    case 3:
+      if (p_chargementPlanKosmetikAutorise) {
+        cible = &f_PlanKosmetik;
+        bloc = bloc_kv::planDeCoupe3;
+      }
+      break;
+    case 7: cible = &f_PlanHabillage; bloc = bloc_kv::planDeCoupe7; break;
+    default: break;
+  }
+  const bool avecTissu = p_type_plan == 0 || p_type_plan == 2;
+  std::unique_ptr<t_planVoile> plan;
+  std::unique_ptr<t_listeGroupTissu> tissu;
+  t_liste_GroupeLaize laize;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    (void)kv.ProprietesVoile();
+    if (cible) plan = planLu(kv, bloc);
+    if (cible && avecTissu) tissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    laize = kv.ListeGroupLaize();
+    return true;
+  });
+  if (!ok) return false;
+
+  viderGroupeAffichage();
+  for (t_planVoile* p : cinqPlans()) {
+    if (p) p->invalider();
+  }
+  // The layers the file's layout became (layering), else the new plan's
+  // tree: where merged groups get their new names.
+  std::vector<t_arbre_zones*> renommes;
+  if (cible) {
+    t_arbre_zones* existant = arbreDe(cible->get());
+    t_arbre_zones* lu = arbreDe(plan.get());
+    const bool superposer = !p_remplaceLayoutExistant && existant && lu && (p_type_plan == 2 || p_type_plan == 3 ||
+                                                                           p_type_plan == 7);
+    if (avecTissu && p_purgerTissuInitiaux) PurgerListeGroupTissu(-1);
+    if (superposer) {
+      // The file's layout goes through its record into the existing tree.
+      const t_chaine8 version = t_chaine8::depuis(std::string(kVersionProgrammeKV));
+      std::stringstream record(std::ios::in | std::ios::out | std::ios::binary);
+      lu->ecrire_sur_stream(record, version);
+      if (p_type_plan == 7) {
+        existant->Lire_Stream(record, version, nullptr);
+        renommes.push_back(existant);
+      } else {
+        const int premier = existant->Layers().Count();
+        t_arbre_zones& layer = existant->CreateNewLayer();
+        try {
+          layer.Lire_Stream(record, version, existant);
+        } catch (...) {
+          existant->DeleteLayer(premier, false);
+          throw;
+        }
+        int i = premier;
+        while (i < existant->Layers().Count()) {
+          if (layerVide(existant->Layers().GetArbre(i))) {
+            existant->DeleteLayer(i, true);
+          } else {
+            renommes.push_back(&existant->Layers().GetArbre(i));
+            ++i;
+          }
+        }
+      }
+      plan.reset();
+    } else {
+      *cible = std::move(plan);
+      renommes.push_back(arbreDe(cible->get()));
+    }
+    if (avecTissu) {
+      std::vector<std::string> anciens, nouveaux;
+      MergeListeGroupTissu(*tissu, anciens, nouveaux);
+      for (t_arbre_zones* arbre : renommes) renommerGroupes(arbre, anciens, nouveaux);
+      if (p_purgerTissuInitiaux) PurgerListeGroupTissu(-1);
+    }
+  }
+  f_ListeGroupeLaize = std::move(laize);
+  Raffraichir_identification_globale();
+  invaliderVSk(p_reconstruireApresInvalidation, false);
+  return true;
+}
+
+bool t_VoileSk::Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
+                              bool p_chargementPlanKosmetikAutorise) {
+  if (!f_skeleton) return false;
+  t_contenuFichier lu;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    (void)kv.ProprietesVoile();
+    lu.fourreau = fourreauLu(kv, p_fourreauActif);
+    lu.lattes = planLu(kv, bloc_kv::planDeCoupe1);
+    lu.kosmetik = p_chargementPlanKosmetikAutorise ? planLu(kv, bloc_kv::planDeCoupe3)
+                                                   : f_parties->creerPlan(this, kPlanKosmetik);
+    lu.coupe = planLu(kv, bloc_kv::planDeCoupe0);
+    lu.patches = planLu(kv, bloc_kv::planDeCoupe2);
+    lu.habillage = planLu(kv, bloc_kv::planDeCoupe7);
+    lu.groupesLaize = kv.ListeGroupLaize();
+    lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    return true;
+  });
+  if (!ok) return false;
+  viderGroupeAffichage();
+  echanger(lu, kPlans | kGroupes);
+  Raffraichir_identification_globale();
+  return true;
+}
+
+bool t_VoileSk::Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream) {
+  std::unique_ptr<t_proprietesVoile> F;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    F = partieVoileEn<t_proprietesVoile>(kv.ProprietesVoile());
+    return true;
+  });
+  if (!ok) return false;
+  f_ProprietesVoile->projectionTexture = F->projectionTexture;
+  f_ProprietesVoile->projectionTexture.idTexture = -1;
+  f_ProprietesVoile->LogoBitmapMemoryStream() = F->LogoBitmapMemoryStream();
+  return true;
+}
+
+bool t_VoileSk::Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream) {
+  std::unique_ptr<t_listeGroupTissu> tissu;
+  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    tissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    return true;
+  });
+  if (!ok) return false;
+  std::vector<std::string> anciens, nouveaux;
+  MergeListeGroupTissu(*tissu, anciens, nouveaux);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Material groups
+
+std::vector<std::string> t_VoileSk::GroupesTissuUtilises() const {
+  std::vector<std::string> noms;
+  if (const t_arbre_zones* a = arbreDe(f_PlanDeCoupe.get())) a->RemplirListeMaterialGroups(&noms);
+  if (const t_arbre_zones* a = arbreDe(f_PlanDePatches.get())) a->RemplirListeMaterialGroups(&noms);
+  if (f_fourreau && f_fourreau->carenageUtilise() && f_fourreau->fourreau()) {
+    f_fourreau->fourreau()->RemplirListeMaterialGroups(&noms);
+  }
+  return noms;
+}
+
+bool t_VoileSk::PurgerListeGroupTissu(int p_idTissuToDelete) {
+  const std::vector<std::string> utilises = GroupesTissuUtilises();
+  const auto utilise = [&](int i) {
+    const std::string nom = enMajuscules(f_listeGroupeTissu->GetGroupe(i).nom);
+    return std::find(utilises.begin(), utilises.end(), nom) != utilises.end();
+  };
+  t_listeGroupTissu& liste = *f_listeGroupeTissu;
+  if (p_idTissuToDelete < 0) {
+    int i = 1;
+    while (i < liste.Count()) {
+      if (utilise(i)) {
+        ++i;
+      } else {
+        liste.supprimer(i);
+      }
+    }
+    if (liste.Count() > 1 && !utilise(0)) liste.supprimer(0);
+    return true;
+  }
+  if (p_idTissuToDelete >= liste.Count()) return true;
+  if (utilise(p_idTissuToDelete)) return false;
+  liste.supprimer(p_idTissuToDelete);
+  return true;
+}
+
+void t_VoileSk::MergeListeGroupTissu(const t_listeGroupTissu& p_liste, std::vector<std::string>& p_oldNames,
+                                     std::vector<std::string>& p_newNames) {
+  t_listeGroupTissu& liste = *f_listeGroupeTissu;
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    t_groupTissu g = p_liste.GetGroupe(i);
+    const int present = liste.indexGroupe(g.nom);
+    if (present < 0) {
+      liste.Ajouter(g);
+    } else if (!liste.IsEqual(present, g)) {
+      const std::string nouveau = liste.TrouveNomGroupUnique(g.nom);
+      p_oldNames.push_back(g.nom);
+      p_newNames.push_back(nouveau);
+      g.nom = nouveau;
+      liste.Ajouter(g);
+    }
+  }
+}
