@@ -196,16 +196,39 @@ TEST_F(Flux, ACopiedTreeWritesTheSameBytesAsItsSource) {
 // A zone with string-sail scripts stores no seam; reading lays them again.
 TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
   t_arbre_zones& L = r.Layers().GetArbre(0);
+  // Passes from the foot to the head between the luff and the leech
+  // (corners: clew 0, peak 1, head 2, tack 3).
   auto s = std::make_unique<t_ScriptStringSail>();
-  s->f_NbPassesReel = 3;
+  s->f_StartPointA = {0, 0, 3};
+  s->f_StartPointB = {0, 0, 2};
+  s->f_EndPointA = {0, 0, 0};
+  s->f_EndPointB = {0, 0, 1};
+  s->liste_RefCurveStringSailScript().vider();
+  s->liste_RefCurveStringSailScript().ajouter({0, 2, 0, 0, 0, 0});
+  s->liste_RefCurveStringSailScript().ajouter({0, 0, 0, 0, 0, 0});
+  s->densityCurve().vider();
+  s->densityCurve().Ajouter({0, 1});
+  s->densityCurve().Ajouter({1, 1});
+  s->f_NbPassesReel = 6;
   L.ListeScriptStringSail().ajouter(std::move(s));
   L.Reconstruire_StringSail();
   const int nb = L.NbCoutures();
+  ASSERT_GT(nb, 1);
   const std::string octets = ecrire(r);
   t_arbre_zones& lu = racineCible();
   lire(lu, octets);
-  EXPECT_EQ(lu.Layers().GetArbre(0).NbCoutures(), nb);
+  const t_arbre_zones& lL = lu.Layers().GetArbre(0);
+  ASSERT_EQ(lL.NbCoutures(), nb);
+  for (int i = 0; i < nb; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(normeVect3(difference3d(lL.GetCouture(i).pointDeb(), L.GetCouture(i).pointDeb())), 1e-4f);
+    EXPECT_LT(normeVect3(difference3d(lL.GetCouture(i).pointFin(), L.GetCouture(i).pointFin())), 1e-4f);
+  }
   EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+  // No record of a made seam is in the tree's.
+  std::ostringstream seam(std::ios::binary);
+  L.GetCouture(0).ecrire_sur_stream(seam, V(kCourante));
+  EXPECT_EQ(octets.find(seam.str()), std::string::npos);
 }
 
 // Writing a version whose reader would misread the record writes nothing.
