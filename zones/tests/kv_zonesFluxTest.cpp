@@ -789,3 +789,43 @@ TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
 
 }  // namespace Unit_kv_zonesFluxTest
 
+
+namespace Unit_kv_zonesFluxTest {
+
+// A seam end is kept as a Single ratio of its corner segment, placed on
+// reading and measured again on writing. On the cutting-plan sail's flat
+// mould (an outline of some 600 points) a seam across the root at 2/3 of
+// its corner segment is not a fixed point of the two: it moves by a step of
+// the Single at each trip, never more.
+TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
+  t_fabriqueArbreZones fabrique;
+  essai_plans::VoilePlans voile;
+  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
+  voile.tenir(&lattes);
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+  const auto nouvelleRacine = [&]() -> t_arbre_zones& {
+    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
+    voile.tenir(plans.back().get());
+    return dynamic_cast<t_arbre_zones&>(*plans.back()->arbre_zones());
+  };
+  t_arbre_zones& r = nouvelleRacine();
+  const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+  r.ajouter_couture(coutureLe(r, o, {1.0f, 0.5f}, 0.0f));
+  const t_vect3 debut = r.GetCouture(0).pointDeb();
+  std::string octets = ecrire(r);
+  float ratio = 0.0f;
+  for (int trajet = 1; trajet <= 6; ++trajet) {
+    SCOPED_TRACE(trajet);
+    t_arbre_zones& lu = nouvelleRacine();
+    lire(lu, octets);
+    const t_couture& c = lu.GetCouture(0);
+    if (trajet > 1) {
+      EXPECT_LE(std::fabs(c.DispoContraintes().ratioP1 - ratio), 2 * std::numeric_limits<float>::epsilon());
+    }
+    ratio = c.DispoContraintes().ratioP1;
+    EXPECT_LT(normeVect3(difference3d(c.pointDeb(), debut)), 1e-6f * static_cast<float>(trajet + 1));
+    octets = ecrire(lu);
+  }
+}
+
+}  // namespace Unit_kv_zonesFluxTest
