@@ -41,9 +41,11 @@ void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
   if (!t_arbre_zones::versionEcrivable(p_tag)) return;
   const std::string premier = ecrire(r, p_tag);
   const std::string second = relire(voile, premier, p_tag);
-  // The seams of a layer of this sail's root move a little at each read
-  // and write (see the zone tree's notes): layered trees are read and
-  // written, not compared.
+  // A seam end is stored as a Single ratio of its corner segment, placed
+  // on reading and measured again on writing, both in Single: where the
+  // ratio is not a fixed point of the two it moves by about one step of the
+  // Single at each trip, whatever node holds the seam. The seeds' layer
+  // seam is such a one: layered trees are read and written, not compared.
   if (r.Layers().Count() > 0) return;
   if (second != premier) {
     std::size_t i = 0;

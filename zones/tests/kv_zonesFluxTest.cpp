@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "VoileZonesEssai.h"
+#include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/tests/PlanDeCoupeEssai.h"
+#include "surface/blocks/kv_fourreauFlux.h"
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
@@ -193,16 +196,39 @@ TEST_F(Flux, ACopiedTreeWritesTheSameBytesAsItsSource) {
 // A zone with string-sail scripts stores no seam; reading lays them again.
 TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
   t_arbre_zones& L = r.Layers().GetArbre(0);
+  // Passes from the foot to the head between the luff and the leech
+  // (corners: clew 0, peak 1, head 2, tack 3).
   auto s = std::make_unique<t_ScriptStringSail>();
-  s->f_NbPassesReel = 3;
+  s->f_StartPointA = {0, 0, 3};
+  s->f_StartPointB = {0, 0, 2};
+  s->f_EndPointA = {0, 0, 0};
+  s->f_EndPointB = {0, 0, 1};
+  s->liste_RefCurveStringSailScript().vider();
+  s->liste_RefCurveStringSailScript().ajouter({0, 2, 0, 0, 0, 0});
+  s->liste_RefCurveStringSailScript().ajouter({0, 0, 0, 0, 0, 0});
+  s->densityCurve().vider();
+  s->densityCurve().Ajouter({0, 1});
+  s->densityCurve().Ajouter({1, 1});
+  s->f_NbPassesReel = 6;
   L.ListeScriptStringSail().ajouter(std::move(s));
   L.Reconstruire_StringSail();
   const int nb = L.NbCoutures();
+  ASSERT_GT(nb, 1);
   const std::string octets = ecrire(r);
   t_arbre_zones& lu = racineCible();
   lire(lu, octets);
-  EXPECT_EQ(lu.Layers().GetArbre(0).NbCoutures(), nb);
+  const t_arbre_zones& lL = lu.Layers().GetArbre(0);
+  ASSERT_EQ(lL.NbCoutures(), nb);
+  for (int i = 0; i < nb; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(normeVect3(difference3d(lL.GetCouture(i).pointDeb(), L.GetCouture(i).pointDeb())), 1e-4f);
+    EXPECT_LT(normeVect3(difference3d(lL.GetCouture(i).pointFin(), L.GetCouture(i).pointFin())), 1e-4f);
+  }
   EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+  // No record of a made seam is in the tree's.
+  std::ostringstream seam(std::ios::binary);
+  L.GetCouture(0).ecrire_sur_stream(seam, V(kCourante));
+  EXPECT_EQ(octets.find(seam.str()), std::string::npos);
 }
 
 // Writing a version whose reader would misread the record writes nothing.
@@ -321,6 +347,266 @@ TEST_F(Flux, OldContentFormOf29122002) {
   EXPECT_EQ(lu.contour_Non_Flat_zone().recou_zone(), recou);
   EXPECT_EQ(lu.NbCoutures(), 0);
   EXPECT_EQ(lu.reglages().f_facteur_precision_maillage, 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Records of older gates, made field by field as the reader of each version
+// expects them (the tree's writer makes none on or before 16/01/2007).
+
+// A record of version v, from live seams and nodes of the same shape.
+struct Ancien {
+  std::string v;
+  bool apres(std::string_view p_date) const { return dateVersionAnterieure(p_date, v); }
+
+  // A seam record: our writer's after 25/06/2006; made by hand before the
+  // seam elements (16/04/2003): modes, corners, positions, overlap, two
+  // parabolic curves.
+  std::string couture(t_couture& c) const {
+    using namespace fourreau_flux;
+    std::string o;
+    if (apres("25062006")) {
+      std::ostringstream flux(std::ios::binary);
+      c.ecrire_sur_stream(flux, V(v));
+      return flux.str();
+    }
+    EXPECT_FALSE(apres("16042003")) << "no seam record made by hand for " << v;
+    if (apres("07012003")) ecrireReel(o, -1.0f);
+    const t_dispoContraintes& d = c.DispoContraintes();
+    ecrireOctet(o, static_cast<std::uint8_t>(d.modeP1));
+    ecrireOctet(o, static_cast<std::uint8_t>(d.modeP2));
+    ecrireBooleen(o, false);
+    ecrireBooleen(o, false);
+    int av1 = 0, av2 = 0, ap1 = 0, ap2 = 0;
+    c.get_indiceCoinAvantEtApres(av1, av2, ap1, ap2);
+    ecrireEntier(o, av1);
+    ecrireEntier(o, av2);
+    const auto position = [&](int p_mode, float p_ratio, float p_longueur) {
+      if (p_mode == 1 || p_mode == 2) {
+        ecrireReel(o, p_longueur);
+      } else if (p_mode >= 0 && p_mode <= 12) {
+        ecrireReel(o, p_ratio);
+      }
+    };
+    position(d.modeP1, d.ratioP1, d.longDevToP1);
+    position(d.modeP2, d.ratioP2, d.longDevToP2);
+    ecrireReel(o, c.Getrecouvrement());
+    ecrireEntier(o, 0);
+    ecrireEntier(o, 0);
+    std::ostringstream courbes;
+    for (int k = 0; k < 2; ++k) t_courbe_parabolik({0, 0, 0}, {1, 0, 0}, {0, 1, 0}).ecrire_sur_stream(courbes, V(v));
+    return o + courbes.str();
+  }
+
+  std::string tag(int p_tag) const {
+    std::string o;
+    if (apres("03022003")) fourreau_flux::ecrireEntier(o, p_tag);
+    return o;
+  }
+
+  // The content of z; its hand seams carry the geodesic tag, its panels
+  // the groups given.
+  std::string contenu(t_arbre_zones& z, float p_angle, const std::vector<std::string>& p_groupes) const {
+    using namespace fourreau_flux;
+    std::string o;
+    if (!apres("29122002")) {
+      ecrireEntier(o, z.NbCoutures());
+      for (int i = 0; i < z.NbCoutures(); ++i) o += couture(z.GetCouture(i));
+      return o;
+    }
+    if (apres("21062006")) {
+      ecrireBooleen(o, false);
+      for (const T_ScriptSliders* s : {&z.ScriptSlidersHead(), &z.ScriptSlidersLuff(), &z.ScriptSlidersFoot()}) {
+        std::ostringstream flux(std::ios::binary);
+        s->ecrire_sur_stream(flux);
+        o += flux.str().substr(0, apres("25092006") ? 60 : 44);
+      }
+    }
+    o += couture(*z.couture_mailleur());
+    ecrireReel(o, p_angle);
+    if (apres("24032003")) ecrireEntier(o, 2);
+    if (apres("18032003")) ecrireEntier(o, 2);
+    ecrireEntier(o, 0);  // a script without block
+    ecrireEntier(o, z.NbCoutures());
+    for (int i = 0; i < z.NbCoutures(); ++i) o += tag(1) + couture(z.GetCouture(i));
+    if (apres("07012003")) ecrireEntier(o, 0);
+    if (apres("23022003")) ecrireEntier(o, 0);
+    if (apres("16052004")) {
+      ecrireEntier(o, 0);  // string-sail curves
+      ecrireEntier(o, 0);  // string-sail scripts
+    }
+    if (apres("18032003")) ecrireEntier(o, 0);
+    if (apres("26062003")) ecrireEntier(o, 0);
+    if (apres("11082005")) {
+      for (const t_listeInfoPanneau* l : {&z.panneaux().f_liste_infosPanneaux, &z.patches().f_liste_infosPatchesInternes}) {
+        std::ostringstream flux(std::ios::binary);
+        t_listeInfoPanneau copie(*l);
+        for (int i = 0; i < copie.Count() && i < static_cast<int>(p_groupes.size()); ++i) {
+          copie.GetInfo(i).f_positionDroitFil = t_positionDroitFil::PDF_MILIEU;
+          copie.GetInfo(i).f_GroupeTissu = p_groupes[static_cast<std::size_t>(i)];
+        }
+        copie.EcrireSurStream(flux, V(v));
+        o += flux.str();
+      }
+    } else if (apres("17032003")) {
+      ecrireEntier(o, static_cast<std::int32_t>(p_groupes.size()));
+      for (const std::string& g : p_groupes) {
+        ecrireEntier(o, 1);  // PDF_MILIEU
+        ecrireChaine255(o, g);
+      }
+      ecrireEntier(o, 0);
+    }
+    return o;
+  }
+
+  std::string debutNoeud(float p_orientation, bool p_coupe) const {
+    using namespace fourreau_flux;
+    EXPECT_FALSE(apres("16012007")) << "the writer makes records of " << v;
+    std::string o;
+    if (apres("02052004")) ecrireChaine255(o, "Vieille");
+    if (apres("170799")) o.append(12, '\0');
+    if (apres("30112005")) {
+      for (const float h : {0.01f, 0.02f, 0.03f, 0.04f}) ecrireReel(o, h);
+    }
+    ecrireReel(o, 0.05f);
+    ecrireReel(o, p_orientation);
+    if (apres("01052005")) ecrireBooleen(o, true);
+    if (apres("31052006")) {
+      ecrireBooleen(o, true);
+      ecrireBooleen(o, false);
+      ecrireReel(o, 0.07f);
+    }
+    ecrireBooleen(o, p_coupe);
+    return o;
+  }
+
+  std::string layers(const std::string& p_layer) const {
+    std::string o;
+    if (apres("14042003")) {
+      fourreau_flux::ecrireEntier(o, p_layer.empty() ? 0 : 1);
+      o += p_layer;
+    }
+    return o;
+  }
+
+  std::string feuille(t_arbre_zones& z, float p_orientation, const std::vector<std::string>& p_groupes,
+                      const std::string& p_layer = "") const {
+    return debutNoeud(p_orientation, false) + contenu(z, 0.25f, p_groupes) + layers(p_layer);
+  }
+};
+
+// Each gate of the node and content records up to the first the writer
+// makes, on its own day and the day after: the root cut at x = 1.5 (its
+// content from 09/01/2003), A with a hand seam tagged geodesic and two panel
+// groups, B a plain leaf, a layer from 14/04/2003. Seam records of
+// 30/11/2001 or earlier are refused by their reader, so the oldest tags read
+// a leaf without seams.
+TEST(FluxAncien, EachGateOfTheTreeRecordReadsAsItsVersionWrote) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones source(t_moule::plan);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  r.Couper_Zone(verticale(r, 1.5f), 0.02f);
+  t_arbre_zones& A = *r.branche_a();
+  t_arbre_zones& B = *r.branche_b();
+  A.ajouter_couture(horizontale(A, 1.0f));
+  VoileZones vide(t_moule::plan);
+  t_arbre_zones& feuilleVide = vide.racine(kPlanPanneaux);
+  const float angleNeuf = feuilleVide.angle_decalage_generatrice();
+
+  for (const std::string v : {"170799", "180799"}) {
+    SCOPED_TRACE(v);
+    const Ancien a{v};
+    VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    lire(lu, a.feuille(feuilleVide, 0.5f, {}), v);
+    EXPECT_EQ(lu.reglages().f_orientation, 0.5f);
+    EXPECT_EQ(lu.contour_Non_Flat_zone().recou_zone(), 0.05f);
+  }
+
+  for (const std::string v :
+       {"29122002", "30122002", "01012003", "07012003", "08012003", "09012003", "10012003", "03022003", "04022003",
+        "23022003", "24022003", "17032003", "18032003", "24032003", "25032003", "14042003", "15042003", "16042003",
+        "26062006", "25092006", "26092006", "16012007"}) {
+    SCOPED_TRACE(v);
+    const Ancien a{v};
+    std::string o = a.debutNoeud(0.5f, true);
+    if (a.apres("09012003")) o += a.contenu(r, 0.75f, {});
+    o += a.tag(0) + a.couture(*r.couture_fille());
+    o += a.feuille(A, 0.1f, {"Dacron", "Mylar"}) + a.feuille(B, 0.2f, {"Kevlar"});
+    o += a.layers(a.feuille(feuilleVide, 0.3f, {}));
+
+    VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    lire(lu, o, v);
+    EXPECT_TRUE(dialogues.calls().empty());
+    ASSERT_NE(lu.branche_a(), nullptr);
+    const t_arbre_zones& la = *lu.branche_a();
+    const t_arbre_zones& lb = *lu.branche_b();
+    EXPECT_EQ(la.identificateur(), "A_A");
+    EXPECT_EQ(lu.reglages().f_orientation, 0.5f);
+    EXPECT_EQ(la.reglages().f_orientation, 0.1f);
+    EXPECT_EQ(lb.reglages().f_orientation, 0.2f);
+    EXPECT_EQ(lu.angle_decalage_generatrice(), a.apres("09012003") ? 0.75f : angleNeuf);
+    ASSERT_EQ(la.NbCoutures(), 1);
+    EXPECT_EQ(dynamic_cast<const t_couture_Geo*>(&la.GetCouture(0)) != nullptr, a.apres("03022003"));
+    EXPECT_EQ(dynamic_cast<const t_couture_Geo*>(lu.couture_fille()), nullptr);
+    EXPECT_LT(normeVect3(difference3d(la.GetCouture(0).pointDeb(), A.GetCouture(0).pointDeb())), 1e-4f);
+    EXPECT_LT(normeVect3(difference3d(lu.couture_fille()->pointFin(), r.couture_fille()->pointFin())), 1e-4f);
+    const bool nouveau = a.apres("29122002");
+    EXPECT_EQ(la.angle_decalage_generatrice(), nouveau ? 0.25f : angleNeuf);
+    // The old content form leaves the mesher as the node had it.
+    const t_methode_maillage methode = !nouveau              ? feuilleVide.MethodeMailleur()
+                                       : a.apres("24032003") ? static_cast<t_methode_maillage>(2)
+                                                             : t_methode_maillage::MAILLAGE_ORTHOGONAL;
+    EXPECT_EQ(la.MethodeMailleur(), methode);
+    EXPECT_EQ(la.TypeDelimitationPanneauPourPose(), a.apres("18032003") ? 2 : 0);
+    const t_listeInfoPanneau& infos = la.panneaux().f_liste_infosPanneaux;
+    ASSERT_EQ(infos.Count(), 2);
+    EXPECT_EQ(infos.GetInfo(1).f_GroupeTissu, a.apres("17032003") ? "Mylar" : "");
+    EXPECT_EQ(infos.GetInfo(1).f_positionDroitFil,
+              a.apres("17032003") ? t_positionDroitFil::PDF_MILIEU
+                                  : A.panneaux().f_liste_infosPanneaux.GetInfo(1).f_positionDroitFil);
+    EXPECT_EQ(lb.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu, a.apres("17032003") ? "Kevlar" : "");
+    ASSERT_EQ(lu.Layers().Count(), a.apres("14042003") ? 1 : 0);
+    EXPECT_EQ(lu.reglages().f_alias_utilisateur, a.apres("02052004") ? "Vieille" : "");
+    EXPECT_EQ(la.reglages().f_FootHemming, a.apres("30112005") ? 0.04f : t_reglagesZone{}.f_FootHemming);
+    EXPECT_EQ(la.RemoveBroadseams(), a.apres("01052005"));
+    EXPECT_EQ(la.reglages().f_adjustSeamEnd, a.apres("31052006"));
+    EXPECT_EQ(la.reglages().f_SeamAdjustementThreshold,
+              a.apres("31052006") ? 0.07f : t_reglagesZone{}.f_SeamAdjustementThreshold);
+    if (lu.Layers().Count() == 1) {
+      EXPECT_EQ(lu.Layers().GetArbre(0).reglages().f_orientation, 0.3f);
+    }
+  }
+}
+
+// Settings written for 30/11/2005 hold position, group, the cross-cut flag
+// and the film values; read for the same day the rest takes the reader's
+// values.
+TEST(FluxAncien, PanelSettingsOf30112005) {
+  t_infoPanneau s;
+  s.f_positionDroitFil = t_positionDroitFil::PDF_FIN;
+  s.f_directionDroitFil = 3;
+  s.f_offsetAngleDroitFil = 0.2f;
+  s.f_GroupeTissu = "Dacron";
+  s.f_InBrannvikXCutScript = true;
+  s.f_FilmWidth = 1.5f;
+  s.f_FlipPanel = true;
+  s.f_QtyPanel = 4;
+  std::ostringstream o(std::ios::binary);
+  s.EcrireSurStream(o, V("30112005"));
+  EXPECT_EQ(o.str().size(), 4u + 256 + 1 + 4 * 4);
+  std::istringstream in(o.str());
+  const t_infoPanneau lu = t_infoPanneau::LoadFromStream(in, V("30112005"));
+  EXPECT_EQ(in.tellg(), static_cast<std::streampos>(o.str().size()));
+  EXPECT_EQ(lu.f_positionDroitFil, t_positionDroitFil::PDF_FIN);
+  EXPECT_EQ(lu.f_GroupeTissu, "Dacron");
+  EXPECT_TRUE(lu.f_InBrannvikXCutScript);
+  EXPECT_EQ(lu.f_FilmWidth, 1.5f);
+  EXPECT_EQ(lu.f_directionDroitFil, 0);
+  EXPECT_FALSE(lu.f_FlipPanel);
+  EXPECT_EQ(lu.f_QtyPanel, 1);
+  EXPECT_EQ(lu.f_offsetAngleDroitFil, 0.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -503,3 +789,43 @@ TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
 
 }  // namespace Unit_kv_zonesFluxTest
 
+
+namespace Unit_kv_zonesFluxTest {
+
+// A seam end is kept as a Single ratio of its corner segment, placed on
+// reading and measured again on writing. On the cutting-plan sail's flat
+// mould (an outline of some 600 points) a seam across the root at 2/3 of
+// its corner segment is not a fixed point of the two: it moves by a step of
+// the Single at each trip, never more.
+TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
+  t_fabriqueArbreZones fabrique;
+  essai_plans::VoilePlans voile;
+  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
+  voile.tenir(&lattes);
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+  const auto nouvelleRacine = [&]() -> t_arbre_zones& {
+    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
+    voile.tenir(plans.back().get());
+    return dynamic_cast<t_arbre_zones&>(*plans.back()->arbre_zones());
+  };
+  t_arbre_zones& r = nouvelleRacine();
+  const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+  r.ajouter_couture(coutureLe(r, o, {1.0f, 0.5f}, 0.0f));
+  const t_vect3 debut = r.GetCouture(0).pointDeb();
+  std::string octets = ecrire(r);
+  float ratio = 0.0f;
+  for (int trajet = 1; trajet <= 6; ++trajet) {
+    SCOPED_TRACE(trajet);
+    t_arbre_zones& lu = nouvelleRacine();
+    lire(lu, octets);
+    const t_couture& c = lu.GetCouture(0);
+    if (trajet > 1) {
+      EXPECT_LE(std::fabs(c.DispoContraintes().ratioP1 - ratio), 2 * std::numeric_limits<float>::epsilon());
+    }
+    ratio = c.DispoContraintes().ratioP1;
+    EXPECT_LT(normeVect3(difference3d(c.pointDeb(), debut)), 1e-6f * static_cast<float>(trajet + 1));
+    octets = ecrire(lu);
+  }
+}
+
+}  // namespace Unit_kv_zonesFluxTest
