@@ -50,6 +50,7 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
+#include "sail/gauges/UnitGaugeParameters.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"
@@ -1105,6 +1106,49 @@ void configurator() {
   }
 }
 
+// Gauge texts: a new gauge, and one with an action of each kind (an older
+// two-input kind 2 among them), published names and two adjustments.
+void gauges() {
+  t_gaugeParameters vide(nullptr, nullptr);
+  std::ostringstream o;
+  vide.saveGaugeToStream(o);
+  seed("gauge_text", "new", o.str());
+
+  t_gaugeParameters g(nullptr, nullptr);
+  auto& a = g.actions();
+  a.AddAction(GEODESIC_BETWEEN_POINT, {"Tack", "HeadAft"}, {"geo1"});
+  a.AddAction(POSITION_POINT_ON_CURVE, {"[Luff]", "-25", "0", "TU_M", "TU_M"}, {"P1", "L1", "L2"});
+  a.AddAction(GEODESIC_BETWEEN_POINT_AND_CURVE, {"[Leech]", "P1", "1"}, {"g2", "P2", "C1", "C2"});
+  a.AddAction(GEODESIC_BETWEEN_POINT_AND_CURVE, {"[Foot]", "P1"}, {"g3", "P3", "D1", "D2"});
+  a.AddAction(PROJECTION_POINT_ON_CURVE, {"[Foot]", "P2", "[Leech]"}, {"P4", "s4", "F1", "F2"});
+  a.AddAction(SMW, {}, {"SMW1", "SMW2", "[SMW]", "[Tack SMW1]", "[SMW1 HeadFwd]"});
+  a.AddAction(FORMULA, {"[geo1]*2 + [Area]"}, {"f1", "TU_M"});
+  a.AddAction(POSITION_POINT_ON_CURVE_DIST_POINT, {"[Foot]", "1.5", "P1", "TU_M", "TU_MM"}, {"P5"});
+  a.AddAction(LONGEST_GEODESIK, {"[Luff]", "[Leech]"}, {"lg", "A7", "B7"});
+  a.AddAction(ANGLE, {"Tack", "Clew", "Tack", "HeadFwd", "1"}, {"ang"});
+  g.setNomsPolygoneUsedForGauge({"geo1", "f1", "[SMW]", "Caf\xC3\xA9"});
+  g.setNomsPointsUsedForGauge({"P1", "SMW1"});
+  auto& l = g.defaultMRulesAjustementList();
+  l.f_nom = "IRC";
+  l.f_NbLoops = 2;
+  auto r1 = std::make_unique<t_MRulesAjustement>();
+  r1->f_targetParam = "geo1";
+  r1->f_targetValue = 1.25f;
+  r1->f_param1 = "[Luff] 1";
+  r1->f_param2 = "Bottom camber";
+  l.ajouter(std::move(r1));
+  auto r2 = std::make_unique<t_MRulesAjustement>();
+  r2->f_mode = 1;
+  r2->f_targetParam = "[SMW]";
+  r2->f_targetValue = -0.5f;
+  r2->f_param1 = "[Leech]";
+  r2->f_symetricalModification = true;
+  l.ajouter(std::move(r2));
+  std::ostringstream p;
+  g.saveGaugeToStream(p);
+  seed("gauge_text", "every_kind", p.str());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1141,6 +1185,7 @@ int main(int argc, char** argv) {
   camerasAndDecals();
   attachmentGeometries();
   configurator();
+  gauges();
   fs::remove_all(tmp);
   return 0;
 }

@@ -58,6 +58,7 @@ sail_fuzz_target(yarn_tool_list     DEPS seams)
 sail_fuzz_target(zone_tree          DEPS zones)
 sail_fuzz_target(scene_description DEPS rig)
 sail_fuzz_target(configurator_file DEPS sail)
+sail_fuzz_target(gauge_text        DEPS sail)
 # Round trips: read, written by our own writer, read again and compared
 # (seeds and dictionary of the reader's target). PENDING: see CMakeLists.txt.
 sail_fuzz_target(settings_xml_trip      DEPS settings)
