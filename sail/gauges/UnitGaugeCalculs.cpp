@@ -15,22 +15,6 @@ t_vect3 point(const t_gaugeParameters& g, const std::string& p_nom, bool& p_manq
   return g.RetournePoint(nullptr, p_nom, p_manque);
 }
 
-// The stored curve, or the default record under that name.
-t_markageCourbe courbe(const t_gaugeParameters& g, const std::string& p_nom, bool& p_manque) {
-  t_markageCourbe c = g.markagesCourbes().GetMarkageCourbe(p_nom, p_manque);
-  if (p_manque) c.Nom = p_nom;
-  return c;
-}
-
-t_markagePoint nouveauPoint(const std::string& p_nom, const t_vect3& p_position, TColor p_couleur) {
-  t_markagePoint p;
-  p.Nom = p_nom;
-  p.Position = p_position;
-  p.Dessiner = true;
-  p.Color = p_couleur;
-  return p;
-}
-
 std::shared_ptr<std::vector<std::string>> noms(std::vector<std::string> p_noms) {
   return std::make_shared<std::vector<std::string>>(std::move(p_noms));
 }
@@ -146,7 +130,7 @@ void t_calculsGaugeMoule::positionnerPointSurCourbe(t_gaugeParameters& g, const 
                                                     const std::string& p_nomNouvelleCourbeSub2,
                                                     int p_idActionToUpdate) {
   bool manque = false;
-  const t_markageCourbe r = courbe(g, p_nomCourbeRef, manque);
+  const t_markageCourbe r = courbeNommee(g, p_nomCourbeRef, manque);
   t_vect3 x{};
   int segment = 0;
   if (!manque) {
@@ -154,7 +138,7 @@ void t_calculsGaugeMoule::positionnerPointSurCourbe(t_gaugeParameters& g, const 
       std::tie(x, segment) = pointADistance(r.Polygone.get(), *d);
   }
   t_marquesCalcul m;
-  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, kGaugeBleu));
+  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, true, kGaugeBleu));
   auto [p1, p2] = piecesCourbe(r, x, segment, p_nomNouveauPoint, p_nomNouvelleCourbeSub1, p_nomNouvelleCourbeSub2,
                                kGaugeBleu);
   m.courbes = {std::move(p1), std::move(p2)};
@@ -174,8 +158,8 @@ void t_calculsGaugeMoule::projeterPointSurCourbe(t_gaugeParameters& g, const std
   bool manqueJ = false;
   bool manqueR = false;
   bool manqueP = false;
-  const t_markageCourbe j = courbe(g, p_nomCourbeToJoin, manqueJ);
-  const t_markageCourbe r = courbe(g, p_nomCourbeRef, manqueR);
+  const t_markageCourbe j = courbeNommee(g, p_nomCourbeToJoin, manqueJ);
+  const t_markageCourbe r = courbeNommee(g, p_nomCourbeRef, manqueR);
   const t_vect3 p = point(g, p_nomPointRef, manqueP);
   t_vect3 x{};
   int k = 0;
@@ -205,7 +189,7 @@ void t_calculsGaugeMoule::projeterPointSurCourbe(t_gaugeParameters& g, const std
     }
   }
   t_marquesCalcul m;
-  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, kGaugeRouge));
+  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, true, kGaugeRouge));
   t_markageCourbe droite;
   droite.Nom = p_nomNouvelleCourbe;
   droite.Polygone = std::make_shared<t_polygone_3d>();
@@ -231,7 +215,7 @@ void t_calculsGaugeMoule::positionnerPointSurCourbeDistantAutrePoint(
     const std::string& p_nomNouveauPoint, int p_idActionToUpdate) {
   bool manqueR = false;
   bool manqueP = false;
-  const t_markageCourbe r = courbe(g, p_nomCourbeRef, manqueR);
+  const t_markageCourbe r = courbeNommee(g, p_nomCourbeRef, manqueR);
   const t_vect3 origine = point(g, p_nomPointRef, manqueP);
   t_Unite ref{};
   t_Unite dest{};
@@ -258,7 +242,7 @@ void t_calculsGaugeMoule::positionnerPointSurCourbeDistantAutrePoint(
     x = courbeRef.PointaDev(zero.x, false, true);
   }
   t_marquesCalcul m;
-  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, kGaugeBleu));
+  m.points.push_back(nouveauPoint(p_nomNouveauPoint, x, true, kGaugeBleu));
   enregistrerCalcul(g, POSITION_POINT_ON_CURVE_DIST_POINT,
                     {p_nomCourbeRef, p_valueStr, p_nomPointRef, p_uniteRefStr, p_uniteDestStr}, {p_nomNouveauPoint},
                     m, {0}, {}, p_idActionToUpdate);

@@ -204,3 +204,18 @@ void associerPoint(t_gaugeParameters& g, const std::string& p_nomCourbe, const s
   auto& noms = *c.NomsPointsAssocies;
   if (std::find(noms.begin(), noms.end(), p_nomPoint) == noms.end()) noms.push_back(p_nomPoint);
 }
+
+t_markageCourbe courbeNommee(const t_gaugeParameters& g, const std::string& p_nom, bool& p_manque) {
+  t_markageCourbe c = g.markagesCourbes().GetMarkageCourbe(p_nom, p_manque);
+  if (p_manque) c.Nom = p_nom;
+  return c;
+}
+
+t_markagePoint nouveauPoint(const std::string& p_nom, const t_vect3& p_position, bool p_dessiner, TColor p_couleur) {
+  t_markagePoint p;
+  p.Nom = p_nom;
+  p.Position = p_position;
+  p.Dessiner = p_dessiner;
+  p.Color = p_couleur;
+  return p;
+}

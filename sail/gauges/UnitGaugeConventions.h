@@ -68,3 +68,10 @@ bool geodesiqueHorsVoile(const t_voileGauge& p_voile, const t_polygone_3d& p_geo
 
 // Adds the point name to the stored curve's associated points (once).
 void associerPoint(t_gaugeParameters& g, const std::string& p_nomCourbe, const std::string& p_nomPoint);
+
+// The stored curve of that name, or the default record under that name
+// (p_manque set).
+t_markageCourbe courbeNommee(const t_gaugeParameters& g, const std::string& p_nom, bool& p_manque);
+
+// A new point mark.
+t_markagePoint nouveauPoint(const std::string& p_nom, const t_vect3& p_position, bool p_dessiner, TColor p_couleur);
