@@ -1,0 +1,26 @@
+#pragma once
+// What the seam searches of the layout kinds share (internal to the
+// room): the seam made with a block's values and small plane helpers.
+
+#include "zones/tree/kv_zones.h"
+
+#include <memory>
+
+namespace recherches_coutures {
+
+// A geodesic seam between the two ends of p_res, made from a script with
+// the zone's precision: the given overlap, the block's grain flags and,
+// when p_avecVariable, its overlap variable.
+std::unique_ptr<t_couture> coutureScript(t_arbre_zones& z, const t_res_idpoly& p_res, const T_BlocScriptDecoupe& B,
+                                         float p_recouvrement, bool p_avecVariable);
+
+inline t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
+// p moved by d along u.
+t_vect2 le_long(const t_vect2& p, const t_vect2& u, float d);
+// The first of k widths growing by e that together make W (W / k when e
+// is 1).
+float premierTermeSerie(float W, int k, float e);
+inline t_vect2 premier(const t_polygone_2d& p) { return p[0]; }
+inline t_vect2 dernier(const t_polygone_2d& p) { return p[p.Count() - 1]; }
+
+}  // namespace recherches_coutures
