@@ -20,6 +20,12 @@ t_vect2 le_long(const t_vect2& p, const t_vect2& u, float d);
 // The first of k widths growing by e that together make W (W / k when e
 // is 1).
 float premierTermeSerie(float W, int k, float e);
+// The height of two flat outlines nested along y: the first slid by
+// steps of a tenth of its height (upward when p_versLeHaut) until they
+// part, back by a tenth of that until they touch, on by a hundredth until
+// they part. Each phase is bounded, and an outline with no height does
+// not slide.
+float hauteurEmboitee(t_polygone_2d P1, const t_polygone_2d& P2, bool p_versLeHaut);
 inline t_vect2 premier(const t_polygone_2d& p) { return p[0]; }
 inline t_vect2 dernier(const t_polygone_2d& p) { return p[p.Count() - 1]; }
 

@@ -4,6 +4,8 @@
 // on a trapezoid whose foot is twice its head.
 #include "zones/tests/VoileZonesEssai.h"
 
+#include "zones/layout/kv_recherchesCouturesInterne.h"
+
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 
@@ -418,6 +420,46 @@ TEST(FindPtsExtremitesCouturesModeEdgeDivision, ASmoothOutlineEndsAfterOneTurn) 
   const t_reference_decoupe R = reference(cercle[0], cercle[4], centre);
   Z.z.FindPtsExtremitesCouturesModeEdgeDivision(R, b, cercle, 0, 1);
   EXPECT_EQ(b.f_liste_Ext_Cout_radiales_div_edge1.Count(), 3);
+}
+
+
+t_polygone_2d rectangle(float x0, float y0, float x1, float y1) {
+  t_polygone_2d p;
+  for (const t_vect2& q : {t_vect2{x0, y0}, t_vect2{x1, y0}, t_vect2{x1, y1}, t_vect2{x0, y1}, t_vect2{x0, y0}}) {
+    p.Ajouter(q);
+  }
+  return p;
+}
+
+TEST(hauteurEmboitee, StacksTwoPanelsAndEndsForAFlatOne) {
+  // Two 3 by 0.4 rectangles on one another: stacked to 0.8 and a hair.
+  const float H = recherches_coutures::hauteurEmboitee(rectangle(0, -0.2f, 3, 0.2f), rectangle(0, -0.2f, 3, 0.2f), true);
+  EXPECT_GE(H, 0.8f - 1e-4f);
+  EXPECT_LE(H, 0.8f + 0.004f + 1e-4f);
+  // Downward the same height.
+  EXPECT_NEAR(recherches_coutures::hauteurEmboitee(rectangle(0, -0.2f, 3, 0.2f), rectangle(0, -0.2f, 3, 0.2f), false),
+              H, 1e-4f);
+  // A panel of no height across the other: steps of zero never part them.
+  t_polygone_2d plat;
+  for (const t_vect2& q : {t_vect2{-1, 0}, t_vect2{4, 0}, t_vect2{1, 0}, t_vect2{-1, 0}}) plat.Ajouter(q);
+  EXPECT_NEAR(recherches_coutures::hauteurEmboitee(plat, rectangle(0, -0.2f, 3, 0.2f), true), 0.4f, 1e-4f);
+}
+
+TEST(Script_RechercherCoutureParallele, ModeTwoDividesTheWidthLeft) {
+  Zone Z;
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_HorizontalBH, 2, 0.5f);
+  b.f_nombrePanneauDansZone = 4;
+  const float W = Z.z.LargeurPanneau(0, &R, 0, "");
+  ASSERT_GT(W, 0.0f);
+  auto s = Z.z.Script_RechercherCoutureParallele(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(distanceDroite(bout(*s, 0.0f), Z.c.amure, Z.c.ecoute), W / 4.0f, 1e-3f);
+  // Growing by 2: the first of 1, 2, 4, 8 parts of W.
+  b.f_panelWidthEvolution = 2.0f;
+  s = Z.z.Script_RechercherCoutureParallele(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(distanceDroite(bout(*s, 0.0f), Z.c.amure, Z.c.ecoute), W / 15.0f, 1e-3f);
 }
 
 }  // namespace Unit_kv_zonesRecherchesCouturesTest
