@@ -5,6 +5,7 @@
 #include "zones/tree/kv_zones.h"
 
 #include <memory>
+#include <vector>
 
 namespace recherches_coutures {
 
@@ -26,6 +27,17 @@ float premierTermeSerie(float W, int k, float e);
 // they part. Each phase is bounded, and an outline with no height does
 // not slide.
 float hauteurEmboitee(t_polygone_2d P1, const t_polygone_2d& P2, bool p_versLeHaut);
+// The fibre paths of the sail's cosmetic plan whose string-sail script
+// the block lists, in the plan's order, projected on the zone's plane and
+// lengthened by 0.003 at both ends, each with its crossings of the zone's
+// outline (points and outline segments). Empty without a cosmetic plan.
+struct t_cheminFibre {
+  t_polygone_2d chemin;
+  t_liste_vect2 points;
+  t_liste_indice indices;
+};
+std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDecoupe& B, int p_depuis,
+                                         std::vector<int>* p_rangs);
 inline t_vect2 premier(const t_polygone_2d& p) { return p[0]; }
 inline t_vect2 dernier(const t_polygone_2d& p) { return p[p.Count() - 1]; }
 

@@ -8,10 +8,12 @@
 #include "panels/panel/qb_laizes.h"
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
+#include "surface/ports/InterfaceVoile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 #include <limits>
 #include <utility>
 #include <optional>
@@ -290,6 +292,79 @@ float hauteurEmboitee(t_polygone_2d P1, const t_polygone_2d& P2, bool p_versLeHa
   return std::max(b1, b2) - std::min(a1, a2);
 }
 
+
+std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDecoupe& B, int p_depuis,
+                                         std::vector<int>* p_rangs) {
+  std::vector<t_cheminFibre> chemins;
+  t_interfaceVoile* v = z.voile();
+  t_interfacePlanDeCoupe* plan = v != nullptr ? v->PlanKosmetik() : nullptr;
+  auto* arbre = plan != nullptr ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  if (arbre == nullptr) return chemins;
+  const std::vector<const t_polygone_3d*>& paths = arbre->GetRecurseRealStringSailsPaths();
+  const t_liste_ScriptStringSail& scripts = arbre->GetRecurseRealStringSailsRefScript();
+  const t_polygone_2d& contour = z.Getcontour().Getpolygone_projete();
+  for (int i = std::max(p_depuis, 0); i < static_cast<int>(paths.size()); ++i) {
+    if (i >= scripts.Count() || paths[static_cast<std::size_t>(i)] == nullptr) continue;
+    const std::string& id = scripts.GetScript(i).f_Identificateur;
+    if (std::find(B.f_listeScriptStringSailsUsed.begin(), B.f_listeScriptStringSailsUsed.end(), id) ==
+        B.f_listeScriptStringSailsUsed.end()) {
+      continue;
+    }
+    t_cheminFibre c;
+    c.chemin = z.Getcontour().Projeter_Poly3d_Sur_PlanRef(*paths[static_cast<std::size_t>(i)]);
+    if (c.chemin.Count() < 2) continue;
+    c.chemin.prolongerDe(0.003f, true, true);
+    t_liste_indice indicesChemin;
+    intersectionsPolyPolyListes(contour, c.chemin, c.indices, c.points, indicesChemin);
+    chemins.push_back(std::move(c));
+    if (p_rangs != nullptr) p_rangs->push_back(i);
+  }
+  return chemins;
+}
+
+// The guide a fibre path gives across the zone: between its two
+// crossings, or from its one crossing to its end inside the outline.
+std::optional<std::pair<t_vect2, t_vect2>> guide(const t_cheminFibre& c, const t_polygone_2d& p_contour) {
+  if (c.points.Count() >= 2 && distance2d(c.points[0], c.points[1]) > 0.005f) {
+    return std::pair{c.points[0], c.points[1]};
+  }
+  if (c.points.Count() == 1) {
+    if (p_contour.est_interieur(premier(c.chemin))) return std::pair{c.points[0], premier(c.chemin)};
+    if (p_contour.est_interieur(dernier(c.chemin))) return std::pair{c.points[0], dernier(c.chemin)};
+  }
+  return std::nullopt;
+}
+
+// The direction of the guides at X: that of the nearest guide behind it
+// along O turned toward the nearest ahead by X's place between them; D
+// unchanged without guides.
+t_vect2 directionEntreGuides(const std::vector<std::pair<t_vect2, t_vect2>>& p_guides, const t_vect2& X,
+                             const t_vect2& O, const t_vect2& D) {
+  bool avant = false, arriere = false;
+  float sp = 0.0f, sm = 0.0f;
+  t_vect2 Gp{}, Gm{};
+  for (const auto& [a, b] : p_guides) {
+    const t_vect2 G = difference2d(a, b);
+    const std::optional<t_vect2> I = croisementDroites(a, G, X, O);
+    if (!I) continue;
+    const float s = produitScalaire2d(O, difference2d(X, *I));
+    if (s > 0.0f && (!avant || s < sp)) {
+      avant = true;
+      sp = s;
+      Gp = G;
+    } else if (s <= 0.0f && (!arriere || s > sm)) {
+      arriere = true;
+      sm = s;
+      Gm = G;
+    }
+  }
+  if (!avant && !arriere) return D;
+  if (!avant || !arriere) return avant ? Gp : Gm;
+  if (produitScalaire2d(Gm, Gp) < 0.0f) Gp = oppose(Gp);
+  if (sp - sm <= 0.0f) return Gm;
+  return rotation2d(Gm, angleVecteurs2d(Gm, Gp) * (0.0f - sm) / (sp - sm));
+}
+
 }  // namespace recherches_coutures
 
 using namespace recherches_coutures;
@@ -357,9 +432,15 @@ std::unique_ptr<t_couture> t_arbre_zones::Script_RechercherCoutureParallele(
   t_vect2 D = difference2d(premier(R.f_polygone), dernier(R.f_polygone));
   t_vect2 X;
   if (!B.f_listeScriptStringSailsUsed.empty()) {
-    // Without a fibre path across the zone the seams keep the reference's
-    // direction.
+    // The seams follow the fibre paths that cross the zone; without any
+    // they keep the reference's direction.
     X = somme2d(milieu2d(premier(R.f_polygone), dernier(R.f_polygone)), O);
+    std::vector<std::pair<t_vect2, t_vect2>> guides;
+    const t_polygone_2d& contour = Getcontour().Getpolygone_projete();
+    for (const t_cheminFibre& c : cheminsFibres(*this, B, 0, nullptr)) {
+      if (const auto g = guide(c, contour)) guides.push_back(*g);
+    }
+    D = directionEntreGuides(guides, X, O, D);
   } else if (n == 0) {
     tournerOD(O, D, B.f_decallage);
     X = somme2d(R.f_point, O);
@@ -730,4 +811,30 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
     }
     c -= r / 80.0f;
   }
+}
+
+std::unique_ptr<t_couture> t_arbre_zones::Script_RechercherCoutureShapeCurve(
+    const t_reference_decoupe& /*p_reference*/, const t_correction_decoupe& /*p_correction*/, T_BlocScriptDecoupe& B,
+    int n, const t_polygone_2d& /*p_contourRestant*/, const t_polygone_2d& /*p_coinsRestants*/) {
+  if (B.f_typeSeparationZone != 0) {
+    B.f_idLastShapeCurve = -1;
+    return nullptr;
+  }
+  if (n == 0) B.f_idLastShapeCurve = 0;
+  if (B.f_idLastShapeCurve < 0) return nullptr;
+  std::vector<int> rangs;
+  const std::vector<t_cheminFibre> chemins = cheminsFibres(*this, B, B.f_idLastShapeCurve, &rangs);
+  for (std::size_t k = 0; k < chemins.size(); ++k) {
+    const t_cheminFibre& c = chemins[k];
+    if (c.points.Count() != 2 || distance2d(c.points[0], c.points[1]) <= 0.005f) continue;
+    B.f_idLastShapeCurve = rangs[k] + 1;
+    t_res_idpoly res;
+    res.nombre = 2;
+    res.inter_Ok = true;
+    res.point = {c.points[0], c.points[1]};
+    res.indice = {c.indices[0], c.indices[1]};
+    return coutureDuBloc(*this, res, B);
+  }
+  B.f_idLastShapeCurve = -1;
+  return nullptr;
 }

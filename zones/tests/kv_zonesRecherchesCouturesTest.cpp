@@ -462,4 +462,22 @@ TEST(Script_RechercherCoutureParallele, ModeTwoDividesTheWidthLeft) {
   EXPECT_NEAR(distanceDroite(bout(*s, 0.0f), Z.c.amure, Z.c.ecoute), W / 15.0f, 1e-3f);
 }
 
+
+TEST(Script_RechercherCoutureShapeCurve, EndsTheBlockOutsideModeZeroOrWithoutPaths) {
+  Zone Z;
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_ShapeCurveScript, 1, 0.5f);
+  b.f_listeScriptStringSailsUsed = {"S"};
+  b.f_idLastShapeCurve = 3;
+  T_BlocScriptDecoupe copie(b);
+  for (T_BlocScriptDecoupe* k : {&b, &copie}) {
+    EXPECT_EQ(Z.z.Script_RechercherCoutureShapeCurve(R, {}, *k, 0, Z.restant(), Z.coinsRestants()), nullptr);
+    EXPECT_EQ(k->f_idLastShapeCurve, -1);
+  }
+  // Mode 0 on a sail whose cosmetic plan has no fibre path.
+  b.f_typeSeparationZone = 0;
+  EXPECT_EQ(Z.z.Script_RechercherCoutureShapeCurve(R, {}, b, 0, Z.restant(), Z.coinsRestants()), nullptr);
+  EXPECT_EQ(b.f_idLastShapeCurve, -1);
+}
+
 }  // namespace Unit_kv_zonesRecherchesCouturesTest

@@ -539,6 +539,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                         const t_correction_decoupe& p_correction, T_BlocScriptDecoupe& p_BlocScript,
                                         int p_NbCouturesPoseesDansBloc, std::unique_ptr<t_couture>& p_cout1,
                                         std::unique_ptr<t_couture>& p_cout2);
+  // A seam along the next fibre path of the block's string-sail scripts
+  // (kind 40, division mode 0 only) that crosses the zone from side to
+  // side, from the block's shape-curve cursor on; the cursor moves past
+  // the path tried last, or to -1 (the block ends) when none gives a seam
+  // or the division mode is not 0.
+  std::unique_ptr<t_couture> Script_RechercherCoutureShapeCurve(const t_reference_decoupe& p_reference,
+                                                                const t_correction_decoupe& p_correction,
+                                                                T_BlocScriptDecoupe& p_BlocScript,
+                                                                int p_NbCouturesPoseesDansBloc,
+                                                                const t_polygone_2d& p_contourInterneRestant,
+                                                                const t_polygone_2d& p_coinsInterneRestant);
   // For a block's first seam with two edge divisions or more: appends to
   // the block's edge list of side p_cote (1 before the reference line's
   // first point, 2 past its second) the points dividing that edge of
