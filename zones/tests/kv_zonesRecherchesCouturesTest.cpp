@@ -480,4 +480,26 @@ TEST(Script_RechercherCoutureShapeCurve, EndsTheBlockOutsideModeZeroOrWithoutPat
   EXPECT_EQ(b.f_idLastShapeCurve, -1);
 }
 
+
+TEST(Script_RechercherCoutureRepartie, ModeThreeTakesItsLineFromTheDivisionPoints) {
+  Zone Z;
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_RepartiB, 3, 0.5f);
+  const t_vect2 E1 = somme2d(Z.c.amure, multScalaire2d(unitaire(difference2d(Z.c.amure, Z.c.drisse)), 0.5f));
+  const t_vect2 E2 = somme2d(Z.c.ecoute, multScalaire2d(unitaire(difference2d(Z.c.ecoute, Z.c.corne)), 1.0f));
+  b.f_liste_Ext_Cout_radiales_div_edge1.Ajouter(E1);
+  b.f_liste_Ext_Cout_radiales_div_edge2.Ajouter(E2);
+  auto s = Z.z.Script_RechercherCoutureRepartie(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+  const t_vect2 a = bout(*s, 0.0f);
+  const t_vect2 e = bout(*s, 1.0f);
+  // The line through the two points drives from the luff (the sides are
+  // as long): the leech end sits at the luff's fraction, not at E2.
+  EXPECT_LT(std::min(distance2d(a, E1), distance2d(e, E1)), 1e-3f);
+  const t_vect2 J = somme2d(Z.c.ecoute, multScalaire2d(unitaire(difference2d(Z.c.ecoute, Z.c.corne)), 0.5f));
+  EXPECT_LT(std::min(distance2d(a, J), distance2d(e, J)), 1e-3f);
+  // The lists are spent: no seam.
+  EXPECT_EQ(Z.z.Script_RechercherCoutureRepartie(R, {}, b, 1, Z.restant(), Z.coinsRestants()), nullptr);
+}
+
 }  // namespace Unit_kv_zonesRecherchesCouturesTest
