@@ -466,6 +466,101 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // when that search fails.
   std::optional<t_reference_decoupe> Script_ReferenceDernierBloc();
 
+  // ---- Seam searches of the layout kinds (zones/layout/kv_zonesRecherchesCoutures.cpp).
+  // Each returns the next seam of p_BlocScript, placed from p_reference
+  // moved by p_correction, after p_NbCouturesPoseesDansBloc seams of the
+  // block, in the panel left (its outline and corners in the zone plane):
+  // a geodesic seam with the block's overlap, grain flags and overlap
+  // variable, not added to the zone; null when the line misses the panel
+  // left or the zone, or the block's division says no seam is due.
+  // Radial seams from the reference point (kinds 0 to 3, 8 to 11).
+  std::unique_ptr<t_couture> Script_RechercherCoutureRadiale(const t_reference_decoupe& p_reference,
+                                                             const t_correction_decoupe& p_correction,
+                                                             T_BlocScriptDecoupe& p_BlocScript,
+                                                             int p_NbCouturesPoseesDansBloc,
+                                                             const t_polygone_2d& p_contourInterneRestant,
+                                                             const t_polygone_2d& p_coinsInterneRestant);
+  // Seams parallel to the reference line, the first turned by the block's
+  // offset, later ones by its angle between seams (kinds 4 to 7, 31 to 35).
+  std::unique_ptr<t_couture> Script_RechercherCoutureParallele(const t_reference_decoupe& p_reference,
+                                                               const t_correction_decoupe& p_correction,
+                                                               T_BlocScriptDecoupe& p_BlocScript,
+                                                               int p_NbCouturesPoseesDansBloc,
+                                                               const t_polygone_2d& p_contourInterneRestant,
+                                                               const t_polygone_2d& p_coinsInterneRestant);
+  // Seams joining two opposite sides at equal fractions of their lengths
+  // (kinds 20 to 23, 36 to 39).
+  std::unique_ptr<t_couture> Script_RechercherCoutureRepartie(const t_reference_decoupe& p_reference,
+                                                              const t_correction_decoupe& p_correction,
+                                                              T_BlocScriptDecoupe& p_BlocScript,
+                                                              int p_NbCouturesPoseesDansBloc,
+                                                              const t_polygone_2d& p_contourInterneRestant,
+                                                              const t_polygone_2d& p_coinsInterneRestant);
+  // Cross-cut seams, square to a sail edge with a fan (kind 29, and kind 30
+  // after its first pair).
+  std::unique_ptr<t_couture> Script_RechercherCoutureCrossCut(const t_reference_decoupe& p_reference,
+                                                              const t_correction_decoupe& p_correction,
+                                                              T_BlocScriptDecoupe& p_BlocScript,
+                                                              int p_NbCouturesPoseesDansBloc,
+                                                              const t_polygone_2d& p_contourInterneRestant,
+                                                              const t_polygone_2d& p_coinsInterneRestant);
+  // Seams between the block's two corner guides (kind 28); with
+  // p_poseDerniereCouture the seam joining the guides' ends.
+  std::unique_ptr<t_couture> Script_RechercherCoutureCustom(const t_reference_decoupe& p_reference,
+                                                            const t_correction_decoupe& p_correction,
+                                                            T_BlocScriptDecoupe& p_BlocScript,
+                                                            int p_NbCouturesPoseesDansBloc,
+                                                            const t_polygone_2d& p_contourInterneRestant,
+                                                            const t_polygone_2d& p_coinsInterneRestant,
+                                                            bool p_poseDerniereCouture);
+  // The first two seams of an advanced cross-cut (kind 30): p_cout2 the
+  // cross-cut seam, p_cout1 the seam midway between it and the two lower
+  // corners, the cross-cut's distance narrowed (up to 71 attempts) until
+  // the two panels they close, one turned half round, nest within the
+  // block's width; a block with a negative width coefficient remembers the
+  // width that nests as its coefficient. The trial seams are always taken
+  // out of the zone again.
+  void Script_RechercherCouturesAdvancedCrossCut(const t_reference_decoupe& p_reference,
+                                                 const t_correction_decoupe& p_correction,
+                                                 T_BlocScriptDecoupe& p_BlocScript, int p_NbCouturesPoseesDansBloc,
+                                                 std::unique_ptr<t_couture>& p_cout1,
+                                                 std::unique_ptr<t_couture>& p_cout2);
+  // A finger (kinds 24 to 27): its two sides around the layout centre,
+  // parallel with a ratio of 1, meeting at the centre with 0; the zone's
+  // first seam alone, in p_cout2. Neither is added to the zone.
+  void Script_RechercherCouturesDoigts(const t_reference_decoupe& p_reference,
+                                       const t_correction_decoupe& p_correction, T_BlocScriptDecoupe& p_BlocScript,
+                                       int p_NbCouturesPoseesDansBloc, std::unique_ptr<t_couture>& p_cout1,
+                                       std::unique_ptr<t_couture>& p_cout2);
+  // A star's wedge (kinds 12 to 15): two seams meeting on the outline at a
+  // ray 22.5 degrees on from the reference line; the zone's first seam
+  // alone, in p_cout2. Neither is added to the zone.
+  void Script_RechercherCouturesEtoiles(const t_reference_decoupe& p_reference,
+                                        const t_correction_decoupe& p_correction, T_BlocScriptDecoupe& p_BlocScript,
+                                        int p_NbCouturesPoseesDansBloc, std::unique_ptr<t_couture>& p_cout1,
+                                        std::unique_ptr<t_couture>& p_cout2);
+  // A seam along the next fibre path of the block's string-sail scripts
+  // (kind 40, division mode 0 only) that crosses the zone from side to
+  // side, from the block's shape-curve cursor on; the cursor moves past
+  // the path tried last, or to -1 (the block ends) when none gives a seam
+  // or the division mode is not 0.
+  std::unique_ptr<t_couture> Script_RechercherCoutureShapeCurve(const t_reference_decoupe& p_reference,
+                                                                const t_correction_decoupe& p_correction,
+                                                                T_BlocScriptDecoupe& p_BlocScript,
+                                                                int p_NbCouturesPoseesDansBloc,
+                                                                const t_polygone_2d& p_contourInterneRestant,
+                                                                const t_polygone_2d& p_coinsInterneRestant);
+  // For a block's first seam with two edge divisions or more: appends to
+  // the block's edge list of side p_cote (1 before the reference line's
+  // first point, 2 past its second) the points dividing that edge of
+  // p_contour, by developed length on the mould, equally or growing by the
+  // block's evolution; with the edge's first and last points when the
+  // block asks. An edge runs from its nearest angular point to the next
+  // corner sharper than 30 degrees, and at most once round the outline.
+  void FindPtsExtremitesCouturesModeEdgeDivision(const t_reference_decoupe& p_reference,
+                                                 T_BlocScriptDecoupe& p_BlocScript, const t_polygone_2d& p_contour,
+                                                 int p_NbCouturesPoseesDansBloc, int p_cote);
+
   // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
   // information (slides and seam ends in zones/layout/, the information
   // lists in kv_zonesInfosLatte.cpp).
