@@ -3,6 +3,7 @@
 #include "geometry/vectors/VectorMath.h"
 
 #include <memory>
+#include <stdexcept>
 
 void ajouterNoeudCouture(t_3dAdevelopper& p_maillage, const t_vect3& p_point, t_liste_Infopoint& p_ligne,
                          std::int32_t& pv_indice, std::int32_t p_mode, std::int32_t p_type) {
@@ -11,9 +12,11 @@ void ajouterNoeudCouture(t_3dAdevelopper& p_maillage, const t_vect3& p_point, t_
   ++pv_indice;
 }
 
-void developperBandeEntreDeuxPolylignes(const t_polygone_3d& p_polyB, const t_polygone_3d& p_polyA,
-                                        t_polygone_2d& p_resultat, bool p_miroir) {
-  if (p_polyB.Count() == 0) return;
+std::unique_ptr<t_3dAdevelopper> maillageEntreDeuxPolylignes(const t_polygone_3d& p_polyA,
+                                                             const t_polygone_3d& p_polyB) {
+  if (p_polyA.Count() != p_polyB.Count() || p_polyA.Count() < 2) {
+    throw std::invalid_argument("A strip needs two polylines of the same length, of two points or more");
+  }
   auto m = std::make_unique<t_3dAdevelopper>();
   std::int32_t indice = 0;
   auto ligneA = std::make_unique<t_liste_Infopoint>();
@@ -31,7 +34,13 @@ void developperBandeEntreDeuxPolylignes(const t_polygone_3d& p_polyB, const t_po
   m->Ajouter_Maille_coutures(std::move(ligneA));
   m->Ajouter_Maille_coutures(std::move(ligneB));
   m->ajout_infozones(2);
+  return m;
+}
 
+void developperBandeEntreDeuxPolylignes(const t_polygone_3d& p_polyB, const t_polygone_3d& p_polyA,
+                                        t_polygone_2d& p_resultat, bool p_miroir) {
+  if (p_polyB.Count() == 0) return;
+  std::unique_ptr<t_3dAdevelopper> m = maillageEntreDeuxPolylignes(p_polyA, p_polyB);
   t_mizaplat job(std::move(m));
   job.Developpe(kSeuilAngleExtremitesCoutures);
   if (job.GetNb_laizes() != 1) return;

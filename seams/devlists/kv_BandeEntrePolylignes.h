@@ -7,6 +7,7 @@
 #include "seams/flatten/kv_Mizaplat.h"
 
 #include <cstdint>
+#include <memory>
 
 // Appends to p_resultat the flat image of polyline B, from its first point
 // to its last, its chord on the X axis (B's first point at the origin), Y
@@ -17,6 +18,14 @@
 // strip: std::invalid_argument.
 void developperBandeEntreDeuxPolylignes(const t_polygone_3d& p_polyB, const t_polygone_3d& p_polyA,
                                         t_polygone_2d& p_resultat, bool p_miroir);
+
+// The flattening mesh of the strip between A (seam line 0) and B (seam
+// line 1): their points as seam nodes in that order (point type 1, mode 1),
+// the grain from B's first node to its last (category 0, no angle offset),
+// one zone of two lines. No overlap row, no extremity lines. A and B of
+// different lengths (or of one point) make no strip: std::invalid_argument.
+std::unique_ptr<t_3dAdevelopper> maillageEntreDeuxPolylignes(const t_polygone_3d& p_polyA,
+                                                             const t_polygone_3d& p_polyB);
 
 // Appends a copy of p_point to the mesh's seam nodes and, to p_ligne, a
 // reference to it (index pv_indice, p_type, p_mode, no spacing); then

@@ -64,3 +64,18 @@ bool MaillerPanneau_Extremites(t_arbre_zones& p_zone, t_3dAdevelopper& p_maillag
                                t_polygone_2d& p_coins2d, t_polygone_3d& p_coins3d,
                                const t_polygone_3d& p_extremitesLattes, const t_polygone_3d& p_contour3d,
                                std::int32_t p_debutCoutures, std::int32_t p_debutExtremites);
+
+// Internal polylines a single-panel development lays into its mesh
+// (defined with it, kv_zonesDeveloppement.cpp). The lists must cover the
+// polylines: a type and a first point index per polyline, a normal per
+// point; ErreurArbreZones otherwise (a null normal list included).
+void verifierPolylignesInternes(const t_liste_polygone_3d& p_listePoly, const t_liste_polygone_3d* p_listePolyNormales,
+                                const t_liste_reels& p_listeTypePoly, const t_liste_reels& p_listeIndicePremierPtPoly);
+// Each polyline j becomes internal nodes (with its normals) and one red
+// internal line "OUTLINE" of no width or prolongation, references of point
+// type 3, mode 1, spacing before the polyline's type and after its first
+// point index plus the point's rank. The mesh is then told to use the
+// outline with margins and the export mode. Checks first, as above.
+void ajouterPolylignesInternes(t_3dAdevelopper& p_maillage, const t_liste_polygone_3d& p_listePoly,
+                               const t_liste_polygone_3d* p_listePolyNormales, const t_liste_reels& p_listeTypePoly,
+                               const t_liste_reels& p_listeIndicePremierPtPoly);

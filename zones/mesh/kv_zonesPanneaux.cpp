@@ -10,6 +10,8 @@
 #include "zones/mesh/kv_zonesMaillage.h"
 #include "zones/tree/kv_zones.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -84,19 +86,39 @@ void ecrire(t_infoCouture& r, int p_cote, const t_coteInfo& c) {
   }
 }
 
-// The start, end and middle of a seam with their nearest nodes among the
-// panel's nodes lying near the seam line.
-t_coteInfo coteCouture(t_arbre_zones& z, t_couture& c, const t_noeudsPanneau& N) {
+// The panel's nodes near the seam line: within twice its overlap, or a
+// fiftieth of its length for a seam without overlap.
+template <typename F>
+auto presDe(t_couture& c, F&& p_avec) {
   const t_polygone_3d& ligne = c.Getpolygone3d();
   const float w = c.Getrecouvrement();
   const float portee = w > kRecouNul ? 2.0f * w : ligne.longueur_dev() / 50.0f;
-  const auto pres = [&](const t_vect3& n) { return ligne.calculerDistanceMinPtPoly(n) < portee; };
+  return p_avec(ligne, [&ligne, portee](const t_vect3& n) { return ligne.calculerDistanceMinPtPoly(n) < portee; });
+}
+
+// The start, end and middle of a seam with their nearest nodes among the
+// panel's nodes lying near the seam line.
+t_coteInfo coteCouture(t_arbre_zones& z, t_couture& c, const t_noeudsPanneau& N) {
   const auto surMoule = [&](float t) {
     bool dehors = false;
     return z.Point_PlanRef_To_Surface(vect3VersVect2(c.Point_a_courbe(t)), dehors);
   };
-  return {N.plusProche(surMoule(0.0f), pres), N.plusProche(surMoule(1.0f), pres),
-          N.plusProche(surMoule(0.5f), pres)};
+  return presDe(c, [&](const t_polygone_3d&, const auto& pres) {
+    return t_coteInfo{N.plusProche(surMoule(0.0f), pres), N.plusProche(surMoule(1.0f), pres),
+                      N.plusProche(surMoule(0.5f), pres)};
+  });
+}
+
+// The same from the seam's own 3D polyline: its first, last and middle
+// points.
+t_coteInfo coteCoutureSeule(t_couture& c, const t_noeudsPanneau& N) {
+  return presDe(c, [&](const t_polygone_3d& ligne, const auto& pres) {
+    const int n = ligne.Count();
+    if (n == 0) return t_coteInfo{};
+    const int milieu = std::min(n - 1, static_cast<int>(std::lround(n / 2.0)));
+    return t_coteInfo{N.plusProche(ligne[0], pres), N.plusProche(ligne[n - 1], pres),
+                      N.plusProche(ligne[milieu], pres)};
+  });
 }
 
 // The double-overlap length of a seam: metres, or with unit 1 a fraction
@@ -210,6 +232,16 @@ void t_arbre_zones::InfoCouturesPanneau(t_3dAdevelopper& p_maillage, int p, cons
   } else if (const auto s = coteSansCouture(*this, p, p_polyApres, false, existe(bas) ? &GetCouture(bas) : nullptr, N)) {
     ecrire(r, 2, *s);
   }
+  p_maillage.info_coutures().SetInfoCouture(p_maillage.info_coutures().Count(), r);
+}
+
+void t_arbre_zones::InfoCouturesSeam(t_3dAdevelopper& p_maillage, t_couture& p_couture, int p_debutNoeudsExtremites,
+                                     int p_debutNoeudsCoutures) {
+  const t_noeudsPanneau N{p_maillage, p_debutNoeudsCoutures, p_debutNoeudsExtremites};
+  t_infoCouture r;
+  r.couture1Presente = true;
+  r.recouvrement1 = p_couture.Getrecouvrement();
+  ecrire(r, 1, coteCoutureSeule(p_couture, N));
   p_maillage.info_coutures().SetInfoCouture(p_maillage.info_coutures().Count(), r);
 }
 

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace essai_voile_zones {
 
@@ -68,8 +69,9 @@ class SurfaceVoile : public essai::SurfaceEssai {
 
 class VoileZones : public t_interfaceVoile {
  public:
-  explicit VoileZones(t_moule p_moule, int p_k = 12)
-      : F(essai_coutures::fonctionMoule(p_moule)), k(p_k), f_surface(F, p_k) {
+  explicit VoileZones(t_moule p_moule, int p_k = 12) : VoileZones(essai_coutures::fonctionMoule(p_moule), p_k) {}
+  // On any analytic mould of (s, t) in [0, 1] x [0, 1] (a sphere piece).
+  explicit VoileZones(essai::Fonction p_F, int p_k = 12) : F(std::move(p_F)), k(p_k), f_surface(F, p_k) {
     f_surface.setParent(this);
     const t_triangle T{essai::f3(F(0, 0)), essai::f3(F(1, 0)), essai::f3(F(0, 1)), essai::f3(F(1, 1))};
     f_squelette = essai_squelette::squelette(T, essai_squelette::kPlat, essai_squelette::kPlat, this);
@@ -119,12 +121,15 @@ class VoileZones : public t_interfaceVoile {
 };
 
 // A seam of the zone along the line through M (plane coordinates) along D,
-// from the first crossing of the zone's outline along D to the second.
-inline std::unique_ptr<t_couture> coutureLe(t_arbre_zones& p_zone, t_vect2 M, t_vect2 D, float p_recou = 0.02f) {
+// from the first crossing of the zone's outline along D to the second. It
+// may anchor on the outline's extensions, and so stays in the zone's plane,
+// unless p_surMoule: then its polyline is carried onto the mould.
+inline std::unique_ptr<t_couture> coutureLe(t_arbre_zones& p_zone, t_vect2 M, t_vect2 D, float p_recou = 0.02f,
+                                            bool p_surMoule = false) {
   t_res_idpoly res;
   intersectionDroitePolygone(p_zone.Getcontour().Getpolygone_projete(), M, D, res);
   EXPECT_TRUE(res.inter_Ok);
-  return std::make_unique<t_couture>(&p_zone, res, p_recou, 0, t_dispoContraintes{}, false, false, true, 0);
+  return std::make_unique<t_couture>(&p_zone, res, p_recou, 0, t_dispoContraintes{}, false, false, !p_surMoule, 0);
 }
 
 // The distance in the zone's plane from p to its projected outline.

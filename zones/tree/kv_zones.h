@@ -256,6 +256,7 @@ class t_liste_infosLatte {
 };
 
 
+class t_ImageBase;
 class t_liste_recouvrement;
 class t_liste_postModifPanneau;
 
@@ -737,6 +738,99 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // before it in the scan, no seam present.
   void InfoCouturesPatchInterne(t_3dAdevelopper& p_maillage, int q, int p_debutNoeudsExtremites,
                                 int p_debutNoeudsCoutures, int s);
+
+  // Appends the seam information of one seam (the reference seam of a
+  // single-panel development): seam 1 present with its overlap, nodes
+  // nearest its 3D polyline's first, last and middle points; seam 2 absent.
+  void InfoCouturesSeam(t_3dAdevelopper& p_maillage, t_couture& p_couture, int p_debutNoeudsExtremites,
+                        int p_debutNoeudsCoutures);
+
+  // ---- Single panels developed on request (zones/mesh/kv_zonesDeveloppement.cpp).
+  // Each builds its own mesh and job and frees them; the flat panel and the
+  // development polygons returned are copies the caller owns. Null when the
+  // development gives no flat panel or more than one, with "Error : no
+  // developed panel" shown (a panel or patch index outside the zone's too).
+  //
+  // Panel p_indicePanneau as it will be cut: grain line from p_reference
+  // (may be null), seam information when p_suiviExtremitesCoutures (of
+  // p_coutureRef alone when given), its name, overlap traces, hems (panels
+  // plan), internal polylines as red "OUTLINE" lines, the plan's internal
+  // traces with p_AddElementsInternes. The development polygons go to
+  // p_polyDev and p_polyDev3D with p_exportePolyDev; both are null
+  // otherwise. p_avecRecouvrementCouture has no effect. A mesher failure
+  // shows "Panel calc. error. (-13)" after the development. Internal
+  // polylines are taken when p_listePoly, p_listeTypePoly and
+  // p_listeIndicePremierPtPoly are all given; a normal list shorter than a
+  // polyline, or type or first-point lists shorter than the polylines,
+  // throw ErreurArbreZones before anything is built.
+  std::unique_ptr<t_ImageBase> PanneauDeveloppe(
+      int p_indicePanneau, std::unique_ptr<t_polygone_2d>& p_polyDev, std::unique_ptr<t_polygone_3d>& p_polyDev3D,
+      bool p_exportePolyDev, bool p_suiviExtremitesCoutures, bool p_avecRecouvrementCouture, bool p_avecOurlets,
+      const t_reference_decoupe* p_reference, const t_liste_polygone_3d* p_listePoly,
+      const t_liste_polygone_3d* p_listePolyNormales, const t_liste_reels* p_listeTypePoly,
+      const t_liste_reels* p_listeIndicePremierPtPoly, bool p_AddElementsInternes, t_couture* p_coutureRef,
+      float p_seuilAngleRechercheExtCoutures, bool p_AvecTracesRecouvrements);
+  // Sub-patch p_indiceSousPatch of internal patch p_indicePatch with its
+  // grain line and name; "Panel calc. error. (-12)" for a mesher failure.
+  // p_suiviExtremitesCoutures has no effect.
+  std::unique_ptr<t_ImageBase> PatchInterneDeveloppe(int p_indicePatch, int p_indiceSousPatch,
+                                                     std::unique_ptr<t_polygone_2d>& p_polyDev,
+                                                     bool p_exportePolyDev, bool p_suiviExtremitesCoutures);
+  // The strip between panel p_indicePanneau's two seams only, each
+  // resampled to 50 points by developed length, so that its two long edges
+  // are the developed seams (the grain along the upper one). A missing seam
+  // is p_polyAv (below) or p_polyAp (above) when given, else the sail's
+  // foot or head edge. "Error : no developped panel" and null otherwise, an
+  // index outside 0 .. NbCoutures included.
+  std::unique_ptr<t_ImageBase> PanneauDeveloppeSelonCoutures(int p_indicePanneau, bool p_suiviExtremitesCoutures,
+                                                             const t_polygone_3d* p_polyAv,
+                                                             const t_polygone_3d* p_polyAp);
+  // Width of developed panel p_indicePanneau (hems on): p_mode 0 across
+  // its grain line, 1 the largest distance between two of its points, 2
+  // the width for radial layouts, any other 0. With a file name the flat
+  // panel is also written there as DXF (a failure is shown, the width
+  // kept). 0 with "Error : no developed panel" when nothing develops.
+  float LargeurPanneau(int p_indicePanneau, const t_reference_decoupe* p_reference, int p_mode,
+                       const std::string& p_debugOutputFile);
+
+  // ---- Broadseams (zones/mesh/kv_zonesPinces.cpp). A broadseam profile
+  // runs along its seam's flat length (x from 0) with the signed gap
+  // between the two panels' flat edges as y.
+  // The broadseam spline of seam p_indiceCouture, every seam's computed
+  // first when its flag is down. std::out_of_range outside the seams, and
+  // with seams in pairs (they have no splines).
+  t_Spline& GetSplinePince(int p_indiceCouture);
+  // For every panel in order: developed, its lower seam edge and its upper
+  // one give the splines before and after each seam and the profile of
+  // the seam between them. Nothing with seams in pairs (delimitation 1).
+  void calculerSplinesPince();
+  // The zone seam's profile, computed again at every read: exact from the
+  // panels on both sides, or from strips about the seam when a seam of a
+  // branch ends inside it (then GetSplinePinceCoutureFilleIsApprox). Empty
+  // for a leaf, or when a strip does not develop.
+  const t_Spline& GetSplinePinceCoutureFille();
+  bool GetSplinePinceCoutureFilleIsApprox() const { return f_splinePinceCoutureFilleIsApprox; }
+  // The flat edge of seam p_indiceCouture, normalised (first point at the
+  // origin, last on +x), as the upper edge of the panel before it
+  // (p_panneauAvant) or the lower edge of the panel after it: fills
+  // p_spline and moves its points into p_splinePoles. Nothing with seams in
+  // pairs, or when the panel does not develop.
+  void CalcSplinePincePourRedressementCouture(int p_indiceCouture, t_Spline& p_spline, t_liste_vect2& p_splinePoles,
+                                              bool p_panneauAvant);
+
+  // ---- Seam-list helpers (kv_zonesCoutures.cpp)
+  // Appends the first and last points of every seam's 3D polyline, then
+  // of the zone seam and of branches A and B (recursively), then of every
+  // layer.
+  void FillListeExtremitesCoutures(t_liste_vect3& p_liste);
+  // std::out_of_range outside the list.
+  t_couture3DL& GetCouture3DL(int p_index) const { return f_coutures3DL.GetCouture3DL(p_index); }
+  // The new seam (patch seam) takes the old one's place; the old one goes
+  // back to the caller alive. ErreurArbreZones, the zone unchanged, for an
+  // old item the zone does not hold or a null new one.
+  std::unique_ptr<t_couture> RemplacerCouture(const t_couture* p_OldCouture, std::unique_ptr<t_couture> p_NewCouture);
+  std::unique_ptr<t_couture> RemplacerPatchInterne(const t_couture* p_OldPatch,
+                                                   std::unique_ptr<t_couture> p_NewPatch);
 
   // ---- Panel post-processing (zones/mesh/kv_zonesPostTraitement.cpp)
   // The zone seams of the plan's whole tree (depth first) on this zone's

@@ -179,3 +179,34 @@ void t_arbre_zones::retirer_courbeStringSail(t_couture* p_courbeStringSail) {
   if (i < 0) refuser("The string-sail curve to remove", f_identificateur);
   f_courbesStringSail.supprimerCouture(i);
 }
+
+std::unique_ptr<t_couture> t_arbre_zones::RemplacerCouture(const t_couture* p_OldCouture,
+                                                          std::unique_ptr<t_couture> p_NewCouture) {
+  if (!p_NewCouture) throw ErreurArbreZones("A null seam cannot replace a seam");
+  const int i = f_coutures.indice(p_OldCouture);
+  if (i < 0) refuser("The seam to replace", f_identificateur);
+  return f_coutures.SetCouture(i, std::move(p_NewCouture));
+}
+
+std::unique_ptr<t_couture> t_arbre_zones::RemplacerPatchInterne(const t_couture* p_OldPatch,
+                                                               std::unique_ptr<t_couture> p_NewPatch) {
+  if (!p_NewPatch) throw ErreurArbreZones("A null patch seam cannot replace a patch seam");
+  const int i = f_patchesInternes.indice(p_OldPatch);
+  if (i < 0) refuser("The patch seam to replace", f_identificateur);
+  return f_patchesInternes.SetCouture(i, std::move(p_NewPatch));
+}
+
+void t_arbre_zones::FillListeExtremitesCoutures(t_liste_vect3& p_liste) {
+  const auto extremites = [&p_liste](t_couture& c) {
+    const t_polygone_3d& P = c.Getpolygone3d();
+    if (P.Count() >= 1) p_liste.ajouter(P[0]);
+    if (P.Count() >= 2) p_liste.ajouter(P[P.Count() - 1]);
+  };
+  for (int i = 0; i < NbCoutures(); ++i) extremites(GetCouture(i));
+  if (f_couture_fille) {
+    extremites(*f_couture_fille);
+    if (f_brancheA) f_brancheA->FillListeExtremitesCoutures(p_liste);
+    if (f_brancheB) f_brancheB->FillListeExtremitesCoutures(p_liste);
+  }
+  for (int k = 0; k < f_layers.Count(); ++k) f_layers.GetArbre(k).FillListeExtremitesCoutures(p_liste);
+}

@@ -1,0 +1,278 @@
+// Broadseams against closed-form truth: a developable mould (plane,
+// cylinder, cone) has none, a seam along a parallel of a sphere piece has
+// one of one sign, symmetric about its middle. Also the plane geometry of
+// the profile, the zone seam's profile, and the seam-list helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+#include "zones/mesh/kv_pinces.h"
+#include "zones/tests/VoileZonesEssai.h"
+#include "zones/tree/kv_zones.h"
+
+namespace Unit_kv_zonesPincesTest {
+
+using essai_coutures::t_moule;
+using essai_voile_zones::VoileZones;
+
+t_polygone_2d poly(std::initializer_list<t_vect2> p_points) {
+  t_polygone_2d p;
+  for (const t_vect2& q : p_points) p.Ajouter(q);
+  return p;
+}
+
+// y = f(x) for x from 0 to L, n points.
+t_polygone_2d courbe(float L, int n, float (*f)(float)) {
+  t_polygone_2d p;
+  for (int i = 0; i < n; ++i) {
+    const float x = L * static_cast<float>(i) / static_cast<float>(n - 1);
+    p.Ajouter({x, f(x)});
+  }
+  return p;
+}
+
+TEST(ProfilPince, EqualEdgesHaveNoGapAndABowedOneItsSag) {
+  const t_polygone_2d droite = courbe(2.0f, 30, [](float) { return 0.0f; });
+  // Turned and moved: normalisation lays it back on the x axis.
+  t_polygone_2d tournee;
+  for (const t_vect2& p : droite) tournee.Ajouter({1.0f + 0.6f * p.x, -2.0f + 0.8f * p.x});
+  const t_polygone_2d zero = ProfilPince(droite, tournee, {}, {}, {0, 1}, 0.0f);
+  ASSERT_EQ(zero.Count(), kStationsPince);
+  EXPECT_FLOAT_EQ(zero[kStationsPince - 1].x, 2.0f);
+  for (const t_vect2& p : zero) EXPECT_NEAR(p.y, 0.0f, 1e-5f);
+
+  // B bows by 0.1 x (2 - x) towards d: the gap follows it, one sign,
+  // symmetric about the middle; towards -d it changes sign.
+  const t_polygone_2d arc = courbe(2.0f, 41, [](float x) { return 0.1f * x * (2.0f - x); });
+  for (const float sens : {1.0f, -1.0f}) {
+    const t_polygone_2d P = ProfilPince(droite, arc, {}, {}, {0, sens}, 0.0f);
+    ASSERT_EQ(P.Count(), kStationsPince);
+    for (int c = 1; c + 1 < kStationsPince; ++c) {
+      const float x = P[c].x;
+      EXPECT_NEAR(P[c].y, sens * 0.1f * x * (2.0f - x), 2e-4f) << c;
+      EXPECT_NEAR(P[c].y, P[kStationsPince - 1 - c].y, 2e-4f) << c;
+    }
+  }
+}
+
+// An edge without length, or of one point, has no stations: (0, 0) alone.
+TEST(ProfilPince, EdgesWithoutLengthGiveTheSinglePoint) {
+  const t_polygone_2d droite = courbe(2.0f, 10, [](float) { return 0.0f; });
+  const t_polygone_2d boucle = poly({{0, 0}, {1, 1}, {0, 0}});
+  for (const auto& [a, b] : std::vector<std::pair<t_polygone_2d, t_polygone_2d>>{
+           {droite, boucle}, {boucle, droite}, {droite, poly({{1, 1}})}, {poly({}), droite}}) {
+    const t_polygone_2d P = ProfilPince(a, b, {}, {}, {0, 1}, 0.0f);
+    ASSERT_EQ(P.Count(), 1);
+    EXPECT_EQ(P[0].x, 0.0f);
+    EXPECT_EQ(P[0].y, 0.0f);
+  }
+}
+
+TEST(ProfilPince, SingleCrossingOfAVertical) {
+  const t_polygone_2d montee = poly({{0, 0}, {1, 1}, {2, 4}});
+  EXPECT_FLOAT_EQ(ordonneeCroisementUnique(montee, 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(ordonneeCroisementUnique(montee, 1.0f), 1.0f);  // a vertex counts once
+  EXPECT_FLOAT_EQ(ordonneeCroisementUnique(montee, 3.0f), 0.0f);
+  const t_polygone_2d u = poly({{0, 1}, {1, 0}, {0, -1}});
+  EXPECT_FLOAT_EQ(ordonneeCroisementUnique(u, 0.5f), 0.0f);  // twice
+}
+
+TEST(ProfilPince, OffsetEndsThatRunBackAreTrimmed) {
+  const t_polygone_2d E = courbe(4.0f, 5, [](float) { return 0.0f; });
+  // Its last point runs back past the one before it: dropped.
+  t_polygone_2d O = poly({{0, 0.1f}, {1, 0.1f}, {2, 0.1f}, {3, 0.1f}, {2.5f, 0.1f}});
+  EXPECT_TRUE(NettoyerExtremitesDecalees(E, O));
+  EXPECT_EQ(O.Count(), 4);
+  // A short offset whose end turns back is replaced by the edge itself.
+  const t_polygone_2d e3 = poly({{0, 0}, {1, 0}, {2, 0}});
+  t_polygone_2d o3 = poly({{0, 0.1f}, {2, 0.1f}, {1.5f, 0.1f}});
+  EXPECT_FALSE(NettoyerExtremitesDecalees(e3, o3));
+  EXPECT_TRUE(o3.IsSimilar(e3, 1e-9f));
+  t_polygone_2d bon = poly({{0, 0.1f}, {1, 0.1f}, {2, 0.1f}});
+  EXPECT_TRUE(NettoyerExtremitesDecalees(e3, bon));
+  EXPECT_EQ(bon.Count(), 3);
+}
+
+// A spline's profile: its poles in the plane.
+std::vector<t_vect2> profil(const t_Spline& s) {
+  std::vector<t_vect2> r;
+  for (int k = 0; k < s.nbPoles(); ++k) r.push_back(s.ListePoints(k));
+  return r;
+}
+
+// A seam along the mould line from (s0, t0) to (s1, t1), on the mould.
+void poserLigne(VoileZones& v, t_arbre_zones& z, double s0, double t0, double s1, double t1) {
+  t_contour_zone& c = z.Getcontour();
+  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s0, t0)));
+  const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s1, t1)));
+  z.ajouter_couture(essai_voile_zones::coutureLe(z, a, difference2d(a, b), 0.0f, true));
+}
+
+TEST(SplinesPince, DevelopableMouldsHaveNoBroadseam) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  // On the panels as they are cut, or on the strips between seams.
+  for (const auto& [m, maillage] : {std::pair{t_moule::plan, 0}, std::pair{t_moule::cylindre, 0},
+                                    std::pair{t_moule::cone, 0}, std::pair{t_moule::cylindre, 1},
+                                    std::pair{t_moule::cone, 1}}) {
+    SCOPED_TRACE(std::string(essai_coutures::nomMoule(m)) + (maillage != 0 ? " strips" : " panels"));
+    VoileZones v(m);
+    t_arbre_zones& z = v.racine(kPlanPanneaux);
+    z.reglages().f_idMaillageUtilisePourCalculPince = maillage;
+    poserLigne(v, z, 0.3, 0, 0.4, 1);  // slanted
+    poserLigne(v, z, 0.6, 0, 0.6, 1);
+    poserLigne(v, z, 0.85, 0, 0.85, 1);
+    for (int j = 0; j < 3; ++j) {
+      const std::vector<t_vect2> P = profil(z.GetSplinePince(j));
+      // The fake sail's foot and head edges are chords off the mould: a
+      // strip against one of them is no piece of the mould.
+      if (maillage != 0 && j != 1) continue;
+      ASSERT_EQ(static_cast<int>(P.size()), kStationsPince) << j;
+      EXPECT_GT(P.back().x, 1.0f);
+      for (const t_vect2& p : P) EXPECT_NEAR(p.y, 0.0f, 2e-3f) << j << " at " << p.x;
+      EXPECT_TRUE(z.pinces().f_pince_ok.GET_element(j));
+      EXPECT_GT(z.pinces().f_listeSplinePinceAvant.GET_element(j).nbPoles(), 2);
+      EXPECT_GT(z.pinces().f_listeSplinePinceApres.GET_element(j).nbPoles(), 2);
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// A parallel of a sphere away from its equator: the panels on its two
+// sides meet with a broadseam of one sign, symmetric about its middle.
+TEST(SplinesPince, SphereParallelHasASymmetricBroadseamOfOneSign) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones v(essai::sphere(3.0, 1.2, 1.2));
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.75, 0, 0.75, 1);
+  const std::vector<t_vect2> P = profil(z.GetSplinePince(0));
+  ASSERT_EQ(static_cast<int>(P.size()), kStationsPince);
+  const float milieu = P[kStationsPince / 2].y;
+  EXPECT_GT(std::fabs(milieu), 5e-3f);
+  for (int c = 1; c + 1 < kStationsPince; ++c) {
+    EXPECT_GT(P[c].y * milieu, 0.0f) << c;
+    EXPECT_NEAR(P[c].y, P[kStationsPince - 1 - c].y, 0.1f * std::fabs(milieu) + 1e-3f) << c;
+  }
+}
+
+TEST(SplinesPince, SeamsInPairsGetNone) {
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  z.SetTypeDelimitationPanneauPourPose(1);
+  poserLigne(v, z, 0.3, 0, 0.3, 1);
+  poserLigne(v, z, 0.6, 0, 0.6, 1);
+  z.calculerSplinesPince();
+  EXPECT_EQ(z.pinces().f_pince_ok.Count(), 0);
+  EXPECT_THROW(z.GetSplinePince(0), std::out_of_range);
+  T_Spolaire s;
+  t_liste_vect2 poles;
+  z.CalcSplinePincePourRedressementCouture(0, s, poles, true);
+  EXPECT_EQ(poles.Count(), 0);
+}
+
+TEST(SplinesPince, StraighteningSplineOfASeam) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones v(t_moule::cylindre);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.5, 0, 0.5, 1);
+  for (const bool avant : {true, false}) {
+    T_Spolaire s;
+    t_liste_vect2 poles;
+    z.CalcSplinePincePourRedressementCouture(0, s, poles, avant);
+    ASSERT_GT(poles.Count(), 2);
+    // The developed parallel of a cylinder is straight, R theta long.
+    EXPECT_NEAR(poles.dernier().x, essai_coutures::kCylR * essai_coutures::kCylTheta, 5e-3);
+    for (const t_vect2& p : poles) EXPECT_NEAR(p.y, 0.0f, 2e-3f);
+    EXPECT_GT(s.nbPoles(), 2);
+  }
+}
+
+// A zone cut along a parallel of the cylinder (at height s).
+struct ZoneCoupee {
+  explicit ZoneCoupee(bool p_coutureFilleDansA, double s = 0.5) : v(t_moule::cylindre), z(v.racine(kPlanPanneaux)) {
+    t_contour_zone& c = z.Getcontour();
+    const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 0)));
+    const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 1)));
+    z.Couper_Zone(essai_voile_zones::coutureLe(z, a, difference2d(a, b), 0.0f, true), 0.0f);
+    if (p_coutureFilleDansA) {
+      // A seam from the zone seam's middle up to the head.
+      const float y = static_cast<float>(s * essai_coutures::kCylH);
+      t_arbre_zones& h = z.branche_a()->Getcontour().GetBarycentre_coins().y > y ? *z.branche_a() : *z.branche_b();
+      poserLigne(v, h, s, 0.5, 1, 0.5);
+    }
+  }
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones v;
+  t_arbre_zones& z;
+};
+
+TEST(SplinePinceCoutureFille, ExactFromThePanelsOnBothSides) {
+  ZoneCoupee k(false);
+  const std::vector<t_vect2> P = profil(k.z.GetSplinePinceCoutureFille());
+  EXPECT_FALSE(k.z.GetSplinePinceCoutureFilleIsApprox());
+  ASSERT_EQ(static_cast<int>(P.size()), kStationsPince);
+  EXPECT_NEAR(P.back().x, essai_coutures::kCylR * essai_coutures::kCylTheta, 5e-3);
+  for (const t_vect2& p : P) EXPECT_NEAR(p.y, 0.0f, 2e-3f);
+}
+
+TEST(SplinePinceCoutureFille, ASeamEndingInsideItTakesTheStrips) {
+  ZoneCoupee k(true);
+  const std::vector<t_vect2> P = profil(k.z.GetSplinePinceCoutureFille());
+  EXPECT_TRUE(k.z.GetSplinePinceCoutureFilleIsApprox());
+  ASSERT_EQ(static_cast<int>(P.size()), 11);
+  EXPECT_NEAR(P.back().x, essai_coutures::kCylR * essai_coutures::kCylTheta, 5e-3);
+  for (const t_vect2& p : P) EXPECT_NEAR(p.y, 0.0f, 2e-3f);
+  // A leaf has no zone seam: an empty profile.
+  EXPECT_EQ(k.z.branche_b()->GetSplinePinceCoutureFille().nbPoles(), -1);
+  EXPECT_TRUE(k.z.branche_b()->GetSplinePinceCoutureFilleIsApprox());
+}
+
+// Near the foot the strip below the zone seam leaves the zone: no strip,
+// an empty profile, still the approximation.
+TEST(SplinePinceCoutureFille, AStripThatDoesNotDevelopGivesAnEmptyProfile) {
+  ZoneCoupee k(true, 0.05);
+  EXPECT_EQ(k.z.GetSplinePinceCoutureFille().nbPoles(), -1);
+  EXPECT_TRUE(k.z.GetSplinePinceCoutureFilleIsApprox());
+}
+
+TEST(ListesCoutures, ReplacingKeepsTheOldItemAliveForItsCaller) {
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.3, 0, 0.3, 1);
+  poserLigne(v, z, 0.6, 0, 0.6, 1);
+  t_couture* ancienne = &z.GetCouture(1);
+  auto nouvelle = z.CreerCoutureVide(false, false);
+  t_couture* n = nouvelle.get();
+  std::unique_ptr<t_couture> rendue = z.RemplacerCouture(ancienne, std::move(nouvelle));
+  EXPECT_EQ(rendue.get(), ancienne);
+  EXPECT_EQ(&z.GetCouture(1), n);
+  EXPECT_EQ(z.NbCoutures(), 2);
+  // Not the zone's: refused, nothing changed.
+  auto autre = z.CreerCoutureVide(false, false);
+  EXPECT_THROW(z.RemplacerCouture(rendue.get(), std::move(autre)), ErreurArbreZones);
+  EXPECT_EQ(&z.GetCouture(1), n);
+  EXPECT_THROW(z.RemplacerPatchInterne(n, z.CreerCoutureVide(false, false)), ErreurArbreZones);
+}
+
+TEST(ListesCoutures, SeamEndsOfTheZoneItsZoneSeamAndBranches) {
+  ZoneCoupee k(true);
+  t_liste_vect3 l;
+  k.z.FillListeExtremitesCoutures(l);
+  // The zone seam's two ends, then the branch seam's.
+  ASSERT_EQ(l.Count(), 4);
+  const t_polygone_3d& f = k.z.couture_fille()->Getpolygone3d();
+  essai_coutures::expectVect3(l.GET_element(0), f[0]);
+  essai_coutures::expectVect3(l.GET_element(1), f[f.Count() - 1]);
+}
+
+}  // namespace Unit_kv_zonesPincesTest
