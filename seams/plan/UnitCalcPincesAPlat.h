@@ -12,6 +12,7 @@
 #include "geometry/polylines/kv_polygonesListes.h"
 #include "panels/panel/qb_laizes.h"
 
+#include <memory>
 #include <vector>
 
 // Squared distance under which two consecutive edge points are one.
@@ -64,3 +65,28 @@ void negerAxe(t_polygone_2d& pv_bord, int p_axe);
 // (after broadseaming) [station, crossing] only when it crosses once.
 t_liste_polygone_2d segmentsProfondeur(const t_polygone_2d& p_bord, int p_nbTranches, const t_vect2& p_direction,
                                        bool p_avantPinces);
+
+// ---- The operations the sail object calls
+
+class t_interfaceVoile;
+class t_interfaceFabriqueArbreZones;
+class t_interfaceTranchesZone;
+class t_plan_de_coupe;
+
+// The sail cut into p_nbTranches strips by geodesic seams at k/n of luff
+// and leech (p_horizontal) or of head and foot, each strip developed along
+// its seams and chained onto the one below. Edge 1 is the leech (head when
+// vertical), edge 2 the luff (foot), each cleaned, moved to start at the
+// origin and turned to end on (0, 1) (horizontal) or (-1, 0) (vertical),
+// mirrored when the first strip's upper seam points against that axis'
+// X (Y); their depth segments at the stations. pv_coutures receives every
+// strip's upper and lower flat seam, pv_contours every strip's outline then
+// the two edges as collected. The new cutting plan of the slicing replaces
+// pv_plan. Without a sail only pv_plan is dropped and the depth lists
+// emptied.
+void calculerPlanDePinceBeforeBroadseaming(t_interfaceVoile* p_voile, t_interfaceFabriqueArbreZones& p_fabrique,
+                                           t_interfaceTranchesZone& p_tranches,
+                                           std::unique_ptr<t_plan_de_coupe>& pv_plan, t_polygone_2d& pv_bord1,
+                                           bool p_horizontal, int p_nbTranches, t_liste_polygone_2d& pv_coutures,
+                                           t_liste_polygone_2d& pv_contours, t_liste_polygone_2d& pv_profondeurs2,
+                                           t_liste_polygone_2d& pv_profondeurs1, t_polygone_2d& pv_bord2);
