@@ -296,8 +296,9 @@ t_polygone_2d bordDemiVoile(t_interfaceVoile* p_voile, t_interfaceFabriqueArbreZ
   reconstruire(*branche);
 
   const t_polygone_3d& contour = branche->contour_Non_Flat_zone().polygone();
-  const t_polygone_3d bas = morceauContour(contour, p_bords.Pt_Chute_a(0), centre3d[0]);
-  const t_polygone_3d haut = morceauContour(contour, p_bords.Pt_Chute_a(1), centre3d[centre3d.Count() - 1]);
+  // Taken from the centre seam to the leech, the way the strip's seams run.
+  const t_polygone_3d bas = morceauContour(contour, centre3d[0], p_bords.Pt_Chute_a(0));
+  const t_polygone_3d haut = morceauContour(contour, centre3d[centre3d.Count() - 1], p_bords.Pt_Chute_a(1));
   std::vector<std::unique_ptr<t_ImageBase>> bandes = bandesChainees(*branche, p_tranches, p_horizontal, &bas, &haut);
   if (bandes.empty()) return {};
   // The first strip's upper seam on the X axis, keeping its sense; the

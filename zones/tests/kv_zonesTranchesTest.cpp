@@ -7,6 +7,7 @@
 #include "seams/plan/UnitCalcPincesAPlat.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "zones/plan/kv_zonesTranches.h"
+#include "surface/shape/kv_skeleton.h"
 #include "zones/tests/VoileZonesEssai.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,42 @@ TEST_F(Tranches, CylinderSlicedHorizontallyGivesRectangles) {
       EXPECT_NEAR(l->GET_element(k).longueur_dev(), l->GET_element(0).longueur_dev(), kTol) << "station " << k + 1;
     }
   }
+}
+
+// A symmetric sail on the flat mould: edge 2 comes from the half beside
+// the centre seam (1.5 wide strips), the outlines and seams stay those of
+// the whole sail.
+TEST_F(Tranches, SymmetricSailTakesEdgeTwoFromTheHalfBesideTheCentreSeam) {
+  VoileZones v(t_moule::plan);
+  v.skeleton()->SetSymetrique(true);
+  const int n = 4;
+  const t_resultat r = avant(v, true, n);
+  ASSERT_EQ(r.contours.Count(), n + 2);
+  ASSERT_EQ(r.coutures.Count(), 2 * n);
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(r.contours.GET_element(i).surface(), 3.0f * 2.0f / n, 5e-3f);
+  for (const t_polygone_2d* b : {&r.bord1, &r.bord2}) {
+    ASSERT_GE(b->Count(), 2);
+    EXPECT_NEAR(b->dernier().x, 0.0f, 2e-3f);
+    EXPECT_NEAR(b->dernier().y, 2.0f, 2e-3f);
+    EXPECT_NEAR(b->longueur_dev(), 2.0f, 2e-3f);
+  }
+  plats(r.profondeurs2, n, 2e-3f);
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// On the cylinder the half's outer strips end on the zone's own foot and
+// head, arcs of the mould, where the whole sail's end on the shape's
+// chords: edge 2 comes back straight with no depth, edge 1 (the leech, from
+// the whole sail) keeps the depth of its outer strips.
+TEST_F(Tranches, SymmetricSailOnTheCylinderTellsTheTwoPassesApart) {
+  VoileZones v(t_moule::cylindre);
+  v.skeleton()->SetSymetrique(true);
+  const int n = 4;
+  const t_resultat r = avant(v, true, n);
+  plats(r.profondeurs2, n, 5e-3f);
+  ASSERT_EQ(r.profondeurs1.Count(), n - 1);
+  for (int k = 0; k < n - 1; ++k) EXPECT_GT(r.profondeurs1.GET_element(k).longueur_dev(), 0.05f);
+  EXPECT_NEAR(r.bord2.longueur_dev(), static_cast<float>(essai_coutures::kCylH), 5e-3f);
 }
 
 TEST_F(Tranches, WithoutASailOnlyThePlanAndDepthsGo) {
