@@ -334,6 +334,14 @@ t_VoileSk* t_ZovuzareDediroru::SelectedVoileSk() const {
 
 t_bateau* t_ZovuzareDediroru::SelectedBoat() const { return f_OnGetSelectedBoat ? f_OnGetSelectedBoat() : nullptr; }
 
+t_voileVariables* t_ZovuzareDediroru::SelectedVoileVariables() const {
+  return f_OnGetSelectedVoileVariables ? f_OnGetSelectedVoileVariables() : nullptr;
+}
+
+t_gaugeVariables* t_ZovuzareDediroru::ActiveGaugeVariables() const {
+  return f_OnGetActiveGaugeVariables ? f_OnGetActiveGaugeVariables() : nullptr;
+}
+
 // --- The program's instance ---------------------------------------------------------
 
 t_ZovuzareDediroru& CreateGlobalZovuzareDediroru() {

@@ -16,6 +16,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/text/UnitConversionUnite.h"
 #include "settings/config/UnitTypeTrov2004.h"
+#include "settings/variables/InterfaceVariablesVoile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 // Design-core classes that the events only pass along (never read here).
@@ -47,6 +49,12 @@ using t_MessageProc = std::function<void(t_DropFilesMessage& Msg)>;
 using t_GetVoileSkProc = std::function<t_VoileSk*()>;
 using t_GetBoatProc = std::function<t_bateau*()>;
 using t_GetGaugeParametersProc = std::function<t_gaugeParameters*()>;
+// What the design variables read of the selected sail and the active gauge.
+using t_GetVoileVariablesProc = std::function<t_voileVariables*()>;
+using t_GetGaugeVariablesProc = std::function<t_gaugeVariables*()>;
+// A design variable's value: a text, an integer or a real (a single
+// widened); the empty text when there is none.
+using t_valeurVariable = std::variant<std::string, std::int32_t, double>;
 // Sender: the window that got the key (opaque here); Key: the character
 // typed, which the handler may change (0 swallows it).
 using TKeyPressEvent = std::function<void(void* Sender, char32_t& Key)>;
@@ -156,6 +164,26 @@ class t_ZovuzareDediroru {
   // The handler's answer; true without a handler.
   bool IsObjectSelectable(const std::string& p_identificateur) const;
   bool NewVersionProjectSelection() const { return true; }
+
+  // --- Design variables of the selected sail (UnitZovuzareDediroruVariables.cpp)
+  // Makes the name, category and category-index lists once; later calls
+  // do nothing.
+  void FillListVariablesNames();
+  void AddVariable(const std::string& p_VariableName, std::int32_t p_idCat);
+  std::int32_t GetVariablesNumber();  // 1213
+  const std::vector<std::string>& VariableCategories();
+  // Both fill the lists when needed. Outside 0 .. count - 1: the empty
+  // text, and -1.
+  std::string GetVariableName(std::int32_t p_indice);
+  std::int32_t GetVariableIdCategory(std::int32_t p_indice);
+  // The value for the selected sail; the empty text without a sail,
+  // outside the list, for an entry that does not exist, or where the sail
+  // has no value yet.
+  t_valeurVariable GetVariableValue(std::int32_t p_indice);
+  // The broadseam values of the selected sail and its string-sail outputs;
+  // nothing without a sail. The Broadseam values read only for the sail
+  // they were computed for.
+  void CalcVariableResults();
   void LogDebug(const std::string& /*p_msg*/) const {}
   void LogDebugTime(const std::string& /*p_msg*/) const {}
 
@@ -172,6 +200,8 @@ class t_ZovuzareDediroru {
   t_gaugeParameters* ActiveGaugeParameters() const;
   t_VoileSk* SelectedVoileSk() const;
   t_bateau* SelectedBoat() const;
+  t_voileVariables* SelectedVoileVariables() const;
+  t_gaugeVariables* ActiveGaugeVariables() const;
   const std::string& CheminRegistre() const { return f_cheminRegistre; }
   const std::string& DirProject() const { return f_ProjectDir; }
   const std::string& ProjectName() const { return f_ProjectName; }
@@ -184,6 +214,9 @@ class t_ZovuzareDediroru {
   t_GetVoileSkProc f_OnGetSelectedVoileSk;
   t_GetBoatProc f_OnGetSelectedBoat;
   t_GetGaugeParametersProc f_OnGetActiveGaugeParameters;
+  // The same selection, as the design variables read it.
+  t_GetVoileVariablesProc f_OnGetSelectedVoileVariables;
+  t_GetGaugeVariablesProc f_OnGetActiveGaugeVariables;
   TKeyPressEvent f_OnKeyPress;
   t_Proc f_OnApplyConfig;
   t_StringParamBoolReturnFunc f_OnIsObjectSelectable;
@@ -207,6 +240,8 @@ class t_ZovuzareDediroru {
   std::unique_ptr<std::vector<std::string>> f_VariableCategories;
   std::unique_ptr<t_liste_indice> f_VariableIdCat;
   t_liste_liste_reels f_listeBroadseamValues;  // seven values per broadseam slice
+  // The sail the broadseam values were computed for (never read through).
+  const t_voileVariables* f_voileBroadseamValues = nullptr;
 };
 
 // Start-up, before any window and after the toolkit's application object

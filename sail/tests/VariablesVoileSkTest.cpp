@@ -1,0 +1,132 @@
+#include "sail/voile/kv_variablesVoileSk.h"
+
+#include "sail/voile/kv_voileSk.h"
+#include "settings/config/UnitZovuzareDediroru.h"
+
+#include "geometry/vectors/VectorMath.h"
+#include "surface/shape/kv_elements_shape.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/tests/SqueletteEssai.h"
+#include "zones/tests/VoileZonesEssai.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Unit_VariablesVoileSkTest {
+
+// Tack, head, clew, peak of a flat sail in the plane y = 0: the leech runs
+// from the clew (4, 0, 0) to the peak (0.2, 0, 10).
+const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
+
+// The leech at height z.
+float xChute(float z) { return 4.0f - 0.38f * z; }
+
+std::string texte(const t_valeurVariable& v) {
+  const auto* s = std::get_if<std::string>(&v);
+  return s ? *s : "<not a text>";
+}
+
+double reelDe(const t_valeurVariable& v) {
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  ADD_FAILURE() << "not a real";
+  return -1e30;
+}
+
+std::int32_t entierDe(const t_valeurVariable& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  ADD_FAILURE() << "not an integer";
+  return -99999;
+}
+
+// A seam across the root zone of a plan, at height z, drawn from the luff
+// (or from the leech), of the given kind.
+void ajouterCouture(t_interfacePlanDeCoupe* plan, float z, bool depuisGuindant, t_TypeCouture type) {
+  auto& zone = dynamic_cast<t_arbre_zones&>(*plan->arbre_zones());
+  const t_vect2 g = zone.Getcontour().Projeter_Point3d_Sur_PlanRef({0, 0, z});
+  const t_vect2 c = zone.Getcontour().Projeter_Point3d_Sur_PlanRef({3, 0, z});
+  auto couture = depuisGuindant ? essai_voile_zones::coutureLe(zone, g, difference2d(g, c), 0.0f)
+                                : essai_voile_zones::coutureLe(zone, c, difference2d(c, g), 0.0f);
+  couture->SetTypeCouture(type);
+  zone.ajouter_couture(std::move(couture));
+}
+
+struct VariablesVoileSk : ::testing::Test {
+  std::unique_ptr<t_VoileSk> voile =
+      t_VoileSk::createMoule(essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat),
+                             nullptr);
+  t_variablesVoileSk vue{*voile};
+  t_ZovuzareDediroru app;
+
+  void SetUp() override {
+    voile->InitPlans();
+    app.f_OnGetSelectedVoileVariables = [this] { return &vue; };
+  }
+  t_valeurVariable valeur(const std::string& nom) {
+    for (int i = 0; i < app.GetVariablesNumber(); ++i)
+      if (app.GetVariableName(i) == nom) return app.GetVariableValue(i);
+    ADD_FAILURE() << "no variable " << nom;
+    return std::string{};
+  }
+};
+
+TEST_F(VariablesVoileSk, FileSheetMouldAndShapeOfTheSail) {
+  voile->setFilename("/loft/main.trv");
+  voile->ProprietesVoile().FabSheet_OrderRef = "R-7";
+  voile->ProprietesVoile().FabSheet_Boat = "Lark";
+  voile->ProprietesVoile().FabSheet_Date = 40973.5;  // 5 March 2012, noon
+  EXPECT_EQ(texte(valeur("Filename")), "/loft/main.trv");
+  EXPECT_EQ(texte(valeur("ShortFilename")), "main.trv");
+  EXPECT_EQ(texte(valeur("OrderRef")), "R-7");
+  EXPECT_EQ(texte(valeur("Boat")), "Lark");
+  EXPECT_EQ(texte(valeur("DateTime")), "03/05/2012 12:00");
+  // The flat mould is the outline's plane area: tack, clew, peak, head.
+  EXPECT_NEAR(reelDe(valeur("MouldArea")), 0.5 * (4 * 10 + 0.2 * 10), 1e-3);
+  EXPECT_EQ(entierDe(valeur("BroadseamingInformationNbPt")), voile->slicesNumber() - 1);
+
+  // A control section read as it stands (no rebuild needed for a read).
+  t_skeleton& s = *voile->skeleton();
+  s.RetourneSectionDeControle(s.Ajouter_profil(0.5f))->SetVa(0.08f);
+  ASSERT_GT(s.NbSectionsDeControle(), 0);
+  EXPECT_EQ(entierDe(valeur("ProfilesNb")), s.NbSectionsDeControle());
+  const t_Profil& p0 = *s.RetourneSectionDeControle(0);
+  EXPECT_DOUBLE_EQ(reelDe(valeur("Profile0_LuffHeight")), p0.hauteurGu());
+  EXPECT_NEAR(reelDe(valeur("Profile0_Camber")), 0.08, 1e-7);
+  EXPECT_DOUBLE_EQ(reelDe(valeur("Profile0_Draft")), p0.GetPo());
+  const std::string past = "Profile" + std::to_string(s.NbSectionsDeControle()) + "_Camber";
+  EXPECT_EQ(texte(valeur(past)), "");
+  const auto& pied = dynamic_cast<const t_courbe_cubik&>(s.contour().bordure().devers());
+  EXPECT_DOUBLE_EQ(reelDe(valeur("Outline_FootTwist_Draft")), pied.GetPo());
+  EXPECT_DOUBLE_EQ(reelDe(valeur("Outline_LuffRoach_Front")), 0.75);
+}
+
+TEST_F(VariablesVoileSk, BattensAndReefsOfTheirPlansEitherWayDrawn) {
+  ajouterCouture(voile->PlanDeLattes(), 5, true, t_TypeCouture::H_FullBatten);
+  ajouterCouture(voile->PlanDeLattes(), 7, false, t_TypeCouture::H_Batten);
+  ajouterCouture(voile->PlanDeLattes(), 2, true, t_TypeCouture::H_Null);
+  ajouterCouture(voile->PlanHabillage(), 5, false, t_TypeCouture::H_Ris);
+  EXPECT_EQ(entierDe(valeur("BattensNumber")), 2);
+  EXPECT_EQ(entierDe(valeur("IntermediateSlidersNumber")), 0);
+  EXPECT_EQ(entierDe(valeur("ReefsNumber")), 1);
+  EXPECT_EQ(entierDe(valeur("ShapeStripesNumber")), 0);
+  EXPECT_EQ(texte(valeur("Batten0Type")), "Full");
+  EXPECT_EQ(texte(valeur("Batten1Type")), "Short");
+  EXPECT_EQ(texte(valeur("Batten2Type")), "");
+  const double leech5 = std::hypot(4.0 - xChute(5), 5.0);
+  for (const char* nom : {"Batten0", "Reef0"}) {
+    EXPECT_NEAR(reelDe(valeur(std::string(nom) + "LeechPos")), leech5, 1e-3) << nom;
+    EXPECT_NEAR(reelDe(valeur(std::string(nom) + "LuffPos")), 5.0, 1e-3) << nom;
+  }
+  EXPECT_NEAR(reelDe(valeur("Batten1LeechPos")), std::hypot(4.0 - xChute(7), 7.0), 1e-3);
+  EXPECT_NEAR(reelDe(valeur("Batten0Length")), xChute(5), 1e-3);
+}
+
+TEST_F(VariablesVoileSk, WhatTheSailCannotGiveYetIsTheEmptyText) {
+  app.CalcVariableResults();
+  for (const char* nom : {"ClothArea", "TackAngle", "HeadAngle", "TotalSeamsLength", "MaterialsNumber",
+                          "Material0Id", "ThreadGroupNumber", "LuffBeforeBroadseamingValue0", "Broadseam0Max",
+                          "LuffBeforeBroadseamingRefLength"})
+    EXPECT_EQ(texte(valeur(nom)), "") << nom;
+}
+
+}  // namespace Unit_VariablesVoileSkTest

@@ -1,0 +1,58 @@
+#pragma once
+// The design variables' view of one sail: what the sail object answers
+// itself (file, sheet, mould area, corner triangle, seams of its plans by
+// kind, outline curves and control sections, slices); the rest comes from
+// the not-yet source (kv_variablesPasEncore.h) for now. Borrows the sail:
+// it must not outlive it. One view per sail keeps one address, by which
+// the variables know the sail their broadseam values belong to.
+
+#include "sail/voile/kv_variablesPasEncore.h"
+#include "settings/variables/InterfaceVariablesVoile.h"
+
+class t_VoileSk;
+class t_arbre_zones;
+
+class t_variablesVoileSk final : public t_voileVariables {
+ public:
+  explicit t_variablesVoileSk(t_VoileSk& p_voile) : f_voile(p_voile) {}
+
+  std::string Filename() override;
+  t_proprietesVariables Proprietes() override;
+  // No value while the sail has no mould.
+  std::optional<float> SuperficieMoule() override;
+  std::optional<float> SurfacePanneaux() override { return f_pasEncore.SurfacePanneaux(); }
+  std::optional<float> AngleCoin(t_coinVariables p_coin) override { return f_pasEncore.AngleCoin(p_coin); }
+  std::optional<float> LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams, bool p_zoneSeams) override {
+    return f_pasEncore.LongueurTotaleCoutures(p_plan, p_seams, p_zoneSeams);
+  }
+  // The seams of the plan's root zone; none without the plan or its tree.
+  int NbCoutures(t_planVariables p_plan, t_genresCoutureVariables p_genres) override;
+  std::optional<t_coutureVariables> Couture(t_planVariables p_plan, t_genresCoutureVariables p_genres,
+                                            int p_indice) override;
+  // No value without a shape definition, as below.
+  std::optional<t_coinsVoileVariables> Coins() override;
+  std::optional<std::vector<t_groupeTissuVariables>> GroupesTissu() override { return f_pasEncore.GroupesTissu(); }
+  std::optional<std::pair<std::int32_t, float>> NbEtSurfaceTissu(const std::string& p_nom) override {
+    return f_pasEncore.NbEtSurfaceTissu(p_nom);
+  }
+  std::optional<std::int32_t> NbScriptsStringSail() override { return f_pasEncore.NbScriptsStringSail(); }
+  std::optional<t_scriptStringSailVariables> ScriptStringSail(int p_indice) override {
+    return f_pasEncore.ScriptStringSail(p_indice);
+  }
+  void CalculerSortiesStringSail() override { f_pasEncore.CalculerSortiesStringSail(); }
+  int NbTranches() override;
+  const t_polygone_2d* BordAPlat(t_bordAPlatVariables p_bord) override { return f_pasEncore.BordAPlat(p_bord); }
+  const t_polygone_2d* PolyCreux(t_bordAPlatVariables p_bord, int p_tranche) override {
+    return f_pasEncore.PolyCreux(p_bord, p_tranche);
+  }
+  const t_Spline* SplinePince(int p_tranche) override { return f_pasEncore.SplinePince(p_tranche); }
+  const t_courbe* CourbeContour(t_bordContourVariables p_bord, bool p_devers) override;
+  int NbSections() override;
+  std::optional<t_sectionVariables> Section(int p_indice) override;
+
+ private:
+  t_arbre_zones* racine(t_planVariables p_plan) const;
+
+  t_VoileSk& f_voile;
+  t_variablesVoilePasEncore f_pasEncore;
+};
