@@ -371,6 +371,7 @@ class t_joigneur {
       t_vect2 a;
       t_vect2 b;
       if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
+      f_courses = f_courses || p_items[i]->apresLevee;
     }
   }
 
@@ -384,12 +385,15 @@ class t_joigneur {
 
   // Grows the chain started by entity p_depart until it closes or nothing
   // touches it (of the start's layer only, with p_memeCalque).
+  // A chain that closes in the middle of a pen run (a pen file's outline
+  // through its start vertex, then on) keeps the rest of the run: split
+  // there, the run's pieces would join again by other ends on the next read.
   void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
     ch.iS = ch.iE = p_depart;
     const int calque = p_memeCalque ? f_calques[static_cast<std::size_t>(p_depart)] : -1;
-    for (bool ferme = false; !ferme;) {
+    for (bool ferme = false;;) {
       t_bout cote = t_bout::Aucun;
-      const int c = suivant(ch, calque, cote);
+      const int c = ferme ? suiteDeCourse(ch, calque, cote) : suivant(ch, calque, cote);
       if (c < 0) return;
       const t_bout bout = joindre(element(c), ch, f_eps, cote);
       if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
@@ -419,6 +423,20 @@ class t_joigneur {
       return ch.iS - 1;
     }
     return -1;
+  }
+
+  // The stroke that goes on with the chain's pen run: the next one in the
+  // file drawn without a lift, or the one before its first stroke when
+  // that was drawn without a lift. Only pen files mark lifts: none else.
+  int suiteDeCourse(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
+    if (!f_courses) return -1;
+    t_bout cote = t_bout::Aucun;
+    const int v = voisin(ch, p_calque, cote);
+    if (v < 0) return -1;
+    const bool sansLevee = cote == t_bout::Fin ? !element(v).apresLevee : !element(ch.iS).apresLevee;
+    if (!sansLevee) return -1;
+    p_cote = cote;
+    return v;
   }
 
   // The next entity to join (of layer p_calque unless it is negative), and
@@ -455,6 +473,7 @@ class t_joigneur {
   std::vector<int> f_calques;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
+  bool f_courses = false;  // the entities come from a pen file, its lifts marked
 };
 
 // Left and right x of one entity; points and texts take the previous ones.

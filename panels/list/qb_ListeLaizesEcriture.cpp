@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -60,7 +61,9 @@ t_preparation preparer(const t_config_export& c, float MinX, float MaxX, float M
   const float m = std::min(std::fabs(MaxX - MinX), std::fabs(MaxY - MinY));
   p.seuil = m / 20000.0f;
   p.d = c.TailleCroix > 0 ? c.TailleCroix / 2.0f : m / 200.0f;
-  p.q = static_cast<int>(std::nearbyint(p.d));
+  // A frame too wide for an int gives the widest cross an int holds.
+  const double q = std::nearbyint(static_cast<double>(p.d));
+  p.q = q < std::numeric_limits<int>::max() ? static_cast<int>(q) : std::numeric_limits<int>::max();
   if (p.q == 0) p.q = 1;
   return p;
 }
@@ -183,6 +186,13 @@ class t_traceSansRepetition {
   void terminer() {
     if (!f_dessine) f_ecrire(f_dernier);
   }
+  // An outline ends where it starts: one left open is closed by a stroke
+  // back to its start. Written open, its two ends would be free on the
+  // next read, for another open path of its pen to join by, or for a
+  // retraced run to be split at.
+  void fermerContour(t_genre p_genre, const std::string& p_depart) {
+    if (p_genre == t_genre::Contour && f_dessine) point(p_depart);
+  }
 
  private:
   std::string f_dernier;
@@ -252,6 +262,7 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
         o.ligne("PU" + debut + ";");
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne("PD" + c + ";"); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.fermerContour(g, debut);
         trace.terminer();
       });
     }
@@ -284,6 +295,7 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
         o.ligne(debut);
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
+        trace.fermerContour(g, debut);
         trace.terminer();
       });
     }
@@ -325,6 +337,7 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
         o.ligne(entierVersChaine(N) + " pendown");
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2& d) { trace.point(coupe(Q, d)); });
+        trace.fermerContour(g, debut);
         trace.terminer();
         o.ligne(entierVersChaine(N) + " penup");
       });

@@ -5,6 +5,7 @@
 #include "panels/list/qb_ListeLaizes.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/dxf/qb_dxf.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ class t_assembleur {
     while (!p_reste.chemins.empty()) {
       t_laizeLue l;
       l.contour = p_reste.retirer(choisirContour(p_reste)).first;
+      if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, f_eps * (f_regle == t_regle::Points ? 20 : 10));
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
         const int genre = dedans(contenant, *l.contour, *p_reste.chemins[i], p_reste.layers[i]);
@@ -74,6 +76,7 @@ class t_assembleur {
         auto [chemin, layer] = p_reste.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
       }
+      if (f_regle == t_regle::Points) ordonner(*l.traces);
       laizes.push_back(std::move(l));
     }
     return laizes;
@@ -135,6 +138,31 @@ class t_assembleur {
       }
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
+  }
+
+  // An outline ends where it starts: one a pen file leaves open (strokes
+  // joined into an open path) is closed by a stroke back to its start, as
+  // the writers close it, so that a save does not add that stroke.
+  void fermer(t_bezier& p_contour) const {
+    if (p_contour.Count() == 0) return;
+    const t_vect2 debut = p_contour.GetPoint(0);
+    const t_vect2 fin = p_contour.GetPoint(1);
+    if (!(distance2d(debut, fin) < f_eps)) ajouterSegmentBezier(fin, debut, p_contour);
+  }
+
+  // The traces of a point format (one kind, its pens read apart) by their
+  // points, leftmost first: the order the pens' runs and the joining gave
+  // is that of the file, which the writer sets, and the next read would
+  // give another.
+  static void ordonner(t_liste_bezier& p_traces) {
+    std::vector<std::unique_ptr<t_bezier>> t = p_traces.viderSansDetruire();
+    const auto gauche = [](const t_bezier& b) { return b.Polygone().cadre().minX; };
+    std::stable_sort(t.begin(), t.end(), [&](const auto& a, const auto& b) {
+      const float ga = gauche(*a), gb = gauche(*b);
+      if (ga != gb) return ga < gb;
+      return avantParSesPoints(*a, *b);
+    });
+    for (auto& b : t) p_traces.ajouter_element(std::move(b));
   }
 
   // The area the path encloses, closed from its last point to its first.

@@ -1,4 +1,5 @@
 #include "panels/list/qb_ListeLaizes.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/tests/CourbesEssai.h"
 #include "platform/tests/TestSupport.h"
 
@@ -91,19 +92,19 @@ TEST_F(qb_ListeLaizesEcritureTest, ExamplesOfEachWriterComeOutLineForLine) {
   EXPECT_EQ(lu(), "%(KOV2000)*\nN1G71*\nN2G0X0.0Y0.0*\nN3D1*\nN4G0X0.0Y0.0*\nN5G1X100.0Y250.0*\nN6M2*\n\n");
 
   l.EcrirePLT(fichier(), false, c, 0, -1);
-  EXPECT_EQ(lu(), "PU0,0;\r\nSP1;\r\nPU0,0;\r\nPD100,250;\r\n");
+  EXPECT_EQ(lu(), "PU0,0;\r\nSP1;\r\nPU0,0;\r\nPD100,250;\r\nPD0,0;\r\n");
   l.EcrirePLT(fichier(), true, c, 0, -1);
-  EXPECT_EQ(lu(), "PU0,0;\nSP1;\nPU0,0;\nPD100,250;\n");
+  EXPECT_EQ(lu(), "PU0,0;\nSP1;\nPU0,0;\nPD100,250;\nPD0,0;\n");
 
   l.EcrireXY(fichier(), false, c, 0);
-  EXPECT_EQ(lu(), "0.000 0.000\r\n100.000 250.000\r\n");
+  EXPECT_EQ(lu(), "0.000 0.000\r\n100.000 250.000\r\n0.000 0.000\r\n");
   l.EcrireXY(fichier(), true, c, 0);
-  EXPECT_EQ(lu(), "0.000 0.000\n100.000 250.000\n");
+  EXPECT_EQ(lu(), "0.000 0.000\n100.000 250.000\n0.000 0.000\n");
 
   l.EcrireUC(fichier(), false, c, 0, -1, "", false, false);
-  EXPECT_EQ(lu(), "start_plot\r\n0 0 acut\r\n0 pendown\r\n100 250 acut\r\n0 penup\r\nend_plot\r\n");
+  EXPECT_EQ(lu(), "start_plot\r\n0 0 acut\r\n0 pendown\r\n100 250 acut\r\n0 0 acut\r\n0 penup\r\nend_plot\r\n");
   l.EcrireUC(fichier(), true, c, 0, -1, "sail 12", false, false);
-  EXPECT_EQ(lu(), "start_plot\n/* sail 12 */\n0 0 acut\n0 pendown\n100 250 acut\n0 penup\nend_plot\n");
+  EXPECT_EQ(lu(), "start_plot\n/* sail 12 */\n0 0 acut\n0 pendown\n100 250 acut\n0 0 acut\n0 penup\nend_plot\n");
 }
 
 TEST_F(qb_ListeLaizesEcritureTest, GCodeWritesHexadecimalFromTheFramesLowerLeftCorner) {
@@ -456,7 +457,8 @@ TEST_F(qb_ListeLaizesEcritureTest, XyOfTwoPanelsIsOneUnbrokenList) {
   l.ajoute(panneau({{0, 0}, {0.001f, 0}}));
   l.ajoute(panneau({{0, 0.002f}, {0.003f, 0.002f}}));
   l.EcrireXY(fichier(), false, facteurs(1, 1), 0);
-  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n\r\n0.000 2.000\r\n3.000 2.000\r\n");
+  // Each open outline closed back to its start.
+  EXPECT_EQ(lu(), "0.000 0.000\r\n1.000 0.000\r\n0.000 0.000\r\n\r\n0.000 2.000\r\n3.000 2.000\r\n0.000 2.000\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -767,6 +769,57 @@ TEST_F(qb_ListeLaizesEcritureTest, HpglUcAndXyFilesReadBackThroughTheMultiPanelR
     t_ListeImageBaseCanvas lue;
     lue.LireLaizes_XY(in);
     attendreMemesPanneaux(seule, lue, 0.0005f);
+  }
+}
+
+TEST_F(qb_ListeLaizesEcritureTest, OpenOutlinesAreClosedSoThatTheirEndsJoinNothingOnReading) {
+  // Two outlines left open, the second starting where the first ends; the
+  // first retraces its last side. Written open, the reader would join both
+  // into one path (one pen) or split the retraced run elsewhere.
+  t_ListeImageBaseCanvas l;
+  l.ajoute(panneau({{0, 0}, {1, 0}, {1, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}}, "A"));
+  l.ajoute(panneau({{0.5f, 0.5f}, {0.5f, 1.5f}, {2, 1.5f}, {2, 0.6f}}, "B"));
+  const t_config_export c = facteurs(1, 1);
+  using Ecrire = std::function<void(const t_ListeImageBaseCanvas&, const std::string&)>;
+  using Lire = std::function<void(t_ListeImageBaseCanvas&, std::istream&)>;
+  const struct {
+    const char* nom;
+    Ecrire ecrire;
+    Lire lire;
+    std::string fermeture;  // the last drawn line of the first outline
+    long fois;              // how often the file holds it: at the start too but in HPGL
+  } cas[] = {
+      {"HPGL", [&](const auto& m, const std::string& f) { m.EcrirePLT(f, false, c, 0, -1); },
+       [](auto& m, std::istream& in) { m.lireLaizes_pltNew(in, -1); }, "PD0,0;", 1},
+      {"UC", [&](const auto& m, const std::string& f) { m.EcrireUC(f, false, c, 0, -1, "", false, false); },
+       [](auto& m, std::istream& in) { m.LireLaizes_UC(in); }, "0 0 acut", 2},
+      {"XY", [&](const auto& m, const std::string& f) { m.EcrireXY(f, false, c, 0); },
+       [](auto& m, std::istream& in) { m.LireLaizes_XY(in); }, "0.000 0.000", 2},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    k.ecrire(l, fichier());
+    const Lignes ecrites = lignes(lu());
+    // Closed once, by the one stroke back to the start.
+    EXPECT_EQ(std::count(ecrites.begin(), ecrites.end(), k.fermeture), k.fois) << lu();
+    std::ifstream in(fichier(), std::ios::binary);
+    t_ListeImageBaseCanvas lue;
+    k.lire(lue, in);
+    ASSERT_EQ(lue.Count(), 2) << lu();
+    // Each outline whole and closed, from whichever start the reading gives.
+    for (int i = 0; i < 2; ++i) {
+      const Points ecrit = polygone(*l.get_laize(i).contour());
+      bool trouve = false;
+      for (int j = 0; j < 2; ++j) {
+        Points p = polygone(*lue.get_laize(j).contour());
+        ASSERT_FALSE(p.empty());
+        EXPECT_LT(distance2d(p.front(), p.back()), 0.0005f);
+        trouve = trouve || std::all_of(ecrit.begin(), ecrit.end(), [&](const t_vect2& q) {
+                   return std::any_of(p.begin(), p.end(), [&](const t_vect2& r) { return distance2d(q, r) < 0.0005f; });
+                 });
+      }
+      EXPECT_TRUE(trouve) << i;
+    }
   }
 }
 

@@ -100,6 +100,7 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
     std::vector<std::string> attendu;
   };
   const std::string defaut = resumeDefaut();
+  // An outline joined open is closed by a stroke back to its start.
   const std::vector<t_cas> cas = {
       {"HPGL framed, empty", t_lecteur::PltNew, "", -1, {defaut}},
       {"HPGL in one batch, empty", t_lecteur::PltOld, "", -1, {defaut}},
@@ -109,13 +110,13 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
       {"DXF, empty", t_lecteur::DXF, "", -1, {defaut}},
       {"HPGL without a drawn stroke", t_lecteur::PltNew, "IN;SP1;PU100,100;PU200,300;SP0;", -1, {defaut}},
       {"HPGL pen down to a pair", t_lecteur::PltNew, "IN;SP1;PU0,0;PD100,200;", -1,
-       {"0.000 0.000 0.100 0.200 e1 c0 t0"}},
+       {"0.000 0.000 0.100 0.200 e2 c0 t0"}},
       {"HPGL pairs after PD continue it", t_lecteur::PltNew, "SP1;PU0,0;PD100,0,100,100;", -1,
-       {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+       {"0.000 0.000 0.100 0.100 e3 c0 t0"}},
       {"HPGL strokes before any pen", t_lecteur::PltNew, "PU0,0;PD100,0,100,100;", -1,
-       {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+       {"0.000 0.000 0.100 0.100 e3 c0 t0"}},
       {"HPGL in one batch, pairs on lines of their own", t_lecteur::PltOld, "SP1;\nPU0,0;\nPD\n100,0\n100 100\n",
-       -1, {"0.000 0.000 0.100 0.100 e2 c0 t0"}},
+       -1, {"0.000 0.000 0.100 0.100 e3 c0 t0"}},
       {"HPGL frames shifted by the first frame's width",
        t_lecteur::PltNew,
        std::string("SP1;") + kCarre2x1 + "NF;" + kCarreDecale + "NF;" + kCarreDecale,
@@ -128,7 +129,7 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        {"0.000 0.000 2.000 1.000 e4 c0 t1"}},
       {"HPGL outline pen: a path of another pen outside every outline becomes one", t_lecteur::PltNew,
        std::string("SP1;") + kCarre1 + "SP2;PU200,500;PD800,500;PU5000,5000;PD6000,5000;", 1,
-       {"0.000 0.000 1.000 1.000 e4 c0 t1", "5.000 5.000 6.000 5.000 e1 c0 t0"}},
+       {"0.000 0.000 1.000 1.000 e4 c0 t1", "5.000 5.000 6.000 5.000 e2 c0 t0"}},
       {"HPGL without outline pen: the leftmost path is the outline", t_lecteur::PltNew,
        std::string("SP2;PU200,500;PD800,500;SP1;") + kCarre1, -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
       {"HPGL without outline pen: a closed trace from the outline's leftmost vertex, drawn first, stays a trace",
@@ -137,7 +138,7 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        {"0.000 0.000 2.000 1.300 e4 c0 t1"}},
       {"UC writer's lines", t_lecteur::UC,
        "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
-       {"0.000 0.000 0.100 0.250 e1 c0 t0"}},
+       {"0.000 0.000 0.100 0.250 e2 c0 t0"}},
       {"UC outline and a line inside", t_lecteur::UC,
        "start_plot\r\n1 pendown\r\n0 0 acut\r\n1000 0 acut\r\n1000 1000 acut\r\n0 1000 acut\r\n0 0 acut\r\n1 penup\r\n"
        "2 pendown\r\n200 500 acut\r\n800 500 acut\r\n2 penup\r\nend_plot\r\n",
@@ -156,17 +157,17 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        t_lecteur::UC,
        "0 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n0 0 acut\n0 penup\n"
        "0 0 acut\n0 pendown\n4000 0 acut\n2000 1000 acut\n0 500 acut\n800 500 acut\n0 penup\n",
-       -1, {"0.000 0.000 4.000 1.000 e4 c0 t0", "0.000 0.000 1.000 1.000 e3 c0 t0"}},
+       -1, {"0.000 0.000 4.000 1.000 e5 c0 t0", "0.000 0.000 1.000 1.000 e3 c0 t0"}},
       {"DKS: a lone ';' after each pair ends its path at once", t_lecteur::DKS, "0 0 ;\n1 0 ;\n", -1, {defaut}},
       {"DKS: pairs on lines of their own join", t_lecteur::DKS, "0 0\n1 0\n", -1,
-       {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
+       {"0.000 0.000 1.000 0.000 e2 c0 t0"}},
       {"DKS: a ';' right after a number does not end the path", t_lecteur::DKS, "0 0;\n1 0;\n", -1,
-       {"0.000 0.000 1.000 0.000 e1 c0 t0"}},
+       {"0.000 0.000 1.000 0.000 e2 c0 t0"}},
       {"DKS: an outline, then a line of two pairs inside", t_lecteur::DKS,
        "0 0\n1 0\n1 1\n0 1\n0 0 ;\n0.2 0.5 0.8 0.5 ;\n", -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
       {"XY: two rectangles make one chain, in millimetres", t_lecteur::XY,
        "0 0\n1000 0\n1000 1000\n0 1000\n0 0\n3000 0\n4000 0\n4000 1000\n3000 1000\n3000 0\n", -1,
-       {"0.000 0.000 4.000 1.000 e9 c0 t0"}},
+       {"0.000 0.000 4.000 1.000 e10 c0 t0"}},
       {"XY: a line that is no pair lifts the pen", t_lecteur::XY,
        "0 0\n1000 0\n1000 1000\n0 1000\n0 0\n\n3000 0\n4000 0\n4000 1000\n3000 1000\n3000 0\n", -1,
        {"0.000 0.000 1.000 1.000 e4 c0 t0", "3.000 0.000 4.000 1.000 e4 c0 t0"}},
@@ -380,6 +381,7 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
     const char* nom;
     t_lecteur lecteur;
     std::string texte;
+    bool ouvert = false;  // an outline left open, which the first write closes
   };
   const std::vector<t_cas> cas = {
       {"XY: outline through its start twice, then a stroke back along it", t_lecteur::XY,
@@ -400,6 +402,13 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"UC: strokes of two pens over each other", t_lecteur::UC,
        "start_plot\n500 600 acut\n1 pendown\n1000 800 acut\n1500 600 acut\n1 penup\n500 300 acut\n"
        "0 pendown\n500 600 acut\n0 0 acut\n1000 800 acut\n0 penup\nend_plot\n"},
+      {"HPGL: an open outline through its start vertex, a side drawn back", t_lecteur::PltNew,
+       "SP1;PU0,1000;PD0,1300;PD2,0;PD0,1300;PD0,1000;PD0,0;PD1500,300;PD500,300;PD1500,300;PD0,0;", true},
+      {"UC: open outlines of one pen touching at an end, a trace of the other pen", t_lecteur::UC,
+       "start_plot\n0 600 acut\n0 pendown\n0 800 acut\n4000 1300 acut\n3000 1000 acut\n0 penup\n"
+       "500 600 acut\n0 pendown\n5286 800 acut\n0 penup\n3000 0 acut\n0 pendown\n5000 0 acut\n"
+       "4000 1300 acut\n3000 1001 acut\n0 penup\n3500 300 acut\n1 pendown\n4500 300 acut\n1 penup\nend_plot\n",
+       true},
   };
   const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
     const std::string f = (dir / "plan").string();
@@ -411,8 +420,16 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    t_ListeImageBaseCanvas premiere;
-    lire(premiere, c.lecteur, c.texte);
+    auto lue = std::make_unique<t_ListeImageBaseCanvas>();
+    lire(*lue, c.lecteur, c.texte);
+    if (c.ouvert) {
+      // Closed once written: from then on the same.
+      auto fermee = std::make_unique<t_ListeImageBaseCanvas>();
+      lire(*fermee, c.lecteur, ecrire(*lue, c.lecteur));
+      EXPECT_EQ(fermee->Count(), lue->Count());
+      lue = std::move(fermee);
+    }
+    const t_ListeImageBaseCanvas& premiere = *lue;
     const std::string ecrit = ecrire(premiere, c.lecteur);
     t_ListeImageBaseCanvas seconde;
     lire(seconde, c.lecteur, ecrit);
