@@ -11,21 +11,15 @@
 // 1.7 GB at 33 792 triangles (50 s a call) and more than 16 GB at 135 168.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"
 
-#include <CGAL/AABB_face_graph_triangle_primitive.h>
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Surface_mesh.h>
-#include <CGAL/Surface_mesh_shortest_path.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -34,13 +28,6 @@
 #include <vector>
 
 namespace {
-
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Maillage = CGAL::Surface_mesh<K::Point_3>;
-using Traits = CGAL::Surface_mesh_shortest_path_traits<K, Maillage>;
-using Chemins = CGAL::Surface_mesh_shortest_path<Traits>;
-using Primitive = CGAL::AABB_face_graph_triangle_primitive<Maillage>;
-using ArbreAabb = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
 
 constexpr int kDeparts = 4;
 constexpr int kArrivees = 50;
@@ -52,9 +39,7 @@ struct Banc {
   essai::SurfaceEssai surface;
   essai::ZoneEssai zone{surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   std::vector<t_vect3> departs, arrivees;
-  Maillage maillage;
-  std::unique_ptr<Chemins> chemins;
-  ArbreAabb arbre;
+  std::unique_ptr<ancre::GeodesiquesExactes> exactes;
   double ecartMax = 0;
   bool accord = false;
 
@@ -63,22 +48,15 @@ struct Banc {
     surface.construireSurface();
     for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.1 + 0.7 * i / (kDeparts - 1), 0.06)));
     for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.05 + 0.85 * j / (kArrivees - 1), 0.94)));
-    // The patches' triangles on shared vertices: adjoining patches repeat
-    // their border points exactly.
-    std::map<std::array<float, 3>, Maillage::Vertex_index> sommets;
-    const auto sommet = [&](const t_vect3& p) {
-      const std::array<float, 3> cle{p.x, p.y, p.z};
-      const auto it = sommets.find(cle);
-      if (it != sommets.end()) return it->second;
-      return sommets[cle] = maillage.add_vertex(K::Point_3(p.x, p.y, p.z));
-    };
+    // The patches' triangles, on shared vertices in the anchor: adjoining
+    // patches repeat their border points exactly.
+    std::vector<ancre::Triangle3> triangles;
     for (int i = 0; i < surface.nbPatchs(); ++i) {
       for (const t_triangleSurface& t : surface.GetPatch(i).triangles()) {
-        maillage.add_face(sommet(*t.vertex[0]), sommet(*t.vertex[1]), sommet(*t.vertex[2]));
+        triangles.push_back({*t.vertex[0], *t.vertex[1], *t.vertex[2]});
       }
     }
-    chemins = std::make_unique<Chemins>(maillage);
-    chemins->build_aabb_tree(arbre);
+    exactes = std::make_unique<ancre::GeodesiquesExactes>(triangles);
 
     std::vector<double> nous, eux;
     geodesiques(nous);
@@ -107,18 +85,7 @@ struct Banc {
     }
   }
 
-  void distancesCgal(std::vector<double>& longueurs) {
-    longueurs.clear();
-    for (const t_vect3& a : departs) {
-      chemins->remove_all_source_points();
-      const auto source = chemins->locate(K::Point_3(a.x, a.y, a.z), arbre);
-      chemins->add_source_point(source.first, source.second);
-      for (const t_vect3& b : arrivees) {
-        const auto cible = chemins->locate(K::Point_3(b.x, b.y, b.z), arbre);
-        longueurs.push_back(chemins->shortest_distance_to_source_points(cible.first, cible.second).first);
-      }
-    }
-  }
+  void distancesCgal(std::vector<double>& longueurs) { exactes->distances(departs, arrivees, longueurs); }
 };
 
 // Each size built and checked once, for all its repetitions.
