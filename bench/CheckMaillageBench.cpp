@@ -6,27 +6,20 @@
 // does; the two edge sets are checked equal.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "geometry/matrices/Transform44.h"
 #include "scene/elements/UnitCSTFile.h"
-
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/border.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Surface_mesh.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using Noyau = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Maillage = CGAL::Surface_mesh<Noyau::Point_3>;
 using Arete = std::pair<int, int>;
 
 // A grid of nx by ny cells, two triangles each, as point indices.
@@ -74,27 +67,17 @@ std::unique_ptr<t_CST_listeObject> modele(const Grille& g) {
 }
 
 // The triangle soup CGAL starts from: the points and the index triples.
-struct Soupe {
-  std::vector<Noyau::Point_3> points;
+ancre::BordsSoupe soupe(const Grille& g) {
+  std::vector<std::array<double, 3>> points;
   std::vector<std::array<std::size_t, 3>> triangles;
-};
-
-Soupe soupe(const Grille& g) {
-  Soupe s;
   for (int j = 0; j <= g.ny; ++j) {
-    for (int i = 0; i <= g.nx; ++i) s.points.emplace_back(i, j, 0);
+    for (int i = 0; i <= g.nx; ++i) points.push_back({double(i), double(j), 0});
   }
   for (const auto& t : g.triangles) {
-    s.triangles.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]),
-                           static_cast<std::size_t>(t[2])});
+    triangles.push_back({static_cast<std::size_t>(t[0]), static_cast<std::size_t>(t[1]),
+                         static_cast<std::size_t>(t[2])});
   }
-  return s;
-}
-
-Maillage surfaceMesh(const Soupe& s) {
-  Maillage m;
-  CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(s.points, s.triangles, m);
-  return m;
+  return ancre::BordsSoupe(points, triangles);
 }
 
 Arete ordonnee(int a, int b) { return a < b ? Arete{a, b} : Arete{b, a}; }
@@ -115,27 +98,12 @@ std::vector<Arete> aretesModele(t_CST_listeObject& m, const Grille& g) {
   return a;
 }
 
-std::vector<Maillage::Halfedge_index> bordsCGAL(const Maillage& m) {
-  std::vector<Maillage::Halfedge_index> bords;
-  CGAL::Polygon_mesh_processing::border_halfedges(faces(m), m, std::back_inserter(bords));
-  return bords;
-}
-
-std::vector<Arete> aretesCGAL(const Maillage& m) {
-  std::vector<Arete> a;
-  for (const auto h : bordsCGAL(m)) {
-    a.push_back(ordonnee(static_cast<int>(m.source(h)), static_cast<int>(m.target(h))));
-  }
-  std::sort(a.begin(), a.end());
-  return a;
-}
-
 void BM_CheckMaillage(benchmark::State& state) {
   const int nx = static_cast<int>(state.range(0));
   const Grille g = grille(nx, nx * 4 / 5);
   auto m = modele(g);
-  const Soupe s = soupe(g);
-  if (aretesModele(*m, g) != aretesCGAL(surfaceMesh(s))) {
+  const ancre::BordsSoupe s = soupe(g);
+  if (aretesModele(*m, g) != s.aretes()) {
     state.SkipWithError("the edge sets differ");
     return;
   }
@@ -148,7 +116,7 @@ void BM_CheckMaillage(benchmark::State& state) {
         m->CheckMaillage(n, details, polys, matriceTranslation({}));
         benchmark::DoNotOptimize(n);
       },
-      [&] { benchmark::DoNotOptimize(bordsCGAL(surfaceMesh(s)).size()); });
+      [&] { benchmark::DoNotOptimize(s.compter()); });
   banc::taille(state, static_cast<double>(g.triangles.size()));
 }
 // 9 954, 100 000 and 999 824 triangles: nx by 4/5 nx cells, two triangles each.

@@ -10,16 +10,13 @@
 // under 10 %.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "bench/VoileBanc.h"
 #include "geometry/vectors/VectorMath.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/UnitWorkProgressStatus.h"
 #include "surface/tests/SurfaceEssai.h"
 
-#include <CGAL/Monge_via_jet_fitting.h>
-#include <CGAL/Orthogonal_k_neighbor_search.h>
-#include <CGAL/Search_traits_3.h>
-#include <CGAL/Simple_cartesian.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-using KC = CGAL::Simple_cartesian<double>;
-using Monge = CGAL::Monge_via_jet_fitting<KC>;
-using Traits = CGAL::Search_traits_3<KC>;
-using Voisins = CGAL::Orthogonal_k_neighbor_search<Traits>;
-using ArbreKd = Voisins::Tree;
 
 constexpr unsigned kVoisins = 16;
 
@@ -62,11 +53,9 @@ class Moule : public essai::SurfaceEssai {
   t_definition_surface_coons f_definition;
 };
 
-KC::Point_3 pk(const t_vect3& v) { return {v.x, v.y, v.z}; }
-
 // Where one figure stands: its point on the mesh, where CGAL computes.
 struct Site {
-  KC::Point_3 point;
+  t_vect3 point;
   bool interieur = false;  // both walks of every probe run their full length
   double rayonMax = 0;     // the figure's largest radius
 };
@@ -75,7 +64,7 @@ struct Site {
 // the mesh vertices.
 struct Entree {
   std::vector<Site> sites;
-  std::vector<KC::Point_3> sommets;
+  std::vector<t_vect3> sommets;
   double r = 0;
   int triangles = 0;
 };
@@ -96,37 +85,27 @@ Entree entree(Moule& s) {
     t_vect3 X;
     ptr_triangleSurface depart = nullptr;
     if (!s.intersection(essai::f3(P), {0, 0, 1}, X, depart)) continue;
-    w.point = pk(X);
+    w.point = X;
     e.sites.push_back(w);
   }
   std::set<const t_vect3*> vus;
   for (int i = 0; i < s.nbPatchs(); ++i) {
     for (const t_triangleSurface& t : s.GetPatch(i).triangles()) {
       for (const t_vect3* c : t.vertex) {
-        if (vus.insert(c).second) e.sommets.push_back(pk(*c));
+        if (vus.insert(c).second) e.sommets.push_back(*c);
       }
     }
   }
   return e;
 }
 
-// The anchor's whole work: the kd-tree, then at each site its nearest
-// vertices, then the fit; the largest curvature of each site.
-double ajuster(const Entree& e, std::vector<double>& kMax) {
-  ArbreKd arbre(e.sommets.begin(), e.sommets.end());
-  arbre.build();
-  Monge monge;
-  std::vector<KC::Point_3> points;
-  double somme = 0;
-  for (std::size_t i = 0; i < e.sites.size(); ++i) {
-    points.assign(1, e.sites[i].point);
-    const Voisins voisins(arbre, e.sites[i].point, kVoisins);
-    for (const auto& v : voisins) points.push_back(v.first);
-    const Monge::Monge_form forme = monge(points.begin(), points.end(), 2, 2);
-    kMax[i] = std::max(std::abs(forme.principal_curvatures(0)), std::abs(forme.principal_curvatures(1)));
-    somme += kMax[i];
-  }
-  return somme;
+// The anchor, given the vertices and the sites; its whole work
+// (ancre::JetFitting::ajuster) is the kd-tree, then at each site its
+// nearest vertices, then the fit; the largest curvature of each site.
+ancre::JetFitting ajustement(const Entree& e) {
+  std::vector<t_vect3> sites;
+  for (const Site& w : e.sites) sites.push_back(w.point);
+  return ancre::JetFitting(e.sommets, sites, kVoisins);
 }
 
 // The median relative gap between the figures' largest radius over r and
@@ -145,8 +124,9 @@ double ecartMedian(const Entree& e, const std::vector<double>& kMax) {
 void BM_CurvatureFigures(benchmark::State& state) {
   Moule s;
   const Entree e = entree(s);
+  const ancre::JetFitting jets = ajustement(e);
   std::vector<double> kMax(e.sites.size());
-  ajuster(e, kMax);
+  jets.ajuster(kMax);
   const double ecart = ecartMedian(e, kMax);
   state.counters["points"] = static_cast<double>(e.sites.size());
   state.counters["triangles"] = e.triangles;
@@ -161,7 +141,7 @@ void BM_CurvatureFigures(benchmark::State& state) {
         s.calculerCourburesPrincipales();
         benchmark::DoNotOptimize(s.GetcourburePrincipales().Count());
       },
-      [&] { benchmark::DoNotOptimize(ajuster(e, kMax)); });
+      [&] { benchmark::DoNotOptimize(jets.ajuster(kMax)); });
 }
 BENCHMARK(BM_CurvatureFigures)->Unit(benchmark::kMillisecond)->UseManualTime();
 

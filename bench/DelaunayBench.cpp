@@ -7,19 +7,11 @@
 // agree: as many triangles, the same area and worst angle.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
 #include "scene/exchange/UnitDelaunay.h"
 
-#include <CGAL/Constrained_Delaunay_triangulation_2.h>
-#include <CGAL/Delaunay_mesh_criteria_2.h>
-#include <CGAL/Delaunay_mesh_face_base_2.h>
-#include <CGAL/Delaunay_mesh_vertex_base_2.h>
-#include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Spatial_sort_traits_adapter_2.h>
-#include <CGAL/property_map.h>
-#include <CGAL/spatial_sort.h>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -34,14 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CDT = CGAL::Constrained_Delaunay_triangulation_2<
-    K, CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<K>, CGAL::Delaunay_mesh_face_base_2<K>>,
-    CGAL::Exact_predicates_tag>;
-using Criteria = CGAL::Delaunay_mesh_criteria_2<CDT>;
-// The driver asks for quality without new nodes on segments ("-pqYY").
-using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<CDT, Criteria>;
 
 constexpr int kNoeudsContour = 4700;
 constexpr int kNoeudsTrou = 100;
@@ -75,33 +59,8 @@ Region region() {
   return r;
 }
 
-struct Mesure {
-  std::size_t triangles = 0;
-  double aire = 0.0;
-  double pireSinus2 = 1.0;  // smallest squared sine of an angle
-};
-
-double sinus2Minimal(const t_vect2& a, const t_vect2& b, const t_vect2& c) {
-  const double ab = std::pow(double(b.x) - a.x, 2) + std::pow(double(b.y) - a.y, 2);
-  const double bc = std::pow(double(c.x) - b.x, 2) + std::pow(double(c.y) - b.y, 2);
-  const double ca = std::pow(double(a.x) - c.x, 2) + std::pow(double(a.y) - c.y, 2);
-  const double deuxAires = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
-  const double longueurs[] = {ab, bc, ca};
-  const double plusCourte = std::min({ab, bc, ca});
-  double produit = 1.0;
-  bool sautee = false;
-  for (const double l : longueurs) {
-    if (!sautee && l == plusCourte) sautee = true;
-    else produit *= l;
-  }
-  return deuxAires * deuxAires / produit;
-}
-
-void compter(Mesure& m, const t_vect2& a, const t_vect2& b, const t_vect2& c) {
-  ++m.triangles;
-  m.aire += 0.5 * ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y));
-  m.pireSinus2 = std::min(m.pireSinus2, sinus2Minimal(a, b, c));
-}
+using Mesure = ancre::MesureMaillage;
+using ancre::compter;
 
 struct Aller {
   fs::path dossier;
@@ -135,47 +94,8 @@ Mesure allerRetour(const Region& r, bool qualite, Aller& aller) {
   return m;
 }
 
-Mesure cgal(const Region& r, bool qualite) {
-  CDT cdt;
-  // All nodes first, in Hilbert order, then the segments, as the generator
-  // does.
-  std::vector<std::pair<K::Point_2, std::size_t>> ordre;
-  std::vector<std::size_t> debuts;
-  const auto noeuds = [&](const t_liste_vect2& points) {
-    debuts.push_back(ordre.size());
-    for (const t_vect2& p : points) ordre.emplace_back(K::Point_2(p.x, p.y), ordre.size());
-  };
-  noeuds(r.contour);
-  for (const t_liste_vect2& trou : r.trous) noeuds(trou);
-  debuts.push_back(ordre.size());
-  std::vector<CDT::Vertex_handle> sommets(ordre.size());
-  CGAL::spatial_sort(ordre.begin(), ordre.end(),
-                     CGAL::Spatial_sort_traits_adapter_2<K, CGAL::First_of_pair_property_map<std::pair<K::Point_2, std::size_t>>>());
-  CDT::Face_handle indice;
-  for (const auto& [p, i] : ordre) {
-    sommets[i] = cdt.insert(p, indice);
-    indice = sommets[i]->face();
-  }
-  for (std::size_t c = 0; c + 1 < debuts.size(); ++c) {
-    const std::size_t n = debuts[c + 1] - debuts[c];
-    for (std::size_t i = 0; i < n; ++i) cdt.insert_constraint(sommets[debuts[c] + i], sommets[debuts[c] + (i + 1) % n]);
-  }
-  std::vector<K::Point_2> graines;
-  for (const t_vect2& c : r.centres) graines.emplace_back(c.x, c.y);
-  Mesher mesher(cdt, Criteria(qualite ? kBorneAngle : 0.0));
-  mesher.set_seeds(graines.begin(), graines.end(), false, true);
-  if (qualite) mesher.refine_mesh();
-  Mesure m;
-  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-    if (!f->is_in_domain()) continue;
-    const auto point = [&f](int k) {
-      const K::Point_2& p = f->vertex(k)->point();
-      return t_vect2{static_cast<float>(p.x()), static_cast<float>(p.y())};
-    };
-    compter(m, point(0), point(1), point(2));
-  }
-  return m;
-}
+// The driver asks for quality without new nodes on segments ("-pqYY").
+Mesure cgal(const Region& r, bool qualite) { return ancre::delaunay(r.contour, r.trous, r.centres, qualite, kBorneAngle); }
 
 // Both meshes agree: as many triangles, the same area, the same worst angle.
 bool accord(const Mesure& nous, const Mesure& ancre) {

@@ -8,19 +8,11 @@
 // a millimetre (the largest gap is a counter); on the paraboloid, which
 // does not develop, both must lay every panel.
 
-#ifndef CGAL_EIGEN3_ENABLED
-#define CGAL_EIGEN3_ENABLED
-#endif
-
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/tests/BandesEssai.h"
 
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Simple_cartesian.h>
-#include <CGAL/Surface_mesh.h>
-#include <CGAL/Surface_mesh_parameterization/ARAP_parameterizer_3.h>
-#include <CGAL/Surface_mesh_parameterization/parameterize.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,12 +24,7 @@
 
 namespace {
 
-namespace SMP = CGAL::Surface_mesh_parameterization;
-using K = CGAL::Simple_cartesian<double>;
-using Maillage = CGAL::Surface_mesh<K::Point_3>;
-using Sommet = Maillage::Vertex_index;
-using CarteUV = Maillage::Property_map<Sommet, K::Point_2>;
-using Arap = SMP::ARAP_parameterizer_3<Maillage>;
+using ancre::Point2d;
 
 constexpr int kLignes = 41;
 constexpr int kNoeuds = 400;
@@ -75,50 +62,33 @@ std::vector<Ligne> lignes(Moule m) {
   return l;
 }
 
-// The triangles the development lays: per cell (line i, line i + 1,
-// position j) the triangles (i+1, j-1), (i, j-1), (i, j) and (i+1, j-1),
-// (i, j), (i+1, j).
-Maillage panneauCgal(const Ligne& A, const Ligne& B) {
-  Maillage m;
-  std::vector<Sommet> a, b;
-  for (std::size_t j = 0; j < A.size(); ++j) {
-    a.push_back(m.add_vertex(K::Point_3(A[j].x, A[j].y, A[j].z)));
-    b.push_back(m.add_vertex(K::Point_3(B[j].x, B[j].y, B[j].z)));
-  }
-  for (std::size_t j = 1; j < A.size(); ++j) {
-    m.add_face(b[j - 1], a[j - 1], a[j]);
-    m.add_face(b[j - 1], a[j], b[j]);
-  }
-  return m;
-}
-
 // The largest gap between two point sets after the best rigid fit of the
 // second onto the first (mirrored or not).
-double ecartApresRecalage(const std::vector<K::Point_2>& p, const std::vector<K::Point_2>& q) {
+double ecartApresRecalage(const std::vector<Point2d>& p, const std::vector<Point2d>& q) {
   const auto essayer = [&](double miroir) {
     double px = 0, py = 0, qx = 0, qy = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
-      px += p[k].x();
-      py += p[k].y();
-      qx += q[k].x();
-      qy += miroir * q[k].y();
+      px += p[k][0];
+      py += p[k][1];
+      qx += q[k][0];
+      qy += miroir * q[k][1];
     }
     const double n = static_cast<double>(p.size());
     px /= n, py /= n, qx /= n, qy /= n;
     double s = 0, c = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
-      const double ax = p[k].x() - px, ay = p[k].y() - py;
-      const double bx = q[k].x() - qx, by = miroir * q[k].y() - qy;
+      const double ax = p[k][0] - px, ay = p[k][1] - py;
+      const double bx = q[k][0] - qx, by = miroir * q[k][1] - qy;
       c += bx * ax + by * ay;
       s += bx * ay - by * ax;
     }
     const double t = std::atan2(s, c);
     double ecart = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
-      const double bx = q[k].x() - qx, by = miroir * q[k].y() - qy;
+      const double bx = q[k][0] - qx, by = miroir * q[k][1] - qy;
       const double x = std::cos(t) * bx - std::sin(t) * by + px;
       const double y = std::sin(t) * bx + std::cos(t) * by + py;
-      ecart = std::max(ecart, std::hypot(x - p[k].x(), y - p[k].y()));
+      ecart = std::max(ecart, std::hypot(x - p[k][0], y - p[k][1]));
     }
     return ecart;
   };
@@ -129,41 +99,26 @@ struct Banc {
   Moule moule;
   std::vector<Ligne> l;
   std::unique_ptr<t_3dAdevelopper> maillage;
-  std::vector<Maillage> panneaux;
+  ancre::ArapBandes panneaux;  // the same panels, in CGAL
   double ecartMax = 0;
   bool accord = true;
 
-  explicit Banc(Moule m) : moule(m), l(lignes(m)), maillage(essai_bandes::maillage({l})) {
-    for (int k = 0; k + 1 < kLignes; ++k) panneaux.push_back(panneauCgal(l[k], l[k + 1]));
+  explicit Banc(Moule m)
+      : moule(m), l(lignes(m)), maillage(essai_bandes::maillage({l})), panneaux(l, kIterationsArap) {
     verifier();
   }
 
   void developper(t_mizaplat& job) const { job.Developpe(kSeuilAngleExtremitesCoutures); }
 
   // ARAP of every panel; false when one fails.
-  bool parametrer(std::vector<std::vector<K::Point_2>>* p_uv) {
-    bool ok = true;
-    for (Maillage& m : panneaux) {
-      CarteUV uv = m.add_property_map<Sommet, K::Point_2>("v:uv").first;
-      const auto bord = CGAL::Polygon_mesh_processing::longest_border(m).first;
-      const Arap arap(Arap::Border_parameterizer(), Arap::Solver_traits(), 1000.0, kIterationsArap);
-      ok = SMP::parameterize(m, arap, bord, uv) == SMP::OK && ok;
-      if (p_uv) {
-        std::vector<K::Point_2> v;
-        for (const Sommet s : m.vertices()) v.push_back(uv[s]);
-        p_uv->push_back(std::move(v));
-      }
-      m.remove_property_map(uv);
-    }
-    return ok;
-  }
+  bool parametrer(std::vector<std::vector<Point2d>>* p_uv) { return panneaux.parametrer(p_uv); }
 
   // Ours against CGAL's, node by node, on the developable moulds.
   void verifier() {
     t_mizaplat job(std::make_unique<t_3dAdevelopper>(*maillage));
     job.SetCreePolyDev(true);
     developper(job);
-    std::vector<std::vector<K::Point_2>> uv;
+    std::vector<std::vector<Point2d>> uv;
     if (job.GetNb_laizes() != kLignes - 1 || !parametrer(&uv)) {
       accord = false;
       return;
@@ -171,9 +126,9 @@ struct Banc {
     if (moule == Moule::paraboloide) return;
     for (int k = 0; k + 1 < kLignes; ++k) {
       // Both in the order a0, b0, a1, b1, ...
-      std::vector<K::Point_2> nous;
+      std::vector<Point2d> nous;
       const t_polygone_2d& p = *job.GetPolyDeveloppement(k);
-      for (int i = 0; i < p.Count(); ++i) nous.emplace_back(p[i].x, p[i].y);
+      for (int i = 0; i < p.Count(); ++i) nous.push_back({p[i].x, p[i].y});
       ecartMax = std::max(ecartMax, ecartApresRecalage(nous, uv[static_cast<std::size_t>(k)]));
     }
     accord = ecartMax < kAccord;

@@ -10,8 +10,8 @@
 // The sizes stop where the anchor's memory does: its sequence trees take
 // 1.7 GB at 33 792 triangles (50 s a call) and more than 16 GB at 135 168.
 
-#include "bench/CheminsCgal.h"
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -40,7 +39,7 @@ struct Banc {
   essai::SurfaceEssai surface;
   essai::ZoneEssai zone{surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   std::vector<t_vect3> departs, arrivees;
-  std::unique_ptr<banc::CheminsCgal> cgal;
+  std::unique_ptr<ancre::GeodesiquesExactes> exactes;
   double ecartMax = 0;
   bool accord = false;
 
@@ -49,7 +48,15 @@ struct Banc {
     surface.construireSurface();
     for (int i = 0; i < kDeparts; ++i) departs.push_back(essai::f3(voile(0.1 + 0.7 * i / (kDeparts - 1), 0.06)));
     for (int j = 0; j < kArrivees; ++j) arrivees.push_back(essai::f3(voile(0.05 + 0.85 * j / (kArrivees - 1), 0.94)));
-    cgal = std::make_unique<banc::CheminsCgal>(surface);
+    // The patches' triangles, on shared vertices in the anchor: adjoining
+    // patches repeat their border points exactly.
+    std::vector<ancre::Triangle3> triangles;
+    for (int i = 0; i < surface.nbPatchs(); ++i) {
+      for (const t_triangleSurface& t : surface.GetPatch(i).triangles()) {
+        triangles.push_back({*t.vertex[0], *t.vertex[1], *t.vertex[2]});
+      }
+    }
+    exactes = std::make_unique<ancre::GeodesiquesExactes>(triangles);
 
     std::vector<double> nous, eux;
     geodesiques(nous);
@@ -78,13 +85,7 @@ struct Banc {
     }
   }
 
-  void distancesCgal(std::vector<double>& longueurs) {
-    longueurs.clear();
-    for (const t_vect3& a : departs) {
-      cgal->source(a);
-      for (const t_vect3& b : arrivees) longueurs.push_back(cgal->distance(b));
-    }
-  }
+  void distancesCgal(std::vector<double>& longueurs) { exactes->distances(departs, arrivees, longueurs); }
 };
 
 // Each size built and checked once, for all its repetitions.

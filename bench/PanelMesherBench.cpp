@@ -8,23 +8,20 @@
 // within 1e-5.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "zones/mesh/kv_zonesMaillage.h"
 #include "zones/tests/VoileZonesEssai.h"
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/intersections.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
 
-using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
 
@@ -44,42 +41,7 @@ using Traverse = std::array<t_vect2, 2>;  // entry, exit
 // panel's seams, through points evenly spread between the outline's
 // extremes; each cut exactly with every outline segment.
 std::vector<Traverse> traversesExactes(const Panneau& p, int N) {
-  const t_polygone_2d& V = p.contour2d;
-  const auto& s = p.positions;
-  // One seam, or two (the second running the other way round).
-  t_vect2 direction = difference2d(V[s[0]], V[s[1]]);
-  if (s.Count() >= 4) direction = somme2d(direction, difference2d(V[s[3]], V[s[2]]));
-  const t_vect2 D = perpendiculaire2d(unitaire(direction), true);
-  const t_vect2 P = V.BaryCentre();
-  const t_vect2 Q = somme2d(P, D);
-  int iMin = 0, iMax = 0;
-  float dMin = distanceSigneePointDroite2d(V[0], P, Q), dMax = dMin;
-  for (int i = 1; i + 1 < V.Count(); ++i) {
-    const float d = distanceSigneePointDroite2d(V[i], P, Q);
-    if (d < dMin) dMin = d, iMin = i;
-    if (d > dMax) dMax = d, iMax = i;
-  }
-  const t_vect2 ecart = difference2d(V[iMin], V[iMax]);
-  const EK::Vector_2 dir(D.x, D.y);
-  std::vector<Traverse> r;
-  for (int k = 1; k <= N; ++k) {
-    const t_vect2 M = somme2d(V[iMin], multScalaire2d(ecart, static_cast<float>(k) / static_cast<float>(N + 1)));
-    const EK::Line_2 ligne(EK::Point_2(M.x, M.y), dir);
-    std::optional<EK::Point_2> premier, dernier;
-    for (int i = 0; i + 1 < V.Count(); ++i) {
-      const EK::Segment_2 seg(EK::Point_2(V[i].x, V[i].y), EK::Point_2(V[i + 1].x, V[i + 1].y));
-      const auto x = CGAL::intersection(ligne, seg);
-      const EK::Point_2* q = x ? boost::get<EK::Point_2>(&*x) : nullptr;
-      if (!q) continue;
-      const EK::FT t = (*q - CGAL::ORIGIN) * dir;
-      if (!premier || t < (*premier - CGAL::ORIGIN) * dir) premier = *q;
-      if (!dernier || t > (*dernier - CGAL::ORIGIN) * dir) dernier = *q;
-    }
-    if (!premier || *premier == *dernier) continue;
-    r.push_back({t_vect2{static_cast<float>(CGAL::to_double(premier->x())), static_cast<float>(CGAL::to_double(premier->y()))},
-                 t_vect2{static_cast<float>(CGAL::to_double(dernier->x())), static_cast<float>(CGAL::to_double(dernier->y()))}});
-  }
-  return r;
+  return ancre::traversesExactes(p.contour2d, p.positions, N);
 }
 
 struct Banc {

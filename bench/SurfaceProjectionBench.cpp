@@ -7,14 +7,11 @@
 // point is checked to agree with CGAL's first hit within 1e-4.
 
 #include "bench/Comparaison.h"
+#include "bench/anchors/AncresCgal.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "bench/VoileBanc.h"
 #include "surface/tests/SurfaceEssai.h"
 
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Simple_cartesian.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-using KC = CGAL::Simple_cartesian<double>;
-using Triangles = std::vector<KC::Triangle_3>;
-using Primitive = CGAL::AABB_triangle_primitive<KC, Triangles::const_iterator>;
-using Arbre = CGAL::AABB_tree<CGAL::AABB_traits<KC, Primitive>>;
 
 constexpr int kLignes = 50;
 constexpr int kPointsParLigne = 200;
@@ -65,38 +57,23 @@ void projeterSurface(essai::SurfaceEssai& s, const std::vector<t_vect3>& p, std:
   }
 }
 
-struct Anchor {
-  Triangles triangles;
-  Arbre arbre;
-  explicit Anchor(const essai::SurfaceEssai& s) {
-    for (int i = 0; i < s.nbPatchs(); ++i) {
-      for (const t_triangleSurface& t : s.GetPatch(i).triangles()) {
-        const auto P = [&t](int k) { return KC::Point_3(t.vertex[k]->x, t.vertex[k]->y, t.vertex[k]->z); };
-        triangles.emplace_back(P(0), P(1), P(2));
-      }
-    }
-    arbre.insert(triangles.begin(), triangles.end());
-    arbre.build();
+// The anchor: the surface's triangles in CGAL's AABB tree.
+std::vector<ancre::Triangle3> triangles(const essai::SurfaceEssai& s) {
+  std::vector<ancre::Triangle3> t;
+  for (int i = 0; i < s.nbPatchs(); ++i) {
+    for (const t_triangleSurface& u : s.GetPatch(i).triangles()) t.push_back({*u.vertex[0], *u.vertex[1], *u.vertex[2]});
   }
-  void projeter(const std::vector<t_vect3>& p, std::vector<t_vect3>& r) const {
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      const KC::Ray_3 rayon(KC::Point_3(p[i].x, p[i].y, p[i].z), KC::Direction_3(0, 0, -1));
-      const auto impact = arbre.first_intersection(rayon);
-      const KC::Point_3* q = impact ? boost::get<KC::Point_3>(&impact->first) : nullptr;
-      r[i] = q != nullptr ? t_vect3{static_cast<float>(q->x()), static_cast<float>(q->y()), static_cast<float>(q->z())}
-                          : t_vect3{-1, -1, -1};
-    }
-  }
-};
+  return t;
+}
 
 void BM_Projection(benchmark::State& state) {
   auto s = surface();
-  const Anchor ancre(*s);
+  const ancre::RayonsAabb aabb(triangles(*s));
   std::vector<t_vect3> p = points();
   if (state.range(0) != 0) std::shuffle(p.begin(), p.end(), std::mt19937(11));
   std::vector<t_vect3> nous(p.size()), eux(p.size());
   projeterSurface(*s, p, nous);
-  ancre.projeter(p, eux);
+  aabb.projeter(p, eux);
   for (std::size_t i = 0; i < p.size(); ++i) {
     const double ecart = std::hypot(nous[i].x - eux[i].x, nous[i].y - eux[i].y, nous[i].z - eux[i].z);
     if (!(ecart <= 1e-4) || eux[i].z < -0.5f) {
@@ -113,11 +90,11 @@ void BM_Projection(benchmark::State& state) {
         benchmark::DoNotOptimize(nous.data());
       },
       [&] {
-        ancre.projeter(p, eux);
+        aabb.projeter(p, eux);
         benchmark::DoNotOptimize(eux.data());
       });
   state.counters["points"] = static_cast<double>(p.size());
-  state.counters["triangles"] = static_cast<double>(ancre.triangles.size());
+  state.counters["triangles"] = static_cast<double>(aabb.nbTriangles());
 }
 BENCHMARK(BM_Projection)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
