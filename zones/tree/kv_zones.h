@@ -268,6 +268,17 @@ struct t_coutureProjetee {
   bool aDroite = true;
 };
 
+// A copied portion of a tree: a cut zone's seam, and its branches' seams
+// and cutting scripts (ExporteCopiePortionArbre). Owns them; each null
+// until filled.
+struct t_bufferCopiePortionArbre {
+  std::unique_ptr<t_couture> f_couture_fille;
+  std::unique_ptr<t_liste_coutures> f_coutures_branche_a;
+  std::unique_ptr<t_liste_coutures> f_coutures_branche_b;
+  std::unique_ptr<T_ScriptDecoupe> f_script_branche_a;
+  std::unique_ptr<T_ScriptDecoupe> f_script_branche_b;
+};
+
 class t_arbre_zones : public t_interfaceNoeudZone {
  public:
   // create: a leaf over the outline the arguments make (without overlap
@@ -660,6 +671,74 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones* GetTopLayerReference();
   // The split ancestor for a zone below one, else the zone itself.
   t_arbre_zones* GetRefZoneRefendue();
+  // A new flat panel: this zone developed as one panel, with seam overlaps
+  // and hems, through a layer kept out of its list; null when it does not
+  // develop.
+  std::unique_ptr<t_ImageBase> CalculerPanneauZoneRefendue(bool p_AddElementsInternes);
+
+  // ---- Zone services (kv_zonesServices.cpp; the bulk changes of seams and
+  // scripts in zones/layout/kv_zonesEnMasse.cpp).
+  // A new value invalidates the whole zone. ErreurArbreZones, the zone
+  // unchanged, for a factor facteurPrecisionMaillageValide refuses.
+  void Setfacteur_precision_maillage(float p_value);
+  // A new value invalidates the whole zone.
+  bool InvertNumberPos() const { return f_reglages.f_InvertNumberPos; }
+  void SetInvertNumberPos(bool p_value);
+  // Stored here and given to every geodesic seam of the zone, its zone
+  // seam when geodesic, its branches and its layers; the zone is
+  // invalidated whole, changed or not.
+  bool CouturesHautePrecision() const { return f_reglages.f_couturesHautePrecision; }
+  void SetCouturesHautePrecision(bool p_value);
+  // In a panels or patches plan every seam is marked as placed by hand, the
+  // cutting script emptied and every panel's group-from-script flag
+  // cleared; in a cosmetic plan the same with the string-sail scripts. In
+  // every plan the seams are then invalidated and the current layer rebuilt
+  // as modified. With p_recurse the branches and layers the same (not as
+  // root). At the root with p_invalideEtReconstruit the seam ends of the
+  // tree are then snapped (threshold 1e-4).
+  void SetAllScriptsToManual(bool p_recurse, bool p_root, bool p_invalideEtReconstruit);
+  // Every seam's overlap and the zone seam's set to 0, then as above.
+  void SetSeamWidthTo0(bool p_recurse, bool p_root, bool p_invalideEtReconstruit);
+  // Every panel setting's group-from-script flag.
+  void SetGroupeTissuFromScript(bool p_value);
+  // No layer, script block, zone seam, string-sail script, seam,
+  // string-sail curve nor internal patch.
+  bool GetIsEmpty() const;
+  // The number of the zone's seams of a kind in the set, and the
+  // p_idElem-th of them from 0 (null when there are not so many).
+  int RetourneNbElems(const t_setTypeCouture& p_typeElem) const;
+  t_couture* RetourneElem(int p_idElem, const t_setTypeCouture& p_typeElem) const;
+  // Appends the zone's reefs and sorts the whole list by the height of the
+  // middle of each seam's projected chord (equal heights keep their order).
+  // The list refers to seams the zones keep.
+  void FillReefList(std::vector<t_couture*>& p_listeReef) const;
+  // Appends the slides starting on an edge of Getcontour: edge 0 from
+  // corner 2 to corner 3, edge 1 from corner 1 to corner 2, edge 2 from
+  // corner 3 to corner 4 (start segment in [first, second) corner index).
+  // Nothing for another edge or an outline without those corners.
+  void RemplirListeSlideOnEdge(std::vector<t_couture*>& p_listeSlide, int p_edge);
+  // The seam-placement scripts' cache of projected polylines for parallel
+  // seam searches; null when not built.
+  std::unique_ptr<t_liste_polygone_2d>& listepolyProjetePourRechercheCoutureParallele() {
+    return f_listepolyProjetePourRechercheCoutureParallele;
+  }
+  // Frees that cache before a script places its seams.
+  void Script_PreparerPoseCoutureScript() { f_listepolyProjetePourRechercheCoutureParallele.reset(); }
+  // A copy of the zone seam, of both branches' seams and of their cutting
+  // scripts. ErreurArbreZones for a leaf (no zone seam to copy).
+  std::unique_ptr<t_bufferCopiePortionArbre> ExporteCopiePortionArbre() const;
+  // The counterpart of ExporteCopiePortionArbre: changes nothing (how a
+  // copied portion goes back into a tree is open).
+  void AdapteCopiePortionArbre(const t_bufferCopiePortionArbre& /*p_buffer*/) {}
+  // The layout of p_brancheOpposee mirrored onto this zone across the plane
+  // through p_PtAxeSym with unit normal p_normalePlanSym
+  // (zones/layout/kv_zonesSymetrie.cpp): its mesher method and mesher seam;
+  // then its zone seam as a new cut of this zone, this zone's branch A
+  // copied from its branch B and B from A; or, for a leaf, its seams added
+  // here with the settings of the panels both zones have. A seam whose
+  // mirror does not cross this zone's outline at two points is left out.
+  void ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
+                                const t_vect3& p_normalePlanSym);
 
   // ---- Layers
   // A new layer of this node, appended to its layers, every identifier
@@ -1211,6 +1290,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void reconstruireContenuZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
                                const t_couture* p_elementModifie);
   void copierContourZone(t_arbre_zones& p_layer) const;
+  // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
   void calculer_contour_zone_refendue();
   // The rebuild's step that the cutting scripts fill.
   void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
@@ -1289,4 +1369,5 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_infosLatte f_ListeInfosLatte;
   t_liste_infosLatte f_ListeInfosRis;
   t_liste_infosLatte f_ListeInfosBandeVisu;
+  std::unique_ptr<t_liste_polygone_2d> f_listepolyProjetePourRechercheCoutureParallele;
 };

@@ -1,0 +1,107 @@
+// The symmetric copy of a layout on the plane sail's panels plan (3 along x
+// by 2 along y, tack at the origin): the root cut at x = 1.5, the left half
+// laid out and mirrored onto the right half across the plane x = 1.5.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "VoileZonesEssai.h"
+#include "geometry/vectors/VectorMath.h"
+#include "zones/tree/kv_zones.h"
+
+namespace Unit_kv_zonesSymetrieTest {
+
+using essai_coutures::t_moule;
+using essai_voile_zones::VoileZones;
+
+t_vect3 miroir(const t_vect3& p) { return {3.0f - p.x, p.y, p.z}; }
+
+// A seam of p_zone through the 3D point a towards b (outline to outline).
+t_couture& ajouter(t_arbre_zones& p_zone, const t_vect3& a, const t_vect3& b) {
+  t_contour_zone& c = p_zone.Getcontour();
+  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
+  auto s = essai_voile_zones::coutureLe(p_zone, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b)), 0.0f);
+  t_couture& r = *s;
+  p_zone.ajouter_couture(std::move(s));
+  return r;
+}
+
+void couper(t_arbre_zones& p_zone, const t_vect3& a, const t_vect3& b) {
+  t_contour_zone& c = p_zone.Getcontour();
+  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
+  p_zone.Couper_Zone(essai_voile_zones::coutureLe(p_zone, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b))),
+                     0.02f);
+}
+
+float yMoyen(t_arbre_zones& p_zone) {
+  const t_polygone_3d& p = p_zone.contour_Non_Flat_zone().polygone();
+  float y = 0;
+  for (int i = 0; i + 1 < p.Count(); ++i) y += p[i].y;
+  return y / static_cast<float>(p.Count() - 1);
+}
+
+// The seam runs between the mirror images of the other's ends, either way.
+void expectMiroir(t_couture& p_copie, t_couture& p_source, const std::string& p_quoi) {
+  const t_polygone_3d& c = p_copie.Getpolygone3d();
+  const t_polygone_3d& s = p_source.Getpolygone3d();
+  const t_vect3 c0 = c[0], c1 = c[c.Count() - 1];
+  const t_vect3 m0 = miroir(s[0]), m1 = miroir(s[s.Count() - 1]);
+  const float direct = std::max(distance3d(c0, m0), distance3d(c1, m1));
+  const float inverse = std::max(distance3d(c0, m1), distance3d(c1, m0));
+  EXPECT_LT(std::min(direct, inverse), 2e-3f) << p_quoi;
+}
+
+TEST(Symetrie, ACutBranchIsMirroredWithItsChildrenSwapped) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& racine = voile.racine(kPlanPanneaux);
+  couper(racine, {1.5f, 1.0f, 0.0f}, {1.5f, 0.0f, 0.0f});
+  const bool aGauche = racine.branche_a()->contour_Non_Flat_zone().polygone()[0].x < 1.5f;
+  t_arbre_zones& L = aGauche ? *racine.branche_a() : *racine.branche_b();
+  t_arbre_zones& R = aGauche ? *racine.branche_b() : *racine.branche_a();
+
+  couper(L, {0.75f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+  for (t_arbre_zones* enfant : {L.branche_a(), L.branche_b()}) {
+    const float y = yMoyen(*enfant);
+    ajouter(*enfant, {0.5f, y, 0.0f}, {0.5f, 0.0f, 0.0f});
+    ajouter(*enfant, {1.0f, y, 0.0f}, {1.1f, 0.0f, 0.0f});
+  }
+
+  R.ReproduireSymetriquement(L, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+
+  ASSERT_NE(R.couture_fille(), nullptr);
+  expectMiroir(*R.couture_fille(), *L.couture_fille(), "zone seam");
+  struct Paire {
+    t_arbre_zones* copie;
+    t_arbre_zones* source;
+  };
+  for (const Paire p : {Paire{R.branche_a(), L.branche_b()}, Paire{R.branche_b(), L.branche_a()}}) {
+    // The swapped children face each other across the mirror.
+    EXPECT_NEAR(yMoyen(*p.copie), yMoyen(*p.source), 0.05f) << p.copie->identificateur();
+    ASSERT_EQ(p.copie->NbCoutures(), 2) << p.copie->identificateur();
+    for (int i = 0; i < 2; ++i) {
+      expectMiroir(p.copie->GetCouture(i), p.source->GetCouture(i), p.copie->identificateur() + " seam " +
+                                                                        std::to_string(i));
+    }
+  }
+  EXPECT_EQ(R.MethodeMailleur(), L.MethodeMailleur());
+}
+
+TEST(Symetrie, ALeafTakesTheMirroredSeamsAndThePanelSettings) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& racine = voile.racine(kPlanPanneaux);
+  couper(racine, {1.5f, 1.0f, 0.0f}, {1.5f, 0.0f, 0.0f});
+  t_arbre_zones& a = *racine.branche_a();
+  t_arbre_zones& b = *racine.branche_b();
+  const float x = a.contour_Non_Flat_zone().polygone()[0].x < 1.5f ? 0.7f : 2.3f;
+  ajouter(a, {x, 1.0f, 0.0f}, {x + 0.2f, 0.0f, 0.0f});
+  a.panneaux().f_liste_infosPanneaux.GetInfo(1).f_QtyPanel = 3;
+
+  b.ReproduireSymetriquement(a, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+  ASSERT_EQ(b.NbCoutures(), 1);
+  expectMiroir(b.GetCouture(0), a.GetCouture(0), "seam");
+  EXPECT_EQ(b.panneaux().f_liste_infosPanneaux.GetInfo(1).f_QtyPanel, 3);
+}
+
+}  // namespace Unit_kv_zonesSymetrieTest
