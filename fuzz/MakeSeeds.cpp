@@ -36,6 +36,8 @@
 #include "settings/config/UnitTypeTrov2004Materials.h"
 #include "sail/voile/kv_proprietesVoile.h"
 #include "sail/voile/kv_voileSk.h"
+#include "sail/boat/kv_bateau.h"
+#include "rig/triangulation/kv_cordesTriangu.h"
 #include "surface/blocks/kv_LstGrpLaize.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sailfile/kv_stream.h"
@@ -1084,6 +1086,37 @@ void camerasAndDecals() {
 
 }  // namespace
 
+// Boat streams as a boat writes them: an empty boat, and a rig with a chord
+// and a genoa triangulation carrying two sails, at the current tag and at
+// each gate of the entry record. The first byte picks the tag the target
+// reads at (0 current, 1 "02032008", 2 "03032008", 3 "29072009", 4 "30072009").
+void boats() {
+  using namespace essai_squelette;
+  t_bateau vide;
+  const auto ecrire = [](t_bateau& b, const char* tag) {
+    std::ostringstream o;
+    b.WriteToStream(o, t_chaine8::depuis(tag), "");
+    return o.str();
+  };
+  seed("boat_stream", "empty", std::string(1, '\0') + ecrire(vide, "06062012"));
+  t_bateau b;
+  const std::vector<std::string> rig{"[GEOCHORD", "nom=chord", "description=(10,9.5,3.4)", "]",
+                                     "{", "nom=groupe", "[GEOGENOA", "nom=genoa", "]", "}"};
+  (void)b.InitialiserWithStringList(&rig, "boat", "");
+  for (int i = 0; i < 2; ++i) {
+    auto v = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
+    v->set_identificateur(i == 0 ? "GENOA" : "MAIN");
+    v->setFilename(i == 0 ? "genoa.sl" : "main.sl");
+    auto tri = std::make_unique<t_tri_Cordes>(std::make_unique<t_ptri_cordes>());
+    tri->set_identificateur("NATIVE");
+    b.AjouterVoile(std::make_unique<t_elt_listeVoiles>(std::move(v), std::move(tri), i, "model", 1, 0, 2));
+  }
+  const char* tags[] = {"06062012", "02032008", "03032008", "29072009", "30072009"};
+  for (int k = 0; k < 5; ++k) {
+    seed("boat_stream", std::string("two_sails_") + tags[k], std::string(1, static_cast<char>(k)) + ecrire(b, tags[k]));
+  }
+}
+
 // Configurator models: two sail types with pages, categories, hint pictures,
 // a rule over two parameters and a workbook, at the current tag and at
 // older ones.
@@ -1253,6 +1286,7 @@ int main(int argc, char** argv) {
   camerasAndDecals();
   attachmentGeometries();
   configurator();
+  boats();
   measurementRecords();
   gauges();
   fs::remove_all(tmp);

@@ -96,3 +96,5 @@ sail_fuzz_target(sail_properties      DEPS sail)
 sail_fuzz_target(sail_properties_trip DEPS sail)
 # The sail file loaded by a sail, whole and in part (sail/).
 sail_fuzz_target(sail_file_load DEPS sail)
+# The boat stream: sails, their triangulations and the rig (sail/).
+sail_fuzz_target(boat_stream DEPS sail)

@@ -1,0 +1,53 @@
+// The boat stream: the first byte picks the version tag the stream is read
+// at, the rest is the stream. A boat read is written at the current tag,
+// read and written again: both writes the same. A refused stream must leave
+// the boat as it was.
+#include "fuzz/FuzzInput.h"
+#include "fuzz/SilentDialogs.h"
+#include "sail/boat/kv_bateau.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr std::array<const char*, 5> kTags{"06062012", "02032008", "03032008", "29072009", "30072009"};
+
+std::string ecrire(t_bateau& b) {
+  std::ostringstream o;
+  b.WriteToStream(o, t_chaine8::depuis(kTags[0]), "");
+  return o.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  SilentDialogs silent;
+  FuzzInput in(data, size);
+  const char* tag = kTags[in.byte() % kTags.size()];
+  std::istringstream flux{std::string(in.rest())};
+  t_bateau b;
+  const std::string vide = ecrire(b);
+  if (!b.LoadBoatFromStream(flux, t_chaine8::depuis(tag), nullptr, "")) {
+    if (ecrire(b) != vide) {
+      std::fprintf(stderr, "a refused stream changed the boat\n");
+      std::abort();
+    }
+    return 0;
+  }
+  const std::string premier = ecrire(b);
+  std::istringstream relu(premier);
+  t_bateau n;
+  const t_resultatLecture r = n.LoadBoatFromStream(relu, t_chaine8::depuis(kTags[0]), nullptr, "");
+  if (!r.ok) {
+    std::fprintf(stderr, "our own write does not read: %s\n", r.description.c_str());
+    std::abort();
+  }
+  if (ecrire(n) != premier) {
+    std::fprintf(stderr, "a second trip writes other bytes\n");
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// A boat: the rig scene read from scene-description text and the list of
+// sails, each placed on one of the rig's corner triangulations. The
+// triangulations are found in the rig in a fixed order of kinds, and a
+// sail refers to its triangulation by its index in that list; every scene
+// change finds them again and keeps each sail on the triangulation it was
+// on, or drops the association when that triangulation is gone.
+//
+// The boat stream and the scene text are read aside: a stream cut short,
+// inconsistent, or whose scene does not read is refused with its reason
+// and the boat stays as it was.
+
+#include "geometry/text/ResultatLecture.h"
+#include "geometry/vectors/Kv_decla.h"
+#include "sail/boat/kv_listeVoiles.h"
+#include "scene/elements/kv_Elements_3D.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class t_triangulation;
+class t_VoileSk;
+
+// The first line of the project-list text.
+inline constexpr const char* kEnteteListeProjet = "//03032008";
+
+class t_bateau {
+ public:
+  t_bateau();
+  ~t_bateau();
+  t_bateau(const t_bateau&) = delete;
+  t_bateau& operator=(const t_bateau&) = delete;
+
+  // Copies of the sails and of the scene; triangulations found again.
+  static std::unique_ptr<t_bateau> copie(const t_bateau& p_source);
+
+  const t_liste_voiles& liste_voiles() const { return *f_liste_voiles; }
+  t_liste_voiles& liste_voiles() { return *f_liste_voiles; }
+  const std::vector<t_triangulation*>& liste_triangu() const { return f_liste_triangu; }
+  const std::vector<t_element3D*>& listePtrRig() const { return f_listePtrRig; }
+  t_elt3d_complexe& Rig() const { return *f_rig; }
+  t_Chercheur_voileSk& chercheurVoileSk() const { return *f_chercheurVoileSk; }
+  bool recalculerAvantDessin() const { return f_recalculerAvantDessin; }
+  void set_recalculerAvantDessin(bool p_v) { f_recalculerAvantDessin = p_v; }
+
+  int AjouterVoile(std::unique_ptr<t_elt_listeVoiles> p_elt);
+  void SupprimerVoile(int p_indice);
+  void ViderVoiles();
+
+  // Replaces the scene by the one the lines describe (identifier
+  // p_identificateur, relative element files from p_filename's folder) when
+  // the list is given and not empty; triangulations are found again in any
+  // case. Lines that do not read leave the scene as it was.
+  t_resultatLecture InitialiserWithStringList(const std::vector<std::string>* p_stringList,
+                                              const std::string& p_identificateur, const std::string& p_filename);
+  // The lines of a stream (none when null); identifier: p_identificateur's
+  // file name without extension.
+  t_resultatLecture InitialiserWithStreamDES(std::istream* p_StreamDES, const std::string& p_identificateur);
+  // Only an existing file with the extension ".des" (any case) is read.
+  t_resultatLecture InitialiserWithFichierDES(const std::string& p_FichierDES);
+  // An empty scene named "ROOT"; the sails stay.
+  void ResetBateau();
+
+  // Removes and frees p_element from the rig (not the root itself); sails on
+  // a triangulation it held, itself or inside it, lose their association.
+  // The group that held it; null when none.
+  t_element3D* RemoveElementFromRigAndReturnParent(t_element3D* p_element);
+
+  // Sorted names of the rig elements, anchors and sails.
+  const std::vector<std::string>& GetListeNomAncrages();
+  // Identifiers of the triangulation supports, depth first.
+  const std::vector<std::string>& GetListeSupportTriangu();
+
+  // Takes copies of the source's sails, scene and lists.
+  void ToutTransfererDepuisAutreBateau(const t_bateau& p_source);
+
+  void RetrouverTrianguFromRig();
+  // Entries whose index runs past the triangulations lose it.
+  void CheckAssociationsVoilesTriangu();
+  void RemoveAssociationsVoileTriangu(int p_indexTriangu);
+  // The sail's boat triangulation, its native one without association,
+  // null when the sail is not in the boat.
+  t_triangulation* GetSupportVoile(const t_VoileSk* p_voile) const;
+
+  // Entries whose sail failed to load are not written.
+  void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath);
+  // Reads everything aside, then replaces the sails and the scene (named
+  // "Rig", relative files from p_SourceFilename). A refused stream leaves
+  // the boat unchanged and a seekable stream where it was.
+  t_resultatLecture LoadBoatFromStream(std::istream& p_stream, const t_chaine8& p_version,
+                                       const std::vector<std::string>* p_lattesCalibrees,
+                                       const std::string& p_SourceFilename);
+
+  // The project-list text: the heading, then three lines a sail.
+  void FillQxpStringList(std::vector<std::string>& p_stringList, bool p_QXDB, const std::string& p_DirProject) const;
+
+ private:
+  struct t_sceneLue;
+  t_resultatLecture lireScene(const std::vector<std::string>& p_lignes, const std::string& p_filename,
+                              t_sceneLue& p_lue) const;
+  void adopterScene(t_sceneLue& p_lue, const std::string& p_identificateur);
+  void rattacherScene();
+
+  std::unique_ptr<t_liste_voiles> f_liste_voiles;
+  std::vector<t_triangulation*> f_liste_triangu;  // not owned
+  std::vector<t_element3D*> f_listePtrRig;        // not owned
+  std::unique_ptr<t_elt3d_complexe> f_rig;
+  std::vector<std::string> f_listeNomAncrages;
+  std::vector<std::string> f_listeSupportTriangu;
+  bool f_recalculerAvantDessin = true;
+  std::unique_ptr<t_Chercheur_voileSk> f_chercheurVoileSk;
+};

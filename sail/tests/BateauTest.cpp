@@ -1,0 +1,296 @@
+#include "sail/boat/kv_bateau.h"
+
+#include "geometry/text/TextTools.h"
+#include "platform/system/Dialogs.h"
+#include "rig/triangulation/kv_cordesTriangu.h"
+#include "sail/voile/kv_voileSk.h"
+#include "scene/objects/kv_triangu.h"
+#include "surface/shape/kv_skeleton.h"
+#include "surface/tests/SqueletteEssai.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+
+namespace Unit_BateauTest {
+
+namespace fs = std::filesystem;
+
+const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
+
+const std::vector<std::string> kRig{
+    "[GEOCHORD", "nom=chord", "description=(10,9.5,3.4)", "]",
+    "{",         "nom=groupe", "[GEOGENOA", "nom=genoa", "]", "}",
+};
+
+std::unique_ptr<t_VoileSk> voile(const std::string& p_ident) {
+  auto v = t_VoileSk::createMoule(
+      essai_squelette::squelette(kTriangle, essai_squelette::kP, essai_squelette::kPlat), nullptr);
+  v->InitPlans();
+  v->set_identificateur(p_ident);
+  v->setFilename("/projets/boat/" + p_ident + ".sl");
+  return v;
+}
+
+std::unique_ptr<t_tri_Cordes> triNative(const std::string& p_ident) {
+  auto t = std::make_unique<t_tri_Cordes>(std::make_unique<t_ptri_cordes>());
+  t->set_identificateur(p_ident);
+  t->record().nom = p_ident;
+  return t;
+}
+
+std::unique_ptr<t_elt_listeVoiles> entree(const std::string& p_ident, int p_indice, int p_mode = 1) {
+  return std::make_unique<t_elt_listeVoiles>(voile(p_ident), triNative("NAT_" + p_ident), p_indice, "model " + p_ident,
+                                             p_mode, 2, 3);
+}
+
+std::string octetsBateau(t_bateau& p_bateau, const std::string& p_version = "06062012") {
+  std::ostringstream o;
+  p_bateau.WriteToStream(o, t_chaine8::depuis(p_version), "");
+  return o.str();
+}
+
+// A read-only stream over bytes owned elsewhere, so cutting a long stream at
+// every byte copies nothing.
+class VueOctets : public std::streambuf {
+ public:
+  VueOctets(const char* p_debut, std::size_t p_n) {
+    char* d = const_cast<char*>(p_debut);
+    setg(d, d, d + p_n);
+  }
+
+ protected:
+  pos_type seekoff(off_type p_off, std::ios_base::seekdir p_dir, std::ios_base::openmode) override {
+    const off_type base = p_dir == std::ios_base::beg ? 0 : p_dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    return seekpos(pos_type(base + p_off), std::ios_base::in);
+  }
+  pos_type seekpos(pos_type p_pos, std::ios_base::openmode) override {
+    if (p_pos < 0 || p_pos > egptr() - eback()) return pos_type(off_type(-1));
+    setg(eback(), eback() + p_pos, egptr());
+    return p_pos;
+  }
+};
+
+TEST(t_elt_listeVoiles, RecordRoundTripsAtEachGate) {
+  struct Cas {
+    const char* version;
+    bool attachements;
+    bool drapeau;
+  };
+  for (const Cas& c : {Cas{"06062012", true, true}, Cas{"02032008", false, false}, Cas{"03032008", true, false},
+                       Cas{"29072009", true, false}, Cas{"30072009", true, true}}) {
+    SCOPED_TRACE(c.version);
+    auto e = entree("GENOA", 1);
+    e->VoileSk()->set_aDessiner(false);
+    std::ostringstream o;
+    e->WriteToStream(o, t_chaine8::depuis(c.version));
+    std::istringstream in(o.str());
+    auto lu = t_elt_listeVoiles::LoadELVFromStream(in, t_chaine8::depuis(c.version), nullptr, nullptr);
+    EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(o.str().size()));
+    ASSERT_NE(lu->VoileSk(), nullptr);
+    EXPECT_EQ(lu->VoileSk()->identificateur(), "GENOA");
+    EXPECT_EQ(lu->VoileSk()->filename(), "/projets/boat/GENOA.sl");
+    EXPECT_EQ(lu->VoileSk()->aDessiner(), !c.drapeau);
+    EXPECT_EQ(lu->AttachmentsMode, c.attachements ? 1 : 0);
+    EXPECT_EQ(lu->AttachmentsFixedPoint, c.attachements ? 2 : 0);
+    EXPECT_EQ(lu->AttachmentsOrientationPoint, c.attachements ? 3 : 0);
+    ASSERT_NE(lu->TriNative(), nullptr);
+    EXPECT_EQ(lu->TriNative()->identificateur(), "NAT_GENOA");
+    EXPECT_FLOAT_EQ(lu->TriNative()->record().f_Gu, e->TriNative()->record().f_Gu);
+    EXPECT_EQ(lu->indiceTriBateau, 1);
+    EXPECT_EQ(lu->NomModele, "model GENOA");
+  }
+}
+
+TEST(t_elt_listeVoiles, SailThatDoesNotLoadLeavesTheEntryWithoutSailAndTheRecordIsReadOn) {
+  auto e = entree("MAIN", 0);
+  std::ostringstream o;
+  e->WriteToStream(o, t_chaine8::depuis("06062012"));
+  std::string octets = o.str();
+  // The sail file starts after two text fields and its size: damage its bytes.
+  for (std::size_t i = 520; i < 600; ++i) octets[i] = '\x5A';
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  std::istringstream in(octets);
+  auto lu = t_elt_listeVoiles::LoadELVFromStream(in, t_chaine8::depuis("06062012"), nullptr, nullptr);
+  EXPECT_EQ(lu->VoileSk(), nullptr);
+  ASSERT_FALSE(dialogues.calls().empty());
+  EXPECT_EQ(dialogues.calls().back().text, kMessageVoileIllisible);
+  EXPECT_EQ(lu->NomModele, "model MAIN");
+  ASSERT_NE(lu->TriNative(), nullptr);
+
+  // A boat skips it: not written, not listed.
+  t_bateau b;
+  b.AjouterVoile(std::move(lu));
+  std::vector<std::string> projet;
+  b.FillQxpStringList(projet, false, "");
+  EXPECT_EQ(projet, std::vector<std::string>{kEnteteListeProjet});
+  const std::string s = octetsBateau(b);
+  EXPECT_EQ(s.substr(0, 4), std::string(4, '\0'));
+  EXPECT_EQ(b.GetListeNomAncrages(), std::vector<std::string>{});
+}
+
+TEST(t_elt_listeVoiles, UndoStatesTrimFromEitherEnd) {
+  for (bool vieux : {true, false}) {
+    auto e = entree("A", -1);
+    for (int i = 0; i < 5; ++i) e->listeEtatsUndo().emplace_back(std::to_string(i), std::make_unique<t_etatUndoVoile>());
+    if (vieux) {
+      e->viderUndoVieux(2);
+    } else {
+      e->viderUndoRecents(2);
+    }
+    ASSERT_EQ(e->listeEtatsUndo().size(), 2u);
+    EXPECT_EQ(e->listeEtatsUndo()[0].first, vieux ? "3" : "0");
+    EXPECT_EQ(e->listeEtatsUndo()[1].first, vieux ? "4" : "1");
+    e->viderUndoRecents(0);
+    EXPECT_TRUE(e->listeEtatsUndo().empty());
+  }
+}
+
+TEST(t_liste_voiles, FinderIgnoresCaseTheListDoesNot) {
+  t_liste_voiles liste;
+  liste.ajouter(entree("Genoa", -1));
+  t_Chercheur_voileSk chercheur;
+  EXPECT_EQ(chercheur.trouve_element("Genoa"), nullptr);  // no list yet
+  chercheur.set_liste_voiles(&liste);
+  EXPECT_EQ(chercheur.trouve_element("GENOA"), liste.GetVoile(0));
+  EXPECT_EQ(liste.RetourneVoileSuivantIdent("GENOA"), nullptr);
+  EXPECT_EQ(liste.RetourneVoileSuivantIdent("Genoa"), liste.GetVoile(0));
+  EXPECT_EQ(liste.getIndiceTriNative(liste.GetTriNative(0)), 0);
+  EXPECT_EQ(liste.getIndiceVoile(nullptr), -1);
+  liste.SetIndiceTriBateau(3, 7);  // past the end: ignored
+  EXPECT_EQ(liste.GetIndiceTriBateau(0), -1);
+}
+
+TEST(t_bateau, TriangulationsAreListedByKindOrderThenSailsFollowThemThroughRemoval) {
+  t_bateau b;
+  ASSERT_TRUE(b.InitialiserWithStringList(&kRig, "boat", ""));
+  ASSERT_EQ(b.liste_triangu().size(), 2u);
+  EXPECT_EQ(b.liste_triangu()[0]->identificateur(), "GENOA");  // GEOGENOA before GEOCHORD
+  EXPECT_EQ(b.liste_triangu()[1]->identificateur(), "CHORD");
+  EXPECT_EQ(b.Rig().identificateur(), "boat");
+
+  b.AjouterVoile(entree("G", 0));
+  b.AjouterVoile(entree("C", 1));
+  b.AjouterVoile(entree("N", -1));
+  t_triangulation* chord = b.liste_triangu()[1];
+  EXPECT_EQ(b.GetSupportVoile(b.liste_voiles().GetVoile(1)), chord);
+  EXPECT_EQ(b.GetSupportVoile(b.liste_voiles().GetVoile(2)), b.liste_voiles().GetTriNative(2));
+
+  // Removing the genoa's group (not the triangulation itself) releases it.
+  t_element3D* groupe = b.Rig().trouve_element("groupe");
+  ASSERT_NE(groupe, nullptr);
+  EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(groupe), &b.Rig());
+  ASSERT_EQ(b.liste_triangu().size(), 1u);
+  EXPECT_EQ(b.liste_voiles().GetIndiceTriBateau(0), -1);
+  EXPECT_EQ(b.liste_voiles().GetIndiceTriBateau(1), 0);  // lowered with the list
+  EXPECT_EQ(b.liste_voiles().GetIndiceTriBateau(2), -1);
+
+  EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(chord), &b.Rig());
+  EXPECT_TRUE(b.liste_triangu().empty());
+  EXPECT_EQ(b.liste_voiles().GetIndiceTriBateau(1), -1);
+  EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(nullptr), nullptr);
+}
+
+TEST(t_bateau, EmptyRigWritesAnEmptyFrameAndProjectTextIsItsHeading) {
+  t_bateau b;
+  const std::string s = octetsBateau(b);
+  std::istringstream in(s.substr(4));
+  std::vector<std::string> lignes;
+  lireStringListDepuisStream(lignes, in);
+  EXPECT_EQ(lignes, (std::vector<std::string>{"{", "}"}));
+  std::vector<std::string> projet;
+  b.FillQxpStringList(projet, false, "/projets/boat");
+  EXPECT_EQ(projet, std::vector<std::string>{"//03032008"});
+}
+
+TEST(t_bateau, StreamRoundTripsWithSailsRigAndAssociations) {
+  t_bateau b;
+  ASSERT_TRUE(b.InitialiserWithStringList(&kRig, "boat", ""));
+  b.AjouterVoile(entree("G", 0));
+  b.AjouterVoile(entree("C", 1));
+  const std::string s = octetsBateau(b);
+
+  t_bateau lu;
+  std::istringstream in(s);
+  ASSERT_TRUE(lu.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, ""));
+  ASSERT_EQ(lu.liste_voiles().Count(), 2);
+  ASSERT_EQ(lu.liste_triangu().size(), 2u);
+  EXPECT_EQ(lu.Rig().identificateur(), "Rig");
+  EXPECT_EQ(lu.liste_voiles().GetIndiceTriBateau(0), 0);
+  EXPECT_EQ(lu.liste_voiles().GetIndiceTriBateau(1), 1);
+  EXPECT_EQ(lu.liste_triangu()[1]->identificateur(), "CHORD");
+  EXPECT_EQ(lu.chercheurVoileSk().trouve_element("g"), lu.liste_voiles().GetVoile(0));
+  EXPECT_EQ(octetsBateau(lu), s);
+
+  std::vector<std::string> projet;
+  lu.FillQxpStringList(projet, false, "/projets/boat/");
+  EXPECT_EQ(projet, (std::vector<std::string>{"//03032008", "G.sl", "GEOGENOA - GENOA", "1,2,3", "C.sl",
+                                              "GEOCHORD - CHORD", "1,2,3"}));
+  projet.clear();
+  lu.FillQxpStringList(projet, true, "/projets/boat/");
+  EXPECT_EQ(projet[1], "/projets/boat/G.sl");
+
+  // The copy is independent and keeps the associations.
+  auto copie = t_bateau::copie(lu);
+  ASSERT_EQ(copie->liste_triangu().size(), 2u);
+  EXPECT_NE(copie->liste_triangu()[0], lu.liste_triangu()[0]);
+  EXPECT_EQ(copie->liste_voiles().GetIndiceTriBateau(1), 1);
+  EXPECT_EQ(copie->chercheurVoileSk().trouve_element("C"), copie->liste_voiles().GetVoile(1));
+}
+
+TEST(t_bateau, StreamCutAtEveryByteIsRefusedAndTheBoatUnchanged) {
+  t_bateau b;
+  ASSERT_TRUE(b.InitialiserWithStringList(&kRig, "boat", ""));
+  b.AjouterVoile(entree("G", 0));
+  const std::string s = octetsBateau(b);
+
+  t_bateau cible;
+  cible.AjouterVoile(entree("KEEP", -1));
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  for (std::size_t n = 0; n < s.size(); ++n) {
+    VueOctets vue(s.data(), n);
+    std::istream in(&vue);
+    const t_resultatLecture r = cible.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, "");
+    ASSERT_FALSE(r.ok) << n;
+    EXPECT_EQ(in.tellg(), 0) << n;
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+  ASSERT_EQ(cible.liste_voiles().Count(), 1);
+  EXPECT_EQ(cible.liste_voiles().GetVoile(0)->identificateur(), "KEEP");
+  EXPECT_EQ(cible.Rig().identificateur(), "ROOT");
+
+  // A sail count no stream could hold is refused before anything is read.
+  std::string enorme = s;
+  enorme[3] = '\x10';
+  std::istringstream in(enorme);
+  const t_resultatLecture r = cible.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, "");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.description.find("sail count"), std::string::npos) << r.description;
+}
+
+TEST(t_bateau, OnlyDesFilesAreRead) {
+  const fs::path dossier = fs::temp_directory_path() / "bateau_des_j105";
+  fs::create_directories(dossier);
+  std::string texte;
+  for (const auto& l : kRig) texte += l + "\r\n";
+  for (const char* nom : {"rig.txt", "rig.DES"}) {
+    std::ofstream(dossier / nom, std::ios::binary) << texte;
+  }
+  t_bateau b;
+  ASSERT_TRUE(b.InitialiserWithFichierDES((dossier / "rig.txt").string()));
+  EXPECT_EQ(b.Rig().elements().Count(), 0);
+  EXPECT_EQ(b.Rig().identificateur(), "ROOT");
+  ASSERT_TRUE(b.InitialiserWithFichierDES((dossier / "rig.DES").string()));
+  EXPECT_EQ(b.Rig().identificateur(), "rig");
+  EXPECT_EQ(b.liste_triangu().size(), 2u);
+  ASSERT_TRUE(b.InitialiserWithFichierDES((dossier / "rig.txt").string()));
+  EXPECT_EQ(b.liste_triangu().size(), 2u);  // kept
+  fs::remove_all(dossier);
+}
+
+}  // namespace Unit_BateauTest
