@@ -3,6 +3,7 @@
 // read and written again: both writes the same. A refused stream must leave
 // the boat as it was.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Trip.h"
 #include "fuzz/SilentDialogs.h"
 #include "sail/boat/kv_bateau.h"
 
@@ -31,23 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_bateau b;
   const std::string vide = ecrire(b);
   if (!b.LoadBoatFromStream(flux, t_chaine8::depuis(tag), nullptr, "")) {
-    if (ecrire(b) != vide) {
-      std::fprintf(stderr, "a refused stream changed the boat\n");
-      std::abort();
-    }
+    tripSame(ecrire(b) == vide, "the boat, on a stream it refused");
     return 0;
   }
   const std::string premier = ecrire(b);
   std::istringstream relu(premier);
   t_bateau n;
   const t_resultatLecture r = n.LoadBoatFromStream(relu, t_chaine8::depuis(kTags[0]), nullptr, "");
-  if (!r.ok) {
-    std::fprintf(stderr, "our own write does not read: %s\n", r.description.c_str());
-    std::abort();
-  }
-  if (ecrire(n) != premier) {
-    std::fprintf(stderr, "a second trip writes other bytes\n");
-    std::abort();
-  }
+  if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
+  tripSame(ecrire(n) == premier, "the bytes a second write gives");
   return 0;
 }

@@ -3,6 +3,7 @@
 // tag with its pictures and workbooks from memory, read and written again:
 // both writes the same.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/Trip.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
 
 #include <cstdio>
@@ -33,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream relu(premier);
   t_ListeSailSpec n(true);
   const t_resultatLecture r = n.LoadListeSailSpecFromStream(relu);
-  if (!r.ok) {
-    std::fprintf(stderr, "our own write does not read: %s\n", r.description.c_str());
-    std::abort();
-  }
-  if (ecrire(n) != premier) {
-    std::fprintf(stderr, "a second trip writes other bytes\n");
-    std::abort();
-  }
+  if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
+  tripSame(ecrire(n) == premier, "the bytes a second write gives");
   return 0;
 }
