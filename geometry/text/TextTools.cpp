@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -1019,3 +1020,17 @@ std::int64_t octetsRestants(std::istream& in) {
   }
   return static_cast<std::int64_t>(fin - ici);
 }
+
+double maintenantDateHeure() {
+  using namespace std::chrono;
+  // The user's calendar day and clock, not the UTC ones.
+  const std::time_t maintenant = system_clock::to_time_t(system_clock::now());
+  std::tm local{};
+  localtime_r(&maintenant, &local);
+  const sys_days jour = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                        day{static_cast<unsigned>(local.tm_mday)};
+  const double secondes = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return static_cast<double>((jour - kOrigineDates).count()) + secondes / 86400.0;
+}
+
+double dateDuJour() { return std::floor(maintenantDateHeure()); }

@@ -167,6 +167,11 @@ double chaineVersDate(std::string_view texte);
 // dates outside the years 1 to 9999.
 std::string dateVersChaine(double date);
 
+// The user's local date and time now as a date value (days since
+// 30/12/1899, the time of day as the fraction), and today without the time.
+double maintenantDateHeure();
+double dateDuJour();
+
 // x with n decimals (formaterReelFixe without width). Unless keepDecimals
 // is set, n is lowered to 2 above 100, to 1 above 1000 and to 0 above 10000
 // in magnitude; n is never raised. Throws std::invalid_argument for

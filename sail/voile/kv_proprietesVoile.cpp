@@ -2,7 +2,6 @@
 
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/text/TextTools.h"
-#include "seams/elements/kv_elementsLigne.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 
 #include <bit>

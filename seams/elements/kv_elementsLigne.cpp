@@ -1,8 +1,6 @@
 #include "seams/elements/kv_elementsLigne.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cmath>
 #include <filesystem>
 
@@ -141,21 +139,6 @@ std::string textePrintedText(int p_typeContenu, const std::string& p_texte, cons
       return {};
   }
 }
-
-double maintenantDateHeure() {
-  using namespace std::chrono;
-  // The user's calendar day and clock, not the UTC ones.
-  const std::time_t maintenant = system_clock::to_time_t(system_clock::now());
-  std::tm local{};
-  localtime_r(&maintenant, &local);
-  const sys_days jour = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-                        day{static_cast<unsigned>(local.tm_mday)};
-  constexpr sys_days kOrigine = year{1899} / December / 30;
-  const double secondes = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return static_cast<double>((jour - kOrigine).count()) + secondes / 86400.0;
-}
-
-double dateDuJour() { return std::floor(maintenantDateHeure()); }
 
 t_polygone_2d rectangleFenetreFerme(float p_largeur, float p_hauteur) {
   t_polygone_2d r;

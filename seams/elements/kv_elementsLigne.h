@@ -72,11 +72,6 @@ bool repereLocalSurface(t_surface_trov& p_surface, const t_vect3& p_normalePlan,
 // any other content type.
 std::string textePrintedText(int p_typeContenu, const std::string& p_texte, const std::string& p_fichierVoile,
                              double p_date);
-// The local date and time now as a date value: days since 30/12/1899, the
-// time of day as the fraction.
-double maintenantDateHeure();
-// Today as a date value (days since 30/12/1899), without the time of day.
-double dateDuJour();
 
 // The window rectangle as one closed outline of 42 points: (0, 0), ten
 // steps along each side round to it, and (0, 0) once more.

@@ -112,16 +112,7 @@ std::string texteDe(const t_ValeurSQL* v) {
 // Dates
 
 // Today at midnight as a date value.
-double aujourdhui() {
-  const std::time_t maintenant = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&maintenant, &local);
-  using namespace std::chrono;
-  const year_month_day jour{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
-                            day{static_cast<unsigned>(local.tm_mday)}};
-  const year_month_day origine{year{1899}, December, day{30}};
-  return static_cast<double>((sys_days(jour) - sys_days(origine)).count());
-}
+double aujourdhui() { return dateDuJour(); }
 
 std::string dateSQL(double date) {
   int status = 0;
