@@ -54,13 +54,22 @@ void expectMiroir(t_couture& p_copie, t_couture& p_source, const std::string& p_
   EXPECT_LT(std::min(direct, inverse), 2e-3f) << p_quoi;
 }
 
-TEST(Symetrie, ACutBranchIsMirroredWithItsChildrenSwapped) {
-  VoileZones voile(t_moule::plan);
-  t_arbre_zones& racine = voile.racine(kPlanPanneaux);
+// The plane sail's panels plan cut at x = 1.5: its left and right halves.
+struct t_moities {
+  t_arbre_zones& L;
+  t_arbre_zones& R;
+};
+t_moities moities(VoileZones& p_voile) {
+  t_arbre_zones& racine = p_voile.racine(kPlanPanneaux);
   couper(racine, {1.5f, 1.0f, 0.0f}, {1.5f, 0.0f, 0.0f});
   const bool aGauche = racine.branche_a()->contour_Non_Flat_zone().polygone()[0].x < 1.5f;
-  t_arbre_zones& L = aGauche ? *racine.branche_a() : *racine.branche_b();
-  t_arbre_zones& R = aGauche ? *racine.branche_b() : *racine.branche_a();
+  if (aGauche) return {*racine.branche_a(), *racine.branche_b()};
+  return {*racine.branche_b(), *racine.branche_a()};
+}
+
+TEST(Symetrie, ACutBranchIsMirroredWithItsChildrenSwapped) {
+  VoileZones voile(t_moule::plan);
+  const auto [L, R] = moities(voile);
 
   couper(L, {0.75f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
   for (t_arbre_zones* enfant : {L.branche_a(), L.branche_b()}) {
@@ -107,11 +116,7 @@ TEST(Symetrie, ALeafTakesTheMirroredSeamsAndThePanelSettings) {
 
 TEST(Symetrie, TheMesherSeamAndMethodAreMirroredOntoTheOutline) {
   VoileZones voile(t_moule::plan);
-  t_arbre_zones& racine = voile.racine(kPlanPanneaux);
-  couper(racine, {1.5f, 1.0f, 0.0f}, {1.5f, 0.0f, 0.0f});
-  const bool aGauche = racine.branche_a()->contour_Non_Flat_zone().polygone()[0].x < 1.5f;
-  t_arbre_zones& L = aGauche ? *racine.branche_a() : *racine.branche_b();
-  t_arbre_zones& R = aGauche ? *racine.branche_b() : *racine.branche_a();
+  const auto [L, R] = moities(voile);
   // A slanted mesher seam across the left half, from the luff to the cut.
   t_contour_zone& c = L.Getcontour();
   const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef({0.0f, 0.4f, 0.0f});
