@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/tests/TestSupport.h"
 #include "zones/plan/kv_descriptionsPanneaux.h"
@@ -174,6 +175,16 @@ TEST_F(Listing, ADescriptionIsWrittenByteForByteInTheWesternCodePage) {
             "Panneau été\r\n"
             "Material group : Dacron  |` Surface : 12.346m²  |  Width : 123.400m  | Height : 0.000m  | Flip : yes  | "
             "Quantity : 1\r\n");
+}
+
+TEST_F(Listing, ANameTheCodePageLacksIsKeptInUtf8AfterItsMark) {
+  t_ListeDescriptionsPanneaux l;
+  l.SetDescription(0, description("Panel Ω", "SPI", 1, 1));
+  const fs::path f = dir / "panels.txt";
+  l.SaveToFile(f);
+  const std::string octets = readAll(f);
+  EXPECT_EQ(octets.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_EQ(decouperLignes(decoderTexte(octets)), l.Lignes());
 }
 
 TEST_F(Listing, ALineBreakInANameKeepsEveryDescriptionOnItsTwoLines) {
