@@ -54,6 +54,7 @@
 #include "seams/lists/kv_couture3DL.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
 #include "sail/orders/UnitAsyKztRJ.h"
+#include "sail/orders/UnitBoatRJ.h"
 #include "sail/orders/UnitGeKztRJ.h"
 #include "sail/orders/UnitGvKztRJ.h"
 #include "sail/gauges/UnitGaugeParameters.h"
@@ -1206,6 +1207,27 @@ void measurementRecords() {
   seed("order_record", "spinnaker_asymmetric", ecrire(asy, 2));
 }
 
+// Boat and order records (selector 5): a new one, and an older document
+// that gives the spreader angle instead of the chain plates.
+void boatRecords() {
+  std::ostringstream o;
+  t_BoatGenRJ neuf;
+  neuf.f_RequiredDeliveryDate = chaineVersDate("01/06/2027");
+  neuf.SaveToStream(o);
+  seed("order_record", "boat_new", "\x05" + o.str());
+  t_BoatGenRJ b;
+  b.f_nomBateau = "Aile & <co>";
+  b.f_mast_NbBdf = 2;
+  b.f_Spreader1Length = 1.5f;
+  b.f_MastWidth = 0.2f;
+  b.f_RequiredDeliveryDate = chaineVersDate("05/03/2027");
+  std::string ancien = b.texteDocument();
+  ancien.insert(ancien.find("<info"), "<info name=\"MASTBDFANGLE\" data=\"20\" />\n  ");
+  std::ostringstream o2;
+  ecrireStringListDansStream(decouperLignes(ancien), o2);
+  seed("order_record", "boat_spreader_angle", "\x05" + o2.str());
+}
+
 // Gauge texts: a new gauge, and one with an action of each kind (an older
 // two-input kind 2 among them), published names and two adjustments.
 void gauges() {
@@ -1288,6 +1310,7 @@ int main(int argc, char** argv) {
   configurator();
   boats();
   measurementRecords();
+  boatRecords();
   gauges();
   fs::remove_all(tmp);
   return 0;
