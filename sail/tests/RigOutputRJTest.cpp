@@ -3,6 +3,7 @@
 #include "platform/system/Dialogs.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/mast/Unit_Rail.h"
+#include "rig/mast/Unit_RepereMat.h"
 #include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_ancragesTriangu.h"
 #include "sail/orders/UnitAsyKztRJ.h"
@@ -204,6 +205,8 @@ TEST(RigOutputRJ, GenoaReadsBackOnItsTrackAndReachesTheLP) {
   g.f_B_ClewDefDistanceRollerToRollerFwd = 0;  // the traveller where the solver put it
   const Lignes l = ecrire<t_GeKztRJ&>(g);
   Scene s(l);
+  EXPECT_NE(s.element<t_repere_mat>("REF_ge_SAIL1"), nullptr);
+  EXPECT_NE(s.element<t_repere_mat>("REF_ge_elements"), nullptr);
   const t_vect3 A{3.5f, 0.2f, 0};
   pres(s.point("TackAnc"), A);
   pres(s.point("TackRef"), g.f_AncAmure);
@@ -464,6 +467,11 @@ TEST(RigOutputRJ, AsymmetricSpinnaker) {
     EXPECT_EQ(beaupre->record().f_sectionsTube.at(0).x, 0.025f);
     pres(s.point("BowSprit", "Anc_0"), {3.5f, 0, 0}, 1e-3f);
     pres(s.point("BowSprit", "Anc_1"), {4.5f, 0, 0}, 1e-3f);
+    // The tack its margin up the luff; the clew on its sheet from the block.
+    const auto coins = s.coins("SAIL1");
+    EXPECT_NEAR(distance3d(coins[0], amure), 0.1f, 1e-4);
+    pres(coins[1], tete);
+    EXPECT_NEAR(distance3d(coins[2], clew), 3.8f, 1e-3);
   }
   // The bowsprit's width: an eighth of the mast's, at least 0.01.
   for (auto [mat, tube] : {std::pair{0.05f, 0.01f}, std::pair{0.2f, 0.025f}}) {
@@ -494,6 +502,10 @@ TEST(RigOutputRJ, SymmetricSpinnakerUnderItsFixedName) {
   EXPECT_NEAR(distance3d(tete, {}), 14, 1e-4);
   EXPECT_NEAR(distance3d(tete, {-7, 0, 0}), 13, 1e-4);
   pres(s.point("Clew"), {-7, 0, 0});
+  const auto coins = s.coins("TRIANCRAGES_SpiGEN");
+  pres(coins[0], {});
+  pres(coins[1], tete);
+  EXPECT_NEAR(distance3d(coins[2], {-7, 0, 0}), 0.2f, 1e-4);
   auto* tri = s.element<t_tri_ancrages>("TRIANCRAGES_SpiGEN");
   ASSERT_NE(tri, nullptr);
   EXPECT_EQ(tri->record().f_marge_Ecoute, 0.2f);
@@ -518,6 +530,7 @@ void complet(const Lignes& l) {
   }
   EXPECT_EQ(std::count(l.begin(), l.end(), "{REPEREMAT"), std::count(l.begin(), l.end(), "}"));
   EXPECT_EQ(std::count(l.begin(), l.end(), "[GEOATTACH"), 1);
+  Scene s(l);  // and reads back
 }
 
 TEST(RigOutputRJ, DegenerateMeasurementsWriteFiniteNumbers) {
