@@ -1228,6 +1228,43 @@ void boatRecords() {
   seed("order_record", "boat_spreader_angle", "\x05" + o2.str());
 }
 
+// The rig text of the sail records, as the scene reader gets it: the genoa's
+// forestay and track, the mainsail's crane and backstay, the asymmetric
+// spinnaker's bowsprit.
+void recordsRigText() {
+  t_GeKztRJ ge;
+  ge.f_B_TackToForestayDeckInter = 0.3f;
+  ge.f_B_TopToTackRef = 11;
+  ge.f_B_TACKROLLERFWD = 3.8f;
+  ge.f_B_TOPROLLERFWD = 10.6f;
+  ge.f_B_CENTERLINEROLLERFWD = 0.9f;
+  ge.f_B_TACKROLLERAFT = 5;
+  ge.f_B_TOPROLLERAFT = 10.7f;
+  ge.f_B_CENTERLINEROLLERAFT = 1.1f;
+  ge.f_B_ClewDefMode = 2;
+  ge.f_B_ClewDefLP = 4;
+  ge.f_B_ClewDefClewHeight = 0.15f;
+  ge.MAJInfoPositionnementGeometry(1.2f, 2, 12, 3.5f, 0.15f, 0, 0, nullptr);
+  std::vector<std::string> lignes;
+  ge.SaveToDES("GENOA", lignes);
+  t_GvKztRJ gv;
+  gv.f_B_P = 12;
+  gv.f_B_E = 4.2f;
+  gv.f_B_CRANE = 0.25f;
+  gv.f_B_TACKBACKSTAY = 4.5f;
+  gv.f_B_SHEETINGANGLE = 8;
+  gv.MAJInfoPositionnementGeometry(1, 3, 0, 0, 0.15f, 0, 0, nullptr);
+  gv.SaveToDES("MAIN", lignes);
+  t_AsyKztRJ asy;
+  asy.f_distamuredrisse = 14;
+  asy.f_distpoulieamure = 7;
+  asy.f_distpouliedrisse = 13;
+  asy.f_distpoulieBoatCenterLine = 1.2f;
+  asy.MAJInfoPositionnementGeometry(1, 2, 12, 3.5f, 0.2f, 13, 4.5f, nullptr);
+  asy.SaveToDES("ASY", lignes);
+  seed("scene_description", "records_rig", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // Gauge texts: a new gauge, and one with an action of each kind (an older
 // two-input kind 2 among them), published names and two adjustments.
 void gauges() {
@@ -1311,6 +1348,7 @@ int main(int argc, char** argv) {
   boats();
   measurementRecords();
   boatRecords();
+  recordsRigText();
   gauges();
   fs::remove_all(tmp);
   return 0;
