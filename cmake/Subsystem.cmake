@@ -24,7 +24,8 @@ endforeach()
 # A library compiles each room's files as one batch: a batch changes only
 # when its own room does. Files of one room must not share the name of a
 # file-local helper; a file that cannot join its room's batch is named in
-# cmake/UnityApart.txt and compiled alone.
+# cmake/UnityApart.txt and compiled alone (a room named there with its
+# trailing slash keeps all its files apart).
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/UnityApart.txt)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/UnityApart.txt sail_unity_apart REGEX "^[^#]")
@@ -32,10 +33,10 @@ function(sail_unity_by_room target sources)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   foreach(src ${sources})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-    if(rel IN_LIST sail_unity_apart)
+    get_filename_component(room ${rel} DIRECTORY)
+    if(rel IN_LIST sail_unity_apart OR "${room}/" IN_LIST sail_unity_apart)
       continue()
     endif()
-    get_filename_component(room ${rel} DIRECTORY)
     string(REPLACE "/" "_" group ${room})
     set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()
