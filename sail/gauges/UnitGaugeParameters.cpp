@@ -216,10 +216,11 @@ bool t_gaugeParameters::RetourneValeurGauge(const t_markageCourbe* p_courbe, con
     }
     return true;
   }
-  p_value = p_courbe->FormulaValue;
+  p_value = p_courbe->FormulaErreur ? 0 : p_courbe->FormulaValue;
   p_TypeMesure = p_courbe->FormulaTypeMesure;
   p_FormulaUnit = p_courbe->FormulaUnit;
-  return true;
+  p_warning = p_courbe->Warning;
+  return !p_courbe->FormulaErreur;
 }
 
 t_vect3 t_gaugeParameters::RetournePoint(const t_markagePoint* p_markagePoint, const std::string& p_nomPoint,

@@ -109,6 +109,8 @@ struct t_markageCourbe {
   bool AfficherNomCourbe = true;
   TColor Color = 0x00808080;
   std::string Comment;  // a formula keeps its text here
+  // A formula that did not evaluate: its value 0 is no measurement.
+  bool FormulaErreur = false;
   std::string Warning;
   bool IsCourbeSurMoule = false;
 };
@@ -308,7 +310,9 @@ class t_gaugeParameters {
   // Value of a named measurement: "Area" and "Ratio" (alone or in brackets)
   // from the sail without a record; else the given curve or the first of
   // that name: its developed length ("[Head]" signed), or a value holder's
-  // value. False, 0 and TM_SANSUNITE for a name that matches nothing.
+  // value. False, 0 and TM_SANSUNITE for a name that matches nothing; false
+  // and 0 (with its type, unit and warning) for a formula that did not
+  // evaluate.
   bool RetourneValeurGauge(const t_markageCourbe* p_courbe, const std::string& p_nomValeur, float& p_value,
                            t_TypeMesure& p_TypeMesure, std::string& p_FormulaUnit) const;
   bool RetourneValeurGauge(const t_markageCourbe* p_courbe, const std::string& p_nomValeur, float& p_value,

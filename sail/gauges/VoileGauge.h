@@ -29,6 +29,9 @@ class t_planTravailGauge {
   // The outline polygon of the plan's root zone.
   virtual t_polygone_3d contourRacine() const = 0;
   virtual std::unique_ptr<t_rechercheGeodesiques> nouvelleRecherche() = 0;
+  // The normal of the root zone's reference plane: the direction along
+  // which a point is carried onto the mould.
+  virtual t_vect3 normaleRacine() const = 0;
 };
 
 class t_voileGauge {
@@ -52,4 +55,15 @@ class t_voileGauge {
   virtual float superficie() const = 0;
   // A new working cutting plan of panels for this sail.
   virtual std::unique_ptr<t_planTravailGauge> creerPlanTravail() const = 0;
+
+  // ---- The mould, for the test of a geodesic leaving the sail
+  // The mould's 3D outline (empty without mould).
+  virtual t_polygone_3d contourMoule() const = 0;
+  // The mould's section between p_a and p_b, each first carried onto the
+  // mould along p_dir, by the plane through both that holds p_dir; null
+  // when either misses the mould or the section fails.
+  virtual std::unique_ptr<t_polygone_3d> trancheMoule(const t_vect3& p_a, const t_vect3& p_b,
+                                                      const t_vect3& p_dir) const = 0;
+  // Whether the line through the point along p_dir meets the mould.
+  virtual bool surMoule(const t_vect3& p_point, const t_vect3& p_dir) const = 0;
 };

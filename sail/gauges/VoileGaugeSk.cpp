@@ -39,6 +39,10 @@ class t_planTravailSk final : public t_planTravailGauge {
   std::unique_ptr<t_rechercheGeodesiques> nouvelleRecherche() override {
     return std::make_unique<t_rechercheSk>(f_voile.surface(), f_plan->arbre_zones());
   }
+  t_vect3 normaleRacine() const override {
+    t_interfaceNoeudZone* arbre = f_plan->arbre_zones();
+    return arbre ? arbre->Getcontour().GetPlanRef_Normale() : t_vect3{0, 0, 1};
+  }
 
  private:
   t_VoileSk& f_voile;
@@ -76,4 +80,29 @@ float t_voileGaugeSk::superficie() const {
 
 std::unique_ptr<t_planTravailGauge> t_voileGaugeSk::creerPlanTravail() const {
   return std::make_unique<t_planTravailSk>(f_voile);
+}
+
+t_polygone_3d t_voileGaugeSk::contourMoule() const {
+  t_surface_trov* surface = f_voile.surface();
+  return surface ? surface->GetContour3D() : t_polygone_3d();
+}
+
+std::unique_ptr<t_polygone_3d> t_voileGaugeSk::trancheMoule(const t_vect3& p_a, const t_vect3& p_b,
+                                                            const t_vect3& p_dir) const {
+  t_surface_trov* surface = f_voile.surface();
+  if (!surface) return nullptr;
+  t_vect3 a;
+  t_vect3 b;
+  ptr_triangleSurface triA = nullptr;
+  ptr_triangleSurface triB = nullptr;
+  if (!surface->intersection(p_a, p_dir, a, triA) || !surface->intersection(p_b, p_dir, b, triB)) return nullptr;
+  return surface->getSlice(a, b, p_dir, triA, triB);
+}
+
+bool t_voileGaugeSk::surMoule(const t_vect3& p_point, const t_vect3& p_dir) const {
+  t_surface_trov* surface = f_voile.surface();
+  if (!surface) return false;
+  t_vect3 x;
+  ptr_triangleSurface tri = nullptr;
+  return surface->intersection(p_point, p_dir, x, tri);
 }

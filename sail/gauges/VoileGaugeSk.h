@@ -25,6 +25,10 @@ class t_voileGaugeSk : public t_voileGauge {
   // 0 while the sail has no mould.
   float superficie() const override;
   std::unique_ptr<t_planTravailGauge> creerPlanTravail() const override;
+  t_polygone_3d contourMoule() const override;
+  std::unique_ptr<t_polygone_3d> trancheMoule(const t_vect3& p_a, const t_vect3& p_b,
+                                              const t_vect3& p_dir) const override;
+  bool surMoule(const t_vect3& p_point, const t_vect3& p_dir) const override;
 
  private:
   t_VoileSk& f_voile;

@@ -3,6 +3,7 @@
 // and make plain marks for the outputs.
 #include "sail/gauges/UnitGaugeParameters.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class t_planEssai : public t_planTravailGauge {
   std::unique_ptr<t_rechercheGeodesiques> nouvelleRecherche() override {
     return std::make_unique<t_rechercheEssai>(f_j);
   }
+  t_vect3 normaleRacine() const override { return {0, 0, 1}; }
 
  private:
   t_polygone_3d f_contour;
@@ -84,6 +86,22 @@ class t_voilePlane : public t_voileGauge {
   }
   std::unique_ptr<t_planTravailGauge> creerPlanTravail() const override {
     return std::make_unique<t_planEssai>(contour(), geodesiques);
+  }
+  // The mould's outline: the root outline unless a test gives another.
+  t_polygone_3d moule;
+  t_polygone_3d contourMoule() const override { return moule.Count() > 0 ? moule : contour(); }
+  // The mould is the plane z = 0: a section is the straight segment.
+  std::unique_ptr<t_polygone_3d> trancheMoule(const t_vect3& a, const t_vect3& b, const t_vect3& dir) const override {
+    if (std::abs(dir.z) < 1e-9f) return nullptr;
+    auto surPlan = [&dir](const t_vect3& p) {
+      const float k = -p.z / dir.z;
+      return t_vect3{p.x + k * dir.x, p.y + k * dir.y, 0};
+    };
+    return std::make_unique<t_polygone_3d>(segment(surPlan(a), surPlan(b), 4));
+  }
+  // Over the plane z = 0 inside the mould's outline.
+  bool surMoule(const t_vect3& p, const t_vect3& dir) const override {
+    return std::abs(dir.z) > 1e-9f && contourMoule().est_interieur(p);
   }
 };
 

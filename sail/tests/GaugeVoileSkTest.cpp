@@ -1,6 +1,7 @@
 // A gauge on a real flat sail: its fixed marks, its area and its geodesics
 // against the plane's closed-form truth.
 #include "geometry/vectors/VectorMath.h"
+#include "sail/gauges/UnitGaugeCalculs.h"
 #include "sail/gauges/UnitGaugeParameters.h"
 #include "sail/gauges/VoileGaugeSk.h"
 #include "sail/voile/kv_voileSk.h"
@@ -86,6 +87,33 @@ TEST(GaugeVoileSk, TheWorkingPlanLiesOverTheOutline) {
     EXPECT_NEAR(distance3d(contour[contour.trouveIndicePointPlusProche(coin)], coin), 0, 1e-3);
   }
   EXPECT_TRUE(vue.positionsChuteLattes().empty()) << "a new batten plan has no batten";
+}
+
+// A sail made from a shape definition adopts it: the definition's searches
+// of points on the mould find the sail's mould, so geodesics exist.
+TEST(GaugeVoileSk, GeodesicsOnASailMadeFromAShapeDefinition) {
+  VoilePlane v;
+  EXPECT_EQ(v.voile->skeleton()->parent(), v.voile.get());
+  t_voileGaugeSk vue(*v.voile);
+  const auto plan = vue.creerPlanTravail();
+  const t_vect3 a{1, 0, 2};
+  const t_vect3 b{3, 0, 7};
+  const auto geo = plan->nouvelleRecherche()->geodesic(a, b);
+  ASSERT_NE(geo, nullptr);
+  EXPECT_NEAR(geo->longueur_dev(), distance3d(a, b), 1e-3 * distance3d(a, b));
+  EXPECT_NEAR(distance3d((*geo)[0], a), 0, 1e-3);
+  EXPECT_NEAR(distance3d((*geo)[geo->Count() - 1], b), 0, 1e-2);
+
+  // Through the gauge's own computation, between two marked points.
+  t_gaugeParameters g(&vue, std::make_unique<t_calculsGaugeMoule>());
+  g.markagesPoints().SET_element(g.markagesPoints().Count(), {a, "A"});
+  g.markagesPoints().SET_element(g.markagesPoints().Count(), {b, "B"});
+  g.calculGeodesicCurveBetweenPoints("A", "B", "AB", -1);
+  float longueur = 0;
+  t_TypeMesure type{};
+  std::string unite;
+  ASSERT_TRUE(g.RetourneValeurGauge(nullptr, "AB", longueur, type, unite));
+  EXPECT_NEAR(longueur, distance3d(a, b), 1e-3 * distance3d(a, b));
 }
 
 TEST(GaugeVoileSk, ASailWithoutShapeDefinitionIsRefused) {

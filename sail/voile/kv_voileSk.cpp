@@ -43,6 +43,7 @@ std::unique_ptr<t_VoileSk> t_VoileSk::createMoule(std::unique_ptr<t_skeleton> p_
                                                   std::unique_ptr<t_fabriquePartiesVoile> p_parties) {
   auto voile = std::make_unique<t_VoileSk>(std::move(p_parties));
   voile->f_skeleton = std::move(p_skeleton);
+  if (voile->f_skeleton) voile->f_skeleton->setParent(voile.get());
   voile->f_fourreau = std::move(p_fourreau);
   return voile;
 }

@@ -69,6 +69,19 @@ bool valeurLue(int p_mode) { return p_mode >= 0 && p_mode <= 12; }
 bool valeurEnLongueur(int p_mode) { return p_mode == 1 || p_mode == 2; }
 bool modeSurCorde(int p_mode) { return p_mode >= 5 && p_mode <= 12; }
 
+// An end placed from a stored value and measured again comes back a rounding
+// step or two away from it: keeping the stored value then makes a record read
+// and written again give the same bytes. A real move is far larger.
+float valeurStable(float p_mesure, float p_stockee) {
+  constexpr int kPas = 4;
+  float bas = p_stockee, haut = p_stockee;
+  for (int i = 0; i < kPas; ++i) {
+    bas = std::nextafter(bas, -INFINITY);
+    haut = std::nextafter(haut, INFINITY);
+  }
+  return p_mesure >= bas && p_mesure <= haut ? p_stockee : p_mesure;
+}
+
 std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t_vect3& p1, const t_vect3& p2,
                                      const t_chaine8& p_version, std::string& p_erreur) {
   auto lue = lireCourbeDuType(p_type, p_stream, p1, p2, p_version);
@@ -440,8 +453,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     if (mode == 8 || mode == 9 || mode == 10 || mode == 12) return rapport(L - distance, cordeReference(mode));
     return rapport(distance, L);
   };
-  d.ratioP1 = ratioMesure(d.modeP1, d1, L1);
-  d.ratioP2 = ratioMesure(d.modeP2, d2, L2);
+  d.ratioP1 = valeurStable(ratioMesure(d.modeP1, d1, L1), d.ratioP1);
+  d.ratioP2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
 
   ecrireReel(o, f_LongueurLatte);
   ecrireReel(o, r.f_ParamLongueurLatte);
@@ -458,18 +471,19 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   ecrireEntier(o, av2);
   ecrireEntier(o, d.RefAngleP1);
   ecrireEntier(o, d.RefAngleP2);
-  const auto valeur = [&](int mode, float ratio, float distance, float L, bool angleCst, float angle) {
+  const auto valeur = [&](int mode, float ratio, float distance, float L, float longDevTo, bool angleCst, float angle,
+                          float angleLu) {
     if (mode == 1) {
-      ecrireReel(o, distance);
+      ecrireReel(o, valeurStable(distance, longDevTo));
     } else if (mode == 2) {
-      ecrireReel(o, L - distance);
+      ecrireReel(o, valeurStable(L - distance, longDevTo));
     } else if (valeurLue(mode)) {
       ecrireReel(o, ratio);
     }
-    if (angleCst) ecrireReel(o, angle);
+    if (angleCst) ecrireReel(o, valeurStable(angle, angleLu));
   };
-  valeur(d.modeP1, d.ratioP1, d1, L1, d.AngleCstP1, angle1);
-  valeur(d.modeP2, d.ratioP2, d2, L2, d.AngleCstP2, angle2);
+  valeur(d.modeP1, d.ratioP1, d1, L1, d.longDevToP1, d.AngleCstP1, angle1, d.AngleP1);
+  valeur(d.modeP2, d.ratioP2, d2, L2, d.longDevToP2, d.AngleCstP2, angle2, d.AngleP2);
   if (present(kDateDefinitionPatch)) {
     for (const float v : {d.PatchDefP1Angle1, d.PatchDefP2Angle1, d.PatchDefP1Distance, d.PatchDefP2Distance,
                           d.PatchDefP1Angle2, d.PatchDefP2Angle2})

@@ -978,4 +978,45 @@ TEST_F(EnregistrementCouture, RatiosOverALengthOfZeroAreZero) {
   EXPECT_FALSE(std::isnan(r.couture->DispoContraintes().ratioP1));
 }
 
+// An end measured again on writing comes back a rounding step or two from
+// the value it was placed from: the record keeps that value, so a record read
+// and written again gives the same bytes. A real move is written as measured.
+TEST_F(EnregistrementCouture, AReadRecordWritesBackItsStoredEnds) {
+  const struct {
+    int mode;
+    float valeur;
+    bool angleCst;
+  } cas[] = {{0, 0.3f, false}, {1, 0.7f, false}, {2, 0.45f, true}, {3, 0.6f, false}, {6, 0.35f, true}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE("mode " + std::to_string(k.mode));
+    Enregistrement e;
+    e.modeP1 = static_cast<std::uint8_t>(k.mode);
+    e.valeur1 = k.valeur;
+    e.angleCst1 = k.angleCst;
+    const t_lectureCouture r = lire(e);
+    ASSERT_TRUE(r) << r.description;
+    const std::string premiere = ecrire(*r.couture);
+    const t_lectureCouture relue = lire(premiere, kVersionCourante);
+    ASSERT_TRUE(relue) << relue.description;
+    EXPECT_EQ(ecrire(*relue.couture), premiere);
+
+    // The stored value a few steps off the measurement is kept; far off,
+    // the measurement is written.
+    const bool enLongueur = k.mode == 1 || k.mode == 2;
+    const auto stocke = [&](const t_dispoContraintes& d) { return enLongueur ? d.longDevToP1 : d.ratioP1; };
+    const float mesure = stocke(relue.couture->DispoContraintes());
+    const auto ecritAvec = [&](float p_stockee) {
+      t_dispoContraintes d = relue.couture->DispoContraintes();
+      (enLongueur ? d.longDevToP1 : d.ratioP1) = p_stockee;
+      relue.couture->SetDispoContraintesSansMAJPosition(d);
+      const t_lectureCouture ecrite = lire(ecrire(*relue.couture), kVersionCourante);
+      EXPECT_TRUE(ecrite) << ecrite.description;
+      return ecrite ? stocke(ecrite.couture->DispoContraintes()) : -1.0f;
+    };
+    const float proche = std::nextafter(std::nextafter(mesure, 2.0f), 2.0f);
+    EXPECT_EQ(ecritAvec(proche), proche);
+    EXPECT_NEAR(ecritAvec(mesure - 0.01f), mesure, 1e-5f);
+  }
+}
+
 }  // namespace kv_couture_stream_test

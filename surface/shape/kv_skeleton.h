@@ -103,6 +103,9 @@ class t_skeleton : public t_interfaceSkeleton {
   // -1e-10.
   bool ProfileBasEnDessousBordure() const override;
   t_interfaceVoile* parent() const override { return f_parent; }
+  // The sail that adopts a shape definition made apart: its mould is the
+  // one the surface-point searches use.
+  void setParent(t_interfaceVoile* p_parent) { f_parent = p_parent; }
 
   // ---- Properties. The writers marked "invalidates" call invalider, and
   // only when the value changes.
