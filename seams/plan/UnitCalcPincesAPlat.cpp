@@ -418,7 +418,9 @@ void signalerBordManquant(t_bordApres p_bord, const std::string& p_cause) {
 // The foot's developed length between two fractions, as ten segments.
 float longueurBordure(const t_Contour& p_bords, float p_debut, float p_fin) {
   t_polygone_3d p;
-  for (int i = 0; i <= 10; ++i) p.ajouter(p_bords.Pt_Bordure_a(p_debut + (p_fin - p_debut) * static_cast<float>(i) / 10.0f));
+  for (int i = 0; i <= 10; ++i) {
+    p.ajouter(p_bords.Pt_Bordure_a(p_debut + (p_fin - p_debut) * static_cast<float>(i) / 10.0f));
+  }
   return p.longueur_dev();
 }
 
@@ -461,8 +463,9 @@ t_lignesParalleles lignesParalleles(t_interfaceNoeudZone& p_zone, const t_Contou
   for (int w = 1; w <= kNbCouturesTraverses; ++w) {
     const float t = static_cast<float>(w) / static_cast<float>(kNbCouturesTraverses + 1);
     const t_vect3 G = p_bords.Pt_Guindant_a(t);
-    const std::optional<t_res_idpoly> res =
-        croisementDouble(p_zone, c.Projeter_Point3d_Sur_PlanRef(G), c.Projeter_Point3d_Sur_PlanRef(p_bords.Pt_Chute_a(t)));
+    const t_vect2 g = c.Projeter_Point3d_Sur_PlanRef(G);
+    const t_vect2 d = c.Projeter_Point3d_Sur_PlanRef(p_bords.Pt_Chute_a(t));
+    const std::optional<t_res_idpoly> res = croisementDouble(p_zone, g, d);
     if (!res) continue;
     // Never added to the zone: it only carries the lengths across.
     t_couture traverse(&p_zone, *res, 0.0f, kCourbeSpline, t_dispoContraintes{}, false, false, false, 0);

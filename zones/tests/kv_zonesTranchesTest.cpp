@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Unit_kv_zonesTranchesTest {
 
@@ -315,13 +316,15 @@ TEST_F(Apres, FlatMouldDepthsAreTheEdgeRounds) {
 
 // On the cylinder about the luff's axis the luff and leech strips lie
 // between generators: both edges come back straight, the mould's height
-// long, with no depth.
+// long, with no depth. So does a symmetric sail's luff, from the
+// generator of its centre line.
 TEST_F(Apres, CylinderGivesStraightLuffAndLeech) {
   VoileZones v(t_moule::cylindre);
   const int n = 4;
   const float hauteur = static_cast<float>(essai_coutures::kCylH);
-  for (const bool parallele : {false, true}) {
-    SCOPED_TRACE(parallele);
+  for (const auto& [parallele, symetrique] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+    SCOPED_TRACE(testing::Message() << parallele << symetrique);
+    v.skeleton()->SetSymetrique(symetrique);
     const t_resultatApres r = apres(v, parallele, n);
     for (int i : {0, 1}) {
       SCOPED_TRACE(i);
