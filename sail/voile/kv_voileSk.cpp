@@ -8,10 +8,14 @@
 #include "surface/shape/kv_skeleton.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 #include "seams/flatten/kv_DeveloppementBande.h"
+#include "seams/plan/UnitCalcPincesAPlat.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/ports/InterfaceNoeudZone.h"
 #include "seams/ports/InterfacePlanDeCoupe.h"
 #include "surface/blocks/kv_infoPanneau.h"
 #include "surface/sleeve/kv_fourreau.h"
+#include "zones/plan/kv_zonesTranches.h"
+#include "zones/tree/kv_zonesFabrique.h"
 #include "zones/tree/kv_groupeTissu.h"
 
 #include <charconv>
@@ -27,6 +31,7 @@ t_VoileSk::t_VoileSk(std::unique_ptr<t_fabriquePartiesVoile> p_parties)
 // The surface and its definition refer to the shape definition: they go
 // before it; the plans refer to all three and go first.
 t_VoileSk::~t_VoileSk() {
+  f_plansAPlat = t_plansAPlat();
   f_PlanHabillage.reset();
   f_PlanKosmetik.reset();
   f_PlanDePatches.reset();
@@ -120,6 +125,7 @@ void t_VoileSk::reconstruireSurface() {
 
 void t_VoileSk::invaliderPlansAPlat() {
   for (t_liste_polygone_2d& l : f_listesAPlat) l.vider();
+  f_plansAPlat = t_plansAPlat();
   f_plans_a_plat_ok = false;
 }
 
@@ -332,3 +338,46 @@ std::optional<t_vect3> t_VoileSk::BarycentreCoinsPlanDeLattes() const {
 }
 
 std::unique_ptr<t_element3D> t_VoileSk::get_copy() const { return copie(*this); }
+
+// ---------------------------------------------------------------------------
+// Flat edges
+
+t_plansAPlat::t_plansAPlat() = default;
+t_plansAPlat::~t_plansAPlat() = default;
+t_plansAPlat::t_plansAPlat(t_plansAPlat&&) noexcept = default;
+t_plansAPlat& t_plansAPlat::operator=(t_plansAPlat&&) noexcept = default;
+
+void t_VoileSk::calculerPlansBeforeBroadseaming() {
+  t_tranchesArbreZones tranches;
+  auto liste = [&](t_listeAPlat l) -> t_liste_polygone_2d& { return f_listesAPlat[static_cast<std::size_t>(l)]; };
+  t_plansAPlat& p = f_plansAPlat;
+  calculerPlanDePinceBeforeBroadseaming(this, fabriqueArbres(), tranches, p.planHorizBefore, p.chuteBefore, true,
+                                        f_slicesNumber, liste(t_listeAPlat::couturesDevBeforeHoriz),
+                                        liste(t_listeAPlat::polyResultBeforeHoriz),
+                                        liste(t_listeAPlat::creuxGuindantBefore),
+                                        liste(t_listeAPlat::creuxChuteBefore), p.guindantBefore);
+  calculerPlanDePinceBeforeBroadseaming(this, fabriqueArbres(), tranches, p.planVertBefore, p.tetiereBefore, false,
+                                        f_slicesNumber, liste(t_listeAPlat::couturesDevBeforeVert),
+                                        liste(t_listeAPlat::polyResultBeforeVert),
+                                        liste(t_listeAPlat::creuxBordureBefore),
+                                        liste(t_listeAPlat::creuxTetiereBefore), p.bordureBefore);
+}
+
+void t_VoileSk::calculerPlansAfterBroadseaming() {
+  t_tranchesArbreZones tranches;
+  auto liste = [&](t_listeAPlat l) -> t_liste_polygone_2d& { return f_listesAPlat[static_cast<std::size_t>(l)]; };
+  t_plansAPlat& p = f_plansAPlat;
+  calculerPlanDePinceAfterBroadseaming(this, fabriqueArbres(), tranches, p.planAfter, p.chuteAfter,
+                                       f_modePliBandeParallele, f_scaleTe, f_scaleBo, f_scaleCh, f_scaleGu,
+                                       f_slicesNumber, liste(t_listeAPlat::creuxTetiereAfter),
+                                       liste(t_listeAPlat::creuxBordureAfter),
+                                       liste(t_listeAPlat::creuxGuindantAfter),
+                                       liste(t_listeAPlat::creuxChuteAfter), p.tetiereAfter, p.bordureAfter,
+                                       p.guindantAfter);
+}
+
+void t_VoileSk::calculerPlansAPlat() {
+  calculerPlansAfterBroadseaming();
+  calculerPlansBeforeBroadseaming();
+  f_plans_a_plat_ok = true;
+}

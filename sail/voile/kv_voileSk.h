@@ -59,6 +59,34 @@ class ErreurVoile : public std::logic_error {
 // (a name holding two keys gives the first); -1 for none.
 int messageContourSelectionne(const std::string& p_objetSelect);
 
+// The sail's flat lists, in the order of listesAPlat().
+enum class t_listeAPlat {
+  couturesDevBeforeHoriz,
+  couturesDevBeforeVert,
+  polyResultBeforeHoriz,
+  polyResultBeforeVert,
+  creuxChuteBefore,
+  creuxGuindantBefore,
+  creuxBordureBefore,
+  creuxTetiereBefore,
+  creuxChuteAfter,
+  creuxGuindantAfter,
+  creuxBordureAfter,
+  creuxTetiereAfter,
+};
+
+// The cutting plans the sail is sliced on to lay its edges flat, and the
+// flat edges.
+struct t_plansAPlat {
+  std::unique_ptr<t_plan_de_coupe> planHorizBefore, planVertBefore, planAfter;
+  t_polygone_2d chuteBefore, guindantBefore, bordureBefore, tetiereBefore;
+  t_polygone_2d chuteAfter, guindantAfter, bordureAfter, tetiereAfter;
+  t_plansAPlat();
+  ~t_plansAPlat();
+  t_plansAPlat(t_plansAPlat&&) noexcept;
+  t_plansAPlat& operator=(t_plansAPlat&&) noexcept;
+};
+
 struct t_sailEdgesMeasurements {
   bool initialized = false;
   std::int32_t mode = 0;
@@ -285,9 +313,26 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void SetscaleTe(float p_v) { f_scaleTe = p_v; invaliderPlansAPlat(); }
   void SetmodePliBandeParallele(bool p_v) { f_modePliBandeParallele = p_v; invaliderPlansAPlat(); }
   void SetslicesNumber(int p_v) { f_slicesNumber = p_v; invaliderPlansAPlat(); }
-  // The cached flat polyline lists (before and after broadseaming).
+  // The cached flat polyline lists (before and after broadseaming), in the
+  // order of t_listeAPlat.
   std::array<t_liste_polygone_2d, 12>& listesAPlat() { return f_listesAPlat; }
+  const t_liste_polygone_2d& listeAPlat(t_listeAPlat p_liste) const {
+    return f_listesAPlat[static_cast<std::size_t>(p_liste)];
+  }
   void SetPlansAPlatOk() { f_plans_a_plat_ok = true; }
+
+  // ---- Flat edges (the sail sliced and laid flat on cutting plans of its
+  // own, kept until the flat data is dropped)
+  // The luff-leech slicing (leech, luff, their depths, its flat seams and
+  // strips) and the head-foot slicing (head, foot, ...), slicesNumber
+  // slices each.
+  void calculerPlansBeforeBroadseaming();
+  // The four edges after broadseaming, from the edge scales, the fold mode
+  // and slicesNumber.
+  void calculerPlansAfterBroadseaming();
+  // Both, after broadseaming first; the flat data is then valid.
+  void calculerPlansAPlat();
+  const t_plansAPlat& plansAPlat() const { return f_plansAPlat; }
 
   // The parts as the sail calls them (null while missing).
   t_planVoile* planLattes() const { return f_PlanDeLattes.get(); }
@@ -369,6 +414,8 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_liste_GroupeLaize f_ListeGroupeLaize;
   std::unique_ptr<t_listeGroupTissu> f_listeGroupeTissu;
   std::array<t_liste_polygone_2d, 12> f_listesAPlat;
+  // After the five plans: its plans' trees read the batten plan.
+  t_plansAPlat f_plansAPlat;
   bool f_plans_a_plat_ok = false;
   int f_slicesNumber = 8;
   float f_scaleGu = 0.1f, f_scaleCh = 0.1f, f_scaleBo = 0.1f, f_scaleTe = 0.1f;

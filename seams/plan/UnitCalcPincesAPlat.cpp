@@ -3,6 +3,8 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "platform/system/Dialogs.h"
+#include "geometry/curves/kv_Courbe.h"
+#include "seams/devlists/kv_BandeEntrePolylignes.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/ports/InterfaceFabriqueArbreZones.h"
@@ -12,6 +14,7 @@
 #include "surface/shape/kv_skeleton.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -169,17 +172,24 @@ namespace {
 
 void signaler(const std::string& p_message) { dialogs().showMessage(p_message); }
 
+// The crossings of the plane line through a and b with the zone's
+// projected outline, ordered from a towards b, when there are exactly two.
+std::optional<t_res_idpoly> croisementDouble(t_interfaceNoeudZone& p_zone, const t_vect2& a, const t_vect2& b) {
+  t_res_idpoly res;
+  intersectionDroitePoly(p_zone.Getcontour().Getpolygone_projete(), a, difference2d(a, b), res);
+  if (res.nombre != 2 || !res.inter_Ok) return std::nullopt;
+  return res;
+}
+
 // Adds to the zone a geodesic seam along the plane line through the
 // projections of A and B when it crosses the zone's outline twice.
 bool ajouterCoutureGeo(t_interfaceNoeudZone& p_zone, t_interfaceTranchesZone& p_tranches, const t_vect3& A,
                        const t_vect3& B) {
   t_contour_zone& c = p_zone.Getcontour();
-  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(A);
-  const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(B);
-  t_res_idpoly res;
-  intersectionDroitePoly(c.Getpolygone_projete(), a, difference2d(a, b), res);
-  if (res.nombre != 2 || !res.inter_Ok) return false;
-  auto couture = std::make_unique<t_couture_Geo>(&p_zone, res, 0.0f, t_dispoContraintes{}, false, false, false, 0);
+  const std::optional<t_res_idpoly> res =
+      croisementDouble(p_zone, c.Projeter_Point3d_Sur_PlanRef(A), c.Projeter_Point3d_Sur_PlanRef(B));
+  if (!res) return false;
+  auto couture = std::make_unique<t_couture_Geo>(&p_zone, *res, 0.0f, t_dispoContraintes{}, false, false, false, 0);
   // The rebuild places the ends by their constraints: they keep these ends.
   couture->MAJDispoContraintesSelonPositionCourante();
   p_tranches.ajouter_couture(p_zone, std::move(couture));
@@ -387,4 +397,236 @@ void calculerPlanDePinceBeforeBroadseaming(t_interfaceVoile* p_voile, t_interfac
   pv_profondeurs1 = segmentsProfondeur(pv_bord1, p_nbTranches, mesure, true);
   pv_profondeurs2 = segmentsProfondeur(pv_bord2, p_nbTranches, mesure, true);
   pv_plan = std::move(plan);
+}
+
+namespace {
+
+// The temporary cross seams carrying the luff and leech lines up the sail,
+// and the samples of every strip line.
+constexpr int kNbCouturesTraverses = 7;
+constexpr int kNbEchantillonsBande = 51;
+constexpr int kCourbeSpline = 3;
+
+enum t_bordApres { BA_CHUTE, BA_GUINDANT, BA_BORDURE, BA_TETIERE, BA_NB };
+constexpr std::array<const char*, BA_NB> kNomsBords{"leech", "luff", "foot", "head"};
+
+void signalerBordManquant(t_bordApres p_bord, const std::string& p_cause) {
+  signaler(std::string("Flat edges after broadseaming: ") + p_cause + "; the " + kNomsBords[p_bord] +
+           " is left empty");
+}
+
+// The foot's developed length between two fractions, as ten segments.
+float longueurBordure(const t_Contour& p_bords, float p_debut, float p_fin) {
+  t_polygone_3d p;
+  for (int i = 0; i <= 10; ++i) {
+    p.ajouter(p_bords.Pt_Bordure_a(p_debut + (p_fin - p_debut) * static_cast<float>(i) / 10.0f));
+  }
+  return p.longueur_dev();
+}
+
+// The polyline run from its end nearer to p_depuis.
+t_polygone_3d depuis(const t_polygone_3d& p, const t_vect3& p_depuis) {
+  if (p.Count() < 2 || distance3dCarre(p[0], p_depuis) <= distance3dCarre(p[p.Count() - 1], p_depuis)) return p;
+  return inverse3d(p);
+}
+
+// The lines parallel to the luff and the leech (and a symmetric sail's
+// centre line), in 3D, from the foot up.
+struct t_lignesParalleles {
+  t_polygone_3d guindant, chute, centre;
+};
+
+// On a cross line run from the luff to the leech: the luff line's point at
+// p_Lguindant from the luff end (beyond the middle for a symmetric sail,
+// whose centre line takes the middle), the leech line's at p_Lchute from
+// the leech end.
+void prendrePointsTraverse(const t_polygone_3d& p_traverse, float p_Lguindant, float p_Lchute, bool p_symetrique,
+                           t_lignesParalleles& pv_lignes) {
+  if (p_traverse.Count() < 2) return;
+  const float L = p_traverse.longueur_dev();
+  const float debut = p_symetrique ? L / 2.0f : 0.0f;
+  pv_lignes.guindant.ajouter(p_traverse.PointaDev(debut + p_Lguindant, true, true));
+  pv_lignes.chute.ajouter(p_traverse.PointaDev(L - p_Lchute, true, true));
+  if (p_symetrique) pv_lignes.centre.ajouter(p_traverse.PointaDev(debut, true, true));
+}
+
+t_lignesParalleles lignesParalleles(t_interfaceNoeudZone& p_zone, const t_Contour& p_bords, float p_fractionGuindant,
+                                    float p_fractionChute, bool p_symetrique) {
+  const float debutGuindant = p_symetrique ? 0.5f : 0.0f;
+  const float Lguindant = longueurBordure(p_bords, debutGuindant, debutGuindant + p_fractionGuindant);
+  const float Lchute = longueurBordure(p_bords, 1.0f - p_fractionChute, 1.0f);
+  t_lignesParalleles l;
+  l.guindant.ajouter(p_bords.Pt_Bordure_a(debutGuindant + p_fractionGuindant));
+  l.chute.ajouter(p_bords.Pt_Bordure_a(1.0f - p_fractionChute));
+  if (p_symetrique) l.centre.ajouter(p_bords.Pt_Bordure_a(0.5f));
+  t_contour_zone& c = p_zone.Getcontour();
+  for (int w = 1; w <= kNbCouturesTraverses; ++w) {
+    const float t = static_cast<float>(w) / static_cast<float>(kNbCouturesTraverses + 1);
+    const t_vect3 G = p_bords.Pt_Guindant_a(t);
+    const t_vect2 g = c.Projeter_Point3d_Sur_PlanRef(G);
+    const t_vect2 d = c.Projeter_Point3d_Sur_PlanRef(p_bords.Pt_Chute_a(t));
+    const std::optional<t_res_idpoly> res = croisementDouble(p_zone, g, d);
+    if (!res) continue;
+    // Never added to the zone: it only carries the lengths across.
+    t_couture traverse(&p_zone, *res, 0.0f, kCourbeSpline, t_dispoContraintes{}, false, false, false, 0);
+    prendrePointsTraverse(depuis(traverse.Getpolygone3d(), G), Lguindant, Lchute, p_symetrique, l);
+  }
+  prendrePointsTraverse(depuis(p_bords.Polygone_corne(), p_bords.Pt_Guindant_a(1.0f)), Lguindant, Lchute,
+                        p_symetrique, l);
+  return l;
+}
+
+// The plane line as a seam of the zone, when the line through its ends
+// crosses the outline twice: geodesic, or a spline seam fitted through the
+// line's inner points. The zone keeps it; null when none is made.
+t_couture* poserCouture(t_interfaceNoeudZone& p_zone, t_interfaceTranchesZone& p_tranches,
+                        const t_polygone_2d& p_ligne, bool p_ajustee) {
+  if (p_ligne.Count() < 2) return nullptr;
+  const std::optional<t_res_idpoly> res = croisementDouble(p_zone, p_ligne.GET_element(0), p_ligne.dernier());
+  if (!res) return nullptr;
+  std::unique_ptr<t_couture> couture;
+  if (p_ajustee) {
+    couture = std::make_unique<t_couture>(&p_zone, *res, 0.0f, kCourbeSpline, t_dispoContraintes{}, false, false,
+                                          false, 0);
+    const int m = p_ligne.Count();
+    for (int k = 1; k <= m - 2; ++k) couture->courbe().diviser(static_cast<float>(k) / static_cast<float>(m));
+    for (int k = 1; k <= m - 2; ++k) couture->courbe().Depl_PointControle(10 * k, p_ligne.GET_element(k));
+    couture->invalider();
+  } else {
+    couture = std::make_unique<t_couture_Geo>(&p_zone, *res, 0.0f, t_dispoContraintes{}, false, false, false, 0);
+  }
+  couture->MAJDispoContraintesSelonPositionCourante();
+  t_couture* r = couture.get();
+  p_tranches.ajouter_couture(p_zone, std::move(couture));
+  return r;
+}
+
+float fractionEchantillon(int k) { return static_cast<float>(k) / static_cast<float>(kNbEchantillonsBande - 1); }
+
+// The seam's curve sampled and lifted onto the mould; a sample that misses
+// keeps its plane position and the user is told once.
+t_polygone_3d courbeSurMoule(t_interfaceNoeudZone& p_zone, const t_couture& p_couture) {
+  t_polygone_3d r;
+  bool signale = false;
+  for (int k = 0; k < kNbEchantillonsBande; ++k) {
+    const t_vect2 p = vect3VersVect2(p_couture.Point_a_courbe(fractionEchantillon(k)));
+    bool hors = false;
+    t_vect3 P = p_zone.Point_PlanRef_To_Surface(p, hors);
+    if (hors) {
+      P = p_zone.Getcontour().Coord3D_PointProjete(p);
+      if (!signale) signaler("Error: point outside of the surface");
+      signale = true;
+    }
+    r.ajouter(P);
+  }
+  return r;
+}
+
+t_polygone_3d polygoneEchantillonne(t_couture& p_couture) {
+  const t_polygone_3d& p = p_couture.Getpolygone3d();
+  t_polygone_3d r;
+  if (p.Count() == 0) return r;
+  for (int k = 0; k < kNbEchantillonsBande; ++k) r.ajouter(p.PointaRel(fractionEchantillon(k)));
+  return r;
+}
+
+template <class F>
+t_polygone_3d bordEchantillonne(F p_point) {
+  t_polygone_3d r;
+  for (int k = 0; k < kNbEchantillonsBande; ++k) r.ajouter(p_point(fractionEchantillon(k)));
+  return r;
+}
+
+// The flat image of the edge (line 1) from the strip between it and line
+// 0, line 0 run the way the edge runs; empty when the strip does not give
+// one panel.
+t_polygone_2d bordDeBande(const t_polygone_3d& p_ligne0, const t_polygone_3d& p_ligne1) {
+  t_polygone_2d r;
+  if (p_ligne0.Count() != p_ligne1.Count() || p_ligne1.Count() < 2) return r;
+  developperBandeEntreDeuxPolylignes(p_ligne1, depuis(p_ligne0, p_ligne1[0]), r, false);
+  return r;
+}
+
+}  // namespace
+
+void calculerPlanDePinceAfterBroadseaming(t_interfaceVoile* p_voile, t_interfaceFabriqueArbreZones& p_fabrique,
+                                          t_interfaceTranchesZone& p_tranches,
+                                          std::unique_ptr<t_plan_de_coupe>& pv_plan, t_polygone_2d& pv_chute,
+                                          bool p_modeBandeParallele, float p_fractionTetiere,
+                                          float p_fractionBordure, float p_fractionChute, float p_fractionGuindant,
+                                          int p_nbTranches, t_liste_polygone_2d& pv_profondeursTetiere,
+                                          t_liste_polygone_2d& pv_profondeursBordure,
+                                          t_liste_polygone_2d& pv_profondeursGuindant,
+                                          t_liste_polygone_2d& pv_profondeursChute, t_polygone_2d& pv_tetiere,
+                                          t_polygone_2d& pv_bordure, t_polygone_2d& pv_guindant) {
+  const std::array<t_polygone_2d*, BA_NB> bords{&pv_chute, &pv_guindant, &pv_bordure, &pv_tetiere};
+  const std::array<t_liste_polygone_2d*, BA_NB> profondeurs{&pv_profondeursChute, &pv_profondeursGuindant,
+                                                            &pv_profondeursBordure, &pv_profondeursTetiere};
+  pv_plan.reset();
+  for (t_polygone_2d* b : bords) b->vider();
+  for (t_liste_polygone_2d* l : profondeurs) l->vider();
+  if (p_voile == nullptr) return;
+  pv_plan = std::make_unique<t_plan_de_coupe>(p_voile, kPlanPanneaux, p_fabrique);
+  t_interfaceNoeudZone* racine = pv_plan->arbre_zones();
+  const t_skeleton* squelette = p_voile->skeleton();
+  if (racine == nullptr || squelette == nullptr) return;
+  const t_Contour& contour = squelette->contour();
+  const bool symetrique = squelette->Symetrique();
+
+  const t_lignesParalleles lignes =
+      lignesParalleles(*racine, contour, p_fractionGuindant, p_fractionChute, symetrique);
+  t_contour_zone& c = racine->Getcontour();
+  const auto plane = [&](const t_polygone_3d& p) { return c.Projeter_Poly3d_Sur_PlanRef(p); };
+  const auto droite = [&](float t) {
+    t_polygone_3d p;
+    p.ajouter(contour.Pt_Guindant_a(t));
+    p.ajouter(contour.Pt_Chute_a(t));
+    return p;
+  };
+  std::array<t_couture*, BA_NB> coutures{};
+  coutures[BA_GUINDANT] = poserCouture(*racine, p_tranches, plane(lignes.guindant), p_modeBandeParallele);
+  coutures[BA_CHUTE] = poserCouture(*racine, p_tranches, plane(lignes.chute), p_modeBandeParallele);
+  t_couture* centre = symetrique ? poserCouture(*racine, p_tranches, plane(lignes.centre), true) : nullptr;
+  coutures[BA_BORDURE] = poserCouture(*racine, p_tranches, plane(droite(p_fractionBordure)), false);
+  coutures[BA_TETIERE] = poserCouture(*racine, p_tranches, plane(droite(1.0f - p_fractionTetiere)), false);
+
+  for (int i = 0; i < BA_NB; ++i) {
+    const auto b = static_cast<t_bordApres>(i);
+    if (coutures[i] == nullptr || (b == BA_GUINDANT && symetrique && centre == nullptr)) {
+      const bool parCentre = coutures[i] != nullptr;
+      signalerBordManquant(b, std::string("the ") + (parCentre ? "centre" : kNomsBords[i]) +
+                                  " line does not cross the sail's outline twice");
+      continue;
+    }
+    t_polygone_3d ligne0, ligne1;
+    switch (b) {
+      case BA_CHUTE:
+        ligne0 = courbeSurMoule(*racine, *coutures[i]);
+        ligne1 = bordEchantillonne([&](float t) { return contour.Pt_Chute_a(t); });
+        break;
+      case BA_GUINDANT:
+        ligne0 = courbeSurMoule(*racine, *coutures[i]);
+        ligne1 = symetrique ? courbeSurMoule(*racine, *centre)
+                            : bordEchantillonne([&](float t) { return contour.Pt_Guindant_a(t); });
+        break;
+      case BA_BORDURE:
+        ligne0 = polygoneEchantillonne(*coutures[i]);
+        ligne1 = bordEchantillonne([&](float t) { return contour.Pt_Bordure_a(t); });
+        break;
+      default:
+        ligne0 = polygoneEchantillonne(*coutures[i]);
+        ligne1 = bordEchantillonne([&](float t) { return contour.Pt_Corne_a(t); });
+        break;
+    }
+    const t_polygone_2d plat = bordDeBande(ligne0, ligne1);
+    if (plat.Count() < 2) {
+      signalerBordManquant(b, std::string("the ") + kNomsBords[i] + " strip does not develop into one panel");
+      continue;
+    }
+    const bool lateral = b == BA_CHUTE || b == BA_GUINDANT;
+    *bords[i] = redresserBord(plat, lateral ? t_vect2{0, 1} : t_vect2{1, 0});
+    if (b == BA_GUINDANT) negerAxe(*bords[i], 0);
+    if (b == BA_TETIERE) negerAxe(*bords[i], 1);
+    *profondeurs[i] = segmentsProfondeur(*bords[i], p_nbTranches, lateral ? t_vect2{1, 0} : t_vect2{0, 1}, false);
+  }
 }

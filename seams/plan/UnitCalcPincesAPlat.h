@@ -90,3 +90,30 @@ void calculerPlanDePinceBeforeBroadseaming(t_interfaceVoile* p_voile, t_interfac
                                            bool p_horizontal, int p_nbTranches, t_liste_polygone_2d& pv_coutures,
                                            t_liste_polygone_2d& pv_contours, t_liste_polygone_2d& pv_profondeurs2,
                                            t_liste_polygone_2d& pv_profondeurs1, t_polygone_2d& pv_bord2);
+
+// The four edges after broadseaming. Along each edge a line parallel to it
+// (the luff and leech ones at the foot lengths p_fractionGuindant and
+// p_fractionChute from the corners, carried up the sail on seven temporary
+// cross seams; the foot and head ones joining luff and leech at
+// p_fractionBordure and 1 - p_fractionTetiere) bounds one strip, developed
+// alone at 51 samples; the edge's flat image, moved to start at the origin
+// and turned to end on (0, 1) (luff, leech, the luff's X negated) or (1, 0)
+// (foot, head, the head's Y negated), comes back with its depth segments
+// where a station's line crosses it once. The luff and leech lines become
+// geodesic seams, or spline seams fitted through the line with
+// p_modeBandeParallele. A symmetric sail's luff strip runs from the centre
+// line. An edge whose line does not cross the outline twice, or whose strip
+// does not develop into one panel, comes back empty (so do its depth
+// segments) and the user is told which; the others are still computed. The
+// new plan, holding the five seams, replaces pv_plan. Without a sail every
+// output is emptied and no plan is handed back.
+void calculerPlanDePinceAfterBroadseaming(t_interfaceVoile* p_voile, t_interfaceFabriqueArbreZones& p_fabrique,
+                                          t_interfaceTranchesZone& p_tranches,
+                                          std::unique_ptr<t_plan_de_coupe>& pv_plan, t_polygone_2d& pv_chute,
+                                          bool p_modeBandeParallele, float p_fractionTetiere,
+                                          float p_fractionBordure, float p_fractionChute, float p_fractionGuindant,
+                                          int p_nbTranches, t_liste_polygone_2d& pv_profondeursTetiere,
+                                          t_liste_polygone_2d& pv_profondeursBordure,
+                                          t_liste_polygone_2d& pv_profondeursGuindant,
+                                          t_liste_polygone_2d& pv_profondeursChute, t_polygone_2d& pv_tetiere,
+                                          t_polygone_2d& pv_bordure, t_polygone_2d& pv_guindant);

@@ -2,19 +2,24 @@
 // mould and on a cylinder about its luff's axis, sliced, developed strip by
 // strip and chained; the edges and depth segments against the closed form.
 
+#include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "seams/plan/UnitCalcPincesAPlat.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "zones/plan/kv_zonesTranches.h"
+#include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
 #include "zones/tests/VoileZonesEssai.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Unit_kv_zonesTranchesTest {
 
@@ -206,6 +211,176 @@ TEST_F(Tranches, WithoutASailOnlyThePlanAndDepthsGo) {
   EXPECT_EQ(r.profondeurs1.Count(), 0);
   EXPECT_EQ(r.profondeurs2.Count(), 0);
   EXPECT_GT(r.bord1.Count(), 1);
+}
+
+// ---- After broadseaming
+
+struct t_resultatApres {
+  std::unique_ptr<t_plan_de_coupe> plan;
+  // Leech, luff, foot, head.
+  std::array<t_polygone_2d, 4> bords;
+  std::array<t_liste_polygone_2d, 4> profondeurs;
+};
+
+struct t_fractions {
+  float tetiere = 0.1f, bordure = 0.1f, chute = 0.1f, guindant = 0.1f;
+};
+
+class Apres : public Tranches {
+ protected:
+  t_resultatApres apres(VoileZones& v, bool p_modeBandeParallele, int n, const t_fractions& f = {}) {
+    t_resultatApres r;
+    r.plan = std::make_unique<t_plan_de_coupe>(&v, kPlanPanneaux, v.fabrique);  // the old plan, replaced
+    calculerPlanDePinceAfterBroadseaming(&v, v.fabrique, tranches, r.plan, r.bords[0], p_modeBandeParallele,
+                                         f.tetiere, f.bordure, f.chute, f.guindant, n, r.profondeurs[3],
+                                         r.profondeurs[2], r.profondeurs[1], r.profondeurs[0], r.bords[3],
+                                         r.bords[2], r.bords[1]);
+    return r;
+  }
+  static int nbCoutures(const t_resultatApres& r) {
+    return dynamic_cast<t_arbre_zones&>(*r.plan->arbre_zones()).NbCoutures();
+  }
+};
+
+// The flat sail, 3 wide and 2 high, with straight edges: luff and leech
+// come back 2 long on (0, 1), foot and head 3 long on (1, 0), every station
+// with a zero depth, whether the side lines are geodesics or fitted splines.
+TEST_F(Apres, FlatMouldGivesTheEdgesTheirMouldLengths) {
+  VoileZones v(t_moule::plan);
+  const int n = 4;
+  for (const bool parallele : {false, true}) {
+    SCOPED_TRACE(parallele);
+    const t_resultatApres r = apres(v, parallele, n);
+    ASSERT_TRUE(r.plan);
+    EXPECT_EQ(nbCoutures(r), 4);
+    const std::array<t_vect2, 4> fins{t_vect2{0, 2}, t_vect2{0, 2}, t_vect2{3, 0}, t_vect2{3, 0}};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      droit(r.bords[i], fins[i], 2e-3f);
+      EXPECT_NEAR(r.bords[i].longueur_dev(), distance2d({0, 0}, fins[i]), 2e-3f);
+      plats(r.profondeurs[i], n, 2e-3f);
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The flat sail with round luff and leech: each edge comes back as itself,
+// its depth at every station the distance of the shape's edge from its
+// chord there.
+TEST_F(Apres, FlatMouldDepthsAreTheEdgeRounds) {
+  VoileZones v(t_moule::plan);
+  t_Contour& contour = v.skeleton()->contour();
+  for (t_bicourbe* b : {&contour.guindant(), &contour.chute()}) {
+    auto& rond = dynamic_cast<t_courbe_cubik&>(b->rond());
+    rond.set_VaPoC1C2TavTarPotavPotar(0.08f, 0.45f, 0.7f, 0.8f, 1.1f, 1.3f, 0.9f, 1.05f);
+  }
+  contour.re_calculer(-1);
+  const int n = 5;
+  const t_resultatApres r = apres(v, false, n);
+  // The depth of a planar edge at chord fraction u, from a dense sampling.
+  const auto profondeur = [](auto p_point, float u) {
+    const t_vect3 A = p_point(0.0f), B = p_point(1.0f);
+    const float L = distance3d(A, B);
+    const t_vect3 e = multScalaire3d(difference3d(A, B), 1.0f / L);
+    t_vect3 avant = A;
+    for (int i = 1; i <= 4000; ++i) {
+      const t_vect3 P = p_point(static_cast<float>(i) / 4000.0f);
+      const float s = produitScalaire3d(difference3d(A, P), e) / L;
+      if (s >= u) {
+        const float sa = produitScalaire3d(difference3d(A, avant), e) / L;
+        const t_vect3 Q = somme3d(avant, multScalaire3d(difference3d(avant, P), (u - sa) / (s - sa)));
+        const t_vect3 d = difference3d(A, Q);
+        return normeVect3(difference3d(multScalaire3d(e, produitScalaire3d(d, e)), d));
+      }
+      avant = P;
+    }
+    return -1.0f;
+  };
+  const std::array<std::function<t_vect3(float)>, 2> points{[&](float t) { return contour.Pt_Chute_a(t); },
+                                                            [&](float t) { return contour.Pt_Guindant_a(t); }};
+  float plusProfond = 0;
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const float L = distance3d(points[i](0.0f), points[i](1.0f));
+    EXPECT_NEAR(r.bords[i].dernier().y, L, 2e-3f);
+    EXPECT_NEAR(r.bords[i].dernier().x, 0.0f, 2e-3f);
+    ASSERT_EQ(r.profondeurs[i].Count(), n - 1);
+    for (int k = 1; k < n; ++k) {
+      const float attendu = profondeur(points[i], static_cast<float>(k) / n);
+      EXPECT_NEAR(r.profondeurs[i].GET_element(k - 1).longueur_dev(), attendu, 2e-3f) << "station " << k;
+      plusProfond = std::max(plusProfond, attendu);
+    }
+  }
+  EXPECT_GT(plusProfond, 0.05f);
+}
+
+// On the cylinder about the luff's axis the luff and leech strips lie
+// between generators: both edges come back straight, the mould's height
+// long, with no depth. So does a symmetric sail's luff, from the
+// generator of its centre line.
+TEST_F(Apres, CylinderGivesStraightLuffAndLeech) {
+  VoileZones v(t_moule::cylindre);
+  const int n = 4;
+  const float hauteur = static_cast<float>(essai_coutures::kCylH);
+  for (const auto& [parallele, symetrique] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+    SCOPED_TRACE(testing::Message() << parallele << symetrique);
+    v.skeleton()->SetSymetrique(symetrique);
+    const t_resultatApres r = apres(v, parallele, n);
+    for (int i : {0, 1}) {
+      SCOPED_TRACE(i);
+      droit(r.bords[i], {0, hauteur}, 5e-3f);
+      EXPECT_NEAR(r.bords[i].longueur_dev(), hauteur, 5e-3f);
+      plats(r.profondeurs[i], n, 5e-3f);
+    }
+  }
+}
+
+// A symmetric sail's luff strip runs from its centre line: the flat sail
+// gives it straight and 2 long, and its plan holds the centre seam too.
+TEST_F(Apres, SymmetricSailTakesTheLuffFromTheCentreLine) {
+  VoileZones v(t_moule::plan);
+  v.skeleton()->SetSymetrique(true);
+  const int n = 4;
+  const t_resultatApres r = apres(v, true, n);
+  EXPECT_EQ(nbCoutures(r), 5);
+  droit(r.bords[1], {0, 2}, 2e-3f);
+  plats(r.profondeurs[1], n, 2e-3f);
+  droit(r.bords[0], {0, 2}, 2e-3f);
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// A foot line below the sail crosses nothing: the foot and its depths come
+// back empty and the user is told, the other edges are still computed.
+TEST_F(Apres, AnEdgeWithoutItsLineComesBackEmptyAndTheOthersStill) {
+  VoileZones v(t_moule::plan);
+  t_fractions f;
+  f.bordure = -0.5f;
+  const int n = 4;
+  const t_resultatApres r = apres(v, false, n, f);
+  EXPECT_EQ(r.bords[2].Count(), 0);
+  EXPECT_EQ(r.profondeurs[2].Count(), 0);
+  ASSERT_EQ(dialogues.calls().size(), 1u);
+  EXPECT_NE(dialogues.calls()[0].text.find("foot"), std::string::npos) << dialogues.calls()[0].text;
+  EXPECT_EQ(nbCoutures(r), 3);
+  for (int i : {0, 1, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(r.bords[i].Count(), 2);
+    plats(r.profondeurs[i], n, 2e-3f);
+  }
+}
+
+TEST_F(Apres, WithoutASailEverythingIsEmptied) {
+  VoileZones v(t_moule::plan);
+  t_resultatApres r = apres(v, false, 3);
+  ASSERT_GE(r.bords[0].Count(), 2);
+  calculerPlanDePinceAfterBroadseaming(nullptr, v.fabrique, tranches, r.plan, r.bords[0], false, 0.1f, 0.1f, 0.1f,
+                                       0.1f, 3, r.profondeurs[3], r.profondeurs[2], r.profondeurs[1],
+                                       r.profondeurs[0], r.bords[3], r.bords[2], r.bords[1]);
+  EXPECT_FALSE(r.plan);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(r.bords[i].Count(), 0);
+    EXPECT_EQ(r.profondeurs[i].Count(), 0);
+  }
 }
 
 }  // namespace Unit_kv_zonesTranchesTest
