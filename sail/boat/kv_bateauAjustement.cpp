@@ -26,6 +26,30 @@ struct t_ajustement {
   t_mat44 placement;
 };
 
+// The sail on its own triangle N, placed by reef p_ris: a reef is read on
+// the sail rebuilt on N, so the sail is written into p_C first and, when
+// no placement comes of it, put back as it was. What can be checked before
+// is, so that a refusal seldom needs that.
+std::optional<t_ajustement> ajustementSurRis(t_VoileSk& S, t_fluxKVMemoire& p_C, const t_mat44& P, const t_triangle& K,
+                                             const t_triangle& N, int p_ris, int F, int O) {
+  if (troisiemeCoinAttaches(F, O) < 0 || !calculerRepereRis(N, N)) return std::nullopt;
+  const t_triangle avant = S.skeleton()->triangle();
+  const bool modifiee = S.VoileModified();
+  S.Ecrire_StreamVoile(p_C, "");
+  S.skeleton()->Settriangle(N);
+  S.invaliderVSk(true, false);
+  const t_triangle R = S.GetTriangleRis(p_ris);
+  const auto G = calculerRepereRis(R, N);
+  std::optional<t_mat44> Q;
+  if (G) Q = calculerPlacementSurAttaches(P, K, placerTriangle(*G, R), F, O);
+  if (Q && matriceFinie(produitMat44(*Q, *G))) return t_ajustement{N, produitMat44(*Q, *G)};
+  S.skeleton()->Settriangle(avant);
+  S.invaliderVSk(false, false);
+  S.Charger_plans(p_C, false, true, true);
+  S.SetVoileModified(modifiee);
+  return std::nullopt;
+}
+
 }  // namespace
 
 t_triangulation* t_bateau::triangulationBateau(int p_k) const {
@@ -68,34 +92,12 @@ void t_bateau::AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p
     if (mode == 0) {
       r = t_ajustement{K, P};
     } else {
-      if (N == nullptr) return refuser();
+      if (N == nullptr || mode < 0) return refuser();
       const t_triangle triN = N->get_Triangle();
       if (mode == 1) {
         if (const auto Q = calculerPlacementSurAttaches(P, K, triN, F, O)) r = t_ajustement{triN, *Q};
       } else {
-        // A reef is read on the sail rebuilt on its own triangle; check
-        // first what can be, so that a refusal seldom needs an undo.
-        if (troisiemeCoinAttaches(F, O) < 0 || !calculerRepereRis(triN, triN)) return refuser();
-        const t_triangle avant = S->skeleton()->triangle();
-        const bool modifiee = S->VoileModified();
-        S->Ecrire_StreamVoile(C, "");
-        S->skeleton()->Settriangle(triN);
-        S->invaliderVSk(true, false);
-        t_triangle R = S->GetTriangleRis(mode - 2);
-        const auto G = calculerRepereRis(R, triN);
-        std::optional<t_mat44> Q;
-        if (G) {
-          R = placerTriangle(*G, R);
-          Q = calculerPlacementSurAttaches(P, K, R, F, O);
-        }
-        if (!Q || !matriceFinie(produitMat44(*Q, *G))) {
-          S->skeleton()->Settriangle(avant);
-          S->invaliderVSk(false, false);
-          S->Charger_plans(C, false, true, true);
-          S->SetVoileModified(modifiee);
-          return refuser();
-        }
-        r = t_ajustement{triN, produitMat44(*Q, *G)};
+        r = ajustementSurRis(*S, C, P, K, triN, mode - 2, F, O);
       }
     }
   }

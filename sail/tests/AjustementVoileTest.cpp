@@ -288,6 +288,7 @@ TEST_F(Bateau, UndefinedGeometryWarnsAndLeavesTheSailUnfitted) {
       {"invalid triangulation", bad, 0, 0, 1, false},   {"fixed corner equal to orientation", good, 1, 1, 1, false},
       {"corner code past 3", good, 1, 0, 5, false},     {"negative corner code", good, 3, -1, 0, false},
       {"reef of no foot", good, 2, 0, 2, true},         {"native without height", good, 1, 0, 1, false},
+      {"negative mode", good, -1, 0, 1, false},
   };
   for (const Cas& c : kCas) {
     SCOPED_TRACE(c.quoi);
