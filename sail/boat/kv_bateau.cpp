@@ -288,8 +288,7 @@ t_triangulation* t_bateau::GetSupportVoile(const t_VoileSk* p_voile) const {
   if (i < 0) return nullptr;
   const int k = f_liste_voiles->GetIndiceTriBateau(i);
   if (k < 0) return f_liste_voiles->GetTriNative(i);
-  if (k >= static_cast<int>(f_liste_triangu.size())) return nullptr;
-  return f_liste_triangu[static_cast<std::size_t>(k)];
+  return triangulationBateau(k);
 }
 
 const std::vector<std::string>& t_bateau::GetListeNomAncrages() {
@@ -372,9 +371,7 @@ void t_bateau::FillQxpStringList(std::vector<std::string>& p_stringList, bool p_
     const std::filesystem::path chemin(e->VoileSk()->filename());
     const bool local = !p_QXDB && SameTextNoCase(avecSeparateur(chemin.parent_path().string()), avecSeparateur(p_DirProject));
     p_stringList.push_back(local ? chemin.filename().string() : chemin.string());
-    const int k = e->indiceTriBateau;
-    if (k >= 0 && k < static_cast<int>(f_liste_triangu.size()) && f_liste_triangu[static_cast<std::size_t>(k)] != nullptr) {
-      const t_triangulation* t = f_liste_triangu[static_cast<std::size_t>(k)];
+    if (const t_triangulation* t = triangulationBateau(e->indiceTriBateau)) {
       p_stringList.push_back(t->genre() + " - " + t->identificateur());
     } else {
       p_stringList.push_back("");
