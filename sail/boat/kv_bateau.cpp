@@ -1,5 +1,6 @@
 #include "sail/boat/kv_bateau.h"
 
+#include "geometry/matrices/Transform44.h"
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/text/TextTools.h"
 #include "platform/files/TextCase.h"
@@ -8,6 +9,7 @@
 #include "sail/voile/kv_voileSk.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_triangu.h"
+#include "surface/shape/kv_skeleton.h"
 
 #include <algorithm>
 #include <array>
@@ -211,6 +213,7 @@ void t_bateau::CheckAssociationsVoilesTriangu() {
   for (int i = 0; i < f_liste_voiles->Count(); ++i) {
     if (f_liste_voiles->GetIndiceTriBateau(i) >= static_cast<int>(f_liste_triangu.size())) {
       f_liste_voiles->SetIndiceTriBateau(i, -1);
+      AjusterVoileSurTriangu(i, true, true);
     }
   }
 }
@@ -218,8 +221,40 @@ void t_bateau::CheckAssociationsVoilesTriangu() {
 void t_bateau::RemoveAssociationsVoileTriangu(int p_indexTriangu) {
   if (p_indexTriangu == -1) return;
   for (int i = 0; i < f_liste_voiles->Count(); ++i) {
-    if (f_liste_voiles->GetIndiceTriBateau(i) == p_indexTriangu) f_liste_voiles->SetIndiceTriBateau(i, -1);
+    if (f_liste_voiles->GetIndiceTriBateau(i) == p_indexTriangu) {
+      f_liste_voiles->SetIndiceTriBateau(i, -1);
+      AjusterVoileSurTriangu(i, true, true);
+    }
   }
+}
+
+void t_bateau::UpdateNativeSupportOfSail(const t_VoileSk* p_voile) {
+  if (p_voile != nullptr) UpdateNativeSupportOfSail(f_liste_voiles->getIndiceVoile(p_voile));
+}
+
+void t_bateau::UpdateNativeSupportOfSail(int p_idVoile) {
+  if (p_idVoile < 0 || p_idVoile >= f_liste_voiles->Count()) return;
+  const t_VoileSk* voile = f_liste_voiles->GetVoile(p_idVoile);
+  t_tri_Cordes* native = f_liste_voiles->GetTriNative(p_idVoile);
+  if (voile == nullptr || native == nullptr || voile->skeleton() == nullptr) return;
+  native->Adapte(voile->skeleton()->triangle());
+}
+
+void t_bateau::SetCurrentTrianguAsDefaultTriangu(const t_VoileSk* p_voile) {
+  if (p_voile != nullptr) SetCurrentTrianguAsDefaultTriangu(f_liste_voiles->getIndiceVoile(p_voile));
+}
+
+void t_bateau::SetCurrentTrianguAsDefaultTriangu(int p_indexVoile) {
+  if (p_indexVoile < 0 || p_indexVoile >= f_liste_voiles->Count()) return;
+  t_triangulation* B = triangulationBateau(f_liste_voiles->GetIndiceTriBateau(p_indexVoile));
+  t_tri_Cordes* native = f_liste_voiles->GetTriNative(p_indexVoile);
+  if (B == nullptr || native == nullptr) return;
+  native->Adapte(B->get_Triangle());
+  const t_mat44 position = B->position();
+  native->set_position(position);
+  // The record too, so that the next re-placing keeps it there.
+  native->record().posi = translationDeMat44(position);
+  native->record().angles = anglesEulerDepuisMat44(position);
 }
 
 t_element3D* t_bateau::RemoveElementFromRigAndReturnParent(t_element3D* p_element) {
@@ -253,8 +288,7 @@ t_triangulation* t_bateau::GetSupportVoile(const t_VoileSk* p_voile) const {
   if (i < 0) return nullptr;
   const int k = f_liste_voiles->GetIndiceTriBateau(i);
   if (k < 0) return f_liste_voiles->GetTriNative(i);
-  if (k >= static_cast<int>(f_liste_triangu.size())) return nullptr;
-  return f_liste_triangu[static_cast<std::size_t>(k)];
+  return triangulationBateau(k);
 }
 
 const std::vector<std::string>& t_bateau::GetListeNomAncrages() {
@@ -337,9 +371,7 @@ void t_bateau::FillQxpStringList(std::vector<std::string>& p_stringList, bool p_
     const std::filesystem::path chemin(e->VoileSk()->filename());
     const bool local = !p_QXDB && SameTextNoCase(avecSeparateur(chemin.parent_path().string()), avecSeparateur(p_DirProject));
     p_stringList.push_back(local ? chemin.filename().string() : chemin.string());
-    const int k = e->indiceTriBateau;
-    if (k >= 0 && k < static_cast<int>(f_liste_triangu.size()) && f_liste_triangu[static_cast<std::size_t>(k)] != nullptr) {
-      const t_triangulation* t = f_liste_triangu[static_cast<std::size_t>(k)];
+    if (const t_triangulation* t = triangulationBateau(e->indiceTriBateau)) {
       p_stringList.push_back(t->genre() + " - " + t->identificateur());
     } else {
       p_stringList.push_back("");

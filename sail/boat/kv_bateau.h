@@ -25,6 +25,7 @@ class t_VoileSk;
 
 // The first line of the project-list text.
 inline constexpr const char* kEnteteListeProjet = "//03032008";
+inline constexpr const char* kMessageGeometrieInvalide = "Warning: Sail associated to an invalid geometry!";
 
 class t_bateau {
  public:
@@ -77,12 +78,41 @@ class t_bateau {
   void ToutTransfererDepuisAutreBateau(const t_bateau& p_source);
 
   void RetrouverTrianguFromRig();
-  // Entries whose index runs past the triangulations lose it.
+  // Entries whose index runs past the triangulations lose it and are
+  // refitted on their native triangulation.
   void CheckAssociationsVoilesTriangu();
+  // The same for the entries on that triangulation.
   void RemoveAssociationsVoileTriangu(int p_indexTriangu);
   // The sail's boat triangulation, its native one without association,
   // null when the sail is not in the boat.
   t_triangulation* GetSupportVoile(const t_VoileSk* p_voile) const;
+
+  // The native triangulation takes the sail's current triangle (out of
+  // range or not in the boat: nothing).
+  void UpdateNativeSupportOfSail(const t_VoileSk* p_voile);
+  void UpdateNativeSupportOfSail(int p_idVoile);
+  // The native triangulation takes the boat triangulation's triangle and
+  // placement, so that the sail stands there on its own; nothing without a
+  // boat triangulation.
+  void SetCurrentTrianguAsDefaultTriangu(const t_VoileSk* p_voile);
+  void SetCurrentTrianguAsDefaultTriangu(int p_indexVoile);
+
+  // ---- Fitting (kv_bateauAjustement.cpp). A sail gets the corner triangle
+  // and display placement of its triangulation (its native one without
+  // association), as its attachment mode says, then the layouts it had
+  // just before, rebuilt on the new shape. A boat triangulation that is
+  // not valid, or attachments that give no placement (codes outside 0 to
+  // 3, fixed corner equal to the orientation corner, coincident corners, a
+  // reef of no height), leave the sail as it was, after kMessageGeometrieInvalide.
+  // Nothing for an index out of range, a sail not in the boat or an entry
+  // whose sail failed to load.
+  void AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p_reloadBattenLayout);
+  void AjusterVoileSurTriangu(const t_VoileSk* p_voile, bool p_reloadLayouts, bool p_reloadBattenLayout);
+  // Every sail in list order, layouts and battens reloaded.
+  void AjusterToutesVoilesSurPropreTriangu();
+  // Every sail on p_elem, as boat or as native triangulation; each index
+  // once into the list when given. Whether one was refitted.
+  bool AjusterToutesVoilesSurPropreTriangu(const t_element3D* p_elem, t_liste_indice* p_listeIndiceVoilesModifiees);
 
   // Entries whose sail failed to load are not written.
   void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath);
@@ -102,6 +132,11 @@ class t_bateau {
                               t_sceneLue& p_lue) const;
   void adopterScene(t_sceneLue& p_lue, const std::string& p_identificateur);
   void rattacherScene();
+  // The boat triangulation at p_k; null outside the list or for an entry
+  // being removed.
+  t_triangulation* triangulationBateau(int p_k) const;
+  // The placement of a boat triangulation in the boat's scene.
+  t_mat44 placementTriangulation(t_triangulation& p_B) const;
 
   std::unique_ptr<t_liste_voiles> f_liste_voiles;
   std::vector<t_triangulation*> f_liste_triangu;  // not owned
