@@ -192,3 +192,9 @@ const t_liste_vect3& t_VoileSk::get_AncragesInduits() {
   }
   return f_ancragesInduits;
 }
+
+void t_VoileSk::CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
+                                            bool p_onlyVisibleElems) {
+  const t_mat44 repere = p_repere;
+  t_ElementRig::CompleterListeElementDXF2005(repere, p_liste, p_onlyVisibleElems);
+}
