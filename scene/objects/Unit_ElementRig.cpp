@@ -3,7 +3,6 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/qb_dxf2005.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 t_ElementRig::t_ElementRig(const t_ElementRig& p_elt)
@@ -94,10 +93,7 @@ void t_ElementRig::CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocD
   get_Noeuds();
   if (!f_aDessiner && p_onlyVisibleElems) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
-  // A kind that fills positions and names apart (the sail) may have read
-  // one list and not the other: only named positions are written.
-  const int n = std::min(f_ancragesInduits.Count(), static_cast<int>(f_NomAncragesInduits.size()));
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < f_ancragesInduits.Count(); ++i) {
     auto e = std::make_unique<t_elementDxf2005>();
     e->Setfonction(t_fonction2005::F_POINT2005);
     e->Setidentificateur(f_NomAncragesInduits[static_cast<std::size_t>(i)]);
