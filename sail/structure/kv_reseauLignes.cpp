@@ -181,6 +181,7 @@ t_sortieReseau t_reseauLignes::sortie() const {
   t_sortieReseau s;
   float premier = 0;
   const auto ajouter = [&](const t_ligneReseau& l, int p_type) {
+    if (l.Count() < 2) return;  // a collapsed edge keeps its place in bords only
     s.listePoly.push_back(&l.points);
     s.listePolyNormales.push_back(&l.normales);
     s.listeTypePoly.Ajouter(static_cast<float>(p_type));

@@ -31,7 +31,8 @@ enum t_typeLigneReseau {
 };
 
 // The combined lists in line order (edges, zone seams, panel seams,
-// battens, patch seams). The polylines stay the network's.
+// battens, patch seams), lines of fewer than two points left out. The
+// polylines stay the network's.
 struct t_sortieReseau {
   std::vector<const t_polygone_3d*> listePoly;
   std::vector<const t_polygone_3d*> listePolyNormales;

@@ -208,6 +208,32 @@ TEST(ReseauLignes, ALineWithoutTwoPointsIsReportedAndLeftOut) {
   EXPECT_EQ(o.listeTypePoly.Count(), 5);
 }
 
+// A head edge collapsed to a point keeps its place among the edges but
+// is no line of the output: the others keep their kinds.
+TEST(ReseauLignes, ACollapsedEdgeIsLeftOutOfTheOutput) {
+  t_reseauLignes r;
+  const auto ligne = [](int n) {
+    t_ligneReseau l;
+    for (int i = 0; i < n; ++i) {
+      l.points.ajouter({static_cast<float>(i), 0, 0});
+      l.normales.ajouter({0, 0, 1});
+      l.jonctions.ajouter(i == 0 || i == n - 1);
+    }
+    return l;
+  };
+  r.bords = {ligne(5), ligne(1), ligne(3), ligne(4)};
+  r.lattes = {ligne(2)};
+  r.lattesLeLong = {true};
+  const t_sortieReseau o = r.sortie();
+  ASSERT_EQ(o.listePoly.size(), 4u);
+  EXPECT_EQ(o.listePoly[1], &r.bords[2].points);
+  const std::vector<float> types{0, 2, 3, 8}, premiers{0, 5, 8, 12};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(o.listeTypePoly[k], types[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(o.listeIndicePremierPtPoly[k], premiers[static_cast<std::size_t>(k)]);
+  }
+}
+
 TEST(ReseauLignes, ASailWithoutMouldOrPlanGivesNoLines) {
   t_VoileSk v;
   const t_reseauLignes r = construireReseauLignes(v, 0.1f);
