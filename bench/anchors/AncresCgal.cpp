@@ -33,6 +33,7 @@
 #include <CGAL/Surface_mesh_parameterization/ARAP_parameterizer_3.h>
 #include <CGAL/Surface_mesh_parameterization/parameterize.h>
 #include <CGAL/Surface_mesh_shortest_path.h>
+#include <CGAL/Surface_sweep_2_algorithms.h>
 #include <CGAL/intersections.h>
 #include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
@@ -352,6 +353,19 @@ std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& V, con
                  t_vect2{static_cast<float>(CGAL::to_double(dernier->x())), static_cast<float>(CGAL::to_double(dernier->y()))}});
   }
   return r;
+}
+
+std::size_t croisementsPolylignes(const std::vector<t_liste_vect2>& p_lignes) {
+  std::vector<EK::Segment_2> segments;
+  for (const t_liste_vect2& l : p_lignes) {
+    for (int i = 0; i + 1 < l.Count(); ++i) {
+      const EK::Point_2 a(l[i].x, l[i].y), b(l[i + 1].x, l[i + 1].y);
+      if (a != b) segments.emplace_back(a, b);
+    }
+  }
+  std::vector<EK::Point_2> points;
+  CGAL::compute_intersection_points(segments.begin(), segments.end(), std::back_inserter(points), false);
+  return points.size();
 }
 
 }  // namespace ancre

@@ -278,6 +278,11 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // shape definition.
   const t_liste_vect3& get_AncragesInduits() override;
   const std::vector<std::string>& get_NomAncragesInduits() override;
+  // The rig element's entities: nothing of a mesh (the sail has none of
+  // its own), then a point per anchor as the two lists above were last
+  // filled (none when never filled, nor when only one of them was).
+  void CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
+                                    bool p_onlyVisibleElems) override;
 
   // ---- Fields
   void setFilename(const std::string& p_v) { f_filename = p_v; }

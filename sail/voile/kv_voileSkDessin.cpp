@@ -192,3 +192,16 @@ const t_liste_vect3& t_VoileSk::get_AncragesInduits() {
   }
   return f_ancragesInduits;
 }
+
+void t_VoileSk::CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
+                                            bool p_onlyVisibleElems) {
+  const t_mat44 repere = p_repere;
+  if (static_cast<int>(f_NomAncragesInduits.size()) == f_ancragesInduits.Count()) {
+    t_ElementRig::CompleterListeElementDXF2005(repere, p_liste, p_onlyVisibleElems);
+    return;
+  }
+  // Positions and names are filled by two reads: when only one was made,
+  // they do not pair, and no point is written under another's name.
+  t_3dFilaire::CompleterListeElementDXF2005(repere, p_liste, p_onlyVisibleElems);
+  get_Noeuds();
+}
