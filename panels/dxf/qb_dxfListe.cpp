@@ -40,7 +40,21 @@ struct t_morceau {
   bool inverse;
 };
 
-t_morceau morceau(const t_element_dxf& e, bool p_inverse) { return {e.fonction, e.pt1, e.pt2, e.pt3, p_inverse}; }
+// What the joining reads of an entity, kept side by side in file order:
+// a path visits its entities in its own order, and the records themselves
+// are large and lie all over memory.
+struct t_trait {
+  F fonction;
+  bool apresLevee;
+  t_vect2 pt1, pt2, pt3;
+};
+
+t_trait trait(const t_element_dxf& e) { return {e.fonction, e.apresLevee, e.pt1, e.pt2, e.pt3}; }
+
+template <class E>
+t_morceau morceau(const E& e, bool p_inverse) {
+  return {e.fonction, e.pt1, e.pt2, e.pt3, p_inverse};
+}
 
 // A path being joined: its pieces in order, start S, end E. The pieces
 // become Bezier elements once the path is whole, so that growing at the
@@ -57,7 +71,8 @@ struct t_chaine {
 // Adds a line or an arc that touches an end of the chain (its end first,
 // or only the end p_seul when given); says which end grew, or none.
 enum class t_bout { Aucun, Fin, Debut };
-t_bout joindre(const t_element_dxf& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
+template <class E>
+t_bout joindre(const E& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
   t_vect2 a;
   t_vect2 b;
   if (c.fonction == F::F_LINE) {
@@ -244,9 +259,7 @@ class t_grille {
     const std::int64_t y = cellule(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       // The three cells of a column lie in a row of the array.
-      const t_cle bas{x + dx, y - 1};
-      auto it = std::lower_bound(f_cases.begin(), f_cases.end(), bas,
-                                 [](const t_caseRangee& c, const t_cle& k) { return c.cle < k; });
+      auto it = f_cases.begin() + static_cast<std::ptrdiff_t>(premiereCase({x + dx, y - 1}));
       for (; it != f_cases.end() && it->cle.x == x + dx && it->cle.y <= y + 1; ++it) {
         t_case c{std::span<const t_fiche>(f_fiches).subspan(it->premiere, it->nombre), it->debut};
         f(c);
@@ -290,6 +303,46 @@ class t_grille {
     std::vector<t_fiche> fiches;
     std::size_t debut = 0;
   };
+
+  // The first cell of the array not before k. The search starts from where
+  // the last one ended and widens by doubling steps: the looks of a path
+  // go from cell to nearby cell, so each costs a few steps among entries
+  // already in the cache, where a search of the whole array would cost its
+  // logarithm in far reads.
+  std::size_t premiereCase(const t_cle& k) {
+    const std::size_t n = f_cases.size();
+    if (n == 0) return 0;
+    const auto avant = [&](std::size_t i) { return f_cases[i].cle < k; };
+    const std::size_t d = std::min(f_doigt, n - 1);
+    std::size_t bas = 0;  // the answer lies in [bas, haut]
+    std::size_t haut = n;
+    if (avant(d)) {
+      bas = d + 1;
+      for (std::size_t pas = 1;; pas *= 2) {
+        if (pas >= n - d) break;
+        if (!avant(d + pas)) {
+          haut = d + pas;
+          break;
+        }
+        bas = d + pas + 1;
+      }
+    } else {
+      haut = d;
+      for (std::size_t pas = 1;; pas *= 2) {
+        if (pas > d) break;
+        if (avant(d - pas)) {
+          bas = d - pas + 1;
+          break;
+        }
+        haut = d - pas;
+      }
+    }
+    const auto it = std::lower_bound(f_cases.begin() + static_cast<std::ptrdiff_t>(bas),
+                                     f_cases.begin() + static_cast<std::ptrdiff_t>(haut), k,
+                                     [](const t_caseRangee& c, const t_cle& v) { return c.cle < v; });
+    f_doigt = static_cast<std::size_t>(it - f_cases.begin());
+    return f_doigt;
+  }
 
   // What was filed since the last look goes to the recent cells, or, once
   // they would hold as much as the array, everything into the array.
@@ -337,11 +390,13 @@ class t_grille {
   std::vector<t_fiche> f_fiches;
   std::unordered_map<t_cle, t_caseRecente, t_hache> f_recents;
   std::size_t f_nombreRecents = 0;
+  std::size_t f_doigt = 0;  // where the last search of the array ended
 };
 
 // The ends by which an entity joins others: a line's two ends, an arc's
 // start and end; none for the other kinds.
-bool bouts(const t_element_dxf& e, t_vect2& a, t_vect2& b) {
+template <class E>
+bool bouts(const E& e, t_vect2& a, t_vect2& b) {
   if (e.fonction == F::F_LINE) {
     a = e.pt1;
     b = e.pt2;
@@ -363,9 +418,11 @@ class t_joigneur {
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
     f_grille.reserver(p_items.size());
     f_calques.reserve(p_items.size());
+    f_traits.reserve(p_items.size());
     std::unordered_map<std::string, int> numeros;
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
+      f_traits.push_back(trait(*p_items[i]));
       const int calque = numeros.try_emplace(p_items[i]->layer, static_cast<int>(numeros.size())).first->second;
       f_calques.push_back(calque);
       t_vect2 a;
@@ -376,6 +433,7 @@ class t_joigneur {
   }
 
   const t_element_dxf& element(int i) const { return *f_items[static_cast<std::size_t>(i)]; }
+  const t_trait& geometrie(int i) const { return f_traits[static_cast<std::size_t>(i)]; }
   void prendre(int i) { f_libre[static_cast<std::size_t>(i)] = false; }
   // The first free entity in file order; -1 when none is left.
   int premierLibre() {
@@ -395,7 +453,7 @@ class t_joigneur {
       t_bout cote = t_bout::Aucun;
       const int c = ferme ? suiteDeCourse(ch, calque, cote) : suivant(ch, calque, cote);
       if (c < 0) return;
-      const t_bout bout = joindre(element(c), ch, f_eps, cote);
+      const t_bout bout = joindre(geometrie(c), ch, f_eps, cote);
       if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
       prendre(c);
       ferme = touche(ch.E, ch.S, f_eps);
@@ -414,11 +472,11 @@ class t_joigneur {
     };
     t_vect2 a;
     t_vect2 b;
-    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(element(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
+    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(geometrie(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
       p_cote = t_bout::Fin;
       return ch.iE + 1;
     }
-    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(element(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
+    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(geometrie(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
       p_cote = t_bout::Debut;
       return ch.iS - 1;
     }
@@ -433,7 +491,7 @@ class t_joigneur {
     t_bout cote = t_bout::Aucun;
     const int v = voisin(ch, p_calque, cote);
     if (v < 0) return -1;
-    const bool sansLevee = cote == t_bout::Fin ? !element(v).apresLevee : !element(ch.iS).apresLevee;
+    const bool sansLevee = cote == t_bout::Fin ? !geometrie(v).apresLevee : !geometrie(ch.iS).apresLevee;
     if (!sansLevee) return -1;
     p_cote = cote;
     return v;
@@ -470,6 +528,7 @@ class t_joigneur {
   float f_eps;
   t_grille f_grille;
   std::vector<const t_element_dxf*> f_items;
+  std::vector<t_trait> f_traits;
   std::vector<int> f_calques;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
