@@ -46,10 +46,11 @@ struct t_morceau {
 struct t_trait {
   F fonction;
   bool apresLevee;
+  int calque;  // a number of the layer
   t_vect2 pt1, pt2, pt3;
 };
 
-t_trait trait(const t_element_dxf& e) { return {e.fonction, e.apresLevee, e.pt1, e.pt2, e.pt3}; }
+t_trait trait(const t_element_dxf& e, int p_calque) { return {e.fonction, e.apresLevee, p_calque, e.pt1, e.pt2, e.pt3}; }
 
 template <class E>
 t_morceau morceau(const E& e, bool p_inverse) {
@@ -250,16 +251,26 @@ class t_grille {
     }
   }
 
+  // Where a search of the cells starts: the place the last search from
+  // the same place ended. A look that follows one end of a path keeps its
+  // own, so that the looks at its two ends do not send each other across
+  // the array.
+  using t_doigt = std::size_t;
+
   // f(cell) for the nine cells around the point.
   template <class Fn>
   void autour(const t_vect2& p, Fn&& f) {
+    autour(p, std::forward<Fn>(f), f_doigt);
+  }
+  template <class Fn>
+  void autour(const t_vect2& p, Fn&& f, t_doigt& p_doigt) {
     if (!f_active || !fini(p)) return;
     ranger();
     const std::int64_t x = cellule(p.x);
     const std::int64_t y = cellule(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       // The three cells of a column lie in a row of the array.
-      auto it = f_cases.begin() + static_cast<std::ptrdiff_t>(premiereCase({x + dx, y - 1}));
+      auto it = f_cases.begin() + static_cast<std::ptrdiff_t>(premiereCase({x + dx, y - 1}, p_doigt));
       for (; it != f_cases.end() && it->cle.x == x + dx && it->cle.y <= y + 1; ++it) {
         t_case c{std::span<const t_fiche>(f_fiches).subspan(it->premiere, it->nombre), it->debut};
         f(c);
@@ -309,11 +320,11 @@ class t_grille {
   // go from cell to nearby cell, so each costs a few steps among entries
   // already in the cache, where a search of the whole array would cost its
   // logarithm in far reads.
-  std::size_t premiereCase(const t_cle& k) {
+  std::size_t premiereCase(const t_cle& k, t_doigt& p_doigt) {
     const std::size_t n = f_cases.size();
     if (n == 0) return 0;
     const auto avant = [&](std::size_t i) { return f_cases[i].cle < k; };
-    const std::size_t d = std::min(f_doigt, n - 1);
+    const std::size_t d = std::min(p_doigt, n - 1);
     std::size_t bas = 0;  // the answer lies in [bas, haut]
     std::size_t haut = n;
     if (avant(d)) {
@@ -340,8 +351,8 @@ class t_grille {
     const auto it = std::lower_bound(f_cases.begin() + static_cast<std::ptrdiff_t>(bas),
                                      f_cases.begin() + static_cast<std::ptrdiff_t>(haut), k,
                                      [](const t_caseRangee& c, const t_cle& v) { return c.cle < v; });
-    f_doigt = static_cast<std::size_t>(it - f_cases.begin());
-    return f_doigt;
+    p_doigt = static_cast<std::size_t>(it - f_cases.begin());
+    return p_doigt;
   }
 
   // What was filed since the last look goes to the recent cells, or, once
@@ -364,10 +375,7 @@ class t_grille {
     }
     f_recents.clear();
     f_nombreRecents = 0;
-    // Stable: the filings of one number keep their order.
-    std::stable_sort(tout.begin(), tout.end(), [](const t_entree& u, const t_entree& v) {
-      return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
-    });
+    trier(tout);
     f_cases.clear();
     f_fiches.clear();
     f_fiches.reserve(tout.size());
@@ -376,6 +384,42 @@ class t_grille {
       f_fiches.push_back(e.fiche);
       ++f_cases.back().nombre;
     }
+  }
+
+  // By cell, then number, stable: the filings of one number keep their
+  // order. The columns span the drawing's width in cells of the joining
+  // distance, a fixed share of it: they are counted out in one pass, and
+  // only the few filings of each column are sorted. Columns too many for
+  // the filings (a drawing with far outliers) go to a plain sort.
+  static void trier(std::vector<t_entree>& p_tout) {
+    const auto avant = [](const t_entree& u, const t_entree& v) {
+      return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
+    };
+    if (p_tout.empty()) return;
+    const auto [pmin, pmax] = std::minmax_element(
+        p_tout.begin(), p_tout.end(), [](const t_entree& u, const t_entree& v) { return u.cle.x < v.cle.x; });
+    const std::int64_t x0 = pmin->cle.x;
+    const std::uint64_t etendue = static_cast<std::uint64_t>(pmax->cle.x) - static_cast<std::uint64_t>(x0);
+    if (etendue >= 4 * p_tout.size() + 1024) {
+      std::stable_sort(p_tout.begin(), p_tout.end(), avant);
+      return;
+    }
+    std::vector<std::size_t> debuts(static_cast<std::size_t>(etendue) + 2, 0);
+    const auto colonne = [&](const t_entree& e) {
+      return static_cast<std::size_t>(static_cast<std::uint64_t>(e.cle.x) - static_cast<std::uint64_t>(x0));
+    };
+    for (const t_entree& e : p_tout) ++debuts[colonne(e) + 1];
+    for (std::size_t k = 1; k < debuts.size(); ++k) debuts[k] += debuts[k - 1];
+    std::vector<t_entree> trie(p_tout.size());
+    std::vector<std::size_t> places(debuts.begin(), debuts.end() - 1);
+    for (const t_entree& e : p_tout) trie[places[colonne(e)]++] = e;
+    for (std::size_t k = 0; k + 1 < debuts.size(); ++k) {
+      if (debuts[k + 1] - debuts[k] > 1) {
+        std::stable_sort(trie.begin() + static_cast<std::ptrdiff_t>(debuts[k]),
+                         trie.begin() + static_cast<std::ptrdiff_t>(debuts[k + 1]), avant);
+      }
+    }
+    p_tout = std::move(trie);
   }
 
   // Far coordinates share the outermost cells: only equal points touch there.
@@ -390,7 +434,7 @@ class t_grille {
   std::vector<t_fiche> f_fiches;
   std::unordered_map<t_cle, t_caseRecente, t_hache> f_recents;
   std::size_t f_nombreRecents = 0;
-  std::size_t f_doigt = 0;  // where the last search of the array ended
+  t_doigt f_doigt = 0;  // that of the looks that keep none of their own
 };
 
 // The ends by which an entity joins others: a line's two ends, an arc's
@@ -417,14 +461,12 @@ class t_joigneur {
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
     f_grille.reserver(p_items.size());
-    f_calques.reserve(p_items.size());
     f_traits.reserve(p_items.size());
     std::unordered_map<std::string, int> numeros;
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
-      f_traits.push_back(trait(*p_items[i]));
       const int calque = numeros.try_emplace(p_items[i]->layer, static_cast<int>(numeros.size())).first->second;
-      f_calques.push_back(calque);
+      f_traits.push_back(trait(*p_items[i], calque));
       t_vect2 a;
       t_vect2 b;
       if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
@@ -448,7 +490,7 @@ class t_joigneur {
   // there, the run's pieces would join again by other ends on the next read.
   void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
     ch.iS = ch.iE = p_depart;
-    const int calque = p_memeCalque ? f_calques[static_cast<std::size_t>(p_depart)] : -1;
+    const int calque = p_memeCalque ? geometrie(p_depart).calque : -1;
     for (bool ferme = false;;) {
       t_bout cote = t_bout::Aucun;
       const int c = ferme ? suiteDeCourse(ch, calque, cote) : suivant(ch, calque, cote);
@@ -468,7 +510,7 @@ class t_joigneur {
   int voisin(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
     const auto libre = [&](int i) {
       return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
-             (p_calque < 0 || f_calques[static_cast<std::size_t>(i)] == p_calque);
+             (p_calque < 0 || geometrie(i).calque == p_calque);
     };
     t_vect2 a;
     t_vect2 b;
@@ -513,8 +555,8 @@ class t_joigneur {
         }
       }
     };
-    f_grille.autour(ch.E, chercher);
-    f_grille.autour(ch.S, chercher);
+    f_grille.autour(ch.E, chercher, f_doigtE);
+    f_grille.autour(ch.S, chercher, f_doigtS);
     return meilleur;
   }
 
@@ -527,9 +569,10 @@ class t_joigneur {
 
   float f_eps;
   t_grille f_grille;
+  t_grille::t_doigt f_doigtE = 0;  // the searches from the chain's end and from its start
+  t_grille::t_doigt f_doigtS = 0;
   std::vector<const t_element_dxf*> f_items;
   std::vector<t_trait> f_traits;
-  std::vector<int> f_calques;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
   bool f_courses = false;  // the entities come from a pen file, its lifts marked
