@@ -21,6 +21,27 @@ foreach(line ${sail_layer_lines})
   set(SAIL_ROOMS_${folder} ${words})
 endforeach()
 
+# A library compiles each room's files as one batch: a batch changes only
+# when its own room does. Files of one room must not share the name of a
+# file-local helper; a file that cannot join its room's batch is named in
+# cmake/UnityApart.txt and compiled alone (a room named there with its
+# trailing slash keeps all its files apart).
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/UnityApart.txt)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/UnityApart.txt sail_unity_apart REGEX "^[^#]")
+function(sail_unity_by_room target sources)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(src ${sources})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    get_filename_component(room ${rel} DIRECTORY)
+    if(rel IN_LIST sail_unity_apart OR "${room}/" IN_LIST sail_unity_apart)
+      continue()
+    endif()
+    string(REPLACE "/" "_" group ${room})
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
 function(sail_subsystem name)
   cmake_parse_arguments(S "" "" "ROOMS;APART;DEPS;TEST_DEPS" ${ARGN})
   if(NOT name IN_LIST SAIL_FOLDERS)
@@ -48,6 +69,9 @@ function(sail_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${sources})
   sail_use_pch(${name})
+  if(SAIL_UNITY_BUILD)
+    sail_unity_by_room(${name} "${sources}")
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${S_DEPS})
 

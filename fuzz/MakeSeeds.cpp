@@ -54,6 +54,7 @@
 #include "seams/lists/kv_couture3DL.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
 #include "sail/orders/UnitAsyKztRJ.h"
+#include "sail/orders/UnitBoatRJ.h"
 #include "sail/orders/UnitGeKztRJ.h"
 #include "sail/orders/UnitGvKztRJ.h"
 #include "sail/gauges/UnitGaugeParameters.h"
@@ -1206,6 +1207,64 @@ void measurementRecords() {
   seed("order_record", "spinnaker_asymmetric", ecrire(asy, 2));
 }
 
+// Boat and order records (selector 5): a new one, and an older document
+// that gives the spreader angle instead of the chain plates.
+void boatRecords() {
+  std::ostringstream o;
+  t_BoatGenRJ neuf;
+  neuf.f_RequiredDeliveryDate = chaineVersDate("01/06/2027");
+  neuf.SaveToStream(o);
+  seed("order_record", "boat_new", "\x05" + o.str());
+  t_BoatGenRJ b;
+  b.f_nomBateau = "Aile & <co>";
+  b.f_mast_NbBdf = 2;
+  b.f_Spreader1Length = 1.5f;
+  b.f_MastWidth = 0.2f;
+  b.f_RequiredDeliveryDate = chaineVersDate("05/03/2027");
+  std::string ancien = b.texteDocument();
+  ancien.insert(ancien.find("<info"), "<info name=\"MASTBDFANGLE\" data=\"20\" />\n  ");
+  std::ostringstream o2;
+  ecrireStringListDansStream(decouperLignes(ancien), o2);
+  seed("order_record", "boat_spreader_angle", "\x05" + o2.str());
+}
+
+// The rig text of the sail records, as the scene reader gets it: the genoa's
+// forestay and track, the mainsail's crane and backstay, the asymmetric
+// spinnaker's bowsprit.
+void recordsRigText() {
+  t_GeKztRJ ge;
+  ge.f_B_TackToForestayDeckInter = 0.3f;
+  ge.f_B_TopToTackRef = 11;
+  ge.f_B_TACKROLLERFWD = 3.8f;
+  ge.f_B_TOPROLLERFWD = 10.6f;
+  ge.f_B_CENTERLINEROLLERFWD = 0.9f;
+  ge.f_B_TACKROLLERAFT = 5;
+  ge.f_B_TOPROLLERAFT = 10.7f;
+  ge.f_B_CENTERLINEROLLERAFT = 1.1f;
+  ge.f_B_ClewDefMode = 2;
+  ge.f_B_ClewDefLP = 4;
+  ge.f_B_ClewDefClewHeight = 0.15f;
+  ge.MAJInfoPositionnementGeometry(1.2f, 2, 12, 3.5f, 0.15f, 0, 0, nullptr);
+  std::vector<std::string> lignes;
+  ge.SaveToDES("GENOA", lignes);
+  t_GvKztRJ gv;
+  gv.f_B_P = 12;
+  gv.f_B_E = 4.2f;
+  gv.f_B_CRANE = 0.25f;
+  gv.f_B_TACKBACKSTAY = 4.5f;
+  gv.f_B_SHEETINGANGLE = 8;
+  gv.MAJInfoPositionnementGeometry(1, 3, 0, 0, 0.15f, 0, 0, nullptr);
+  gv.SaveToDES("MAIN", lignes);
+  t_AsyKztRJ asy;
+  asy.f_distamuredrisse = 14;
+  asy.f_distpoulieamure = 7;
+  asy.f_distpouliedrisse = 13;
+  asy.f_distpoulieBoatCenterLine = 1.2f;
+  asy.MAJInfoPositionnementGeometry(1, 2, 12, 3.5f, 0.2f, 13, 4.5f, nullptr);
+  asy.SaveToDES("ASY", lignes);
+  seed("scene_description", "records_rig", std::string(1, '\0') + texteLignesCRLF(lignes));
+}
+
 // Gauge texts: a new gauge, and one with an action of each kind (an older
 // two-input kind 2 among them), published names and two adjustments.
 void gauges() {
@@ -1288,6 +1347,8 @@ int main(int argc, char** argv) {
   configurator();
   boats();
   measurementRecords();
+  boatRecords();
+  recordsRigText();
   gauges();
   fs::remove_all(tmp);
   return 0;

@@ -1,8 +1,9 @@
 // A measurement record's project document (selector byte: the record
 // class, in the registry's order; the rest: the stream), then what a host
-// asks of a record read: summary lines, edge measurements, the check and
-// every spreadsheet value. The records that write their document write it,
-// read it into a new record and write it again: both writes the same.
+// asks of a record read: summary lines, edge measurements, the check,
+// every spreadsheet value and the rig text. The records that write their
+// document write it, read it into a new record and write it again: both
+// writes the same.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
 #include "platform/system/AbstractError.h"
@@ -19,11 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> lignes;
   record->SaveInfoComplementaires(lignes);
-  (void)record->getSailEdgesMeasurements();
   std::vector<std::string> noms;
   record->FillListeExcelVars(noms);
   for (int i = 0; i <= static_cast<int>(noms.size() + record->SailSpecValues().size()); ++i)
     (void)record->GetExcelVarsValue(i);
+
+  try {
+    (void)record->getSailEdgesMeasurements();
+    std::vector<std::string> rig;
+    record->SaveToDES("F", rig);
+  } catch (const EAbstractError&) {
+    // the boat record has neither edges nor rig text
+  }
 
   std::string premier;
   try {

@@ -1,5 +1,6 @@
 // The record classes by name, registered in this order at start.
 #include "sail/orders/UnitAsyKztRJ.h"
+#include "sail/orders/UnitBoatRJ.h"
 #include "sail/orders/UnitCommandeRJ.h"
 #include "sail/orders/UnitGaffGenRJ.h"
 #include "sail/orders/UnitGeKztRJ.h"
@@ -17,11 +18,10 @@ std::unique_ptr<t_PriseCotesRJ> creer() {
   return std::make_unique<R>();
 }
 
-// The boat and order record joins at the end when it is built.
 const std::array kClasses{
     t_classePriseCotesRJ{"t_GaffGenRJ", &creer<t_GaffGenRJ>}, t_classePriseCotesRJ{"t_SpiGenRJ", &creer<t_SpiGenRJ>},
     t_classePriseCotesRJ{"t_AsyKztRJ", &creer<t_AsyKztRJ>},   t_classePriseCotesRJ{"t_GeKztRJ", &creer<t_GeKztRJ>},
-    t_classePriseCotesRJ{"t_GvKztRJ", &creer<t_GvKztRJ>},
+    t_classePriseCotesRJ{"t_GvKztRJ", &creer<t_GvKztRJ>},   t_classePriseCotesRJ{"t_BoatGenRJ", &creer<t_BoatGenRJ>},
 };
 
 bool memeNom(std::string_view a, std::string_view b) {

@@ -1,8 +1,11 @@
 #include "sail/orders/UnitAsyKztRJ.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "sail/orders/ChampsRJ.h"
+#include "sail/rigtext/BlocsDES.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -140,4 +143,48 @@ void t_AsyKztRJ::FillListeExcelVarsPriseCotes(std::vector<std::string>& p_string
 
 t_valeurVarRJ t_AsyKztRJ::GetExcelVarsPriseCotesValue(int p_indexVar) const {
   return valeurVariableRJ<R>(*this, kVariables, p_indexVar);
+}
+
+void t_AsyKztRJ::SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) {
+  t_lignesDES& l = p_stringList;
+  const t_vect2 amure{f_J2, 0};
+  const t_vect2 mat = directionMatDES(f_MastRake);
+  const auto en3d = [](const t_vect2& v, float z = 0) { return t_vect3{v.x, v.y, z}; };
+  const auto sortie = [&](const t_vect2& tetiere, const t_vect3& clew, const std::string& description) {
+    ouvrirRepereDES(l, "REF_asygen" + p_ident);
+    ouvrirRepereDES(l, "REF_asygen_elements");
+    ancrageDES(l, "Tack", en3d(amure));
+    ancrageDES(l, "Head", en3d(tetiere));
+    ancrageDES(l, "Clew", clew);
+    beaupreDES(l, {f_J, 0, 0}, {f_J2, 0, 0}, f_MastWidth);
+    fermerRepereDES(l);
+    trianguDES(l, p_ident, description);
+    fermerRepereDES(l);
+  };
+  if (f_ISBOATMEASUREMENT == 1) {
+    const float TH = f_distamuredrisse;
+    const float axe = f_distpoulieBoatCenterLine;
+    // The block's distances seen in the centre plane.
+    const bool horsAxe = axe >= 1e-6f;
+    const float dA = horsAxe ? catheteDES(axe, f_distpoulieamure) : f_distpoulieamure;
+    const float dD = horsAxe ? catheteDES(axe, f_distpouliedrisse) : f_distpouliedrisse;
+    const float h1 = hauteurTriangle(TH, dA, dD, dA);
+    t_vect2 tetiere = somme2d(amure, {-catheteDES(h1, TH), h1});
+    if (f_J2 > 0.001f)
+      if (const auto p = droiteCercleHautDES(mat, amure, TH)) tetiere = *p;
+    const t_vect2 lu = unitaire(difference2d(amure, tetiere));
+    const t_vect2 q = perpendiculaire2d(lu, true);
+    const float h2 = hauteurTriangle(TH, dA, dD, TH);
+    const t_vect2 poulie = somme2d(somme2d(amure, multScalaire2d(lu, catheteDES(h2, dA))), multScalaire2d(q, h2));
+    sortie(tetiere, en3d(poulie, axe),
+           descriptionTrianguDES("Tack, Head, Clew, ",
+                                 {f_TetiereLongueur, f_TetiereAngle, f_TetiereTwist, f_MargeAmure, f_MargeDrisse,
+                                  f_MargeEcoute, f_directionEcoute, f_angleEcoute * 180 / kPi}));
+    return;
+  }
+  if (!(f_I2 > 0.001f && f_J2 > 0.001f)) return;
+  t_vect2 tetiere = multScalaire2d(mat, f_I2);
+  if (const auto p = faceAvantCercleDES(f_poly3dFaceAvantMat, {0, 0}, f_I2)) tetiere = *p;
+  sortie(tetiere, {0, 0, static_cast<float>(f_J2 * std::tan(20 * kPiDouble / 180))},
+         descriptionTrianguDES("Tack, Head, Clew, ", {0.01f, 0, 0, 0, 0, 0, 0, 20}));
 }

@@ -23,6 +23,11 @@ class t_AsyKztRJ : public t_PriseCotesRJ {
   void LoadFromNodeXML(const pugi::xml_node& p_Node) override;
   void SaveToNodeXML(pugi::xml_node p_Node) const override;
   std::string StrTypePC() const override { return "Asy/Gen"; }
+  // Tack, head and clew anchors from the distances between the tack point,
+  // the halyard and the sheet block (boat measurements) or from the rig's
+  // spinnaker dimensions (sail measurements: nothing without them), a
+  // bowsprit from the stem to the tack point, and the attachment geometry.
+  void SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) override;
   void SaveInfoComplementaires(std::vector<std::string>& p_dest) const override;
   bool getIsBoatMeasurement() const override { return f_ISBOATMEASUREMENT == 1; }
   t_sailEdgesMeasurements getSailEdgesMeasurements() const override;

@@ -1,6 +1,8 @@
 #include "sail/orders/UnitGaffGenRJ.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "sail/orders/ChampsRJ.h"
+#include "sail/rigtext/BlocsDES.h"
 
 #include <array>
 
@@ -54,4 +56,27 @@ t_sailEdgesMeasurements t_GaffGenRJ::getSailEdgesMeasurements() const {
   t_sailEdgesMeasurements a = aretesMesureesRJ(f_S_LUFF, f_S_LEECH, f_S_FOOT);
   a.headLength = f_S_HEAD;
   return a;
+}
+
+void t_GaffGenRJ::SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) {
+  if (f_ISBOATMEASUREMENT != 1) return;
+  t_lignesDES& l = p_stringList;
+  const float h = hauteurTriangle(f_B_P, f_B_E, f_B_MAXLEECH, f_B_P);
+  const float a = catheteDES(h, f_B_MAXLEECH);
+  const t_vect3 tetiere{0, f_B_P, 0};
+  const t_vect3 sommet{0, f_B_P + f_B_DISTPTOTOPMAST, 0};
+  ouvrirRepereDES(l, "REF_mainsail");
+  ouvrirRepereDES(l, "REF_mainsail_elements");
+  ancrageDES(l, "TackAnc", {0, 0, 0});
+  ancrageDES(l, "HeadAnc", tetiere);
+  ancrageDES(l, "Clew", {-h, f_B_P - a, 0});
+  ancrageDES(l, "CraneFwd", sommet);
+  ancrageDES(l, "CraneAft", {-f_B_CRANE, sommet.y, 0});
+  ancrageDES(l, "BackstayAnc", {-f_B_TACKBACKSTAY, 0, 0});
+  cableDES(l, "BACKSTAY", "255,0,255", "CraneAft", "BackstayAnc");
+  cableDES(l, "CRANE", "255,0,255", "CraneFwd", "CraneAft");
+  fermerRepereDES(l);
+  fermerRepereDES(l);
+  trianguDES(l, p_ident,
+             descriptionTrianguDES("TackAnc, HeadAnc, Clew,", {0.1f, 0, 10, 0, f_B_HEADMARGIN, f_B_CLEWMARGIN, 0, 0}));
 }

@@ -11,6 +11,9 @@ class t_GaffGenRJ : public t_PriseCotesRJ {
   // Known keys set their fields; other names are ignored.
   void LoadFromNodeXML(const pugi::xml_node& p_Node) override;
   std::string StrTypePC() const override { return "Gaff/Gen"; }
+  // Boat measurements only: the corners on an upright mast with the tack at
+  // the origin, the crane and the backstay, and the attachment geometry.
+  void SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) override;
   void SaveInfoComplementaires(std::vector<std::string>& p_dest) const override;
   bool getIsBoatMeasurement() const override { return f_ISBOATMEASUREMENT == 1; }
   t_sailEdgesMeasurements getSailEdgesMeasurements() const override;

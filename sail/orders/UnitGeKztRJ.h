@@ -19,6 +19,12 @@ class t_GeKztRJ : public t_PriseCotesRJ {
   void LoadFromNodeXML(const pugi::xml_node& p_Node) override;
   void SaveToNodeXML(pugi::xml_node p_Node) const override;
   std::string StrTypePC() const override { return "Ge kzt"; }
+  // The forestay, the track and the attachment geometry on them (boat
+  // measurements), or a forestay from I and J and a clew on the centre
+  // line's side (sail measurements; nothing without I and J). Boat
+  // measurements set the four computed points, and the solver's lines
+  // when the clew is found from a foot length or an LP.
+  void SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) override;
   void SaveInfoComplementaires(std::vector<std::string>& p_dest) const override;
   bool getIsBoatMeasurement() const override { return f_ISBOATMEASUREMENT == 1; }
   t_sailEdgesMeasurements getSailEdgesMeasurements() const override;
@@ -30,6 +36,15 @@ class t_GeKztRJ : public t_PriseCotesRJ {
   bool IsValid(std::string& p_errors) const override;
   void FillListeExcelVarsPriseCotes(std::vector<std::string>& p_stringList) const override;
   t_valeurVarRJ GetExcelVarsPriseCotesValue(int p_indexVar) const override;
+
+  // The clew the attachment geometry gives with the traveller at p_x along
+  // the track from its front end (past either end on the track's line), and
+  // the clew margin that puts it the clew height off the track.
+  t_vect3 CalculateClewForTraveler(float p_x, float& pv_margeEcoute) const;
+  // The clew's distance to f_dichoP1, and to the line through f_dichoP1
+  // along f_dichoNorm1.
+  float FootForTraveler(float p_x) const;
+  float LPForTraveler(float p_x) const;
 
   // Computed by the scene output, neither stored nor reset.
   t_vect3 f_AncAmure{}, f_AncDrisse{}, f_AncRailAv{}, f_AncRailArr{};

@@ -1,8 +1,11 @@
 #include "sail/orders/UnitGvKztRJ.h"
 
+#include "geometry/vectors/VectorMath.h"
 #include "sail/orders/ChampsRJ.h"
+#include "sail/rigtext/BlocsDES.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -160,4 +163,75 @@ void t_GvKztRJ::FillListeExcelVarsPriseCotes(std::vector<std::string>& p_stringL
 
 t_valeurVarRJ t_GvKztRJ::GetExcelVarsPriseCotesValue(int p_indexVar) const {
   return valeurVariableRJ<R>(*this, kVariables, p_indexVar);
+}
+
+// ---------------------------------------------------------------------------
+// Rig output
+
+void t_GvKztRJ::CalculateAncPoints(t_vect3& p_AncAmure, t_vect3& p_AncDrisse, t_vect3& p_AncEcoute,
+                                   t_vect3& p_BasePotence, t_vect3& p_Extpotence, t_vect3& p_BasePataras) const {
+  const float r = f_MastRake * kPi / 180;
+  const t_vect2 m = unitaire(directionMatDES(f_MastRake));
+  const t_vect2 n = perpendiculaire2d(m, true);  // aft of the mast
+  const t_vect2 amure{static_cast<float>(std::sin(-r) * f_BAS - f_MastWidth), f_BAS};
+  const auto le = [&](const t_vect2& p, float k, const t_vect2& v) { return somme2d(p, multScalaire2d(v, k)); };
+  const auto en3d = [](const t_vect2& v) { return t_vect3{v.x, v.y, 0}; };
+  // The clew from the triangle luff, foot, leech: h off the luff, a down it
+  // from the head.
+  const auto ecoute = [&](const t_vect2& tetiere, float guindant, float bordure, float chute) {
+    const float h = hauteurTriangle(guindant, bordure, chute, guindant);
+    const float a = catheteDES(h, chute);
+    return le(le(tetiere, -a, m), h, n);
+  };
+  p_AncAmure = en3d(amure);
+  if (f_ISBOATMEASUREMENT == 1) {
+    float chute = f_B_MAXLEECH;
+    if (chute < 0) {
+      const double sousRacine = double(f_B_P) * f_B_P + double(f_B_E) * f_B_E -
+                                2.0 * f_B_P * f_B_E * std::cos(f_B_BOOMANGLE * kPiDouble / 180);
+      chute = sousRacine > 0 ? static_cast<float>(std::sqrt(sousRacine)) : 0.0f;
+    }
+    const t_vect2 tetiere = le(amure, f_B_P, m);
+    const t_vect2 sommet = le(amure, f_B_P + f_B_DISTPTOTOPMAST, m);
+    const t_vect2 clew = ecoute(tetiere, f_B_P, f_B_E, chute);
+    // Sheeted out about the luff from the tack to the head less its margin.
+    const t_vect3 axe = unitaire(difference3d(en3d(amure), en3d(le(tetiere, -f_B_HEADMARGIN, m))));
+    p_AncEcoute = rotationAutourAxe3d(en3d(amure), axe, en3d(clew), f_B_SHEETINGANGLE * kPi / 180);
+    p_AncDrisse = en3d(tetiere);
+    p_BasePotence = en3d(sommet);
+    p_Extpotence = en3d(le(sommet, f_B_CRANE, n));
+    p_BasePataras = en3d(le(amure, f_B_TACKBACKSTAY, {-1, 0}));
+  } else {
+    const t_vect2 tetiere = le(amure, f_S_LUFF, m);
+    p_AncDrisse = en3d(tetiere);
+    p_AncEcoute = en3d(ecoute(tetiere, f_S_LUFF, f_S_FOOT, f_S_LEECH));
+    p_BasePotence = p_AncDrisse;
+    p_Extpotence = p_AncDrisse;
+    p_BasePataras = en3d(le(amure, 1.3f * f_S_FOOT, m));
+  }
+}
+
+void t_GvKztRJ::SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) {
+  t_lignesDES& l = p_stringList;
+  ouvrirRepereDES(l, "REF_mainsail_" + p_ident);
+  ouvrirRepereDES(l, "REF_mainsail_elements");
+  t_vect3 amure, drisse, ecoute, basePotence, extPotence, basePataras;
+  CalculateAncPoints(amure, drisse, ecoute, basePotence, extPotence, basePataras);
+  const bool bateau = f_ISBOATMEASUREMENT == 1;
+  ancrageDES(l, "TackAnc", amure);
+  ancrageDES(l, "HeadAnc", drisse);
+  ancrageDES(l, "Clew", ecoute);
+  if (bateau) {
+    ancrageDES(l, "CraneFwd", basePotence);
+    ancrageDES(l, "CraneAft", extPotence);
+    ancrageDES(l, "BackstayAnc", basePataras);
+    cableDES(l, "BACKSTAY", "255,0,255", "CraneAft", "BackstayAnc");
+    cableDES(l, "CRANE", "255,0,255", "CraneFwd", "CraneAft");
+  }
+  fermerRepereDES(l);
+  trianguDES(l, p_ident,
+             descriptionTrianguDES("TackAnc, HeadAnc, Clew,", {bateau ? f_B_HEAD : f_S_HEAD, 0, 10, 0,
+                                                                bateau ? f_B_HEADMARGIN : 0.0f,
+                                                                bateau ? f_B_CLEWMARGIN : 0.0f, 0, 0}));
+  fermerRepereDES(l);
 }

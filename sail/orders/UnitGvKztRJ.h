@@ -12,6 +12,17 @@ class t_GvKztRJ : public t_PriseCotesRJ {
   void LoadFromNodeXML(const pugi::xml_node& p_Node) override;
   void SaveToNodeXML(pugi::xml_node p_Node) const override;
   std::string StrTypePC() const override { return "Gv kzt"; }
+  // The corners' anchors, the masthead crane and the backstay (boat
+  // measurements; the corners only for sail measurements) and the
+  // attachment geometry on them.
+  void SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) override;
+  // Tack, head and clew, crane foot and end, backstay foot: the tack on the
+  // mast's aft face at boom height, the luff up the raked mast, the clew from
+  // the triangle of the edges (turned out by the sheeting angle for boat
+  // measurements). Degenerate edges give a flat triangle, never a value
+  // that is not finite.
+  void CalculateAncPoints(t_vect3& p_AncAmure, t_vect3& p_AncDrisse, t_vect3& p_AncEcoute, t_vect3& p_BasePotence,
+                          t_vect3& p_Extpotence, t_vect3& p_BasePataras) const;
   void SaveInfoComplementaires(std::vector<std::string>& p_dest) const override;
   bool getIsBoatMeasurement() const override { return f_ISBOATMEASUREMENT == 1; }
   t_sailEdgesMeasurements getSailEdgesMeasurements() const override;

@@ -10,6 +10,9 @@ class t_SpiGenRJ : public t_PriseCotesRJ {
   std::unique_ptr<t_PriseCotesRJ> create() const override { return std::make_unique<t_SpiGenRJ>(); }
   void LoadFromNodeXML(const pugi::xml_node&) override {}
   std::string StrTypePC() const override { return "Spi/Gen"; }
+  // The corners from the three measured distances, whatever the kind of
+  // measurement, under a fixed attachment-geometry name.
+  void SaveToDES(const std::string& p_ident, std::vector<std::string>& p_stringList) override;
   void SaveInfoComplementaires(std::vector<std::string>& p_dest) const override;
   bool getIsBoatMeasurement() const override { return f_ISBOATMEASUREMENT == 1; }
   t_sailEdgesMeasurements getSailEdgesMeasurements() const override;

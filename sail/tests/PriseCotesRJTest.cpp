@@ -783,7 +783,7 @@ TEST(PriseCotesRJ, GaffAndSymmetricSpinnaker) {
 TEST(PriseCotesRJ, RegistryByClassName) {
   Textes noms;
   for (const auto& c : ClassesPriseCotesRJ()) noms.emplace_back(c.nom);
-  EXPECT_EQ(noms, (Textes{"t_GaffGenRJ", "t_SpiGenRJ", "t_AsyKztRJ", "t_GeKztRJ", "t_GvKztRJ"}));
+  EXPECT_EQ(noms, (Textes{"t_GaffGenRJ", "t_SpiGenRJ", "t_AsyKztRJ", "t_GeKztRJ", "t_GvKztRJ", "t_BoatGenRJ"}));
   struct Cas {
     const char* nom;
     const char* type;

@@ -38,8 +38,6 @@ t_essai pointsTestCoteCouture(const t_polygone_2d& P, int i, float w) {
   return {plus2(P[i], n), moins2(P[i], n)};
 }
 
-t_vect3 milieu3(const t_vect3& a, const t_vect3& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
-
 }  // namespace
 
 bool coteGaucheDansPiece(const t_polygone_2d& P, const t_polygone_2d& p_piece, float p_w,
