@@ -61,8 +61,17 @@ bool t_contenantChemins::contient(const t_bezier& p_interieur) {
   const t_cadre A = f_exterieur.Polygone().cadre();
   const t_cadre B = p_interieur.Polygone().cadre();
   if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
-  if (!f_large) f_large = f_exterieur.Polygone().get_polygone_marge(m, false, true);
-  for (const t_vect2& q : p_interieur.Polygone()) {
+  // The outline widened holds the outline: a path inside the outline
+  // itself needs no margin. Widening a long outline is costly (each of its
+  // segments is tried against those within reach, more of them as the
+  // drawing grows), and most paths of a panel lie well inside it.
+  const t_polygone_2d& contour = f_exterieur.Polygone();
+  const t_polygone_2d& chemin = p_interieur.Polygone();
+  if (std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return contour.est_interieur(q); })) {
+    return true;
+  }
+  if (!f_large) f_large = contour.get_polygone_marge(m, false, true);
+  for (const t_vect2& q : chemin) {
     if (!f_large->est_interieur(q)) return false;
   }
   return true;

@@ -40,7 +40,22 @@ struct t_morceau {
   bool inverse;
 };
 
-t_morceau morceau(const t_element_dxf& e, bool p_inverse) { return {e.fonction, e.pt1, e.pt2, e.pt3, p_inverse}; }
+// What the joining reads of an entity, kept side by side in file order:
+// a path visits its entities in its own order, and the records themselves
+// are large and lie all over memory.
+struct t_trait {
+  F fonction;
+  bool apresLevee;
+  int calque;  // a number of the layer
+  t_vect2 pt1, pt2, pt3;
+};
+
+t_trait trait(const t_element_dxf& e, int p_calque) { return {e.fonction, e.apresLevee, p_calque, e.pt1, e.pt2, e.pt3}; }
+
+template <class E>
+t_morceau morceau(const E& e, bool p_inverse) {
+  return {e.fonction, e.pt1, e.pt2, e.pt3, p_inverse};
+}
 
 // A path being joined: its pieces in order, start S, end E. The pieces
 // become Bezier elements once the path is whole, so that growing at the
@@ -57,7 +72,8 @@ struct t_chaine {
 // Adds a line or an arc that touches an end of the chain (its end first,
 // or only the end p_seul when given); says which end grew, or none.
 enum class t_bout { Aucun, Fin, Debut };
-t_bout joindre(const t_element_dxf& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
+template <class E>
+t_bout joindre(const E& c, t_chaine& ch, float eps, t_bout p_seul = t_bout::Aucun) {
   t_vect2 a;
   t_vect2 b;
   if (c.fonction == F::F_LINE) {
@@ -235,18 +251,26 @@ class t_grille {
     }
   }
 
+  // Where a search of the cells starts: the place the last search from
+  // the same place ended. A look that follows one end of a path keeps its
+  // own, so that the looks at its two ends do not send each other across
+  // the array.
+  using t_doigt = std::size_t;
+
   // f(cell) for the nine cells around the point.
   template <class Fn>
   void autour(const t_vect2& p, Fn&& f) {
+    autour(p, std::forward<Fn>(f), f_doigt);
+  }
+  template <class Fn>
+  void autour(const t_vect2& p, Fn&& f, t_doigt& p_doigt) {
     if (!f_active || !fini(p)) return;
     ranger();
     const std::int64_t x = cellule(p.x);
     const std::int64_t y = cellule(p.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       // The three cells of a column lie in a row of the array.
-      const t_cle bas{x + dx, y - 1};
-      auto it = std::lower_bound(f_cases.begin(), f_cases.end(), bas,
-                                 [](const t_caseRangee& c, const t_cle& k) { return c.cle < k; });
+      auto it = f_cases.begin() + static_cast<std::ptrdiff_t>(premiereCase({x + dx, y - 1}, p_doigt));
       for (; it != f_cases.end() && it->cle.x == x + dx && it->cle.y <= y + 1; ++it) {
         t_case c{std::span<const t_fiche>(f_fiches).subspan(it->premiere, it->nombre), it->debut};
         f(c);
@@ -291,6 +315,46 @@ class t_grille {
     std::size_t debut = 0;
   };
 
+  // The first cell of the array not before k. The search starts from where
+  // the last one ended and widens by doubling steps: the looks of a path
+  // go from cell to nearby cell, so each costs a few steps among entries
+  // already in the cache, where a search of the whole array would cost its
+  // logarithm in far reads.
+  std::size_t premiereCase(const t_cle& k, t_doigt& p_doigt) {
+    const std::size_t n = f_cases.size();
+    if (n == 0) return 0;
+    const auto avant = [&](std::size_t i) { return f_cases[i].cle < k; };
+    const std::size_t d = std::min(p_doigt, n - 1);
+    std::size_t bas = 0;  // the answer lies in [bas, haut]
+    std::size_t haut = n;
+    if (avant(d)) {
+      bas = d + 1;
+      for (std::size_t pas = 1;; pas *= 2) {
+        if (pas >= n - d) break;
+        if (!avant(d + pas)) {
+          haut = d + pas;
+          break;
+        }
+        bas = d + pas + 1;
+      }
+    } else {
+      haut = d;
+      for (std::size_t pas = 1;; pas *= 2) {
+        if (pas > d) break;
+        if (avant(d - pas)) {
+          bas = d - pas + 1;
+          break;
+        }
+        haut = d - pas;
+      }
+    }
+    const auto it = std::lower_bound(f_cases.begin() + static_cast<std::ptrdiff_t>(bas),
+                                     f_cases.begin() + static_cast<std::ptrdiff_t>(haut), k,
+                                     [](const t_caseRangee& c, const t_cle& v) { return c.cle < v; });
+    p_doigt = static_cast<std::size_t>(it - f_cases.begin());
+    return p_doigt;
+  }
+
   // What was filed since the last look goes to the recent cells, or, once
   // they would hold as much as the array, everything into the array.
   void ranger() {
@@ -311,10 +375,7 @@ class t_grille {
     }
     f_recents.clear();
     f_nombreRecents = 0;
-    // Stable: the filings of one number keep their order.
-    std::stable_sort(tout.begin(), tout.end(), [](const t_entree& u, const t_entree& v) {
-      return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
-    });
+    trier(tout);
     f_cases.clear();
     f_fiches.clear();
     f_fiches.reserve(tout.size());
@@ -323,6 +384,42 @@ class t_grille {
       f_fiches.push_back(e.fiche);
       ++f_cases.back().nombre;
     }
+  }
+
+  // By cell, then number, stable: the filings of one number keep their
+  // order. The columns span the drawing's width in cells of the joining
+  // distance, a fixed share of it: they are counted out in one pass, and
+  // only the few filings of each column are sorted. Columns too many for
+  // the filings (a drawing with far outliers) go to a plain sort.
+  static void trier(std::vector<t_entree>& p_tout) {
+    const auto avant = [](const t_entree& u, const t_entree& v) {
+      return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
+    };
+    if (p_tout.empty()) return;
+    const auto [pmin, pmax] = std::minmax_element(
+        p_tout.begin(), p_tout.end(), [](const t_entree& u, const t_entree& v) { return u.cle.x < v.cle.x; });
+    const std::int64_t x0 = pmin->cle.x;
+    const std::uint64_t etendue = static_cast<std::uint64_t>(pmax->cle.x) - static_cast<std::uint64_t>(x0);
+    if (etendue >= 4 * p_tout.size() + 1024) {
+      std::stable_sort(p_tout.begin(), p_tout.end(), avant);
+      return;
+    }
+    std::vector<std::size_t> debuts(static_cast<std::size_t>(etendue) + 2, 0);
+    const auto colonne = [&](const t_entree& e) {
+      return static_cast<std::size_t>(static_cast<std::uint64_t>(e.cle.x) - static_cast<std::uint64_t>(x0));
+    };
+    for (const t_entree& e : p_tout) ++debuts[colonne(e) + 1];
+    for (std::size_t k = 1; k < debuts.size(); ++k) debuts[k] += debuts[k - 1];
+    std::vector<t_entree> trie(p_tout.size());
+    std::vector<std::size_t> places(debuts.begin(), debuts.end() - 1);
+    for (const t_entree& e : p_tout) trie[places[colonne(e)]++] = e;
+    for (std::size_t k = 0; k + 1 < debuts.size(); ++k) {
+      if (debuts[k + 1] - debuts[k] > 1) {
+        std::stable_sort(trie.begin() + static_cast<std::ptrdiff_t>(debuts[k]),
+                         trie.begin() + static_cast<std::ptrdiff_t>(debuts[k + 1]), avant);
+      }
+    }
+    p_tout = std::move(trie);
   }
 
   // Far coordinates share the outermost cells: only equal points touch there.
@@ -337,11 +434,13 @@ class t_grille {
   std::vector<t_fiche> f_fiches;
   std::unordered_map<t_cle, t_caseRecente, t_hache> f_recents;
   std::size_t f_nombreRecents = 0;
+  t_doigt f_doigt = 0;  // that of the looks that keep none of their own
 };
 
 // The ends by which an entity joins others: a line's two ends, an arc's
 // start and end; none for the other kinds.
-bool bouts(const t_element_dxf& e, t_vect2& a, t_vect2& b) {
+template <class E>
+bool bouts(const E& e, t_vect2& a, t_vect2& b) {
   if (e.fonction == F::F_LINE) {
     a = e.pt1;
     b = e.pt2;
@@ -362,12 +461,12 @@ class t_joigneur {
   t_joigneur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_eps)
       : f_eps(p_eps), f_grille(p_eps), f_libre(p_items.size(), true) {
     f_grille.reserver(p_items.size());
-    f_calques.reserve(p_items.size());
+    f_traits.reserve(p_items.size());
     std::unordered_map<std::string, int> numeros;
     for (std::size_t i = 0; i < p_items.size(); ++i) {
       f_items.push_back(p_items[i].get());
       const int calque = numeros.try_emplace(p_items[i]->layer, static_cast<int>(numeros.size())).first->second;
-      f_calques.push_back(calque);
+      f_traits.push_back(trait(*p_items[i], calque));
       t_vect2 a;
       t_vect2 b;
       if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
@@ -376,6 +475,7 @@ class t_joigneur {
   }
 
   const t_element_dxf& element(int i) const { return *f_items[static_cast<std::size_t>(i)]; }
+  const t_trait& geometrie(int i) const { return f_traits[static_cast<std::size_t>(i)]; }
   void prendre(int i) { f_libre[static_cast<std::size_t>(i)] = false; }
   // The first free entity in file order; -1 when none is left.
   int premierLibre() {
@@ -390,12 +490,12 @@ class t_joigneur {
   // there, the run's pieces would join again by other ends on the next read.
   void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
     ch.iS = ch.iE = p_depart;
-    const int calque = p_memeCalque ? f_calques[static_cast<std::size_t>(p_depart)] : -1;
+    const int calque = p_memeCalque ? geometrie(p_depart).calque : -1;
     for (bool ferme = false;;) {
       t_bout cote = t_bout::Aucun;
       const int c = ferme ? suiteDeCourse(ch, calque, cote) : suivant(ch, calque, cote);
       if (c < 0) return;
-      const t_bout bout = joindre(element(c), ch, f_eps, cote);
+      const t_bout bout = joindre(geometrie(c), ch, f_eps, cote);
       if (bout != t_bout::Aucun) (bout == t_bout::Fin ? ch.iE : ch.iS) = c;
       prendre(c);
       ferme = touche(ch.E, ch.S, f_eps);
@@ -410,15 +510,15 @@ class t_joigneur {
   int voisin(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
     const auto libre = [&](int i) {
       return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
-             (p_calque < 0 || f_calques[static_cast<std::size_t>(i)] == p_calque);
+             (p_calque < 0 || geometrie(i).calque == p_calque);
     };
     t_vect2 a;
     t_vect2 b;
-    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(element(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
+    if (ch.iE >= 0 && libre(ch.iE + 1) && bouts(geometrie(ch.iE + 1), a, b) && touche(ch.E, a, f_eps)) {
       p_cote = t_bout::Fin;
       return ch.iE + 1;
     }
-    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(element(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
+    if (ch.iS >= 0 && libre(ch.iS - 1) && bouts(geometrie(ch.iS - 1), a, b) && touche(ch.S, b, f_eps)) {
       p_cote = t_bout::Debut;
       return ch.iS - 1;
     }
@@ -433,7 +533,7 @@ class t_joigneur {
     t_bout cote = t_bout::Aucun;
     const int v = voisin(ch, p_calque, cote);
     if (v < 0) return -1;
-    const bool sansLevee = cote == t_bout::Fin ? !element(v).apresLevee : !element(ch.iS).apresLevee;
+    const bool sansLevee = cote == t_bout::Fin ? !geometrie(v).apresLevee : !geometrie(ch.iS).apresLevee;
     if (!sansLevee) return -1;
     p_cote = cote;
     return v;
@@ -455,8 +555,8 @@ class t_joigneur {
         }
       }
     };
-    f_grille.autour(ch.E, chercher);
-    f_grille.autour(ch.S, chercher);
+    f_grille.autour(ch.E, chercher, f_doigtE);
+    f_grille.autour(ch.S, chercher, f_doigtS);
     return meilleur;
   }
 
@@ -469,8 +569,10 @@ class t_joigneur {
 
   float f_eps;
   t_grille f_grille;
+  t_grille::t_doigt f_doigtE = 0;  // the searches from the chain's end and from its start
+  t_grille::t_doigt f_doigtS = 0;
   std::vector<const t_element_dxf*> f_items;
-  std::vector<int> f_calques;
+  std::vector<t_trait> f_traits;
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
   bool f_courses = false;  // the entities come from a pen file, its lifts marked

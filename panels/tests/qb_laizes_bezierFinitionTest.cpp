@@ -149,6 +149,33 @@ TEST(qb_laizes_bezierFinitionTest, ContainmentOfPointsAndPaths) {
       << "an open outer path holds nothing";
 }
 
+// Paths inside the outline itself are taken without widening it: the
+// answer stays that of the widened outline, on concave and sharp outlines
+// and in both ways round.
+TEST(qb_laizes_bezierFinitionTest, ContainmentAgreesWithTheWidenedOutline) {
+  const std::vector<std::vector<t_vect2>> contours = {
+      kCarre,
+      {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}, {0, 0}},           // an L
+      {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},                           // clockwise
+      {{0, 0}, {10, 5}, {0, 0.2f}, {-3, 8}, {-3, -8}, {0, 0}},                 // sharp corners
+      {{0, 0}, {5, 1}, {10, 0}, {9, 5}, {10, 10}, {5, 9}, {0, 10}, {1, 5}, {0, 0}},  // a star
+  };
+  const float m = 0.3f;
+  for (std::size_t c = 0; c < contours.size(); ++c) {
+    const auto contour = segments(contours[c]);
+    const t_cadre cadre = contour->Polygone().cadre();
+    const auto large = contour->Polygone().get_polygone_marge(m, false, true);
+    t_contenantChemins contenant(*contour, m);
+    for (float x = cadre.minX - m / 2; x <= cadre.MaxX + m / 2; x += 0.37f) {
+      for (float y = cadre.minY - m / 2; y <= cadre.MaxY + m / 2; y += 0.41f) {
+        const bool attendu = large->est_interieur({x, y}) && large->est_interieur({x + 0.05f, y});
+        EXPECT_EQ(contenant.contient(*segments({{x, y}, {x + 0.05f, y}})), attendu)
+            << "outline " << c << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(qb_laizes_bezierFinitionTest, ScrimLines) {
   struct Cas {
     const char* nom;
