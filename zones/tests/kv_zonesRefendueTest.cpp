@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
@@ -87,6 +89,49 @@ TEST(RefendueSansDeveloppement, AZoneThatDoesNotDevelopKeepsACopyOfItsOutline) {
   for (int i = 0; i < plat.polygone().Count(); ++i) {
     EXPECT_EQ(plat.polygone()[i], z->contour_Non_Flat_zone().polygone()[i]);
   }
+}
+
+// The area of a polygon's x and y: the plane of a flat outline.
+float aireXY(const t_polygone_3d& p) {
+  std::vector<t_vect2> points;
+  for (const t_vect3& q : p) points.push_back({q.x, q.y});
+  return t_polygone_2d(std::move(points)).surface();
+}
+
+// On the cylinder the unrolled zone is 6% larger than its projection: the
+// children of a split zone, and the panels of a child, share the unrolled
+// area, so they were cut from the flat outline.
+TEST(RefendueEnfants, ChildrenAndTheirPanelsAreLaidOnTheFlatOutline) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones voile(t_moule::cylindre);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  const float aireProjetee = z.contour_Non_Flat_zone().Getpolygone_projete().surface();
+  z.SetZoneRefendue(true);
+  t_contour_zone& plat = z.Getcontour();
+  const float airePlate = aireXY(plat.polygone());
+  ASSERT_GT(airePlate - aireProjetee, 0.3f);
+
+  const t_vect2 centre = plat.Getpolygone_projete().BaryCentre();
+  z.Couper_Zone(essai_voile_zones::coutureLe(z, centre, {1.0f, 0.0f}, 0.0f), 0.0f);
+  ASSERT_TRUE(z.estDivisee());
+  float aireEnfants = 0;
+  for (t_arbre_zones* enfant : {z.branche_a(), z.branche_b()}) {
+    EXPECT_EQ(enfant->GetRefZoneRefendue(), &z);
+    // A child works on its own outline, a piece of the flat one.
+    EXPECT_EQ(&enfant->Getcontour(), &enfant->contour_Non_Flat_zone());
+    for (const t_vect3& p : enfant->Getcontour().polygone()) EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    aireEnfants += aireXY(enfant->Getcontour().polygone());
+  }
+  EXPECT_NEAR(aireEnfants, airePlate, 1e-2f * airePlate);
+
+  t_arbre_zones& a = *z.branche_a();
+  const t_vect2 milieu = a.Getcontour().Getpolygone_projete().BaryCentre();
+  a.ajouter_couture(essai_voile_zones::coutureLe(a, milieu, {0.0f, 1.0f}, 0.0f));
+  ASSERT_EQ(a.NbPanneaux(), 2);
+  const float aireA = a.Getcontour().Getpolygone_projete().surface();
+  const float airePanneaux = a.GetcontoursInternes(0).surface() + a.GetcontoursInternes(1).surface();
+  EXPECT_NEAR(airePanneaux, aireA, 1e-2f * aireA);
 }
 
 }  // namespace Unit_kv_zonesRefendueTest

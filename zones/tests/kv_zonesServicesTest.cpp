@@ -14,6 +14,8 @@
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "seams/geodesic/kv_coutureGeo.h"
+#include "seams/scripts/qb_StringSail.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "zones/tree/kv_zones.h"
 
 namespace Unit_kv_zonesServicesTest {
@@ -140,6 +142,12 @@ TEST_F(Services, PrecisionAndNumberPositionInvalidateOnlyOnAChange) {
   z.SetInvertNumberPos(true);
   EXPECT_TRUE(z.InvertNumberPos());
   EXPECT_FALSE(z.validites().f_ListeInfosLatte_ok);
+
+  z.validites().f_ListeInfosLatte_ok = true;
+  z.SetuseOutlineWithNegatives(z.useOutlineWithNegatives());
+  EXPECT_TRUE(z.validites().f_ListeInfosLatte_ok);
+  z.SetuseOutlineWithNegatives(!z.useOutlineWithNegatives());
+  EXPECT_FALSE(z.validites().f_ListeInfosLatte_ok);
 }
 
 TEST_F(Services, APrecisionFactorTheMesherRefusesIsNotStored) {
@@ -221,6 +229,9 @@ TEST_F(Services, AllScriptsToManualKeepsTheSeamsAndForgetsTheScripts) {
   // A script seam marked so in the root's layer too.
   t_arbre_zones& couche = z.CreateNewLayer();
   ajouter(couche, {0, 0.5f, 0}, {3, 0.5f, 0}).SetCreeFromScript(true);
+  for (t_arbre_zones* b : {z.branche_a(), z.branche_b(), &couche}) {
+    b->scriptDecoupe().Ajouter(std::make_unique<T_BlocScriptDecoupe>());
+  }
 
   // Without recursion only the root changes.
   z.SetAllScriptsToManual(false, true, false);
@@ -234,6 +245,25 @@ TEST_F(Services, AllScriptsToManualKeepsTheSeamsAndForgetsTheScripts) {
     const t_listeInfoPanneau& infos = b->panneaux().f_liste_infosPanneaux;
     for (int i = 0; i < infos.Count(); ++i) EXPECT_FALSE(infos.GetInfo(i).f_GroupeTissuFromScript);
   }
+}
+
+// A string-sail plan keeps its seams and loses its string-sail scripts.
+class ServicesStringSail : public Services {
+ protected:
+  ServicesStringSail() : Services(kPlanKosmetik) {}
+};
+
+TEST_F(ServicesStringSail, AllScriptsToManualEmptiesTheStringSailScripts) {
+  ajouter({0, 1.0f, 0}, {3, 1.0f, 0}).SetCreeFromScript(true);
+  z.SetGroupeTissuFromScript(true);
+  z.ListeScriptStringSail().ajouter(std::make_unique<t_ScriptStringSail>());
+
+  z.SetAllScriptsToManual(true, true, true);
+  EXPECT_EQ(z.ListeScriptStringSail().Count(), 0);
+  ASSERT_EQ(z.NbCoutures(), 1);
+  EXPECT_FALSE(z.GetCouture(0).CreeFromScript());
+  const t_listeInfoPanneau& infos = z.panneaux().f_liste_infosPanneaux;
+  for (int i = 0; i < infos.Count(); ++i) EXPECT_FALSE(infos.GetInfo(i).f_GroupeTissuFromScript);
 }
 
 // ---------------------------------------------------------------------------

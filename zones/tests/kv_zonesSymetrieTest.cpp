@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -53,13 +54,22 @@ void expectMiroir(t_couture& p_copie, t_couture& p_source, const std::string& p_
   EXPECT_LT(std::min(direct, inverse), 2e-3f) << p_quoi;
 }
 
-TEST(Symetrie, ACutBranchIsMirroredWithItsChildrenSwapped) {
-  VoileZones voile(t_moule::plan);
-  t_arbre_zones& racine = voile.racine(kPlanPanneaux);
+// The plane sail's panels plan cut at x = 1.5: its left and right halves.
+struct t_moities {
+  t_arbre_zones& L;
+  t_arbre_zones& R;
+};
+t_moities moities(VoileZones& p_voile) {
+  t_arbre_zones& racine = p_voile.racine(kPlanPanneaux);
   couper(racine, {1.5f, 1.0f, 0.0f}, {1.5f, 0.0f, 0.0f});
   const bool aGauche = racine.branche_a()->contour_Non_Flat_zone().polygone()[0].x < 1.5f;
-  t_arbre_zones& L = aGauche ? *racine.branche_a() : *racine.branche_b();
-  t_arbre_zones& R = aGauche ? *racine.branche_b() : *racine.branche_a();
+  if (aGauche) return {*racine.branche_a(), *racine.branche_b()};
+  return {*racine.branche_b(), *racine.branche_a()};
+}
+
+TEST(Symetrie, ACutBranchIsMirroredWithItsChildrenSwapped) {
+  VoileZones voile(t_moule::plan);
+  const auto [L, R] = moities(voile);
 
   couper(L, {0.75f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
   for (t_arbre_zones* enfant : {L.branche_a(), L.branche_b()}) {
@@ -102,6 +112,35 @@ TEST(Symetrie, ALeafTakesTheMirroredSeamsAndThePanelSettings) {
   ASSERT_EQ(b.NbCoutures(), 1);
   expectMiroir(b.GetCouture(0), a.GetCouture(0), "seam");
   EXPECT_EQ(b.panneaux().f_liste_infosPanneaux.GetInfo(1).f_QtyPanel, 3);
+}
+
+TEST(Symetrie, TheMesherSeamAndMethodAreMirroredOntoTheOutline) {
+  VoileZones voile(t_moule::plan);
+  const auto [L, R] = moities(voile);
+  // A slanted mesher seam across the left half, from the luff to the cut.
+  t_contour_zone& c = L.Getcontour();
+  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef({0.0f, 0.4f, 0.0f});
+  const t_vect2 pb = c.Projeter_Point3d_Sur_PlanRef({1.5f, 1.3f, 0.0f});
+  L.Setcouture_mailleur(essai_voile_zones::coutureLe(L, pa, difference2d(pa, pb), 0.0f));
+  L.SetMethodeMailleur(t_methode_maillage::MAILLAGE_PARALLELE);
+  ASSERT_NE(R.MethodeMailleur(), t_methode_maillage::MAILLAGE_PARALLELE);
+
+  R.ReproduireSymetriquement(L, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+
+  EXPECT_EQ(R.MethodeMailleur(), t_methode_maillage::MAILLAGE_PARALLELE);
+  ASSERT_NE(R.couture_mailleur(), nullptr);
+  ASSERT_NE(R.couture_mailleur(), L.couture_mailleur());
+  EXPECT_EQ(R.couture_mailleur()->Parent(), &R);
+  // Its ends lie on the right half's outline, at the mirror images of the
+  // left one's: (3, 0.4) on the leech and (1.5, 1.3) on the cut.
+  expectMiroir(*R.couture_mailleur(), *L.couture_mailleur(), "mesher seam");
+  const t_polygone_3d& m = R.couture_mailleur()->Getpolygone3d();
+  const t_vect3 bouts[2] = {m[0], m[m.Count() - 1]};
+  for (const t_vect3& e : bouts) {
+    const bool surBord = std::fabs(e.x - 3.0f) < 2e-3f && std::fabs(e.y - 0.4f) < 2e-3f;
+    const bool surCoupe = std::fabs(e.x - 1.5f) < 2e-3f && std::fabs(e.y - 1.3f) < 2e-3f;
+    EXPECT_TRUE(surBord || surCoupe) << e.x << " " << e.y;
+  }
 }
 
 }  // namespace Unit_kv_zonesSymetrieTest
