@@ -143,7 +143,9 @@ TEST(t_VoileSkValeursAPlat, FlatDataIsComputedOnceAtFirstReadAndAgainAfterANewSl
 }
 
 // The angle at b between a and c.
-float angleEn(const t_vect3& a, const t_vect3& b, const t_vect3& c) { return angleVecteurs3d(difference3d(b, a), difference3d(b, c)); }
+float angleEn(const t_vect3& a, const t_vect3& b, const t_vect3& c) {
+  return angleVecteurs3d(difference3d(b, a), difference3d(b, c));
+}
 
 TEST(t_VoileSkValeursAPlat, CornerAnglesOnAPlaneAreTheOutlinesAngles) {
   ScriptedDialogs dialogues;
@@ -157,7 +159,8 @@ TEST(t_VoileSkValeursAPlat, CornerAnglesOnAPlaneAreTheOutlinesAngles) {
   EXPECT_NEAR(v->GetHeadFwdAngle(), angleEn(T.amure, T.drisse, T.corne), kTol);
   EXPECT_NEAR(v->GetHeadAftAngle(), angleEn(T.drisse, T.corne, T.ecoute), kTol);
   // Across the head: the angle between luff and leech.
-  EXPECT_NEAR(v->GetHeadAngle(), angleVecteurs3d(difference3d(T.amure, T.drisse), difference3d(T.ecoute, T.corne)), kTol);
+  const float entreGuindantEtChute = angleVecteurs3d(difference3d(T.amure, T.drisse), difference3d(T.ecoute, T.corne));
+  EXPECT_NEAR(v->GetHeadAngle(), entreGuindantEtChute, kTol);
   EXPECT_TRUE(dialogues.calls().empty());
 }
 

@@ -350,14 +350,14 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // count). The plans are null when the sail cannot be sliced.
   t_plan_de_coupe* GetplanDePinceHorizBeforeBroadseaming() { return aPlat().planHorizBefore.get(); }
   t_plan_de_coupe* GetplanDePinceVertBeforeBroadseaming() { return aPlat().planVertBefore.get(); }
-  const t_liste_polygone_2d& Getliste_couturesDevBeforeHoriz() { return listeCalculee(t_listeAPlat::couturesDevBeforeHoriz); }
-  const t_liste_polygone_2d& Getliste_couturesDevBeforeVert() { return listeCalculee(t_listeAPlat::couturesDevBeforeVert); }
-  const t_liste_polygone_2d& Getliste_polyResultBeforeHoriz() { return listeCalculee(t_listeAPlat::polyResultBeforeHoriz); }
-  const t_liste_polygone_2d& Getliste_polyResultBeforeVert() { return listeCalculee(t_listeAPlat::polyResultBeforeVert); }
-  const t_liste_polygone_2d& GetlistePolyCreuxChuteBefore() { return listeCalculee(t_listeAPlat::creuxChuteBefore); }
-  const t_liste_polygone_2d& GetlistePolyCreuxGuindantBefore() { return listeCalculee(t_listeAPlat::creuxGuindantBefore); }
-  const t_liste_polygone_2d& GetlistePolyCreuxBordureBefore() { return listeCalculee(t_listeAPlat::creuxBordureBefore); }
-  const t_liste_polygone_2d& GetlistePolyCreuxTetiereBefore() { return listeCalculee(t_listeAPlat::creuxTetiereBefore); }
+  const t_liste_polygone_2d& Getliste_couturesDevBeforeHoriz() { return aPlat(t_listeAPlat::couturesDevBeforeHoriz); }
+  const t_liste_polygone_2d& Getliste_couturesDevBeforeVert() { return aPlat(t_listeAPlat::couturesDevBeforeVert); }
+  const t_liste_polygone_2d& Getliste_polyResultBeforeHoriz() { return aPlat(t_listeAPlat::polyResultBeforeHoriz); }
+  const t_liste_polygone_2d& Getliste_polyResultBeforeVert() { return aPlat(t_listeAPlat::polyResultBeforeVert); }
+  const t_liste_polygone_2d& GetlistePolyCreuxChuteBefore() { return aPlat(t_listeAPlat::creuxChuteBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxGuindantBefore() { return aPlat(t_listeAPlat::creuxGuindantBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxBordureBefore() { return aPlat(t_listeAPlat::creuxBordureBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxTetiereBefore() { return aPlat(t_listeAPlat::creuxTetiereBefore); }
   const t_polygone_2d& GetchuteBeforeBroadseaming() { return aPlat().chuteBefore; }
   const t_polygone_2d& GetguindantBeforeBroadSeaming() { return aPlat().guindantBefore; }
   const t_polygone_2d& GetBordureBeforeBroadseaming() { return aPlat().bordureBefore; }
@@ -367,10 +367,10 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   const t_liste_vect2& GetDescriptionRondBordureBeforeBroadseaming() { return aPlat().rondBordureBefore; }
   const t_liste_vect2& GetDescriptionRondTetiereBeforeBroadseaming() { return aPlat().rondTetiereBefore; }
   t_plan_de_coupe* GetplanDePinceAfterBroadseaming() { return aPlat().planAfter.get(); }
-  const t_liste_polygone_2d& GetlistePolyCreuxChuteAfter() { return listeCalculee(t_listeAPlat::creuxChuteAfter); }
-  const t_liste_polygone_2d& GetlistePolyCreuxGuindantAfter() { return listeCalculee(t_listeAPlat::creuxGuindantAfter); }
-  const t_liste_polygone_2d& GetlistePolyCreuxBordureAfter() { return listeCalculee(t_listeAPlat::creuxBordureAfter); }
-  const t_liste_polygone_2d& GetlistePolyCreuxTetiereAfter() { return listeCalculee(t_listeAPlat::creuxTetiereAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxChuteAfter() { return aPlat(t_listeAPlat::creuxChuteAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxGuindantAfter() { return aPlat(t_listeAPlat::creuxGuindantAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxBordureAfter() { return aPlat(t_listeAPlat::creuxBordureAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxTetiereAfter() { return aPlat(t_listeAPlat::creuxTetiereAfter); }
   const t_polygone_2d& GetChuteAfterBroadseaming() { return aPlat().chuteAfter; }
   const t_polygone_2d& GetGuindantAfterBroadseaming() { return aPlat().guindantAfter; }
   const t_polygone_2d& GetBordureAfterBroadseaming() { return aPlat().bordureAfter; }
@@ -464,7 +464,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void invaliderPlansAPlat();
   // The flat data, computed first when dropped.
   t_plansAPlat& aPlat();
-  const t_liste_polygone_2d& listeCalculee(t_listeAPlat p_liste) {
+  const t_liste_polygone_2d& aPlat(t_listeAPlat p_liste) {
     aPlat();
     return listeAPlat(p_liste);
   }

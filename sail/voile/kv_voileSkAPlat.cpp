@@ -96,7 +96,14 @@ void ajouterPanneauxDeveloppes(t_planVoile* p_plan, t_liste_ImageBase& p_panneau
 // Flat data
 
 t_plansAPlat& t_VoileSk::aPlat() {
-  if (!f_plans_a_plat_ok) calculerPlansAPlat();
+  if (f_plans_a_plat_ok) return f_plansAPlat;
+  try {
+    calculerPlansAPlat();
+  } catch (...) {
+    // Part of the data may be in: the next read starts again from nothing.
+    invaliderPlansAPlat();
+    throw;
+  }
   return f_plansAPlat;
 }
 
@@ -123,7 +130,8 @@ float t_VoileSk::calculerAngleAPlat(const t_polygone_3d& p_polygone1, const t_po
                                     const t_polygone_3d* p_PolyRef, bool p_sensNormalPolyRef,
                                     float p_distancePourMesureAngleAPlat) {
   constexpr float kSansAngle = -1.0f;
-  t_interfaceNoeudZone* arbre = f_PlanDeLattes && f_PlanDeLattes->plan() ? f_PlanDeLattes->plan()->arbre_zones() : nullptr;
+  t_interfacePlanDeCoupe* lattes = f_PlanDeLattes ? f_PlanDeLattes->plan() : nullptr;
+  t_interfaceNoeudZone* arbre = lattes ? lattes->arbre_zones() : nullptr;
   if (!f_Surface || !arbre || p_polygone1.Count() == 0 || p_polygone2.Count() == 0) return kSansAngle;
   if (p_PolyRef && p_PolyRef->Count() == 0) return kSansAngle;
   const t_vect3 P1 = pointDepuisDebut(p_polygone1, p_sensNormalPolygone1, p_distancePourMesureAngleAPlat);
@@ -144,7 +152,8 @@ float t_VoileSk::calculerAngleAPlat(const t_polygone_3d& p_polygone1, const t_po
     R.assign(S.size(), coin);
   }
   float angle = 0.0f;
-  for (std::size_t i = 0; i + 1 < S.size(); ++i) angle += angleVecteurs3d(difference3d(R[i + 1], S[i + 1]), difference3d(R[i], S[i]));
+  for (std::size_t i = 0; i + 1 < S.size(); ++i)
+    angle += angleVecteurs3d(difference3d(R[i + 1], S[i + 1]), difference3d(R[i], S[i]));
   return angle;
 }
 
