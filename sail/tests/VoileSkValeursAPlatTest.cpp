@@ -206,6 +206,23 @@ TEST(t_VoileSkValeursAPlat, GroupsInUseCompleteTheListWithADefaultGroup) {
   EXPECT_EQ(v->GetListeGroupeTissu().Count(), 2);
 }
 
+TEST(t_VoileSkValeursAPlat, MergeAppendsUnderANewNameWhatClashesAndReportsIt) {
+  t_VoileSk v;
+  v.listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+  t_listeGroupTissu fichier;
+  fichier.Ajouter({"body", "DACRON", "WHITE", 0x000000});  // another colour
+  fichier.Ajouter({"Body", "dacron ", "white", 0xFFFFFF});  // the same group
+  fichier.Ajouter({"LEECH", "MYLAR", "", 0x0000FF});
+  std::vector<std::string> anciens, nouveaux;
+  v.MergeListeGroupTissu(fichier, anciens, nouveaux);
+  EXPECT_EQ(anciens, std::vector<std::string>{"body"});
+  EXPECT_EQ(nouveaux, std::vector<std::string>{"body_"});
+  const t_listeGroupTissu& liste = v.listeGroupeTissu();
+  ASSERT_EQ(liste.Count(), 3);
+  EXPECT_EQ(liste.GetGroupe(1), (t_groupTissu{"body_", "DACRON", "WHITE", 0x000000}));
+  EXPECT_EQ(liste.GetGroupe(2).nom, "LEECH");
+}
+
 // The sail's plans on fake zone trees whose root holds the meshes the test
 // gives it: their panels develop, and carry no per-panel information.
 struct PartiesEssai : t_fabriquePartiesVoile {
