@@ -123,9 +123,7 @@ TEST_F(VariablesVoileSk, BattensAndReefsOfTheirPlansEitherWayDrawn) {
 
 TEST_F(VariablesVoileSk, WhatTheSailCannotGiveYetIsTheEmptyText) {
   app.CalcVariableResults();
-  for (const char* nom : {"ClothArea", "TackAngle", "HeadAngle", "TotalSeamsLength", "MaterialsNumber",
-                          "Material0Id", "ThreadGroupNumber", "LuffBeforeBroadseamingValue0", "Broadseam0Max",
-                          "LuffBeforeBroadseamingRefLength"})
+  for (const char* nom : {"TotalSeamsLength", "ThreadGroupNumber", "Broadseam0Max"})
     EXPECT_EQ(texte(valeur(nom)), "") << nom;
 }
 

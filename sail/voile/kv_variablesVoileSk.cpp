@@ -5,6 +5,8 @@
 #include "seams/seam/kv_couture.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
+#include "zones/plan/kv_descriptionsPanneaux.h"
+#include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
 
 namespace {
@@ -105,4 +107,62 @@ std::optional<t_sectionVariables> t_variablesVoileSk::Section(int p_indice) {
   const t_Profil* p = s ? s->RetourneSectionDeControle(p_indice) : nullptr;
   if (!p) return std::nullopt;
   return t_sectionVariables{p, p->hauteurGu(), p->hauteurCh()};
+}
+
+std::optional<float> t_variablesVoileSk::SurfacePanneaux() {
+  return f_voile.GetListeDescriptionsPanneaux()->SurfaceTotale(false);
+}
+
+std::optional<std::pair<std::int32_t, float>> t_variablesVoileSk::NbEtSurfaceTissu(const std::string& p_nom) {
+  std::int32_t nb = 0;
+  float aire = 0;
+  f_voile.GetListeDescriptionsPanneaux()->getNbAndAreaTissu(p_nom, nb, aire);
+  return std::pair{nb, aire};
+}
+
+std::optional<float> t_variablesVoileSk::AngleCoin(t_coinVariables p_coin) {
+  switch (p_coin) {
+    case t_coinVariables::Tack: return f_voile.GetTackAngle();
+    case t_coinVariables::Clew: return f_voile.GetClewAngle();
+    case t_coinVariables::HeadFwd: return f_voile.GetHeadFwdAngle();
+    case t_coinVariables::HeadAft: return f_voile.GetHeadAftAngle();
+    case t_coinVariables::Head: return f_voile.GetHeadAngle();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<t_groupeTissuVariables>> t_variablesVoileSk::GroupesTissu() {
+  const t_listeGroupTissu& liste = f_voile.GetListeGroupeTissu();
+  std::vector<t_groupeTissuVariables> groupes;
+  for (int i = 0; i < liste.Count(); ++i) {
+    const t_groupTissu g = liste.GetGroupe(i);
+    groupes.push_back({g.nom, g.tissu, g.nomCouleur});
+  }
+  return groupes;
+}
+
+const t_polygone_2d* t_variablesVoileSk::BordAPlat(t_bordAPlatVariables p_bord) {
+  if (!f_voile.surface()) return nullptr;  // nothing to lay flat
+  switch (p_bord) {
+    case t_bordAPlatVariables::GuindantAvant: return &f_voile.GetguindantBeforeBroadSeaming();
+    case t_bordAPlatVariables::GuindantApres: return &f_voile.GetGuindantAfterBroadseaming();
+    case t_bordAPlatVariables::ChuteAvant: return &f_voile.GetchuteBeforeBroadseaming();
+    case t_bordAPlatVariables::ChuteApres: return &f_voile.GetChuteAfterBroadseaming();
+    case t_bordAPlatVariables::BordureApres: return &f_voile.GetBordureAfterBroadseaming();
+  }
+  return nullptr;
+}
+
+const t_polygone_2d* t_variablesVoileSk::PolyCreux(t_bordAPlatVariables p_bord, int p_tranche) {
+  if (!f_voile.surface()) return nullptr;
+  const t_liste_polygone_2d* liste = nullptr;
+  switch (p_bord) {
+    case t_bordAPlatVariables::GuindantAvant: liste = &f_voile.GetlistePolyCreuxGuindantBefore(); break;
+    case t_bordAPlatVariables::GuindantApres: liste = &f_voile.GetlistePolyCreuxGuindantAfter(); break;
+    case t_bordAPlatVariables::ChuteAvant: liste = &f_voile.GetlistePolyCreuxChuteBefore(); break;
+    case t_bordAPlatVariables::ChuteApres: liste = &f_voile.GetlistePolyCreuxChuteAfter(); break;
+    case t_bordAPlatVariables::BordureApres: liste = &f_voile.GetlistePolyCreuxBordureAfter(); break;
+  }
+  if (!liste || p_tranche < 0 || p_tranche >= liste->Count()) return nullptr;
+  return &liste->GET_element(p_tranche);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The design variables' view of one sail: what the sail object answers
 // itself (file, sheet, mould area, corner triangle, seams of its plans by
-// kind, outline curves and control sections, slices); the rest comes from
+// kind, outline curves and control sections, slices, flat edges and corner
+// angles, material groups, panel descriptions); the rest comes from
 // the not-yet source (kv_variablesPasEncore.h) for now. Borrows the sail:
 // it must not outlive it. One view per sail keeps one address, by which
 // the variables know the sail their broadseam values belong to.
@@ -20,8 +21,10 @@ class t_variablesVoileSk final : public t_voileVariables {
   t_proprietesVariables Proprietes() override;
   // No value while the sail has no mould.
   std::optional<float> SuperficieMoule() override;
-  std::optional<float> SurfacePanneaux() override { return f_pasEncore.SurfacePanneaux(); }
-  std::optional<float> AngleCoin(t_coinVariables p_coin) override { return f_pasEncore.AngleCoin(p_coin); }
+  // The total area of the sail's panel descriptions.
+  std::optional<float> SurfacePanneaux() override;
+  // The sail's flat corner angle as it gives it (-1 when not measured).
+  std::optional<float> AngleCoin(t_coinVariables p_coin) override;
   std::optional<float> LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams, bool p_zoneSeams) override {
     return f_pasEncore.LongueurTotaleCoutures(p_plan, p_seams, p_zoneSeams);
   }
@@ -31,20 +34,19 @@ class t_variablesVoileSk final : public t_voileVariables {
                                             int p_indice) override;
   // No value without a shape definition, as below.
   std::optional<t_coinsVoileVariables> Coins() override;
-  std::optional<std::vector<t_groupeTissuVariables>> GroupesTissu() override { return f_pasEncore.GroupesTissu(); }
-  std::optional<std::pair<std::int32_t, float>> NbEtSurfaceTissu(const std::string& p_nom) override {
-    return f_pasEncore.NbEtSurfaceTissu(p_nom);
-  }
+  // The sail's material groups, completed with the groups in use.
+  std::optional<std::vector<t_groupeTissuVariables>> GroupesTissu() override;
+  std::optional<std::pair<std::int32_t, float>> NbEtSurfaceTissu(const std::string& p_nom) override;
   std::optional<std::int32_t> NbScriptsStringSail() override { return f_pasEncore.NbScriptsStringSail(); }
   std::optional<t_scriptStringSailVariables> ScriptStringSail(int p_indice) override {
     return f_pasEncore.ScriptStringSail(p_indice);
   }
   void CalculerSortiesStringSail() override { f_pasEncore.CalculerSortiesStringSail(); }
   int NbTranches() override;
-  const t_polygone_2d* BordAPlat(t_bordAPlatVariables p_bord) override { return f_pasEncore.BordAPlat(p_bord); }
-  const t_polygone_2d* PolyCreux(t_bordAPlatVariables p_bord, int p_tranche) override {
-    return f_pasEncore.PolyCreux(p_bord, p_tranche);
-  }
+  // The sail's flat edges and their depth polylines (computed at the first
+  // read); null outside the list.
+  const t_polygone_2d* BordAPlat(t_bordAPlatVariables p_bord) override;
+  const t_polygone_2d* PolyCreux(t_bordAPlatVariables p_bord, int p_tranche) override;
   const t_Spline* SplinePince(int p_tranche) override { return f_pasEncore.SplinePince(p_tranche); }
   const t_courbe* CourbeContour(t_bordContourVariables p_bord, bool p_devers) override;
   int NbSections() override;

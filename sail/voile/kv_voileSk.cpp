@@ -361,6 +361,10 @@ void t_VoileSk::calculerPlansBeforeBroadseaming() {
                                         liste(t_listeAPlat::polyResultBeforeVert),
                                         liste(t_listeAPlat::creuxBordureBefore),
                                         liste(t_listeAPlat::creuxTetiereBefore), p.bordureBefore);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxGuindantBefore), p.guindantBefore, 1, p.rondGuindantBefore);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxChuteBefore), p.chuteBefore, -1, p.rondChuteBefore);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxBordureBefore), p.bordureBefore, 1, p.rondBordureBefore);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxTetiereBefore), p.tetiereBefore, -1, p.rondTetiereBefore);
 }
 
 void t_VoileSk::calculerPlansAfterBroadseaming() {
@@ -374,6 +378,11 @@ void t_VoileSk::calculerPlansAfterBroadseaming() {
                                        liste(t_listeAPlat::creuxGuindantAfter),
                                        liste(t_listeAPlat::creuxChuteAfter), p.tetiereAfter, p.bordureAfter,
                                        p.guindantAfter);
+  // Laid out the other way round: foot and head take the opposite signs.
+  calculerDescriptionRond(liste(t_listeAPlat::creuxGuindantAfter), p.guindantAfter, 1, p.rondGuindantAfter);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxChuteAfter), p.chuteAfter, -1, p.rondChuteAfter);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxBordureAfter), p.bordureAfter, -1, p.rondBordureAfter);
+  calculerDescriptionRond(liste(t_listeAPlat::creuxTetiereAfter), p.tetiereAfter, 1, p.rondTetiereAfter);
 }
 
 void t_VoileSk::calculerPlansAPlat() {

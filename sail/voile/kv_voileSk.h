@@ -31,6 +31,7 @@ class t_skeleton;
 class t_definition_surface;
 class t_interfaceDeveloppement;
 class t_listeGroupTissu;
+class t_ListeDescriptionsPanneaux;
 class t_streamKV;
 
 // What a whole-sail load takes from the file.
@@ -81,6 +82,10 @@ struct t_plansAPlat {
   std::unique_ptr<t_plan_de_coupe> planHorizBefore, planVertBefore, planAfter;
   t_polygone_2d chuteBefore, guindantBefore, bordureBefore, tetiereBefore;
   t_polygone_2d chuteAfter, guindantAfter, bordureAfter, tetiereAfter;
+  // Per edge, one point per depth polyline: (depth as a percentage of the
+  // edge's chord, signed depth).
+  t_liste_vect2 rondChuteBefore, rondGuindantBefore, rondBordureBefore, rondTetiereBefore;
+  t_liste_vect2 rondChuteAfter, rondGuindantAfter, rondBordureAfter, rondTetiereAfter;
   t_plansAPlat();
   ~t_plansAPlat();
   t_plansAPlat(t_plansAPlat&&) noexcept;
@@ -338,6 +343,75 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // Both, after broadseaming first; the flat data is then valid.
   void calculerPlansAPlat();
   const t_plansAPlat& plansAPlat() const { return f_plansAPlat; }
+  // The round of one flat edge p_bord from its depth polylines: per
+  // polyline (depth as a percentage of the chord, depth signed by p_signe
+  // times the polyline's x direction), x 0 on an edge of no chord. Replaces
+  // p_sortie.
+  static void calculerDescriptionRond(const t_liste_polygone_2d& p_creux, const t_polygone_2d& p_bord, int p_signe,
+                                      t_liste_vect2& p_sortie);
+
+  // The flat data, each computed with all the others at the first read and
+  // kept until it is dropped (a change of shape, scales, fold mode or slice
+  // count). The plans are null when the sail cannot be sliced.
+  t_plan_de_coupe* GetplanDePinceHorizBeforeBroadseaming() { return aPlat().planHorizBefore.get(); }
+  t_plan_de_coupe* GetplanDePinceVertBeforeBroadseaming() { return aPlat().planVertBefore.get(); }
+  const t_liste_polygone_2d& Getliste_couturesDevBeforeHoriz() { return aPlat(t_listeAPlat::couturesDevBeforeHoriz); }
+  const t_liste_polygone_2d& Getliste_couturesDevBeforeVert() { return aPlat(t_listeAPlat::couturesDevBeforeVert); }
+  const t_liste_polygone_2d& Getliste_polyResultBeforeHoriz() { return aPlat(t_listeAPlat::polyResultBeforeHoriz); }
+  const t_liste_polygone_2d& Getliste_polyResultBeforeVert() { return aPlat(t_listeAPlat::polyResultBeforeVert); }
+  const t_liste_polygone_2d& GetlistePolyCreuxChuteBefore() { return aPlat(t_listeAPlat::creuxChuteBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxGuindantBefore() { return aPlat(t_listeAPlat::creuxGuindantBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxBordureBefore() { return aPlat(t_listeAPlat::creuxBordureBefore); }
+  const t_liste_polygone_2d& GetlistePolyCreuxTetiereBefore() { return aPlat(t_listeAPlat::creuxTetiereBefore); }
+  const t_polygone_2d& GetchuteBeforeBroadseaming() { return aPlat().chuteBefore; }
+  const t_polygone_2d& GetguindantBeforeBroadSeaming() { return aPlat().guindantBefore; }
+  const t_polygone_2d& GetBordureBeforeBroadseaming() { return aPlat().bordureBefore; }
+  const t_polygone_2d& GetTetiereBeforeBroadseaming() { return aPlat().tetiereBefore; }
+  const t_liste_vect2& GetDescriptionRondChuteBeforeBroadseaming() { return aPlat().rondChuteBefore; }
+  const t_liste_vect2& GetDescriptionRondGuindantBeforeBroadseaming() { return aPlat().rondGuindantBefore; }
+  const t_liste_vect2& GetDescriptionRondBordureBeforeBroadseaming() { return aPlat().rondBordureBefore; }
+  const t_liste_vect2& GetDescriptionRondTetiereBeforeBroadseaming() { return aPlat().rondTetiereBefore; }
+  t_plan_de_coupe* GetplanDePinceAfterBroadseaming() { return aPlat().planAfter.get(); }
+  const t_liste_polygone_2d& GetlistePolyCreuxChuteAfter() { return aPlat(t_listeAPlat::creuxChuteAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxGuindantAfter() { return aPlat(t_listeAPlat::creuxGuindantAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxBordureAfter() { return aPlat(t_listeAPlat::creuxBordureAfter); }
+  const t_liste_polygone_2d& GetlistePolyCreuxTetiereAfter() { return aPlat(t_listeAPlat::creuxTetiereAfter); }
+  const t_polygone_2d& GetChuteAfterBroadseaming() { return aPlat().chuteAfter; }
+  const t_polygone_2d& GetGuindantAfterBroadseaming() { return aPlat().guindantAfter; }
+  const t_polygone_2d& GetBordureAfterBroadseaming() { return aPlat().bordureAfter; }
+  const t_polygone_2d& GetTetiereAfterBroadseaming() { return aPlat().tetiereAfter; }
+  const t_liste_vect2& GetDescriptionRondChuteAfterBroadseaming() { return aPlat().rondChuteAfter; }
+  const t_liste_vect2& GetDescriptionRondGuindantAfterBroadseaming() { return aPlat().rondGuindantAfter; }
+  const t_liste_vect2& GetDescriptionRondBordureAfterBroadseaming() { return aPlat().rondBordureAfter; }
+  const t_liste_vect2& GetDescriptionRondTetiereAfterBroadseaming() { return aPlat().rondTetiereAfter; }
+
+  // ---- Flat corner angles (kv_voileSkAPlat.cpp), radians: the angle the
+  // corner subtends on the mould, measured along a geodesic between the
+  // two edges 0.5 from the corner; -1 when no geodesic is found (or the
+  // sail has no shape, mould or batten plan).
+  float GetClewAngle();
+  float GetHeadAftAngle();
+  // The angle between luff and leech, measured across the head.
+  float GetHeadAngle();
+  float GetHeadFwdAngle();
+  float GetTackAngle();
+  // The angle at the start (p_sensNormal true: first point, walking
+  // forward; false: last point, walking backward) of p_polygone1 between it
+  // and p_polygone2, over the geodesic between their points
+  // p_distancePourMesureAngleAPlat from their starts. With p_PolyRef, the
+  // turn of the vector from p_PolyRef to the geodesic, both walked in step.
+  float calculerAngleAPlat(const t_polygone_3d& p_polygone1, const t_polygone_3d& p_polygone2,
+                           bool p_sensNormalPolygone1, bool p_sensNormalPolygone2, const t_polygone_3d* p_PolyRef,
+                           bool p_sensNormalPolyRef, float p_distancePourMesureAngleAPlat);
+
+  // ---- Material groups and panel descriptions (kv_voileSkAPlat.cpp)
+  // The group list completed with a default group for every name in use it
+  // lacks (ignoring case), in the order GroupesTissuUtilises gives them.
+  t_listeGroupTissu& GetListeGroupeTissu();
+  // The developed panels of the panel and patch plans, described, built
+  // again at every read. A list handed out stays its holder's: the next
+  // read builds a new one. Empty when the panels cannot be developed.
+  std::shared_ptr<const t_ListeDescriptionsPanneaux> GetListeDescriptionsPanneaux();
 
   // The parts as the sail calls them (null while missing).
   t_planVoile* planLattes() const { return f_PlanDeLattes.get(); }
@@ -393,6 +467,12 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // Exchanges the file-backed fields given by p_quoi with p_contenu's.
   void echanger(t_contenuFichier& p_contenu, unsigned p_quoi);
   void invaliderPlansAPlat();
+  // The flat data, computed first when dropped.
+  t_plansAPlat& aPlat();
+  const t_liste_polygone_2d& aPlat(t_listeAPlat p_liste) {
+    aPlat();
+    return listeAPlat(p_liste);
+  }
   // The stand-in for p_element (when not null) at the end of the group.
   void ajouterAuGroupe(t_element3D* p_element);
   void ajouterMaillages();
@@ -418,6 +498,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   std::unique_ptr<t_planVoile> f_PlanHabillage;
   t_liste_GroupeLaize f_ListeGroupeLaize;
   std::unique_ptr<t_listeGroupTissu> f_listeGroupeTissu;
+  std::shared_ptr<const t_ListeDescriptionsPanneaux> f_listeDescriptionsPanneaux;
   std::array<t_liste_polygone_2d, 12> f_listesAPlat;
   // After the five plans: its plans' trees read the batten plan.
   t_plansAPlat f_plansAPlat;
