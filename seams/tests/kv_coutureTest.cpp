@@ -497,6 +497,8 @@ TEST(CoutureSurMoule, NormalsAlongThePolyline) {
       for (int i = 0; i < p.Count(); ++i) {
         if (dansLePlan) {
           expectVect3(normales[i], zone.CalculNormaleLocaleApprox(p[i]));
+          // The flat mould's plane holds the seam: its normal all along.
+          if (moule == t_moule::plan) EXPECT_NEAR(std::fabs(normales[i].z), 1.0f, 1e-5f) << i;
           continue;
         }
         // Square to the plane, or along the cylinder's radius.

@@ -134,18 +134,19 @@ void t_indexTriangles::chercherLigne(const t_vect3& p_A, const t_vect3& p_u,
     // looked at.
     return !(tMin > tMax);
   };
-  std::uint32_t pile[64];
-  int hauteur = 0;
-  pile[hauteur++] = 0;
-  while (hauteur > 0) {
-    const t_noeud& n = f_noeuds[pile[--hauteur]];
-    if (!traverse(n.boite)) continue;
-    if (n.nombre > 0) {
-      for (std::uint32_t i = n.premier; i < n.premier + n.nombre; ++i) pv_triangles.push_back(f_entrees[i]);
-      continue;
-    }
-    const auto ici = static_cast<std::uint32_t>(&n - f_noeuds.data());
-    pile[hauteur++] = n.premier;
-    pile[hauteur++] = ici + 1;
-  }
+  parcourir(traverse, pv_triangles);
+}
+
+void t_indexTriangles::chercherBoite(const t_vect3& p_P, float p_rayon, std::vector<t_entree>& pv_triangles) const {
+  pv_triangles.clear();
+  if (f_noeuds.empty()) return;
+  const float P[3] = {p_P.x, p_P.y, p_P.z};
+  parcourir(
+      [&](const t_boite& b) {
+        for (int a = 0; a < 3; ++a) {
+          if (P[a] + p_rayon < b.min[a] || P[a] - p_rayon > b.max[a]) return false;
+        }
+        return true;
+      },
+      pv_triangles);
 }

@@ -33,6 +33,9 @@ class t_indexTriangles {
     int triangle;
   };
   void chercherLigne(const t_vect3& p_A, const t_vect3& p_u, std::vector<t_entree>& pv_triangles) const;
+  // Every triangle whose box meets the cube of half side p_rayon around
+  // p_P, in no order, into pv_triangles (emptied first).
+  void chercherBoite(const t_vect3& p_P, float p_rayon, std::vector<t_entree>& pv_triangles) const;
 
  private:
   struct t_boite {
@@ -44,6 +47,25 @@ class t_indexTriangles {
     std::uint32_t premier;  // a leaf: its first entry; else: its second child
     std::uint32_t nombre;   // entries of a leaf, 0 for an inner node
   };
+  // Depth first through the nodes whose box p_rencontre accepts; the
+  // entries of the leaves reached go to pv_triangles.
+  template <class Rencontre>
+  void parcourir(const Rencontre& p_rencontre, std::vector<t_entree>& pv_triangles) const {
+    std::uint32_t pile[64];
+    int hauteur = 0;
+    pile[hauteur++] = 0;
+    while (hauteur > 0) {
+      const t_noeud& n = f_noeuds[pile[--hauteur]];
+      if (!p_rencontre(n.boite)) continue;
+      if (n.nombre > 0) {
+        for (std::uint32_t i = n.premier; i < n.premier + n.nombre; ++i) pv_triangles.push_back(f_entrees[i]);
+        continue;
+      }
+      const auto ici = static_cast<std::uint32_t>(&n - f_noeuds.data());
+      pile[hauteur++] = n.premier;
+      pile[hauteur++] = ici + 1;
+    }
+  }
   std::uint32_t construire(std::uint32_t p_debut, std::uint32_t p_fin, std::vector<t_boite>& p_boites);
 
   std::vector<t_noeud> f_noeuds;

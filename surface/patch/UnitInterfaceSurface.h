@@ -465,8 +465,10 @@ class t_surface_trov {
   std::unique_ptr<t_polygone_3d> Point_Surface_avec_recouvrement(const t_polygone_3d& p_polygoneSupport,
                                                                  const t_vect3& p_dir, float p_recou,
                                                                  bool p_recouADroite);
-  // Normal of the triangle the line along x through the point meets (nearest
-  // projection); (1, 0, 0) when it meets none.
+  // Normal of the triangle nearest the point when one lies within the
+  // threshold (seuilDistanceCarre) of it; else of the triangle the line
+  // along x through the point meets (nearest projection); (1, 0, 0) when it
+  // meets none. The triangle found stays as the search cache.
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface);
 
   // ---- Area and panel-to-mould distances (UnitInterfaceSurfaceSuperficie.cpp).
@@ -627,6 +629,11 @@ class t_surface_trov {
   // threshold is given), the first hit winning, found through the index.
   bool rechercheExhaustive(const t_vect3& A, const t_vect3& u, const float* p_seuil, t_vect3& p_point,
                            ptr_triangleSurface& p_triangle);
+  // The triangle nearest p_point within sqrt(p_seuilDistanceCarre) of it
+  // (flat ones left out; the first patch, then the first triangle, on
+  // ties), through the index; null when none is that near.
+  ptr_triangleSurface triangleLePlusProcheDuPoint(const t_vect3& p_point, float p_seuilDistanceCarre);
+  const t_indexTriangles& indexTriangles();
   // The two searches differ in their start patch and brute-force order.
   bool rechercherIntersection(const t_vect3& p_point, const t_vect3& p_vect, t_vect3& p_point_res,
                               ptr_triangleSurface& p_ptr_triangleSurface, const float* p_seuilDistanceCarre);

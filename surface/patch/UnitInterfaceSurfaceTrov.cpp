@@ -215,6 +215,34 @@ t_patch* t_surface_trov::patchLePlusProche(const t_vect3& A, const t_vect3& u, c
   return f_patch_liste[static_cast<std::size_t>(meilleur)].get();
 }
 
+const t_indexTriangles& t_surface_trov::indexTriangles() {
+  if (!f_indexTriangles || !f_indexTriangles->aJour(f_patch_liste)) {
+    f_indexTriangles = std::make_unique<t_indexTriangles>(f_patch_liste);
+  }
+  return *f_indexTriangles;
+}
+
+ptr_triangleSurface t_surface_trov::triangleLePlusProcheDuPoint(const t_vect3& p_point, float p_seuilDistanceCarre) {
+  if (!fini(p_point) || !(p_seuilDistanceCarre >= 0)) return nullptr;
+  thread_local std::vector<t_indexTriangles::t_entree> candidats;
+  indexTriangles().chercherBoite(p_point, std::sqrt(p_seuilDistanceCarre), candidats);
+  std::sort(candidats.begin(), candidats.end(), [](const auto& a, const auto& b) {
+    return a.patch != b.patch ? a.patch < b.patch : a.triangle < b.triangle;
+  });
+  ptr_triangleSurface meilleur = nullptr;
+  double distance = static_cast<double>(p_seuilDistanceCarre);
+  for (const auto& c : candidats) {
+    t_triangleSurface& t = f_patch_liste[static_cast<std::size_t>(c.patch)]->triangles()[static_cast<std::size_t>(c.triangle)];
+    if (t.normal == t_vect3{0, 0, 0}) continue;
+    const double d = distanceCarrePointTriangle(t, p_point);
+    if (d < distance || (meilleur == nullptr && d <= distance)) {
+      distance = d;
+      meilleur = &t;
+    }
+  }
+  return meilleur;
+}
+
 bool t_surface_trov::rechercheExhaustive(const t_vect3& A, const t_vect3& u, const float* p_seuil, t_vect3& p_point,
                                          ptr_triangleSurface& p_triangle) {
   const int n = nbPatchs();
@@ -231,11 +259,8 @@ bool t_surface_trov::rechercheExhaustive(const t_vect3& A, const t_vect3& u, con
   // The triangles whose boxes the line meets; of those it crosses, the
   // first in that patch order and, within a patch, in list order: the one
   // a test of every triangle in that order would find.
-  if (!f_indexTriangles || !f_indexTriangles->aJour(f_patch_liste)) {
-    f_indexTriangles = std::make_unique<t_indexTriangles>(f_patch_liste);
-  }
   thread_local std::vector<t_indexTriangles::t_entree> candidats;
-  f_indexTriangles->chercherLigne(A, u, candidats);
+  indexTriangles().chercherLigne(A, u, candidats);
   std::sort(candidats.begin(), candidats.end(), [&](const auto& a, const auto& b) {
     const int ra = rang[static_cast<std::size_t>(a.patch)], rb = rang[static_cast<std::size_t>(b.patch)];
     return ra != rb ? ra < rb : a.triangle < b.triangle;
@@ -410,6 +435,15 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::Point_Surface_avec_recouvrement(c
 
 t_vect3 t_surface_trov::CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) {
   construireSiNecessaire();
+  // A line along x lies in, or runs beside, a surface that is itself along
+  // x near the point (a flat mould in z = 0): the triangle nearest the
+  // point answers first, and the line is left for points off the surface.
+  if (ptr_triangleSurface proche = triangleLePlusProcheDuPoint(p_pointProcheSurface, f_seuilDistanceCarre)) {
+    const int id = proche->idPatch;
+    if (id >= 0 && id < nbPatchs()) f_patch_liste[static_cast<std::size_t>(id)]->setCurrentTriangle(proche);
+    f_currentTriangle = proche;
+    return proche->normal;
+  }
   bool dehors = true;
   ptr_triangleSurface t = nullptr;
   Point_SurfaceLePlusProche(p_pointProcheSurface, {1, 0, 0}, dehors, f_seuilDistanceCarre, t);

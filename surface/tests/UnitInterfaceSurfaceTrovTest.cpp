@@ -314,9 +314,59 @@ TEST(t_surface_trov, LocalNormalAlongX) {
   const t_vect3 n = debout.CalculNormaleLocaleApprox({3, 0.4f, 0.6f});
   EXPECT_NEAR(std::abs(n.x), 1, 1e-6);
   EXPECT_NE(debout.currentTriangle(), nullptr);
+  // Beside a flat square lying in z = 0, beyond the threshold (1): the line
+  // along x runs in its plane and meets nothing.
   SurfaceEssai couche(rectangle(1, 1), 2, 2, 4, 4);
   EXPECT_EQ(couche.CalculNormaleLocaleApprox({3, 0.4f, 0}), (t_vect3{1, 0, 0}));
-  EXPECT_EQ(couche.CalculNormaleLocaleApprox({0.5f, 0.5f, 0.01f}), (t_vect3{1, 0, 0}));
+  EXPECT_EQ(couche.CalculNormaleLocaleApprox({0.5f, 0.5f, 5}), (t_vect3{1, 0, 0}));
+}
+
+TEST(t_surface_trov, LocalNormalOnAFlatMouldInZ0) {
+  // The line along x lies in the plane: the nearest triangle answers, at
+  // corners, on edges and diagonals of the mesh and inside, on the plane and
+  // just off it, without a brute-force search.
+  SurfaceEssai couche(rectangle(1, 1), 2, 2, 4, 4);
+  couche.construireSurface();
+  float signe = 0;
+  for (int i = 0; i <= 16; ++i) {
+    for (int j = 0; j <= 16; ++j) {
+      for (float z : {0.0f, 0.01f, -0.01f}) {
+        const t_vect3 P{i / 16.0f, j / 16.0f, z};
+        const t_vect3 n = couche.CalculNormaleLocaleApprox(P);
+        EXPECT_EQ(n.x, 0) << P.x << " " << P.y << " " << z;
+        EXPECT_EQ(n.y, 0) << P.x << " " << P.y << " " << z;
+        EXPECT_NEAR(std::abs(n.z), 1, 1e-6) << P.x << " " << P.y << " " << z;
+        if (signe == 0) signe = n.z;
+        EXPECT_EQ(n.z, signe) << "one face of the mould throughout";
+        EXPECT_NE(couche.currentTriangle(), nullptr);
+      }
+    }
+  }
+  EXPECT_EQ(couche.debug().nbIterationRechercheBrutale, 0);
+}
+
+TEST(t_surface_trov, LocalNormalOnCurvedMoulds) {
+  // On the surface the normal is the radial one, within the turn of a mesh
+  // cell (1.2 / 16 rad on the cylinder, 1 / 16 rad on the sphere).
+  struct Cas {
+    const char* nom;
+    Fonction f;
+    std::function<D3(const D3&)> normale;
+  };
+  const Cas cas[] = {
+      {"cylinder about y", cylindre(2, 1.2, 3), [](const D3& P) { return unit(D3{P.x, 0, P.z}); }},
+      {"sphere", sphere(3, 0.8, 1.0), [](const D3& P) { return unit(P); }},
+  };
+  for (const Cas& c : cas) {
+    SurfaceEssai s(c.f, 2, 2, 8, 8);
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; j <= 8; ++j) {
+        const D3 P = c.f(i / 8.0, j / 8.0);
+        const D3 n = d3(s.CalculNormaleLocaleApprox(f3(P)));
+        EXPECT_GT(std::abs(dot(n, c.normale(P))), std::cos(0.08)) << c.nom << " " << i << " " << j;
+      }
+    }
+  }
 }
 
 TEST(t_surface_trov, VerticalLinesSettings) {

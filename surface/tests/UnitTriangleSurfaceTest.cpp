@@ -89,6 +89,30 @@ TEST(sommetLePlusProcheTriangle, NearestCornerBelowTheBound) {
   }
 }
 
+TEST(distanceCarrePointTriangle, EveryRegionAroundTheTriangle) {
+  // K0 (0,0,0), K1 (1,0,0), K2 (0,1,0): the nearest point inside, on each
+  // edge or at each corner.
+  const TriangleEssai t;
+  struct Cas {
+    const char* quoi;
+    t_vect3 point;
+    double attendu;
+  };
+  const Cas cas[] = {
+      {"inside, above", {0.2f, 0.3f, 0.5f}, 0.25},
+      {"inside, in the plane", {0.2f, 0.3f, 0}, 0},
+      {"on the hypotenuse", {0.5f, 0.5f, 0}, 0},
+      {"on corner K2", {0, 1, 0}, 0},
+      {"beyond K0", {-1, -2, 0}, 5},
+      {"beyond K1", {2, -1, 1}, 3},
+      {"beyond K2", {-1, 3, 0}, 5},
+      {"beside edge K0K1", {0.5f, -2, 0}, 4},
+      {"beside edge K2K0", {-3, 0.5f, 0}, 9},
+      {"beside the hypotenuse", {1, 1, 0}, 0.5},
+  };
+  for (const Cas& c : cas) EXPECT_NEAR(distanceCarrePointTriangle(t.triangle, c.point), c.attendu, 1e-6) << c.quoi;
+}
+
 TEST(areteLaPlusProcheTriangle, NearestEdgeBelowTheBound) {
   const TriangleEssai t;
   struct Cas {

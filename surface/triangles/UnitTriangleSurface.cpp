@@ -46,6 +46,34 @@ void verifierIndice(int p_indice) {
 
 }  // namespace
 
+double distanceCarrePointTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point) {
+  using namespace vd;
+  // The nearest point by the region of the plane the point falls in:
+  // a corner, an edge, or the inside.
+  const V3 a = d3(sommet(p_triangle, 0)), b = d3(sommet(p_triangle, 1)), c = d3(sommet(p_triangle, 2));
+  const V3 p = d3(p_point);
+  const V3 ab = b - a, ac = c - a, ap = p - a;
+  const auto plusProche = [&]() -> V3 {
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const V3 bp = p - b;
+    const double d3b = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3b >= 0 && d4 <= d3b) return b;
+    const double vc = d1 * d4 - d3b * d2;
+    if (vc <= 0 && d1 >= 0 && d3b <= 0) return a + (d1 / (d1 - d3b)) * ab;
+    const V3 cp = p - c;
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + (d2 / (d2 - d6)) * ac;
+    const double va = d3b * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3b) >= 0 && (d5 - d6) >= 0) return b + ((d4 - d3b) / ((d4 - d3b) + (d5 - d6))) * (c - b);
+    const double somme = va + vb + vc;
+    return a + (vb / somme) * ab + (vc / somme) * ac;
+  };
+  return norm2(p - plusProche());
+}
+
 int sommetLePlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre) {
   int resultat = -1;
   for (int i = 0; i < 3; ++i) {

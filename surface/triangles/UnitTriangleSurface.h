@@ -50,6 +50,9 @@ bool intersectionDroiteTriangle(const t_vect3& P, const t_vect3& u, const t_vect
 // The triangle's corners must be set. An edge or corner index outside 0..2
 // throws std::out_of_range.
 
+// Squared distance from p_point to the nearest point of the triangle
+// (inside, on an edge or at a corner). The triangle must not be flat.
+double distanceCarrePointTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point);
 // Index of the corner whose squared distance to p_point is smallest and below
 // p_borneCarre (the first of equal ones), else -1.
 int sommetLePlusProcheTriangle(const t_triangleSurface& p_triangle, const t_vect3& p_point, float p_borneCarre);
