@@ -477,6 +477,48 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // when that search fails.
   std::optional<t_reference_decoupe> Script_ReferenceDernierBloc();
 
+  // ---- Seam placement from the cutting script (zones/layout/kv_zonesPlacement.cpp)
+  // Every seam of the zone destroyed, then the script's blocks run in
+  // order, each placing seams until its stop condition holds and, when it
+  // asks, evened out so that its last panel is not much narrower than the
+  // others. With p_recupManual_GroupTissu the material groups typed by hand
+  // stay on their panels (a panel past the old ones takes the old last
+  // panel's group typed by hand).
+  void Script_reconstruire_selon_script(bool p_recupManual_GroupTissu);
+  // Places the next seam (a pair for stars and fingers) of p_BlocScript
+  // from p_reference; with division by width the seam moves until the panel
+  // it closes is within 0.001 of its target and never wider. Counts the
+  // seams it adds in p_NbCouturesPoseesDansBloc; p_out 0 when a seam (or a
+  // second seam of a pair) was placed, 1 when none, 3 for the closing seam
+  // of a custom block; p_NbIterations the attempts made. False only for a
+  // finger block divided by number of panels, which places its whole block
+  // in one call.
+  bool Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& p_reference,
+                                                   T_BlocScriptDecoupe& p_BlocScript,
+                                                   int& p_NbCouturesPoseesDansBloc, int& p_out,
+                                                   int& p_NbIterations);
+  // True when the block is finished after that placement: its shape
+  // curves used up, its closed panels cover the share of the zone it asks,
+  // it made its maximum of panels, the next panel would be narrower than
+  // its limit, nothing was placed, it made the number of panels it divides
+  // the zone into, its edge divisions are used up, or 100 seams.
+  bool Script_ConditionArretBlocScriptRemplie(T_BlocScriptDecoupe& p_BlocScript, int p_NbCouturesPoseesDansBloc,
+                                              int p_outputPoseCouture, int p_NbIterationsPoseCouture);
+  // A finished block divided by width whose last panel is narrower than
+  // its threshold share of the target is placed again from
+  // p_ReferenceDebutBloc with an even width (seams in pairs: narrowed
+  // until one more panel would come) on a copy of the block; the panels'
+  // settings still name the script's block. True, with the new seam count,
+  // when it placed the block again.
+  bool Script_ReaffinerLargeurDernierBloc(int& p_NbCouturesPoseesDansDernierBloc,
+                                          const t_reference_decoupe& p_ReferenceDebutBloc,
+                                          const t_reference_decoupe& p_LastReferenceUsed,
+                                          T_BlocScriptDecoupe& p_DernierBloc, bool p_EnCours);
+  // The block's grain line, material group (marked as from the script),
+  // film values (only a sailmaker cross-cut block has them), source block
+  // and quantity, into a panel's settings.
+  static void RemplirInfoPanneauDepuisBloc(t_infoPanneau& p_info, T_BlocScriptDecoupe& p_BlocScript);
+
   // ---- Seam searches of the layout kinds (zones/layout/kv_zonesRecherchesCoutures.cpp).
   // Each returns the next seam of p_BlocScript, placed from p_reference
   // moved by p_correction, after p_NbCouturesPoseesDansBloc seams of the
@@ -1292,8 +1334,6 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void copierContourZone(t_arbre_zones& p_layer) const;
   // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
   void calculer_contour_zone_refendue();
-  // The rebuild's step that the cutting scripts fill.
-  void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
