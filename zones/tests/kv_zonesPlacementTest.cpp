@@ -448,6 +448,22 @@ TEST_F(Placement, GroupsTypedByHandSurviveARebuild) {
   EXPECT_EQ(z.panneaux().f_liste_infosPanneaux.GetInfo(5).f_GroupeTissu, "LAST");
 }
 
+TEST_F(Placement, AStarBlockMeasuresItsLastPanelToStop) {
+  // Star seams come in pairs: the width left is the zone's last panel's,
+  // not a panel past it (which would measure nothing and stop the block
+  // after its first seam).
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  T_BlocScriptDecoupe& b = ajouterBloc(z, bloc(TD::TD_PatchEtoileBG, 1, 0.5f));
+  b.f_critereArretLargeurPanneauSuivantUtilise = true;
+  b.f_critereArretLargeurPanneauSuivant = 0.05f;
+  z.Script_reconstruire_selon_script(false);
+  EXPECT_GE(z.NbCoutures(), 3);
+  EXPECT_EQ(z.NbCoutures() % 2, 1);  // the zone's first seam alone, then pairs
+  EXPECT_EQ(z.NbPanneaux(), z.NbCoutures() / 2 + 1);
+  for (const ScriptedDialogs::Call& c : dialogues.calls()) EXPECT_NE(c.text, "Error : no developed panel");
+}
+
 TEST_F(Placement, BlockSettingsGoIntoThePanels) {
   T_BlocScriptDecoupe b;
   b.f_positionDroitFil = t_positionDroitFil::PDF_MILIEU;
