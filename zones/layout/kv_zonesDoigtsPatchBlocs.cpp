@@ -82,7 +82,7 @@ int poserDoigts(t_arbre_zones& z, const t_reference_decoupe& p_reference, T_Bloc
     std::unique_ptr<t_couture> c2;
     z.Script_RechercherCouturesDoigts(R, c, B, poses, c1, c2);
     // Two fingers take three seams: a fourth would make a third panel.
-    if (N == 2 && z.NbCoutures() >= 2) c2.reset();
+    if (N == 2 && poses >= 2) c2.reset();
     second = c2 != nullptr;
     for (std::unique_ptr<t_couture>* s : {&c1, &c2}) {
       if (!*s) continue;

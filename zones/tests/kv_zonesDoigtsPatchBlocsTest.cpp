@@ -160,9 +160,10 @@ int doigtsALargeur(T_BlocScriptDecoupe b, float p_largeur) {
 }
 
 TEST(Script_PoserCouturesDoigtsReparties, NarrowsTheFingersUntilTheCountFits) {
-  // The first width fits three fingers: three are kept (their last one
-  // brought to the others' width), four are fitted by narrowing.
-  for (const int N : {3, 4}) {
+  // The first width fits three fingers: two are fitted by widening, three
+  // kept (their last one brought near the others' width), four fitted by
+  // narrowing.
+  for (const int N : {2, 3, 4}) {
     SCOPED_TRACE(N);
     Zone Z;
     // A wide overlap widens the first width.
@@ -174,7 +175,12 @@ TEST(Script_PoserCouturesDoigtsReparties, NarrowsTheFingersUntilTheCountFits) {
     const int resultat = Z.z.Script_PoserCouturesDoigtsReparties(R, b, 0);
     EXPECT_EQ(resultat, 1);
     EXPECT_EQ(Z.z.NbPanneaux(), N);
-    EXPECT_LT(b.f_largeurPanneau, premiere);  // the width found stays
+    // The width found stays.
+    if (N == 2) {
+      EXPECT_GT(b.f_largeurPanneau, premiere);
+    } else {
+      EXPECT_LT(b.f_largeurPanneau, premiere);
+    }
     // The block's grain line and division are back, and every panel has
     // the grain line.
     EXPECT_EQ(b.f_typeSeparationZone, 2);

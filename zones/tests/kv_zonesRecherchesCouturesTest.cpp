@@ -236,16 +236,23 @@ TEST(Script_RechercherCoutureRepartie, EndsAtEqualFractionsOfBothSides) {
   EXPECT_NEAR(distanceDroite(gauche, Z.c.amure, Z.c.ecoute), 0.5f, 1e-3f);
 }
 
-TEST(Script_RechercherCoutureCustom, AGuideShrunkToAPointGathersTheSeams) {
-  Zone Z;
+// A custom block of width 0.5 between guides from corner to corner.
+T_BlocScriptDecoupe blocCustom(Zone& Z, const t_vect2& p_depart1, const t_vect2& p_fin1, const t_vect2& p_depart2,
+                               const t_vect2& p_fin2) {
   const t_polygone_2d& K = Z.z.Getcontour().Getcoins_projete();
-  ASSERT_GE(K.Count(), 5);
+  EXPECT_GE(K.Count(), 5);
   const auto coin = [&](const t_vect2& p) { return K.trouveIndicePointPlusProche(p) % (K.Count() - 1); };
   T_BlocScriptDecoupe b = bloc(TD::TD_Custom, 0, 0.5f);
-  b.f_indiceCoinDepart1 = coin(Z.c.amure);
-  b.f_indiceCoinFin1 = coin(Z.c.drisse);
-  b.f_indiceCoinDepart2 = coin(Z.c.corne);
-  b.f_indiceCoinFin2 = coin(Z.c.corne);
+  b.f_indiceCoinDepart1 = coin(p_depart1);
+  b.f_indiceCoinFin1 = coin(p_fin1);
+  b.f_indiceCoinDepart2 = coin(p_depart2);
+  b.f_indiceCoinFin2 = coin(p_fin2);
+  return b;
+}
+
+TEST(Script_RechercherCoutureCustom, AGuideShrunkToAPointGathersTheSeams) {
+  Zone Z;
+  T_BlocScriptDecoupe b = blocCustom(Z, Z.c.amure, Z.c.drisse, Z.c.corne, Z.c.corne);
   const t_reference_decoupe R = reference(Z.c.amure, Z.c.corne, Z.c.drisse);
   auto s = Z.z.Script_RechercherCoutureCustom(R, {}, b, 0, Z.restant(), Z.coinsRestants(), false);
   ASSERT_NE(s, nullptr);
@@ -551,14 +558,7 @@ TEST(Script_RechercherCoutureRadiale, LaterSeamsShiftTheApexAlongTheOutline) {
 
 TEST(Script_RechercherCoutureCustom, AnEndOffsetMovesTheGuideAndEvensTheAdvance) {
   Zone Z;
-  const t_polygone_2d& K = Z.z.Getcontour().Getcoins_projete();
-  ASSERT_GE(K.Count(), 5);
-  const auto coin = [&](const t_vect2& p) { return K.trouveIndicePointPlusProche(p) % (K.Count() - 1); };
-  T_BlocScriptDecoupe b = bloc(TD::TD_Custom, 0, 0.5f);
-  b.f_indiceCoinDepart1 = coin(Z.c.amure);
-  b.f_indiceCoinFin1 = coin(Z.c.drisse);
-  b.f_indiceCoinDepart2 = coin(Z.c.ecoute);
-  b.f_indiceCoinFin2 = coin(Z.c.corne);
+  T_BlocScriptDecoupe b = blocCustom(Z, Z.c.amure, Z.c.drisse, Z.c.ecoute, Z.c.corne);
   // The head moves out along its diagonal by a quarter of the luff's 2 m:
   // guide 1 ends at (0.354, 2.354). The line 0.5 up meets it at 0.212 of
   // its length and the leech at 0.25: the leech end comes back to 0.212.
@@ -614,6 +614,54 @@ TEST(Script_RechercherCoutureParallele, FibrePathsTurnTheSeamAlongThem) {
   EXPECT_NEAR(std::fabs(produitScalaire2d(unitaire(difference2d(a, e)), unitaire(difference2d(Z.c.amure, Z.c.drisse)))),
               1.0f, 1e-4f);
   EXPECT_NEAR(distance2d(a, e), 2.0f, 1e-3f);
+}
+
+// The crossing of the lines a + t u and b + s v.
+t_vect2 croisement(const t_vect2& a, const t_vect2& u, const t_vect2& b, const t_vect2& v) {
+  return somme2d(a, multScalaire2d(u, produitVectoriel2d(difference2d(a, b), v) / produitVectoriel2d(u, v)));
+}
+
+TEST(Script_RechercherCoutureParallele, BetweenTwoFibrePathsTheSeamTurnsByItsPlaceBetweenThem) {
+  Zone Z(trapeze());
+  // On the trapezoid the passes fan out: the one at p runs straight from
+  // 3p along the foot to 0.75 + 1.5p along the head.
+  fibresVerticales(Z.voile, "S");
+  const t_vect2 ex = unitaire(difference2d(Z.c.amure, Z.c.ecoute));
+  t_vect2 ey = unitaire(perpendiculaire2d(ex, true));
+  if (produitScalaire2d(ey, difference2d(Z.c.amure, Z.c.drisse)) < 0.0f) ey = multScalaire2d(ey, -1.0f);
+  const auto P = [&](float x, float y) {
+    return somme2d(Z.c.amure, somme2d(multScalaire2d(ex, x), multScalaire2d(ey, y)));
+  };
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.drisse, Z.c.ecoute);
+  T_BlocScriptDecoupe b = bloc(TD::TD_VerticalGD, 0, 0.5f);
+  b.f_listeScriptStringSailsUsed = {"S"};
+  Z.z.Script_PreparerPoseCoutureScript();
+  auto s = Z.z.Script_RechercherCoutureParallele(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+
+  // X half a metre off the luff's middle lies between the passes at
+  // 0.0625 (behind) and 0.25 (ahead): the seam's direction turns from the
+  // first toward the second by X's share of the way between them.
+  const t_vect2 O = multScalaire2d(R.f_direction, 0.5f);
+  const t_vect2 X = somme2d(milieu2d(R.f_polygone[0], R.f_polygone[1]), O);
+  const auto passe = [&](float p) { return std::pair{P(3.0f * p, 0.0f), P(0.75f + 1.5f * p, 2.0f)}; };
+  const auto [a0, b0] = passe(0.0625f);
+  const auto [a1, b1] = passe(0.25f);
+  const t_vect2 G0 = difference2d(a0, b0);
+  const t_vect2 G1 = difference2d(a1, b1);
+  const float s0 = produitScalaire2d(O, difference2d(X, croisement(a0, G0, X, O)));
+  const float s1 = produitScalaire2d(O, difference2d(X, croisement(a1, G1, X, O)));
+  ASSERT_LT(s0, 0.0f);
+  ASSERT_GT(s1, 0.0f);
+  const t_vect2 D = rotation2d(G0, angleVecteurs2d(G0, G1) * -s0 / (s1 - s0));
+  const t_vect2 a = bout(*s, 0.0f);
+  const t_vect2 e = bout(*s, 1.0f);
+  EXPECT_LT(distanceDroite(X, a, e), 1e-3f);
+  EXPECT_NEAR(produitVectoriel2d(unitaire(difference2d(a, e)), unitaire(D)), 0.0f, 1e-3f);
+  // Neither the luff's direction nor either pass's.
+  for (const t_vect2& g : {G0, G1, difference2d(R.f_polygone[0], R.f_polygone[1])}) {
+    EXPECT_GT(std::fabs(produitVectoriel2d(unitaire(difference2d(a, e)), unitaire(g))), 0.01f);
+  }
 }
 
 TEST(Script_RechercherCoutureShapeCurve, OneSeamAlongEachFibrePathInTurn) {
