@@ -613,6 +613,27 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void FindPtsExtremitesCouturesModeEdgeDivision(const t_reference_decoupe& p_reference,
                                                  T_BlocScriptDecoupe& p_BlocScript, const t_polygone_2d& p_contour,
                                                  int p_NbCouturesPoseesDansBloc, int p_cote);
+  // ---- Finger fitting and patch blocks (zones/layout/kv_zonesDoigtsPatchBlocs.cpp)
+  // Fits the block's number of fingers into the zone (division by number of
+  // panels): fingers placed from a copy of p_reference at equal widths, the
+  // width widened or narrowed between bounds until the count is right and
+  // the last finger near the others' width, at most 100 tries; the zone's
+  // seams are replaced on each try. The width found stays in the block's
+  // f_largeurPanneau; its grain line and division mode are restored and the
+  // grain line given to every panel. 0 when the last pass still gave a
+  // second side, else 1; nothing placed for fewer than two fingers.
+  int Script_PoserCouturesDoigtsReparties(const t_reference_decoupe& p_reference,
+                                          T_BlocScriptDecoupe& p_BlocScript, int p_NbCouturesPoseesDansBloc);
+  // A patch block's next seam (kinds 16 to 19): the reference's outline
+  // stretch shrunk toward the block's centre (by the progression
+  // coefficient, over the zone's seam count), its ends set on the outline,
+  // smooth when the stretch turns by at most 0.39 rad at each point and a
+  // polyline otherwise. An ordinary seam with no overlap, not added to the
+  // zone; null for a block of one panel or when an end misses the outline.
+  std::unique_ptr<t_couture> Script_RechercherCouturePatchBloc(const t_reference_decoupe& p_reference,
+                                                               const t_correction_decoupe& p_correction,
+                                                               T_BlocScriptDecoupe& p_BlocScript,
+                                                               int p_NbCouturesPoseesDansBloc);
 
   // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
   // information (slides and seam ends in zones/layout/, the information
