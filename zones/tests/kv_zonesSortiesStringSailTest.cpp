@@ -19,26 +19,11 @@ using essai_coutures::kPlanHauteur;
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
 
-// Outline corners of the sail: clew, peak, head, tack.
-constexpr int kClew = 0, kPeak = 1, kHead = 2, kTack = 3;
-
 t_vect3 v3(float x, float y) { return {x, y, 0.0f}; }
 
-// Passes from the foot to the head between the luff and the leech spans.
 t_ScriptStringSail& ajouterScript(t_arbre_zones& z, int p_passes, const std::string& p_nom = "S") {
-  auto s = std::make_unique<t_ScriptStringSail>();
+  auto s = essai_voile_zones::scriptLuffLeech(p_passes);
   s->f_Identificateur = p_nom;
-  s->f_StartPointA = {0, 0, kTack};
-  s->f_StartPointB = {0, 0, kHead};
-  s->f_EndPointA = {0, 0, kClew};
-  s->f_EndPointB = {0, 0, kPeak};
-  s->liste_RefCurveStringSailScript().vider();
-  s->liste_RefCurveStringSailScript().ajouter({0, kHead, 0, 0, 0, 0});
-  s->liste_RefCurveStringSailScript().ajouter({0, kClew, 0, 0, 0, 0});
-  s->densityCurve().vider();
-  s->densityCurve().Ajouter({0, 1});
-  s->densityCurve().Ajouter({1, 1});
-  s->f_NbPassesReel = p_passes;
   z.ListeScriptStringSail().ajouter(std::move(s));
   return z.ListeScriptStringSail().GetScript(z.ListeScriptStringSail().Count() - 1);
 }

@@ -23,12 +23,8 @@ using P = t_positionDroitFil;
 
 t_vect3 v3(float x, float y) { return {x, y, 0.0f}; }
 
-// A straight seam from a to b (3D points of the zone's plane).
 t_couture& poser(t_arbre_zones& z, const t_vect3& a, const t_vect3& b) {
-  t_contour_zone& c = z.Getcontour();
-  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
-  z.ajouter_couture(essai_voile_zones::coutureLe(z, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b)), 0.0f));
-  return z.GetCouture(z.NbCoutures() - 1);
+  return essai_voile_zones::poserDroite(z, a, b);
 }
 
 void regler(t_arbre_zones& z, int p, P p_position, const std::string& p_groupe) {
@@ -123,6 +119,44 @@ TEST_F(SortiesDeuxCoutures, GrainAtTheMiddleRunsBetweenTheMidpointsOfBothLines) 
   EXPECT_NEAR(pente(debut), 0.2f, 1e-3f);
   EXPECT_NEAR(pente(milieu), 0.1f, 1e-3f);
   EXPECT_NEAR(std::hypot(milieu.x, milieu.y), 1.0f, 1e-5f);
+}
+
+// A kind-0 patch cutting the clew corner: the triangle with legs 0.6 up the
+// leech and 1 along the foot.
+void patchCoin(t_arbre_zones& z) {
+  t_contour_zone& c = z.Getcontour();
+  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(v3(3, 0.6f));
+  auto patch = essai_voile_zones::coutureLe(z, a, difference2d(a, c.Projeter_Point3d_Sur_PlanRef(v3(2, 0))), 0.0f);
+  patch->reglages().f_type_couture_patch_interne = 0;
+  z.ajouter_couture_patchInterne(std::move(patch));
+}
+
+TEST(SortiesContours, InternalPatchesOfTheZoneButNotOfItsLayers) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  patchCoin(z);
+  ASSERT_EQ(z.GetNbSousPatchesInternes(0), 1);
+  z.patches().f_liste_infosPatchesInternes.GetInfo(0).f_GroupeTissu = "PATCH";
+  patchCoin(z.CreateNewLayer());
+
+  t_liste_polygone_3d contours, coutures, normales;
+  std::vector<std::string> tissus;
+  t_liste_vect3 droitsFil;
+  RemplirListePolysContourPatchesInternesFinaux(z, contours, tissus, droitsFil);
+  ASSERT_EQ(contours.Count(), 1);
+  EXPECT_EQ(tissus, std::vector<std::string>{"PATCH"});
+  ASSERT_EQ(droitsFil.Count(), 1);
+  EXPECT_EQ(droitsFil[0], (t_vect3{0.0f, 0.0f, 0.0f}));
+  // The triangle's outline: 1 + 0.6 + its hypotenuse.
+  EXPECT_NEAR(contours.GET_element(0).longueur_dev(), 1.6f + std::hypot(1.0f, 0.6f), 1e-3f);
+  RemplirListePolysContourPatchesInternes(z, contours, tissus);
+  EXPECT_EQ(contours.Count(), 2);
+
+  RemplirListePolysCouturesPatchesInternes(z, &coutures, nullptr);
+  RemplirListePolysCouturesPatchesInternes(z, nullptr, &normales);
+  ASSERT_EQ(coutures.Count(), 1);
+  ASSERT_EQ(normales.Count(), 1);
+  EXPECT_NEAR(coutures.GET_element(0).longueur_dev(), std::hypot(1.0f, 0.6f), 1e-4f);
 }
 
 // ---------------------------------------------------------------------------

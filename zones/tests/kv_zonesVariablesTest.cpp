@@ -22,13 +22,6 @@ using essai_voile_zones::VoileZones;
 
 t_vect3 v3(float x, float y) { return {x, y, 0.0f}; }
 
-t_couture& poser(t_arbre_zones& z, const t_vect3& a, const t_vect3& b) {
-  t_contour_zone& c = z.Getcontour();
-  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
-  z.ajouter_couture(essai_voile_zones::coutureLe(z, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b)), 0.0f));
-  return z.GetCouture(z.NbCoutures() - 1);
-}
-
 T_BlocScriptDecoupe& ajouterBloc(t_arbre_zones& z, T_TypeDecoupe p_type) {
   auto b = std::make_unique<T_BlocScriptDecoupe>();
   b->f_typeDecoupe = p_type;
@@ -58,7 +51,7 @@ struct Liste {
 class ZoneVariables : public ::testing::Test {
  protected:
   ZoneVariables() : voile(t_moule::plan), z(voile.racine(kPlanPanneaux)) {
-    poser(z, v3(0, 1), v3(3, 1)).reglages().f_VariableRecouvrement = "SEAMOVL";
+    essai_voile_zones::poserDroite(z, v3(0, 1), v3(3, 1)).reglages().f_VariableRecouvrement = "SEAMOVL";
     T_BlocScriptDecoupe& r = radial();
     r.f_VariableRecouvrement = "OVL";
     r.f_VariableDecallage = "DEC";
