@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -58,15 +57,6 @@ void pourChaqueLiaison(t_arbre_zones& p_zone, FCouture&& p_couture, FBloc&& p_bl
     }
     if (z.estDivisee()) p_couture(*z.couture_fille());
   });
-}
-
-// The nearest integer, a half going to the even one; false when the value
-// has none among the stored integers.
-bool arrondiEntier(float p_valeur, std::int32_t& p_entier) {
-  const double q = std::nearbyint(static_cast<double>(p_valeur));
-  if (!(q >= std::numeric_limits<std::int32_t>::min() && q <= std::numeric_limits<std::int32_t>::max())) return false;
-  p_entier = static_cast<std::int32_t>(q);
-  return true;
 }
 
 }  // namespace
