@@ -3,9 +3,8 @@
 // sail cannot give yet. Each returns "no value", which the variables show as
 // the empty text; t_variablesVoileSk hands these questions here until the
 // sail (its flat outlines, corner angles, material groups and panel
-// descriptions) and its zone trees (seam totals, string-sail scripts,
-// broadseam splines) answer them. Remove an answer from here when it is
-// built.
+// descriptions) and its zone trees (broadseam splines) answer them. Remove
+// an answer from here when it is built.
 
 #include "settings/variables/InterfaceVariablesVoile.h"
 
@@ -18,12 +17,6 @@ class t_variablesVoilePasEncore {
   std::optional<float> AngleCoin(t_coinVariables) { return std::nullopt; }
   // The sail's material groups (completed with the plans' default groups).
   std::optional<std::vector<t_groupeTissuVariables>> GroupesTissu() { return std::nullopt; }
-  // The zone tree's developed seam totals.
-  std::optional<float> LongueurTotaleCoutures(t_planVariables, bool, bool) { return std::nullopt; }
-  // The zone tree's string-sail scripts and their output values.
-  std::optional<std::int32_t> NbScriptsStringSail() { return std::nullopt; }
-  std::optional<t_scriptStringSailVariables> ScriptStringSail(int) { return std::nullopt; }
-  void CalculerSortiesStringSail() {}
   // The sail's flat edges and hollow polylines before and after
   // broadseaming, and the broadseam splines of its horizontal broadseam
   // plan before broadseaming.

@@ -1214,6 +1214,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   bool SplinePinceCoutureFilleIsApprox() const { return f_splinePinceCoutureFilleIsApprox; }
   // The split outline, built by the split-zone outline; null until then.
   const t_contour_zone* contour_zone_refendue() const { return f_contour_zone_refendue.get(); }
+  // A leaf's panel-outline display group (zones/outputs/), rebuilt when
+  // f_elt3d_complexe_ContoursInternesLoc_ok is down; null until built.
+  std::unique_ptr<t_elt3d_complexe>& elt3d_complexe_ContoursInternesLoc() {
+    return f_elt3d_complexe_ContoursInternesLoc;
+  }
 
   // ---- Outline modifications (battens plan): the nodes of the outline and
   // the outline bent between them.
@@ -1431,4 +1436,5 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_infosLatte f_ListeInfosRis;
   t_liste_infosLatte f_ListeInfosBandeVisu;
   std::unique_ptr<t_liste_polygone_2d> f_listepolyProjetePourRechercheCoutureParallele;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
