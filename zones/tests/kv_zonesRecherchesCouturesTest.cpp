@@ -8,6 +8,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "seams/geodesic/kv_coutureGeo.h"
 
 #include <cmath>
 #include <memory>
