@@ -55,32 +55,28 @@ t_3dAdevelopper& t_arbre_zones::M3dAdevelopperPatchesInternes() {
   return *f_3dAdevelopperPatchesInternes;
 }
 
-t_liste_3dAdevelopper& t_arbre_zones::liste_3dAdevelopperCoutures() {
+t_liste_3dAdevelopper& t_arbre_zones::listeMaillages(bool p_patches) {
   auto liste = std::make_unique<t_liste_3dAdevelopper>();
-  liste->Ajouter(&M3dAdevelopperCoutures());
+  liste->Ajouter(p_patches ? &M3dAdevelopperPatchesInternes() : &M3dAdevelopperCoutures());
   if (estDivisee()) {
-    liste->AjouterElementsListe(f_brancheA->liste_3dAdevelopperCoutures());
-    liste->AjouterElementsListe(f_brancheB->liste_3dAdevelopperCoutures());
+    liste->AjouterElementsListe(f_brancheA->listeMaillages(p_patches));
+    liste->AjouterElementsListe(f_brancheB->listeMaillages(p_patches));
   }
-  for (int k = 0; k < f_layers.Count(); ++k) {
-    liste->AjouterElementsListe(f_layers.GetArbre(k).liste_3dAdevelopperCoutures());
+  // Layers have panels of their own only.
+  for (int k = 0; !p_patches && k < f_layers.Count(); ++k) {
+    liste->AjouterElementsListe(f_layers.GetArbre(k).listeMaillages(p_patches));
   }
-  f_liste_3dAdevelopperCoutures = std::move(liste);
-  f_validites.f_liste_3dAdevelopperCoutures_ok = true;
-  return *f_liste_3dAdevelopperCoutures;
+  std::unique_ptr<t_liste_3dAdevelopper>& tenue =
+      p_patches ? f_liste_3dAdevelopperPatchesInternes : f_liste_3dAdevelopperCoutures;
+  tenue = std::move(liste);
+  (p_patches ? f_validites.f_liste_3dAdevelopperPatchesInternes_ok : f_validites.f_liste_3dAdevelopperCoutures_ok) =
+      true;
+  return *tenue;
 }
 
-t_liste_3dAdevelopper& t_arbre_zones::liste_3dAdevelopperPatchesInternes() {
-  auto liste = std::make_unique<t_liste_3dAdevelopper>();
-  liste->Ajouter(&M3dAdevelopperPatchesInternes());
-  if (estDivisee()) {
-    liste->AjouterElementsListe(f_brancheA->liste_3dAdevelopperPatchesInternes());
-    liste->AjouterElementsListe(f_brancheB->liste_3dAdevelopperPatchesInternes());
-  }
-  f_liste_3dAdevelopperPatchesInternes = std::move(liste);
-  f_validites.f_liste_3dAdevelopperPatchesInternes_ok = true;
-  return *f_liste_3dAdevelopperPatchesInternes;
-}
+t_liste_3dAdevelopper& t_arbre_zones::liste_3dAdevelopperCoutures() { return listeMaillages(false); }
+
+t_liste_3dAdevelopper& t_arbre_zones::liste_3dAdevelopperPatchesInternes() { return listeMaillages(true); }
 
 t_elt3d_complexe& t_arbre_zones::elt3d_complexe_panneaux_finaux() {
   if (f_validites.f_elt3d_complexe_panneaux_finaux_ok && f_elt3d_complexe_panneaux_finaux) {
@@ -127,30 +123,25 @@ t_elt3d_complexe& t_arbre_zones::elt3d_complexe_patchesInternes_finaux() {
   return *f_elt3d_complexe_patchesInternes_finaux;
 }
 
-std::unique_ptr<t_elt3d_complexe> t_arbre_zones::elt3d_complexe_panneaux() {
+std::unique_ptr<t_elt3d_complexe> t_arbre_zones::groupeSousArbre(bool p_patches) {
   auto groupe = std::make_unique<t_elt3d_complexe>();
-  groupe->ajouter_element(elt3d_complexe_panneaux_finaux().get_copy());
+  groupe->ajouter_element(
+      (p_patches ? elt3d_complexe_patchesInternes_finaux() : elt3d_complexe_panneaux_finaux()).get_copy());
   if (estDivisee()) {
-    groupe->ajouter_element(f_brancheA->elt3d_complexe_panneaux());
-    groupe->ajouter_element(f_brancheB->elt3d_complexe_panneaux());
+    groupe->ajouter_element(f_brancheA->groupeSousArbre(p_patches));
+    groupe->ajouter_element(f_brancheB->groupeSousArbre(p_patches));
   }
-  for (int k = 0; k < f_layers.Count(); ++k) {
-    groupe->ajouter_element(f_layers.GetArbre(k).elt3d_complexe_panneaux());
+  for (int k = 0; !p_patches && k < f_layers.Count(); ++k) {
+    groupe->ajouter_element(f_layers.GetArbre(k).groupeSousArbre(p_patches));
   }
   return groupe;
 }
 
-std::unique_ptr<t_elt3d_complexe> t_arbre_zones::Getelt3d_complexe_panneaux() { return elt3d_complexe_panneaux(); }
+std::unique_ptr<t_elt3d_complexe> t_arbre_zones::elt3d_complexe_panneaux() { return groupeSousArbre(false); }
 
-std::unique_ptr<t_elt3d_complexe> t_arbre_zones::elt3d_complexe_patchesInternes() {
-  auto groupe = std::make_unique<t_elt3d_complexe>();
-  groupe->ajouter_element(elt3d_complexe_patchesInternes_finaux().get_copy());
-  if (estDivisee()) {
-    groupe->ajouter_element(f_brancheA->elt3d_complexe_patchesInternes());
-    groupe->ajouter_element(f_brancheB->elt3d_complexe_patchesInternes());
-  }
-  return groupe;
-}
+std::unique_ptr<t_elt3d_complexe> t_arbre_zones::Getelt3d_complexe_panneaux() { return groupeSousArbre(false); }
+
+std::unique_ptr<t_elt3d_complexe> t_arbre_zones::elt3d_complexe_patchesInternes() { return groupeSousArbre(true); }
 
 t_elt3d_complexe* t_arbre_zones::elt3d_complexe_coutures() {
   f_validites.f_elt3d_complexe_coutures_ok = true;

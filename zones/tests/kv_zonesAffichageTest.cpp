@@ -18,6 +18,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
+#include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/shape/kv_skeleton.h"
 #include "zones/display/kv_distancesMoule.h"
 #include "zones/tests/VoileZonesEssai.h"
@@ -466,6 +467,40 @@ TEST_F(Affichage, PanelsDrawInTheirGroupColour) {
     }
   }
   glDisable(GL_LIGHTING);
+}
+
+}  // namespace Unit_kv_zonesAffichageTest
+
+namespace Unit_kv_zonesAffichageTest {
+
+// The mould's distance meshes walk the real tree: a stale leaf has its
+// final panels built, and the mould hits them.
+TEST_F(Affichage, MouldDistanceMeshesReachTheFinalPanels) {
+  deuxPanneaux();
+  EXPECT_FALSE(z.f_elt3d_complexe_panneaux_finaux_ok());
+  voile.moule().setDistanceMaxPourDiffPanelMoule(0.05f);
+  std::unique_ptr<t_elt3d_complexe> g = voile.moule().GetMaillageDistancesMouldPanels(z);
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(z.f_elt3d_complexe_panneaux_finaux_ok());
+  EXPECT_GT(g->elements().Count(), 0);
+}
+
+}  // namespace Unit_kv_zonesAffichageTest
+
+namespace Unit_kv_zonesAffichageTest {
+
+// A line from (0.1, 0.2) to (2.9, 1.2) crosses the zone seam (x = 1.5) and
+// one branch seam (y = 1, right of the zone seam); the layer's seam at
+// y = 0.5 would be crossed too, but layers are not visited. Three nodes a
+// crossing.
+TEST_F(AffichageArbre, SeamCrossingsOfTheZoneSeamAndBranches) {
+  poser(*layer, {0, 0.5f, 0}, {3, 0.5f, 0});
+  t_polygone_3d ligne;
+  ligne.ajouter({0.1f, 0.2f, 0});
+  ligne.ajouter({2.9f, 1.2f, 0});
+  t_3dAdevelopper M;
+  z.Ajouter_interCoutPoly(ligne, M, false);
+  EXPECT_EQ(M.Getnoeuds_internes_count(), 2 * 3);
 }
 
 }  // namespace Unit_kv_zonesAffichageTest

@@ -1322,6 +1322,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The mesh's split-zone and broadseam records.
   void EnregistrerZoneMaillage(t_3dAdevelopper& pv_maillage);
 
+  // The list of meshes and the group of copies of the subtree, of panels
+  // or of patches (zones/display/kv_zonesMaillages.cpp).
+  t_liste_3dAdevelopper& listeMaillages(bool p_patches);
+  std::unique_ptr<t_elt3d_complexe> groupeSousArbre(bool p_patches);
   // Distance display steps (zones/display/kv_zonesDistances.cpp).
   void calculerDistancesMoule();
   void recolorerDistancesMoule();
