@@ -58,8 +58,8 @@ void attendreCouleur(const t_coul4& c, float r, float g, float b, float a) {
   EXPECT_NEAR(c[3], a, 1e-6f);
 }
 
-const t_3dFilaire& fil(const t_elt3d_complexe& g, int i) {
-  return dynamic_cast<const t_3dFilaire&>(*g.elements().lire_element(i));
+t_3dFilaire& fil(const t_elt3d_complexe& g, int i) {
+  return dynamic_cast<t_3dFilaire&>(*g.elements().lire_element(i));
 }
 
 // The plane sail's panels plan: a seam at y = 1 across the 3 x 2 sail,
@@ -336,7 +336,7 @@ TEST_F(Affichage, OnAPlaneMouldEveryFacetIsZeroAndBlue) {
   ASSERT_EQ(d.elements().Count(), 2);
   ASSERT_EQ(z.tabDistancesPanelsMould().size(), 2u);
   for (int p = 0; p < 2; ++p) {
-    t_3dFilaire& w = const_cast<t_3dFilaire&>(fil(d, p));
+    t_3dFilaire& w = fil(d, p);
     const std::vector<float>& row = z.tabDistancesPanelsMould()[static_cast<std::size_t>(p)];
     // Rows 1 % of head to clew apart between the seam lines, 1 apart.
     const float espacement = 0.01f * distance3d(voile.skeleton()->triangle().drisse, voile.skeleton()->triangle().ecoute);
@@ -358,20 +358,19 @@ TEST_F(Affichage, NewFullScaleRecoloursOnly) {
   voile.plan(kPlanPanneaux).SetdistMouldPanelMax(0.05f);
   t_elt3d_complexe* d = &z.elt3d_complexe_diff_moule_panneaux_finaux();
   const auto distances = z.tabDistancesPanelsMould();
-  t_3dFilaire& w = const_cast<t_3dFilaire&>(fil(*d, 0));
+  t_3dFilaire& w = fil(*d, 0);
   // Reading again with the same full scale recolours nothing.
   w.ListeCoulAmbiantesFacettes().mettre_couleur(0, {0.25f, 0.5f, 0.75f, 1});
   EXPECT_EQ(&z.elt3d_complexe_diff_moule_panneaux_finaux(), d);
   attendreCouleur(w.ListeCoulAmbiantesFacettes()[0], 0.25f, 0.5f, 0.75f, 1);
   // A new full scale recolours the same wires from the stored distances.
-  z.tabDistancesPanelsMould();
-  const_cast<std::vector<std::vector<float>>&>(z.tabDistancesPanelsMould())[0][0] = 0.01f;
   voile.plan(kPlanPanneaux).SetdistMouldPanelMax(0.02f);
   EXPECT_EQ(&z.elt3d_complexe_diff_moule_panneaux_finaux(), d);
   EXPECT_EQ(&fil(*d, 0), &w);
-  attendreCouleur(w.ListeCoulAmbiantesFacettes()[0], 0.5f, 0, 0.5f, 0.7f);
-  attendreCouleur(w.ListeCoulDiffusesFacettes()[0], 0.5f, 0, 0.5f, 0.7f);
-  EXPECT_EQ(z.tabDistancesPanelsMould().size(), distances.size());
+  const t_coul4 attendu = couleurDistance(distances[0][0], 0.02f);
+  attendreCouleur(w.ListeCoulAmbiantesFacettes()[0], attendu[0], attendu[1], attendu[2], attendu[3]);
+  attendreCouleur(w.ListeCoulDiffusesFacettes()[0], attendu[0], attendu[1], attendu[2], attendu[3]);
+  EXPECT_EQ(z.tabDistancesPanelsMould(), distances);
   EXPECT_EQ(z.LastdistMouldPanelMax(), 0.02f);
   // An invalidation computes it again.
   z.invaliderRepresentation3d();
@@ -418,7 +417,7 @@ TEST_F(AffichageMouleCylindre, EachFacetsGapIsTheAnalyticOne) {
   ASSERT_EQ(d.elements().Count(), 2);
   float plusGrand = 0.0f;
   for (int p = 0; p < 2; ++p) {
-    t_3dFilaire& w = const_cast<t_3dFilaire&>(fil(d, p));
+    t_3dFilaire& w = fil(d, p);
     const std::vector<float>& row = z.tabDistancesPanelsMould()[static_cast<std::size_t>(p)];
     ASSERT_EQ(static_cast<int>(row.size()), w.get_facettes().Count());
     for (int f = 0; f < w.get_facettes().Count(); ++f) {
