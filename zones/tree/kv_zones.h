@@ -26,6 +26,8 @@
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
 #include "seams/outline/kv_contourzones.h"
@@ -1260,8 +1262,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   bool f_elt3d_complexe_panneaux_finaux_ok() const override {
     return f_validites.f_elt3d_complexe_panneaux_finaux_ok;
   }
-  // A new group of the tree's final panels; empty until the panel displays
-  // are built.
+  // A new group of the tree's final panels (elt3d_complexe_panneaux).
   std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() override;
   // Carried along the plane normal, then from there along the normal of
   // the triangle hit; a result on a margin triangle snaps to its vertex
@@ -1277,6 +1278,62 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The zone lies on a flat outline (it is split or below a split zone):
   // its plane points stay in the plane.
   bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
+
+  // ---- Flattening meshes and 3D display groups (zones/display/)
+  // The node's panel mesh and patch mesh, filled by the panel drivers when
+  // invalid (counters from 0, no 2D calculations); owned by the node. A
+  // split node's mesh stays empty.
+  t_3dAdevelopper& M3dAdevelopperCoutures();
+  t_3dAdevelopper& M3dAdevelopperPatchesInternes();
+  // Built anew at every read: this node's mesh, then (cut node) branch A's
+  // and branch B's lists, then (panels only) each layer's. The meshes stay
+  // the nodes'; the list lives until the next read of the same property.
+  t_liste_3dAdevelopper& liste_3dAdevelopperCoutures();
+  t_liste_3dAdevelopper& liste_3dAdevelopperPatchesInternes();
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperCoutures() override { return liste_3dAdevelopperCoutures(); }
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperPatchesInternes() override {
+    return liste_3dAdevelopperPatchesInternes();
+  }
+  // The node's own groups (owned by it, built when invalid): one element
+  // per panel, "Panel_" + identifier, sunk by the plan kind, in its
+  // material group's colour; one per patch, "Patch_" + identifier.
+  t_elt3d_complexe& elt3d_complexe_panneaux_finaux();
+  t_elt3d_complexe& elt3d_complexe_patchesInternes_finaux();
+  // New groups owned by the caller: a copy of the node's group, then the
+  // branches' subtree groups, then (panels only) the layers'.
+  std::unique_ptr<t_elt3d_complexe> elt3d_complexe_panneaux();
+  std::unique_ptr<t_elt3d_complexe> elt3d_complexe_patchesInternes() override;
+  // The zone keeps no seam group: marked valid, nil.
+  t_elt3d_complexe* elt3d_complexe_coutures();
+
+  // ---- Marks for the flat panels (p_type: the marking code, 8 panels, 1
+  // battens, 2 patches, 3 cosmetic seams, 7 trim).
+  void Ajouter_points_marquage(t_liste_3dAdevelopper& pv_liste_maillage, bool p_calculs2d, int p_type,
+                               bool p_IntegrateBattenStripe, bool p_IntegrateReefStripe,
+                               bool p_DoubleMarksForReefEyelets, bool p_MarkToCross, bool p_IncludeDetailMark,
+                               float p_CrossSize) override;
+  // The crossings of the tree's seams with a polyline (layers not visited).
+  void Ajouter_interCoutPoly(const t_polygone_3d& p_poly, t_3dAdevelopper& pv_maillage, bool p_calculs2d);
+  // Adds nothing.
+  void Ajouter_trace_contour_voile(t_liste_3dAdevelopper& pv_liste_maillage) override;
+
+  // ---- Display wires, appended to the caller's group.
+  void calculer_maillage_normales(t_elt3d_complexe& pv_maillage) override;
+  void calculer_maillage_coutures(t_elt3d_complexe& pv_maillage, int p_type) override;
+  void calculer_maillage_couturesFilles(t_elt3d_complexe& pv_maillage, int p_type) override;
+  void calculer_maillage_outline(t_elt3d_complexe& pv_maillage) override;
+
+  // ---- Distance of the final panels to the mould
+  // The zone's own display ("DiffPanel_" + identifier, owned by the zone):
+  // computed when invalid, recoloured only when the plan's full scale
+  // changed since.
+  t_elt3d_complexe& elt3d_complexe_diff_moule_panneaux_finaux();
+  // A new group: the branches' groups for a cut node, a copy of the zone's
+  // display for a leaf (layers not visited).
+  std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_diff_moule_panneaux() override;
+  // Per final panel wire, per facet: its distance to the mould along its
+  // normal, -1 without a hit.
+  const std::vector<std::vector<float>>& tabDistancesPanelsMould() const { return f_tabDistancesPanelsMould; }
 
   // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
   // Reads one node record, its branches and layers, into a new node made
@@ -1332,6 +1389,14 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   const t_polygone_3d& contour3dPiece(int p, int q, int s);
   // The mesh's split-zone and broadseam records.
   void EnregistrerZoneMaillage(t_3dAdevelopper& pv_maillage);
+
+  // The list of meshes and the group of copies of the subtree, of panels
+  // or of patches (zones/display/kv_zonesMaillages.cpp).
+  t_liste_3dAdevelopper& listeMaillages(bool p_patches);
+  std::unique_ptr<t_elt3d_complexe> groupeSousArbre(bool p_patches);
+  // Distance display steps (zones/display/kv_zonesDistances.cpp).
+  void calculerDistancesMoule();
+  void recolorerDistancesMoule();
 
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
@@ -1421,6 +1486,16 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_Spline> f_splinePinceCoutureFille;
   bool f_splinePinceCoutureFilleIsApprox = true;
   float f_LastdistMouldPanelMax = -1.0f;
+  // Flattening meshes, their lists and the display groups (their flags in
+  // f_validites); a copy starts without them.
+  std::unique_ptr<t_3dAdevelopper> f_3dAdevelopperCoutures;
+  std::unique_ptr<t_3dAdevelopper> f_3dAdevelopperPatchesInternes;
+  std::unique_ptr<t_liste_3dAdevelopper> f_liste_3dAdevelopperCoutures;
+  std::unique_ptr<t_liste_3dAdevelopper> f_liste_3dAdevelopperPatchesInternes;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_panneaux_finaux;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_patchesInternes_finaux;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_diff_moule_panneaux_finaux;
+  std::vector<std::vector<float>> f_tabDistancesPanelsMould;
   bool f_scriptSlidersActifs = false;
   T_ScriptSliders f_scriptSlidersHead;
   T_ScriptSliders f_scriptSlidersLuff;
