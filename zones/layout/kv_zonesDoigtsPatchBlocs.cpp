@@ -32,22 +32,6 @@ constexpr float kBornesConfondues = 0.000001f;
 // polyline, below it by a smooth spline.
 constexpr float kAngleSplineMax = 0.39f;
 
-// The block's grain line, material group, source and quantity into the
-// settings of panel k, when the zone has it.
-void remplirInfo(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) {
-  t_listeInfoPanneau& l = z.panneaux().f_liste_infosPanneaux;
-  if (k < 0 || k >= l.Count()) return;
-  t_infoPanneau& i = l.GetInfo(k);
-  i.f_positionDroitFil = B.f_positionDroitFil;
-  i.f_directionDroitFil = B.f_directionDroitFil;
-  i.f_offsetAngleDroitFil = B.f_offsetAngleDroitFil;
-  i.f_GroupeTissu = B.f_groupeTissu;
-  i.f_GroupeTissuFromScript = true;
-  i.Set_NotInBrannvikScript();
-  i.f_scriptSource = &B;
-  i.f_QtyPanel = B.f_QtyDecoupe;
-}
-
 void invaliderCoutures(t_arbre_zones& z) {
   z.invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
 }
@@ -91,7 +75,7 @@ int poserDoigts(t_arbre_zones& z, const t_reference_decoupe& p_reference, T_Bloc
       ++poses;
       invaliderCoutures(z);
     }
-    remplirInfo(z, z.NbCoutures() / 2, B);
+    remplirInfoDepuisBloc(z, z.NbCoutures() / 2, B);
     if (!second || !z.Script_RechercherReference(R, B)) break;
   }
   return second ? 0 : 1;
@@ -175,7 +159,7 @@ int t_arbre_zones::Script_PoserCouturesDoigtsReparties(const t_reference_decoupe
   B.f_directionDroitFil = 0;
   B.f_offsetAngleDroitFil = 0.0f;
   B.f_typeSeparationZone = 1;
-  remplirInfo(*this, 0, B);
+  remplirInfoDepuisBloc(*this, 0, B);
   invaliderCoutures(*this);
   float u = largeurOuRepli(*this, 0, p_reference, B.f_largeurPanneau * static_cast<float>(N),
                            "Panel calc. error. (-2)") /

@@ -5,6 +5,7 @@
 #include "zones/tree/kv_zones.h"
 
 #include "zones/layout/kv_rechercheLargeur.h"
+#include "zones/layout/kv_recherchesCouturesInterne.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
@@ -76,9 +77,15 @@ t_infoPanneau* info(t_arbre_zones& z, int k) {
   return k >= 0 && k < l.Count() ? &l.GetInfo(k) : nullptr;
 }
 
-void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) {
+}  // namespace
+
+void recherches_coutures::remplirInfoDepuisBloc(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) {
   if (t_infoPanneau* i = info(z, k)) t_arbre_zones::RemplirInfoPanneauDepuisBloc(*i, B);
 }
+
+namespace {
+
+void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) { recherches_coutures::remplirInfoDepuisBloc(z, k, B); }
 
 void invaliderTout(t_arbre_zones& z) {
   z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
@@ -198,16 +205,22 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
     return true;
   }
   if (estDoigts(kind)) {
-    // Fitting a number of fingers into the zone is a search of its own
-    // that is not available here: the block places nothing.
-    p_out = 1;
+    // Fingers fitted by number place the whole block at once; the block's
+    // count stays as the caller gave it.
+    p_out = Script_PoserCouturesDoigtsReparties(R, B, n);
     return false;
   }
   if (estPatchBloc(kind)) {
-    // The patch-block search is not available here: no seam, and the
-    // panel left takes the block's settings.
+    std::unique_ptr<t_couture> s = Script_RechercherCouturePatchBloc(R, c, B, n);
+    const bool trouvee = s != nullptr;
+    if (trouvee) {
+      ajouter(*this, std::move(s), B);
+      remplir(*this, NbCoutures() - 1, B);
+      ++n;
+      invaliderTout(*this);
+    }
     remplir(*this, NbCoutures(), B);
-    p_out = 1;
+    p_out = trouvee ? 0 : 1;
     return true;
   }
   if (est(kind, TD::TD_AdvancedCrossCut) && n < 2) {

@@ -782,16 +782,7 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
     ajouter_couture(std::move(milieu));
     ajouter_couture(std::move(croise));
     const int dernierPanneau = NbCoutures() - 1;
-    for (int p = dernierPanneau - 1; p <= dernierPanneau; ++p) {
-      if (p < 0 || p >= f_panneaux.f_liste_infosPanneaux.Count()) continue;
-      t_infoPanneau& info = f_panneaux.f_liste_infosPanneaux.GetInfo(p);
-      info.f_positionDroitFil = B.f_positionDroitFil;
-      info.f_directionDroitFil = B.f_directionDroitFil;
-      info.f_offsetAngleDroitFil = B.f_offsetAngleDroitFil;
-      info.f_GroupeTissuFromScript = true;
-      info.Set_NotInBrannvikScript();
-      info.f_scriptSource = &B;
-    }
+    for (int p = dernierPanneau - 1; p <= dernierPanneau; ++p) remplirInfoDepuisBloc(*this, p, B);
     invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
     float H = std::numeric_limits<float>::infinity();
     try {

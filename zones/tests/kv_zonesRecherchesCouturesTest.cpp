@@ -579,20 +579,8 @@ TEST(Script_RechercherCoutureCustom, AnEndOffsetMovesTheGuideAndEvensTheAdvance)
 // cosmetic plan's root, five of them: at 0.1875, 0.75, 1.5, 2.25 and
 // 2.8125 m from the luff.
 void fibresVerticales(VoileZones& v, const std::string& p_identificateur) {
-  constexpr int kClew = 0, kPeak = 1, kHead = 2, kTack = 3;
-  auto s = std::make_unique<t_ScriptStringSail>();
+  auto s = essai_voile_zones::scriptLuffLeech(5);
   s->f_Identificateur = p_identificateur;
-  s->f_StartPointA = {0, 0, kTack};
-  s->f_StartPointB = {0, 0, kHead};
-  s->f_EndPointA = {0, 0, kClew};
-  s->f_EndPointB = {0, 0, kPeak};
-  s->liste_RefCurveStringSailScript().vider();
-  s->liste_RefCurveStringSailScript().ajouter({0, kHead, 0, 0, 0, 0});
-  s->liste_RefCurveStringSailScript().ajouter({0, kClew, 0, 0, 0, 0});
-  s->densityCurve().vider();
-  s->densityCurve().Ajouter({0, 1});
-  s->densityCurve().Ajouter({1, 1});
-  s->f_NbPassesReel = 5;
   v.racine(kPlanKosmetik).ListeScriptStringSail().ajouter(std::move(s));
 }
 
