@@ -5,6 +5,7 @@
 
 #include "geometry/curves/kv_CourbeBezier.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 
 #include <cmath>
@@ -203,6 +204,81 @@ TEST(Script_PoserCouturesDoigtsReparties, OneFingerPlacesNothing) {
   EXPECT_EQ(Z.z.Script_PoserCouturesDoigtsReparties(R, b, 0), 1);
   EXPECT_EQ(Z.z.NbCoutures(), 0);
   EXPECT_EQ(b.f_typeSeparationZone, 2);
+}
+
+// ---- Both through a whole script
+
+class PlacementDoigtsPatchBlocs : public ::testing::Test {
+ protected:
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes{dialogues};
+};
+
+T_BlocScriptDecoupe& ajouterBloc(t_arbre_zones& z, std::unique_ptr<T_BlocScriptDecoupe> b) {
+  T_BlocScriptDecoupe& r = *b;
+  z.scriptDecoupe().Ajouter(std::move(b));
+  return r;
+}
+
+TEST_F(PlacementDoigtsPatchBlocs, FingersFittedByNumberAreOneBlockPlacedOnce) {
+  for (const int N : {3, 4}) {
+    SCOPED_TRACE(N);
+    Zone Z;
+    T_BlocScriptDecoupe& b = ajouterBloc(Z.z, std::make_unique<T_BlocScriptDecoupe>(blocDoigts(N, 0.4f)));
+    b.f_groupeTissu = "D";
+    Z.z.Script_reconstruire_selon_script(false);
+    EXPECT_EQ(Z.z.NbPanneaux(), N);
+    EXPECT_EQ(b.f_typeSeparationZone, 2);
+    for (int k = 0; k < Z.z.NbPanneaux(); ++k) {
+      const t_infoPanneau& i = Z.z.panneaux().f_liste_infosPanneaux.GetInfo(k);
+      EXPECT_EQ(i.f_positionDroitFil, t_positionDroitFil::PDF_MILIEU) << k;
+      EXPECT_EQ(i.f_scriptSource, &b) << k;
+      EXPECT_EQ(i.f_GroupeTissu, "D") << k;
+    }
+    // The same fingers again.
+    const int coutures = Z.z.NbCoutures();
+    Z.z.Script_reconstruire_selon_script(false);
+    EXPECT_EQ(Z.z.NbCoutures(), coutures);
+  }
+}
+
+TEST_F(PlacementDoigtsPatchBlocs, PatchBlocksPlaceTheirSeamsThroughTheirSearch) {
+  struct Cas {
+    int panneaux;
+    int coutures;
+  };
+  for (const Cas k : {Cas{3, 2}, Cas{4, 3}, Cas{1, 0}}) {
+    SCOPED_TRACE(k.panneaux);
+    Zone Z;
+    auto nouveau = std::make_unique<T_BlocScriptDecoupe>();
+    nouveau->f_typeDecoupe = TD::TD_PatchBlocBG;
+    nouveau->f_typeSeparationZone = 2;
+    nouveau->f_nombrePanneauDansZone = k.panneaux;
+    nouveau->f_CoeffProgressionPatchBloc = 0.5f;
+    nouveau->f_groupeTissu = "P";
+    // The centre inside the sail: the stretch is the foot, shrunk toward it.
+    nouveau->f_CenterHorizontalOffset = 1.5f;
+    nouveau->f_CenterVerticalOffset = 1.0f;
+    T_BlocScriptDecoupe& b = ajouterBloc(Z.z, std::move(nouveau));
+    Z.z.Script_reconstruire_selon_script(false);
+    ASSERT_EQ(Z.z.NbCoutures(), k.coutures);
+    EXPECT_EQ(Z.z.NbPanneaux(), k.coutures + 1);
+    // The foot shrunk toward the centre a metre above it, by 0.5, 1/3 and
+    // 1/4 in turn: straight seams across, from the luff to the leech.
+    const float echelles[] = {0.5f, 1.0f / 3.0f, 0.25f};
+    for (int j = 0; j < Z.z.NbCoutures(); ++j) {
+      SCOPED_TRACE(j);
+      const t_couture& c = Z.z.GetCouture(j);
+      const t_vect2 m = bout(c, 0.5f);
+      EXPECT_NEAR(std::fabs(produitScalaire2d(difference2d(Z.amure, m), Z.ey)), 1.0f - echelles[j], 1e-3f);
+      EXPECT_NEAR(distance2d(bout(c, 0.0f), bout(c, 1.0f)), 3.0f, 1e-3f);
+    }
+    for (int p = 0; p < Z.z.NbPanneaux(); ++p) {
+      const t_infoPanneau& i = Z.z.panneaux().f_liste_infosPanneaux.GetInfo(p);
+      EXPECT_EQ(i.f_GroupeTissu, "P") << p;
+      EXPECT_EQ(i.f_scriptSource, &b) << p;
+    }
+  }
 }
 
 }  // namespace Unit_kv_zonesDoigtsPatchBlocsTest
