@@ -162,6 +162,14 @@ std::optional<fs::path> TQtDialogs::saveFile(const FileDialogRequest& request) {
   return run(dialog);
 }
 
+void TQtDialogs::showBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
 std::optional<std::uint32_t> TQtDialogs::chooseColor(const ColorRequest& request) {
   const QColor chosen = QColorDialog::getColor(fromBgr(request.initial), parent_);
   if (!chosen.isValid()) return std::nullopt;

@@ -24,6 +24,8 @@ class TQtDialogs final : public Dialogs {
   std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) override;
   std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) override;
   std::optional<std::uint32_t> chooseColor(const ColorRequest& request) override;
+  // The wait cursor over the whole application.
+  void showBusy(bool busy) override;
 
  private:
   QWidget* parent_;

@@ -31,6 +31,8 @@ ModalResult modalResultOf(MsgDlgBtn button) {
 
 std::optional<std::uint32_t> Dialogs::chooseColor(const ColorRequest&) { return std::nullopt; }
 
+void Dialogs::showBusy(bool) {}
+
 std::string Dialogs::inputBox(const InputRequest& request) {
   std::optional<std::string> entered = inputQuery(request);
   return entered ? std::move(*entered) : request.value;
@@ -48,6 +50,14 @@ ScopedDialogs::ScopedDialogs(Dialogs& installed) : previous_(installedDialogs) {
 }
 
 ScopedDialogs::~ScopedDialogs() { installedDialogs = previous_; }
+
+BusyCursor::BusyCursor() : shown_(installedDialogs) {
+  if (shown_ != nullptr) shown_->showBusy(true);
+}
+
+BusyCursor::~BusyCursor() {
+  if (shown_ != nullptr) shown_->showBusy(false);
+}
 
 // --- ScriptedDialogs ----------------------------------------------------------
 

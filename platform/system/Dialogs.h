@@ -99,6 +99,10 @@ class Dialogs {
   // The chosen colour (0x00BBGGRR), or nothing when the user cancelled. A
   // toolkit without a colour dialog answers as if cancelled.
   virtual std::optional<std::uint32_t> chooseColor(const ColorRequest& request);
+  // The busy cursor shown (true) or taken away again while a long
+  // computation holds the user-interface thread; calls nest. Nothing unless
+  // the toolkit shows one.
+  virtual void showBusy(bool busy);
 
   // The entered text, or the starting text when the user cancelled.
   std::string inputBox(const InputRequest& request);
@@ -121,6 +125,20 @@ class ScopedDialogs {
 
  private:
   Dialogs* previous_;
+};
+
+// Shows the installed dialogs' busy cursor for its own lifetime; nothing
+// when no dialogs are installed: a computation never fails for want of a
+// cursor.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  Dialogs* shown_;
 };
 
 // Test double: answers each dialog with the next scripted answer and keeps

@@ -132,3 +132,36 @@ TEST(DialogsTest, ButtonsAnswerTheStoredModalResults) {
   EXPECT_EQ(*set.begin(), MsgDlgBtn::Yes);
   EXPECT_EQ(*set.rbegin(), MsgDlgBtn::Cancel);
 }
+
+// Dialogs that only count the busy cursor's depth.
+class CurseurOccupe final : public Dialogs {
+ public:
+  void showMessage(const std::string&) override {}
+  ModalResult messageDialog(const MessageDialogRequest&) override { return ModalResult::None; }
+  std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+  void showBusy(bool busy) override { profondeur += busy ? 1 : -1; }
+  int profondeur = 0;
+};
+
+TEST(DialogsTest, TheBusyCursorNestsAndNeedsNoDialogs) {
+  { BusyCursor sansDialogues; }  // nothing installed: nothing to show, no throw
+  CurseurOccupe curseur;
+  ScopedDialogs installes(curseur);
+  {
+    BusyCursor externe;
+    EXPECT_EQ(curseur.profondeur, 1);
+    {
+      BusyCursor interne;
+      EXPECT_EQ(curseur.profondeur, 2);
+    }
+    EXPECT_EQ(curseur.profondeur, 1);
+  }
+  EXPECT_EQ(curseur.profondeur, 0);
+  // The scripted answerer shows none and records nothing for it.
+  ScriptedDialogs scripte;
+  ScopedDialogs scripteInstalle(scripte);
+  { BusyCursor occupe; }
+  EXPECT_TRUE(scripte.calls().empty());
+}

@@ -121,9 +121,45 @@ TEST_F(VariablesVoileSk, BattensAndReefsOfTheirPlansEitherWayDrawn) {
   EXPECT_NEAR(reelDe(valeur("Batten0Length")), xChute(5), 1e-3);
 }
 
+TEST_F(VariablesVoileSk, SeamTotalsOfTheCuttingAndPatchPlans) {
+  ajouterCouture(voile->PlanDeCoupe(), 5, true, t_TypeCouture::H_Null);
+  ajouterCouture(voile->PlanDeCoupe(), 2, false, t_TypeCouture::H_Null);
+  EXPECT_NEAR(reelDe(valeur("TotalSeamsLength")), xChute(5) + xChute(2), 1e-3);
+  EXPECT_NEAR(reelDe(valeur("TotalZoneSeamsLength")), 0.0, 1e-9);
+  EXPECT_NEAR(reelDe(valeur("TotalPatchSeamsLength")), 0.0, 1e-9);
+  ajouterCouture(voile->PlanDePatches(), 4, true, t_TypeCouture::H_Null);
+  EXPECT_NEAR(reelDe(valeur("TotalPatchSeamsLength")), xChute(4), 1e-3);
+}
+
+TEST_F(VariablesVoileSk, ThreadGroupsOfTheCosmeticPlanWithTheirOutputs) {
+  EXPECT_EQ(entierDe(valeur("ThreadGroupNumber")), 0);
+  auto& zone = dynamic_cast<t_arbre_zones&>(*voile->PlanKosmetik()->arbre_zones());
+  // Passes from the foot to the head between the luff and the leech spans.
+  auto script = essai_voile_zones::scriptLuffLeech(4);
+  script->f_Identificateur = "Luff to leech";
+  script->f_Head_NbFibers = 3;
+  script->f_FiberName = "Carbon";
+  script->f_FiberDenier = 1200;
+  zone.ListeScriptStringSail().ajouter(std::move(script));
+  EXPECT_EQ(entierDe(valeur("ThreadGroupNumber")), 1);
+  EXPECT_EQ(texte(valeur("ThreadGroup0Id")), "Luff to leech");
+  EXPECT_EQ(entierDe(valeur("ThreadGroup0PassesNumber")), 4);
+  EXPECT_EQ(texte(valeur("ThreadGroup1Id")), "");
+
+  app.CalcVariableResults();
+  double longueur = 0;
+  for (const t_polygone_3d* chemin : zone.GetRecurseRealStringSailsPaths()) longueur += chemin->longueur_dev();
+  EXPECT_EQ(zone.GetRecurseRealStringSailsPaths().size(), 4u);
+  EXPECT_EQ(texte(valeur("ThreadGroup0Fibre")), "Carbon");
+  EXPECT_EQ(entierDe(valeur("ThreadGroup0FibreNumberPerPass")), 3);
+  EXPECT_NEAR(reelDe(valeur("ThreadGroup0FibreAverageDenier")), 1200, 1e-3);
+  EXPECT_NEAR(reelDe(valeur("ThreadGroup0TotalPassLength")), longueur, 1e-3);
+  EXPECT_NEAR(reelDe(valeur("ThreadGroup0TotalFibreLength")), 3 * longueur, 3e-3);
+}
+
 TEST_F(VariablesVoileSk, WhatTheSailCannotGiveYetIsTheEmptyText) {
   app.CalcVariableResults();
-  for (const char* nom : {"TotalSeamsLength", "ThreadGroupNumber", "Broadseam0Max"})
+  for (const char* nom : {"Broadseam0Max"})
     EXPECT_EQ(texte(valeur(nom)), "") << nom;
 }
 

@@ -5,6 +5,7 @@
 #include "seams/seam/kv_couture.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
+#include "zones/outputs/kv_zonesSorties.h"
 #include "zones/plan/kv_descriptionsPanneaux.h"
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
@@ -52,6 +53,37 @@ t_arbre_zones* t_variablesVoileSk::racine(t_planVariables p_plan) const {
     case t_planVariables::Habillage: plan = f_voile.PlanHabillage(); break;
   }
   return plan ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+}
+
+std::optional<float> t_variablesVoileSk::LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams,
+                                                                 bool p_zoneSeams) {
+  t_arbre_zones* arbre = racine(p_plan);
+  if (!arbre) return std::nullopt;
+  return GetTotalSeamLength(*arbre, p_seams, p_zoneSeams, true);
+}
+
+std::optional<std::int32_t> t_variablesVoileSk::NbScriptsStringSail() {
+  t_arbre_zones* arbre = racine(t_planVariables::Kosmetik);
+  if (!arbre) return std::nullopt;
+  return ReturnStringSailsScriptCount(*arbre);
+}
+
+std::optional<t_scriptStringSailVariables> t_variablesVoileSk::ScriptStringSail(int p_indice) {
+  t_arbre_zones* arbre = racine(t_planVariables::Kosmetik);
+  const t_ScriptStringSail* s = arbre ? ReturnStringSailsScriptById(*arbre, p_indice) : nullptr;
+  if (!s) return std::nullopt;
+  return t_scriptStringSailVariables{s->f_Identificateur,           s->f_Output_FibreIdent,
+                                     s->f_NbPassesReel,             s->f_Output_FibreNumberPerPass,
+                                     s->f_Output_FibreAverageDenier, s->f_Output_TotalPassLength,
+                                     s->f_Output_TotalFibreLength};
+}
+
+void t_variablesVoileSk::CalculerSortiesStringSail() {
+  t_arbre_zones* arbre = racine(t_planVariables::Kosmetik);
+  if (!arbre) return;
+  const std::vector<const t_polygone_3d*>& chemins = arbre->GetRecurseRealStringSailsPaths();
+  const t_liste_ScriptStringSail& scripts = arbre->GetRecurseRealStringSailsRefScript();
+  CalculateStringSailOutputValues(*arbre, &chemins, &scripts);
 }
 
 int t_variablesVoileSk::NbCoutures(t_planVariables p_plan, t_genresCoutureVariables p_genres) {

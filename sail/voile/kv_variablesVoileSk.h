@@ -1,8 +1,9 @@
 #pragma once
 // The design variables' view of one sail: what the sail object answers
 // itself (file, sheet, mould area, corner triangle, seams of its plans by
-// kind, outline curves and control sections, slices, flat edges and corner
-// angles, material groups, panel descriptions); the rest comes from
+// kind and their totals, string-sail scripts, outline curves and control
+// sections, slices, flat edges and corner angles, material groups, panel
+// descriptions); the rest comes from
 // the not-yet source (kv_variablesPasEncore.h) for now. Borrows the sail:
 // it must not outlive it. One view per sail keeps one address, by which
 // the variables know the sail their broadseam values belong to.
@@ -25,9 +26,9 @@ class t_variablesVoileSk final : public t_voileVariables {
   std::optional<float> SurfacePanneaux() override;
   // The sail's flat corner angle as it gives it (-1 when not measured).
   std::optional<float> AngleCoin(t_coinVariables p_coin) override;
-  std::optional<float> LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams, bool p_zoneSeams) override {
-    return f_pasEncore.LongueurTotaleCoutures(p_plan, p_seams, p_zoneSeams);
-  }
+  // The plan's whole tree, layers included; no value without the plan or
+  // its tree.
+  std::optional<float> LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams, bool p_zoneSeams) override;
   // The seams of the plan's root zone; none without the plan or its tree.
   int NbCoutures(t_planVariables p_plan, t_genresCoutureVariables p_genres) override;
   std::optional<t_coutureVariables> Couture(t_planVariables p_plan, t_genresCoutureVariables p_genres,
@@ -37,11 +38,12 @@ class t_variablesVoileSk final : public t_voileVariables {
   // The sail's material groups, completed with the groups in use.
   std::optional<std::vector<t_groupeTissuVariables>> GroupesTissu() override;
   std::optional<std::pair<std::int32_t, float>> NbEtSurfaceTissu(const std::string& p_nom) override;
-  std::optional<std::int32_t> NbScriptsStringSail() override { return f_pasEncore.NbScriptsStringSail(); }
-  std::optional<t_scriptStringSailVariables> ScriptStringSail(int p_indice) override {
-    return f_pasEncore.ScriptStringSail(p_indice);
-  }
-  void CalculerSortiesStringSail() override { f_pasEncore.CalculerSortiesStringSail(); }
+  // The string-sail scripts of the cosmetic plan's tree; no value without
+  // the tree, none for a position past its scripts.
+  std::optional<std::int32_t> NbScriptsStringSail() override;
+  std::optional<t_scriptStringSailVariables> ScriptStringSail(int p_indice) override;
+  // Their output values, over the tree's real fibre paths.
+  void CalculerSortiesStringSail() override;
   int NbTranches() override;
   // The sail's flat edges and their depth polylines (computed at the first
   // read); null outside the list.

@@ -337,6 +337,12 @@ std::optional<t_vect3> t_VoileSk::BarycentreCoinsPlanDeLattes() const {
   return t_vect3{somme.x / n, somme.y / n, somme.z / n};
 }
 
+std::optional<t_coulRGB> t_VoileSk::couleurGroupeTissu(const std::string& p_nom) const {
+  const int i = f_listeGroupeTissu->indexGroupe(p_nom);
+  if (i < 0) return std::nullopt;
+  return couleurVersRGB(f_listeGroupeTissu->GetGroupe(i).couleur);
+}
+
 std::unique_ptr<t_element3D> t_VoileSk::get_copy() const { return copie(*this); }
 
 // ---------------------------------------------------------------------------

@@ -426,6 +426,8 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_vect3 ecoute() const override;
   t_surface_trov* surface() const override { return f_Surface.get(); }
   std::optional<t_vect3> BarycentreCoinsPlanDeLattes() const override;
+  // The colour of the sail's material group of that name (case ignored).
+  std::optional<t_coulRGB> couleurGroupeTissu(const std::string& p_nom) const override;
   // The strip flattening the sleeve develops with.
   t_interfaceDeveloppement* developpement() const override { return f_developpement.get(); }
   t_skeleton* skeleton() const override { return f_skeleton.get(); }

@@ -87,16 +87,14 @@ class t_liaisonsCouture {
   t_reglagesCouture r;
 };
 
-// The nearest integer, a half going to the even one; false when the value
-// has none among the stored integers.
-bool arrondiQuantite(float p_valeur, std::int32_t& p_quantite) {
+}  // namespace
+
+bool arrondiEntier(float p_valeur, std::int32_t& p_entier) {
   const double q = std::nearbyint(static_cast<double>(p_valeur));
   if (!(q >= std::numeric_limits<std::int32_t>::min() && q <= std::numeric_limits<std::int32_t>::max())) return false;
-  p_quantite = static_cast<std::int32_t>(q);
+  p_entier = static_cast<std::int32_t>(q);
   return true;
 }
-
-}  // namespace
 
 void UpdateVariables(t_couture& p_couture, const std::vector<std::string>& p_variableList,
                      const t_liste_reels& p_variableValues, const std::vector<std::string>& p_variableValuesText) {
@@ -113,7 +111,7 @@ void UpdateVariables(t_couture& p_couture, const std::vector<std::string>& p_var
     // A formula dividing by zero gives no value to drive a seam with.
     if (!std::isfinite(valeur)) continue;
     if (l.reel != nullptr) *l.reel = valeur;
-    if (l.quantite != nullptr) arrondiQuantite(valeur, *l.quantite);
+    if (l.quantite != nullptr) arrondiEntier(valeur, *l.quantite);
   }
   table.appliquer(p_couture);
 }

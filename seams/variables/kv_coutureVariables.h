@@ -22,6 +22,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "seams/seam/kv_couture.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,3 +47,8 @@ void FillVariableList(const t_couture& p_couture, std::vector<std::string>& p_va
 // Renames the variable in the nine bindings, plain names and the bracketed
 // references of formulas alike.
 void RenameVariable(t_couture& p_couture, const std::string& p_oldName, const std::string& p_newName);
+
+// The nearest integer to a bound value, a half going to the even one, into
+// an Integer setting; false, the setting unchanged, when the value has none
+// among the stored integers (NaN and infinities included).
+bool arrondiEntier(float p_valeur, std::int32_t& p_entier);

@@ -15,6 +15,10 @@ namespace recherches_coutures {
 std::unique_ptr<t_couture> coutureScript(t_arbre_zones& z, const t_res_idpoly& p_res, const T_BlocScriptDecoupe& B,
                                          float p_recouvrement, bool p_avecVariable);
 
+// The block's settings into the zone's per-panel info k, when the zone
+// has that panel.
+void remplirInfoDepuisBloc(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B);
+
 inline t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
 // p moved by d along u.
 t_vect2 le_long(const t_vect2& p, const t_vect2& u, float d);

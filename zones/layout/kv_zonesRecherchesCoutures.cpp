@@ -293,6 +293,9 @@ float hauteurEmboitee(t_polygone_2d P1, const t_polygone_2d& P2, bool p_versLeHa
 }
 
 
+// Crossings of a fibre path with the outline closer than this are one.
+constexpr float kMemeCroisement = 1e-5f;
+
 std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDecoupe& B, int p_depuis,
                                          std::vector<int>* p_rangs) {
   std::vector<t_cheminFibre> chemins;
@@ -315,7 +318,18 @@ std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDec
     if (c.chemin.Count() < 2) continue;
     c.chemin.prolongerDe(0.003f, true, true);
     t_liste_indice indicesChemin;
-    intersectionsPolyPolyListes(contour, c.chemin, c.indices, c.points, indicesChemin);
+    t_liste_indice indices;
+    t_liste_vect2 points;
+    intersectionsPolyPolyListes(contour, c.chemin, indices, points, indicesChemin);
+    // A path through an outline vertex meets both segments there: one
+    // crossing, not two.
+    for (int k = 0; k < points.Count(); ++k) {
+      bool deja = false;
+      for (int j = 0; j < c.points.Count() && !deja; ++j) deja = distance2d(points[k], c.points[j]) < kMemeCroisement;
+      if (deja) continue;
+      c.points.Ajouter(points[k]);
+      c.indices.ajouter(indices[k]);
+    }
     chemins.push_back(std::move(c));
     if (p_rangs != nullptr) p_rangs->push_back(i);
   }
@@ -768,16 +782,7 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
     ajouter_couture(std::move(milieu));
     ajouter_couture(std::move(croise));
     const int dernierPanneau = NbCoutures() - 1;
-    for (int p = dernierPanneau - 1; p <= dernierPanneau; ++p) {
-      if (p < 0 || p >= f_panneaux.f_liste_infosPanneaux.Count()) continue;
-      t_infoPanneau& info = f_panneaux.f_liste_infosPanneaux.GetInfo(p);
-      info.f_positionDroitFil = B.f_positionDroitFil;
-      info.f_directionDroitFil = B.f_directionDroitFil;
-      info.f_offsetAngleDroitFil = B.f_offsetAngleDroitFil;
-      info.f_GroupeTissuFromScript = true;
-      info.Set_NotInBrannvikScript();
-      info.f_scriptSource = &B;
-    }
+    for (int p = dernierPanneau - 1; p <= dernierPanneau; ++p) remplirInfoDepuisBloc(*this, p, B);
     invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
     float H = std::numeric_limits<float>::infinity();
     try {

@@ -132,6 +132,35 @@ inline std::unique_ptr<t_couture> coutureLe(t_arbre_zones& p_zone, t_vect2 M, t_
   return std::make_unique<t_couture>(&p_zone, res, p_recou, 0, t_dispoContraintes{}, false, false, !p_surMoule, 0);
 }
 
+// A straight seam of the zone from a to b (3D points of its plane), added
+// to it.
+inline t_couture& poserDroite(t_arbre_zones& p_zone, const t_vect3& a, const t_vect3& b) {
+  t_contour_zone& c = p_zone.Getcontour();
+  const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
+  p_zone.ajouter_couture(coutureLe(p_zone, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b)), 0.0f));
+  return p_zone.GetCouture(p_zone.NbCoutures() - 1);
+}
+
+// A string-sail script whose passes run from the foot to the head, from
+// the luff (first) to the leech (last), spread evenly: the luff and leech
+// spans as shape curves (outline corners clew 0, peak 1, head 2, tack 3).
+inline std::unique_ptr<t_ScriptStringSail> scriptLuffLeech(int p_passes) {
+  constexpr int kClew = 0, kPeak = 1, kHead = 2, kTack = 3;
+  auto s = std::make_unique<t_ScriptStringSail>();
+  s->f_StartPointA = {0, 0, kTack};
+  s->f_StartPointB = {0, 0, kHead};
+  s->f_EndPointA = {0, 0, kClew};
+  s->f_EndPointB = {0, 0, kPeak};
+  s->liste_RefCurveStringSailScript().vider();
+  s->liste_RefCurveStringSailScript().ajouter({0, kHead, 0, 0, 0, 0});
+  s->liste_RefCurveStringSailScript().ajouter({0, kClew, 0, 0, 0, 0});
+  s->densityCurve().vider();
+  s->densityCurve().Ajouter({0, 1});
+  s->densityCurve().Ajouter({1, 1});
+  s->f_NbPassesReel = p_passes;
+  return s;
+}
+
 // The distance in the zone's plane from p to its projected outline.
 inline float distanceAuContour(t_arbre_zones& p_zone, const t_vect2& p) {
   t_vect2 q;

@@ -133,14 +133,23 @@ TEST(Couper_Zone, AgainGivesTheBranchesNewOutlinesAndKeepsTheirSeamsAndScripts) 
   brancheA->ajouter_couture(horizontale(*brancheA, -0.1f));
   brancheA->ajouter_couture(horizontale(*brancheA, 0.1f));
   brancheB->ajouter_couture(horizontale(*brancheB, 0.0f));
-  brancheB->scriptDecoupe().Ajouter(std::make_unique<T_BlocScriptDecoupe>());
+  // B's seams come from its script: one vertical seam, 0.1 in.
+  auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+  bloc->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+  bloc->f_typeSeparationZone = 0;
+  bloc->f_largeurPanneau = 0.1f;
+  bloc->f_critereMaxNombrePanneauDansBlocUtilise = true;
+  bloc->f_critereMaxNombrePanneauDansBloc = 2;
+  brancheB->scriptDecoupe().Ajouter(std::move(bloc));
   brancheA->reglages().f_alias_utilisateur = "upper";
 
   a.couper(*a.racine, 0.2f);
   EXPECT_EQ(&a.A(), brancheA);
   EXPECT_EQ(&a.B(), brancheB);
   EXPECT_EQ(brancheA->NbCoutures(), 2);
-  EXPECT_EQ(brancheB->NbCoutures(), 1);
+  ASSERT_EQ(brancheB->NbCoutures(), 1);
+  EXPECT_TRUE(brancheB->GetCouture(0).CreeFromScript());
+  EXPECT_NEAR(brancheB->GetCouture(0).pointDeb().x, 0.1f, 1e-4f);
   EXPECT_EQ(brancheB->scriptDecoupe().Count(), 1);
   EXPECT_EQ(brancheA->reglages().f_alias_utilisateur, "upper");
   EXPECT_NEAR(aire(brancheA->contour_Non_Flat_zone().polygone()), 2 * 0.3f, 1e-5f);

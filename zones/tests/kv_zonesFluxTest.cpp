@@ -104,6 +104,8 @@ void construire(t_arbre_zones& r) {
   auto bloc = std::make_unique<T_BlocScriptDecoupe>();
   bloc->f_groupeTissu = "Scripted";
   AB.scriptDecoupe().Ajouter(std::move(bloc));
+  // As a leaf with a script holds: the panels its script makes.
+  AB.Script_reconstruire_selon_script(false);
   B.ajouter_couture3DL(std::make_unique<t_couture3DL>(horizontale(B, 0.5f), horizontale(B, 1.5f), 2));
   B.OLD_reconstruire_3DL();
   t_arbre_zones& L = r.CreateNewLayer();
@@ -615,9 +617,10 @@ TEST(FluxAncien, PanelSettingsOf30112005) {
 TEST_F(Flux, MaterialGroupsInUseAreUpperCasedAndUnique) {
   std::vector<std::string> groupes{"DACRON"};
   r.RemplirListeMaterialGroups(&groupes);
-  // The root and A are cut: only the leaves' panels count, then the
-  // layer's.
-  EXPECT_EQ(groupes, (std::vector<std::string>{"DACRON", "LAYER0", "LAYER1", "MYLAR ", "KEVLAR", "PATCH", ""}));
+  // The root and A are cut: only the leaves' panels count (A_B's from its
+  // script), then the layer's.
+  EXPECT_EQ(groupes,
+            (std::vector<std::string>{"DACRON", "LAYER0", "LAYER1", "MYLAR ", "KEVLAR", "PATCH", "SCRIPTED", ""}));
   r.RemplirListeMaterialGroups(nullptr);
 }
 

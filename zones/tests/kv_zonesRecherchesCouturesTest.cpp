@@ -236,16 +236,23 @@ TEST(Script_RechercherCoutureRepartie, EndsAtEqualFractionsOfBothSides) {
   EXPECT_NEAR(distanceDroite(gauche, Z.c.amure, Z.c.ecoute), 0.5f, 1e-3f);
 }
 
-TEST(Script_RechercherCoutureCustom, AGuideShrunkToAPointGathersTheSeams) {
-  Zone Z;
+// A custom block of width 0.5 between guides from corner to corner.
+T_BlocScriptDecoupe blocCustom(Zone& Z, const t_vect2& p_depart1, const t_vect2& p_fin1, const t_vect2& p_depart2,
+                               const t_vect2& p_fin2) {
   const t_polygone_2d& K = Z.z.Getcontour().Getcoins_projete();
-  ASSERT_GE(K.Count(), 5);
+  EXPECT_GE(K.Count(), 5);
   const auto coin = [&](const t_vect2& p) { return K.trouveIndicePointPlusProche(p) % (K.Count() - 1); };
   T_BlocScriptDecoupe b = bloc(TD::TD_Custom, 0, 0.5f);
-  b.f_indiceCoinDepart1 = coin(Z.c.amure);
-  b.f_indiceCoinFin1 = coin(Z.c.drisse);
-  b.f_indiceCoinDepart2 = coin(Z.c.corne);
-  b.f_indiceCoinFin2 = coin(Z.c.corne);
+  b.f_indiceCoinDepart1 = coin(p_depart1);
+  b.f_indiceCoinFin1 = coin(p_fin1);
+  b.f_indiceCoinDepart2 = coin(p_depart2);
+  b.f_indiceCoinFin2 = coin(p_fin2);
+  return b;
+}
+
+TEST(Script_RechercherCoutureCustom, AGuideShrunkToAPointGathersTheSeams) {
+  Zone Z;
+  T_BlocScriptDecoupe b = blocCustom(Z, Z.c.amure, Z.c.drisse, Z.c.corne, Z.c.corne);
   const t_reference_decoupe R = reference(Z.c.amure, Z.c.corne, Z.c.drisse);
   auto s = Z.z.Script_RechercherCoutureCustom(R, {}, b, 0, Z.restant(), Z.coinsRestants(), false);
   ASSERT_NE(s, nullptr);
@@ -501,6 +508,175 @@ TEST(Script_RechercherCoutureRepartie, ModeThreeTakesItsLineFromTheDivisionPoint
   EXPECT_LT(std::min(distance2d(a, J), distance2d(e, J)), 1e-3f);
   // The lists are spent: no seam.
   EXPECT_EQ(Z.z.Script_RechercherCoutureRepartie(R, {}, b, 1, Z.restant(), Z.coinsRestants()), nullptr);
+}
+
+// The plane point x along the foot and y up the luff from the tack.
+t_vect2 local(const Zone& Z, float x, float y) {
+  const t_vect2 ex = unitaire(difference2d(Z.c.amure, Z.c.ecoute));
+  const t_vect2 ey = unitaire(difference2d(Z.c.amure, Z.c.drisse));
+  return somme2d(Z.c.amure, somme2d(multScalaire2d(ex, x), multScalaire2d(ey, y)));
+}
+
+TEST(Script_RechercherCoutureRadiale, CentreOffsetsMoveTheApexAlongTheCornersEdges) {
+  Zone Z;
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_RadialBG, 0, 0.9f);
+  b.f_CenterHorizontalOffset = 0.3f;
+  b.f_CenterVerticalOffset = 0.2f;
+  auto s = Z.z.Script_RechercherCoutureRadiale(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+  // The horizontal offset runs along the corner's edge nearer the plane's
+  // first axis.
+  const t_vect2 ex = unitaire(difference2d(Z.c.amure, Z.c.ecoute));
+  const t_vect2 ey = unitaire(difference2d(Z.c.amure, Z.c.drisse));
+  const bool piedHorizontal = std::fabs(ex.x) >= std::fabs(ey.x);
+  const t_vect2 apex = piedHorizontal ? local(Z, 0.3f, 0.2f) : local(Z, 0.2f, 0.3f);
+  const t_vect2 cible = somme2d(Z.c.ecoute, multScalaire2d(R.f_direction, 0.9f));
+  EXPECT_LT(distanceDroite(apex, bout(*s, 0.0f), bout(*s, 1.0f)), 1e-3f);
+  EXPECT_LT(distanceDroite(cible, bout(*s, 0.0f), bout(*s, 1.0f)), 1e-3f);
+}
+
+TEST(Script_RechercherCoutureRadiale, LaterSeamsShiftTheApexAlongTheOutline) {
+  Zone Z;
+  uneCouture(Z);
+  const t_polygone_2d& contour = Z.z.Getcontour().Getpolygone_projete();
+  const t_polygone_2d& coinsZone = Z.z.Getcontour().Getcoins_projete();
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_RadialBG, 0, 0.9f);
+  auto fixe = Z.z.Script_RechercherCoutureRadiale(R, {}, b, 1, contour, coinsZone);
+  ASSERT_NE(fixe, nullptr);
+  const t_vect2 a = bout(*fixe, 0.0f);
+  const t_vect2 e = bout(*fixe, 1.0f);
+  const t_vect2 F = distance2d(a, Z.c.amure) > distance2d(e, Z.c.amure) ? a : e;
+  // The apex climbs the luff by the shift; the far end stays.
+  b.f_decallage = 0.2f;
+  auto decale = Z.z.Script_RechercherCoutureRadiale(R, {}, b, 1, contour, coinsZone);
+  ASSERT_NE(decale, nullptr);
+  EXPECT_LT(distanceDroite(local(Z, 0.0f, 0.2f), bout(*decale, 0.0f), bout(*decale, 1.0f)), 1e-3f);
+  EXPECT_LT(distanceDroite(F, bout(*decale, 0.0f), bout(*decale, 1.0f)), 1e-3f);
+}
+
+TEST(Script_RechercherCoutureCustom, AnEndOffsetMovesTheGuideAndEvensTheAdvance) {
+  Zone Z;
+  T_BlocScriptDecoupe b = blocCustom(Z, Z.c.amure, Z.c.drisse, Z.c.ecoute, Z.c.corne);
+  // The head moves out along its diagonal by a quarter of the luff's 2 m:
+  // guide 1 ends at (0.354, 2.354). The line 0.5 up meets it at 0.212 of
+  // its length and the leech at 0.25: the leech end comes back to 0.212.
+  b.f_decallageFin1 = 0.25f;
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  auto s = Z.z.Script_RechercherCoutureCustom(R, {}, b, 0, Z.restant(), Z.coinsRestants(), false);
+  ASSERT_NE(s, nullptr);
+  const float d = 0.5f / std::sqrt(2.0f);
+  const float q = 0.5f / (2.0f + d);
+  for (const t_vect2& p : {local(Z, d * q, 0.5f), local(Z, 3.0f, 2.0f * q)}) {
+    EXPECT_LT(distanceDroite(p, bout(*s, 0.0f), bout(*s, 1.0f)), 1e-3f);
+  }
+}
+
+// ---- Fibre paths of the sail's cosmetic plan
+
+// Passes from the foot to the head between the luff and leech spans of the
+// cosmetic plan's root, five of them: at 0.1875, 0.75, 1.5, 2.25 and
+// 2.8125 m from the luff.
+void fibresVerticales(VoileZones& v, const std::string& p_identificateur) {
+  auto s = essai_voile_zones::scriptLuffLeech(5);
+  s->f_Identificateur = p_identificateur;
+  v.racine(kPlanKosmetik).ListeScriptStringSail().ajouter(std::move(s));
+}
+
+TEST(Script_RechercherCoutureParallele, FibrePathsTurnTheSeamAlongThem) {
+  Zone Z;
+  fibresVerticales(Z.voile, "S");
+  // A slanting reference: without guides the seam would slant with it;
+  // between two upright paths it stands upright through X.
+  const t_reference_decoupe R = reference(Z.c.amure, local(Z, 3.0f, 0.6f), Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_HorizontalBH, 0, 0.5f);
+  b.f_listeScriptStringSailsUsed = {"S"};
+  Z.z.Script_PreparerPoseCoutureScript();
+  auto s = Z.z.Script_RechercherCoutureParallele(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+  const t_vect2 X = somme2d(milieu2d(R.f_polygone[0], R.f_polygone[1]), multScalaire2d(R.f_direction, 0.5f));
+  const t_vect2 a = bout(*s, 0.0f);
+  const t_vect2 e = bout(*s, 1.0f);
+  EXPECT_LT(distanceDroite(X, a, e), 1e-3f);
+  EXPECT_NEAR(std::fabs(produitScalaire2d(unitaire(difference2d(a, e)), unitaire(difference2d(Z.c.amure, Z.c.drisse)))),
+              1.0f, 1e-4f);
+  EXPECT_NEAR(distance2d(a, e), 2.0f, 1e-3f);
+}
+
+// The crossing of the lines a + t u and b + s v.
+t_vect2 croisement(const t_vect2& a, const t_vect2& u, const t_vect2& b, const t_vect2& v) {
+  return somme2d(a, multScalaire2d(u, produitVectoriel2d(difference2d(a, b), v) / produitVectoriel2d(u, v)));
+}
+
+TEST(Script_RechercherCoutureParallele, BetweenTwoFibrePathsTheSeamTurnsByItsPlaceBetweenThem) {
+  Zone Z(trapeze());
+  // On the trapezoid the passes fan out: the one at p runs straight from
+  // 3p along the foot to 0.75 + 1.5p along the head.
+  fibresVerticales(Z.voile, "S");
+  const t_vect2 ex = unitaire(difference2d(Z.c.amure, Z.c.ecoute));
+  t_vect2 ey = unitaire(perpendiculaire2d(ex, true));
+  if (produitScalaire2d(ey, difference2d(Z.c.amure, Z.c.drisse)) < 0.0f) ey = multScalaire2d(ey, -1.0f);
+  const auto P = [&](float x, float y) {
+    return somme2d(Z.c.amure, somme2d(multScalaire2d(ex, x), multScalaire2d(ey, y)));
+  };
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.drisse, Z.c.ecoute);
+  T_BlocScriptDecoupe b = bloc(TD::TD_VerticalGD, 0, 0.5f);
+  b.f_listeScriptStringSailsUsed = {"S"};
+  Z.z.Script_PreparerPoseCoutureScript();
+  auto s = Z.z.Script_RechercherCoutureParallele(R, {}, b, 0, Z.restant(), Z.coinsRestants());
+  ASSERT_NE(s, nullptr);
+
+  // X half a metre off the luff's middle lies between the passes at
+  // 0.0625 (behind) and 0.25 (ahead): the seam's direction turns from the
+  // first toward the second by X's share of the way between them.
+  const t_vect2 O = multScalaire2d(R.f_direction, 0.5f);
+  const t_vect2 X = somme2d(milieu2d(R.f_polygone[0], R.f_polygone[1]), O);
+  const auto passe = [&](float p) { return std::pair{P(3.0f * p, 0.0f), P(0.75f + 1.5f * p, 2.0f)}; };
+  const auto [a0, b0] = passe(0.0625f);
+  const auto [a1, b1] = passe(0.25f);
+  const t_vect2 G0 = difference2d(a0, b0);
+  const t_vect2 G1 = difference2d(a1, b1);
+  const float s0 = produitScalaire2d(O, difference2d(X, croisement(a0, G0, X, O)));
+  const float s1 = produitScalaire2d(O, difference2d(X, croisement(a1, G1, X, O)));
+  ASSERT_LT(s0, 0.0f);
+  ASSERT_GT(s1, 0.0f);
+  const t_vect2 D = rotation2d(G0, angleVecteurs2d(G0, G1) * -s0 / (s1 - s0));
+  const t_vect2 a = bout(*s, 0.0f);
+  const t_vect2 e = bout(*s, 1.0f);
+  EXPECT_LT(distanceDroite(X, a, e), 1e-3f);
+  EXPECT_NEAR(produitVectoriel2d(unitaire(difference2d(a, e)), unitaire(D)), 0.0f, 1e-3f);
+  // Neither the luff's direction nor either pass's.
+  for (const t_vect2& g : {G0, G1, difference2d(R.f_polygone[0], R.f_polygone[1])}) {
+    EXPECT_GT(std::fabs(produitVectoriel2d(unitaire(difference2d(a, e)), unitaire(g))), 0.01f);
+  }
+}
+
+TEST(Script_RechercherCoutureShapeCurve, OneSeamAlongEachFibrePathInTurn) {
+  Zone Z;
+  fibresVerticales(Z.voile, "S");
+  fibresVerticales(Z.voile, "autre");  // not listed by the block
+  const t_reference_decoupe R = reference(Z.c.amure, Z.c.ecoute, Z.c.drisse);
+  T_BlocScriptDecoupe b = bloc(TD::TD_ShapeCurveScript, 0, 0.5f);
+  b.f_listeScriptStringSailsUsed = {"S"};
+  b.f_recouvrement = 0.015f;
+  b.f_VariableRecouvrement = "F";
+  const float x[] = {0.1875f, 0.75f, 1.5f, 2.25f, 2.8125f};
+  for (int n = 0; n < 5; ++n) {
+    SCOPED_TRACE(n);
+    auto s = Z.z.Script_RechercherCoutureShapeCurve(R, {}, b, n, Z.restant(), Z.coinsRestants());
+    ASSERT_NE(s, nullptr);
+    for (const float t : {0.0f, 1.0f}) {
+      EXPECT_LT(distanceDroite(bout(*s, t), local(Z, x[n], 0.0f), local(Z, x[n], 2.0f)), 2e-3f);
+    }
+    EXPECT_NEAR(distance2d(bout(*s, 0.0f), bout(*s, 1.0f)), 2.0f, 2e-3f);
+    EXPECT_EQ(b.f_idLastShapeCurve, n + 1);
+    EXPECT_FLOAT_EQ(s->Getrecouvrement(), 0.015f);
+    EXPECT_EQ(s->reglages().f_VariableRecouvrement, "F");
+  }
+  // The listed paths are used up: the block ends.
+  EXPECT_EQ(Z.z.Script_RechercherCoutureShapeCurve(R, {}, b, 5, Z.restant(), Z.coinsRestants()), nullptr);
+  EXPECT_EQ(b.f_idLastShapeCurve, -1);
 }
 
 }  // namespace Unit_kv_zonesRecherchesCouturesTest

@@ -43,23 +43,7 @@ class VoileRatio : public VoileZones {
 
 t_RefPointStringSailScript coin(int p_coin) { return {0, 0, p_coin}; }
 
-// Passes from the foot to the head, from the luff (first) to the leech
-// (last), spread evenly: the luff and leech spans as shape curves.
-std::unique_ptr<t_ScriptStringSail> scriptLuffLeech(int p_passes) {
-  auto s = std::make_unique<t_ScriptStringSail>();
-  s->f_StartPointA = coin(kTack);
-  s->f_StartPointB = coin(kHead);
-  s->f_EndPointA = coin(kClew);
-  s->f_EndPointB = coin(kPeak);
-  s->liste_RefCurveStringSailScript().vider();
-  s->liste_RefCurveStringSailScript().ajouter({0, kHead, 0, 0, 0, 0});
-  s->liste_RefCurveStringSailScript().ajouter({0, kClew, 0, 0, 0, 0});
-  s->densityCurve().vider();
-  s->densityCurve().Ajouter({0, 1});
-  s->densityCurve().Ajouter({1, 1});
-  s->f_NbPassesReel = p_passes;
-  return s;
-}
+using essai_voile_zones::scriptLuffLeech;
 
 t_ScriptStringSail& ajouterScript(t_arbre_zones& z, int p_passes) {
   z.ListeScriptStringSail().ajouter(scriptLuffLeech(p_passes));

@@ -389,10 +389,6 @@ void t_arbre_zones::SetuseOutlineWithNegatives(bool p_value) {
 // ---------------------------------------------------------------------------
 // Mould
 
-std::unique_ptr<t_elt3d_complexe> t_arbre_zones::Getelt3d_complexe_panneaux() {
-  return std::make_unique<t_elt3d_complexe>();
-}
-
 t_vect3 t_arbre_zones::Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) {
   p_triangle = nullptr;
   p_out = false;

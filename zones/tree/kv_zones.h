@@ -26,6 +26,8 @@
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/polylines/kv_polygonesListes.h"
+#include "scene/elements/kv_Elements_3D.h"
+#include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/lists/kv_couture3DL.h"
 #include "seams/lists/kv_coutureListe.h"
 #include "seams/outline/kv_contourzones.h"
@@ -477,6 +479,48 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // when that search fails.
   std::optional<t_reference_decoupe> Script_ReferenceDernierBloc();
 
+  // ---- Seam placement from the cutting script (zones/layout/kv_zonesPlacement.cpp)
+  // Every seam of the zone destroyed, then the script's blocks run in
+  // order, each placing seams until its stop condition holds and, when it
+  // asks, evened out so that its last panel is not much narrower than the
+  // others. With p_recupManual_GroupTissu the material groups typed by hand
+  // stay on their panels (a panel past the old ones takes the old last
+  // panel's group typed by hand).
+  void Script_reconstruire_selon_script(bool p_recupManual_GroupTissu);
+  // Places the next seam (a pair for stars and fingers) of p_BlocScript
+  // from p_reference; with division by width the seam moves until the panel
+  // it closes is within 0.001 of its target and never wider. Counts the
+  // seams it adds in p_NbCouturesPoseesDansBloc; p_out 0 when a seam (or a
+  // second seam of a pair) was placed, 1 when none, 3 for the closing seam
+  // of a custom block; p_NbIterations the attempts made. False only for a
+  // finger block divided by number of panels, which places its whole block
+  // in one call.
+  bool Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& p_reference,
+                                                   T_BlocScriptDecoupe& p_BlocScript,
+                                                   int& p_NbCouturesPoseesDansBloc, int& p_out,
+                                                   int& p_NbIterations);
+  // True when the block is finished after that placement: its shape
+  // curves used up, its closed panels cover the share of the zone it asks,
+  // it made its maximum of panels, the next panel would be narrower than
+  // its limit, nothing was placed, it made the number of panels it divides
+  // the zone into, its edge divisions are used up, or 100 seams.
+  bool Script_ConditionArretBlocScriptRemplie(T_BlocScriptDecoupe& p_BlocScript, int p_NbCouturesPoseesDansBloc,
+                                              int p_outputPoseCouture, int p_NbIterationsPoseCouture);
+  // A finished block divided by width whose last panel is narrower than
+  // its threshold share of the target is placed again from
+  // p_ReferenceDebutBloc with an even width (seams in pairs: narrowed
+  // until one more panel would come) on a copy of the block; the panels'
+  // settings still name the script's block. True, with the new seam count,
+  // when it placed the block again.
+  bool Script_ReaffinerLargeurDernierBloc(int& p_NbCouturesPoseesDansDernierBloc,
+                                          const t_reference_decoupe& p_ReferenceDebutBloc,
+                                          const t_reference_decoupe& p_LastReferenceUsed,
+                                          T_BlocScriptDecoupe& p_DernierBloc, bool p_EnCours);
+  // The block's grain line, material group (marked as from the script),
+  // film values (only a sailmaker cross-cut block has them), source block
+  // and quantity, into a panel's settings.
+  static void RemplirInfoPanneauDepuisBloc(t_infoPanneau& p_info, T_BlocScriptDecoupe& p_BlocScript);
+
   // ---- Seam searches of the layout kinds (zones/layout/kv_zonesRecherchesCoutures.cpp).
   // Each returns the next seam of p_BlocScript, placed from p_reference
   // moved by p_correction, after p_NbCouturesPoseesDansBloc seams of the
@@ -571,6 +615,27 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void FindPtsExtremitesCouturesModeEdgeDivision(const t_reference_decoupe& p_reference,
                                                  T_BlocScriptDecoupe& p_BlocScript, const t_polygone_2d& p_contour,
                                                  int p_NbCouturesPoseesDansBloc, int p_cote);
+  // ---- Finger fitting and patch blocks (zones/layout/kv_zonesDoigtsPatchBlocs.cpp)
+  // Fits the block's number of fingers into the zone (division by number of
+  // panels): fingers placed from a copy of p_reference at equal widths, the
+  // width widened or narrowed between bounds until the count is right and
+  // the last finger near the others' width, at most 100 tries; the zone's
+  // seams are replaced on each try. The width found stays in the block's
+  // f_largeurPanneau; its grain line and division mode are restored and the
+  // grain line given to every panel. 0 when the last pass still gave a
+  // second side, else 1; nothing placed for fewer than two fingers.
+  int Script_PoserCouturesDoigtsReparties(const t_reference_decoupe& p_reference,
+                                          T_BlocScriptDecoupe& p_BlocScript, int p_NbCouturesPoseesDansBloc);
+  // A patch block's next seam (kinds 16 to 19): the reference's outline
+  // stretch shrunk toward the block's centre (by the progression
+  // coefficient, over the zone's seam count), its ends set on the outline,
+  // smooth when the stretch turns by at most 0.39 rad at each point and a
+  // polyline otherwise. An ordinary seam with no overlap, not added to the
+  // zone; null for a block of one panel or when an end misses the outline.
+  std::unique_ptr<t_couture> Script_RechercherCouturePatchBloc(const t_reference_decoupe& p_reference,
+                                                               const t_correction_decoupe& p_correction,
+                                                               T_BlocScriptDecoupe& p_BlocScript,
+                                                               int p_NbCouturesPoseesDansBloc);
 
   // ---- Slides, seam ends, 3DL groups, emptying, hems and batten
   // information (slides and seam ends in zones/layout/, the information
@@ -1151,6 +1216,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   bool SplinePinceCoutureFilleIsApprox() const { return f_splinePinceCoutureFilleIsApprox; }
   // The split outline, built by the split-zone outline; null until then.
   const t_contour_zone* contour_zone_refendue() const { return f_contour_zone_refendue.get(); }
+  // A leaf's panel-outline display group (zones/outputs/), rebuilt when
+  // f_elt3d_complexe_ContoursInternesLoc_ok is down; null until built.
+  std::unique_ptr<t_elt3d_complexe>& elt3d_complexe_ContoursInternesLoc() {
+    return f_elt3d_complexe_ContoursInternesLoc;
+  }
 
   // ---- Outline modifications (battens plan): the nodes of the outline and
   // the outline bent between them.
@@ -1192,8 +1262,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   bool f_elt3d_complexe_panneaux_finaux_ok() const override {
     return f_validites.f_elt3d_complexe_panneaux_finaux_ok;
   }
-  // A new group of the tree's final panels; empty until the panel displays
-  // are built.
+  // A new group of the tree's final panels (elt3d_complexe_panneaux).
   std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_panneaux() override;
   // Carried along the plane normal, then from there along the normal of
   // the triangle hit; a result on a margin triangle snaps to its vertex
@@ -1209,6 +1278,62 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The zone lies on a flat outline (it is split or below a split zone):
   // its plane points stay in the plane.
   bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
+
+  // ---- Flattening meshes and 3D display groups (zones/display/)
+  // The node's panel mesh and patch mesh, filled by the panel drivers when
+  // invalid (counters from 0, no 2D calculations); owned by the node. A
+  // split node's mesh stays empty.
+  t_3dAdevelopper& M3dAdevelopperCoutures();
+  t_3dAdevelopper& M3dAdevelopperPatchesInternes();
+  // Built anew at every read: this node's mesh, then (cut node) branch A's
+  // and branch B's lists, then (panels only) each layer's. The meshes stay
+  // the nodes'; the list lives until the next read of the same property.
+  t_liste_3dAdevelopper& liste_3dAdevelopperCoutures();
+  t_liste_3dAdevelopper& liste_3dAdevelopperPatchesInternes();
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperCoutures() override { return liste_3dAdevelopperCoutures(); }
+  t_liste_3dAdevelopper& Getliste_3dAdevelopperPatchesInternes() override {
+    return liste_3dAdevelopperPatchesInternes();
+  }
+  // The node's own groups (owned by it, built when invalid): one element
+  // per panel, "Panel_" + identifier, sunk by the plan kind, in its
+  // material group's colour; one per patch, "Patch_" + identifier.
+  t_elt3d_complexe& elt3d_complexe_panneaux_finaux();
+  t_elt3d_complexe& elt3d_complexe_patchesInternes_finaux();
+  // New groups owned by the caller: a copy of the node's group, then the
+  // branches' subtree groups, then (panels only) the layers'.
+  std::unique_ptr<t_elt3d_complexe> elt3d_complexe_panneaux();
+  std::unique_ptr<t_elt3d_complexe> elt3d_complexe_patchesInternes() override;
+  // The zone keeps no seam group: marked valid, nil.
+  t_elt3d_complexe* elt3d_complexe_coutures();
+
+  // ---- Marks for the flat panels (p_type: the marking code, 8 panels, 1
+  // battens, 2 patches, 3 cosmetic seams, 7 trim).
+  void Ajouter_points_marquage(t_liste_3dAdevelopper& pv_liste_maillage, bool p_calculs2d, int p_type,
+                               bool p_IntegrateBattenStripe, bool p_IntegrateReefStripe,
+                               bool p_DoubleMarksForReefEyelets, bool p_MarkToCross, bool p_IncludeDetailMark,
+                               float p_CrossSize) override;
+  // The crossings of the tree's seams with a polyline (layers not visited).
+  void Ajouter_interCoutPoly(const t_polygone_3d& p_poly, t_3dAdevelopper& pv_maillage, bool p_calculs2d);
+  // Adds nothing.
+  void Ajouter_trace_contour_voile(t_liste_3dAdevelopper& pv_liste_maillage) override;
+
+  // ---- Display wires, appended to the caller's group.
+  void calculer_maillage_normales(t_elt3d_complexe& pv_maillage) override;
+  void calculer_maillage_coutures(t_elt3d_complexe& pv_maillage, int p_type) override;
+  void calculer_maillage_couturesFilles(t_elt3d_complexe& pv_maillage, int p_type) override;
+  void calculer_maillage_outline(t_elt3d_complexe& pv_maillage) override;
+
+  // ---- Distance of the final panels to the mould
+  // The zone's own display ("DiffPanel_" + identifier, owned by the zone):
+  // computed when invalid, recoloured only when the plan's full scale
+  // changed since.
+  t_elt3d_complexe& elt3d_complexe_diff_moule_panneaux_finaux();
+  // A new group: the branches' groups for a cut node, a copy of the zone's
+  // display for a leaf (layers not visited).
+  std::unique_ptr<t_elt3d_complexe> Getelt3d_complexe_diff_moule_panneaux() override;
+  // Per final panel wire, per facet: its distance to the mould along its
+  // normal, -1 without a hit.
+  const std::vector<std::vector<float>>& tabDistancesPanelsMould() const { return f_tabDistancesPanelsMould; }
 
   // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
   // Reads one node record, its branches and layers, into a new node made
@@ -1265,6 +1390,14 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The mesh's split-zone and broadseam records.
   void EnregistrerZoneMaillage(t_3dAdevelopper& pv_maillage);
 
+  // The list of meshes and the group of copies of the subtree, of panels
+  // or of patches (zones/display/kv_zonesMaillages.cpp).
+  t_liste_3dAdevelopper& listeMaillages(bool p_patches);
+  std::unique_ptr<t_elt3d_complexe> groupeSousArbre(bool p_patches);
+  // Distance display steps (zones/display/kv_zonesDistances.cpp).
+  void calculerDistancesMoule();
+  void recolorerDistancesMoule();
+
   // The copy's seams, layers and split ancestors refer to the copy.
   void rattacherCopie(const t_arbre_zones& p_source, t_arbre_zones& p_copie);
   void rattacherCoutures();
@@ -1292,8 +1425,6 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void copierContourZone(t_arbre_zones& p_layer) const;
   // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
   void calculer_contour_zone_refendue();
-  // The rebuild's step that the cutting scripts fill.
-  void Script_reconstruire_selon_script(bool p_keepGroupeTissuManuel);
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
@@ -1355,6 +1486,16 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_Spline> f_splinePinceCoutureFille;
   bool f_splinePinceCoutureFilleIsApprox = true;
   float f_LastdistMouldPanelMax = -1.0f;
+  // Flattening meshes, their lists and the display groups (their flags in
+  // f_validites); a copy starts without them.
+  std::unique_ptr<t_3dAdevelopper> f_3dAdevelopperCoutures;
+  std::unique_ptr<t_3dAdevelopper> f_3dAdevelopperPatchesInternes;
+  std::unique_ptr<t_liste_3dAdevelopper> f_liste_3dAdevelopperCoutures;
+  std::unique_ptr<t_liste_3dAdevelopper> f_liste_3dAdevelopperPatchesInternes;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_panneaux_finaux;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_patchesInternes_finaux;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_diff_moule_panneaux_finaux;
+  std::vector<std::vector<float>> f_tabDistancesPanelsMould;
   bool f_scriptSlidersActifs = false;
   T_ScriptSliders f_scriptSlidersHead;
   T_ScriptSliders f_scriptSlidersLuff;
@@ -1370,4 +1511,5 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_infosLatte f_ListeInfosRis;
   t_liste_infosLatte f_ListeInfosBandeVisu;
   std::unique_ptr<t_liste_polygone_2d> f_listepolyProjetePourRechercheCoutureParallele;
+  std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };

@@ -162,7 +162,3 @@ void t_arbre_zones::copierContourZone(t_arbre_zones& p_layer) const {
   d.SetcoinsAvecRecou(s.coinsAvecRecou());
   p_layer.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
 }
-
-// The seams of a zone with a script come from its blocks, laid by the
-// seam placement from cutting scripts; until it is built they stay as they are.
-void t_arbre_zones::Script_reconstruire_selon_script([[maybe_unused]] bool p_keepGroupeTissuManuel) {}

@@ -1,0 +1,460 @@
+// Seam placement from a zone's cutting script: the blocks run in order, each
+// seam searched from the cutting reference by its block's layout kind and,
+// with division by width, moved until the panel it closes has the block's
+// width; a finished block stops on its criteria and may be evened out.
+#include "zones/tree/kv_zones.h"
+
+#include "zones/layout/kv_rechercheLargeur.h"
+#include "zones/layout/kv_recherchesCouturesInterne.h"
+
+#include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace placement_largeur;
+using TD = T_TypeDecoupe;
+
+bool entre(int k, TD p_premier, TD p_dernier) {
+  return k >= static_cast<int>(p_premier) && k <= static_cast<int>(p_dernier);
+}
+bool estEtoile(int k) { return entre(k, TD::TD_PatchEtoileBG, TD::TD_PatchEtoileHD); }
+bool estDoigts(int k) { return entre(k, TD::TD_PatchDoigtsBG, TD::TD_PatchDoigtsHD); }
+bool estPatchBloc(int k) { return entre(k, TD::TD_PatchBlocBG, TD::TD_PatchBlocHD); }
+bool estRadial(int k) {
+  return entre(k, TD::TD_RadialBG, TD::TD_RadialHD) || entre(k, TD::TD_PatchRadialBG, TD::TD_PatchRadialHD);
+}
+bool estParallele(int k) {
+  return entre(k, TD::TD_VerticalGD, TD::TD_HorizontalBH) || entre(k, TD::TD_BrannvikDkCrossCut, TD::TD_PatchHorizontalBH);
+}
+bool estReparti(int k) {
+  return entre(k, TD::TD_RepartiB, TD::TD_RepartiD) || entre(k, TD::TD_PatchRepartiB, TD::TD_PatchRepartiD);
+}
+bool estCrossCut(int k) { return entre(k, TD::TD_CrossCut, TD::TD_AdvancedCrossCut); }
+bool est(int k, TD p_kind) { return k == static_cast<int>(p_kind); }
+
+// A seam shorter than this (squared) is no seam.
+constexpr float kLongueurMinCarre = 1e-6f;
+// A block never places more seams than this.
+constexpr int kCouturesMaxBloc = 100;
+// Evening out seams in pairs narrows the width at most this many times.
+constexpr int kPasReaffinageMax = 200;
+
+}  // namespace
+
+void t_arbre_zones::RemplirInfoPanneauDepuisBloc(t_infoPanneau& p_info, T_BlocScriptDecoupe& B) {
+  p_info.f_positionDroitFil = B.f_positionDroitFil;
+  p_info.f_directionDroitFil = B.f_directionDroitFil;
+  p_info.f_offsetAngleDroitFil = B.f_offsetAngleDroitFil;
+  p_info.f_GroupeTissu = B.f_groupeTissu;
+  p_info.f_GroupeTissuFromScript = true;
+  if (B.f_typeDecoupe == TD::TD_BrannvikDkCrossCut) {
+    p_info.f_InBrannvikXCutScript = true;
+    p_info.f_FilmWidth = B.f_FilmWidth;
+    p_info.f_FilmOverlapWidth = B.f_FilmOverlapWidth;
+    p_info.f_NumberOfFilmPanelsPerSection = B.f_NumberOfFilmPanelsPerSection;
+    p_info.f_SectionOutlineMargin = B.f_SectionOutlineMargin;
+  } else {
+    p_info.Set_NotInBrannvikScript();
+  }
+  p_info.f_scriptSource = &B;
+  p_info.f_QtyPanel = B.f_QtyDecoupe;
+}
+
+namespace {
+
+// The per-panel settings at index k, when the zone has that panel.
+t_infoPanneau* info(t_arbre_zones& z, int k) {
+  t_listeInfoPanneau& l = z.panneaux().f_liste_infosPanneaux;
+  return k >= 0 && k < l.Count() ? &l.GetInfo(k) : nullptr;
+}
+
+}  // namespace
+
+void recherches_coutures::remplirInfoDepuisBloc(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) {
+  if (t_infoPanneau* i = info(z, k)) t_arbre_zones::RemplirInfoPanneauDepuisBloc(*i, B);
+}
+
+namespace {
+
+void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) { recherches_coutures::remplirInfoDepuisBloc(z, k, B); }
+
+void invaliderTout(t_arbre_zones& z) {
+  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+}
+
+// The width of a panel; p_repli, with the message, when it cannot be
+// developed.
+float mesurer(t_arbre_zones& z, int p_panneau, const t_reference_decoupe* R, float p_repli, const char* p_message) {
+  try {
+    return z.LargeurPanneau(p_panneau, R, 0, "");
+  } catch (const std::exception&) {
+    dialogs().showMessage(p_message);
+    return p_repli;
+  }
+}
+
+// The seam coloured as its block says, added to the zone.
+t_couture* ajouter(t_arbre_zones& z, std::unique_ptr<t_couture> p_couture, const T_BlocScriptDecoupe& B) {
+  t_couture* c = p_couture.get();
+  c->SetcouleurMaillage(B.f_CouleurMaillageCouture);
+  z.ajouter_couture(std::move(p_couture));
+  return c;
+}
+
+void retirerDernieres(t_arbre_zones& z, int p_nombre) {
+  for (int k = 0; k < p_nombre && z.NbCoutures() > 0; ++k) {
+    z.retirer_couture(&z.GetCouture(z.NbCoutures() - 1), true);
+    invaliderTout(z);
+  }
+}
+
+}  // namespace
+
+void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
+  const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
+  while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
+
+  t_reference_decoupe R;
+  t_reference_decoupe debutBloc;
+  t_reference_decoupe derniere;
+  T_BlocScriptDecoupe* B = nullptr;
+  int i = 0;
+  int n = 0;
+  bool blocSuivant = true;
+  while (true) {
+    if (blocSuivant) {
+      if (i >= f_scriptDecoupe.Count()) break;
+      Script_PreparerPoseCoutureScript();
+      B = f_scriptDecoupe.GetBloc(i);
+      n = 0;
+      R.f_nouveauBloc = true;
+      debutBloc = R;
+      derniere = R;
+    }
+    Script_RechercherReference(R, *B);
+    int out = 1;
+    int iterations = 0;
+    const bool pose = Script_PoserCoutureSuivantReferenceEtScript(R, *B, n, out, iterations);
+    const bool fini = Script_ConditionArretBlocScriptRemplie(*B, n, out, iterations);
+    if (pose) derniere = R;
+    if (fini) Script_ReaffinerLargeurDernierBloc(n, debutBloc, derniere, *B, true);
+    blocSuivant = fini;
+    if (fini) ++i;
+  }
+
+  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return;
+  // Groups typed by hand stay on their panels. An empty group is no
+  // choice: the script's group stands there.
+  const t_infoPanneau& derniereAncienne = anciennes.GetInfo(anciennes.Count() - 1);
+  for (int k = 0; k < f_panneaux.f_liste_infosPanneaux.Count(); ++k) {
+    const t_infoPanneau& ancienne = k < anciennes.Count() ? anciennes.GetInfo(k) : derniereAncienne;
+    if (ancienne.f_GroupeTissuFromScript || ancienne.f_GroupeTissu.empty()) continue;
+    t_infoPanneau& nouvelle = f_panneaux.f_liste_infosPanneaux.GetInfo(k);
+    nouvelle.f_GroupeTissu = ancienne.f_GroupeTissu;
+    nouvelle.f_GroupeTissuFromScript = false;
+  }
+}
+
+bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& R, T_BlocScriptDecoupe& B,
+                                                               int& n, int& p_out, int& p_NbIterations) {
+  const BusyCursor sablier;
+  const int kind = static_cast<int>(B.f_typeDecoupe);
+  const int mode = B.f_typeSeparationZone;
+  t_correction_decoupe c;
+  p_NbIterations = 0;
+  p_out = 1;
+
+  if ((estEtoile(kind) || estDoigts(kind)) && !(estDoigts(kind) && mode == 2)) {
+    std::unique_ptr<t_couture> c1;
+    std::unique_ptr<t_couture> c2;
+    if (estEtoile(kind)) {
+      Script_RechercherCouturesEtoiles(R, c, B, n, c1, c2);
+    } else {
+      Script_RechercherCouturesDoigts(R, c, B, n, c1, c2);
+    }
+    const bool second = c2 != nullptr;
+    bool ajoute = false;
+    for (std::unique_ptr<t_couture>* s : {&c1, &c2}) {
+      if (!*s) continue;
+      ajouter(*this, std::move(*s), B);
+      ++n;
+      ajoute = true;
+      invaliderTout(*this);
+    }
+    if (ajoute) {
+      // Only the group and the block's marks: the grain line of a star or
+      // finger panel is its own.
+      if (t_infoPanneau* i = info(*this, NbCoutures() / 2)) {
+        i->f_GroupeTissu = B.f_groupeTissu;
+        i->f_GroupeTissuFromScript = true;
+        i->Set_NotInBrannvikScript();
+        i->f_scriptSource = &B;
+        i->f_QtyPanel = B.f_QtyDecoupe;
+      }
+    }
+    p_out = second ? 0 : 1;
+    return true;
+  }
+  if (estDoigts(kind)) {
+    // Fingers fitted by number place the whole block at once; the block's
+    // count stays as the caller gave it.
+    p_out = Script_PoserCouturesDoigtsReparties(R, B, n);
+    return false;
+  }
+  if (estPatchBloc(kind)) {
+    std::unique_ptr<t_couture> s = Script_RechercherCouturePatchBloc(R, c, B, n);
+    const bool trouvee = s != nullptr;
+    if (trouvee) {
+      ajouter(*this, std::move(s), B);
+      remplir(*this, NbCoutures() - 1, B);
+      ++n;
+      invaliderTout(*this);
+    }
+    remplir(*this, NbCoutures(), B);
+    p_out = trouvee ? 0 : 1;
+    return true;
+  }
+  if (est(kind, TD::TD_AdvancedCrossCut) && n < 2) {
+    std::unique_ptr<t_couture> milieuPaire;
+    std::unique_ptr<t_couture> croise;
+    Script_RechercherCouturesAdvancedCrossCut(R, c, B, n, milieuPaire, croise);
+    const bool avecCroise = croise != nullptr;
+    for (std::unique_ptr<t_couture>* s : {&milieuPaire, &croise}) {
+      if (!*s) continue;
+      ajouter(*this, std::move(*s), B);
+      remplir(*this, NbCoutures() - 1, B);
+      remplir(*this, NbCoutures(), B);
+      ++n;
+      invaliderTout(*this);
+    }
+    remplir(*this, NbCoutures(), B);
+    p_out = avecCroise ? 0 : 1;
+    return true;
+  }
+
+  // One seam, moved until its panel fits. The searches work on the panel
+  // left as it is now: copies, since trial seams come and go.
+  const int restant = std::min(NbCoutures(), f_panneaux.NbCases() - 1);
+  const t_polygone_2d contourRestant =
+      restant >= 0 ? GetcontoursInternes(restant) : Getcontour().Getpolygone_projete();
+  const t_polygone_2d coinsRestants = restant >= 0 ? GetcoinsInternes(restant) : Getcontour().Getcoins_projete();
+  const bool formes = est(kind, TD::TD_ShapeCurveScript);
+  const bool custom = est(kind, TD::TD_Custom);
+
+  t_rechercheLargeur recherche;
+  // The width of the panel left and its target, measured once a call.
+  std::optional<float> Wrestant;
+  float Hrestant = 0.0f;
+  bool mesure = false;  // a width was measured in this call
+  const auto mesurerRestant = [&](const char* p_message) {
+    if (!Wrestant) {
+      Hrestant = B.GetLargeurEvolutivePanneau(n);
+      Wrestant = mesurer(*this, NbCoutures(), &R, Hrestant, p_message);
+      mesure = true;
+    }
+    return *Wrestant > Hrestant;
+  };
+  bool fermeture = false;  // the custom block's closing seam is due
+  bool derniere = false;   // the last placement, at the best narrow sample
+  t_couture* placee = nullptr;
+  int t = 0;
+  while (true) {
+    ++t;
+    c.f_decallage = recherche.correction();
+    std::unique_ptr<t_couture> s;
+    if (estReparti(kind)) {
+      s = Script_RechercherCoutureRepartie(R, c, B, n, contourRestant, coinsRestants);
+    } else if (estParallele(kind)) {
+      s = Script_RechercherCoutureParallele(R, c, B, n, contourRestant, coinsRestants);
+    } else if (estRadial(kind)) {
+      if (mode != 1 || mesurerRestant("Panel calc. error. (-11)")) {
+        s = Script_RechercherCoutureRadiale(R, c, B, n, contourRestant, coinsRestants);
+      }
+    } else if (estCrossCut(kind)) {
+      s = Script_RechercherCoutureCrossCut(R, c, B, n, contourRestant, coinsRestants);
+    } else if (custom) {
+      s = Script_RechercherCoutureCustom(R, c, B, n, contourRestant, coinsRestants, fermeture);
+    } else if (formes) {
+      s = Script_RechercherCoutureShapeCurve(R, c, B, n, contourRestant, coinsRestants);
+    } else {
+      dialogs().showMessage("Pose couture, cas non géré");
+    }
+    if (s && distance3dCarre(s->Point_a_courbe(0.0f), s->Point_a_courbe(1.0f)) < kLongueurMinCarre) s.reset();
+    remplir(*this, NbCoutures(), B);
+
+    if (s) {
+      t_couture* p = ajouter(*this, std::move(s), B);
+      remplir(*this, NbCoutures() - 1, B);
+      remplir(*this, NbCoutures(), B);
+      ++n;
+      invaliderTout(*this);
+      if (mode != 1 || formes || fermeture || derniere) {
+        placee = p;
+        break;
+      }
+      // The panel the seam closes, against its target.
+      const float H = B.GetLargeurEvolutivePanneau(n - 1);
+      const float w = mesurer(*this, NbCoutures() - 1, &R, H, "Panel calc. error. (-9)");
+      mesure = true;
+      const t_suite suite = recherche.apresCouture(H, w, t, !estCrossCut(kind) || NbCoutures() > 1);
+      if (suite == t_suite::accepter) {
+        placee = p;
+        break;
+      }
+      retirer_couture(p, true);
+      --n;
+      invaliderTout(*this);
+      if (suite == t_suite::arreter) break;
+      derniere = suite == t_suite::dernierePlacement;
+      continue;
+    }
+
+    // No seam this time.
+    if (formes || derniere || fermeture || t >= kIterationsMax) break;
+    if (custom) {
+      const float H = B.GetLargeurEvolutivePanneau(n);
+      const float W = mesurer(*this, NbCoutures(), &R, H, "Panel calc. error. (-10)");
+      if (W <= H) break;
+      // What is left is wider than a panel: the guides' ends close it.
+      fermeture = true;
+      recherche.bornerHaut();
+      continue;
+    }
+    if (t == 1 || !mesure) {
+      if (mode == 1 && mesurerRestant("Panel calc. error. (-11)")) {
+        recherche.premiereSansCouture(Hrestant);
+        continue;
+      }
+      break;
+    }
+    if (mode == 2 || mode == 3) break;
+    if (mode == 1 && recherche.sansCouture(B.GetLargeurEvolutivePanneau(n - 1)) == t_suite::arreter) break;
+  }
+  p_NbIterations = t;
+  p_out = placee == nullptr ? 1 : fermeture ? 3 : 0;
+  return true;
+}
+
+bool t_arbre_zones::Script_ConditionArretBlocScriptRemplie(T_BlocScriptDecoupe& B, int n, int p_outputPoseCouture,
+                                                           int /*p_NbIterationsPoseCouture*/) {
+  const int kind = static_cast<int>(B.f_typeDecoupe);
+  const int mode = B.f_typeSeparationZone;
+  const bool doigts = estDoigts(kind);
+  if (est(kind, TD::TD_ShapeCurveScript)) return B.f_idLastShapeCurve < 0;
+  // Fingers fitted by number place the whole block in one call; asking
+  // again would place it once more.
+  if (doigts && mode == 2) return true;
+  if (B.f_criterePanelsNumberRatioUtilise && mode != 3) {
+    const int fermes = std::min(NbCoutures(), NbPanneaux() - 1);
+    float S = 0.0f;
+    for (int k = 0; k < fermes; ++k) S += GetcontoursInternesSansRecou(k).surface();
+    if (S >= Getcontour().Getpolygone_projete().surface() * B.f_criterePanelsNumberRatio) return true;
+  }
+  if (B.f_critereMaxNombrePanneauDansBlocUtilise && mode != 3) {
+    const int m = doigts ? n / 2 : n;
+    if (m >= B.f_critereMaxNombrePanneauDansBloc - 1) return true;
+  }
+  if (B.f_critereArretLargeurPanneauSuivantUtilise && mode != 3) {
+    // Seams in pairs make half as many panels: the width left is the
+    // zone's last panel's.
+    const int dernier = estEtoile(kind) || doigts ? NbPanneaux() - 1 : NbCoutures();
+    float W;
+    try {
+      W = LargeurPanneau(dernier, nullptr, 0, "");
+    } catch (const std::exception&) {
+      dialogs().showMessage("Panel calc. error. - stop bloc");
+      W = 10.0f * B.f_critereArretLargeurPanneauSuivant;
+    }
+    if (W < B.f_critereArretLargeurPanneauSuivant) return true;
+  }
+  if (p_outputPoseCouture == 1 || p_outputPoseCouture == 3) return true;
+  const int m = doigts ? n / 2 : n;
+  if (mode == 2 && p_outputPoseCouture == 0 && m >= B.f_nombrePanneauDansZone - 1) return true;
+  if (mode == 3 && !doigts && B.f_liste_Ext_Cout_radiales_div_edge1.Count() == 0 &&
+      B.f_liste_Ext_Cout_radiales_div_edge2.Count() == 0) {
+    return true;
+  }
+  if (n >= kCouturesMaxBloc) return true;
+  if (estPatchBloc(kind)) {
+    if (mode == 2 && n >= B.f_nombrePanneauDansZone - 1) return true;
+    if (B.f_critereMaxNombrePanneauDansBlocUtilise && n >= B.f_critereMaxNombrePanneauDansBloc - 1) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The block placed again from its start reference until it is finished;
+// the seams it placed.
+int placerBloc(t_arbre_zones& z, T_BlocScriptDecoupe& B, const t_reference_decoupe& p_debut) {
+  t_reference_decoupe R = p_debut;
+  R.f_nouveauBloc = true;
+  z.Script_PreparerPoseCoutureScript();
+  int n = 0;
+  bool fini = false;
+  while (!fini) {
+    z.Script_RechercherReference(R, B);
+    int out = 1;
+    int iterations = 0;
+    z.Script_PoserCoutureSuivantReferenceEtScript(R, B, n, out, iterations);
+    fini = z.Script_ConditionArretBlocScriptRemplie(B, n, out, iterations);
+  }
+  return n;
+}
+
+}  // namespace
+
+bool t_arbre_zones::Script_ReaffinerLargeurDernierBloc(int& n, const t_reference_decoupe& p_ReferenceDebutBloc,
+                                                       const t_reference_decoupe& p_LastReferenceUsed,
+                                                       T_BlocScriptDecoupe& B, bool p_EnCours) {
+  const int delimitation = TypeDelimitationPanneau();
+  if (!B.f_RepartitionLargeurActive || B.f_typeSeparationZone != 1 || B.f_critereArretLargeurPanneauSuivantUtilise ||
+      B.f_critereMaxNombrePanneauDansBlocUtilise || (delimitation != 0 && delimitation != 1) ||
+      (p_EnCours && n < 1)) {
+    return false;
+  }
+  const int k = NbPanneaux();
+  float W;
+  try {
+    W = LargeurPanneau(k - 1, &p_LastReferenceUsed, 0, "");
+  } catch (const std::exception&) {
+    // A last panel that cannot be measured gives no reason to move the block.
+    return false;
+  }
+  if (!(B.GetLargeurEvolutivePanneau(n) * B.f_SeuilRepartition_PourcentageLargeurPanneau > W)) return false;
+
+  // The copy drives the placement; the panels name the script's block.
+  T_BlocScriptDecoupe copie(B);
+  const float b = B.f_largeurPanneau;
+  if (delimitation == 1) {
+    const float pas = b / 10.0f / static_cast<float>(k);
+    int i = 1;
+    for (; i <= kPasReaffinageMax; ++i) {
+      copie.f_largeurPanneau = b - static_cast<float>(i) * pas;
+      retirerDernieres(*this, n);
+      n = placerBloc(*this, copie, p_ReferenceDebutBloc);
+      if (NbPanneaux() > k) break;
+    }
+    copie.f_largeurPanneau = b - static_cast<float>(i - 1) * pas;
+  } else {
+    copie.f_largeurPanneau = (static_cast<float>(n) * b + W) / static_cast<float>(n + 1);
+    copie.f_critereMaxNombrePanneauDansBlocUtilise = true;
+    copie.f_critereMaxNombrePanneauDansBloc = n + 1;
+  }
+  retirerDernieres(*this, n);
+  n = placerBloc(*this, copie, p_ReferenceDebutBloc);
+  for (int p = 0; p < f_panneaux.f_liste_infosPanneaux.Count(); ++p) {
+    t_infoPanneau& i = f_panneaux.f_liste_infosPanneaux.GetInfo(p);
+    if (i.f_scriptSource == &copie) i.f_scriptSource = &B;
+  }
+  return true;
+}
