@@ -199,7 +199,9 @@ TEST_F(PictureMapping, ReaderTakesWhatTheTextHolds) {
     ASSERT_NE(p, nullptr);
     const t_pPictureMapping& m = p->record();
     ASSERT_EQ(m.ListPolyShape.Count(), c.formes);
-    if (c.formes > 0) EXPECT_EQ(m.ListPolyShape.GET_element(0).Count(), c.points0);
+    if (c.formes > 0) {
+      EXPECT_EQ(m.ListPolyShape.GET_element(0).Count(), c.points0);
+    }
     ASSERT_EQ(m.CadreMappedOnPicture.Count(), 4);
     EXPECT_EQ(m.CadreMappedOnPicture[3], c.cadre3);
     EXPECT_EQ(m.PictureFilename, c.image);

@@ -135,7 +135,9 @@ TEST(Unit_Rail, StructuralChain) {
     attendPoint(PositionAbsoluePointCST(glisseurs[0]->liste[0]), {0.001f, 0, 0});
     EXPECT_EQ(objets<t_CST_RLS>(liste).size(), mode == 1 ? 0u : 1u);
     EXPECT_EQ(objets<t_CST_BLSEG>(liste).size(), mode == 1 ? 1u : 0u);
-    if (mode == 0) EXPECT_EQ(objets<t_CST_RLS>(liste)[0]->nSection, -1);
+    if (mode == 0) {
+      EXPECT_EQ(objets<t_CST_RLS>(liste)[0]->nSection, -1);
+    }
     const auto cables = objets<t_CST_SFT>(liste);
     ASSERT_EQ(cables.size(), 1u);
     EXPECT_EQ(cables[0]->nom, "TRACK - TRIMMER");

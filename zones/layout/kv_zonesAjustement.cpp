@@ -1,6 +1,7 @@
 // Seam ends snapped to the corners and seam ends of neighbouring zones, the
 // seams of 3DL groups, emptying a zone, and the hem settings.
 #include "geometry/vectors/VectorMath.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zones.h"
 
 #include <algorithm>
@@ -25,17 +26,6 @@ void ajouterSiAbsent(std::vector<int>& p_liste, int p_valeur) {
   if (!contient(p_liste, p_valeur)) p_liste.push_back(p_valeur);
 }
 
-// The zone, branch A, branch B, then the layers, recursively.
-template <class F>
-void parcourir(t_arbre_zones& p_zone, F&& p_f) {
-  p_f(p_zone);
-  if (p_zone.estDivisee()) {
-    parcourir(*p_zone.branche_a(), p_f);
-    parcourir(*p_zone.branche_b(), p_f);
-  }
-  for (int k = 0; k < p_zone.Layers().Count(); ++k) parcourir(p_zone.Layers().GetArbre(k), p_f);
-}
-
 t_arbre_zones& racineDe(t_arbre_zones& p_zone) {
   if (p_zone.parent() != nullptr) {
     if (auto* r = dynamic_cast<t_arbre_zones*>(p_zone.parent()->arbre_zones())) return *r;
@@ -54,7 +44,7 @@ void ajouterExtremites(t_couture& p_couture, t_contour_zone& p_plan, std::vector
 std::vector<t_cible> ciblesCoutures(t_arbre_zones& R, bool p_avecR) {
   std::vector<t_cible> cibles;
   t_contour_zone& plan = R.Getcontour();
-  parcourir(racineDe(R), [&](t_arbre_zones& z) {
+  parcourirArbre(racineDe(R), [&](t_arbre_zones& z) {
     const t_polygone_3d& coins = z.contour_Non_Flat_zone().coinsAvecRecou();
     for (int i = 0; i < coins.Count(); ++i) cibles.push_back({coins[i], plan.Projeter_Point3d_Sur_PlanRef(coins[i])});
     if (&z == &R && !p_avecR) return;
@@ -67,7 +57,7 @@ std::vector<t_cible> ciblesCoutures(t_arbre_zones& R, bool p_avecR) {
 std::vector<t_cible> ciblesCoutureFille(t_arbre_zones& R) {
   std::vector<t_cible> cibles;
   t_contour_zone& plan = R.Getcontour();
-  parcourir(racineDe(R), [&](t_arbre_zones& z) {
+  parcourirArbre(racineDe(R), [&](t_arbre_zones& z) {
     if (&z == &R) return;
     if (t_couture* f = z.couture_fille()) ajouterExtremites(*f, plan, cibles);
     for (int k = 0; k < z.NbCoutures(); ++k) ajouterExtremites(z.GetCouture(k), plan, cibles);

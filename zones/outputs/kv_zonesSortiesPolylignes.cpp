@@ -1,6 +1,6 @@
 #include "geometry/vectors/VectorMath.h"
 #include "seams/seam/kv_couture.h"
-#include "zones/outputs/kv_parcoursArbre.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/outputs/kv_zonesSorties.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "seams/seam/kv_couture.h"
 #include "zones/layout/kv_zonesStringSail.h"
-#include "zones/outputs/kv_parcoursArbre.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/outputs/kv_zonesSorties.h"
 
 #include <algorithm>

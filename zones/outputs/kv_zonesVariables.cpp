@@ -3,7 +3,7 @@
 #include "platform/files/TextCase.h"
 #include "seams/variables/kv_coutureVariables.h"
 #include "settings/formulas/UnitFormulaEvaluator.h"
-#include "zones/outputs/kv_parcoursArbre.h"
+#include "zones/tree/kv_parcoursArbre.h"
 
 #include <algorithm>
 #include <cmath>

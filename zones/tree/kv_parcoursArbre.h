@@ -1,7 +1,6 @@
 #pragma once
-// The walk the tree's outputs share: the zone, then (when it is cut)
-// branch A and branch B, then its layers in order, each walked the same
-// way.
+// The walk of a whole tree: the zone, then (when it is cut) branch A and
+// branch B, then its layers in order, each walked the same way.
 
 #include "zones/tree/kv_zones.h"
 
