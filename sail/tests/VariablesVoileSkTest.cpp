@@ -157,10 +157,12 @@ TEST_F(VariablesVoileSk, ThreadGroupsOfTheCosmeticPlanWithTheirOutputs) {
   EXPECT_NEAR(reelDe(valeur("ThreadGroup0TotalFibreLength")), 3 * longueur, 3e-3);
 }
 
-TEST_F(VariablesVoileSk, WhatTheSailCannotGiveYetIsTheEmptyText) {
+TEST_F(VariablesVoileSk, BroadseamValuesExistOnceComputedAndAreNoneOnAFlatSail) {
+  EXPECT_EQ(texte(valeur("Broadseam0Max")), "");
   app.CalcVariableResults();
-  for (const char* nom : {"Broadseam0Max"})
-    EXPECT_EQ(texte(valeur(nom)), "") << nom;
+  EXPECT_NEAR(reelDe(valeur("Broadseam0Max")), 0.0, 1e-3);
+  const std::string dernier = "Broadseam" + std::to_string(voile->slicesNumber() - 2) + "_RefLength";
+  EXPECT_GT(reelDe(valeur(dernier)), 0.0);
 }
 
 }  // namespace Unit_VariablesVoileSkTest
