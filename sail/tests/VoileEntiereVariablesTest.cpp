@@ -20,6 +20,8 @@
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
 
+#include "sail/tests/ValeursVariablesEssai.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,34 +74,16 @@ std::unique_ptr<t_VoileSk> voileVide(const t_triangle& p_triangle, const essai_s
   return v;
 }
 
-std::string texte(const t_valeurVariable& v) {
-  const auto* s = std::get_if<std::string>(&v);
-  return s ? *s : "<not a text>";
-}
-
-double reelDe(const t_valeurVariable& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  ADD_FAILURE() << "not a real";
-  return -1e30;
-}
-
-std::int32_t entierDe(const t_valeurVariable& v) {
-  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
-  ADD_FAILURE() << "not an integer";
-  return -99999;
-}
+using essai_variables::entierDe;
+using essai_variables::reelDe;
+using essai_variables::texte;
 
 // The design variables of one sail, selected.
 struct Variables {
   explicit Variables(t_VoileSk& p_voile) : vue(p_voile) {
     app.f_OnGetSelectedVoileVariables = [this] { return &vue; };
   }
-  t_valeurVariable operator()(const std::string& p_nom) {
-    for (int i = 0; i < app.GetVariablesNumber(); ++i)
-      if (app.GetVariableName(i) == p_nom) return app.GetVariableValue(i);
-    ADD_FAILURE() << "no variable " << p_nom;
-    return std::string{};
-  }
+  t_valeurVariable operator()(const std::string& p_nom) { return essai_variables::valeurDe(app, p_nom); }
   t_variablesVoileSk vue;
   t_ZovuzareDediroru app;
 };
@@ -281,22 +265,18 @@ struct ScriptsVoile : ::testing::Test {
 };
 
 TEST_F(ScriptsVoile, EachNameOnceSortedWithTheFirstTreesEntry) {
-  std::vector<std::string> noms{"stale"};
-  t_liste_reels valeurs;
-  valeurs.Ajouter(9);  // the caller's other lists are appended to
-  std::vector<std::string> textes;
-  std::vector<t_TypeMesure> types;
-  std::vector<t_Unite> unites;
-  t_liste_Boolean grandes;
-  voile->FillVariableList(noms, valeurs, textes, types, unites, grandes);
-  EXPECT_EQ(noms, (std::vector<std::string>{"Reef", "seam"}));
-  ASSERT_EQ(valeurs.Count(), 3);
-  EXPECT_FLOAT_EQ(valeurs[1], 0.03f);
-  EXPECT_FLOAT_EQ(valeurs[2], 0.015f);  // the batten plan's, visited first
-  EXPECT_EQ(textes, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(types, (std::vector<t_TypeMesure>{TM_LONGUEUR, TM_LONGUEUR}));
-  EXPECT_EQ(unites, (std::vector<t_Unite>{TU_MM, TU_MM}));
-  EXPECT_EQ(grandes.Count(), 2);
+  t_listesVariablesScript l;
+  l.noms = {"stale"};
+  l.valeurs.Ajouter(9);  // the caller's other lists are appended to
+  voile->FillVariableList(l.noms, l.valeurs, l.textes, l.types, l.unites, l.grandesUnites);
+  EXPECT_EQ(l.noms, (std::vector<std::string>{"Reef", "seam"}));
+  ASSERT_EQ(l.valeurs.Count(), 3);
+  EXPECT_FLOAT_EQ(l.valeurs[1], 0.03f);
+  EXPECT_FLOAT_EQ(l.valeurs[2], 0.015f);  // the batten plan's, visited first
+  EXPECT_EQ(l.textes, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(l.types, (std::vector<t_TypeMesure>{TM_LONGUEUR, TM_LONGUEUR}));
+  EXPECT_EQ(l.unites, (std::vector<t_Unite>{TU_MM, TU_MM}));
+  EXPECT_EQ(l.grandesUnites.Count(), 2);
 }
 
 TEST_F(ScriptsVoile, RenamesAndUpdatesReachEveryTree) {
@@ -320,16 +300,11 @@ TEST_F(ScriptsVoile, RenamesAndUpdatesReachEveryTree) {
 
 TEST(VoileEntiereScripts, ASailWithoutItsPlansRefusesThem) {
   t_VoileSk v;
-  std::vector<std::string> noms;
-  t_liste_reels valeurs;
-  std::vector<std::string> textes;
-  std::vector<t_TypeMesure> types;
-  std::vector<t_Unite> unites;
-  t_liste_Boolean grandes;
-  EXPECT_THROW(v.FillVariableList(noms, valeurs, textes, types, unites, grandes), ErreurVoile);
+  t_listesVariablesScript l;
+  EXPECT_THROW(v.FillVariableList(l.noms, l.valeurs, l.textes, l.types, l.unites, l.grandesUnites), ErreurVoile);
   EXPECT_THROW(v.RenameVariable("A", "B"), ErreurVoile);
   v.SetVoileModified(false);
-  EXPECT_THROW(v.UpdateVariables({}, valeurs, {}), ErreurVoile);
+  EXPECT_THROW(v.UpdateVariables({}, l.valeurs, {}), ErreurVoile);
   EXPECT_FALSE(v.VoileModified());
 }
 
