@@ -11,6 +11,8 @@
 #include "settings/config/UnitZovuzareDediroru.h"
 #include "surface/tests/SqueletteEssai.h"
 
+#include "sail/tests/ValeursVariablesEssai.h"
+
 #include <gtest/gtest.h>
 
 namespace Unit_GaugeVariablesTest {
@@ -18,16 +20,8 @@ namespace Unit_GaugeVariablesTest {
 // Tack, head, clew, peak of a flat sail in the plane y = 0.
 const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {1, 0, 10}};
 
-std::string texte(const t_valeurVariable& v) {
-  const auto* s = std::get_if<std::string>(&v);
-  return s ? *s : "<not a text>";
-}
-
-double reelDe(const t_valeurVariable& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  ADD_FAILURE() << "not a real";
-  return -1e30;
-}
+using essai_variables::reelDe;
+using essai_variables::texte;
 
 struct GaugeVariables : ::testing::Test {
   std::unique_ptr<t_VoileSk> voile =
@@ -48,12 +42,7 @@ struct GaugeVariables : ::testing::Test {
     app.f_OnGetSelectedVoileVariables = [this] { return &vueVoileVariables; };
     app.f_OnGetActiveGaugeVariables = [this] { return vue.get(); };
   }
-  t_valeurVariable valeur(const std::string& nom) {
-    for (int i = 0; i < app.GetVariablesNumber(); ++i)
-      if (app.GetVariableName(i) == nom) return app.GetVariableValue(i);
-    ADD_FAILURE() << "no variable " << nom;
-    return std::string{};
-  }
+  t_valeurVariable valeur(const std::string& nom) { return essai_variables::valeurDe(app, nom); }
 };
 
 TEST_F(GaugeVariables, PublishedCurvesShowTheirMeasurementsOrError) {

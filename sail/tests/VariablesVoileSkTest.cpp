@@ -9,6 +9,8 @@
 #include "surface/tests/SqueletteEssai.h"
 #include "zones/tests/VoileZonesEssai.h"
 
+#include "sail/tests/ValeursVariablesEssai.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,22 +24,9 @@ const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
 // The leech at height z.
 float xChute(float z) { return 4.0f - 0.38f * z; }
 
-std::string texte(const t_valeurVariable& v) {
-  const auto* s = std::get_if<std::string>(&v);
-  return s ? *s : "<not a text>";
-}
-
-double reelDe(const t_valeurVariable& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  ADD_FAILURE() << "not a real";
-  return -1e30;
-}
-
-std::int32_t entierDe(const t_valeurVariable& v) {
-  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
-  ADD_FAILURE() << "not an integer";
-  return -99999;
-}
+using essai_variables::entierDe;
+using essai_variables::reelDe;
+using essai_variables::texte;
 
 // A seam across the root zone of a plan, at height z, drawn from the luff
 // (or from the leech), of the given kind.
@@ -62,12 +51,7 @@ struct VariablesVoileSk : ::testing::Test {
     voile->InitPlans();
     app.f_OnGetSelectedVoileVariables = [this] { return &vue; };
   }
-  t_valeurVariable valeur(const std::string& nom) {
-    for (int i = 0; i < app.GetVariablesNumber(); ++i)
-      if (app.GetVariableName(i) == nom) return app.GetVariableValue(i);
-    ADD_FAILURE() << "no variable " << nom;
-    return std::string{};
-  }
+  t_valeurVariable valeur(const std::string& nom) { return essai_variables::valeurDe(app, nom); }
 };
 
 TEST_F(VariablesVoileSk, FileSheetMouldAndShapeOfTheSail) {
@@ -157,10 +141,12 @@ TEST_F(VariablesVoileSk, ThreadGroupsOfTheCosmeticPlanWithTheirOutputs) {
   EXPECT_NEAR(reelDe(valeur("ThreadGroup0TotalFibreLength")), 3 * longueur, 3e-3);
 }
 
-TEST_F(VariablesVoileSk, WhatTheSailCannotGiveYetIsTheEmptyText) {
+TEST_F(VariablesVoileSk, BroadseamValuesExistOnceComputedAndAreNoneOnAFlatSail) {
+  EXPECT_EQ(texte(valeur("Broadseam0Max")), "");
   app.CalcVariableResults();
-  for (const char* nom : {"Broadseam0Max"})
-    EXPECT_EQ(texte(valeur(nom)), "") << nom;
+  EXPECT_NEAR(reelDe(valeur("Broadseam0Max")), 0.0, 1e-3);
+  const std::string dernier = "Broadseam" + std::to_string(voile->slicesNumber() - 2) + "_RefLength";
+  EXPECT_GT(reelDe(valeur(dernier)), 0.0);
 }
 
 }  // namespace Unit_VariablesVoileSkTest

@@ -42,6 +42,10 @@ class PlanEnregistreur final : public t_planVoile {
   std::vector<std::pair<t_vect3, t_vect3>> ris() override { return f_ris; }
   t_interfacePlanDeCoupe* plan() override { return nullptr; }
   t_partieVoile* partie() override { return nullptr; }
+  void UpdateVariables(const std::vector<std::string>&, const t_liste_reels&,
+                       const std::vector<std::string>&) override {
+    noter("variables");
+  }
 
   std::vector<std::pair<t_vect3, t_vect3>> f_ris;
 
@@ -278,6 +282,16 @@ TEST(t_VoileSk, ReefTriangleFollowsTheReefSeamTowardsTheClew) {
     EXPECT_EQ(t.amure, kTriangle.amure) << past;
     EXPECT_EQ(t.ecoute, kTriangle.ecoute) << past;
   }
+}
+
+TEST(t_VoileSk, UpdatedVariablesReachTheFivePlansInOrderAndModifyTheSail) {
+  VoileEnregistree s;
+  t_liste_reels valeurs;
+  valeurs.Ajouter(0.01f);
+  s.voile->UpdateVariables({"OVERLAP"}, valeurs, {""});
+  EXPECT_EQ(s.journal, (Journal{"lattes.variables", "coupe.variables", "patches.variables", "kosmetik.variables",
+                                "habillage.variables"}));
+  EXPECT_TRUE(s.voile->VoileModified());
 }
 
 TEST(t_VoileSk, BattenLengthsKeepTheLinesThatAreNumbers) {

@@ -21,6 +21,8 @@
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
 
+#include "sail/tests/ValeursVariablesEssai.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -305,11 +307,7 @@ TEST(t_VoileSkValeursAPlat, APlanThatDoesNotDevelopGivesNoDescriptionAndItsFlagB
   EXPECT_EQ(dialogues.calls().size(), 1u);  // the failure is shown once
 }
 
-double reelDe(const t_valeurVariable& p_valeur) {
-  if (const auto* d = std::get_if<double>(&p_valeur)) return *d;
-  ADD_FAILURE() << "not a real";
-  return -1e30;
-}
+using essai_variables::reelDe;
 
 TEST(t_VoileSkValeursAPlat, DesignVariablesReadTheFlatValues) {
   ScriptedDialogs dialogues;
@@ -320,12 +318,7 @@ TEST(t_VoileSkValeursAPlat, DesignVariablesReadTheFlatValues) {
   t_variablesVoileSk vue{*v};
   t_ZovuzareDediroru app;
   app.f_OnGetSelectedVoileVariables = [&vue] { return &vue; };
-  const auto valeur = [&app](const std::string& p_nom) -> t_valeurVariable {
-    for (int i = 0; i < app.GetVariablesNumber(); ++i)
-      if (app.GetVariableName(i) == p_nom) return app.GetVariableValue(i);
-    ADD_FAILURE() << "no variable " << p_nom;
-    return std::string{};
-  };
+  const auto valeur = [&app](const std::string& p_nom) { return essai_variables::valeurDe(app, p_nom); };
   EXPECT_NEAR(reelDe(valeur("TackAngle")), 90.0, 0.1);
   EXPECT_NEAR(reelDe(valeur("HeadAngle")), 0.0, 0.1);
   EXPECT_EQ(std::get<std::int32_t>(valeur("MaterialsNumber")), 1);

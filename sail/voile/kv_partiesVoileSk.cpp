@@ -5,6 +5,7 @@
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/seam/kv_couture.h"
 #include "surface/sleeve/kv_fourreau.h"
+#include "zones/outputs/kv_zonesVariables.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tree/kv_zonesFabrique.h"
 
@@ -14,6 +15,10 @@ namespace {
 // no group list yet, so every outline takes the colour of a panel without
 // one.
 const t_coulRGB kCouleurContourSansGroupe{89, 89, 127};
+
+// Seam ends closer than this to an outline snap to it after the variables
+// changed the tree.
+constexpr float kSeuilAjustementVariables = 0.0001f;
 
 std::unique_ptr<t_3dFilaire> maillageContour(const t_polygone_3d& p_contour) {
   auto m = std::make_unique<t_3dFilaire>();
@@ -56,10 +61,36 @@ class t_planReel final : public t_planVoile {
   void viderArbre(bool p_invalidateAndRebuild) override {
     if (auto* arbre = dynamic_cast<t_arbre_zones*>(f_plan->arbre_zones())) arbre->viderTout(p_invalidateAndRebuild);
   }
-  // The zone tree lists no reefs yet.
-  std::vector<std::pair<t_vect3, t_vect3>> ris() override { return {}; }
+  std::vector<std::pair<t_vect3, t_vect3>> ris() override {
+    std::vector<std::pair<t_vect3, t_vect3>> resultat;
+    t_arbre_zones* racine = racineArbre();
+    if (racine == nullptr) return resultat;
+    std::vector<t_couture*> reefs;
+    racine->FillReefList(reefs);
+    for (t_couture* c : reefs) resultat.emplace_back(c->GetPDebut(), c->GetPFin());
+    return resultat;
+  }
   t_interfacePlanDeCoupe* plan() override { return f_plan.get(); }
   t_partieVoile* partie() override { return f_plan.get(); }
+
+  void FillVariableList(t_listesVariablesScript& p_listes) override {
+    if (t_arbre_zones* racine = racineArbre()) {
+      ::FillVariableList(*racine, p_listes.noms, p_listes.valeurs, p_listes.textes, p_listes.types, p_listes.unites,
+                         p_listes.grandesUnites);
+    }
+  }
+  void RenameVariable(const std::string& p_oldName, const std::string& p_newName) override {
+    if (t_arbre_zones* racine = racineArbre()) ::RenameVariable(*racine, p_oldName, p_newName);
+  }
+  void UpdateVariables(const std::vector<std::string>& p_noms, const t_liste_reels& p_valeurs,
+                       const std::vector<std::string>& p_textes) override {
+    t_arbre_zones* racine = racineArbre();
+    if (racine == nullptr) return;
+    ::UpdateVariables(*racine, p_noms, p_valeurs, p_textes);
+    f_plan->invalider();
+    racine->reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);
+    racine->AdjustSeamLimitsRecurse(false, kSeuilAjustementVariables, nullptr);
+  }
 
   t_element3D* maillageOutline() override { return f_plan->maillage_outline(); }
   t_element3D* maillageCheckPanel() override { return f_plan->maillage_check_panel(); }

@@ -4,10 +4,12 @@
 // so the order of its invalidations can be watched; partiesVoileReelles()
 // makes the real plans (with real zone trees) and sleeve.
 
+#include "geometry/text/UnitConversionUnite.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,17 @@ struct t_planReferenceContour {
   t_vect3 barycentreCoins;
   t_vect3 U;
   t_vect3 V;
+};
+
+// The script variables of zone trees, six lists in step: name, default
+// value, default text, measure type, unit, large-unit flag.
+struct t_listesVariablesScript {
+  std::vector<std::string> noms;
+  t_liste_reels valeurs;
+  std::vector<std::string> textes;
+  std::vector<t_TypeMesure> types;
+  std::vector<t_Unite> unites;
+  t_liste_Boolean grandesUnites;
 };
 
 // The records of the root zone whose seam ends are named anchors.
@@ -47,6 +60,15 @@ class t_planVoile {
   // The plan as its zones and the sail file see it.
   virtual t_interfacePlanDeCoupe* plan() = 0;
   virtual t_partieVoile* partie() = 0;
+
+  // ---- Script variables of the root zone tree; a plan without a tree has
+  // none. Appends the tree's variables not listed yet (case ignored).
+  virtual void FillVariableList(t_listesVariablesScript&) {}
+  virtual void RenameVariable(const std::string& /*p_oldName*/, const std::string& /*p_newName*/) {}
+  // The values to the tree, the plan invalidated, the tree rebuilt whole,
+  // then its seam ends snapped to the outlines they meet.
+  virtual void UpdateVariables(const std::vector<std::string>& /*p_noms*/, const t_liste_reels& /*p_valeurs*/,
+                               const std::vector<std::string>& /*p_textes*/) {}
 
   // ---- Display. The groups stay the plan's (null: none); a plan without
   // display answers nothing.

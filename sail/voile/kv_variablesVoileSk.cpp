@@ -198,3 +198,12 @@ const t_polygone_2d* t_variablesVoileSk::PolyCreux(t_bordAPlatVariables p_bord, 
   if (!liste || p_tranche < 0 || p_tranche >= liste->Count()) return nullptr;
   return &liste->GET_element(p_tranche);
 }
+
+const t_Spline* t_variablesVoileSk::SplinePince(int p_tranche) {
+  if (!f_voile.surface()) return nullptr;
+  const t_plan_de_coupe* plan = f_voile.GetplanDePinceHorizBeforeBroadseaming();
+  auto* arbre = plan ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  if (!arbre || p_tranche < 0 || p_tranche >= arbre->NbCoutures() || arbre->TypeDelimitationPanneau() == 1)
+    return nullptr;
+  return &arbre->GetSplinePince(p_tranche);
+}

@@ -3,12 +3,11 @@
 // itself (file, sheet, mould area, corner triangle, seams of its plans by
 // kind and their totals, string-sail scripts, outline curves and control
 // sections, slices, flat edges and corner angles, material groups, panel
-// descriptions); the rest comes from
-// the not-yet source (kv_variablesPasEncore.h) for now. Borrows the sail:
+// descriptions, the broadseam splines of its horizontal flat plan). Borrows
+// the sail:
 // it must not outlive it. One view per sail keeps one address, by which
 // the variables know the sail their broadseam values belong to.
 
-#include "sail/voile/kv_variablesPasEncore.h"
 #include "settings/variables/InterfaceVariablesVoile.h"
 
 class t_VoileSk;
@@ -49,7 +48,10 @@ class t_variablesVoileSk final : public t_voileVariables {
   // read); null outside the list.
   const t_polygone_2d* BordAPlat(t_bordAPlatVariables p_bord) override;
   const t_polygone_2d* PolyCreux(t_bordAPlatVariables p_bord, int p_tranche) override;
-  const t_Spline* SplinePince(int p_tranche) override { return f_pasEncore.SplinePince(p_tranche); }
+  // Seam p_tranche of the zone tree of the sail's horizontal flat plan
+  // before broadseaming (computed at the first read, as the flat data);
+  // null without mould, plan or that seam, and with seams in pairs.
+  const t_Spline* SplinePince(int p_tranche) override;
   const t_courbe* CourbeContour(t_bordContourVariables p_bord, bool p_devers) override;
   int NbSections() override;
   std::optional<t_sectionVariables> Section(int p_indice) override;
@@ -58,5 +60,4 @@ class t_variablesVoileSk final : public t_voileVariables {
   t_arbre_zones* racine(t_planVariables p_plan) const;
 
   t_VoileSk& f_voile;
-  t_variablesVoilePasEncore f_pasEncore;
 };

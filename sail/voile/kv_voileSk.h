@@ -210,6 +210,22 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void InitialiseLongueurLattesCalibrees(const std::string& p_filename);
   void InitialiseLongueurLattesCalibreesFromStringList(const std::vector<std::string>* p_stringList);
   void InitialiseRatioEtMaxFibreRepresentation(float p_ratio, int p_maxNumber);
+  // ---- Script variables of the five plans' zone trees, visited batten,
+  // panel, patch, cosmetic, trim (kv_voileSkVariables.cpp). Each throws
+  // ErreurVoile, nothing changed, on a sail without one of the five plans.
+  // p_variableList becomes the names of all five trees, each once (case
+  // ignored, the first tree's entry kept), sorted without regard to case;
+  // the other five lists get, in that order, each name's default value,
+  // text, measure type, unit and large-unit flag appended.
+  void FillVariableList(std::vector<std::string>& p_variableList, t_liste_reels& p_defaultValues,
+                        std::vector<std::string>& p_defaultValuesText, std::vector<t_TypeMesure>& p_typeMesureList,
+                        std::vector<t_Unite>& p_uniteMesureList, t_liste_Boolean& p_UseLargeUnitList);
+  void RenameVariable(const std::string& p_oldName, const std::string& p_newName);
+  // Every tree takes the values and is rebuilt with its plan; the sail is
+  // then modified.
+  void UpdateVariables(const std::vector<std::string>& p_variableList, const t_liste_reels& p_variableValues,
+                       const std::vector<std::string>& p_variableValuesText);
+
   // With a source, the sail's file set (made when missing) becomes a deep
   // copy of it; with null, the sail has none.
   void CopyQXFileSetFrom(const t_QXFileSet* p_source);
@@ -458,6 +474,8 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   t_planVoile& planExige(const std::unique_ptr<t_planVoile>& p_plan, const char* p_quoi) const;
   // The five plans in the order batten, panel, patch, cosmetic, trim.
   std::array<t_planVoile*, 5> cinqPlans() const;
+  // The same, or ErreurVoile naming p_quoi when one is missing.
+  std::array<t_planVoile*, 5> cinqPlansExiges(const char* p_quoi) const;
   void reconstruireSurface();
   // The mould of p_skeleton, keeping the vertical properties and mode of
   // p_ancienne (when given): definition first, surface second.
