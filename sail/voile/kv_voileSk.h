@@ -468,6 +468,11 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   struct t_contenuFichier;
   // Exchanges the file-backed fields given by p_quoi with p_contenu's.
   void echanger(t_contenuFichier& p_contenu, unsigned p_quoi);
+  // Reads the sleeve and the five plans in the file's order, each put in
+  // place as soon as read (its bit added to p_enPlace), so that a plan
+  // reads against those before it; the old ones wait in p_contenu.
+  void lirePlansEnPlace(t_streamKV& p_kv, t_contenuFichier& p_contenu, unsigned& p_enPlace, bool p_fourreauActif,
+                        bool p_chargementPlanKosmetikAutorise);
   void invaliderPlansAPlat();
   // The flat data, computed first when dropped.
   t_plansAPlat& aPlat();
