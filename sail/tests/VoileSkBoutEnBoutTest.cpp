@@ -253,7 +253,7 @@ struct PolyligneDxf {
 
 std::vector<PolyligneDxf> lireParEzdxf(const fs::path& p_dxf, const fs::path& p_dossier, std::string& p_erreur) {
   const std::vector<std::string> lignes = testsupport::lignesRapportPython(
-      fs::path(SAIL_TEST_DATA_DIR) / "contours_dxf.py", p_dxf, p_dossier / "rapport_contours.txt");
+      fs::path(SAIL_TEST_DATA_DIR) / "points_dxf.py", p_dxf, p_dossier / "rapport_contours.txt");
   std::vector<PolyligneDxf> r;
   if (lignes.empty() || lignes.front() != "AUDIT\t0") {
     p_erreur = lignes.empty() ? "no report" : lignes.front();
@@ -309,6 +309,22 @@ TEST_F(VoileBoutEnBout, SavedReopenedAndDevelopedAgainTheSailIsTheSame) {
   relue.Ecrire_Voile(encore.string());
   EXPECT_EQ(testsupport::readAll(encore), testsupport::readAll(fichier));
   EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The plans of a file taken into another sail of the same shape: the
+// panel plan lays its panels on the batten plan read with it, not on the
+// one it replaces (that sail has no batten).
+TEST_F(VoileBoutEnBout, PlansTakenIntoAnotherSailKeepTheBattensPoints) {
+  auto v = voileDessinee();
+  t_fluxKVMemoire fichier;
+  v->Ecrire_StreamVoile(fichier, "");
+  auto autre = t_VoileSk::createMoule(
+      essai_squelette::squelette(kTriangle, essai_squelette::kP, essai_squelette::kPlat), nullptr);
+  autre->InitPlans();
+  ASSERT_TRUE(autre->Charger_plans(fichier, false, true, true));
+  attendreMemesCoutures(v->planCoupe(), autre->planCoupe());
+  attendreMemesCoutures(v->planLattes(), autre->planLattes());
+  attendreMemesPanneaux(*v, *autre);
 }
 
 TEST_F(VoileBoutEnBout, CuttingFilesReadBackWithTheSameOutlines) {
