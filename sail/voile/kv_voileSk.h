@@ -131,9 +131,10 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void InitPlans();
 
   // ---- Sail file (kv_voileSkFichier.cpp). Every loader reads what it
-  // takes into objects of its own and changes the sail only once all of it
-  // was read: a load that returns false, or throws, leaves the sail as it
-  // was (f_voileModified included). Loaders refuse a file newer than
+  // takes into objects of its own (the shape, mould and plans go in place
+  // as they are read, so that each plan reads against those before it, and
+  // come back out when the reading stops): a load that returns false, or
+  // throws, leaves the sail as it was (f_voileModified included). Loaders refuse a file newer than
   // kVersionProgrammeKV (the container shows its message once) and a
   // damaged one. p_UseTempStream: the loader reads a copy of the whole
   // stream.
