@@ -4,7 +4,11 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"
 #include "surface/shape/kv_skeleton.h"
+#include "platform/system/Dialogs.h"
 #include "surface/tests/SqueletteEssai.h"
+#include "zones/tests/VoileZonesEssai.h"
+#include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_zones.h"
 
 #include <GL/gl.h>
 #include "sail/tests/NomPlanEssai.h"
@@ -373,7 +377,9 @@ TEST(t_VoileSkDessin, RealPartsFillTheGroupAndTheCornerAnchors) {
   auto* contours = dynamic_cast<t_elt3d_complexe*>(v->planCoupe()->maillageContoursPanneaux());
   ASSERT_NE(contours, nullptr);
   ASSERT_EQ(contours->elements().Count(), 1);
-  auto& contour = dynamic_cast<t_3dFilaire&>(*contours->elements().lire_element(0));
+  auto& feuille = dynamic_cast<t_elt3d_complexe&>(*contours->elements().lire_element(0));
+  ASSERT_EQ(feuille.elements().Count(), 1);
+  auto& contour = dynamic_cast<t_3dFilaire&>(*feuille.elements().lire_element(0));
   EXPECT_GE(contour.get_Noeuds().Count(), 4);
   EXPECT_EQ(contour.get_Mailles().Count(), 1);
   EXPECT_EQ(contour.couleur(), creerCoulRGB(89, 89, 127));
@@ -417,6 +423,137 @@ TEST_F(AxeDessine, RefittedSailDrawsItsAxisAtTheNewPlace) {
   // Hidden sail: nothing drawn.
   v->set_aDessiner(false);
   EXPECT_EQ(allumesSurLaLigne(0, 63), 0);
+}
+
+// ---- Real zone trees
+
+// The flat sail with real parts, a seam across the panel plan at z = 5.05
+// (panel above it "RED", below it "BLUE"), a batten and a seam in each of
+// the other plans.
+struct VoileReelle {
+  VoileReelle() {
+    v->InitPlans();
+    v->listeGroupeTissu().Ajouter({"RED", "DACRON", "RED", 0x000000FF});
+    v->listeGroupeTissu().Ajouter({"BLUE", "DACRON", "BLUE", 0x00FF0000});
+    t_arbre_zones& coupe = racine(v->planCoupe());
+    essai_voile_zones::poserDroite(coupe, {0, 0, 5.05f}, {3, 0, 5.05f});
+    for (int p = 0; p < 2; ++p) {
+      coupe.panneaux().f_liste_infosPanneaux.GetInfo(p).f_GroupeTissu = hauteur(coupe, p) > 5 ? "red" : "Blue";
+    }
+    essai_voile_zones::poserDroite(racine(v->planLattes()), {0, 0, 7}, {3, 0, 7})
+        .SetTypeCouture(t_TypeCouture::H_Batten);
+    essai_voile_zones::poserDroite(racine(v->planPatches()), {0, 0, 2}, {3, 0, 2});
+    essai_voile_zones::poserDroite(racine(v->planKosmetik()), {0, 0, 3}, {3, 0, 3});
+    essai_voile_zones::poserDroite(racine(v->planHabillage()), {0, 0, 8}, {3, 0, 8});
+  }
+  static t_arbre_zones& racine(t_planVoile* p_plan) {
+    return dynamic_cast<t_arbre_zones&>(*p_plan->plan()->arbre_zones());
+  }
+  // The mean height of a panel's outline.
+  static float hauteur(t_arbre_zones& z, int p) {
+    const t_polygone_3d c = z.GetcontoursInternes3D(p);
+    float s = 0;
+    for (int i = 0; i < c.Count(); ++i) s += c[i].z;
+    return s / static_cast<float>(c.Count());
+  }
+
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes{dialogues};
+  std::unique_ptr<t_VoileSk> v = t_VoileSk::createMoule(
+      essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat), nullptr);
+};
+
+TEST(t_VoileSkDessin, EveryRowOnRealZoneTrees) {
+  VoileReelle r;
+  t_VoileSk& v = *r.v;
+  allumer(v, kTousLesInterrupteurs);
+  const Noms noms = nomsDuGroupe(v.Maillage_3D());
+  const auto rang = [&](const std::string& p_nom, std::size_t p_depuis = 0) {
+    const auto it = std::find(noms.begin() + static_cast<std::ptrdiff_t>(p_depuis), noms.end(), p_nom);
+    return static_cast<std::size_t>(it - noms.begin());
+  };
+  // The plans' rows in the table's order: the batten plan's outline, the
+  // panels, the panel plan's seams, the cosmetic seams, the patches (the
+  // panel plan's internal ones, the patch plan's panels and seams), the
+  // trim seams, the panel outlines and the battens.
+  std::size_t r0 = rang("MaillageOutline");
+  const std::vector<std::string> suite{"MaillagePanneaux",        "MaillageCoutures", "MaillageCoutures",
+                                       "MaillagePatchesInternes", "MaillagePanneaux", "MaillageCoutures",
+                                       "MaillageCoutures",        "ee",               "MaillageLattes"};
+  ASSERT_LT(r0, noms.size());
+  for (const std::string& nom : suite) {
+    SCOPED_TRACE(nom);
+    const std::size_t r1 = rang(nom, r0 + 1);
+    ASSERT_LT(r1, noms.size());
+    r0 = r1;
+  }
+  EXPECT_TRUE(r.dialogues.calls().empty());
+
+  // Row 18: a wire per panel in its group's colour.
+  auto* contours = dynamic_cast<t_elt3d_complexe*>(v.planCoupe()->maillageContoursPanneaux());
+  ASSERT_NE(contours, nullptr);
+  std::vector<t_coulRGB> couleurs;
+  for (const auto& feuille : contours->elements()) {
+    for (const auto& fil : dynamic_cast<t_elt3d_complexe&>(*feuille).elements()) couleurs.push_back(fil->couleur());
+  }
+  ASSERT_EQ(couleurs.size(), 2u);
+  EXPECT_NE(std::find(couleurs.begin(), couleurs.end(), (t_coulRGB{255, 0, 0})), couleurs.end());
+  EXPECT_NE(std::find(couleurs.begin(), couleurs.end(), (t_coulRGB{0, 0, 255})), couleurs.end());
+  // The battens plan's seam is an anchor pair of its own.
+  EXPECT_EQ(v.get_NomAncragesInduits().size(), 6u);
+}
+
+// The sail drawn upright (its x along the canvas, its height up), one
+// canvas pixel a tenth of a unit, the luff on the first column's middle.
+struct VoileReelleDessinee : ::testing::Test {
+  VoileReelleDessinee() {
+    r.v->SetPositionMaillage_3D_sansLeCalculer(matriceRepere({0.05f, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}));
+    gl.setOrthographic(0, 4, 0, 10, -10, 10);
+  }
+  GLPixels dessiner(t_element3D& p_element, const t_mat44& p_repere = matriceTranslation({})) {
+    gl.clear(0, 0, 0);
+    glColor3f(0, 1, 0);
+    p_element.glDessiner3d_Tout(p_repere, t_ensemble_a_dessiner::tout(), false, false, true, true, false, true,
+                                false, 0);
+    return gl.readPixels();
+  }
+  static std::array<int, 3> rgb(const gltest::Rgba& p) { return {p[0], p[1], p[2]}; }
+  // Lit pixels of canvas row p_y from column p_x0 to p_x1.
+  static int allumes(const GLPixels& px, int p_y, int p_x0, int p_x1) {
+    int n = 0;
+    for (int x = p_x0; x <= p_x1; ++x) n += gltest::pixel(px, {x, p_y}) != gltest::kNoir;
+    return n;
+  }
+
+  VoileReelle r;
+  OffscreenGLContext gl{40, 100};
+};
+
+TEST_F(VoileReelleDessinee, PanelsCarryTheirGroupsColour) {
+  r.v->Setvisu_maillage_panneaux(true);
+  const GLPixels px = dessiner(r.v->Maillage_3D());
+  EXPECT_EQ(rgb(gltest::pixel(px, {5, 75})), (std::array<int, 3>{255, 0, 0}));  // above the seam
+  EXPECT_EQ(rgb(gltest::pixel(px, {15, 25})), (std::array<int, 3>{0, 0, 255}));  // below it
+  EXPECT_EQ(rgb(gltest::pixel(px, {35, 75})), (std::array<int, 3>{0, 0, 0}));    // beyond the leech
+}
+
+TEST_F(VoileReelleDessinee, SeamRowDrawsWhereTheSeamsAre) {
+  r.v->Setvisu_maillage_coutures(true);
+  t_elt3d_complexe& groupe = r.v->Maillage_3D();
+  // The panel plan's seam mesh alone, placed as the group places it.
+  t_element3D* coutures = r.v->planCoupe()->maillageCoutures();
+  ASSERT_NE(coutures, nullptr);
+  const GLPixels seule = dessiner(*coutures, groupe.position());
+  EXPECT_GE(allumes(seule, 50, 2, 18), 15);  // along z = 5
+  EXPECT_EQ(allumes(seule, 75, 0, 39), 0);
+  EXPECT_EQ(allumes(seule, 25, 0, 39), 0);
+  // The whole group: the seam and the panel outlines, nothing inside the
+  // panels.
+  const GLPixels tout = dessiner(r.v->Maillage_3D());
+  EXPECT_GE(allumes(tout, 50, 2, 18), 15);
+  EXPECT_EQ(allumes(tout, 75, 3, 8), 0);
+  EXPECT_EQ(allumes(tout, 25, 3, 20), 0);
+  EXPECT_NE(gltest::pixel(tout, {0, 75}), gltest::kNoir);  // the luff, an outline's side
 }
 
 }  // namespace Unit_VoileSkDessinTest

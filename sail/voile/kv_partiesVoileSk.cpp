@@ -5,47 +5,16 @@
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/seam/kv_couture.h"
 #include "surface/sleeve/kv_fourreau.h"
+#include "zones/outputs/kv_zonesSorties.h"
 #include "zones/outputs/kv_zonesVariables.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tree/kv_zonesFabrique.h"
 
 namespace {
 
-// Panel outlines carry the colour of their material group; the sail gives
-// no group list yet, so every outline takes the colour of a panel without
-// one.
-const t_coulRGB kCouleurContourSansGroupe{89, 89, 127};
-
 // Seam ends closer than this to an outline snap to it after the variables
 // changed the tree.
 constexpr float kSeuilAjustementVariables = 0.0001f;
-
-std::unique_ptr<t_3dFilaire> maillageContour(const t_polygone_3d& p_contour) {
-  auto m = std::make_unique<t_3dFilaire>();
-  std::vector<std::int32_t> maille;
-  for (int i = 0; i < p_contour.Count(); ++i) {
-    m->Allouer_Noeud(p_contour[i]);
-    maille.push_back(i);
-  }
-  if (maille.size() >= 2) m->Allouer_maille(maille);
-  m->set_couleur(kCouleurContourSansGroupe);
-  const float r = kCouleurContourSansGroupe.R / 255.0f, g = kCouleurContourSansGroupe.G / 255.0f,
-              b = kCouleurContourSansGroupe.B / 255.0f;
-  m->SetMatiere(r, g, b, 0.8f, r, g, b, 0.8f, 0.95f, 0.95f, 0.95f, 0.99f, 0, 0, 0, 0);
-  return m;
-}
-
-// Every panel outline of the zone and of both branches of a cut zone.
-void ajouterContoursPanneaux(t_arbre_zones& p_zone, t_elt3d_complexe& p_groupe) {
-  if (p_zone.estDivisee()) {
-    if (p_zone.branche_a()) ajouterContoursPanneaux(*p_zone.branche_a(), p_groupe);
-    if (p_zone.branche_b()) ajouterContoursPanneaux(*p_zone.branche_b(), p_groupe);
-    return;
-  }
-  for (int p = 0; p < p_zone.NbPanneaux(); ++p) {
-    p_groupe.ajouter_element(maillageContour(p_zone.GetcontoursInternes3D(p)));
-  }
-}
 
 class t_planReel final : public t_planVoile {
  public:
@@ -97,12 +66,11 @@ class t_planReel final : public t_planVoile {
   t_element3D* maillagePanneaux() override { return f_plan->maillage_panneaux(); }
   t_element3D* maillagePatchesInternes() override { return f_plan->maillage_patchesInternes(); }
   t_element3D* maillageCoutures() override { return f_plan->maillage_coutures(); }
+  // Every panel of the tree, internal outlines without their corners, in
+  // the colours of the sail's material groups.
   t_element3D* maillageContoursPanneaux() override {
-    f_contoursPanneaux = std::make_unique<t_elt3d_complexe>();
-    f_contoursPanneaux->set_identificateur("ee");
-    f_contoursPanneaux->set_genre("tt");
-    f_contoursPanneaux->set_ensemble_a_dessiner({t_partieDessin::DMAILLAGE});
-    if (t_arbre_zones* racine = racineArbre()) ajouterContoursPanneaux(*racine, *f_contoursPanneaux);
+    t_arbre_zones* racine = racineArbre();
+    f_contoursPanneaux = racine ? TestContoursInternes(*racine, true, -1, true, false) : nullptr;
     return f_contoursPanneaux.get();
   }
   std::optional<t_planReferenceContour> planReferenceRacine() override {

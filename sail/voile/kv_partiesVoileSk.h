@@ -77,8 +77,9 @@ class t_planVoile {
   virtual t_element3D* maillagePanneaux() { return nullptr; }
   virtual t_element3D* maillagePatchesInternes() { return nullptr; }
   virtual t_element3D* maillageCoutures() { return nullptr; }
-  // The panel outlines of the whole root zone tree, one wire mesh per
-  // panel; rebuilt at every call, valid until the next.
+  // The panel outlines of the whole root zone tree: per leaf zone a group
+  // of one wire per panel, in the colour of the panel's material group;
+  // rebuilt at every call, valid until the next.
   virtual t_element3D* maillageContoursPanneaux() { return nullptr; }
   // The root zone outline's reference plane; none without a root.
   virtual std::optional<t_planReferenceContour> planReferenceRacine() { return std::nullopt; }

@@ -131,9 +131,10 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   void InitPlans();
 
   // ---- Sail file (kv_voileSkFichier.cpp). Every loader reads what it
-  // takes into objects of its own and changes the sail only once all of it
-  // was read: a load that returns false, or throws, leaves the sail as it
-  // was (f_voileModified included). Loaders refuse a file newer than
+  // takes into objects of its own (the shape, mould and plans go in place
+  // as they are read, so that each plan reads against those before it, and
+  // come back out when the reading stops): a load that returns false, or
+  // throws, leaves the sail as it was (f_voileModified included). Loaders refuse a file newer than
   // kVersionProgrammeKV (the container shows its message once) and a
   // damaged one. p_UseTempStream: the loader reads a copy of the whole
   // stream.
@@ -486,6 +487,11 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   struct t_contenuFichier;
   // Exchanges the file-backed fields given by p_quoi with p_contenu's.
   void echanger(t_contenuFichier& p_contenu, unsigned p_quoi);
+  // Reads the sleeve and the five plans in the file's order, each put in
+  // place as soon as read (its bit added to p_enPlace), so that a plan
+  // reads against those before it; the old ones wait in p_contenu.
+  void lirePlansEnPlace(t_streamKV& p_kv, t_contenuFichier& p_contenu, unsigned& p_enPlace, bool p_fourreauActif,
+                        bool p_chargementPlanKosmetikAutorise);
   void invaliderPlansAPlat();
   // The flat data, computed first when dropped.
   t_plansAPlat& aPlat();

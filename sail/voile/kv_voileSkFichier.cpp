@@ -33,7 +33,19 @@ struct t_VoileSk::t_contenuFichier {
 
 namespace {
 
-enum : unsigned { kForme = 1, kSurface = 2, kPlans = 4, kGroupes = 8, kProprietes = 16 };
+enum : unsigned {
+  kForme = 1,
+  kSurface = 2,
+  kGroupes = 8,
+  kProprietes = 16,
+  kFourreau = 32,
+  kLattes = 64,
+  kKosmetik = 128,
+  kCoupe = 256,
+  kPatches = 512,
+  kHabillage = 1024,
+  kPlans = kFourreau | kLattes | kKosmetik | kCoupe | kPatches | kHabillage
+};
 
 // Opens the container over the stream (or over a copy of all of it) and
 // hands it to p_lire. False when the file is newer than this program (the
@@ -59,6 +71,22 @@ bool lireFichierVoile(t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile
     return false;
   }
 }
+
+// Runs its action on the way out unless kept: what a load put in place
+// goes back when the reading stops midway.
+class t_annulation {
+ public:
+  explicit t_annulation(std::function<void()> p_action) : f_action(std::move(p_action)) {}
+  t_annulation(const t_annulation&) = delete;
+  t_annulation& operator=(const t_annulation&) = delete;
+  ~t_annulation() {
+    if (!garder) f_action();
+  }
+  bool garder = false;
+
+ private:
+  std::function<void()> f_action;
+};
 
 std::unique_ptr<t_planVoile> planLu(t_streamKV& p_kv, int p_bloc) {
   return planVoileReel(partieVoileEn<t_plan_de_coupe>(p_kv.getPlanDeCoupe(p_bloc)));
@@ -109,19 +137,41 @@ void t_VoileSk::echanger(t_contenuFichier& p_contenu, unsigned p_quoi) {
     std::swap(f_defSurf, p_contenu.defSurf);
     std::swap(f_Surface, p_contenu.surface);
   }
-  if (p_quoi & kPlans) {
-    std::swap(f_fourreau, p_contenu.fourreau);
-    std::swap(f_PlanDeLattes, p_contenu.lattes);
-    std::swap(f_PlanDeCoupe, p_contenu.coupe);
-    std::swap(f_PlanDePatches, p_contenu.patches);
-    std::swap(f_PlanKosmetik, p_contenu.kosmetik);
-    std::swap(f_PlanHabillage, p_contenu.habillage);
-  }
+  if (p_quoi & kFourreau) std::swap(f_fourreau, p_contenu.fourreau);
+  if (p_quoi & kLattes) std::swap(f_PlanDeLattes, p_contenu.lattes);
+  if (p_quoi & kCoupe) std::swap(f_PlanDeCoupe, p_contenu.coupe);
+  if (p_quoi & kPatches) std::swap(f_PlanDePatches, p_contenu.patches);
+  if (p_quoi & kKosmetik) std::swap(f_PlanKosmetik, p_contenu.kosmetik);
+  if (p_quoi & kHabillage) std::swap(f_PlanHabillage, p_contenu.habillage);
   if (p_quoi & kGroupes) {
     std::swap(f_ListeGroupeLaize, p_contenu.groupesLaize);
     std::swap(f_listeGroupeTissu, p_contenu.groupesTissu);
   }
   if (p_quoi & kProprietes) std::swap(f_ProprietesVoile, p_contenu.proprietes);
+}
+
+// The plans after the batten plan lay their zones on its outline and its
+// batten ends: read aside, they would keep the outline of the plan they
+// replace (none in a new sail) and lose the battens' points.
+void t_VoileSk::lirePlansEnPlace(t_streamKV& p_kv, t_contenuFichier& p_contenu, unsigned& p_enPlace,
+                                 bool p_fourreauActif, bool p_chargementPlanKosmetikAutorise) {
+  const auto enPlace = [&](unsigned p_bit) {
+    echanger(p_contenu, p_bit);
+    p_enPlace |= p_bit;
+  };
+  p_contenu.fourreau = fourreauLu(p_kv, p_fourreauActif);
+  enPlace(kFourreau);
+  p_contenu.lattes = planLu(p_kv, bloc_kv::planDeCoupe1);
+  enPlace(kLattes);
+  p_contenu.kosmetik = p_chargementPlanKosmetikAutorise ? planLu(p_kv, bloc_kv::planDeCoupe3)
+                                                        : f_parties->creerPlan(this, kPlanKosmetik);
+  enPlace(kKosmetik);
+  p_contenu.coupe = planLu(p_kv, bloc_kv::planDeCoupe0);
+  enPlace(kCoupe);
+  p_contenu.patches = planLu(p_kv, bloc_kv::planDeCoupe2);
+  enPlace(kPatches);
+  p_contenu.habillage = planLu(p_kv, bloc_kv::planDeCoupe7);
+  enPlace(kHabillage);
 }
 
 void t_VoileSk::viderGroupeAffichage() {
@@ -189,21 +239,13 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
   const bool plans = p_option.contient(OCV_ALL) || p_option.contient(OCV_Plans);
   t_contenuFichier lu;
   std::string version;
-  // The new shape and mould are put in place while the plans are read (a
-  // plan lays its zones on the sail's mould) and taken out again when the
-  // load fails.
+  // The new shape, mould and plans are put in place as they are read (a
+  // plan lays its zones on the sail's mould and on the plans before it)
+  // and taken out again when the load fails.
   unsigned enPlace = 0;
   const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string& v) {
     version = v;
-    struct t_retour {
-      t_VoileSk& voile;
-      t_contenuFichier& contenu;
-      unsigned& quoi;
-      bool garder = false;
-      ~t_retour() {
-        if (!garder) voile.echanger(contenu, quoi);
-      }
-    } retour{*this, lu, enPlace};
+    t_annulation retour([&] { echanger(lu, enPlace); });
     if (forme) {
       lu.skeleton = kv.skeleton();
       if (!lu.skeleton) return false;
@@ -215,13 +257,7 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
     }
     if (plans) {
       if (!f_skeleton) return false;
-      lu.fourreau = fourreauLu(kv, p_fourreauActif);
-      lu.lattes = planLu(kv, bloc_kv::planDeCoupe1);
-      lu.kosmetik = p_chargementPlanKosmetikAutorise ? planLu(kv, bloc_kv::planDeCoupe3)
-                                                     : f_parties->creerPlan(this, kPlanKosmetik);
-      lu.coupe = planLu(kv, bloc_kv::planDeCoupe0);
-      lu.patches = planLu(kv, bloc_kv::planDeCoupe2);
-      lu.habillage = planLu(kv, bloc_kv::planDeCoupe7);
+      lirePlansEnPlace(kv, lu, enPlace, p_fourreauActif, p_chargementPlanKosmetikAutorise);
     }
     lu.groupesLaize = kv.ListeGroupLaize();
     lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
@@ -233,7 +269,7 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
 
   // The display group refers to meshes of the parts replaced.
   viderGroupeAffichage();
-  echanger(lu, (plans ? kPlans : 0u) | kGroupes | kProprietes);
+  echanger(lu, kGroupes | kProprietes);
   if (p_resetIdTexture) f_ProprietesVoile->projectionTexture.idTexture = -1;
   f_ProprietesVoile->fileVersion = version;
   f_initOk = true;
@@ -387,22 +423,20 @@ bool t_VoileSk::Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_f
                               bool p_chargementPlanKosmetikAutorise) {
   if (!f_skeleton) return false;
   t_contenuFichier lu;
+  unsigned enPlace = 0;
   const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    // The old plans come back when the reading stops midway.
+    t_annulation retour([&] { echanger(lu, enPlace); });
     (void)kv.ProprietesVoile();
-    lu.fourreau = fourreauLu(kv, p_fourreauActif);
-    lu.lattes = planLu(kv, bloc_kv::planDeCoupe1);
-    lu.kosmetik = p_chargementPlanKosmetikAutorise ? planLu(kv, bloc_kv::planDeCoupe3)
-                                                   : f_parties->creerPlan(this, kPlanKosmetik);
-    lu.coupe = planLu(kv, bloc_kv::planDeCoupe0);
-    lu.patches = planLu(kv, bloc_kv::planDeCoupe2);
-    lu.habillage = planLu(kv, bloc_kv::planDeCoupe7);
+    lirePlansEnPlace(kv, lu, enPlace, p_fourreauActif, p_chargementPlanKosmetikAutorise);
     lu.groupesLaize = kv.ListeGroupLaize();
     lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    retour.garder = true;
     return true;
   });
   if (!ok) return false;
   viderGroupeAffichage();
-  echanger(lu, kPlans | kGroupes);
+  echanger(lu, kGroupes);
   Raffraichir_identification_globale();
   return true;
 }
