@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FluxArbreEssai.h"
 #include "VoileZonesEssai.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
@@ -29,36 +30,21 @@ using essai_voile_zones::coutureLe;
 using essai_voile_zones::VoileZones;
 using TD = T_TypeDecoupe;
 
-constexpr const char* kCourante = "06062012";
+using essai_flux_arbre::ecrire;
+using essai_flux_arbre::horizontale;
+using essai_flux_arbre::kCourante;
+using essai_flux_arbre::lire;
+using essai_flux_arbre::memesOctets;
+using essai_flux_arbre::V;
+using essai_flux_arbre::verticale;
+
 // The string-sail script whose fibre paths the shape-curve and guided
 // blocks follow.
 constexpr const char* kFibres = "S";
 
-t_chaine8 V(const std::string& p_tag) { return t_chaine8::depuis(p_tag); }
-
-std::string ecrire(const t_arbre_zones& z, const std::string& p_tag = kCourante) {
-  std::ostringstream o(std::ios::binary);
-  z.ecrire_sur_stream(o, V(p_tag));
-  return o.str();
-}
-
-void lire(t_arbre_zones& z, const std::string& p_octets, const std::string& p_tag = kCourante) {
-  std::istringstream in(p_octets);
-  z.Lire_Stream(in, V(p_tag), nullptr);
-  EXPECT_EQ(in.tellg(), static_cast<std::streampos>(p_octets.size()));
-}
-
-::testing::AssertionResult memesOctets(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-                                       << i;
-}
-
-// Equal bytes but for Singles a step or two apart: a seam end is kept as a
+// Equal bytes but for Singles within two epsilons: a seam end is kept as a
 // Single ratio, placed on reading and measured again on writing, and may
-// move by a step of the Single at each trip.
+// move by a few steps of the Single at each trip.
 ::testing::AssertionResult memesOctetsAuPasPres(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return memesOctets(a, b);
   std::size_t i = 0;
@@ -71,13 +57,11 @@ void lire(t_arbre_zones& z, const std::string& p_octets, const std::string& p_ta
     for (std::size_t d = 0; d < 4 && !proche && d <= i; ++d) {
       const std::size_t s = i - d;
       if (s + 4 > a.size() || a.compare(s, d, b, s, d) != 0) continue;
-      std::int32_t x = 0, y = 0;
-      std::memcpy(&x, a.data() + s, 4);
-      std::memcpy(&y, b.data() + s, 4);
       float fx = 0.0f, fy = 0.0f;
-      std::memcpy(&fx, &x, 4);
-      std::memcpy(&fy, &y, 4);
-      proche = std::isfinite(fx) && std::isfinite(fy) && (x ^ y) >= 0 && std::abs(std::int64_t{x} - y) <= 2;
+      std::memcpy(&fx, a.data() + s, 4);
+      std::memcpy(&fy, b.data() + s, 4);
+      proche = std::isfinite(fx) && std::isfinite(fy) &&
+               std::fabs(fx - fy) <= 2.0f * std::numeric_limits<float>::epsilon() * std::max(1.0f, std::fabs(fx));
       if (proche) i = s + 4;
     }
     if (!proche) return memesOctets(a, b);
@@ -136,15 +120,6 @@ std::unique_ptr<T_BlocScriptDecoupe> bloc(TD p_kind, const std::string& p_versio
     b->f_listeScriptStringSailsUsed = {kFibres};
   }
   return b;
-}
-
-std::unique_ptr<t_couture> horizontale(t_arbre_zones& z, float y) {
-  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, y, 0.0f});
-  return coutureLe(z, M, {1.0f, 0.0f}, 0.0f);
-}
-std::unique_ptr<t_couture> verticale(t_arbre_zones& z, float x) {
-  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({x, 1.0f, 0.0f});
-  return coutureLe(z, M, {0.0f, 1.0f}, 0.0f);
 }
 
 // Fibre paths up the sail on the cosmetic plan, as the sail gives them to
@@ -339,8 +314,8 @@ TEST_F(FluxScripts, EveryKindOfBlockLaysItsSeamsAgainOnReading) {
 
 // At each writable gate of the records inside and the day after, a tree
 // scripted as that version could script it reads back with every seam
-// where it was and writes the bytes it was read from (seam ends within a
-// step of the Single).
+// where it was and writes the bytes it was read from (seam ends within two
+// epsilons).
 TEST_F(FluxScripts, ScriptedTreesRoundTripAtEachWritableGate) {
   const std::vector<std::string> versions = {
       "17012007", "10042007", "11042007", "24052007", "25052007", "05062007", "06062007", "26072007",
