@@ -299,9 +299,7 @@ constexpr float kMemeCroisement = 1e-5f;
 std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDecoupe& B, int p_depuis,
                                          std::vector<int>* p_rangs) {
   std::vector<t_cheminFibre> chemins;
-  t_interfaceVoile* v = z.voile();
-  t_interfacePlanDeCoupe* plan = v != nullptr ? v->PlanKosmetik() : nullptr;
-  auto* arbre = plan != nullptr ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  t_arbre_zones* arbre = z.arbreFibresVoile();
   if (arbre == nullptr) return chemins;
   const std::vector<const t_polygone_3d*>& paths = arbre->GetRecurseRealStringSailsPaths();
   const t_liste_ScriptStringSail& scripts = arbre->GetRecurseRealStringSailsRefScript();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FluxArbreEssai.h"
 #include "VoileZonesEssai.h"
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/text/TextTools.h"
@@ -29,46 +30,13 @@ using essai_coutures::t_moule;
 using essai_voile_zones::coutureLe;
 using essai_voile_zones::VoileZones;
 
-constexpr const char* kCourante = "06062012";
-
-t_chaine8 V(const std::string& p_tag) { return t_chaine8::depuis(p_tag); }
-
-std::string ecrire(const t_arbre_zones& z, const std::string& p_tag = kCourante) {
-  std::ostringstream o(std::ios::binary);
-  z.ecrire_sur_stream(o, V(p_tag));
-  return o.str();
-}
-
-void lire(t_arbre_zones& z, const std::string& p_octets, const std::string& p_tag = kCourante) {
-  std::istringstream in(p_octets);
-  z.Lire_Stream(in, V(p_tag), nullptr);
-  EXPECT_EQ(in.tellg(), static_cast<std::streampos>(p_octets.size()));
-}
-
-// Equal bytes, or where the first difference lies.
-::testing::AssertionResult memesOctets(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  const auto hex = [i](const std::string& o) {
-    std::ostringstream h;
-    for (std::size_t k = i >= 16 ? i - 16 : 0; k < std::min(o.size(), i + 16); ++k) {
-      h << std::hex << static_cast<int>(static_cast<unsigned char>(o[k])) << ' ';
-    }
-    return h.str();
-  };
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-                                       << i << ":\n  " << hex(a) << "\n  " << hex(b);
-}
-
-std::unique_ptr<t_couture> horizontale(t_arbre_zones& z, float y) {
-  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, y, 0.0f});
-  return coutureLe(z, M, {1.0f, 0.0f}, 0.0f);
-}
-std::unique_ptr<t_couture> verticale(t_arbre_zones& z, float x) {
-  const t_vect2 M = z.Getcontour().Projeter_Point3d_Sur_PlanRef({x, 1.0f, 0.0f});
-  return coutureLe(z, M, {0.0f, 1.0f}, 0.0f);
-}
+using essai_flux_arbre::ecrire;
+using essai_flux_arbre::horizontale;
+using essai_flux_arbre::kCourante;
+using essai_flux_arbre::lire;
+using essai_flux_arbre::memesOctets;
+using essai_flux_arbre::V;
+using essai_flux_arbre::verticale;
 
 void grouper(t_arbre_zones& z, const std::vector<std::string>& p_groupes) {
   for (int i = 0; i < z.panneaux().f_liste_infosPanneaux.Count() && i < static_cast<int>(p_groupes.size()); ++i) {

@@ -439,6 +439,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   const std::vector<std::string>& GetRecurseRealStringSailsId();
   const t_liste_ScriptStringSail& GetRecurseRealStringSailsRefScript();
   const t_liste_polygone_2d& GetRecurseRealStringSailsPathsProjeteZoneMere();
+  // The tree whose real passes script blocks follow: the sail's cosmetic
+  // plan's; while that plan's tree is being read, the tree read so far
+  // (the plan still holds the old one). Null without a cosmetic plan.
+  t_arbre_zones* arbreFibresVoile();
   // The zone whose scripts hold p_script: this one, its layers, branch A,
   // branch B; null when none.
   t_arbre_zones* rechercher_arbre_Qui_Contient_StringSailScript(const t_ScriptStringSail* p_script);
@@ -1511,5 +1515,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_infosLatte f_ListeInfosRis;
   t_liste_infosLatte f_ListeInfosBandeVisu;
   std::unique_ptr<t_liste_polygone_2d> f_listepolyProjetePourRechercheCoutureParallele;
+  // The root of the plan's record being read into this zone's tree; null
+  // once read (see arbreFibresVoile).
+  t_arbre_zones* f_racineEnLecture = nullptr;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };

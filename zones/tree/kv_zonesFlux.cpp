@@ -6,6 +6,7 @@
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "surface/blocks/kv_fourreauFlux.h"
+#include "zones/tree/kv_parcoursArbre.h"
 
 #include <sstream>
 #include <utility>
@@ -111,6 +112,17 @@ bool t_arbre_zones::versionEcrivable(const t_chaine8& p_version) {
   } catch (const ErreurConversion&) {
     return false;
   }
+}
+
+t_arbre_zones* t_arbre_zones::arbreFibresVoile() {
+  if (f_racineEnLecture != nullptr && Type_Plan() == kPlanKosmetik) {
+    // The zones read since the cache was made may hold passes.
+    f_racineEnLecture->f_validites.f_RecurseRealStringSailsPathsValid = false;
+    return f_racineEnLecture;
+  }
+  t_interfaceVoile* v = voile();
+  t_interfacePlanDeCoupe* plan = v != nullptr ? v->PlanKosmetik() : nullptr;
+  return plan != nullptr ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -253,6 +265,8 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   // content only once the whole record was read.
   std::unique_ptr<t_arbre_zones> neuf = nouveauNoeudComme();
   std::vector<std::unique_ptr<t_arbre_zones>> layersAilleurs;
+  // A plan's whole tree read: its zones find the passes read so far in it.
+  if (estRacine() && (pourLayers == nullptr || pourLayers == this)) neuf->f_racineEnLecture = neuf.get();
   lecture_bloc::t_lecteur<ErreurFluxArbreZones> l(p_stream, "zone tree record");
   try {
     neuf->lireNoeud(l, p_stream, p_version, pourLayers == this ? nullptr : pourLayers,
@@ -263,6 +277,7 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   }
   const bool negatifs = f_useOutlineWithNegatives;
   prendreContenu(*neuf);
+  parcourirArbre(*this, [](t_arbre_zones& z) { z.f_racineEnLecture = nullptr; });
   if (pourLayers != nullptr && pourLayers != this) {
     for (auto& layer : layersAilleurs) {
       layer->f_LayerReference = pourLayers;
@@ -416,6 +431,8 @@ void t_arbre_zones::lireNoeud(t_lecteurArbre& l, std::istream& p_stream, const t
     }
     const float recou = couture->Getrecouvrement();
     sousEnregistrement(l, [&] { Couper_Zone(std::move(couture), recou); });
+    f_brancheA->f_racineEnLecture = f_racineEnLecture;
+    f_brancheB->f_racineEnLecture = f_racineEnLecture;
     f_brancheA->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
     f_brancheB->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
   } else {
@@ -431,6 +448,7 @@ void t_arbre_zones::lireNoeud(t_lecteurArbre& l, std::istream& p_stream, const t
       } else {
         layer = &CreateNewLayer();
       }
+      layer->f_racineEnLecture = f_racineEnLecture;
       layer->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
     }
   }
