@@ -15,6 +15,10 @@
 #include <CGAL/AABB_tree.h>
 #include <CGAL/AABB_triangle_primitive.h>
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_face_base_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/Delaunay_mesh_criteria_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesh_vertex_base_2.h>
@@ -367,5 +371,59 @@ std::size_t croisementsPolylignes(const std::vector<t_liste_vect2>& p_lignes) {
   CGAL::compute_intersection_points(segments.begin(), segments.end(), std::back_inserter(points), false);
   return points.size();
 }
+
+// ---- Locating points in a developed panel's triangles
+
+struct LocalisationTriangles::Triangulation {
+  using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, EPIC>;
+  using Fb0 = CGAL::Constrained_triangulation_face_base_2<EPIC>;
+  using Fb = CGAL::Triangulation_face_base_with_info_2<int, EPIC, Fb0>;
+  using CT = CGAL::Constrained_triangulation_2<EPIC, CGAL::Triangulation_data_structure_2<Vb, Fb>,
+                                               CGAL::Exact_predicates_tag>;
+  CT ct;
+};
+
+LocalisationTriangles::LocalisationTriangles(const t_liste_vect2& p_points)
+    : f_triangulation(std::make_unique<Triangulation>()) {
+  using CT = Triangulation::CT;
+  CT& ct = f_triangulation->ct;
+  std::map<std::pair<double, double>, CT::Vertex_handle> sommets;
+  const auto sommet = [&](const t_vect2& q) {
+    auto [it, nouveau] = sommets.try_emplace({q.x, q.y});
+    if (nouveau) it->second = ct.insert(EPIC::Point_2(q.x, q.y));
+    return it->second;
+  };
+  std::map<std::array<const void*, 3>, int> parTriangle;
+  for (int i = 0; i + 2 < p_points.Count(); i += 3) {
+    CT::Vertex_handle v[3] = {sommet(p_points[i]), sommet(p_points[i + 1]), sommet(p_points[i + 2])};
+    for (int k = 0; k < 3; ++k) ct.insert_constraint(v[k], v[(k + 1) % 3]);
+    std::array<const void*, 3> cle{&*v[0], &*v[1], &*v[2]};
+    std::sort(cle.begin(), cle.end());
+    parTriangle[cle] = i;
+  }
+  for (auto f = ct.finite_faces_begin(); f != ct.finite_faces_end(); ++f) {
+    std::array<const void*, 3> cle{&*f->vertex(0), &*f->vertex(1), &*f->vertex(2)};
+    std::sort(cle.begin(), cle.end());
+    const auto it = parTriangle.find(cle);
+    f->info() = it == parTriangle.end() ? -1 : it->second;
+  }
+}
+
+LocalisationTriangles::~LocalisationTriangles() = default;
+
+void LocalisationTriangles::localiser(const std::vector<t_vect2>& p_points, std::vector<int>& p_triangles) const {
+  using CT = Triangulation::CT;
+  const CT& ct = f_triangulation->ct;
+  p_triangles.clear();
+  p_triangles.reserve(p_points.size());
+  CT::Face_handle indice;
+  for (const t_vect2& q : p_points) {
+    const CT::Face_handle f = ct.locate(EPIC::Point_2(q.x, q.y), indice);
+    p_triangles.push_back(f == CT::Face_handle() || ct.is_infinite(f) ? -1 : f->info());
+    if (f != CT::Face_handle() && !ct.is_infinite(f)) indice = f;
+  }
+}
+
+std::size_t LocalisationTriangles::nbFaces() const { return f_triangulation->ct.number_of_faces(); }
 
 }  // namespace ancre

@@ -140,4 +140,21 @@ std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& p_cont
 // segment ends not reported: the count of distinct points.
 std::size_t croisementsPolylignes(const std::vector<t_liste_vect2>& p_lignes);
 
+// A constrained triangulation of a developed panel's triangles (every
+// three points one triangle, equal corners one vertex, every side a
+// constraint), so that its faces inside the panel are those triangles.
+class LocalisationTriangles {
+ public:
+  explicit LocalisationTriangles(const t_liste_vect2& p_points);
+  ~LocalisationTriangles();
+  // The timed work: each point located, from the face of the one before;
+  // the first point of its triangle in p_points, -1 outside them all.
+  void localiser(const std::vector<t_vect2>& p_points, std::vector<int>& p_triangles) const;
+  std::size_t nbFaces() const;
+
+ private:
+  struct Triangulation;
+  std::unique_ptr<Triangulation> f_triangulation;
+};
+
 }  // namespace ancre
