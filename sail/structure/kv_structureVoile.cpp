@@ -3,6 +3,7 @@
 #include "sail/structure/kv_exportStructureVoile.h"
 #include "sail/structure/kv_indexPointsVoile.h"
 #include "sail/structure/kv_lattesStructure.h"
+#include "sail/structure/kv_membraneVoile.h"
 #include "sail/structure/kv_reseauLignes.h"
 #include "sail/voile/kv_voileSk.h"
 
@@ -140,7 +141,11 @@ struct t_export {
     }
   }
 
-  void membrane() {}
+  // Step: the membrane triangles of every panel, then those under patches.
+  void membrane() {
+    if (t_arbre_zones* coupe = racineDe(voile.PlanDeCoupe())) TriangulerPanneaux(*coupe, e);
+    if (e.mode == 1) AjouterTrianglesRenfort(e);
+  }
 
   void grille() {
     auto* g = ajouter<t_CST_VOI>(modele(), e.ident);
