@@ -130,16 +130,21 @@ struct Export : testing::Test {
   void exporter(t_VoileSk& v, bool p_rigide = false, t_CST_listeObject* p_bateau = nullptr) {
     CompleterListeElementCSTFile2(v, matriceTranslation({}), &suivi, modele, &ancrage, false, p_rigide, p_bateau);
   }
+  // A fresh model of a fresh test sail in that mode.
+  std::unique_ptr<t_VoileSk> exporterEnMode(int p_mode) {
+    auto v = voileEssai("GENOA");
+    modele.vider();
+    ancrage.clear();
+    suivi.mode = p_mode;
+    exporter(*v);
+    return v;
+  }
 };
 
 TEST_F(Export, CornersAreSingleTypedNamedPointsAndEachEdgeRunsCornerToCorner) {
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    auto v = voileEssai("GENOA");
-    modele.vider();
-    ancrage.clear();
-    suivi.mode = mode;
-    exporter(*v);
+    const auto v = exporterEnMode(mode);
     const struct {
       int type;
       const char* nom;
@@ -309,10 +314,7 @@ double aireHeron(double a, double b, double c) {
 TEST_F(Export, DISABLED_TheMembraneCoversThePlaneSailOnceOnItsOwnPoints) {
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    auto v = voileEssai("GENOA");
-    modele.vider();
-    suivi.mode = mode;
-    exporter(*v);
+    const auto v = exporterEnMode(mode);
     std::vector<t_element3D*> points;
     for (t_CST_PTS* p : objets<t_CST_PTS>(modele)) points.push_back(p);
     double plat = 0, espace = 0, renfort = 0;
@@ -370,10 +372,7 @@ int rang(const t_element3D& o) {
 TEST_F(Export, ObjectsComeInTheirOrder) {
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    auto v = voileEssai("GENOA");
-    modele.vider();
-    suivi.mode = mode;
-    exporter(*v);
+    const auto v = exporterEnMode(mode);
     int avant = 0;
     std::vector<int> vus(9, 0);
     for (const auto& e : modele.elements()) {
