@@ -56,6 +56,20 @@ class t_suiviCST {
   // Objects the computation keeps apart (the luff cables whose intermediate
   // points the sail gave); borrowed from the model's groups.
   std::vector<t_element3D*> listeObjPropre;
+
+  // What a sail reads when it adds its own structural model.
+  // The working folder of the external triangulator.
+  std::filesystem::path f_cheminTemporaire;
+  // Names of the rails (or segment lists) carrying the luff and the clew of
+  // f_voile1 and the luff of f_voile2; empty for none.
+  std::string f_identRailGuindant1;
+  std::string f_identRailEcoute1;
+  std::string f_identRailGuindant2;
+  // Refines the sail's mesh: 2 halves the mesh step. Above zero.
+  float f_facteurMaillage = 1.0f;
+  // The sail elements those rails are for; not owned, may be null.
+  const t_element3D* f_voile1 = nullptr;
+  const t_element3D* f_voile2 = nullptr;
 };
 
 // ---------------------------------------------------------------------------
