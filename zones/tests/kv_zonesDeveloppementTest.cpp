@@ -145,6 +145,9 @@ TEST_F(Developpement, CylinderPanelBetweenGeneratorsIsRThetaWide) {
   ASSERT_TRUE(L);
   ASSERT_TRUE(polyDev && polyDev3D);
   EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, derouleCylindre(), surUneCouture(z)), tol);
+  // The ends too: each closes on the middle of its seam ends' chord, which
+  // lies flat on the unrolled foot (head) between them.
+  EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, derouleCylindre()), tol);
 }
 
 // Two generators of the cone: an annulus sector, every pair of developed
