@@ -305,19 +305,30 @@ std::optional<t_bordPlat> DevelopperPanneauCote(t_couture& p_coutureFille, t_arb
   return bordPlat(*L, true);
 }
 
-// The 3D polyline of a straight seam across the zone along p_dir through
-// p_point, resampled by developed length; empty when the line does not
-// cross the zone's outline twice.
-t_polygone_3d ligneBande(t_arbre_zones& z, const t_vect2& p_point, const t_vect2& p_dir, float p_recou) {
+// A copy of the zone seam laid across the temporary zone on the line
+// through p_point along p_dir, its ends at the line's two crossings with the
+// outline; the copy keeps the seam's shape (its depth in chord lengths).
+// Its 3D polyline resampled by developed length; empty when the line does
+// not cross the outline twice.
+t_polygone_3d copieSurLigne(t_arbre_zones& z, const t_couture& p_modele, const t_vect2& p_point,
+                            const t_vect2& p_dir) {
   t_res_idpoly res;
   intersectionDroitePolygone(z.Getcontour().Getpolygone_projete(), p_point, p_dir, res);
   t_polygone_3d r;
   if (!res.inter_Ok) return r;
-  auto c = std::make_unique<t_couture>(&z, res, p_recou, 0, t_dispoContraintes{}, false, false, false, 0);
-  t_couture* seam = c.get();
+  std::unique_ptr<t_couture> c = p_modele.get_copie();
+  c->SetParent(&z);
+  c->set_p1_p2(res.point[0], res.point[1], res.indice[0], res.indice[1]);
+  c->calculerPointsExtremites3D();
+  c->AssignerIndicesCoinsAvP1P2();
+  // Its constraints are the zone seam's: measured again so that the
+  // rebuild keeps the copy where it was laid.
+  c->MAJDispoContraintesSelonPositionCourante();
+  t_couture* copie = c.get();
   z.ajouter_couture(std::move(c));
   z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
-  r = seam->Getpolygone3d();
+  z.reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);
+  r = copie->Getpolygone3d();
   if (r.Count() >= 2) r.RepartirPoints(kPointsBande);
   return r;
 }
@@ -339,9 +350,9 @@ const t_Spline& t_arbre_zones::GetSplinePinceCoutureFille() {
     const t_vect2 nrm = unitaire(gauche(D));
     // The strips are laid on a zone of their own over the same outline.
     t_arbre_zones tmp(f_contour_zone->coins(), f_contour_zone->indices_coins(), f_contour_zone->polygone(), f_parent);
-    const t_polygone_3d haut = ligneBande(tmp, {S.x + w * nrm.x, S.y + w * nrm.y}, D, cf.Getrecouvrement());
-    const t_polygone_3d milieu = ligneBande(tmp, S, D, cf.Getrecouvrement());
-    const t_polygone_3d bas = ligneBande(tmp, {S.x - w * nrm.x, S.y - w * nrm.y}, D, cf.Getrecouvrement());
+    const t_polygone_3d haut = copieSurLigne(tmp, cf, {S.x + w * nrm.x, S.y + w * nrm.y}, D);
+    const t_polygone_3d milieu = copieSurLigne(tmp, cf, S, D);
+    const t_polygone_3d bas = copieSurLigne(tmp, cf, {S.x - w * nrm.x, S.y - w * nrm.y}, D);
     t_polygone_2d l1, l2;
     if (milieu.Count() >= 2 && haut.Count() == milieu.Count() && bas.Count() == milieu.Count()) {
       developperBandeEntreDeuxPolylignes(milieu, haut, l1, false);

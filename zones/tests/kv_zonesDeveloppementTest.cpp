@@ -145,6 +145,9 @@ TEST_F(Developpement, CylinderPanelBetweenGeneratorsIsRThetaWide) {
   ASSERT_TRUE(L);
   ASSERT_TRUE(polyDev && polyDev3D);
   EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, derouleCylindre(), surUneCouture(z)), tol);
+  // The ends too: each closes on the middle of its seam ends' chord, which
+  // lies flat on the unrolled foot (head) between them.
+  EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, derouleCylindre()), tol);
 }
 
 // Two generators of the cone: an annulus sector, every pair of developed
@@ -370,6 +373,50 @@ TEST(PolylignesInternes, ShortListsAreRefused) {
                                   kSeuilAngleExtremitesCoutures, false),
                ErreurArbreZones);
   EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The points of the flat panel that element p_ident made.
+std::vector<t_vect2> pointsDe(const t_ImageBase& L, const std::string& p_ident) {
+  std::vector<t_vect2> r;
+  for (int i = 0; i < L.Count(); ++i) {
+    const t_pointKov p = L.get_point(i);
+    if (p.ElemIdent.texte() == p_ident) r.push_back({p.X, p.Y});
+  }
+  return r;
+}
+
+// Asked for, the plan's internal elements land on the single panel: a
+// cosmetic seam across the sail leaves its stripe on the panel below the
+// seam, from the foot to the seam; its mark points are traces.
+TEST_F(Developpement, InternalElementsOfThePlan) {
+  using namespace essai_coutures;
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.5, 0, 0.5, 1);
+  poserLigne(v, v.racine(kPlanKosmetik), 0, 0.3, 1, 0.3);
+  const auto developperAvec = [&](bool p_internes) {
+    return z.PanneauDeveloppe(0, polyDev, polyDev3D, false, false, false, false, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, p_internes, nullptr, kSeuilAngleExtremitesCoutures, false);
+  };
+  const std::unique_ptr<t_ImageBase> sans = developperAvec(false);
+  const std::unique_ptr<t_ImageBase> avec = developperAvec(true);
+  ASSERT_TRUE(sans && avec);
+  EXPECT_TRUE(pointsDe(*sans, "Stripe").empty());
+  const std::vector<t_vect2> trait = pointsDe(*avec, "Stripe");
+  ASSERT_GE(trait.size(), 2u);
+  for (int i = 0; i < avec->Count(); ++i) {
+    if (avec->get_point(i).ElemIdent.texte() == "Stripe") {
+      EXPECT_EQ(avec->get_point(i).Tipe, kTipeTrace);
+    }
+  }
+  float longueur = 0.0f;
+  for (const t_vect2& a : trait) {
+    for (const t_vect2& b : trait) longueur = std::max(longueur, distance2d(a, b));
+  }
+  EXPECT_NEAR(longueur, 0.5f * static_cast<float>(kPlanHauteur), 2e-3f);
+  // The outline is the same panel's.
+  EXPECT_EQ(avec->DerPtContour(), sans->DerPtContour());
+  EXPECT_TRUE(messages().empty());
 }
 
 // The debug file is the flat panel's own DXF.

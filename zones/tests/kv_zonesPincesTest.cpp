@@ -245,6 +245,112 @@ TEST(SplinePinceCoutureFille, AStripThatDoesNotDevelopGivesAnEmptyProfile) {
   EXPECT_TRUE(k.z.GetSplinePinceCoutureFilleIsApprox());
 }
 
+// A zone cut along a curved seam: the parallel at height s drawn with a
+// depth of p_creux chords. With p_fille a branch seam ends in its middle
+// (the strip approximation); otherwise each branch gets a seam of the same
+// shape a tenth of its chord away, so that the panels against the zone seam
+// are the strips the approximation develops (the exact profile).
+struct ZoneCoupeeCourbe {
+  ZoneCoupeeCourbe(essai::Fonction F, bool p_fille, float p_creux = 0.04f, double s = 0.5)
+      : v(std::move(F)), z(v.racine(kPlanPanneaux)) {
+    t_contour_zone& c = z.Getcontour();
+    const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 0)));
+    const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 1)));
+    std::unique_ptr<t_couture> cf = essai_voile_zones::coutureLe(z, a, difference2d(a, b), 0.0f, true);
+    cf->courbe().Depl_PointControle_adim(1, {0.5f, p_creux});
+    z.Couper_Zone(std::move(cf), 0.0f);
+    const t_vect2 S = vect3VersVect2(z.couture_fille()->Point_a_courbe(0.0f));
+    const t_vect2 E = vect3VersVect2(z.couture_fille()->Point_a_courbe(1.0f));
+    const t_vect2 D = difference2d(S, E);
+    w = 0.1f * normeVect2(D);
+    const t_vect2 n = unitaire(t_vect2{-D.y, D.x});
+    // The branch towards the head.
+    const t_vect3 tete = essai::f3(v.F(1, 0.5));
+    t_arbre_zones* A = z.branche_a();
+    t_arbre_zones* B = z.branche_b();
+    if (distance3d(A->Getcontour().GetBarycentre_coins(), tete) > distance3d(B->Getcontour().GetBarycentre_coins(), tete))
+      std::swap(A, B);
+    if (p_fille) {
+      poserLigne(v, *A, s, 0.5, 1, 0.5);
+      return;
+    }
+    for (t_arbre_zones* br : {A, B}) {
+      // The side of n the branch lies on, and the line there across the
+      // zone carried onto the mould, then onto the branch's own plane.
+      const t_vect2 m = c.Projeter_Point3d_Sur_PlanRef(br->Getcontour().GetBarycentre_coins());
+      const float cote = produitScalaire2d(n, difference2d(S, m)) > 0.0f ? 1.0f : -1.0f;
+      const t_vect2 o{S.x + cote * w * n.x, S.y + cote * w * n.y};
+      t_res_idpoly res;
+      intersectionDroitePolygone(c.Getpolygone_projete(), o, D, res);
+      EXPECT_TRUE(res.inter_Ok);
+      bool rate = false;
+      const t_vect2 a2 = br->Getcontour().Projeter_Point3d_Sur_PlanRef(z.Point_PlanRef_To_Surface(res.point[0], rate));
+      const t_vect2 b2 = br->Getcontour().Projeter_Point3d_Sur_PlanRef(z.Point_PlanRef_To_Surface(res.point[1], rate));
+      std::unique_ptr<t_couture> l = essai_voile_zones::coutureLe(*br, a2, difference2d(a2, b2), 0.0f, true);
+      l->courbe().Depl_PointControle_adim(1, {0.5f, p_creux});
+      br->ajouter_couture(std::move(l));
+    }
+  }
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  VoileZones v;
+  t_arbre_zones& z;
+  float w = 0.0f;  // the strips' width
+};
+
+// The profile's gap at x, linearly between its stations.
+float ecartA(const std::vector<t_vect2>& P, float x) {
+  for (std::size_t i = 0; i + 1 < P.size(); ++i) {
+    if (x >= P[i].x && x <= P[i + 1].x && P[i + 1].x > P[i].x) {
+      return P[i].y + (P[i + 1].y - P[i].y) * (x - P[i].x) / (P[i + 1].x - P[i].x);
+    }
+  }
+  return 0.0f;
+}
+
+// A curved zone seam: its strips are copies of it, not chords, so a
+// developable mould still shows no broadseam...
+TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnDevelopableMoulds) {
+  for (const t_moule m : {t_moule::plan, t_moule::cylindre, t_moule::cone}) {
+    SCOPED_TRACE(essai_coutures::nomMoule(m));
+    ZoneCoupeeCourbe k(essai_coutures::fonctionMoule(m), true, 0.1f);
+    const std::vector<t_vect2> P = profil(k.z.GetSplinePinceCoutureFille());
+    EXPECT_TRUE(k.z.GetSplinePinceCoutureFilleIsApprox());
+    ASSERT_EQ(static_cast<int>(P.size()), 11);
+    EXPECT_GT(P.back().x, 1.0f);
+    for (const t_vect2& p : P) EXPECT_NEAR(p.y, 0.0f, 2e-3f) << p.x;
+    EXPECT_TRUE(k.dialogues.calls().empty());
+  }
+}
+
+// ...and on a sphere of radius R the two strips, a tenth of the seam's
+// chord wide, bend the seam's flat images apart by w / (2 R^2) each way:
+// the gap is w x (L - x) / (2 R^2), as the panels of the same width along
+// the seam give it (less closely: the panels are meshed otherwise).
+TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnASphere) {
+  constexpr double R = 3.0;
+  const essai::Fonction sphere = essai::sphere(R, 1.2, 1.2);
+  ZoneCoupeeCourbe approx(sphere, true, 0.1f, 0.75);
+  ZoneCoupeeCourbe exact(sphere, false, 0.1f, 0.75);
+  const std::vector<t_vect2> Pa = profil(approx.z.GetSplinePinceCoutureFille());
+  const std::vector<t_vect2> Pe = profil(exact.z.GetSplinePinceCoutureFille());
+  ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
+  ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
+  ASSERT_EQ(static_cast<int>(Pa.size()), 11);
+  ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+  const float L = Pa.back().x;
+  EXPECT_NEAR(L, Pe.back().x, 0.01f * L);
+  const auto theorie = [&](float x) { return static_cast<float>(approx.w * x * (L - x) / (2 * R * R)); };
+  const float milieu = theorie(L / 2);
+  ASSERT_GT(milieu, 0.04f);
+  const float signe = Pa[5].y > 0.0f ? 1.0f : -1.0f;
+  for (const t_vect2& p : Pa) {
+    EXPECT_NEAR(signe * p.y, theorie(p.x), 0.05f * milieu) << p.x;
+    EXPECT_NEAR(std::fabs(p.y), std::fabs(ecartA(Pe, p.x)), 0.3f * milieu) << p.x;
+  }
+  EXPECT_TRUE(approx.dialogues.calls().empty());
+}
+
 TEST(ListesCoutures, ReplacingKeepsTheOldItemAliveForItsCaller) {
   VoileZones v(t_moule::plan);
   t_arbre_zones& z = v.racine(kPlanPanneaux);
@@ -262,6 +368,46 @@ TEST(ListesCoutures, ReplacingKeepsTheOldItemAliveForItsCaller) {
   EXPECT_THROW(z.RemplacerCouture(rendue.get(), std::move(autre)), ErreurArbreZones);
   EXPECT_EQ(&z.GetCouture(1), n);
   EXPECT_THROW(z.RemplacerPatchInterne(n, z.CreerCoutureVide(false, false)), ErreurArbreZones);
+}
+
+// By index nothing is replaced: the new item comes back untouched; an
+// index outside the list is refused. The zone is left as it was.
+TEST(ListesCoutures, ReplacingByIndex) {
+  VoileZones v(t_moule::plan);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  poserLigne(v, z, 0.3, 0, 0.3, 1);
+  poserLigne(v, z, 0.6, 0, 0.6, 1);
+  t_contour_zone& c = z.Getcontour();
+  const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef({3, 0.6f, 0});
+  z.ajouter_couture_patchInterne(
+      essai_voile_zones::coutureLe(z, a, difference2d(a, c.Projeter_Point3d_Sur_PlanRef({2, 0, 0})), 0.0f));
+  const std::vector<t_couture*> coutures{&z.GetCouture(0), &z.GetCouture(1)};
+  t_couture* const patch = &z.GetPatchInterne(0);
+  struct Cas {
+    bool patch;
+    int indice;
+    bool refuse;
+  };
+  for (const Cas& k : {Cas{false, 0, false}, Cas{false, 1, false}, Cas{false, -1, true}, Cas{false, 2, true},
+                       Cas{true, 0, false}, Cas{true, -1, true}, Cas{true, 1, true}}) {
+    SCOPED_TRACE((k.patch ? "patch " : "seam ") + std::to_string(k.indice));
+    auto nouvelle = z.CreerCoutureVide(false, false);
+    t_couture* const n = nouvelle.get();
+    const auto remplacer = [&] {
+      return k.patch ? z.RemplacerPatchInterne(k.indice, std::move(nouvelle))
+                     : z.RemplacerCouture(k.indice, std::move(nouvelle));
+    };
+    if (k.refuse) {
+      EXPECT_THROW(remplacer(), ErreurArbreZones);
+    } else {
+      EXPECT_EQ(remplacer().get(), n);
+    }
+    ASSERT_EQ(z.NbCoutures(), 2);
+    EXPECT_EQ(&z.GetCouture(0), coutures[0]);
+    EXPECT_EQ(&z.GetCouture(1), coutures[1]);
+    ASSERT_EQ(z.NbPatchesInternes(), 1);
+    EXPECT_EQ(&z.GetPatchInterne(0), patch);
+  }
 }
 
 TEST(ListesCoutures, SeamEndsOfTheZoneItsZoneSeamAndBranches) {

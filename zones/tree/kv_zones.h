@@ -1074,6 +1074,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_couture> RemplacerCouture(const t_couture* p_OldCouture, std::unique_ptr<t_couture> p_NewCouture);
   std::unique_ptr<t_couture> RemplacerPatchInterne(const t_couture* p_OldPatch,
                                                    std::unique_ptr<t_couture> p_NewPatch);
+  // By index nothing is replaced: the new item comes back to the caller
+  // as it went. ErreurArbreZones for an index outside the list.
+  std::unique_ptr<t_couture> RemplacerCouture(int p_indice, std::unique_ptr<t_couture> p_NewCouture);
+  std::unique_ptr<t_couture> RemplacerPatchInterne(int p_indice, std::unique_ptr<t_couture> p_NewPatch);
 
   // ---- Panel post-processing (zones/mesh/kv_zonesPostTraitement.cpp)
   // The zone seams of the plan's whole tree (depth first) on this zone's

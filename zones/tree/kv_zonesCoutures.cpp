@@ -11,6 +11,10 @@ namespace {
   throw ErreurArbreZones(p_quoi + " is not held by zone \"" + p_zone + "\"");
 }
 
+[[noreturn]] void refuserIndice(const std::string& p_quoi, int p_indice, const std::string& p_zone) {
+  throw ErreurArbreZones("No " + p_quoi + " " + std::to_string(p_indice) + " in zone \"" + p_zone + "\"");
+}
+
 }  // namespace
 
 void t_arbre_zones::ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info) {
@@ -194,6 +198,16 @@ std::unique_ptr<t_couture> t_arbre_zones::RemplacerPatchInterne(const t_couture*
   const int i = f_patchesInternes.indice(p_OldPatch);
   if (i < 0) refuser("The patch seam to replace", f_identificateur);
   return f_patchesInternes.SetCouture(i, std::move(p_NewPatch));
+}
+
+std::unique_ptr<t_couture> t_arbre_zones::RemplacerCouture(int p_indice, std::unique_ptr<t_couture> p_NewCouture) {
+  if (p_indice < 0 || p_indice >= NbCoutures()) refuserIndice("seam", p_indice, f_identificateur);
+  return p_NewCouture;
+}
+
+std::unique_ptr<t_couture> t_arbre_zones::RemplacerPatchInterne(int p_indice, std::unique_ptr<t_couture> p_NewPatch) {
+  if (p_indice < 0 || p_indice >= NbPatchesInternes()) refuserIndice("patch seam", p_indice, f_identificateur);
+  return p_NewPatch;
 }
 
 void t_arbre_zones::FillListeExtremitesCoutures(t_liste_vect3& p_liste) {
