@@ -217,7 +217,13 @@ std::array<Acc, N> weightsAs(const std::vector<int>& w) {
 // Built twice, for the baseline instruction set and for AVX2 (twice the
 // lanes), the processor choosing at run time; the integer sums are the
 // same either way.
+// Clang cannot clone templates: there the filter is built once, for the
+// baseline (the fuzz build only).
+#if defined(__clang__)
+#define SAIL_FILTRE_CLONES
+#else
 #define SAIL_FILTRE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 template <int K, typename Acc, Finish F>
 SAIL_FILTRE_CLONES void filterSeparable(TBitmap32& bmp, const KernelPlan& plan, Divider d) {
