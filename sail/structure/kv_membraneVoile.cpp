@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -360,7 +361,15 @@ void parcourir(t_arbre_zones& Z, Contexte& ctx) {
     parcourir(*Z.branche_b(), ctx);
     return;
   }
-  for (int p = 0; p < Z.NbPanneaux(); ++p) trianglesPanneau(Z, p, ctx);
+  for (int p = 0; p < Z.NbPanneaux(); ++p) {
+    // A panel the zone cannot develop is reported and left out; the others
+    // are still exported.
+    try {
+      trianglesPanneau(Z, p, ctx);
+    } catch (const std::exception& e) {
+      signaler(Z.identificateurZoneGlobal(), p, e.what());
+    }
+  }
 }
 
 // The triangle's frame in the sail's: centroid, first side and normal;

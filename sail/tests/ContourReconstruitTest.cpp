@@ -463,4 +463,73 @@ TEST(ContourReconstruit, PanneauxDUneVoilePlane) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
+// The cylinder sail cut by two seams along its axis, carried onto the
+// mould: each panel's curve view holds the lines that bound it, every
+// point with a kind and a number of the index, and the outline rebuilt from
+// them has sides as long as its points lie apart in 3D (a cylinder
+// develops without stretch) and covers the developed panel.
+TEST(ContourReconstruit, PanneauxDUneVoileCylindrique) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  essai_voile_zones::VoileZones v(essai_coutures::t_moule::cylindre);
+  t_arbre_zones& z = v.racine(kPlanPanneaux);
+  for (const double t : {1.0 / 3.0, 2.0 / 3.0}) {
+    t_contour_zone& c = z.Getcontour();
+    const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(0, t)));
+    const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(1, t)));
+    z.ajouter_couture(essai_voile_zones::coutureLe(z, a, difference2d(a, b), 0.0f, true));
+  }
+  const t_reseauLignes reseau = construireReseauLignes(v, 0.1f);
+  const t_sortieReseau s = reseau.sortie();
+  t_liste_polygone_3d lignes;
+  t_liste_polygone_3d normales;
+  t_index idx;
+  for (std::size_t k = 0; k < s.listePoly.size(); ++k) {
+    lignes.ajouter(std::make_unique<t_polygone_3d>(*s.listePoly[k]));
+    normales.ajouter(std::make_unique<t_polygone_3d>(*s.listePolyNormales[k]));
+    const int premier = static_cast<int>(s.listeIndicePremierPtPoly.GET_element(static_cast<int>(k)));
+    for (int j = 0; j < s.listePoly[k]->Count(); ++j) idx.poser(premier + j, (*s.listePoly[k])[j]);
+  }
+  ASSERT_EQ(z.NbPanneaux(), 3);
+  for (int p = 0; p < z.NbPanneaux(); ++p) {
+    SCOPED_TRACE(p);
+    std::unique_ptr<t_polygone_2d> dev;
+    std::unique_ptr<t_polygone_3d> dev3;
+    const std::unique_ptr<t_ImageBase> developpe =
+        z.PanneauDeveloppe(p, dev, dev3, true, false, false, false, nullptr, &lignes, &normales, &s.listeTypePoly,
+                           &s.listeIndicePremierPtPoly, false, nullptr, 0.0349f, false);
+    ASSERT_TRUE(developpe);
+    t_ImageBase_canvas vue(*developpe);
+    vue.LireFromTypePoint();
+    const t_liste_bezier* chemins = vue.traces_internes();
+    ASSERT_NE(chemins, nullptr);
+    int bords = 0;
+    for (int c = 0; c < chemins->Count(); ++c) {
+      const t_bezier& chemin = *chemins->GET_element(c);
+      ASSERT_GT(chemin.Count(), 0);
+      if (chemin.GET_element(0)->DensiteP0Av() <= static_cast<float>(TLR_Couture)) ++bords;
+      for (int e = 0; e < chemin.Count(); ++e) {
+        const float num = chemin.GET_element(e)->DensiteP3Ap();
+        ASSERT_GE(num, 0.0f);
+        ASSERT_LT(num, static_cast<float>(idx.index.size()));
+        EXPECT_NE(idx.index[static_cast<std::size_t>(std::nearbyint(num))], nullptr);
+      }
+    }
+    EXPECT_GE(bords, 3);
+    t_polygone_2d contour;
+    t_polygone_2d refs;
+    t_liste_polygone_2d traces;
+    t_liste_polygone_2d refsTraces;
+    ASSERT_EQ(ReconstruireContourPanneau(vue, idx.index, contour, refs, traces, refsTraces), "");
+    ASSERT_GT(contour.Count(), 8);
+    for (int k = 0; k + 1 < contour.Count(); ++k) {
+      const t_vect3 a = idx.index[static_cast<std::size_t>(refs[k].y)]->Pos;
+      const t_vect3 b = idx.index[static_cast<std::size_t>(refs[k + 1].y)]->Pos;
+      EXPECT_NEAR(distance2d(contour[k], contour[k + 1]), distance3d(a, b), 5e-3f) << k;
+    }
+    EXPECT_NEAR(contour.surface(), vue.GetSurface(), 0.01f * vue.GetSurface());
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
 }  // namespace ContourReconstruitTest

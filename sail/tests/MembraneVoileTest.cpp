@@ -580,6 +580,24 @@ TEST_F(AvecGenerateur, PlaneSailEveryPanelCoveredOnceAtItsLengths) {
   for (const t_CST_T3L* t : T) EXPECT_GT(aireFlat(*t), 1e-8);
 }
 
+// A line without its normals makes every panel's development throw: each
+// panel is reported by name and left out, and the export goes on.
+TEST_F(AvecGenerateur, PanelsThatThrowAreReportedAndTheExportGoesOn) {
+  VoilePlaneCousue v;
+  numeroter(v.v);
+  ExportEssai e(v.v, 0.1f);
+  const t_polygone_3d sansNormales;
+  e.exp.reseau.listePolyNormales[0] = &sansNormales;
+  EXPECT_NO_THROW(TriangulerPanneaux(v.v.racine(kPlanPanneaux), e.exp));
+  const std::vector<std::string> m = messages(dialogues);
+  ASSERT_EQ(m.size(), 10u);
+  for (const std::string& t : m) {
+    EXPECT_EQ(t.rfind('Z', 0), 0u) << t;
+    EXPECT_NE(t.find(":Internal polylines: polyline 0 has fewer normals than points"), std::string::npos) << t;
+  }
+  EXPECT_TRUE(e.triangles().empty());
+}
+
 TEST_F(AvecGenerateur, PlaneSailPanelWithABadReferenceLeftOutOthersWhole) {
   VoilePlaneCousue v;
   numeroter(v.v);
@@ -612,7 +630,7 @@ TEST_F(AvecGenerateur, PlaneSailPanelWithABadReferenceLeftOutOthersWhole) {
 
 // Off until the panels of a curved mould get their developed lines as
 // traces: every panel answers "error, outline rebuild - 3" today.
-TEST_F(AvecGenerateur, DISABLED_CylinderSailWithinMeshTolerance) {
+TEST_F(AvecGenerateur, CylinderSailWithinMeshTolerance) {
   // Lines along the cylinder's axis lie on it: a zone cut and a seam in
   // each half, all straight.
   VoileZones v(t_moule::cylindre);

@@ -63,14 +63,19 @@ std::vector<t_triangle> trianglesBande(const t_panneauEnCours& pan) {
   return t;
 }
 
-// Every edge long enough and every height, positive on the right of the
-// edge it faces, above a share of the longest edge.
+// Every edge long enough and every height above a share of the longest
+// edge. Whether the triangle turns one way or the other seen along the
+// node's normal depends only on which way the panel's lines run: both are
+// well shaped.
 bool bienForme(const t_vect2& d, const t_vect2& e, const t_vect2& f) {
   const float a2 = distance2dCarre(d, e), b2 = distance2dCarre(e, f), c2 = distance2dCarre(f, d);
   if (a2 <= kAreteCourteCarre || b2 <= kAreteCourteCarre || c2 <= kAreteCourteCarre) return false;
   const float seuil = kHauteurRelativeMin * std::sqrt(std::max({a2, b2, c2}));
-  return distanceSigneePointDroite2d(d, e, f) > seuil && distanceSigneePointDroite2d(e, f, d) > seuil &&
-         distanceSigneePointDroite2d(f, d, e) > seuil;
+  const float h[3] = {distanceSigneePointDroite2d(d, e, f), distanceSigneePointDroite2d(e, f, d),
+                      distanceSigneePointDroite2d(f, d, e)};
+  const bool droite = h[0] > seuil && h[1] > seuil && h[2] > seuil;
+  const bool gauche = h[0] < -seuil && h[1] < -seuil && h[2] < -seuil;
+  return droite || gauche;
 }
 
 // S and the reference node lie on the same side of the edge e -> d, seen in

@@ -220,12 +220,11 @@ TEST_F(Traces, AYarnMarginCarriesYarnsBeyondTheOutlineButNotOtherLines) {
     attendreTrace(t[0], {{0.5f, 0.001f}, {0.5f, 0.25f}, {0.5f, 0.4f}, {0.5f, 0.499f}}, 2e-5f);
   }
   {
-    // Seen along the opposite normal every triangle turns the wrong way:
-    // the points off the strip land nowhere, and the trace keeps the two
-    // nodes on it.
+    // Seen along the opposite normal every triangle turns the other way:
+    // the points off the strip are laid all the same.
     const std::vector<Trace> t = traces(developper(avecMarge("yarn", {0, 0, -1})));
     ASSERT_EQ(t.size(), 1u);
-    attendreTrace(t[0], {{0.5f, 0.25f}, {0.5f, 0.4f}}, 2e-5f);
+    attendreTrace(t[0], {{0.5f, -0.02f}, {0.5f, 0.25f}, {0.5f, 0.4f}, {0.5f, 0.5f}}, 2e-5f);
   }
 }
 
@@ -364,6 +363,45 @@ TEST_F(Traces, ANormalAlongXStillGivesAFrame) {
   ASSERT_EQ(p.size(), 6u);
   EXPECT_NEAR(distance2d(p.front(), p.back()), fin - 1.0f, 2e-3f);
   EXPECT_NEAR(distanceSigneePointDroite2d(p.back(), p[0], p[4]), 0.0f, 1e-4f);
+}
+
+// The panel between two generatrices of the cylinder of radius 1 about the
+// y axis (a flat strip of chords) and its head arc at y = 1, which bulges
+// off the strip's end edge: seen along their normals the arc's inner nodes
+// fall just beside the strip, and are laid from the nearest triangle
+// whichever way the panel's lines run (the strip's triangles then turn one
+// way or the other). The structural model keeps the arc whole: one trace of
+// all its nodes, along the flat end edge.
+TEST_F(Traces, AHeadArcBesideTheStripIsLaidWhicheverWayTheLinesRun) {
+  const int n = 11;
+  const auto point = [](float t, float y) { return t_vect3{std::sin(t), y, std::cos(t)}; };
+  const auto generatrice = [&](float t) {
+    Ligne l;
+    for (int j = 0; j < n; ++j) l.push_back(point(t, static_cast<float>(j) / (n - 1)));
+    return l;
+  };
+  for (const bool inverse : {false, true}) {
+    SCOPED_TRACE(inverse);
+    const Ligne a = generatrice(-0.3f), b = generatrice(0.3f);
+    auto m = inverse ? essai_bandes::maillage({{b, a}}) : essai_bandes::maillage({{a, b}});
+    m->SetModeExportCST(true);
+    m->SetForceUtilisationContourAvecMarge(true);
+    std::vector<t_vect3> noeuds, normales;
+    for (int k = 0; k <= 6; ++k) {
+      const float t = -0.3f + 0.1f * k;
+      noeuds.push_back(point(t, 1.0f));
+      normales.push_back({std::sin(t), 0, std::cos(t)});
+    }
+    ajouterLigne(*m, noeuds, normales, "Line");
+    const t_ImageBase& L = developper(std::move(m));
+    const std::vector<Trace> t = traces(L);
+    ASSERT_EQ(t.size(), 1u);
+    const std::vector<t_vect2>& p = t[0].points;
+    ASSERT_EQ(p.size(), noeuds.size());
+    // The chord of the arc, corner to corner.
+    EXPECT_NEAR(distance2d(p.front(), p.back()), 2.0f * std::sin(0.3f), 1e-4f);
+    for (const t_vect2& q : p) EXPECT_NEAR(distanceSigneePointDroite2d(q, p.front(), p.back()), 0.0f, 1e-4f);
+  }
 }
 
 // The panel between the parallels at slant distances 2 and 3 of a cone
