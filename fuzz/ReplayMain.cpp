@@ -1,8 +1,11 @@
-// The main of a fuzz target outside libFuzzer: runs the target once on
-// every file named on the command line or found (recursively) in a folder
-// named there, in name order. A folder that does not exist is skipped, so a
-// target without reproducers needs none. A finding aborts through the
-// sanitizers, or through std::terminate when an exception escapes.
+// The main of the fuzz targets outside libFuzzer: the first argument names
+// the target, which then runs once on every file named after it or found
+// (recursively) in a folder named there, in name order. A folder that does
+// not exist is skipped, so a target without reproducers needs none. A
+// finding aborts through the sanitizers, or through std::terminate when an
+// exception escapes.
+
+#include "fuzz/ReplayEntries.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,9 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -34,11 +36,25 @@ std::vector<fs::path> inputsUnder(const fs::path& p) {
   return files;
 }
 
+const FuzzEntry* entryNamed(std::string_view name) {
+  for (const FuzzEntry& e : fuzzEntries()) {
+    if (name == e.name) return &e;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const FuzzEntry* entry = argc > 1 ? entryNamed(argv[1]) : nullptr;
+  if (!entry) {
+    std::fprintf(stderr, "usage: %s <target> [file or folder]...\ntargets:", argv[0]);
+    for (const FuzzEntry& e : fuzzEntries()) std::fprintf(stderr, " %s", e.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   std::size_t count = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     for (const fs::path& file : inputsUnder(argv[i])) {
       std::ifstream in(file, std::ios::binary);
       const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -49,7 +65,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", file.c_str());
       // A copy of exactly the input's size, so that ASan sees any overread.
       std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-      LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
+      entry->run(data.empty() ? nullptr : data.data(), data.size());
       ++count;
     }
   }
