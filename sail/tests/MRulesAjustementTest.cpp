@@ -122,7 +122,9 @@ TEST(MRulesAjustement, ReadingCases) {
     EXPECT_EQ(l.f_nom, "n");
     EXPECT_EQ(l.f_NbLoops, 2);
     ASSERT_EQ(l.Count(), c.nombre);
-    if (c.nombre > 0) EXPECT_EQ(l.GET_element(c.nombre - 1).f_param2, c.parametre);
+    if (c.nombre > 0) {
+      EXPECT_EQ(l.GET_element(c.nombre - 1).f_param2, c.parametre);
+    }
   }
 
   const std::pair<Lignes, std::int64_t> refus[] = {
