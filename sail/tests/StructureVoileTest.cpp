@@ -657,16 +657,15 @@ T* dans(const t_elt3d_complexe& p_groupe, const std::string& p_ident) {
   return nullptr;
 }
 
+// The test sail (seams, patch and battens, no script) as the genoa of the
+// chord triangulation.
 std::unique_ptr<t_elt_listeVoiles> genoisSurBateau(int p_indiceTriangu) {
   auto r = std::make_unique<t_ptri_cordes>();
   r->nom = "NATIVE";
   r->f_Gu = 10;
   r->f_Ch = 9.5f;
   r->f_Bo = 3.4f;
-  auto v = t_VoileSk::createMoule(
-      essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat), nullptr);
-  v->InitPlans();
-  v->set_identificateur("GENOA");
+  auto v = voileEssai("GENOA", 0);
   return std::make_unique<t_elt_listeVoiles>(std::move(v), std::make_unique<t_tri_Cordes>(std::move(r)),
                                              p_indiceTriangu, "model", 0, 0, 1);
 }
@@ -709,6 +708,9 @@ TEST(ExportBateau, RigAndFittedGenoaMakeOneModelWithTheSailOnItsRails) {
   auto* clew = nomme<t_CST_GLD>(modele, "GENOA Clew");
   ASSERT_NE(clew, nullptr);
   EXPECT_EQ(clew->Rail, railEcoute);
+
+  // The standing genoa, seams and all, gets its membrane.
+  EXPECT_GT(airesMembrane(modele).n, 100);
 
   // The corners stand where the triangulation puts them in the scene.
   const t_triangle t = triangu.get_Triangle();
