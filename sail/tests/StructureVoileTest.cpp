@@ -53,28 +53,62 @@ std::unique_ptr<t_couture> coutureSur(t_arbre_zones& z, const t_vect3& a, const 
 
 float xChute(float z) { return 4.0f - 0.38f * z; }
 
+// Where a point of the test sail, drawn standing in the x-z plane, goes:
+// standing as drawn, or laid flat on its back (its height along y).
+using t_pose = t_vect3 (*)(const t_vect3&);
+t_vect3 debout(const t_vect3& p) { return p; }
+t_vect3 couche(const t_vect3& p) { return {p.x, p.z, -p.y}; }
+
+std::unique_ptr<t_bicourbe> bordPose(t_type_bicourbe p_role, const t_vect3& a, const t_vect3& b,
+                                     const essai_squelette::t_params& p_devers, t_pose p_pose) {
+  const t_courbe_cubik rond(p_pose(a), p_pose(b), p_pose({1, 0, 0}));
+  t_courbe_cubik dev(p_pose(a), p_pose(b), p_pose({0, 1, 0}));
+  essai_squelette::poser(dev, p_devers);
+  return std::make_unique<t_bicourbe>(p_role, rond, dev);
+}
+
+// The shape on the triangle as placed: straight luff and leech, foot and
+// head cant by p_devers (a flat cant: a plane sail).
+std::unique_ptr<t_skeleton> squelettePose(const t_triangle& T, const essai_squelette::t_params& p_devers,
+                                          t_pose p_pose) {
+  using essai_squelette::kPlat;
+  auto ct = std::make_unique<t_Contour>(nullptr, bordPose(t_type_bicourbe::BICOURBE_CHUTE, T.ecoute, T.corne, kPlat, p_pose),
+                                        bordPose(t_type_bicourbe::BICOURBE_GUINDANT, T.amure, T.drisse, kPlat, p_pose),
+                                        bordPose(t_type_bicourbe::BICOURBE_BORDURE, T.amure, T.ecoute, p_devers, p_pose),
+                                        bordPose(t_type_bicourbe::BICOURBE_CORNE, T.drisse, T.corne, p_devers, p_pose));
+  const t_triangle P{p_pose(T.amure), p_pose(T.drisse), p_pose(T.ecoute), p_pose(T.corne)};
+  return std::make_unique<t_skeleton>(nullptr, P, std::move(ct));
+}
+
 // The panel plan cut at z = 5 luff to leech, a panel seam in each half, an
 // internal patch over the clew; battens at z = 3 and z = 6; with
-// p_scripts, one string-sail script laying p_fibres per head.
+// p_scripts, one string-sail script laying p_fibres per head. The sail is
+// drawn standing and placed by p_pose.
 std::unique_ptr<t_VoileSk> voileEssai(const std::string& p_ident, int p_scripts = 1, int p_fibres = 3,
-                                      const t_triangle& p_triangle = kTriangle) {
-  auto v = t_VoileSk::createMoule(
-      essai_squelette::squelette(p_triangle, essai_squelette::kPlat, essai_squelette::kPlat), nullptr);
+                                      const t_triangle& p_triangle = kTriangle,
+                                      const essai_squelette::t_params& p_devers = essai_squelette::kPlat,
+                                      t_pose p_pose = debout) {
+  auto v = t_VoileSk::createMoule(squelettePose(p_triangle, p_devers, p_pose), nullptr);
   v->InitPlans();
   v->set_identificateur(p_ident);
+  const auto couture = [&](t_arbre_zones& z, const t_vect3& a, const t_vect3& b,
+                           t_TypeCouture p_type = t_TypeCouture::H_Null) {
+    return coutureSur(z, p_pose(a), p_pose(b), p_type);
+  };
   t_arbre_zones& r = racineDe(v->planCoupe());
-  r.Couper_Zone(coutureSur(r, {0, 0, 5}, {xChute(5), 0, 5}), 0.0f);
-  const bool aEnBas = r.branche_a()->Getcontour().polygone().BaryPoints().z < 5;
+  r.Couper_Zone(couture(r, {0, 0, 5}, {xChute(5), 0, 5}), 0.0f);
+  const t_vect3 baryA = r.branche_a()->Getcontour().polygone().BaryPoints();
+  const bool aEnBas = produitScalaire3d(baryA, p_pose({0, 0, 1})) < 5;
   t_arbre_zones& bas = aEnBas ? *r.branche_a() : *r.branche_b();
   t_arbre_zones& haut = aEnBas ? *r.branche_b() : *r.branche_a();
-  bas.ajouter_couture(coutureSur(bas, {0, 0, 2.5f}, {xChute(2.5f), 0, 2.5f}));
-  haut.ajouter_couture(coutureSur(haut, {0, 0, 7.5f}, {xChute(7.5f), 0, 7.5f}));
-  auto patch = coutureSur(bas, {3, 0, 0}, {xChute(1.5f), 0, 1.5f});
+  bas.ajouter_couture(couture(bas, {0, 0, 2.5f}, {xChute(2.5f), 0, 2.5f}));
+  haut.ajouter_couture(couture(haut, {0, 0, 7.5f}, {xChute(7.5f), 0, 7.5f}));
+  auto patch = couture(bas, {3, 0, 0}, {xChute(1.5f), 0, 1.5f});
   patch->reglages().f_type_couture_patch_interne = 0;
   bas.ajouter_couture_patchInterne(std::move(patch));
   t_arbre_zones& lattes = racineDe(v->planLattes());
   for (const float z : {3.0f, 6.0f}) {
-    lattes.ajouter_couture(coutureSur(lattes, {0, 0, z}, {xChute(z), 0, z}, t_TypeCouture::H_FullBatten));
+    lattes.ajouter_couture(couture(lattes, {0, 0, z}, {xChute(z), 0, z}, t_TypeCouture::H_FullBatten));
   }
   t_arbre_zones& k = racineDe(v->planKosmetik());
   for (int i = 0; i < p_scripts; ++i) {
@@ -309,43 +343,85 @@ double aireHeron(double a, double b, double c) {
   return std::sqrt(std::max(0.0, s * (s - a) * (s - b) * (s - c)));
 }
 
-// Disabled while every panel of this sail is still reported as an outline
-// the rebuild cannot make (no membrane triangle at all).
-TEST_F(Export, DISABLED_TheMembraneCoversThePlaneSailOnceOnItsOwnPoints) {
+// The membrane's areas: laid flat (from its side lengths) and in space.
+struct t_aires {
+  double plat = 0, espace = 0, renfort = 0;
+  int n = 0;
+};
+
+t_aires airesMembrane(const t_CST_listeObject& p_modele) {
+  t_aires r;
+  for (t_CST_T3L* t : objets<t_CST_T3L>(p_modele)) {
+    if (t->IsTriangleRenfort) {
+      r.renfort += aireHeron(t->L1, t->L2, t->L3);
+      continue;
+    }
+    ++r.n;
+    r.plat += aireHeron(t->L1, t->L2, t->L3);
+    const t_vect3 a = t->CoordP1_3d(), b = t->CoordP2_3d(), c = t->CoordP3_3d();
+    r.espace += 0.5 * normeVect3(produitVectoriel3d(difference3d(b, a), difference3d(c, a)));
+  }
+  return r;
+}
+
+TEST_F(Export, TheMembraneCoversThePlaneSailOnceOnItsOwnPoints) {
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     const auto v = exporterEnMode(mode);
     std::vector<t_element3D*> points;
     for (t_CST_PTS* p : objets<t_CST_PTS>(modele)) points.push_back(p);
-    double plat = 0, espace = 0, renfort = 0;
-    int n = 0;
     for (t_CST_T3L* t : objets<t_CST_T3L>(modele)) {
       for (t_element3D* c : {t->lienP1, t->lienP2, t->lienP3}) {
         ASSERT_NE(std::find(points.begin(), points.end(), c), points.end());
       }
-      if (t->IsTriangleRenfort) {
-        renfort += aireHeron(t->L1, t->L2, t->L3);
-        continue;
-      }
-      ++n;
-      plat += aireHeron(t->L1, t->L2, t->L3);
-      const t_vect3 a = t->CoordP1_3d(), b = t->CoordP2_3d(), c = t->CoordP3_3d();
-      espace += 0.5 * normeVect3(produitVectoriel3d(difference3d(b, a), difference3d(c, a)));
     }
-    ASSERT_GT(n, 100);
+    const t_aires a = airesMembrane(modele);
+    ASSERT_GT(a.n, 100);
     // The mould of the plane sail: its four-cornered outline, 4 wide at the
     // foot and 0.2 at the head, 10 high.
     const double moule = (4.0 + 0.2) / 2 * 10;
-    EXPECT_NEAR(plat, moule, moule * 2e-3);
-    EXPECT_NEAR(espace, moule, moule * 2e-3);
+    EXPECT_NEAR(a.plat, moule, moule * 2e-3);
+    EXPECT_NEAR(a.espace, moule, moule * 2e-3);
     // No fabric in the model: no reinforcement.
-    EXPECT_EQ(renfort, 0.0);
+    EXPECT_EQ(a.renfort, 0.0);
     // The grid lists every point a triangle stands on.
     const t_CST_VOI* grille = objets<t_CST_VOI>(modele).front();
     for (t_CST_T3L* t : objets<t_CST_T3L>(modele)) {
       for (t_element3D* c : {t->lienP1, t->lienP2, t->lienP3}) {
         EXPECT_NE(std::find(grille->liste.begin(), grille->liste.end(), c), grille->liste.end());
       }
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// A sail gets its whole membrane whether it stands (as hoisted) or lies on
+// its back: the plane sail (whose area is known) and a cylinder (the same
+// cant at foot and head of a rectangle) standing on its foot.
+TEST_F(Export, TheMembraneHasTheSameAreaStandingOrLaidFlat) {
+  struct Cas {
+    const char* nom;
+    t_triangle triangle;
+    essai_squelette::t_params devers;
+    double aire;  // of the mould, 0 when not known here
+  };
+  for (const Cas& c : {Cas{"plane", kTriangle, essai_squelette::kPlat, (4.0 + 0.2) / 2 * 10},
+                       Cas{"cylinder", essai_squelette::kRectangle, essai_squelette::kP, 0.0}}) {
+    SCOPED_TRACE(c.nom);
+    std::vector<t_aires> aires;
+    for (const t_pose pose : {couche, debout}) {
+      auto v = voileEssai("GENOA", 1, 3, c.triangle, c.devers, pose);
+      modele.vider();
+      ancrage.clear();
+      exporter(*v);
+      aires.push_back(airesMembrane(modele));
+      ASSERT_GT(aires.back().n, 100);
+    }
+    EXPECT_NEAR(aires[1].plat, aires[0].plat, aires[0].plat * 0.01);
+    EXPECT_NEAR(aires[1].espace, aires[0].espace, aires[0].espace * 0.01);
+    if (c.aire > 0) {
+      EXPECT_NEAR(aires[0].espace, c.aire, c.aire * 2e-3);
+      EXPECT_NEAR(aires[1].espace, c.aire, c.aire * 2e-3);
     }
   }
   EXPECT_TRUE(dialogues.calls().empty());
@@ -581,16 +657,15 @@ T* dans(const t_elt3d_complexe& p_groupe, const std::string& p_ident) {
   return nullptr;
 }
 
+// The test sail (seams, patch and battens, no script) as the genoa of the
+// chord triangulation.
 std::unique_ptr<t_elt_listeVoiles> genoisSurBateau(int p_indiceTriangu) {
   auto r = std::make_unique<t_ptri_cordes>();
   r->nom = "NATIVE";
   r->f_Gu = 10;
   r->f_Ch = 9.5f;
   r->f_Bo = 3.4f;
-  auto v = t_VoileSk::createMoule(
-      essai_squelette::squelette(kTriangle, essai_squelette::kPlat, essai_squelette::kPlat), nullptr);
-  v->InitPlans();
-  v->set_identificateur("GENOA");
+  auto v = voileEssai("GENOA", 0);
   return std::make_unique<t_elt_listeVoiles>(std::move(v), std::make_unique<t_tri_Cordes>(std::move(r)),
                                              p_indiceTriangu, "model", 0, 0, 1);
 }
@@ -633,6 +708,9 @@ TEST(ExportBateau, RigAndFittedGenoaMakeOneModelWithTheSailOnItsRails) {
   auto* clew = nomme<t_CST_GLD>(modele, "GENOA Clew");
   ASSERT_NE(clew, nullptr);
   EXPECT_EQ(clew->Rail, railEcoute);
+
+  // The standing genoa, seams and all, gets its membrane.
+  EXPECT_GT(airesMembrane(modele).n, 100);
 
   // The corners stand where the triangulation puts them in the scene.
   const t_triangle t = triangu.get_Triangle();

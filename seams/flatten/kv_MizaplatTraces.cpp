@@ -4,9 +4,12 @@
 // it leaves the panel, and added to the flat panel as traces, crosses or
 // points.
 //
-// Inside tests work in the horizontal plane through node (i, 0): the
-// developed outline's 3D points seen from above (the region R), grown by
-// the yarn margin for yarns (the test polygon T).
+// Inside tests work in a plane through node (i, 0) that faces the panel:
+// the developed outline's 3D points projected there (the region R), grown
+// by the yarn margin for yarns (the test polygon T). A horizontal panel is
+// seen from above; any other in its own mean plane: seen from above, a
+// standing panel (a sail hoisted upright) would shrink to a line and hold
+// nothing, and a tilted one would be foreshortened.
 
 #include "seams/flatten/kv_MizaplatInterne.h"
 
@@ -44,6 +47,8 @@ constexpr float kSegmentMin = 0.00001f;
 // In the structural-model export, a line that leaves and enters again is
 // kept whole through excursions within this share of R's size.
 constexpr float kMargeExportCST = 0.05f;
+// A panel whose mean normal leans less than this off z lies horizontal.
+constexpr float kHorizontale = 1e-5f;
 
 // A test polygon (closed) with the frame that screens it.
 struct t_zoneTest {
@@ -72,6 +77,24 @@ t_polygone_2d agrandi(const t_polygone_2d& R, float p_marge) {
 
 std::string enMajuscules(const std::string& s) { return caseFoldedKey(s); }
 
+// The frame the inside tests look in: two axes in the plane and its normal.
+struct t_vue {
+  t_vect3 u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};
+  bool dessus = true;
+};
+
+// A horizontal panel is seen from above; any other in its own mean plane,
+// the first axis horizontal, so that distances along the panel (the pull
+// back of a crossing) are true ones.
+t_vue vuePanneau(const t_polygone_3d& p_contour) {
+  t_vect3 G, U, V, N;
+  if (!p_contour.GetPlanMoyen(G, U, V, N)) return {};
+  if (std::hypot(N.x, N.y) <= kHorizontale) return {};
+  const t_vect3 h = unitaire(produitVectoriel3d({0, 0, 1}, N));
+  if (!fini(h) || normeVect3Carre(h) < 0.5f) return {};
+  return {h, produitVectoriel3d(N, h), N, false};
+}
+
 class t_traces {
  public:
   explicit t_traces(t_panneauEnCours& p_pan)
@@ -89,14 +112,19 @@ class t_traces {
   }
 
  private:
-  t_vect2 vuDessus(const t_vect3& p) const { return {p.x - origine.x, p.y - origine.y}; }
+  t_vect2 vu(const t_vect3& p) const {
+    if (vue.dessus) return {p.x - origine.x, p.y - origine.y};
+    const t_vect3 d = difference3d(origine, p);
+    return {produitScalaire3d(d, vue.u), produitScalaire3d(d, vue.v)};
+  }
 
-  // 1. The developed outline seen from above, near-coincident points
-  // thinned where the outline runs straight.
+  // 1. The developed outline in the plane of the view, near-coincident
+  // points thinned where the outline runs straight.
   void construireRegion() {
-    t_liste_vect3 points;
+    t_polygone_3d points;
     for (const t_pointContourDeveloppe& c : pan.contour) points.ajouter(c.coord3d);
-    t_polygone_2d r = *creerPolygone2dDansPlan(points, origine, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    vue = vuePanneau(points);
+    t_polygone_2d r = *creerPolygone2dDansPlan(points, origine, vue.u, vue.v, vue.n);
     int k = 0;
     while (k + 1 < r.Count()) {
       if (distance2dCarre(r[k], r[k + 1]) < kProchesCarre) {
@@ -178,7 +206,7 @@ class t_traces {
     std::vector<t_vect2> xy;
     std::vector<bool> dedans;
     for (int k = 0; k < n; ++k) {
-      xy.push_back(vuDessus(noeud(ligne[k].num)));
+      xy.push_back(vu(noeud(ligne[k].num)));
       dedans.push_back(Z.contient(xy.back()));
     }
     if (m.ModeExportCST()) reprendreExcursions(xy, dedans);
@@ -305,7 +333,7 @@ class t_traces {
   // of the centre where they would leave the developed outline.
   void marquerIsoles() {
     for (int i = 0; i < m.noeuds_internes_count(); ++i) {
-      if (!isole[static_cast<std::size_t>(i)] || !R.contient(vuDessus(noeud(i)))) continue;
+      if (!isole[static_cast<std::size_t>(i)] || !R.contient(vu(noeud(i)))) continue;
       const std::optional<t_vect2> plat = placerNoeudInterne(pan, noeud(i), normale(i));
       if (!plat) continue;
       if (!m.MarkToCross()) {
@@ -342,6 +370,7 @@ class t_traces {
   const t_3dAdevelopper& m;
   t_ImageBase& L;
   t_vect3 origine;
+  t_vue vue;
   // Per internal node: named by no line met so far.
   std::vector<bool> isole;
   t_zoneTest R, T;

@@ -291,6 +291,79 @@ TEST_F(Traces, IsolatedNodesBecomePointsOrClippedCrosses) {
 }
 
 // ---------------------------------------------------------------------------
+// Standing panels
+
+// The flat rectangle turned about the x axis by p_angle (radians) and, with
+// p_surY, then laid in the y-z plane: a yarn crossing it twice, a mark line,
+// an isolated node inside and one outside, in the panel's own coordinates.
+std::unique_ptr<t_3dAdevelopper> rectangleTourne(float p_angle, bool p_surY) {
+  const float c = std::cos(p_angle), s = std::sin(p_angle);
+  const auto tourner = [&](const t_vect3& p) {
+    const t_vect3 q{p.x, c * p.y - s * p.z, s * p.y + c * p.z};
+    return p_surY ? t_vect3{q.z, q.x, q.y} : q;
+  };
+  const auto tournes = [&](const std::vector<t_vect3>& p) {
+    std::vector<t_vect3> r;
+    for (const t_vect3& q : p) r.push_back(tourner(q));
+    return r;
+  };
+  auto m = essai_bandes::maillage({{tournes(essai_bandes::segment({0, 0, 0}, {1, 0, 0}, 11)),
+                                    tournes(essai_bandes::segment({0, 0.5f, 0}, {1, 0.5f, 0}, 11))}});
+  const t_vect3 n = tourner(Z);
+  const std::vector<t_vect3> yarn = tournes({{0.2f, -0.1f, 0}, {0.2f, 0.25f, 0}, {0.2f, 0.6f, 0}, {0.6f, 0.6f, 0},
+                                             {0.6f, 0.25f, 0}, {0.6f, -0.1f, 0}});
+  ajouterLigne(*m, yarn, std::vector<t_vect3>(yarn.size(), n), "Yarn_1");
+  const std::vector<t_vect3> marque = tournes({{0.1f, 0.1f, 0}, {0.3f, 0.1f, 0}});
+  ajouterLigne(*m, marque, std::vector<t_vect3>(marque.size(), n), "Mark");
+  m->Ajouter_Noeud_interne(tourner({0.7f, 0.25f, 0}), n);
+  m->Ajouter_Noeud_interne(tourner({0.7f, 0.8f, 0}), n);
+  return m;
+}
+
+// The flat positions of the panel's marks, then of its traces' points, in
+// a frame that turns with the panel (its first outline point, the
+// direction to its tenth).
+std::vector<t_vect2> dansLePanneau(const t_ImageBase& L) {
+  const t_vect2 o = L.RepereLaizeToRepereVoile(L.get_XY(0));
+  const t_vect2 u = unitaire(difference2d(o, L.RepereLaizeToRepereVoile(L.get_XY(10))));
+  const auto local = [&](const t_vect2& p) {
+    const t_vect2 d = difference2d(o, p);
+    return t_vect2{d.x * u.x + d.y * u.y, std::fabs(d.y * u.x - d.x * u.y)};
+  };
+  std::vector<t_vect2> r;
+  for (const t_pointKov& p : L) {
+    if (p.Tipe == kTipeMarque) r.push_back(local(L.RepereLaizeToRepereVoile({p.X, p.Y})));
+  }
+  for (const Trace& t : traces(L)) {
+    for (const t_vect2& p : t.points) r.push_back(local(p));
+  }
+  return r;
+}
+
+TEST_F(Traces, AStandingOrTiltedPanelKeepsTheTracesItHasLyingFlat) {
+  const std::vector<t_vect2> aPlat = dansLePanneau(developper(rectangleTourne(0.0f, false)));
+  // The mark point, the yarn's two runs of three, the mark line.
+  ASSERT_EQ(aPlat.size(), 9u);
+  const float pi = std::numbers::pi_v<float>;
+  struct Cas {
+    const char* nom;
+    float angle;
+    bool surY;
+  };
+  for (const Cas& c : {Cas{"upside down", pi, false}, Cas{"tilted 30 degrees", pi / 6, false},
+                       Cas{"tilted 60 degrees", pi / 3, false}, Cas{"upright in x-z", pi / 2, false},
+                       Cas{"upright in y-z", pi / 2, true}}) {
+    SCOPED_TRACE(c.nom);
+    const std::vector<t_vect2> p = dansLePanneau(developper(rectangleTourne(c.angle, c.surY)));
+    ASSERT_EQ(p.size(), aPlat.size());
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].x, aPlat[k].x, 2e-5f) << "point " << k;
+      EXPECT_NEAR(p[k].y, aPlat[k].y, 2e-5f) << "point " << k;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Closed-form truth on curved panels
 
 // The panel between the sections y = 0 and y = 1 of the cylinder of radius
@@ -330,25 +403,25 @@ TEST_F(Traces, ACylinderHelixDevelopsIntoAStraightTrace) {
 }
 
 // The panel between the sections y = 0 and y = 1 of the cylinder of radius
-// 1 about the y axis, from 0.9 to 1.5 radians (nearly upright at its
-// end), and the section y = 0.5 from 1 to pi / 2, where the surface's
-// normal runs along X. Developed for the structural model (lines kept
-// whole, the outline grown by the forced margin), the last node is laid
-// off the strip in the frame the normal still gives: the section unrolls
-// straight, its length the arc's.
+// 1 about the y axis, from 0.9 radians to 0.002 short of pi / 2 (nearly
+// upright at its end), and the section y = 0.5 from 1 to pi / 2, where the
+// surface's normal runs along X. Developed for the structural model (lines
+// kept whole, the outline grown by the forced margin of 0.003), the last
+// node, just beyond the strip, is laid off it in the frame the normal
+// still gives: the section unrolls straight, its length the arc's.
 TEST_F(Traces, ANormalAlongXStillGivesAFrame) {
   const int n = 21;
+  const float fin = std::numbers::pi_v<float> / 2;
   const auto point = [](float t, float y) { return t_vect3{std::sin(t), y, std::cos(t)}; };
   Ligne bas, haut;
   for (int j = 0; j < n; ++j) {
-    const float t = 0.9f + 0.6f * j / (n - 1);
+    const float t = 0.9f + (fin - 0.002f - 0.9f) * j / (n - 1);
     bas.push_back(point(t, 0));
     haut.push_back(point(t, 1));
   }
   auto m = essai_bandes::maillage({{bas, haut}});
   m->SetModeExportCST(true);
   m->SetForceUtilisationContourAvecMarge(true);
-  const float fin = std::numbers::pi_v<float> / 2;
   std::vector<t_vect3> noeuds, normales;
   for (const float t : {1.0f, 1.1f, 1.2f, 1.3f, 1.4f}) {
     noeuds.push_back(point(t, 0.5f));
