@@ -445,23 +445,6 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
   float angle1 = 0.0f, angle2 = 0.0f;
   get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
-  // An end on a corner, or on a corner segment of no length, has more than
-  // one reading: the one read is kept while it gives the same place.
-  t_contour_zone* contour = Get_ContourParent();
-  const auto garderLue = [&](int p_mode, int& p_av, float& p_ratio, int p_avLu, float p_ratioLu) {
-    if (!valeurLue(p_mode) || valeurEnLongueur(p_mode) || modeSurCorde(p_mode)) return;
-    if (p_av == p_avLu && p_ratio == p_ratioLu) return;
-    if (contour == nullptr || !contourUtilisable(*contour)) return;
-    const int nbCoins = contour->indices_coins().Count();
-    if (p_avLu < 0 || p_avLu > nbCoins - 2 || p_av < 0 || p_av > nbCoins - 2) return;
-    const auto place = [&](int k, float r) {
-      return placerExtremite(*contour, p_mode, r, 0.0f, k, k + 1, longueurSegmentCoins(*contour, k)).point;
-    };
-    if (distance2dCarre(place(p_av, p_ratio), place(p_avLu, p_ratioLu)) < 1e-10f) {
-      p_av = p_avLu;
-      p_ratio = p_ratioLu;
-    }
-  };
   const auto ratioMesure = [&](int mode, float distance, float L) {
     const auto rapport = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     if (mode == 5 || mode == 6 || mode == 7 || mode == 11) return rapport(distance, cordeReference(mode));
@@ -470,8 +453,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   };
   float ratio1 = valeurStable(ratioMesure(d.modeP1, d1, L1), d.ratioP1);
   float ratio2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
-  garderLue(d.modeP1, av1, ratio1, f_indiceCoinAv1, d.ratioP1);
-  garderLue(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
+  garderLectureSiMemePlace(d.modeP1, av1, ratio1, f_indiceCoinAv1, d.ratioP1);
+  garderLectureSiMemePlace(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
   d.ratioP1 = ratio1;
   d.ratioP2 = ratio2;
   f_indiceCoinAv1 = av1;
