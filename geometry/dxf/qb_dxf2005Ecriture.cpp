@@ -302,6 +302,35 @@ bool etendueEcrite(const t_listeInstanceBloc& listeBloc, t_vect3& mn, t_vect3& m
   return trouve;
 }
 
+// The header's sixteen extent lines.
+t_lignes lignesEtendue(const t_listeInstanceBloc& listeBloc) {
+  t_vect3 mn, mx;
+  if (!etendueEcrite(listeBloc, mn, mx)) return etenduesVidesDxf();
+  t_lignes l{"  9", "$EXTMIN"};
+  point(l, " 10", " 20", " 30", mn);
+  l.insert(l.end(), {"  9", "$EXTMAX"});
+  point(l, " 10", " 20", " 30", mx);
+  return l;
+}
+
+// The file's bytes: CR LF line ends, in the code page the header names,
+// else Windows-1252.
+std::string octetsFichier(const t_lignes& lignes) {
+  std::string texte;
+  for (const std::string& ligne : lignes) {
+    texte += ligne;
+    texte += "\r\n";
+  }
+  const char* page = kPages[0].iconv;
+  for (std::size_t i = 0; i + 3 < lignes.size() && lignes[i + 1] != "ENDSEC"; ++i) {
+    if (lignes[i] != "  9" || lignes[i + 1] != "$DWGCODEPAGE") continue;
+    for (const t_pageDxf& p : kPages) {
+      if (lignes[i + 3] == p.dxf) page = p.iconv;
+    }
+  }
+  return utf8ToCodepage(texte, page, echappementDxf);
+}
+
 // The written name of each block definition.
 std::unordered_map<const t_blocDxf2005*, const std::string*> nomsDesBlocs(const std::vector<t_blocEcrit>& blocs) {
   std::unordered_map<const t_blocDxf2005*, const std::string*> noms;
@@ -361,18 +390,11 @@ void t_elementDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
 }
 
 void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringList) const {
-  t_vect3 mn, mx;
   t_lignes l;
   l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
   const std::size_t apresEntete = l.size();
-  if (etendueEcrite(f_listeBloc, mn, mx)) {
-    l.insert(l.end(), {"  9", "$EXTMIN"});
-    point(l, " 10", " 20", " 30", mn);
-    l.insert(l.end(), {"  9", "$EXTMAX"});
-    point(l, " 10", " 20", " 30", mx);
-  } else {
-    l.insert(l.end(), etenduesVidesDxf().begin(), etenduesVidesDxf().end());
-  }
+  const t_lignes etendue = lignesEtendue(f_listeBloc);
+  l.insert(l.end(), etendue.begin(), etendue.end());
   t_caracteres caracteres;
   for (const std::string& nom : f_liste_Layers) caracteres.ajouter(nom);
   for (int i = 0; i < f_listeBloc.Count(); ++i) {
@@ -382,6 +404,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   const t_pageDxf& page = caracteres.page();
   const std::vector<std::string> version = versionEtPageDxf(page.dxf);
   l.insert(l.begin() + static_cast<std::ptrdiff_t>(apresEntete), version.begin(), version.end());
+  const std::size_t debutEtendue = apresEntete + version.size();
   l.insert(l.end(), {"  0", "ENDSEC"});
 
   const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
@@ -432,24 +455,19 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   if (defaut) entitesDuBloc(l, *defaut);
   for (const auto& [inst, nom] : inserts) ecrireInsert(l, *inst, *nom);
   l.insert(l.end(), {"  0", "ENDSEC", "  0", "EOF"});
+  // The extents of the drawing the file reads back as: a circle's axis, a
+  // placement or a base point written rounded moves the points read by a
+  // rounding step, and the file saved again would state other extents.
+  t_fichierDxf2005 relu;
+  if (relu.LireDXFFromOctets(octetsFichier(l))) {
+    const t_lignes etendueRelue = lignesEtendue(relu.f_listeBloc);
+    std::copy(etendueRelue.begin(), etendueRelue.end(), l.begin() + static_cast<std::ptrdiff_t>(debutEtendue));
+  }
   ajouterLignes(p_stringList, std::move(l));
 }
 
 void t_fichierDxf2005::SaveToDXFFile(const std::filesystem::path& p_filename) const {
   t_lignes lignes;
   SaveToDXFStringList(lignes);
-  std::string texte;
-  for (const std::string& ligne : lignes) {
-    texte += ligne;
-    texte += "\r\n";
-  }
-  // The code page the header names, else Windows-1252.
-  const char* page = kPages[0].iconv;
-  for (std::size_t i = 0; i + 3 < lignes.size() && lignes[i + 1] != "ENDSEC"; ++i) {
-    if (lignes[i] != "  9" || lignes[i + 1] != "$DWGCODEPAGE") continue;
-    for (const t_pageDxf& p : kPages) {
-      if (lignes[i + 3] == p.dxf) page = p.iconv;
-    }
-  }
-  saveFileSafely(p_filename, utf8ToCodepage(texte, page, echappementDxf));
+  saveFileSafely(p_filename, octetsFichier(lignes));
 }

@@ -463,6 +463,40 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   EXPECT_NE(std::search(l2.begin(), l2.end(), entete.begin(), entete.end()), l2.end());
 }
 
+// A circle on a tilted axis and a placed block are written rounded, so the
+// drawing read back lies a rounding step off the one written: the header
+// states the extents of the drawing read back, and saved again the file is
+// the same, line for line.
+TEST(Dxf2005Writer, SavedAgainTheFileIsTheSame) {
+  const std::string circle =
+      "0\nCIRCLE\n8\n0\n62\n1\n10\n1.0\n20\n2.0\n30\n3.0\n40\n2.0\n210\n0.0\n220\n0.4\n230\n-1.0\n";
+  const std::string block =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0.1\n20\n0.2\n30\n0.0\n0\nCIRCLE\n8\n0\n62\n3\n"
+      "10\n0.3\n20\n0.7\n30\n0.0\n40\n1.3\n210\n0.3\n220\n0.1\n230\n0.9\n0\nLINE\n8\n0\n62\n3\n"
+      "10\n-0.25\n20\n0.125\n30\n0.0\n11\n2.5\n21\n1.75\n31\n0.5\n0\nENDBLK\n0\nENDSEC\n";
+  const std::string insert =
+      "0\nINSERT\n8\n0\n2\nB\n10\n1.234567\n20\n-0.333333\n30\n0.0\n41\n1.1\n42\n0.7\n43\n1.0\n50\n33.3\n";
+  const struct {
+    const char* nom;
+    std::string texte;
+  } cas[] = {
+      {"circle", "0\nSECTION\n2\nENTITIES\n" + circle + "0\nENDSEC\n0\nEOF\n"},
+      {"placed block", block + "0\nSECTION\n2\nENTITIES\n" + insert + "0\nENDSEC\n0\nEOF\n"},
+      {"both", block + "0\nSECTION\n2\nENTITIES\n" + circle + insert + "0\nENDSEC\n0\nEOF\n"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    t_fichierDxf2005 lu;
+    ASSERT_TRUE(lu.LireDXFFromOctets(k.texte));
+    const Lignes une = ecrire(lu);
+    std::string octets;
+    for (const std::string& ligne : une) octets += ligne + "\r\n";
+    t_fichierDxf2005 relu;
+    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+    EXPECT_EQ(ecrire(relu), une);
+  }
+}
+
 class Dxf2005WriterFile : public testsupport::WithTempFolder {};
 
 TEST_F(Dxf2005WriterFile, FileHasCrLfLineEndsInWindows1252AndReplacesTheOldOne) {

@@ -346,7 +346,8 @@ class t_couture : public t_interfaceCouture {
   }
   // Rewrites the constraint values (corners before the ends, ratios,
   // developed distances, angles, patch definitions, Bezier tangents) from
-  // the current ends. A ratio over a length of 0 is 0.
+  // the current ends. A ratio over a length of 0 is 0; a stored corner and
+  // ratio that still give an end's place are kept.
   void MAJDispoContraintesSelonPositionCourante();
 
   // ---- Measures of the ends on the outline
@@ -598,6 +599,9 @@ class t_couture : public t_interfaceCouture {
   // The end at developed distance p_d from corner p_coinAv, towards corner
   // p_coinAp (past it, or before p_coinAv, only on an extension).
   t_extremite placerExtremiteSurContour(t_contour_zone& p_contour, int p_coinAv, int p_coinAp, float p_d) const;
+  // p_av, p_ratio become the stored corner and ratio when those, for a
+  // mode placing by a fraction of the corner segment, give the same place.
+  void garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, int p_avStocke, float p_ratioStocke) const;
   // The end the mode puts on corner segment p_coinAv .. p_coinAp of
   // developed length p_L.
   t_extremite placerExtremite(t_contour_zone& p_contour, int p_mode, float p_ratio, float p_longDevTo,

@@ -480,6 +480,29 @@ void t_couture::get_PointsEtVecteursContourAuxExtremites(t_vect3& p_P1, t_vect3&
   sommet(f_ip2, p_P2, p_vec2);
 }
 
+// An end on a corner, or on a corner segment of no length, has more than
+// one reading; so has an end a rounding step off its stored place. The
+// stored one is kept while it still gives this place, so that measuring an
+// end that did not move does not rename it.
+void t_couture::garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, int p_avStocke,
+                                         float p_ratioStocke) const {
+  if (p_mode < 0 || p_mode > 12 || p_mode == 1 || p_mode == 2 || modeSurCordeDepuisCoin(p_mode) ||
+      modeSurCordeVersCoin(p_mode))
+    return;
+  if (p_av == p_avStocke && p_ratio == p_ratioStocke) return;
+  t_contour_zone* contour = Get_ContourParent();
+  if (contour == nullptr || !contourUtilisable(*contour)) return;
+  const int nbCoins = contour->indices_coins().Count();
+  if (p_avStocke < 0 || p_avStocke > nbCoins - 2 || p_av < 0 || p_av > nbCoins - 2) return;
+  const auto place = [&](int k, float r) {
+    return placerExtremite(*contour, p_mode, r, 0.0f, k, k + 1, longueurSegmentCoins(*contour, k)).point;
+  };
+  if (distance2dCarre(place(p_av, p_ratio), place(p_avStocke, p_ratioStocke)) < kCarreConfondus) {
+    p_av = p_avStocke;
+    p_ratio = p_ratioStocke;
+  }
+}
+
 void t_couture::MAJDispoContraintesSelonPositionCourante() {
   float L1 = 0.0f, d1 = 0.0f, L2 = 0.0f, d2 = 0.0f;
   int av1 = 0, av2 = 0, ap1 = 0, ap2 = 0;
@@ -488,12 +511,16 @@ void t_couture::MAJDispoContraintesSelonPositionCourante() {
   float angle1 = 0.0f, angle2 = 0.0f;
   get_AnglesExtremitesParRapportAuSupport(c.RefAngleP1, c.RefAngleP2, angle1, angle2);
 
+  float ratio1 = rapport(d1, L1);
+  float ratio2 = rapport(d2, L2);
+  garderLectureSiMemePlace(c.modeP1, av1, ratio1, f_indiceCoinAv1, c.ratioP1);
+  garderLectureSiMemePlace(c.modeP2, av2, ratio2, f_indiceCoinAv2, c.ratioP2);
   f_indiceCoinAv1 = av1;
   f_indiceCoinAv2 = av2;
-  c.ratioP1 = rapport(d1, L1);
+  c.ratioP1 = ratio1;
   c.longDevToP1 = d1;
   c.AngleP1 = angle1;
-  c.ratioP2 = rapport(d2, L2);
+  c.ratioP2 = ratio2;
   c.longDevToP2 = d2;
   c.AngleP2 = angle2;
   // Mode 2 keeps the distance to the corner after; the chord modes a

@@ -445,16 +445,20 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
   float angle1 = 0.0f, angle2 = 0.0f;
   get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
-  f_indiceCoinAv1 = av1;
-  f_indiceCoinAv2 = av2;
   const auto ratioMesure = [&](int mode, float distance, float L) {
     const auto rapport = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     if (mode == 5 || mode == 6 || mode == 7 || mode == 11) return rapport(distance, cordeReference(mode));
     if (mode == 8 || mode == 9 || mode == 10 || mode == 12) return rapport(L - distance, cordeReference(mode));
     return rapport(distance, L);
   };
-  d.ratioP1 = valeurStable(ratioMesure(d.modeP1, d1, L1), d.ratioP1);
-  d.ratioP2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
+  float ratio1 = valeurStable(ratioMesure(d.modeP1, d1, L1), d.ratioP1);
+  float ratio2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
+  garderLectureSiMemePlace(d.modeP1, av1, ratio1, f_indiceCoinAv1, d.ratioP1);
+  garderLectureSiMemePlace(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
+  d.ratioP1 = ratio1;
+  d.ratioP2 = ratio2;
+  f_indiceCoinAv1 = av1;
+  f_indiceCoinAv2 = av2;
 
   ecrireReel(o, f_LongueurLatte);
   ecrireReel(o, r.f_ParamLongueurLatte);

@@ -509,6 +509,39 @@ TEST_F(PlacementPlan, TangentConstraintsAreMeasuredFromTheHandles) {
   EXPECT_FALSE(parabolique->dispoContraintesTgte1().Active);
 }
 
+// Measured again where they lie, ends placed from their corner and ratio
+// keep them to the bit: a rounding step off, or the next corner's reading
+// of a corner (ratio 1), would rename them on every save. Moved, they take
+// the measured ones.
+TEST_F(PlacementPlan, MeasuringEndsThatDidNotMoveKeepsTheirReading) {
+  const auto placer = [](t_couture& c, float r) {
+    t_dispoContraintes d;
+    d.ratioP1 = d.ratioP2 = r;
+    c.SetDispoContraintesSansMAJPosition(d);
+    c.reconstruireSelonContraintes(*c.Get_ContourParent());
+  };
+  for (const float r : {0.1f, 0.3f, 1.0f / 3, 0.7f, 0.9f, 1.0f}) {
+    SCOPED_TRACE(r);
+    auto c = montante();
+    const int k1 = c->indiceCoinAv1();
+    const int k2 = c->indiceCoinAv2();
+    placer(*c, r);
+    c->MAJDispoContraintesSelonPositionCourante();
+    EXPECT_EQ(c->indiceCoinAv1(), k1);
+    EXPECT_EQ(c->indiceCoinAv2(), k2);
+    EXPECT_EQ(c->DispoContraintes().ratioP1, r);
+    EXPECT_EQ(c->DispoContraintes().ratioP2, r);
+  }
+  auto c = montante();
+  placer(*c, 0.3f);
+  t_dispoContraintes d = c->DispoContraintes();
+  d.ratioP1 = d.ratioP2 = 0.5f;
+  c->SetDispoContraintesSansMAJPosition(d);
+  c->MAJDispoContraintesSelonPositionCourante();
+  EXPECT_NEAR(c->DispoContraintes().ratioP1, 0.3f, 1e-5f);
+  EXPECT_NEAR(c->DispoContraintes().ratioP2, 0.3f, 1e-5f);
+}
+
 // Snapping: with extended anchoring an end on the prolonged foot stays
 // there, anchored; without, it goes where its tangent enters the outline. A
 // seam whose line misses the outline goes to the crossings of the line

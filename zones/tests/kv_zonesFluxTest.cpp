@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -17,12 +20,14 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
+#include "seams/plan/kv_PlanDeCoupe.h"
 #include "seams/tests/PlanDeCoupeEssai.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zones.h"
+#include "zones/tree/kv_zonesFabrique.h"
 
 namespace Unit_kv_zonesFluxTest {
 
@@ -797,6 +802,39 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
     EXPECT_LT(normeVect3(difference3d(c.pointDeb(), debut)), 1e-6f * static_cast<float>(trajet + 1));
     octets = ecrire(lu);
   }
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
+namespace Unit_kv_zonesFluxTest {
+
+// A tree found by the fuzzer: the mesher seams of its zones end on corner
+// segments of no length, where an end has several readings of one place.
+// Read and written again, it writes the same bytes.
+TEST(FluxTrouve, SeamEndsOnCornerSegmentsOfNoLengthKeepTheirReading) {
+  const std::filesystem::path fichier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" /
+                                        "seam_end_on_a_corner_segment_of_no_length";
+  std::ifstream in(fichier, std::ios::binary);
+  ASSERT_TRUE(in) << fichier;
+  const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(entree.size(), 9u);
+  const std::string v = entree.substr(1, 8);
+  ScriptedDialogs dialogues;  // its seams' corners are out of range: the reader says so
+  ScopedDialogs installes(dialogues);
+  t_fabriqueArbreZones fabrique;
+  essai_plans::VoilePlans voile;
+  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
+  voile.tenir(&lattes);
+  const auto relire = [&](const std::string& p_octets) {
+    t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
+    voile.tenir(&plan);
+    t_arbre_zones& r = dynamic_cast<t_arbre_zones&>(*plan.arbre_zones());
+    std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
+    r.Lire_Stream(octets, V(v), nullptr);
+    return ecrire(r, v);
+  };
+  const std::string premier = relire(entree.substr(9));
+  EXPECT_TRUE(memesOctets(relire(premier), premier));
 }
 
 }  // namespace Unit_kv_zonesFluxTest
