@@ -482,9 +482,12 @@ class t_fichierDxf2005 {
 
   // ---- Writer (qb_dxf2005Ecriture.cpp)
   // The lines of the DXF file, without line ends: header with the extents
-  // (those that mean "nothing drawn", 1e20 and -1e20, for a drawing
-  // without extent, as other programs write them), tables (the layer table holds the five fixed layers, then the
-  // document's layers, whose colours win over a fixed layer of the same
+  // of the drawing as the file reads back (entities stored rounded, as a
+  // circle on a tilted axis or a placed block, come back slightly moved;
+  // the header must match them for a second save to be the same), or those
+  // that mean "nothing drawn", 1e20 and -1e20, for a drawing without
+  // extent, as other programs write them; tables (the layer table holds the
+  // five fixed layers, then the document's layers, whose colours win over a fixed layer of the same
   // name, then any other layer an entity, block or insert names), block
   // definitions other than the default block and the model and paper space
   // containers of a read file, then the entities of the default block and
