@@ -24,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Unit_VoileEntiereVariablesTest {
 
@@ -144,8 +146,22 @@ TEST(VoileEntiere, FlatTriangleWithBattensAReefAndTwoMaterials) {
   EXPECT_EQ(entierDe(valeur("Material0NbPanels")), 2);
   EXPECT_EQ(entierDe(valeur("Material1NbPanels")), 1);
   EXPECT_NEAR(reelDe(valeur("Material0Area")) + reelDe(valeur("Material1Area")), somme, 1e-3);
-  // The head panel: the outline above the seam at 6.
+  // The head panel: the triangle above the seam at 6, its three corners
+  // as far apart as its sides.
   EXPECT_NEAR(reelDe(valeur("Material1Area")), 0.5 * xChute(6) * 4, 0.01);
+  int tetes = 0;
+  for (int i = 0; i < descriptions->Count(); ++i) {
+    const t_descriptionPanneau& d = descriptions->GetDescription(i);
+    if (d.groupTissu != "HEAD") continue;
+    ++tetes;
+    ASSERT_EQ(d.distancesCoins.Count(), 3);
+    std::vector<double> cotes(d.distancesCoins.begin(), d.distancesCoins.end());
+    std::sort(cotes.begin(), cotes.end());
+    EXPECT_NEAR(cotes[0], xChute(6), 2e-3);
+    EXPECT_NEAR(cotes[1], 4.0, 2e-3);
+    EXPECT_NEAR(cotes[2], std::hypot(xChute(6), 4.0), 2e-3);
+  }
+  EXPECT_EQ(tetes, 1);
   for (const auto& c : dialogues.calls()) ADD_FAILURE() << c.text << c.message.text;
 }
 
