@@ -548,7 +548,7 @@ Mesures mesures(const t_ImageBase& p_flat) {
 // The whole sail, and its head panel above a seam halfway up: the side
 // along the head has no length. Every method meshes it and its strip
 // develops to its own 3D area. On a plane it is the triangle; on a
-// cylinder, the method whose cross lines run across the panel gives the
+// cylinder, the methods whose cross lines run across the panel give the
 // unrolled triangle within the outline's chords, while the seam-to-seam
 // methods join the point to the far seam, and close the ends between
 // corners, by straight chords that cut inside the curved mould.
@@ -571,10 +571,13 @@ TEST_F(Mailleur, APanelEndingInAPointDevelopsToItsTriangle) {
       // The whole sail, or the half-size triangle above the seam.
       const double k = couture ? 0.5 : 1.0;
       const double aire = 0.5 * b * h * k * k, cote = std::hypot(b, h) * k, perimetre = (b + h) * k + cote;
-      for (const M methode : {M::MAILLAGE_COUTURE, M::MAILLAGE_COUTURE_PLUS, M::MAILLAGE_AUTO}) {
+      for (const M methode : {M::MAILLAGE_COUTURE, M::MAILLAGE_COUTURE_PLUS, M::MAILLAGE_AUTO, M::MAILLAGE_ORTHOGONAL,
+                              M::MAILLAGE_PARALLELE}) {
         SCOPED_TRACE(std::string(essai_coutures::nomMoule(moule)) + (couture ? ", head panel" : ", whole sail") +
                      ", method " + std::to_string(static_cast<int>(methode)));
         z.SetMethodeMailleur(methode);
+        // Lines up the sail, along the cylinder's straight lines.
+        z.creerCoutureMailleurDroite(methode == M::MAILLAGE_PARALLELE ? kPi / 2 : 0.0f);
         Panneau p = panneauDe(z, panneauDuPoint(z, essai::f3(voile.F(1, 0))));
         auto m = std::make_unique<t_3dAdevelopper>();
         Compteurs c;
@@ -588,7 +591,8 @@ TEST_F(Mailleur, APanelEndingInAPointDevelopsToItsTriangle) {
         const t_ImageBase& flat = *job.GetLaize(0);
         // The seam-to-seam-plus ends are refitted to their own strips.
         if (methode != M::MAILLAGE_COUTURE_PLUS) EXPECT_NEAR(std::fabs(flat.CalcSurface()), aire3d, 1e-3 * aire3d);
-        if (moule == t_moule::cylindre && methode != M::MAILLAGE_AUTO) continue;
+        const bool coutureACouture = methode == M::MAILLAGE_COUTURE || methode == M::MAILLAGE_COUTURE_PLUS;
+        if (moule == t_moule::cylindre && coutureACouture) continue;
         const Mesures d = mesures(flat);
         EXPECT_NEAR(aire3d, aire, (1e-3 + 2 * perimetre * fleche / aire) * aire);
         EXPECT_NEAR(d.perimetre, perimetre, (1e-3 + fleche) * perimetre);
