@@ -24,19 +24,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Unit_VoileEntiereVariablesTest {
 
 // Tack, head, clew, peak of a flat triangle in the plane y = 0, the peak
-// a hair aft of the head: a panel ending in a point does not develop.
-const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
-constexpr double kAireTriangle = 0.5 * (4 + 0.2) * 10;
+// on the head: the head panel ends in a point.
+const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0, 0, 10}};
+constexpr double kAireTriangle = 0.5 * 4 * 10;
 
 // The leech at height z.
-float xChute(float z) { return 4.0f - 0.38f * z; }
+float xChute(float z) { return 4.0f - 0.4f * z; }
 
 t_arbre_zones& racineDe(t_interfacePlanDeCoupe* p_plan) {
   return dynamic_cast<t_arbre_zones&>(*p_plan->arbre_zones());
@@ -117,7 +119,7 @@ TEST(VoileEntiere, FlatTriangleWithBattensAReefAndTwoMaterials) {
   EXPECT_NEAR(somme, kAireTriangle, 0.01 * kAireTriangle);
 
   EXPECT_NEAR(reelDe(valeur("TackAngle")), 90.0, 0.2);
-  EXPECT_NEAR(reelDe(valeur("ClewAngle")), std::atan2(10.0, 3.8) * 180 / kPi, 0.2);
+  EXPECT_NEAR(reelDe(valeur("ClewAngle")), std::atan2(10.0, 4.0) * 180 / kPi, 0.2);
 
   EXPECT_EQ(entierDe(valeur("BattensNumber")), 2);
   EXPECT_EQ(texte(valeur("Batten0Type")), "Full");
@@ -144,8 +146,22 @@ TEST(VoileEntiere, FlatTriangleWithBattensAReefAndTwoMaterials) {
   EXPECT_EQ(entierDe(valeur("Material0NbPanels")), 2);
   EXPECT_EQ(entierDe(valeur("Material1NbPanels")), 1);
   EXPECT_NEAR(reelDe(valeur("Material0Area")) + reelDe(valeur("Material1Area")), somme, 1e-3);
-  // The head panel: the outline above the seam at 6.
-  EXPECT_NEAR(reelDe(valeur("Material1Area")), 0.5 * (xChute(6) + 0.2) * 4, 0.01);
+  // The head panel: the triangle above the seam at 6, its three corners
+  // as far apart as its sides.
+  EXPECT_NEAR(reelDe(valeur("Material1Area")), 0.5 * xChute(6) * 4, 0.01);
+  int tetes = 0;
+  for (int i = 0; i < descriptions->Count(); ++i) {
+    const t_descriptionPanneau& d = descriptions->GetDescription(i);
+    if (d.groupTissu != "HEAD") continue;
+    ++tetes;
+    ASSERT_EQ(d.distancesCoins.Count(), 3);
+    std::vector<double> cotes(d.distancesCoins.begin(), d.distancesCoins.end());
+    std::sort(cotes.begin(), cotes.end());
+    EXPECT_NEAR(cotes[0], xChute(6), 2e-3);
+    EXPECT_NEAR(cotes[1], 4.0, 2e-3);
+    EXPECT_NEAR(cotes[2], std::hypot(xChute(6), 4.0), 2e-3);
+  }
+  EXPECT_EQ(tetes, 1);
   for (const auto& c : dialogues.calls()) ADD_FAILURE() << c.text << c.message.text;
 }
 

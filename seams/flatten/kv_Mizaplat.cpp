@@ -350,8 +350,11 @@ void deplierBande(t_panneauEnCours& pan) {
   for (int j = 1; j < n; ++j) {
     t_vect3 O = Q(j - 1);
     if (j == 1 && distance3d(Q(0), P(0)) < kPremierBordMin) {
-      // A pointed start has no first edge to lay from: step off the tip.
-      t_vect3 u = difference3d(Q(0), Q(1));
+      // A pointed start has no first edge to lay from: step off the tip,
+      // along the other line when this one stays on the tip (a side of no
+      // length).
+      const t_vect3& vers = distance3d(Q(0), Q(1)) < kPremierBordMin ? P(1) : Q(1);
+      t_vect3 u = difference3d(Q(0), vers);
       normerVect3(u);
       O = somme3d(Q(0), multScalaire3d(u, kPremierBordMin));
     }

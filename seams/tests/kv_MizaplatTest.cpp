@@ -219,6 +219,40 @@ TEST_F(Developpement, APointedPanelStartsOffTheTip) {
   }
 }
 
+// A line that stays on one point (a panel side of no length) fans the other
+// line from it: every triangle is laid with its own edges, so the panel's
+// flat area is the fan's 3D area; also when the other line starts on the
+// point too.
+TEST_F(Developpement, ALineOnOnePointFansTheOtherFromIt) {
+  const int n = 9;
+  const t_vect3 pointe{0, 1, 0.5f};
+  for (const bool depuisLaPointe : {false, true}) {
+    SCOPED_TRACE(depuisLaPointe);
+    Ligne A;
+    if (depuisLaPointe) A.push_back(pointe);
+    for (int j = 0; j < n; ++j) {
+      const float t = -0.6f + 1.2f * static_cast<float>(j) / (n - 1);
+      A.push_back({2 * std::sin(t), 0.3f * t, 2 * std::cos(t) - 1});
+    }
+    const Ligne B(A.size(), pointe);
+    double aire3d = 0;
+    for (std::size_t j = 1; j < A.size(); ++j) {
+      aire3d += 0.5 * normeVect3(produitVectoriel3d(difference3d(pointe, A[j - 1]), difference3d(pointe, A[j])));
+    }
+    const auto job = developper(maillage({{A, B}}));
+    ASSERT_EQ(job->GetNb_laizes(), 1);
+    const t_ImageBase& L = *job->GetLaize(0);
+    EXPECT_NEAR(std::fabs(L.CalcSurface()), aire3d, 1e-4 * aire3d);
+    const Plat f = plat(*job, 0);
+    ASSERT_EQ(f.a.size(), A.size());
+    for (std::size_t j = 1; j < A.size(); ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_NEAR(dist(f.a[j - 1], f.a[j]), dist(A[j - 1], A[j]), 3e-5f);
+      EXPECT_NEAR(dist(f.a[j], f.b[j]), dist(A[j], B[j]), 3e-5f);
+    }
+  }
+}
+
 TEST_F(Developpement, ZonesNameTheirPanelsAndTheNumbersRunOn) {
   const auto l = [](float y) { return essai_bandes::segment({0, y, 0}, {1, y, 0}, 3); };
   auto m = maillage({{l(0), l(1), l(2)}, {l(3), l(4)}});

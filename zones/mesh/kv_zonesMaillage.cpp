@@ -46,7 +46,9 @@ t_polygone_3d troncon(const t_polygone_3d& V, int a, int b) {
   return r;
 }
 
-// The two seam polylines Q and R of the seam-to-seam methods.
+// The two seam polylines Q and R of the seam-to-seam methods. A side of
+// zero length (two corners on one point, as at a sail's head) is a stretch
+// of that one point: the panel ends in a point there.
 bool polylignesCoutures(const t_polygone_3d& V, const t_liste_entiers& s, const t_liste_entiers& z, t_polygone_3d& Q,
                         t_polygone_3d& R) {
   const int dernier = V.Count() - 1;
@@ -70,7 +72,19 @@ bool polylignesCoutures(const t_polygone_3d& V, const t_liste_entiers& s, const 
   } else {
     return false;
   }
-  return Q.Count() >= 2 && R.Count() >= 2;
+  return Q.Count() >= 1 && R.Count() >= 1 && Q.Count() + R.Count() >= 3;
+}
+
+// N points evenly spaced in developed length; a one-point stretch holds its
+// point N times.
+t_polygone_3d repartirTroncon(const t_polygone_3d& p_troncon, int N) {
+  t_polygone_3d r;
+  if (p_troncon.Count() == 1) {
+    for (int i = 0; i < N; ++i) r.ajouter(p_troncon[0]);
+  } else {
+    p_troncon.ReEchantillonerSuivantLongueurDev(N, r);
+  }
+  return r;
 }
 
 // The mesher's working state for one panel.
@@ -83,9 +97,7 @@ class t_premiereEtape {
                              const t_liste_entiers& p_virtuelles, bool p_plus) {
     t_polygone_3d Qs, Rs;
     if (!polylignesCoutures(p_contour3d, p_positions, p_virtuelles, Qs, Rs)) return;
-    t_polygone_3d Q, R;
-    Qs.ReEchantillonerSuivantLongueurDev(f_N, Q);
-    Rs.ReEchantillonerSuivantLongueurDev(f_N, R);
+    const t_polygone_3d Q = repartirTroncon(Qs, f_N), R = repartirTroncon(Rs, f_N);
     const int N = f_N;
     const t_vect2 F = proj(Q[1]), G = proj(Q[2]), H = proj(R[N - 1]), I = proj(R[N - 2]);
     const bool direct = distanceSigneePointDroite2d(G, F, H) + distanceSigneePointDroite2d(I, F, H) > 0.0f;

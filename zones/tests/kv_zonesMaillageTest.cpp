@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace kv_zonesMaillageTest {
@@ -477,6 +479,126 @@ TEST_F(Mailleur, ACylinderPanelDevelopsToItsUnrolledRectangleByEveryMethod) {
       for (int j = i + 1; j < flat.Count(); ++j) diagonale = std::max(diagonale, distance2d(flat.get_XY(i), flat.get_XY(j)));
     }
     EXPECT_NEAR(diagonale, std::hypot(L, H), 2 * tolerance);
+  }
+}
+
+// A sail that ends in a point: the mould's head edge (s = 1) is one point
+// above the tack. Unrolled, a right triangle of base b and height h, its
+// luff straight up from the tack; on a cylinder the same triangle wrapped.
+essai::Fonction trianglePointu(t_moule p_moule, double b, double h) {
+  if (p_moule == t_moule::cylindre) {
+    const double R = essai_coutures::kCylR, theta = b / R;
+    return [=](double s, double t) {
+      const double a = ((1 - s) * t - 0.5) * theta;
+      return essai::D3{R * std::sin(a), s * h, R * std::cos(a)};
+    };
+  }
+  return [=](double s, double t) { return essai::D3{(1 - s) * t * b, s * h, 0}; };
+}
+
+// The panel whose outline holds the point.
+int panneauDuPoint(t_arbre_zones& z, const t_vect3& p_point) {
+  for (int i = 0; i < z.NbPanneaux(); ++i) {
+    if (z.GetcontoursInternes3D(i).calculerDistanceMinPtPoly(p_point) < 1e-5f) return i;
+  }
+  ADD_FAILURE() << "no panel holds the point";
+  return 0;
+}
+
+double aireTriangle(const t_vect3& a, const t_vect3& b, const t_vect3& c) {
+  return 0.5 * normeVect3(produitVectoriel3d(difference3d(a, b), difference3d(a, c)));
+}
+
+// The 3D area of a one-panel mesh: the strip between its two lines and the
+// fans that close its ends on the extremity nodes.
+double aireMaillage(const t_3dAdevelopper& m) {
+  const t_liste_Infopoint& a = m.Mailles_coutures().ligne(0);
+  const t_liste_Infopoint& b = m.Mailles_coutures().ligne(1);
+  const auto A = [&](int j) { return m.noeud(a[j].num, kNoeudCouture); };
+  const auto B = [&](int j) { return m.noeud(b[j].num, kNoeudCouture); };
+  double aire = 0;
+  for (int j = 1; j < a.Count(); ++j) aire += aireTriangle(B(j - 1), A(j - 1), A(j)) + aireTriangle(B(j - 1), A(j), B(j));
+  const int n = a.Count();
+  for (int e = 0; e < std::min(2, m.mailles_extremites().Count()); ++e) {
+    const t_liste_Infopoint& x = m.mailles_extremites().ligne(e);
+    std::vector<t_vect3> fan{e == 0 ? B(0) : A(n - 1)};
+    for (const t_infoPoint& r : x) fan.push_back(m.noeud(r.num, kNoeudExtremite));
+    fan.push_back(e == 0 ? A(0) : B(n - 1));
+    for (std::size_t k = 2; k < fan.size(); ++k) aire += aireTriangle(fan[0], fan[k - 1], fan[k]);
+  }
+  return aire;
+}
+
+// The flat outline's perimeter and its largest span.
+struct Mesures {
+  double perimetre = 0, diametre = 0;
+};
+Mesures mesures(const t_ImageBase& p_flat) {
+  Mesures m;
+  const int n = p_flat.Count();
+  for (int i = 0; i < n; ++i) {
+    m.perimetre += distance2d(p_flat.get_XY(i), p_flat.get_XY((i + 1) % n));
+    for (int j = i + 1; j < n; ++j) {
+      m.diametre = std::max(m.diametre, static_cast<double>(distance2d(p_flat.get_XY(i), p_flat.get_XY(j))));
+    }
+  }
+  return m;
+}
+
+// The whole sail, and its head panel above a seam halfway up: the side
+// along the head has no length. Every method meshes it and its strip
+// develops to its own 3D area. On a plane it is the triangle; on a
+// cylinder, the methods whose cross lines run across the panel give the
+// unrolled triangle within the outline's chords, while the seam-to-seam
+// methods join the point to the far seam, and close the ends between
+// corners, by straight chords that cut inside the curved mould.
+TEST_F(Mailleur, APanelEndingInAPointDevelopsToItsTriangle) {
+  constexpr double b = 3, h = 2;
+  for (const t_moule moule : {t_moule::plan, t_moule::cylindre}) {
+    VoileZones voile(trianglePointu(moule, b, h));
+    t_arbre_zones& z = voile.racine(kPlanPanneaux);
+    // How far the outline's chords fall inside its arcs.
+    const double fleche = moule == t_moule::cylindre
+                              ? essai_coutures::kCylR * (1 - std::cos(b / essai_coutures::kCylR / (2 * voile.k)))
+                              : 0.0;
+    for (const bool couture : {false, true}) {
+      if (couture) {
+        const t_vect2 g = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(voile.F(0.5, 0)));
+        const t_vect2 c = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(voile.F(0.5, 1)));
+        z.ajouter_couture(coutureLe(z, g, difference2d(g, c), 0.0f, moule == t_moule::cylindre));
+        ASSERT_EQ(z.NbPanneaux(), 2);
+      }
+      // The whole sail, or the half-size triangle above the seam.
+      const double k = couture ? 0.5 : 1.0;
+      const double aire = 0.5 * b * h * k * k, cote = std::hypot(b, h) * k, perimetre = (b + h) * k + cote;
+      for (const M methode : {M::MAILLAGE_COUTURE, M::MAILLAGE_COUTURE_PLUS, M::MAILLAGE_AUTO, M::MAILLAGE_ORTHOGONAL,
+                              M::MAILLAGE_PARALLELE}) {
+        SCOPED_TRACE(std::string(essai_coutures::nomMoule(moule)) + (couture ? ", head panel" : ", whole sail") +
+                     ", method " + std::to_string(static_cast<int>(methode)));
+        z.SetMethodeMailleur(methode);
+        // Lines up the sail, along the cylinder's straight lines.
+        z.creerCoutureMailleurDroite(methode == M::MAILLAGE_PARALLELE ? kPi / 2 : 0.0f);
+        Panneau p = panneauDe(z, panneauDuPoint(z, essai::f3(voile.F(1, 0))));
+        auto m = std::make_unique<t_3dAdevelopper>();
+        Compteurs c;
+        ASSERT_TRUE(mailler(z, *m, p, c));
+        ASSERT_EQ(m->Mailles_coutures().ligne(0).Count(), m->Mailles_coutures().ligne(1).Count());
+        ASSERT_GE(m->Mailles_coutures().ligne(0).Count(), 2);
+        const double aire3d = aireMaillage(*m);
+        t_mizaplat job(std::move(m));
+        job.Developpe(kSeuilAngleExtremitesCoutures);
+        ASSERT_EQ(job.GetNb_laizes(), 1);
+        const t_ImageBase& flat = *job.GetLaize(0);
+        // The seam-to-seam-plus ends are refitted to their own strips.
+        if (methode != M::MAILLAGE_COUTURE_PLUS) EXPECT_NEAR(std::fabs(flat.CalcSurface()), aire3d, 1e-3 * aire3d);
+        const bool coutureACouture = methode == M::MAILLAGE_COUTURE || methode == M::MAILLAGE_COUTURE_PLUS;
+        if (moule == t_moule::cylindre && coutureACouture) continue;
+        const Mesures d = mesures(flat);
+        EXPECT_NEAR(aire3d, aire, (1e-3 + 2 * perimetre * fleche / aire) * aire);
+        EXPECT_NEAR(d.perimetre, perimetre, (1e-3 + fleche) * perimetre);
+        EXPECT_NEAR(d.diametre, cote, (1e-3 + fleche) * cote);
+      }
+    }
   }
 }
 
