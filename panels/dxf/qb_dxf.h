@@ -72,8 +72,9 @@ struct t_element_dxf {
   float taille = 0;  // text height
   float angle = 0;   // text angle, degrees
   t_vect2 pt1, pt2, pt3, pt4, pt5;
-  // A pen stroke drawn after the pen was lifted: it starts a pen-down run
-  // of its own even where the stroke before it ends.
+  // A stroke that starts a pen-down run of its own even where the stroke
+  // before it ends: a pen file's stroke after a lift, a drawing's entity or
+  // the first piece of its polyline.
   bool apresLevee = false;
 };
 

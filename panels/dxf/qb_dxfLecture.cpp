@@ -202,7 +202,7 @@ class t_entite {
   }
 
   void ligne(double x1, double y1, double x2, double y2) {
-    t_element_dxf e = nouveau(F::F_LINE);
+    t_element_dxf e = piece(F::F_LINE);
     e.pt1 = vect(x1, y1);
     e.pt2 = vect(x2, y2);
     f_liste.ajoute(e);
@@ -222,7 +222,7 @@ class t_entite {
     const double uy = dy / c;
     const double wx = b > 0 ? -uy : uy;
     const double wy = b > 0 ? ux : -ux;
-    t_element_dxf e = nouveau(F::F_ARC);
+    t_element_dxf e = piece(F::F_ARC);
     e.pt1 = vect(ax + ux * c / 2 + wx * h, ay + uy * c / 2 + wy * h);
     e.pt2 = b > 0 ? vect(ax, ay) : vect(bx, by);
     e.pt3 = b > 0 ? vect(bx, by) : vect(ax, ay);
@@ -284,6 +284,16 @@ class t_entite {
     e.fonction = p_fonction;
     e.layer = f_layer;
     e.couleur = f_couleur;
+    e.apresLevee = true;
+    return e;
+  }
+
+  // A line, or a piece of a polyline: the pieces of one polyline are one
+  // pen-down run, so that a path that comes back to its start on one of
+  // the polyline's vertices goes on with the rest of it, as it was written.
+  t_element_dxf piece(F p_fonction) {
+    t_element_dxf e = nouveau(p_fonction);
+    if (estPolyligne()) e.apresLevee = f_pieces++ == 0;
     return e;
   }
 
@@ -296,6 +306,7 @@ class t_entite {
   bool f_ferme = false;
   bool f_vertexVu = false;
   int f_sommets = 0;
+  int f_pieces = 0;
   bool f_premierPris = false;
   double f_x = 0, f_y = 0;
   double f_premierX = 0, f_premierY = 0;

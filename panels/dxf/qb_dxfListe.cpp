@@ -527,7 +527,8 @@ class t_joigneur {
 
   // The stroke that goes on with the chain's pen run: the next one in the
   // file drawn without a lift, or the one before its first stroke when
-  // that was drawn without a lift. Only pen files mark lifts: none else.
+  // that was drawn without a lift (a drawing's polyline is one run). With
+  // no lift marked at all, none.
   int suiteDeCourse(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
     if (!f_courses) return -1;
     t_bout cote = t_bout::Aucun;

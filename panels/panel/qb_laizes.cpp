@@ -246,14 +246,23 @@ void t_ImageBase::reparerCodes() {
   }
   if (at(n - 1).Mode == kModeDebutArc) at(n - 1).Mode = kModeSimple;
   // Arc points of the outline, then of the traces: the point before one
-  // starts the arc, the arc point itself goes on plainly. An outline arc
-  // point first has no vertex before it: it becomes an outline vertex (a
-  // mark there would come before the outline and leave it a point short).
+  // starts the arc, the arc point itself goes on plainly. An arc point
+  // with no point of its own line before it (first, or after a cut, a mark
+  // or another kind of line) becomes a vertex of its line: made an arc
+  // start, that other point would lose its own code (a cut its end, and
+  // the cut would run on into the trace on the next read), and a mark in
+  // its place would leave the outline a point short.
   const auto reparerArcs = [&](std::int32_t p_tipeArc) {
+    const bool contour = p_tipeArc == kTipeArcContour;
+    const auto deSaLigne = [&](std::int32_t t) { return contour ? estTipeContour(t) : estTipeTrace(t); };
+    const std::int32_t sommet = contour ? kTipeContour : kTipeTrace;
+    if (at(0).Tipe == p_tipeArc) at(0).Tipe = sommet;
+    for (int i = 1; i < n; ++i) {
+      if (at(i).Tipe == p_tipeArc && !deSaLigne(at(i - 1).Tipe)) at(i).Tipe = sommet;
+    }
     for (int i = 1; i < n; ++i) {
       if (at(i).Tipe == p_tipeArc && at(i - 1).Mode != kModeDebutArc) at(i - 1).Mode = kModeDebutArc;
     }
-    if (p_tipeArc == kTipeArcContour && at(0).Tipe == kTipeArcContour) at(0).Tipe = kTipeContour;
     for (int i = 1; i < n; ++i) {
       if (at(i).Tipe == p_tipeArc) at(i).Mode = kModeSimple;
     }

@@ -410,19 +410,17 @@ void t_ImageBase::EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p
       if (!g.points.empty()) groupes.push_back(std::move(g));
     };
     ajouterSiPoints({4104, tous([](std::int32_t t) { return t == kTipeMarque; })});
-    // One group per internal line, each ending on a Mode 5 point.
+    // One group per internal line, each ending on a Mode 5 point: every
+    // line point since the last end, even past a mark or outline point
+    // between them.
     const auto estLigne = [](std::int32_t t) {
       return t == kTipeTrace || t == kTipeArcTrace || t == kTipeDecoupe || t == kTipeArcDecoupe;
     };
     std::size_t debut = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
       if (points[i].Mode != kModeFinLigne) continue;
-      const auto nLigne = static_cast<std::size_t>(
-          std::count_if(points.begin() + static_cast<std::ptrdiff_t>(debut),
-                        points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        [&](const t_pointKov& p) { return estLigne(p.Tipe); }));
       t_groupeFOR g{static_cast<std::uint16_t>(points[i].Tipe == kTipeTrace ? 8193 : 4097), {}};
-      for (std::size_t k = i + 1 - nLigne; k <= i; ++k) {
+      for (std::size_t k = debut; k <= i; ++k) {
         if (estLigne(points[k].Tipe)) g.points.push_back(&points[k]);
       }
       ajouterSiPoints(std::move(g));

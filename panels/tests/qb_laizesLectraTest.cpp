@@ -171,6 +171,7 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
     std::vector<Point> panneau;
     std::vector<Point> lus;  // FLI and FOR alike, before the FOR's centring
     bool fliSeul = false;    // the FOR writes a line ending on an arc point as a cut
+    bool forSeul = false;    // the FLI writes cuts as traces, in its own order
   };
   const Cas cas[] = {
       {"a trace arc point on the trace's last vertex: merged with it",
@@ -180,10 +181,26 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
       {"a lone trace point after a trace: joined to it",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}}},
+      // The trace's group opens on its arc point: read, it starts the trace
+      // and leaves the cut before it its end.
+      {"a trace opening on an arc point right after a cut",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}, {6, 1, 0.5f, 0.5f},
+        {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}, {3, 1, 0.5f, 0.5f},
+        {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
+       false,
+       true},
+      // Marks go in their own group, before the lines: the cut keeps both
+      // of its points.
+      {"a mark between the points of a cut",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {4, 1, 0.5f, 0.5f}, {8, 5, 0.4f, 0.2f}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {4, 1, 0.5f, 0.5f}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}},
+       false,
+       true},
   };
   for (const bool avecFli : {true, false}) {
     for (const Cas& c : cas) {
-      if (c.fliSeul && !avecFli) continue;
+      if ((c.fliSeul && !avecFli) || (c.forSeul && avecFli)) continue;
       SCOPED_TRACE(std::string(avecFli ? "FLI: " : "FOR: ") + c.nom);
       t_ImageBase source = panneauPoints(c.panneau);
       t_ImageBase lu;

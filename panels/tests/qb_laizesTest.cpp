@@ -131,6 +131,19 @@ TEST(qb_laizesTest, CodeRepairFixesArcsTraceEndsAndCounts) {
       {"a cut end before a lone cut point stays, and so does a mark", {{8, 5}, {8, 5}, {4, 5}, {3, 5}},
        {{8, 5}, {8, 5}, {4, 5}, {3, 5}}, 0, 4},
       {"a trace end before a lone cut point stays", {{3, 1}, {3, 5}, {8, 5}}, {{3, 1}, {3, 5}, {8, 5}}, 0, 3},
+      // Made an arc start, the cut end was lost and the cut ran on into the
+      // trace on the next read of the saved panel.
+      {"a trace arc point after a cut end starts a trace, the cut keeps its end",
+       {{8, 1}, {8, 5}, {6, 1}, {3, 1}, {3, 5}},
+       {{8, 1}, {8, 5}, {3, 1}, {3, 1}, {3, 5}},
+       0,
+       5},
+      {"an outline arc point after a cut end becomes an outline vertex",
+       {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 5}, {5, 1}, {1, 1}},
+       {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 5}, {1, 1}, {1, 1}},
+       5,
+       2},
+      {"a trace arc point first becomes a trace vertex", {{6, 1}, {3, 1}, {3, 5}}, {{3, 1}, {3, 1}, {3, 5}}, 0, 3},
       {"cuts and marks counted as internal", {{8, 1}, {8, 5}, {7, 1}, {4, 1}}, {{8, 1}, {8, 5}, {7, 1}, {4, 1}}, 0,
        4},
   };

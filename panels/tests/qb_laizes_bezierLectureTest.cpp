@@ -170,4 +170,33 @@ TEST_F(qb_laizes_bezierLectureTest, LectraWritersFromCurves) {
   EXPECT_EQ(p.Count(), 0);
 }
 
+// A trace drawn back over itself and through its start vertex, as one
+// polyline: read as one path, and written and read back as the same path
+// (split where it came back to its start, it read as two, then as more).
+TEST_F(qb_laizes_bezierLectureTest, APolylineThroughItsStartVertexIsOnePath) {
+  const std::string dessin =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLWPOLYLINE\n8\n0\n70\n1\n10\n0\n20\n0\n10\n2\n20\n0\n10\n2\n20\n1\n10\n0\n20\n1\n"
+      "0\nLWPOLYLINE\n8\n3\n10\n0.5\n20\n0.5\n10\n1\n20\n0.5\n10\n1.5\n20\n0.5\n10\n1\n20\n0.5\n"
+      "10\n0.5\n20\n0.5\n10\n0.5\n20\n0.8\n10\n0.5\n20\n0.5\n"
+      "0\nENDSEC\n0\nEOF\n";
+  const auto unChemin = [](const t_ImageBase_canvas& q) {
+    ASSERT_EQ(q.traces_internes()->Count(), 1);
+    EXPECT_EQ(q.traces_internes()->GET_element(0)->Count(), 6);
+    EXPECT_EQ(cadre(*q.traces_internes()->GET_element(0)), "0.500 0.500 1.500 0.800");
+  };
+  t_ImageBase_canvas lu;
+  std::istringstream in(dessin);
+  ASSERT_TRUE(lu.LireFluxDXF(in, false, false));
+  unChemin(lu);
+  lu.EcrireDXF(chemin("une.dxf"), t_config_export{}, 0, nullptr, false);
+  t_ImageBase_canvas relu;
+  ASSERT_TRUE(relu.LireFicDXF(chemin("une.dxf"), false, false));
+  unChemin(relu);
+  relu.EcrireDXF(chemin("deux.dxf"), t_config_export{}, 0, nullptr, false);
+  t_ImageBase_canvas reluDeux;
+  ASSERT_TRUE(reluDeux.LireFicDXF(chemin("deux.dxf"), false, false));
+  unChemin(reluDeux);
+}
+
 }  // namespace qb_laizes_bezier_lecture_test
