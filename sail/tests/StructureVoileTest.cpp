@@ -709,8 +709,10 @@ TEST(ExportBateau, RigAndFittedGenoaMakeOneModelWithTheSailOnItsRails) {
   ASSERT_NE(clew, nullptr);
   EXPECT_EQ(clew->Rail, railEcoute);
 
-  // The standing genoa, seams and all, gets its membrane.
+  // The standing genoa, seams and all, gets its membrane, its pointed head
+  // panel included.
   EXPECT_GT(airesMembrane(modele).n, 100);
+  EXPECT_TRUE(dialogues.calls().empty()) << dialogues.calls().front().text;
 
   // The corners stand where the triangulation puts them in the scene.
   const t_triangle t = triangu.get_Triangle();
