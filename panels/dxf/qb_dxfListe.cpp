@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -611,6 +612,23 @@ bool aEtendue(const t_element_dxf& e) {
   return e.fonction == F::F_LINE || e.fonction == F::F_CIRCLE || e.fonction == F::F_ARC;
 }
 
+// The width of the drawing, or its height when it has no width (one
+// vertical line, points on a vertical), so that its pieces still join.
+float largeurOuHauteur(const std::vector<std::unique_ptr<t_element_dxf>>& p_items, float p_largeur) {
+  float bas = 1e10f;
+  float haut = -1e10f;
+  for (const auto& e : p_items) {
+    if (!aEtendue(*e)) continue;
+    const float r = e->fonction == F::F_LINE ? 0.0f : distance2d(e->pt1, e->pt2);
+    const float y0 = e->fonction == F::F_LINE ? std::min(e->pt1.y, e->pt2.y) : e->pt1.y - r;
+    const float y1 = e->fonction == F::F_LINE ? std::max(e->pt1.y, e->pt2.y) : e->pt1.y + r;
+    bas = std::min(bas, y0);
+    haut = std::max(haut, y1);
+  }
+  const float hauteur = haut > bas ? haut - bas : 0.0f;
+  return p_largeur > 0 ? p_largeur : hauteur;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -726,21 +744,7 @@ float t_liste_dxf::epsilon2() const {
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  // A drawing with no width (one vertical line, points on a vertical)
-  // takes its height, so that its pieces still join.
-  const float largeur = ma - mi;
-  float bas = 1e10f;
-  float haut = -1e10f;
-  for (const auto& e : f_items) {
-    if (!aEtendue(*e)) continue;
-    const float r = e->fonction == F::F_LINE ? 0.0f : distance2d(e->pt1, e->pt2);
-    const float y0 = e->fonction == F::F_LINE ? std::min(e->pt1.y, e->pt2.y) : e->pt1.y - r;
-    const float y1 = e->fonction == F::F_LINE ? std::max(e->pt1.y, e->pt2.y) : e->pt1.y + r;
-    bas = std::min(bas, y0);
-    haut = std::max(haut, y1);
-  }
-  const float hauteur = haut > bas ? haut - bas : 0.0f;
-  return (largeur > 0 ? largeur : hauteur) / 8000.0f / 50.0f;
+  return largeurOuHauteur(f_items, ma - mi) / 8000.0f / 50.0f;
 }
 
 int t_liste_dxf::indiceElementDepart() const {
@@ -836,7 +840,12 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  const float eps = (ma - mi) / 1000000.0f * static_cast<float>(p_facteur_eps);
+  // A drawing with no extent at all (every end on one point) takes the
+  // smallest tolerance: its ends, all equal, still join, where with none
+  // each piece of a polyline would come back as a path of its own.
+  const float etendue = largeurOuHauteur(f_items, ma - mi);
+  const float eps =
+      etendue > 0 ? etendue / 1000000.0f * static_cast<float>(p_facteur_eps) : std::numeric_limits<float>::min();
   t_joigneur joigneur(f_items, eps);
 
   int depart = p_sortPolyPoints ? indiceElementDepart() : 0;

@@ -347,6 +347,25 @@ TEST_F(qb_dxfListeTest, ADrawingWithoutWidthStillJoins) {
   EXPECT_EQ(chemins.Count(), 1);
 }
 
+TEST_F(qb_dxfListeTest, ExtraireJoinsDrawingsWithoutWidthOrExtent) {
+  // A vertical line in pieces out of order; a polyline of pieces that all
+  // lie on one point (a path read back from a drawing of nothing).
+  std::vector<t_element_dxf> surPlace(4, ligne({2, 3}, {2, 3}));
+  for (std::size_t k = 0; k < surPlace.size(); ++k) surPlace[k].apresLevee = k == 0;
+  const std::vector<std::vector<t_element_dxf>> cas = {
+      {ligne({1, 1}, {1, 2}), ligne({1, 0}, {1, 0.5f}), ligne({1, 0.5f}, {1, 1})}, surPlace};
+  for (const auto& entites : cas) {
+    t_liste_dxf l = liste(entites);
+    std::unique_ptr<t_bezier> contour;
+    std::unique_ptr<t_liste_bezier> decoupes;
+    std::unique_ptr<t_liste_bezier> traces;
+    l.extraire(contour, decoupes, traces, 1, nullptr, false);
+    EXPECT_EQ(contour->Count(), static_cast<int>(entites.size()));
+    EXPECT_EQ(decoupes->Count(), 0);
+    EXPECT_EQ(traces->Count(), 0);
+  }
+}
+
 TEST_F(qb_dxfListeTest, Extraire3MergesOpenPathsUntilNoEndsTouch) {
   // Three pieces of one line kept apart by arcs in the file, the middle
   // one last: the first takes the last, then the second through it.
