@@ -156,7 +156,9 @@ TEST(PriseCotesRJ, EveryKeyWrittenIsRestoredInANewRecord) {
     ASSERT_TRUE(doc.load_string(a->texteDocument().c_str()));
     std::size_t i = 0;
     for (pugi::xml_node n : doc.document_element().children("info"))
-      if (i < valeurs.size()) EXPECT_EQ(n.attribute("data").value(), valeurs[i++]) << n.attribute("name").value();
+      if (i < valeurs.size()) {
+        EXPECT_EQ(n.attribute("data").value(), valeurs[i++]) << n.attribute("name").value();
+      }
 
     // Writing into a node replaces what it held.
     pugi::xml_document ancien;

@@ -244,7 +244,9 @@ TEST(developperBandeEntreDeuxPolylignes, GivesBsFlatImageWithItsChordOnX) {
       EXPECT_NEAR(distance2d(debut, r[1 + j]), distance3d(B[0], B[j]), 1e-5f);
       EXPECT_NEAR(distance2d(r[j], r[1 + j]), distance3d(B[j - 1], B[j]), 1e-5f);
       // The arc bulges to one side of its chord, the other when mirrored.
-      if (j < B.Count() - 1) EXPECT_EQ(r[1 + j].y * fin.x > 0, miroir);
+      if (j < B.Count() - 1) {
+        EXPECT_EQ(r[1 + j].y * fin.x > 0, miroir);
+      }
     }
   }
 }

@@ -498,7 +498,9 @@ TEST(CoutureSurMoule, NormalsAlongThePolyline) {
         if (dansLePlan) {
           expectVect3(normales[i], zone.CalculNormaleLocaleApprox(p[i]));
           // The flat mould's plane holds the seam: its normal all along.
-          if (moule == t_moule::plan) EXPECT_NEAR(std::fabs(normales[i].z), 1.0f, 1e-5f) << i;
+          if (moule == t_moule::plan) {
+            EXPECT_NEAR(std::fabs(normales[i].z), 1.0f, 1e-5f) << i;
+          }
           continue;
         }
         // Square to the plane, or along the cylinder's radius.

@@ -590,7 +590,9 @@ TEST_F(Mailleur, APanelEndingInAPointDevelopsToItsTriangle) {
         ASSERT_EQ(job.GetNb_laizes(), 1);
         const t_ImageBase& flat = *job.GetLaize(0);
         // The seam-to-seam-plus ends are refitted to their own strips.
-        if (methode != M::MAILLAGE_COUTURE_PLUS) EXPECT_NEAR(std::fabs(flat.CalcSurface()), aire3d, 1e-3 * aire3d);
+        if (methode != M::MAILLAGE_COUTURE_PLUS) {
+          EXPECT_NEAR(std::fabs(flat.CalcSurface()), aire3d, 1e-3 * aire3d);
+        }
         const bool coutureACouture = methode == M::MAILLAGE_COUTURE || methode == M::MAILLAGE_COUTURE_PLUS;
         if (moule == t_moule::cylindre && coutureACouture) continue;
         const Mesures d = mesures(flat);

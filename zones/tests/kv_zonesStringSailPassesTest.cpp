@@ -73,7 +73,7 @@ Cotes cotes(t_moule m) {
 }
 
 TEST(StringSailZone, RealPassesBetweenStraightSpansLieEvenlyFromFootToHead) {
-  for (const auto [m, geodesique] : {std::pair{t_moule::plan, false}, std::pair{t_moule::cylindre, false},
+  for (const auto& [m, geodesique] : {std::pair{t_moule::plan, false}, std::pair{t_moule::cylindre, false},
                                      std::pair{t_moule::plan, true}, std::pair{t_moule::cylindre, true}}) {
     SCOPED_TRACE(std::string(essai_coutures::nomMoule(m)) + (geodesique ? " geodesic" : ""));
     VoileZones voile(m);
