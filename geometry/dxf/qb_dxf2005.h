@@ -501,16 +501,16 @@ class t_fichierDxf2005 {
   // left as it was.
   void SaveToDXFStringList(std::vector<std::string>& p_stringList) const;
   // The header names ($DWGCODEPAGE) the first ANSI code page after
-  // Windows-1252 that holds every character of the document, when
-  // Windows-1252 does not; when none does it is Windows-1252, and block
-  // names lose the letters it lacks ("_").
+  // Windows-1252 that holds every character the file writes, when
+  // Windows-1252 does not; when none does, the first that holds all but
+  // block names (else Windows-1252), and block names lose the letters it
+  // lacks ("_"): the file read back and saved again names that page.
   //
   // Those lines with CR LF after each, in that code page, a character it
   // lacks written "\U+XXXX" (UTF-16 units, as DXF escapes them; the reader
-  // decodes them), replacing the file
-  // safely (platform/files/SafeSave.h). Errors: as SaveToDXFStringList (nothing
-  // written), std::runtime_error when the file cannot be written (an
-  // existing file is then left as it was).
+  // decodes them), replacing the file safely (platform/files/SafeSave.h).
+  // Errors: as SaveToDXFStringList (nothing written), std::runtime_error
+  // when the file cannot be written (an existing file is then left as it was).
   void SaveToDXFFile(const std::filesystem::path& p_filename) const;
 
   // ---- Reader (implemented in qb_dxf2005Lecture.cpp) ----------------------

@@ -154,6 +154,7 @@ class t_tableCalques {
       lignes_[it->second].second = couleur;
     }
   }
+  const std::vector<std::pair<std::string, int>>& lignes() const { return lignes_; }
   void ecrire(t_lignes& l) const {
     l.insert(l.end(), {"  0", "TABLE", "  2", "LAYER", " 70", entier6(static_cast<int>(lignes_.size()))});
     for (const auto& [nom, couleur] : lignes_) {
@@ -243,12 +244,14 @@ class t_caracteres {
       i += n;
     }
   }
-  const t_pageDxf& page() const {
-    if (texte_.empty()) return kPages[0];
+  const std::string& texte() const { return texte_; }
+  // The first page that holds them all, or null.
+  const t_pageDxf* premierePage() const {
+    if (texte_.empty()) return &kPages[0];
     for (const t_pageDxf& p : kPages) {
-      if (pageContient(p, texte_)) return p;
+      if (pageContient(p, texte_)) return &p;
     }
-    return kPages[0];
+    return nullptr;
   }
 
  private:
@@ -256,12 +259,24 @@ class t_caracteres {
   std::string texte_;
 };
 
-void ajouterCaracteresBloc(t_caracteres& c, const t_blocDxf2005& bloc) {
-  c.ajouter(bloc.identificateur());
-  c.ajouter(bloc.layer());
+// The first page that holds every character written; else the first that
+// holds every character but those of block names, which then lose the
+// letters it lacks: the file read back holds what that page holds and names
+// it again. Windows-1252 when none does.
+const t_pageDxf& pageDuFichier(const t_caracteres& echappables, const t_caracteres& nomsDeBlocs) {
+  t_caracteres tout = echappables;
+  tout.ajouter(nomsDeBlocs.texte());
+  if (const t_pageDxf* p = tout.premierePage()) return *p;
+  if (const t_pageDxf* p = echappables.premierePage()) return *p;
+  return kPages[0];
+}
+
+// The characters of the entities as written (a text only for TEXT).
+void ajouterCaracteresEntites(t_caracteres& c, const t_blocDxf2005& bloc) {
   for (int i = 0; i < bloc.Count(); ++i) {
-    c.ajouter(bloc.GET_element(i).layer());
-    c.ajouter(bloc.GET_element(i).Text());
+    const t_elementDxf2005& e = bloc.GET_element(i);
+    c.ajouter(nomCalque(e.layer()));
+    if (e.fonction() == t_fonction2005::F_TEXT2005) c.ajouter(surUneLigne(e.Text()));
   }
 }
 
@@ -269,15 +284,38 @@ void ajouterCaracteresBloc(t_caracteres& c, const t_blocDxf2005& bloc) {
 // not be taken as a name by some readers (ezdxf).
 std::string nomBloc(std::string_view nom, const t_pageDxf& page) { return nomTableDxf(nom, "BLOC", page.iconv); }
 
-std::vector<t_blocEcrit> blocsAEcrire(const t_listeInstanceBloc& listeBloc, const t_pageDxf& page) {
-  std::vector<t_blocEcrit> blocs;
-  t_nomsUniquesDxf pris{"DEFAULT_BLOC"};
+// The holders whose block definition the file writes.
+std::vector<const t_instanceBloc*> detenteursEcrits(const t_listeInstanceBloc& listeBloc) {
+  std::vector<const t_instanceBloc*> detenteurs;
   for (int i = 1; i < listeBloc.Count(); ++i) {
     const t_instanceBloc& detenteur = listeBloc.GET_element(i);
-    if (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) continue;
-    blocs.push_back({&detenteur, pris.unique(nomBloc(detenteur.bloc()->identificateur(), page))});
+    if (detenteur.bloc() && !estEspaceDeMiseEnPage(detenteur.bloc()->identificateur())) detenteurs.push_back(&detenteur);
+  }
+  return detenteurs;
+}
+
+std::vector<t_blocEcrit> blocsAEcrire(const std::vector<const t_instanceBloc*>& detenteurs, const t_pageDxf& page) {
+  std::vector<t_blocEcrit> blocs;
+  t_nomsUniquesDxf pris{"DEFAULT_BLOC"};
+  for (const t_instanceBloc* detenteur : detenteurs) {
+    blocs.push_back({detenteur, pris.unique(nomBloc(detenteur->bloc()->identificateur(), page))});
   }
   return blocs;
+}
+
+// The inserts, or, when none places a block written here (the drawing has
+// none, or only inserts of blocks it lacks), every block definition at its
+// holder's placement: a block nothing places would not be drawn, and the
+// drawing read back would place them so.
+std::vector<const t_instanceBloc*> instancesEcrites(const t_listeInstanceBloc& instances,
+                                                   const std::vector<const t_instanceBloc*>& detenteurs) {
+  std::set<const t_blocDxf2005*> ecrits;
+  for (const t_instanceBloc* d : detenteurs) ecrits.insert(d->bloc());
+  std::vector<const t_instanceBloc*> inserts;
+  for (int i = 0; i < instances.Count(); ++i) {
+    if (ecrits.count(instances.GET_element(i).bloc()) > 0) inserts.push_back(&instances.GET_element(i));
+  }
+  return inserts.empty() ? detenteurs : inserts;
 }
 
 // The extent of what the file holds: the default block and the blocks it
@@ -395,33 +433,8 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   const std::size_t apresEntete = l.size();
   const t_lignes etendue = lignesEtendue(f_listeBloc);
   l.insert(l.end(), etendue.begin(), etendue.end());
-  t_caracteres caracteres;
-  for (const std::string& nom : f_liste_Layers) caracteres.ajouter(nom);
-  for (int i = 0; i < f_listeBloc.Count(); ++i) {
-    if (const t_blocDxf2005* bloc = f_listeBloc.GET_element(i).bloc()) ajouterCaracteresBloc(caracteres, *bloc);
-  }
-  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) caracteres.ajouter(f_listeInstanceBloc.GET_element(i).layer());
-  const t_pageDxf& page = caracteres.page();
-  const std::vector<std::string> version = versionEtPageDxf(page.dxf);
-  l.insert(l.begin() + static_cast<std::ptrdiff_t>(apresEntete), version.begin(), version.end());
-  const std::size_t debutEtendue = apresEntete + version.size();
-  l.insert(l.end(), {"  0", "ENDSEC"});
-
-  const std::vector<t_blocEcrit> blocs = blocsAEcrire(f_listeBloc, page);
-  // The inserts, or, when none places a block written here (the drawing has
-  // none, or only inserts of blocks it lacks), every block definition at its
-  // holder's placement: a block nothing places would not be drawn, and the
-  // drawing read back would place them so.
-  std::vector<std::pair<const t_instanceBloc*, const std::string*>> inserts;
-  const auto noms = nomsDesBlocs(blocs);
-  for (int i = 0; i < f_listeInstanceBloc.Count(); ++i) {
-    const t_instanceBloc& inst = f_listeInstanceBloc.GET_element(i);
-    const auto nom = noms.find(inst.bloc());
-    if (nom != noms.end()) inserts.emplace_back(&inst, nom->second);
-  }
-  if (inserts.empty()) {
-    for (const auto& b : blocs) inserts.emplace_back(b.detenteur, &b.nom);
-  }
+  const std::vector<const t_instanceBloc*> detenteurs = detenteursEcrits(f_listeBloc);
+  const std::vector<const t_instanceBloc*> inserts = instancesEcrites(f_listeInstanceBloc, detenteurs);
 
   t_tableCalques calques;
   for (std::size_t i = 0; i < f_liste_Layers.size(); ++i) {
@@ -430,11 +443,28 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   }
   const t_blocDxf2005* defaut = f_listeBloc.Count() > 0 ? f_listeBloc.GET_element(0).bloc() : nullptr;
   if (defaut) calquesDuBloc(calques, *defaut);
-  for (const auto& b : blocs) {
-    calques.ajouter(nomCalque(b.detenteur->bloc()->layer()), 7);
-    calquesDuBloc(calques, *b.detenteur->bloc());
+  for (const t_instanceBloc* d : detenteurs) {
+    calques.ajouter(nomCalque(d->bloc()->layer()), 7);
+    calquesDuBloc(calques, *d->bloc());
   }
-  for (const auto& [inst, nom] : inserts) calques.ajouter(nomCalque(inst->layer()), 7);
+  for (const t_instanceBloc* inst : inserts) calques.ajouter(nomCalque(inst->layer()), 7);
+
+  // Only what the file writes chooses its page.
+  t_caracteres echappables, nomsDeBlocs;
+  for (const auto& [nom, couleur] : calques.lignes()) echappables.ajouter(nom);
+  if (defaut) ajouterCaracteresEntites(echappables, *defaut);
+  for (const t_instanceBloc* d : detenteurs) {
+    ajouterCaracteresEntites(echappables, *d->bloc());
+    nomsDeBlocs.ajouter(d->bloc()->identificateur());
+  }
+  const t_pageDxf& page = pageDuFichier(echappables, nomsDeBlocs);
+  const std::vector<std::string> version = versionEtPageDxf(page.dxf);
+  l.insert(l.begin() + static_cast<std::ptrdiff_t>(apresEntete), version.begin(), version.end());
+  const std::size_t debutEtendue = apresEntete + version.size();
+  l.insert(l.end(), {"  0", "ENDSEC"});
+
+  const std::vector<t_blocEcrit> blocs = blocsAEcrire(detenteurs, page);
+  const auto noms = nomsDesBlocs(blocs);
   ecrireTables(l, calques);
 
   if (!blocs.empty()) {
@@ -453,7 +483,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
 
   l.insert(l.end(), {"  0", "SECTION", "  2", "ENTITIES"});
   if (defaut) entitesDuBloc(l, *defaut);
-  for (const auto& [inst, nom] : inserts) ecrireInsert(l, *inst, *nom);
+  for (const t_instanceBloc* inst : inserts) ecrireInsert(l, *inst, *noms.at(inst->bloc()));
   l.insert(l.end(), {"  0", "ENDSEC", "  0", "EOF"});
   // The extents of the drawing the file reads back as: a circle's axis, a
   // placement or a base point written rounded moves the points read by a

@@ -714,6 +714,34 @@ TEST_F(Dxf2005WriterFile, CodePageAndEscapesKeepEveryCharacter) {
   }
 }
 
+// Only what the file writes chooses its page: a block name loses the
+// letters the page of the rest lacks, a layout's entities are not written.
+// The file read back saves the same lines, in the same page.
+TEST_F(Dxf2005WriterFile, CodePageFollowsWhatTheFileWrites) {
+  const std::string iota = "\xCE\xAF";  // in no page that holds the sail character
+  t_fichierDxf2005 nomDeBloc;
+  blocDefaut(nomDeBloc).ajouter(texte({0, 0, 0}, kVoile + " " + kOmegaMin));
+  ajouterBloc(nomDeBloc, "Mod" + iota + "el", {0, 0, 0}).ajouter(ligne({0, 0, 0}, {1, 0, 0}));
+  t_fichierDxf2005 miseEnPage;
+  blocDefaut(miseEnPage).ajouter(texte({0, 0, 0}, kVoile));
+  ajouterBloc(miseEnPage, "*Paper_Space", {0, 0, 0}).ajouter(texte({0, 0, 0}, iota, iota));
+  for (const t_fichierDxf2005* doc : {&nomDeBloc, &miseEnPage}) {
+    const auto fichier = dir / "page.dxf";
+    doc->SaveToDXFFile(fichier);
+    EXPECT_NE(octetsDe(fichier).find("  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_936\r\n"), std::string::npos);
+    Lignes une, deux;
+    doc->SaveToDXFStringList(une);
+    t_fichierDxf2005 relu;
+    const auto r = relu.LireDXFFromFile(fichier);
+    ASSERT_TRUE(r) << r.description;
+    relu.SaveToDXFStringList(deux);
+    EXPECT_EQ(une, deux);
+    if (doc == &nomDeBloc) {
+      EXPECT_EQ(relu.listeBloc().GET_element(1).bloc()->identificateur(), "Mod_el");
+    }
+  }
+}
+
 // Names and texts in one script reach ezdxf unchanged and audit clean; a
 // drawing of several scripts (ezdxf's own file) reaches it with every name
 // distinct and, its escapes decoded, unchanged; ezdxf's auditor then finds
