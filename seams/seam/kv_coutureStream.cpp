@@ -459,6 +459,35 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   d.ratioP2 = ratio2;
   f_indiceCoinAv1 = av1;
   f_indiceCoinAv2 = av2;
+  // The reader turns the other end by the first fixed angle. A measured
+  // angle need not place it back (one along the outline meets it elsewhere),
+  // nor need the read one have placed it (NaN places nothing): the read one
+  // is kept while, turned from this end, it leaves the other where it lies.
+  angle1 = valeurStable(angle1, d.AngleP1);
+  angle2 = valeurStable(angle2, d.AngleP2);
+  if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
+    const t_polygone_2d& p = contour->Getpolygone_projete();
+    const auto extremite = [&](float t, int ip) {
+      t_extremite e;
+      e.point = vect3VersVect2(f_courbe->Point_a(t));
+      e.ip = ip;
+      if (ip >= 0 && ip + 1 < p.Count()) e.directionContour = unitaire(difference2d(p[ip], p[ip + 1]));
+      return e;
+    };
+    const auto garderAngleLu = [&](const t_extremite& depuis, t_extremite autre, int ref, float angleLu,
+                                   float& angle) {
+      if (angle == angleLu) return;
+      const t_vect2 ici = autre.point;
+      placerParAngleFixe(*contour, depuis, ref, angleLu, autre);
+      if (distance2dCarre(autre.point, ici) < 1e-10f) angle = angleLu;
+    };
+    const t_extremite e1 = extremite(0.0f, f_ip1), e2 = extremite(1.0f, f_ip2);
+    if (d.AngleCstP1) {
+      garderAngleLu(e1, e2, d.RefAngleP1, d.AngleP1, angle1);
+    } else if (d.AngleCstP2) {
+      garderAngleLu(e2, e1, d.RefAngleP2, d.AngleP2, angle2);
+    }
+  }
 
   ecrireReel(o, f_LongueurLatte);
   ecrireReel(o, r.f_ParamLongueurLatte);
@@ -475,8 +504,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   ecrireEntier(o, av2);
   ecrireEntier(o, d.RefAngleP1);
   ecrireEntier(o, d.RefAngleP2);
-  const auto valeur = [&](int mode, float ratio, float distance, float L, float longDevTo, bool angleCst, float angle,
-                          float angleLu) {
+  const auto valeur = [&](int mode, float ratio, float distance, float L, float longDevTo, bool angleCst,
+                          float angle) {
     if (mode == 1) {
       ecrireReel(o, valeurStable(distance, longDevTo));
     } else if (mode == 2) {
@@ -484,10 +513,10 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     } else if (valeurLue(mode)) {
       ecrireReel(o, ratio);
     }
-    if (angleCst) ecrireReel(o, valeurStable(angle, angleLu));
+    if (angleCst) ecrireReel(o, angle);
   };
-  valeur(d.modeP1, d.ratioP1, d1, L1, d.longDevToP1, d.AngleCstP1, angle1, d.AngleP1);
-  valeur(d.modeP2, d.ratioP2, d2, L2, d.longDevToP2, d.AngleCstP2, angle2, d.AngleP2);
+  valeur(d.modeP1, d.ratioP1, d1, L1, d.longDevToP1, d.AngleCstP1, angle1);
+  valeur(d.modeP2, d.ratioP2, d2, L2, d.longDevToP2, d.AngleCstP2, angle2);
   if (present(kDateDefinitionPatch)) {
     for (const float v : {d.PatchDefP1Angle1, d.PatchDefP2Angle1, d.PatchDefP1Distance, d.PatchDefP2Distance,
                           d.PatchDefP1Angle2, d.PatchDefP2Angle2})

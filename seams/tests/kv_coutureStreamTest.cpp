@@ -1019,4 +1019,21 @@ TEST_F(EnregistrementCouture, AReadRecordWritesBackItsStoredEnds) {
   }
 }
 
+// A fixed angle stored as NaN turns nothing on reading: the other end stays
+// where its own value puts it. Written back it stays NaN, since the angle
+// measured there need not put that end back where it lies.
+TEST_F(EnregistrementCouture, AFixedAngleThatPlacedNothingIsWrittenBackAsRead) {
+  Enregistrement e;
+  e.angleCst1 = true;
+  e.angle1 = std::numeric_limits<float>::quiet_NaN();
+  const t_lectureCouture r = lire(e);
+  ASSERT_TRUE(r) << r.description;
+  const std::string premiere = ecrire(*r.couture);
+  const t_lectureCouture relue = lire(premiere, kVersionCourante);
+  ASSERT_TRUE(relue) << relue.description;
+  EXPECT_TRUE(std::isnan(relue.couture->DispoContraintes().AngleP1));
+  expectVect3(relue.couture->pointFin(), r.couture->pointFin());
+  EXPECT_EQ(ecrire(*relue.couture), premiere);
+}
+
 }  // namespace kv_couture_stream_test

@@ -808,33 +808,39 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
 
 namespace Unit_kv_zonesFluxTest {
 
-// A tree found by the fuzzer: the mesher seams of its zones end on corner
-// segments of no length, where an end has several readings of one place.
-// Read and written again, it writes the same bytes.
-TEST(FluxTrouve, SeamEndsOnCornerSegmentsOfNoLengthKeepTheirReading) {
-  const std::filesystem::path fichier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" /
-                                        "seam_end_on_a_corner_segment_of_no_length";
-  std::ifstream in(fichier, std::ios::binary);
-  ASSERT_TRUE(in) << fichier;
-  const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(entree.size(), 9u);
-  const std::string v = entree.substr(1, 8);
-  ScriptedDialogs dialogues;  // its seams' corners are out of range: the reader says so
-  ScopedDialogs installes(dialogues);
-  t_fabriqueArbreZones fabrique;
-  essai_plans::VoilePlans voile;
-  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-  voile.tenir(&lattes);
-  const auto relire = [&](const std::string& p_octets) {
-    t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
-    voile.tenir(&plan);
-    t_arbre_zones& r = dynamic_cast<t_arbre_zones&>(*plan.arbre_zones());
-    std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
-    r.Lire_Stream(octets, V(v), nullptr);
-    return ecrire(r, v);
-  };
-  const std::string premier = relire(entree.substr(9));
-  EXPECT_TRUE(memesOctets(relire(premier), premier));
+// Trees found by the fuzzer, read and written again: each writes the same
+// bytes. In the first the mesher seams of the zones end on corner segments
+// of no length, where an end has several readings of one place; in the
+// second a seam's fixed angle is NaN, which places nothing, while the angle
+// measured along the outline would move the other end.
+TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
+  for (const char* nom : {"seam_end_on_a_corner_segment_of_no_length", "seam_fixed_angle_read_as_nan_placing_nothing"}) {
+    SCOPED_TRACE(nom);
+    const std::filesystem::path fichier =
+        std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / nom;
+    std::ifstream in(fichier, std::ios::binary);
+    ASSERT_TRUE(in) << fichier;
+    const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(entree.size(), 9u);
+    const std::string v = entree.substr(1, 8);
+    ScriptedDialogs dialogues;  // their seams' corners are out of range: the reader says so
+    ScopedDialogs installes(dialogues);
+    t_fabriqueArbreZones fabrique;
+    essai_plans::VoilePlans voile;
+    t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
+    voile.tenir(&lattes);
+    const auto relire = [&](const std::string& p_octets) {
+      t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
+      voile.tenir(&plan);
+      t_arbre_zones& r = dynamic_cast<t_arbre_zones&>(*plan.arbre_zones());
+      std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
+      r.Lire_Stream(octets, V(v), nullptr);
+      return ecrire(r, v);
+    };
+    const std::string premier = relire(entree.substr(9));
+    const std::string second = relire(premier);
+    EXPECT_TRUE(memesOctets(second, premier));
+  }
 }
 
 }  // namespace Unit_kv_zonesFluxTest
