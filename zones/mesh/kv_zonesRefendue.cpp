@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,13 +90,49 @@ t_polygone_3d en3d(const t_polygone_2d& P) {
   return r;
 }
 
-// F without the points that repeat an earlier one, closed again.
+// F without the points that repeat an earlier one, closed again. The points
+// kept are filed in square cells as wide as the tolerance, so that a point
+// is compared only with those of the nine cells around it: a developed
+// outline holds thousands of points, and comparing each with every one kept
+// before took most of a zone tree's loading.
 t_polygone_2d sansDoublons(const t_polygone_2d& F) {
+  using t_cellule = std::pair<std::int64_t, std::int64_t>;
+  struct t_hachage {
+    std::size_t operator()(const t_cellule& c) const {
+      const auto x = static_cast<std::uint64_t>(c.first), y = static_cast<std::uint64_t>(c.second);
+      return static_cast<std::size_t>(x * 0x9E3779B97F4A7C15ULL ^ y);
+    }
+  };
+  // Far out, cells share an index; the distance still decides.
+  const auto indice = [](float v) {
+    return static_cast<std::int64_t>(std::clamp(std::floor(double{v} / kPointsConfondus), -4e18, 4e18));
+  };
+  std::unordered_map<t_cellule, std::vector<int>, t_hachage> cellules;
   t_polygone_2d r;
   for (int i = 0; i < F.Count(); ++i) {
+    const t_vect2 p = F[i];
+    // A point that is not finite is at no distance below the tolerance.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      r.Ajouter(p);
+      continue;
+    }
+    const std::int64_t cx = indice(p.x), cy = indice(p.y);
     bool double_ = false;
-    for (int j = 0; j < r.Count() && !double_; ++j) double_ = distance2d(F[i], r[j]) < kPointsConfondus;
-    if (!double_) r.Ajouter(F[i]);
+    for (std::int64_t dx = -1; dx <= 1 && !double_; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1 && !double_; ++dy) {
+        const auto c = cellules.find({cx + dx, cy + dy});
+        if (c == cellules.end()) continue;
+        for (const int j : c->second) {
+          if (distance2d(p, r[j]) < kPointsConfondus) {
+            double_ = true;
+            break;
+          }
+        }
+      }
+    }
+    if (double_) continue;
+    cellules[{cx, cy}].push_back(r.Count());
+    r.Ajouter(p);
   }
   if (r.Count() > 0) r.Ajouter(r[0]);
   return r;
