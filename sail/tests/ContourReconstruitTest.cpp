@@ -412,6 +412,23 @@ TEST(ContourReconstruit, RepartitionSelonLongueurs3d) {
 
 // ---- A real panel
 
+// A line network's lines and normals as the development takes them, and
+// the index of its points by their numbers.
+struct t_reseauEnListes {
+  t_liste_polygone_3d lignes;
+  t_liste_polygone_3d normales;
+  t_index idx;
+
+  explicit t_reseauEnListes(const t_sortieReseau& s) {
+    for (std::size_t k = 0; k < s.listePoly.size(); ++k) {
+      lignes.ajouter(std::make_unique<t_polygone_3d>(*s.listePoly[k]));
+      normales.ajouter(std::make_unique<t_polygone_3d>(*s.listePolyNormales[k]));
+      const int premier = static_cast<int>(s.listeIndicePremierPtPoly.GET_element(static_cast<int>(k)));
+      for (int j = 0; j < s.listePoly[k]->Count(); ++j) idx.poser(premier + j, (*s.listePoly[k])[j]);
+    }
+  }
+};
+
 // The plane sail 3 wide and 2 high cut by two panel seams across it: each
 // developed panel's outline is rebuilt from the network's lines, and as the
 // development of a plane is an isometry, every side of the rebuilt outline
@@ -426,15 +443,10 @@ TEST(ContourReconstruit, PanneauxDUneVoilePlane) {
   essai_voile_zones::poserDroite(z, {0.0f, 1.4f, 0.0f}, {3.0f, 1.4f, 0.0f});
   const t_reseauLignes reseau = construireReseauLignes(v, 0.1f);
   const t_sortieReseau s = reseau.sortie();
-  t_liste_polygone_3d lignes;
-  t_liste_polygone_3d normales;
-  t_index idx;
-  for (std::size_t k = 0; k < s.listePoly.size(); ++k) {
-    lignes.ajouter(std::make_unique<t_polygone_3d>(*s.listePoly[k]));
-    normales.ajouter(std::make_unique<t_polygone_3d>(*s.listePolyNormales[k]));
-    const int premier = static_cast<int>(s.listeIndicePremierPtPoly.GET_element(static_cast<int>(k)));
-    for (int j = 0; j < s.listePoly[k]->Count(); ++j) idx.poser(premier + j, (*s.listePoly[k])[j]);
-  }
+  const t_reseauEnListes r(s);
+  const t_liste_polygone_3d& lignes = r.lignes;
+  const t_liste_polygone_3d& normales = r.normales;
+  const t_index& idx = r.idx;
   ASSERT_EQ(z.NbPanneaux(), 3);
   for (int p = 0; p < z.NbPanneaux(); ++p) {
     SCOPED_TRACE(p);
@@ -481,15 +493,10 @@ TEST(ContourReconstruit, PanneauxDUneVoileCylindrique) {
   }
   const t_reseauLignes reseau = construireReseauLignes(v, 0.1f);
   const t_sortieReseau s = reseau.sortie();
-  t_liste_polygone_3d lignes;
-  t_liste_polygone_3d normales;
-  t_index idx;
-  for (std::size_t k = 0; k < s.listePoly.size(); ++k) {
-    lignes.ajouter(std::make_unique<t_polygone_3d>(*s.listePoly[k]));
-    normales.ajouter(std::make_unique<t_polygone_3d>(*s.listePolyNormales[k]));
-    const int premier = static_cast<int>(s.listeIndicePremierPtPoly.GET_element(static_cast<int>(k)));
-    for (int j = 0; j < s.listePoly[k]->Count(); ++j) idx.poser(premier + j, (*s.listePoly[k])[j]);
-  }
+  const t_reseauEnListes r(s);
+  const t_liste_polygone_3d& lignes = r.lignes;
+  const t_liste_polygone_3d& normales = r.normales;
+  const t_index& idx = r.idx;
   ASSERT_EQ(z.NbPanneaux(), 3);
   for (int p = 0; p < z.NbPanneaux(); ++p) {
     SCOPED_TRACE(p);
