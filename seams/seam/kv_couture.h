@@ -602,6 +602,11 @@ class t_couture : public t_interfaceCouture {
   // p_av, p_ratio become the stored corner and ratio when those, for a
   // mode placing by a fraction of the corner segment, give the same place.
   void garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, int p_avStocke, float p_ratioStocke) const;
+  // p_d, an end's developed distance from corner p_av measured through the
+  // seam's line on the mould, becomes the one measured along the outline
+  // from the end's plane place p_place on segment p_ip, when only that one
+  // puts the end back there.
+  void mesurerSurContourSiDecalee(int p_av, int p_ip, const t_vect2& p_place, float& p_d) const;
   // The end the mode puts on corner segment p_coinAv .. p_coinAp of
   // developed length p_L.
   t_extremite placerExtremite(t_contour_zone& p_contour, int p_mode, float p_ratio, float p_longDevTo,

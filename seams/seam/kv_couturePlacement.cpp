@@ -503,6 +503,27 @@ void t_couture::garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, 
   }
 }
 
+// Where the mould does not carry the outline's plane points back onto the
+// outline (an outline along the mould's edge), the seam's line on it starts
+// off the outline and the end measured through it comes out off its place.
+void t_couture::mesurerSurContourSiDecalee(int p_av, int p_ip, const t_vect2& p_place, float& p_d) const {
+  t_contour_zone* contour = Get_ContourParent();
+  if (contour == nullptr || !contourUtilisable(*contour)) return;
+  if (p_av < 0 || p_av > contour->indices_coins().Count() - 2) return;
+  const auto place = [&](float d) { return placerExtremiteSurContour(*contour, p_av, p_av + 1, d).point; };
+  if (distance2dCarre(place(p_d), p_place) < kCarreConfondus) return;
+  const t_polygone_3d& V = contour->polygone();
+  const t_polygone_2d& p = contour->Getpolygone_projete();
+  const int debut = contour->indices_coins()[p_av];
+  if (p_ip < debut || p_ip + 1 >= V.Count()) return;
+  float d = 0.0f;
+  for (int i = debut; i < p_ip; ++i) d += distance3d(V[i], V[i + 1]);
+  const t_vect2 u = difference2d(p[p_ip], p[p_ip + 1]);
+  const float n2 = produitScalaire2d(u, u);
+  if (n2 > 0.0f) d += produitScalaire2d(difference2d(p[p_ip], p_place), u) / n2 * distance3d(V[p_ip], V[p_ip + 1]);
+  if (distance2dCarre(place(d), p_place) < kCarreConfondus) p_d = d;
+}
+
 void t_couture::MAJDispoContraintesSelonPositionCourante() {
   float L1 = 0.0f, d1 = 0.0f, L2 = 0.0f, d2 = 0.0f;
   int av1 = 0, av2 = 0, ap1 = 0, ap2 = 0;

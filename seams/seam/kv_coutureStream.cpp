@@ -445,6 +445,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
   float angle1 = 0.0f, angle2 = 0.0f;
   get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
+  mesurerSurContourSiDecalee(av1, f_ip1, vect3VersVect2(f_courbe->Point_a(0.0f)), d1);
+  mesurerSurContourSiDecalee(av2, f_ip2, vect3VersVect2(f_courbe->Point_a(1.0f)), d2);
   const auto ratioMesure = [&](int mode, float distance, float L) {
     const auto rapport = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     if (mode == 5 || mode == 6 || mode == 7 || mode == 11) return rapport(distance, cordeReference(mode));

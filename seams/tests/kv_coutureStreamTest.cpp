@@ -1036,4 +1036,37 @@ TEST_F(EnregistrementCouture, AFixedAngleThatPlacedNothingIsWrittenBackAsRead) {
   EXPECT_EQ(ecrire(*relue.couture), premiere);
 }
 
+// A zone whose mould carries its plane points a little beside the outline,
+// as a mould does along its edge: the seam's line on it starts off the
+// outline.
+class ZoneMouleDecalee : public ZoneMoule {
+ public:
+  using ZoneMoule::ZoneMoule;
+  t_vect3 Point_PlanRef_To_Surface(const t_vect2& p, bool& p_out, ptr_triangleSurface& p_triangle) override {
+    return somme3d(ZoneMoule::Point_PlanRef_To_Surface(p, p_out, p_triangle), {0.005f, 0.0f, 0.0f});
+  }
+  using ZoneMoule::Point_PlanRef_To_Surface;
+};
+
+// Its ends are written where they lie on the outline, not where the line
+// on the mould measures them: read again they stay, and write the same.
+TEST_F(EnregistrementCouture, AnEndBesideItsLineOnTheMouldIsWrittenWhereItLies) {
+  ZoneMouleDecalee decalee(voile);
+  const auto lireSur = [&](const std::string& p_octets) {
+    std::istringstream flux(p_octets);
+    return t_couture::loadfromStream(&decalee, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
+  };
+  Enregistrement e;
+  e.modeP2 = 0;
+  const t_lectureCouture r = lireSur(e.octets());
+  ASSERT_TRUE(r) << r.description;
+  const std::string premiere = ecrire(*r.couture);
+  EXPECT_EQ(r.couture->DispoContraintes().ratioP1, e.valeur1);
+  EXPECT_EQ(r.couture->DispoContraintes().ratioP2, e.valeur2);
+  const t_lectureCouture relue = lireSur(premiere);
+  ASSERT_TRUE(relue) << relue.description;
+  for (const float t : {0.0f, 1.0f}) expectVect3(relue.couture->Point_a_courbe(t), r.couture->Point_a_courbe(t));
+  EXPECT_EQ(ecrire(*relue.couture), premiere);
+}
+
 }  // namespace kv_couture_stream_test
