@@ -101,7 +101,10 @@ class t_assembleur {
   // written before it as cutters draw before they cut, must not take its
   // place. Equals (a trace drawn over the whole outline) go by the paths'
   // points, so that the file's order, which a writer sets, does not decide
-  // and a save does not swap them. No candidate: the first path.
+  // and a save does not swap them; but where the outline is closed on
+  // reading, a closed one before an open one (the open one, closed, would
+  // be the other: an open copy of the outline would turn closed on every
+  // save). No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
@@ -128,6 +131,9 @@ class t_assembleur {
                                         (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
       int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
       if (ordre == 0) ordre = compare(t.second, taille.second);
+      if (ordre == 0 && f_regle != t_regle::Dxf) {
+        ordre = int(ferme(*p_reste.chemins[k])) - int(ferme(*p_reste.chemins[static_cast<std::size_t>(indice)]));
+      }
       const bool pris =
           ordre > 0 ||
           (ordre == 0 &&
@@ -140,14 +146,17 @@ class t_assembleur {
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
   }
 
+  // Whether the path ends where it starts, within eps.
+  bool ferme(const t_bezier& p_chemin) const {
+    return p_chemin.Count() > 0 && distance2d(p_chemin.GetPoint(0), p_chemin.GetPoint(1)) < f_eps;
+  }
+
   // An outline ends where it starts: one a pen file leaves open (strokes
   // joined into an open path) is closed by a stroke back to its start, as
   // the writers close it, so that a save does not add that stroke.
   void fermer(t_bezier& p_contour) const {
-    if (p_contour.Count() == 0) return;
-    const t_vect2 debut = p_contour.GetPoint(0);
-    const t_vect2 fin = p_contour.GetPoint(1);
-    if (!(distance2d(debut, fin) < f_eps)) ajouterSegmentBezier(fin, debut, p_contour);
+    if (p_contour.Count() == 0 || ferme(p_contour)) return;
+    ajouterSegmentBezier(p_contour.GetPoint(1), p_contour.GetPoint(0), p_contour);
   }
 
   // The traces of a point format (one kind, its pens read apart) by their

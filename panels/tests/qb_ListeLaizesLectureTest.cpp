@@ -406,6 +406,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "SP1;PU0,1000;PD0,1300;PD2,0;PD0,1300;PD0,1000;PD0,0;PD1500,300;PD500,300;PD1500,300;PD0,0;", true},
       {"HPGL: strokes a joint leaves shorter than the joining distance, the second once the first is out",
        t_lecteur::PltNew, "SP1;PU0,0;PD4000000,0;PD2000000,1000000;PD0,8;PU0,15;PD0,2;PD9,8;"},
+      {"HPGL: the outline drawn twice without its closing side, then whole", t_lecteur::PltNew,
+       "SP1;PU2000,0;PD2000,1000;PD0,0;SP1;PU2000,0;PD2000,1000;PD0,0;SP1;PU2000,0;PD2000,1000;PD0,0;PD2000,0;"},
       {"UC: open outlines of one pen touching at an end, a trace of the other pen", t_lecteur::UC,
        "start_plot\n0 600 acut\n0 pendown\n0 800 acut\n4000 1300 acut\n3000 1000 acut\n0 penup\n"
        "500 600 acut\n0 pendown\n5286 800 acut\n0 penup\n3000 0 acut\n0 pendown\n5000 0 acut\n"
