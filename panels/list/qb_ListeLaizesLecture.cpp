@@ -104,7 +104,10 @@ class t_assembleur {
   // and a save does not swap them; but where the outline is closed on
   // reading, a closed one before an open one (the open one, closed, would
   // be the other: an open copy of the outline would turn closed on every
-  // save). No candidate: the first path.
+  // save). Of the same points the first in the file, but the last in a pen
+  // or point file, where the writers put the outline after its traces: a
+  // trace that is a copy of the outline keeps its place. No candidate: the
+  // first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
@@ -131,13 +134,11 @@ class t_assembleur {
                                         (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
       int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
       if (ordre == 0) ordre = compare(t.second, taille.second);
-      if (ordre == 0 && f_regle != t_regle::Dxf) {
-        ordre = int(ferme(*p_reste.chemins[k])) - int(ferme(*p_reste.chemins[static_cast<std::size_t>(indice)]));
-      }
-      const bool pris =
-          ordre > 0 ||
-          (ordre == 0 &&
-           avantParSesPoints(*p_reste.chemins[k], *p_reste.chemins[static_cast<std::size_t>(indice)]));
+      const t_bezier& pris0 = *p_reste.chemins[static_cast<std::size_t>(std::max(indice, 0))];
+      const t_bezier& chemin = *p_reste.chemins[k];
+      if (ordre == 0 && f_regle != t_regle::Dxf) ordre = int(ferme(chemin)) - int(ferme(pris0));
+      const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
+                                                                             : !avantParSesPoints(pris0, chemin)));
       if (pris) {
         indice = static_cast<int>(k);
         taille = t;
@@ -186,8 +187,7 @@ class t_assembleur {
   }
 
   // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first; the same points: the
-  // earliest in the file.
+  // path that is the other's start comes first; the same points: neither.
   static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();
