@@ -157,20 +157,28 @@ void raccorder(t_bezier& b, int p_depuis) {
 // The joints made, then, with p_eps, the straight elements from p_depuis
 // on that they leave shorter than p_eps taken out (a path keeps its first):
 // read again, such a stroke would be a lone point, and the path would lose
-// a vertex on every save.
+// a vertex on every save. Each is measured from the end of the last one
+// kept, where it will start: one taken out moves the start of the next.
 void sansEcarts(t_bezier& b, float p_eps = 0, int p_depuis = 1) {
   raccorder(b, p_depuis);
-  if (!(p_eps > 0)) return;
-  const auto court = [&](int k) {
+  if (!(p_eps > 0) || b.Count() == 0) return;
+  const int depuis = std::max(1, p_depuis);
+  std::vector<bool> court(static_cast<std::size_t>(b.Count()), false);
+  int gardes = b.Count();
+  t_vect2 fin = b.GET_element(std::min(depuis, b.Count()) - 1)->GetPoint(3);
+  for (int k = depuis; k < b.Count(); ++k) {
     const t_element_bezier& e = *b.GET_element(k);
-    return k >= std::max(1, p_depuis) && e.Segment() && touche(e.GetPoint(0), e.GetPoint(3), p_eps);
-  };
-  int gardes = 0;
-  for (int k = 0; k < b.Count(); ++k) gardes += court(k) ? 0 : 1;
+    if (e.Segment() && touche(fin, e.GetPoint(3), p_eps)) {
+      court[static_cast<std::size_t>(k)] = true;
+      --gardes;
+    } else {
+      fin = e.GetPoint(3);
+    }
+  }
   if (gardes == b.Count()) return;
   std::vector<std::unique_ptr<t_element_bezier>> elements;
   for (int k = 0; k < b.Count(); ++k) {
-    if (!court(k)) elements.push_back(std::make_unique<t_element_bezier>(*b.GET_element(k)));
+    if (!court[static_cast<std::size_t>(k)]) elements.push_back(std::make_unique<t_element_bezier>(*b.GET_element(k)));
   }
   for (std::size_t k = 0; k < elements.size(); ++k) b.SET_element(static_cast<int>(k), std::move(elements[k]));
   while (b.Count() > gardes) b.supprimer_point(1);
@@ -939,7 +947,9 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
     auto b = std::make_unique<t_bezier>();
     t_chaine ch;
     if (commencer(e, ch)) joigneur.grandir(ch, i, true);
-    materialiser(ch, *b);
+    // No straight piece the joints leave shorter than eps: written back,
+    // it would be a short line set aside, and the path would split there.
+    materialiser(ch, *b, eps);
     p_liste_bezier.ajouter_element(std::move(b));
     p_liste_layer.push_back(e.layer);
   }

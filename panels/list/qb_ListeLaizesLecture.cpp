@@ -101,7 +101,13 @@ class t_assembleur {
   // written before it as cutters draw before they cut, must not take its
   // place. Equals (a trace drawn over the whole outline) go by the paths'
   // points, so that the file's order, which a writer sets, does not decide
-  // and a save does not swap them. No candidate: the first path.
+  // and a save does not swap them; but where the outline is closed on
+  // reading, a closed one before an open one (the open one, closed, would
+  // be the other: an open copy of the outline would turn closed on every
+  // save). Of the same points the first in the file, but the last in a pen
+  // or point file, where the writers put the outline after its traces: a
+  // trace that is a copy of the outline keeps its place. No candidate: the
+  // first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
@@ -128,10 +134,11 @@ class t_assembleur {
                                         (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
       int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
       if (ordre == 0) ordre = compare(t.second, taille.second);
-      const bool pris =
-          ordre > 0 ||
-          (ordre == 0 &&
-           avantParSesPoints(*p_reste.chemins[k], *p_reste.chemins[static_cast<std::size_t>(indice)]));
+      const t_bezier& pris0 = *p_reste.chemins[static_cast<std::size_t>(std::max(indice, 0))];
+      const t_bezier& chemin = *p_reste.chemins[k];
+      if (ordre == 0 && f_regle != t_regle::Dxf) ordre = int(ferme(chemin)) - int(ferme(pris0));
+      const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
+                                                                             : !avantParSesPoints(pris0, chemin)));
       if (pris) {
         indice = static_cast<int>(k);
         taille = t;
@@ -140,14 +147,17 @@ class t_assembleur {
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
   }
 
+  // Whether the path ends where it starts, within eps.
+  bool ferme(const t_bezier& p_chemin) const {
+    return p_chemin.Count() > 0 && distance2d(p_chemin.GetPoint(0), p_chemin.GetPoint(1)) < f_eps;
+  }
+
   // An outline ends where it starts: one a pen file leaves open (strokes
   // joined into an open path) is closed by a stroke back to its start, as
   // the writers close it, so that a save does not add that stroke.
   void fermer(t_bezier& p_contour) const {
-    if (p_contour.Count() == 0) return;
-    const t_vect2 debut = p_contour.GetPoint(0);
-    const t_vect2 fin = p_contour.GetPoint(1);
-    if (!(distance2d(debut, fin) < f_eps)) ajouterSegmentBezier(fin, debut, p_contour);
+    if (p_contour.Count() == 0 || ferme(p_contour)) return;
+    ajouterSegmentBezier(p_contour.GetPoint(1), p_contour.GetPoint(0), p_contour);
   }
 
   // The traces of a point format (one kind, its pens read apart) by their
@@ -177,8 +187,7 @@ class t_assembleur {
   }
 
   // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first; the same points: the
-  // earliest in the file.
+  // path that is the other's start comes first; the same points: neither.
   static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();

@@ -404,6 +404,13 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "0 pendown\n500 600 acut\n0 0 acut\n1000 800 acut\n0 penup\nend_plot\n"},
       {"HPGL: an open outline through its start vertex, a side drawn back", t_lecteur::PltNew,
        "SP1;PU0,1000;PD0,1300;PD2,0;PD0,1300;PD0,1000;PD0,0;PD1500,300;PD500,300;PD1500,300;PD0,0;", true},
+      {"HPGL: strokes a joint leaves shorter than the joining distance, the second once the first is out",
+       t_lecteur::PltNew, "SP1;PU0,0;PD4000000,0;PD2000000,1000000;PD0,8;PU0,15;PD0,2;PD9,8;"},
+      {"HPGL: the outline drawn twice without its closing side, then whole", t_lecteur::PltNew,
+       "SP1;PU2000,0;PD2000,1000;PD0,0;SP1;PU2000,0;PD2000,1000;PD0,0;SP1;PU2000,0;PD2000,1000;PD0,0;PD2000,0;"},
+      {"HPGL: a copy of the outline between two traces", t_lecteur::PltNew,
+       "SP1;PU0,0;PD1000,0;PD0,1000;PD0,0;SP1;PU200,200;PD300,300;SP1;PU0,0;PD1000,0;PD0,1000;PD0,0;"
+       "SP1;PU200,100;PD300,100;"},
       {"UC: open outlines of one pen touching at an end, a trace of the other pen", t_lecteur::UC,
        "start_plot\n0 600 acut\n0 pendown\n0 800 acut\n4000 1300 acut\n3000 1000 acut\n0 penup\n"
        "500 600 acut\n0 pendown\n5286 800 acut\n0 penup\n3000 0 acut\n0 pendown\n5000 0 acut\n"
