@@ -99,6 +99,26 @@ std::array<std::uint16_t, 3> codeNom(const std::string& ansi) {
 
 bool estArc(std::int32_t t) { return t == kTipeArcContour || t == kTipeArcTrace || t == kTipeArcDecoupe; }
 
+// The Tipe of the further points of an FLI record: arc points of the
+// record's line, or more isolated points of a mark's kind. Taken as outline
+// arc points, a mark's or a cut's would become outline vertices among the
+// internal points, which the writer moves into the outline.
+std::int32_t tipeSuiteFLI(std::int32_t p_tipe) {
+  switch (p_tipe) {
+    case kTipeTrace:
+    case kTipeArcTrace:
+      return kTipeArcTrace;
+    case kTipeDecoupe:
+    case kTipeArcDecoupe:
+      return kTipeArcDecoupe;
+    case kTipeMarque:
+    case kTipeMarque2:
+      return p_tipe;
+    default:
+      return kTipeArcContour;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // FOR groups
 
@@ -191,7 +211,7 @@ t_resultatLectureLaize t_ImageBase::LireOctetsLectra(std::string_view p_octets, 
       if (k == 3 && !liste.empty()) liste.back().Mode = premierOctet(mots.brut(w));
     }
     // Coordinate records, one per table point in table order: its length
-    // in bytes, x, y, then the arc points that follow it.
+    // in bytes, x, y, then the further points that follow it (tipeSuiteFLI).
     const auto valeur = [&](std::int64_t w) { return static_cast<float>(mots.signe(w) / 10000.0 * unite); };
     auto courant = liste.begin();
     std::int64_t k = 0;
@@ -209,9 +229,8 @@ t_resultatLectureLaize t_ImageBase::LireOctetsLectra(std::string_view p_octets, 
         } else if (k % 2 == 0) {
           xArc = valeur(w);
         } else {
-          const bool trace = courant->Tipe == kTipeTrace || courant->Tipe == kTipeArcTrace;
-          courant = liste.insert(std::next(courant),
-                                 pointKov(trace ? kTipeArcTrace : kTipeArcContour, kModeSimple, xArc, valeur(w)));
+          const t_pointKov suite = pointKov(tipeSuiteFLI(courant->Tipe), kModeSimple, xArc, valeur(w));
+          courant = liste.insert(std::next(courant), suite);
         }
       }
       if (k >= std::max<std::int64_t>(1, longueur)) {

@@ -219,6 +219,52 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
   }
 }
 
+// The further points of a mark's or a cut's FLI record are of its kind.
+// Read as outline arc points, the repair made them outline vertices among
+// the internal points; the writer moved them into the outline, where they
+// changed its shape and merged with an outline point at the same place.
+TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
+  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  const auto avec = [&](std::vector<Point> internes) {
+    std::vector<Point> v = contour;
+    v.insert(v.end(), internes.begin(), internes.end());
+    return v;
+  };
+  // The Tipe word of the fourth table entry (header of 37 words, then
+  // links, Tipe, Mode).
+  const auto tipeQuatrieme = [](std::string o, char tipe) {
+    o[2 * (37 + 4 * 3 + 2)] = tipe;
+    return o;
+  };
+  // A mark followed by an arc point of a cut: the writer puts both in the
+  // mark's record.
+  t_ImageBase marque = panneauPoints(avec({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
+  t_ImageBase trace = panneauPoints(avec({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    std::vector<Point> lus;
+  };
+  const Cas cas[] = {
+      {"a mark", fli(marque), avec({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
+      {"a mark of the second kind", tipeQuatrieme(fli(marque), '\x07'),
+       avec({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
+      {"a cut", tipeQuatrieme(fli(trace), '\x08'), avec({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireOctetsLectra(c.octets, true));
+    attendrePoints(lu, c.lus, 1e-4);
+  }
+  // Read, written and read again: the same panel.
+  t_ImageBase lu;
+  ASSERT_TRUE(lu.LireOctetsLectra(cas[0].octets, true));
+  t_ImageBase relu;
+  ASSERT_TRUE(relu.LireOctetsLectra(fli(lu), true));
+  attendrePoints(relu, cas[0].lus, 1e-4);
+}
+
 // A code word whose second byte is not 0 reads as a code above 255 (as the
 // cutting systems' own reader took it): written back, it reads the same.
 TEST(qb_laizesLectraTest, FliCodesAbove255ReadBackAsTheyWereRead) {
