@@ -583,6 +583,8 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   void verifierPointsFinis() const;
   // The unit Calcul_Unite stores.
   std::int32_t uniteCalculee() const;
+  // The unit of an FLI file; throws std::invalid_argument when none fits.
+  std::int32_t uniteFLI() const;
   // Counts the outline points (Tipe 1, 2) and the internal ones (Tipe 3,
   // 4, 7, 8) into NpointsContour and NpointsInterne.
   void compterPoints();

@@ -99,6 +99,26 @@ std::array<std::uint16_t, 3> codeNom(const std::string& ansi) {
 
 bool estArc(std::int32_t t) { return t == kTipeArcContour || t == kTipeArcTrace || t == kTipeArcDecoupe; }
 
+// The Tipe of the further points of an FLI record: arc points of the
+// record's line, or more isolated points of a mark's kind. Taken as outline
+// arc points, a mark's or a cut's would become outline vertices among the
+// internal points, which the writer moves into the outline.
+std::int32_t tipeSuiteFLI(std::int32_t p_tipe) {
+  switch (p_tipe) {
+    case kTipeTrace:
+    case kTipeArcTrace:
+      return kTipeArcTrace;
+    case kTipeDecoupe:
+    case kTipeArcDecoupe:
+      return kTipeArcDecoupe;
+    case kTipeMarque:
+    case kTipeMarque2:
+      return p_tipe;
+    default:
+      return kTipeArcContour;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // FOR groups
 
@@ -191,7 +211,7 @@ t_resultatLectureLaize t_ImageBase::LireOctetsLectra(std::string_view p_octets, 
       if (k == 3 && !liste.empty()) liste.back().Mode = premierOctet(mots.brut(w));
     }
     // Coordinate records, one per table point in table order: its length
-    // in bytes, x, y, then the arc points that follow it.
+    // in bytes, x, y, then the further points that follow it (tipeSuiteFLI).
     const auto valeur = [&](std::int64_t w) { return static_cast<float>(mots.signe(w) / 10000.0 * unite); };
     auto courant = liste.begin();
     std::int64_t k = 0;
@@ -209,9 +229,8 @@ t_resultatLectureLaize t_ImageBase::LireOctetsLectra(std::string_view p_octets, 
         } else if (k % 2 == 0) {
           xArc = valeur(w);
         } else {
-          const bool trace = courant->Tipe == kTipeTrace || courant->Tipe == kTipeArcTrace;
-          courant = liste.insert(std::next(courant),
-                                 pointKov(trace ? kTipeArcTrace : kTipeArcContour, kModeSimple, xArc, valeur(w)));
+          const t_pointKov suite = pointKov(tipeSuiteFLI(courant->Tipe), kModeSimple, xArc, valeur(w));
+          courant = liste.insert(std::next(courant), suite);
         }
       }
       if (k >= std::max<std::int64_t>(1, longueur)) {
@@ -297,6 +316,20 @@ t_resultatLectureLaize t_ImageBase::LireOctetsLectra(std::string_view p_octets, 
 // ---------------------------------------------------------------------------
 // Writing
 
+// The computed unit, or the largest the header holds when the coordinates
+// fit in their words with it: the unit also counts the frame's extent, and
+// a panel read from an FLI file of that largest unit, its points rounded to
+// the file's step, may just pass it.
+std::int32_t t_ImageBase::uniteFLI() const {
+  const std::int32_t unite = uniteCalculee();
+  if (unite <= 32767) return unite;
+  const auto tient = [](float v) { return std::fabs(std::nearbyint(double(v) / 32767 * 10000)) <= 32767; };
+  if (std::all_of(items_.begin(), items_.end(), [&](const t_pointKov& p) { return tient(p.X) && tient(p.Y); })) {
+    return 32767;
+  }
+  throw std::invalid_argument("The panel is too large for an FLI file");
+}
+
 void t_ImageBase::EcrireLectraFLI(const std::string& p_nomFic) {
   std::ostringstream flux;
   EcrireFluxLectraFLI(flux, p_nomFic);
@@ -305,8 +338,7 @@ void t_ImageBase::EcrireLectraFLI(const std::string& p_nomFic) {
 
 void t_ImageBase::EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p_nomFic) {
   verifierPointsFinis();
-  const std::int32_t unite = uniteCalculee();
-  if (unite > 32767) throw std::invalid_argument("The panel is too large for an FLI file");
+  const std::int32_t unite = uniteFLI();
 
   // Table entries: the outline points, then the internal ones; each with
   // the arc points right after it.
@@ -382,16 +414,22 @@ void t_ImageBase::EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p
   const float hh = (c.MaxY - c.minY) / 2;
   const float cx = c.minX + hw;
   const float cy = c.minY + hh;
-  const double uX = std::nearbyint(hw / 3.27) + 1;
-  const double uY = std::nearbyint(hh / 3.27) + 1;
-  if (uX > 32767 || uY > 32767) throw std::invalid_argument("The panel is too large for a FOR file");
+  // A factor past what its word holds is that largest one when the points
+  // still fit their words with it: a panel read from a file of the largest
+  // factor, its points rounded to the file's step, may just pass it.
+  const double uX = std::min(std::nearbyint(hw / 3.27) + 1, 32767.0);
+  const double uY = std::min(std::nearbyint(hh / 3.27) + 1, 32767.0);
 
   // The points about the frame's centre, on a copy: the panel stays where
   // it is in the sail.
   std::vector<t_pointKov> points(items_);
+  const auto tient = [](double v) { return std::fabs(std::nearbyint(v)) <= 32767; };
   for (t_pointKov& p : points) {
     p.X -= cx;
     p.Y -= cy;
+    if (!tient(p.X * 10000.0 / uX) || !tient(p.Y * 10000.0 / uY)) {
+      throw std::invalid_argument("The panel is too large for a FOR file");
+    }
   }
   const auto tous = [&](auto&& p_garder) {
     std::vector<const t_pointKov*> v;
@@ -402,8 +440,11 @@ void t_ImageBase::EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p
   };
   std::vector<t_groupeFOR> groupes;
   groupes.push_back({1, tous([](std::int32_t t) { return estTipeContour(t); })});
+  // Arc points of a line count too: a cut read as its arc point alone is
+  // still a line to write.
   const bool interne = std::any_of(points.begin(), points.end(), [](const t_pointKov& p) {
-    return p.Tipe == kTipeTrace || p.Tipe == kTipeMarque || p.Tipe == kTipeMarque2 || p.Tipe == kTipeDecoupe;
+    return p.Tipe == kTipeTrace || p.Tipe == kTipeMarque || p.Tipe == kTipeMarque2 || p.Tipe == kTipeDecoupe ||
+           p.Tipe == kTipeArcTrace || p.Tipe == kTipeArcDecoupe;
   });
   if (interne) {
     const auto ajouterSiPoints = [&](t_groupeFOR g) {

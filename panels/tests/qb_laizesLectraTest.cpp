@@ -192,6 +192,11 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
        true},
       // Marks go in their own group, before the lines: the cut keeps both
       // of its points.
+      {"a cut of its arc point alone",
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
+       false,
+       true},
       {"a mark between the points of a cut",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {4, 1, 0.5f, 0.5f}, {8, 5, 0.4f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {4, 1, 0.5f, 0.5f}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}},
@@ -216,6 +221,87 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
       ASSERT_TRUE(relu.LireOctetsLectra(avecFli ? fli(lu) : forme(lu), avecFli));
       attendrePoints(relu, attendus, 1e-4);
     }
+  }
+}
+
+// The further points of a mark's or a cut's FLI record are of its kind.
+// Read as outline arc points, the repair made them outline vertices among
+// the internal points; the writer moved them into the outline, where they
+// changed its shape and merged with an outline point at the same place.
+TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
+  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  const auto avec = [&](std::vector<Point> internes) {
+    std::vector<Point> v = contour;
+    v.insert(v.end(), internes.begin(), internes.end());
+    return v;
+  };
+  // The Tipe word of the fourth table entry (header of 37 words, then
+  // links, Tipe, Mode).
+  const auto tipeQuatrieme = [](std::string o, char tipe) {
+    o[2 * (37 + 4 * 3 + 2)] = tipe;
+    return o;
+  };
+  // A mark followed by an arc point of a cut: the writer puts both in the
+  // mark's record.
+  t_ImageBase marque = panneauPoints(avec({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
+  t_ImageBase trace = panneauPoints(avec({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    std::vector<Point> lus;
+  };
+  const Cas cas[] = {
+      {"a mark", fli(marque), avec({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
+      {"a mark of the second kind", tipeQuatrieme(fli(marque), '\x07'),
+       avec({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
+      {"a cut", tipeQuatrieme(fli(trace), '\x08'), avec({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireOctetsLectra(c.octets, true));
+    attendrePoints(lu, c.lus, 1e-4);
+  }
+  // Read, written and read again: the same panel.
+  t_ImageBase lu;
+  ASSERT_TRUE(lu.LireOctetsLectra(cas[0].octets, true));
+  t_ImageBase relu;
+  ASSERT_TRUE(relu.LireOctetsLectra(fli(lu), true));
+  attendrePoints(relu, cas[0].lus, 1e-4);
+}
+
+// A panel read from a file of the largest unit (FLI) or factor (FOR), its
+// points rounded to the file's step, frames a little wider than the panel
+// written: its words still fit with that largest unit, and it writes back.
+// Larger panels are refused.
+TEST(qb_laizesLectraTest, PanelsAtTheLargestUnitWriteBackAsTheyWereRead) {
+  for (const bool avecFli : {true, false}) {
+    SCOPED_TRACE(avecFli ? "FLI" : "FOR");
+    const float x0 = avecFli ? -37448.7f : -107146.45f;
+    const float x1 = avecFli ? 69895.29f : 107146.45f;
+    t_ImageBase source = panneauPoints({{1, 1, x0, 0}, {1, 1, x1, 0}, {1, 1, 0, 1}});
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireOctetsLectra(avecFli ? fli(source) : forme(source), avecFli));
+    // The unit or factor computed for the panel read is past the largest.
+    const t_cadre c = lu.Getcadre();
+    if (avecFli) {
+      t_ImageBase copie(lu);
+      copie.Calcul_Unite();
+      EXPECT_GT(copie.unite(), 32767);
+    } else {
+      EXPECT_GT(std::nearbyint((c.MaxX - c.minX) / 2 / 3.27) + 1, 32767);
+    }
+    std::string octets;
+    ASSERT_NO_THROW(octets = avecFli ? fli(lu) : forme(lu));
+    t_ImageBase relu;
+    ASSERT_TRUE(relu.LireOctetsLectra(octets, avecFli));
+    ASSERT_EQ(relu.Count(), lu.Count());
+    for (int i = 0; i < lu.Count(); ++i) {
+      EXPECT_EQ(relu.get_point(i).X, lu.get_point(i).X) << i;
+      EXPECT_EQ(relu.get_point(i).Y, lu.get_point(i).Y) << i;
+    }
+    t_ImageBase grand = panneauPoints({{1, 1, -200000, 0}, {1, 1, 200000, 0}, {1, 1, 0, 1}});
+    EXPECT_THROW((void)(avecFli ? fli(grand) : forme(grand)), std::invalid_argument);
   }
 }
 
