@@ -122,7 +122,8 @@ class t_liste_dxf {
   // Every chain joined on its own layer, appended with its layer name;
   // lines shorter than eps join no chain: one on an end of an element of a
   // path of its layer is dropped, the others come after as paths of their
-  // own.
+  // own. p_eps is epsilon2(); when that is 0 (a drawing of no extent), equal
+  // ends still join, in extraire3 too.
   void extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
                  t_liste_ecriture* p_liste_ecriture);
   // Chains of consecutive lines of one layer, each starting where the one

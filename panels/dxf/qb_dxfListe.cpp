@@ -637,6 +637,11 @@ float largeurOuHauteur(const std::vector<std::unique_ptr<t_element_dxf>>& p_item
   return p_largeur > 0 ? p_largeur : hauteur;
 }
 
+// The joining distance d, or the smallest one when d is none: a drawing
+// with no extent at all (every end on one point) still joins its ends, all
+// equal, where with none each piece would come back as a path of its own.
+float distanceDeJonction(float d) { return d > 0 ? d : std::numeric_limits<float>::min(); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -848,12 +853,8 @@ void t_liste_dxf::extraire(std::unique_ptr<t_bezier>& p_contour, std::unique_ptr
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  // A drawing with no extent at all (every end on one point) takes the
-  // smallest tolerance: its ends, all equal, still join, where with none
-  // each piece of a polyline would come back as a path of its own.
   const float etendue = largeurOuHauteur(f_items, ma - mi);
-  const float eps =
-      etendue > 0 ? etendue / 1000000.0f * static_cast<float>(p_facteur_eps) : std::numeric_limits<float>::min();
+  const float eps = distanceDeJonction(etendue / 1000000.0f * static_cast<float>(p_facteur_eps));
   t_joigneur joigneur(f_items, eps);
 
   int depart = p_sortPolyPoints ? indiceElementDepart() : 0;
@@ -920,7 +921,7 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
   if (p_liste_ecriture != nullptr) p_liste_ecriture->vider();
   ConvertColorToLayerIfNoLayer();
   p_eps = epsilon2();
-  const float eps = p_eps;
+  const float eps = distanceDeJonction(p_eps);
   t_joigneur joigneur(f_items, eps);
   // Lines shorter than eps are set aside: joined where they fall, they
   // would split a path depending on the way it is followed.
@@ -1053,7 +1054,7 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
 void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
   ConvertColorToLayerIfNoLayer();
   p_eps = epsilon2();
-  const float eps = p_eps;
+  const float eps = distanceDeJonction(p_eps);
   const int n = Count();
   // The entities not yet taken, in file order; a cursor at kFin stands past
   // the last one.

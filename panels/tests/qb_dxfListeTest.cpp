@@ -366,6 +366,42 @@ TEST_F(qb_dxfListeTest, ExtraireJoinsDrawingsWithoutWidthOrExtent) {
   }
 }
 
+TEST_F(qb_dxfListeTest, Extraire2And3JoinTheEqualEndsOfADrawingWithoutExtent) {
+  // Pieces of polylines that all lie on one point: no joining distance
+  // (eps 0), yet the equal ends join, each place giving one mark a layer
+  // (extraire2) or one mark (extraire3), not a path a piece.
+  std::vector<t_element_dxf> unLayer(4, ligne({2, 3}, {2, 3}));
+  std::vector<t_element_dxf> deuxLayers = unLayer;
+  for (std::size_t k = 0; k < deuxLayers.size(); k += 2) deuxLayers[k].layer = "B";
+  struct Cas {
+    std::vector<t_element_dxf> entites;
+    int marques2;
+    int marques3;
+  };
+  for (const Cas& c : {Cas{unLayer, 1, 1}, Cas{deuxLayers, 2, 1}}) {
+    t_liste_dxf l2 = liste(c.entites);
+    t_liste_bezier chemins;
+    float eps = -1;
+    std::vector<std::string> layers;
+    l2.extraire2(chemins, eps, layers, nullptr);
+    EXPECT_EQ(eps, 0.0f);
+    ASSERT_EQ(chemins.Count(), c.marques2);
+    EXPECT_EQ(layers.size(), static_cast<std::size_t>(c.marques2));
+    t_liste_dxf l3 = liste(c.entites);
+    t_liste_bezier chemins3;
+    eps = -1;
+    l3.extraire3(chemins3, eps);
+    EXPECT_EQ(eps, 0.0f);
+    ASSERT_EQ(chemins3.Count(), c.marques3);
+    for (const t_liste_bezier* r : {&chemins, &chemins3}) {
+      for (int k = 0; k < r->Count(); ++k) {
+        ASSERT_EQ(r->GET_element(k)->Count(), 1);
+        EXPECT_TRUE(proches(r->GET_element(k)->GetPoint(0), {2, 3}));
+      }
+    }
+  }
+}
+
 TEST_F(qb_dxfListeTest, Extraire3MergesOpenPathsUntilNoEndsTouch) {
   // Three pieces of one line kept apart by arcs in the file, the middle
   // one last: the first takes the last, then the second through it.

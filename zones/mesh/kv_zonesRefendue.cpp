@@ -1,6 +1,7 @@
 // A split zone's flat outline: the zone developed as one panel, the panel's
 // outline brought into the sail's frame and given the zone's corners, so
 // the layout inside the zone works on the shape that will be cut.
+#include "zones/mesh/kv_zonesRefendue.h"
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/VectorMath.h"
@@ -90,12 +91,20 @@ t_polygone_3d en3d(const t_polygone_2d& P) {
   return r;
 }
 
-// F without the points that repeat an earlier one, closed again. The points
-// kept are filed in square cells as wide as the tolerance, so that a point
-// is compared only with those of the nine cells around it: a developed
-// outline holds thousands of points, and comparing each with every one kept
-// before took most of a zone tree's loading.
-t_polygone_2d sansDoublons(const t_polygone_2d& F) {
+// A new polygon of F's points in reverse order (fresh caches).
+t_polygone_2d inverse(const t_polygone_2d& F) {
+  t_polygone_2d r;
+  for (int i = F.Count() - 1; i >= 0; --i) r.Ajouter(F[i]);
+  return r;
+}
+
+}  // namespace
+
+// The points kept are filed in square cells as wide as the tolerance, so
+// that a point is compared only with those of the nine cells around it: a
+// developed outline holds thousands of points, and comparing each with
+// every one kept before took most of a zone tree's loading.
+t_polygone_2d contourSansDoublons(const t_polygone_2d& F) {
   using t_cellule = std::pair<std::int64_t, std::int64_t>;
   struct t_hachage {
     std::size_t operator()(const t_cellule& c) const {
@@ -138,15 +147,6 @@ t_polygone_2d sansDoublons(const t_polygone_2d& F) {
   return r;
 }
 
-// A new polygon of F's points in reverse order (fresh caches).
-t_polygone_2d inverse(const t_polygone_2d& F) {
-  t_polygone_2d r;
-  for (int i = F.Count() - 1; i >= 0; --i) r.Ajouter(F[i]);
-  return r;
-}
-
-}  // namespace
-
 std::unique_ptr<t_ImageBase> t_arbre_zones::CalculerPanneauZoneRefendue(bool p_AddElementsInternes) {
   std::unique_ptr<t_arbre_zones> layer = CreateNewLayerHorsListe();
   std::unique_ptr<t_polygone_2d> polyDev;
@@ -168,7 +168,7 @@ void t_arbre_zones::calculer_contour_zone_refendue() {
   courbes.RotationAngleRefOrigine(panneau->angle_RepVoile());
   courbes.Translation(-panneau->origine_RepVoile().x, -panneau->origine_RepVoile().y);
   const t_polygone_2d& Z = f_contour_zone->Getpolygone_projete();
-  t_polygone_2d F = courbes.contour() != nullptr ? sansDoublons(courbes.contour()->Polygone()) : t_polygone_2d{};
+  t_polygone_2d F = courbes.contour() != nullptr ? contourSansDoublons(courbes.contour()->Polygone()) : t_polygone_2d{};
   if (F.Count() < 4 || Z.Count() < 4) {
     f_contour_zone_refendue = std::make_unique<t_contour_zone>(*f_contour_zone);
     return;
