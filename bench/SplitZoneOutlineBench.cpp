@@ -16,7 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace SplitZoneOutlineBench {
@@ -72,20 +75,63 @@ t_polygone_2d contour(int n) {
   return P;
 }
 
+// Bit for bit, so that a point that is not a number compares too.
 bool egaux(const t_polygone_2d& a, const t_polygone_2d& b) {
   if (a.Count() != b.Count()) return false;
   for (int i = 0; i < a.Count(); ++i) {
-    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
   }
   return true;
+}
+
+// Shapes that would make a filing by cells quadratic or miss a neighbour,
+// checked but not timed: thousands of equal points, thousands within a few
+// tolerances, a dense detail in scattered order, lines a little closer than
+// the tolerance in 24 directions and back, points on cell edges, points that
+// are not finite or lie beyond 2^24.
+std::vector<t_polygone_2d> formesDifficiles() {
+  std::uint32_t graine = 12345;
+  const auto hasard = [&] {  // in [0, 1)
+    graine = graine * 1664525u + 1013904223u;
+    return static_cast<float>(graine >> 8) / 16777216.0f;
+  };
+  std::vector<t_polygone_2d> formes(5);
+  for (int i = 0; i < 3000; ++i) formes[0].Ajouter({1.5f, 2.5f});
+  for (int i = 0; i < 3000; ++i) formes[0].Ajouter({1.5f + 4e-5f * hasard(), 2.5f + 4e-5f * hasard()});
+  for (int i = 0; i < 3600; ++i) formes[1].Ajouter({0.3f + 3.6e-4f * hasard(), -0.7f + 3.6e-4f * hasard()});
+  for (int a = 0; a < 24; ++a) {
+    const float angle = static_cast<float>(a) * kPi / 12.0f;
+    const t_vect2 u{std::cos(angle), std::sin(angle)};
+    for (int k = 0; k < 200; ++k) formes[2].Ajouter({0.9e-5f * k * u.x, 0.9e-5f * k * u.y});
+    for (int k = 199; k >= 0; --k) formes[2].Ajouter({0.9e-5f * k * u.x + 3e-6f, 0.9e-5f * k * u.y - 2e-6f});
+  }
+  for (int k = -400; k < 400; ++k) {
+    const float bord = 2.5e-5f * static_cast<float>(k);
+    formes[3].Ajouter({bord, 0.0f});
+    formes[3].Ajouter({std::nextafter(bord, -1.0f), 9.99e-6f});
+    formes[3].Ajouter({std::nextafter(bord, 1.0f) - 9.99e-6f, 1.25e-5f});
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float grands[] = {16777216.0f, 16777215.0f, 16777218.0f, -16777216.0f, 1e30f, -3e38f, 8388608.5f};
+  for (int k = 0; k < 100; ++k) {
+    formes[4].Ajouter({grands[k % 7], grands[(k / 7) % 7]});
+    if (k % 9 == 0) formes[4].Ajouter({nan, 1.0f});
+    if (k % 11 == 0) formes[4].Ajouter({inf, -inf});
+  }
+  return formes;
 }
 
 void BM_SplitZoneOutline(benchmark::State& state) {
   banc::garderLeTas();
   const t_polygone_2d F = contour(static_cast<int>(state.range(0)));
   const t_polygone_2d nous = contourSansDoublons(F);
-  const t_polygone_2d attendu = ancre(F);
-  if (!egaux(nous, attendu)) {
+  static const bool difficilesEgaux = [] {
+    for (const t_polygone_2d& forme : formesDifficiles()) {
+      if (!egaux(contourSansDoublons(forme), ancre(forme))) return false;
+    }
+    return true;
+  }();
+  if (!egaux(nous, ancre(F)) || !difficilesEgaux) {
     state.SkipWithError("the outline and the anchor's differ");
     return;
   }

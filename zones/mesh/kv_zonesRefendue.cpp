@@ -10,10 +10,13 @@
 #include "seams/flatten/kv_Mizaplat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -100,23 +103,149 @@ t_polygone_2d inverse(const t_polygone_2d& F) {
 
 }  // namespace
 
-// The points kept are filed in square cells as wide as the tolerance, so
-// that a point is compared only with those of the nine cells around it: a
-// developed outline holds thousands of points, and comparing each with
-// every one kept before took most of a zone tree's loading.
-t_polygone_2d contourSansDoublons(const t_polygone_2d& F) {
-  using t_cellule = std::pair<std::int64_t, std::int64_t>;
-  struct t_hachage {
-    std::size_t operator()(const t_cellule& c) const {
-      const auto x = static_cast<std::uint64_t>(c.first), y = static_cast<std::uint64_t>(c.second);
-      return static_cast<std::size_t>(x * 0x9E3779B97F4A7C15ULL ^ y);
+namespace kv_zonesRefendue_detail {
+
+// Cells 2.5 tolerances wide: a point within the tolerance of another lies in
+// its cell or in the next ones on the side of the half it lies in (a quarter
+// of a tolerance to spare for rounding), so four cells are looked at. At
+// most 25 points a tolerance apart fit in a cell (one in each square of
+// half a tolerance), so the points kept in one cell stay few, however many
+// points crowd there.
+constexpr double kParLargeur = 1.0 / (2.5 * double{kPointsConfondus});
+
+// A coordinate's cell, and +1 in the upper half of it, -1 in the lower.
+// Beyond 2^24 floats lie 2 or more apart: only equal coordinates can be
+// within the tolerance, and their own bits number their cell.
+inline std::pair<std::int64_t, std::int8_t> cellule(float v) {
+  if (std::fabs(v) < 16777216.0f) {
+    const double q = double{v} * kParLargeur, c = std::floor(q);
+    return {static_cast<std::int64_t>(c), q - c < 0.5 ? -1 : 1};
+  }
+  const std::int64_t loin = std::int64_t{1} << 42;
+  const auto bits = static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(v));
+  return {v > 0 ? loin + bits : -loin - bits, 1};
+}
+
+struct t_rangement {
+  std::int64_t cx, cy;
+  int i;
+  std::int8_t sx, sy;
+};
+
+// The finite points of F in order of cell (cx, cy), then in their order. A
+// comparison sort of them all would grow as n log n: they are counted out
+// into about as many bands of columns as there are points first (each band
+// in the points' order), then each band, a few points along an outline,
+// sorted alone.
+std::vector<t_rangement> rangement(const t_polygone_2d& F) {
+  float xMin = std::numeric_limits<float>::infinity(), xMax = -xMin;
+  int n = 0;
+  for (int i = 0; i < F.Count(); ++i) {
+    if (!fini(F[i])) continue;
+    xMin = std::min(xMin, F[i].x);
+    xMax = std::max(xMax, F[i].x);
+    ++n;
+  }
+  if (n == 0) return {};
+  const auto cxMin = static_cast<std::uint64_t>(cellule(xMin).first);
+  // Bands of 2^decalage columns, fewer than n of them.
+  const std::uint64_t etendue = static_cast<std::uint64_t>(cellule(xMax).first) - cxMin;
+  int decalage = 0;
+  while ((etendue >> decalage) >= static_cast<std::uint64_t>(n)) ++decalage;
+  const auto bande = [&](std::int64_t cx) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(cx) - cxMin) >> decalage);
+  };
+  std::vector<int> debut(static_cast<std::size_t>(n) + 2, 0);
+  for (int i = 0; i < F.Count(); ++i) {
+    if (fini(F[i])) ++debut[bande(cellule(F[i].x).first) + 2];
+  }
+  for (std::size_t b = 2; b < debut.size(); ++b) debut[b] += debut[b - 1];
+  std::vector<t_rangement> R(static_cast<std::size_t>(n));
+  for (int i = 0; i < F.Count(); ++i) {
+    if (!fini(F[i])) continue;
+    const auto [cx, sx] = cellule(F[i].x);
+    const auto [cy, sy] = cellule(F[i].y);
+    R[debut[bande(cx) + 1]++] = {cx, cy, i, sx, sy};
+  }
+  const auto avant = [](const t_rangement& u, const t_rangement& v) {
+    return std::tie(u.cx, u.cy, u.i) < std::tie(v.cx, v.cy, v.i);
+  };
+  for (std::size_t b = 0; b + 1 < debut.size(); ++b) {
+    if (debut[b + 1] - debut[b] > 1) std::sort(R.begin() + debut[b], R.begin() + debut[b + 1], avant);
+  }
+  return R;
+}
+
+// A finite point's cell and the three cells beside it on its side, each
+// named by the first point of the outline that lies in it; -1 for an empty
+// cell.
+struct t_regard {
+  std::array<int, 4> cellules;
+};
+
+// The cells of every finite point of F (those of the others left unset),
+// found by one sweep of the points in order of cell, column by column, the
+// columns on either side followed in step.
+std::unique_ptr<t_regard[]> regards(const t_polygone_2d& F) {
+  const std::vector<t_rangement> R = rangement(F);
+  const int n = static_cast<int>(R.size());
+  const auto memeCase = [&](int k, int e) { return R[e].cx == R[k].cx && R[e].cy == R[k].cy; };
+  const auto finCase = [&](int k) {
+    int e = k + 1;
+    while (e < n && memeCase(k, e)) ++e;
+    return e;
+  };
+  auto r = std::make_unique_for_overwrite<t_regard[]>(static_cast<std::size_t>(F.Count()));
+  int colonne = 0, precedente = -1;  // where this column and the cell before in it start
+  int g = -1, d = -1;                // where the columns cx - 1 and cx + 1 stand
+  for (int k = 0, suivante = 0; k < n; precedente = k, k = suivante) {
+    const t_rangement& c = R[k];
+    suivante = finCase(k);
+    if (k == 0 || c.cx != R[k - 1].cx) {
+      g = k > 0 && R[k - 1].cx == c.cx - 1 ? colonne : -1;
+      colonne = k;
+      precedente = -1;
+      d = k;
+      while (d < n && R[d].cx == c.cx) ++d;
+      if (d == n || R[d].cx != c.cx + 1) d = -1;
     }
-  };
-  // Far out, cells share an index; the distance still decides.
-  const auto indice = [](float v) {
-    return static_cast<std::int64_t>(std::clamp(std::floor(double{v} / kPointsConfondus), -4e18, 4e18));
-  };
-  std::unordered_map<t_cellule, std::vector<int>, t_hachage> cellules;
+    // The first points of the cells (cx + dx, cy + dy), dx and dy in -1..1.
+    int voisins[3][3] = {{-1, -1, -1}, {-1, c.i, -1}, {-1, -1, -1}};
+    if (precedente >= 0 && R[precedente].cy == c.cy - 1) voisins[1][0] = R[precedente].i;
+    if (suivante < n && R[suivante].cx == c.cx && R[suivante].cy == c.cy + 1) voisins[1][2] = R[suivante].i;
+    const auto cotoyer = [&](int& q, std::int64_t cx, int* v) {
+      if (q < 0) return;
+      while (q < n && R[q].cx == cx && R[q].cy < c.cy - 1) ++q;
+      for (int e = q, dy = -1; dy <= 1 && e < n && R[e].cx == cx; ++dy) {
+        if (R[e].cy != c.cy + dy) continue;
+        v[dy + 1] = R[e].i;
+        e = finCase(e);
+      }
+    };
+    cotoyer(g, c.cx - 1, voisins[0]);
+    cotoyer(d, c.cx + 1, voisins[2]);
+    for (int m = k; m < suivante; ++m) {
+      const int sx = R[m].sx + 1, sy = R[m].sy + 1;
+      r[R[m].i].cellules = {c.i, voisins[sx][1], voisins[1][sy], voisins[sx][sy]};
+    }
+  }
+  return r;
+}
+
+}  // namespace kv_zonesRefendue_detail
+
+// Each point is compared only with the points kept in its cell and the three
+// beside it. The cells are found by a sort rather than a hash table: on a
+// developed outline of tens of thousands of points, looks at random in a
+// table that outgrows the caches made the reading grow faster than the
+// outline. Each cell is named by its first point, so that the points that
+// follow each other along the outline look at cells kept near each other.
+t_polygone_2d contourSansDoublons(const t_polygone_2d& F) {
+  using namespace kv_zonesRefendue_detail;
+  const std::unique_ptr<t_regard[]> regard = regards(F);
+  const auto n = static_cast<std::size_t>(F.Count());
+  std::vector<int> dernierGarde(n, -1);                           // a cell's last kept point
+  const auto gardeAvant = std::make_unique_for_overwrite<int[]>(n);  // the one kept before it there
   t_polygone_2d r;
   for (int i = 0; i < F.Count(); ++i) {
     const t_vect2 p = F[i];
@@ -125,22 +254,19 @@ t_polygone_2d contourSansDoublons(const t_polygone_2d& F) {
       r.Ajouter(p);
       continue;
     }
-    const std::int64_t cx = indice(p.x), cy = indice(p.y);
+    const std::array<int, 4>& cellules = regard[i].cellules;
     bool double_ = false;
-    for (std::int64_t dx = -1; dx <= 1 && !double_; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1 && !double_; ++dy) {
-        const auto c = cellules.find({cx + dx, cy + dy});
-        if (c == cellules.end()) continue;
-        for (const int j : c->second) {
-          if (distance2d(p, r[j]) < kPointsConfondus) {
-            double_ = true;
-            break;
-          }
-        }
+    for (const int c : cellules) {
+      // A cell whose first point comes later holds none before this one.
+      if (c < 0 || c > i) continue;
+      for (int j = dernierGarde[c]; j >= 0 && !double_; j = gardeAvant[j]) {
+        double_ = distance2d(p, F[j]) < kPointsConfondus;
       }
+      if (double_) break;
     }
     if (double_) continue;
-    cellules[{cx, cy}].push_back(r.Count());
+    gardeAvant[i] = dernierGarde[cellules[0]];
+    dernierGarde[cellules[0]] = i;
     r.Ajouter(p);
   }
   if (r.Count() > 0) r.Ajouter(r[0]);

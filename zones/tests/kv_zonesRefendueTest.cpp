@@ -3,7 +3,10 @@
 // copy of its outline a zone keeps when it does not develop.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "zones/mesh/kv_zonesRefendue.h"
 #include "zones/tests/VoileZonesEssai.h"
 #include "zones/tree/kv_zones.h"
 
@@ -132,6 +136,64 @@ TEST(RefendueEnfants, ChildrenAndTheirPanelsAreLaidOnTheFlatOutline) {
   const float aireA = a.Getcontour().Getpolygone_projete().surface();
   const float airePanneaux = a.GetcontoursInternes(0).surface() + a.GetcontoursInternes(1).surface();
   EXPECT_NEAR(airePanneaux, aireA, 1e-2f * aireA);
+}
+
+// The rule itself: each point against every point kept before it.
+t_polygone_2d sansDoublonsUnParUn(const t_polygone_2d& F) {
+  t_polygone_2d r;
+  for (int i = 0; i < F.Count(); ++i) {
+    bool double_ = false;
+    for (int j = 0; j < r.Count() && !double_; ++j) double_ = distance2d(F[i], r[j]) < 1e-5f;
+    if (!double_) r.Ajouter(F[i]);
+  }
+  if (r.Count() > 0) r.Ajouter(r[0]);
+  return r;
+}
+
+std::vector<std::uint64_t> bits(const t_polygone_2d& P) {
+  std::vector<std::uint64_t> b;
+  for (int i = 0; i < P.Count(); ++i) b.push_back(std::bit_cast<std::uint64_t>(P[i]));
+  return b;
+}
+
+t_polygone_2d polygone(const std::vector<t_vect2>& points) {
+  t_polygone_2d P;
+  for (const t_vect2& p : points) P.Ajouter(p);
+  return P;
+}
+
+// A point near a dropped one but not near any kept one stays: the result
+// depends on the order. Points that are not finite all stay; beyond 2^24
+// only equal coordinates are within the tolerance; points astride the
+// cells' edges and a crowd of near points are dropped as by the rule.
+TEST(ContourSansDoublons, KeepsThePointsTheRuleKeepsInTheirOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const t_polygone_2d chaine = contourSansDoublons(polygone({{0, 0}, {0.8e-5f, 0}, {1.6e-5f, 0}, {0.8e-5f, 0.1e-5f}}));
+  EXPECT_EQ(bits(chaine), bits(polygone({{0, 0}, {1.6e-5f, 0}, {0, 0}})));
+  const t_polygone_2d nonFinis = contourSansDoublons(polygone({{nan, 0}, {nan, 0}, {inf, 1}, {1, 1}, {1, 1}}));
+  EXPECT_EQ(bits(nonFinis), bits(polygone({{nan, 0}, {nan, 0}, {inf, 1}, {1, 1}, {nan, 0}})));
+
+  std::vector<t_polygone_2d> formes(3);
+  for (const float x : {16777216.0f, 16777218.0f, 16777216.0f, -3e38f, 1e30f, 8388607.5f, 8388608.0f}) {
+    formes[0].Ajouter({x, 1e30f});
+    formes[0].Ajouter({-x, 2.0f});
+  }
+  for (int k = -20; k < 20; ++k) {
+    const float bord = 2.5e-5f * static_cast<float>(k);
+    formes[1].Ajouter({std::nextafter(bord, -1.0f), 0.0f});
+    formes[1].Ajouter({bord + 0.99e-5f, 0.0f});
+    formes[1].Ajouter({bord, std::nextafter(bord, 1.0f)});
+    formes[1].Ajouter({bord - 0.7e-5f, bord + 0.7e-5f});
+  }
+  std::uint32_t graine = 7;
+  for (int i = 0; i < 2000; ++i) {
+    graine = graine * 1664525u + 1013904223u;
+    const float a = static_cast<float>(graine >> 8) / 16777216.0f;
+    graine = graine * 1664525u + 1013904223u;
+    const float b = static_cast<float>(graine >> 8) / 16777216.0f;
+    formes[2].Ajouter({0.3f + 6e-5f * a, -0.2f + 6e-5f * b});
+  }
+  for (const t_polygone_2d& F : formes) EXPECT_EQ(bits(contourSansDoublons(F)), bits(sansDoublonsUnParUn(F)));
 }
 
 }  // namespace Unit_kv_zonesRefendueTest
