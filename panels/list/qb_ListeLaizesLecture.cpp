@@ -155,27 +155,16 @@ class t_assembleur {
   // An outline ends where it starts: one a pen file leaves open (strokes
   // joined into an open path) is closed by a stroke back to its start, as
   // the writers close it, so that a save does not add that stroke. Ends
-  // closer than eps are made to meet: the writers would close the gap by a
-  // stroke that the next read, joining a pen's strokes with a tolerance of
-  // their own, may keep. Straight pieces at the end that would be left
-  // shorter than eps go; a path that lies all within eps of its start stays.
+  // apart by less than eps too: the next read, joining a pen's strokes with
+  // a tolerance of its own, may keep the stroke the writer closes them by
+  // (and where it drops it, it is put back here). Moving an end instead
+  // would change the path's area, by which the next read picks outlines.
   void fermer(t_bezier& p_contour) const {
     if (p_contour.Count() == 0) return;
     const t_vect2 debut = p_contour.GetPoint(0);
-    if (!ferme(p_contour)) {
-      ajouterSegmentBezier(p_contour.GetPoint(1), debut, p_contour);
-      return;
-    }
     const t_vect2 fin = p_contour.GetPoint(1);
     if (fin.x == debut.x && fin.y == debut.y) return;
-    int n = p_contour.Count();
-    while (n > 0 && p_contour.GET_element(n - 1)->Segment() &&
-           distance2d(p_contour.GET_element(n - 1)->GetPoint(0), debut) < f_eps) {
-      --n;
-    }
-    if (n == 0) return;
-    while (p_contour.Count() > n) p_contour.supprimer_point(1);
-    p_contour.SetPoint(1, debut);
+    ajouterSegmentBezier(fin, debut, p_contour);
   }
 
   // The traces of a point format (one kind, its pens read apart) by their
