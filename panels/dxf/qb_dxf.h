@@ -127,23 +127,23 @@ class t_liste_dxf {
   void extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::vector<std::string>& p_liste_layer,
                  t_liste_ecriture* p_liste_ecriture);
   // Chains of consecutive lines of one layer, each starting where the one
-  // before ends and none drawn after a lift (a pen-down run), the first
-  // from the start entity; the
-  // leftmost first; then each open chain takes the later open chains that
-  // touch its ends until none does or it closes; isolated short pieces
-  // back as point marks. Empties this list.
-  void extraire3(t_liste_bezier& p_liste_bezier, float& p_eps);
+  // before ends and none drawn after a lift (a pen-down run), the leftmost
+  // first; then each open chain takes the later open chains that touch its
+  // ends until none does or it closes; isolated short pieces back as point
+  // marks. Empties this list. Joined with p_distance when given (the whole
+  // drawing's, for strokes read apart), else epsilon2.
+  void extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float p_distance = 0);
   // One path per entity but texts (arcs run backwards).
   void extraireEclate(t_liste_bezier& p_liste_bezier, float p_eps) const;
   // One path per entity in the order the joining would take them; a text
   // gives an empty path.
   void extraireDebug(t_liste_bezier& p_liste_bezier, float& p_eps);
+  // The drawing's width (its height when it has none) / 400000.
+  float epsilon2() const;
 
  private:
   // Left and right x of every entity.
   void etendues(std::vector<float>& p_gauche, std::vector<float>& p_droite) const;
-  // The drawing's width (its height when it has none) / 400000.
-  float epsilon2() const;
 
   std::vector<std::unique_ptr<t_element_dxf>> f_items;
 };

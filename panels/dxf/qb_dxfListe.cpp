@@ -1051,9 +1051,9 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
 
 }  // namespace
 
-void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps) {
+void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float p_distance) {
   ConvertColorToLayerIfNoLayer();
-  p_eps = epsilon2();
+  p_eps = p_distance > 0 ? p_distance : epsilon2();
   const float eps = distanceDeJonction(p_eps);
   const int n = Count();
   // The entities not yet taken, in file order; a cursor at kFin stands past

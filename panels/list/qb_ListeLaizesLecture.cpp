@@ -154,10 +154,17 @@ class t_assembleur {
 
   // An outline ends where it starts: one a pen file leaves open (strokes
   // joined into an open path) is closed by a stroke back to its start, as
-  // the writers close it, so that a save does not add that stroke.
+  // the writers close it, so that a save does not add that stroke. Ends
+  // apart by less than eps too: the next read, joining a pen's strokes with
+  // a tolerance of its own, may keep the stroke the writer closes them by
+  // (and where it drops it, it is put back here). Moving an end instead
+  // would change the path's area, by which the next read picks outlines.
   void fermer(t_bezier& p_contour) const {
-    if (p_contour.Count() == 0 || ferme(p_contour)) return;
-    ajouterSegmentBezier(p_contour.GetPoint(1), p_contour.GetPoint(0), p_contour);
+    if (p_contour.Count() == 0) return;
+    const t_vect2 debut = p_contour.GetPoint(0);
+    const t_vect2 fin = p_contour.GetPoint(1);
+    if (fin.x == debut.x && fin.y == debut.y) return;
+    ajouterSegmentBezier(fin, debut, p_contour);
   }
 
   // The traces of a point format (one kind, its pens read apart) by their
@@ -430,32 +437,31 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits) {
 
 // The strokes of each pen apart, in the order the pens first draw, as the
 // HPGL reader keeps its pens: a pen trace that starts on an outline vertex
-// must not join the outline as a spur.
+// must not join the outline as a spur. All of them too, for the drawing's
+// joining distance.
 struct t_traitsParPlume {
   std::vector<std::pair<std::string, t_liste_dxf>> plumes;
+  t_liste_dxf tous;
   void ajouter(const t_element_dxf& p_trait) {
     auto ici = std::find_if(plumes.begin(), plumes.end(), [&](const auto& p) { return p.first == p_trait.layer; });
     if (ici == plumes.end()) ici = plumes.insert(plumes.end(), {p_trait.layer, t_liste_dxf()});
     ici->second.ajoute(p_trait);
+    tous.ajoute(p_trait);
   }
 };
 
-// The strokes of each pen joined apart, then sorted together; the eps of
-// the whole drawing.
+// The strokes of each pen joined apart, then sorted together, all with the
+// distance of the whole drawing (its width, its height when it has none):
+// the writer draws a trace that becomes a panel with the outlines' pen, and
+// joined with another pen's distance its short strokes would turn points.
 void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
-  float gauche = 1e10f, droite = -1e10f;
-  for (auto& [plume, traits] : p_traits.plumes) {
-    float g = 0, d = 0;
-    traits.abscisseMin(g);
-    traits.abscisseMax(d);
-    gauche = std::min(gauche, g), droite = std::max(droite, d);
-  }
-  const float eps = (droite - gauche) / 8000 / 50;
+  const float eps = p_traits.tous.epsilon2();
+  p_traits.tous = t_liste_dxf();
   t_chemins chemins;
   for (auto& [plume, traits] : p_traits.plumes) {
     t_liste_bezier liste;
     float epsPlume = 0;
-    traits.extraire3(liste, epsPlume);
+    traits.extraire3(liste, epsPlume, eps);
     chemins.ajouter(liste, {});
   }
   poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));

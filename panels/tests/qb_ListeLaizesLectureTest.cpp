@@ -416,6 +416,14 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "500 600 acut\n0 pendown\n5286 800 acut\n0 penup\n3000 0 acut\n0 pendown\n5000 0 acut\n"
        "4000 1300 acut\n3000 1001 acut\n0 penup\n3500 300 acut\n1 pendown\n4500 300 acut\n1 penup\nend_plot\n",
        true},
+      {"HPGL: an outline of its own pen left open closer than the drawing's joining distance", t_lecteur::PltNew,
+       "SP1;PU0,0;PD4000000,0;PD2000000,1000000;PD0,0;SP1;PU5000000,3;PD5000000,1000;PD5000000,0;"},
+      {"UC: a trace outside the outlines, its strokes shorter than the drawing's joining distance", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n4000000 0 acut\n2000000 1000000 acut\n0 0 acut\n0 penup\n"
+       "5000000 0 acut\n1 pendown\n5000005 0 acut\n5000010 3 acut\n1 penup\nend_plot\n"},
+      {"UC: a drawing of no width, a trace of the other pen along its outline", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n0 1000 acut\n0 0 acut\n0 penup\n"
+       "0 200 acut\n1 pendown\n0 300 acut\n1 penup\nend_plot\n"},
   };
   const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
     const std::string f = (dir / "plan").string();
