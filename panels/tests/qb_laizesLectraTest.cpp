@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,14 +171,12 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
     const char* nom;
     std::vector<Point> panneau;
     std::vector<Point> lus;  // FLI and FOR alike, before the FOR's centring
-    bool fliSeul = false;    // the FOR writes a line ending on an arc point as a cut
     bool forSeul = false;    // the FLI writes cuts as traces, in its own order
   };
   const Cas cas[] = {
       {"a trace arc point on the trace's last vertex: merged with it",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {6, 5, 0.4f, 0.2f}},
-       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}},
-       true},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}},
       {"a lone trace point after a trace: joined to it",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}}},
@@ -188,24 +187,21 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
         {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}, {3, 1, 0.5f, 0.5f},
         {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
-       false,
        true},
       // Marks go in their own group, before the lines: the cut keeps both
       // of its points.
       {"a cut of its arc point alone",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
-       false,
        true},
       {"a mark between the points of a cut",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {4, 1, 0.5f, 0.5f}, {8, 5, 0.4f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {4, 1, 0.5f, 0.5f}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}},
-       false,
        true},
   };
   for (const bool avecFli : {true, false}) {
     for (const Cas& c : cas) {
-      if ((c.fliSeul && !avecFli) || (c.forSeul && avecFli)) continue;
+      if (c.forSeul && avecFli) continue;
       SCOPED_TRACE(std::string(avecFli ? "FLI: " : "FOR: ") + c.nom);
       t_ImageBase source = panneauPoints(c.panneau);
       t_ImageBase lu;
@@ -222,6 +218,74 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
       attendrePoints(relu, attendus, 1e-4);
     }
   }
+}
+
+// A FOR file gives a line's kind to all the points of its group and ends
+// the line with it: line points after the last line end are written as a
+// last group, and a cut with no end is not written into the next trace.
+TEST(qb_laizesLectraTest, ForWritesEveryLinePointWithItsKind) {
+  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  const auto avec = [&](std::vector<Point> internes) {
+    std::vector<Point> v = contour;
+    v.insert(v.end(), internes.begin(), internes.end());
+    return v;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Point> panneau;
+    std::vector<Point> lus;
+  };
+  const Cas cas[] = {
+      {"cut points after the last line end",
+       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}}),
+       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+      {"a panel whose only line is a cut with no end",
+       avec({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 1, 0.4f, 0.6f}}),
+       avec({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 5, 0.4f, 0.6f}})},
+      {"a cut with no end before a trace",
+       avec({{8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}),
+       avec({{8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}})},
+      {"a trace with no end before a cut",
+       avec({{3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}}),
+       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<Point> attendus = c.lus;
+    for (Point& q : attendus) {
+      q.x -= 0.5;  // about the centre of the frame, from (0, 0) to (1, 1)
+      q.y -= 0.5;
+    }
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireOctetsLectra(forme(panneauPoints(c.panneau)), false));
+    attendrePoints(lu, attendus, 1e-4);
+    t_ImageBase relu;
+    ASSERT_TRUE(relu.LireOctetsLectra(forme(lu), false));
+    attendrePoints(relu, attendus, 1e-4);
+  }
+
+  // A file whose cut group has no scale record after it: read, the cut has
+  // no end (nor scale); saved, it stays a cut before the trace.
+  std::string octets = forme(panneauPoints(cas[2].lus));
+  const std::size_t echelleCoupe = 2 * (71 + 4 + 3 * 5 + 5 + 14 + 4 + 2 * 5 + 5);
+  ASSERT_EQ(mots(octets.substr(echelleCoupe, 8)), (std::vector<int>{28, -38, 1, 3}));
+  octets.erase(echelleCoupe, 28);
+  const int total = mots(octets)[0] - 28;
+  octets[0] = static_cast<char>(total >> 8);
+  octets[1] = static_cast<char>(total & 0xFF);
+  t_ImageBase lu;
+  ASSERT_TRUE(lu.LireOctetsLectra(octets, false));
+  const auto codes = [](const t_ImageBase& p) {
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < p.Count(); ++i) v.emplace_back(p.get_point(i).Tipe, p.get_point(i).Mode);
+    return v;
+  };
+  const std::vector<std::pair<int, int>> coupeSansFin = {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 1}, {3, 1}, {3, 5}};
+  ASSERT_EQ(codes(lu), coupeSansFin);
+  t_ImageBase relu;
+  ASSERT_TRUE(relu.LireOctetsLectra(forme(lu), false));
+  const std::vector<std::pair<int, int>> coupeFinie = {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 5}, {3, 1}, {3, 5}};
+  EXPECT_EQ(codes(relu), coupeFinie);
 }
 
 // The further points of a mark's or a cut's FLI record are of its kind.
@@ -413,3 +477,4 @@ TEST(qb_laizesLectraTest, TruncatedAndInconsistentFilesAreRefused) {
     EXPECT_EQ(p.unite(), 10);
   }
 }
+
