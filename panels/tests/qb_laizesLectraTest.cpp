@@ -46,6 +46,13 @@ std::vector<Point> panneauComplet() {
           {8, 5, 1.6f, 0.2f}, {7, 1, 1.5f, 0.8f}};
 }
 
+// A triangle of outline vertices, then the internal points.
+std::vector<Point> avecTriangle(const std::vector<Point>& internes) {
+  std::vector<Point> v = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  v.insert(v.end(), internes.begin(), internes.end());
+  return v;
+}
+
 }  // namespace
 
 // A triangle and one mark, worked out by hand: unit 1, three outline
@@ -224,12 +231,6 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
 // the line with it: line points after the last line end are written as a
 // last group, and a cut with no end is not written into the next trace.
 TEST(qb_laizesLectraTest, ForWritesEveryLinePointWithItsKind) {
-  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
-  const auto avec = [&](std::vector<Point> internes) {
-    std::vector<Point> v = contour;
-    v.insert(v.end(), internes.begin(), internes.end());
-    return v;
-  };
   struct Cas {
     const char* nom;
     std::vector<Point> panneau;
@@ -237,17 +238,17 @@ TEST(qb_laizesLectraTest, ForWritesEveryLinePointWithItsKind) {
   };
   const Cas cas[] = {
       {"cut points after the last line end",
-       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}}),
-       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}}),
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
       {"a panel whose only line is a cut with no end",
-       avec({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 1, 0.4f, 0.6f}}),
-       avec({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 5, 0.4f, 0.6f}})},
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 1, 0.4f, 0.6f}}),
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 5, 0.4f, 0.6f}})},
       {"a cut with no end before a trace",
-       avec({{8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}),
-       avec({{8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}})},
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}),
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}})},
       {"a trace with no end before a cut",
-       avec({{3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}}),
-       avec({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}}),
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -293,12 +294,6 @@ TEST(qb_laizesLectraTest, ForWritesEveryLinePointWithItsKind) {
 // the internal points; the writer moved them into the outline, where they
 // changed its shape and merged with an outline point at the same place.
 TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
-  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
-  const auto avec = [&](std::vector<Point> internes) {
-    std::vector<Point> v = contour;
-    v.insert(v.end(), internes.begin(), internes.end());
-    return v;
-  };
   // The Tipe word of the fourth table entry (header of 37 words, then
   // links, Tipe, Mode).
   const auto tipeQuatrieme = [](std::string o, char tipe) {
@@ -307,18 +302,19 @@ TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
   };
   // A mark followed by an arc point of a cut: the writer puts both in the
   // mark's record.
-  t_ImageBase marque = panneauPoints(avec({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
-  t_ImageBase trace = panneauPoints(avec({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
+  t_ImageBase marque = panneauPoints(avecTriangle({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
+  t_ImageBase trace = panneauPoints(avecTriangle({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
   struct Cas {
     const char* nom;
     std::string octets;
     std::vector<Point> lus;
   };
   const Cas cas[] = {
-      {"a mark", fli(marque), avec({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
+      {"a mark", fli(marque), avecTriangle({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
       {"a mark of the second kind", tipeQuatrieme(fli(marque), '\x07'),
-       avec({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
-      {"a cut", tipeQuatrieme(fli(trace), '\x08'), avec({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
+       avecTriangle({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
+      {"a cut", tipeQuatrieme(fli(trace), '\x08'),
+       avecTriangle({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
