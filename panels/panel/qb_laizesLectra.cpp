@@ -14,6 +14,7 @@
 #include <list>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -451,22 +452,28 @@ void t_ImageBase::EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p
       if (!g.points.empty()) groupes.push_back(std::move(g));
     };
     ajouterSiPoints({4104, tous([](std::int32_t t) { return t == kTipeMarque; })});
-    // One group per internal line, each ending on a Mode 5 point: every
-    // line point since the last end, even past a mark or outline point
-    // between them.
-    const auto estLigne = [](std::int32_t t) {
-      return t == kTipeTrace || t == kTipeArcTrace || t == kTipeDecoupe || t == kTipeArcDecoupe;
+    // One group per internal line: a file ends a line with its group and
+    // gives all its points the group's kind. So a group ends on a Mode 5
+    // point, where the kind changes (a cut with no end is not merged into
+    // the next trace) and at the last line point (none is dropped), and
+    // takes every line point since the last end, even past a mark or
+    // outline point between them.
+    const auto famille = [](std::int32_t t) {
+      if (t == kTipeTrace || t == kTipeArcTrace) return 1;
+      if (t == kTipeDecoupe || t == kTipeArcDecoupe) return 2;
+      return 0;
     };
-    std::size_t debut = 0;
+    t_groupeFOR ligne;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      if (points[i].Mode != kModeFinLigne) continue;
-      t_groupeFOR g{static_cast<std::uint16_t>(points[i].Tipe == kTipeTrace ? 8193 : 4097), {}};
-      for (std::size_t k = debut; k <= i; ++k) {
-        if (estLigne(points[k].Tipe)) g.points.push_back(&points[k]);
-      }
-      ajouterSiPoints(std::move(g));
-      debut = i + 1;
+      const int f = famille(points[i].Tipe);
+      if (f == 0) continue;
+      const auto code = static_cast<std::uint16_t>(f == 1 ? 8193 : 4097);
+      if (!ligne.points.empty() && ligne.code != code) ajouterSiPoints(std::exchange(ligne, {}));
+      ligne.code = code;
+      ligne.points.push_back(&points[i]);
+      if (points[i].Mode == kModeFinLigne) ajouterSiPoints(std::exchange(ligne, {}));
     }
+    ajouterSiPoints(std::move(ligne));
     ajouterSiPoints({12289, tous([](std::int32_t t) { return t == kTipeMarque2; })});
   }
 

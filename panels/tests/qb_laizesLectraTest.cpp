@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,13 @@ std::vector<Point> panneauComplet() {
   return {{1, 4, 0, 0},     {5, 1, 1, -0.2f},  {1, 1, 2, 0},      {1, 1, 2, 1},      {1, 1, 0, 1},
           {4, 1, 0.5f, 0.5f}, {3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}, {8, 1, 1.2f, 0.2f},
           {8, 5, 1.6f, 0.2f}, {7, 1, 1.5f, 0.8f}};
+}
+
+// A triangle of outline vertices, then the internal points.
+std::vector<Point> avecTriangle(const std::vector<Point>& internes) {
+  std::vector<Point> v = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+  v.insert(v.end(), internes.begin(), internes.end());
+  return v;
 }
 
 }  // namespace
@@ -170,14 +178,12 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
     const char* nom;
     std::vector<Point> panneau;
     std::vector<Point> lus;  // FLI and FOR alike, before the FOR's centring
-    bool fliSeul = false;    // the FOR writes a line ending on an arc point as a cut
     bool forSeul = false;    // the FLI writes cuts as traces, in its own order
   };
   const Cas cas[] = {
       {"a trace arc point on the trace's last vertex: merged with it",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {6, 5, 0.4f, 0.2f}},
-       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}},
-       true},
+       {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}},
       {"a lone trace point after a trace: joined to it",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {3, 5, 0.6f, 0.2f}}},
@@ -188,24 +194,21 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
         {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}, {3, 1, 0.5f, 0.5f},
         {3, 1, 0.6f, 0.6f}, {3, 5, 0.8f, 0.6f}},
-       false,
        true},
       // Marks go in their own group, before the lines: the cut keeps both
       // of its points.
       {"a cut of its arc point alone",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {9, 5, 0.5f, 0.5f}},
-       false,
        true},
       {"a mark between the points of a cut",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {8, 1, 0.2f, 0.2f}, {4, 1, 0.5f, 0.5f}, {8, 5, 0.4f, 0.2f}},
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {4, 1, 0.5f, 0.5f}, {8, 1, 0.2f, 0.2f}, {8, 5, 0.4f, 0.2f}},
-       false,
        true},
   };
   for (const bool avecFli : {true, false}) {
     for (const Cas& c : cas) {
-      if ((c.fliSeul && !avecFli) || (c.forSeul && avecFli)) continue;
+      if (c.forSeul && avecFli) continue;
       SCOPED_TRACE(std::string(avecFli ? "FLI: " : "FOR: ") + c.nom);
       t_ImageBase source = panneauPoints(c.panneau);
       t_ImageBase lu;
@@ -224,17 +227,73 @@ TEST(qb_laizesLectraTest, APanelReadWritesBackAsItWasRead) {
   }
 }
 
+// A FOR file gives a line's kind to all the points of its group and ends
+// the line with it: line points after the last line end are written as a
+// last group, and a cut with no end is not written into the next trace.
+TEST(qb_laizesLectraTest, ForWritesEveryLinePointWithItsKind) {
+  struct Cas {
+    const char* nom;
+    std::vector<Point> panneau;
+    std::vector<Point> lus;
+  };
+  const Cas cas[] = {
+      {"cut points after the last line end",
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}}),
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+      {"a panel whose only line is a cut with no end",
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 1, 0.4f, 0.6f}}),
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {9, 1, 0.3f, 0.7f}, {8, 5, 0.4f, 0.6f}})},
+      {"a cut with no end before a trace",
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {8, 1, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}}),
+       avecTriangle({{8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}, {3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}})},
+      {"a trace with no end before a cut",
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 1, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}}),
+       avecTriangle({{3, 1, 0.2f, 0.2f}, {3, 5, 0.4f, 0.2f}, {8, 1, 0.2f, 0.6f}, {8, 5, 0.4f, 0.6f}})},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<Point> attendus = c.lus;
+    for (Point& q : attendus) {
+      q.x -= 0.5;  // about the centre of the frame, from (0, 0) to (1, 1)
+      q.y -= 0.5;
+    }
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireOctetsLectra(forme(panneauPoints(c.panneau)), false));
+    attendrePoints(lu, attendus, 1e-4);
+    t_ImageBase relu;
+    ASSERT_TRUE(relu.LireOctetsLectra(forme(lu), false));
+    attendrePoints(relu, attendus, 1e-4);
+  }
+
+  // A file whose cut group has no scale record after it: read, the cut has
+  // no end (nor scale); saved, it stays a cut before the trace.
+  std::string octets = forme(panneauPoints(cas[2].lus));
+  const std::size_t echelleCoupe = 2 * (71 + 4 + 3 * 5 + 5 + 14 + 4 + 2 * 5 + 5);
+  ASSERT_EQ(mots(octets.substr(echelleCoupe, 8)), (std::vector<int>{28, -38, 1, 3}));
+  octets.erase(echelleCoupe, 28);
+  const int total = mots(octets)[0] - 28;
+  octets[0] = static_cast<char>(total >> 8);
+  octets[1] = static_cast<char>(total & 0xFF);
+  t_ImageBase lu;
+  ASSERT_TRUE(lu.LireOctetsLectra(octets, false));
+  const auto codes = [](const t_ImageBase& p) {
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < p.Count(); ++i) v.emplace_back(p.get_point(i).Tipe, p.get_point(i).Mode);
+    return v;
+  };
+  const std::vector<std::pair<int, int>> coupeSansFin = {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 1}, {3, 1}, {3, 5}};
+  ASSERT_EQ(codes(lu), coupeSansFin);
+  t_ImageBase relu;
+  ASSERT_TRUE(relu.LireOctetsLectra(forme(lu), false));
+  const std::vector<std::pair<int, int>> coupeFinie = {{1, 1}, {1, 1}, {1, 1}, {8, 1}, {8, 5}, {3, 1}, {3, 5}};
+  EXPECT_EQ(codes(relu), coupeFinie);
+}
+
 // The further points of a mark's or a cut's FLI record are of its kind.
 // Read as outline arc points, the repair made them outline vertices among
 // the internal points; the writer moved them into the outline, where they
 // changed its shape and merged with an outline point at the same place.
 TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
-  const std::vector<Point> contour = {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
-  const auto avec = [&](std::vector<Point> internes) {
-    std::vector<Point> v = contour;
-    v.insert(v.end(), internes.begin(), internes.end());
-    return v;
-  };
   // The Tipe word of the fourth table entry (header of 37 words, then
   // links, Tipe, Mode).
   const auto tipeQuatrieme = [](std::string o, char tipe) {
@@ -243,18 +302,19 @@ TEST(qb_laizesLectraTest, FliRecordPointsAfterAMarkOrACutKeepItsKind) {
   };
   // A mark followed by an arc point of a cut: the writer puts both in the
   // mark's record.
-  t_ImageBase marque = panneauPoints(avec({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
-  t_ImageBase trace = panneauPoints(avec({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
+  t_ImageBase marque = panneauPoints(avecTriangle({{4, 1, 0.5f, 0.5f}, {9, 1, 0.6f, 0.6f}}));
+  t_ImageBase trace = panneauPoints(avecTriangle({{3, 4, 0.2f, 0.2f}, {6, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}}));
   struct Cas {
     const char* nom;
     std::string octets;
     std::vector<Point> lus;
   };
   const Cas cas[] = {
-      {"a mark", fli(marque), avec({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
+      {"a mark", fli(marque), avecTriangle({{4, 1, 0.5f, 0.5f}, {4, 1, 0.6f, 0.6f}})},
       {"a mark of the second kind", tipeQuatrieme(fli(marque), '\x07'),
-       avec({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
-      {"a cut", tipeQuatrieme(fli(trace), '\x08'), avec({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
+       avecTriangle({{7, 1, 0.5f, 0.5f}, {7, 1, 0.6f, 0.6f}})},
+      {"a cut", tipeQuatrieme(fli(trace), '\x08'),
+       avecTriangle({{8, 1, 0.2f, 0.2f}, {9, 1, 0.3f, 0.3f}, {3, 5, 0.4f, 0.2f}})},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -413,3 +473,4 @@ TEST(qb_laizesLectraTest, TruncatedAndInconsistentFilesAreRefused) {
     EXPECT_EQ(p.unite(), 10);
   }
 }
+
