@@ -464,6 +464,26 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   EXPECT_NE(std::search(l2.begin(), l2.end(), entete.begin(), entete.end()), l2.end());
 }
 
+namespace Dxf2005WriterResauve {
+
+// The text read and saved, and that save read and saved again: the second
+// save must be the first, line for line. Returns the first.
+Lignes sauverDeuxFois(const std::string& texte) {
+  t_fichierDxf2005 lu;
+  if (!lu.LireDXFFromOctets(texte)) ADD_FAILURE() << "the text does not read";
+  const Lignes une = ecrire(lu);
+  std::string octets;
+  for (const std::string& ligne : une) octets += ligne + "\r\n";
+  t_fichierDxf2005 relu;
+  if (!relu.LireDXFFromOctets(octets)) ADD_FAILURE() << "the save does not read";
+  EXPECT_EQ(ecrire(relu), une);
+  return une;
+}
+
+}  // namespace Dxf2005WriterResauve
+
+using Dxf2005WriterResauve::sauverDeuxFois;
+
 // A circle on a tilted axis and a placed block are written rounded, so the
 // drawing read back lies a rounding step off the one written: the header
 // states the extents of the drawing read back, and saved again the file is
@@ -487,14 +507,7 @@ TEST(Dxf2005Writer, SavedAgainTheFileIsTheSame) {
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(k.nom);
-    t_fichierDxf2005 lu;
-    ASSERT_TRUE(lu.LireDXFFromOctets(k.texte));
-    const Lignes une = ecrire(lu);
-    std::string octets;
-    for (const std::string& ligne : une) octets += ligne + "\r\n";
-    t_fichierDxf2005 relu;
-    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
-    EXPECT_EQ(ecrire(relu), une);
+    sauverDeuxFois(k.texte);
   }
 }
 
@@ -568,14 +581,7 @@ TEST(Dxf2005Writer, ArcsAndCirclesReadAreSavedAgainUnchanged) {
   for (const CasCourbe& k : cas) {
     SCOPED_TRACE(k.nom);
     const bool complet = k.entite.find("EOF") != std::string::npos;
-    t_fichierDxf2005 lu;
-    ASSERT_TRUE(lu.LireDXFFromOctets(complet ? k.entite : entites(k.entite)));
-    const Lignes une = ecrire(lu);
-    std::string octets;
-    for (const std::string& ligne : une) octets += ligne + "\r\n";
-    t_fichierDxf2005 relu;
-    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
-    EXPECT_EQ(ecrire(relu), une);
+    const Lignes une = sauverDeuxFois(complet ? k.entite : entites(k.entite));
     if (k.debut) {
       EXPECT_EQ(valeur(une, " 50", static_cast<std::size_t>(std::find(une.begin(), une.end(), "ARC") - une.begin())),
                 k.debut);
