@@ -1,5 +1,6 @@
 #include "geometry/dxf/qb_dxf2005.h"
 
+#include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/files/TextCase.h"
@@ -121,6 +122,15 @@ bool t_elementDxf2005::GetRange(t_vect3& p_min, t_vect3& p_max) const {
       return false;
   }
   return false;
+}
+
+const t_courbeDxf* t_elementDxf2005::courbeLueIntacte() const {
+  if (!f_courbeLue) return nullptr;
+  if (f_fonction != t_fonction2005::F_CIRCLE2005 && f_fonction != t_fonction2005::F_ARC2005) return nullptr;
+  t_vect3 centre, debut, fin;
+  if (!pointsCourbeDxf(*f_courbeLue, centre, debut, fin)) return nullptr;
+  const bool intacte = centre == f_pt1 && debut == f_pt2 && fin == f_pt3 && f_courbeLue->extrusion == f_pt4;
+  return intacte ? &*f_courbeLue : nullptr;
 }
 
 void t_elementDxf2005::Scale(float p_scaleFactor) {
@@ -436,4 +446,23 @@ void axesArbitraires(const t_vect3& N, t_vect3& Ax, t_vect3& Ay) {
   normerVect3(Ax);
   Ay = produitVectoriel3d(N, Ax);
   normerVect3(Ay);
+}
+
+bool pointsCourbeDxf(const t_courbeDxf& p_courbe, t_vect3& p_centre, t_vect3& p_debut, t_vect3& p_fin) {
+  t_vect3 n = p_courbe.extrusion;
+  const float longueur = normerVect3(n);
+  if (!(longueur > 0.0f) || !std::isfinite(longueur)) return false;
+  t_vect3 ax, ay;
+  axesArbitraires(n, ax, ay);
+  const t_mat44 M = matriceRepere(t_vect3{}, ax, ay, n);
+  const t_vect3& c = p_courbe.centre;
+  const float r = p_courbe.rayon;
+  const auto point = [&](float angleDeg) {
+    const float a = angleDeg * std::numbers::pi_v<float> / 180.0f;
+    return transformerPoint3d(M, t_vect3{c.x + r * std::cos(a), c.y + r * std::sin(a), c.z});
+  };
+  p_centre = transformerPoint3d(M, c);
+  p_debut = point(p_courbe.debut);
+  p_fin = point(p_courbe.fin);
+  return true;
 }

@@ -85,6 +85,17 @@ class t_liste_liste_facette : public kv_detail::ListeListes<t_liste_facette> {
 
 class t_instanceBloc;
 
+// A CIRCLE or an ARC as a DXF file defines it: the centre in the object
+// coordinates of the extrusion direction, the radius, the angles in degrees
+// about that direction (0 and 0 for a circle) and the direction as read.
+struct t_courbeDxf {
+  t_vect3 centre;
+  float rayon = 0.0f;
+  float debut = 0.0f;
+  float fin = 0.0f;
+  t_vect3 extrusion{0.0f, 0.0f, 1.0f};
+};
+
 // One entity. The meaning of the points depends on the kind:
 //   F_LINE2005      pt1 start, pt2 end
 //   F_CIRCLE2005    pt1 centre, pt2 = pt3 a point on the circle, pt4 axis
@@ -154,6 +165,16 @@ class t_elementDxf2005 {
   const t_liste_facette* liste_facette() const { return f_listeFacette.get(); }
   void Setliste_facette(std::unique_ptr<t_liste_facette> p_value) { f_listeFacette = std::move(p_value); }
 
+  // The definition a CIRCLE or an ARC was read from. Its points are floats
+  // worked out from it, and worked back into angles they would move by a
+  // rounding step at every save: the writer writes the definition itself
+  // back while the kind and points are still the ones it gives.
+  const std::optional<t_courbeDxf>& courbeLue() const { return f_courbeLue; }
+  void SetcourbeLue(const std::optional<t_courbeDxf>& p_value) { f_courbeLue = p_value; }
+  // That definition when the entity still is the circle or arc it gives;
+  // null once the entity was moved, scaled or otherwise changed.
+  const t_courbeDxf* courbeLueIntacte() const;
+
   // ---- Geometric services
   // Bounding box and true (an arc whose start is its centre: that point);
   // false with (0, 0, 0) twice for a TEXT (its extent is unknown), for a
@@ -193,6 +214,7 @@ class t_elementDxf2005 {
   t_vect3 f_pt5;
   std::unique_ptr<t_liste_vect3> f_listePoint;
   std::unique_ptr<t_liste_facette> f_listeFacette;
+  std::optional<t_courbeDxf> f_courbeLue;
   t_coulRGB f_color;
   int f_colorIndex = 0;
   std::string f_text;
@@ -656,6 +678,11 @@ bool texteEgalSansCasse(std::string_view a, std::string_view b);
 // extrusion direction N (taken as given, normally a unit vector).
 // Implemented in qb_dxf2005.cpp: the writer uses it too.
 void axesArbitraires(const t_vect3& N, t_vect3& Ax, t_vect3& Ay);
+// The world centre, start and end points of a circle or an arc so defined
+// (for a circle start and end are the point at angle 0), through the
+// arbitrary axis algorithm of its direction normalised; false for a null or
+// non-finite direction. The reader makes an entity's points with it.
+bool pointsCourbeDxf(const t_courbeDxf& p_courbe, t_vect3& p_centre, t_vect3& p_debut, t_vect3& p_fin);
 
 // ---- Reader helper (implemented in qb_dxf2005Lecture.cpp)
 // The value as a number ("." as decimal separator, blanks around allowed);

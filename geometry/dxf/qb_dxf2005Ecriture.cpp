@@ -71,8 +71,36 @@ float angleObjetDeg(const t_vect3& v, const t_vect3& Ax, const t_vect3& Ay) {
   return r >= 360.0f ? 0.0f : r;
 }
 
+void ecrireEnteteCourbe(t_lignes& l, bool arc, const std::string& calque, int couleur, const t_vect3& centreObjet,
+                        float rayon, const t_vect3& N) {
+  l.insert(l.end(), {"  0", arc ? "ARC" : "CIRCLE", "  8", calque, " 62", entierVersChaine(couleur)});
+  point(l, " 10", " 20", " 30", centreObjet);
+  l.insert(l.end(), {" 40", reel(rayon)});
+  point(l, "210", "220", "230", N);
+}
+
+// A direction the file's six decimals hold exactly is written as read (a
+// reader normalises it): normalised here it would change in its last
+// decimal at every save. One they do not hold (too short for them, or read
+// with more decimals) is written normalised, which they then hold.
+t_vect3 axeEcrit(const t_vect3& axe) {
+  const auto tenu = [](float x) { return lireReelDXF(reel(x)) == x; };
+  return tenu(axe.x) && tenu(axe.y) && tenu(axe.z) ? axe : axeUnitaire(axe);
+}
+
+// A circle or an arc as it was read, its values as the file gave them.
+void ecrireCourbeLue(t_lignes& l, const t_courbeDxf& c, bool arc, const std::string& calque, int couleur) {
+  ecrireEnteteCourbe(l, arc, calque, couleur, c.centre, c.rayon, axeEcrit(c.extrusion));
+  if (arc) l.insert(l.end(), {" 50", reel(c.debut), " 51", reel(c.fin)});
+}
+
 // CIRCLE and ARC in object coordinates of their axis.
 void ecrireCourbe(t_lignes& l, const t_elementDxf2005& e, const std::string& calque, int couleur) {
+  const bool arc = e.fonction() == t_fonction2005::F_ARC2005;
+  if (const t_courbeDxf* lue = e.courbeLueIntacte()) {
+    ecrireCourbeLue(l, *lue, arc, calque, couleur);
+    return;
+  }
   const t_vect3 N = axeUnitaire(e.pt4());
   t_vect3 Ax, Ay;
   axesArbitraires(N, Ax, Ay);
@@ -81,11 +109,7 @@ void ecrireCourbe(t_lignes& l, const t_elementDxf2005& e, const std::string& cal
   const t_vect3 rayonDebut = difference3d(C, e.pt2());
   const float rayon = std::hypot(produitScalaire3d(rayonDebut, Ax), produitScalaire3d(rayonDebut, Ay));
   if (!(rayon > 0.0f)) throw std::invalid_argument("A circle or an arc has no radius");
-  const bool arc = e.fonction() == t_fonction2005::F_ARC2005;
-  l.insert(l.end(), {"  0", arc ? "ARC" : "CIRCLE", "  8", calque, " 62", entierVersChaine(couleur)});
-  point(l, " 10", " 20", " 30", centreObjet);
-  l.insert(l.end(), {" 40", reel(rayon)});
-  point(l, "210", "220", "230", N);
+  ecrireEnteteCourbe(l, arc, calque, couleur, centreObjet, rayon, N);
   if (arc) {
     l.insert(l.end(), {" 50", reel(angleObjetDeg(rayonDebut, Ax, Ay)), " 51",
                        reel(angleObjetDeg(difference3d(C, e.pt3()), Ax, Ay))});

@@ -231,10 +231,20 @@ struct Cercle {
       if (c.code == 51) fin = nombre(c, i);
     });
   }
-  // The world point at `angle` (degrees) on the circle.
-  t_vect3 point(const t_mat44& M, float angleDeg) const {
-    const float a = angleDeg * std::numbers::pi_v<float> / 180.0f;
-    return transformerPoint3d(M, t_vect3{centre.x + rayon * std::cos(a), centre.y + rayon * std::sin(a), centre.z});
+  // The entity's kind and points, and the definition kept beside them
+  // when the writer can write it back (a positive radius, finite points).
+  void remplir(int debutEntite, std::string_view nom, bool arc, int& p_colorIndex, t_elementDxf2005& e) const {
+    const t_courbeDxf courbe{centre, rayon, arc ? debut : 0.0f, arc ? fin : 0.0f, extrusion.N};
+    t_vect3 c, d, f;
+    if (!pointsCourbeDxf(courbe, c, d, f)) {
+      throw ErreurLectureDxf(debutEntite, 210, "the " + std::string(nom) + " entity has a null extrusion direction");
+    }
+    commun.remplir(p_colorIndex, e, arc ? t_fonction2005::F_ARC2005 : t_fonction2005::F_CIRCLE2005);
+    e.Setpt1(c);
+    e.Setpt2(d);
+    e.Setpt3(f);
+    e.Setpt4(extrusion.N);
+    if (rayon > 0.0f && fini(c) && fini(d) && fini(f)) e.SetcourbeLue(courbe);
   }
 };
 
@@ -894,12 +904,7 @@ void t_fichierDxf2005::LireCircle(const t_lignesDxf& p_lignes, int& p_indice, in
   const int debut = p_indice;
   Cercle cercle;
   cercle.lire(p_lignes, p_indice, "CIRCLE");
-  const t_mat44 M = cercle.extrusion.matrice(debut, "CIRCLE");
-  cercle.commun.remplir(p_colorIndex, p_element, t_fonction2005::F_CIRCLE2005);
-  p_element.Setpt1(transformerPoint3d(M, cercle.centre));
-  p_element.Setpt2(cercle.point(M, 0.0f));
-  p_element.Setpt3(p_element.pt2());
-  p_element.Setpt4(cercle.extrusion.N);
+  cercle.remplir(debut, "CIRCLE", false, p_colorIndex, p_element);
 }
 
 void t_fichierDxf2005::LireArc(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,
@@ -907,12 +912,7 @@ void t_fichierDxf2005::LireArc(const t_lignesDxf& p_lignes, int& p_indice, int& 
   const int debut = p_indice;
   Cercle cercle;
   cercle.lire(p_lignes, p_indice, "ARC");
-  const t_mat44 M = cercle.extrusion.matrice(debut, "ARC");
-  cercle.commun.remplir(p_colorIndex, p_element, t_fonction2005::F_ARC2005);
-  p_element.Setpt1(transformerPoint3d(M, cercle.centre));
-  p_element.Setpt2(cercle.point(M, cercle.debut));
-  p_element.Setpt3(cercle.point(M, cercle.fin));
-  p_element.Setpt4(cercle.extrusion.N);
+  cercle.remplir(debut, "ARC", true, p_colorIndex, p_element);
 }
 
 void t_fichierDxf2005::LireLWPolyline(const t_lignesDxf& p_lignes, int& p_indice, int& p_colorIndex,

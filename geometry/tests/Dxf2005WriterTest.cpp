@@ -5,6 +5,7 @@
 #include "platform/tests/TestSupport.h"
 
 #include "geometry/tests/Dxf2005TestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
@@ -463,6 +464,26 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   EXPECT_NE(std::search(l2.begin(), l2.end(), entete.begin(), entete.end()), l2.end());
 }
 
+namespace Dxf2005WriterResauve {
+
+// The text read and saved, and that save read and saved again: the second
+// save must be the first, line for line. Returns the first.
+Lignes sauverDeuxFois(const std::string& texte) {
+  t_fichierDxf2005 lu;
+  if (!lu.LireDXFFromOctets(texte)) ADD_FAILURE() << "the text does not read";
+  const Lignes une = ecrire(lu);
+  std::string octets;
+  for (const std::string& ligne : une) octets += ligne + "\r\n";
+  t_fichierDxf2005 relu;
+  if (!relu.LireDXFFromOctets(octets)) ADD_FAILURE() << "the save does not read";
+  EXPECT_EQ(ecrire(relu), une);
+  return une;
+}
+
+}  // namespace Dxf2005WriterResauve
+
+using Dxf2005WriterResauve::sauverDeuxFois;
+
 // A circle on a tilted axis and a placed block are written rounded, so the
 // drawing read back lies a rounding step off the one written: the header
 // states the extents of the drawing read back, and saved again the file is
@@ -486,15 +507,164 @@ TEST(Dxf2005Writer, SavedAgainTheFileIsTheSame) {
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(k.nom);
-    t_fichierDxf2005 lu;
-    ASSERT_TRUE(lu.LireDXFFromOctets(k.texte));
-    const Lignes une = ecrire(lu);
-    std::string octets;
-    for (const std::string& ligne : une) octets += ligne + "\r\n";
-    t_fichierDxf2005 relu;
-    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
-    EXPECT_EQ(ecrire(relu), une);
+    sauverDeuxFois(k.texte);
   }
+}
+
+namespace Dxf2005WriterCourbes {
+
+// An ARC (with angles) or a CIRCLE entity of the ENTITIES section.
+std::string courbe(const std::string& centre, const std::string& rayon, const std::string& axe,
+                   const std::string& debut = "", const std::string& fin = "") {
+  std::istringstream c(centre), n(axe);
+  std::string cx, cy, cz, nx, ny, nz;
+  c >> cx >> cy >> cz;
+  n >> nx >> ny >> nz;
+  std::string t = std::string("0\n") + (debut.empty() ? "CIRCLE" : "ARC") + "\n8\nC\n62\n3\n10\n" + cx + "\n20\n" + cy +
+                  "\n30\n" + cz + "\n40\n" + rayon + "\n210\n" + nx + "\n220\n" + ny + "\n230\n" + nz + "\n";
+  if (!debut.empty()) t += "50\n" + debut + "\n51\n" + fin + "\n";
+  return t;
+}
+
+std::string entites(const std::string& e) { return "0\nSECTION\n2\nENTITIES\n" + e + "0\nENDSEC\n0\nEOF\n"; }
+
+struct CasCourbe {
+  const char* nom;
+  std::string entite;
+  const char* debut;  // the angles as the first save gives them (floats), or null
+  const char* fin;
+};
+
+// Axes along z, against it, tilted (unit or not), a centre far from the
+// origin against the radius, angles past a turn, full circles.
+std::vector<CasCourbe> casCourbes() {
+  return {
+      {"plain z", courbe("1.5 2.25 0.75", "3", "0 0 1", "12.5", "100.25"), "12.500000", "100.250000"},
+      {"-z", courbe("1.5 2.25 0.75", "3", "0 0 -1", "12.5", "100.25"), "12.500000", "100.250000"},
+      {"tilted unit axis", courbe("0.3 -1.7 2.1", "1.25", "0.6 0 0.8", "40.125", "310.5"), "40.125000",
+       "310.500000"},
+      {"tilted unit axis, three components", courbe("-4.2 0.9 1.1", "0.75", "0.267261 0.534522 0.801784", "5.3", "87.7"),
+       "5.300000", "87.699997"},
+      {"non-unit axis", courbe("1 2 3", "2", "0 0.4 -1", "200", "30"), "200.000000", "30.000000"},
+      {"centre far from the origin", courbe("12345.678 -9876.543 0", "0.01", "0 0 1", "33.333333", "271.111111"),
+       "33.333332", "271.111115"},
+      {"angles past a turn", courbe("0 0 0", "1", "0 0 1", "-30", "400"), "-30.000000", "400.000000"},
+      {"full circle on a tilted axis", courbe("1 2 3", "2", "0.3 0.1 0.9"), nullptr, nullptr},
+      {"full circle far from the origin", courbe("54321.5 0.25 7", "0.003", "0 0 1"), nullptr, nullptr},
+  };
+}
+
+// The value of the first pair of that code after line `depuis`.
+std::string valeur(const std::vector<std::string>& l, const std::string& code, std::size_t depuis = 0) {
+  for (std::size_t i = depuis; i + 1 < l.size(); ++i) {
+    if (l[i] == code) return l[i + 1];
+  }
+  return {};
+}
+
+}  // namespace Dxf2005WriterCourbes
+
+// A circle or an arc read keeps its centre, radius, angles and axis as the
+// file gave them: its points, floats worked out from them and worked back
+// into angles, would move it by a rounding step at every save.
+TEST(Dxf2005Writer, ArcsAndCirclesReadAreSavedAgainUnchanged) {
+  using namespace Dxf2005WriterCourbes;
+  std::vector<CasCourbe> cas = casCourbes();
+  // An arc of a block placed by an insert: the placement is the insert's,
+  // the arc stays as read.
+  cas.push_back({"arc of a placed block",
+                 "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0.1\n20\n0.2\n30\n0.0\n" +
+                     courbe("0.3 0.7 0", "1.3", "0.3 0.1 0.9", "10.1", "170.7") +
+                     "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB\n10\n1.234567\n20\n-0.333333\n"
+                     "30\n0.0\n41\n1.1\n42\n0.7\n43\n1.0\n50\n33.3\n0\nENDSEC\n0\nEOF\n",
+                 "10.100000", "170.699997"});
+  for (const CasCourbe& k : cas) {
+    SCOPED_TRACE(k.nom);
+    const bool complet = k.entite.find("EOF") != std::string::npos;
+    const Lignes une = sauverDeuxFois(complet ? k.entite : entites(k.entite));
+    if (k.debut) {
+      EXPECT_EQ(valeur(une, " 50", static_cast<std::size_t>(std::find(une.begin(), une.end(), "ARC") - une.begin())),
+                k.debut);
+      EXPECT_EQ(valeur(une, " 51", static_cast<std::size_t>(std::find(une.begin(), une.end(), "ARC") - une.begin())),
+                k.fin);
+    }
+  }
+}
+
+// Moved, scaled or turned in the program, a read arc is a new arc: it is
+// written from its points, as one made in the program.
+TEST(Dxf2005Writer, ArcChangedAfterReadingIsWrittenFromItsPoints) {
+  using namespace Dxf2005WriterCourbes;
+  const std::string texte = entites(courbe("1.5 2.25 0.75", "3", "0.6 0 0.8", "12.5", "100.25"));
+  const struct {
+    const char* nom;
+    void (*changer)(t_elementDxf2005&);
+  } cas[] = {
+      {"moved", [](t_elementDxf2005& e) {
+         const t_vect3 d{10.0f, -2.0f, 0.5f};
+         e.Setpt1(somme3d(e.pt1(), d));
+         e.Setpt2(somme3d(e.pt2(), d));
+         e.Setpt3(somme3d(e.pt3(), d));
+       }},
+      {"scaled", [](t_elementDxf2005& e) { e.Scale(2.0f); }},
+      {"z axis up", [](t_elementDxf2005& e) { e.ZAxisUp(); }},
+      {"its end moved", [](t_elementDxf2005& e) { e.Setpt3(e.pt2()); }},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    t_fichierDxf2005 lu;
+    ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+    t_elementDxf2005& e = blocDefaut(lu).GET_element(0);
+    ASSERT_NE(e.courbeLueIntacte(), nullptr);
+    k.changer(e);
+    EXPECT_EQ(e.courbeLueIntacte(), nullptr);
+    auto neuf = std::make_unique<t_elementDxf2005>();
+    neuf->Setfonction(e.fonction());
+    neuf->Setlayer(e.layer());
+    neuf->SetColorIndex(e.ColorIndex());
+    neuf->Setpt1(e.pt1());
+    neuf->Setpt2(e.pt2());
+    neuf->Setpt3(e.pt3());
+    neuf->Setpt4(e.pt4());
+    EXPECT_EQ(ecrire(e), ecrire(*neuf));
+  }
+  // Unchanged, it is written as read, not from its points.
+  t_fichierDxf2005 lu;
+  ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+  const Lignes l = ecrire(blocDefaut(lu).GET_element(0));
+  EXPECT_EQ(valeur(l, " 10"), "1.500000");
+  EXPECT_EQ(valeur(l, " 50"), "12.500000");
+  EXPECT_EQ(valeur(l, " 51"), "100.250000");
+}
+
+// The arcs and circles saved as read mean to an independent reader what
+// the file they were read from means.
+TEST_F(Dxf2005WriterEzdxf, ArcsAndCirclesSavedAsReadMeanWhatTheFileMeant) {
+  using namespace Dxf2005WriterCourbes;
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  std::string toutes;
+  for (const CasCourbe& k : casCourbes()) toutes += k.entite;
+  const auto original = dir / "original.dxf";
+  { std::ofstream(original, std::ios::binary) << entites(toutes); }
+  t_fichierDxf2005 lu;
+  ASSERT_TRUE(lu.LireDXFFromFile(original));
+  const auto sauve = dir / "sauve.dxf";
+  lu.SaveToDXFFile(sauve);
+  const RapportDxf avant = verifierAvecEzdxf(original, dir);
+  if (avant.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  const RapportDxf apres = verifierAvecEzdxf(sauve, dir);
+  ASSERT_FALSE(apres.lignes.empty());
+  EXPECT_EQ(apres.lignes.front(), "AUDIT\t0\t0") << (apres.lignes.size() > 1 ? apres.lignes[1] : "");
+  const auto entitesLues = [](const RapportDxf& r) {
+    std::vector<EntiteLue> e;
+    for (const auto& s : r.lignes) {
+      if (s.rfind("ENTITY", 0) == 0) e.push_back(lireEntite(decouper(s)));
+    }
+    return e;
+  };
+  const std::vector<EntiteLue> attendues = entitesLues(avant);
+  EXPECT_EQ(attendues.size(), casCourbes().size());
+  attendreEntites(entitesLues(apres), attendues);
 }
 
 class Dxf2005WriterFile : public testsupport::WithTempFolder {};
