@@ -602,6 +602,11 @@ class t_couture : public t_interfaceCouture {
   // p_av, p_ratio become the stored corner and ratio when those, for a
   // mode placing by a fraction of the corner segment, give the same place.
   void garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, int p_avStocke, float p_ratioStocke) const;
+  // p_ratio, an end's fraction of corner segment p_av placing it at
+  // p_place, moves by a few steps when that keeps the end there and puts it
+  // on outline segment p_ip, the one it lies on, rather than the one beside
+  // a vertex.
+  void garderSegmentSiMemePlace(int p_mode, int p_av, int p_ip, const t_vect2& p_place, float& p_ratio) const;
   // p_d, an end's developed distance from corner p_av measured through the
   // seam's line on the mould, becomes the one measured along the outline
   // from the end's plane place p_place on segment p_ip, when only that one

@@ -503,6 +503,43 @@ void t_couture::garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, 
   }
 }
 
+// An end on a vertex of the outline lies at the end of one segment and the
+// start of the next; the reader takes the one where ratio times length
+// rounds to, which need not be the one the end is on, and the zone is cut
+// on that one. The ratio moves by the fewest steps that keep the end on
+// its segment, while they leave it at the same place (when the ratio is
+// what places it there).
+void t_couture::garderSegmentSiMemePlace(int p_mode, int p_av, int p_ip, const t_vect2& p_place,
+                                         float& p_ratio) const {
+  constexpr int kPas = 4;
+  if (p_mode != 0 || f_AncragePossibleSurContourEtendu) return;
+  t_contour_zone* contour = Get_ContourParent();
+  if (contour == nullptr || !contourUtilisable(*contour)) return;
+  if (p_av < 0 || p_av > contour->indices_coins().Count() - 2) return;
+  const int debut = contour->indices_coins()[p_av];
+  const t_polygone_3d& V = contour->polygone();
+  if (p_ip < debut || p_ip >= contour->indices_coins()[p_av + 1] || p_ip + 1 >= V.Count()) return;
+  // On a segment of no length every ratio places the end alike.
+  const t_polygone_2d& p = contour->Getpolygone_projete();
+  if (distance2dCarre(p[p_ip], p[p_ip + 1]) < kCarreConfondus) return;
+  const float L = longueurSegmentCoins(*contour, p_av);
+  const auto placer = [&](float r) { return placerExtremite(*contour, p_mode, r, 0.0f, p_av, p_av + 1, L); };
+  const t_extremite lue = placer(p_ratio);
+  if (lue.ip == p_ip || L <= 0.0f || distance2dCarre(lue.point, p_place) >= kCarreConfondus) return;
+  // From the vertex on the side of segment p_ip, summed as the placing does.
+  const int sommet = lue.ip < p_ip ? p_ip : p_ip + 1;
+  float D = 0.0f;
+  for (int i = debut; i < sommet; ++i) D += distance3d(V[i], V[i + 1]);
+  const float sens = lue.ip < p_ip ? INFINITY : -INFINITY;
+  float r = D / L;
+  for (int i = 0; i <= kPas; ++i, r = std::nextafter(r, sens)) {
+    const t_extremite e = placer(r);
+    if (e.ip != p_ip) continue;
+    if (distance2dCarre(e.point, lue.point) < kCarreConfondus) p_ratio = r;
+    return;
+  }
+}
+
 // Where the mould does not carry the outline's plane points back onto the
 // outline (an outline along the mould's edge), the seam's line on it starts
 // off the outline and the end measured through it comes out off its place.

@@ -457,6 +457,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   float ratio2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
   garderLectureSiMemePlace(d.modeP1, av1, ratio1, f_indiceCoinAv1, d.ratioP1);
   garderLectureSiMemePlace(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
+  garderSegmentSiMemePlace(d.modeP1, av1, f_ip1, vect3VersVect2(f_courbe->Point_a(0.0f)), ratio1);
+  garderSegmentSiMemePlace(d.modeP2, av2, f_ip2, vect3VersVect2(f_courbe->Point_a(1.0f)), ratio2);
   d.ratioP1 = ratio1;
   d.ratioP2 = ratio2;
   f_indiceCoinAv1 = av1;

@@ -1070,3 +1070,37 @@ TEST_F(EnregistrementCouture, AnEndBesideItsLineOnTheMouldIsWrittenWhereItLies) 
 }
 
 }  // namespace kv_couture_stream_test
+
+namespace kv_couture_stream_test {
+
+// Both ends read on one corner: end 2 goes to the vertex beside it on the
+// outline, on the segment that starts there. Written as a fraction of its
+// corner segment, it must read back on that segment, not at the end of
+// the one before (the zone is cut on the segment the end is on).
+TEST_F(EnregistrementCouture, AnEndOnAVertexReadsBackOnTheSegmentItWasOn) {
+  for (const int k : {7, 12, 37, 149}) {
+    ZoneMoule fine(voile, kPlanPanneaux, k);
+    const auto lireSur = [&](const std::string& p_octets) {
+      std::istringstream flux(p_octets);
+      return t_couture::loadfromStream(&fine, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
+    };
+    for (const std::int32_t coin : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << k << " segments a side, corner " << coin);
+      Enregistrement e;
+      e.modeP1 = e.modeP2 = 0;
+      e.coin1 = e.coin2 = coin;
+      e.valeur1 = e.valeur2 = 0.0f;
+      const t_lectureCouture r = lireSur(e.octets());
+      ASSERT_TRUE(r) << r.description;
+      ASSERT_NE(r.couture->ip2(), r.couture->ip1());
+      const std::string premiere = ecrire(*r.couture);
+      const t_lectureCouture relue = lireSur(premiere);
+      ASSERT_TRUE(relue) << relue.description;
+      EXPECT_EQ(relue.couture->ip2(), r.couture->ip2());
+      expectVect3(relue.couture->Point_a_courbe(1.0f), r.couture->Point_a_courbe(1.0f));
+      EXPECT_EQ(ecrire(*relue.couture), premiere);
+    }
+  }
+}
+
+}  // namespace kv_couture_stream_test
