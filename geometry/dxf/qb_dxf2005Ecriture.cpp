@@ -10,6 +10,7 @@
 #include "platform/files/TextCase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -51,6 +52,26 @@ void point(t_lignes& l, const char* cx, const char* cy, const char* cz, const t_
   l.insert(l.end(), {cx, reel(p.x), cy, reel(p.y), cz, reel(p.z)});
 }
 
+// x with six decimals when they read back as x, else with as many as it
+// takes: a rounded axis turns the frame of every point it places.
+std::string reelExact(float x) {
+  std::string s = reel(x);
+  if (lireReelDXF(s) == x) return s;
+  char tampon[64];
+  const auto ecrire = [&](auto v) {
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed);
+    return r.ec == std::errc{} ? std::string(tampon, r.ptr) : std::string();
+  };
+  s = ecrire(x);
+  // The float's shortest digits read through a double may, in rare cases,
+  // round to the neighbour float; the double's own digits cannot.
+  return lireReelDXF(s) == x ? s : ecrire(static_cast<double>(x));
+}
+
+void axe(t_lignes& l, const t_vect3& N) {
+  l.insert(l.end(), {"210", reelExact(N.x), "220", reelExact(N.y), "230", reelExact(N.z)});
+}
+
 // Unit axis of a circle or an arc; a null or non-finite axis is refused.
 t_vect3 axeUnitaire(const t_vect3& axe) {
   t_vect3 n = axe;
@@ -76,21 +97,15 @@ void ecrireEnteteCourbe(t_lignes& l, bool arc, const std::string& calque, int co
   l.insert(l.end(), {"  0", arc ? "ARC" : "CIRCLE", "  8", calque, " 62", entierVersChaine(couleur)});
   point(l, " 10", " 20", " 30", centreObjet);
   l.insert(l.end(), {" 40", reel(rayon)});
-  point(l, "210", "220", "230", N);
+  axe(l, N);
 }
 
-// A direction the file's six decimals hold exactly is written as read (a
-// reader normalises it): normalised here it would change in its last
-// decimal at every save. One they do not hold (too short for them, or read
-// with more decimals) is written normalised, which they then hold.
-t_vect3 axeEcrit(const t_vect3& axe) {
-  const auto tenu = [](float x) { return lireReelDXF(reel(x)) == x; };
-  return tenu(axe.x) && tenu(axe.y) && tenu(axe.z) ? axe : axeUnitaire(axe);
-}
-
-// A circle or an arc as it was read, its values as the file gave them.
+// A circle or an arc as it was read, its values as the file gave them; its
+// axis as read too (a reader normalises it): normalised here it would
+// change in its last decimal at every save and turn the frame.
 void ecrireCourbeLue(t_lignes& l, const t_courbeDxf& c, bool arc, const std::string& calque, int couleur) {
-  ecrireEnteteCourbe(l, arc, calque, couleur, c.centre, c.rayon, axeEcrit(c.extrusion));
+  axeUnitaire(c.extrusion);  // refuses a null axis
+  ecrireEnteteCourbe(l, arc, calque, couleur, c.centre, c.rayon, c.extrusion);
   if (arc) l.insert(l.end(), {" 50", reel(c.debut), " 51", reel(c.fin)});
 }
 

@@ -551,6 +551,11 @@ std::vector<CasCourbe> casCourbes() {
       {"angles past a turn", courbe("0 0 0", "1", "0 0 1", "-30", "400"), "-30.000000", "400.000000"},
       {"full circle on a tilted axis", courbe("1 2 3", "2", "0.3 0.1 0.9"), nullptr, nullptr},
       {"full circle far from the origin", courbe("54321.5 0.25 7", "0.003", "0 0 1"), nullptr, nullptr},
+      {"axis with seven decimals, far from the origin",
+       courbe("812.5 -640.25 35.75", "250", "0.1234567 -0.2718281 0.9546123", "12.5", "300.25"), "12.500000",
+       "300.250000"},
+      {"axis shorter than six decimals hold", courbe("812.5 -640.25 35.75", "250", "0.00001 -0.0000123 0.0000071"),
+       nullptr, nullptr},
   };
 }
 
@@ -560,6 +565,19 @@ std::string valeur(const std::vector<std::string>& l, const std::string& code, s
     if (l[i] == code) return l[i + 1];
   }
   return {};
+}
+
+// The curve points of the drawing's entities (block by block).
+std::vector<t_vect3> pointsCourbes(const t_fichierDxf2005& d) {
+  std::vector<t_vect3> p;
+  for (int b = 0; b < d.listeBloc().Count(); ++b) {
+    const t_blocDxf2005& bloc = *d.listeBloc().GET_element(b).bloc();
+    for (int i = 0; i < bloc.Count(); ++i) {
+      const t_elementDxf2005& e = bloc.GET_element(i);
+      p.insert(p.end(), {e.pt1(), e.pt2(), e.pt3(), e.pt4()});
+    }
+  }
+  return p;
 }
 
 }  // namespace Dxf2005WriterCourbes
@@ -581,7 +599,16 @@ TEST(Dxf2005Writer, ArcsAndCirclesReadAreSavedAgainUnchanged) {
   for (const CasCourbe& k : cas) {
     SCOPED_TRACE(k.nom);
     const bool complet = k.entite.find("EOF") != std::string::npos;
-    const Lignes une = sauverDeuxFois(complet ? k.entite : entites(k.entite));
+    const std::string texte = complet ? k.entite : entites(k.entite);
+    const Lignes une = sauverDeuxFois(texte);
+    // Read back, the save places the curve in the frame the file gave it:
+    // an axis rounded to six decimals turns points far from the origin.
+    t_fichierDxf2005 lu, relu;
+    ASSERT_TRUE(lu.LireDXFFromOctets(texte));
+    std::string octets;
+    for (const std::string& ligne : une) octets += ligne + "\n";
+    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+    EXPECT_EQ(pointsCourbes(relu), pointsCourbes(lu));
     if (k.debut) {
       EXPECT_EQ(valeur(une, " 50", static_cast<std::size_t>(std::find(une.begin(), une.end(), "ARC") - une.begin())),
                 k.debut);
@@ -635,6 +662,36 @@ TEST(Dxf2005Writer, ArcChangedAfterReadingIsWrittenFromItsPoints) {
   EXPECT_EQ(valeur(l, " 10"), "1.500000");
   EXPECT_EQ(valeur(l, " 50"), "12.500000");
   EXPECT_EQ(valeur(l, " 51"), "100.250000");
+}
+
+// Written from its points, an arc on a tilted axis far from the origin
+// reads back where it was: its centre is written in the frame of the axis
+// the file gives, not of a rounded one.
+TEST(Dxf2005Writer, ArcWrittenFromItsPointsReadsBackWhereItWas) {
+  for (const t_vect3 sens : {t_vect3{1, 2, 3}, t_vect3{0.3f, -0.7f, 0.2f}, t_vect3{-0.05f, 0.9f, 0.1f}}) {
+    SCOPED_TRACE(testing::Message() << sens.x << " " << sens.y << " " << sens.z);
+    const t_vect3 N = unitaire(sens);
+    t_vect3 Ax, Ay;
+    axesArbitraires(N, Ax, Ay);
+    const t_vect3 C{812.5f, -640.25f, 35.75f};
+    const auto surCercle = [&](float a) {
+      return somme3d(C, somme3d(multScalaire3d(Ax, 250.0f * std::cos(a)), multScalaire3d(Ay, 250.0f * std::sin(a))));
+    };
+    t_fichierDxf2005 doc;
+    blocDefaut(doc).ajouter(arc(C, surCercle(0.3f), surCercle(2.9f), N));
+    std::string octets;
+    for (const std::string& ligne : ecrire(doc)) octets += ligne + "\n";
+    t_fichierDxf2005 relu;
+    ASSERT_TRUE(relu.LireDXFFromOctets(octets));
+    const t_elementDxf2005& e = blocDefaut(relu).GET_element(0);
+    const t_vect3 attendus[] = {C, surCercle(0.3f), surCercle(2.9f)};
+    const t_vect3 lus[] = {e.pt1(), e.pt2(), e.pt3()};
+    for (int i = 0; i < 3; ++i) {
+      // A few float steps of coordinates near 1000 (6.1e-5 each); a six
+      // decimal axis put them 4.5e-4 off.
+      EXPECT_LE(distance3d(attendus[i], lus[i]), 2e-4f) << "point " << i;
+    }
+  }
 }
 
 // The arcs and circles saved as read mean to an independent reader what
