@@ -57,7 +57,7 @@ void point(t_lignes& l, const char* cx, const char* cy, const char* cz, const t_
 std::string reelExact(float x) {
   std::string s = reel(x);
   if (lireReelDXF(s) == x) return s;
-  char tampon[64];
+  char tampon[128];  // the longest, a float's smallest step through a double, takes 63
   const auto ecrire = [&](auto v) {
     const auto r = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed);
     return r.ec == std::errc{} ? std::string(tampon, r.ptr) : std::string();

@@ -556,6 +556,8 @@ std::vector<CasCourbe> casCourbes() {
        "300.250000"},
       {"axis shorter than six decimals hold", courbe("812.5 -640.25 35.75", "250", "0.00001 -0.0000123 0.0000071"),
        nullptr, nullptr},
+      {"axis with a component below the float's normal range",
+       courbe("812.5 -640.25 35.75", "250", "1.4e-45 -0.6 0.8", "12.5", "300.25"), "12.500000", "300.250000"},
   };
 }
 
