@@ -533,7 +533,10 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   t_traitsParPlume traits;
   int plume = 0;
   bool baissee = false;
-  std::string layer;
+  // Strokes before any pen line are drawn with pen 0, as those after a
+  // "penup" of pen 0: kept apart, the two would join on the next read,
+  // where the writer puts them under one pen.
+  std::string layer = entierVersChaine(plume);
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {

@@ -424,6 +424,11 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"UC: a drawing of no width, a trace of the other pen along its outline", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n0 1000 acut\n0 0 acut\n0 penup\n"
        "0 200 acut\n1 pendown\n0 300 acut\n1 penup\nend_plot\n"},
+      {"UC: strokes before any pen line and after pen 0 lifts, two paths meeting at their ends", t_lecteur::UC,
+       "start_plot\n1000 0 acut\n0 1000 acut\n0 0 acut\n0 penup\n1000 1000 acut\n0 1000 acut\n0 0 acut\n"
+       "0 penup\n2 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n0 0 acut\n2 penup\n"
+       "1000 1000 acut\n0 1000 acut\n0 0 acut\n1000 1000 acut\n2 penup\nend_plot\n",
+       true},
   };
   const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
     const std::string f = (dir / "plan").string();
