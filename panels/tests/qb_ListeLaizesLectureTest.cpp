@@ -81,6 +81,16 @@ void unPanneau(t_ListeImageBaseCanvas& l) {
 struct qb_ListeLaizesLectureTest : testsupport::WithTempFolder {
   ScriptedDialogs dialogues;
   ScopedDialogs installes{dialogues};
+
+  // The list written by the writer of the reader's format (XY, HPGL, UC).
+  std::string ecrire(const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) const {
+    const std::string f = (dir / "plan").string();
+    const t_config_export config;
+    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
+    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
+    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
+    return testsupport::readAll(dir / "plan");
+  }
 };
 
 const char* const kCarre2x1 = "PU0,0;PD2500,0;PD2500,1000;PD0,1000;PD0,0;";
@@ -425,14 +435,6 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "start_plot\n0 0 acut\n0 pendown\n0 1000 acut\n0 0 acut\n0 penup\n"
        "0 200 acut\n1 pendown\n0 300 acut\n1 penup\nend_plot\n"},
   };
-  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
-    const std::string f = (dir / "plan").string();
-    const t_config_export config;
-    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
-    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
-    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
-    return testsupport::readAll(dir / "plan");
-  };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
     auto lue = std::make_unique<t_ListeImageBaseCanvas>();
@@ -484,14 +486,6 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
        "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;", {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
       {"XY: a point on a vertex of an outline of no area", t_lecteur::XY, "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n",
        {"0.000 0.000 2.000 1.000 e2 c0 t0"}},
-  };
-  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
-    const std::string f = (dir / "plan").string();
-    const t_config_export config;
-    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
-    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
-    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
-    return testsupport::readAll(dir / "plan");
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
