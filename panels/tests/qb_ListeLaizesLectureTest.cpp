@@ -482,6 +482,10 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
        "start_plot\n0 0 acut\n0 pendown\n1000 0 acut\n1000 1000 acut\n0 1000 acut\n0 0 acut\n0 penup\n"
        "-0.001 0 acut\n1 pendown\n-0.001 0 acut\n1 penup\nend_plot\n",
        {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"UC: two points of two pens at one place, no outline", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
+       "5000 0 acut\n1 pendown\n5000 0 acut\n1 penup\n5000 0 acut\n2 pendown\n5000 0 acut\n2 penup\nend_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t0", "5.000 0.000 5.000 0.000 e1 c0 t1"}},
       {"HPGL: a point of another pen on a vertex of an outline of no area", t_lecteur::PltNew,
        "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;", {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
       {"XY: a point on a vertex of an outline of no area", t_lecteur::XY, "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n",
