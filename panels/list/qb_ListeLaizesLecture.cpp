@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -76,8 +79,11 @@ class t_assembleur {
         auto [chemin, layer] = p_reste.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
       }
-      if (f_regle == t_regle::Points) ordonner(*l.traces);
       laizes.push_back(std::move(l));
+    }
+    if (f_regle == t_regle::Points || f_regle == t_regle::Hpgl) rattacherPoints(laizes);
+    if (f_regle == t_regle::Points) {
+      for (t_laizeLue& l : laizes) ordonner(*l.traces);
     }
     return laizes;
   }
@@ -165,6 +171,73 @@ class t_assembleur {
     const t_vect2 fin = p_contour.GetPoint(1);
     if (fin.x == debut.x && fin.y == debut.y) return;
     ajouterSegmentBezier(fin, debut, p_contour);
+  }
+
+  // A panel that is only a point on a vertex of another panel's outline
+  // (a mark that outline holds none of, having no area) is that panel's
+  // mark; one on another such point, before it, that point's panel's.
+  // Written as a panel, the point would take the outlines' pen, and the
+  // next read would drop it there as a plotter's leftover.
+  void rattacherPoints(std::vector<t_laizeLue>& p_laizes) const {
+    const float eps = f_eps > 0 ? f_eps : std::numeric_limits<float>::min();
+    const auto ponctuel = [&](const t_bezier& b) {
+      const t_cadre c = b.Polygone().cadre();
+      return b.Count() > 0 && double(c.MaxX) - c.minX < eps && double(c.MaxY) - c.minY < eps;
+    };
+    const auto seul = [&](const t_laizeLue& l) {
+      return ponctuel(*l.contour) && l.traces->Count() == 0 && l.decoupes->Count() == 0 && l.ecritures.empty();
+    };
+    if (std::none_of(p_laizes.begin(), p_laizes.end(), seul)) return;
+    // Points by square of side eps: a point looks at the squares around its
+    // own, whatever the number of panels.
+    using t_grillePoints = std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::pair<std::size_t, t_vect2>>>;
+    const auto caseDe = [&](double v) {
+      return static_cast<std::int64_t>(std::clamp(std::floor(v / eps), -1e15, 1e15));
+    };
+    const auto ranger = [&](t_grillePoints& g, std::size_t k, const t_vect2& q) {
+      g[{caseDe(q.x), caseDe(q.y)}].push_back({k, q});
+    };
+    // The first panel with a point of g within eps of q, or none.
+    const auto premierPres = [&](const t_grillePoints& g, const t_vect2& q) {
+      std::size_t hote = p_laizes.size();
+      for (std::int64_t i = caseDe(q.x) - 1; i <= caseDe(q.x) + 1; ++i) {
+        for (std::int64_t j = caseDe(q.y) - 1; j <= caseDe(q.y) + 1; ++j) {
+          const auto ici = g.find({i, j});
+          if (ici == g.end()) continue;
+          for (const auto& [h, s] : ici->second) {
+            if (h < hote && distance2d(s, q) < eps) hote = h;
+          }
+        }
+      }
+      return hote;
+    };
+    t_grillePoints sommets;
+    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
+      const t_bezier& c = *p_laizes[k].contour;
+      if (seul(p_laizes[k])) continue;
+      for (int n = 0; n < c.Count(); ++n) {
+        for (const int code : {0, 3}) ranger(sommets, k, c.GET_element(n)->GetPoint(code));
+      }
+    }
+    t_grillePoints points;  // the lone points left panels so far
+    std::vector<bool> pris(p_laizes.size(), false);
+    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
+      if (!seul(p_laizes[k])) continue;
+      const t_vect2 q = p_laizes[k].contour->GetPoint(0);
+      std::size_t hote = premierPres(sommets, q);
+      if (hote == p_laizes.size()) hote = premierPres(points, q);
+      if (hote == p_laizes.size()) {
+        ranger(points, k, q);
+        continue;
+      }
+      p_laizes[hote].traces->ajouter_element(std::move(p_laizes[k].contour));
+      pris[k] = true;
+    }
+    std::vector<t_laizeLue> restent;
+    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
+      if (!pris[k]) restent.push_back(std::move(p_laizes[k]));
+    }
+    p_laizes = std::move(restent);
   }
 
   // The traces of a point format (one kind, its pens read apart) by their

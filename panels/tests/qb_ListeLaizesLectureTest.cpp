@@ -81,6 +81,16 @@ void unPanneau(t_ListeImageBaseCanvas& l) {
 struct qb_ListeLaizesLectureTest : testsupport::WithTempFolder {
   ScriptedDialogs dialogues;
   ScopedDialogs installes{dialogues};
+
+  // The list written by the writer of the reader's format (XY, HPGL, UC).
+  std::string ecrire(const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) const {
+    const std::string f = (dir / "plan").string();
+    const t_config_export config;
+    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
+    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
+    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
+    return testsupport::readAll(dir / "plan");
+  }
 };
 
 const char* const kCarre2x1 = "PU0,0;PD2500,0;PD2500,1000;PD0,1000;PD0,0;";
@@ -430,14 +440,6 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "1000 1000 acut\n0 1000 acut\n0 0 acut\n1000 1000 acut\n2 penup\nend_plot\n",
        true},
   };
-  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
-    const std::string f = (dir / "plan").string();
-    const t_config_export config;
-    if (p_lecteur == t_lecteur::XY) l.EcrireXY(f, false, config, 0);
-    if (p_lecteur == t_lecteur::PltNew) l.EcrirePLT(f, false, config, 0, -1);
-    if (p_lecteur == t_lecteur::UC) l.EcrireUC(f, false, config, 0, -1, "", false, false);
-    return testsupport::readAll(dir / "plan");
-  };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
     auto lue = std::make_unique<t_ListeImageBaseCanvas>();
@@ -454,6 +456,53 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
     t_ListeImageBaseCanvas seconde;
     lire(seconde, c.lecteur, ecrit);
     EXPECT_EQ(ecrire(seconde, c.lecteur), ecrit);
+    EXPECT_EQ(resumes(seconde), resumes(premiere));
+  }
+}
+
+// A stroke file read once, and read, written by the list's writer and read
+// again: the same panels. A mark no outline holds lying on a vertex of an
+// outline of no area is that outline's panel's mark, not a panel of its own
+// that the next read drops as a leftover of the outlines' pen.
+TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
+  struct t_cas {
+    const char* nom;
+    t_lecteur lecteur;
+    std::string texte;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<t_cas> cas = {
+      {"UC: a point of the traces' pen on a vertex of an outline of no area", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
+       "2000 1000 acut\n1 pendown\n2000 1000 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
+      {"UC: points on vertices of two outlines of no area, and one on none", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
+       "3000 0 acut\n0 pendown\n5000 2000 acut\n3000 0 acut\n0 penup\n"
+       "5000 2000 acut\n1 pendown\n5000 2000 acut\n1 penup\n"
+       "2000 1000 acut\n1 pendown\n2000 1000 acut\n1 penup\n"
+       "7000 500 acut\n1 pendown\n7000 500 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1", "3.000 0.000 5.000 2.000 e2 c0 t1", "7.000 0.500 7.000 0.500 e1 c0 t0"}},
+      {"UC: a point of the traces' pen on a vertex of a square, left of it", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n1000 0 acut\n1000 1000 acut\n0 1000 acut\n0 0 acut\n0 penup\n"
+       "-0.001 0 acut\n1 pendown\n-0.001 0 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
+      {"UC: two points of two pens at one place, no outline", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
+       "5000 0 acut\n1 pendown\n5000 0 acut\n1 penup\n5000 0 acut\n2 pendown\n5000 0 acut\n2 penup\nend_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t0", "5.000 0.000 5.000 0.000 e1 c0 t1"}},
+      {"HPGL: a point of another pen on a vertex of an outline of no area", t_lecteur::PltNew,
+       "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;", {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
+      {"XY: a point on a vertex of an outline of no area", t_lecteur::XY, "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t0"}},
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ListeImageBaseCanvas premiere;
+    lire(premiere, c.lecteur, c.texte);
+    EXPECT_EQ(resumes(premiere), c.attendu);
+    t_ListeImageBaseCanvas seconde;
+    lire(seconde, c.lecteur, ecrire(premiere, c.lecteur));
     EXPECT_EQ(resumes(seconde), resumes(premiere));
   }
 }
