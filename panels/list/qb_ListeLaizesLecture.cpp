@@ -106,8 +106,9 @@ class t_assembleur {
   // that reach its left side, and a trace drawn from its leftmost vertex,
   // written before it as cutters draw before they cut, must not take its
   // place. Equals (a trace drawn over the whole outline) go by the paths'
-  // points, so that the file's order, which a writer sets, does not decide
-  // and a save does not swap them; but where the outline is closed on
+  // points (closed, where outlines are closed on reading, as the next read
+  // finds them), so that the file's order, which a writer sets, does not
+  // decide and a save does not swap them; but where the outline is closed on
   // reading, a closed one before an open one (the open one, closed, would
   // be the other: an open copy of the outline would turn closed on every
   // save). Of the same points the first in the file, but the last in a pen
@@ -144,7 +145,7 @@ class t_assembleur {
       const t_bezier& chemin = *p_reste.chemins[k];
       if (ordre == 0 && f_regle != t_regle::Dxf) ordre = int(ferme(chemin)) - int(ferme(pris0));
       const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
-                                                                             : !avantParSesPoints(pris0, chemin)));
+                                                                             : !avantParSesPoints(pris0, chemin, true)));
       if (pris) {
         indice = static_cast<int>(k);
         taille = t;
@@ -268,16 +269,25 @@ class t_assembleur {
 
   // The first point where the two paths differ is lower in x, then in y; a
   // path that is the other's start comes first; the same points: neither.
-  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b) {
+  // p_fermes: the paths as they are closed on reading (back to their start),
+  // the form the next read finds them in, so that it orders them alike.
+  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b, bool p_fermes = false) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();
-    for (int k = 0; k < p.Count() && k < q.Count(); ++k) {
-      const t_vect2 u = p.GET_element(k);
-      const t_vect2 v = q.GET_element(k);
+    const auto compte = [&](const t_polygone_2d& r) {
+      if (!p_fermes || r.Count() == 0) return r.Count();
+      const t_vect2 debut = r.GET_element(0), fin = r.GET_element(r.Count() - 1);
+      return r.Count() + ((fin.x == debut.x && fin.y == debut.y) ? 0 : 1);
+    };
+    const auto point = [](const t_polygone_2d& r, int k) { return r.GET_element(k < r.Count() ? k : 0); };
+    const int np = compte(p), nq = compte(q);
+    for (int k = 0; k < np && k < nq; ++k) {
+      const t_vect2 u = point(p, k);
+      const t_vect2 v = point(q, k);
       if (u.x != v.x) return u.x < v.x;
       if (u.y != v.y) return u.y < v.y;
     }
-    return p.Count() < q.Count();
+    return np < nq;
   }
 
   // The kind the path takes inside the outline, or none.

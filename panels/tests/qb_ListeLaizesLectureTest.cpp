@@ -439,6 +439,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "0 penup\n2 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n0 0 acut\n2 penup\n"
        "1000 1000 acut\n0 1000 acut\n0 0 acut\n1000 1000 acut\n2 penup\nend_plot\n",
        true},
+      {"HPGL: two open paths alike but that one goes on from the other's end and back", t_lecteur::PltNew,
+       "SP1;PU200,500;PD0,0;SP1;PU200,500;PD0,0;PD0,1;PD0,0;"},
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
