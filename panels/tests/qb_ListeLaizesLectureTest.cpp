@@ -439,6 +439,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        "0 penup\n2 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n0 0 acut\n2 penup\n"
        "1000 1000 acut\n0 1000 acut\n0 0 acut\n1000 1000 acut\n2 penup\nend_plot\n",
        true},
+      {"XY: a vertex whose millimetres, rounded to single before metres, would move on each save", t_lecteur::XY,
+       "0 0\n30009 0\n0 487.526\n0 0\n"},
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
