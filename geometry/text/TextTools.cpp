@@ -425,14 +425,14 @@ float extraireNombreAvec(t_ligneLue& ligne, bool avecMoins) {
   return ec == std::errc() ? versSingle(v, 0.0f) : 0.0f;
 }
 
-std::string analyserLigneXYSur(t_ligneLue& ligne, t_vect2& point) {
+std::string analyserLigneXYSur(t_ligneLue& ligne, t_vect2& point, double echelle = 1.0) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
   sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
   double x = 0.0, y = 0.0;
   const bool okX = lireReelExact(sansEspacesDevant(extraireMot(ligne, true)), x);
   const bool okY = lireReelExact(sansEspacesDevant(extraireMot(ligne, true)), y);
-  point = creerVect2(versSingle(x, 0.0f), versSingle(y, 0.0f));
+  point = creerVect2(versSingle(x * echelle, 0.0f), versSingle(y * echelle, 0.0f));
   return okX && okY ? "acut" : "";
 }
 
@@ -955,9 +955,11 @@ std::string analyserLigneUC(const std::string& ligne, t_vect2& point) {
   return {};
 }
 
-std::string analyserLigneXY(const std::string& ligne, t_vect2& point) {
+std::string analyserLigneXY(const std::string& ligne, t_vect2& point) { return analyserLigneXY(ligne, point, 1.0); }
+
+std::string analyserLigneXY(const std::string& ligne, t_vect2& point, double echelle) {
   t_ligneLue lue(ligne);
-  return analyserLigneXYSur(lue, point);
+  return analyserLigneXYSur(lue, point, echelle);
 }
 
 std::string analyserLigneDKS(t_ligneLue& ligne, t_vect2& point) { return analyserLigneXYSur(ligne, point); }

@@ -369,6 +369,9 @@ std::string analyserLigneUC(const std::string& ligne, t_vect2& point);
 // "<x> <y>" gives "acut" and the point when both numbers read, "" otherwise
 // (the point then means nothing). The caller's line is not changed.
 std::string analyserLigneXY(const std::string& ligne, t_vect2& point);
+// The same with the numbers times echelle, rounded to single once: a
+// unit change after the rounding would round twice.
+std::string analyserLigneXY(const std::string& ligne, t_vect2& point, double echelle);
 
 // analyserLigneXY on the caller's line, which keeps what follows.
 std::string analyserLigneDKS(std::string& ligne, t_vect2& point);

@@ -699,12 +699,12 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
     t_vect2 q;
     // A line that is no pair (the empty line our writer puts between
     // paths) lifts the pen; a file of pairs only stays one chain.
-    if (analyserLigneXY(l, q) != "acut") {
+    // Millimetres, as the writer puts them, to metres before the rounding
+    // to single: rounded twice, a value would move on every save.
+    if (analyserLigneXY(l, q, 1e-3) != "acut") {
       premier = true;
       continue;
     }
-    // Millimetres, as the writer puts them.
-    q = milliemes(q);
     // The first stroke after a lift starts a run of its own.
     if (!premier) traits.ajoute(trait(P, q, "", levee));
     levee = premier;

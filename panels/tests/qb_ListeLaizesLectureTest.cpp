@@ -441,6 +441,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        true},
       {"HPGL: two open paths alike but that one goes on from the other's end and back", t_lecteur::PltNew,
        "SP1;PU200,500;PD0,0;SP1;PU200,500;PD0,0;PD0,1;PD0,0;"},
+      {"XY: a vertex whose millimetres, rounded to single before metres, would move on each save", t_lecteur::XY,
+       "0 0\n30009 0\n0 487.526\n0 0\n"},
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);
