@@ -51,6 +51,19 @@ t_liste_dxf liste(const std::vector<t_element_dxf>& v) {
   return l;
 }
 
+struct t_extraction {
+  std::unique_ptr<t_bezier> contour;
+  std::unique_ptr<t_liste_bezier> decoupes;
+  std::unique_ptr<t_liste_bezier> traces;
+};
+
+// The outline, cuts and traces of l, with no texts to keep.
+t_extraction extraireSansEcritures(t_liste_dxf& l, int p_facteur_eps, bool p_tri) {
+  t_extraction x;
+  l.extraire(x.contour, x.decoupes, x.traces, p_facteur_eps, nullptr, p_tri);
+  return x;
+}
+
 bool proches(t_vect2 a, t_vect2 b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-5f; }
 
 // The path is a closed chain: each element starts where the one before ends
@@ -161,10 +174,7 @@ TEST_F(qb_dxfListeTest, SquareInAnyOrderAndDirectionClosesIntoTheOutline) {
   for (bool tri : {false, true}) {
     for (const auto& entites : cas) {
       t_liste_dxf l = liste(entites);
-      std::unique_ptr<t_bezier> contour;
-      std::unique_ptr<t_liste_bezier> decoupes;
-      std::unique_ptr<t_liste_bezier> traces;
-      l.extraire(contour, decoupes, traces, 10, nullptr, tri);
+      auto [contour, decoupes, traces] = extraireSansEcritures(l, 10, tri);
       ASSERT_EQ(contour->Count(), 4);
       for (int i = 0; i < 4; ++i) EXPECT_TRUE(contour->GET_element(i)->Segment());
       attendreFerme(*contour);
@@ -198,10 +208,7 @@ TEST_F(qb_dxfListeTest, ExtraireKeepsTheOutlineOnItsLayerAndReplacesTheOutputs) 
 
 TEST_F(qb_dxfListeTest, ExtraireOfNothingGivesOneElementAndSaysSo) {
   t_liste_dxf l;
-  std::unique_ptr<t_bezier> contour;
-  std::unique_ptr<t_liste_bezier> decoupes;
-  std::unique_ptr<t_liste_bezier> traces;
-  l.extraire(contour, decoupes, traces, 10, nullptr, true);
+  auto [contour, decoupes, traces] = extraireSansEcritures(l, 10, true);
   EXPECT_EQ(contour->Count(), 1);
   EXPECT_EQ(decoupes->Count(), 0);
   EXPECT_EQ(traces->Count(), 0);
@@ -356,10 +363,7 @@ TEST_F(qb_dxfListeTest, ExtraireJoinsDrawingsWithoutWidthOrExtent) {
       {ligne({1, 1}, {1, 2}), ligne({1, 0}, {1, 0.5f}), ligne({1, 0.5f}, {1, 1})}, surPlace};
   for (const auto& entites : cas) {
     t_liste_dxf l = liste(entites);
-    std::unique_ptr<t_bezier> contour;
-    std::unique_ptr<t_liste_bezier> decoupes;
-    std::unique_ptr<t_liste_bezier> traces;
-    l.extraire(contour, decoupes, traces, 1, nullptr, false);
+    auto [contour, decoupes, traces] = extraireSansEcritures(l, 1, false);
     EXPECT_EQ(contour->Count(), static_cast<int>(entites.size()));
     EXPECT_EQ(decoupes->Count(), 0);
     EXPECT_EQ(traces->Count(), 0);
