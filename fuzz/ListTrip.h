@@ -65,19 +65,33 @@ inline std::vector<TripPath> tripCurvePaths(const t_ImageBase_canvas& p) {
 }
 
 // The distance from the point to the polyline.
-inline double tripDistance(const t_vect2& m, const std::vector<t_vect2>& line) {
-  double best = 1e300;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    const t_vect2& a = line[k];
-    const t_vect2& b = k + 1 < line.size() ? line[k + 1] : line[k];
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-    const double l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((double(m.x) - a.x) * dx + (double(m.y) - a.y) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = a.x + t * dx - m.x, ey = a.y + t * dy - m.y;
-    best = std::min(best, std::sqrt(ex * ex + ey * ey));
+// Distance from m to segment k of line (its last point alone for the last k).
+inline double tripSegmentDistance(const t_vect2& m, const std::vector<t_vect2>& line, std::size_t k) {
+  const t_vect2& a = line[k];
+  const t_vect2& b = k + 1 < line.size() ? line[k + 1] : line[k];
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((double(m.x) - a.x) * dx + (double(m.y) - a.y) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - m.x, ey = a.y + t * dy - m.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Whether m lies within tolerance of line; `hint` is the segment that held
+// the point before, where the next one is nearly always found: the whole
+// line is searched only when the segments around it miss.
+inline bool tripNear(const t_vect2& m, const std::vector<t_vect2>& line, double tolerance, std::size_t& hint) {
+  constexpr std::size_t kAround = 4;
+  const std::size_t n = line.size();
+  if (n == 0) return false;
+  const std::size_t from = hint > kAround ? hint - kAround : 0, to = std::min(n, hint + kAround + 1);
+  for (std::size_t k = from; k < to; ++k) {
+    if (tripSegmentDistance(m, line, k) <= tolerance) return hint = k, true;
   }
-  return best;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (tripSegmentDistance(m, line, k) <= tolerance) return hint = k, true;
+  }
+  return false;
 }
 
 // The same paths, of the same kinds, each point of one within `tolerance`
@@ -89,8 +103,9 @@ inline void tripSameShapes(const std::vector<TripPath>& x, const std::vector<Tri
   for (std::size_t k = 0; k < x.size(); ++k) {
     if (x[k].kind != y[k].kind) tripFail("the kind of path " + std::to_string(k));
     for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
+      std::size_t hint = 0;
       for (const t_vect2& m : from->points) {
-        if (!(tripDistance(m, to->points) <= tolerance)) {
+        if (!tripNear(m, to->points, tolerance, hint)) {
           tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
         }
       }
