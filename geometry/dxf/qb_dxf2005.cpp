@@ -401,11 +401,14 @@ void couleurDXFVersRGB(int p_index, bool& p_byLayer, t_coulRGB& p_couleur) {
 
 t_vect3 pointZAxisUp(const t_vect3& v) { return {v.x, -v.z, v.y}; }
 
+float angleInsertRadians(float p_degres) {
+  return static_cast<float>(static_cast<long double>(p_degres) * std::numbers::pi_v<long double> / 180.0L);
+}
+
 t_vect3 transformerPointBloc3d(const t_vect3& P, const t_vect3& B, const t_vect3& T, const t_vect3& R, const t_vect3& S,
                                bool /*p_symX*/, bool /*p_symY*/) {
   const t_vect3 a{B.x + (P.x - B.x) * S.x, B.y + (P.y - B.y) * S.y, B.z + (P.z - B.z) * S.z};
-  const float angle = static_cast<float>(static_cast<long double>(R.x) * std::numbers::pi_v<long double> / 180.0L);
-  const t_vect3 c = rotationAutourAxe3d(B, {0.0f, 0.0f, 1.0f}, a, angle);
+  const t_vect3 c = rotationAutourAxe3d(B, {0.0f, 0.0f, 1.0f}, a, angleInsertRadians(R.x));
   return {c.x + T.x, c.y + T.y, c.z + T.z};
 }
 

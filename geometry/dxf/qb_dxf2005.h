@@ -655,6 +655,9 @@ void couleurDXFVersRGB(int p_index, bool& p_byLayer, t_coulRGB& p_couleur);
 
 // (v.x, -v.z, v.y).
 t_vect3 pointZAxisUp(const t_vect3& v);
+// An insert's turn of p_degres in radians, as transformerPointBloc3d turns:
+// whoever undoes the turn must use this very float.
+float angleInsertRadians(float p_degres);
 // P scaled componentwise by S about the base point B, turned by R.x degrees
 // about the vertical axis through B, then moved by T. The mirror flags have
 // no effect.

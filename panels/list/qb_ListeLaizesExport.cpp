@@ -5,6 +5,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 
@@ -312,12 +313,23 @@ void t_ListeImageBaseCanvas::ExtractFromFichierDXF2005(const t_fichierDxf2005& p
     const t_instanceBloc& instance = instances.GET_element(n);
     const t_blocDxf2005* bloc = instance.bloc();
     if (!bloc) continue;
+    // The block's points go straight into the panel's own frame (the
+    // insert's place and turn are the panel's origin and angle): placing
+    // them in the sail's frame and back in floats moved them a little on
+    // every read of our own file.
+    const float angle = angleInsertRadians(instance.rotation().x);
+    const t_vect3 base = bloc->basePoint();
+    const t_vect2 baseTournee = rotation2d({base.x, base.y}, -angle);
+    const t_vect3 decalage{baseTournee.x - base.x, baseTournee.y - base.y, 0.0f};
+    const auto placer = [&](const t_elementDxf2005& e) {
+      return e.CreatePolyline2dFromElement(base, decalage, {}, instance.echelle(), instance.SymX(), instance.SymY());
+    };
     std::vector<std::unique_ptr<t_polygone_2d>> morceaux;
     std::vector<bool> dansContour(static_cast<std::size_t>(bloc->Count()), false);
     for (int i = 0; i < bloc->Count(); ++i) {
       const t_elementDxf2005& e = bloc->GET_element(i);
       if (e.layer() != "1") continue;
-      if (auto p = e.CreatePolyline2dFromElement(instance)) {
+      if (auto p = placer(e)) {
         morceaux.push_back(std::move(p));
         dansContour[static_cast<std::size_t>(i)] = true;
       }
@@ -345,16 +357,15 @@ void t_ListeImageBaseCanvas::ExtractFromFichierDXF2005(const t_fichierDxf2005& p
     laize->Setdecoupes_internes(std::make_unique<t_liste_bezier>());
     laize->Settraces_internes(std::make_unique<t_liste_bezier>());
     laize->Setidentificateur(bloc->identificateur());
-    const float rotation = instance.rotation().x;
     for (int i = 0; i < bloc->Count(); ++i) {
       if (dansContour[static_cast<std::size_t>(i)]) continue;
       const t_elementDxf2005& e = bloc->GET_element(i);
       if (e.fonction() == t_fonction2005::F_TEXT2005) {
         laize->liste_ecriture().AjouterEcriture(
-            e.Text(), transformerPointParInstance(e.pt1(), instance),
-            static_cast<float>((e.TextRot() + rotation) / 180 * std::numbers::pi),
-            e.TextHeight() * instance.echelle().x, 0.5f);
-      } else if (auto p = e.CreatePolyline2dFromElement(instance)) {
+            e.Text(),
+            transformerPointBloc2d(e.pt1(), base, decalage, {}, instance.echelle(), instance.SymX(), instance.SymY()),
+            angleInsertRadians(e.TextRot()), e.TextHeight() * instance.echelle().x, 0.5f);
+      } else if (auto p = placer(e)) {
         auto chemin = std::make_unique<t_bezier>();
         chemin->initialise_from_poly(*p);
         chemin->SetLayerIdent(e.layer());
@@ -362,13 +373,9 @@ void t_ListeImageBaseCanvas::ExtractFromFichierDXF2005(const t_fichierDxf2005& p
             ->ajouter_element(std::move(chemin));
       }
     }
-    // Back into the panel's own frame: the insert placed it in the sail's,
-    // so a panel written and read back lands where it was.
     const t_vect3& insertion = instance.translation();
-    laize->Translation(insertion.x, insertion.y);
-    laize->Pivote(static_cast<float>(-rotation / 180 * std::numbers::pi));
     laize->Setorigine_RepVoile({insertion.x, insertion.y});
-    laize->Setangle_RepVoile(static_cast<float>(rotation / 180 * std::numbers::pi));
+    laize->Setangle_RepVoile(angle);
     ajoute(std::move(laize));
     ++ajoutes;
   }

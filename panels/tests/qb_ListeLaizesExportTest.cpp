@@ -479,6 +479,47 @@ TEST_F(qb_ListeLaizesExportTest, Dxf2005OutlineOfLoosePiecesReadsClosedLikeItsPo
   EXPECT_EQ(fermes, (std::vector<bool>{true, true, true}));
 }
 
+// A block turned and placed by its insert reads in its own axes, and so
+// does our file of it: the points are the block's, and a second save writes
+// the same bytes (2100 degrees once turned them by a float step per save,
+// a place far out moved them by the float steps there).
+TEST_F(qb_ListeLaizesExportTest, Dxf2005InsertTurnedOrFarAwayChangesNothingOnSaving) {
+  const struct {
+    const char* x;
+    const char* y;
+    const char* degres;
+  } cas[] = {{"10.0", "0.0", "2100"}, {"4000.5", "-7000.25", "33.3"}, {"0.0", "0.0", "-90"}};
+  for (const auto& c : cas) {
+    const std::string dxf = std::string("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nP\n 70\n0\n 10\n0.0\n") +
+                            " 20\n0.0\n  0\nPOLYLINE\n  8\n1\n 66\n1\n 70\n1\n" +
+                            "  0\nVERTEX\n  8\n1\n 10\n1.0\n 20\n-0.000003\n" +
+                            "  0\nVERTEX\n  8\n1\n 10\n3.000002\n 20\n0.599988\n" +
+                            "  0\nVERTEX\n  8\n1\n 10\n1.5\n 20\n1.25\n  0\nSEQEND\n  0\nENDBLK\n  0\nENDSEC\n" +
+                            "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\n0\n  2\nP\n 10\n" + c.x + "\n 20\n" +
+                            c.y + "\n 50\n" + c.degres + "\n  0\nENDSEC\n  0\nEOF\n";
+    std::vector<std::string> fichiers;
+    std::string texte = dxf;
+    for (int tour = 0; tour < 3; ++tour) {
+      t_fichierDxf2005 doc;
+      ASSERT_TRUE(doc.LireDXFFromOctets(texte).ok) << c.degres;
+      t_ListeImageBaseCanvas liste;
+      liste.ExtractFromFichierDXF2005(doc, "plan.dxf");
+      ASSERT_EQ(liste.Count(), 1) << c.degres;
+      const t_polygone_2d contour = liste.get_laize(0).contour()->GetPolygone();
+      ASSERT_GE(contour.Count(), 3) << c.degres;
+      EXPECT_EQ(contour.GET_element(0), (t_vect2{1.0f, -0.000003f})) << c.degres << " save " << tour;
+      EXPECT_EQ(contour.GET_element(1), (t_vect2{3.000002f, 0.599988f})) << c.degres << " save " << tour;
+      const std::string f = (dir / ("plan" + std::to_string(tour) + ".dxf")).string();
+      liste.EcrireEnsembleDXFAAMA(f, false, t_config_export{}, 0, nullptr, nullptr, "v", false, nullptr, nullptr,
+                                  false, false, nullptr);
+      texte = testsupport::readAll(f);
+      fichiers.push_back(texte);
+    }
+    EXPECT_EQ(fichiers[1], fichiers[0]) << c.degres;
+    EXPECT_EQ(fichiers[2], fichiers[0]) << c.degres;
+  }
+}
+
 TEST(qb_ListeLaizesIdentifiants, RetourneNbElemsLayerSumsThePanels) {
   t_ListeImageBaseCanvas liste;
   for (int k = 0; k < 2; ++k) {
