@@ -459,10 +459,46 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   garderLectureSiMemePlace(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
   garderSegmentSiMemePlace(d.modeP1, av1, f_ip1, vect3VersVect2(f_courbe->Point_a(0.0f)), ratio1);
   garderSegmentSiMemePlace(d.modeP2, av2, f_ip2, vect3VersVect2(f_courbe->Point_a(1.0f)), ratio2);
+  const int avLu1 = f_indiceCoinAv1, avLu2 = f_indiceCoinAv2;
+  const float ratioLu1 = d.ratioP1, ratioLu2 = d.ratioP2;
   d.ratioP1 = ratio1;
   d.ratioP2 = ratio2;
   f_indiceCoinAv1 = av1;
   f_indiceCoinAv2 = av2;
+  // The reader puts a mode 4 end where its patch definition takes it from
+  // the other end, about the middle of the diagonal of both ends' corners
+  // as written. An end the definition took off the corner segment stored
+  // for it is measured on another one, which would move that middle and
+  // the end with it: its stored corner and ratio are kept while, with them,
+  // the definition leaves it where it lies.
+  if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
+    const t_dispoContraintes lue = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
+    const auto ici = [&](float t) { return vect3VersVect2(f_courbe->Point_a(t)); };
+    const auto placeLaOuElleEst = [&](float t, float angle1, float distance, float angle2) {
+      t_extremite e;
+      return placerExtremiteParDefinitionPatch(*contour, ici(1.0f - t), angle1, distance, angle2, e) &&
+             distance2dCarre(e.point, ici(t)) < 1e-10f;
+    };
+    const auto garderCoinLu = [&](float t, std::int32_t& av, float& ratio, int avLu, float ratioLu, float angle1,
+                                  float distance, float angle2) {
+      if (av == avLu || placeLaOuElleEst(t, angle1, distance, angle2)) return;
+      const std::int32_t mesure = av;
+      av = avLu;
+      if (placeLaOuElleEst(t, angle1, distance, angle2)) {
+        ratio = ratioLu;
+      } else {
+        av = mesure;
+      }
+    };
+    if (d.modeP1 == 4)
+      garderCoinLu(0.0f, f_indiceCoinAv1, d.ratioP1, avLu1, ratioLu1, lue.PatchDefP1Angle1, lue.PatchDefP1Distance,
+                   lue.PatchDefP1Angle2);
+    if (d.modeP2 == 4)
+      garderCoinLu(1.0f, f_indiceCoinAv2, d.ratioP2, avLu2, ratioLu2, lue.PatchDefP2Angle1, lue.PatchDefP2Distance,
+                   lue.PatchDefP2Angle2);
+    av1 = f_indiceCoinAv1;
+    av2 = f_indiceCoinAv2;
+  }
   // The reader turns the other end by the first fixed angle. A measured
   // angle need not place it back (one along the outline meets it elsewhere),
   // nor need the read one have placed it (NaN places nothing): the read one

@@ -1104,3 +1104,34 @@ TEST_F(EnregistrementCouture, AnEndOnAVertexReadsBackOnTheSegmentItWasOn) {
 }
 
 }  // namespace kv_couture_stream_test
+
+namespace kv_couture_stream_test {
+
+// A mode 4 end lies where its patch definition takes it, about the middle
+// of the diagonal of both ends' corners, here off the corner segment stored
+// for it. Written with the corner it lies on, it would move that middle and
+// read back elsewhere: it reads back where it lay, and writes the same.
+TEST_F(EnregistrementCouture, AnEndPlacedByItsPatchOffItsCornerReadsBackWhereItLay) {
+  for (const bool premiere : {true, false}) {
+    SCOPED_TRACE(premiere ? "end 1 by its patch" : "end 2 by its patch");
+    Enregistrement e;
+    e.modeP1 = premiere ? 4 : 0;
+    e.modeP2 = premiere ? 0 : 4;
+    e.coin1 = premiere ? 3 : 1;
+    e.coin2 = premiere ? 1 : 3;
+    e.valeur1 = e.valeur2 = 0.5f;
+    for (float& v : e.patch) v = 0.0f;
+    const float t = premiere ? 0.0f : 1.0f;
+    const t_lectureCouture r = lire(e);
+    ASSERT_TRUE(r) << r.description;
+    const int ip = premiere ? r.couture->ip1() : r.couture->ip2();
+    ASSERT_LT(ip, 3 * 12) << "the patch definition left the end on its stored corner segment";
+    const std::string premiere_ecriture = ecrire(*r.couture);
+    const t_lectureCouture relue = lire(premiere_ecriture, kVersionCourante);
+    ASSERT_TRUE(relue) << relue.description;
+    expectVect3(relue.couture->Point_a_courbe(t), r.couture->Point_a_courbe(t));
+    EXPECT_EQ(ecrire(*relue.couture), premiere_ecriture);
+  }
+}
+
+}  // namespace kv_couture_stream_test
