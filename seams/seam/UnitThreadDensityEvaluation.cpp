@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -115,7 +116,13 @@ std::unique_ptr<t_toolDPICounter> lireOutil(t_lecteur& l) {
     t_courbe_parabolik& c = outil->courbeControl();
     c.Depl_PointControle(0, p0);
     c.Depl_PointControle(2, p2);
-    c.Depl_PointControle(1, p1);
+    // Ends closer than the smallest normal Single give the chord a direction
+    // of a few bits: the middle point would not come back from its frame
+    // where it was, and would move at every save. It keeps its place on the
+    // chord, as for ends that meet.
+    if (std::hypot(double(p2.x) - p0.x, double(p2.y) - p0.y) >= std::numeric_limits<float>::min()) {
+      c.Depl_PointControle(1, p1);
+    }
   } catch (const std::invalid_argument& e) {
     l.refuser(std::string("the control points make no curve: ") + e.what());
   }

@@ -13,6 +13,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -447,6 +449,37 @@ TEST(ListeTools, RecordsRoundTripAtTheCurrentVersion) {
   std::istringstream un(octets.substr(4 + 285), std::ios::binary);
   seul.LoadFromStream(un, kCourante);
   EXPECT_EQ(seul.title(), "T\xC3\xAAte");
+}
+
+// A tool whose ends lie closer than the smallest normal Single: its middle
+// point went through a chord frame of a few bits and came back elsewhere,
+// growing at each save (-2.8e-14 became -1.4e11).
+TEST(ToolDPICounter, EndsTooCloseForAChordKeepTheRecordFromOneSaveToTheNext) {
+  std::ostringstream premier(std::ios::binary);
+  t_toolDPICounter().EcrireSurStream(premier, kCourante);
+  std::string octets = premier.str();
+  struct Cas {
+    t_vect2 debut, fin, milieu;
+  };
+  const float sousNormal = std::numeric_limits<float>::denorm_min();
+  for (const Cas& c : {Cas{{0, 0}, {70 * sousNormal, 30 * sousNormal}, {-2.8e-14f, -2.8e-14f}},
+                       Cas{{1.5f, 2}, {1.5f, 2}, {3, 4}}, Cas{{0, 0}, {1, 0}, {0.5f, 0.25f}}}) {
+    const std::array<float, 6> champs{c.debut.x, c.debut.y, c.fin.x, c.fin.y, c.milieu.x, c.milieu.y};
+    std::memcpy(octets.data(), champs.data(), sizeof champs);
+    const auto relire = [](const std::string& p_octets) {
+      t_toolDPICounter t;
+      std::istringstream in(p_octets, std::ios::binary);
+      t.LoadFromStream(in, kCourante);
+      std::ostringstream out(std::ios::binary);
+      t.EcrireSurStream(out, kCourante);
+      return out.str();
+    };
+    const std::string une = relire(octets), deux = relire(une);
+    EXPECT_EQ(deux, une) << c.milieu.x;
+    std::array<float, 6> lus{};
+    std::memcpy(lus.data(), une.data(), sizeof lus);
+    for (float v : lus) EXPECT_TRUE(std::isfinite(v));
+  }
 }
 
 TEST(ListeTools, RecordsOfTheGateDateAreAbsentAndOfTheDayAfterRead) {
