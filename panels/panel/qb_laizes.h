@@ -347,8 +347,10 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   void EcrireFluxLectraFLI(std::ostream& p_flux, const std::string& p_nomFic);
   void EcrireFluxLectraFOR(std::ostream& p_flux, const std::string& p_nomFic) const;
   // Text files (Windows-1252, CR LF, replacing the named file safely):
-  // 3DP, one point a line, x, 0 and y in ten-character fields; LZE, the
-  // counts of outline and internal points, then x and y a line each.
+  // 3DP, one point a line, x, 0 and y in ten-character fields (six
+  // decimals; a point that six would merge with its neighbour on reading
+  // gets as many as give it back exactly); LZE, the counts of outline and
+  // internal points, then x and y a line each.
   void Ecrire3DP(const std::string& p_nomFic) const;
   void EcrireLZE(const std::string& p_nomFic) const;
   // The DXF writer on the file with these extents (and limits), then
@@ -398,10 +400,11 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // circle.
   void InterCercle(const t_vect2& C, float R);
   // Removes points that repeat the previous one (same position within
-  // 0.00001, same Tipe), keeping every stored index and the given ones on
+  // kToleranceDoublons, same Tipe), keeping every stored index and the given ones on
   // the same points. A line that ended on the kept point is joined to the
   // next; one that ended on the removed point ends on the kept one.
   void SuppDoublons(t_liste_indice* p_listeIndicesASuivre);
+  static constexpr float kToleranceDoublons = 0.00001f;
   // The area centroid of the outline fan from point 0.
   t_vect2 Barycentre() const;
   float LargeurDroitFil_WithIndices(int p_i1, int p_i2) const;

@@ -4,6 +4,7 @@
 #include "panels/panel/qb_laizes.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/dxf/kv_Dxfout.h"
 #include "platform/files/Codepage.h"
 #include "platform/system/Dialogs.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,14 +135,55 @@ t_resultatLectureLaize refus(std::int64_t p_octet, std::string p_description) {
 
 }  // namespace
 
+namespace qb_laizesEcriture_detail {
+
+// A 3DP coordinate as its reader takes it.
+float relu3DP(const std::string& p_texte) { return static_cast<float>(texteVersReelOuZero(p_texte)); }
+
+// x with the fewest decimals, six at least, that read back as x itself.
+std::string reelExact3DP(float x) {
+  constexpr int kDecimalesMax = 60;  // past the round trip of every float
+  for (int d = 6; d < kDecimalesMax; ++d) {
+    std::string t = formaterReelFixe(x, d, 10);
+    if (relu3DP(t) == x) return t;
+  }
+  return formaterReelFixe(x, kDecimalesMax, 10);
+}
+
+}  // namespace qb_laizesEcriture_detail
+
 // ---------------------------------------------------------------------------
 // Text files
 
 void t_ImageBase::Ecrire3DP(const std::string& p_nomFic) const {
+  using namespace qb_laizesEcriture_detail;
   verifierPointsFinis();
+  const auto n = static_cast<std::size_t>(Count());
+  std::vector<std::array<std::string, 2>> textes(n);
+  std::vector<t_vect2> relus(n);
+  const auto ecrire = [&](std::size_t i, std::string x, std::string y) {
+    relus[i] = {relu3DP(x), relu3DP(y)};
+    textes[i] = {std::move(x), std::move(y)};
+  };
+  for (std::size_t i = 0; i < n; ++i) ecrire(i, V(items_[i].X), V(items_[i].Y));
+  // Six decimals can bring two neighbours that the reader keeps apart
+  // within its repeat tolerance, and the next read would merge them: such
+  // points are written exactly. A point written exactly can in turn come
+  // within the tolerance of its rounded predecessor.
+  const auto fusionnes = [&](std::size_t i) {
+    return egaliteTolerante2d(relus[i], relus[i + 1], kToleranceDoublons) &&
+           !egaliteTolerante2d(XY(static_cast<int>(i)), XY(static_cast<int>(i + 1)), kToleranceDoublons);
+  };
+  const auto exact = [&](std::size_t i) { ecrire(i, reelExact3DP(items_[i].X), reelExact3DP(items_[i].Y)); };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (!fusionnes(i)) continue;
+    exact(i);
+    exact(i + 1);
+    for (std::size_t j = i; j-- > 0 && fusionnes(j);) exact(j);
+  }
   std::string texte;
   // The panel's plane is the x-z plane of a file of 3D points.
-  for (const t_pointKov& p : items_) texte += V(p.X) + "  " + V(0) + "  " + V(p.Y) + "\r\n";
+  for (const auto& [x, y] : textes) texte += x + "  " + V(0) + "  " + y + "\r\n";
   saveFileSafely(p_nomFic, texte);
 }
 

@@ -240,7 +240,7 @@ void t_ImageBase::decalerIndices(int p_indice, t_liste_indice* p_liste) {
 
 void t_ImageBase::SuppDoublons(t_liste_indice* p_listeIndicesASuivre) {
   for (int i = 0; i < Count(); ++i) {
-    while (i + 1 < Count() && egaliteTolerante2d(XY(i), XY(i + 1), 0.00001f) &&
+    while (i + 1 < Count() && egaliteTolerante2d(XY(i), XY(i + 1), kToleranceDoublons) &&
            point(i).Tipe == point(i + 1).Tipe) {
       // A line that ended where the next one begins is joined to it; the
       // end of a line that ends on the repeated point stays its end (a cut

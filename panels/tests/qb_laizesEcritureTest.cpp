@@ -86,6 +86,47 @@ TEST_F(qb_laizesEcritureTest, APanelWrittenAs3DPReadsBackWithTheSamePoints) {
   attendrePoints(lu, points, 1e-6);
 }
 
+// Neighbours a little more than the repeat tolerance apart, which six
+// decimals would bring within it: the next read would merge them. Read,
+// written and read again, the panel keeps its points, and writing it again
+// gives the same file.
+TEST_F(qb_laizesEcritureTest, NeighboursThatSixDecimalsWouldMergeAreWrittenExactly) {
+  struct Cas {
+    const char* quoi;
+    std::string texte;
+  };
+  const Cas cas[] = {
+      {"two x 1.05e-5 apart", "0.1 0 0\r\n0.1000105 0 0\r\n"},
+      {"two y 1.05e-5 apart", "0 0 0.1\r\n0 0 0.1000105\r\n"},
+      {"the point written exactly comes within the tolerance of its rounded predecessor",
+       "0.1000066 0 0\r\n0.1000167 0 0\r\n0.1000274 0 0\r\n"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    std::istringstream texte(c.texte);
+    t_ImageBase lu;
+    ASSERT_TRUE(lu.LireFlux3DP(texte));
+    ASSERT_EQ(lu.Count(), static_cast<int>(lignesCRLF(c.texte).size()));
+    lu.Ecrire3DP(chemin("p.3dp"));
+    const std::string ecrit = testsupport::readAll(dir / "p.3dp");
+    t_ImageBase relu;
+    ASSERT_TRUE(relu.LireFic3DP(chemin("p.3dp")));
+    ASSERT_EQ(relu.Count(), lu.Count()) << ecrit;
+    for (int i = 0; i < lu.Count(); ++i) {
+      EXPECT_NEAR(relu.get_point(i).X, lu.get_point(i).X, 5e-7) << i;
+      EXPECT_NEAR(relu.get_point(i).Y, lu.get_point(i).Y, 5e-7) << i;
+    }
+    relu.Ecrire3DP(chemin("p2.3dp"));
+    EXPECT_EQ(testsupport::readAll(dir / "p2.3dp"), ecrit);
+  }
+  // Only the points that need it get more decimals.
+  t_ImageBase p = panneauPoints({{1, 1, 0, 0}, {1, 1, 0.1f, 0}, {1, 1, 0.1000105f, 0}});
+  p.Ecrire3DP(chemin("p.3dp"));
+  EXPECT_EQ(lignesCRLF(testsupport::readAll(dir / "p.3dp")),
+            (Lignes{"  0.000000    0.000000    0.000000", "  0.100000    0.000000    0.000000",
+                    " 0.1000105    0.000000    0.000000"}));
+}
+
 TEST_F(qb_laizesEcritureTest, EcrireISOOnlySaysItIsNotAvailable) {
   panneauPoints({{1, 1, 0, 0}}).EcrireISO(chemin("p.iso"));
   ASSERT_EQ(dialogues.calls().size(), 1u);
