@@ -233,6 +233,9 @@ TEST_F(qb_ntvTest, SimplificationDropsNearlyStraightPointsOnShortChordsOnly) {
   const std::vector<Cas> cas = {
       {"nearly straight on a short chord: goes", {{0, 0}, {0.04f, 0.000001f}, {0.08f, 0}, {1, 0.5f}}, 3, loin},
       {"nearly straight on a long chord: stays", {{0, 0}, {0.06f, 0.000001f}, {0.12f, 0}, {1, 0.5f}}, 4, loin},
+      // Each path is measured by its own frame, not the panel's: D = 0.1.
+      {"a chord short for the panel, long for the trace: stays",
+       {{0, 0}, {0.02f, 0.000001f}, {0.04f, 0}, {0.1f, 0.05f}}, 4, "(3.93701,1.96850) 0 0"},
       {"turning more than the limit: stays", {{0, 0}, {0.01f, 0.0004f}, {0.02f, 0}, {1, 0.5f}}, 4, loin},
       {"within h of a neighbour: goes", {{0, 0}, {0.000002f, 0.000002f}, {0.5f, 0.3f}, {1, 0.5f}}, 3, loin},
       {"the last point stays however near", {{0, 0}, {0.5f, 0.3f}, {1, 0.5f}, {1, 0.500001f}}, 3,
