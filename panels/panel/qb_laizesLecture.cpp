@@ -440,8 +440,8 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
         const float degres = std::fabs(marquage.textrot) < 0.00001f && std::fabs(marquage.car_rota) > 0.00001f
                                  ? marquage.car_rota
                                  : marquage.textrot;
-        ecritures.push_back({texte, marquage.posiTexte, static_cast<float>(degresDansUnTour(degres) / 180.0 * kPiDouble),
-                             marquage.widthTexte * 2, 1.0f});
+        const auto radians = static_cast<float>(degresDansUnTour(degres) / 180.0 * kPiDouble);
+        ecritures.push_back({texte, marquage.posiTexte, radians, marquage.widthTexte * 2, 1.0f});
         break;
       }
       default:  // 'A': the body says nothing
