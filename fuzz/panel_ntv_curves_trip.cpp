@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,17 @@ bool write(const t_ListeImageBaseCanvas& list, const std::string& file) {
   return true;
 }
 
+// The larger side of the path's frame, as the writer measures it.
+double pathSize(const TripPath& p) {
+  if (p.points.empty()) return 0;
+  double minX = p.points[0].x, maxX = minX, minY = p.points[0].y, maxY = minY;
+  for (const t_vect2& q : p.points) {
+    minX = std::min<double>(minX, q.x), maxX = std::max<double>(maxX, q.x);
+    minY = std::min<double>(minY, q.y), maxY = std::max<double>(maxY, q.y);
+  }
+  return std::max(maxX - minX, maxY - minY);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,12 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_ListeImageBaseCanvas third;
   readList(tripReadFile(file), third);
   tripSame(second.Count() == third.Count(), "the panel count of the second trip");
-  // The writer thins by a thousandth of the panel's size times the
+  // The writer thins each path by a thousandth of its own size times the
   // tolerance (0.5): the shapes must stay within that, whatever points go.
+  // A path within its panel is held to the panel's size, one running past
+  // the outline (the frame is the outline's) to its own.
   for (int i = 0; i < second.Count(); ++i) {
     const t_cadre c = second.get_laize(i).Getcadre();
-    const double extent = std::max<double>(c.MaxX - c.minX, c.MaxY - c.minY);
-    tripSameShapes(tripCurvePaths(second.get_laize(i)), tripCurvePaths(third.get_laize(i)), extent / 1000 + 1e-5);
+    const double panel = std::max<double>(c.MaxX - c.minX, c.MaxY - c.minY);
+    const std::vector<TripPath> x = tripCurvePaths(second.get_laize(i));
+    const std::vector<TripPath> y = tripCurvePaths(third.get_laize(i));
+    if (x.size() != y.size()) tripSameShapes(x, y, 0);  // names the counts
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const double extent = std::max({panel, pathSize(x[k]), pathSize(y[k])});
+      for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
+        if (from->kind != to->kind) tripFail("the kind of path " + std::to_string(k));
+        for (const t_vect2& m : from->points) {
+          if (!(tripDistance(m, to->points) <= extent / 1000 + 1e-5)) {
+            tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
+          }
+        }
+      }
+    }
   }
   return 0;
 }

@@ -12,9 +12,11 @@ class t_liste_ImageBase;
 // Panels in curve form. Each outline polygon is thinned (points within a
 // hundredth of the tolerance of a neighbour, and points nearly in line on
 // short chords: turn below p_angleLimite degrees, off the chord by less
-// than the panel's size / 1000 x p_tolerance) and cut at its corners
+// than the polygon's own size / 1000 x p_tolerance, chord within a tenth
+// of that size) and cut at its corners
 // (turns above 15 degrees on patches, 5 on other panels) into pieces that
-// share their corners. Traces and cuts are thinned the same way; texts are
+// share their corners. Traces and cuts are thinned the same way, each by
+// its own size; texts are
 // written with their height and angle. The panels are not changed. A panel
 // without curves throws t_erreurFormeCourbe, nothing written.
 void ecrireFichierNTV(const std::string& p_nomFic, const t_ListeImageBaseCanvas& p_laizes, float p_dimA,

@@ -185,7 +185,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // appends the points, the marking and the texts; marks become two
   // crossed strokes with p_marquesEnCroix. p_finFichier comes back true on
   // the file's final end record: no record is read, and the identifier,
-  // origin and angle come from that line (empty and zero). p_inutilise is
+  // origin and angle come from that line (empty and zero). The panel's and
+  // the texts' angles are taken within one turn, their sign kept, so that a
+  // save writes them back as read. p_inutilise is
   // not read;
   // p_vectoriseTextes only serves the curve view.
   virtual t_resultatLectureLaize lire_Laizes_ntv(std::istream& p_fichier, std::int32_t p_inutilise,

@@ -151,6 +151,11 @@ void retirerPrefixeNTV(t_ligneLue& p_ligne) {
   p_ligne.avancer(reste.size());
 }
 
+// An angle of the file in degrees, within one turn of zero (its sign
+// kept): past a turn, a float in radians no longer holds the file's
+// thousandth of a degree, and the angle would move on every save.
+double degresDansUnTour(float p_degres) { return std::fmod(double(p_degres), 360.0); }
+
 bool estTipeLigne(std::int32_t t) {
   return t == kTipeTrace || t == kTipeArcTrace || t == kTipeDecoupe || t == kTipeArcDecoupe;
 }
@@ -307,7 +312,7 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
   const std::string identificateur(trimmer(extraireMotAvantParenthese(ligne)));
   const float x = enSingle(reelMot(ligne) * kPouce);
   const float y = enSingle(reelMot(ligne) * kPouce);
-  const float angle = static_cast<float>(reelMot(ligne) * kPiDouble / 180);
+  const float angle = static_cast<float>(degresDansUnTour(reelMot(ligne)) * kPiDouble / 180);
 
   std::vector<t_pointKov> points;
   std::vector<t_ecriture> ecritures;
@@ -435,8 +440,8 @@ t_resultatLectureLaize t_ImageBase::lire_Laizes_ntv(std::istream& p_fichier, std
         const float degres = std::fabs(marquage.textrot) < 0.00001f && std::fabs(marquage.car_rota) > 0.00001f
                                  ? marquage.car_rota
                                  : marquage.textrot;
-        ecritures.push_back({texte, marquage.posiTexte, static_cast<float>(degres / 180.0 * kPiDouble),
-                             marquage.widthTexte * 2, 1.0f});
+        const auto radians = static_cast<float>(degresDansUnTour(degres) / 180.0 * kPiDouble);
+        ecritures.push_back({texte, marquage.posiTexte, radians, marquage.widthTexte * 2, 1.0f});
         break;
       }
       default:  // 'A': the body says nothing

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qb_ntv_test {
@@ -232,6 +233,9 @@ TEST_F(qb_ntvTest, SimplificationDropsNearlyStraightPointsOnShortChordsOnly) {
   const std::vector<Cas> cas = {
       {"nearly straight on a short chord: goes", {{0, 0}, {0.04f, 0.000001f}, {0.08f, 0}, {1, 0.5f}}, 3, loin},
       {"nearly straight on a long chord: stays", {{0, 0}, {0.06f, 0.000001f}, {0.12f, 0}, {1, 0.5f}}, 4, loin},
+      // Each path is measured by its own frame, not the panel's: D = 0.1.
+      {"a chord short for the panel, long for the trace: stays",
+       {{0, 0}, {0.02f, 0.000001f}, {0.04f, 0}, {0.1f, 0.05f}}, 4, "(3.93701,1.96850) 0 0"},
       {"turning more than the limit: stays", {{0, 0}, {0.01f, 0.0004f}, {0.02f, 0}, {1, 0.5f}}, 4, loin},
       {"within h of a neighbour: goes", {{0, 0}, {0.000002f, 0.000002f}, {0.5f, 0.3f}, {1, 0.5f}}, 3, loin},
       {"the last point stays however near", {{0, 0}, {0.5f, 0.3f}, {1, 0.5f}, {1, 0.500001f}}, 3,
@@ -541,6 +545,40 @@ TEST_F(qb_ntvTest, TypedPointSaveWritesBackWhatWasRead) {
     relue.AjouterSansCopier(std::move(lus[0]));
     ecrireNTVListeImageBase(fichier(), relue, 5, 2);
     EXPECT_EQ(lu(), premier);
+  }
+}
+
+// Angles past a full turn are read within one turn, sign kept: as floats
+// in radians they would not hold the thousandth of a degree the file
+// writes, and each save would move them. Angles within a turn stay as
+// they are.
+TEST_F(qb_ntvTest, TypedPointAnglesPastAFullTurnStayPutOnEverySave) {
+  const std::vector<std::pair<std::string, std::string>> cas = {
+      {"8096.514", "176.514"}, {"-8096.514", "-176.514"}, {"720.000", "0.000"},
+      {"270.000", "270.000"},  {"-359.500", "-359.500"},
+  };
+  for (const auto& [lu0, ecrit] : cas) {
+    SCOPED_TRACE(lu0);
+    {
+      std::ofstream f(fichier(), std::ios::binary);
+      f << "A  1 x 196.85039 78.74016 0 0 0 0\r\n"
+        << "1A 1 P (0.00000,0.00000) " << lu0 << " 0 0 0 0 0\r\n"
+        << "1A T 0 P 0 0 0\r\n"
+        << "A 2 N1  (0.00000,0.00000) 0.10000 0.00000 " << lu0 << " " << lu0 << " 0 0\r\n"
+        << "0\r\n0\r\n";
+    }
+    const auto sauver = [&] {
+      t_liste_ImageBase liste;
+      for (auto& p : relire(fichier())) liste.AjouterSansCopier(std::move(p));
+      ecrireNTVListeImageBase(fichier(), liste, 5, 2);
+      return lu();
+    };
+    const std::string premier = sauver();
+    const Lignes L = lignes(premier);
+    ASSERT_EQ(L.size(), 6u);
+    EXPECT_EQ(L[1], "1A 1 P (0.00000,0.00000) " + ecrit + " 0 0 0 0 0");
+    EXPECT_EQ(L[3], "A 2 N1  (0.00000,0.00000) 0.10000 0.00000 " + ecrit + " " + ecrit + " 0 0");
+    EXPECT_EQ(sauver(), premier);
   }
 }
 
