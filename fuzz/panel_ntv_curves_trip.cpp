@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const double extent = std::max({panel, pathSize(x[k]), pathSize(y[k])});
       for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
         if (from->kind != to->kind) tripFail("the kind of path " + std::to_string(k));
+        std::size_t hint = 0;
         for (const t_vect2& m : from->points) {
-          if (!(tripDistance(m, to->points) <= extent / 1000 + 1e-5)) {
+          if (!tripNear(m, to->points, extent / 1000 + 1e-5, hint)) {
             tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
           }
         }
