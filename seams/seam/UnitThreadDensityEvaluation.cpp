@@ -10,6 +10,8 @@
 #include "surface/shape/kv_skeleton.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -100,6 +102,38 @@ std::string ecrireOutil(const t_toolDPICounter& p_tool) {
   return o;
 }
 
+// The middle point is kept in Singles in its chord's frame, and given back
+// from it a rounding away: read again, it would move again, at every save.
+// It is placed from where it comes out until it comes back where it was
+// placed from. Where it never settles (a chord beyond the Single's squares)
+// it keeps its place on the chord, as for ends that meet, and is read back
+// there.
+std::optional<t_vect2> milieuStable(const t_courbe_parabolik& p_courbe, const t_vect2& p_lu) {
+  constexpr int kEssais = 8;
+  const auto rendu = [&](const t_vect2& p) {
+    t_courbe_parabolik essai(p_courbe);
+    essai.Depl_PointControle(1, p);
+    t_vect2 q{};
+    essai.Posi_PointControle(1, q);
+    return q;
+  };
+  const auto meme = [](const t_vect2& a, const t_vect2& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+  };
+  // Where it was left unplaced, it is read back unplaced.
+  t_vect2 surCorde{};
+  p_courbe.Posi_PointControle(1, surCorde);
+  if (meme(p_lu, surCorde)) return std::nullopt;
+  t_vect2 p = p_lu;
+  for (int i = 0; i < kEssais; ++i) {
+    const t_vect2 q = rendu(p);
+    if (meme(rendu(q), q)) return p;
+    p = q;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<t_toolDPICounter> lireOutil(t_lecteur& l) {
   auto outil = std::make_unique<t_toolDPICounter>();
   const auto lirePoint = [&](const char* p_champ) {
@@ -121,7 +155,7 @@ std::unique_ptr<t_toolDPICounter> lireOutil(t_lecteur& l) {
     // where it was, and would move at every save. It keeps its place on the
     // chord, as for ends that meet.
     if (std::hypot(double(p2.x) - p0.x, double(p2.y) - p0.y) >= std::numeric_limits<float>::min()) {
-      c.Depl_PointControle(1, p1);
+      if (const auto p = milieuStable(c, p1)) c.Depl_PointControle(1, *p);
     }
   } catch (const std::invalid_argument& e) {
     l.refuser(std::string("the control points make no curve: ") + e.what());

@@ -7,7 +7,6 @@
 #include "seams/seam/kv_couture.h"
 
 #include "geometry/curves/kv_CourbeBezier.h"
-#include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/text/TextTools.h"
@@ -445,8 +444,17 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
   float angle1 = 0.0f, angle2 = 0.0f;
   get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
-  mesurerSurContourSiDecalee(av1, f_ip1, vect3VersVect2(f_courbe->Point_a(0.0f)), d1);
-  mesurerSurContourSiDecalee(av2, f_ip2, vect3VersVect2(f_courbe->Point_a(1.0f)), d2);
+  // The reader builds the curve on the ends it places. A curve whose depth
+  // does not come back to nothing at its ends (wild parameters solved in
+  // Single) lies off them there; the ends of its chord are then where the
+  // reader put the seam's ends, and are what is measured.
+  const auto bout = [&](float t) {
+    const t_vect2 P = vect3VersVect2(f_courbe->Point_a(t));
+    const t_vect2 C = vect3VersVect2(t == 0.0f ? f_courbe->Point1() : f_courbe->Point2());
+    return distance2dCarre(P, C) < 1e-10f ? P : C;
+  };
+  mesurerSurContourSiDecalee(av1, f_ip1, bout(0.0f), d1);
+  mesurerSurContourSiDecalee(av2, f_ip2, bout(1.0f), d2);
   const auto ratioMesure = [&](int mode, float distance, float L) {
     const auto rapport = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     if (mode == 5 || mode == 6 || mode == 7 || mode == 11) return rapport(distance, cordeReference(mode));
@@ -457,8 +465,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   float ratio2 = valeurStable(ratioMesure(d.modeP2, d2, L2), d.ratioP2);
   garderLectureSiMemePlace(d.modeP1, av1, ratio1, f_indiceCoinAv1, d.ratioP1);
   garderLectureSiMemePlace(d.modeP2, av2, ratio2, f_indiceCoinAv2, d.ratioP2);
-  garderSegmentSiMemePlace(d.modeP1, av1, f_ip1, vect3VersVect2(f_courbe->Point_a(0.0f)), ratio1);
-  garderSegmentSiMemePlace(d.modeP2, av2, f_ip2, vect3VersVect2(f_courbe->Point_a(1.0f)), ratio2);
+  garderSegmentSiMemePlace(d.modeP1, av1, f_ip1, bout(0.0f), ratio1);
+  garderSegmentSiMemePlace(d.modeP2, av2, f_ip2, bout(1.0f), ratio2);
   const int avLu1 = f_indiceCoinAv1, avLu2 = f_indiceCoinAv2;
   const float ratioLu1 = d.ratioP1, ratioLu2 = d.ratioP2;
   d.ratioP1 = ratio1;
@@ -473,7 +481,7 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   // the definition leaves it where it lies.
   if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
     const t_dispoContraintes lue = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
-    const auto ici = [&](float t) { return vect3VersVect2(f_courbe->Point_a(t)); };
+    const auto ici = bout;
     const auto placeLaOuElleEst = [&](float t, float angle1, float distance, float angle2) {
       t_extremite e;
       return placerExtremiteParDefinitionPatch(*contour, ici(1.0f - t), angle1, distance, angle2, e) &&
@@ -509,7 +517,7 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     const t_polygone_2d& p = contour->Getpolygone_projete();
     const auto extremite = [&](float t, int ip) {
       t_extremite e;
-      e.point = vect3VersVect2(f_courbe->Point_a(t));
+      e.point = bout(t);
       e.ip = ip;
       if (ip >= 0 && ip + 1 < p.Count()) e.directionContour = unitaire(difference2d(p[ip], p[ip + 1]));
       return e;

@@ -13,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -451,10 +452,12 @@ TEST(ListeTools, RecordsRoundTripAtTheCurrentVersion) {
   EXPECT_EQ(seul.title(), "T\xC3\xAAte");
 }
 
-// A tool whose ends lie closer than the smallest normal Single: its middle
-// point went through a chord frame of a few bits and came back elsewhere,
-// growing at each save (-2.8e-14 became -1.4e11).
-TEST(ToolDPICounter, EndsTooCloseForAChordKeepTheRecordFromOneSaveToTheNext) {
+// The middle point goes through its chord's frame, in Singles. Ends closer
+// than the smallest normal Single give a frame of a few bits: the point came
+// back elsewhere, growing at each save (-2.8e-14 became -1.4e11). So did it
+// on chords whose square leaves the Single (2e-23 long, 5e30 long), and on a
+// long chord it came back a rounding away each time (-6.4, then -12.8).
+TEST(ToolDPICounter, TheMiddlePointKeepsTheRecordFromOneSaveToTheNext) {
   std::ostringstream premier(std::ios::binary);
   t_toolDPICounter().EcrireSurStream(premier, kCourante);
   std::string octets = premier.str();
@@ -462,8 +465,14 @@ TEST(ToolDPICounter, EndsTooCloseForAChordKeepTheRecordFromOneSaveToTheNext) {
     t_vect2 debut, fin, milieu;
   };
   const float sousNormal = std::numeric_limits<float>::denorm_min();
+  const auto bits = [](std::uint32_t b) { return std::bit_cast<float>(b); };
   for (const Cas& c : {Cas{{0, 0}, {70 * sousNormal, 30 * sousNormal}, {-2.8e-14f, -2.8e-14f}},
-                       Cas{{1.5f, 2}, {1.5f, 2}, {3, 4}}, Cas{{0, 0}, {1, 0}, {0.5f, 0.25f}}}) {
+                       Cas{{1.5f, 2}, {1.5f, 2}, {3, 4}}, Cas{{0, 0}, {1, 0}, {0.5f, 0.25f}},
+                       Cas{{bits(0x00003f40u), bits(0x999a3f40u)},
+                           {bits(0x999a3f99u), bits(0x00003f99u)},
+                           {bits(0x00003f80u), bits(0x00003f80u)}},
+                       Cas{{-107481088.0f, bits(0x01003c4cu)}, {0, sousNormal}, {3 * sousNormal, 0}},
+                       Cas{{4.79865968e30f, 1.04135164e12f}, {bits(0x00697263u), 0}, {0, 0}}}) {
     const std::array<float, 6> champs{c.debut.x, c.debut.y, c.fin.x, c.fin.y, c.milieu.x, c.milieu.y};
     std::memcpy(octets.data(), champs.data(), sizeof champs);
     const auto relire = [](const std::string& p_octets) {

@@ -84,6 +84,7 @@ struct Enregistrement {
   std::string varRecou = "recou";
   bool recouDroite = false;
   std::int32_t typeCourbe = 0, typePince = 0;
+  std::function<void(t_courbe&)> formerCourbe;  // the seam's curve before it is written
   std::int32_t type = 1;  // a reef line
   std::int32_t nbOeillets = 3;
   float offset = 0.05f, lat1 = 0.1f, vert1 = 0.2f, lat2 = 0.3f, vert2 = 0.4f;
@@ -158,7 +159,9 @@ struct Enregistrement {
     entier(o, typePince);
     std::ostringstream courbes;
     const t_chaine8 v = t_chaine8::depuis(version);
-    courbeDeType(typeCourbe)->ecrire_sur_stream(courbes, v);
+    const std::unique_ptr<t_courbe> courbe = courbeDeType(typeCourbe);
+    if (formerCourbe) formerCourbe(*courbe);
+    courbe->ecrire_sur_stream(courbes, v);
     courbeDeType(typePince)->ecrire_sur_stream(courbes, v);
     o += courbes.str();
     if (present("16042003")) element(o);
@@ -1132,6 +1135,30 @@ TEST_F(EnregistrementCouture, AnEndPlacedByItsPatchOffItsCornerReadsBackWhereItL
     expectVect3(relue.couture->Point_a_courbe(t), r.couture->Point_a_courbe(t));
     EXPECT_EQ(ecrire(*relue.couture), premiere_ecriture);
   }
+}
+
+// A cubic whose depths span fifteen decades is solved in Single to a curve
+// that does not come back to its chord at its ends. The reader builds it on
+// the ends it placed: those, not where the curve ends, are measured and
+// written, else each trip would move the ends by the curve's miss.
+TEST_F(EnregistrementCouture, ACurveMissingItsChordEndsKeepsTheEndsTheReaderPlaced) {
+  Enregistrement e;
+  e.typeCourbe = 1;
+  e.formerCourbe = [](t_courbe& c) {
+    static_cast<t_courbe_cubik&>(c).set_VaPoC1C2TavTarPotavPotar(2.6226e-06f, 0.001f, 1.4071477e8f, 2.0e-19f, 0, 0,
+                                                                 1, 1);
+  };
+  const t_lectureCouture r = lire(e);
+  ASSERT_TRUE(r) << r.description;
+  const t_courbe& courbe = r.couture->courbe();
+  ASSERT_GT(distance2d(vect3VersVect2(courbe.Point_a(1.0f)), vect3VersVect2(courbe.Point2())), 0.01f)
+      << "the curve reaches its chord's end";
+  const std::string premiere_ecriture = ecrire(*r.couture);
+  const t_lectureCouture relue = lire(premiere_ecriture, kVersionCourante);
+  ASSERT_TRUE(relue) << relue.description;
+  expectVect3(relue.couture->courbe().Point1(), courbe.Point1());
+  expectVect3(relue.couture->courbe().Point2(), courbe.Point2());
+  EXPECT_EQ(ecrire(*relue.couture), premiere_ecriture);
 }
 
 }  // namespace kv_couture_stream_test
