@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 int nbSlidesIntervalle(int p_valeur, int p_mode, double p_D, t_intervalleSlides p_intervalle) {
@@ -21,6 +22,8 @@ int nbSlidesIntervalle(int p_valeur, int p_mode, double p_D, t_intervalleSlides 
   const double proche = std::round(e);
   double n = std::fabs(e - proche) < 1e-10 ? proche : std::trunc(e);
   if (std::fabs(n - e) > 0.01) n += 1.0;
+  // A spacing over a length past the integers: as many as they hold.
+  if (!(n < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
   return static_cast<int>(n);
 }
 
@@ -35,7 +38,17 @@ double finSlides(const T_ScriptSliders& s, double L) {
                                                  : L - s.f_distance_End_LowerSlider;
 }
 
-void parIntervalles(const T_ScriptSliders& s, double q, double r, const std::vector<double>& lattes,
+// Slides closer than a millimetre, the script's unit of spacing, are no
+// slides a side can carry: a count beyond one a millimetre of the interval
+// (and of the side) is taken as that many, so that a damaged script asking
+// for a billion slides does not fill the memory.
+int borneSlides(int k, double D, double L) {
+  const double place = std::min(D, L);
+  const double plus = place > 0.0 ? std::floor(place / 0.001) + 1.0 : 1.0;
+  return k > plus ? static_cast<int>(plus) : k;
+}
+
+void parIntervalles(const T_ScriptSliders& s, double q, double r, double L, const std::vector<double>& lattes,
                     std::vector<double>& p) {
   // Without battens there is no interval to count from.
   if (lattes.empty()) return;
@@ -46,7 +59,8 @@ void parIntervalles(const T_ScriptSliders& s, double q, double r, const std::vec
     p.push_back(q);
     if (haut > 1) {
       const double D = b1 - q;
-      const int k = nbSlidesIntervalle(haut, s.f_NbSlidersOverTopFullBattenMode, D, t_intervalleSlides::extremite);
+      const int k = borneSlides(
+          nbSlidesIntervalle(haut, s.f_NbSlidersOverTopFullBattenMode, D, t_intervalleSlides::extremite), D, L);
       for (int i = 1; i < k; ++i) p.push_back(q + i * (D / k));
     }
   }
@@ -55,7 +69,8 @@ void parIntervalles(const T_ScriptSliders& s, double q, double r, const std::vec
     p.push_back(r);
     if (bas > 1) {
       const double D = r - bN;
-      const int k = nbSlidesIntervalle(bas, s.f_NbSlidersBelowLowerFullBattenMode, D, t_intervalleSlides::extremite);
+      const int k = borneSlides(
+          nbSlidesIntervalle(bas, s.f_NbSlidersBelowLowerFullBattenMode, D, t_intervalleSlides::extremite), D, L);
       for (int i = 1; i < k; ++i) p.push_back(r - i * (D / k));
     }
   }
@@ -63,7 +78,8 @@ void parIntervalles(const T_ScriptSliders& s, double q, double r, const std::vec
   if (entre <= 0) return;
   for (std::size_t j = 0; j + 1 < lattes.size(); ++j) {
     const double D = lattes[j + 1] - lattes[j];
-    const int k = nbSlidesIntervalle(entre, s.f_NbSlidersBetweenFullBattensMode, D, t_intervalleSlides::entreLattes);
+    const int k = borneSlides(
+        nbSlidesIntervalle(entre, s.f_NbSlidersBetweenFullBattensMode, D, t_intervalleSlides::entreLattes), D, L);
     for (int i = 1; i <= k; ++i) p.push_back(lattes[j] + i * (D / (k + 1)));
   }
 }
@@ -74,7 +90,7 @@ void parTotal(const T_ScriptSliders& s, double L, double q, double r, std::vecto
   if (r > q && total > 1) p.push_back(r);
   if (total > 2) {
     const double D = r - q;
-    const int k = nbSlidesIntervalle(total, s.f_TotalNbSlidersMode, D, t_intervalleSlides::total);
+    const int k = borneSlides(nbSlidesIntervalle(total, s.f_TotalNbSlidersMode, D, t_intervalleSlides::total), D, L);
     for (int i = 1; i <= k - 2; ++i) p.push_back(q + i * (D / (k - 1)));
   }
 }
@@ -87,7 +103,7 @@ std::vector<double> positionsSlidesCote(const T_ScriptSliders& p_script, double 
   const double q = debutSlides(p_script, p_L);
   const double r = finSlides(p_script, p_L);
   if (p_script.f_mode_Repartition == 0) {
-    parIntervalles(p_script, q, r, p_lattes, p);
+    parIntervalles(p_script, q, r, p_L, p_lattes, p);
   } else {
     parTotal(p_script, p_L, q, r, p);
   }

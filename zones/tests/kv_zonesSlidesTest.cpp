@@ -2,6 +2,7 @@
 // side, then slide seams on the luff of the plane sail's battens plan.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,31 @@ TEST(PositionsSlidesCote, PerIntervalAndTotal) {
     ASSERT_EQ(p.size(), c.attendu.size()) << c.nom;
     for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i], c.attendu[i], 1e-5) << c.nom << " slide " << i;
   }
+}
+
+// A damaged script asked a 4 m side for 1,111,638,594 slides and filled the
+// memory: no more than one a millimetre of the interval and of the side.
+TEST(PositionsSlidesCote, CountsBeyondOneAMillimetreAreCut) {
+  T_ScriptSliders total;
+  total.f_mode_Repartition = 1;
+  total.f_TotalNbSliders = 1111638594;
+  T_ScriptSliders loin = total;
+  loin.f_distance_End_LowerSlider = -1e30f;  // the last slide far past the side
+  struct Cas {
+    const char* nom;
+    T_ScriptSliders s;
+    std::vector<double> lattes;
+    std::size_t attendu;
+  };
+  const Cas cas[] = {
+      {"total", total, {}, 3800},                        // 3.8 m from 0.1 to 3.9, in Singles
+      {"total past the side", loin, {}, 4001},           // the side's 4 m
+      {"between battens", script(0, 2000000000, 0), {1.0, 1.5}, 501},
+      {"above and below", script(2000000000, 0, 2000000000), {1.0, 3.0}, 900 + 900},
+      {"a count that fits", script(0, 499, 0), {1.0, 1.5}, 499},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(positionsSlidesCote(c.s, 4.0, c.lattes).size(), c.attendu) << c.nom;
+  EXPECT_EQ(nbSlidesIntervalle(1, 1, 1e30, t_intervalleSlides::total), std::numeric_limits<int>::max());
 }
 
 // The plane sail's battens plan: the luff runs from the head (0, 2, 0) down
