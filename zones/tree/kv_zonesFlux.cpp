@@ -8,6 +8,9 @@
 #include "surface/blocks/kv_fourreauFlux.h"
 #include "zones/tree/kv_parcoursArbre.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -540,14 +543,22 @@ void t_arbre_zones::Lire_Stream_ContenuZone(t_lecteurArbre& l, std::istream& p_s
   if (present(kDateNbInfosPatch, v)) {
     const int n = l.compte("the patch setting counts", 4);
     t_liste_indice& nb = f_patches.f_liste_nbInfosPatch_par_CoutPatchInterne;
+    std::int64_t somme = 0;
     for (int i = 0; i < n; ++i) {
       const int valeur = l.entier("a patch setting count");
       if (valeur < 0) l.refuserChamp("a patch setting count is negative");
+      somme += valeur;
       if (i < nb.Count()) {
         nb.SET_element(i, valeur);
       } else {
         nb.ajouter(valeur);
       }
+    }
+    // Those settings follow in the record: counts promising more than the
+    // bytes left can hold are damage, and each one would be made.
+    if (present(kDateInfoPanneau, v)) {
+      l.exigerCompte(std::min<std::int64_t>(somme, std::numeric_limits<std::int32_t>::max()),
+                     t_infoPanneau::tailleLue(v), "the patch settings");
     }
   }
   if (present(kDateInfoPanneau, v)) {
