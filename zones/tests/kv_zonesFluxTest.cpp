@@ -260,6 +260,25 @@ TEST_F(Flux, OversizedCountsAndDeepNestingAreRefused) {
   EXPECT_EQ(lu.Layers().Count(), 0);
 }
 
+// A patch's setting count of a hundred million, with one setting stored:
+// each would have been made, one at a time at the front of the list.
+TEST_F(Flux, PatchSettingCountsBeyondTheRecordAreRefused) {
+  t_arbre_zones& AA = *r.branche_a()->branche_a();
+  const std::string juste = ecrire(r);
+  AA.patches().f_liste_nbInfosPatch_par_CoutPatchInterne.SET_element(0, 100000000);
+  const std::string trop = ecrire(r);
+  t_arbre_zones& lu = racineCible();
+  std::istringstream in(trop);
+  try {
+    lu.Lire_Stream(in, V(kCourante), nullptr);
+    FAIL() << "read a hundred million patch settings";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("patch settings"), std::string::npos) << e.what();
+  }
+  lire(lu, juste);
+  EXPECT_TRUE(memesOctets(ecrire(lu), juste));
+}
+
 // A mesher method beyond the enumeration is refused at its field.
 TEST_F(Flux, MesherMethodOutsideItsEnumerationIsRefused) {
   VoileZones vide(t_moule::plan);
