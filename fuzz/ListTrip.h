@@ -94,23 +94,30 @@ inline bool tripNear(const t_vect2& m, const std::vector<t_vect2>& line, double 
   return false;
 }
 
-// The same paths, of the same kinds, each point of one within `tolerance`
-// of the other's line: what a writer that thins points keeps.
-inline void tripSameShapes(const std::vector<TripPath>& x, const std::vector<TripPath>& y, double tolerance) {
+// The same paths, of the same kinds, each point of one within the
+// tolerance of path k of the other's line: what a writer that thins points
+// keeps.
+template <class Tolerance>
+void tripSameShapesEach(const std::vector<TripPath>& x, const std::vector<TripPath>& y, Tolerance tolerance) {
   if (x.size() != y.size()) {
     tripFail("the path count (" + std::to_string(x.size()) + " then " + std::to_string(y.size()) + ")");
   }
   for (std::size_t k = 0; k < x.size(); ++k) {
     if (x[k].kind != y[k].kind) tripFail("the kind of path " + std::to_string(k));
+    const double t = tolerance(k);
     for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
       std::size_t hint = 0;
       for (const t_vect2& m : from->points) {
-        if (!tripNear(m, to->points, tolerance, hint)) {
+        if (!tripNear(m, to->points, t, hint)) {
           tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
         }
       }
     }
   }
+}
+
+inline void tripSameShapes(const std::vector<TripPath>& x, const std::vector<TripPath>& y, double tolerance) {
+  tripSameShapesEach(x, y, [tolerance](std::size_t) { return tolerance; });
 }
 
 // The list's file; false when the writer refuses the list.

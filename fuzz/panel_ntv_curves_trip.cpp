@@ -69,19 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double panel = std::max<double>(c.MaxX - c.minX, c.MaxY - c.minY);
     const std::vector<TripPath> x = tripCurvePaths(second.get_laize(i));
     const std::vector<TripPath> y = tripCurvePaths(third.get_laize(i));
-    if (x.size() != y.size()) tripSameShapes(x, y, 0);  // names the counts
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      const double extent = std::max({panel, pathSize(x[k]), pathSize(y[k])});
-      for (const auto& [from, to] : {std::pair{&x[k], &y[k]}, std::pair{&y[k], &x[k]}}) {
-        if (from->kind != to->kind) tripFail("the kind of path " + std::to_string(k));
-        std::size_t hint = 0;
-        for (const t_vect2& m : from->points) {
-          if (!tripNear(m, to->points, extent / 1000 + 1e-5, hint)) {
-            tripFail("path " + std::to_string(k) + " at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ")");
-          }
-        }
-      }
-    }
+    tripSameShapesEach(x, y, [&](std::size_t k) {
+      return std::max({panel, pathSize(x[k]), pathSize(y[k])}) / 1000 + 1e-5;
+    });
   }
   return 0;
 }
