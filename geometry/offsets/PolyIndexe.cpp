@@ -43,9 +43,13 @@ t_polyIndexe::t_polyIndexe(const t_liste_vect2& p_poly) : poly_(p_poly) {
 }
 
 // The segments whose boxes meet the box, in order; every segment without
-// a grid.
+// a grid, or for a box that is not finite (a question with a point that is
+// not finite has no cells, and may throw at any segment as the plain
+// functions do).
 void t_polyIndexe::chercher(const t_boite2d& p_boite) const {
-  if (grille_) {
+  const bool fini = std::isfinite(p_boite.minX) && std::isfinite(p_boite.minY) && std::isfinite(p_boite.maxX) &&
+                    std::isfinite(p_boite.maxY);
+  if (grille_ && fini) {
     grille_->chercher(p_boite, candidats_);
     std::sort(candidats_.begin(), candidats_.end());
     return;
@@ -54,24 +58,38 @@ void t_polyIndexe::chercher(const t_boite2d& p_boite) const {
   for (int k = 0; k + 1 < poly_.Count(); ++k) candidats_.push_back(k);
 }
 
+std::vector<t_croisementSegment> t_polyIndexe::croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const {
+  chercher(boiteSegment(A, B, marge_));
+  std::vector<t_croisementSegment> trouves;
+  for (const int j : candidats_) {
+    t_vect2 X;
+    if (croisementDeuxSegments(poly_[j], poly_[j + 1], A, B, X)) trouves.push_back({X, j});
+  }
+  return trouves;
+}
+
 void t_polyIndexe::croisements(const t_vect2& A, const t_vect2& B, std::vector<int>& indices,
                                std::vector<t_vect2>& points) const {
   indices.clear();
   points.clear();
-  chercher(boiteSegment(A, B, marge_));
-  std::vector<std::pair<int, t_vect2>> trouves;
-  for (const int j : candidats_) {
-    t_vect2 X;
-    if (croisementDeuxSegments(poly_[j], poly_[j + 1], A, B, X)) trouves.emplace_back(j, X);
-  }
+  std::vector<t_croisementSegment> trouves = croisementsEnOrdre(A, B);
   // By distance from A, as intersectionsPolyPolyListes orders them.
   std::stable_sort(trouves.begin(), trouves.end(), [&A](const auto& a, const auto& b) {
-    return carre(A, a.second) < carre(A, b.second);
+    return carre(A, a.point) < carre(A, b.point);
   });
-  for (const auto& [j, X] : trouves) {
-    indices.push_back(j);
-    points.push_back(X);
+  for (const t_croisementSegment& c : trouves) {
+    indices.push_back(c.segment);
+    points.push_back(c.point);
   }
+}
+
+std::vector<t_croisementSegment> t_polyIndexe::croisementsSegment(const t_vect2& A, const t_vect2& B) const {
+  std::vector<t_croisementSegment> trouves = croisementsEnOrdre(A, B);
+  // In the float distances croisementsSegmentPoly orders them by.
+  std::stable_sort(trouves.begin(), trouves.end(), [&A](const auto& a, const auto& b) {
+    return distance2dCarre(a.point, A) < distance2dCarre(b.point, A);
+  });
+  return trouves;
 }
 
 bool t_polyIndexe::est_interieur(const t_vect2& M) const {

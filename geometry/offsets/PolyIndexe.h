@@ -8,6 +8,7 @@
 
 #include "geometry/offsets/GrilleSegments.h"
 #include "geometry/vectors/Kv_decla.h"
+#include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include <limits>
 #include <optional>
@@ -22,12 +23,16 @@ class t_polyIndexe {
   // (poly's order on equal distances).
   void croisements(const t_vect2& A, const t_vect2& B, std::vector<int>& indices,
                    std::vector<t_vect2>& points) const;
+  // croisementsSegmentPoly(poly, A, B, 0).
+  std::vector<t_croisementSegment> croisementsSegment(const t_vect2& A, const t_vect2& B) const;
   // t_polygone_2d::est_interieur and est_interieur_eps of the points.
   bool est_interieur(const t_vect2& M) const;
   bool est_interieur_eps(const t_vect2& M, float eps) const;
 
  private:
   void chercher(const t_boite2d& p_boite) const;
+  // The segments the segment A B crosses and the crossings, in poly's order.
+  std::vector<t_croisementSegment> croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const;
 
   const t_liste_vect2& poly_;
   std::optional<t_grilleSegments> grille_;

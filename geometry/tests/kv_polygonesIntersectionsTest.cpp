@@ -403,6 +403,25 @@ TEST(Projection, NearestPointOfThePolyline) {
   }
 }
 
+// croisementsSegment of the index is croisementsSegmentPoly with a
+// tolerance of 0, throw for throw.
+void attendreCroisementsSegment(const t_polygone_2d& T, const t_polyIndexe& index, const t_vect2& M,
+                                const t_vect2& N) {
+  std::vector<t_croisementSegment> plain;
+  try {
+    plain = croisementsSegmentPoly(T, M, N, 0.0f);
+  } catch (const Eintersection_droites_paralleles&) {
+    EXPECT_THROW(index.croisementsSegment(M, N), Eintersection_droites_paralleles);
+    return;
+  }
+  const std::vector<t_croisementSegment> indexe = index.croisementsSegment(M, N);
+  ASSERT_EQ(indexe.size(), plain.size());
+  for (std::size_t c = 0; c < plain.size(); ++c) {
+    EXPECT_EQ(indexe[c].segment, plain[c].segment);
+    EXPECT_EQ(indexe[c].point, plain[c].point);
+  }
+}
+
 // The indexed outline answers as the plain functions do, crossing for
 // crossing and point for point: on a wavy closed outline, for segments and
 // points spread over it and beyond, vertices and edges included, on an
@@ -440,11 +459,21 @@ TEST(t_polyIndexe, AnswersAsThePlainFunctions) {
       essais.push_back(T[i]);
       essais.push_back({(T[i].x + T[i + 1].x) / 2, (T[i].y + T[i + 1].y) / 2});
     }
+    // Ends that are not finite, on a line that no segment comes near: no
+    // cell holds them, and the plain functions meet every segment with them
+    // (and throw from an infinite start).
+    for (const float x : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+      SCOPED_TRACE(x);
+      attendreCroisementsSegment(T, index, {x, 50.0f}, {0.5f, 50.0f});
+      attendreCroisementsSegment(T, index, {0.5f, 50.0f}, {-x, 50.0f});
+      EXPECT_EQ(index.est_interieur({x, 0.5f}), T.est_interieur({x, 0.5f}));
+    }
     for (std::size_t i = 0; i < essais.size(); ++i) {
       const t_vect2& M = essais[i];
       ASSERT_EQ(index.est_interieur(M), T.est_interieur(M)) << i;
       ASSERT_EQ(index.est_interieur_eps(M, 1e-5f), T.est_interieur_eps(M, 1e-5f)) << i;
       const t_vect2& N = essais[(i * 7 + 3) % essais.size()];
+      attendreCroisementsSegment(T, index, M, N);
       t_liste_vect2 segment;
       segment.Ajouter(M);
       segment.Ajouter(N);

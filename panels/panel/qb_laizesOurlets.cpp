@@ -3,6 +3,7 @@
 
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/offsets/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
@@ -224,15 +225,16 @@ std::optional<t_vect2> decalerPointRecou(const t_polygone_2d& Q, int i, float p_
 
 // The point 95% of the way from the inside point A to the outline, or
 // nothing when the segment A B does not cross it.
-std::optional<t_vect2> versContour(const t_polygone_2d& C, const t_vect2& A, const t_vect2& B) {
-  const std::vector<t_croisementSegment> croisements = croisementsSegmentPoly(C, A, B, 0.0f);
+std::optional<t_vect2> versContour(const t_polyIndexe& C, const t_vect2& A, const t_vect2& B) {
+  const std::vector<t_croisementSegment> croisements = C.croisementsSegment(A, B);
   if (croisements.empty()) return std::nullopt;
   return somme2d(A, multScalaire2d(difference2d(A, croisements.front().point), kFractionVersContour));
 }
 
 // Offset points kept inside the outline: an outside point next to inside
 // ones is brought just inside, towards the outline from each of them.
-t_polygone_2d garderDedans(const t_polygone_2d& C, const std::vector<t_vect2>& p_points) {
+t_polygone_2d garderDedans(const t_polygone_2d& p_contour, const std::vector<t_vect2>& p_points) {
+  const t_polyIndexe C(p_contour);
   const int n = static_cast<int>(p_points.size());
   std::vector<bool> dedans(p_points.size());
   const auto point = [&](int i) { return p_points[static_cast<std::size_t>(i)]; };

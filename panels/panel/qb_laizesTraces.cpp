@@ -4,6 +4,7 @@
 
 #include "panels/panel/qb_laizes.h"
 
+#include "geometry/offsets/PolyIndexe.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -419,24 +420,34 @@ void lisser(t_ligneTravail& L, float p_rho, float p_coeffRognage, bool p_hautePr
 
 // Every crossing of a segment with the outline becomes a point of the line,
 // in order along the segment, with densities taken linearly by distance.
-void couperAuContour(t_ligneTravail& L, const t_polygone_2d& p_contour) {
-  for (int i = 0; i + 1 < L.n(); ++i) {
+// The line is built anew rather than inserted into: a line running along the
+// outline may gain a point at each of its segments.
+void couperAuContour(t_ligneTravail& L, const t_polyIndexe& p_contour) {
+  t_ligneTravail R;
+  if (L.av) R.av.emplace();
+  if (L.ap) R.ap.emplace();
+  const auto ajouter = [&R](const t_vect2& q, float p_av, float p_ap) {
+    R.pts.Ajouter(q);
+    if (R.av) R.av->push_back(p_av);
+    if (R.ap) R.ap->push_back(p_ap);
+  };
+  for (int i = 0; i < L.n(); ++i) {
+    ajouter(L.p(i), L.densiteAv(i), L.densiteAp(i));
+    if (i + 1 == L.n()) break;
     const t_vect2 A = L.p(i);
     const t_vect2 B = L.p(i + 1);
     const float longueur = distance2d(A, B);
-    int k = i + 1;
-    for (const t_croisementSegment& c : croisementsSegmentPoly(p_contour, A, B, 0.0f)) {
+    for (const t_croisementSegment& c : p_contour.croisementsSegment(A, B)) {
       if (distance2dCarre(c.point, A) < kCroisementAuBout2 || distance2dCarre(c.point, B) < kCroisementAuBout2 ||
-          distance2dCarre(c.point, L.p(k - 1)) < kCroisementAuBout2) {
+          distance2dCarre(c.point, R.p(R.n() - 1)) < kCroisementAuBout2) {
         continue;
       }
       const float t = longueur < kSegmentSansPente ? 0.0f : distance2d(A, c.point) / longueur;
       const auto interpoler = [&](float da, float db) { return da + t * (db - da); };
-      L.inserer(k, c.point, interpoler(L.densiteAv(i), L.densiteAv(k)), interpoler(L.densiteAp(i), L.densiteAp(k)));
-      ++k;
+      ajouter(c.point, interpoler(L.densiteAv(i), L.densiteAv(i + 1)), interpoler(L.densiteAp(i), L.densiteAp(i + 1)));
     }
-    i = k - 1;
   }
+  L = std::move(R);
 }
 
 }  // namespace
@@ -495,10 +506,11 @@ void t_ImageBase::PoseTraceInterne(const t_polygone_2d& p_poly, const t_liste_re
     emettre(0, L.n() - 1);
     return;
   }
-  couperAuContour(L, contour);
+  const t_polyIndexe indexContour(contour);
+  couperAuContour(L, indexContour);
   int debutRun = -1;
   for (int i = 0; i + 1 < L.n(); ++i) {
-    const bool dedans = contour.est_interieur(milieu2d(L.p(i), L.p(i + 1)));
+    const bool dedans = indexContour.est_interieur(milieu2d(L.p(i), L.p(i + 1)));
     if (dedans && debutRun < 0) debutRun = i;
     if (!dedans && debutRun >= 0) {
       emettre(debutRun, i);

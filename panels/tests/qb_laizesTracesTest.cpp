@@ -209,6 +209,43 @@ TEST(qb_laizesTracesTest, ATextReplacesTheLineOnBothSidesOfIt) {
   }
 }
 
+TEST(qb_laizesTracesTest, AZigzagAlongADenseEdgeIsCutAtEveryCrossing) {
+  // A hem line weaving across the bottom edge of a panel whose edge holds a
+  // point every 12.5 mm: each of its 60 segments crosses the edge once, at
+  // its middle (densities halfway); what lies above the edge is kept, a
+  // line a tooth.
+  std::vector<t_vect2> contour;
+  for (int i = 0; i <= 800; ++i) contour.push_back({0.0125f * static_cast<float>(i), 0.0f});
+  contour.push_back({10, 6});
+  contour.push_back({0, 6});
+  std::vector<t_vect2> zigzag;
+  std::vector<float> densites;
+  for (int i = 0; i <= 60; ++i) {
+    zigzag.push_back({0.503f + 0.1f * static_cast<float>(i), i % 2 == 0 ? -0.2f : 0.2f});
+    densites.push_back(static_cast<float>(i));
+  }
+  const t_liste_reels av = reels(densites);
+  Options o;
+  o.prolongation = -10;
+  o.av = &av;
+  t_ImageBase p = panneau(contour);
+  const int debut = p.Count();
+  poser(p, zigzag, o);
+  std::vector<std::vector<t_vect2>> attendues;
+  std::vector<float> densitesAttendues;
+  for (int i = 1; i < 60; i += 2) {
+    const auto milieu = [&](int a) { return t_vect2{(zigzag[a].x + zigzag[a + 1].x) / 2, 0.0f}; };
+    attendues.push_back({milieu(i - 1), zigzag[static_cast<std::size_t>(i)], milieu(i)});
+    densitesAttendues.insert(densitesAttendues.end(), {static_cast<float>(i) - 0.5f, static_cast<float>(i),
+                                                       static_cast<float>(i) + 0.5f});
+  }
+  attendreLignes(p, debut, attendues);
+  ASSERT_EQ(p.Count() - debut, static_cast<int>(densitesAttendues.size()));
+  for (std::size_t k = 0; k < densitesAttendues.size(); ++k) {
+    EXPECT_NEAR(p.get_point(debut + static_cast<int>(k)).DensiteAv, densitesAttendues[k], 1e-4) << k;
+  }
+}
+
 TEST(qb_laizesTracesTest, DensitiesFollowThePointsAndAShortListIsRefused) {
   {
     // Extended at the start (values repeated), cut at x = 10 (values halfway).
