@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <utility>
 
 namespace {
+
+constexpr float kInfini = std::numeric_limits<float>::infinity();
 
 // |b - a|^2 in long double, as intersectionsPolyPolyListes orders crossings.
 ext carre(const t_vect2& a, const t_vect2& b) {
@@ -59,7 +62,11 @@ void t_polyIndexe::chercher(const t_boite2d& p_boite) const {
 }
 
 std::vector<t_croisementSegment> t_polyIndexe::croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const {
-  chercher(boiteSegment(A, B, marge_));
+  // The box of a segment would pass over an end that is not a number (as
+  // min and max do): such a segment meets every segment, as in the plain
+  // function.
+  const bool finis = std::isfinite(A.x) && std::isfinite(A.y) && std::isfinite(B.x) && std::isfinite(B.y);
+  chercher(finis ? boiteSegment(A, B, marge_) : t_boite2d{-kInfini, -kInfini, kInfini, kInfini});
   std::vector<t_croisementSegment> trouves;
   for (const int j : candidats_) {
     t_vect2 X;

@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,22 +110,86 @@ ext aireSigneeDouble(const t_liste_vect2& p) {
 // ---------------------------------------------------------------------------
 // Duplicates
 
-void t_polygone_2d::retirer_doublons(float p_seuil) {
-  // Marked, then removed in one pass: a removed point is no reference.
-  const int n = Count();
-  std::vector<bool> retire(static_cast<std::size_t>(std::max(n, 0)), false);
-  for (int r = 0; r < n - 1; ++r) {
-    if (retire[static_cast<std::size_t>(r)]) continue;
-    for (int k = n - 2; k > r; --k) {
-      if (!retire[static_cast<std::size_t>(k)] && egaliteTolerante2d(pt(k), pt(r), p_seuil)) {
-        retire[static_cast<std::size_t>(k)] = true;
+namespace {
+
+// The points of 0 .. n - 2 (the last one stays) that equal, within the
+// threshold on both axes, a point kept before them: each compared only with
+// the points kept in its cell and the eight around it. Cells at least two
+// thresholds wide, so that equal points lie in neighbouring cells, and wide
+// enough that their numbers stay exact integers. A point that is not finite
+// equals nothing.
+std::vector<bool> doublonsParCellules(const std::vector<t_vect2>& P, float p_seuil) {
+  const std::size_t n = P.size();
+  std::vector<bool> retire(n, false);
+  if (n < 3 || !(p_seuil > 0)) return retire;
+  const std::size_t m = n - 1;
+  const auto fini = [&](std::size_t i) { return std::isfinite(P[i].x) && std::isfinite(P[i].y); };
+  double etendue = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (fini(i)) etendue = std::max({etendue, std::fabs(double(P[i].x)), std::fabs(double(P[i].y))});
+  }
+  const double cote = std::max(2.0 * p_seuil, std::ldexp(etendue, -40));
+  struct Case {
+    std::int64_t cx, cy;
+    auto operator<=>(const Case&) const = default;
+  };
+  const auto caseDe = [&](std::size_t i) {
+    return Case{static_cast<std::int64_t>(std::floor(P[i].x / cote)), static_cast<std::int64_t>(std::floor(P[i].y / cote))};
+  };
+  std::vector<std::pair<Case, std::size_t>> rangees;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (fini(i)) rangees.emplace_back(caseDe(i), i);
+  }
+  std::sort(rangees.begin(), rangees.end());
+  std::vector<Case> cases;
+  std::vector<std::size_t> caseDuPoint(n);
+  for (const auto& [c, i] : rangees) {
+    if (cases.empty() || cases.back() != c) cases.push_back(c);
+    caseDuPoint[i] = cases.size() - 1;
+  }
+  constexpr std::size_t kAucun = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> dernierGarde(cases.size(), kAucun);  // a cell's last kept point
+  std::vector<std::size_t> gardeAvant(n, kAucun);                // the one kept before it there
+  std::vector<std::size_t> voisines;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!fini(i)) continue;
+    const Case c = caseDe(i);
+    voisines.clear();
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const Case v{c.cx + dx, c.cy + dy};
+        const auto it = std::lower_bound(cases.begin(), cases.end(), v);
+        if (it != cases.end() && *it == v) voisines.push_back(static_cast<std::size_t>(it - cases.begin()));
       }
     }
+    bool double_ = false;
+    for (const std::size_t v : voisines) {
+      for (std::size_t j = dernierGarde[v]; j != kAucun && !double_; j = gardeAvant[j]) {
+        double_ = egaliteTolerante2d(P[i], P[j], p_seuil);
+      }
+      if (double_) break;
+    }
+    if (double_) {
+      retire[i] = true;
+      continue;
+    }
+    const std::size_t propre = caseDuPoint[i];
+    gardeAvant[i] = dernierGarde[propre];
+    dernierGarde[propre] = i;
   }
+  return retire;
+}
+
+}  // namespace
+
+// A point goes when it equals a point kept before it (a removed point is no
+// reference); the points are filed in cells rather than compared in pairs.
+void t_polygone_2d::retirer_doublons(float p_seuil) {
+  const std::vector<bool> retire = doublonsParCellules(items_, p_seuil);
   std::vector<t_vect2> gardes;
   gardes.reserve(items_.size());
-  for (int i = 0; i < n; ++i) {
-    if (!retire[static_cast<std::size_t>(i)]) gardes.push_back(pt(i));
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!retire[i]) gardes.push_back(items_[i]);
   }
   items_ = std::move(gardes);
   invalider();

@@ -1,10 +1,13 @@
 #include "geometry/polylines/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -82,6 +85,66 @@ TEST(Polygone2dNettoyage, RetirerDoublonsKeepsTheClosingPoint) {
   attendrePoints(q, {{0, 0}, {0.5f, 0}, {0.1f, 0}, {0.3f, 0}});
   q.retirer_doublons(0.21f);
   attendrePoints(q, {{0, 0}, {0.5f, 0}, {0.3f, 0}});
+}
+
+namespace {
+
+// The rule the cells must keep: a point (not the last) goes when it equals
+// a point kept before it; every pair compared.
+std::vector<t_vect2> doublonsRetiresParPaires(const std::vector<t_vect2>& P, float seuil) {
+  std::vector<t_vect2> gardes;
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    bool double_ = false;
+    for (std::size_t j = 0; j < gardes.size() && i + 1 < P.size() && !double_; ++j) {
+      double_ = egaliteTolerante2d(P[i], gardes[j], seuil);
+    }
+    if (!double_) gardes.push_back(P[i]);
+  }
+  return gardes;
+}
+
+}  // namespace
+
+TEST(Polygone2dNettoyage, RetirerDoublonsKeepsWhatComparingEveryPairKeeps) {
+  std::uint32_t graine = 99;
+  const auto hasard = [&graine] {  // in [0, 1)
+    graine = graine * 1664525u + 1013904223u;
+    return static_cast<float>(graine >> 8) / 16777216.0f;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::vector<t_vect2>> formes(6);
+  for (int i = 0; i < 500; ++i) formes[0].push_back({1.5f, -2.5f});  // one point, again and again
+  for (int i = 0; i < 2000; ++i) formes[1].push_back({1e-3f * hasard(), 1e-3f * hasard()});  // a crowd
+  for (int i = -300; i < 300; ++i) {  // points a threshold apart, on the cells' edges and just off them
+    const float x = 1e-4f * static_cast<float>(i);
+    formes[2].push_back({x, 0.0f});
+    formes[2].push_back({std::nextafter(x, inf), 1e-4f});
+    formes[2].push_back({std::nextafter(x, -inf), 2e-4f});
+  }
+  for (int i = 0; i < 400; ++i) {  // a line out and back over itself, a little off
+    const float t = static_cast<float>(i < 200 ? i : 399 - i) * 7e-5f;
+    formes[3].push_back({t + (i < 200 ? 0.0f : 3e-5f), 0.5f * t});
+  }
+  const float grands[] = {16777216.0f, 16777218.0f, -1e30f, 3e38f, -3.4e38f, 1e-40f, 0.0f};
+  for (int i = 0; i < 300; ++i) {  // far apart, far out, not finite
+    formes[4].push_back({grands[i % 7], grands[(i / 7) % 7]});
+    if (i % 9 == 0) formes[4].push_back({nan, 1.0f});
+    if (i % 11 == 0) formes[4].push_back({inf, -inf});
+  }
+  for (int i = 0; i < 50; ++i) formes[5].push_back({static_cast<float>(i % 5), 0.0f});  // ends on a repeat
+  for (std::size_t f = 0; f < formes.size(); ++f) {
+    for (const float seuil : {1e-4f, 1e-5f, 0.1f, 2.0f, 1e-44f, 0.0f, -1.0f, inf, nan}) {
+      SCOPED_TRACE(testing::Message() << "shape " << f << ", threshold " << seuil);
+      t_polygone_2d p = poly(formes[f]);
+      p.retirer_doublons(seuil);
+      const std::vector<t_vect2> attendu = doublonsRetiresParPaires(formes[f], seuil);
+      ASSERT_EQ(p.Count(), static_cast<int>(attendu.size()));
+      for (int i = 0; i < p.Count(); ++i) {
+        ASSERT_EQ(std::memcmp(&p[i], &attendu[static_cast<std::size_t>(i)], sizeof(t_vect2)), 0) << i;
+      }
+    }
+  }
 }
 
 TEST(Polygone2dNettoyage, RetirerDoublonsConsecutifComparesWithThePointKept) {
