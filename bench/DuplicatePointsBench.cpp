@@ -71,6 +71,7 @@ bool egaux(const std::vector<t_vect2>& a, const std::vector<t_vect2>& b) {
 }
 
 void BM_DuplicatePoints(benchmark::State& state) {
+  banc::garderLeTas();
   const std::vector<t_vect2> P = ligne(static_cast<int>(state.range(0)));
   const std::vector<t_vect2> gardes = nous(P);
   if (!egaux(gardes, ancre(P))) {

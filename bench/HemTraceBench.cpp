@@ -2,13 +2,15 @@
 // inside, at three sizes, beside the anchor: the same cut by asking every
 // outline segment about each segment of the line, and every outline segment
 // whether the middle of a piece lies inside (how the line was cut until the
-// outline's segments were filed in a grid). Both give the same points, with
-// their densities and line ends; checked before timing.
+// outline's segments were filed in a tree of boxes). Both give the same
+// points, with their densities and line ends; checked before timing.
 //
 // The outline is a panel of about 3 by 8 metres with a rounded leech; the
 // line weaves across the leech from one end to the other, crossing it at
 // every one of its own segments, as a hem placed along a finely developed
-// edge does.
+// edge does. The same line is also limited to the outline without being
+// prolonged (a contour trace's last step), beside the same limit asking
+// every outline segment.
 
 #include "bench/Comparaison.h"
 #include "geometry/polylines/kv_polygones2d.h"
@@ -17,6 +19,9 @@
 #include "panels/panel/qb_laizes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
 
 #include <cmath>
 #include <vector>
@@ -119,6 +124,7 @@ Cas cas(int n) {
 }
 
 void BM_HemTrace(benchmark::State& state) {
+  banc::garderLeTas();
   const Cas c = cas(static_cast<int>(state.range(0)));
   const t_polygone_2d ligne(c.ligne);
   t_liste_reels densites;
@@ -135,6 +141,67 @@ void BM_HemTrace(benchmark::State& state) {
   state.counters["placed"] = static_cast<double>(attendu.size());
   banc::taille(state, c.contour.Count());
 }
+
+// The anchor of the limit: every crossing of each segment, then the points
+// inside or within the threshold of the outline, each question asked of
+// every outline segment.
+std::vector<t_vect2> limiteAncre(const t_polygone_2d& C, const std::vector<t_vect2>& p_ligne, float p_seuil) {
+  const float e2 = p_seuil * p_seuil;
+  std::vector<t_vect2> avecCroisements;
+  for (std::size_t i = 0; i < p_ligne.size(); ++i) {
+    avecCroisements.push_back(p_ligne[i]);
+    if (i + 1 == p_ligne.size()) break;
+    for (const t_croisementSegment& c : croisementsSegmentPoly(C, p_ligne[i], p_ligne[i + 1], 0.0f)) {
+      if (distance2dCarre(c.point, p_ligne[i]) > e2 && distance2dCarre(c.point, p_ligne[i + 1]) > e2 &&
+          distance2dCarre(c.point, avecCroisements.back()) > e2) {
+        avecCroisements.push_back(c.point);
+      }
+    }
+  }
+  std::vector<t_vect2> dedans;
+  for (const t_vect2& p : avecCroisements) {
+    if (C.est_interieur_eps(p, p_seuil)) dedans.push_back(p);
+  }
+  return dedans;
+}
+
+std::vector<t_vect2> limiteNous(const t_polygone_2d& C, const std::vector<t_vect2>& p_ligne, float p_seuil) {
+  t_polygone_2d l(p_ligne);
+  l.LimiterAuContourSansProlonger(C, p_seuil);
+  return {l.begin(), l.end()};
+}
+
+bool egaux(const std::vector<t_vect2>& a, const std::vector<t_vect2>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
+  }
+  return true;
+}
+
+void BM_LineLimitedToOutline(benchmark::State& state) {
+  banc::garderLeTas();
+  constexpr float kSeuil = 1e-4f;
+  const Cas c = cas(static_cast<int>(state.range(0)));
+  const std::vector<t_vect2> attendu = limiteAncre(c.contour, c.ligne, kSeuil);
+  if (!egaux(limiteNous(c.contour, c.ligne, kSeuil), attendu) || attendu.size() < c.ligne.size()) {
+    state.SkipWithError("the limited line and the anchor's differ");
+    return;
+  }
+  banc::comparer(
+      state, "every outline segment asked for each segment and point of the line",
+      [&] { benchmark::DoNotOptimize(limiteNous(c.contour, c.ligne, kSeuil)); },
+      [&] { benchmark::DoNotOptimize(limiteAncre(c.contour, c.ligne, kSeuil)); });
+  state.counters["kept"] = static_cast<double>(attendu.size());
+  banc::taille(state, c.contour.Count());
+}
+
+BENCHMARK(BM_LineLimitedToOutline)
+    ->Arg(kTailles[0])
+    ->Arg(kTailles[1])
+    ->Arg(kTailles[2])
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 BENCHMARK(BM_HemTrace)
     ->Arg(kTailles[0])

@@ -446,11 +446,6 @@ t_boite2d reunion(const t_boite2d& a, const t_boite2d& b) {
 
 }  // namespace
 
-t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge) {
-  return {std::min(A.x, B.x) - marge, std::min(A.y, B.y) - marge, std::max(A.x, B.x) + marge,
-          std::max(A.y, B.y) + marge};
-}
-
 float jeuContact(float p_rayon, float p_echelle) {
   return 1e-5f * std::fabs(p_rayon) + 1e-6f * std::fabs(p_echelle) + 1e-30f;
 }

@@ -30,6 +30,7 @@
 //   floats is reported as no contact. No routine reports success with a NaN
 //   or infinite output.
 
+#include "geometry/polylines/GrilleSegments.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <array>
@@ -141,20 +142,6 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
 // every centre of the path (with a slack for the rounding of the tests).
 // A walk that skips the test for those segments gets the same result. The
 // box comes first, then the distance.
-
-// Axis-aligned box, borders included.
-struct t_boite2d {
-  float minX = 0.0f;
-  float minY = 0.0f;
-  float maxX = 0.0f;
-  float maxY = 0.0f;
-  bool recouvre(const t_boite2d& b) const {
-    return !(maxX < b.minX || b.maxX < minX || maxY < b.minY || b.maxY < minY);
-  }
-};
-
-// The box of the segment AB grown by `marge` on every side.
-t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge = 0.0f);
 
 // The slack for contact tests of radius r among coordinates up to
 // `echelle` in magnitude: well above their rounding.

@@ -1,6 +1,7 @@
 // t_polygone_2d against a closed contour: prolonging to it and cutting at it.
 
 #include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/polylines/PolyIndexe.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -360,6 +361,9 @@ void t_polygone_2d::LimiterAuContour(const t_polygone_2d& p_contour, int& p_ip1,
 void t_polygone_2d::LimiterAuContourSansProlonger(const t_polygone_2d& p_contour, float p_seuil) {
   if (Count() == 0) return;
   const t_polygone_2d C(p_contour);  // the contour may be this polyline
+  // A line along the contour asks about each of its segments and points:
+  // through the tree of the contour's segments, not each of them.
+  const t_polyIndexe index(C);
   const float e2 = p_seuil * p_seuil;
   std::vector<t_vect2> avecCroisements;
   for (int i = 0; i < Count(); ++i) {
@@ -367,7 +371,7 @@ void t_polygone_2d::LimiterAuContourSansProlonger(const t_polygone_2d& p_contour
     if (i + 1 == Count()) break;
     // Every crossing of the segment, in order along it: a line that enters
     // and leaves the contour on one segment keeps both ends.
-    for (const t_croisementSegment& c : croisementsSegmentPoly(C, pt(i), pt(i + 1), 0.0f)) {
+    for (const t_croisementSegment& c : index.croisementsSegment(pt(i), pt(i + 1))) {
       if (distance2dCarre(c.point, pt(i)) > e2 && distance2dCarre(c.point, pt(i + 1)) > e2 &&
           distance2dCarre(c.point, avecCroisements.back()) > e2) {
         avecCroisements.push_back(c.point);
@@ -376,7 +380,7 @@ void t_polygone_2d::LimiterAuContourSansProlonger(const t_polygone_2d& p_contour
   }
   std::vector<t_vect2> dedans;
   for (const t_vect2& p : avecCroisements) {
-    if (C.est_interieur_eps(p, p_seuil)) dedans.push_back(p);
+    if (index.est_interieur_eps(p, p_seuil)) dedans.push_back(p);
   }
   items_ = std::move(dedans);
   invalider();

@@ -1,4 +1,4 @@
-#include "geometry/offsets/PolyIndexe.h"
+#include "geometry/polylines/PolyIndexe.h"
 
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/vectors/VectorMath.h"
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 #include <utility>
 
 namespace {
@@ -25,40 +24,69 @@ ext carre(const t_vect2& a, const t_vect2& b) {
 
 t_polyIndexe::t_polyIndexe(const t_liste_vect2& p_poly) : poly_(p_poly) {
   float etendue = 0.0f;
-  double longueur = 0.0;
   for (int i = 0; i < p_poly.Count(); ++i) {
     const t_vect2& p = p_poly[i];
     finis_ = finis_ && std::isfinite(p.x) && std::isfinite(p.y);
     etendue = std::max({etendue, std::fabs(p.x), std::fabs(p.y)});
-    minX_ = std::min(minX_, p.x);
-    maxX_ = std::max(maxX_, p.x);
-    if (i > 0) longueur += distance2d(p_poly[i - 1], p);
   }
   // A crossing is rounded to a float: it may stand an ulp or so off the
   // boxes of its segments.
   marge_ = 1e-5f * (1.0f + etendue);
-  // Cells of about a segment's length; points that are not finite have no
-  // place in a grid: every segment is then looked at.
-  if (finis_ && p_poly.Count() >= 2) {
-    const auto cote = static_cast<float>(longueur / (p_poly.Count() - 1));
-    grille_.emplace(std::span<const t_vect2>(p_poly.begin(), p_poly.end()), cote);
+  // Points that are not finite have no place in a box.
+  if (finis_ && p_poly.Count() >= 2) construire(0, p_poly.Count() - 1);
+}
+
+int t_polyIndexe::construire(int p_debut, int p_fin) {
+  constexpr int kFeuille = 8;
+  const int id = static_cast<int>(arbre_.size());
+  arbre_.push_back({boiteSegment(poly_[p_debut], poly_[p_debut + 1]), p_debut, p_fin});
+  if (p_fin - p_debut <= kFeuille) {
+    t_boite2d& b = arbre_.back().boite;
+    for (int k = p_debut + 2; k <= p_fin; ++k) {
+      b = {std::min(b.minX, poly_[k].x), std::min(b.minY, poly_[k].y), std::max(b.maxX, poly_[k].x),
+           std::max(b.maxY, poly_[k].y)};
+    }
+    return id;
   }
+  const int milieu = p_debut + (p_fin - p_debut) / 2;
+  const int g = construire(p_debut, milieu);
+  const int d = construire(milieu, p_fin);
+  const t_boite2d& bg = arbre_[static_cast<std::size_t>(g)].boite;
+  const t_boite2d& bd = arbre_[static_cast<std::size_t>(d)].boite;
+  t_noeud& n = arbre_[static_cast<std::size_t>(id)];
+  n.gauche = g;
+  n.droite = d;
+  n.boite = {std::min(bg.minX, bd.minX), std::min(bg.minY, bd.minY), std::max(bg.maxX, bd.maxX),
+             std::max(bg.maxY, bd.maxY)};
+  return id;
 }
 
 // The segments whose boxes meet the box, in order; every segment without
-// a grid, or for a box that is not finite (a question with a point that is
-// not finite has no cells, and may throw at any segment as the plain
-// functions do).
+// a tree, or for a box that is not finite (a question with a point that is
+// not finite may throw at any segment, as the plain functions do).
 void t_polyIndexe::chercher(const t_boite2d& p_boite) const {
+  candidats_.clear();
   const bool fini = std::isfinite(p_boite.minX) && std::isfinite(p_boite.minY) && std::isfinite(p_boite.maxX) &&
                     std::isfinite(p_boite.maxY);
-  if (grille_ && fini) {
-    grille_->chercher(p_boite, candidats_);
-    std::sort(candidats_.begin(), candidats_.end());
+  if (arbre_.empty() || !fini) {
+    for (int k = 0; k + 1 < poly_.Count(); ++k) candidats_.push_back(k);
     return;
   }
-  candidats_.clear();
-  for (int k = 0; k + 1 < poly_.Count(); ++k) candidats_.push_back(k);
+  // The left half first: the segments come out in order.
+  pile_.assign(1, 0);
+  while (!pile_.empty()) {
+    const t_noeud& noeud = arbre_[static_cast<std::size_t>(pile_.back())];
+    pile_.pop_back();
+    if (!noeud.boite.recouvre(p_boite)) continue;
+    if (noeud.gauche >= 0) {
+      pile_.push_back(noeud.droite);
+      pile_.push_back(noeud.gauche);
+      continue;
+    }
+    for (int k = noeud.debut; k < noeud.fin; ++k) {
+      if (boiteSegment(poly_[k], poly_[k + 1]).recouvre(p_boite)) candidats_.push_back(k);
+    }
+  }
 }
 
 std::vector<t_croisementSegment> t_polyIndexe::croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const {
@@ -99,29 +127,35 @@ std::vector<t_croisementSegment> t_polyIndexe::croisementsSegment(const t_vect2&
   return trouves;
 }
 
+// The plain test's count of crossings left of M, over the segments that
+// reach M's height and have a point at its left (no other one counts), in
+// any order: only the parity counts.
 bool t_polyIndexe::est_interieur(const t_vect2& M) const {
   const int n = poly_.Count();
   if (n == 0) return false;
-  // The crossings of the horizontal through M on one side: left of M as
-  // the plain test counts them, or, nearer, right of it. A closed walk
-  // crosses that line an even number of times, so both sides have the same
-  // parity (which points that are not finite would break).
-  const bool gauche = !finis_ || M.x - minX_ <= maxX_ - M.x || !std::isfinite(M.x);
   bool dedans = false;
   const auto compter = [&](const t_vect2& a, const t_vect2& b) {
     const bool traverse = (a.y < M.y && b.y >= M.y) || (b.y < M.y && a.y >= M.y);
-    if (!traverse) return;
-    bool aGauche = false;
-    if (a.x <= M.x || b.x <= M.x) {
-      const ext x = a.x + (ext(M.y) - a.y) / (ext(b.y) - a.y) * (ext(b.x) - a.x);
-      aGauche = x < M.x;
-    }
-    if (aGauche == gauche) dedans = !dedans;
+    if (!traverse || !(a.x <= M.x || b.x <= M.x)) return;
+    const ext x = a.x + (ext(M.y) - a.y) / (ext(b.y) - a.y) * (ext(b.x) - a.x);
+    if (x < M.x) dedans = !dedans;
   };
-  const t_boite2d rayon = gauche ? t_boite2d{minX_ - 1.0f, M.y, M.x, M.y}
-                                 : t_boite2d{M.x - marge_, M.y, maxX_ + 1.0f, M.y};
-  chercher(rayon);
-  for (const int k : candidats_) compter(poly_[k + 1], poly_[k]);
+  if (arbre_.empty()) {
+    for (int k = 0; k + 1 < n; ++k) compter(poly_[k + 1], poly_[k]);
+  } else {
+    pile_.assign(1, 0);
+    while (!pile_.empty()) {
+      const t_noeud& noeud = arbre_[static_cast<std::size_t>(pile_.back())];
+      pile_.pop_back();
+      if (!(noeud.boite.minY <= M.y && M.y <= noeud.boite.maxY && noeud.boite.minX <= M.x)) continue;
+      if (noeud.gauche < 0) {
+        for (int k = noeud.debut; k < noeud.fin; ++k) compter(poly_[k + 1], poly_[k]);
+      } else {
+        pile_.push_back(noeud.gauche);
+        pile_.push_back(noeud.droite);
+      }
+    }
+  }
   compter(poly_[0], poly_[n - 1]);
   return dedans;
 }

@@ -1,17 +1,21 @@
 #pragma once
 // A polyline asked many questions: the crossings of segments with it, and
 // inside or outside of points when it is closed. Each answer is that of
-// the function named on the same points; the grid of its segments
-// (GrilleSegments.h) keeps the work to the segments near the question.
+// the function named on the same points. A tree of boxes over runs of
+// consecutive segments keeps the work to the segments near the question:
+// along a polyline, neighbours in order are neighbours in the plane, so a
+// question meets a few runs however long the polyline. (A grid would hold
+// a fixed number of cells a segment over the polyline's frame: on an
+// outline, whose points lie on a line rather than over an area, each cell
+// would hold more segments as the outline grows.)
 // Holds a reference to the points, which must outlive it unchanged. Not
 // for two threads at once.
 
-#include "geometry/offsets/GrilleSegments.h"
+#include "geometry/polylines/GrilleSegments.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
 #include <limits>
-#include <optional>
 #include <vector>
 
 class t_polyIndexe {
@@ -34,11 +38,19 @@ class t_polyIndexe {
   // The segments the segment A B crosses and the crossings, in poly's order.
   std::vector<t_croisementSegment> croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const;
 
+  // Segments debut .. fin - 1 and the box of their points; a node with
+  // more than a few segments has two children over its halves.
+  struct t_noeud {
+    t_boite2d boite;
+    int debut, fin;
+    int gauche = -1, droite = -1;
+  };
+  int construire(int p_debut, int p_fin);
+
   const t_liste_vect2& poly_;
-  std::optional<t_grilleSegments> grille_;
+  std::vector<t_noeud> arbre_;  // empty when a point is not finite: every segment is looked at
   float marge_ = 0.0f;
-  float minX_ = std::numeric_limits<float>::max();
-  float maxX_ = std::numeric_limits<float>::lowest();
   bool finis_ = true;
   mutable std::vector<int> candidats_;
+  mutable std::vector<int> pile_;
 };
