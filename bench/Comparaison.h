@@ -11,12 +11,18 @@
 // Register the benchmarks with ->UseManualTime(): the time of an iteration
 // is then the sum of both.
 
+#include "geometry/vectors/Kv_decla.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 
 namespace banc {
@@ -100,5 +106,13 @@ inline void garderLeTas() {
 
 // A size for the growth exponent of the table.
 inline void taille(benchmark::State& state, double n) { state.counters["n"] = n; }
+
+// Point for point, bit for bit, so that a point that is not a number
+// compares too.
+inline bool memesPoints(std::span<const t_vect2> a, std::span<const t_vect2> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const t_vect2& p, const t_vect2& q) {
+    return std::bit_cast<std::uint64_t>(p) == std::bit_cast<std::uint64_t>(q);
+  });
+}
 
 }  // namespace banc

@@ -14,9 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace DuplicatePointsBench {
@@ -62,19 +60,11 @@ std::vector<t_vect2> ligne(int n) {
   return P;
 }
 
-bool egaux(const std::vector<t_vect2>& a, const std::vector<t_vect2>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  }
-  return true;
-}
-
 void BM_DuplicatePoints(benchmark::State& state) {
   banc::garderLeTas();
   const std::vector<t_vect2> P = ligne(static_cast<int>(state.range(0)));
   const std::vector<t_vect2> gardes = nous(P);
-  if (!egaux(gardes, ancre(P))) {
+  if (!banc::memesPoints(gardes, ancre(P))) {
     state.SkipWithError("the points kept and the anchor's differ");
     return;
   }

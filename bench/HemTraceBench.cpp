@@ -20,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
-#include <cstdint>
 
 #include <cmath>
 #include <vector>
@@ -171,20 +169,12 @@ std::vector<t_vect2> limiteNous(const t_polygone_2d& C, const std::vector<t_vect
   return {l.begin(), l.end()};
 }
 
-bool egaux(const std::vector<t_vect2>& a, const std::vector<t_vect2>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  }
-  return true;
-}
-
 void BM_LineLimitedToOutline(benchmark::State& state) {
   banc::garderLeTas();
   constexpr float kSeuil = 1e-4f;
   const Cas c = cas(static_cast<int>(state.range(0)));
   const std::vector<t_vect2> attendu = limiteAncre(c.contour, c.ligne, kSeuil);
-  if (!egaux(limiteNous(c.contour, c.ligne, kSeuil), attendu) || attendu.size() < c.ligne.size()) {
+  if (!banc::memesPoints(limiteNous(c.contour, c.ligne, kSeuil), attendu) || attendu.size() < c.ligne.size()) {
     state.SkipWithError("the limited line and the anchor's differ");
     return;
   }

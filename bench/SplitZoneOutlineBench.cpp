@@ -24,6 +24,10 @@
 
 namespace SplitZoneOutlineBench {
 
+bool memesPoints(const t_polygone_2d& a, const t_polygone_2d& b) {
+  return banc::memesPoints({a.begin(), a.end()}, {b.begin(), b.end()});
+}
+
 constexpr int kTailles[] = {2000, 8000, 32000};
 constexpr float kTolerance = 1e-5f;
 
@@ -75,15 +79,6 @@ t_polygone_2d contour(int n) {
   return P;
 }
 
-// Bit for bit, so that a point that is not a number compares too.
-bool egaux(const t_polygone_2d& a, const t_polygone_2d& b) {
-  if (a.Count() != b.Count()) return false;
-  for (int i = 0; i < a.Count(); ++i) {
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  }
-  return true;
-}
-
 // Shapes that would make a filing by cells quadratic or miss a neighbour,
 // checked but not timed: thousands of equal points, thousands within a few
 // tolerances, a dense detail in scattered order, lines a little closer than
@@ -127,11 +122,11 @@ void BM_SplitZoneOutline(benchmark::State& state) {
   const t_polygone_2d nous = contourSansDoublons(F);
   static const bool difficilesEgaux = [] {
     for (const t_polygone_2d& forme : formesDifficiles()) {
-      if (!egaux(contourSansDoublons(forme), ancre(forme))) return false;
+      if (!memesPoints(contourSansDoublons(forme), ancre(forme))) return false;
     }
     return true;
   }();
-  if (!egaux(nous, ancre(F)) || !difficilesEgaux) {
+  if (!memesPoints(nous, ancre(F)) || !difficilesEgaux) {
     state.SkipWithError("the outline and the anchor's differ");
     return;
   }
