@@ -459,6 +459,14 @@ TEST(t_polyIndexe, AnswersAsThePlainFunctions) {
       essais.push_back(T[i]);
       essais.push_back({(T[i].x + T[i + 1].x) / 2, (T[i].y + T[i + 1].y) / 2});
     }
+    // Segments lying exactly along the outline's edges, either way, and
+    // from one vertex to a vertex three edges on.
+    for (int i = 0; i + 3 < T.Count(); i += 13) {
+      SCOPED_TRACE(i);
+      attendreCroisementsSegment(T, index, T[i], T[i + 1]);
+      attendreCroisementsSegment(T, index, T[i + 1], T[i]);
+      attendreCroisementsSegment(T, index, T[i], T[i + 3]);
+    }
     // Ends that are not finite, on a line that no segment comes near: no
     // cell holds them, and the plain functions meet every segment with them
     // (and throw from an infinite start).
