@@ -24,16 +24,17 @@ ext carre(const t_vect2& a, const t_vect2& b) {
 
 t_polyIndexe::t_polyIndexe(const t_liste_vect2& p_poly) : poly_(p_poly) {
   float etendue = 0.0f;
+  bool finis = true;
   for (int i = 0; i < p_poly.Count(); ++i) {
     const t_vect2& p = p_poly[i];
-    finis_ = finis_ && std::isfinite(p.x) && std::isfinite(p.y);
+    finis = finis && std::isfinite(p.x) && std::isfinite(p.y);
     etendue = std::max({etendue, std::fabs(p.x), std::fabs(p.y)});
   }
   // A crossing is rounded to a float: it may stand an ulp or so off the
   // boxes of its segments.
   marge_ = 1e-5f * (1.0f + etendue);
   // Points that are not finite have no place in a box.
-  if (finis_ && p_poly.Count() >= 2) construire(0, p_poly.Count() - 1);
+  if (finis && p_poly.Count() >= 2) construire(0, p_poly.Count() - 1);
 }
 
 int t_polyIndexe::construire(int p_debut, int p_fin) {

@@ -15,7 +15,6 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
-#include <limits>
 #include <vector>
 
 class t_polyIndexe {
@@ -50,7 +49,6 @@ class t_polyIndexe {
   const t_liste_vect2& poly_;
   std::vector<t_noeud> arbre_;  // empty when a point is not finite: every segment is looked at
   float marge_ = 0.0f;
-  bool finis_ = true;
   mutable std::vector<int> candidats_;
   mutable std::vector<int> pile_;
 };
