@@ -12,7 +12,7 @@
 // would put a million at hours a call.
 
 #include "bench/Comparaison.h"
-#include "geometry/polylines/GrilleSegments.h"
+#include "geometry/offsets/GrilleSegments.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygones2d.h"
 

@@ -30,7 +30,7 @@
 //   floats is reported as no contact. No routine reports success with a NaN
 //   or infinite output.
 
-#include "geometry/polylines/GrilleSegments.h"
+#include "geometry/segments/BoiteSegment.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "geometry/offsets/kv_polygones2dMarges.h"
 
-#include "geometry/polylines/GrilleSegments.h"
+#include "geometry/offsets/GrilleSegments.h"
 
 #include "geometry/offsets/PolygonOffset.h"
 #include "geometry/vectors/VectorMath.h"

@@ -1,7 +1,7 @@
 // t_polygone_2d against a closed contour: prolonging to it and cutting at it.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/PolyIndexe.h"
+#include "geometry/segments/PolyIndexe.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"

@@ -1,6 +1,6 @@
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
-#include "geometry/polylines/PolyIndexe.h"
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/HxDroite2d.h"
 #include "geometry/polylines/kv_polygones2d.h"
 

@@ -376,3 +376,17 @@ t_resultatZero rechercherZero(bool bracketGiven, bool regulaFalsi, int maxIterat
                               float x0, float step, const std::uint8_t* abort = nullptr,
                               const std::function<void()>& pumpMessages = {},
                               bool stopOnTurn = false);
+
+// Whether one of the eight points around M at eps (along the axes and the
+// diagonals) passes the test: the rule of est_interieur_eps, for any
+// inside test.
+template <class Test>
+bool unDesHuitVoisins(const t_vect2& M, float eps, Test&& p_test) {
+  const t_vect2 voisins[8] = {{M.x + eps, M.y},       {M.x + eps, M.y + eps}, {M.x, M.y + eps},
+                              {M.x - eps, M.y + eps}, {M.x - eps, M.y},       {M.x - eps, M.y - eps},
+                              {M.x, M.y - eps},       {M.x + eps, M.y - eps}};
+  for (const t_vect2& v : voisins) {
+    if (p_test(v)) return true;
+  }
+  return false;
+}

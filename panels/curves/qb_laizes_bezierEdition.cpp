@@ -3,7 +3,7 @@
 #include "panels/curves/qb_laizes_bezier.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "geometry/polylines/PolyIndexe.h"
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "geometry/polylines/kv_polygonesOperations.h"
 

@@ -4,7 +4,7 @@
 
 #include "panels/panel/qb_laizes.h"
 
-#include "geometry/polylines/PolyIndexe.h"
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"

@@ -8,25 +8,12 @@
 // sorts those it keeps meets them as it would going through them all, so
 // that its rules for equal contacts still hold.
 
+#include "geometry/segments/BoiteSegment.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-// Axis-aligned box, borders included.
-struct t_boite2d {
-  float minX = 0.0f;
-  float minY = 0.0f;
-  float maxX = 0.0f;
-  float maxY = 0.0f;
-  bool recouvre(const t_boite2d& b) const {
-    return !(maxX < b.minX || b.maxX < minX || maxY < b.minY || b.maxY < minY);
-  }
-};
-
-// The box of the segment AB grown by `marge` on every side.
-t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge = 0.0f);
 
 class t_grilleSegments {
  public:

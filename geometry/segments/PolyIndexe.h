@@ -11,7 +11,7 @@
 // Holds a reference to the points, which must outlive it unchanged. Not
 // for two threads at once.
 
-#include "geometry/polylines/GrilleSegments.h"
+#include "geometry/segments/BoiteSegment.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 

@@ -1,6 +1,5 @@
-#include "geometry/polylines/PolyIndexe.h"
+#include "geometry/segments/PolyIndexe.h"
 
-#include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 

@@ -1,12 +1,7 @@
-#include "geometry/polylines/GrilleSegments.h"
+#include "geometry/offsets/GrilleSegments.h"
 
 #include <algorithm>
 #include <cmath>
-
-t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge) {
-  return {std::min(A.x, B.x) - marge, std::min(A.y, B.y) - marge, std::max(A.x, B.x) + marge,
-          std::max(A.y, B.y) + marge};
-}
 
 t_grilleSegments::t_grilleSegments(std::span<const t_vect2> p_points, float p_cote) {
   const std::size_t n = p_points.size() < 2 ? 0 : p_points.size() - 1;
