@@ -481,11 +481,10 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   // the definition leaves it where it lies.
   if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
     const t_dispoContraintes lue = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
-    const auto ici = bout;
     const auto placeLaOuElleEst = [&](float t, float angle1, float distance, float angle2) {
       t_extremite e;
-      return placerExtremiteParDefinitionPatch(*contour, ici(1.0f - t), angle1, distance, angle2, e) &&
-             distance2dCarre(e.point, ici(t)) < 1e-10f;
+      return placerExtremiteParDefinitionPatch(*contour, bout(1.0f - t), angle1, distance, angle2, e) &&
+             distance2dCarre(e.point, bout(t)) < 1e-10f;
     };
     const auto garderCoinLu = [&](float t, std::int32_t& av, float& ratio, int avLu, float ratioLu, float angle1,
                                   float distance, float angle2) {
