@@ -1090,8 +1090,33 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     return e.fonction != F::F_POINT && e.fonction != F::F_TEXT && touche(e.pt1, e.pt2, eps);
   };
 
+  // A run of strokes (a lift to the next, on one layer) that draws nothing
+  // but points is a dot the pen was put down for: a mark even where a path
+  // passes. A short stroke in a run that draws is the pen settling: it
+  // comes back only where no path lies.
+  std::vector<bool> pointSeul(static_cast<std::size_t>(n), false);
+  for (int debut = 0; debut < n;) {
+    int fin = debut + 1;
+    while (fin < n && !f_items[static_cast<std::size_t>(fin)]->apresLevee &&
+           f_items[static_cast<std::size_t>(fin)]->layer == f_items[static_cast<std::size_t>(debut)]->layer) {
+      ++fin;
+    }
+    bool dessine = false;
+    for (int k = debut; k < fin && !dessine; ++k) {
+      const t_element_dxf& e = *f_items[static_cast<std::size_t>(k)];
+      dessine = e.fonction != F::F_LINE || !degenere(e);
+    }
+    for (int k = debut; k < fin; ++k) pointSeul[static_cast<std::size_t>(k)] = !dessine;
+    debut = fin;
+  }
+  struct t_isole {
+    t_vect2 p;
+    bool seul;
+  };
+  std::vector<t_isole> isoles;
+  const auto isoler = [&](const t_element_dxf& e) { isoles.push_back({e.pt1, pointSeul[static_cast<std::size_t>(pris)]}); };
+
   int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
-  std::vector<t_vect2> isoles;
   std::vector<std::unique_ptr<t_bezier>> chemins;
   // Every entity is taken: a chain that stops at the end of the list, past
   // entities it started after, goes on from the start.
@@ -1100,17 +1125,17 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     const t_element_dxf* e = &prendre(i);
     if (e->fonction == F::F_TEXT) continue;
     while (degenere(*e) && i != kFin) {
-      isoles.push_back(e->pt1);
+      isoler(*e);
       e = &prendre(i);
     }
     if (degenere(*e)) {
       // The last entity was short too: it is only a point.
-      isoles.push_back(e->pt1);
+      isoler(*e);
       continue;
     }
     if (e->fonction == F::F_TEXT) continue;
     if (e->fonction == F::F_POINT) {
-      isoles.push_back(e->pt1);
+      isoles.push_back({e->pt1, false});
       continue;
     }
     t_chaine ch;
@@ -1130,8 +1155,8 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
       if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE || c.apresLevee) {
         peutGrandir = false;
       } else if (degenere(c)) {
-        isoles.push_back(c.pt1);
         prendre(i);
+        isoler(c);
         dernier = pris;
       } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
@@ -1151,7 +1176,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(k)];
       if (c.layer != layer || c.fonction != F::F_LINE) break;
       if (degenere(c)) {
-        isoles.push_back(c.pt1);
+        isoles.push_back({c.pt1, pointSeul[static_cast<std::size_t>(k)]});
       } else if (!touche(ch.S, c.pt2, eps)) {
         break;
       } else {
@@ -1187,15 +1212,18 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
   const int premierChemin = p_liste_bezier.Count();
   for (auto& c : fusionner(std::move(chemins), eps)) p_liste_bezier.ajouter_element(std::move(c));
 
-  // Isolated points that no path ends on come back as marks.
+  // Isolated points that no path ends on come back as marks, and dots
+  // wherever they lie; one mark a place.
   if (isoles.empty()) {
     f_items.clear();
     return;
   }
   t_sommets sommets(eps);
   for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
-  for (const t_vect2& q : isoles) {
-    if (sommets.touche(q, [](int) { return true; })) continue;
+  const int premiereMarque = p_liste_bezier.Count();
+  for (const t_isole& d : isoles) {
+    const t_vect2& q = d.p;
+    if (sommets.touche(q, [&](int k) { return !d.seul || k >= premiereMarque; })) continue;
     auto m = std::make_unique<t_bezier>();
     ajouterSegmentBezier(q, q, *m);
     sommets.ajouter(*m, p_liste_bezier.Count());

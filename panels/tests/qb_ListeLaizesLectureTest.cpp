@@ -467,7 +467,9 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
 // A stroke file read once, and read, written by the list's writer and read
 // again: the same panels. A mark no outline holds lying on a vertex of an
 // outline of no area is that outline's panel's mark, not a panel of its own
-// that the next read drops as a leftover of the outlines' pen.
+// that the next read drops as a leftover of the outlines' pen. A point the
+// pen is put down and lifted for is a mark wherever it lies, on a path of
+// its pen too, as the writers write marks.
 TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
   struct t_cas {
     const char* nom;
@@ -498,7 +500,15 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
       {"HPGL: a point of another pen on a vertex of an outline of no area", t_lecteur::PltNew,
        "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;", {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
       {"XY: a point on a vertex of an outline of no area", t_lecteur::XY, "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n",
-       {"0.000 0.000 2.000 1.000 e2 c0 t0"}},
+       {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
+      {"UC: a point of the traces' pen on the turn of a trace of its pen drawn there and back", t_lecteur::UC,
+       "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n5000 0 acut\n1 pendown\n0 0 acut\n5000 0 acut\n"
+       "1 penup\n5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
+       {"0.000 0.000 5.000 1.000 e3 c0 t2"}},
+      {"UC: the pen put down on a vertex, then drawing from there: no point", t_lecteur::UC,
+       "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n2000 500 acut\n1 penup\n"
+       "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
+       {"0.000 0.000 5.000 1.000 e3 c0 t1"}},
   };
   for (const t_cas& c : cas) {
     SCOPED_TRACE(c.nom);

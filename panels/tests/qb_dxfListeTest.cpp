@@ -264,6 +264,44 @@ TEST_F(qb_dxfListeTest, Extraire3MergesOpenChainsAndBringsShortPiecesBackAsMarks
   EXPECT_TRUE(proches(marque.GetPoint(1), {3, 3}));
 }
 
+// A dot the pen was put down and lifted for is a mark even on a path's
+// vertex; a short stroke in a run that goes on drawing is the pen settling.
+TEST_F(qb_dxfListeTest, Extraire3KeepsDotsDrawnAloneAndDropsThePenSettling) {
+  const t_vect2 A{0, 0}, B{5, 0}, C{3, 1};
+  const auto apres = [](t_element_dxf e) {
+    e.apresLevee = true;
+    return e;
+  };
+  const std::vector<t_element_dxf> chemin = {apres(ligne(B, A)), ligne(A, B)};  // there and back
+  struct Cas {
+    const char* nom;
+    std::vector<t_element_dxf> avant;
+    int marques;
+  };
+  const std::vector<Cas> cas = {
+      {"a dot on the turn", {apres(ligne(A, A))}, 1},
+      {"a dot at the path's end, put down twice", {apres(ligne(B, B)), ligne(B, B)}, 1},
+      {"two dots at one place", {apres(ligne(A, A)), apres(ligne(A, A))}, 1},
+      {"the pen settling on the turn before drawing", {apres(ligne(A, A)), ligne(A, C)}, 0},
+      {"the pen settling on the turn after drawing", {apres(ligne(C, A)), ligne(A, A)}, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<t_element_dxf> v = c.avant;
+    v.insert(v.end(), chemin.begin(), chemin.end());
+    t_liste_dxf l = liste(v);
+    t_liste_bezier chemins;
+    float eps = 0;
+    l.extraire3(chemins, eps);
+    int marques = 0;
+    for (int k = 0; k < chemins.Count(); ++k) {
+      const t_bezier& b = *chemins.GET_element(k);
+      if (b.Count() == 1 && proches(b.GetPoint(0), b.GetPoint(3))) ++marques;
+    }
+    EXPECT_EQ(marques, c.marques);
+  }
+}
+
 TEST_F(qb_dxfListeTest, OnePathPerEntity) {
   t_liste_dxf l = liste({ligne({0, 0}, {1, 0}), texte("t"), arc({1, 1}, {1, 0}, {2, 1})});
   t_liste_bezier eclate;
