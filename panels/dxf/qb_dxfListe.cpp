@@ -1090,31 +1090,29 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     return e.fonction != F::F_POINT && e.fonction != F::F_TEXT && touche(e.pt1, e.pt2, eps);
   };
 
-  // A run of strokes (a lift to the next, on one layer) that draws nothing
-  // but points is a dot the pen was put down for: a mark even where a path
-  // passes. A short stroke in a run that draws is the pen settling: it
-  // comes back only where no path lies.
-  std::vector<bool> pointSeul(static_cast<std::size_t>(n), false);
+  // A run of strokes (a lift to the next) that draws nothing but points is
+  // a dot the pen was put down for: a mark even where a path or another
+  // dot lies. A short stroke in a run that draws is the pen settling: it
+  // comes back only where nothing else lies.
+  constexpr int kDessine = -1;
+  std::vector<int> course(static_cast<std::size_t>(n), kDessine);  // the dot's run, by its first stroke
   for (int debut = 0; debut < n;) {
     int fin = debut + 1;
-    while (fin < n && !f_items[static_cast<std::size_t>(fin)]->apresLevee &&
-           f_items[static_cast<std::size_t>(fin)]->layer == f_items[static_cast<std::size_t>(debut)]->layer) {
-      ++fin;
-    }
+    while (fin < n && !f_items[static_cast<std::size_t>(fin)]->apresLevee) ++fin;
     bool dessine = false;
     for (int k = debut; k < fin && !dessine; ++k) {
       const t_element_dxf& e = *f_items[static_cast<std::size_t>(k)];
       dessine = e.fonction != F::F_LINE || !degenere(e);
     }
-    for (int k = debut; k < fin; ++k) pointSeul[static_cast<std::size_t>(k)] = !dessine;
+    if (!dessine) std::fill(course.begin() + debut, course.begin() + fin, debut);
     debut = fin;
   }
   struct t_isole {
     t_vect2 p;
-    bool seul;
+    int course;
   };
   std::vector<t_isole> isoles;
-  const auto isoler = [&](const t_element_dxf& e) { isoles.push_back({e.pt1, pointSeul[static_cast<std::size_t>(pris)]}); };
+  const auto isoler = [&](const t_element_dxf& e, int k) { isoles.push_back({e.pt1, course[static_cast<std::size_t>(k)]}); };
 
   int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
   std::vector<std::unique_ptr<t_bezier>> chemins;
@@ -1125,17 +1123,17 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     const t_element_dxf* e = &prendre(i);
     if (e->fonction == F::F_TEXT) continue;
     while (degenere(*e) && i != kFin) {
-      isoler(*e);
+      isoler(*e, pris);
       e = &prendre(i);
     }
     if (degenere(*e)) {
       // The last entity was short too: it is only a point.
-      isoler(*e);
+      isoler(*e, pris);
       continue;
     }
     if (e->fonction == F::F_TEXT) continue;
     if (e->fonction == F::F_POINT) {
-      isoles.push_back({e->pt1, false});
+      isoles.push_back({e->pt1, kDessine});
       continue;
     }
     t_chaine ch;
@@ -1155,8 +1153,8 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
       if (i != dernier + 1 || c.layer != layer || c.fonction != F::F_LINE || c.apresLevee) {
         peutGrandir = false;
       } else if (degenere(c)) {
+        isoler(c, i);
         prendre(i);
-        isoler(c);
         dernier = pris;
       } else if (!touche(ch.E, c.pt1, eps)) {
         peutGrandir = false;
@@ -1176,7 +1174,7 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
       const t_element_dxf& c = *f_items[static_cast<std::size_t>(k)];
       if (c.layer != layer || c.fonction != F::F_LINE) break;
       if (degenere(c)) {
-        isoles.push_back({c.pt1, pointSeul[static_cast<std::size_t>(k)]});
+        isoler(c, k);
       } else if (!touche(ch.S, c.pt2, eps)) {
         break;
       } else {
@@ -1212,22 +1210,28 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
   const int premierChemin = p_liste_bezier.Count();
   for (auto& c : fusionner(std::move(chemins), eps)) p_liste_bezier.ajouter_element(std::move(c));
 
-  // Isolated points that no path ends on come back as marks, and dots
-  // wherever they lie; one mark a place.
+  // The dots come back as marks, one a run; then the isolated points that
+  // no path ends on and no mark lies on.
   if (isoles.empty()) {
     f_items.clear();
     return;
   }
   t_sommets sommets(eps);
   for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
-  const int premiereMarque = p_liste_bezier.Count();
-  for (const t_isole& d : isoles) {
-    const t_vect2& q = d.p;
-    if (sommets.touche(q, [&](int k) { return !d.seul || k >= premiereMarque; })) continue;
+  const auto marquer = [&](const t_vect2& q) {
     auto m = std::make_unique<t_bezier>();
     ajouterSegmentBezier(q, q, *m);
     sommets.ajouter(*m, p_liste_bezier.Count());
     p_liste_bezier.ajouter_element(std::move(m));
+  };
+  std::vector<bool> marquee(static_cast<std::size_t>(n), false);
+  for (const t_isole& d : isoles) {
+    if (d.course == kDessine || marquee[static_cast<std::size_t>(d.course)]) continue;
+    marquee[static_cast<std::size_t>(d.course)] = true;
+    marquer(d.p);
+  }
+  for (const t_isole& d : isoles) {
+    if (d.course == kDessine && !sommets.touche(d.p, [](int) { return true; })) marquer(d.p);
   }
   f_items.clear();
 }

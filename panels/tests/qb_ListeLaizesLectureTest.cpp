@@ -505,6 +505,10 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n5000 0 acut\n1 pendown\n0 0 acut\n5000 0 acut\n"
        "1 penup\n5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
        {"0.000 0.000 5.000 1.000 e3 c0 t2"}},
+      {"UC: two points of the traces' pen at one place, on an outline's vertex", t_lecteur::UC,
+       "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n"
+       "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
+       {"0.000 0.000 5.000 1.000 e3 c0 t2"}},
       {"UC: the pen put down on a vertex, then drawing from there: no point", t_lecteur::UC,
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n2000 500 acut\n1 penup\n"
        "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",

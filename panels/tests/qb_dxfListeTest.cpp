@@ -265,7 +265,8 @@ TEST_F(qb_dxfListeTest, Extraire3MergesOpenChainsAndBringsShortPiecesBackAsMarks
 }
 
 // A dot the pen was put down and lifted for is a mark even on a path's
-// vertex; a short stroke in a run that goes on drawing is the pen settling.
+// vertex or another dot; a short stroke in a run that goes on drawing is
+// the pen settling.
 TEST_F(qb_dxfListeTest, Extraire3KeepsDotsDrawnAloneAndDropsThePenSettling) {
   const t_vect2 A{0, 0}, B{5, 0}, C{3, 1};
   const auto apres = [](t_element_dxf e) {
@@ -281,7 +282,7 @@ TEST_F(qb_dxfListeTest, Extraire3KeepsDotsDrawnAloneAndDropsThePenSettling) {
   const std::vector<Cas> cas = {
       {"a dot on the turn", {apres(ligne(A, A))}, 1},
       {"a dot at the path's end, put down twice", {apres(ligne(B, B)), ligne(B, B)}, 1},
-      {"two dots at one place", {apres(ligne(A, A)), apres(ligne(A, A))}, 1},
+      {"two dots at one place", {apres(ligne(A, A)), apres(ligne(A, A))}, 2},
       {"the pen settling on the turn before drawing", {apres(ligne(A, A)), ligne(A, C)}, 0},
       {"the pen settling on the turn after drawing", {apres(ligne(C, A)), ligne(A, A)}, 0},
   };
