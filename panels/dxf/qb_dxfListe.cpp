@@ -1210,28 +1210,29 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
   const int premierChemin = p_liste_bezier.Count();
   for (auto& c : fusionner(std::move(chemins), eps)) p_liste_bezier.ajouter_element(std::move(c));
 
-  // The dots come back as marks, one a run; then the isolated points that
-  // no path ends on and no mark lies on.
+  // The dots come back as marks, one a place of their run; then the
+  // isolated points that no path ends on and no mark lies on.
   if (isoles.empty()) {
     f_items.clear();
     return;
   }
   t_sommets sommets(eps);
   for (int k = premierChemin; k < p_liste_bezier.Count(); ++k) sommets.ajouter(*p_liste_bezier.GET_element(k), k);
-  const auto marquer = [&](const t_vect2& q) {
+  const int premiereMarque = p_liste_bezier.Count();
+  std::vector<int> coursesDesMarques;
+  const auto marquer = [&](const t_isole& d) {
     auto m = std::make_unique<t_bezier>();
-    ajouterSegmentBezier(q, q, *m);
+    ajouterSegmentBezier(d.p, d.p, *m);
     sommets.ajouter(*m, p_liste_bezier.Count());
     p_liste_bezier.ajouter_element(std::move(m));
+    coursesDesMarques.push_back(d.course);
   };
-  std::vector<bool> marquee(static_cast<std::size_t>(n), false);
   for (const t_isole& d : isoles) {
-    if (d.course == kDessine || marquee[static_cast<std::size_t>(d.course)]) continue;
-    marquee[static_cast<std::size_t>(d.course)] = true;
-    marquer(d.p);
+    const auto memeCourse = [&](int k) { return k >= premiereMarque && coursesDesMarques[static_cast<std::size_t>(k - premiereMarque)] == d.course; };
+    if (d.course != kDessine && !sommets.touche(d.p, memeCourse)) marquer(d);
   }
   for (const t_isole& d : isoles) {
-    if (d.course == kDessine && !sommets.touche(d.p, [](int) { return true; })) marquer(d.p);
+    if (d.course == kDessine && !sommets.touche(d.p, [](int) { return true; })) marquer(d);
   }
   f_items.clear();
 }

@@ -109,9 +109,9 @@ class t_assembleur {
   // points (closed, where outlines are closed on reading, as the next read
   // finds them), so that the file's order, which a writer sets, does not
   // decide and a save does not swap them; but where the outline is closed on
-  // reading, a closed one before an open one (the open one, closed, would
-  // be the other: an open copy of the outline would turn closed on every
-  // save). Of the same points the first in the file, but the last in a pen
+  // reading, a closed one before an open one it holds (the open one, closed,
+  // would be the other: an open copy of the outline would turn closed on
+  // every save). Of the same points the first in the file, but the last in a pen
   // or point file, where the writers put the outline after its traces: a
   // trace that is a copy of the outline keeps its place. No candidate: the
   // first path.
@@ -143,7 +143,7 @@ class t_assembleur {
       if (ordre == 0) ordre = compare(t.second, taille.second);
       const t_bezier& pris0 = *p_reste.chemins[static_cast<std::size_t>(std::max(indice, 0))];
       const t_bezier& chemin = *p_reste.chemins[k];
-      if (ordre == 0 && f_regle != t_regle::Dxf) ordre = int(ferme(chemin)) - int(ferme(pris0));
+      if (ordre == 0 && f_regle != t_regle::Dxf) ordre = fermeAvantOuvert(chemin, pris0);
       const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
                                                                              : !avantParSesPoints(pris0, chemin, true)));
       if (pris) {
@@ -152,6 +152,20 @@ class t_assembleur {
       }
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
+  }
+
+  // Of a closed path and an open one that it holds, the closed one first
+  // (1: p_a, -1: p_b): the open one stays open, a trace of it, on the next
+  // read too. An open one it does not hold is an outline of its own,
+  // closed on the next read: the points decide (0), as they will then.
+  int fermeAvantOuvert(const t_bezier& p_a, const t_bezier& p_b) const {
+    const bool a = ferme(p_a);
+    if (a == ferme(p_b)) return 0;
+    const t_bezier& clos = a ? p_a : p_b;
+    const t_bezier& ouvert = a ? p_b : p_a;
+    t_contenantChemins contenant(clos, f_eps * (f_regle == t_regle::Points ? 20 : 10));
+    if (!contenant.contient(ouvert)) return 0;
+    return a ? 1 : -1;
   }
 
   // Whether the path ends where it starts, within eps.

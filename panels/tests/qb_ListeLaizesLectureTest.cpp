@@ -441,6 +441,9 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
        true},
       {"HPGL: two open paths alike but that one goes on from the other's end and back", t_lecteur::PltNew,
        "SP1;PU200,500;PD0,0;SP1;PU200,500;PD0,0;PD0,1;PD0,0;"},
+      {"UC: a closed outline, and an open path of another pen as large and as far left, outside it", t_lecteur::UC,
+       "start_plot\n1000 0 acut\n0 pendown\n0 0 acut\n1000 1000 acut\n1000 0 acut\n0 penup\n"
+       "0 1000 acut\n1 pendown\n0 0 acut\n1000 0 acut\n1 penup\nend_plot\n"},
       {"XY: a vertex whose millimetres, rounded to single before metres, would move on each save", t_lecteur::XY,
        "0 0\n30009 0\n0 487.526\n0 0\n"},
   };

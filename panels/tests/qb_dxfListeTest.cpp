@@ -283,6 +283,7 @@ TEST_F(qb_dxfListeTest, Extraire3KeepsDotsDrawnAloneAndDropsThePenSettling) {
       {"a dot on the turn", {apres(ligne(A, A))}, 1},
       {"a dot at the path's end, put down twice", {apres(ligne(B, B)), ligne(B, B)}, 1},
       {"two dots at one place", {apres(ligne(A, A)), apres(ligne(A, A))}, 2},
+      {"one run of dots at two places", {apres(ligne(C, C)), ligne(A, A), ligne(C, C)}, 2},
       {"the pen settling on the turn before drawing", {apres(ligne(A, A)), ligne(A, C)}, 0},
       {"the pen settling on the turn after drawing", {apres(ligne(C, A)), ligne(A, A)}, 0},
   };
