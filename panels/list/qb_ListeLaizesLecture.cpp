@@ -109,12 +109,10 @@ class t_assembleur {
   // points (closed, where outlines are closed on reading, as the next read
   // finds them), so that the file's order, which a writer sets, does not
   // decide and a save does not swap them; but where the outline is closed on
-  // reading, a closed one before an open one it holds (the open one, closed,
-  // would be the other: an open copy of the outline would turn closed on
-  // every save). Of the same points the first in the file, but the last in a pen
-  // or point file, where the writers put the outline after its traces: a
-  // trace that is a copy of the outline keeps its place. No candidate: the
-  // first path.
+  // reading, an open one that a closed one holds after the closed ones. Of
+  // the same points the first in the file, but the last in a pen or point
+  // file, where the writers put the outline after its traces: a trace that
+  // is a copy of the outline keeps its place. No candidate: the first path.
   std::size_t choisirContour(const t_chemins& p_reste) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
@@ -131,41 +129,53 @@ class t_assembleur {
       const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
       return u > v + d ? 1 : v > u + d ? -1 : 0;
     };
-    int indice = -1;
-    std::pair<double, double> taille{0, 0};
+    std::vector<std::size_t> gauches;
+    std::vector<std::pair<double, double>> tailles(n);
     for (std::size_t k = 0; k < n; ++k) {
       if (!candidat(p_reste.layers[k])) continue;
       const t_cadre& c = cadres[k];
       if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) continue;
-      const std::pair<double, double> t{aire(p_reste.chemins[k]->Polygone()),
-                                        (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
-      int ordre = indice < 0 ? 1 : compare(t.first, taille.first);
-      if (ordre == 0) ordre = compare(t.second, taille.second);
-      const t_bezier& pris0 = *p_reste.chemins[static_cast<std::size_t>(std::max(indice, 0))];
+      gauches.push_back(k);
+      tailles[k] = {aire(p_reste.chemins[k]->Polygone()), (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
+    }
+    const auto memeTaille = [&](std::size_t a, std::size_t b) {
+      return compare(tailles[a].first, tailles[b].first) == 0 && compare(tailles[a].second, tailles[b].second) == 0;
+    };
+    // An open path that a closed one as large holds comes after the closed
+    // ones: it stays open, a trace, on the next read too (an open copy of
+    // the outline would turn closed on every save). One that none holds is
+    // an outline of its own, closed on the next read: its points place it,
+    // as they will then.
+    std::vector<int> tenu(n, -1);  // not known yet
+    const auto apres = [&](std::size_t k) {
       const t_bezier& chemin = *p_reste.chemins[k];
-      if (ordre == 0 && f_regle != t_regle::Dxf) ordre = fermeAvantOuvert(chemin, pris0);
+      if (f_regle == t_regle::Dxf || ferme(chemin)) return 0;
+      if (tenu[k] < 0) {
+        tenu[k] = 0;
+        for (const std::size_t j : gauches) {
+          if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
+          t_contenantChemins contenant(*p_reste.chemins[j], f_eps * (points ? 20 : 10));
+          if (contenant.contient(chemin)) {
+            tenu[k] = 1;
+            break;
+          }
+        }
+      }
+      return tenu[k];
+    };
+    int indice = -1;
+    for (const std::size_t k : gauches) {
+      const std::size_t i = static_cast<std::size_t>(std::max(indice, 0));
+      int ordre = indice < 0 ? 1 : compare(tailles[k].first, tailles[i].first);
+      if (ordre == 0) ordre = compare(tailles[k].second, tailles[i].second);
+      const t_bezier& pris0 = *p_reste.chemins[i];
+      const t_bezier& chemin = *p_reste.chemins[k];
+      if (ordre == 0) ordre = apres(i) - apres(k);
       const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
                                                                              : !avantParSesPoints(pris0, chemin, true)));
-      if (pris) {
-        indice = static_cast<int>(k);
-        taille = t;
-      }
+      if (pris) indice = static_cast<int>(k);
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
-  }
-
-  // Of a closed path and an open one that it holds, the closed one first
-  // (1: p_a, -1: p_b): the open one stays open, a trace of it, on the next
-  // read too. An open one it does not hold is an outline of its own,
-  // closed on the next read: the points decide (0), as they will then.
-  int fermeAvantOuvert(const t_bezier& p_a, const t_bezier& p_b) const {
-    const bool a = ferme(p_a);
-    if (a == ferme(p_b)) return 0;
-    const t_bezier& clos = a ? p_a : p_b;
-    const t_bezier& ouvert = a ? p_b : p_a;
-    t_contenantChemins contenant(clos, f_eps * (f_regle == t_regle::Points ? 20 : 10));
-    if (!contenant.contient(ouvert)) return 0;
-    return a ? 1 : -1;
   }
 
   // Whether the path ends where it starts, within eps.

@@ -444,6 +444,9 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"UC: a closed outline, and an open path of another pen as large and as far left, outside it", t_lecteur::UC,
        "start_plot\n1000 0 acut\n0 pendown\n0 0 acut\n1000 1000 acut\n1000 0 acut\n0 penup\n"
        "0 1000 acut\n1 pendown\n0 0 acut\n1000 0 acut\n1 penup\nend_plot\n"},
+      {"XY: two closed outlines and an open path as large and as far left, one of them holding it", t_lecteur::XY,
+       "1000 0\n0 1000\n0 0\n1000 0\n\n0 1000\n0 0\n1000 1000\n\n"
+       "1000 1000\n0 1000\n0 0\n1000 1000\n1000 0\n1000 1000\n"},
       {"XY: a vertex whose millimetres, rounded to single before metres, would move on each save", t_lecteur::XY,
        "0 0\n30009 0\n0 487.526\n0 0\n"},
   };
