@@ -973,6 +973,67 @@ void t_liste_dxf::extraire2(t_liste_bezier& p_liste_bezier, float& p_eps, std::v
 
 namespace {
 
+// The path k takes the free paths that touch its ends, the first first,
+// until none does or its ends touch; says whether it took any.
+bool prolonger(std::vector<std::unique_ptr<t_bezier>>& p_chemins, std::vector<bool>& libre, t_grille& bouts, int k,
+               float eps) {
+  t_bezier& a = *p_chemins[static_cast<std::size_t>(k)];
+  t_vect2 S = a.GetPoint(0);
+  t_vect2 E = a.GetPoint(1);
+  std::vector<std::pair<int, bool>> avant;  // prepended, nearest first; true: reversed
+  std::vector<std::pair<int, bool>> apres;  // appended, in order
+  for (;;) {
+    int meilleur = -1;
+    const auto chercher = [&](t_grille::t_case& c) {
+      // A free path's ends are those it was filed with.
+      for (const t_grille::t_fiche& f : c.fiches) {
+        const int j = f.n;
+        if (meilleur >= 0 && j >= meilleur) return;
+        if (j <= k || !libre[static_cast<std::size_t>(j)]) continue;
+        if (touche(E, f.a, eps) || touche(E, f.b, eps) || touche(S, f.a, eps) || touche(S, f.b, eps)) {
+          meilleur = j;
+          return;
+        }
+      }
+    };
+    bouts.autour(E, chercher);
+    bouts.autour(S, chercher);
+    if (meilleur < 0) break;
+    const t_bezier& b = *p_chemins[static_cast<std::size_t>(meilleur)];
+    libre[static_cast<std::size_t>(meilleur)] = false;
+    if (touche(E, b.GetPoint(0), eps)) {
+      apres.push_back({meilleur, false});
+      E = b.GetPoint(1);
+    } else if (touche(E, b.GetPoint(1), eps)) {
+      apres.push_back({meilleur, true});
+      E = b.GetPoint(0);
+    } else if (touche(S, b.GetPoint(0), eps)) {
+      avant.push_back({meilleur, true});
+      S = b.GetPoint(1);
+    } else {
+      avant.push_back({meilleur, false});
+      S = b.GetPoint(0);
+    }
+    if (touche(E, S, eps)) break;
+  }
+  if (apres.empty() && avant.empty()) return false;
+  const auto morceau = [&](const std::pair<int, bool>& m) {
+    t_bezier& b = *p_chemins[static_cast<std::size_t>(m.first)];
+    if (m.second) b.inverser();
+    return std::ref(b);
+  };
+  for (const auto& m : apres) a.AjouteBezier(morceau(m));
+  if (!avant.empty()) {
+    t_bezier debut;
+    for (auto it = avant.rbegin(); it != avant.rend(); ++it) debut.AjouteBezier(morceau(*it));
+    a.InsereBezierAuDebut(debut);
+  }
+  sansEcarts(a, eps);
+  for (const auto& m : apres) p_chemins[static_cast<std::size_t>(m.first)].reset();
+  for (const auto& m : avant) p_chemins[static_cast<std::size_t>(m.first)].reset();
+  return true;
+}
+
 // Open paths merged end to end: each open path, in order, takes the first
 // later open path that touches one of its ends, until none does or it
 // closes. Closed paths take no part, so that a path read back as written
@@ -992,58 +1053,9 @@ std::vector<std::unique_ptr<t_bezier>> fusionner(std::vector<std::unique_ptr<t_b
     if (!libre[static_cast<std::size_t>(k)]) continue;
     libre[static_cast<std::size_t>(k)] = false;
     t_bezier& a = *p_chemins[static_cast<std::size_t>(k)];
-    t_vect2 S = a.GetPoint(0);
-    t_vect2 E = a.GetPoint(1);
-    std::vector<std::pair<int, bool>> avant;  // prepended, nearest first; true: reversed
-    std::vector<std::pair<int, bool>> apres;  // appended, in order
-    for (;;) {
-      int meilleur = -1;
-      const auto chercher = [&](t_grille::t_case& c) {
-        // A free path's ends are those it was filed with.
-        for (const t_grille::t_fiche& f : c.fiches) {
-          const int j = f.n;
-          if (meilleur >= 0 && j >= meilleur) return;
-          if (j <= k || !libre[static_cast<std::size_t>(j)]) continue;
-          if (touche(E, f.a, eps) || touche(E, f.b, eps) || touche(S, f.a, eps) || touche(S, f.b, eps)) {
-            meilleur = j;
-            return;
-          }
-        }
-      };
-      bouts.autour(E, chercher);
-      bouts.autour(S, chercher);
-      if (meilleur < 0) break;
-      const t_bezier& b = *p_chemins[static_cast<std::size_t>(meilleur)];
-      libre[static_cast<std::size_t>(meilleur)] = false;
-      if (touche(E, b.GetPoint(0), eps)) {
-        apres.push_back({meilleur, false});
-        E = b.GetPoint(1);
-      } else if (touche(E, b.GetPoint(1), eps)) {
-        apres.push_back({meilleur, true});
-        E = b.GetPoint(0);
-      } else if (touche(S, b.GetPoint(0), eps)) {
-        avant.push_back({meilleur, true});
-        S = b.GetPoint(1);
-      } else {
-        avant.push_back({meilleur, false});
-        S = b.GetPoint(0);
-      }
-      if (touche(E, S, eps)) break;
-    }
-    const auto morceau = [&](const std::pair<int, bool>& m) {
-      t_bezier& b = *p_chemins[static_cast<std::size_t>(m.first)];
-      if (m.second) b.inverser();
-      return std::ref(b);
-    };
-    for (const auto& m : apres) a.AjouteBezier(morceau(m));
-    if (!avant.empty()) {
-      t_bezier debut;
-      for (auto it = avant.rbegin(); it != avant.rend(); ++it) debut.AjouteBezier(morceau(*it));
-      a.InsereBezierAuDebut(debut);
-    }
-    if (!apres.empty() || !avant.empty()) sansEcarts(a, eps);
-    for (const auto& m : apres) p_chemins[static_cast<std::size_t>(m.first)].reset();
-    for (const auto& m : avant) p_chemins[static_cast<std::size_t>(m.first)].reset();
+    // Closed by a piece that the joints then leave shorter than eps and
+    // take out, the path is open again: it goes on taking paths.
+    for (bool pris = true; pris && ouvert(a);) pris = prolonger(p_chemins, libre, bouts, k, eps);
   }
   std::erase(p_chemins, nullptr);
   return p_chemins;

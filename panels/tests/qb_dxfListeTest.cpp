@@ -459,3 +459,24 @@ TEST_F(qb_dxfListeTest, Extraire3MergesOpenPathsUntilNoEndsTouch) {
   EXPECT_TRUE(proches(chemins.GET_element(0)->GetPoint(0), {0, 0}));
   EXPECT_TRUE(proches(chemins.GET_element(0)->GetPoint(1), {3, 0}));
 }
+
+TEST_F(qb_dxfListeTest, Extraire3GoesOnMergingAPathThatAPieceTakenOutHadClosed) {
+  // With a joining distance of 1.25 the stroke from (2, 0) joins the end
+  // (1, 0) and, ending by the start (0, 1), closes the path; the joint
+  // leaves it shorter than the distance and takes it out: the path is
+  // open again and takes the path from (1, 0).
+  const auto apres = [](t_element_dxf e) {
+    e.apresLevee = true;
+    return e;
+  };
+  t_liste_dxf l = liste({apres(ligne({0, 1}, {3, 0})), ligne({3, 0}, {1, 0}), apres(ligne({2, 0}, {0, 0})),
+                         apres(ligne({1, 0}, {1, 1.3f})), ligne({1, 1.3f}, {3.5f, 0.6f})});
+  t_liste_bezier chemins;
+  float eps = 0;
+  l.extraire3(chemins, eps, 1.25f);
+  ASSERT_EQ(chemins.Count(), 1);
+  const t_polygone_2d& p = chemins.GET_element(0)->Polygone();
+  const std::vector<t_vect2> attendu = {{0, 1}, {3, 0}, {1, 0}, {1, 1.3f}, {3.5f, 0.6f}};
+  ASSERT_EQ(p.Count(), static_cast<int>(attendu.size()));
+  for (int k = 0; k < p.Count(); ++k) EXPECT_TRUE(proches(p.GET_element(k), attendu[static_cast<std::size_t>(k)])) << k;
+}
