@@ -24,6 +24,12 @@ t_element_dxf ligne(t_vect2 a, t_vect2 b, std::string layer = "0", std::string c
   return e;
 }
 
+// The stroke drawn first after the pen was lifted.
+t_element_dxf leve(t_element_dxf e) {
+  e.apresLevee = true;
+  return e;
+}
+
 // Counter-clockwise from a to b about c.
 t_element_dxf arc(t_vect2 c, t_vect2 a, t_vect2 b, std::string layer = "0") {
   t_element_dxf e;
@@ -269,23 +275,19 @@ TEST_F(qb_dxfListeTest, Extraire3MergesOpenChainsAndBringsShortPiecesBackAsMarks
 // the pen settling.
 TEST_F(qb_dxfListeTest, Extraire3KeepsDotsDrawnAloneAndDropsThePenSettling) {
   const t_vect2 A{0, 0}, B{5, 0}, C{3, 1};
-  const auto apres = [](t_element_dxf e) {
-    e.apresLevee = true;
-    return e;
-  };
-  const std::vector<t_element_dxf> chemin = {apres(ligne(B, A)), ligne(A, B)};  // there and back
+  const std::vector<t_element_dxf> chemin = {leve(ligne(B, A)), ligne(A, B)};  // there and back
   struct Cas {
     const char* nom;
     std::vector<t_element_dxf> avant;
     int marques;
   };
   const std::vector<Cas> cas = {
-      {"a dot on the turn", {apres(ligne(A, A))}, 1},
-      {"a dot at the path's end, put down twice", {apres(ligne(B, B)), ligne(B, B)}, 1},
-      {"two dots at one place", {apres(ligne(A, A)), apres(ligne(A, A))}, 2},
-      {"one run of dots at two places", {apres(ligne(C, C)), ligne(A, A), ligne(C, C)}, 2},
-      {"the pen settling on the turn before drawing", {apres(ligne(A, A)), ligne(A, C)}, 0},
-      {"the pen settling on the turn after drawing", {apres(ligne(C, A)), ligne(A, A)}, 0},
+      {"a dot on the turn", {leve(ligne(A, A))}, 1},
+      {"a dot at the path's end, put down twice", {leve(ligne(B, B)), ligne(B, B)}, 1},
+      {"two dots at one place", {leve(ligne(A, A)), leve(ligne(A, A))}, 2},
+      {"one run of dots at two places", {leve(ligne(C, C)), ligne(A, A), ligne(C, C)}, 2},
+      {"the pen settling on the turn before drawing", {leve(ligne(A, A)), ligne(A, C)}, 0},
+      {"the pen settling on the turn after drawing", {leve(ligne(C, A)), ligne(A, A)}, 0},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -465,12 +467,8 @@ TEST_F(qb_dxfListeTest, Extraire3GoesOnMergingAPathThatAPieceTakenOutHadClosed) 
   // (1, 0) and, ending by the start (0, 1), closes the path; the joint
   // leaves it shorter than the distance and takes it out: the path is
   // open again and takes the path from (1, 0).
-  const auto apres = [](t_element_dxf e) {
-    e.apresLevee = true;
-    return e;
-  };
-  t_liste_dxf l = liste({apres(ligne({0, 1}, {3, 0})), ligne({3, 0}, {1, 0}), apres(ligne({2, 0}, {0, 0})),
-                         apres(ligne({1, 0}, {1, 1.3f})), ligne({1, 1.3f}, {3.5f, 0.6f})});
+  t_liste_dxf l = liste({leve(ligne({0, 1}, {3, 0})), ligne({3, 0}, {1, 0}), leve(ligne({2, 0}, {0, 0})),
+                         leve(ligne({1, 0}, {1, 1.3f})), ligne({1, 1.3f}, {3.5f, 0.6f})});
   t_liste_bezier chemins;
   float eps = 0;
   l.extraire3(chemins, eps, 1.25f);
