@@ -1124,7 +1124,9 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     int course;
   };
   std::vector<t_isole> isoles;
-  const auto isoler = [&](const t_element_dxf& e, int k) { isoles.push_back({e.pt1, course[static_cast<std::size_t>(k)]}); };
+  const auto isoler = [&](const t_element_dxf& e, int k) {
+    isoles.push_back({e.pt1, course[static_cast<std::size_t>(k)]});
+  };
 
   int i = n > 0 ? std::max(0, indiceElementDepart()) : kFin;
   std::vector<std::unique_ptr<t_bezier>> chemins;
@@ -1240,7 +1242,9 @@ void t_liste_dxf::extraire3(t_liste_bezier& p_liste_bezier, float& p_eps, float 
     coursesDesMarques.push_back(d.course);
   };
   for (const t_isole& d : isoles) {
-    const auto memeCourse = [&](int k) { return k >= premiereMarque && coursesDesMarques[static_cast<std::size_t>(k - premiereMarque)] == d.course; };
+    const auto memeCourse = [&](int k) {
+      return k >= premiereMarque && coursesDesMarques[static_cast<std::size_t>(k - premiereMarque)] == d.course;
+    };
     if (d.course != kDessine && !sommets.touche(d.p, memeCourse)) marquer(d);
   }
   for (const t_isole& d : isoles) {
