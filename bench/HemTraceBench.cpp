@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <cmath>
 #include <vector>
 

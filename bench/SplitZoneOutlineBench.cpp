@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>

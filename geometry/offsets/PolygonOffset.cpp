@@ -440,10 +440,6 @@ double distanceSegmentsCarre(const t_vect2& a, const t_vect2& b, const t_vect2& 
                    distancePointSegmentCarre(C, A, B), distancePointSegmentCarre(D, A, B)});
 }
 
-t_boite2d reunion(const t_boite2d& a, const t_boite2d& b) {
-  return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
-}
-
 }  // namespace
 
 float jeuContact(float p_rayon, float p_echelle) {

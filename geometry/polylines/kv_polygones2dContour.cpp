@@ -5,7 +5,6 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "geometry/polylines/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <cmath>

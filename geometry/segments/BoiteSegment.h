@@ -1,6 +1,6 @@
 #pragma once
-// The box of a segment, the filter the segment grid and the outline index
-// ask before an exact test.
+// The box of a segment and the union of boxes: the filter the segment grid,
+// the margins' chords and the outline index ask before an exact test.
 
 #include "geometry/vectors/Kv_decla.h"
 
@@ -16,6 +16,11 @@ struct t_boite2d {
     return !(maxX < b.minX || b.maxX < minX || maxY < b.minY || b.maxY < minY);
   }
 };
+
+// The smallest box holding both.
+inline t_boite2d reunion(const t_boite2d& a, const t_boite2d& b) {
+  return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
 
 // The box of the segment AB grown by `marge` on every side.
 inline t_boite2d boiteSegment(const t_vect2& A, const t_vect2& B, float marge = 0.0f) {

@@ -42,23 +42,35 @@ int t_polyIndexe::construire(int p_debut, int p_fin) {
   arbre_.push_back({boiteSegment(poly_[p_debut], poly_[p_debut + 1]), p_debut, p_fin});
   if (p_fin - p_debut <= kFeuille) {
     t_boite2d& b = arbre_.back().boite;
-    for (int k = p_debut + 2; k <= p_fin; ++k) {
-      b = {std::min(b.minX, poly_[k].x), std::min(b.minY, poly_[k].y), std::max(b.maxX, poly_[k].x),
-           std::max(b.maxY, poly_[k].y)};
-    }
+    for (int k = p_debut + 2; k <= p_fin; ++k) b = reunion(b, boiteSegment(poly_[k], poly_[k]));
     return id;
   }
   const int milieu = p_debut + (p_fin - p_debut) / 2;
   const int g = construire(p_debut, milieu);
   const int d = construire(milieu, p_fin);
-  const t_boite2d& bg = arbre_[static_cast<std::size_t>(g)].boite;
-  const t_boite2d& bd = arbre_[static_cast<std::size_t>(d)].boite;
   t_noeud& n = arbre_[static_cast<std::size_t>(id)];
   n.gauche = g;
   n.droite = d;
-  n.boite = {std::min(bg.minX, bd.minX), std::min(bg.minY, bd.minY), std::max(bg.maxX, bd.maxX),
-             std::max(bg.maxY, bd.maxY)};
+  n.boite = reunion(arbre_[static_cast<std::size_t>(g)].boite, arbre_[static_cast<std::size_t>(d)].boite);
   return id;
+}
+
+// The runs of segments (first, past the last) under the nodes whose boxes
+// pass p_garde, the left half first: in order along the polyline.
+template <class Garde, class Feuille>
+void t_polyIndexe::parcourir(Garde&& p_garde, Feuille&& p_feuille) const {
+  pile_.assign(1, 0);
+  while (!pile_.empty()) {
+    const t_noeud& noeud = arbre_[static_cast<std::size_t>(pile_.back())];
+    pile_.pop_back();
+    if (!p_garde(noeud.boite)) continue;
+    if (noeud.gauche >= 0) {
+      pile_.push_back(noeud.droite);
+      pile_.push_back(noeud.gauche);
+    } else {
+      p_feuille(noeud.debut, noeud.fin);
+    }
+  }
 }
 
 // The segments whose boxes meet the box, in order; every segment without
@@ -72,21 +84,12 @@ void t_polyIndexe::chercher(const t_boite2d& p_boite) const {
     for (int k = 0; k + 1 < poly_.Count(); ++k) candidats_.push_back(k);
     return;
   }
-  // The left half first: the segments come out in order.
-  pile_.assign(1, 0);
-  while (!pile_.empty()) {
-    const t_noeud& noeud = arbre_[static_cast<std::size_t>(pile_.back())];
-    pile_.pop_back();
-    if (!noeud.boite.recouvre(p_boite)) continue;
-    if (noeud.gauche >= 0) {
-      pile_.push_back(noeud.droite);
-      pile_.push_back(noeud.gauche);
-      continue;
-    }
-    for (int k = noeud.debut; k < noeud.fin; ++k) {
-      if (boiteSegment(poly_[k], poly_[k + 1]).recouvre(p_boite)) candidats_.push_back(k);
-    }
-  }
+  parcourir([&](const t_boite2d& b) { return b.recouvre(p_boite); },
+            [&](int p_debut, int p_fin) {
+              for (int k = p_debut; k < p_fin; ++k) {
+                if (boiteSegment(poly_[k], poly_[k + 1]).recouvre(p_boite)) candidats_.push_back(k);
+              }
+            });
 }
 
 std::vector<t_croisementSegment> t_polyIndexe::croisementsEnOrdre(const t_vect2& A, const t_vect2& B) const {
@@ -143,18 +146,10 @@ bool t_polyIndexe::est_interieur(const t_vect2& M) const {
   if (arbre_.empty()) {
     for (int k = 0; k + 1 < n; ++k) compter(poly_[k + 1], poly_[k]);
   } else {
-    pile_.assign(1, 0);
-    while (!pile_.empty()) {
-      const t_noeud& noeud = arbre_[static_cast<std::size_t>(pile_.back())];
-      pile_.pop_back();
-      if (!(noeud.boite.minY <= M.y && M.y <= noeud.boite.maxY && noeud.boite.minX <= M.x)) continue;
-      if (noeud.gauche < 0) {
-        for (int k = noeud.debut; k < noeud.fin; ++k) compter(poly_[k + 1], poly_[k]);
-      } else {
-        pile_.push_back(noeud.gauche);
-        pile_.push_back(noeud.droite);
-      }
-    }
+    parcourir([&](const t_boite2d& b) { return b.minY <= M.y && M.y <= b.maxY && b.minX <= M.x; },
+              [&](int p_debut, int p_fin) {
+                for (int k = p_debut; k < p_fin; ++k) compter(poly_[k + 1], poly_[k]);
+              });
   }
   compter(poly_[0], poly_[n - 1]);
   return dedans;

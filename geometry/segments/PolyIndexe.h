@@ -45,6 +45,8 @@ class t_polyIndexe {
     int gauche = -1, droite = -1;
   };
   int construire(int p_debut, int p_fin);
+  template <class Garde, class Feuille>
+  void parcourir(Garde&& p_garde, Feuille&& p_feuille) const;
 
   const t_liste_vect2& poly_;
   std::vector<t_noeud> arbre_;  // empty when a point is not finite: every segment is looked at

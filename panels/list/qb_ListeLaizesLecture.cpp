@@ -69,7 +69,7 @@ class t_assembleur {
       t_laizeLue l;
       l.contour = p_reste.retirer(choisirContour(p_reste)).first;
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
-      t_contenantChemins contenant(*l.contour, f_eps * (f_regle == t_regle::Points ? 20 : 10));
+      t_contenantChemins contenant(*l.contour, margeContenant());
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
         const int genre = dedans(contenant, *l.contour, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) {
@@ -154,7 +154,7 @@ class t_assembleur {
         tenu[k] = 0;
         for (const std::size_t j : gauches) {
           if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
-          t_contenantChemins contenant(*p_reste.chemins[j], f_eps * (points ? 20 : 10));
+          t_contenantChemins contenant(*p_reste.chemins[j], margeContenant());
           if (contenant.contient(chemin)) {
             tenu[k] = 1;
             break;
@@ -177,6 +177,9 @@ class t_assembleur {
     }
     return indice < 0 ? 0 : static_cast<std::size_t>(indice);
   }
+
+  // How far out of an outline a path it holds may reach.
+  float margeContenant() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
 
   // Whether the path ends where it starts, within eps.
   bool ferme(const t_bezier& p_chemin) const {
