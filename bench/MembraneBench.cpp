@@ -11,7 +11,7 @@
 #include "bench/anchors/AncresCgal.h"
 #include "sail/structure/kv_membraneVoile.h"
 
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <benchmark/benchmark.h>

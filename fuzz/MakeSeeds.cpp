@@ -10,7 +10,7 @@
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/list/qb_ntv.h"
 #include "panels/marking/qb_config_export.h"

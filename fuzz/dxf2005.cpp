@@ -1,7 +1,7 @@
 // DXF drawings as the scene and the panels read them, then the three
 // extractions into polylines and faces.
 #include "fuzz/FuzzInput.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/dxf/qb_dxf2005.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

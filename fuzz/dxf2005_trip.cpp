@@ -5,7 +5,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
 #include "geometry/dxf/qb_dxf2005.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <stdexcept>

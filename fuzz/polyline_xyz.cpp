@@ -1,6 +1,6 @@
 // Polyline (XYZ) files.
 #include "fuzz/FuzzInput.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);

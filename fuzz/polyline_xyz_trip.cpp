@@ -2,7 +2,7 @@
 // point comes back within the file's eight decimals.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <stdexcept>
 

@@ -31,7 +31,7 @@
 // the next change of the curve.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 #include "geometry/curves/kv_profil_aero.h"
 
 #include <array>

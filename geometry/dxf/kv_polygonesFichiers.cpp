@@ -1,6 +1,6 @@
 // Files of polyline lists: XYZ point files and the minimal DXF file.
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/dxf/kv_dxfMinimal.h"

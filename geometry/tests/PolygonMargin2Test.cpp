@@ -1,6 +1,6 @@
 // The rounded-corner margin of t_polygone_2d.
 
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 
 #include "geometry/vectors/VectorMath.h"
 

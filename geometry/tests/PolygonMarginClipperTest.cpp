@@ -1,7 +1,7 @@
 // Margins of random simple polygons against Clipper's offset of the same
 // polygons: jtMiter for the sharp margin, jtRound for the rounded one.
 
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 
 #include "geometry/vectors/VectorMath.h"
 

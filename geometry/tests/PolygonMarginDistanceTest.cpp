@@ -2,7 +2,7 @@
 // from the origin, and on short runs of segments that turn back and forth,
 // where the offset of one segment passes within the margin of another.
 
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Builders and checks shared by the polyline tests.
 #pragma once
 
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 
 #include <gtest/gtest.h>
 

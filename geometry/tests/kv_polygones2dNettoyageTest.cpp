@@ -1,4 +1,4 @@
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 
 #include "geometry/tests/PolygonesTestSupport.h"
 #include "geometry/vectors/VectorMath.h"

@@ -1,5 +1,5 @@
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

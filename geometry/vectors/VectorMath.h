@@ -390,3 +390,10 @@ bool unDesHuitVoisins(const t_vect2& M, float eps, Test&& p_test) {
   }
   return false;
 }
+
+// c lies on the cyclic interval that a walk from a to b leaves aside: for
+// a >= b, b < c < a; for a < b, c <= a or c >= b.
+inline bool indiceDansIntervalleCyclique(int a, int b, int c) {
+  if (a >= b) return b < c && c < a;
+  return c <= a || c >= b;
+}

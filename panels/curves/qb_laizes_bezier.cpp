@@ -1,6 +1,6 @@
 #include "panels/curves/qb_laizes_bezier.h"
 
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 
 #include <algorithm>
 #include <cmath>

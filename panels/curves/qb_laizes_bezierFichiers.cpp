@@ -6,7 +6,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/dxf/kv_dxfMinimal.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "geometry/dxf/qb_dxf2005.h"
 #include "panels/dxf/qb_dxf.h"
 #include "platform/files/Codepage.h"

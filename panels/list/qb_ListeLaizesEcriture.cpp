@@ -3,7 +3,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"

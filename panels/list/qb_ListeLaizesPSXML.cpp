@@ -1,7 +1,7 @@
 // The pattern XML file of a panel list.
 
 #include "geometry/text/TextTools.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "platform/files/SafeSave.h"
 

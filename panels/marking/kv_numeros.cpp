@@ -2,7 +2,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <array>

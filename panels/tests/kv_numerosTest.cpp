@@ -1,7 +1,7 @@
 #include "panels/marking/kv_numeros.h"
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <gtest/gtest.h>
 

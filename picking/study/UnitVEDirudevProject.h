@@ -23,7 +23,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/splines/UnitSpline.h"
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 #include "platform/drawing/Bitmap32.h"
 #include "picking/study/UnitVEDirudevFile.h"
 

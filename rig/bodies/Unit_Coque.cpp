@@ -2,7 +2,7 @@
 
 #include "geometry/curves/kv_CourbeBezier.h"
 #include "geometry/curves/kv_CourbeParabole.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/text/TextTools.h"
 #include "scene/objects/kv_objetsBase.h"
 

@@ -1,7 +1,7 @@
 #include "rig/bodies/Unit_CoqueAdv.h"
 
 #include "geometry/matrices/Transform44.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"

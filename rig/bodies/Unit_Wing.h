@@ -6,7 +6,7 @@
 // number of points, placement in the plane of its level).
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // are written out in full in its scene-description block (MESH), or read
 // from a DXF file named after the element (DXFMESH).
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/elements/kv_compiDecla.h"

@@ -10,7 +10,7 @@
 // axis. Heights are measured along the bend curve.
 
 #include "geometry/curves/kv_CourbeParabole.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "rig/mast/kv_cintreEspar.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_compiDecla.h"

@@ -4,7 +4,7 @@
 // anchors NAME0 ... along a straight (1) or curved path with NAME_Traveler
 // at the traveller's distance. No tube of its own: segments and markers.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
 

@@ -12,7 +12,7 @@
 // The computations of the nine action kinds belong to a t_calculsGauge that
 // the gauge is given: replay calls them through the table of kinds.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/text/ResultatLecture.h"
 #include "geometry/text/UnitConversionUnite.h"
 #include "geometry/vectors/Kv_decla.h"

@@ -4,7 +4,7 @@
 // area, and a working cutting plan on which its geodesics are computed. The
 // sail object gives the real ones; tests give a plain shape.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/objects/kv_triangu.h"
 

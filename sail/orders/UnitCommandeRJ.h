@@ -6,7 +6,7 @@
 // error-text convention of the checks and the target hooks of the outer
 // adjustment loop. The virtual operations stand in their slot order.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/text/ResultatLecture.h"
 #include "geometry/text/TextTools.h"
 #include "sail/configurator/UnitAgentConfiguratorModel.h"

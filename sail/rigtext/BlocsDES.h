@@ -6,7 +6,7 @@
 // is written 0, so a degenerate measurement never puts an unreadable number
 // in the text.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <optional>

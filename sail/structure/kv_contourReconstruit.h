@@ -6,7 +6,7 @@
 // spaced like its structural points in 3D.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "panels/curves/qb_laizes_bezier.h"
 #include "scene/elements/UnitCSTFile.h"
 

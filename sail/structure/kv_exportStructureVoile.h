@@ -5,7 +5,7 @@
 // the lists below only borrow what was appended to it.
 
 #include "geometry/matrices/Transform44.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "sail/structure/kv_reseauLignes.h"
 #include "scene/elements/UnitCSTFile.h"
 

@@ -9,7 +9,7 @@
 // The normal of a point a line gains comes from the caller (the sail's
 // mould in the network; a plane in tests).
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include "sail/structure/kv_contourReconstruit.h"
 
 #include "geometry/matrices/Transform44.h"
-#include "geometry/polylines/kv_polygonesListes.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/curves/qb_laizes_bezier.h"
 #include "platform/system/Dialogs.h"

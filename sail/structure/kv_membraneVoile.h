@@ -10,8 +10,8 @@
 #include "sail/structure/kv_exportStructureVoile.h"
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/UnitCSTFile.h"
 
 #include <optional>

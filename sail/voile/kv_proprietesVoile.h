@@ -8,7 +8,7 @@
 // block (Int64 byte count, then the lines each ended by CR LF). Fields are
 // gated by the file's version date tag: see the writer and the reader.
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/ports/InterfaceBlocsVoile.h"

@@ -5,7 +5,7 @@
 // operations below, in a fixed order (the plans are rebuilt on the mould
 // rebuilt before them).
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "sail/voile/kv_partiesVoileSk.h"
 #include "sail/voile/kv_proprietesVoile.h"

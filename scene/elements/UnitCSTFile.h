@@ -22,7 +22,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/matrices/Transform44.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/kv_Elements_3D.h"
 
 #include <cstdint>

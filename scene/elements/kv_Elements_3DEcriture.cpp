@@ -6,7 +6,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/kv_dxfMinimal.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/dxf/qb_dxf2005.h"
 #include "platform/files/SafeSave.h"
 #include "scene/elements/UnitCSTFile.h"

@@ -6,7 +6,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <algorithm>
 #include <cmath>

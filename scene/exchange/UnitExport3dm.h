@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 inline constexpr const char* kBibliotheque3dm = "vodarArudeToolsDLL.so";
 

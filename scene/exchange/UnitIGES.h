@@ -20,7 +20,7 @@
 // digits can number throw std::invalid_argument before anything is written
 // to the stream. Stream failures are the stream's (its exception mask).
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <ostream>
 #include <string>

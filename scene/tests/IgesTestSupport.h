@@ -1,7 +1,7 @@
 #pragma once
 // Reading IGES text back record by record for the writer's tests.
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ElementsTestSupport.h"
 #include "geometry/matrices/Transform44.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 class t_couture;

@@ -22,8 +22,8 @@
 
 #include "geometry/matrices/Kv_decla_matrice.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "surface/ports/InterfaceDeveloppement.h"

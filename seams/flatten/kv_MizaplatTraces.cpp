@@ -13,7 +13,7 @@
 
 #include "seams/flatten/kv_MizaplatInterne.h"
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "platform/files/TextCase.h"

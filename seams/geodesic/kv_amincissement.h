@@ -3,7 +3,7 @@
 // kept beside it. The triangle list may be shorter than the polyline (points
 // without a triangle at its end); it is thinned along as far as it goes.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
 #include <vector>

@@ -26,7 +26,7 @@
 // offered.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "surface/ports/InterfaceArbreZones.h"
 
 #include <optional>

@@ -9,7 +9,7 @@
 // flat edges; they know nothing of the zone tree.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "panels/panel/qb_laizes.h"
 
 #include <memory>

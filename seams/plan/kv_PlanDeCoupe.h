@@ -29,7 +29,7 @@
 // Copies run create again and take a deep copy of the tree and some options
 // (see the copy constructor). Not assignable.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "scene/elements/kv_Elements_3D.h"

@@ -5,7 +5,7 @@
 // plan borrows the maker: it must outlive the plans made with it (copies
 // use their source's).
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "seams/ports/InterfaceNoeudZone.h"
 #include "seams/ports/InterfacePlanDeCoupe.h"

@@ -4,7 +4,7 @@
 // plan implements it; tests use a fake. Borrowed: the plan outlives every
 // zone of its tree.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <stdexcept>

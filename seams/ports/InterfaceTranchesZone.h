@@ -6,7 +6,7 @@
 // sail object hands it to the slicing together with the zone-tree maker.
 // Every operation is given a node of a tree that implementation made.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "seams/ports/InterfaceNoeudZone.h"
 
 #include <memory>

@@ -48,7 +48,7 @@
 // Windows-1252 unless a UTF-8 or UTF-16 byte-order mark says otherwise;
 // lines end with CR LF, LF or CR.
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>

@@ -66,7 +66,7 @@
 // Script record: Integer block count, then that many block records; a count
 // of 0 or less is an empty script.
 
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "surface/blocks/kv_infoPanneau.h"
 

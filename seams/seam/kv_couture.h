@@ -31,7 +31,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/text/ResultatLecture.h"
 #include "seams/ports/InterfaceNoeudZone.h"
 #include "surface/ports/InterfaceCouture.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "platform/system/Dialogs.h"
 
 // Thrown by CopyFileByBlocks; the message names the file.

@@ -5,7 +5,7 @@
 
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/tests/TestSupport.h"

@@ -19,7 +19,7 @@
 // phase, "_x" when the angular scan is skipped, "*" when the accepted miss
 // lies between the precision and four times the precision.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
 #include <memory>

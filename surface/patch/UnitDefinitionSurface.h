@@ -11,7 +11,7 @@
 // definition. The parent is the sail that owns the definition, not owned.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include <array>
 #include <cstdint>

@@ -28,8 +28,8 @@
 // the last search or probe ended, so one caller at a time uses a patch.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "surface/patch/UnitDefinitionSurface.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 

@@ -5,7 +5,7 @@
 // curve in the zone's reference plane). The seam implements it; tests use a
 // fake.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
 class t_interfaceCouture {

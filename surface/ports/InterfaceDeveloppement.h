@@ -5,7 +5,7 @@
 // folder: they implement these later; tests use fakes.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include <memory>
 #include <string>

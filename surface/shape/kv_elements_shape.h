@@ -26,7 +26,7 @@
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/curves/kv_CourbeCubik.h"
 #include "geometry/curves/kv_CourbeStream.h"
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/objects/kv_triangu.h"
 

@@ -22,7 +22,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/splines/UnitSpline.h"
-#include "geometry/polylines/kv_polygones.h"
+#include "geometry/polylists/kv_polygones.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/objects/kv_triangu.h"
 #include "surface/ports/InterfaceSkeleton.h"

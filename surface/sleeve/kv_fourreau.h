@@ -31,8 +31,8 @@
 //   panels:  the panel settings list, after kDateFourreauPanneaux.
 
 #include "geometry/vectors/Kv_decla.h"
-#include "geometry/polylines/kv_polygones3d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "surface/ports/InterfaceDeveloppement.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/blocks/kv_infoPanneau.h"

@@ -5,7 +5,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "surface/triangles/VecteursDouble.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "geometry/curves/kv_CourbeParabole.h"
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "seams/scripts/qb_StringSail.h"
 
 inline constexpr int SupportCurveIntervals = 20;

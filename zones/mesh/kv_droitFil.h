@@ -7,7 +7,7 @@
 // first); a side k runs from corner k to corner k + 1.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "scene/objects/kv_triangu.h"
 #include "surface/blocks/kv_infoPanneau.h"
 

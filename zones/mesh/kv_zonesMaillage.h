@@ -16,7 +16,7 @@
 // stay valid across panels.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "seams/flatten/kv_Mizaplat.h"
 
 #include <cstdint>

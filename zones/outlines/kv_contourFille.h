@@ -9,7 +9,7 @@
 // Outlines are closed (the last point repeats the first) and their index
 // lists end with the closing index (seams/outline/kv_contourzones.h).
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "seams/outline/kv_contourzones.h"
 #include "seams/seam/kv_couture.h"

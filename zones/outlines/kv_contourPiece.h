@@ -8,7 +8,7 @@
 // same point when both plane coordinates differ by less than 1e-5.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/Kv_decla.h"
 
 // The zone outline a piece is cut from: its projection in the plane of the

@@ -9,7 +9,7 @@
 // Lengths in metres, areas in square metres, in the flat panel's plane.
 
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>

@@ -25,7 +25,7 @@
 
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/LecteurBloc.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/lists/kv_couture3DL.h"

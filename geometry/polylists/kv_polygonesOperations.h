@@ -5,13 +5,10 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 // ---- Corners, orientation and index walking
 
-// c lies on the cyclic interval that a walk from a to b leaves aside: for
-// a >= b, b < c < a; for a < b, c <= a or c >= b.
-bool indiceDansIntervalleCyclique(int a, int b, int c);
 
 // ---- Positions, nearest points and measures
 

@@ -1,6 +1,6 @@
 // OpenGL drawing of the 3D polyline, kept apart so that the geometry itself
 // needs no GL header.
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include <GL/gl.h>
 

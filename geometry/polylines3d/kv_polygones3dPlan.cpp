@@ -1,7 +1,7 @@
 // Segments, arcs and circles as 3D polylines; copies between 2D and 3D
 // polylines, projections on a plane, mean plane and mean normal.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/polylines/kv_polygones2d.h"

@@ -1,4 +1,4 @@
-#include "geometry/polylines/kv_polygonesOperations.h"
+#include "geometry/polylists/kv_polygonesOperations.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -14,14 +14,6 @@ namespace {
 constexpr double kPointsGrilleMax = 1e7;
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Corners, orientation and index walking
-
-bool indiceDansIntervalleCyclique(int a, int b, int c) {
-  if (a >= b) return b < c && c < a;
-  return c <= a || c >= b;
-}
 
 // ---------------------------------------------------------------------------
 // Positions, nearest points and measures

@@ -1,4 +1,4 @@
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"

@@ -17,7 +17,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/text/ResultatLecture.h"
 
 #include <filesystem>

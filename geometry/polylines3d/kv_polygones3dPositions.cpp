@@ -1,11 +1,10 @@
 // Positions, nearest points and measures of t_polygone_3d.
 
-#include "geometry/polylines/kv_polygones3d.h"
+#include "geometry/polylines3d/kv_polygones3d.h"
 
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
-#include "geometry/polylines/kv_polygonesOperations.h"
 
 #include <cmath>
 #include <stdexcept>

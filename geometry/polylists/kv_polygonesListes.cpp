@@ -1,4 +1,4 @@
-#include "geometry/polylines/kv_polygonesListes.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <stdexcept>
