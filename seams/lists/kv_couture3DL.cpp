@@ -77,6 +77,10 @@ t_lectureCouture3DL t_couture3DL::loadfromStream(t_interfaceNoeudZone* p_parent,
     auto guide1 = lireGuide(l, p_parent, p_stream, p_version, p_ContourNonFlatZone, "first");
     auto guide2 = lireGuide(l, p_parent, p_stream, p_version, p_ContourNonFlatZone, "second");
     const std::int32_t nb = l.entier("count of seams between the guides");
+    if (nb > kNbCouturesEntreMax) {
+      l.refuserChamp(std::to_string(nb) + " seams between the guides are more than the " +
+                     std::to_string(kNbCouturesEntreMax) + " a sail holds");
+    }
     r.couture3DL = std::make_unique<t_couture3DL>(std::move(guide1), std::move(guide2), nb);
   } catch (const ErreurLectureCouture& e) {
     l.revenir();

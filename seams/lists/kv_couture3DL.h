@@ -33,6 +33,10 @@ class t_couture3DL {
  public:
   // Seams laid between the guides of a new group.
   static constexpr int kNbCouturesEntreDefaut = 10;
+  // Most seams a group lays between its guides: one every ten centimetres
+  // across a hundred metres. Each becomes a seam when the zone is rebuilt,
+  // so a stored count beyond it is refused.
+  static constexpr int kNbCouturesEntreMax = 1000;
 
   // create: each guide is a new seam on the two crossings of p_res_idpoly,
   // with overlap 0, the default constraints, not from a script, no anchoring
@@ -60,7 +64,8 @@ class t_couture3DL {
   // p_ContourNonFlatZone), with no extended anchoring and no precision of
   // its own; a shortened length of a guide is not reported. A record either
   // guide's reader refuses, or cut before the end of its count, is refused
-  // whole, the stream put back where the record started. Throws
+  // whole, the stream put back where the record started; so is a count of
+  // seams between the guides above kNbCouturesEntreMax. Throws
   // std::invalid_argument without a zone.
   static t_lectureCouture3DL loadfromStream(t_interfaceNoeudZone* p_parent, std::istream& p_stream,
                                             const t_chaine8& p_version, bool p_ContourNonFlatZone);

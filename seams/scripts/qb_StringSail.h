@@ -277,6 +277,11 @@ class t_liste_RefCurveStringSailScript {
   std::vector<t_RefCurveStringSailScript> f_items;
 };
 
+// Most passes a script lays, and a zone's scripts in all: one a centimetre
+// across a hundred metres. Reading a zone lays every pass, so a record that
+// asks for more is refused.
+inline constexpr std::int32_t kNbPassesReelMax = 10000;
+
 // The value fields of a script with their defaults (those of Reset).
 struct t_valeursScriptStringSail {
   t_RefPointStringSailScript f_StartPointA;  // A end of the first pass
@@ -345,7 +350,8 @@ class t_ScriptStringSail : public t_valeursScriptStringSail {
   void CalculateEquivalentModulus(const t_CatalogueFibre& p_CatalogueFibres);
 
   // The script record of tag p_version. Lire_Stream throws ErreurStringSail,
-  // the script unchanged, for a damaged record or a tag that is not a date.
+  // the script unchanged, for a damaged record, a tag that is not a date or
+  // more passes than kNbPassesReelMax.
   // ecrire_sur_stream throws ErreurStringSail when the stream fails.
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const;
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version);
@@ -423,7 +429,8 @@ class t_liste_ScriptStringSail {
   // The list record of tag p_version; for a tag not after 16052004 nothing
   // is written or read (the list left as it is). Lire_Stream replaces the
   // list's scripts with new ones read; it throws ErreurStringSail, the list
-  // unchanged, for a damaged record or a tag that is not a date, and
+  // unchanged, for a damaged record, a tag that is not a date or scripts
+  // laying more than kNbPassesReelMax passes in all, and
   // std::logic_error on a reference list.
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) const;
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version);

@@ -6,6 +6,9 @@
 #include "seams/scripts/FluxScripts.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using t_lecteur = lecture_bloc::t_lecteur<ErreurStringSail>;
@@ -23,6 +26,16 @@ bool present(std::string_view p_date, const t_chaine8& p_version) {
 }
 
 struct t_lecture : flux_scripts::t_lecture<ErreurStringSail> {
+  std::int64_t passesLues = 0;  // by the scripts read so far in this record
+
+  void passes(std::int32_t& x) {
+    x = l.entier("the passes laid");
+    passesLues += std::max(0, x);
+    if (passesLues > kNbPassesReelMax) {
+      l.refuserChamp(std::to_string(passesLues) + " passes laid are more than the " +
+                     std::to_string(kNbPassesReelMax) + " a sail holds");
+    }
+  }
   void courbesForme(t_liste_RefCurveStringSailScript& x, bool p_extensions) {
     x.vider();
     const std::int32_t m = l.compte("the shape curve count", p_extensions ? 24 : 8);
@@ -78,6 +91,7 @@ struct t_lecture : flux_scripts::t_lecture<ErreurStringSail> {
 // Items the reader gates before the multi-density curves are written
 // whatever the tag (ligneAncienne).
 struct t_ecriture : flux_scripts::t_ecriture<ErreurStringSail> {
+  void passes(std::int32_t x) { entier(x, ""); }
   void courbesForme(const t_liste_RefCurveStringSailScript& x, bool p_extensions) {
     entier(x.Count(), "");
     for (int i = 0; i < x.Count(); ++i) {
@@ -163,7 +177,7 @@ struct t_fluxStringSail {
       io.courbesDensite(s.densityCurves(), s.densityCurvesPos());
       io.booleen(s.f_MultiDensityCurvesMode, "the multi-density flag");
     }
-    io.entier(s.f_NbPassesReel, "the passes laid");
+    io.passes(s.f_NbPassesReel);
     io.entier(s.f_NbPassesRepresentation, "the passes drawn");
     if (io.ligneAncienne(kDateStringSailFibre)) {
       io.entier(s.f_FiberColor, "the fibre colour");

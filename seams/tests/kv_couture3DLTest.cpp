@@ -155,6 +155,30 @@ TEST_F(Groupe3DL, ACutRecordIsRefusedWhole) {
   EXPECT_TRUE(lire(entier));
 }
 
+// The zone's rebuild lays every seam between the guides: a count beyond
+// what a sail holds is refused, the stream put back; the bound itself and
+// an empty group read.
+TEST_F(Groupe3DL, SeamCountsBeyondWhatASailHoldsAreRefused) {
+  for (const int n : {t_couture3DL::kNbCouturesEntreMax + 1, 2000000000}) {
+    SCOPED_TRACE(n);
+    auto g = groupe(0.2f, -0.4f);
+    g->SetNbCouturesEntre(n);
+    std::istringstream flux(ecrire(*g));
+    const t_lectureCouture3DL r = lire(flux);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.description.find("a sail holds"), std::string::npos) << r.description;
+    EXPECT_EQ(flux.tellg(), 0);
+  }
+  for (const int n : {t_couture3DL::kNbCouturesEntreMax, 0, -3}) {
+    auto g = groupe(0.2f, -0.4f);
+    g->SetNbCouturesEntre(n);
+    std::istringstream flux(ecrire(*g));
+    const t_lectureCouture3DL r = lire(flux);
+    ASSERT_TRUE(r) << n;
+    EXPECT_EQ(r.couture3DL->NbCouturesEntre(), n);
+  }
+}
+
 // A version the guides' reader refuses (too old, not a date) refuses the
 // group; a version the guides' writer refuses writes nothing, nor does a
 // failed stream take half a group.

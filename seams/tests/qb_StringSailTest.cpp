@@ -730,4 +730,55 @@ TEST(ScriptStringSail, DamagedRecordsAreRefusedWithoutReadingPastTheEnd) {
   EXPECT_THROW(s.Lire_Stream(in, kCourante), ErreurStringSail);
 }
 
+// Reading a zone lays every pass its scripts ask for: a script, or a list
+// of them in all, asking for more than a sail holds is refused, the stream
+// put back and the target kept; the bound itself reads.
+TEST(ScriptStringSail, PassCountsBeyondWhatASailHoldsAreRefused) {
+  const auto octetsListe = [](std::vector<std::int32_t> p_passes) {
+    t_liste_ScriptStringSail liste;
+    for (std::int32_t n : p_passes) {
+      auto s = std::make_unique<t_ScriptStringSail>(scriptPlein());
+      s->f_NbPassesReel = n;
+      liste.ajouter(std::move(s));
+    }
+    std::ostringstream out(std::ios::binary);
+    liste.ecrire_sur_stream(out, kCourante);
+    return out.str();
+  };
+  struct Cas {
+    std::vector<std::int32_t> passes;
+    bool lu;
+  };
+  for (const Cas& c : {Cas{{kNbPassesReelMax}, true}, Cas{{kNbPassesReelMax / 2, kNbPassesReelMax / 2}, true},
+                       Cas{{-5, kNbPassesReelMax}, true}, Cas{{kNbPassesReelMax + 1}, false},
+                       Cas{{2000000000}, false}, Cas{{kNbPassesReelMax / 2, kNbPassesReelMax / 2 + 1}, false}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.passes));
+    t_liste_ScriptStringSail x;
+    x.ajouter(std::make_unique<t_ScriptStringSail>());
+    std::istringstream in(octetsListe(c.passes), std::ios::binary);
+    if (c.lu) {
+      x.Lire_Stream(in, kCourante);
+      EXPECT_EQ(x.Count(), static_cast<int>(c.passes.size()));
+      continue;
+    }
+    try {
+      x.Lire_Stream(in, kCourante);
+      ADD_FAILURE() << "read";
+    } catch (const ErreurStringSail& e) {
+      EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(x.Count(), 1);
+    expectMemesValeurs(x.GetScript(0), t_ScriptStringSail());
+    EXPECT_EQ(in.tellg(), 0);
+  }
+  t_ScriptStringSail s = scriptPlein();
+  s.f_NbPassesReel = 2000000000;
+  std::ostringstream out(std::ios::binary);
+  s.ecrire_sur_stream(out, kCourante);
+  t_ScriptStringSail lu;
+  std::istringstream in(out.str(), std::ios::binary);
+  EXPECT_THROW(lu.Lire_Stream(in, kCourante), ErreurStringSail);
+  expectMemesValeurs(lu, t_ScriptStringSail());
+}
+
 }  // namespace qb_string_sail_test

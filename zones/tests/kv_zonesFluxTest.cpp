@@ -206,6 +206,40 @@ TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
   EXPECT_EQ(octets.find(seam.str()), std::string::npos);
 }
 
+// Reading a zone lays every string-sail pass and its first rebuild every
+// 3DL seam: counts beyond what a sail holds, in one record or in all the
+// zone's, are refused at once, the stream put back and the target kept.
+TEST_F(Flux, PassAndSeamCountsBeyondWhatASailHoldsAreRefused) {
+  t_arbre_zones& L = r.Layers().GetArbre(0);
+  L.ListeScriptStringSail().ajouter(essai_voile_zones::scriptLuffLeech(6));
+  t_couture3DL& groupe = r.branche_b()->coutures3DL().GetCouture3DL(0);
+  t_arbre_zones& lu = racineCible();
+  const std::string avant = ecrire(lu);
+  const auto refuse = [&](const char* p_quoi) {
+    SCOPED_TRACE(p_quoi);
+    std::istringstream in(ecrire(r));
+    try {
+      lu.Lire_Stream(in, V(kCourante), nullptr);
+      ADD_FAILURE() << "read";
+    } catch (const ErreurFluxArbreZones& e) {
+      EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(in.tellg(), 0);
+    EXPECT_TRUE(memesOctets(ecrire(lu), avant));
+  };
+  L.ListeScriptStringSail().GetScript(0).f_NbPassesReel = 2000000000;
+  refuse("2e9 passes");
+  L.ListeScriptStringSail().GetScript(0).f_NbPassesReel = kNbPassesReelMax / 2 + 1;
+  L.ListeScriptStringSail().ajouter(essai_voile_zones::scriptLuffLeech(kNbPassesReelMax / 2));
+  refuse("passes of two scripts");
+  L.ListeScriptStringSail().vider();
+  groupe.SetNbCouturesEntre(2000000000);
+  refuse("2e9 3DL seams");
+  groupe.SetNbCouturesEntre(t_couture3DL::kNbCouturesEntreMax);
+  r.branche_b()->ajouter_couture3DL(std::make_unique<t_couture3DL>(groupe));
+  refuse("3DL seams of two groups");
+}
+
 // Writing a version whose reader would misread the record writes nothing.
 TEST_F(Flux, UnreadableVersionsAreNotWritten) {
   for (const std::string v : {"16012007", "25062006", "21062006", "01012003", "0606x012"}) {

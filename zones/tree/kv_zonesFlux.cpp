@@ -513,9 +513,15 @@ void t_arbre_zones::Lire_Stream_ContenuZone(t_lecteurArbre& l, std::istream& p_s
   if (present(kDate3DL, v)) {
     const int n = l.compte("the 3DL group count", 1);
     while (f_coutures3DL.Count() > 0) retirer_couture3DL(&f_coutures3DL.GetCouture3DL(f_coutures3DL.Count() - 1));
+    std::int64_t entre = 0;  // the zone's rebuild lays them all
     for (int i = 0; i < n; ++i) {
       t_lectureCouture3DL r = t_couture3DL::loadfromStream(this, p_stream, v, false);
       if (!r.ok || !r.couture3DL) l.refuser("3DL group record refused: " + r.description);
+      entre += std::max(0, r.couture3DL->NbCouturesEntre());
+      if (entre > t_couture3DL::kNbCouturesEntreMax) {
+        l.refuser("the 3DL groups lay " + std::to_string(entre) + " seams, more than the " +
+                  std::to_string(t_couture3DL::kNbCouturesEntreMax) + " a sail holds");
+      }
       ajouter_couture3DL(std::move(r.couture3DL));
     }
   }
