@@ -134,6 +134,14 @@ std::string filtrePour(const std::string& extension) {
   return "calc8";
 }
 
+// Filters of the workbook formats. LibreOffice also takes text, web pages
+// and databases under a workbook's name; storing those back would replace
+// the user's file with another kind of file, so they are not workbooks here.
+bool filtreDeClasseur(std::string_view filtre) {
+  return filtre.starts_with("MS Excel") || filtre.starts_with("Calc MS Excel 2007") ||
+         filtre == "Calc Office Open XML" || filtre == "calc8" || filtre == "StarOffice XML (Calc)";
+}
+
 std::string lireFichierEntier(const fs::path& fichier) {
   std::ifstream in(fichier, std::ios::binary);
   std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -465,8 +473,12 @@ std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
       throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e2.what());
     }
   }
-  effacer.f.clear();
-  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, protege, copie);
+  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie);
+  effacer.f.clear();  // the workbook removes its copy
+  if (reponse.size() < 2 || !filtreDeClasseur(reponse[1]))
+    throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": LibreOffice reads it as no workbook (" +
+                        (reponse.size() < 2 ? std::string("no format") : reponse[1]) + ")");
+  return classeur;
 }
 
 std::unique_ptr<t_Classeur> nouveauClasseurCalc(const std::string& fichier) {
