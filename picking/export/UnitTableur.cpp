@@ -1,6 +1,7 @@
 #include "picking/export/UnitTableur.h"
 
 #include "geometry/text/TextTools.h"
+#include "picking/export/UnitTableurCalc.h"
 #include "picking/export/UnitTableurClasseur.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using tableur_detail::egauxSansCasse;
+using tableur_detail::extensionMinuscule;
 using tableur_detail::lireA1;
 
 constexpr const char* kMessageTypeInconnu = "err : unknown document type ";
@@ -27,12 +29,6 @@ std::string a1(t_PositionCellule p) { return ColumnName(p.colonne + 1) + entierV
 
 bool dansLaFeuille(t_PositionCellule p) {
   return p.colonne >= 0 && p.colonne < kColonnesMax && p.ligne >= 0 && p.ligne < kLignesMax;
-}
-
-std::string extensionMinuscule(const std::string& nom) {
-  std::string ext = std::filesystem::path(nom).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
 }
 
 // The whole file, within the size an archive may have.
@@ -57,19 +53,49 @@ std::unique_ptr<t_Classeur> chargerFichier(const std::string& nom) {
   }
 }
 
+// The signature of an OLE compound file: an encrypted Office Open XML
+// workbook, or an old binary one.
+constexpr std::string_view kSignatureComposite("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
 }  // namespace
+
+bool ClasseurPourCalc(const std::filesystem::path& fichier) {
+  const std::string ext = extensionMinuscule(fichier.string());
+  if (ext != ".xlsx" && ext != ".ods") return true;
+  std::error_code err;
+  if (!std::filesystem::is_regular_file(fichier, err)) return false;
+  const std::uintmax_t taille = std::filesystem::file_size(fichier, err);
+  if (err) return false;
+  if (taille > kTailleMaxTotaleArchive) return true;
+  std::string octets;
+  try {
+    octets = lireFichier(fichier.string());
+  } catch (const ErreurTableur&) {
+    return false;
+  }
+  if (octets.starts_with(kSignatureComposite)) return true;
+  const t_InfoArchive info = infoArchive(octets);
+  return info.horsLimites || info.chiffree;
+}
 
 // ---------------------------------------------------------------------------
 // Construction and the file
 
-t_Tableur::t_Tableur(const std::string& fileName, std::int32_t kind, bool exportIntoOpenDocument)
+t_Tableur::t_Tableur(const std::string& fileName, std::int32_t kind, bool exportIntoOpenDocument,
+                     t_ServeurTableur serveur)
     : f_NomFichier(fileName), f_typeFichier(kind) {
   if (kind != 0 && kind != 1) {
     montrer("err");
     return;
   }
   std::error_code err;
-  if (!exportIntoOpenDocument && !f_NomFichier.empty() && std::filesystem::is_regular_file(f_NomFichier, err)) {
+  const bool existe =
+      !exportIntoOpenDocument && !f_NomFichier.empty() && std::filesystem::is_regular_file(f_NomFichier, err);
+  if (serveur == t_ServeurTableur::Calc) {
+    f_document = existe ? ouvrirClasseurCalc(f_NomFichier) : nouveauClasseurCalc(f_NomFichier);
+    return;
+  }
+  if (existe) {
     f_document = chargerFichier(f_NomFichier);
     return;
   }
@@ -90,7 +116,7 @@ void t_Tableur::save() {
 void t_Tableur::saveAs(const std::filesystem::path& file) {
   if (!f_document) throw ErreurTableur("No workbook to save: unknown document type");
   try {
-    saveFileSafely(file, ecrireArchive(f_document->entrees()));
+    saveFileSafely(file, f_document->octetsFichier());
   } catch (const ErreurTableur&) {
     throw;
   } catch (const std::exception& e) {

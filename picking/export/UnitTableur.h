@@ -1,16 +1,21 @@
 #pragma once
 // The spreadsheet that the picking window writes its results into.
 //
-// On this platform no spreadsheet program serves automation calls: the
-// spreadsheet is the workbook file itself. t_Tableur keeps the vocabulary of
-// the automation it stands for (open or create a document, select sheets,
-// read and write cells by their A1 reference, search a cell by its text, a
-// few sheet operations) over a workbook held in memory, read from and saved
-// to an Office Open XML (.xlsx) or OpenDocument (.ods) file. Saving rewrites
-// only the parts that changed; every other sheet, cell, style and part of
-// the user's workbook is kept as it was, and the save goes through a
-// temporary file beside the target, so a failed save leaves the old file
-// whole.
+// t_Tableur keeps the vocabulary of a spreadsheet program driven by
+// automation (open or create a document, select sheets, read and write cells
+// by their A1 reference, search a cell by its text, a few sheet operations)
+// over one of two servers:
+// - the workbook file itself (the default), held in memory, read from and
+//   saved to an Office Open XML (.xlsx) or OpenDocument (.ods) file. Saving
+//   rewrites only the parts that changed; every other sheet, cell, style and
+//   part of the user's workbook is kept as it was;
+// - LibreOffice Calc, started headless for us and driven over its
+//   automation bridge (UnitTableurCalc), for what the file server does not
+//   take: old binary .xls workbooks, password-protected ones (the password
+//   is asked through the installed dialogs) and workbooks too large for
+//   memory. The document is stored back in its own format.
+// Either way the save goes through a temporary file beside the target, so
+// a failed save leaves the old file whole.
 //
 // The server kind stays: kind 0 behaves as the Excel object model (a text
 // written that reads as a number becomes a number, as typing it would;
@@ -18,15 +23,16 @@
 // Calc one (writes put the text as it is; reads give the shown text;
 // failures reach the caller as ErreurTableur). The file form does not depend
 // on the kind: an existing workbook is read as what its contents are, a new
-// one takes the form of its file name's extension (.xlsx, .ods), else .xlsx
-// for kind 0 and .ods for kind 1.
+// one takes the form of its file name's extension (.xlsx, .ods, and .xls in
+// Calc), else .xlsx for kind 0 and .ods for kind 1.
 //
-// What the automation needed and a file does not is gone: the application,
-// service manager and desktop handles, the visible window, closing the
-// program's other windows, VariantIsEmpty and EmptyPropertyArray. Unlike the
-// program it stands for, nothing is left open for the user to save:
-// changes reach the file only through save() or saveAs(); destroying the
-// object drops unsaved changes.
+// What the automation needed and no server here does is gone: the
+// application, service manager and desktop handles, the visible window,
+// closing the program's other windows, VariantIsEmpty and
+// EmptyPropertyArray. Unlike the program it stands for, nothing is left open
+// for the user to save: changes reach the file only through save() or
+// saveAs(); destroying the object drops unsaved changes (and stops
+// LibreOffice once no workbook uses it).
 //
 // Messages go through the installed platform dialogs (platform/system/Dialogs.h).
 // Sheet indexes given by callers are one-based, as in the automation calls.
@@ -56,6 +62,18 @@ struct t_PositionCellule {
   friend bool operator==(const t_PositionCellule&, const t_PositionCellule&) = default;
 };
 
+// Which program holds the workbook.
+enum class t_ServeurTableur {
+  Fichier,  // the workbook file, in memory (.xlsx, .ods)
+  Calc,     // LibreOffice Calc (.xls, .xlsx, .ods, protected or large)
+};
+
+// True when the file server cannot take the workbook but LibreOffice may:
+// a name other than .xlsx and .ods (.xls), a password-protected workbook,
+// or one whose parts pass the limits of memory (UnitTableurZip). False for
+// an .xlsx or .ods that does not exist yet or cannot be read.
+bool ClasseurPourCalc(const std::filesystem::path& fichier);
+
 class t_Tableur {
  public:
   // Opens the workbook `fileName` when it names an existing file, else
@@ -64,8 +82,11 @@ class t_Tableur {
   // in the spreadsheet program; none ever is here, so a new workbook is
   // started. A kind other than 0 and 1 shows "err" and leaves the object
   // without a document. Throws ErreurTableur when the file cannot be read
-  // or is no workbook of either form (the file is not touched).
-  t_Tableur(const std::string& fileName, std::int32_t kind, bool exportIntoOpenDocument);
+  // or is no workbook of either form (the file is not touched); with Calc
+  // also when LibreOffice is missing (ErreurCalcAbsent, which says what
+  // still works) and when a password is not given or wrong.
+  t_Tableur(const std::string& fileName, std::int32_t kind, bool exportIntoOpenDocument,
+            t_ServeurTableur serveur = t_ServeurTableur::Fichier);
   // Drops unsaved changes.
   ~t_Tableur();
   t_Tableur(const t_Tableur&) = delete;

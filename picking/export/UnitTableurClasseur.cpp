@@ -1,5 +1,8 @@
 #include "picking/export/UnitTableurClasseur.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurOds.h"
 #include "picking/export/UnitTableurXlsx.h"
@@ -12,6 +15,12 @@
 #include <vector>
 
 namespace tableur_detail {
+
+std::string extensionMinuscule(const std::string& nom) {
+  std::string ext = std::filesystem::path(nom).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
 
 namespace {
 
@@ -354,6 +363,8 @@ std::string quelFichierOle(std::string_view octets) {
 }
 
 }  // namespace
+
+std::string t_Classeur::octetsFichier() const { return ecrireArchive(entrees()); }
 
 std::unique_ptr<t_Classeur> chargerClasseur(std::string_view octets) {
   if (octets.size() >= 8 && std::memcmp(octets.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)

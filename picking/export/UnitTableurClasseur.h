@@ -96,6 +96,9 @@ class t_Classeur {
 
   // The archive's entries as they are now, in archive order.
   virtual std::vector<t_EntreeArchive> entrees() const = 0;
+  // The bytes of the workbook's file as it is now; throws ErreurTableur when
+  // it cannot be written.
+  virtual std::string octetsFichier() const;
 };
 
 // Reads a workbook from the bytes of its file, of either form.
@@ -109,6 +112,9 @@ std::unique_ptr<t_Classeur> nouveauClasseur(t_FormatClasseur format);
 // Helpers shared by the two forms.
 
 namespace tableur_detail {
+
+// The extension of a file name, lower-cased, with its dot (".xlsx").
+std::string extensionMinuscule(const std::string& nom);
 
 // Text comparison without regard to case (Latin, Greek and Cyrillic
 // letters; other characters compare exactly).

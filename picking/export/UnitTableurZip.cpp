@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -76,7 +77,60 @@ std::string lireEntree(zip_t* za, zip_uint64_t i, std::size_t& total, t_EntreeAr
   return {};
 }
 
+// The archive held in `octets`, read-only; nothing, with the reason, when it
+// is none.
+ArchivePtr ouvrirArchive(std::string_view octets, std::string& erreur) {
+  zip_error_t err;
+  zip_error_init(&err);
+  SourcePtr source(zip_source_buffer_create(octets.data(), octets.size(), 0, &err));
+  if (!source) {
+    erreur = texteErreur(&err);
+    zip_error_fini(&err);
+    return nullptr;
+  }
+  ArchivePtr za(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+  if (!za) {
+    erreur = zip_error_code_zip(&err) == ZIP_ER_NOZIP ? "not a zip archive" : texteErreur(&err);
+    zip_error_fini(&err);
+    return nullptr;
+  }
+  source.release();  // the archive owns it now
+  zip_error_fini(&err);
+  return za;
+}
+
+// The OpenDocument manifest, which names the encrypted entries; small.
+constexpr std::string_view kManifeste = "META-INF/manifest.xml";
+constexpr zip_uint64_t kTailleMaxManifeste = 1 << 20;
+
 }  // namespace
+
+t_InfoArchive infoArchive(std::string_view octets) {
+  t_InfoArchive info;
+  std::string erreur;
+  const ArchivePtr za = octets.empty() ? nullptr : ouvrirArchive(octets, erreur);
+  if (!za) return info;
+  info.archive = true;
+  const zip_int64_t nombre = zip_get_num_entries(za.get(), 0);
+  zip_uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(std::max<zip_int64_t>(nombre, 0)); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), i, ZIP_FL_ENC_GUESS, &st) != 0) continue;
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) info.chiffree = true;
+    if (!(st.valid & ZIP_STAT_SIZE)) continue;
+    total += st.size;
+    if (st.size > kTailleMaxEntreeArchive || total > kTailleMaxTotaleArchive) info.horsLimites = true;
+    if ((st.valid & ZIP_STAT_NAME) && st.name == kManifeste && st.size <= kTailleMaxManifeste) {
+      FichierPtr f(zip_fopen_index(za.get(), i, 0));
+      std::string texte(static_cast<std::size_t>(st.size), '\0');
+      if (f && zip_fread(f.get(), texte.data(), texte.size()) == static_cast<zip_int64_t>(texte.size()) &&
+          texte.find("encryption-data") != std::string::npos)
+        info.chiffree = true;
+    }
+  }
+  return info;
+}
 
 t_ResultatArchive lireArchive(std::string_view octets) {
   t_ResultatArchive resultat;
@@ -85,22 +139,12 @@ t_ResultatArchive lireArchive(std::string_view octets) {
     resultat.refuser(0, "not a zip archive (the file is empty)");
     return resultat;
   }
-  zip_error_t err;
-  zip_error_init(&err);
-  SourcePtr source(zip_source_buffer_create(octets.data(), octets.size(), 0, &err));
-  if (!source) {
-    resultat.refuser(0, texteErreur(&err));
-    zip_error_fini(&err);
-    return resultat;
-  }
-  ArchivePtr za(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+  std::string erreur;
+  const ArchivePtr za = ouvrirArchive(octets, erreur);
   if (!za) {
-    resultat.refuser(0, zip_error_code_zip(&err) == ZIP_ER_NOZIP ? "not a zip archive" : texteErreur(&err));
-    zip_error_fini(&err);
+    resultat.refuser(0, std::move(erreur));
     return resultat;
   }
-  source.release();  // the archive owns it now
-  zip_error_fini(&err);
 
   const zip_int64_t nombre = zip_get_num_entries(za.get(), 0);
   if (nombre < 0) {

@@ -40,6 +40,14 @@ inline constexpr std::size_t kTailleMaxTotaleArchive = std::size_t{64} << 20;
 // can hold.
 t_ResultatArchive lireArchive(std::string_view octets);
 
+// What a look at an archive's directory tells without unpacking it.
+struct t_InfoArchive {
+  bool archive = false;      // a zip archive at all
+  bool horsLimites = false;  // an entry or the whole beyond the limits above
+  bool chiffree = false;     // encrypted entries (zip or OpenDocument encryption)
+};
+t_InfoArchive infoArchive(std::string_view octets);
+
 // The bytes of a new archive holding `entrees` in order, each compressed
 // (deflate) unless marked stored; no entry gives the empty archive (its
 // end record alone), which lireArchive reads back as no entry. Throws

@@ -110,7 +110,10 @@ int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study) {
   return column - kFirstTitleColumn;
 }
 
-bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder) {
+// Errors of the workbook (unreadable, read-only, password not given or
+// wrong, LibreOffice missing) end the export with their message.
+bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
+                        bool p_throughCalc) try {
   FileDialogRequest request;
   request.initialFolder = p_initialFolder;
   request.filter = kExcelExportFilter;
@@ -123,7 +126,7 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   }
   std::error_code ec;
   const bool existed = std::filesystem::exists(*file, ec);
-  t_Tableur sheet(file->string(), 0, false);
+  t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));
   if (!existed) WriteExcelExportTitles(sheet, p_study);
   if (WriteExcelExportRow(sheet, p_study) == 0) {
     const std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
@@ -148,6 +151,13 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   sheet.save();
   ShellOpenFileOrSayWhere(*file, "The workbook");
   return true;
+} catch (const ErreurTableur& e) {
+  dialogs().showMessage(e.what());
+  return false;
+}
+
+t_ServeurTableur ExcelExportServer(const std::filesystem::path& p_workbook, bool p_throughCalc) {
+  return p_throughCalc || ClasseurPourCalc(p_workbook) ? t_ServeurTableur::Calc : t_ServeurTableur::Fichier;
 }
 
 std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook) {

@@ -3,23 +3,28 @@
 // row of a spreadsheet, each value under the column whose title (row 1 or 2)
 // matches it.
 //
-// No spreadsheet program serves automation here: the spreadsheet is the
-// workbook file (.xlsx or .ods), asked through the installed dialogs, read
-// by t_Tableur, written back safely and then opened with the desktop's usual
-// program.
+// The workbook (.xlsx, .ods or .xls) is asked through the installed
+// dialogs, read by t_Tableur, written back safely and then opened with the
+// desktop's usual program. t_Tableur holds .xlsx and .ods files itself and
+// drives LibreOffice Calc for the rest (ExcelExportServer).
 //
 // The row: the first from row 2 down where column A and every column that
 // receives a value are empty. A study exported after another therefore gets
 // the next row even though nothing is ever written into column A.
+#include "picking/export/UnitTableur.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-class t_Tableur;
+inline constexpr const char* kExcelExportFilter = "Spreadsheet file (*.xls;*.xlsx;*.ods)|*.xls;*.xlsx;*.ods";
 
-inline constexpr const char* kExcelExportFilter = "Spreadsheet file (*.xlsx;*.ods)|*.xlsx;*.ods";
+// Where the export's workbook is held: in LibreOffice Calc when the user's
+// settings ask for it (p_throughCalc), for an existing workbook that the file
+// server does not take (ClasseurPourCalc: .xls, protected, too large) and
+// for a new one of another name than .xlsx or .ods; else the file itself.
+t_ServeurTableur ExcelExportServer(const std::filesystem::path& p_workbook, bool p_throughCalc);
 
 // A single-precision value widened and written with up to 15 significant
 // digits, "." as separator: 25, 12.5, 0.100000001490116.
@@ -65,6 +70,9 @@ std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::pat
 // workbook and says so too). When another program has the workbook open
 // (its lock file is there), the user is asked before it is written; any
 // answer but Yes (Escape and closing included) writes nothing. Then the
-// workbook is saved and opened. Errors of the workbook propagate as
-// ErreurTableur.
-bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder);
+// workbook is saved and opened. A protected workbook asks for its password
+// (cancelled: nothing is written). Errors of the workbook (unreadable,
+// read-only, password wrong, LibreOffice missing when it is needed) leave the
+// file as it was and end the export with their message and false.
+bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
+                        bool p_throughCalc = false);

@@ -141,7 +141,8 @@ std::optional<std::string> TQtDialogs::inputQuery(const InputRequest& request) {
     return std::to_string(number);
   }
   const QString text =
-      QInputDialog::getText(parent_, qs(request.caption), qs(request.prompt), QLineEdit::Normal, qs(request.value), &ok);
+      QInputDialog::getText(parent_, qs(request.caption), qs(request.prompt),
+                            request.password ? QLineEdit::Password : QLineEdit::Normal, qs(request.value), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }

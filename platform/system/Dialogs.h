@@ -62,6 +62,8 @@ struct InputRequest {
   // When set, the box takes a whole number within [first, second] (a spin
   // box in a toolkit that has one); its text is that number.
   std::optional<std::pair<int, int>> wholeNumberRange = std::nullopt;
+  // The text is hidden as it is typed (a password).
+  bool password = false;
 };
 
 // An open or save file dialog.

@@ -1,5 +1,6 @@
 #include "platform/system/Shell.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -72,6 +73,17 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// Both ends of a pipe, closed unless released.
+struct Pipe {
+  int ends[2] = {-1, -1};
+  bool open() { return ::pipe2(ends, O_CLOEXEC) == 0; }
+  int release(int end) { return std::exchange(ends[end], -1); }
+  ~Pipe() {
+    for (const int fd : ends)
+      if (fd >= 0) ::close(fd);
+  }
+};
+
 std::filesystem::path& accountHomeOverride() {
   static std::filesystem::path folder;
   return folder;
@@ -139,7 +151,8 @@ std::vector<std::string> splitCommandParameters(std::string_view parameters) {
 
 std::optional<ChildProcess> ChildProcess::start(const std::string& program,
                                                 const std::vector<std::string>& arguments,
-                                                const std::filesystem::path& workingFolder) {
+                                                const std::filesystem::path& workingFolder,
+                                                ChildPipes* pipes) {
   if (program.empty()) return std::nullopt;
   std::string file = program;
   if (!workingFolder.empty() && file.find('/') != std::string::npos && file.front() != '/') {
@@ -151,6 +164,14 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
   SpawnSetup setup;
   if (!workingFolder.empty() &&
       posix_spawn_file_actions_addchdir_np(&setup.actions, workingFolder.c_str()) != 0) {
+    return std::nullopt;
+  }
+  Pipe input;
+  Pipe output;
+  if (pipes != nullptr &&
+      (!input.open() || !output.open() ||
+       posix_spawn_file_actions_adddup2(&setup.actions, input.ends[0], STDIN_FILENO) != 0 ||
+       posix_spawn_file_actions_adddup2(&setup.actions, output.ends[1], STDOUT_FILENO) != 0)) {
     return std::nullopt;
   }
   // Only the standard streams go to the child.
@@ -177,6 +198,10 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
   pid_t pid = 0;
   if (posix_spawnp(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
     return std::nullopt;
+  }
+  if (pipes != nullptr) {
+    pipes->toChild = input.release(1);
+    pipes->fromChild = output.release(0);
   }
   return ChildProcess(pid);
 }

@@ -19,6 +19,14 @@
 // wildcards, backslashes are plain characters.
 std::vector<std::string> splitCommandParameters(std::string_view parameters);
 
+// Our ends of the pipes to a child's standard input and output; -1 for a
+// stream the child shares with us. Each end is closed on exec, so no other
+// program we start inherits it; the caller closes them.
+struct ChildPipes {
+  int toChild = -1;    // write end: the child's standard input
+  int fromChild = -1;  // read end: the child's standard output
+};
+
 // A program running beside us. Move-only. Dropping one that still runs
 // leaves it running; a background thread then collects it when it ends, so
 // it never stays behind as a zombie. The program leads a process group of
@@ -31,10 +39,12 @@ class ChildProcess {
   // from our current folder, not the working folder. The child gets our
   // environment and standard streams, and no other open file. Nothing when
   // the program cannot be started (missing, not executable, working folder
-  // missing).
+  // missing). With `pipes`, the child's standard input and output are pipes
+  // whose other ends are put there (left at -1 when the start fails).
   static std::optional<ChildProcess> start(const std::string& program,
                                            const std::vector<std::string>& arguments,
-                                           const std::filesystem::path& workingFolder = {});
+                                           const std::filesystem::path& workingFolder = {},
+                                           ChildPipes* pipes = nullptr);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;

@@ -1,0 +1,490 @@
+#include "picking/export/UnitTableurCalc.h"
+
+#include "platform/system/Dialogs.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+extern const char* const kScriptPontCalc;
+
+namespace {
+
+namespace fs = std::filesystem;
+using tableur_detail::egauxSansCasse;
+using tableur_detail::extensionMinuscule;
+
+// A first start of LibreOffice with a new profile takes some seconds, many
+// more on a loaded machine; a store of a large workbook can take a minute.
+constexpr std::chrono::seconds kAttenteDemarrage{240};
+constexpr std::chrono::seconds kAttenteRequete{300};
+constexpr std::chrono::seconds kAttenteArret{30};
+
+std::string messageCalcAbsent(const std::string& quoi) {
+  return quoi +
+         ". Old .xls workbooks, password-protected workbooks and workbooks too large to be read directly are "
+         "written through LibreOffice Calc; .xlsx and .ods workbooks can still be exported. Install the packages "
+         "libreoffice-calc-nogui and python3-uno.";
+}
+
+// The program's path along PATH, as a shell would find it; nothing when none.
+std::optional<fs::path> programmeDansPath(const std::string& nom) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  std::string_view reste(path);
+  while (true) {
+    const std::size_t deux = reste.find(':');
+    const std::string dossier(reste.substr(0, deux));
+    const fs::path candidat = fs::path(dossier.empty() ? "." : dossier) / nom;
+    if (::access(candidat.c_str(), X_OK) == 0 && fs::is_regular_file(candidat)) return candidat;
+    if (deux == std::string_view::npos) return std::nullopt;
+    reste.remove_prefix(deux + 1);
+  }
+}
+
+// Debian's python3-uno is built for the system's interpreter.
+std::optional<fs::path> interpreteur() {
+  if (::access("/usr/bin/python3", X_OK) == 0) return fs::path("/usr/bin/python3");
+  return programmeDansPath("python3");
+}
+
+std::string echapper(std::string_view champ) {
+  std::string s;
+  for (const char c : champ) {
+    switch (c) {
+      case '\\': s += "\\\\"; break;
+      case '\t': s += "\\t"; break;
+      case '\n': s += "\\n"; break;
+      case '\r': s += "\\r"; break;
+      default: s += c;
+    }
+  }
+  return s;
+}
+
+std::vector<std::string> champs(std::string_view ligne) {
+  std::vector<std::string> resultat(1);
+  for (std::size_t i = 0; i < ligne.size(); ++i) {
+    const char c = ligne[i];
+    if (c == '\t') {
+      resultat.emplace_back();
+    } else if (c == '\\' && i + 1 < ligne.size()) {
+      const char e = ligne[++i];
+      resultat.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    } else {
+      resultat.back() += c;
+    }
+  }
+  return resultat;
+}
+
+// Writes everything; false when the reader has gone. A broken pipe must not
+// end the program: SIGPIPE is held back for this thread and a pending one
+// taken away again.
+bool ecrireTout(int fd, std::string_view octets) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t avant;
+  pthread_sigmask(SIG_BLOCK, &pipe, &avant);
+  bool ok = true;
+  while (!octets.empty()) {
+    const ssize_t n = ::write(fd, octets.data(), octets.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    octets.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (!ok) {
+    const timespec zero{};
+    while (sigtimedwait(&pipe, nullptr, &zero) > 0) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+  return ok;
+}
+
+std::string nombreTexte(double x) {
+  char tampon[64];
+  const auto r = std::to_chars(tampon, tampon + sizeof tampon, x);
+  return std::string(tampon, r.ptr);
+}
+
+double lireDouble(const std::string& texte) {
+  double x = 0;
+  std::from_chars(texte.data(), texte.data() + texte.size(), x);
+  return x;
+}
+
+std::string filtrePour(const std::string& extension) {
+  if (extension == ".xls") return "MS Excel 97";
+  if (extension == ".xlsx") return "Calc MS Excel 2007 XML";
+  return "calc8";
+}
+
+// Filters of the workbook formats. LibreOffice also takes text, web pages
+// and databases under a workbook's name; storing those back would replace
+// the user's file with another kind of file, so they are not workbooks here.
+bool filtreDeClasseur(std::string_view filtre) {
+  return filtre.starts_with("MS Excel") || filtre.starts_with("Calc MS Excel 2007") ||
+         filtre == "Calc Office Open XML" || filtre == "calc8" || filtre == "StarOffice XML (Calc)";
+}
+
+std::string lireFichierEntier(const fs::path& fichier) {
+  std::ifstream in(fichier, std::ios::binary);
+  std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) throw ErreurTableur("Cannot read the workbook LibreOffice saved");
+  return octets;
+}
+
+// A sheet name as a reference writes it: quoted when it is not a plain word.
+std::string nomEnReference(const std::string& nom) {
+  for (const char c : nom)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return "'" + nom + "'";
+  return nom;
+}
+
+class t_ClasseurCalc final : public t_Classeur {
+ public:
+  t_ClasseurCalc(std::shared_ptr<t_SessionCalc> session, std::string id, std::string extension, bool protege,
+                 fs::path copie)
+      : f_session(std::move(session)), f_id(std::move(id)), f_extension(std::move(extension)),
+        f_protege(protege), f_copie(std::move(copie)) {
+    relireNoms();
+  }
+
+  ~t_ClasseurCalc() override {
+    try {
+      f_session->demander({"close", f_id});
+    } catch (const std::exception&) {
+      // A session that stopped answering has closed everything already.
+    }
+    std::error_code ec;
+    if (!f_copie.empty()) fs::remove(f_copie, ec);
+  }
+
+  t_FormatClasseur format() const override {
+    return f_extension == ".ods" ? t_FormatClasseur::Ods : t_FormatClasseur::Xlsx;
+  }
+  std::size_t nombreFeuilles() const override { return f_noms.size(); }
+  std::string nomFeuille(std::size_t feuille) const override { return f_noms.at(feuille); }
+  bool feuilleDeCellules(std::size_t) const override { return true; }
+
+  t_CelluleLue lire(std::size_t feuille, t_PositionCellule p) override {
+    const std::vector<std::string> r = demander({"read", std::to_string(feuille), position(p.colonne),
+                                                 position(p.ligne)});
+    if (r.size() < 3) throw ErreurTableur("LibreOffice gave no cell");
+    return cellule(r[0], r[1], r[2]);
+  }
+
+  void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) override {
+    demander({"text", std::to_string(feuille), position(p.colonne), position(p.ligne), std::string(texte)});
+  }
+
+  void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) override {
+    demander({"number", std::to_string(feuille), position(p.colonne), position(p.ligne), nombreTexte(valeur)});
+  }
+
+  std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) override {
+    const std::vector<std::string> r = demander({"cells", std::to_string(feuille)});
+    std::vector<std::pair<t_PositionCellule, t_CelluleLue>> resultat;
+    for (std::size_t i = 0; i + 4 < r.size(); i += 5) {
+      const t_PositionCellule p{static_cast<std::int32_t>(std::stol(r[i])), static_cast<std::int32_t>(std::stol(r[i + 1]))};
+      resultat.emplace_back(p, cellule(r[i + 2], r[i + 3], r[i + 4]));
+    }
+    return resultat;
+  }
+
+  void renommerFeuille(std::size_t feuille, const std::string& nom) override {
+    verifierNomLibre(nom, feuille);
+    demander({"rename", std::to_string(feuille), nom});
+    relireNoms();
+  }
+
+  void supprimerFeuille(std::size_t feuille) override {
+    if (f_noms.size() <= 1) throw ErreurClasseur("the last sheet of a workbook cannot be deleted");
+    demander({"remove", std::to_string(feuille)});
+    relireNoms();
+  }
+
+  void ajouterFeuille(const std::string& nom) override {
+    verifierNomLibre(nom, f_noms.size());
+    demander({"insert", nom});
+    relireNoms();
+  }
+
+  std::optional<NomDefini> nomDefini(const std::string& nom) const override {
+    const std::vector<std::string> r = demander({"name", nom});
+    if (r.size() < 3) return std::nullopt;
+    const t_PositionCellule coin{static_cast<std::int32_t>(std::stol(r[1])), static_cast<std::int32_t>(std::stol(r[2]))};
+    return NomDefini{"=" + nomEnReference(r[0]) + "!$" + ColumnName(coin.colonne + 1) + "$" +
+                         std::to_string(coin.ligne + 1),
+                     coin};
+  }
+
+  // LibreOffice keeps no archive of ours: the file's bytes come from a store.
+  std::vector<t_EntreeArchive> entrees() const override { return {}; }
+
+  std::string octetsFichier() const override {
+    const fs::path sortie = f_session->nouveauFichier(f_extension);
+    struct Effacer {
+      fs::path f;
+      ~Effacer() {
+        std::error_code ec;
+        fs::remove(f, ec);
+      }
+    } effacer{sortie};
+    demander({"store", sortie.string()});
+    // LibreOffice cannot put every format's protection back (an .xlsx comes
+    // out in clear): such a workbook is not written rather than unprotected.
+    if (f_protege && f_session->demander({"protected", sortie.string()}).at(0) != "yes")
+      throw ErreurTableur("LibreOffice cannot save this workbook (" + f_extension +
+                          ") with its password: nothing was written, so that it stays protected. Save it as .ods "
+                          "or .xls with a password, or remove the password, and export again.");
+    return lireFichierEntier(sortie);
+  }
+
+ private:
+  static std::string position(std::int32_t n) { return std::to_string(n); }
+
+  static t_CelluleLue cellule(const std::string& genre, const std::string& texte, const std::string& nombre) {
+    t_CelluleLue c;
+    c.texte = texte;
+    c.texteDuFichier = true;
+    if (genre == "number") {
+      c.genre = t_CelluleLue::Genre::Nombre;
+      c.nombre = lireDouble(nombre);
+    } else if (genre == "text") {
+      c.genre = t_CelluleLue::Genre::Texte;
+    } else if (genre == "error") {
+      c.genre = t_CelluleLue::Genre::Erreur;
+    }
+    return c;
+  }
+
+  void verifierNomLibre(const std::string& nom, std::size_t sauf) const {
+    tableur_detail::verifierNomFeuille(nom);
+    for (std::size_t i = 0; i < f_noms.size(); ++i)
+      if (i != sauf && egauxSansCasse(f_noms[i], nom)) throw ErreurClasseur("a sheet is named \"" + nom + "\" already");
+  }
+
+  std::vector<std::string> demander(std::vector<std::string> requete) const {
+    requete.insert(requete.begin() + 1, f_id);
+    return f_session->demander(requete);
+  }
+
+  void relireNoms() { f_noms = demander({"sheets"}); }
+
+  std::shared_ptr<t_SessionCalc> f_session;
+  std::string f_id;
+  std::string f_extension;
+  bool f_protege;
+  fs::path f_copie;
+  std::vector<std::string> f_noms;
+};
+
+std::mutex& verrouSession() {
+  static std::mutex m;
+  return m;
+}
+
+std::weak_ptr<t_SessionCalc>& sessionCourante() {
+  static std::weak_ptr<t_SessionCalc> s;
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The session
+
+std::shared_ptr<t_SessionCalc> t_SessionCalc::partagee() {
+  const std::lock_guard<std::mutex> verrou(verrouSession());
+  if (std::shared_ptr<t_SessionCalc> s = sessionCourante().lock()) return s;
+  std::shared_ptr<t_SessionCalc> s(new t_SessionCalc());
+  s->demarrer();
+  sessionCourante() = s;
+  return s;
+}
+
+t_SessionCalc::~t_SessionCalc() { arreter(); }
+
+void t_SessionCalc::demarrer() {
+  const std::optional<fs::path> soffice = programmeDansPath("soffice");
+  if (!soffice) throw ErreurCalcAbsent(messageCalcAbsent("LibreOffice is not installed (no \"soffice\" along PATH)"));
+  const std::optional<fs::path> python = interpreteur();
+  if (!python) throw ErreurCalcAbsent(messageCalcAbsent("Python 3, which drives LibreOffice, is not installed"));
+
+  std::string modele = (fs::temp_directory_path() / "sail-calc-XXXXXX").string();
+  if (::mkdtemp(modele.data()) == nullptr) throw ErreurTableur("Cannot make a folder for LibreOffice's work");
+  f_dossier = modele;
+  static int numero = 0;
+  const std::string tube = "sailcalc" + std::to_string(::getpid()) + "_" + std::to_string(++numero);
+  ChildPipes pipes;
+  f_aide = ChildProcess::start(python->string(),
+                               {"-c", kScriptPontCalc, soffice->string(), (f_dossier / "profile").string(), tube}, {},
+                               &pipes);
+  if (!f_aide) {
+    arreter();
+    throw ErreurCalcAbsent(messageCalcAbsent("Python 3, which drives LibreOffice, cannot be started"));
+  }
+  f_versAide = pipes.toChild;
+  f_depuisAide = pipes.fromChild;
+  std::vector<std::string> reponse;
+  try {
+    reponse = champs(lireLigne(kAttenteDemarrage));
+  } catch (const ErreurTableur&) {
+    arreter();
+    throw;
+  }
+  if (reponse.at(0) == "ok") return;
+  arreter();
+  const std::string raison = reponse.size() > 1 ? reponse[1] : "";
+  const std::string message = reponse.size() > 2 ? reponse[2] : "";
+  if (raison == "missing")
+    throw ErreurCalcAbsent(messageCalcAbsent(message == "python3-uno"
+                                                 ? "LibreOffice's bridge for Python (python3-uno) is not installed"
+                                                 : "LibreOffice cannot be started (" + message + ")"));
+  throw ErreurTableur("LibreOffice cannot be started: " + message);
+}
+
+void t_SessionCalc::arreter() {
+  if (f_versAide >= 0) {
+    ecrireTout(f_versAide, "quit\n");
+    ::close(f_versAide);
+    f_versAide = -1;
+  }
+  if (f_depuisAide >= 0) {
+    ::close(f_depuisAide);
+    f_depuisAide = -1;
+  }
+  if (f_aide) {
+    // The helper stops LibreOffice itself; whatever is left of either goes
+    // with the process group.
+    if (!f_aide->waitFor(kAttenteArret)) f_aide->terminate(std::chrono::seconds(1));
+    f_aide.reset();
+  }
+  if (!f_dossier.empty()) {
+    std::error_code ec;
+    fs::remove_all(f_dossier, ec);
+    f_dossier.clear();
+  }
+}
+
+std::string t_SessionCalc::lireLigne(std::chrono::seconds attente) {
+  const auto limite = std::chrono::steady_clock::now() + attente;
+  while (true) {
+    if (const std::size_t fin = f_tampon.find('\n'); fin != std::string::npos) {
+      std::string ligne = f_tampon.substr(0, fin);
+      f_tampon.erase(0, fin + 1);
+      return ligne;
+    }
+    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+    if (f_depuisAide < 0 || reste.count() <= 0) break;
+    pollfd attente{f_depuisAide, POLLIN, 0};
+    const int n = ::poll(&attente, 1, static_cast<int>(std::min<std::int64_t>(reste.count(), 1000)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) continue;
+    char tampon[65536];
+    const ssize_t lus = ::read(f_depuisAide, tampon, sizeof tampon);
+    if (lus < 0 && errno == EINTR) continue;
+    if (lus <= 0) break;
+    f_tampon.append(tampon, static_cast<std::size_t>(lus));
+  }
+  throw ErreurTableur("LibreOffice stopped answering");
+}
+
+std::vector<std::string> t_SessionCalc::demander(const std::vector<std::string>& requete) {
+  std::string ligne;
+  for (const std::string& champ : requete) ligne += (ligne.empty() ? "" : "\t") + echapper(champ);
+  ligne += '\n';
+  std::vector<std::string> reponse;
+  try {
+    if (f_versAide < 0 || !ecrireTout(f_versAide, ligne)) throw ErreurTableur("LibreOffice stopped answering");
+    reponse = champs(lireLigne(kAttenteRequete));
+  } catch (const ErreurTableur&) {
+    arreter();
+    throw;
+  }
+  if (reponse.at(0) == "ok") {
+    reponse.erase(reponse.begin());
+    return reponse;
+  }
+  throw ErreurRequeteCalc(reponse.size() > 1 ? reponse[1] : "", reponse.size() > 2 ? reponse[2] : "LibreOffice refused");
+}
+
+fs::path t_SessionCalc::nouveauFichier(const std::string& extension) {
+  return f_dossier / ("workbook" + std::to_string(++f_fichiers) + extension);
+}
+
+// ---------------------------------------------------------------------------
+// Workbooks
+
+std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
+  std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
+  const std::string extension = extensionMinuscule(fichier);
+  const fs::path copie = session->nouveauFichier(extension);
+  std::error_code ec;
+  fs::copy_file(fichier, copie, fs::copy_options::overwrite_existing, ec);
+  if (ec) throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + ec.message());
+  struct Effacer {
+    fs::path f;
+    ~Effacer() {
+      std::error_code e;
+      if (!f.empty()) fs::remove(f, e);
+    }
+  } effacer{copie};
+
+  const auto ouvrir = [&](std::optional<std::string> motDePasse) {
+    std::vector<std::string> requete = {"open", copie.string()};
+    if (motDePasse) requete.push_back(*motDePasse);
+    return session->demander(requete);
+  };
+  std::vector<std::string> reponse;
+  bool protege = false;
+  try {
+    reponse = ouvrir(std::nullopt);
+  } catch (const ErreurRequeteCalc& e) {
+    if (e.raison() != "password") throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e.what());
+    InputRequest question{"Password", "The workbook " + fs::path(fichier).filename().string() +
+                                          " is protected by a password. Password:"};
+    question.password = true;
+    const std::optional<std::string> motDePasse = dialogs().inputQuery(question);
+    if (!motDePasse)
+      throw ErreurMotDePasseAbsent("No password was given for the workbook \"" + fichier + "\": nothing was written.");
+    try {
+      reponse = ouvrir(motDePasse);
+      protege = true;
+    } catch (const ErreurRequeteCalc& e2) {
+      if (e2.raison() == "wrongpassword")
+        throw ErreurTableur("The password of the workbook \"" + fichier + "\" is wrong: nothing was written.");
+      throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e2.what());
+    }
+  }
+  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie);
+  effacer.f.clear();  // the workbook removes its copy
+  if (reponse.size() < 2 || !filtreDeClasseur(reponse[1]))
+    throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": LibreOffice reads it as no workbook (" +
+                        (reponse.size() < 2 ? std::string("no format") : reponse[1]) + ")");
+  return classeur;
+}
+
+std::unique_ptr<t_Classeur> nouveauClasseurCalc(const std::string& fichier) {
+  std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
+  std::string extension = extensionMinuscule(fichier);
+  if (extension != ".xls" && extension != ".xlsx") extension = ".ods";
+  const std::vector<std::string> reponse = session->demander({"new", filtrePour(extension)});
+  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, false, fs::path());
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Internal to the spreadsheet unit: a workbook opened in LibreOffice Calc,
+// driven over the office suite's automation bridge. It serves what the
+// in-memory forms do not take: old binary .xls workbooks, password-protected
+// ones and workbooks too large to be held in memory.
+//
+// A small Python helper (python3-uno) runs beside the program with an
+// argument vector, starts LibreOffice headless with a private profile, and
+// answers one request per line over a pipe. LibreOffice works on a private
+// copy of the workbook, so nothing is written beside the user's file (no
+// lock file either) until the saved bytes go over it through
+// saveFileSafely. The office is stopped with the last workbook that uses it.
+
+#include "picking/export/UnitTableurClasseur.h"
+
+#include "platform/system/Shell.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// LibreOffice or its Python bridge is not installed; the message says what
+// is missing and which workbooks still work.
+class ErreurCalcAbsent : public ErreurTableur {
+ public:
+  using ErreurTableur::ErreurTableur;
+};
+
+// One running LibreOffice with its helper. The session of the program is
+// shared: every workbook opened while one is alive uses it.
+class t_SessionCalc {
+ public:
+  // The running session, else a new one. Throws ErreurCalcAbsent when
+  // LibreOffice (soffice along PATH) or python3-uno is missing, and
+  // ErreurTableur when LibreOffice does not start.
+  static std::shared_ptr<t_SessionCalc> partagee();
+
+  ~t_SessionCalc();
+  t_SessionCalc(const t_SessionCalc&) = delete;
+  t_SessionCalc& operator=(const t_SessionCalc&) = delete;
+
+  // One request and its reply, without the leading "ok". Throws
+  // ErreurRequeteCalc for an "err" reply, ErreurTableur when the helper
+  // stops answering (the session is then stopped).
+  std::vector<std::string> demander(const std::vector<std::string>& requete);
+
+  // A private folder of the session for copies of workbooks.
+  const std::filesystem::path& dossier() const { return f_dossier; }
+  // A new file name in that folder, with the extension given.
+  std::filesystem::path nouveauFichier(const std::string& extension);
+
+ private:
+  t_SessionCalc() = default;
+  void demarrer();
+  void arreter();
+  std::string lireLigne(std::chrono::seconds attente);
+
+  std::filesystem::path f_dossier;
+  std::optional<ChildProcess> f_aide;
+  int f_versAide = -1;
+  int f_depuisAide = -1;
+  std::string f_tampon;
+  int f_fichiers = 0;
+};
+
+// An "err" reply: its reason ("password", "wrongpassword", "load", "call")
+// and its message.
+class ErreurRequeteCalc : public ErreurTableur {
+ public:
+  ErreurRequeteCalc(std::string raison, const std::string& message)
+      : ErreurTableur(message), f_raison(std::move(raison)) {}
+  const std::string& raison() const { return f_raison; }
+
+ private:
+  std::string f_raison;
+};
+
+// Opens the workbook `fichier` in LibreOffice. A password-protected one asks
+// for its password through the installed dialogs. Throws ErreurTableur when
+// it cannot be read, when the password is not given (ErreurMotDePasseAbsent)
+// or is wrong; the file is never touched.
+std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier);
+
+// A new workbook of one sheet, to be stored in the format of the file name's
+// extension (.xls, .xlsx, .ods; .ods for any other).
+std::unique_ptr<t_Classeur> nouveauClasseurCalc(const std::string& fichier);
+
+// The password dialog was cancelled.
+class ErreurMotDePasseAbsent : public ErreurTableur {
+ public:
+  using ErreurTableur::ErreurTableur;
+};

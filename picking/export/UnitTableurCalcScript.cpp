@@ -1,0 +1,279 @@
+#include "picking/export/UnitTableurCalc.h"
+
+// The helper run by python3 -c: it starts LibreOffice and drives it over its
+// automation bridge for us.
+extern const char* const kScriptPontCalc = R"PY(
+# The office-suite side of the Calc workbook: started by the program with
+# the office program, a private profile folder and a pipe name; starts the
+# office headless, then answers one request per line on standard input, one
+# reply per line on standard output. Fields are separated by tabs; a
+# backslash escapes a tab, a line end or itself. Replies start with "ok" or
+# "err" and a reason.
+import subprocess
+import sys
+import time
+
+
+def esc(s):
+    return str(s).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
+def unesc(s):
+    out, i = [], 0
+    while i < len(s):
+        c = s[i]
+        if c == "\\" and i + 1 < len(s):
+            i += 1
+            out.append({"t": "\t", "n": "\n", "r": "\r"}.get(s[i], s[i]))
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def reply(*fields):
+    sys.stdout.write("\t".join(esc(f) for f in fields) + "\n")
+    sys.stdout.flush()
+
+
+try:
+    import uno
+    import unohelper
+    from com.sun.star.task import XInteractionHandler
+except ImportError:
+    reply("err", "missing", "python3-uno")
+    sys.exit(0)
+
+soffice, profile, pipe = sys.argv[1], sys.argv[2], sys.argv[3]
+connection = "pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"
+try:
+    office = subprocess.Popen(
+        [soffice, "--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+         "-env:UserInstallation=" + uno.systemPathToFileUrl(profile), "--accept=" + connection],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+except OSError as e:
+    reply("err", "missing", soffice + ": " + str(e))
+    sys.exit(0)
+
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = None
+deadline = time.monotonic() + 180
+while ctx is None:
+    try:
+        ctx = resolver.resolve("uno:" + connection)
+    except Exception:
+        if office.poll() is not None or time.monotonic() > deadline:
+            office.kill()
+            reply("err", "start", "LibreOffice ended or did not answer before it could be reached")
+            sys.exit(0)
+        time.sleep(0.1)
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+
+
+def prop(name, value):
+    p = uno.createUnoStruct("com.sun.star.beans.PropertyValue")
+    p.Name, p.Value = name, value
+    return p
+
+
+def supports(obj, name):
+    try:
+        return obj.queryInterface(uno.getTypeByName(name)) is not None
+    except Exception:
+        return False
+
+
+class Answers(unohelper.Base, XInteractionHandler):
+    """Answers the office's questions while a file loads: the password when
+    one was given, an abort for anything else, so that a damaged file is
+    refused rather than repaired. The request itself is not read (pyuno
+    cannot pass exception values back): a password request is the one that
+    offers a password continuation, and a second one means the first
+    password was wrong."""
+
+    def __init__(self, password):
+        self.password = password
+        self.asked = 0
+        self.needed = False
+        self.wrong = False
+
+    def handle(self, request):
+        choices = request.getContinuations()
+        for c in choices:
+            if supports(c, "com.sun.star.task.XInteractionPassword"):
+                self.asked += 1
+                if self.password is None:
+                    self.needed = True
+                elif self.asked > 1:
+                    self.wrong = True
+                else:
+                    c.setPassword(self.password)
+                    c.select()
+                    return
+        for c in choices:
+            if supports(c, "com.sun.star.task.XInteractionAbort"):
+                c.select()
+                return
+
+
+# Open documents by number: their component, the filter they were read
+# with (the format they are stored in) and their password.
+docs = {}
+next_id = [1]
+
+
+def load(path, key):
+    answers = Answers(key)
+    props = (prop("Hidden", True), prop("InteractionHandler", answers))
+    why = "no spreadsheet LibreOffice reads"
+    try:
+        loaded = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0, props)
+    except Exception as e:
+        loaded = None
+        why = str(getattr(e, "Message", "")) or type(e).__name__
+    if loaded is not None and not supports(loaded, "com.sun.star.sheet.XSpreadsheetDocument"):
+        loaded.close(True)
+        loaded = None
+    return loaded, answers, why
+
+
+def add(component, filter_name, password):
+    key = str(next_id[0])
+    next_id[0] += 1
+    docs[key] = (component, filter_name, password)
+    return key
+
+
+def cell_fields(c):
+    t = c.getType().value
+    if t == "EMPTY":
+        kind = "empty"
+    elif t == "VALUE":
+        kind = "number"
+    elif t == "TEXT":
+        kind = "text"
+    elif c.getError() != 0:
+        kind = "error"
+    else:
+        kind = {1: "number", 4: "error"}.get(c.FormulaResultType2, "text")
+    return (kind, c.getString(), repr(c.getValue()))
+
+
+def close_doc(key):
+    component = docs.pop(key, (None,))[0]
+    if component is not None:
+        try:
+            component.close(True)
+        except Exception:
+            component.dispose()
+
+
+def run(cmd, a):
+    if cmd == "open":
+        key = a[1] if len(a) > 1 else None
+        loaded, answers, why = load(a[0], key)
+        if answers.wrong:
+            return ("err", "wrongpassword", "wrong password")
+        if answers.needed:
+            return ("err", "password", "the workbook is protected by a password")
+        if loaded is None:
+            return ("err", "load", why)
+        filter_name = ""
+        for p in loaded.getArgs():
+            if p.Name == "FilterName":
+                filter_name = p.Value
+        return ("ok", add(loaded, filter_name, key), filter_name)
+    if cmd == "protected":
+        loaded, answers, why = load(a[0], None)
+        if loaded is not None:
+            loaded.close(True)
+        return ("ok", "yes" if answers.needed else "no")
+    if cmd == "new":
+        component = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        return ("ok", add(component, a[0], None))
+    if cmd == "close":
+        close_doc(a[0])
+        return ("ok",)
+    if a[0] not in docs:
+        return ("err", "call", "no document " + a[0])
+    doc, filter_name, password = docs[a[0]]
+    a = a[1:]
+
+    def sheet(i):
+        return doc.getSheets().getByIndex(int(i))
+
+    if cmd == "sheets":
+        return ("ok",) + tuple(doc.getSheets().getElementNames())
+    if cmd == "read":
+        return ("ok",) + cell_fields(sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])))
+    if cmd == "cells":
+        s = sheet(a[0])
+        cursor = s.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        end = cursor.getRangeAddress()
+        fields = []
+        for r in range(end.EndRow + 1):
+            for col in range(end.EndColumn + 1):
+                f = cell_fields(s.getCellByPosition(col, r))
+                if f[0] != "empty":
+                    fields += [str(col), str(r)] + list(f)
+        return ("ok",) + tuple(fields)
+    if cmd == "text":
+        sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])).setString(a[3])
+        return ("ok",)
+    if cmd == "number":
+        sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])).setValue(float(a[3]))
+        return ("ok",)
+    if cmd == "rename":
+        sheet(a[0]).setName(a[1])
+        return ("ok",)
+    if cmd == "remove":
+        sheets = doc.getSheets()
+        sheets.removeByName(sheets.getByIndex(int(a[0])).getName())
+        return ("ok",)
+    if cmd == "insert":
+        sheets = doc.getSheets()
+        sheets.insertNewByName(a[0], sheets.getCount())
+        return ("ok",)
+    if cmd == "name":
+        names = doc.NamedRanges
+        if not names.hasByName(a[0]):
+            return ("ok",)
+        try:
+            r = names.getByName(a[0]).getReferredCells().getRangeAddress()
+        except Exception:
+            return ("ok",)
+        return ("ok", doc.getSheets().getByIndex(r.Sheet).getName(), str(r.StartColumn), str(r.StartRow))
+    if cmd == "store":
+        name = a[1] if len(a) > 1 and a[1] else filter_name
+        key = a[2] if len(a) > 2 else password
+        props = [prop("FilterName", name), prop("Overwrite", True)]
+        if key:
+            props.append(prop("Password", key))
+        doc.storeToURL(uno.systemPathToFileUrl(a[0]), tuple(props))
+        return ("ok",)
+    return ("err", "call", "unknown request " + cmd)
+
+
+reply("ok", "ready")
+for line in sys.stdin:
+    fields = [unesc(f) for f in line.rstrip("\n").split("\t")]
+    if fields[0] == "quit":
+        break
+    try:
+        reply(*run(fields[0], fields[1:]))
+    except Exception as e:
+        reply("err", "call", str(getattr(e, "Message", "")) or str(e) or type(e).__name__)
+
+for key in list(docs):
+    close_doc(key)
+try:
+    desktop.terminate()
+except Exception:
+    pass
+try:
+    office.wait(timeout=20)
+except Exception:
+    office.kill()
+)PY";

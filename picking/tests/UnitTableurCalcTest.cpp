@@ -1,0 +1,320 @@
+// Workbooks through LibreOffice Calc: made by LibreOffice, written by the
+// export, read back by readers of our own choosing (xlrd, openpyxl, and
+// LibreOffice's own conversion for .ods).
+#include "picking/export/UnitTableur.h"
+#include "picking/export/UnitTableurCalc.h"
+#include "picking/export/UnitTableurZip.h"
+#include "picking/export/UnitVEDirudevExcelExport.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
+#include "platform/tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::readAll;
+using testsupport::writeAll;
+
+std::unique_ptr<t_outilMesure> profile(float p_height, float p_camber) {
+  auto outil = std::make_unique<t_outilMesure>();
+  outil->f_typeOutil = 1;
+  outil->AjouterValeur("Height", "%", p_height, true, "");
+  outil->AjouterValeur("Camber", "%", p_camber, true, "");
+  return outil;
+}
+
+// Camber 25 = 12.5 and Luff = 4.25; "Sail" has no column in the fixtures.
+t_VIZProject study() {
+  t_VIZProject s;
+  s.f_liste_profil.ajouter(profile(25.0f, 12.5f));
+  auto tool = std::make_unique<t_outilMesure>();
+  tool->AjouterValeur("Length", "m", 4.25f, true, "Luff");
+  s.f_liste_outils.ajouter(std::move(tool));
+  s.f_GlobalParameters = {"Sail"};
+  s.f_GlobalParametersValues = {"main"};
+  return s;
+}
+
+std::string filterOf(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".xls") return "MS Excel 97";
+  if (ext == ".xlsx") return "Calc MS Excel 2007 XML";
+  return "calc8";
+}
+
+// What the independent reader sees, one line per cell, after a line that
+// says whether the file is encrypted.
+std::vector<std::string> readBack(const fs::path& file, const fs::path& scratch, const std::string& password = {}) {
+  const fs::path out = scratch / (file.filename().string() + ".cells");
+  std::vector<std::string> args = {std::string(SAIL_TEST_DATA_DIR) + "/tableur_calc_check.py", "dump", file.string(),
+                                   out.string()};
+  if (!password.empty()) args.push_back(password);
+  const ProgramRun run = runAndWait("/usr/bin/python3", args, {}, std::chrono::minutes(5), false);
+  EXPECT_TRUE(run.ended && run.exitCode == 0)
+      << "the reader failed on " << file << " (scripts/setup installs python3-xlrd, python3-openpyxl, "
+      << "python3-msoffcrypto-tool and LibreOffice)";
+  std::vector<std::string> lines;
+  std::istringstream in(readAll(out));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs the export of study() into `file`, answering the file dialog and,
+// when given, the password question; returns its result.
+struct Export {
+  bool result = false;
+  std::vector<std::string> messages;
+  std::vector<InputRequest> questions;
+};
+
+Export exportInto(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt) {
+  ScriptedDialogs scripted;
+  ScopedDialogs installed(scripted);
+  scripted.answerFile(file);
+  if (password) scripted.answerInput(*password);
+  Export e;
+  e.result = ExportExcelOneSail(study(), file.parent_path());
+  for (const ScriptedDialogs::Call& c : scripted.calls()) {
+    if (c.kind == ScriptedDialogs::Kind::Message) e.messages.push_back(c.text);
+    if (c.kind == ScriptedDialogs::Kind::Input) e.questions.push_back(c.input);
+  }
+  EXPECT_EQ(scripted.pendingAnswers(), 0u);
+  return e;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// A stand-in for the desktop's opener first on PATH, so that no test opens
+// a real program.
+struct WithQuietOpener : testsupport::WithTempFolder {
+  fs::path bin = dir / "bin";
+  std::optional<testsupport::ScopedEnv> path;
+  void SetUp() override {
+    writeAll(bin / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    path.emplace("PATH", bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Which server takes a workbook, and LibreOffice missing (no office started)
+
+using CalcChoice = WithQuietOpener;
+
+TEST_F(CalcChoice, WorkbooksTheFileServerDoesNotTakeGoToCalc) {
+  // A plain workbook of each form, made by the file server.
+  for (const char* name : {"plain.xlsx", "plain.ods"}) {
+    t_Tableur t((dir / name).string(), 0, false);
+    t.setValue("B1", "Luff");
+    t.save();
+  }
+  // An encrypted Office Open XML workbook is an OLE compound file.
+  writeAll(dir / "locked.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  // OpenDocument encryption is told by the manifest.
+  writeAll(dir / "locked.ods",
+           ecrireArchive({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                          {"META-INF/manifest.xml", "<manifest:file-entry><manifest:encryption-data/></manifest:file-entry>"},
+                          {"content.xml", "\x01\x02"}}));
+  // A part larger than memory takes, compressed to almost nothing.
+  writeAll(dir / "large.xlsx", ecrireArchive({{"xl/worksheets/sheet1.xml", std::string(kTailleMaxEntreeArchive + 1, ' ')}}));
+  const struct {
+    const char* name;
+    bool throughCalc;
+    t_ServeurTableur expected;
+  } cases[] = {
+      {"plain.xlsx", false, t_ServeurTableur::Fichier}, {"plain.ods", false, t_ServeurTableur::Fichier},
+      {"new.xlsx", false, t_ServeurTableur::Fichier},   {"new.ods", false, t_ServeurTableur::Fichier},
+      {"new.xls", false, t_ServeurTableur::Calc},       {"old.XLS", false, t_ServeurTableur::Calc},
+      {"locked.xlsx", false, t_ServeurTableur::Calc},   {"locked.ods", false, t_ServeurTableur::Calc},
+      {"large.xlsx", false, t_ServeurTableur::Calc},    {"plain.xlsx", true, t_ServeurTableur::Calc},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExcelExportServer(dir / c.name, c.throughCalc), c.expected) << c.name << " " << c.throughCalc;
+}
+
+TEST_F(CalcChoice, WithoutLibreOfficeTheExportSaysWhatIsMissingAndWhatStillWorks) {
+  const fs::path file = dir / "old.xls";
+  writeAll(file, "an old workbook");
+  const testsupport::ScopedEnv noOffice("PATH", bin.string());
+  const Export e = exportInto(file);
+  EXPECT_FALSE(e.result);
+  ASSERT_EQ(e.messages.size(), 1u);
+  EXPECT_NE(e.messages[0].find("LibreOffice is not installed"), std::string::npos) << e.messages[0];
+  EXPECT_NE(e.messages[0].find(".xlsx and .ods workbooks can still be exported"), std::string::npos) << e.messages[0];
+  EXPECT_EQ(readAll(file), "an old workbook");
+}
+
+TEST_F(CalcChoice, AReadOnlyWorkbookIsRefusedWithItsMessage) {
+  const fs::path file = dir / "results.xlsx";
+  {
+    t_Tableur t(file.string(), 0, false);
+    t.setValue("C1", "Luff");
+    t.save();
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = readAll(file);
+  const Export e = exportInto(file);
+  EXPECT_FALSE(e.result);
+  ASSERT_EQ(e.messages.size(), 1u);
+  EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
+  EXPECT_EQ(readAll(file), before);
+}
+
+// ---------------------------------------------------------------------------
+// Through LibreOffice: one office for the whole suite
+
+class CalcWorkbooks : public WithQuietOpener {
+ protected:
+  static void SetUpTestSuite() { session = t_SessionCalc::partagee(); }
+  static void TearDownTestSuite() { session.reset(); }
+
+  // A workbook made by LibreOffice: titles in row 1 (column D has none of
+  // the study), row 2 used in column A, so the export takes row 3, and a
+  // second sheet that must stay as it is.
+  static void makeWorkbook(const fs::path& file, const std::string& password = {}) {
+    const std::string id = session->demander({"new", filterOf(file)}).at(0);
+    const auto text = [&](const char* sheet, const char* col, const char* row, const char* value) {
+      session->demander({"text", id, sheet, col, row, value});
+    };
+    text("0", "0", "0", "Name");
+    text("0", "1", "0", "Camber 25");
+    text("0", "2", "0", "luff");
+    text("0", "3", "0", "Notes");
+    text("0", "0", "1", "first sail");
+    session->demander({"number", id, "0", "1", "1", "10"});
+    text("0", "3", "2", "kept");
+    session->demander({"insert", id, "Data"});
+    session->demander({"number", id, "1", "1", "1", "42"});
+    text("1", "2", "4", "other");
+    session->demander({"store", id, file.string(), filterOf(file), password});
+    session->demander({"close", id});
+  }
+
+  static std::shared_ptr<t_SessionCalc> session;
+};
+
+std::shared_ptr<t_SessionCalc> CalcWorkbooks::session;
+
+TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
+  const struct {
+    const char* name;
+    const char* password;
+  } cases[] = {{"results.xls", ""}, {"results.xlsx", ""}, {"results.ods", ""}, {"protected.xls", "s3cret"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / c.name;
+    makeWorkbook(file, c.password);
+    const std::vector<std::string> before = readBack(file, dir, c.password);
+    const bool protectedOne = *c.password != '\0';
+    const Export e = protectedOne ? exportInto(file, std::optional<std::string>(c.password)) : exportInto(file);
+    EXPECT_TRUE(e.result) << joined(e.messages);
+    EXPECT_EQ(e.questions.size(), protectedOne ? 1u : 0u);
+    if (protectedOne && !e.questions.empty()) EXPECT_TRUE(e.questions[0].password);
+
+    std::vector<std::string> expected = before;
+    expected.insert(std::find(expected.begin(), expected.end(), "Sheet1\tD3\ttext\tkept"),
+                    {"Sheet1\tB3\tnumber\t12.5", "Sheet1\tC3\tnumber\t4.25"});
+    EXPECT_EQ(joined(readBack(file, dir, c.password)), joined(expected));
+    EXPECT_EQ(expected.at(0), protectedOne ? "encrypted\tyes" : "encrypted\tno");
+  }
+  // LibreOffice worked on copies of its own: no lock file was left beside them.
+  for (const fs::directory_entry& f : fs::directory_iterator(dir))
+    EXPECT_FALSE(f.path().filename().string().starts_with(".~lock")) << f.path();
+}
+
+TEST_F(CalcWorkbooks, ACancelledOrWrongPasswordWritesNothing) {
+  const fs::path file = dir / "protected.ods";
+  makeWorkbook(file, "s3cret");
+  const std::string before = readAll(file);
+  const struct {
+    std::optional<std::string> answer;  // nothing: Escape
+    const char* says;
+  } cases[] = {{std::nullopt, "No password was given"}, {"wrong", "is wrong"}};
+  for (const auto& c : cases) {
+    const Export e = exportInto(file, c.answer);
+    EXPECT_FALSE(e.result);
+    ASSERT_EQ(e.messages.size(), 1u);
+    EXPECT_NE(e.messages[0].find(c.says), std::string::npos) << e.messages[0];
+    EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
+    EXPECT_EQ(readAll(file), before);
+  }
+}
+
+TEST_F(CalcWorkbooks, ReadOnlyOrUnreadableWorkbooksAreLeftAsTheyWere) {
+  const fs::path readOnly = dir / "readonly.xls";
+  makeWorkbook(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Text under a workbook's name: LibreOffice would import it, and storing
+  // it back would replace the file with another kind of file.
+  const fs::path text = dir / "notes.xls";
+  writeAll(text, "Name;Camber 25\nfirst;10\n");
+  const fs::path damaged = dir / "damaged.xls";
+  writeAll(damaged, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, 'x'));
+  for (const fs::path& file : {readOnly, text, damaged}) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string before = readAll(file);
+    const Export e = exportInto(file);
+    EXPECT_FALSE(e.result);
+    ASSERT_EQ(e.messages.size(), 1u);
+    EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
+    EXPECT_EQ(readAll(file), before);
+  }
+}
+
+TEST_F(CalcWorkbooks, SheetsAndCellsThroughCalc) {
+  // Kind 1 through Calc: texts as they are; sheet operations; the stored
+  // .ods is read back by the file server.
+  const fs::path file = dir / "made.ods";
+  {
+    ScriptedDialogs scripted;
+    ScopedDialogs installed(scripted);
+    t_Tableur t(file.string(), 1, false, t_ServeurTableur::Calc);
+    EXPECT_EQ(t.GetSheetsCount(), 1);
+    t.setValue("B2", "12.50");
+    t.setValue("IU1", "Last");
+    EXPECT_EQ(t.getValue("B2"), "12.50");
+    EXPECT_EQ(t.searchValue("last"), "IU1");
+    t.ImportFirstSheetFromOtherFile([&] {
+      const fs::path other = dir / "other.xlsx";
+      t_Tableur o(other.string(), 0, false);
+      o.setValue("A1", "7");
+      o.save();
+      return other.string();
+    }());
+    EXPECT_EQ(t.GetSheetsCount(), 2);
+    EXPECT_EQ(t.FindUniqueSheetName("SHEET1"), "SHEET1_2");  // the import took Sheet1_1
+    t.selectWorksheetByIndex(2);
+    t.RenameActiveWorksheet("Imported");
+    EXPECT_EQ(t.GetActiveSheetName(), "Imported");
+    EXPECT_EQ(t.getValue("A1"), "7");
+    t.selectWorksheetByIndex(1);
+    t.RenameActiveWorksheet("Imported");  // taken
+    EXPECT_EQ(t.GetActiveSheetName(), "Sheet1");
+    t.save();
+    ASSERT_EQ(scripted.calls().size(), 1u);
+    EXPECT_EQ(scripted.calls()[0].text, "Error worksheet selection");
+  }
+  t_Tableur back(file.string(), 1, false);
+  EXPECT_EQ(back.GetSheetsCount(), 2);
+  EXPECT_EQ(back.getValue("B2", "Sheet1"), "12.50");
+  EXPECT_EQ(back.getValue("IU1"), "Last");
+  EXPECT_EQ(back.getValue("A1", "Imported"), "7");
+}
