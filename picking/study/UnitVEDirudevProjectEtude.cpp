@@ -14,6 +14,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Codepage.h"
+#include "platform/files/TextCase.h"
 #include "settings/system/SystemTools.h"
 
 #include <algorithm>
@@ -49,13 +50,6 @@ std::optional<std::int64_t> entierExact(std::string_view s) {
   const auto [fin, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || fin != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-bool egalSansCasse(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto bas = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-           return bas(x) == bas(y);
-         });
 }
 
 // True when the version tag is later than the gate date. Throws
@@ -127,8 +121,8 @@ class Lecteur {
   bool verrou(std::string_view quoi) {
     const std::string& l = ligne(quoi);
     const std::string_view t = sansBlancs(l);
-    if (egalSansCasse(t, "True")) return true;
-    if (egalSansCasse(t, "False")) return false;
+    if (SameTextNoCase(t, "True")) return true;
+    if (SameTextNoCase(t, "False")) return false;
     if (const auto v = entierExact(t)) return *v != 0;
     throw mauvaiseLigne(l, quoi);
   }
