@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a folder or a room above its own.
+"""Fails when a source file includes a folder or a room above its own, or
+names one of our headers otherwise than in quotes from the repository root
+(a path with "..", a folder in angle brackets): those forms would hide an
+upward include.
 
 The order is the one of cmake/Layers.txt. A folder's tests/, main/ and help/ stand
 above its rooms; anything else under a folder must be a room named there.
@@ -8,12 +11,13 @@ Folders the file does not name (fuzz/, bench/) may include everything.
     scripts/check_layers.py [repository root]
 """
 import pathlib
+import posixpath
 import re
 import sys
 
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}
 ABOVE_ROOMS = ("tests", "main", "help")  # tests, programs and build tools: above every room
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def read_layers(path):
@@ -67,8 +71,20 @@ def main():
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = match.group(1)
-                there = place(pathlib.PurePosixPath(target).parts, folders)
+                quoted, angled = match.groups()
+                target = quoted or angled
+                parts = pathlib.PurePosixPath(target).parts
+                if angled is not None and (not parts or parts[0] not in folders):
+                    continue  # a library's header
+                if ".." in parts:
+                    # Resolved from the including file's folder, so that the
+                    # order below sees the folder and room it really names.
+                    target = posixpath.normpath(posixpath.join(rel.parent.as_posix(), target))
+                    faults.append(f"{rel}:{number}: includes {match.group(1) or match.group(2)} by a relative path; write {target} from the repository root")
+                    parts = pathlib.PurePosixPath(target).parts
+                elif angled is not None:
+                    faults.append(f"{rel}:{number}: includes <{target}> in angle brackets; write \"{target}\" from the repository root")
+                there = place(parts, folders)
                 if there is None:
                     if target.split("/", 1)[0] in ("fuzz", "bench"):
                         faults.append(f"{rel}:{number}: includes {target}, outside the layered folders")

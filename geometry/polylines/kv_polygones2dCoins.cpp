@@ -19,8 +19,6 @@ namespace {
 // Legs this short carry no direction for the orientation sum.
 constexpr float kJambeMin = 1e-6f;
 
-t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
-
 // The reach of a corner search from one point: its steps (past one turn of
 // the cycle a side only meets its own points again), the size of the turn at
 // a point, and whether a point lies near enough the start (any point when
@@ -360,7 +358,7 @@ int t_polygone_2d::IndiceCoteParallele(const t_vect2& p_dir) const {
     t_vect2 u = difference2d(pt(i), pt(i + 1));
     // A segment of no length has no direction to compare.
     if (normeVect2Carre(u) < 1e-12f) continue;
-    if (produitScalaire2d(u, p_dir) < 0.0f) u = oppose(u);
+    if (produitScalaire2d(u, p_dir) < 0.0f) u = -u;
     const float a = std::fabs(angleVecteurs2d(u, p_dir));
     if (a < meilleur) {
       meilleur = a;
@@ -399,6 +397,6 @@ t_vect2 t_polygone_2d::GetVecteurBissectriceExterieur(int p_idPoint) const {
   if (x < 1e-6f) return normale;
   if (std::fabs(x - kPi) < 1e-6f) return a;
   t_vect2 w = unitaire(difference2d(b, a));
-  if (produitScalaire2d(w, normale) < 0.0f) w = oppose(w);
+  if (produitScalaire2d(w, normale) < 0.0f) w = -w;
   return w;
 }

@@ -95,9 +95,6 @@ std::optional<t_vect2> poigneeSuivante(const t_vect2& w, float angle, ext lAutre
   return r;
 }
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return reduire(ext(a.x) + b.x, ext(a.y) + b.y); }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return reduire(ext(a.x) - b.x, ext(a.y) - b.y); }
-
 }  // namespace
 
 // ===========================================================================
@@ -303,7 +300,7 @@ void t_element_bezier::Symetrise(bool p_refIsFirstTangent) {
   const t_vect2 h = difference2d(R, p_refIsFirstTangent ? f_P[1] : f_P[2]);
   // h reflected across the chord direction.
   const t_vect2 hReflechi = rotation2d(h, -2.0f * angleVecteurs2d(c, h));
-  SetPoint(p_refIsFirstTangent ? 2 : 1, moins(O, hReflechi));
+  SetPoint(p_refIsFirstTangent ? 2 : 1, O - hReflechi);
 }
 
 // ===========================================================================
@@ -502,13 +499,13 @@ void t_bezier::SetPoint(int code, const t_vect2& Q) {
   if (code < 10) {
     switch (code) {
       case 0:
-        appliquer({{&premier, 0, Q}, {&premier, 1, plus(premier.GetPoint(1), moins(Q, premier.GetPoint(0)))}});
+        appliquer({{&premier, 0, Q}, {&premier, 1, premier.GetPoint(1) + (Q - premier.GetPoint(0))}});
         break;
       case 5:
         premier.SetPoint(0, Q);
         break;
       case 1:
-        appliquer({{&dernier, 2, plus(dernier.GetPoint(2), moins(Q, dernier.GetPoint(3)))}, {&dernier, 3, Q}});
+        appliquer({{&dernier, 2, dernier.GetPoint(2) + (Q - dernier.GetPoint(3))}, {&dernier, 3, Q}});
         break;
       case 8:
         dernier.SetPoint(3, Q);
@@ -551,8 +548,8 @@ void t_bezier::DeplacerJonction(int k, int r, const t_vect2& Q) {
   const t_vect2 B1 = B.GetPoint(1);
   switch (r) {
     case 0: {
-      const t_vect2 d = moins(Q, A3);
-      appliquer({{&A, 2, plus(A2, d)}, {&A, 3, Q}, {&B, 0, Q}, {&B, 1, plus(B1, d)}});
+      const t_vect2 d = Q - A3;
+      appliquer({{&A, 2, A2 + d}, {&A, 3, Q}, {&B, 0, Q}, {&B, 1, B1 + d}});
       return;
     }
     case 5:
@@ -577,17 +574,17 @@ void t_bezier::DeplacerJonction(int k, int r, const t_vect2& Q) {
         const t_vect2 u2 = difference2d(B0, Q);
         const auto v2 = poigneeSuivante(u2, angleVecteurs2d(u, v), lv, lu);
         if (v2) {
-          appliquer({{&A, 2, plus(A3, u2)}, {&B, 1, plus(B0, *v2)}});
+          appliquer({{&A, 2, A3 + u2}, {&B, 1, B0 + *v2}});
         } else {
-          appliquer({{&A, 2, plus(A3, u2)}});
+          appliquer({{&A, 2, A3 + u2}});
         }
       } else {
         const t_vect2 v2 = difference2d(A3, Q);
         const auto u2 = poigneeSuivante(v2, angleVecteurs2d(v, u), lu, lv);
         if (u2) {
-          appliquer({{&A, 2, plus(A3, *u2)}, {&B, 1, plus(B0, v2)}});
+          appliquer({{&A, 2, A3 + *u2}, {&B, 1, B0 + v2}});
         } else {
-          appliquer({{&B, 1, plus(B0, v2)}});
+          appliquer({{&B, 1, B0 + v2}});
         }
       }
       return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -90,6 +91,50 @@ TEST(VectorMathConventions, SecondNamesGiveTheSameResult) {
   EXPECT_EQ(pointsProches2d(a, b, 4.0f), egaliteTolerante2d(a, b, 4.0f));
   EXPECT_EQ(maximumReel(2.0f, 3.0f), maxReel(2.0f, 3.0f));
   EXPECT_EQ(tournerVect2(a, 0.3f), rotation2d(a, 0.3f));
+}
+
+// Operators against the functions they stand for, bit for bit: ordinary
+// values, a sum that rounds, exponents far apart, overflow, subnormals and a
+// spread of values from a fixed sequence.
+TEST(VectorMathOperators, RoundExactlyAsTheFunctions) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+  std::vector<std::array<float, 2>> paires = {
+      {1.5f, -2.25f}, {0.1f, 0.2f}, {1e20f, 1e-20f}, {-1e-20f, 1e20f}, {kMax, kMax}, {-kMax, 2.0f},
+      {kTiny, 3.0f * kTiny}, {std::numeric_limits<float>::min(), -0.5f}, {0.0f, -0.0f}, {16777216.0f, 1.0f}};
+  std::uint32_t graine = 12345;
+  const auto suivant = [&] {
+    graine = graine * 1664525u + 1013904223u;
+    return std::ldexp(static_cast<float>(graine >> 8) / 16777216.0f - 0.5f, static_cast<int>(graine % 60) - 30);
+  };
+  for (int i = 0; i < 2000; ++i) paires.push_back({suivant(), suivant()});
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const auto memes2 = [&](const t_vect2& a, const t_vect2& b) { return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y); };
+  const auto memes3 = [&](const t_vect3& a, const t_vect3& b) {
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+  };
+  for (const auto& [p, q] : paires) {
+    SCOPED_TRACE(testing::Message() << p << ", " << q);
+    const t_vect2 a{p, q}, b{q, -p};
+    const t_vect3 c{p, q, -q}, d{q, p, p};
+    EXPECT_TRUE(memes2(a + b, somme2d(a, b)));
+    EXPECT_TRUE(memes2(a - b, difference2d(b, a)));
+    EXPECT_TRUE(memes2(a * q, multScalaire2d(a, q)));
+    EXPECT_TRUE(memes2(q * a, multScalaire2d(a, q)));
+    EXPECT_TRUE(memes2(-a, multScalaire2d(a, -1.0f)));
+    EXPECT_TRUE(memes3(c + d, somme3d(c, d)));
+    EXPECT_TRUE(memes3(c - d, difference3d(d, c)));
+    EXPECT_TRUE(memes3(c * p, multScalaire3d(c, p)));
+    EXPECT_TRUE(memes3(p * c, multScalaire3d(c, p)));
+    EXPECT_TRUE(memes3(-c, multScalaire3d(c, -1.0f)));
+  }
+}
+
+// The product in double rounds once: not the product of the rounded factor.
+TEST(VectorMathOperators, MultDoubleRoundsTheDoubleProduct) {
+  const t_vect2 v{0.4f, -0.4f};
+  EXPECT_EQ(multDouble2d(v, 0.152), (t_vect2{0.060800001f, -0.060800001f}));
+  EXPECT_NE(multDouble2d(v, 0.152), v * static_cast<float>(0.152));
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,25 @@ void echangerVect2(t_vect2& a, t_vect2& b);
 void echangerVect3(t_vect3& a, t_vect3& b);
 
 // ---------------------------------------------------------------------------
+// Operators: one float operation per coordinate. Each gives exactly what the
+// matching function gives (somme2d and multScalaire2d below, a - b as
+// soustraireVecteurs2d of Vect2d3d.h or difference2d(b, a), and the 3D
+// forms): the sum, difference or product of two floats is exact in long
+// double, so both round once.
+
+constexpr t_vect2 operator+(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
+constexpr t_vect2 operator-(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
+constexpr t_vect2 operator-(const t_vect2& v) { return {-v.x, -v.y}; }
+constexpr t_vect2 operator*(const t_vect2& v, float k) { return {v.x * k, v.y * k}; }
+constexpr t_vect2 operator*(float k, const t_vect2& v) { return {k * v.x, k * v.y}; }
+
+constexpr t_vect3 operator+(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+constexpr t_vect3 operator-(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+constexpr t_vect3 operator-(const t_vect3& v) { return {-v.x, -v.y, -v.z}; }
+constexpr t_vect3 operator*(const t_vect3& v, float k) { return {v.x * k, v.y * k, v.z * k}; }
+constexpr t_vect3 operator*(float k, const t_vect3& v) { return {k * v.x, k * v.y, k * v.z}; }
+
+// ---------------------------------------------------------------------------
 // 2D arithmetic and lengths
 
 t_vect2 difference2d(const t_vect2& a, const t_vect2& b);  // b - a
@@ -87,6 +106,10 @@ t_vect2 additionVect2(const t_vect2& a, const t_vect2& b);  // = somme2d
 void ajouterVect2(t_vect2& a, const t_vect2& b);           // a += b
 t_vect2 multScalaire2d(const t_vect2& v, float k);
 t_vect2 multiplicationVect2(const t_vect2& v, float k);     // = multScalaire2d
+// v * k with each product in double, rounded once to float: not v * float(k).
+inline t_vect2 multDouble2d(const t_vect2& v, double k) {
+  return {static_cast<float>(v.x * k), static_cast<float>(v.y * k)};
+}
 // v / k. Throws std::domain_error when k is 0.
 t_vect2 divScalaire2d(const t_vect2& v, float k);
 t_vect2 milieu2d(const t_vect2& a, const t_vect2& b);

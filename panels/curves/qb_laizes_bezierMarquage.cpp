@@ -12,9 +12,6 @@
 
 namespace {
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 fois(float k, const t_vect2& v) { return {k * v.x, k * v.y}; }
-
 bool estPointOuVirgule(char32_t c) { return c == U'.' || c == U','; }
 
 }  // namespace
@@ -50,9 +47,9 @@ void t_ImageBase_canvas::PoserCranMontage(float Distance, float Taille, int p_i1
     int k = 0;
     const t_vect2 q = L.PointaRel(D / Lt, k);
     const t_vect2 t = unitaire(difference2d(q, L.GET_element(std::min(k + 1, L.Count() - 1))));
-    t_vect2 M = plus(q, fois(Taille, {-t.y, t.x}));
+    t_vect2 M = q + Taille * t_vect2{-t.y, t.x};
     if (!contour.est_interieur(M)) {
-      M = plus(q, fois(Taille, {t.y, -t.x}));
+      M = q + Taille * t_vect2{t.y, -t.x};
       if (!contour.est_interieur(M)) continue;
     }
     auto marque = std::make_unique<t_bezier>();
@@ -75,12 +72,12 @@ void t_ImageBase_canvas::AjoutNumero(const std::string& p_simbol, const t_Numero
   const t_vect2 w{-u.y, u.x};
   const float Y = sens ? p_Numeros.DecY() : -2 * T - p_Numeros.DecY();
   if (p_isTextEntity) {
-    const t_vect2 position = plus(p_pt1, plus(fois(p_Numeros.DecX(), u), fois(p_Numeros.DecY(), w)));
+    const t_vect2 position = p_pt1 + (p_Numeros.DecX() * u + p_Numeros.DecY() * w);
     f_liste_ecriture.AjouterEcriture(p_simbol, position, std::atan2(u.y, u.x), 2 * T, 1);
     return;
   }
   t_vect2 origine = p_pt1;
-  const auto lieu = [&](float x, float y) { return plus(origine, plus(fois(x, u), fois(y, w))); };
+  const auto lieu = [&](float x, float y) { return origine + (x * u + y * w); };
   if (p_affinepos) {
     const float W = TailleMarquage(p_simbol, p_Numeros, sens);
     const t_polygone_2d& contour = f_contour->Polygone();
@@ -99,7 +96,7 @@ void t_ImageBase_canvas::AjoutNumero(const std::string& p_simbol, const t_Numero
                            coupe(lieu(x0, Y + 2 * T), lieu(x1, Y));
       if (!bloquee) break;
     }
-    origine = plus(origine, fois(static_cast<float>(i) * T, u));
+    origine = origine + (static_cast<float>(i) * T) * u;
   }
   t_liste_bezier& cible = p_Numeros.Outil() == 0 ? *f_traces_internes : *f_decoupes_internes;
   const bool ajoure = p_Numeros.Densite() < 0.99f;

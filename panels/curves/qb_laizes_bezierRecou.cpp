@@ -11,9 +11,6 @@
 
 namespace {
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 fois(float k, const t_vect2& v) { return {k * v.x, k * v.y}; }
-
 // The unit normal of the handle vector H - P, +90 or -90 degrees.
 t_vect2 normale(const t_vect2& P, const t_vect2& H, bool plus90) {
   return unitaire(perpendiculaire2d(difference2d(P, H), plus90));
@@ -79,8 +76,8 @@ t_vect2 pointCoin(const t_bezier& b, int p_code, float s, float R) {
   const t_vect2 P = b.GetPoint(p_code);
   const t_vect2 vi = difference2d(P, b.GetPoint(p_code + 1));
   const t_vect2 vo = difference2d(P, b.GetPoint(p_code + 2));
-  const t_vect2 Pi = plus(P, fois(s * R, normale(P, b.GetPoint(p_code + 1), false)));
-  const t_vect2 Po = plus(P, fois(s * R, normale(P, b.GetPoint(p_code + 2), true)));
+  const t_vect2 Pi = P + (s * R) * normale(P, b.GetPoint(p_code + 1), false);
+  const t_vect2 Po = P + (s * R) * normale(P, b.GetPoint(p_code + 2), true);
   if (std::fabs(vi.x * vo.y - vi.y * vo.x) < 1e-5f) return Pi;
   try {
     return intersecterDroites2d(Pi, vi, Po, vo);
@@ -116,12 +113,12 @@ void t_ImageBase_canvas::PoserTraceRecou(float Recou, int p_i1, int p_i2, bool, 
   {
     const int P = t.d == 0 ? 0 : 10 * t.d;
     const int H = t.d == 0 ? 3 : 10 * t.d + 2;
-    copie->SetPoint(0, plus(C.GetPoint(P), fois(s * R, normale(C.GetPoint(P), C.GetPoint(H), true))));
+    copie->SetPoint(0, C.GetPoint(P) + (s * R) * normale(C.GetPoint(P), C.GetPoint(H), true));
   }
   {
     const int P = t.c == n ? 1 : 10 * t.c;
     const int H = t.c == n ? 4 : 10 * t.c + 1;
-    copie->SetPoint(1, plus(C.GetPoint(P), fois(s * R, normale(C.GetPoint(P), C.GetPoint(H), false))));
+    copie->SetPoint(1, C.GetPoint(P) + (s * R) * normale(C.GetPoint(P), C.GetPoint(H), false));
   }
   if (copie->Count() > 1) {
     for (int j = 1; j < copie->Count(); ++j) copie->SetPoint(10 * j, pointCoin(*copie, 10 * j, s, R));
@@ -191,14 +188,14 @@ void t_ImageBase_canvas::PoserRecou(float Recou, int p_i1, int p_i2, bool, int p
       if (distance2d(C.GetPoint(Q), C.GetPoint(P)) < 1e-8f) Q = pas(Q);
       const t_vect2 e = unitaire(difference2d(C.GetPoint(Q), C.GetPoint(P)));
       const float angle = angleVecteurs2d(v, e);
-      if (std::fabs(angle) < 1.0471975511965977f) v = fois(1 / std::cos(angle), e);
+      if (std::fabs(angle) < 1.0471975511965977f) v = (1 / std::cos(angle)) * e;
     }
-    return plus(C.GetPoint(P), fois(R, v));
+    return C.GetPoint(P) + R * v;
   };
   const t_vect2 nouveauDebut =
-      decalage(debut, fois(s, normale(C.GetPoint(debut), C.GetPoint(debut + 2), true)), true);
+      decalage(debut, s * normale(C.GetPoint(debut), C.GetPoint(debut + 2), true), true);
   const t_vect2 nouvelleFin =
-      decalage(fin, fois(s, normale(C.GetPoint(fin), C.GetPoint(fin + 1), false)), false);
+      decalage(fin, s * normale(C.GetPoint(fin), C.GetPoint(fin + 1), false), false);
   C.SetPoint(debut, nouveauDebut);
   C.SetPoint(fin, nouvelleFin);
   for (int j = 1; j < t.m; ++j) {

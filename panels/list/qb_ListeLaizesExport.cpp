@@ -84,8 +84,6 @@ std::string nomCompagnon(const std::string& p_nomFic) {
   return (chemin.parent_path() / ("._" + chemin.filename().string())).string();
 }
 
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-
 // A name on one line that Windows-1252 holds whole: control characters
 // become blanks, characters the page lacks "_" (a "?" for each would make
 // "Ф1" and "Ж1" one name).
@@ -166,13 +164,13 @@ class t_ecrivainPlotmaker {
     if (nc < 2) return {poly};
     auto point = [&](int k) { return poly.GET_element(coins.GET_element(((k % nc) + nc) % nc)); };
     auto distincts = [&](int a, int b) {
-      const t_vect2 d = moins(point(a), point(b));
+      const t_vect2 d = point(a) - point(b);
       return d.x * d.x + d.y * d.y >= 1e-12f;
     };
     int c = 0;
     float dMin = 0;
     for (int k = 0; k < nc; ++k) {
-      const t_vect2 d = moins(point(k), l.posMarquage());
+      const t_vect2 d = point(k) - l.posMarquage();
       const float d2 = d.x * d.x + d.y * d.y;
       if (k == 0 || d2 < dMin) c = k, dMin = d2;
     }
@@ -188,7 +186,7 @@ class t_ecrivainPlotmaker {
     };
     int p = precedent(c), n = suivant(c);
     const t_vect2 dir = l.dirMarquage();
-    t_vect2 u = moins(point(p), point(c)), v = moins(point(n), point(c));
+    t_vect2 u = point(p) - point(c), v = point(n) - point(c);
     if (u.x * dir.x + u.y * dir.y < 0) u = t_vect2{-u.x, -u.y};
     if (v.x * dir.x + v.y * dir.y < 0) v = t_vect2{-v.x, -v.y};
     if (angleEntre(u, dir) < angleEntre(v, dir)) {
@@ -215,7 +213,7 @@ class t_ecrivainPlotmaker {
     ligne(std::to_string(n));
     auto loin = [&](int i, int j) {
       if (j < 0 || j >= n) return false;
-      const t_vect2 d = moins(poly.GET_element(j), poly.GET_element(i));
+      const t_vect2 d = poly.GET_element(j) - poly.GET_element(i);
       return std::sqrt(d.x * d.x + d.y * d.y) > R_;
     };
     for (int m = 0; m < n; ++m) {

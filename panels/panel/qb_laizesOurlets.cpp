@@ -55,8 +55,6 @@ constexpr float kProlongationMin = 0.001f;
 constexpr int kPointsModeleMin = 3;
 constexpr float kModeleConfondu = 1e-8f;
 
-t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
-
 // Throws the list's index error for an index outside 0 .. p_nb - 1.
 void exigerIndices(std::initializer_list<int> p_indices, int p_nb) {
   for (const int i : p_indices) {
@@ -505,7 +503,7 @@ void t_ImageBase::PoserRecou(float Recou, int p_i1, int p_i2, bool p_coinsRecou,
       continue;
     } else {
       t_vect2 b = unitaire(difference2d(o, i));
-      if (produitScalaire2d(b, perp(i)) < 0.0f) b = oppose(b);
+      if (produitScalaire2d(b, perp(i)) < 0.0f) b = -b;
       deplacer(k, multScalaire2d(b, R * std::sqrt(2 / (H + 1))));
     }
   }

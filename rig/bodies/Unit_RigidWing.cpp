@@ -24,10 +24,6 @@ constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared ou
 
 std::string reel(float x) { return reelVersChaine(x); }
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-
 struct t_repereStation {
   t_vect3 P, T, N, B;
 };
@@ -261,10 +257,10 @@ void t_Wing::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
   t_pWing& r = *f_pWing;
   r.f_sections.Scale(p_facteur);
   r.diago *= p_facteur;
-  for (t_vect3& p : r.listePoints) p = fois(p, p_facteur);
-  if (p_elemPosFixe != this) r.posi = fois(r.posi, p_facteur);
-  r.f_LowerConnection = fois(r.f_LowerConnection, p_facteur);
-  r.f_UpperConnection = fois(r.f_UpperConnection, p_facteur);
+  for (t_vect3& p : r.listePoints) p = p * p_facteur;
+  if (p_elemPosFixe != this) r.posi = r.posi * p_facteur;
+  r.f_LowerConnection = r.f_LowerConnection * p_facteur;
+  r.f_UpperConnection = r.f_UpperConnection * p_facteur;
   ReInitFromParams(true);
 }
 
@@ -292,7 +288,7 @@ void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_positio
   // Heights outside the span stay at its ends.
   const float t = ParametreCintreALongueur(std::clamp(p_point.z, 0.0f, std::max(p_L, 0.0f)));
   const t_vect3 A = f_cintre->Point_a(t);
-  const t_vect3 T = t - kEpsilon < 0 ? moins(f_cintre->Point_a(t + kEpsilon), A) : moins(A, f_cintre->Point_a(t - kEpsilon));
+  const t_vect3 T = t - kEpsilon < 0 ? f_cintre->Point_a(t + kEpsilon) - A : A - f_cintre->Point_a(t - kEpsilon);
   int av = -1, ap = -1;
   r.f_sections.FindSectionLevelsAtHeight(p_point.z, av, ap);
   auto angleNiveau = [&](int level) {
@@ -310,7 +306,7 @@ void t_Wing::placerAncrage(const t_vect3& p_point, float p_L, t_vect3& p_positio
   const t_vect3 B = unitaire(produitVectorielVecteurs3d(V, T));
   const t_vect3 N = unitaire(produitVectorielVecteurs3d(T, B));
   const t_vect3 T2 = unitaire(produitVectorielVecteurs3d(B, N));
-  p_position = plus(A, plus(fois(N, xy.x), fois(B, xy.y)));
+  p_position = A + (N * xy.x + B * xy.y);
   p_rotation = anglesEulerDepuisMat44(
       produitMat44(matriceRepere({}, N, T2, B), matriceRotationAxe({0, 1, 0}, angle)));
 }
@@ -354,14 +350,14 @@ void t_Wing::CalculerMaillage() {
   auto repere = [&](float t) {
     t_repereStation f;
     f.P = f_cintre->Point_a(t);
-    const t_vect3 T = t - kEpsilon < 0 ? moins(f.P, f_cintre->Point_a(t + kEpsilon)) : moins(f_cintre->Point_a(t - kEpsilon), f.P);
+    const t_vect3 T = t - kEpsilon < 0 ? f.P - f_cintre->Point_a(t + kEpsilon) : f_cintre->Point_a(t - kEpsilon) - f.P;
     f.B = unitaire(produitVectorielVecteurs3d(V, T));
     f.N = unitaire(produitVectorielVecteurs3d(T, f.B));
     f.T = unitaire(produitVectorielVecteurs3d(f.B, f.N));
     return f;
   };
   auto place = [](const t_repereStation& f, t_vect2 p, const t_vect3& X, float W, float Vr) {
-    t_vect3 q = plus(plus(fois(f.N, p.x), fois(f.B, p.y)), X);
+    t_vect3 q = f.N * p.x + f.B * p.y + X;
     q = rotationAutourAxe3d(X, {0, 0, 1}, q, W);
     return rotationAutourAxe3d(X, f.T, q, -Vr);
   };
@@ -450,7 +446,7 @@ void t_Wing::CalculerMaillage() {
 
   auto recaler = [this](t_liste_vect3& liste) {
     for (int i = 0; i < liste.Count(); ++i) {
-      t_vect3 out = moins(liste[i], f_PLowerCon);  // the turn keeps z
+      t_vect3 out = liste[i] - f_PLowerCon;  // the turn keeps z
       rotationZVect3(out, f_Orientation, out);
       liste.SET_element(i, out);
     }

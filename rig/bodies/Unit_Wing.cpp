@@ -22,10 +22,6 @@ void tourner(t_WingSection& s, float angle) {
   s.f_listeConnexions.Rotate(t_vect2{}, angle);
 }
 
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 oppose(const t_vect2& a) { return {-a.x, -a.y}; }
-
 float distance2(const t_vect2& a, const t_vect2& b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;
@@ -48,7 +44,7 @@ void placer(t_WingSection& s, const t_niveauPrepare& niveau, bool p_placer) {
   float angle = 0.0f;
   float tilt = s.f_inclinaison;
   if (s.f_idPart == 0) {
-    translater(s, oppose(s.f_Offset));
+    translater(s, -s.f_Offset);
     if (p_placer) tourner(s, s.f_OrientationAngle);
   } else {
     if (const t_WingSection* R = partPreparee(niveau, s.f_ConnectedToPart, s.f_idPart)) {
@@ -59,12 +55,12 @@ void placer(t_WingSection& s, const t_niveauPrepare& niveau, bool p_placer) {
     const t_WingSection* cible = s.f_OrientationMode == 1 ? partPreparee(niveau, s.f_OrientationPart, s.f_idPart) : nullptr;
     if (cible != nullptr) {
       O = cible->FindConnection(s.f_OrientationConnexion);
-      if (p_placer) angle = angleVecteurs2d(t_vect2{-1.0f, 0.0f}, moins(O, A));
+      if (p_placer) angle = angleVecteurs2d(t_vect2{-1.0f, 0.0f}, O - A);
     } else if (p_placer) {
       // Mode 0, or a target part not prepared yet: the section's own angle.
       angle += s.f_OrientationAngle;
     }
-    translater(s, oppose(s.f_Offset));
+    translater(s, -s.f_Offset);
     s.f_OrientationAngle = angle;
     if (p_placer) {
       tourner(s, angle);
@@ -214,12 +210,12 @@ t_WingSection* t_WingSectionList::FindSectionRootRef(const t_WingSection& p_sect
 
 bool t_WingSectionList::sectionsConnected(const t_WingSection& p_section, const t_WingSection* p_sectionRef,
                                           t_vect2& p_offset) const {
-  p_offset = oppose(p_section.f_Offset);
+  p_offset = -p_section.f_Offset;
   std::set<const t_WingSection*> vus{&p_section};
   const t_WingSection* courant = &p_section;
   while (const t_WingSection* ref = FindSectionRef(*courant)) {
     if (!vus.insert(ref).second) return false;
-    p_offset = plus(p_offset, moins(ref->FindConnection(courant->f_ConnectedToConnexion), ref->f_Offset));
+    p_offset = p_offset + (ref->FindConnection(courant->f_ConnectedToConnexion) - ref->f_Offset);
     if (ref == p_sectionRef) return true;
     courant = ref;
   }

@@ -35,9 +35,6 @@ std::string jeton(std::string p_texte) {
 }
 std::string triplet(const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); }
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // The point of the frame's origin seen from inside it (inverse(R) E), or E
 // when R cannot be inverted.
 t_vect3 dansRepere(const t_mat44& R, const t_vect3& E) {
@@ -221,7 +218,7 @@ t_vect3 t_Camera::GetPosVisee(bool& p_RefFound) {
   if (r.f_DirectionInsteadOfTarget && !p_RefFound) {
     t_mat44 R;
     const t_vect3 E = GetPosOeil(R);
-    V = transformerPoint3d(R, plus(dansRepere(R, E), V));
+    V = transformerPoint3d(R, dansRepere(R, E) + V);
   }
   return V;
 }
@@ -232,7 +229,7 @@ t_vect3 t_Camera::GetVectHaut() {
   if (r.f_DirectionInsteadOfTarget) {
     t_mat44 R;
     const t_vect3 E = GetPosOeil(R);
-    U = moins(transformerPoint3d(R, plus(dansRepere(R, E), U)), E);
+    U = transformerPoint3d(R, dansRepere(R, E) + U) - E;
   }
   return U;
 }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
 
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 std::string reel(float x) { return reelVersChaine(x); }
 
 float reelJeton(std::string& p_ligne, float p_defaut) {
@@ -262,8 +261,8 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const t_vect3 o = TransformerPointBras({}, a);
     auto place = [&](const t_vect3& p) { return transformerPoint3d(G, TransformerPointBras(p, a)); };
     auto direction = [&](const t_vect3& d) {
-      const t_vect3 v = moins(TransformerPointBras(d, a), o);
-      return moins(transformerPoint3d(B, v), transformerPoint3d(B, {}));
+      const t_vect3 v = TransformerPointBras(d, a) - o;
+      return transformerPoint3d(B, v) - transformerPoint3d(B, {});
     };
     const t_vect3 p0 = place({0, 0, 0});
     const t_vect3 p1 = place({0, 0, s * r.Longueur});
@@ -303,7 +302,7 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
         const float e = cote * r.SectionBase.x;
         const t_vect3 pr{p0.x + X.x * e, p0.y + X.y * e, p0.z + X.z * e};
         auto* rot = ajout.point("", 1, {}, true);
-        auto* racine = ajout.relatif("", base, moins(pr, bpos), rot);
+        auto* racine = ajout.relatif("", base, pr - bpos, rot);
         locale.insert(locale.end(), {racine, rot});
         auto c = std::make_unique<t_CST_SFT>();
         c->source = id;
@@ -328,7 +327,7 @@ void t_Bdf::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       }
     } else {
       if (r.f_StructureAttachmentMode == 1) dialogs().showMessage("Free connection for spreaders not yet available");
-      for (const t_vect3& p : {p0, p1}) bras.insert(bras.end(), {ajout.relatif("", base, moins(p, bpos), rotBase), rotBase});
+      for (const t_vect3& p : {p0, p1}) bras.insert(bras.end(), {ajout.relatif("", base, p - bpos, rotBase), rotBase});
     }
     locale.insert(locale.end(), bras.begin(), bras.end());
     std::vector<t_CST_SCM*> secs;

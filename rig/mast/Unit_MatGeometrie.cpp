@@ -21,9 +21,6 @@ constexpr float kPas = 0.001f;          // parameter step of the tangents
 constexpr int kPointsParSection = 36;   // outline points of a ring
 constexpr float kAnneauxMat = 30.0f;    // rings of the whole mast, shared out among the intervals
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float longueur2d(const t_polygone_2d& p) {
   float l = 0;
   for (int i = 1; i < p.Count(); ++i) l += distancePoints2d(p[i - 1], p[i]);
@@ -150,22 +147,22 @@ t_vect3 t_Mat::PointSurMat(const t_vect3& p_point, bool p_extrapoler) const {
   t_vect3 T;
   if (h < 0) {
     base = f_cintre->Point_a(0);
-    T = unitaire(moins(f_cintre->Point_a(kPas), base));
-    if (p_extrapoler) base = plus(base, fois(T, h));
+    T = unitaire(f_cintre->Point_a(kPas) - base);
+    if (p_extrapoler) base = base + T * h;
   } else if (h > L) {
     base = f_cintre->Point_a(1);
-    T = unitaire(moins(base, f_cintre->Point_a(1 - kPas)));
-    if (p_extrapoler) base = plus(base, fois(T, h - L));
+    T = unitaire(base - f_cintre->Point_a(1 - kPas));
+    if (p_extrapoler) base = base + T * (h - L);
   } else {
     const float t = ParametreCintreAHauteur(h);
     base = f_cintre->Point_a(t);
-    T = t - kPas < 0 ? unitaire(moins(f_cintre->Point_a(t + kPas), base))
-                     : unitaire(moins(base, f_cintre->Point_a(t - kPas)));
+    T = t - kPas < 0 ? unitaire(f_cintre->Point_a(t + kPas) - base)
+                     : unitaire(base - f_cintre->Point_a(t - kPas));
   }
   t_vect3 e1;
   t_vect3 e2;
   repereSection(f_cintre->vectdir(), T, e1, e2);
-  return plus(base, plus(fois(e2, p_point.x), fois(e1, p_point.y)));
+  return base + (e2 * p_point.x + e1 * p_point.y);
 }
 
 std::vector<std::vector<t_vect2>> t_Mat::CalculerSectionsTube(int p_n) const {
@@ -252,8 +249,8 @@ void t_Mat::CalculerMaillage() {
         const float f = static_cast<float>(j) / static_cast<float>(m - 1);
         const float t = t0 + (t1 - t0) * f;
         const t_vect3 C = f_cintre->Point_a(t);
-        const t_vect3 T = t - kPas < 0 ? unitaire(moins(C, f_cintre->Point_a(t + kPas)))
-                                       : unitaire(moins(f_cintre->Point_a(t - kPas), C));
+        const t_vect3 T = t - kPas < 0 ? unitaire(C - f_cintre->Point_a(t + kPas))
+                                       : unitaire(f_cintre->Point_a(t - kPas) - C);
         t_vect3 e1;
         t_vect3 e2;
         repereSection(V, T, e1, e2);
@@ -265,7 +262,7 @@ void t_Mat::CalculerMaillage() {
           const t_vect2& b = contours[i + 1][static_cast<std::size_t>(k)];
           const float u = a.x + (b.x - a.x) * f;
           const float w = a.y + (b.y - a.y) * f;
-          const t_vect3 p = plus(C, plus(fois(e2, u), fois(e1, w)));
+          const t_vect3 p = C + (e2 * u + e1 * w);
           anneau.push_back(p);
           if (u > uMax) {
             uMax = u;

@@ -23,11 +23,8 @@ constexpr int kPointsContour = 39;     // outline points of a section
 constexpr std::size_t kIndiceArriere = 19;  // the back of an outline, half of 38
 constexpr float kFusion = 0.01f;       // nearer heights make one node
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 t_vect3 vecteurPlace(const t_mat44& M, const t_vect3& v) {
-  return moins(transformerPoint3d(M, v), transformerPoint3d(M, {0, 0, 0}));
+  return transformerPoint3d(M, v) - transformerPoint3d(M, {0, 0, 0});
 }
 
 // What the chain needs at one node height.
@@ -161,7 +158,7 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const float tQ = ParametreCintreAHauteur(sections[Q].z - z0);
     const float t = ParametreCintreAHauteur(n.h - z0);
     n.C = courbe(t);
-    n.T = t - kPas < 0 ? unitaire(moins(courbe(t + kPas), n.C)) : unitaire(moins(n.C, courbe(t - kPas)));
+    n.T = t - kPas < 0 ? unitaire(courbe(t + kPas) - n.C) : unitaire(n.C - courbe(t - kPas));
     n.N1 = unitaire(produitVectorielVecteurs3d(n.T, D));
     n.N2 = unitaire(produitVectorielVecteurs3d(n.N1, n.T));
     for (std::size_t k = 0; k < static_cast<std::size_t>(kPointsContour); ++k) {
@@ -173,7 +170,7 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const t_vect2 SB{sections[Q].x, sections[Q].y};
     n.taille = {InterpolerDimensionsSection(SA.x, tP, SB.x, tQ, t), InterpolerDimensionsSection(SA.y, tP, SB.y, tQ, t)};
     n.proprietes = InterpolerProprietesSection(propP, propQ, n.taille, SA, SB, n.h);
-    auto surFace = [&](const t_vect2& uw) { return plus(n.C, plus(fois(n.N2, uw.x), fois(n.N1, uw.y))); };
+    auto surFace = [&](const t_vect2& uw) { return n.C + (n.N2 * uw.x + n.N1 * uw.y); };
     n.avant = transformerPoint3d(G, surFace(n.contour[0]));
     n.arriere = transformerPoint3d(G, surFace(n.contour[kIndiceArriere]));
     n.C = transformerPoint3d(G, n.C);
@@ -213,7 +210,7 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
       if (i == attache && trouve) {
         t_element3D* base = trouve->lienP;
         t_CST_PTS* rot = attacheLibre ? ajout.point("", 1, {}, true) : trouve->lienPr;
-        locale.push_back(ajout.relatif(nomNoeud(i), base, moins(C, PositionAbsoluePointCST(base)), rot));
+        locale.push_back(ajout.relatif(nomNoeud(i), base, C - PositionAbsoluePointCST(base), rot));
         locale.push_back(rot);
         continue;
       }
@@ -239,7 +236,7 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const t_vect3 origine = PositionAbsoluePointCST(base);
     for (int i = 0; i < nb; ++i) {
       locale.push_back(ajout.relatif("TubePoint " + entierVersChaine(i + 1) + "/" + entierVersChaine(nb), base,
-                                      moins(noeuds[static_cast<std::size_t>(i)].C, origine), rot));
+                                      noeuds[static_cast<std::size_t>(i)].C - origine, rot));
       locale.push_back(rot);
     }
   }

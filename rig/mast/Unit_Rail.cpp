@@ -17,9 +17,6 @@
 
 namespace {
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float scalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 std::string reel(float x) { return reelVersChaine(x); }
 // Values that are not finite read as 0: no such position reaches the model.
@@ -130,13 +127,13 @@ void t_Rail::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
   r.diago *= p_facteur;
   for (int i = 0; i < r.listeParamsAncragesInduits.Count(); ++i) {
     t_param_ancrage_induit p = r.listeParamsAncragesInduits.lire_param(i);
-    p.PtRail1 = fois(p.PtRail1, p_facteur);
-    p.PtRail2 = fois(p.PtRail2, p_facteur);
-    p.PtRailInter = fois(p.PtRailInter, p_facteur);
+    p.PtRail1 = p.PtRail1 * p_facteur;
+    p.PtRail2 = p.PtRail2 * p_facteur;
+    p.PtRailInter = p.PtRailInter * p_facteur;
     p.TravelerPosition *= p_facteur;
     r.listeParamsAncragesInduits.mettre_param(i, p);
   }
-  if (p_elemPosFixe != this) r.posi = fois(r.posi, p_facteur);
+  if (p_elemPosFixe != this) r.posi = r.posi * p_facteur;
   ReInitFromParams(false);
 }
 
@@ -146,9 +143,9 @@ t_polygone_3d t_Rail::CalculerPolygoneRail(const t_param_ancrage_induit& p) {
     chemin.ajouter(p.PtRail1);
     return chemin;
   }
-  const t_vect3 c = moins(p.PtRail2, p.PtRail1);
+  const t_vect3 c = p.PtRail2 - p.PtRail1;
   const float L = normeVecteur3d(c);
-  const t_vect3 w = moins(p.PtRailInter, p.PtRail1);
+  const t_vect3 w = p.PtRailInter - p.PtRail1;
   const t_vect3 n = produitVectorielVecteurs3d(produitVectorielVecteurs3d(c, w), c);
   if (p.modeAncrageInduit == 1 || normeVecteur3d(n) <= 1e-10f || L <= 1e-10f) {
     chemin.ajouter(p.PtRail1);
@@ -156,7 +153,7 @@ t_polygone_3d t_Rail::CalculerPolygoneRail(const t_param_ancrage_induit& p) {
     return chemin;
   }
   const t_vect3 nn = unitaire(n);
-  t_courbe_parabolik courbe(p.PtRail1, p.PtRail2, fois(nn, L));
+  t_courbe_parabolik courbe(p.PtRail1, p.PtRail2, nn * L);
   const float po = std::clamp(scalaire(unitaire(c), w) / L, 0.0f, 1.0f);
   courbe.Depl_PointControle_adim(1, {po, scalaire(nn, w) / L});
   const t_polygone_3d& poly = courbe.GetPolygone3d();
@@ -170,16 +167,16 @@ t_vect3 t_Rail::PointADistance(const t_polygone_3d& p_chemin, float p_d, bool p_
   if (n == 1) return p_chemin[0];
   if (p_d < 0) {
     if (!p_extrapoler) return p_chemin[0];
-    return plus(p_chemin[0], fois(unitaire(moins(p_chemin[1], p_chemin[0])), p_d));
+    return p_chemin[0] + unitaire(p_chemin[1] - p_chemin[0]) * p_d;
   }
   float somme = 0;
   for (int i = 1; i < n; ++i) {
-    const float l = normeVecteur3d(moins(p_chemin[i], p_chemin[i - 1]));
-    if (somme + l >= p_d && l > 0) return plus(p_chemin[i - 1], fois(moins(p_chemin[i], p_chemin[i - 1]), (p_d - somme) / l));
+    const float l = normeVecteur3d(p_chemin[i] - p_chemin[i - 1]);
+    if (somme + l >= p_d && l > 0) return p_chemin[i - 1] + (p_chemin[i] - p_chemin[i - 1]) * ((p_d - somme) / l);
     somme += l;
   }
   if (!p_extrapoler) return p_chemin[n - 1];
-  return plus(p_chemin[n - 1], fois(unitaire(moins(p_chemin[n - 1], p_chemin[n - 2])), p_d - somme));
+  return p_chemin[n - 1] + unitaire(p_chemin[n - 1] - p_chemin[n - 2]) * (p_d - somme);
 }
 
 std::vector<t_vect3> t_Rail::ReechantillonnerChemin(const t_polygone_3d& p_chemin, int p_k) {
@@ -255,12 +252,12 @@ void t_Rail::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p
   t_CST_PTS* depart = ajout.point(nomDepart, 0, S, false);
   t_CST_PTS* rot = ajout.point(nomDepart, 1, {}, false);
   depart->lienPAssoc = rot;
-  ajout.relatif(NomPointCST(id, "TrackEnd"), depart, moins(E, S), rot);
+  ajout.relatif(NomPointCST(id, "TrackEnd"), depart, E - S, rot);
   std::vector<t_element3D*> locale;
   std::vector<t_element3D*> relatifs;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::string nom = i < noms.size() ? noms[i] : entierVersChaine(static_cast<std::int32_t>(i));
-    t_CST_PTD* q = ajout.relatif(NomPointCST(id, nom), depart, moins(points[i], S), rot);
+    t_CST_PTD* q = ajout.relatif(NomPointCST(id, nom), depart, points[i] - S, rot);
     relatifs.push_back(q);
     locale.push_back(q);
     locale.push_back(rot);
@@ -278,7 +275,7 @@ void t_Rail::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p
   std::vector<t_vect3> N2s;
   for (std::size_t j = 0; j < points.size(); ++j) {
     t_vect3 T;
-    if (points.size() > 1) T = unitaire(j == 0 ? moins(points[1], points[0]) : moins(points[j], points[j - 1]));
+    if (points.size() > 1) T = unitaire(j == 0 ? points[1] - points[0] : points[j] - points[j - 1]);
     t_vect3 N1, N2;
     repere(T, {0, 0, 1}, N1, N2);
     N2s.push_back(N2);
@@ -296,13 +293,13 @@ void t_Rail::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p
   }
   std::vector<t_element3D*> poutres;
   for (std::size_t j = 0; j + 1 < points.size(); ++j) {
-    const t_vect3 T = unitaire(moins(points[j + 1], points[j]));
+    const t_vect3 T = unitaire(points[j + 1] - points[j]);
     t_vect3 N1, N2;
     repere(T, N2s[j], N1, N2);
     auto b = std::make_unique<t_CST_PRL>();
     b->source = id;
     b->nom = id + "_" + entierVersChaine(static_cast<std::int32_t>(j));
-    b->longueurNaturelle = normeVecteur3d(moins(points[j + 1], points[j]));
+    b->longueurNaturelle = normeVecteur3d(points[j + 1] - points[j]);
     const auto q = quaternionDepuisRepere(T, N2, N1);
     b->quaternion = std::isfinite(q[0]) ? t_vect4{q[1], q[2], q[3], q[0]} : t_vect4{0, 0, 0, 1};
     b->lienP1 = locale[2 * j];

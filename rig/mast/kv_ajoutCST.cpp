@@ -8,12 +8,6 @@
 #include <limits>
 #include <memory>
 
-namespace {
-
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-}  // namespace
-
 t_reperesCST reperesCST(const t_suiviCST& p_suivi, const t_mat44& p_repere, const t_mat44& p_position,
                         bool p_positionnementGlobal) {
   const t_mat44 B = produitMat44(produitMat44(p_suivi.placement, p_repere), p_position);
@@ -54,13 +48,13 @@ void t_ajoutCST::vide() {
 t_CST_PRL& t_ajoutCST::poutre(const std::string& p_nom, const t_vect3& p_a, const t_vect3& p_b,
                               const t_vect3& p_travers, t_element3D* p_p1, t_element3D* p_r1, t_element3D* p_p2,
                               t_element3D* p_r2, t_CST_SCM* p_s1, t_CST_SCM* p_s2) {
-  const t_vect3 T = unitaire(moins(p_b, p_a));
+  const t_vect3 T = unitaire(p_b - p_a);
   const t_vect3 N1 = unitaire(produitVectorielVecteurs3d(T, p_travers));
   const t_vect3 N2 = unitaire(produitVectorielVecteurs3d(N1, T));
   auto p = std::make_unique<t_CST_PRL>();
   p->source = f_source;
   p->nom = p_nom;
-  p->longueurNaturelle = normeVecteur3d(moins(p_b, p_a));
+  p->longueurNaturelle = normeVecteur3d(p_b - p_a);
   const auto q = quaternionDepuisRepere(T, N2, N1);  // (w, x, y, z)
   p->quaternion = std::isfinite(q[0]) ? t_vect4{q[1], q[2], q[3], q[0]} : t_vect4{0, 0, 0, 1};
   p->lienP1 = p_p1;
@@ -80,14 +74,14 @@ t_CST_PTD* t_ajoutCST::relatifAuPlusProche(const std::string& p_nom, const t_vec
   std::size_t meilleur = 0;
   float dMin = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i + 1 < p_noeuds.size(); i += 2) {
-    const t_vect3 d = moins(p_pos, PositionAbsoluePointCST(p_noeuds[i]));
+    const t_vect3 d = p_pos - PositionAbsoluePointCST(p_noeuds[i]);
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (d2 < dMin) {
       dMin = d2;
       meilleur = i;
     }
   }
-  return relatif(p_nom, p_noeuds[meilleur], moins(p_pos, PositionAbsoluePointCST(p_noeuds[meilleur])),
+  return relatif(p_nom, p_noeuds[meilleur], p_pos - PositionAbsoluePointCST(p_noeuds[meilleur]),
                  dynamic_cast<t_CST_PTS*>(p_noeuds[meilleur + 1]));
 }
 

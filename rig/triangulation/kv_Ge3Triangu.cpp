@@ -25,9 +25,6 @@ t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
 t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-t_vect2 fois(const t_vect2& v, double k) {
-  return {static_cast<float>(v.x * k), static_cast<float>(v.y * k)};
-}
 
 // Height over the base b of the triangle of sides a, b, c; not a number
 // when they close no triangle or b is 0.
@@ -130,8 +127,8 @@ t_coinsMesures t_tri_genois3::calculerPoints() {
   f_Capelage = {static_cast<float>(-t), static_cast<float>(h)};
   const t_vect2 u = unitaire(difference2d(f_AncEtai, f_Capelage));
   const t_vect2 q = perp(u);
-  const t_vect2 Ta = somme2d(f_AncEtai, fois(u, mA));
-  const t_vect2 Ha = somme2d(f_Capelage, fois(u, -mD));
+  const t_vect2 Ta = somme2d(f_AncEtai, multDouble2d(u, mA));
+  const t_vect2 Ha = somme2d(f_Capelage, multDouble2d(u, -mD));
 
   // Track triangle: mast point, front track end, aft track end.
   f_rail_avant = {static_cast<float>(-Ra), 0.0f};
@@ -139,7 +136,7 @@ t_coinsMesures t_tri_genois3::calculerPoints() {
   const double h2 = hauteurTriangle(Cr, Ca, Lt0);
   const double t2 = std::sqrt(Cr * Cr - h2 * h2);
   const t_vect2 v = unitaire(difference2d(f_Capelage, f_rail_avant));
-  f_rail_arriere = somme2d(f_Capelage, somme2d(fois(v, t2), fois(perpR(v), h2)));
+  f_rail_arriere = somme2d(f_Capelage, somme2d(multDouble2d(v, t2), multDouble2d(perpR(v), h2)));
 
   t_vect2 d = difference2d(f_rail_avant, f_rail_arriere);
   float Lt = normeVect2(d);
@@ -155,12 +152,12 @@ t_coinsMesures t_tri_genois3::calculerPoints() {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   t_vect2 C{nan, nan};
   if (std::fabs(produitVectoriel2d(u, d)) < kParalleleMax ||
-      !intersectionDroites2d(fois(q, r.f_Lp), u, somme2d(f_rail_avant, fois(perpR(d), r.f_hauteur_ecoute)), d, C)) {
+      !intersectionDroites2d(multDouble2d(q, r.f_Lp), u, somme2d(f_rail_avant, multDouble2d(perpR(d), r.f_hauteur_ecoute)), d, C)) {
     C = {nan, nan};
   }
 
   const double k = r.f_angleTireMode == 0 ? S * r.f_AngleTire : mA + (S - mA - mD) * r.f_AngleTire;
-  f_clewDirSurLuff = somme2d(f_AncEtai, fois(u, k));
+  f_clewDirSurLuff = somme2d(f_AncEtai, multDouble2d(u, k));
   (void)intersectionDroites2d(f_clewDirSurLuff, difference2d(f_clewDirSurLuff, C), f_rail_avant, d,
                               f_posClewSurRail);
   f_PosEcouteSurRail = Lt < kRailMin ? 0.0f
@@ -200,10 +197,10 @@ void t_tri_genois3::CalculerMaillage() {
   const float r = std::min(distance2d(C, f_rail_arriere), distance2d(C, f_rail_avant));
   const t_vect2 versCadenes = difference2d(f_cadenes, f_Capelage);
   for (const t_vect2& p :
-       {f_Capelage, f_AncEtai, f_rail_arriere, f_rail_avant, f_cadenes, somme2d(f_cadenes, fois(versCadenes, 0.05)),
+       {f_Capelage, f_AncEtai, f_rail_arriere, f_rail_avant, f_cadenes, somme2d(f_cadenes, multDouble2d(versCadenes, 0.05)),
         f_posClewSurRail, f_clewDirSurLuff,
-        somme2d(f_rail_arriere, fois(unitaire(difference2d(f_rail_arriere, C)), r / 3)),
-        somme2d(f_rail_avant, fois(unitaire(difference2d(f_rail_avant, C)), r / 3)),
+        somme2d(f_rail_arriere, multDouble2d(unitaire(difference2d(f_rail_arriere, C)), r / 3)),
+        somme2d(f_rail_avant, multDouble2d(unitaire(difference2d(f_rail_avant, C)), r / 3)),
         somme2d(f_AncEtai, {-GetParamIndice(5) / 10, 0.0f})}) {
     Allouer_Noeud(espace(p));
   }
@@ -214,8 +211,8 @@ void t_tri_genois3::CalculerMaillage() {
   const t_vect2 e = difference2d(f_AncEtai, f_cadenes);
   if (produitScalaire2d(e, e) <= kCadenesMin2) return;
   // The shroud dashed toward the mast point, each dash shorter.
-  t_vect2 pas = fois(versCadenes, 0.05);
-  const t_vect2 vide = fois(versCadenes, 0.01);
+  t_vect2 pas = multDouble2d(versCadenes, 0.05);
+  const t_vect2 vide = multDouble2d(versCadenes, 0.01);
   t_vect2 p = f_cadenes;
   Allouer_Noeud(espace(p));
   for (std::int32_t i = 0; i < 9; ++i) {
@@ -224,7 +221,7 @@ void t_tri_genois3::CalculerMaillage() {
     Allouer_maille({15 + 2 * i, 16 + 2 * i});
     p = somme2d(p, vide);
     Allouer_Noeud(espace(p));
-    pas = fois(pas, 0.7);
+    pas = multDouble2d(pas, 0.7);
   }
 }
 

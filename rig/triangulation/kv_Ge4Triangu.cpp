@@ -15,9 +15,6 @@ constexpr float kRailMin = 1e-5f;
 t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
-t_vect2 fois(const t_vect2& v, double k) {
-  return {static_cast<float>(v.x * k), static_cast<float>(v.y * k)};
-}
 
 }  // namespace
 
@@ -127,11 +124,11 @@ t_coinsMesures t_tri_genois4::calculerPoints() {
   const t_vect2 w = unitaire(difference2d(f_origine, f_MastHead));
   const t_vect2 pw = perp(w);
 
-  f_amureBrute = fois(w, TS);
-  t_vect2 Ta = fois(w, TS + S + E);
-  f_DrisseBrute = fois(w, TS + LM);
-  f_DrisseNet = fois(w, (1 - ML) * LM + TS);
-  t_vect2 Ha = fois(w, (1 - ML) * LM + TS - S);
+  f_amureBrute = multDouble2d(w, TS);
+  t_vect2 Ta = multDouble2d(w, TS + S + E);
+  f_DrisseBrute = multDouble2d(w, TS + LM);
+  f_DrisseNet = multDouble2d(w, (1 - ML) * LM + TS);
+  t_vect2 Ha = multDouble2d(w, (1 - ML) * LM + TS - S);
 
   // Track points from their distances to the base's ends; a base of no
   // length or distances that close no triangle give points that are not
@@ -142,7 +139,7 @@ t_coinsMesures t_tri_genois4::calculerPoints() {
   auto pointRail = [&](double R, double D) {
     const double x = (t * t + R * R - D * D) / (2 * t);
     const double y = std::sqrt(R * R - x * x);
-    return somme2d(B, somme2d(fois(w, x), fois(pw, y)));
+    return somme2d(B, somme2d(multDouble2d(w, x), multDouble2d(pw, y)));
   };
   f_posRav = pointRail(r.f_R1, r.f_D1);
   f_posRap = pointRail(r.f_R2, r.f_D2);
@@ -158,11 +155,11 @@ t_coinsMesures t_tri_genois4::calculerPoints() {
   // The clew where the LP line meets the track raised by the clew height;
   // parallel lines leave it at the origin.
   t_vect2 C{};
-  (void)intersectionDroites2d(fois(pw, r.f_LP), w, somme2d(f_posRav, fois(perpR(d), r.f_HeightClewPt)), d, C);
+  (void)intersectionDroites2d(multDouble2d(pw, r.f_LP), w, somme2d(f_posRav, multDouble2d(perpR(d), r.f_HeightClewPt)), d, C);
 
   const double k = r.f_angleTireMode == 0 ? TS + LM * r.f_AngleTire
                                            : TS + S + E + ((1 - ML) * LM - 2 * S - E) * r.f_AngleTire;
-  f_clewDirSurLuff = fois(w, k);
+  f_clewDirSurLuff = multDouble2d(w, k);
   (void)intersectionDroites2d(f_clewDirSurLuff, difference2d(f_clewDirSurLuff, C), f_posRav, d, f_posClewSurRail);
   const float longueurRail = distance2d(f_posRav, f_posRap);
   f_PosEcouteSurRail = Lt < kRailMin ? 0.0f
@@ -171,8 +168,8 @@ t_coinsMesures t_tri_genois4::calculerPoints() {
 
   f_AmureAvantLuffTapeOffset = Ta;
   f_DrisseAvantLuffTapeOffset = Ha;
-  Ta = somme2d(Ta, fois(pw, r.f_LuffTapeOffset));
-  Ha = somme2d(Ha, fois(pw, r.f_LuffTapeOffset));
+  Ta = somme2d(Ta, multDouble2d(pw, r.f_LuffTapeOffset));
+  Ha = somme2d(Ha, multDouble2d(pw, r.f_LuffTapeOffset));
   const t_vect3 luff = unitaire(difference3d(espace(f_amureBrute), espace(f_DrisseBrute)));
   const t_vect3 Hd = rotationAutourAxe3d(espace(f_amureBrute), luff, espace(Ha), r.f_twist_corne);
 
@@ -181,8 +178,8 @@ t_coinsMesures t_tri_genois4::calculerPoints() {
   const t_vect2 arriere{xb, f_MastFoot.y};
   const t_vect2 avant{f_origine.x, f_MastFoot.y};
   const t_vect2 v = difference2d(arriere, avant);
-  f_WaterLineBack = somme2d(arriere, fois(v, -0.1));
-  f_WaterLineFront = somme2d(avant, fois(v, 0.1));
+  f_WaterLineBack = somme2d(arriere, multDouble2d(v, -0.1));
+  f_WaterLineFront = somme2d(avant, multDouble2d(v, 0.1));
 
   return {espace(Ta), Hd, espace(C), espace(f_origine), espace(f_DrisseBrute), espace(f_posClewSurRail)};
 }
@@ -221,10 +218,10 @@ void t_tri_genois4::CalculerMaillage() {
   }
   const t_vect2 q = difference2d(f_posRav, f_posRap);
   if (record().f_trackExt > 0.0f && normeVect2(q) > kRailMin) {
-    const t_vect2 arret = fois(perp(q), 0.05);
+    const t_vect2 arret = multDouble2d(perp(q), 0.05);
     Allouer_Noeud(espace(somme2d(f_posRap, arret)));
     Allouer_Noeud(espace(difference2d(arret, f_posRap)));
-    Allouer_Noeud(espace(somme2d(f_posRap, fois(unitaire(q), record().f_trackExt))));
+    Allouer_Noeud(espace(somme2d(f_posRap, multDouble2d(unitaire(q), record().f_trackExt))));
     Allouer_maille({22, 23});
     Allouer_maille({11, 24});
   }

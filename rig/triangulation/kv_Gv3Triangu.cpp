@@ -18,13 +18,9 @@ constexpr float kFractionMin = 1e-4f;
 t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
 t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-t_vect2 fois(const t_vect2& v, double k) {
-  return {static_cast<float>(v.x * k), static_cast<float>(v.y * k)};
-}
-t_vect3 fois(const t_vect3& v, double k) { return multScalaire3d(v, static_cast<float>(k)); }
 // a + k (b - a)
-t_vect2 entre(const t_vect2& a, const t_vect2& b, double k) { return somme2d(a, fois(difference2d(a, b), k)); }
-t_vect3 entre(const t_vect3& a, const t_vect3& b, double k) { return somme3d(a, fois(difference3d(a, b), k)); }
+t_vect2 entre(const t_vect2& a, const t_vect2& b, double k) { return somme2d(a, multDouble2d(difference2d(a, b), k)); }
+t_vect3 entre(const t_vect3& a, const t_vect3& b, double k) { return somme3d(a, difference3d(a, b) * static_cast<float>(k)); }
 
 }  // namespace
 
@@ -137,12 +133,12 @@ t_coinsMesures t_tri_gv3::calculerPoints() {
   const t_vect2 n = perp(m);
 
   const t_vect2 T{};
-  const t_vect2 Hd = fois(m, P);
-  f_PMark = somme2d(Hd, fois(n, 0.02));
-  f_basePotence = fois(m, P + r.f_Dist_PtoTopMast);
-  const t_vect2 Wd = somme2d(Hd, fois(m, -r.f_marge_Drisse));
-  f_extPotence = somme2d(f_basePotence, fois(n, r.f_Long_potence));
-  const t_vect2 B0 = somme2d(somme2d(Hd, fois(m, -dL)), fois(n, hE));
+  const t_vect2 Hd = multDouble2d(m, P);
+  f_PMark = somme2d(Hd, multDouble2d(n, 0.02));
+  f_basePotence = multDouble2d(m, P + r.f_Dist_PtoTopMast);
+  const t_vect2 Wd = somme2d(Hd, multDouble2d(m, -r.f_marge_Drisse));
+  f_extPotence = somme2d(f_basePotence, multDouble2d(n, r.f_Long_potence));
+  const t_vect2 B0 = somme2d(somme2d(Hd, multDouble2d(m, -dL)), multDouble2d(n, hE));
   f_basePataras = {-r.f_Dist_Amu_Pata, 0.0f};
   f_BackPt = entre(f_basePataras, f_extPotence, r.f_LuffBackStayEval_BackstayPercent);
   f_LuffPt = entre(T, Wd, r.f_LuffBackStayEval_LuffPercent);
@@ -150,14 +146,14 @@ t_coinsMesures t_tri_gv3::calculerPoints() {
   const t_vect3 T3 = espace(T);
   const t_vect3 e = unitaire(difference3d(T3, espace(Hd)));
   f_extBome3D = rotationAutourAxe3d(T3, e, espace(B0), r.f_incidence);
-  const t_vect3 Q = somme3d(f_extBome3D, fois(unitaire(difference3d(T3, f_extBome3D)), -r.f_marge_Ecoute));
+  const t_vect3 Q = somme3d(f_extBome3D, unitaire(difference3d(T3, f_extBome3D)) * -r.f_marge_Ecoute);
 
   f_AmureAvOffset = T3;
   f_DrisseAvOffset = espace(Wd);
-  t_vect3 T2 = rotationAutourAxe3d(T3, e, espace(somme2d(T, fois(n, r.f_SlidersOffset))), r.f_incidence);
+  t_vect3 T2 = rotationAutourAxe3d(T3, e, espace(somme2d(T, multDouble2d(n, r.f_SlidersOffset))), r.f_incidence);
   const t_vect3 Hd2 =
-      rotationAutourAxe3d(T3, e, espace(somme2d(Wd, fois(n, r.f_SlidersOffset))), r.f_incidence + r.f_twist_corne);
-  T2 = somme3d(T2, fois(unitaire(difference3d(T2, Hd2)), r.f_TackVertOffset));
+      rotationAutourAxe3d(T3, e, espace(somme2d(Wd, multDouble2d(n, r.f_SlidersOffset))), r.f_incidence + r.f_twist_corne);
+  T2 = somme3d(T2, unitaire(difference3d(T2, Hd2)) * r.f_TackVertOffset);
 
   return {T2, Hd2, Q, T3, espace(Hd), f_extBome3D};
 }

@@ -19,9 +19,6 @@ constexpr float kDegre = kPi / 180.0f;
 std::string reel(float x) { return reelVersChaine(x); }
 std::string degres(float r) { return reelVersChaine(r / kDegre); }
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return somme3d(a, b); }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }  // a - b
-t_vect3 fois(const t_vect3& v, float k) { return multScalaire3d(v, k); }
 t_vect3 vect(const t_vect3& a, const t_vect3& b) { return produitVectoriel3d(a, b); }
 float scal(const t_vect3& a, const t_vect3& b) { return produitScalaire3d(a, b); }
 // X turned by theta about the axis through O along unit d.
@@ -52,9 +49,9 @@ void mesurerTourEtTwist(const t_vect3& O, const t_vect3& c, const t_vect3& e, co
                         float& pv_twist) {
   const t_vect3 g = rotationAutourAxe3d({}, e, c, kPi / 2);
   const t_vect3 f = projectionPointDroite3d(X, O, c);
-  pv_twist = angleVecteurs3dSigne(g, moins(X, f), c);
+  pv_twist = angleVecteurs3dSigne(g, X - f, c);
   const t_vect3 Xp = rot(X, O, c, -pv_twist);
-  pv_angle = angleVecteurs3dSigne(c, moins(Xp, O), e);
+  pv_angle = angleVecteurs3dSigne(c, Xp - O, e);
 }
 
 // The peak: hung from the peak anchor K by its margin, turned and twisted,
@@ -67,10 +64,10 @@ t_vect3 CalculerPointCorne(const t_ptri_ancrages& r, const t_vect3& T, const t_v
     pv_K = P;
     return P;
   }
-  const t_vect3 g = unitaire(moins(pv_K, H));
-  const t_vect3 h = unitaire(moins(C, pv_K));
+  const t_vect3 g = unitaire(pv_K - H);
+  const t_vect3 h = unitaire(C - pv_K);
   const t_vect3 w = unitaire(vect(g, h));
-  const t_vect3 P = rot(plus(pv_K, fois(g, r.f_marge_Corne)), pv_K, w, kPi / 2 + r.f_angle_marge_corne);
+  const t_vect3 P = rot(pv_K + g * r.f_marge_Corne, pv_K, w, kPi / 2 + r.f_angle_marge_corne);
   return rot(P, pv_K, g, r.f_twist_marge_corne);
 }
 
@@ -167,28 +164,28 @@ std::string t_ptri_ancrages::GetLigneDescription() const {
 void DecalerSlidersAncrages(const t_vect3& p_amure, const t_vect3& p_drisse, const t_vect3& C, const t_vect3& K,
                             float p_offset, float p_twistCorne, const std::string& p_refCorne, t_vect3& pv_amure,
                             t_vect3& pv_drisse) {
-  const t_vect3 l = unitaire(moins(p_drisse, p_amure));
-  const t_vect3 m = unitaire(vect(unitaire(vect(l, unitaire(moins(C, p_amure)))), l));
-  pv_amure = plus(p_amure, fois(m, p_offset));
+  const t_vect3 l = unitaire(p_drisse - p_amure);
+  const t_vect3 m = unitaire(vect(unitaire(vect(l, unitaire(C - p_amure))), l));
+  pv_amure = p_amure + m * p_offset;
   if (!p_refCorne.empty()) {
-    const t_vect3 mc = unitaire(vect(unitaire(vect(l, unitaire(moins(K, p_drisse)))), l));
-    pv_drisse = plus(p_drisse, fois(mc, p_offset));
+    const t_vect3 mc = unitaire(vect(unitaire(vect(l, unitaire(K - p_drisse))), l));
+    pv_drisse = p_drisse + mc * p_offset;
   } else {
-    pv_drisse = rot(plus(p_drisse, fois(m, p_offset)), p_drisse, l, p_twistCorne);
+    pv_drisse = rot(p_drisse + m * p_offset, p_drisse, l, p_twistCorne);
   }
 }
 
 void CalculerPointsGuindantAncrages(const t_vect3& A, const t_vect3& H, const t_vect3& C, const t_vect3& K,
                                     const t_ptri_ancrages& p, t_vect3& pv_drisseAvant, t_vect3& pv_amureAvant,
                                     t_vect3& pv_u, t_vect3& pv_drisse, t_vect3& pv_amure) {
-  const t_vect3 u = unitaire(moins(H, A));
-  t_vect3 T0 = plus(A, fois(u, p.f_marge_Amure));
-  t_vect3 H0 = moins(H, fois(u, p.f_marge_Drisse));
-  const t_vect3 nA = unitaire(vect(u, unitaire(moins(C, A))));
+  const t_vect3 u = unitaire(H - A);
+  t_vect3 T0 = A + u * p.f_marge_Amure;
+  t_vect3 H0 = H - u * p.f_marge_Drisse;
+  const t_vect3 nA = unitaire(vect(u, unitaire(C - A)));
   T0 = rot(T0, A, nA, p.f_ForestayBottomAngle);
   T0 = rot(T0, A, u, p.f_ForestayBottomTwist);
-  const t_vect3 moinsU = fois(u, -1.0f);
-  const t_vect3 nH = unitaire(vect(moinsU, unitaire(moins(C, H))));
+  const t_vect3 moinsU = u * (-1.0f);
+  const t_vect3 nH = unitaire(vect(moinsU, unitaire(C - H)));
   H0 = rot(H0, H, nH, p.f_ForestayTopAngle);
   H0 = rot(H0, H, moinsU, p.f_ForestayTopTwist);
   pv_u = u;
@@ -199,8 +196,8 @@ void CalculerPointsGuindantAncrages(const t_vect3& A, const t_vect3& H, const t_
 
 t_vect3 CalculerPointEcouteAncrages(const t_vect3& C, const t_vect3& T, const t_vect3& Hd, float p_twistEcoute,
                                     float p_marge, float p_dirEcoute, const t_vect3& u) {
-  const t_vect3 L = plus(T, fois(u, distance3d(Hd, T) * p_dirEcoute));
-  const t_vect3 Q0 = plus(C, fois(unitaire(moins(L, C)), p_marge));
+  const t_vect3 L = T + u * (distance3d(Hd, T) * p_dirEcoute);
+  const t_vect3 Q0 = C + unitaire(L - C) * p_marge;
   return rot(Q0, C, u, -p_twistEcoute);
 }
 
@@ -230,16 +227,16 @@ t_vect3 PointAncrageElement(const std::string& p_nomElement, const std::string& 
 void MesurerPointEcoute(const t_vect3& T, const t_vect3& Hd, const t_vect3& Q, const t_vect3& C, const t_vect3& u,
                         float& pv_marge, float& pv_dirEcoute, float& pv_twistEcoute) {
   pv_marge = distance3d(Q, C);
-  const t_vect3 e = unitaire(vect(moins(C, T), u));
+  const t_vect3 e = unitaire(vect(C - T, u));
   const t_vect3 m = projectionPointDroite3d(Q, C, u);
   const t_vect3 p = projectionPointPlan(C, e, Q);
-  pv_twistEcoute = -angleVecteurs3dSigne(moins(p, m), moins(Q, m), u);
+  pv_twistEcoute = -angleVecteurs3dSigne(p - m, Q - m, u);
   const t_vect3 Qp = rot(Q, C, u, pv_twistEcoute);
   t_vect3 X;
   float t = 0.0f;
-  intersectionDroitePlan(T, vect(u, moins(C, T)), u, C, Qp, X, t);
+  intersectionDroitePlan(T, vect(u, C - T), u, C, Qp, X, t);
   const t_vect3 Xp = projectionPointDroite3d(X, T, u);
-  pv_dirEcoute = scal(moins(Xp, T), u) / distance3d(Hd, T);
+  pv_dirEcoute = scal(Xp - T, u) / distance3d(Hd, T);
 }
 
 // ---------------------------------------------------------------------------
@@ -336,8 +333,8 @@ void t_tri_ancrages::calculer_triangulation() {
     CalculerPointsGuindantAncrages(A, H, C, K, r, H0, T0, u, Hd, T);
     Q = CalculerPointEcouteAncrages(C, T, Hd, r.f_twistEcoute, r.f_marge_Ecoute, r.f_dirEcoute, u);
     P = CalculerPointCorne(r, T, Hd, Q, H, C, longueurCorne, K);
-    const t_vect3 x = unitaire(moins(T, Q));
-    const t_vect3 z = unitaire(vect(x, unitaire(moins(Hd, Q))));
+    const t_vect3 x = unitaire(T - Q);
+    const t_vect3 z = unitaire(vect(x, unitaire(Hd - Q)));
     const t_vect3 y = vect(z, x);
     repere = matriceRepere(Q, x, y, z);
     erreur = !tousFinis({A, H, C, K, T0, H0, T, Hd, Q, P});
@@ -395,7 +392,7 @@ void t_tri_ancrages::CalculerMaillage() {
   // A short mark at X toward Y.
   const auto marque = [&](int X, int Y) {
     const t_vect3& x = noeudsCoins[X];
-    Allouer_Noeud(plus(x, fois(moins(noeudsCoins[Y], x), 0.05f)));
+    Allouer_Noeud(x + (noeudsCoins[Y] - x) * 0.05f);
     Allouer_maille({X, suivant++});
   };
   marque(3, 0);
@@ -403,7 +400,7 @@ void t_tri_ancrages::CalculerMaillage() {
   marque(0, 3);
   marque(2, 3);
   marque(6, 5);
-  Allouer_Noeud(moins(halyardAnchor, fois(moins(halyardAnchor, tackAnchor), 0.05f)));
+  Allouer_Noeud(halyardAnchor - (halyardAnchor - tackAnchor) * 0.05f);
   Allouer_maille({5, suivant++});
   if (!record().f_RefCo.empty()) {
     Allouer_Noeud(scene(f_ancragesTri.corne));
@@ -504,12 +501,12 @@ void t_tri_ancrages::RegleTriangulation(const t_vect3& p_axeBateauAvAr, const t_
     bool erreur = false;
     try {
       const t_vect3& F = p_axeBateauAvAr;
-      const t_vect3 u = unitaire(moins(H, A));
+      const t_vect3 u = unitaire(H - A);
       const t_vect3 g = unitaire(vect(vect(F, u), F));
-      const t_vect3 f = fois(unitaire(F), p_FootChord);
+      const t_vect3 f = unitaire(F) * p_FootChord;
       t_vect3 T0, H0, uu, Hd, T;
       CalculerPointsGuindantAncrages(A, H, C, K, *essai, H0, T0, uu, Hd, T);
-      t_vect3 Q = rot(plus(T, f), T, g, p_sheetingAngle);
+      t_vect3 Q = rot(T + f, T, g, p_sheetingAngle);
       if (p_adjustTwistCorne) essai->f_twist_corne = p_twistCorne;
       if (p_adjustLongueurCorne) essai->f_longueur_corne = p_LongueurCorne;
       if (essai->f_longueur_corne < 1e-8f) essai->f_longueur_corne = 0.002f;
@@ -519,7 +516,7 @@ void t_tri_ancrages::RegleTriangulation(const t_vect3& p_axeBateauAvAr, const t_
         float rayon = 0.0f;
         if (intersectionSpheres(T, P, p_FootChord, p_LeechChord, centre, axe, rayon)) {
           t_vect3 q1, q2;
-          const t_vect3 normale = unitaire(vect(moins(Q, T), g));
+          const t_vect3 normale = unitaire(vect(Q - T, g));
           if (intersectionCerclePlan(centre, axe, T, rayon, normale, q1, q2)) Q = q2.x < q1.x ? q2 : q1;
         }
       }
@@ -572,29 +569,29 @@ void t_tri_ancrages::UpdateMargeDrisseEtEcoutePourObtenirTriangu(float p_FootCho
     const float h = std::sqrt((1 - std::cos(p_twistCorne)) * 2 * s * s);
     lambda = std::sqrt(p_LuffChord * p_LuffChord - h * h);
   }
-  const t_vect3 d = unitaire(moins(H0, H));
+  const t_vect3 d = unitaire(H0 - H);
   t_vect3 n1, n2;
   if (!intersectionDroiteSphere(H, d, T0, lambda, n1, n2)) return;
   const float d1 = distance3dCarre(n1, H);
   const float d2 = distance3dCarre(n2, H);
-  const t_vect3 N = d1 < d2 ? n1 : d2 < d1 ? n2 : (scal(moins(n1, H), d) >= scal(moins(n2, H), d) ? n1 : n2);
-  const float margeDrisse = scal(moins(N, H), d);
+  const t_vect3 N = d1 < d2 ? n1 : d2 < d1 ? n2 : (scal(n1 - H, d) >= scal(n2 - H, d) ? n1 : n2);
+  const float margeDrisse = scal(N - H, d);
   if (!fini(margeDrisse)) return;
 
   t_vect3 Tn, Hn;
   DecalerSlidersAncrages(T0, N, C, K, s, p_twistCorne, "", Tn, Hn);
-  const t_vect3 a = unitaire(moins(Hn, Tn));
+  const t_vect3 a = unitaire(Hn - Tn);
   const float ht = hauteurTriangle(p_LuffChord, p_LeechChord, p_FootChord, p_LuffChord);
   const float m = p_FootChord > ht ? std::sqrt(p_FootChord * p_FootChord - ht * ht) : 0.0f;
-  const t_vect3 F = plus(Tn, fois(a, m));
+  const t_vect3 F = Tn + a * m;
 
-  const t_vect3 v = unitaire(moins(H, A));
+  const t_vect3 v = unitaire(H - A);
   float tw = r.f_twistEcoute;
   const float r2 = r.f_marge_Ecoute * r.f_marge_Ecoute;
   for (int essai = 0; essai < 11; ++essai, tw *= 0.9f) {
     const t_vect3 S1 = CalculerPointEcouteAncrages(C, Tn, Hn, tw, 1, 0.2f, v);
     const t_vect3 S2 = CalculerPointEcouteAncrages(C, Tn, Hn, tw, 1, 0.5f, v);
-    const t_vect3 normale = unitaire(vect(moins(S1, C), moins(S2, C)));
+    const t_vect3 normale = unitaire(vect(S1 - C, S2 - C));
     t_vect3 x1, x2;
     if (!intersectionCerclePlan(F, a, C, ht, normale, x1, x2)) continue;
     const float e1 = std::fabs(distance3dCarre(x1, C) - r2);
@@ -619,8 +616,8 @@ void t_tri_ancrages::CalculateMargins(const t_vect3& A, const t_vect3& H, const 
     r.f_ForestayBottomAngle = 0;
     r.f_ForestayBottomTwist = 0;
   } else {
-    const t_vect3 c = unitaire(moins(H, A));
-    const t_vect3 e = unitaire(vect(c, unitaire(moins(C, A))));
+    const t_vect3 c = unitaire(H - A);
+    const t_vect3 e = unitaire(vect(c, unitaire(C - A)));
     mesurerTourEtTwist(A, c, e, T, r.f_ForestayBottomAngle, r.f_ForestayBottomTwist);
   }
   r.f_marge_Drisse = distance3d(H, Hd);
@@ -628,18 +625,18 @@ void t_tri_ancrages::CalculateMargins(const t_vect3& A, const t_vect3& H, const 
     r.f_ForestayTopAngle = 0;
     r.f_ForestayTopTwist = 0;
   } else {
-    const t_vect3 c = unitaire(moins(A, H));
-    const t_vect3 e = unitaire(vect(c, unitaire(moins(C, H))));
+    const t_vect3 c = unitaire(A - H);
+    const t_vect3 e = unitaire(vect(c, unitaire(C - H)));
     mesurerTourEtTwist(H, c, e, Hd, r.f_ForestayTopAngle, r.f_ForestayTopTwist);
   }
-  MesurerPointEcoute(T, Hd, Q, C, unitaire(moins(H, A)), r.f_marge_Ecoute, r.f_dirEcoute, r.f_twistEcoute);
+  MesurerPointEcoute(T, Hd, Q, C, unitaire(H - A), r.f_marge_Ecoute, r.f_dirEcoute, r.f_twistEcoute);
   r.f_marge_Corne = distance3d(K, P);
   if (r.f_marge_Corne <= 1e-6f) {
     r.f_angle_marge_corne = 0;
     r.f_twist_marge_corne = 0;
   } else {
-    const t_vect3 c = unitaire(moins(K, H));
-    const t_vect3 e = unitaire(vect(c, unitaire(moins(C, K))));
+    const t_vect3 c = unitaire(K - H);
+    const t_vect3 e = unitaire(vect(c, unitaire(C - K)));
     mesurerTourEtTwist(K, c, e, P, r.f_angle_marge_corne, r.f_twist_marge_corne);
     r.f_angle_marge_corne -= kPi / 2;
   }

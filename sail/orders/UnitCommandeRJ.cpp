@@ -1,7 +1,6 @@
 #include "sail/orders/UnitCommandeRJ.h"
 
 #include "platform/system/AbstractError.h"
-#include "sail/orders/ChampsRJ.h"
 
 #include <algorithm>
 #include <charconv>

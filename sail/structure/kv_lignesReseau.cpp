@@ -15,23 +15,21 @@ namespace {
 constexpr int kProfondeurMax = 25;
 
 // b - a
-t_vect3 moins(const t_vect3& b, const t_vect3& a) { return difference3d(a, b); }
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return somme3d(a, b); }
 
 float distanceDroiteCarre(const t_vect3& P, const t_vect3& A, const t_vect3& D) {
   const float dd = normeVect3Carre(D);
-  const t_vect3 AP = moins(P, A);
+  const t_vect3 AP = P - A;
   if (dd <= 0.0f) return normeVect3Carre(AP);
   const t_vect3 c = produitVectoriel3d(AP, D);
   return normeVect3Carre(c) / dd;
 }
 
 float distanceSegment(const t_vect3& P, const t_vect3& A, const t_vect3& B) {
-  const t_vect3 AB = moins(B, A);
+  const t_vect3 AB = B - A;
   const float ll = normeVect3Carre(AB);
-  float t = ll > 0.0f ? produitScalaire3d(moins(P, A), AB) / ll : 0.0f;
+  float t = ll > 0.0f ? produitScalaire3d(P - A, AB) / ll : 0.0f;
   t = std::fmax(0.0f, std::fmin(1.0f, t));
-  return distance3d(P, plus(A, multScalaire3d(AB, t)));
+  return distance3d(P, A + multScalaire3d(AB, t));
 }
 
 // Unsigned angle between two vectors; 0 when one has no length.
@@ -64,7 +62,7 @@ struct t_raffinement {
     if (p_profondeur >= kProfondeurMax) return;
     const float tm = 0.5f * (t0 + t1);
     const t_vect3 M = spline.Point_a(tm);
-    if (!(distanceDroiteCarre(M, P0, moins(P1, P0)) > toleranceCarre)) return;
+    if (!(distanceDroiteCarre(M, P0, P1 - P0) > toleranceCarre)) return;
     raffiner(t0, P0, tm, M, p_profondeur + 1);
     sortie.ajouter(M);
     raffiner(tm, M, t1, P1, p_profondeur + 1);
@@ -136,13 +134,13 @@ bool InsererPointSurLigne(t_ligneReseau& p_ligne, const t_vect3& p_normale, cons
   const t_vect3 B = L[k];
   t_vect3 g;
   if (k == 0) {
-    g = unitaire(moins(L[1], L[0]));
+    g = unitaire(L[1] - L[0]);
   } else {
-    g = unitaire(moins(B, L[k - 1]));
-    if (k != n - 1) g = plus(g, unitaire(moins(L[k + 1], B)));
+    g = unitaire(B - L[k - 1]);
+    if (k != n - 1) g = g + unitaire(L[k + 1] - B);
   }
   int autre = 0, indice = 0;
-  if (produitScalaire3d(g, moins(p_point, B)) > 0.0f) {
+  if (produitScalaire3d(g, p_point - B) > 0.0f) {
     if (k == n - 1) return false;
     autre = k + 1;
     indice = k + 1;
@@ -153,7 +151,7 @@ bool InsererPointSurLigne(t_ligneReseau& p_ligne, const t_vect3& p_normale, cons
   }
   const float c = L.longueur_corde() / 300.0f;
   if (distanceSegment(p_point, B, L[autre]) >= c) return false;
-  float r = angleEntre(moins(B, p_point), moins(L[autre], p_point));
+  float r = angleEntre(B - p_point, L[autre] - p_point);
   if (r > 2.0f * kPi) r -= 2.0f * kPi;
   const bool aligne = std::fabs(r - kPi) < kPi / 6.0f;
   if (!aligne && !(distance3d(p_point, B) < c / 10.0f)) return false;
@@ -214,8 +212,8 @@ void InsererExtremiteLatteSurLigne(t_ligneReseau& p_ligne, int p_indiceExtremite
     return;
   }
   if (n < 2) return;
-  const t_vect3 v = k == 0 ? moins(L[1], L[0]) : moins(L[k], L[k - 1]);
-  const int indice = produitScalaire3d(v, moins(P, L[k])) < 0.0f ? k : k + 1;
+  const t_vect3 v = k == 0 ? L[1] - L[0] : L[k] - L[k - 1];
+  const int indice = produitScalaire3d(v, P - L[k]) < 0.0f ? k : k + 1;
   insererPoint(p_ligne, indice, P, p_normale(P));
 }
 
@@ -246,7 +244,7 @@ t_vect3 PointCroisement3d(const t_polygone_3d& A, const t_polygone_2d& A2, int i
   if (courtA && courtB) return milieu3d(A[i], B[j]);
   const auto surSegment = [&](const t_polygone_3d& P, const t_polygone_2d& P2, int s, float l) {
     const float f = distance2d(X, P2[s]) / l;
-    return plus(P[s], multScalaire3d(moins(P[s + 1], P[s]), f));
+    return P[s] + multScalaire3d(P[s + 1] - P[s], f);
   };
   if (courtB) return surSegment(A, A2, i, la);
   if (courtA) return surSegment(B, B2, j, lb);

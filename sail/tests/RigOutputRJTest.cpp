@@ -36,7 +36,6 @@ void pres(const t_vect3& a, const t_vect3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
 float longueur(const t_vect3& v) { return distance3d({}, v); }
 double radians(double degres) { return degres * kPiDouble / 180; }
 
@@ -215,9 +214,9 @@ TEST(RigOutputRJ, GenoaReadsBackOnItsTrackAndReachesTheLP) {
   // The hound on the raked mast line, the forestay's length from its foot.
   const double r = radians(2);
   EXPECT_NEAR(hound.x * std::cos(r) + hound.y * std::sin(r), 0, 1e-4);
-  EXPECT_NEAR(longueur(moins(hound, A)), 11.7f, 1e-4);
+  EXPECT_NEAR(longueur(hound - A), 11.7f, 1e-4);
   // The references up the forestay.
-  const t_vect3 u = unitaire(moins(hound, A));
+  const t_vect3 u = unitaire(hound - A);
   pres(g.f_AncAmure, somme3d(A, multScalaire3d(u, 0.3f)));
   pres(g.f_AncDrisse, somme3d(A, multScalaire3d(u, 11.3f)));
   EXPECT_NE(s.element<t_Cable>("FORESTAY"), nullptr);
@@ -323,7 +322,7 @@ TEST(RigOutputRJ, GenoaClewModes) {
       continue;
     }
     pres(g.f_dichoP2, somme3d(g.f_AncRailAv, {0, 0.15f, 0}));
-    pres(g.f_dichoNorm2, unitaire(moins(g.f_AncRailArr, g.f_AncRailAv)));
+    pres(g.f_dichoNorm2, unitaire(g.f_AncRailArr - g.f_AncRailAv));
     if (c.pied > 100) {
       EXPECT_EQ(t, 0.2f);  // no bracket: the traveller at the given position
       continue;
@@ -390,7 +389,7 @@ TEST(RigOutputRJ, MainsailWithTheBoomSquareToTheMast) {
     // The clew E from the tack, square to the mast; turned out of the
     // centre plane by the sheeting angle about the luff.
     const t_vect3 clew = s.point("Clew");
-    const t_vect3 pied = moins(clew, amure);
+    const t_vect3 pied = clew - amure;
     EXPECT_NEAR(longueur(pied), 4.2f, 1e-4);
     const float tourne = static_cast<float>(4.2 * std::sin(radians(sheeting)));
     EXPECT_NEAR(std::fabs(clew.z), tourne, 1e-3);

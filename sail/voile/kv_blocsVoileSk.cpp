@@ -2,7 +2,6 @@
 
 #include "sail/voile/kv_partiesVoileSk.h"
 #include "sail/voile/kv_proprietesVoile.h"
-#include "sail/voile/kv_voileSk.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "zones/tree/kv_groupeTissu.h"
 #include "zones/tree/kv_zonesFabrique.h"

@@ -26,9 +26,6 @@ bool present(std::string_view p_date, const t_chaine8& p_version) {
 }
 
 t_vect2 milieu(const t_vect2& a, const t_vect2& b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f}; }
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-t_vect2 fois(const t_vect2& v, float k) { return {v.x * k, v.y * k}; }
 
 // What the presets read of the sail: its shape definition and the root
 // zone outline of its cosmetic-seams plan, whose plane they work in.
@@ -220,9 +217,9 @@ bool t_toolDPICounter::EditorEnabled(const t_interfaceVoile* p_voileSk) {
 void t_toolDPICounter::PivoteControl(const t_vect2& p_u, const t_vect2& p_v) {
   const t_vect2 P0 = point(0), P2 = point(2);
   const t_vect2 C = milieu(P0, P2);
-  const float angle = angleVecteurs2d(moins(p_u, C), moins(p_v, C));
+  const float angle = angleVecteurs2d(p_u - C, p_v - C);
   const t_vect2 Q0 = rotation2dAutourPoint(C, P0, angle), Q2 = rotation2dAutourPoint(C, P2, angle);
-  const t_vect2 corde = moins(Q2, Q0);
+  const t_vect2 corde = Q2 - Q0;
   if (!std::isfinite(corde.x) || !std::isfinite(corde.y) || !std::isfinite(Q0.x) || !std::isfinite(Q0.y)) {
     throw std::invalid_argument("The tool cannot be turned: its points go beyond the range of numbers");
   }
@@ -242,7 +239,7 @@ void t_toolDPICounter::InitSetLength(const t_interfaceVoile* p_voileSk, float p_
   // A curve of no length has no direction to stretch along.
   if (!(L > 0.0f)) return;
   const t_vect2 P0 = point(0);
-  f_courbeControl->Depl_PointControle(2, plus(P0, fois(moins(point(2), P0), p_length / L)));
+  f_courbeControl->Depl_PointControle(2, P0 + (point(2) - P0) * (p_length / L));
 }
 
 void t_toolDPICounter::InitStraightLine(const t_interfaceVoile* p_voileSk) {
@@ -257,11 +254,11 @@ void t_toolDPICounter::InitStraightLineMidLeech(const t_interfaceVoile* p_voileS
   const t_triangle T = r->T();
   const t_vect2 M = r->projete(r->bords().Polygone_chute()).PointaRel(0.5f);
   const t_vect2 ecoute = r->projete(T.ecoute), corne = r->projete(T.corne);
-  t_vect2 Dp = perpendiculaire2d(unitaire(moins(corne, ecoute)), true);
+  t_vect2 Dp = perpendiculaire2d(unitaire(corne - ecoute), true);
   // Turned towards the luff, into the sail.
-  const t_vect2 N = moins(milieu(r->projete(T.amure), r->projete(T.drisse)), milieu(ecoute, corne));
-  if (Dp.x * N.x + Dp.y * N.y < 0.0f) Dp = fois(Dp, -1.0f);
-  const t_vect2 fin = plus(M, fois(Dp, longueur));
+  const t_vect2 N = milieu(r->projete(T.amure), r->projete(T.drisse)) - milieu(ecoute, corne);
+  if (Dp.x * N.x + Dp.y * N.y < 0.0f) Dp = Dp * (-1.0f);
+  const t_vect2 fin = M + Dp * longueur;
   poser(M, milieu(M, fin), fin);
 }
 
@@ -272,8 +269,8 @@ void t_toolDPICounter::InitAdjustPointsOnOutline(const t_interfaceVoile* p_voile
   const int n = poly.Count() - 1;
   if (n < 1) return;
   const t_polygone_2d& contour = r->contour.Getpolygone_projete();
-  const t_vect2 A = accrocherAuContour(contour, poly[0], moins(poly[1], poly[0]));
-  const t_vect2 B = accrocherAuContour(contour, poly[n], moins(poly[n - 1], poly[n]));
+  const t_vect2 A = accrocherAuContour(contour, poly[0], poly[1] - poly[0]);
+  const t_vect2 B = accrocherAuContour(contour, poly[n], poly[n - 1] - poly[n]);
   f_courbeControl->Depl_PointControle(0, A);
   if (distance2d(B, A) > 0.001f) f_courbeControl->Depl_PointControle(2, B);
 }
@@ -312,9 +309,9 @@ void t_toolDPICounter::poserArcComplet(const t_interfaceVoile* p_voileSk, const 
   if (!res.inter_Ok && p_bordSecours != nullptr) premiereIntersectionPolyPoly(*p_bordSecours, cercle, res);
   if (!res.inter_Ok) return;
   const t_vect2 F = res.point[0];
-  const t_vect2 CS = moins(p_S, p_C);
-  const float beta = angleVecteurs2d(CS, moins(F, p_C));
-  const t_vect2 Mid = plus(p_C, rotation2d(CS, beta / 2.0f));
+  const t_vect2 CS = p_S - p_C;
+  const float beta = angleVecteurs2d(CS, F - p_C);
+  const t_vect2 Mid = p_C + rotation2d(CS, beta / 2.0f);
   if (p_SEnZero) {
     poser(p_S, Mid, F);
   } else {
@@ -363,7 +360,7 @@ void t_toolDPICounter::InitDPICounterControlToClewStraight11(const t_interfaceVo
   const t_polygone_3d& bordure = r->bords().Polygone_bordure();
   const float corde = bordure.Count() == 0 ? 0.0f : distance3d(bordure[0], bordure[bordure.Count() - 1]);
   f_courbeControl->Depl_PointControle(0, B);
-  f_courbeControl->Depl_PointControle(2, plus(B, fois(unitaire(moins(A, B)), 0.11f * corde)));
+  f_courbeControl->Depl_PointControle(2, B + unitaire(A - B) * (0.11f * corde));
 }
 
 // ---------------------------------------------------------------------------

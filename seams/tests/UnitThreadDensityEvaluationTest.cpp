@@ -29,10 +29,7 @@ void expectPoint(const t_vect2& a, const t_vect2& b, float tol = kTol) {
   EXPECT_NEAR(a.y, b.y, tol);
 }
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-t_vect2 fois(const t_vect2& v, float k) { return {v.x * k, v.y * k}; }
-t_vect2 interpole(const t_vect2& a, const t_vect2& b, float t) { return plus(a, fois(moins(b, a), t)); }
+t_vect2 interpole(const t_vect2& a, const t_vect2& b, float t) { return a + (b - a) * t; }
 
 class PlanKosmetikEssai : public t_interfacePlanDeCoupe {
  public:
@@ -97,7 +94,7 @@ bool dansTriangle(const t_vect2& p, const t_vect2& a, const t_vect2& b, const t_
 }
 
 float distanceSegment(const t_vect2& p, const t_vect2& a, const t_vect2& b) {
-  const t_vect2 ab = moins(b, a);
+  const t_vect2 ab = b - a;
   const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
   return distance2d(p, interpole(a, b, t));
 }
@@ -222,7 +219,7 @@ TEST(ToolDPICounter, ArcPresetsGiveTheArcsAboutClewAndTack) {
 
   t_toolDPICounter clew;
   clew.InitDPICounterControlToClewArc25deg166leech(&v, facteur, angle);
-  const t_vect2 S = plus(C, fois(unitaire(moins(P, C)), distance2d(C, P) * facteur));
+  const t_vect2 S = C + unitaire(P - C) * (distance2d(C, P) * facteur);
   expectPoint(clew.point(0), S);
   expectPoint(clew.point(1), rotation2dAutourPoint(C, S, -angle / 2));
   expectPoint(clew.point(2), rotation2dAutourPoint(C, S, -angle));
@@ -230,7 +227,7 @@ TEST(ToolDPICounter, ArcPresetsGiveTheArcsAboutClewAndTack) {
 
   t_toolDPICounter tack;
   tack.InitDPICounterControlToTackArc25deg166luff(&v, facteur, angle);
-  const t_vect2 St = plus(T, fois(unitaire(moins(P, T)), distance2d(T, P) * facteur));
+  const t_vect2 St = T + unitaire(P - T) * (distance2d(T, P) * facteur);
   expectPoint(tack.point(2), St);
   expectPoint(tack.point(1), rotation2dAutourPoint(T, St, angle / 2));
   expectPoint(tack.point(0), rotation2dAutourPoint(T, St, angle));
@@ -249,12 +246,12 @@ TEST(ToolDPICounter, FullArcsRunFromTheirEdgeToTheFootOrTheLeech) {
   const float rc = distance2d(C, H) * facteur, rt = distance2d(T, H) * facteur;
   const std::vector<Cas> cas = {
       {"clew: leech to foot", &t_toolDPICounter::InitDPICounterControlToClewFullArc166leech, C,
-       plus(C, fois(unitaire(moins(H, C)), rc)), plus(C, fois(unitaire(moins(T, C)), rc)), true},
+       C + unitaire(H - C) * rc, C + unitaire(T - C) * rc, true},
       {"tack: luff to foot", &t_toolDPICounter::InitDPICounterControlToTackFullArc166luff, T,
-       plus(T, fois(unitaire(moins(H, T)), rt)), plus(T, fois(unitaire(moins(C, T)), rt)), false},
+       T + unitaire(H - T) * rt, T + unitaire(C - T) * rt, false},
       // No head edge on a triangular sail: the leech ends the arc.
       {"head: luff to leech", &t_toolDPICounter::InitDPICounterControlToHeadFullArc166luff, H,
-       plus(H, fois(unitaire(moins(T, H)), rt)), plus(H, fois(unitaire(moins(C, H)), rt)), false},
+       H + unitaire(T - H) * rt, H + unitaire(C - H) * rt, false},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.quoi);
@@ -288,14 +285,14 @@ TEST(ToolDPICounter, StraightPresetsAndTheMidLeechLine) {
   bas.InitDPICounterControlToClewStraight11(&v);
   const t_vect2 B = interpole(C, H, 0.11f), A = interpole(T, H, 0.11f);
   expectPoint(bas.point(0), B);
-  expectPoint(bas.point(2), plus(B, fois(unitaire(moins(A, B)), 0.11f * 4.0f)));
+  expectPoint(bas.point(2), B + unitaire(A - B) * (0.11f * 4.0f));
 
   t_toolDPICounter mi;
   mi.InitStraightLineMidLeech(&v);
   const t_vect2 M = interpole(C, H, 0.5f);
   expectPoint(mi.point(0), M);
   EXPECT_NEAR(distance2d(mi.point(2), M), 2, kTol);  // the default tool's length
-  const t_vect2 d = moins(mi.point(2), M), chute = moins(H, C);
+  const t_vect2 d = mi.point(2) - M, chute = H - C;
   EXPECT_NEAR(d.x * chute.x + d.y * chute.y, 0, kTol);  // square to the leech
   EXPECT_TRUE(dansTriangle(mi.point(2), T, C, H));       // into the sail
   expectPoint(mi.point(1), interpole(M, mi.point(2), 0.5f));
@@ -306,10 +303,10 @@ TEST(ToolDPICounter, SnappingCarriesTheEndsAlongTheirTangentsOntoTheOutline) {
   const t_vect2 C = v.clew(), H = v.head(), T = v.tack();
   // A straight tool across the sail, 1 above the foot (the plane's second
   // axis may point up or down).
-  const t_vect2 pied = unitaire(moins(C, T));
+  const t_vect2 pied = unitaire(C - T);
   t_vect2 haut{-pied.y, pied.x};
-  if (haut.x * (H.x - T.x) + haut.y * (H.y - T.y) < 0) haut = fois(haut, -1);
-  const t_vect2 a = plus(interpole(T, C, 0.4f), haut), b = plus(interpole(T, C, 0.6f), haut);
+  if (haut.x * (H.x - T.x) + haut.y * (H.y - T.y) < 0) haut = haut * (-1);
+  const t_vect2 a = interpole(T, C, 0.4f) + haut, b = interpole(T, C, 0.6f) + haut;
   t_toolDPICounter t;
   t.courbeControl().Depl_PointControle(0, a);
   t.courbeControl().Depl_PointControle(2, b);
@@ -320,8 +317,8 @@ TEST(ToolDPICounter, SnappingCarriesTheEndsAlongTheirTangentsOntoTheOutline) {
 
   // Ends that land within 0.001 of each other: only point 0 moves.
   t_toolDPICounter court;
-  const t_vect2 c0 = plus(interpole(T, C, 0.1f), haut);
-  const t_vect2 c2 = plus(c0, fois(unitaire(moins(C, T)), 0.0005f));
+  const t_vect2 c0 = interpole(T, C, 0.1f) + haut;
+  const t_vect2 c2 = c0 + unitaire(C - T) * 0.0005f;
   court.courbeControl().Depl_PointControle(0, c0);
   court.courbeControl().Depl_PointControle(2, c2);
   court.InitAdjustPointsOnOutline(&v);
@@ -330,29 +327,29 @@ TEST(ToolDPICounter, SnappingCarriesTheEndsAlongTheirTangentsOntoTheOutline) {
 
   // A tool along the luff bulging towards it, moved so that its end
   // tangents meet 0.0002 inside the luff: they reach the luff 0.0008 apart.
-  const t_vect2 L = unitaire(moins(H, T));
+  const t_vect2 L = unitaire(H - T);
   t_vect2 dehors{-L.y, L.x};
-  if (dehors.x * (C.x - T.x) + dehors.y * (C.y - T.y) > 0) dehors = fois(dehors, -1);
-  const t_vect2 m = plus(interpole(T, H, 0.4f), fois(dehors, -0.3f));
+  if (dehors.x * (C.x - T.x) + dehors.y * (C.y - T.y) > 0) dehors = dehors * (-1);
+  const t_vect2 m = interpole(T, H, 0.4f) + dehors * (-0.3f);
   t_toolDPICounter pointe;
-  pointe.courbeControl().Depl_PointControle(0, moins(m, fois(L, 0.5f)));
-  pointe.courbeControl().Depl_PointControle(2, plus(m, fois(L, 0.5f)));
-  pointe.courbeControl().Depl_PointControle(1, plus(m, fois(dehors, 0.125f)));
+  pointe.courbeControl().Depl_PointControle(0, m - L * 0.5f);
+  pointe.courbeControl().Depl_PointControle(2, m + L * 0.5f);
+  pointe.courbeControl().Depl_PointControle(1, m + dehors * 0.125f);
   const auto croisement = [](const t_vect2& a, const t_vect2& da, const t_vect2& b, const t_vect2& db) {
     const float t = ((b.x - a.x) * db.y - (b.y - a.y) * db.x) / (da.x * db.y - da.y * db.x);
-    return plus(a, fois(da, t));
+    return a + da * t;
   };
   const auto tangentes = [&]() {
     const t_polygone_2d& p = pointe.courbeControl().GetPolygone2d();
     const int n = p.Count() - 1;
-    return std::array<t_vect2, 4>{p[0], moins(p[1], p[0]), p[n], moins(p[n - 1], p[n])};
+    return std::array<t_vect2, 4>{p[0], p[1] - p[0], p[n], p[n - 1] - p[n]};
   };
   auto tg = tangentes();
   const t_vect2 Y = croisement(tg[0], tg[1], tg[2], tg[3]);
   const float dedans = (Y.x - T.x) * -dehors.x + (Y.y - T.y) * -dehors.y;
-  const t_vect2 decale = fois(dehors, dedans - 0.0002f);
-  pointe.courbeControl().Depl_PointControle(0, plus(pointe.point(0), decale));
-  pointe.courbeControl().Depl_PointControle(2, plus(pointe.point(2), decale));
+  const t_vect2 decale = dehors * (dedans - 0.0002f);
+  pointe.courbeControl().Depl_PointControle(0, pointe.point(0) + decale);
+  pointe.courbeControl().Depl_PointControle(2, pointe.point(2) + decale);
   tg = tangentes();
   const t_vect2 A = croisement(tg[0], tg[1], T, L), B = croisement(tg[2], tg[3], T, L);
   ASSERT_GT(distance2d(A, B), 0.0005f);

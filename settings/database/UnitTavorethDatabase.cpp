@@ -69,6 +69,8 @@ t_ValeurSQL lireColonne(sqlite3_stmt* s, int i) {
   }
 }
 
+// SQLite's own rule for identifiers, not the names' rule of TextCase.h: only
+// ASCII letters fold, so a column is found here exactly when SQL finds it.
 bool egauxSansCasse(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -32,10 +32,6 @@ t_vect3 extrapoler(float p_h, float p_L, Point&& p_point) {
   return somme3d(P0, multScalaire3d(e, std::fabs(p_h / std::cos(alpha)) * p_L));
 }
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return somme2d(a, b); }
-t_vect2 fois(const t_vect2& v, float k) { return multScalaire2d(v, k); }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return difference2d(b, a); }
-
 // The first crossing, along D, of the line through M with the polyline;
 // p_sinon when there is none.
 t_vect2 premiereIntersection(const t_polygone_2d& p_poly, const t_vect2& M, const t_vect2& D, const t_vect2& p_sinon) {
@@ -191,8 +187,8 @@ t_vect3 t_Contour::Pt_Chute_a(float p_hauteur) const {
     return extrapoler(p_hauteur, distance2d(T.ecoute_Plan, T.corne_Plan), [this](float t) { return Pt_Chute_a(t); });
   }
   const float h = p_hauteur;
-  const t_vect2 d_ch = moins(T.corne_Plan, T.ecoute_Plan);
-  const t_vect2 d_gu = moins(T.drisse_Plan, T.amure_Plan);
+  const t_vect2 d_ch = T.corne_Plan - T.ecoute_Plan;
+  const t_vect2 d_gu = T.drisse_Plan - T.amure_Plan;
   const float L_ch = normeVect2(d_ch), L_gu = normeVect2(d_gu);
   if (L_ch == 0 || L_gu == 0) {
     throw ETrianglePlanIndefini("The sail's leech cannot be placed: its plan leech or luff has no length");
@@ -200,16 +196,16 @@ t_vect3 t_Contour::Pt_Chute_a(float p_hauteur) const {
   const bool bas = h < 0.5f;
 
   // The plan leech and the plan luff at this height, across their chords.
-  const t_vect2 A_ch = premiereIntersection(f_chute_Plan, plus(T.ecoute_Plan, fois(d_ch, h)), perpendiculaire2d(d_ch, true),
+  const t_vect2 A_ch = premiereIntersection(f_chute_Plan, T.ecoute_Plan + d_ch * h, perpendiculaire2d(d_ch, true),
                                             bas ? f_chute_Plan[0] : f_chute_Plan.dernier());
   const t_vect2 A_gu =
-      premiereIntersection(f_guindant_Plan, plus(T.amure_Plan, fois(d_gu, h)), perpendiculaire2d(d_gu, false),
+      premiereIntersection(f_guindant_Plan, T.amure_Plan + d_gu * h, perpendiculaire2d(d_gu, false),
                            bas ? f_guindant_Plan.dernier() : f_guindant_Plan[0]);
   const float D = distance2d(A_gu, A_ch);
 
-  const float t_gu = produitScalaire2d(moins(A_gu, T.amure_Plan), d_gu) / (L_gu * L_gu);
+  const float t_gu = produitScalaire2d(A_gu - T.amure_Plan, d_gu) / (L_gu * L_gu);
   const t_vect3 Pg = Pt_Guindant_a(t_gu);
-  const float t_ch = produitScalaire2d(moins(A_ch, T.ecoute_Plan), d_ch) / (L_ch * L_ch);
+  const float t_ch = produitScalaire2d(A_ch - T.ecoute_Plan, d_ch) / (L_ch * L_ch);
   // The luff's cant is added at the leech's parameter.
   const t_courbe& devers_gu = f_guindant->devers();
   const t_vect3 Pc =
@@ -296,15 +292,15 @@ void t_Contour::construireContourPlan() const {
       {T.amure_Plan, T.ecoute_Plan, f_bordure->rond(), true, f_bordure_Plan},
   };
   for (const t_bordPlan& b : bords) {
-    const t_vect2 N = perpendiculaire2d(moins(b.F, b.S), !r.orientation);
+    const t_vect2 N = perpendiculaire2d(b.F - b.S, !r.orientation);
     for (int k = 0; k < kPointsBordPlan; ++k) {
       t_vect2 P;
       if (b.depuisS) {
         const float t = static_cast<float>(k) / kPointsBordPlan;
-        P = plus(plus(b.S, fois(moins(b.F, b.S), t)), fois(N, b.rond.Creux_a(t)));
+        P = b.S + (b.F - b.S) * t + N * b.rond.Creux_a(t);
       } else {
         const float t = static_cast<float>(kPointsBordPlan - k) / kPointsBordPlan;
-        P = plus(plus(b.F, fois(moins(b.S, b.F), t)), fois(N, b.rond.Creux_a(t)));
+        P = b.F + (b.S - b.F) * t + N * b.rond.Creux_a(t);
       }
       f_contour_Plan.Ajouter(P);
       b.plan.Ajouter(P);

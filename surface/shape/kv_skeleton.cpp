@@ -1,9 +1,9 @@
 #include "surface/shape/kv_skeleton.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "platform/files/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -13,12 +13,6 @@ namespace {
 std::unique_ptr<t_Contour> nonNul(std::unique_ptr<t_Contour> p_contour) {
   if (!p_contour) throw std::invalid_argument("t_skeleton: no outline");
   return p_contour;
-}
-
-bool egauxSansCasse(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 }  // namespace
@@ -223,7 +217,7 @@ void t_skeleton::Set_ScaleCoupes(float p_scale) {
 int t_skeleton::Retourne_Id_Infos_lois(const std::string& p_nomLoi) const {
   const auto& noms = f_infos_lois.nom_loi;
   for (std::size_t k = 0; k < noms.size(); ++k)
-    if (egauxSansCasse(noms[k], p_nomLoi)) return static_cast<int>(k);
+    if (SameTextNoCase(noms[k], p_nomLoi)) return static_cast<int>(k);
   return -1;
 }
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return somme3d(a, b); }
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
-t_vect3 fois(const t_vect3& v, float k) { return multScalaire3d(v, k); }
 t_vect3 vectoriel(const t_vect3& a, const t_vect3& b) { return produitVectoriel3d(a, b); }
 
 // The cubic parameters of a cant curve (a cubic curve; another kind is read
@@ -23,7 +20,7 @@ t_vect3 vectoriel(const t_vect3& a, const t_vect3& b) { return produitVectoriel3
 std::unique_ptr<t_courbe_cubik> cubique(const t_courbe& p_courbe) { return t_courbe_cubik::convertir(p_courbe); }
 
 // The point of a section's chord at a fraction.
-t_vect3 pointCorde(const t_courbe& s, float f) { return plus(s.Point1(), fois(moins(s.Point2(), s.Point1()), f)); }
+t_vect3 pointCorde(const t_courbe& s, float f) { return s.Point1() + (s.Point2() - s.Point1()) * f; }
 
 void remplirPoly(t_polygone_3d& p_poly, const t_courbe& p_courbe) {
   p_poly.vider();
@@ -115,9 +112,9 @@ void t_skeleton::calculerSectionsInduites() {
 
   const t_vect3 A = f_triangle.amure, D = f_triangle.drisse, E = f_triangle.ecoute, C = f_triangle.corne;
   t_vect3 q{0, 0, 0}, r{0, 0, 0};
-  if (f_mode_Profil_Sur_Corne) q = fois(unitaire(moins(unitaire(moins(D, C)), unitaire(moins(E, C)))), 0.0005f);
-  if (f_mode_Profil_Sur_Bordure) r = fois(unitaire(moins(unitaire(moins(E, A)), unitaire(moins(D, A)))), 0.0005f);
-  const t_vect3 Cp = plus(C, q), Ap = plus(A, r);
+  if (f_mode_Profil_Sur_Corne) q = unitaire(unitaire(D - C) - unitaire(E - C)) * 0.0005f;
+  if (f_mode_Profil_Sur_Bordure) r = unitaire(unitaire(E - A) - unitaire(D - A)) * 0.0005f;
+  const t_vect3 Cp = C + q, Ap = A + r;
 
   // 2. Outline edges: round curve and edge in the sail's plane, cant curve
   // out of it.
@@ -128,16 +125,16 @@ void t_skeleton::calculerSectionsInduites() {
     bord.set_p1p2vectDir(de, a, dirPlan);
   };
   t_Contour& ct = *f_Contour;
-  const t_vect3 Ng = unitaire(vectoriel(moins(D, A), moins(E, A)));
-  poserBord(ct.guindant(), A, D, vectoriel(moins(D, A), Ng), fois(Ng, distance3d(D, A)));
-  const t_vect3 Nc = unitaire(vectoriel(moins(E, C), moins(D, C)));
-  poserBord(ct.chute(), E, C, vectoriel(moins(E, C), Nc), fois(Nc, distance3d(E, C)));
+  const t_vect3 Ng = unitaire(vectoriel(D - A, E - A));
+  poserBord(ct.guindant(), A, D, vectoriel(D - A, Ng), Ng * distance3d(D, A));
+  const t_vect3 Nc = unitaire(vectoriel(E - C, D - C));
+  poserBord(ct.chute(), E, C, vectoriel(E - C, Nc), Nc * distance3d(E, C));
   const t_vect3 P99 = ct.guindant().devers().Point_a(0.99f);
-  const t_vect3 Nh = unitaire(vectoriel(moins(P99, C), moins(D, C)));
-  poserBord(ct.corne(), D, Cp, vectoriel(Nh, moins(D, C)), fois(Nh, distance3d(D, Cp)));
+  const t_vect3 Nh = unitaire(vectoriel(P99 - C, D - C));
+  poserBord(ct.corne(), D, Cp, vectoriel(Nh, D - C), Nh * distance3d(D, Cp));
   const t_vect3 P01 = ct.guindant().devers().Point_a(0.01f);
-  const t_vect3 Nf = unitaire(vectoriel(moins(A, E), moins(P01, E)));
-  poserBord(ct.bordure(), Ap, E, vectoriel(moins(A, E), Nf), fois(Nf, distance3d(Ap, E)));
+  const t_vect3 Nf = unitaire(vectoriel(A - E, P01 - E));
+  poserBord(ct.bordure(), Ap, E, vectoriel(A - E, Nf), Nf * distance3d(Ap, E));
 
   // 3. Outline caches, and prolongations reaching the lowest sections.
   ct.re_calculer(-1);
@@ -214,14 +211,14 @@ void t_skeleton::calculerSectionsInduites() {
   {
     t_liste_vect3 points;
     if (f_mode_Profil_Sur_Bordure)
-      points.ajouter(plus(A, fois(r, 0.5f)));
+      points.ajouter(A + r * 0.5f);
     else if (!sousBordure)
       points.ajouter(ct.Pt_Bordure_a(Pf));
     for (int k = 0; k < n; ++k) {
       const t_Profil& s = f_SectionsDeControle.GetProfil(k);
       points.ajouter(s.Point_a_pos(s.GetPo()).value_or(s.Point_a(s.GetPo())));
     }
-    points.ajouter(f_mode_Profil_Sur_Corne ? plus(C, fois(q, 0.5f)) : ct.Pt_Corne_a(Ph));
+    points.ajouter(f_mode_Profil_Sur_Corne ? C + q * 0.5f : ct.Pt_Corne_a(Ph));
     T_NaturalSpline3d ligne(BoundaryNaturalSplineType::BT_FREE);
     ligne.RemplirAvec(points);
     if (!ligne.EstOk()) dialogs().showMessage("erreur calcul section induite 0");
@@ -238,8 +235,8 @@ void t_skeleton::calculerSectionsInduites() {
     const float Lc = s.GetLc();
     for (int j = 0; j < 100; ++j) {
       const t_vect3 S0 = f_polySplineCreuxMax[j], S1 = f_polySplineCreuxMax[j + 1];
-      const float d0 = produitScalaire3d(p, moins(S0, P1));
-      const float d1 = produitScalaire3d(p, moins(S1, P1));
+      const float d0 = produitScalaire3d(p, S0 - P1);
+      const float d1 = produitScalaire3d(p, S1 - P1);
       if (!(d0 * d1 <= 0 || (i == 0 && std::fabs(d0) < 1e-5f))) continue;
       t_vect3 X = S0;
       bool coupe = true;
@@ -252,7 +249,7 @@ void t_skeleton::calculerSectionsInduites() {
         coupe = intersectionDroitePlan(P1, corde, s.vectdir(), S0, S1, X, t);
       }
       // A line that is not finite (a refused spline) gives no position.
-      const float po = produitScalaire3d(moins(X, P1), unitaire(corde)) / Lc;
+      const float po = produitScalaire3d(X - P1, unitaire(corde)) / Lc;
       if (std::isfinite(po)) s.SetPo(po);
       s.SetC1(0.75f);
       s.SetC2(0.75f);
@@ -285,7 +282,7 @@ void t_skeleton::calculerSectionsInduites() {
       t_liste_vect3 points;
       std::vector<t_vect3> cibles;
       if (f_mode_Profil_Sur_Bordure)
-        points.ajouter(plus(A, fois(r, l.bas)));
+        points.ajouter(A + r * l.bas);
       else if (!sousBordure)
         points.ajouter(ct.bordure().rond().Point_a(l.fraction(Pf)));
       for (int i = 0; i < ni; ++i) {
@@ -293,7 +290,7 @@ void t_skeleton::calculerSectionsInduites() {
         cibles.push_back(pointCorde(s, l.fraction(s.GetPo())));
         points.ajouter(cibles.back());
       }
-      points.ajouter(f_mode_Profil_Sur_Corne ? plus(C, fois(q, l.haut)) : ct.corne().rond().Point_a(l.fraction(Ph)));
+      points.ajouter(f_mode_Profil_Sur_Corne ? C + q * l.haut : ct.corne().rond().Point_a(l.fraction(Ph)));
       T_NaturalSpline3d ligne(BoundaryNaturalSplineType::BT_FREE);
       ligne.RemplirAvec(points);
       t_polygone_3d S;

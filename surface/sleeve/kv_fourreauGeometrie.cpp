@@ -18,10 +18,6 @@ namespace {
 constexpr int kNbEchantillons = 30;
 constexpr t_vect3 kVerticale{0.0f, 0.0f, 1.0f};
 
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-t_vect3 plus(const t_vect3& a, const t_vect3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-t_vect3 fois(const t_vect3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-
 t_vect2 moins2(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
 float scalaire2(const t_vect2& a, const t_vect2& b) { return a.x * b.x + a.y * b.y; }
 t_vect2 combiner(const t_vect2& F, const t_vect2& U, float a, const t_vect2& V, float b) {
@@ -134,7 +130,7 @@ void t_cams::prolongerJusquAuContour(t_surface_trov& p_surface) {
   // nearer O's first point.
   const auto extremite = [&](const t_vect3& p_point, const t_vect3& p_voisin, bool p_versDebut) {
     t_res_idpoly3d res;
-    O.IntersectionPlanVecteurs(p_point, moins(p_voisin, p_point), kVerticale, res);
+    O.IntersectionPlanVecteurs(p_point, p_voisin - p_point, kVerticale, res);
     const auto mauvaisCote = [&](const t_vect3& p) { return p_versDebut ? versFin(p) : !versFin(p); };
     std::pair<t_vect3, int> choix = p_versDebut ? std::pair{debutO, 0} : std::pair{finO, O.Count() - 1};
     if (res.nombre == 2) {
@@ -172,12 +168,12 @@ void t_cams::construirePolygoneMargeFourreau() {
     const float s2 = s <= 0.01f ? s + 0.01f : s - 0.01f;
     const t_bicubicSurfPoint P2 = surface->Surf_Pt_Guindant_a(s2);
     if (P2.indice < 0) continue;
-    const t_vect3 T = s <= 0.01f ? moins(P2.coord, P.coord) : moins(P.coord, P2.coord);
-    t_vect3 D = moins(ligne.PointaRel(s), P.coord);
+    const t_vect3 T = s <= 0.01f ? P2.coord - P.coord : P.coord - P2.coord;
+    t_vect3 D = ligne.PointaRel(s) - P.coord;
     if (normeVect3(D) < 0.0001f) D = {1.0f, 0.0f, 0.0f};
     const t_vect3 n = unitaire(produitVectoriel3d(T, D));
     D = unitaire(produitVectoriel3d(n, T));
-    points.ajouter(plus(P.coord, fois(D, c.z)));
+    points.ajouter(P.coord + D * c.z);
   }
   if (points.Count() == 0) return;
   T_NaturalSpline3d spline(BoundaryNaturalSplineType::BT_FREE);
@@ -327,14 +323,14 @@ t_3dFilaire* t_mat::maillage_mat() {
   for (int i = 0; i < kAnneaux; ++i) {
     const float h = static_cast<float>(i) / (kAnneaux - 1);
     const t_vect3 P = contour->Pt_Guindant_a(h);
-    const t_vect3 T = i > 0 ? moins(contour->Pt_Guindant_a(h - 0.001f), P) : moins(P, contour->Pt_Guindant_a(0.001f));
+    const t_vect3 T = i > 0 ? contour->Pt_Guindant_a(h - 0.001f) - P : P - contour->Pt_Guindant_a(0.001f);
     const t_vect3 e1 = unitaire(produitVectoriel3d(vectdir, T));
     const t_vect3 e2 = unitaire(produitVectoriel3d(T, e1));
     const float r = (f_sectionBase + static_cast<float>(i) * (f_sectionTete - f_sectionBase) / (kAnneaux - 1)) / 2.0f;
     std::vector<t_vect3> anneau;
     for (int k = 0; k < kPoints; ++k) {
       const float theta = static_cast<float>(k) * 2.0f * std::numbers::pi_v<float> / 12.0f;
-      anneau.push_back(plus(P, plus(fois(e1, r * (std::cos(theta) + 1.0f)), fois(e2, r * std::sin(theta)))));
+      anneau.push_back(P + (e1 * (r * (std::cos(theta) + 1.0f)) + e2 * (r * std::sin(theta))));
     }
     ajouterLigne(*m, anneau);
     anneaux.push_back(std::move(anneau));

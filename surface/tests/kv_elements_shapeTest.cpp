@@ -30,8 +30,6 @@ void attendreProche2(const t_vect2& a, const t_vect2& b, float tol, const std::s
   EXPECT_NEAR(a.y, b.y, tol) << quoi;
 }
 
-t_vect3 moins(const t_vect3& a, const t_vect3& b) { return difference3d(b, a); }
-
 t_courbe_parabolik parabole(const t_vect3& a, const t_vect3& b, const t_vect3& dir, float va) {
   t_courbe_parabolik c(a, b, dir);
   c.set_vapo(va, 0.5f);
@@ -266,7 +264,7 @@ TEST(t_Contour, FlatSailLeechFollowsItsRoundCurve) {
   const t_triangle& T = kPlane;
   auto dehors = [](const t_vect3& a, const t_vect3& b, bool avant) {
     // The chord turned in the x-z plane, forward (-x) or aft (+x).
-    const t_vect3 c = moins(b, a);
+    const t_vect3 c = b - a;
     const t_vect3 n{c.z, 0, -c.x};
     return (n.x < 0) == avant ? n : multScalaire3d(n, -1);
   };
@@ -310,11 +308,11 @@ TEST(t_Contour, LuffAndLeechAreExtrapolatedBelowTheirStart) {
       const t_vect3 X = b.point(h);
       const t_vect3 P0 = b.point(0);
       // |h| chord lengths below the start, measured along the chord ...
-      EXPECT_NEAR(produitScalaire3d(moins(X, P0), unitaire(moins(P0, b.point(1)))), -h * b.L, 1e-3f)
+      EXPECT_NEAR(produitScalaire3d(X - P0, unitaire(P0 - b.point(1))), -h * b.L, 1e-3f)
           << b.nom << " " << h;
       // ... along the start tangent.
-      const t_vect3 e = unitaire(moins(P0, b.point(0.01f)));
-      EXPECT_LT(normeVect3(produitVectoriel3d(unitaire(moins(X, P0)), e)), 1e-3f) << b.nom << " " << h;
+      const t_vect3 e = unitaire(P0 - b.point(0.01f));
+      EXPECT_LT(normeVect3(produitVectoriel3d(unitaire(X - P0), e)), 1e-3f) << b.nom << " " << h;
     }
   }
   // With straight edges the luff and the leech lie 0.1 chord beyond their
@@ -325,10 +323,10 @@ TEST(t_Contour, LuffAndLeechAreExtrapolatedBelowTheirStart) {
     const char* nom;
     t_vect3 attendu, obtenu;
   } droits[] = {
-      {"straight luff", somme3d(kPlane.amure, multScalaire3d(unitaire(moins(kPlane.amure, kPlane.drisse)),
+      {"straight luff", somme3d(kPlane.amure, multScalaire3d(unitaire(kPlane.amure - kPlane.drisse),
                                                              0.1f * distance3d(kPlane.amure, kPlane.drisse))),
        droit->Pt_Guindant_a(-0.1f)},
-      {"straight leech", somme3d(kPlane.ecoute, multScalaire3d(unitaire(moins(kPlane.ecoute, kPlane.corne)),
+      {"straight leech", somme3d(kPlane.ecoute, multScalaire3d(unitaire(kPlane.ecoute - kPlane.corne),
                                                                0.1f * distance3d(kPlane.ecoute, kPlane.corne))),
        droit->Pt_Chute_a(-0.1f)},
   };

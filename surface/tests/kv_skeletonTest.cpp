@@ -176,6 +176,9 @@ TEST(t_skeleton, LawsRulesFileAndProjections) {
   sq->infos_lois().nom_loi = {"Twist", "Camber", "camber"};
   EXPECT_EQ(sq->Retourne_Id_Infos_lois("CAMBER"), 1);
   EXPECT_EQ(sq->Retourne_Id_Infos_lois("Draft"), -1);
+  // Names written on Windows fold their accented capitals too.
+  sq->infos_lois().nom_loi = {"Creux", "\xC3\x89" "chancrure"};  // "Échancrure"
+  EXPECT_EQ(sq->Retourne_Id_Infos_lois("\xC3\xA9" "CHANCRURE"), 1);
   sq->SetMRulesFilename(std::string(300, 'x'));
   EXPECT_EQ(sq->MRulesFilename().size(), 255u);
 

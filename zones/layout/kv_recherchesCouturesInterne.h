@@ -2,6 +2,7 @@
 // What the seam searches of the layout kinds share (internal to the
 // room): the seam made with a block's values and small plane helpers.
 
+#include "geometry/vectors/VectorMath.h"
 #include "zones/tree/kv_zones.h"
 
 #include <memory>
@@ -19,7 +20,6 @@ std::unique_ptr<t_couture> coutureScript(t_arbre_zones& z, const t_res_idpoly& p
 // has that panel.
 void remplirInfoDepuisBloc(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B);
 
-inline t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
 // p moved by d along u.
 t_vect2 le_long(const t_vect2& p, const t_vect2& u, float d);
 // The first of k widths growing by e that together make W (W / k when e

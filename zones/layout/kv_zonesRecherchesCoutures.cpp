@@ -95,7 +95,7 @@ std::unique_ptr<t_couture> terminerLigne(t_arbre_zones& z, const t_reference_dec
   t_res_idpoly res;
   intersectionDroitePolygone(p_restant, X, D, res);
   if (!res.inter_Ok) return nullptr;
-  if (produitScalaire2d(perpendiculaire2d(D, false), R.f_direction) < 0.0f) D = oppose(D);
+  if (produitScalaire2d(perpendiculaire2d(D, false), R.f_direction) < 0.0f) D = -D;
   t_res_idpoly fin;
   intersectionDroitePolygone(z.Getcontour().Getpolygone_projete(), X, D, fin);
   if (!fin.inter_Ok) return nullptr;
@@ -235,7 +235,7 @@ std::optional<t_res_idpoly> extremites(const t_polygone_2d& p_contour, const t_r
   t_res_idpoly res;
   intersectionDroitePolygone(p_contour, X, D, res);
   if (!res.inter_Ok) return std::nullopt;
-  if (produitScalaire2d(perpendiculaire2d(D, false), R.f_direction) < 0.0f) D = oppose(D);
+  if (produitScalaire2d(perpendiculaire2d(D, false), R.f_direction) < 0.0f) D = -D;
   intersectionDroitePolygone(p_contour, X, D, res);
   if (!res.inter_Ok) return std::nullopt;
   return res;
@@ -372,7 +372,7 @@ t_vect2 directionEntreGuides(const std::vector<std::pair<t_vect2, t_vect2>>& p_g
   }
   if (!avant && !arriere) return D;
   if (!avant || !arriere) return avant ? Gp : Gm;
-  if (produitScalaire2d(Gm, Gp) < 0.0f) Gp = oppose(Gp);
+  if (produitScalaire2d(Gm, Gp) < 0.0f) Gp = -Gp;
   if (sp - sm <= 0.0f) return Gm;
   return rotation2d(Gm, angleVecteurs2d(Gm, Gp) * (0.0f - sm) / (sp - sm));
 }
@@ -498,7 +498,7 @@ std::unique_ptr<t_couture> t_arbre_zones::Script_RechercherCoutureCrossCut(
       const int i = std::clamp(indices[0], 0, fan.Count() - 2);
       const t_vect2 segment = difference2d(fan[i], fan[i + 1]);
       t_vect2 carre = perpendiculaire2d(segment, true);
-      if (produitScalaire2d(carre, D) < 0.0f) carre = oppose(carre);
+      if (produitScalaire2d(carre, D) < 0.0f) carre = -carre;
       D = carre;
     }
   }
@@ -580,7 +580,7 @@ std::unique_ptr<t_couture> t_arbre_zones::Script_RechercherCoutureRepartie(
   const float f = distance2d(I, debut) / normeVect2(cote);
   const t_vect2 J = somme2d(autreDebut, multScalaire2d(autreCote, f));
   t_vect2 L = difference2d(J, I);
-  if (produitScalaire2d(perpendiculaire2d(L, false), R.f_direction) < 0.0f) L = oppose(L);
+  if (produitScalaire2d(perpendiculaire2d(L, false), R.f_direction) < 0.0f) L = -L;
 
   // Its ends on the same sides of the zone's whole outline.
   const t_polygone_2d& Z = Getcontour().Getpolygone_projete();
@@ -635,7 +635,7 @@ std::unique_ptr<t_couture> t_arbre_zones::Script_RechercherCoutureCustom(
     const t_vect2 up = unitaire(difference2d(coin, K[(i + 1) % nb]));
     t_vect2 f = unitaire(difference2d(up, um));
     const float cote = produitScalaire2d(f, g);
-    if ((p_depart && cote > 0.0f) || (!p_depart && cote < 0.0f)) f = oppose(f);
+    if ((p_depart && cote > 0.0f) || (!p_depart && cote < 0.0f)) f = -f;
     return somme2d(coin, multScalaire2d(f, p_decalage * p_longueur));
   };
   const t_vect2 S1 = deplacer(B.f_indiceCoinDepart1, g1, L1, B.f_decallageDepart1, true);
@@ -740,7 +740,7 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
   const t_vect2 K2 = K[i2];
   const t_vect2 D0 = difference2d(premier(R.f_polygone), dernier(R.f_polygone));
   t_vect2 G = difference2d(K1, K2);
-  if (produitScalaire2d(G, D0) < 0.0f) G = oppose(G);
+  if (produitScalaire2d(G, D0) < 0.0f) G = -G;
   const float b = angleVecteurs2d(D0, G);
   const t_vect2 F = projectionPointDroite2d(K1, K2, R.f_direction);
   const float largeur0 = std::cos(b) * B.f_largeurPanneau + distance2d(K2, F) / 2.0f;

@@ -91,8 +91,6 @@ int plusProche(const t_polygone_2d& S, const t_vect2& p) {
   return i == S.Count() - 1 ? 0 : i;
 }
 
-t_vect2 oppose(const t_vect2& v) { return {-v.x, -v.y}; }
-
 // The corner whose outward bisector comes nearest the quadrant's target
 // angle, among the corners of the quadrant (or, when none lies there, of
 // the half-planes of either test). With three points or fewer the edge
@@ -369,7 +367,7 @@ bool t_arbre_zones::Script_RechercherReference(t_reference_decoupe& R, T_BlocScr
         // The neighbour whose edge stands most square to the direction.
         const auto alignement = [&](const t_vect2& N) {
           t_vect2 n = unitaire(perpendiculaire2d(difference2d(P, N), true));
-          if (produitScalaire2d(n, R.f_direction) < 0.0f) n = oppose(n);
+          if (produitScalaire2d(n, R.f_direction) < 0.0f) n = -n;
           return produitScalaire2d(n, R.f_direction);
         };
         Q = alignement(NMoins) > alignement(NPlus) ? NMoins : NPlus;
@@ -390,7 +388,7 @@ bool t_arbre_zones::Script_RechercherReference(t_reference_decoupe& R, T_BlocScr
 
   t_vect2 d = perpendiculaire2d(difference2d(P, Q), true);
   const t_vect2 vers = R.f_initialisee ? R.f_direction : difference2d(P, O);
-  if (produitScalaire2d(d, vers) < 0.0f) d = oppose(d);
+  if (produitScalaire2d(d, vers) < 0.0f) d = -d;
   R.f_direction = unitaire(d);
   R.f_initialisee = true;
   R.f_nouveauBloc = false;

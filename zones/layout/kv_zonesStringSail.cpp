@@ -13,9 +13,6 @@ namespace {
 
 constexpr float kLongueurNulle = 1e-6f;
 
-t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-t_vect2 fois(const t_vect2& a, float k) { return {a.x * k, a.y * k}; }
 t_vect2 posi(const t_courbe& c, int id) {
   t_vect2 p;
   c.Posi_PointControle(id, p);
@@ -30,7 +27,7 @@ t_vect2 pointALongueur(const t_polygone_2d& p_poly, float p_l) {
   for (int i = 1; i < p_poly.Count(); ++i) {
     const float l = distance2d(p_poly[i - 1], p_poly[i]);
     if (cumul + l >= p_l && l > 0.0f)
-      return plus(p_poly[i - 1], fois(moins(p_poly[i], p_poly[i - 1]), (p_l - cumul) / l));
+      return p_poly[i - 1] + (p_poly[i] - p_poly[i - 1]) * ((p_l - cumul) / l);
     cumul += l;
   }
   return p_poly[p_poly.Count() - 1];
@@ -55,16 +52,16 @@ template <class F>
 t_polygone_2d interpoler(const t_courbe_spolaire& C1, const t_courbe_spolaire& C2, F&& p_t, bool& p_debut,
                          bool& p_fin) {
   const t_vect2 S1 = posi(C1, 0), E1 = posi(C1, 2), S2 = posi(C2, 0), E2 = posi(C2, 2);
-  const t_vect2 dS = moins(S2, S1), dE = moins(E2, E1);
+  const t_vect2 dS = S2 - S1, dE = E2 - E1;
   const float Lmin = std::min(distance2d(S1, E1), distance2d(S2, E2));
   const int n = std::min(nbPoles(C1), nbPoles(C2));
   t_polygone_2d pass;
-  pass.Ajouter(plus(S1, fois(dS, p_t(0, n))));
+  pass.Ajouter(S1 + dS * p_t(0, n));
   for (int k = 1; k <= n; ++k) {
     const t_vect2 Pk = posi(C1, 10 * k);
-    pass.Ajouter(plus(Pk, fois(moins(posi(C2, 10 * k), Pk), p_t(k, n))));
+    pass.Ajouter(Pk + (posi(C2, 10 * k) - Pk) * p_t(k, n));
   }
-  pass.Ajouter(plus(E1, fois(dE, p_t(n + 1, n))));
+  pass.Ajouter(E1 + dE * p_t(n + 1, n));
   p_debut = normeVect2(dS) > Lmin;
   p_fin = normeVect2(dE) > Lmin;
   return pass;
@@ -91,7 +88,7 @@ void EcrirePointsControleSupport(t_courbe_spolaire& p_courbe, const t_polygone_2
 std::unique_ptr<t_courbe_spolaire> CreerCourbeSupport(const t_polygone_2d& p_poly, t_vect2& p_milieu,
                                                       t_polygone_2d* p_polyRechantillonne) {
   const t_vect2 P0 = p_poly[0], P1 = p_poly[p_poly.Count() - 1];
-  const t_vect2 dir = perpendiculaire2d(moins(P1, P0), true);
+  const t_vect2 dir = perpendiculaire2d(P1 - P0, true);
   auto courbe =
       std::make_unique<t_courbe_spolaire>(vect2VersVect3(P0, 0), vect2VersVect3(P1, 0), vect2VersVect3(dir, 0));
   courbe->SetCourbeParametree(true);
@@ -132,14 +129,14 @@ void AdjustCourbesSupportTropProchesOuCroises_StringSail(t_courbesSupport& p_lis
     d[i] = distance2d(P[i], Q[i]);
     if (d[i] > d[c]) c = i;
   }
-  const auto tangente = [&](int i) { return i == 0 ? moins(M[1], M[0]) : moins(M[i], M[i - 1]); };
-  const bool plus90 = produitScalaire2d(perpendiculaire2d(tangente(c), true), moins(Q[c], P[c])) >= 0;
+  const auto tangente = [&](int i) { return i == 0 ? M[1] - M[0] : M[i] - M[i - 1]; };
+  const bool plus90 = produitScalaire2d(perpendiculaire2d(tangente(c), true), Q[c] - P[c]) >= 0;
   for (int i = 0; i < n; ++i) {
     const t_vect2 ni = perpendiculaire2d(unitaire(tangente(i)), plus90);
     const float w = std::max(p_distMin, d[i]);
-    if (p_distMin <= d[i] && produitScalaire2d(moins(Q[i], P[i]), ni) >= 0) continue;
-    Q.SET_element(i, plus(M[i], fois(ni, w / 2)));
-    P.SET_element(i, moins(M[i], fois(ni, w / 2)));
+    if (p_distMin <= d[i] && produitScalaire2d(Q[i] - P[i], ni) >= 0) continue;
+    Q.SET_element(i, M[i] + ni * (w / 2));
+    P.SET_element(i, M[i] - ni * (w / 2));
   }
   EcrirePointsControleSupport(C1, P);
   EcrirePointsControleSupport(C2, Q);
@@ -297,26 +294,26 @@ void RechercherCourbesGeneratrices(t_courbesGeneratrices& p_liste_courbesGenerat
   };
   const t_polygone_2d P = polyligne(C1), Q = polyligne(C2);
   const int n = P.Count();
-  const t_vect2 versQ = moins(milieu2d(Q[0], Q[n - 1]), milieu2d(P[0], P[n - 1]));
+  const t_vect2 versQ = milieu2d(Q[0], Q[n - 1]) - milieu2d(P[0], P[n - 1]);
   const auto normaleGlobale = [&](const t_polygone_2d& p) {
-    t_vect2 v = unitaire(perpendiculaire2d(moins(p[n - 1], p[0]), true));
-    return produitScalaire2d(v, versQ) < 0 ? fois(v, -1.0f) : v;
+    t_vect2 v = unitaire(perpendiculaire2d(p[n - 1] - p[0], true));
+    return produitScalaire2d(v, versQ) < 0 ? v * (-1.0f) : v;
   };
   const t_vect2 NP = normaleGlobale(P), NQ = normaleGlobale(Q);
   // The turn that makes the first point's normal face the other curve.
   const auto sens = [](const t_polygone_2d& p, const t_vect2& N) {
-    return produitScalaire2d(perpendiculaire2d(unitaire(moins(p[1], p[0])), true), N) >= 0;
+    return produitScalaire2d(perpendiculaire2d(unitaire(p[1] - p[0]), true), N) >= 0;
   };
   const bool sensP = sens(P, NP), sensQ = sens(Q, NQ);
   for (int i = 0; i < n; ++i) {
     const auto normale = [i](const t_polygone_2d& p, bool plus90) {
-      const t_vect2 t = i == 0 ? moins(p[1], p[0]) : moins(p[i], p[i - 1]);
+      const t_vect2 t = i == 0 ? p[1] - p[0] : p[i] - p[i - 1];
       return perpendiculaire2d(unitaire(t), plus90);
     };
     const float h = distance2d(P[i], Q[i]) / 3;
-    const t_vect2 controle = milieu2d(plus(P[i], fois(normale(P, sensP), h)), plus(Q[i], fois(normale(Q, sensQ), h)));
+    const t_vect2 controle = milieu2d(P[i] + normale(P, sensP) * h, Q[i] + normale(Q, sensQ) * h);
     auto g = std::make_unique<t_courbe_parabolik>(vect2VersVect3(P[i], 0), vect2VersVect3(Q[i], 0),
-                                                  vect2VersVect3(perpendiculaire2d(moins(Q[i], P[i]), true), 0));
+                                                  vect2VersVect3(perpendiculaire2d(Q[i] - P[i], true), 0));
     g->SetCourbeParametree(true);
     g->Depl_PointControle(1, controle);
     p_liste_courbesGeneratrices.push_back(std::move(g));

@@ -24,7 +24,7 @@ bool estCoutureACouture(t_methode_maillage m) {
 }
 
 t_vect2 point2d(const t_polygone_2d& V, int i, int is, float r) {
-  return plus(V[i], fois(moins(V[is], V[i]), r));
+  return V[i] + (V[is] - V[i]) * r;
 }
 
 t_vect3 point3d(const t_polygone_3d& V, int i, int is, float r) {
@@ -179,7 +179,7 @@ class t_premiereEtape {
     float taille() const {
       return std::max({distance2dCarre(F, G), distance2dCarre(H, I), distance2dCarre(F, I), distance2dCarre(G, H)});
     }
-    t_vect2 centre() const { return fois(plus(plus(F, G), plus(H, I)), 0.25f); }
+    t_vect2 centre() const { return (F + G + (H + I)) * 0.25f; }
     bool contient(const t_vect2& Q) const {
       const float s = direct ? 1.0f : -1.0f;
       const float dFH = s * distanceSigneePointDroite2d(Q, F, H), dGI = s * distanceSigneePointDroite2d(Q, G, I);
@@ -247,10 +247,10 @@ class t_pointes {
     }
     if (iT < 0) return;
     const t_vect2 T = f_contour[iT];
-    const t_vect2 D = unitaire(moins(X, E));
+    const t_vect2 D = unitaire(X - E);
     const t_vect2 F = projectionPointDroite2d(T, E, D);
     for (const float f : {0.5f, 0.75f, 0.875f}) {
-      const auto c = couper(f_contour, plus(F, fois(moins(T, F), f)), D);
+      const auto c = couper(f_contour, F + (T - F) * f, D);
       if (!c) continue;
       if (p_debut) f_traverses.push_front(c->traverse);
       else f_traverses.push_back(c->traverse);

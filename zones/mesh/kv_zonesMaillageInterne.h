@@ -16,10 +16,6 @@ class t_arbre_zones;
 
 namespace kv_maillage {
 
-inline t_vect2 plus(const t_vect2& a, const t_vect2& b) { return {a.x + b.x, a.y + b.y}; }
-inline t_vect2 moins(const t_vect2& a, const t_vect2& b) { return {a.x - b.x, a.y - b.y}; }
-inline t_vect2 fois(const t_vect2& a, float k) { return {a.x * k, a.y * k}; }
-
 // A seam node of a line being built: its number and point.
 struct t_noeudMaille {
   std::int32_t num = 0;

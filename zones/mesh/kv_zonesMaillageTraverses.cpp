@@ -46,15 +46,15 @@ std::optional<t_coupe> corriger(const t_polygone_2d& p_contour, const t_coupe& p
   const t_vect2 Ev = p_voisine.entree, Wv = p_voisine.travers;
   const float d = produitVectoriel2d(W, Wv);
   if (d == 0.0f) return p_nouvelle;
-  const float s = produitVectoriel2d(moins(Ev, E), Wv) / d;
+  const float s = produitVectoriel2d(Ev - E, Wv) / d;
   if (!(s > 0.0f && s < 1.0f)) return p_nouvelle;
-  const bool aGauche = distanceSigneePointDroite2d(E, Ev, plus(Ev, Wv)) < 0.0f;
+  const bool aGauche = distanceSigneePointDroite2d(E, Ev, Ev + Wv) < 0.0f;
   // Same entry and the neighbour's exit, or the neighbour's entry and the
   // same exit.
   const bool memeEntree = aGauche == p_versDebut;
   const t_vect2 A = memeEntree ? E : Ev;
-  const t_vect2 B = memeEntree ? plus(Ev, Wv) : plus(E, W);
-  return couper(p_contour, A, moins(B, A));
+  const t_vect2 B = memeEntree ? Ev + Wv : E + W;
+  return couper(p_contour, A, B - A);
 }
 
 // The lines of the orthogonal method with their seam points and normals.
@@ -82,7 +82,7 @@ class t_orthogonal {
   void ligneSurCouture(int k, bool p_versDebut) {
     const float t = static_cast<float>(k) / static_cast<float>(f_p.N);
     const t_vect2 S = C(t);
-    const t_vect2 tangente = moins(C(std::min(t + 0.01f, 1.0f)), C(std::max(t - 0.01f, 0.0f)));
+    const t_vect2 tangente = C(std::min(t + 0.01f, 1.0f)) - C(std::max(t - 0.01f, 0.0f));
     const t_vect2 D = perpendiculaire2d(tangente, true);
     if (p_versDebut) {
       f_S.push_front(S);
@@ -114,21 +114,21 @@ class t_orthogonal {
   float virage(bool p_versDebut) const {
     const std::size_t n = f_S.size();
     if (n < 3) return 0.0f;
-    return p_versDebut ? angleVecteurs2d(moins(f_S[1], f_S[2]), moins(f_S[0], f_S[1]))
-                       : angleVecteurs2d(moins(f_S[n - 2], f_S[n - 3]), moins(f_S[n - 1], f_S[n - 2]));
+    return p_versDebut ? angleVecteurs2d(f_S[1] - f_S[2], f_S[0] - f_S[1])
+                       : angleVecteurs2d(f_S[n - 2] - f_S[n - 3], f_S[n - 1] - f_S[n - 2]);
   }
 
   // One more seam point and normal beyond one end; the new point.
   t_vect2 etendre(bool p_versDebut, float p_theta) {
     const std::size_t n = f_S.size();
     if (p_versDebut) {
-      const t_vect2 pas = rotation2d(moins(f_S[0], f_S[1]), -p_theta);
-      f_S.push_front(plus(f_S[0], pas));
+      const t_vect2 pas = rotation2d(f_S[0] - f_S[1], -p_theta);
+      f_S.push_front(f_S[0] + pas);
       f_N.push_front(rotation2d(perpendiculaire2d(pas, false), -f_decalage));
       return f_S.front();
     }
-    const t_vect2 pas = rotation2d(moins(f_S[n - 1], f_S[n - 2]), -p_theta);
-    f_S.push_back(plus(f_S[n - 1], pas));
+    const t_vect2 pas = rotation2d(f_S[n - 1] - f_S[n - 2], -p_theta);
+    f_S.push_back(f_S[n - 1] + pas);
     f_N.push_back(rotation2d(perpendiculaire2d(pas, true), -f_decalage));
     return f_S.back();
   }
@@ -153,7 +153,7 @@ class t_orthogonal {
     }
   }
 
-  bool cote(std::size_t i, const t_vect2& P) const { return pointADroite2d(f_S[i], plus(f_S[i], f_N[i]), P); }
+  bool cote(std::size_t i, const t_vect2& P) const { return pointADroite2d(f_S[i], f_S[i] + f_N[i], P); }
 
   // Half the sum of the normals of the two consecutive seam points whose
   // lines bracket P, the seam points extended towards P when needed.
@@ -162,11 +162,11 @@ class t_orthogonal {
     std::size_t dernier = f_S.size() - 1;
     if (cote(0, P) != cote(dernier, P)) {
       for (std::size_t i = 0; i < dernier; ++i) {
-        if (cote(i, P) != cote(i + 1, P)) return fois(plus(f_N[i], f_N[i + 1]), 0.5f);
+        if (cote(i, P) != cote(i + 1, P)) return (f_N[i] + f_N[i + 1]) * 0.5f;
       }
     }
-    const float d0 = std::fabs(distanceSigneePointDroite2d(P, f_S[0], plus(f_S[0], f_N[0])));
-    const float d1 = std::fabs(distanceSigneePointDroite2d(P, f_S[dernier], plus(f_S[dernier], f_N[dernier])));
+    const float d0 = std::fabs(distanceSigneePointDroite2d(P, f_S[0], f_S[0] + f_N[0]));
+    const float d1 = std::fabs(distanceSigneePointDroite2d(P, f_S[dernier], f_S[dernier] + f_N[dernier]));
     const bool versDebut = d0 < d1;
     const float theta = virage(versDebut);
     const int n = borne(versDebut);
@@ -177,7 +177,7 @@ class t_orthogonal {
       if (cote(a, P) != cote(b, P)) break;
     }
     dernier = f_S.size() - 1;
-    return versDebut ? fois(plus(f_N[0], f_N[1]), 0.5f) : fois(plus(f_N[dernier], f_N[dernier - 1]), 0.5f);
+    return versDebut ? (f_N[0] + f_N[1]) * 0.5f : (f_N[dernier] + f_N[dernier - 1]) * 0.5f;
   }
 
   // Fewer than two lines kept: two lines at a third and two thirds.
@@ -210,7 +210,7 @@ std::optional<t_vect2> rayon(const t_polygone_2d& p_contour, const t_vect2& O, c
   std::optional<t_vect2> meilleur;
   float tMin = std::numeric_limits<float>::max();
   for (const t_vect2& X : points) {
-    const float t = produitScalaire2d(moins(X, O), D);
+    const float t = produitScalaire2d(X - O, D);
     if (t > 0.0f && t < tMin) {
       tMin = t;
       meilleur = X;
@@ -219,7 +219,7 @@ std::optional<t_vect2> rayon(const t_polygone_2d& p_contour, const t_vect2& O, c
   return meilleur;
 }
 
-void deplacer(t_polygone_2d& p_poly, const t_vect2& p_de, const t_vect2& p_vers) { p_poly.Deplacer(moins(p_vers, p_de)); }
+void deplacer(t_polygone_2d& p_poly, const t_vect2& p_de, const t_vect2& p_vers) { p_poly.Deplacer(p_vers - p_de); }
 
 t_vect2 sommetLePlusProche(const t_polygone_2d& p_poly, const t_vect2& P) {
   return p_poly[std::max(0, p_poly.Rechercher_indice_point_le_plus_proche(P, true))];
@@ -240,10 +240,10 @@ t_vect2 directionParallele(const t_polygone_2d& p_contour, t_polygone_2d p_poly)
       if (L.size() == 1) {
         const t_vect2 X = L.front();
         if (p_contour.est_interieur(M0)) {
-          if (const auto Y = rayon(p_contour, M0, moins(M0, p_poly[1]))) L.push_front(*Y);
+          if (const auto Y = rayon(p_contour, M0, M0 - p_poly[1])) L.push_front(*Y);
         }
         if (p_contour.est_interieur(M1)) {
-          if (const auto Z = rayon(p_contour, M1, moins(M1, p_poly[n - 2]))) L.push_back(*Z);
+          if (const auto Z = rayon(p_contour, M1, M1 - p_poly[n - 2])) L.push_back(*Z);
         }
         if (L.size() < 2) {
           if (distance2dCarre(M0, X) >= distance2dCarre(M1, X)) L.push_front(M0);
@@ -251,13 +251,13 @@ t_vect2 directionParallele(const t_polygone_2d& p_contour, t_polygone_2d p_poly)
         }
       }
       if (distance2d(L.front(), L.back()) < 1e-6f) {
-        const t_vect2 D = moins(M1, M0);
+        const t_vect2 D = M1 - M0;
         return normeVect2(D) < 1e-6f ? t_vect2{1.0f, 0.0f} : D;
       }
-      return moins(L.back(), L.front());
+      return L.back() - L.front();
     }
     if (passe == 1) break;
-    const t_vect2 perp = perpendiculaire2d(moins(M1, M0), true);
+    const t_vect2 perp = perpendiculaire2d(M1 - M0, true);
     t_res_idpoly r0, r1;
     intersectionDroitePoly(p_contour, M0, perp, r0);
     intersectionDroitePoly(p_contour, M1, perp, r1);
@@ -266,29 +266,29 @@ t_vect2 directionParallele(const t_polygone_2d& p_contour, t_polygone_2d p_poly)
       continue;
     }
     const t_vect2 V0 = p_contour[0];
-    const float c0 = distanceSigneePointDroite2d(V0, M0, plus(M0, perp));
-    const float c1 = distanceSigneePointDroite2d(V0, M1, plus(M1, perp));
+    const float c0 = distanceSigneePointDroite2d(V0, M0, M0 + perp);
+    const float c1 = distanceSigneePointDroite2d(V0, M1, M1 + perp);
     if ((c0 < 0.0f && c1 > 0.0f) || (c0 > 0.0f && c1 < 0.0f)) {
-      const t_vect2 pied = projectionPointDroite2d(moyenne, M0, moins(M1, M0));
+      const t_vect2 pied = projectionPointDroite2d(moyenne, M0, M1 - M0);
       t_liste_indice indices;
       t_liste_vect2 points;
-      intersectionsDroitePoly(p_poly, moyenne, moins(pied, moyenne), indices, points);
+      intersectionsDroitePoly(p_poly, moyenne, pied - moyenne, indices, points);
       deplacer(p_poly, points.Count() > 0 ? points[0] : sommetLePlusProche(p_poly, moyenne), moyenne);
       continue;
     }
-    if (pointADroite2d(M0, plus(M0, perp), V0)) return moins(p_poly[n - 1], p_poly[n - 2]);
-    return moins(p_poly[0], p_poly[1]);
+    if (pointADroite2d(M0, M0 + perp, V0)) return p_poly[n - 1] - p_poly[n - 2];
+    return p_poly[0] - p_poly[1];
   }
   // The moved seam lies wholly inside or outside the panel.
   const int n = p_poly.Count();
   const t_vect2 M0 = p_poly[0], M1 = p_poly[n - 1];
   if (p_contour.est_interieur(M0)) {
     t_res_idpoly r0, r1;
-    intersectionDroitePoly(p_contour, M0, moins(p_poly[1], M0), r0);
-    intersectionDroitePoly(p_contour, M1, moins(M1, p_poly[n - 2]), r1);
-    if (r0.inter_Ok && r1.inter_Ok) return moins(r1.point[1], r0.point[0]);
+    intersectionDroitePoly(p_contour, M0, p_poly[1] - M0, r0);
+    intersectionDroitePoly(p_contour, M1, M1 - p_poly[n - 2], r1);
+    if (r0.inter_Ok && r1.inter_Ok) return r1.point[1] - r0.point[0];
   }
-  return moins(M1, M0);
+  return M1 - M0;
 }
 
 // k / (N + 1) for k = 1 .. N.
@@ -314,7 +314,7 @@ std::optional<t_coupe> couper(const t_polygone_2d& p_contour, const t_vect2& P, 
   c.traverse.r0 = ratio(res.point[0], p_contour[c.traverse.i0], p_contour[c.traverse.i0s]);
   c.traverse.r1 = ratio(res.point[1], p_contour[c.traverse.i1], p_contour[c.traverse.i1s]);
   c.entree = res.point[0];
-  c.travers = moins(res.point[1], res.point[0]);
+  c.travers = res.point[1] - res.point[0];
   return c;
 }
 
@@ -322,7 +322,7 @@ void traversesEtagees(const t_polygone_2d& p_contour, const t_vect2& P, const t_
                       const std::vector<float>& p_fractions, std::deque<t_traverse>& pv_traverses) {
   const int n = p_contour.Count() - 1;
   if (n < 1) return;
-  const t_vect2 Q = plus(P, D);
+  const t_vect2 Q = P + D;
   int iMin = 0, iMax = 0;
   float dMin = distanceSigneePointDroite2d(p_contour[0], P, Q), dMax = dMin;
   for (int i = 1; i < n; ++i) {
@@ -336,9 +336,9 @@ void traversesEtagees(const t_polygone_2d& p_contour, const t_vect2& P, const t_
       iMax = i;
     }
   }
-  const t_vect2 Pmin = p_contour[iMin], ecart = moins(p_contour[iMax], Pmin);
+  const t_vect2 Pmin = p_contour[iMin], ecart = p_contour[iMax] - Pmin;
   for (const float f : p_fractions) {
-    if (const auto c = couper(p_contour, plus(Pmin, fois(ecart, f)), D)) pv_traverses.push_back(c->traverse);
+    if (const auto c = couper(p_contour, Pmin + ecart * f, D)) pv_traverses.push_back(c->traverse);
   }
 }
 
@@ -370,16 +370,16 @@ void traversesAuto(const t_panneau& p, const t_polygone_2d& p_coins2d, const t_l
   t_vect2 direction{0.0f, 0.0f};
   const int n = p_positions.Count();
   if (n == 2 && distincts(0, 1)) {
-    direction = moins(V[p_positions[1]], V[p_positions[0]]);
+    direction = V[p_positions[1]] - V[p_positions[0]];
   } else if (n >= 4 && distincts(0, 1) && distincts(2, 3)) {
     // The second seam runs the other way round the outline.
-    direction = plus(moins(V[p_positions[1]], V[p_positions[0]]), moins(V[p_positions[2]], V[p_positions[3]]));
+    direction = V[p_positions[1]] - V[p_positions[0]] + (V[p_positions[2]] - V[p_positions[3]]);
   } else {
     const t_vect2 centre = p_coins2d.BaryCentre();
     for (int i = 0; i + 1 < p_coins2d.Count(); ++i) {
-      t_vect2 v = moins(p_coins2d[i], centre);
-      if (v.x <= 0.0f) v = fois(v, -1.0f);
-      direction = plus(direction, v);
+      t_vect2 v = p_coins2d[i] - centre;
+      if (v.x <= 0.0f) v = v * (-1.0f);
+      direction = direction + v;
     }
   }
   const t_vect2 D = perpendiculaire2d(unitaire(direction), true);
