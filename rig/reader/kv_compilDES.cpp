@@ -144,6 +144,9 @@ class t_lecteurDES {
       : f_scene(p_scene), f_cible(p_cible) {}
 
   void lireLigne(const std::string& p_ligne);
+  // At the end of the text: a block or a frame still open would never reach
+  // the scene, so the text is refused as cut short.
+  void terminer() const;
 
   std::vector<std::string> f_nomsElements;
   std::vector<std::string> f_nomsAncrages;
@@ -155,6 +158,9 @@ class t_lecteurDES {
   void lireCle(std::string p_ligne);
   void fermerBloc();
   void fermerRepere();
+  // A block of a kind the reader builds, not yet closed, would build
+  // nothing: the text is refused rather than read without that element.
+  void refuserBlocOuvert(const char* p_cause) const;
 
   void construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase, const std::string& p_nomExt,
                               bool p_visible);
@@ -193,7 +199,23 @@ void t_lecteurDES::lireLigne(const std::string& p_ligne) {
   if (accoladeFermante) fermerRepere();
 }
 
+void t_lecteurDES::refuserBlocOuvert(const char* p_cause) const {
+  if (f_parametresPossedes) {
+    throw std::runtime_error("The " + GetNomTypeElement(f_codeType) + " block is not closed where " + p_cause +
+                             ": its element would be lost");
+  }
+}
+
+void t_lecteurDES::terminer() const {
+  refuserBlocOuvert("the text ends");
+  if (!f_reperes.empty()) {
+    throw std::runtime_error("The text ends with " + entierVersChaine(static_cast<std::int32_t>(f_reperes.size())) +
+                             " frame(s) not closed: what they hold would be lost");
+  }
+}
+
 void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
+  refuserBlocOuvert("a frame opens");
   f_codeType = GetCodeTypeRepere(p_ligne);
   f_verrouille = false;
   oublierParametres();
@@ -212,6 +234,7 @@ void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
 }
 
 void t_lecteurDES::ouvrirBloc(const std::string& p_ligne) {
+  refuserBlocOuvert("another block opens");
   f_verrouille = false;
   f_codeType = GetCodeTypeElement(p_ligne);
   if (const t_genreLu* g = genreDuCode(f_codeType)) {
@@ -264,6 +287,7 @@ void t_lecteurDES::construireAncragesCone(const t_Cone& p_cone, const std::strin
     f_nomsAncrages.push_back(*nom);
     f_nomsElements.push_back(*nom);
     ancrage->set_genre("CONE");
+    ancrage->set_construitParAutre(true);
     attacher(std::move(ancrage));
   }
 }
@@ -296,6 +320,7 @@ void t_lecteurDES::fermerBloc() {
         miroir->set_aDessiner(visible);
         f_nomsElements.push_back(nom);
         miroir->set_genre("CONE");
+        miroir->set_construitParAutre(true);
         const t_Cone& m = *miroir;
         attacher(std::move(miroir));
         if (t_repere_cplx* r = repereInterne()) r->set_couleur(m.record().teinte);
@@ -351,9 +376,11 @@ t_resultatLecture lire(const std::vector<std::string>& p_lignes, const t_cibleLe
   std::size_t n = 0;
   try {
     for (; n < p_lignes.size(); ++n) lecteur.lireLigne(p_lignes[n]);
+    lecteur.terminer();
   } catch (const std::exception& e) {
     while (scene.elements().Count() > avant) (void)scene.retirer_element_at_indice(scene.elements().Count() - 1);
-    return {false, static_cast<std::int64_t>(n) + 1, e.what()};
+    // The end of the text is blamed on its last line.
+    return {false, static_cast<std::int64_t>(std::min(n + 1, p_lignes.size())), e.what()};
   }
   auto ajouterA = [](std::vector<std::string>* cible, std::vector<std::string>& noms) {
     if (cible) cible->insert(cible->end(), noms.begin(), noms.end());

@@ -135,8 +135,7 @@ TEST(CompilerDescriptionDES, CheminLockedAndStrayLines) {
     const char* chemin;
   };
   for (const Cas& c : {Cas{"[FICHIER\nnom=hull.3dp\nchemin=\n]\n", "/data/boats"},
-                       Cas{"[FICHIER\nnom=hull.3dp\nchemin=  c:\\models \n]\n", "C:\\MODELS"},
-                       Cas{"[FICHIER\nchemin=x\n[FICHIER\n]\n", ""}}) {
+                       Cas{"[FICHIER\nnom=hull.3dp\nchemin=  c:\\models \n]\n", "C:\\MODELS"}}) {
     Lu lu;
     lire(lu, c.texte, "/data/boats/rig.des");
     ASSERT_EQ(lu.scene.elements().Count(), 1) << c.texte;
@@ -154,11 +153,39 @@ TEST(CompilerDescriptionDES, CheminLockedAndStrayLines) {
     EXPECT_FALSE(static_cast<t_elt3d_complexe*>(enfant(frame, 1))->locked());
   }
   {
-    // [CUBE] reads the bracket into the keyword: no kind, nothing built. A
-    // "[" inside a block replaces its record; frames never closed stay out.
+    // [CUBE] and [MAT] read the bracket into the keyword: no kind, nothing
+    // built, nothing lost. Key lines after a mast frame's "}" still reach it.
     Lu lu;
-    lire(lu, "[CUBE]\n[CUBE\nnom=lost\n[ANCRAGE\nnom=kept\n]\n{\n[CUBE\n]\n{\n");
-    EXPECT_EQ(identifiants(lu.scene), Noms{"KEPT"});
+    lire(lu, "[CUBE]\n[MAT]\n{REPEREMAT\n}\nnom=frame\n[ANCRAGE\nnom=kept\n]\n");
+    EXPECT_TRUE(lu.resultat);
+    EXPECT_EQ(identifiants(lu.scene), (Noms{"", "KEPT"}));
+  }
+}
+
+TEST(CompilerDescriptionDES, TextThatWouldLoseAnElementIsRefused) {
+  // A block is lost when a "[" or "{" comes before its "]" (a name holding
+  // a bracket or a brace does it), or when the text ends inside a block or
+  // a frame: refused at that line, the scene and the lists as they were.
+  struct Cas {
+    const char* texte;
+    std::int64_t ligne;
+  };
+  for (const Cas& c : {Cas{"[ANCRAGE\nnom=a\n]\n[GEOATTACH\nnom=Genoa [light]\ndescription=(a,b,c)\n]\n", 5},
+                       Cas{"[ANCRAGE\nnom={y}\n]\n", 2},
+                       Cas{"[CUBE\nnom=lost\n[ANCRAGE\nnom=kept\n]\n", 3},
+                       Cas{"[FICHIER\nchemin=x\n[FICHIER\n]\n", 3},
+                       Cas{"[CUBE\n{\n]\n}\n", 2},
+                       Cas{"[ANCRAGE\n]\n[CUBE\nnom=cut", 4},
+                       Cas{"{\n[CUBE\n]\n{\n}\n", 5}}) {
+    SCOPED_TRACE(c.texte);
+    Lu lu;
+    lire(lu, "[ANCRAGE\nnom=before\n]\n");
+    lire(lu, c.texte);
+    EXPECT_FALSE(lu.resultat);
+    EXPECT_EQ(lu.resultat.position, c.ligne);
+    EXPECT_NE(lu.resultat.description.find("lost"), std::string::npos) << lu.resultat.description;
+    EXPECT_EQ(identifiants(lu.scene), Noms{"BEFORE"});
+    EXPECT_EQ(lu.noms, Noms{"BEFORE"});
   }
 }
 
@@ -298,6 +325,42 @@ TEST(CompilerDescriptionDES, WrittenSceneReadsBackToTheSameLines) {
     EXPECT_EQ(typeid(*cadre->elements().lire_element(i)), typeid(*lu.scene.elements().lire_element(i))) << i;
   }
   EXPECT_EQ(ecrireFichier(*cadre, dossier / "b.des"), premier);
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(CompilerDescriptionDES, ElementsBuiltByAConeAreWrittenOnce) {
+  // A named cone builds its anchors, a mirrored one its mirror and theirs:
+  // the cone's block writes them again, so a save and a read give the same
+  // elements, written as a boat writes its rig and as a file.
+  const std::string texte = std::string(kToutesSortes) +
+                            "[CONE\nnom=k\ndescription=(2,1,1,0.5,0.5,12)\n]\n"
+                            "{\nnom=spreaders\n[CONE\nnom=spreader\ncode=Symetrique\nposition=(0,5,0.2)\n"
+                            "description=(1,0.1,0.1,0.05,0.05,8)\n]\n}\n";
+  Lu lu;
+  lire(lu, texte);
+  ASSERT_TRUE(lu.resultat);
+  ASSERT_EQ(lu.noms.size(), 17u + 3 + 6);
+
+  Noms ecrites;
+  for (const auto& e : lu.scene.elements()) e->Ecrire_DansStringList(ecrites, "");
+  t_elt3d_complexe relue;
+  Noms noms;
+  t_cibleLectureDES cible = dans(relue);
+  cible.nomsElements = &noms;
+  ASSERT_TRUE(CompilerDescriptionDES("", &ecrites, cible));
+  EXPECT_EQ(noms, lu.noms);
+  Noms encore;
+  for (const auto& e : relue.elements()) e->Ecrire_DansStringList(encore, "");
+  EXPECT_EQ(encore, ecrites);
+
+  const auto dossier = std::filesystem::temp_directory_path() / "compil_des_cone";
+  std::filesystem::create_directories(dossier);
+  (void)ecrireFichier(lu.scene, dossier / "a.des");
+  Lu duFichier;
+  duFichier.resultat = CompilerDescriptionDES(dossier / "a.des", nullptr,
+                                              {&duFichier.scene, nullptr, &duFichier.noms, nullptr, ""});
+  ASSERT_TRUE(duFichier.resultat);
+  EXPECT_EQ(duFichier.noms, lu.noms);
   std::filesystem::remove_all(dossier);
 }
 

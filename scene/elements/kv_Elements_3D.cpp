@@ -31,6 +31,7 @@ void t_element3D::copie(const t_element3D& p_elt) {
   f_identificateur = p_elt.f_identificateur;
   f_code = p_elt.f_code;
   f_genre = p_elt.f_genre;
+  f_construitParAutre = p_elt.f_construitParAutre;
   f_couleur = p_elt.f_couleur;
   f_couleurAmbiante = p_elt.f_couleurAmbiante;
   f_couleurDiffuse = p_elt.f_couleurDiffuse;
@@ -100,6 +101,7 @@ std::string t_element3D::nomDes() {
 
 void t_element3D::Ecrire_DansfichierDes(std::ostream& p_fichier) {
   // The base lines only: a kind's own block goes through its own slot 21.
+  if (f_construitParAutre) return;
   std::vector<std::string> lignes;
   t_element3D::Ecrire_DansStringList(lignes, std::string());
   EcrireLignesFichierDes(p_fichier, lignes);

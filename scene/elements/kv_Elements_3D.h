@@ -173,6 +173,10 @@ class t_element3D {
   // The kind keyword (GetNomTypeElement) of an element read from a scene.
   const std::string& genre() const { return f_genre; }
   void set_genre(const std::string& p_genre) { f_genre = p_genre; }
+  // Built by another element from its own block (a cone's anchors and its
+  // mirror): that block writes it again, so its own writer writes nothing.
+  bool construitParAutre() const { return f_construitParAutre; }
+  void set_construitParAutre(bool p_oui) { f_construitParAutre = p_oui; }
   const t_coulRGB& couleur() const { return f_couleur; }
   const t_coul4& CouleurAmbiante() const { return f_couleurAmbiante; }
   void set_CouleurAmbiante(const t_coul4& p_c) { f_couleurAmbiante = p_c; }
@@ -369,6 +373,7 @@ class t_element3D {
   std::string f_identificateur;
   std::string f_code;
   std::string f_genre;
+  bool f_construitParAutre = false;
   t_coulRGB f_couleur;
   t_coul4 f_couleurAmbiante{};
   t_coul4 f_couleurDiffuse{};

@@ -88,7 +88,9 @@ void t_element3D::Fermer_FichierDes(t_fichierDes& p_fichier) {
 // Groups
 
 void t_elt3d_complexe::Ecrire_DansfichierDes(std::ostream& p_fichier) {
-  for (const auto& e : f_elements) e->Ecrire_DansfichierDes(p_fichier);
+  for (const auto& e : f_elements) {
+    if (!e->construitParAutre()) e->Ecrire_DansfichierDes(p_fichier);
+  }
 }
 
 void t_elt3d_complexe::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
@@ -111,9 +113,12 @@ void t_elt3d_complexe::Ecrire_ContenuDansStringList(std::vector<std::string>& p_
 
 void t_elt3d_complexe::Ecrire_ElementsDansStringList(std::vector<std::string>& p_StringList,
                                                      const std::string& p_destPath) {
-  for (int i = 0; i < f_elements.Count(); ++i) {
-    if (i > 0) p_StringList.emplace_back();
-    f_elements.lire_element(i)->Ecrire_DansStringList(p_StringList, p_destPath);
+  bool premier = true;
+  for (const auto& e : f_elements) {
+    if (e->construitParAutre()) continue;
+    if (!premier) p_StringList.emplace_back();
+    premier = false;
+    e->Ecrire_DansStringList(p_StringList, p_destPath);
   }
 }
 

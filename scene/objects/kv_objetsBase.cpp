@@ -283,10 +283,12 @@ t_Ancrage::t_Ancrage(std::unique_ptr<t_pAncrage> p_pAncrage)
 std::unique_ptr<t_element3D> t_Ancrage::get_copy() const { return std::make_unique<t_Ancrage>(*this); }
 
 void t_Ancrage::Ecrire_DansfichierDes(std::ostream& p_fichier) {
+  if (construitParAutre()) return;
   EcrireLignesFichierDes(p_fichier, blocAvecLongueur(*this, "ANCRAGE", record().diago, true));
 }
 
 void t_Ancrage::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
+  if (construitParAutre()) return;
   const Lignes l = blocAvecLongueur(*this, "ANCRAGE", record().diago, false);
   p_StringList.insert(p_StringList.end(), l.begin(), l.end());
 }
@@ -450,6 +452,7 @@ t_Cone::t_Cone(std::unique_ptr<t_pCone> p_pCone)
 std::unique_ptr<t_element3D> t_Cone::get_copy() const { return std::make_unique<t_Cone>(*this); }
 
 void t_Cone::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
+  if (construitParAutre()) return;
   const t_pCone& r = record();
   p_StringList.push_back(std::string("[") + motCle());
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
