@@ -79,14 +79,16 @@ void exportHtml(TFormVEDirudev& p_window) {
 
 // The picking window's requests go to the hidden main window; the exports
 // run here.
-void wireWindow(TFormVEDirudev& p_window, TFormTavorethVision& p_main) {
+void wireWindow(TFormVEDirudev& p_window, TFormTavorethVision& p_main, const t_ZovuzareDediroru& p_app) {
   TVEDirudevController& c = p_window.Controller();
   c.OnNewVersionClick = [&p_main] { p_main.NewVersionClick(); };
   c.OnShowSplashAsked = [&p_main] { p_main.ShowSplash(); };
   c.OnKillSplashAsked = [&p_main] { p_main.KillSplash(); };
   c.OnShowAboutAsked = [&p_main] { p_main.ShowAbout(); };
   c.OnExportHtml = [&p_window] { exportHtml(p_window); };
-  c.OnExportExcel = [&c] { ExportExcelOneSail(c.Study(), documentsFolder()); };
+  c.OnExportExcel = [&c, &p_app] {
+    ExportExcelOneSail(c.Study(), documentsFolder(), p_app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
+  };
   p_main.OnNewVersionAvailable = [&p_window] { p_window.SetNewVersionAvailable(true); };
 }
 
@@ -102,7 +104,7 @@ int runWindows(t_ZovuzareDediroru& p_app, TQtDialogs& p_dialogs, const std::vect
   TFormTavorethVision main(settings, online);
   main.f_mainWindow = &window;
   main.LaunchTracer();
-  wireWindow(window, main);
+  wireWindow(window, main, p_app);
   window.SetPickingMode(false, std::string(kApplicationFolder), PickingCaption(), true, settings.editionWebAddress,
                         kWebIconIndex, kBackgroundPictureIndex, kLogoPictureIndex, kSavePlainStudy,
                         kSaveEncipheredStudy, settings.studyTag);

@@ -1,10 +1,12 @@
-// Workbooks (.xlsx and .ods) as the results export opens them: the zip,
-// the parts, the sheets, then a few cells and the named range it looks for.
+// Workbooks (.xlsx and .ods) as the results export opens them: the look at
+// the zip directory that chooses where the workbook is held, then the zip,
+// the parts, the sheets, a few cells and the named range it looks for.
 #include "fuzz/FuzzInput.h"
 #include "picking/export/UnitTableurClasseur.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzInput in(data, size);
+  (void)infoArchive(in.rest());
   std::unique_ptr<t_Classeur> book;
   try {
     book = chargerClasseur(in.rest());

@@ -94,6 +94,19 @@ Export exportInto(const fs::path& file, std::optional<std::optional<std::string>
   return e;
 }
 
+// The export into `file` fails with one message naming the file and leaves
+// the file as it was; gives the message.
+std::string expectRefused(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt) {
+  const std::string before = readAll(file);
+  const Export e = exportInto(file, password);
+  EXPECT_FALSE(e.result);
+  EXPECT_EQ(readAll(file), before);
+  EXPECT_EQ(e.messages.size(), 1u);
+  const std::string message = e.messages.empty() ? "" : e.messages[0];
+  EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+  return message;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -170,12 +183,7 @@ TEST_F(CalcChoice, AReadOnlyWorkbookIsRefusedWithItsMessage) {
     t.save();
   }
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::string before = readAll(file);
-  const Export e = exportInto(file);
-  EXPECT_FALSE(e.result);
-  ASSERT_EQ(e.messages.size(), 1u);
-  EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
-  EXPECT_EQ(readAll(file), before);
+  expectRefused(file);
 }
 
 // ---------------------------------------------------------------------------
@@ -240,21 +248,37 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
     EXPECT_FALSE(f.path().filename().string().starts_with(".~lock")) << f.path();
 }
 
+TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst) {
+  const fs::path file = dir / "results.xls";
+  const fs::path link = dir / "season.xls";
+  makeWorkbook(file);
+  fs::create_symlink(file, link);
+  writeAll(dir / ".~lock.results.xls#", "someone,host,1234;");
+  const std::string before = readAll(file);
+  for (const ModalResult answer : {ModalResult::No, ModalResult::Yes}) {
+    ScriptedDialogs scripted;
+    ScopedDialogs installed(scripted);
+    scripted.answerFile(link);
+    scripted.answerMessage(answer);
+    EXPECT_EQ(ExportExcelOneSail(study(), dir), answer == ModalResult::Yes);
+    EXPECT_EQ(scripted.pendingAnswers(), 0u);
+    if (answer == ModalResult::No) EXPECT_EQ(readAll(file), before);
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  const std::vector<std::string> cells = readBack(file, dir);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB3\tnumber\t12.5"), cells.end()) << joined(cells);
+}
+
 TEST_F(CalcWorkbooks, ACancelledOrWrongPasswordWritesNothing) {
   const fs::path file = dir / "protected.ods";
   makeWorkbook(file, "s3cret");
-  const std::string before = readAll(file);
   const struct {
     std::optional<std::string> answer;  // nothing: Escape
     const char* says;
   } cases[] = {{std::nullopt, "No password was given"}, {"wrong", "is wrong"}};
   for (const auto& c : cases) {
-    const Export e = exportInto(file, c.answer);
-    EXPECT_FALSE(e.result);
-    ASSERT_EQ(e.messages.size(), 1u);
-    EXPECT_NE(e.messages[0].find(c.says), std::string::npos) << e.messages[0];
-    EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
-    EXPECT_EQ(readAll(file), before);
+    const std::string message = expectRefused(file, c.answer);
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
 }
 
@@ -270,12 +294,7 @@ TEST_F(CalcWorkbooks, ReadOnlyOrUnreadableWorkbooksAreLeftAsTheyWere) {
   writeAll(damaged, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, 'x'));
   for (const fs::path& file : {readOnly, text, damaged}) {
     SCOPED_TRACE(file.filename().string());
-    const std::string before = readAll(file);
-    const Export e = exportInto(file);
-    EXPECT_FALSE(e.result);
-    ASSERT_EQ(e.messages.size(), 1u);
-    EXPECT_NE(e.messages[0].find(file.string()), std::string::npos) << e.messages[0];
-    EXPECT_EQ(readAll(file), before);
+    expectRefused(file);
   }
 }
 

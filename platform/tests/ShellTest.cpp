@@ -52,6 +52,32 @@ TEST_F(ShellTest, ChildRunsInItsFolderWithArgumentsUntouched) {
   EXPECT_TRUE(fs::exists(dir / odd));
 }
 
+TEST_F(ShellTest, AChildTalkedToOverPipesGetsNoOtherOfOurFiles) {
+  // The pipe of a first child is closed on exec: a second child started
+  // meanwhile does not hold it, so the first one sees the end of its input.
+  ChildPipes pipes;
+  auto child = ChildProcess::start("sh", {"-c", "read line; echo \"got $line\"; cat >/dev/null; echo end"}, {}, &pipes);
+  ASSERT_TRUE(child);
+  ASSERT_GE(pipes.toChild, 0);
+  ASSERT_GE(pipes.fromChild, 0);
+  auto other = ChildProcess::start("sleep", {"5"});
+  ASSERT_TRUE(other);
+  ASSERT_EQ(::write(pipes.toChild, "hello\n", 6), 6);
+  ::close(pipes.toChild);
+  std::string out;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(pipes.fromChild, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipes.fromChild);
+  EXPECT_EQ(out, "got hello\nend\n");
+  EXPECT_TRUE(child->waitFor(5s));
+  other->terminate(1s);
+
+  ChildPipes none;
+  EXPECT_FALSE(ChildProcess::start("/nonexistent/program", {}, {}, &none));
+  EXPECT_EQ(none.toChild, -1);
+  EXPECT_EQ(none.fromChild, -1);
+}
+
 TEST_F(ShellTest, AnEndedChildTellsItsExitCode) {
   const struct {
     const char* program;

@@ -242,6 +242,7 @@ void bindMisc(V& v) {
   v(&t_configMisc::DefaultExportParamNbSlices, "DefaultExportParamNbSlices", "val");
   v(&t_configMisc::DefaultExportParamNbPoints, "DefaultExportParamNbPoints", "val");
   v(&t_configMisc::InvertMouseWheelZoom, "InvertMouseWheelZoom", "Active");
+  v(&t_configMisc::ExcelExportThroughLibreOffice, "ExcelExportThroughLibreOffice", "Active");
   v(&t_configMisc::ShowLabelsForNewOpenSaveButtons, "ShowLabelsForNewOpenSaveButtons", "Active");
   v(&t_configMisc::ShowPanelLayoutButton, "ShowPanelLayoutButton", "Active");
   v(&t_configMisc::OpenedActionToolbar, "OpenedActionToolbar", "Active");

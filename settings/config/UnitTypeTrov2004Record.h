@@ -138,6 +138,9 @@ struct t_configMisc {
   std::int32_t DefaultExportParamNbSlices = 50;
   std::int32_t DefaultExportParamNbPoints = 50;
   bool InvertMouseWheelZoom = false;
+  // The picking window's "Excel export" writes every workbook through
+  // LibreOffice Calc, not only those its file server does not take.
+  bool ExcelExportThroughLibreOffice = false;
   bool ShowLabelsForNewOpenSaveButtons = true;
   bool ShowPanelLayoutButton = true;
   bool OpenedActionToolbar = false;
