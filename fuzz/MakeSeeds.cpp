@@ -299,15 +299,20 @@ void sailFilesOfSails() {
     v.Ecrire_StreamVoile(flux, "");
     return flux.octets();
   };
-  auto whole = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
-  whole->skeleton()->Ajouter_profil(0.5f);
-  whole->InitPlans();
-  whole->listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
-  whole->listeGroupeTissu().Ajouter({"LOGO", "NYLON", "RED", 0x0000FF});
-  whole->ListeGroupeLaize().SetGroupeLaize(0, "Head");
-  whole->ProprietesVoile().commentaireDesign = "main";
-  whole->ProprietesVoile().LogoBitmapMemoryStream() = std::string("BM");
-  seed("sail_file_load", "whole", octets(*whole));
+  const auto garnie = [](bool p_plans) {
+    auto v = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
+    v->skeleton()->Ajouter_profil(0.5f);
+    if (p_plans) v->InitPlans();
+    v->listeGroupeTissu().Ajouter({"BODY", "DACRON", "WHITE", 0xFFFFFF});
+    v->listeGroupeTissu().Ajouter({"LOGO", "NYLON", "RED", 0x0000FF});
+    v->ListeGroupeLaize().SetGroupeLaize(0, "Head");
+    v->ProprietesVoile().commentaireDesign = "main";
+    v->ProprietesVoile().LogoBitmapMemoryStream() = std::string("BM");
+    return v;
+  };
+  seed("sail_file_load", "whole", octets(*garnie(true)));
+  // Everything but the plans: a few loads take no time.
+  seed("sail_file_load", "whole_but_plans", octets(*garnie(false)));
   seed("sail_file_load", "no_plans", octets(*t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr)));
   seed("sail_file_load", "no_shape", octets(t_VoileSk()));
 }
@@ -1100,21 +1105,51 @@ void boats() {
     return o.str();
   };
   seed("boat_stream", "empty", std::string(1, '\0') + ecrire(vide, "06062012"));
+  // Two sails, each with a native triangulation, on the boat's
+  // triangulations 0 and 1.
+  const auto ajouterVoiles = [](t_bateau& p_bateau, bool p_genoaDabord) {
+    for (int i = 0; i < 2; ++i) {
+      const bool genoa = (i == 0) == p_genoaDabord;
+      auto v = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
+      v->set_identificateur(genoa ? "GENOA" : "MAIN");
+      v->setFilename(genoa ? "genoa.sl" : "main.sl");
+      auto tri = std::make_unique<t_tri_Cordes>(std::make_unique<t_ptri_cordes>());
+      tri->set_identificateur("NATIVE");
+      p_bateau.AjouterVoile(std::make_unique<t_elt_listeVoiles>(std::move(v), std::move(tri), i, "model", 1, 0, 2));
+    }
+  };
   t_bateau b;
   const std::vector<std::string> rig{"[GEOCHORD", "nom=chord", "description=(10,9.5,3.4)", "]",
                                      "{", "nom=groupe", "[GEOGENOA", "nom=genoa", "]", "}"};
   (void)b.InitialiserWithStringList(&rig, "boat", "");
-  for (int i = 0; i < 2; ++i) {
-    auto v = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
-    v->set_identificateur(i == 0 ? "GENOA" : "MAIN");
-    v->setFilename(i == 0 ? "genoa.sl" : "main.sl");
-    auto tri = std::make_unique<t_tri_Cordes>(std::make_unique<t_ptri_cordes>());
-    tri->set_identificateur("NATIVE");
-    b.AjouterVoile(std::make_unique<t_elt_listeVoiles>(std::move(v), std::move(tri), i, "model", 1, 0, 2));
-  }
+  ajouterVoiles(b, true);
   const char* tags[] = {"06062012", "02032008", "03032008", "29072009", "30072009"};
   for (int k = 0; k < 5; ++k) {
     seed("boat_stream", std::string("two_sails_") + tags[k], std::string(1, static_cast<char>(k)) + ecrire(b, tags[k]));
+  }
+  // Real boats: the rigs of the scene seeds (a hull, a mast in its frame with
+  // spreaders and a track, the mainsail and genoa triangulations on the
+  // mast) and the rig a boat record writes, each with a sail on its first
+  // two triangulations.
+  const auto lignesSeed = [](const char* p_nom) {
+    const std::string octets = readAll(corpus / "scene_description" / p_nom);
+    return decouperLignes(octets.substr(1));
+  };
+  std::vector<std::string> mat;
+  for (const char* nom : {"hulls", "mast_frame", "spreader_track", "mainsail_genoa_stay"}) {
+    const std::vector<std::string> l = lignesSeed(nom);
+    mat.insert(mat.end(), l.begin(), l.end());
+  }
+  const std::pair<const char*, std::vector<std::string>> rigs[] = {
+      {"rig_mast_hull", mat}, {"rig_records", lignesSeed("records_rig")}};
+  for (const auto& [nom, lignes] : rigs) {
+    t_bateau reel;
+    if (lignes.empty() || !reel.InitialiserWithStringList(&lignes, "boat", "")) {
+      std::fprintf(stderr, "the rig of the boat seed %s does not read\n", nom);
+      std::exit(1);
+    }
+    ajouterVoiles(reel, false);
+    seed("boat_stream", nom, std::string(1, '\0') + ecrire(reel, "06062012"));
   }
 }
 
@@ -1345,10 +1380,10 @@ int main(int argc, char** argv) {
   camerasAndDecals();
   attachmentGeometries();
   configurator();
-  boats();
   measurementRecords();
   boatRecords();
   recordsRigText();
+  boats();  // on the rigs of the scene seeds and of the boat record
   gauges();
   fs::remove_all(tmp);
   return 0;

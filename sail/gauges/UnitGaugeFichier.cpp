@@ -1,6 +1,7 @@
 // The gauge's "#Version 1.2" text: write and read.
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
+#include "sail/gauges/LignesGauge.h"
 #include "sail/gauges/UnitGaugeParameters.h"
 
 #include <fstream>
@@ -50,6 +51,10 @@ void t_gaugeParameters::saveGaugeToFile(const std::filesystem::path& p_fileName)
 }
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<std::string>& p_stringList) {
+  return chargerLignes(p_stringList, true);
+}
+
+t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string>& p_stringList, bool p_finie) {
   t_resultatLecture r;
   if (p_stringList.empty()) {
     f_actions.vider();
@@ -57,43 +62,47 @@ t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<s
     return r;
   }
   std::size_t pos = 0;
-  auto ligne = [&]() -> std::string_view {
-    const std::size_t i = pos++;
-    return i < p_stringList.size() ? std::string_view(p_stringList[i]) : std::string_view();
-  };
-  ligne();  // "#Version 1.2"
-  ligne();  // "#Number of actions"
-  const std::string_view texteNombre = ligne();
-  const auto nombre = lireEntier32(texteNombre);
-  if (!nombre) {
-    r.refuser(static_cast<std::int64_t>(pos), "'" + std::string(texteNombre) + "' is not a valid number of actions");
+  lignes_gauge::t_lignes l(p_stringList, pos);
+  t_liste_actions actions;
+  std::vector<std::string> courbes;
+  std::vector<std::string> points;
+  t_MRulesAjustementList ajustements = f_defaultMRulesAjustementList;
+  try {
+    l.exiger("the action count");  // "#Version 1.2"
+    l.exiger("the action count");  // "#Number of actions"
+    const std::int32_t nombre = l.entier32(l.exiger("the action count"), "number of actions");
+    l.exigerPlace(nombre, 2, "actions", l.numero());
+    for (std::int32_t k = 0; k < nombre; ++k) {
+      l.exiger("action " + std::to_string(k + 1));  // "#Action k"
+      const std::string_view ligne = l.exiger("action " + std::to_string(k + 1));
+      const std::size_t accolade = ligne.find('{');
+      const std::string_view type =
+          accolade == std::string_view::npos ? std::string_view() : ligne.substr(0, accolade);
+      // Any other kind ends the actions; the file goes on with its names.
+      if (type.size() != 1 || type[0] < '0' || type[0] > '8') break;
+      std::size_t depuis = accolade;
+      const std::string_view entrees = entreAccolades(ligne, depuis);
+      const std::string_view sorties = entreAccolades(ligne, depuis);
+      try {
+        actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouperNomsGauge(entrees),
+                          decouperNomsGauge(sorties));
+      } catch (const ErreurGauge& e) {
+        throw lignes_gauge::Refus(l.numero(), e.what());
+      }
+    }
+    l.exiger("the gauge curves");  // "#Gauge curves"
+    courbes = decouperNomsGauge(l.exiger("the gauge curves"));
+    l.exiger("the displayed points");  // "#Displayed Points"
+    points = decouperNomsGauge(l.exiger("the displayed points"));
+    if (l.restantes() == 0 && !p_finie) {
+      throw lignes_gauge::Refus(l.numero(), "cut short: the text ends inside its displayed points");
+    }
+  } catch (const lignes_gauge::Refus& e) {
+    r.refuser(e.ligne, e.what());
     return r;
   }
-  t_liste_actions actions;
-  for (std::int32_t k = 0; k < *nombre; ++k) {
-    ligne();  // "#Action k"
-    const std::string_view l = ligne();
-    const std::size_t accolade = l.find('{');
-    const std::string_view type = accolade == std::string_view::npos ? std::string_view() : l.substr(0, accolade);
-    // Any other kind ends the actions; the file goes on with its names.
-    if (type.size() != 1 || type[0] < '0' || type[0] > '8') break;
-    std::size_t depuis = accolade;
-    const std::string_view entrees = entreAccolades(l, depuis);
-    const std::string_view sorties = entreAccolades(l, depuis);
-    try {
-      actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouperNomsGauge(entrees),
-                        decouperNomsGauge(sorties));
-    } catch (const ErreurGauge& e) {
-      r.refuser(static_cast<std::int64_t>(pos), e.what());
-      return r;
-    }
-  }
-  ligne();  // "#Gauge curves"
-  std::vector<std::string> courbes = decouperNomsGauge(ligne());
-  ligne();  // "#Displayed Points"
-  std::vector<std::string> points = decouperNomsGauge(ligne());
-  t_MRulesAjustementList ajustements = f_defaultMRulesAjustementList;
-  if (pos < p_stringList.size()) {
+  // An older file ends here, without the adjustment part.
+  if (l.restantes() > 0) {
     r = ajustements.LoadFromStringList(p_stringList, pos);
     if (!r) return r;
   }
@@ -106,7 +115,9 @@ t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<s
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromStream(std::istream& p_stream) {
   const std::string octets{std::istreambuf_iterator<char>(p_stream), std::istreambuf_iterator<char>()};
-  return LoadGaugeFromStringList(decouperLignes(decoderTexte(octets)));
+  const std::string texte = decoderTexte(octets);
+  const bool finie = texte.empty() || texte.back() == '\n' || texte.back() == '\r';
+  return chargerLignes(decouperLignes(texte), finie);
 }
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromFile(const std::filesystem::path& p_fileName) {

@@ -1,15 +1,21 @@
 #include "sail/gauges/UnitMRulesAjustement.h"
 
 #include "geometry/text/TextTools.h"
+#include "sail/gauges/LignesGauge.h"
 #include "sail/gauges/UnitGaugeParameters.h"
 #include "settings/config/UnitZovuzareDediroru.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
+
+// Lines an adjustment takes in the text form.
+constexpr std::size_t kLignesAjustement = 7;
 
 template <class T>
 std::optional<T> lireEntier(std::string_view p_texte) {
@@ -22,20 +28,6 @@ std::optional<T> lireEntier(std::string_view p_texte) {
   if (ec != std::errc() || fin != chiffres.data() + chiffres.size()) return std::nullopt;
   return valeur;
 }
-
-// Reads the lines of one text form in order from p_pos; a missing line ends
-// the reading without fault.
-class t_lignes {
- public:
-  t_lignes(const std::vector<std::string>& p_lignes, std::size_t& p_pos) : f_lignes(p_lignes), f_pos(p_pos) {}
-  bool reste() const { return f_pos < f_lignes.size(); }
-  const std::string* suivante() { return reste() ? &f_lignes[f_pos++] : nullptr; }
-  std::int64_t numero() const { return static_cast<std::int64_t>(f_pos); }  // 1-based line just read
-
- private:
-  const std::vector<std::string>& f_lignes;
-  std::size_t& f_pos;
-};
 
 bool commencePar(const std::string& s, std::string_view debut) { return s.rfind(debut, 0) == 0; }
 
@@ -96,37 +88,25 @@ void t_MRulesAjustement::SaveToStringList(std::vector<std::string>& p_stringList
 t_resultatLecture t_MRulesAjustement::LoadFromStringList(const std::vector<std::string>& p_stringList,
                                                          std::size_t& p_pos) {
   t_resultatLecture r;
-  t_lignes l(p_stringList, p_pos);
+  lignes_gauge::t_lignes l(p_stringList, p_pos);
   t_MRulesAjustement lu = *this;
-  auto finir = [&] {
-    *this = lu;
-    return r;
-  };
-  if (!l.suivante()) return finir();  // "#Adjustment"
-  const std::string* s = l.suivante();
-  if (!s) return finir();
-  const auto mode = lireEntier32(*s);
-  if (!mode) {
-    r.refuser(l.numero(), "'" + *s + "' is not a valid adjustment mode");
-    return r;
-  }
-  lu.f_mode = *mode;
-  if (!(s = l.suivante())) return finir();
-  lu.f_targetParam = *s;
-  if (!(s = l.suivante())) return finir();
-  const auto cible = lireEntier64(*s);
-  if (!cible) {
-    r.refuser(l.numero(), "'" + *s + "' is not a valid adjustment target (millionths, a 64-bit integer)");
+  try {
+    l.exiger("the adjustment");  // "#Adjustment"
+    const std::string& mode = l.exiger("the adjustment mode");
+    lu.f_mode = l.entier32(mode, "adjustment mode");
+    lu.f_targetParam = l.exiger("the adjustment target name");
+    const std::string& cible = l.exiger("the adjustment target");
+    lu.f_targetValue = static_cast<float>(
+        static_cast<double>(l.entier64(cible, "adjustment target (millionths, a 64-bit integer)")) / 1e6);
+    lu.f_param1 = l.exiger("the adjusted object");
+    lu.f_param2 = l.exiger("the adjusted parameter");
+    lu.f_symetricalModification = (l.exiger("the symmetrical flag") == "1");
+  } catch (const lignes_gauge::Refus& e) {
+    r.refuser(e.ligne, e.what());
     return r;
   }
-  lu.f_targetValue = static_cast<float>(static_cast<double>(*cible) / 1e6);
-  if (!(s = l.suivante())) return finir();
-  lu.f_param1 = *s;
-  if (!(s = l.suivante())) return finir();
-  lu.f_param2 = *s;
-  if (!(s = l.suivante())) return finir();
-  lu.f_symetricalModification = (*s == "1");
-  return finir();
+  *this = lu;
+  return r;
 }
 
 void t_MRulesAjustement::CheckParams() {
@@ -197,48 +177,36 @@ t_resultatLecture t_MRulesAjustementList::LoadFromStringList(const std::vector<s
                                                              std::size_t& p_pos) {
   t_resultatLecture r;
   std::size_t pos = p_pos;
-  t_lignes l(p_stringList, pos);
-  std::string nom = f_nom;
-  std::int32_t boucles = f_NbLoops;
+  lignes_gauge::t_lignes l(p_stringList, pos);
+  std::string nom;
+  std::int32_t boucles = 0;
   std::vector<std::unique_ptr<t_MRulesAjustement>> lus;
-  auto finir = [&] {
-    f_nom = std::move(nom);
-    f_NbLoops = boucles;
-    for (auto& a : lus) f_items.push_back(std::move(a));
-    p_pos = pos;
-    return r;
-  };
-  auto entier = [&](const char* quoi, std::int32_t& valeur) {
-    const std::string* s = l.suivante();
-    if (!s) return false;
-    const auto v = lireEntier32(*s);
-    if (!v) {
-      r.refuser(l.numero(), "'" + *s + "' is not a valid " + quoi);
-      return false;
+  try {
+    l.exiger("the adjustments");  // "#ConfigName"
+    nom = l.exiger("the configuration name");
+    l.exiger("the number of loops");  // "#NbLoops"
+    boucles = l.entier32(l.exiger("the number of loops"), "number of loops");
+    l.exiger("the number of adjustments");  // "#AdjustementsCount"
+    const std::int32_t n = l.entier32(l.exiger("the number of adjustments"), "number of adjustments");
+    const std::int64_t ligneNombre = l.numero();
+    l.exiger("the adjustments");  // "#Adjustements"
+    l.exigerPlace(n, kLignesAjustement, "adjustments", ligneNombre);
+    for (std::int32_t k = 0; k < n; ++k) {
+      auto a = std::make_unique<t_MRulesAjustement>();
+      r = a->LoadFromStringList(p_stringList, pos);
+      if (!r) return r;
+      a->CheckParams();
+      lus.push_back(std::move(a));
     }
-    valeur = *v;
-    return true;
-  };
-  if (!l.suivante()) return finir();  // "#ConfigName"
-  const std::string* s = l.suivante();
-  if (!s) return finir();
-  nom = *s;
-  if (!l.suivante()) return finir();  // "#NbLoops"
-  if (!entier("number of loops", boucles)) return r.ok ? finir() : r;
-  if (!l.suivante()) return finir();  // "#AdjustementsCount"
-  std::int32_t n = 0;
-  if (!entier("number of adjustments", n)) return r.ok ? finir() : r;
-  if (!l.suivante()) return finir();  // "#Adjustements"
-  // An adjustment is made only when a line is left for it: a count alone
-  // makes nothing.
-  for (std::int32_t k = 0; k < n && l.reste(); ++k) {
-    auto a = std::make_unique<t_MRulesAjustement>();
-    r = a->LoadFromStringList(p_stringList, pos);
-    if (!r) return r;
-    a->CheckParams();
-    lus.push_back(std::move(a));
+  } catch (const lignes_gauge::Refus& e) {
+    r.refuser(e.ligne, e.what());
+    return r;
   }
-  return finir();
+  f_nom = std::move(nom);
+  f_NbLoops = boucles;
+  for (auto& a : lus) f_items.push_back(std::move(a));
+  p_pos = pos;
+  return r;
 }
 
 void t_MRulesAjustementList::MoveUp(int p_index) {

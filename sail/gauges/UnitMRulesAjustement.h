@@ -48,10 +48,9 @@ class t_MRulesAjustement {
   // Appends the seven lines. Throws ErreurAjustement, nothing appended, for
   // a target or a text the text form cannot hold.
   void SaveToStringList(std::vector<std::string>& p_stringList) const;
-  // Reads the seven lines from p_pos, advancing it; stops at the first
-  // missing line, the fields after it kept. A mode that is no 32-bit
-  // integer or a target that is no 64-bit integer refuses the text (the
-  // position is the 1-based line). Every 64-bit target reads as a float that
+  // Reads the seven lines from p_pos, advancing it. A line missing, a mode
+  // that is no 32-bit integer or a target that is no 64-bit integer refuses
+  // the text (the position is the 1-based line), the adjustment kept. Every 64-bit target reads as a float that
   // writes back: near the ends of the range the float rounds inward.
   t_resultatLecture LoadFromStringList(const std::vector<std::string>& p_stringList, std::size_t& p_pos);
   // Replaces outdated parameter names of luff and leech objects.
@@ -89,8 +88,9 @@ class t_MRulesAjustementList {
   // when a target does not fit.
   void SaveToStringList(std::vector<std::string>& p_stringList) const;
   // Reads the text form from p_pos into this list: name and loops replaced,
-  // the adjustments read appended to those present. Never more adjustments
-  // than the lines left can start. On a refusal the list is as it was.
+  // the adjustments read appended to those present. A text cut short, or
+  // announcing more adjustments than its lines left hold, is refused and
+  // the list is as it was.
   t_resultatLecture LoadFromStringList(const std::vector<std::string>& p_stringList, std::size_t& p_pos);
 
   void MoveUp(int p_index);

@@ -212,6 +212,14 @@ t_resultatLecture t_PriseCotesRJ::LoadFromTexte(std::string_view p_texte) {
     r.refuser(0, "the project document has no root element");
     return r;
   }
+  // The parser takes any number of top-level elements; a document has one.
+  for (pugi::xml_node n = racine.next_sibling(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) {
+      r.refuser(ligneDe(p_texte, n.offset_debug()),
+                "the project document has a second root element <" + std::string(n.name()) + ">");
+      return r;
+    }
+  }
   try {
     LoadFromNodeXML(racine);
   } catch (const ErreurValeurRJ& e) {

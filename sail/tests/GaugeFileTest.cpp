@@ -95,15 +95,14 @@ TEST(GaugeFile, ReaderCases) {
        {}, {"g"}, {}},
       {"a negative count reads no action",
        {"#Version 1.2", "#Number of actions", "-4", "#Gauge curves", "g", "#Displayed Points", "p"}, {}, {"g"}, {"p"}},
-      {"a count past the end reads what is there",
-       {"#Version 1.2", "#Number of actions", "2000000000", "#Action 1", "0{A<B}{g}"},
-       {{GEODESIC_BETWEEN_POINT, {"A", "B"}, {"g"}}}, {}, {}},
       {"empty items between separators are kept",
-       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "8{a<<b}{c<}", "#Gauge curves", "<"},
+       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "8{a<<b}{c<}", "#Gauge curves", "<",
+        "#Displayed Points", ""},
        {{ANGLE, {"a", "", "b"}, {"c", ""}}}, {"", ""}, {}},
       {"an unclosed brace runs to the end of the line",
-       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A<B"}, {{GEODESIC_BETWEEN_POINT, {"A", "B"}, {}}},
-       {}, {}},
+       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A<B", "#Gauge curves", "", "#Displayed Points",
+        ""},
+       {{GEODESIC_BETWEEN_POINT, {"A", "B"}, {}}}, {}, {}},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -123,7 +122,22 @@ TEST(GaugeFile, ARefusedTextLeavesTheGaugeAsItWas) {
   };
   const Cas cas[] = {
       {"a count that is no integer", {"#Version 1.2", "#Number of actions", "x", "#Action 1", "0{A<B}{g}"}, 3},
-      {"a missing count", {"#Version 1.2"}, 3},
+      {"a missing count", {"#Version 1.2"}, 2},
+      {"a count beyond the lines left",
+       {"#Version 1.2", "#Number of actions", "2000000000", "#Action 1", "0{A<B}{g}"}, 3},
+      {"an action cut short", {"#Version 1.2", "#Number of actions", "1", "#Action 1"}, 3},
+      {"the gauge curves cut short",
+       {"#Version 1.2", "#Number of actions", "2", "#Action 1", "0{}{}", "#Action 2", "0{}{}"}, 8},
+      {"the names cut short",
+       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A<B}{g}", "#Gauge curves", "g",
+        "#Displayed Points"},
+       9},
+      {"an adjustment count beyond the lines left",
+       {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", "", "#ConfigName", "n",
+        "#NbLoops", "1", "#AdjustementsCount", "2000000000", "#Adjustements"},
+       13},
+      {"the adjustment header cut short",
+       {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", "", "#ConfigName"}, 9},
       {"a name holding a brace", {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A{B}{g}"}, 5},
       {"a bad adjustment count",
        {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", "", "#ConfigName", "n",
@@ -144,6 +158,58 @@ TEST(GaugeFile, ARefusedTextLeavesTheGaugeAsItWas) {
     EXPECT_FALSE(r.description.empty());
     EXPECT_EQ(g.saveGaugeToStringList(), avant);
   }
+}
+
+// Cut at any byte, a gauge text is refused, the gauge kept, or reads the
+// gauge it was cut from; the one cut that reads otherwise ends with the line
+// break after the displayed points, as an older file without adjustment
+// part does.
+TEST(GaugeFile, EveryCutOfAWrittenGaugeIsRefusedOrReadsTheSameGauge) {
+  t_gaugeParameters g(nullptr, nullptr);
+  ajouter(g, uneActionParType());
+  g.setNomsPolygoneUsedForGauge({"geo1", "f1"});
+  g.setNomsPointsUsedForGauge({"P1", "P2"});
+  g.defaultMRulesAjustementList().f_nom = "IRC";
+  for (const char* cible : {"geo1", "f1"}) {
+    auto a = std::make_unique<t_MRulesAjustement>();
+    a->f_targetParam = cible;
+    a->f_targetValue = 1.5f;
+    a->f_param1 = "[Leech]";
+    g.defaultMRulesAjustementList().ajouter(std::move(a));
+  }
+  std::ostringstream ecrit;
+  g.saveGaugeToStream(ecrit);
+  const std::string octets = ecrit.str();
+  const Lignes lignes = g.saveGaugeToStringList();
+  const std::size_t lignesAjustements = kAjustementsVides.size() + 2 * 7;
+  std::string sansAjustements;
+  for (std::size_t i = 0; i + lignesAjustements < lignes.size(); ++i) sansAjustements += lignes[i] + "\r\n";
+  ASSERT_EQ(octets.rfind(sansAjustements, 0), 0u);
+
+  const auto ancien = [] {
+    auto a = std::make_unique<t_gaugeParameters>(nullptr, nullptr);
+    ajouter(*a, {{FORMULA, {"1"}, {"x"}}});
+    a->defaultMRulesAjustementList().f_nom = "kept";
+    return a;
+  };
+  const Lignes avant = ancien()->saveGaugeToStringList();
+  int refusees = 0;
+  for (std::size_t n = 1; n < octets.size(); ++n) {
+    SCOPED_TRACE(n);
+    const auto lu = ancien();
+    std::istringstream in(octets.substr(0, n));
+    if (!lu->LoadGaugeFromStream(in).ok) {
+      ++refusees;
+      EXPECT_EQ(lu->saveGaugeToStringList(), avant);
+      continue;
+    }
+    const bool ancienFichier = n == sansAjustements.size() || n + 1 == sansAjustements.size();
+    const auto attendu = ancien();
+    std::istringstream tout(ancienFichier ? sansAjustements : octets);
+    ASSERT_TRUE(attendu->LoadGaugeFromStream(tout).ok);
+    EXPECT_EQ(lu->saveGaugeToStringList(), attendu->saveGaugeToStringList());
+  }
+  EXPECT_GT(refusees, static_cast<int>(octets.size()) * 9 / 10);
 }
 
 TEST(GaugeFile, LoadingReplacesActionsAndCurveNamesAndAddsPointNames) {

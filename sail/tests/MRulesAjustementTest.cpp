@@ -104,14 +104,13 @@ TEST(MRulesAjustement, ReadingCases) {
     std::string parametre;  // of the last adjustment
   };
   const Cas cas[] = {
-      {"the count line is last: nothing", avec({"3", "#Adjustements"}), 0, ""},
-      {"a count larger than the lines hold", avec([&] {
-         Lignes l{"1000000000", "#Adjustements"};
+      {"no adjustment", avec({"0", "#Adjustements"}), 0, ""},
+      {"one adjustment, checked", avec([&] {
+         Lignes l{"1", "#Adjustements"};
          l.insert(l.end(), un.begin(), un.end());
          return l;
        }()),
        1, "Bottom camber"},
-      {"a cut adjustment keeps its first fields", avec({"1", "#Adjustements", "#Adjustment", "1", "cut"}), 1, ""},
       {"a negative count", avec({"-3", "#Adjustements", "#Adjustment"}), 0, ""},
   };
   for (const Cas& c : cas) {
@@ -127,12 +126,24 @@ TEST(MRulesAjustement, ReadingCases) {
     }
   }
 
+  // A count the lines left cannot hold, or a text cut short anywhere, is
+  // refused at its count or at the first missing line.
   const std::pair<Lignes, std::int64_t> refus[] = {
+      {avec({"3", "#Adjustements"}), 6},
+      {avec([&] {
+         Lignes l{"1000000000", "#Adjustements"};
+         l.insert(l.end(), un.begin(), un.end());
+         return l;
+       }()),
+       6},
+      {avec({"1", "#Adjustements", "#Adjustment", "1", "cut", "1", "a", "b"}), 6},
+      {{"#ConfigName", "n", "#NbLoops"}, 4},
+      {avec({"0"}), 7},
       {avec({"x", "#Adjustements"}), 6},
       {{"#ConfigName", "n", "#NbLoops", "two"}, 4},
-      {avec({"1", "#Adjustements", "#Adjustment", "zero"}), 9},
-      {avec({"1", "#Adjustements", "#Adjustment", "0", "t", "9223372036854775808"}), 11},
-      {avec({"1", "#Adjustements", "#Adjustment", "0", "t", "1.5"}), 11},
+      {avec({"1", "#Adjustements", "#Adjustment", "zero", "t", "1", "a", "b", "0"}), 9},
+      {avec({"1", "#Adjustements", "#Adjustment", "0", "t", "9223372036854775808", "a", "b", "0"}), 11},
+      {avec({"1", "#Adjustements", "#Adjustment", "0", "t", "1.5", "a", "b", "0"}), 11},
   };
   for (const auto& [texte, ligne] : refus) {
     t_MRulesAjustementList l;

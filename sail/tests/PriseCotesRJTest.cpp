@@ -295,6 +295,26 @@ TEST(PriseCotesRJ, DamagedStreamsAndDocumentsAreRefused) {
   }
 }
 
+// A document has one root element: a second one, after the first or after
+// a comment between them, refuses the document at its line.
+TEST(PriseCotesRJ, ADocumentWithASecondRootIsRefused) {
+  for (const char* doc : {"<QXViewerProject><info name='COMMENT' data='a'/></QXViewerProject>\n<r/>",
+                          "<QXViewerProject/>\n<!-- x -->\n<QXViewerProject><info name='COMMENT' "
+                          "data='b'/></QXViewerProject>"}) {
+    SCOPED_TRACE(doc);
+    t_AsyKztRJ s;
+    s.f_COMMENT = "kept";
+    const std::string avant = s.texteDocument();
+    const t_resultatLecture r = s.LoadFromTexte(doc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_GE(r.position, 2);
+    EXPECT_NE(r.description.find("second root"), std::string::npos) << r.description;
+    EXPECT_EQ(s.texteDocument(), avant);
+  }
+  t_AsyKztRJ s;
+  EXPECT_TRUE(s.LoadFromTexte("<?xml version='1.0'?>\n<!-- x -->\n<QXViewerProject/>\n<!-- y -->\n").ok);
+}
+
 TEST(PriseCotesRJ, SailSpecValues) {
   t_GeKztRJ g;
   g.LoadSailSpecValue("SailSpecValue_5_Cloth", "Mylar");

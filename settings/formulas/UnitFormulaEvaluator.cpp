@@ -165,7 +165,8 @@ class Analyseur {
   }
 
   Valeur facteur() {
-    if (++profondeur_ > kProfondeurMaxFormule) echec("nesting too deep");
+    // The innermost value is a factor of its own, inside the levels counted.
+    if (++profondeur_ > kProfondeurMaxFormule + 1) echec("nesting too deep");
     const Valeur v = facteurSimple();
     --profondeur_;
     return v;

@@ -178,11 +178,14 @@ TEST(FormulaEvaluator, BoundsLengthAndNesting) {
   EXPECT_FALSE(profond);
   EXPECT_FALSE(evaluer(std::string(kLongueurMaxFormule + 1, '1')));
   EXPECT_FALSE(evaluer(std::string(5000, '-') + "1"));
-  const std::string juste = std::string(kProfondeurMaxFormule - 1, '(') + "1" + std::string(kProfondeurMaxFormule - 1, ')');
+  // The documented limit: 64 levels accepted, the 65th refused.
+  const std::string juste = std::string(kProfondeurMaxFormule, '(') + "1" + std::string(kProfondeurMaxFormule, ')');
   EXPECT_TRUE(evaluer(juste));
   EXPECT_FALSE(evaluer("(" + juste + ")"));
   EXPECT_TRUE(evaluer("Abs" + juste));  // the call's own parentheses
   EXPECT_FALSE(evaluer("Abs(" + juste + ")"));
+  EXPECT_TRUE(evaluer(std::string(kProfondeurMaxFormule, '-') + "1"));
+  EXPECT_FALSE(evaluer(std::string(kProfondeurMaxFormule + 1, '-') + "1"));
 }
 
 TEST(FormulaEvaluator, ResultNameAvoidsTheFormula) {
