@@ -19,7 +19,7 @@ std::string pointDES(const t_vect3& p) { return nombreDES(p.x) + "," + nombreDES
 void enteteDES(t_lignesDES& p_lignes, const std::string& p_genre, const std::string& p_nom,
                const std::string& p_couleur) {
   p_lignes.push_back("[" + p_genre);
-  p_lignes.push_back("nom=" + p_nom);
+  p_lignes.push_back("nom=" + nomDES(p_nom));
   p_lignes.push_back("couleur=(" + p_couleur + ")");
   p_lignes.push_back("position=(0,0,0)");
   p_lignes.push_back("angles=(0,0,0)");
@@ -29,15 +29,25 @@ void enteteDES(t_lignesDES& p_lignes, const std::string& p_genre, const std::str
 
 std::string nombreDES(float x) { return reelVersChaine(fini(x) ? x : 0.0f); }
 
+std::string nomDES(const std::string& p_nom) {
+  std::string nom = p_nom;
+  for (char& c : nom) {
+    if (c == '[' || c == '{') c = '(';
+    else if (c == ']' || c == '}') c = ')';
+    else if (c == '\r' || c == '\n') c = ' ';
+  }
+  return std::string(trimmer(nom));
+}
+
 void ouvrirRepereDES(t_lignesDES& p_lignes, const std::string& p_nom) {
-  p_lignes.insert(p_lignes.end(), {"{REPEREMAT", "nom=" + p_nom, "translation=(0,0,0)", "rotation=(0,0,0)",
+  p_lignes.insert(p_lignes.end(), {"{REPEREMAT", "nom=" + nomDES(p_nom), "translation=(0,0,0)", "rotation=(0,0,0)",
                                    "description=(,)"});
 }
 
 void fermerRepereDES(t_lignesDES& p_lignes) { p_lignes.insert(p_lignes.end(), {"}", ""}); }
 
 void ancrageDES(t_lignesDES& p_lignes, const std::string& p_nom, const t_vect3& p_position) {
-  p_lignes.insert(p_lignes.end(), {"[ANCRAGE", "nom=" + p_nom, "longueur=(0.04)", "couleur=(255,0,0)",
+  p_lignes.insert(p_lignes.end(), {"[ANCRAGE", "nom=" + nomDES(p_nom), "longueur=(0.04)", "couleur=(255,0,0)",
                                    "position=(" + pointDES(p_position) + ")", "angles=(0,0,0)", "]", ""});
 }
 

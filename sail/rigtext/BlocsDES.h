@@ -18,6 +18,15 @@ using t_lignesDES = std::vector<std::string>;
 // The number as the scene text takes it (0 when not finite).
 std::string nombreDES(float x);
 
+// A name as the scene text carries it. The reader takes a bracket or a brace
+// for a block or frame mark wherever it stands, so each becomes the
+// parenthesis of its side; a line break becomes a space; outer blanks go,
+// as the reader trims them. Every "nom="
+// line below writes its name through it, so the reader finds the name it
+// gives (letters upper-cased, as it reads every name) and nothing else
+// changes. A name without those characters is kept as given.
+std::string nomDES(const std::string& p_nom);
+
 // "{REPEREMAT" with its name, at the origin, on no reference.
 void ouvrirRepereDES(t_lignesDES& p_lignes, const std::string& p_nom);
 // "}" and an empty line.

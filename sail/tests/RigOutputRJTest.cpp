@@ -511,6 +511,55 @@ TEST(RigOutputRJ, SymmetricSpinnakerUnderItsFixedName) {
 }
 
 // ---------------------------------------------------------------------------
+// Sail names
+
+// The element names a text reads back to, in the order built.
+Lignes nomsLus(const Lignes& p_lignes, t_resultatLecture& pv_resultat) {
+  t_elt3d_complexe scene;
+  Lignes noms;
+  t_cibleLectureDES cible;
+  cible.scene = &scene;
+  cible.nomsElements = &noms;
+  pv_resultat = CompilerDescriptionDES("", &p_lignes, cible);
+  return noms;
+}
+
+TEST(RigOutputRJ, AwkwardSailNamesReadBackWithEveryElement) {
+  t_GeKztRJ genoisVoile;
+  genoisVoile.f_ISBOATMEASUREMENT = 0;
+  genoisVoile.f_S_LUFF = 11.5f;
+  genoisVoile.MAJInfoPositionnementGeometry(1, 2, 12, 3.5f, 0.15f, 0, 0, nullptr);
+  const std::vector<std::pair<const char*, std::function<Lignes(const std::string&)>>> records = {
+      {"genoa, boat", [](const std::string& n) { return ecrire(genoisBateau(), n); }},
+      {"genoa, sail", [&](const std::string& n) { return ecrire(genoisVoile, n); }},
+      {"mainsail", [](const std::string& n) { return ecrire(grandVoileBateau(), n); }},
+      {"gaff", [](const std::string& n) { return ecrire(gaff(), n); }},
+      {"asymmetric spinnaker", [](const std::string& n) { return ecrire(asyBateau(), n); }},
+  };
+  // The name given, and the name the reader gives back.
+  const std::pair<const char*, const char*> noms[] = {
+      {"Genoa [light]", "GENOA (LIGHT)"}, {"{y}", "(Y)"}, {" lead", "LEAD"}, {"two\nlines ", "TWO LINES"},
+      {"Fok 2=a#b;c", "FOK 2=A#B;C"}};
+  for (const auto& [genre, ecrireAvec] : records) {
+    t_resultatLecture r;
+    const Lignes attendu = nomsLus(ecrireAvec("SAIL1"), r);
+    ASSERT_TRUE(r.ok) << genre;
+    for (const auto& [nom, lu] : noms) {
+      SCOPED_TRACE(std::string(genre) + ": " + nom);
+      EXPECT_EQ(majusculesAscii(nomDES(nom)), lu);
+      Lignes voulu = attendu;
+      std::replace(voulu.begin(), voulu.end(), std::string("SAIL1"), std::string(lu));
+      const Lignes l = ecrireAvec(nom);
+      EXPECT_EQ(nomsLus(l, r), voulu);
+      EXPECT_TRUE(r.ok) << r.description << " at line " << r.position;
+      // Found under the name the text carries, in any case.
+      Scene s(l);
+      EXPECT_NE(s.element<t_tri_ancrages>(nomDES(nom)), nullptr);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Degenerate measurements
 
 bool finis(std::initializer_list<t_vect3> p_points) {
