@@ -86,7 +86,9 @@ void wireWindow(TFormVEDirudev& p_window, TFormTavorethVision& p_main) {
   c.OnKillSplashAsked = [&p_main] { p_main.KillSplash(); };
   c.OnShowAboutAsked = [&p_main] { p_main.ShowAbout(); };
   c.OnExportHtml = [&p_window] { exportHtml(p_window); };
-  c.OnExportExcel = [&c] { ExportExcelOneSail(c.Study(), documentsFolder()); };
+  // A workbook the user brings is looked for among the documents; a new one
+  // is made beside the photograph, as its study is saved.
+  c.OnExportExcel = [&c] { ExportExcelOneSail(c.Study(), documentsFolder(), c.DialogFolder()); };
   p_main.OnNewVersionAvailable = [&p_window] { p_window.SetNewVersionAvailable(true); };
 }
 
