@@ -415,7 +415,11 @@ std::optional<t_workbookLockOwner> ReadWorkbookLockOwner(const std::filesystem::
   std::string text(4096, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  const std::vector<std::string> fields = lockFields(text);
+  return ParseWorkbookLockOwner(text);
+}
+
+std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_text) {
+  const std::vector<std::string> fields = lockFields(p_text);
   if (fields.size() < 4) return std::nullopt;
   return t_workbookLockOwner{fields[1], fields[2], fields[3]};
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class t_Tableur;
@@ -97,6 +98,8 @@ struct t_workbookLockOwner {
   std::string since;
 };
 std::optional<t_workbookLockOwner> ReadWorkbookLockOwner(const std::filesystem::path& p_lock);
+// The same from the lock file's text.
+std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_text);
 
 // The machine a lock is judged on: its name, and whether an office program
 // (LibreOffice or OpenOffice) of a given system user runs there.
