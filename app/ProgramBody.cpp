@@ -86,8 +86,11 @@ void wireWindow(TFormVEDirudev& p_window, TFormTavorethVision& p_main, const t_Z
   c.OnKillSplashAsked = [&p_main] { p_main.KillSplash(); };
   c.OnShowAboutAsked = [&p_main] { p_main.ShowAbout(); };
   c.OnExportHtml = [&p_window] { exportHtml(p_window); };
+  // A workbook the user brings is looked for among the documents; a new one
+  // is made beside the photograph, as its study is saved.
   c.OnExportExcel = [&c, &p_app] {
-    ExportExcelOneSail(c.Study(), documentsFolder(), p_app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
+    ExportExcelOneSail(c.Study(), documentsFolder(), c.DialogFolder(),
+                       p_app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
   };
   p_main.OnNewVersionAvailable = [&p_window] { p_window.SetNewVersionAvailable(true); };
 }

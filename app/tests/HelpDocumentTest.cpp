@@ -56,4 +56,6 @@ TEST(HelpDocumentTest, TheHelpBesideTheProgramHoldsTheReadmesUsage) {
     EXPECT_NE(usage.find(phrase), std::string::npos) << "the README changed: " << phrase;
     EXPECT_NE(shown.find(words(phrase)), std::string::npos) << phrase;
   }
+  // It speaks to the sail maker: no developer's script.
+  EXPECT_EQ(shown.find("scripts/"), std::string::npos) << shown;
 }

@@ -136,6 +136,22 @@ TEST_F(ProgramBodyTest, APictureNamedFromItsOwnFolderKeepsItsStudyBesideIt) {
   EXPECT_TRUE(watcher.texts.empty()) << watcher.texts.front();
 }
 
+TEST_F(ProgramBodyTest, ExcelExportLooksForAWorkbookAmongTheDocumentsAndMakesANewOneBesideThePhotograph) {
+  const std::filesystem::path photos = dir / "photos";
+  std::filesystem::create_directories(photos);
+  saveBmp(TBitmap32(12, 8, Color32(200, 100, 50)), photos / "sail.bmp");
+  MessageWatcher watcher;
+  const int code = ProgramBody({(photos / "sail.bmp").string()}, [](TFormVEDirudev& p_window) {
+    QTimer::singleShot(0, &p_window, [&p_window] {
+      p_window.Controller().TBXItemExcelOneSailClick();
+      p_window.close();
+    });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(watcher.folders, (std::vector<std::string>{(dir / "Documents").string(), photos.string()}));
+  EXPECT_TRUE(watcher.texts.empty()) << watcher.texts.front();
+}
+
 TEST_F(ProgramBodyTest, AKeyTreeThatCannotBeReadIsToldOnceAtStartWithItsFileAndReason) {
   // No read permission (mode 000), as a user without privileges: the start
   // says which file and why, once; what fails to save at the end names the

@@ -5,9 +5,17 @@
 #include "platform/files/SafeSave.h"
 #include "settings/system/SystemTools.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <set>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,9 +26,10 @@ constexpr int kLastRow = 1048576;
 constexpr int kFirstTitleColumn = 2;
 constexpr int kLastTitleColumn = 255;
 
-void addValue(std::vector<t_excelExportValue>& p_values, std::string p_title, std::string p_text) {
+void addValue(std::vector<t_excelExportValue>& p_values, std::string p_title, std::string p_text,
+              const std::string& p_source) {
   if (p_title.empty() || p_text.empty()) return;
-  p_values.push_back({std::move(p_title), std::move(p_text)});
+  p_values.push_back({std::move(p_title), std::move(p_text), p_source});
 }
 
 std::size_t valueCount(const t_outilMesure& p_outil) {
@@ -31,26 +40,72 @@ float valueAt(const t_outilMesure& p_outil, std::size_t p_i) {
   return p_outil.f_listeValeurs.GET_element(static_cast<int>(p_i));
 }
 
-void addProfile(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_profil) {
-  std::string height;
+// The profile's "Height" value (the last one), when it has one.
+std::optional<float> profileHeight(const t_outilMesure& p_profil) {
+  std::optional<float> height;
   for (std::size_t i = 0; i < p_profil.f_listeNomValeurs.size(); ++i)
-    if (p_profil.f_listeNomValeurs[i] == "Height" && i < valueCount(p_profil))
-      height = ExcelValueText(valueAt(p_profil, i));
+    if (p_profil.f_listeNomValeurs[i] == "Height" && i < valueCount(p_profil)) height = valueAt(p_profil, i);
+  return height;
+}
+
+void addProfile(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_profil, const std::string& p_name) {
+  const std::optional<float> height = profileHeight(p_profil);
+  const std::string heightText = height ? ExcelValueText(*height) : std::string();
   for (std::size_t i = 0; i < p_profil.f_listeNomValeurs.size() && i < valueCount(p_profil); ++i) {
     const std::string& name = p_profil.f_listeNomValeurs[i];
     if (name.empty() || name == "Height") continue;
-    addValue(p_values, AngleToTwist(name) + " " + height, ExcelValueText(valueAt(p_profil, i)));
+    addValue(p_values, AngleToTwist(name) + " " + heightText, ExcelValueText(valueAt(p_profil, i)), p_name);
   }
 }
 
-void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_outil) {
+void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_outil, const std::string& p_name) {
   for (std::size_t i = 0; i < p_outil.f_listeNomExport.size() && i < valueCount(p_outil); ++i)
-    addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)));
+    addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)), p_name);
+}
+
+// "a", "a and b", "a, b and c".
+std::string namesText(const std::vector<std::string>& p_names) {
+  std::string text;
+  for (std::size_t i = 0; i < p_names.size(); ++i) {
+    if (i > 0) text += i + 1 == p_names.size() ? " and " : ", ";
+    text += p_names[i];
+  }
+  return text;
+}
+
+std::string quotedTitles(const std::vector<t_excelExportValue>& p_values, std::size_t p_most) {
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < p_values.size() && i < p_most; ++i) titles.push_back("\"" + p_values[i].title + "\"");
+  std::string text;
+  for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+  return p_values.size() > p_most ? text + " …" : text;
+}
+
+// One profile's titles, as the title warning sees them.
+struct t_profileTitles {
+  std::string name;
+  std::string height;  // the text its titles end in
+  bool heightSet = false;
+  std::vector<t_excelExportValue> values;
+};
+
+std::string clashLine(const std::vector<const t_profileTitles*>& p_group) {
+  const t_profileTitles& first = *p_group.front();
+  const std::string examples = quotedTitles(first.values, 2);
+  if (p_group.size() == 1) {
+    return "- " + first.name + " has no height set: its results would go under titles that name no height on the sail (" +
+           examples + ").";
+  }
+  std::vector<std::string> names;
+  for (const t_profileTitles* profile : p_group) names.push_back(profile->name);
+  const std::string why = first.heightSet ? " have the same height (" + first.height + " %)" : " have no height set";
+  return "- " + namesText(names) + why + ": their results would go under the same titles (" + examples +
+         "), each profile's over the one before, and only those of " + p_group.back()->name + " would stay.";
 }
 
 struct t_columnValue {
   std::string letters;
-  std::string text;
+  std::size_t value = 0;  // index in the study's values
 };
 
 bool rowUsed(t_Tableur& p_sheet, int p_row, const std::set<std::string>& p_columns) {
@@ -59,6 +114,67 @@ bool rowUsed(t_Tableur& p_sheet, int p_row, const std::set<std::string>& p_colum
   for (const std::string& letters : p_columns)
     if (!p_sheet.getValue(letters + row).empty()) return true;
   return false;
+}
+
+// Fields of a lock file in LibreOffice's form, up to its ";".
+std::vector<std::string> lockFields(std::string_view p_text) {
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < p_text.size(); ++i) {
+    const char c = p_text[i];
+    if (c == '\\' && i + 1 < p_text.size()) {
+      fields.back() += p_text[++i];
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else if (c == ';') {
+      return fields;
+    } else {
+      fields.back() += c;
+    }
+  }
+  return {};  // no end: not a lock of that form
+}
+
+// A machine's name up to its first dot, in lower case: one program may
+// write it fully qualified where another does not.
+std::string shortHostName(std::string_view p_host) {
+  std::string name(p_host.substr(0, p_host.find('.')));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool isOfficeProgram(std::string_view p_comm) {
+  return p_comm == "soffice.bin" || p_comm == "soffice" || p_comm == "oosplash";
+}
+
+// Whether an office program of the user (any user's when the name is not
+// an account here) runs on this machine, from the process table.
+bool officeRunsFor(const std::string& p_user) {
+  std::optional<uid_t> uid;
+  std::vector<char> buffer(16384);
+  passwd account{};
+  passwd* found = nullptr;
+  if (::getpwnam_r(p_user.c_str(), &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    uid = found->pw_uid;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream commFile(it->path() / "comm");
+    std::string comm;
+    if (!std::getline(commFile, comm) || !isOfficeProgram(comm)) continue;
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0) continue;  // ended meanwhile
+    if (!uid || info.st_uid == *uid) return true;
+  }
+  return false;
+}
+
+// A lock's owner in a sentence: "root on vm since 15.12.2026 06:41".
+std::string ownerText(const t_workbookLockOwner& p_owner) {
+  std::string text = p_owner.user.empty() ? std::string("a user") : p_owner.user;
+  if (!p_owner.host.empty()) text += " on " + p_owner.host;
+  if (!p_owner.since.empty()) text += " since " + p_owner.since;
+  return text;
 }
 
 }  // namespace
@@ -72,30 +188,112 @@ std::string ExcelValueText(float p_value) {
 
 std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study) {
   std::vector<t_excelExportValue> values;
-  for (int i = 0; i < p_study.f_liste_profil.Count(); ++i)
-    addProfile(values, *p_study.f_liste_profil.GetOutil(i));
-  for (int i = 0; i < p_study.f_liste_outils.Count(); ++i) addTool(values, *p_study.f_liste_outils.GetOutil(i));
+  for (int i = 0; i < p_study.f_liste_profil.Count(); ++i) {
+    const t_outilMesure& profile = *p_study.f_liste_profil.GetOutil(i);
+    addProfile(values, profile, profile.GetNomOutil(true, i));
+  }
+  for (int i = 0; i < p_study.f_liste_outils.Count(); ++i) {
+    const t_outilMesure& tool = *p_study.f_liste_outils.GetOutil(i);
+    addTool(values, tool, tool.GetNomOutil(false, i));
+  }
   for (std::size_t i = 0; i < p_study.f_GlobalParameters.size() && i < p_study.f_GlobalParametersValues.size(); ++i)
-    addValue(values, p_study.f_GlobalParameters[i], p_study.f_GlobalParametersValues[i]);
+    addValue(values, p_study.f_GlobalParameters[i], p_study.f_GlobalParametersValues[i], "");
   return values;
 }
 
-int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
-  std::vector<t_columnValue> targets;
-  std::set<std::string> columns;
-  for (const t_excelExportValue& value : ExcelExportValues(p_study)) {
-    const std::string found = p_sheet.searchValue(value.title);
-    if (!IsCellReference(found)) continue;
-    const std::string letters = CellReferenceLetters(found);
-    targets.push_back({letters, value.text});
-    columns.insert(letters);
+std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
+  std::vector<t_profileTitles> profiles;
+  for (int i = 0; i < p_study.f_liste_profil.Count(); ++i) {
+    const t_outilMesure& profile = *p_study.f_liste_profil.GetOutil(i);
+    t_profileTitles titles;
+    titles.name = profile.GetNomOutil(true, i);
+    const std::optional<float> height = profileHeight(profile);
+    titles.height = height ? ExcelValueText(*height) : std::string();
+    titles.heightSet = height && *height >= 0.0f;
+    addProfile(titles.values, profile, titles.name);
+    if (!titles.values.empty()) profiles.push_back(std::move(titles));
   }
-  if (targets.empty()) return 0;
+  // Profiles grouped by the text their titles end in, in the study's order.
+  std::vector<std::vector<const t_profileTitles*>> groups;
+  std::map<std::string, std::size_t> groupOf;
+  for (const t_profileTitles& profile : profiles) {
+    const auto [it, added] = groupOf.try_emplace(profile.height, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(&profile);
+  }
+  std::string lines;
+  for (const std::vector<const t_profileTitles*>& group : groups) {
+    if (group.size() > 1 || !group.front()->heightSet) lines += clashLine(group) + "\n";
+  }
+  if (lines.empty()) return {};
+  return "Each profile's results go into the columns titled with the value and the profile's height on the sail "
+         "(\"Camber 25\" for the camber of the profile at 25 %). Some results would not find columns of their own:\n" +
+         lines +
+         "Give each profile its height with \"Custom height\" (right-click the profile) so that each has columns of "
+         "its own.";
+}
+
+t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& p_study) {
+  const std::vector<t_excelExportValue> values = ExcelExportValues(p_study);
+  t_excelExportRow result;
+  // Of values whose titles share a column the later one is written, as a
+  // cell written twice keeps its second text.
+  std::map<std::string, std::size_t> lastOfColumn;
+  std::vector<t_columnValue> targets;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string found = p_sheet.searchValue(values[i].title);
+    if (!IsCellReference(found)) {
+      result.missed.push_back({values[i], ""});
+      continue;
+    }
+    const std::string letters = CellReferenceLetters(found);
+    targets.push_back({letters, i});
+    lastOfColumn[letters] = i;
+  }
+  if (targets.empty()) return result;
+  std::set<std::string> columns;
+  for (const auto& [letters, value] : lastOfColumn) columns.insert(letters);
   int row = 2;
   while (row < kLastRow && rowUsed(p_sheet, row, columns)) ++row;
   const std::string rowText = std::to_string(row);
-  for (const t_columnValue& target : targets) p_sheet.setValue(target.letters + rowText, target.text);
-  return row;
+  for (const t_columnValue& target : targets) {
+    const std::size_t last = lastOfColumn.at(target.letters);
+    if (target.value == last) {
+      p_sheet.setValue(target.letters + rowText, values[target.value].text);
+    } else {
+      result.missed.push_back({values[target.value], values[last].source.empty() ? "the global parameters" : values[last].source});
+    }
+  }
+  result.row = row;
+  return result;
+}
+
+int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
+  return WriteExcelExportValues(p_sheet, p_study).row;
+}
+
+std::string ExcelExportMissReport(const std::vector<t_excelExportMiss>& p_missed) {
+  if (p_missed.empty()) return {};
+  // One line per source and reason, in the order they first come.
+  std::vector<std::pair<std::pair<std::string, std::string>, std::vector<std::string>>> lines;
+  for (const t_excelExportMiss& miss : p_missed) {
+    const std::pair<std::string, std::string> key{miss.value.source, miss.takenBy};
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == key; });
+    if (it == lines.end()) it = lines.insert(lines.end(), {key, {}});
+    it->second.push_back("\"" + miss.value.title + "\"");
+  }
+  std::string text = std::to_string(p_missed.size()) + (p_missed.size() == 1 ? " value is" : " values are") +
+                     " not in the workbook:\n";
+  for (const auto& [key, titles] : lines) {
+    const auto& [source, takenBy] = key;
+    std::string joined;
+    for (const std::string& title : titles) joined += (joined.empty() ? "" : ", ") + title;
+    text += "- " + (source.empty() ? std::string("global parameters") : source) + ": " + joined;
+    text += takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
+                            : " (the column holds the value of " + takenBy + ")";
+    text += "\n";
+  }
+  return text;
 }
 
 int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study) {
@@ -110,17 +308,59 @@ int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study) {
   return column - kFirstTitleColumn;
 }
 
+namespace {
+
+// Asked before anything is chosen or written; true to go on.
+bool goOnDespite(const std::string& p_warning) {
+  MessageDialogRequest question;
+  question.type = MsgDlgType::Warning;
+  question.buttons = {MsgDlgBtn::Yes, MsgDlgBtn::Cancel};
+  question.captions = {"Go on", "Cancel"};
+  question.text = p_warning + "\n\nGo on with the export all the same?";
+  return dialogs().messageDialog(question) == ModalResult::Yes;
+}
+
+// When another program seems to hold the workbook: false when the user
+// keeps it from being written. A stale lock is set aside, and `notes` say so.
+bool mayWriteBeside(const std::filesystem::path& p_file, std::string& p_notes) {
+  const std::optional<std::filesystem::path> lock = WorkbookLockFile(p_file);
+  if (!lock) return true;
+  if (WorkbookLockStale(*lock)) {
+    const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(*lock);
+    std::error_code ec;
+    std::filesystem::remove(*lock, ec);
+    p_notes += "The lock file " + lock->string() + " was left by an office program of " +
+               ownerText(owner.value_or(t_workbookLockOwner{})) +
+               " that no longer runs on this machine: the workbook is not open, and the lock was set aside.\n";
+    return true;
+  }
+  MessageDialogRequest question;
+  question.type = MsgDlgType::Warning;
+  question.buttons = {MsgDlgBtn::Yes, MsgDlgBtn::No};
+  question.text = "The workbook " + p_file.string() + " seems to be open in another program (" +
+                  lock->filename().string() +
+                  " is beside it). What that program saves later would replace the exported row. "
+                  "Write into the workbook all the same?";
+  return dialogs().messageDialog(question) == ModalResult::Yes;
+}
+
+}  // namespace
+
 // Errors of the workbook (unreadable, read-only, password not given or
 // wrong, LibreOffice missing) end the export with their message.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
-                        bool p_throughCalc) try {
+                        const std::filesystem::path& p_newWorkbookFolder, bool p_throughCalc) try {
+  const std::string warning = ExcelExportTitleWarning(p_study);
+  if (!warning.empty() && !goOnDespite(warning)) return false;
   FileDialogRequest request;
   request.initialFolder = p_initialFolder;
   request.filter = kExcelExportFilter;
+  request.title = "Excel export: choose a workbook, or Cancel to make a new one";
   std::optional<std::filesystem::path> file = dialogs().openFile(request);
   if (!file) {
     request.title = "New workbook";
     request.fileName = "export.xlsx";
+    if (!p_newWorkbookFolder.empty()) request.initialFolder = p_newWorkbookFolder;
     file = dialogs().saveFile(request);
     if (!file) return false;
   }
@@ -128,7 +368,8 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));
   if (!existed) WriteExcelExportTitles(sheet, p_study);
-  if (WriteExcelExportRow(sheet, p_study) == 0) {
+  const t_excelExportRow written = WriteExcelExportValues(sheet, p_study);
+  if (written.row == 0) {
     const std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
                             file->string() + " matches a value of the study.";
     if (!existed) {
@@ -138,17 +379,12 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
     dialogs().showMessage(why);
     return false;
   }
-  if (const std::optional<std::filesystem::path> lock = WorkbookLockFile(*file)) {
-    MessageDialogRequest question;
-    question.type = MsgDlgType::Warning;
-    question.buttons = {MsgDlgBtn::Yes, MsgDlgBtn::No};
-    question.text = "The workbook " + file->string() + " seems to be open in another program (" +
-                    lock->filename().string() +
-                    " is beside it). What that program saves later would replace the exported row. "
-                    "Write into the workbook all the same?";
-    if (dialogs().messageDialog(question) != ModalResult::Yes) return false;
-  }
+  std::string notes;
+  if (!mayWriteBeside(*file, notes)) return false;
   sheet.save();
+  const std::string missed = ExcelExportMissReport(written.missed);
+  if (!missed.empty()) notes += "Written into row " + std::to_string(written.row) + " of " + file->string() + ". " + missed;
+  if (!notes.empty()) dialogs().showMessage(notes);
   ShellOpenFileOrSayWhere(*file, "The workbook");
   return true;
 } catch (const ErreurTableur& e) {
@@ -180,4 +416,31 @@ std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::pat
     }
   }
   return std::nullopt;
+}
+
+std::optional<t_workbookLockOwner> ReadWorkbookLockOwner(const std::filesystem::path& p_lock) {
+  if (!p_lock.filename().string().starts_with(".~lock.")) return std::nullopt;
+  std::ifstream in(p_lock, std::ios::binary);
+  std::string text(4096, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return ParseWorkbookLockOwner(text);
+}
+
+std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_text) {
+  const std::vector<std::string> fields = lockFields(p_text);
+  if (fields.size() < 4) return std::nullopt;
+  return t_workbookLockOwner{fields[1], fields[2], fields[3]};
+}
+
+t_lockMachine ThisMachine() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  return {name, officeRunsFor};
+}
+
+bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine& p_machine) {
+  const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(p_lock);
+  if (!owner || owner->host.empty() || shortHostName(owner->host) != shortHostName(p_machine.host)) return false;
+  return !p_machine.officeRunsFor(owner->user);
 }

@@ -14,8 +14,10 @@
 #include "picking/export/UnitTableur.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr const char* kExcelExportFilter = "Spreadsheet file (*.xls;*.xlsx;*.ods)|*.xls;*.xlsx;*.ods";
@@ -30,10 +32,12 @@ t_ServeurTableur ExcelExportServer(const std::filesystem::path& p_workbook, bool
 // digits, "." as separator: 25, 12.5, 0.100000001490116.
 std::string ExcelValueText(float p_value);
 
-// One value to write: the title its column bears and its text.
+// One value to write: the title its column bears, its text, and the name
+// of the tool or profile it comes from (empty for a global parameter).
 struct t_excelExportValue {
   std::string title;
   std::string text;
+  std::string source;
   bool operator==(const t_excelExportValue&) const = default;
 };
 
@@ -43,10 +47,38 @@ struct t_excelExportValue {
 // parameters. Empty names and texts are left out.
 std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study);
 
+// Profiles whose results go under the same titles (the same height text,
+// notably every profile without a height) fill the same columns, each over
+// the one before; a profile without a height gets titles that name no
+// height. Says so in plain words, with what "Custom height" does about it;
+// empty when every profile has a height of its own.
+std::string ExcelExportTitleWarning(const t_VIZProject& p_study);
+
+// A value of the study that is not in the written row: no title matched
+// its own (takenBy empty), or a later value of the study, from takenBy,
+// went into its column.
+struct t_excelExportMiss {
+  t_excelExportValue value;
+  std::string takenBy;
+};
+
+// What writing a row did: the row (1-based; 0 when no title matched and
+// nothing was written) and the values that are not in it.
+struct t_excelExportRow {
+  int row = 0;
+  std::vector<t_excelExportMiss> missed;
+};
+
 // Writes the study's values into the first worksheet of p_sheet (see the
-// row rule above); titles not found are skipped. Returns the row written
-// (1-based), or 0 when no title matched and nothing was written.
+// row rule above); titles not found are skipped, and of values whose
+// titles share a column the later one stays.
+t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& p_study);
+// The row written, as above.
 int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
+
+// The values a row lacks, in plain words, grouped by where they come from;
+// empty when every value was written.
+std::string ExcelExportMissReport(const std::vector<t_excelExportMiss>& p_missed);
 
 // Writes the study's titles into row 1 of a new workbook's first sheet,
 // from column B on, one column per title (titles equal without regard to
@@ -61,18 +93,50 @@ int WriteExcelExportTitles(t_Tableur& p_sheet, const t_VIZProject& p_study);
 // there is none.
 std::optional<std::filesystem::path> WorkbookLockFile(const std::filesystem::path& p_workbook);
 
-// The command: asks for the workbook (cancelled: asks where to make a new
-// one; cancelled again: nothing is done and false is returned) and writes
-// the row. A workbook made here first gets the study's titles
+// Who holds a lock file in LibreOffice's form (".~lock.<name>#": author,
+// system user, machine, time and profile, separated by commas, a backslash
+// escaping a comma, a semicolon or itself, ending in ";"); nothing for
+// another form or an unreadable file.
+struct t_workbookLockOwner {
+  std::string user;
+  std::string host;
+  std::string since;
+};
+std::optional<t_workbookLockOwner> ReadWorkbookLockOwner(const std::filesystem::path& p_lock);
+// The same from the lock file's text.
+std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_text);
+
+// The machine a lock is judged on: its name, and whether an office program
+// (LibreOffice or OpenOffice) of a given system user runs there.
+struct t_lockMachine {
+  std::string host;
+  std::function<bool(const std::string& p_user)> officeRunsFor;
+};
+t_lockMachine ThisMachine();
+
+// A lock is stale when this machine wrote it and no office program of its
+// user runs here any more: what a program that crashed or failed to start
+// leaves behind. A lock of another machine, or in another form, never is.
+bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine& p_machine = ThisMachine());
+
+// The command: first, when profiles would share their titles
+// (ExcelExportTitleWarning), asks whether to go on (any answer but "Go on",
+// Escape and closing included, does nothing and returns false); asks for
+// the workbook (cancelled: asks where to make a new one, starting in
+// p_newWorkbookFolder, or in p_initialFolder when that is empty; cancelled
+// again: nothing is done and false is returned) and writes the row; after
+// writing, says which values are not in it (ExcelExportMissReport). A workbook made here first gets the study's titles
 // (WriteExcelExportTitles), so its row lands under them. When no title of an
 // existing workbook matches, nothing is written and false is returned with a
 // message saying so (a study without any value makes and opens an empty new
 // workbook and says so too). When another program has the workbook open
-// (its lock file is there), the user is asked before it is written; any
-// answer but Yes (Escape and closing included) writes nothing. Then the
-// workbook is saved and opened. A protected workbook asks for its password
-// (cancelled: nothing is written). Errors of the workbook (unreadable,
-// read-only, password wrong, LibreOffice missing when it is needed) leave the
-// file as it was and end the export with their message and false.
+// (its lock file is there and not stale), the user is asked before it is
+// written; any answer but Yes (Escape and closing included) writes
+// nothing. A stale lock is set aside (removed) and the user told so. Then
+// the workbook is saved and opened. A protected workbook asks for its
+// password (cancelled: nothing is written). Errors of the workbook
+// (unreadable, read-only, password wrong, LibreOffice missing when it is
+// needed) leave the file as it was and end the export with their message
+// and false. A new workbook's dialog starts in p_newWorkbookFolder.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
-                        bool p_throughCalc = false);
+                        const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false);

@@ -223,6 +223,11 @@ t_profilePointsFault ProfilePointsFault(const t_polygone_2d& p_points) {
   return sameChordPosition ? t_profilePointsFault::TwoAtOneChordPosition : t_profilePointsFault::None;
 }
 
+bool ProfilePointsAtOnePlace(const t_polygone_2d& p_points) {
+  const t_profilePointsFault fault = ProfilePointsFault(p_points);
+  return fault == t_profilePointsFault::EndsAtOnePlace || fault == t_profilePointsFault::TwoAtOnePlace;
+}
+
 void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2& p_dirTwistRef,
                               float p_twistRefValue) {
   const float hauteur = f_hauteur * 100.0f;
@@ -233,8 +238,7 @@ void t_outilMesure::majProfil(std::vector<std::string>& p_exports, const t_vect2
     const t_ajustement& a = *f_ajustement;
     // Points at one place give no profile, even when rounding left the fit
     // something to work on: the same rule for every profile.
-    const t_profilePointsFault fault = ProfilePointsFault(f_poly);
-    valide = a.valide && fault != t_profilePointsFault::EndsAtOnePlace && fault != t_profilePointsFault::TwoAtOnePlace;
+    valide = a.valide && !ProfilePointsAtOnePlace(f_poly);
     camber = a.camber;
     draft = a.draft;
     front = a.front;

@@ -54,6 +54,9 @@ enum class t_profilePointsFault {
 };
 inline constexpr float kProfileSamePlace = 0.01f;
 t_profilePointsFault ProfilePointsFault(const t_polygone_2d& p_points);
+// Points at one place (the ends, or two others): no profile to track or
+// measure there, whatever a fit or a tracking would make of them.
+bool ProfilePointsAtOnePlace(const t_polygone_2d& p_points);
 
 // A measuring tool (f_typeOutil 0: a reference polyline of known real length
 // and a measured polyline) or a profile (f_typeOutil 1: points picked along a

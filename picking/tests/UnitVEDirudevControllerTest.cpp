@@ -320,6 +320,36 @@ TEST_F(ControllerTest, TheOtherStripeOrderTracksTheOtherEdge) {
   EXPECT_EQ(c->Controls.TBXSubmenuStripesOrder.imageIndex, 18);
 }
 
+TEST_F(ControllerTest, FindStripeLeavesPointsAtOnePlaceUntrackedAndUnmeasured) {
+  // Start and middle clicked on one pixel, as "Find stripe" and the space
+  // bar's fourth press meet them: the points stay as picked, and the
+  // results give the reason instead of a straight line's numbers.
+  const auto onEdge = [](float x) { return creerVect2(x, 300.0f - static_cast<float>(vedirudev_test::stripeTopRow(x))); };
+  for (const bool bySpace : {false, true}) {
+    SCOPED_TRACE(bySpace ? "space bar" : "Find stripe");
+    if (bySpace) {
+      c.reset();
+      c = std::make_unique<TVEDirudevController>(*editor, app);
+    }
+    openPicture();
+    pickProfile(onEdge(40), onEdge(40), onEdge(360));
+    const t_polygone_2d picked = profile(0).f_poly;
+    ASSERT_EQ(picked.Count(), 3);
+    if (bySpace) {
+      ASSERT_EQ(c->PickStep(), 3);
+      c->FormKeyDown(t_pickingKey::Space);
+    } else {
+      c->TBXItemFindStripeClick();
+    }
+    EXPECT_EQ(c->PickStep(), 0);
+    EXPECT_TRUE(std::ranges::equal(profile(0).f_poly, picked));
+    EXPECT_EQ(resultValue(profile(0).GetNomOutil(true, 0), "Camber"), "(none)");
+    const auto note = std::ranges::find_if(c->Controls.ResultsRows, [](const t_resultRow& r) { return r.note; });
+    ASSERT_NE(note, c->Controls.ResultsRows.end());
+    EXPECT_EQ(note->caption, "Not measured: two points at the same place");
+  }
+}
+
 TEST_F(ControllerTest, AMeasuringToolListsItsResultsAndItsPopupItems) {
   openPicture();
   c->TBXItemAddOutilMesureClick();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -61,14 +62,14 @@ TEST(VEDirudevExcelExportTest, ValueTextsAreGeneralWithFifteenDigits) {
 
 TEST(VEDirudevExcelExportTest, ValuesTakeProfileHeightTwistNamesAndSkipEmptyOnes) {
   const std::vector<t_excelExportValue> expected = {
-      {"Camber 25", "12.5"}, {"Twist 25", "3.5"}, {"Luff", "4.25"}, {"Sail", "main"}};
+      {"Camber 25", "12.5", "stripe_1"}, {"Twist 25", "3.5", "stripe_1"}, {"Luff", "4.25", "tool_1"}, {"Sail", "main", ""}};
   EXPECT_EQ(ExcelExportValues(study(12.5f, 4.25f, "main")), expected);
 
   t_VIZProject noHeight;
   auto outil = std::make_unique<t_outilMesure>();
   outil->AjouterValeur("Camber", "%", 10.0f, true, "");
   noHeight.f_liste_profil.ajouter(std::move(outil));
-  EXPECT_EQ(ExcelExportValues(noHeight), (std::vector<t_excelExportValue>{{"Camber ", "10"}}));
+  EXPECT_EQ(ExcelExportValues(noHeight), (std::vector<t_excelExportValue>{{"Camber ", "10", "stripe_1"}}));
 }
 
 TEST_F(ExcelExportFile, OfTwoStudiesKeepsBothRows) {
@@ -313,4 +314,184 @@ TEST(VEDirudevExcelExportTest, LockFilesOfSpreadsheetPrograms) {
   // A loop of links has no real file: only the link's own folder counts.
   std::filesystem::create_symlink("loop.xlsx", folder.path() / "loop.xlsx");
   EXPECT_FALSE(WorkbookLockFile(folder.path() / "loop.xlsx"));
+}
+
+namespace {
+
+// Profiles as the picking window leaves them: a height of -50 when none
+// was set, and every value named.
+t_VIZProject studyOfHeights(const std::vector<float>& p_heights) {
+  t_VIZProject s;
+  float camber = 1.0f;
+  for (const float height : p_heights) {
+    auto outil = std::make_unique<t_outilMesure>();
+    outil->f_typeOutil = 1;
+    outil->AjouterValeur("Camber", "%", camber++, true, "");
+    outil->AjouterValeur("Draft", "%", 40.0f + camber, true, "");
+    outil->AjouterValeur("Height", "%", height, true, "");
+    s.f_liste_profil.ajouter(std::move(outil));
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(VEDirudevExcelExportTest, ProfilesSharingTitlesOrWithoutHeightAreWarnedOf) {
+  const struct {
+    std::vector<float> heights;
+    std::vector<std::string> said;  // empty: no warning
+  } cases[] = {
+      {{25.0f, 50.0f, 75.0f}, {}},
+      {{}, {}},
+      {{25.0f, 25.0f, 50.0f},
+       {"stripe_1 and stripe_2 have the same height (25 %)", "\"Camber 25\", \"Draft 25\"", "only those of stripe_2"}},
+      {{-50.0f}, {"- stripe_1 has no height set", "\"Camber -50\""}},
+      {{-50.0f, 30.0f, -50.0f, -50.0f},
+       {"stripe_1, stripe_3 and stripe_4 have no height set", "only those of stripe_4", "Custom height"}},
+  };
+  // A profile with a height of its own is not named.
+  EXPECT_EQ(ExcelExportTitleWarning(studyOfHeights({-50.0f, 30.0f, -50.0f})).find("stripe_2"), std::string::npos);
+  for (const auto& c : cases) {
+    const std::string warning = ExcelExportTitleWarning(studyOfHeights(c.heights));
+    SCOPED_TRACE(warning);
+    EXPECT_EQ(warning.empty(), c.said.empty());
+    for (const std::string& part : c.said) EXPECT_NE(warning.find(part), std::string::npos) << part;
+  }
+}
+
+TEST_F(ExcelExportCommand, ProfilesWithoutHeightsAreToldOfBeforeAndAfterWriting) {
+  // Three stripes without heights into a new workbook: their titles are
+  // one set, so only the last stripe's values can land.
+  t_VIZProject s = studyOfHeights({-50.0f, -50.0f, -50.0f});
+  s.f_GlobalParameters = {"Sail"};
+  s.f_GlobalParametersValues = {"main"};
+  const std::filesystem::path fresh = dir / "export.xlsx";
+  const std::filesystem::path beside = dir / "photos";
+
+  // Cancel (or Escape, or closing the box): nothing chosen, nothing made.
+  scripted.answerMessage(ModalResult::Cancel);
+  EXPECT_FALSE(ExportExcelOneSail(s, dir, beside));
+  ASSERT_EQ(scripted.calls().size(), 1u);
+  const MessageDialogRequest& asked = scripted.calls()[0].message;
+  EXPECT_EQ(asked.buttons, (MsgDlgButtons{MsgDlgBtn::Yes, MsgDlgBtn::Cancel}));
+  EXPECT_EQ(asked.captions, (std::vector<std::string>{"Go on", "Cancel"}));
+  EXPECT_NE(asked.text.find("stripe_1, stripe_2 and stripe_3 have no height set"), std::string::npos) << asked.text;
+  EXPECT_NE(asked.text.find("\"Custom height\""), std::string::npos) << asked.text;
+
+  // Go on, then Cancel in the workbook dialog: a new workbook beside the photograph.
+  scripted.answerMessage(ModalResult::Yes);
+  scripted.answerFile(std::nullopt);
+  scripted.answerFile(fresh);
+  EXPECT_TRUE(ExportExcelOneSail(s, dir, beside));
+  const auto& calls = scripted.calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_NE(calls[2].file.title.find("Cancel to make a new one"), std::string::npos) << calls[2].file.title;
+  EXPECT_EQ(calls[2].file.initialFolder, dir);
+  EXPECT_EQ(calls[3].kind, ScriptedDialogs::Kind::SaveFile);
+  EXPECT_EQ(calls[3].file.initialFolder, beside);
+  ASSERT_EQ(calls[4].kind, ScriptedDialogs::Kind::Message);
+  const std::string& told = calls[4].text;
+  EXPECT_NE(told.find("Written into row 2 of " + fresh.string()), std::string::npos) << told;
+  EXPECT_NE(told.find("4 values are not in the workbook"), std::string::npos) << told;
+
+  // What the message names is exactly what did not land.
+  t_Tableur back(fresh.string(), 0, false);
+  for (const t_excelExportValue& value : ExcelExportValues(s)) {
+    SCOPED_TRACE(value.title + " of " + value.source);
+    const std::string column = CellReferenceLetters(back.searchValue(value.title));
+    const bool landed = back.getValue(column + "2") == value.text;
+    const std::string line = "- " + value.source + ": \"Camber -50\", \"Draft -50\" (the column holds the value of stripe_3)";
+    EXPECT_EQ(landed, value.source == "stripe_3" || value.source.empty());
+    EXPECT_EQ(told.find(line) != std::string::npos, !landed) << told;
+  }
+  EXPECT_EQ(back.getValue("D2"), "main");
+  EXPECT_EQ(openedFiles(1), fresh.string() + "\n");
+}
+
+TEST_F(ExcelExportCommand, ValuesWithoutATitleInTheWorkbookAreNamedAfterWriting) {
+  const std::filesystem::path file = dir / "results.xlsx";
+  {
+    t_Tableur sheet(file.string(), 0, false);
+    sheet.setValue("B1", "Camber 25");
+    sheet.saveAs(file);
+  }
+  scripted.answerFile(file);
+  EXPECT_TRUE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir));
+  ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(scripted.calls().back().text,
+            "Written into row 2 of " + file.string() +
+                ". 3 values are not in the workbook:\n"
+                "- stripe_1: \"Twist 25\" (no column of rows 1 and 2 has this title)\n"
+                "- tool_1: \"Luff\" (no column of rows 1 and 2 has this title)\n"
+                "- global parameters: \"Sail\" (no column of rows 1 and 2 has this title)\n");
+  EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("B2"), "12.5");
+  EXPECT_EQ(openedFiles(1), file.string() + "\n");
+}
+
+TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisMachineWroteItAndItsOfficeProgramIsGone) {
+  testsupport::TempFolder folder;
+  std::vector<std::string> askedFor;
+  const auto machine = [&](const char* p_host, bool p_running) {
+    return t_lockMachine{p_host, [&askedFor, p_running](const std::string& p_user) {
+                           askedFor.push_back(p_user);
+                           return p_running;
+                         }};
+  };
+  const struct {
+    const char* name;
+    const char* text;
+    const char* host;
+    bool running;
+    bool stale;
+  } cases[] = {
+      // What a LibreOffice that failed to start left behind.
+      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,file:///root/.config/libreoffice/4;", "vm", false, true},
+      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,file:///root/.config/libreoffice/4;", "vm", true, false},
+      {".~lock.a.xlsx#", ",root,VM.example.org,15.12.2026 06:41,x;", "vm", false, true},
+      {".~lock.a.xlsx#", ",root,other,15.12.2026 06:41,x;", "vm", false, false},  // another machine's
+      {".~lock.a.xlsx#", "Doe\\, Jane,root,vm,15.12.2026 06:41,x;", "vm", false, true},
+      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,x", "vm", false, false},  // cut short
+      {".~lock.a.xlsx#", "someone,host,1234;", "host", false, false},
+      {".~lock.a.xlsx#", "", "vm", false, false},
+      {"~$a.xlsx", ",root,vm,15.12.2026 06:41,x;", "vm", false, false},  // Excel's, another form
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.text + " on " + c.host);
+    const std::filesystem::path lock = folder.path() / c.name;
+    testsupport::writeAll(lock, c.text);
+    EXPECT_EQ(WorkbookLockStale(lock, machine(c.host, c.running)), c.stale);
+    std::filesystem::remove(lock);
+  }
+  for (const std::string& user : askedFor) EXPECT_EQ(user, "root");
+
+  const std::filesystem::path lock = folder.path() / ".~lock.b.ods#";
+  testsupport::writeAll(lock, "Doe\\, Jane,jane,vm,15.12.2026 06:41,file:///home/jane;");
+  const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(lock);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->user, "jane");
+  EXPECT_EQ(owner->host, "vm");
+  EXPECT_EQ(owner->since, "15.12.2026 06:41");
+  EXPECT_FALSE(ReadWorkbookLockOwner(folder.path() / ".~lock.none#"));
+}
+
+TEST_F(ExcelExportCommand, AStaleLockOfThisMachineIsSetAsideAndSaidSo) {
+  // The account "nobody" runs no office program: its lock on this machine
+  // is what a failed opener leaves.
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const std::filesystem::path file = dir / "results.xlsx";
+  makeWorkbook(file);
+  const std::filesystem::path lock = dir / ".~lock.results.xlsx#";
+  testsupport::writeAll(lock, std::string(",nobody,") + host + ",15.12.2026 06:41,file:///nonexistent;");
+  scripted.answerFile(file);
+  EXPECT_TRUE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir));
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  for (const ScriptedDialogs::Call& c : scripted.calls()) EXPECT_NE(c.kind, ScriptedDialogs::Kind::MessageDialog);
+  ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
+  const std::string& told = scripted.calls().back().text;
+  EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
+  EXPECT_NE(told.find("nobody on " + std::string(host) + " since 15.12.2026 06:41"), std::string::npos) << told;
+  EXPECT_NE(told.find("set aside"), std::string::npos) << told;
+  EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("D2"), "4.25");
+  EXPECT_EQ(openedFiles(1), file.string() + "\n");
 }

@@ -295,6 +295,9 @@ class TVEDirudevController {
   void RefreshDisplay(bool p_autoscale);
 
   const std::filesystem::path& ImageFileName() const { return f_imageFileName; }
+  // Where the file dialogs start: the shown photograph's folder, where its
+  // study lies; without one, the folder of the last file used.
+  std::filesystem::path DialogFolder() const;
   const TBitmap32& ShownBitmap() const { return f_Bitmap; }
   const TBitmap32& LoadedBitmap() const { return f_LoadedBitmap; }
   const t_VIZProject& Study() const { return f_VIZProject; }
@@ -474,10 +477,6 @@ class TVEDirudevController {
   t_LayerBitmap* SelectedLayer();
   std::vector<std::filesystem::path> PrepareDialog();
   void UnprepareDialog();
-  // Where the file dialogs start: the shown photograph's folder, where its
-  // study lies; without one, the folder of the last file used.
-  std::filesystem::path DialogFolder() const;
-
   TGraphicEditor32& f_editor;
   t_ZovuzareDediroru& f_app;
   t_windowBounds f_initialBounds;

@@ -94,8 +94,11 @@ t_stripeOrder TVEDirudevController::StripeOrder() const {
 void TVEDirudevController::FitSelectedProfile(bool p_findStripe) {
   t_outilMesure* profile = f_VIZProject.f_liste_profil.GetOutil(f_indiceSelectedProfile);
   if (profile == nullptr) return;
-  ::FitSelectedProfile(f_Bitmap, StripeOrder(), p_findStripe, profile->f_poly, profile->f_spline,
-                       profile->f_polySpline);
+  // Tracking from points at one place follows no stripe, yet its line
+  // would measure as a profile: such points stay as picked, and the
+  // results say why they are not measured.
+  const bool track = p_findStripe && !ProfilePointsAtOnePlace(profile->f_poly);
+  ::FitSelectedProfile(f_Bitmap, StripeOrder(), track, profile->f_poly, profile->f_spline, profile->f_polySpline);
 }
 
 void TVEDirudevController::TBXItemFindStripeClick() {

@@ -333,12 +333,11 @@ void ShellExecuteAndWait(const std::string& fileName, const std::string& /*param
 namespace {
 
 // An opener started by ShellOpenFileOrSayWhere or ShellOpenAddressOrSayWhere,
-// watched until it ends or its patience runs out; `failure` is what the
-// user hears when no program opened the file or the address.
+// watched until it ends; `failure` is what the user hears when no program
+// opened the file or the address.
 struct t_watchedOpening {
   ChildProcess opener;
   std::string failure;
-  std::chrono::steady_clock::time_point deadline;
 };
 
 std::vector<t_watchedOpening>& watchedOpenings() {
@@ -346,42 +345,37 @@ std::vector<t_watchedOpening>& watchedOpenings() {
   return openings;
 }
 
-void openOrSay(const std::string& target, std::string failure, std::chrono::milliseconds patience) {
+void openOrSay(const std::string& target, std::string failure) {
   std::optional<ChildProcess> opener = startOpener(target);
   if (!opener) {
     dialogs().showMessage(failure);
     return;
   }
-  watchedOpenings().push_back({std::move(*opener), std::move(failure), std::chrono::steady_clock::now() + patience});
+  watchedOpenings().push_back({std::move(*opener), std::move(failure)});
 }
 
 }  // namespace
 
-void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
-                             std::chrono::milliseconds patience) {
+void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     dialogs().showMessage(what + " could not be shown: the file " + file.string() + " does not exist.");
     return;
   }
-  openOrSay(file.string(), what + " could not be shown: no program opened it. The file is " + file.string(), patience);
+  openOrSay(file.string(), what + " could not be shown: no program opened it. The file is " + file.string());
 }
 
-void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what,
-                                std::chrono::milliseconds patience) {
-  openOrSay(address, what + " could not be shown: no program opened it. The address is " + address, patience);
+void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what) {
+  openOrSay(address, what + " could not be shown: no program opened it. The address is " + address);
 }
 
 int PollShellOpenings() {
   std::vector<t_watchedOpening>& openings = watchedOpenings();
   std::vector<std::string> failures;
-  const auto now = std::chrono::steady_clock::now();
   for (auto it = openings.begin(); it != openings.end();) {
     if (it->opener.waitFor(std::chrono::milliseconds(0))) {
       if (it->opener.exitCode().value_or(0) != 0) failures.push_back(it->failure);
       it = openings.erase(it);
-    } else if (now >= it->deadline) {
-      it = openings.erase(it);  // still at work: a program holds the file
     } else {
       ++it;
     }

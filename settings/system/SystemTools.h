@@ -118,19 +118,19 @@ void ShellExecuteAndWait(const std::string& fileName, const std::string& paramet
 // Opens the file with the desktop's usual program without waiting, and
 // makes sure a failure is told: a missing file or no opener at all is said
 // at once (through the installed dialogs); an opener that ends in failure
-// within `patience` (no program for that kind of file) is said by the next
-// PollShellOpenings after it ended. Each message says where the file is.
-// `what` names the file for the user, as "The help".
-void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what,
-                             std::chrono::milliseconds patience = std::chrono::seconds(30));
+// (no program for that kind of file, or one that gave up) is said by the
+// next PollShellOpenings after it ended, however long it took: a loaded
+// machine makes a failing opener slower, never silent. Each message says
+// where the file is. `what` names the file for the user, as "The help".
+void ShellOpenFileOrSayWhere(const std::filesystem::path& file, const std::string& what);
 
 // The same for a web address, opened with the desktop's browser: no opener,
 // or one that ends in failure (no browser), is said with the address.
 // `what` names the page for the user, as "The web page".
-void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what,
-                                std::chrono::milliseconds patience = std::chrono::seconds(30));
+void ShellOpenAddressOrSayWhere(const std::string& address, const std::string& what);
 
 // Looks at the openers started above: says which failed, forgets those that
-// ended well or still work past their patience (a program holds the file).
-// The program calls it from a timer. Returns how many are still watched.
+// ended well. An opener still at work is watched on (a desktop handler may
+// run as long as the program it started shows the file). The program calls
+// it from a timer. Returns how many are still watched.
 int PollShellOpenings();

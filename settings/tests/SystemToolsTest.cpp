@@ -359,9 +359,9 @@ TEST_F(SystemToolsTest, AFileOrAnAddressNothingCouldShowIsNamedToTheUser) {
     std::function<void()> open;
     std::string noProgram;
   } openings[] = {
-      {"a file", [&] { ShellOpenFileOrSayWhere(page, "The HTML export", 1s); },
+      {"a file", [&] { ShellOpenFileOrSayWhere(page, "The HTML export"); },
        "The HTML export could not be shown: no program opened it. The file is " + page.string()},
-      {"an address", [&] { ShellOpenAddressOrSayWhere(address, "The web page", 1s); },
+      {"an address", [&] { ShellOpenAddressOrSayWhere(address, "The web page"); },
        "The web page could not be shown: no program opened it. The address is " + address},
   };
   const struct {
@@ -371,7 +371,7 @@ TEST_F(SystemToolsTest, AFileOrAnAddressNothingCouldShowIsNamedToTheUser) {
       {"exit 0", false},
       {"exit 3", true},                  // no program for that kind of file
       {"/bin/sleep 0.3; exit 4", true},  // a slow failure is told too
-      {"/bin/sleep 2; exit 4", false},   // still at work when patience ran out
+      {"/bin/sleep 2; exit 4", true},    // however long it took
       {nullptr, true},                   // no opener at all
   };
   for (const auto& opening : openings) {
