@@ -312,7 +312,9 @@ std::weak_ptr<t_SessionCalc>& sessionCourante() {
 
 std::shared_ptr<t_SessionCalc> t_SessionCalc::partagee() {
   const std::lock_guard<std::mutex> verrou(verrouSession());
-  if (std::shared_ptr<t_SessionCalc> s = sessionCourante().lock()) return s;
+  // A session whose helper stopped answering is of no more use: a new one
+  // takes its place for the workbooks opened from now on.
+  if (std::shared_ptr<t_SessionCalc> s = sessionCourante().lock(); s && s->f_versAide >= 0) return s;
   std::shared_ptr<t_SessionCalc> s(new t_SessionCalc());
   s->demarrer();
   sessionCourante() = s;
