@@ -21,13 +21,8 @@ void t_dxfMinimal::debutPolyligne(std::string_view p_calque, std::initializer_li
 
 void t_dxfMinimal::sommet(std::string_view p_calque, std::string_view p_x, std::string_view p_y,
                           std::string_view p_z) {
-  const std::string_view textes[3] = {p_x, p_y, p_z};
-  for (int k = 0; k < 3; ++k) {
-    const auto v = static_cast<float>(texteVersReelOuZero(trimmer(textes[k])));
-    f_min[k] = f_sommetEcrit ? std::min(f_min[k], v) : v;
-    f_max[k] = f_sommetEcrit ? std::max(f_max[k], v) : v;
-  }
-  f_sommetEcrit = true;
+  const auto v = [](std::string_view t) { return texteVersReelOuZero(trimmer(t)); };
+  f_etendue.inclure(v(p_x), v(p_y), v(p_z));
   lignes({"  0", "VERTEX", "  8", p_calque});
   if (f_3d) lignes({"100", "AcDb3dPolylineVertex"});
   lignes({" 10", p_x, " 20", p_y, " 30", p_z});
@@ -41,14 +36,7 @@ std::string t_dxfMinimal::terminer() {
   f_texte.clear();
   lignes({"  0", "SECTION", "  2", "HEADER"});
   for (const std::string& l : versionEtPageDxf()) ligne(l);
-  if (!f_sommetEcrit) {
-    for (const std::string& l : etenduesVidesDxf()) ligne(l);
-  } else {
-    lignes({"  9", "$EXTMIN", " 10", coordonneeDxf(f_min[0]), " 20", coordonneeDxf(f_min[1]), " 30",
-            coordonneeDxf(f_min[2])});
-    lignes({"  9", "$EXTMAX", " 10", coordonneeDxf(f_max[0]), " 20", coordonneeDxf(f_max[1]), " 30",
-            coordonneeDxf(f_max[2])});
-  }
+  for (const std::string& l : lignesEtendueDxf(f_etendue)) ligne(l);
   lignes({"  0", "ENDSEC"});
   return std::move(f_texte) + entites;
 }
@@ -77,10 +65,42 @@ const std::string& zeroDxf() {
   return texte;
 }
 
-const std::vector<std::string>& etenduesVidesDxf() {
-  static const std::vector<std::string> lignes = {"  9", "$EXTMIN", " 10", "1e+20",  " 20", "1e+20",  " 30", "1e+20",
-                                                  "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20"};
-  return lignes;
+void t_etendueDxf::inclure(double x, double y, double z) {
+  const std::array<double, 3> p{x, y, z};
+  for (int k = 0; k < 3; ++k) {
+    min[k] = vide ? p[k] : std::min(min[k], p[k]);
+    max[k] = vide ? p[k] : std::max(max[k], p[k]);
+  }
+  vide = false;
+}
+
+t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin) {
+  if (p_dessin.vide) return {};
+  t_etendueDxf e = p_dessin;
+  double taille = 0, plusGrandePortee = 0;
+  for (int k = 0; k < 3; ++k) {
+    taille = std::max({taille, std::fabs(e.min[k]), std::fabs(e.max[k])});
+    plusGrandePortee = std::max(plusGrandePortee, e.max[k] - e.min[k]);
+  }
+  const double seuil = 1e-6 * std::max(taille, 1.0);
+  const double demiLargeur = plusGrandePortee > seuil ? plusGrandePortee / 4 : 0.5;
+  for (int k = 0; k < 3; ++k) {
+    if (e.max[k] - e.min[k] > seuil) continue;
+    const double milieu = (e.min[k] + e.max[k]) / 2;
+    e.min[k] = milieu - demiLargeur;
+    e.max[k] = milieu + demiLargeur;
+  }
+  return e;
+}
+
+std::vector<std::string> lignesEtendueDxf(const t_etendueDxf& p_dessin, bool p_avecZ) {
+  const t_etendueDxf e = etendueDxfLisible(p_dessin);
+  std::vector<std::string> l;
+  for (const auto& [nom, coin] : {std::pair{"$EXTMIN", e.min}, std::pair{"$EXTMAX", e.max}}) {
+    l.insert(l.end(), {"  9", nom, " 10", formaterReelFixe(coin[0], 6, 10), " 20", formaterReelFixe(coin[1], 6, 10)});
+    if (p_avecZ) l.insert(l.end(), {" 30", formaterReelFixe(coin[2], 6, 10)});
+  }
+  return l;
 }
 
 std::vector<std::string> versionEtPageDxf(std::string_view p_page) {
@@ -88,16 +108,16 @@ std::vector<std::string> versionEtPageDxf(std::string_view p_page) {
 }
 
 std::string nomTableDxf(std::string_view p_nom, std::string_view p_parDefaut, const char* p_pageIconv) {
-  std::string r(p_nom);
+  // Encoded first: the encoding turns a byte that is not UTF-8 into "?",
+  // which the rule below must still see.
+  const char* page = p_pageIconv != nullptr ? p_pageIconv : "UTF-8";
+  const auto souligne = [](char32_t) { return std::string("_"); };
+  std::string r = codepageToUtf8(utf8ToCodepage(p_nom, page, souligne), page).value_or(std::string(p_nom));
   for (char& c : r) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F ||
         std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
       c = '_';
     }
-  }
-  if (p_pageIconv != nullptr) {
-    const auto souligne = [](char32_t) { return std::string("_"); };
-    r = codepageToUtf8(utf8ToCodepage(r, p_pageIconv, souligne), p_pageIconv).value_or(r);
   }
   const auto debut = r.find_first_not_of(' ');
   if (debut == std::string::npos) return std::string(p_parDefaut);

@@ -1,8 +1,7 @@
 #pragma once
 // The minimal DXF file of POLYLINE entities that the system hands to other
 // programs: a HEADER section (version, code page and the extents of the
-// vertices, or those that mean "nothing drawn" when no vertex is written,
-// see etenduesVidesDxf), an ENTITIES section of POLYLINE heads
+// vertices, see etendueDxfLisible), an ENTITIES section of POLYLINE heads
 // each followed by its VERTEX records and SEQEND, then EOF. Written line by
 // line without a DXF document model: a group code right-aligned in three
 // characters, then its value, each line ended by CR LF.
@@ -11,11 +10,36 @@
 // (coordonneeDxf) and choose the layers, and check what they write (a value
 // holding a line break would end the DXF value early).
 
+#include <array>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What a drawing spans, corner to corner, for the header's $EXTMIN and
+// $EXTMAX.
+struct t_etendueDxf {
+  std::array<double, 3> min{0, 0, 0};
+  std::array<double, 3> max{1, 1, 1};
+
+  // Grows the box to hold the point; the first point of an empty box sets
+  // it.
+  void inclure(double x, double y, double z);
+  bool vide = true;
+};
+
+// The extents a header states for a drawing that spans p_dessin. Readers
+// refuse extents without span in an axis (LibreOffice: "could not be
+// loaded"), and an upright sail is flat in y: an axis without span (less
+// than a millionth of the drawing's size) is widened about its middle to
+// half the largest span, or to 1 when the drawing is one point. Nothing
+// drawn gives the unit box at the origin, which every reader takes.
+t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin);
+
+// The header's $EXTMIN and $EXTMAX lines of etendueDxfLisible(p_dessin), with
+// three coordinates or, when p_avecZ is false, two.
+std::vector<std::string> lignesEtendueDxf(const t_etendueDxf& p_dessin, bool p_avecZ = true);
 
 class t_dxfMinimal {
  public:
@@ -41,17 +65,11 @@ class t_dxfMinimal {
   void lignes(std::initializer_list<std::string_view> p_lignes);
 
   bool f_3d;
-  bool f_sommetEcrit = false;
-  float f_min[3] = {0, 0, 0};  // extents of the vertices written
-  float f_max[3] = {0, 0, 0};
+  t_etendueDxf f_etendue;  // of the vertices written
   std::string f_texte;  // the entities section
 };
 
-// The header lines ($EXTMIN at 1e20 three times, $EXTMAX at -1e20) with
-// which other programs write a drawing that has nothing drawn: readers take
-// them as "no extent", where extents at one point make some (LibreOffice)
-// refuse the file.
-const std::vector<std::string>& etenduesVidesDxf();
+
 
 // A coordinate with p_decimales decimals, right-aligned in 10 characters (a
 // longer value written whole). The value must be finite.

@@ -357,36 +357,39 @@ std::vector<const t_instanceBloc*> instancesEcrites(const t_listeInstanceBloc& i
   return inserts.empty() ? detenteurs : inserts;
 }
 
-// The extent of what the file holds: the default block and the blocks it
-// writes (a layout's entities are not written), so that the header states
-// what the drawing read back gives.
-bool etendueEcrite(const t_listeInstanceBloc& listeBloc, t_vect3& mn, t_vect3& mx) {
-  bool trouve = false;
-  for (int i = 0; i < listeBloc.Count(); ++i) {
-    const t_instanceBloc& detenteur = listeBloc.GET_element(i);
-    if (i > 0 && (!detenteur.bloc() || estEspaceDeMiseEnPage(detenteur.bloc()->identificateur()))) continue;
-    t_vect3 a, b;
-    if (!detenteur.GetRange(a, b)) continue;
-    if (!trouve) {
-      mn = a;
-      mx = b;
-      trouve = true;
-      continue;
-    }
-    mn = {std::min(mn.x, a.x), std::min(mn.y, a.y), std::min(mn.z, a.z)};
-    mx = {std::max(mx.x, b.x), std::max(mx.y, b.y), std::max(mx.z, b.z)};
+// The extent of what the file draws: the default block's entities, and
+// each written insert's block where the insert places it (the corners of
+// the block's box placed: the box of a turned block holds the block), so
+// that the header states what the drawing read back gives.
+t_etendueDxf etendueEcrite(const t_listeInstanceBloc& listeBloc, const t_listeInstanceBloc& instances) {
+  t_etendueDxf e;
+  const auto inclure = [&e](const t_vect3& p) { e.inclure(p.x, p.y, p.z); };
+  t_vect3 a, b;
+  if (listeBloc.Count() > 0 && listeBloc.GET_element(0).GetRange(a, b)) {
+    inclure(a);
+    inclure(b);
   }
-  return trouve;
+  for (const t_instanceBloc* inst : instancesEcrites(instances, detenteursEcrits(listeBloc))) {
+    if (!inst->GetRange(a, b)) continue;
+    for (const t_vect3& coin : {a, b, t_vect3{a.x, b.y, a.z}, t_vect3{b.x, a.y, a.z}, t_vect3{a.x, a.y, b.z},
+                                t_vect3{a.x, b.y, b.z}, t_vect3{b.x, a.y, b.z}, t_vect3{b.x, b.y, a.z}}) {
+      inclure(transformerPointBloc3d(coin, inst->bloc()->basePoint(), inst->translation(), inst->rotation(),
+                                     inst->echelle(), inst->SymX(), inst->SymY()));
+    }
+  }
+  return e;
 }
 
 // The header's sixteen extent lines.
-t_lignes lignesEtendue(const t_listeInstanceBloc& listeBloc) {
-  t_vect3 mn, mx;
-  if (!etendueEcrite(listeBloc, mn, mx)) return etenduesVidesDxf();
+t_lignes lignesEtendue(const t_listeInstanceBloc& listeBloc, const t_listeInstanceBloc& instances) {
+  const t_etendueDxf e = etendueDxfLisible(etendueEcrite(listeBloc, instances));
+  const auto coin = [](const std::array<double, 3>& c) {
+    return t_vect3{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+  };
   t_lignes l{"  9", "$EXTMIN"};
-  point(l, " 10", " 20", " 30", mn);
+  point(l, " 10", " 20", " 30", coin(e.min));
   l.insert(l.end(), {"  9", "$EXTMAX"});
-  point(l, " 10", " 20", " 30", mx);
+  point(l, " 10", " 20", " 30", coin(e.max));
   return l;
 }
 
@@ -470,7 +473,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   t_lignes l;
   l.insert(l.end(), {"  0", "SECTION", "  2", "HEADER"});
   const std::size_t apresEntete = l.size();
-  const t_lignes etendue = lignesEtendue(f_listeBloc);
+  const t_lignes etendue = lignesEtendue(f_listeBloc, f_listeInstanceBloc);
   l.insert(l.end(), etendue.begin(), etendue.end());
   const std::vector<const t_instanceBloc*> detenteurs = detenteursEcrits(f_listeBloc);
   const std::vector<const t_instanceBloc*> inserts = instancesEcrites(f_listeInstanceBloc, detenteurs);
@@ -529,7 +532,7 @@ void t_fichierDxf2005::SaveToDXFStringList(std::vector<std::string>& p_stringLis
   // rounding step, and the file saved again would state other extents.
   t_fichierDxf2005 relu;
   if (relu.LireDXFFromOctets(octetsFichier(l))) {
-    const t_lignes etendueRelue = lignesEtendue(relu.f_listeBloc);
+    const t_lignes etendueRelue = lignesEtendue(relu.f_listeBloc, relu.f_listeInstanceBloc);
     std::copy(etendueRelue.begin(), etendueRelue.end(), l.begin() + static_cast<std::ptrdiff_t>(debutEtendue));
   }
   ajouterLignes(p_stringList, std::move(l));

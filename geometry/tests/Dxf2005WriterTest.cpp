@@ -1,4 +1,5 @@
 #include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/polylists/kv_polygonesListes.h"
 
 #include "platform/system/Shell.h"
 #include "platform/files/TextCase.h"
@@ -125,15 +126,14 @@ Lignes section(const Lignes& l, const std::string& name) {
 
 }  // namespace
 
-// Nothing drawn: the header holds the extents other programs write for an
-// empty drawing (readers that frame the extents refuse a drawing at one
-// point).
+// Nothing drawn: the header holds the unit box (readers that frame the
+// extents refuse a drawing at one point).
 TEST(Dxf2005Writer, NewDocumentGivesTheFixedLayout) {
   t_fichierDxf2005 doc;
   const Lignes l = ecrire(doc);
   const Lignes debut = {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE",
-                        "  3", "ANSI_1252", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
-                        " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
+                        "  3", "ANSI_1252", "  9", "$EXTMIN", " 10", "0.000000", " 20", "0.000000",
+                        " 30", "0.000000", "  9", "$EXTMAX", " 10", "1.000000", " 20", "1.000000", " 30", "1.000000",
                         "  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES"};
   ASSERT_GE(l.size(), debut.size());
   EXPECT_EQ(Lignes(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(debut.size())), debut);
@@ -358,8 +358,8 @@ TEST(Dxf2005Writer, TextDoesNotPullTheExtentsToTheOrigin) {
   blocDefaut(doc).ajouter(texte({100, 100, 0}, "loin"));
   blocDefaut(doc).ajouter(ligne({5, 5, 0}, {6, 6, 0}));
   const Lignes l = ecrire(doc);
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "0.000000",
-                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.000000"};
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "-0.250000",
+                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.250000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
 }
 
@@ -453,8 +453,9 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   t_fichierDxf2005 lu;
   ASSERT_TRUE(lu.LireDXFFromOctets(texte));
   const Lignes l = ecrire(lu);
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "0.000000",
-                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.000000"};
+  // The flat z axis spans half the largest span about its middle.
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "-0.500000",
+                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.500000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
   std::string octets;
   for (const std::string& ligne : l) octets += ligne + "\r\n";
@@ -1023,10 +1024,9 @@ TEST_F(Dxf2005WriterEzdxf, NamesAndTextsReachAnIndependentReaderUnchanged) {
   }
 }
 
-// The empty drawing's extents are those ezdxf writes for its own empty
-// drawings (1e20, -1e20): LibreOffice, which frames a drawing by these
-// extents, refuses one whose extents are a single point.
-TEST_F(Dxf2005WriterEzdxf, EmptyDrawingHasTheExtentsOfOtherProgramsEmptyDrawings) {
+// An empty drawing states the unit box: readers that frame the extents
+// (LibreOffice) open it, and ezdxf audits it clean.
+TEST_F(Dxf2005WriterEzdxf, EmptyDrawingStatesTheUnitBox) {
   if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
   const auto fichier = dir / "vide.dxf";
   t_fichierDxf2005().SaveToDXFFile(fichier);
@@ -1034,6 +1034,68 @@ TEST_F(Dxf2005WriterEzdxf, EmptyDrawingHasTheExtentsOfOtherProgramsEmptyDrawings
   if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
   ASSERT_FALSE(r.lignes.empty());
   EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0");
-  EXPECT_NE(std::find(r.lignes.begin(), r.lignes.end(), "EXTENTS\t1e+20 1e+20 1e+20 -1e+20 -1e+20 -1e+20"),
-            r.lignes.end());
+  EXPECT_NE(std::find(r.lignes.begin(), r.lignes.end(), "EXTENTS\t0 0 0 1 1 1"), r.lignes.end());
+}
+
+// The header's extents hold what the inserts place, not only the block
+// definitions: a block from 1 to 2 in x placed at x = 20 turned and scaled.
+TEST_F(Dxf2005WriterEzdxf, ExtentsHoldWhatTheInsertsPlace) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  t_fichierDxf2005 doc;
+  blocDefaut(doc).ajouter(ligne({0, 0, 0}, {5.5f, 1, 1}));
+  t_blocDxf2005& b = ajouterBloc(doc, "Panneau", {1, 0, 0});
+  b.ajouter(ligne({1, 0, 0}, {2, 1, 0}));
+  ajouterInsert(doc, b, {20, 0, 0}, 90.0f, {2, 2, 1});
+  const auto fichier = dir / "insert.dxf";
+  doc.SaveToDXFFile(fichier);
+  const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+  if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_FALSE(r.lignes.empty());
+  EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0");
+  std::vector<double> etendue;
+  std::vector<std::vector<double>> inseres;
+  for (const auto& s : r.lignes) {
+    const auto champs = decouper(s);
+    if (champs[0] == "EXTENTS") {
+      std::istringstream in(champs[1]);
+      in.imbue(std::locale::classic());
+      for (double v; in >> v;) etendue.push_back(v);
+    }
+    if (champs[0] == "ENTITY" && champs[1].starts_with("INSERT:")) inseres.push_back(lireEntite(champs).geometrie);
+  }
+  ASSERT_EQ(etendue.size(), 6u);
+  ASSERT_EQ(inseres.size(), 1u);
+  ASSERT_EQ(inseres[0].size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_LE(etendue[k % 3], inseres[0][k] + 1e-4) << k;
+    EXPECT_GE(etendue[3 + k % 3], inseres[0][k] - 1e-4) << k;
+  }
+  EXPECT_GE(etendue[3], 20.0);
+}
+
+// An upright sail (flat in y), a lying one (flat in z) and an empty drawing,
+// through the drawing writer and the minimal polyline writer: LibreOffice
+// Draw opens every one.
+TEST_F(Dxf2005WriterEzdxf, UprightLyingAndEmptyDrawingsOpenInLibreOffice) {
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "/usr/bin/soffice is missing";
+  const std::vector<std::vector<t_vect3>> voiles = {{{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 10}, {0, 0, 0}},
+                                                    {{0, 0, 0}, {4, 0, 0}, {0.1f, 10, 0}, {0, 0, 0}},
+                                                    {}};
+  const char* noms[] = {"debout", "couchee", "vide"};
+  std::vector<std::filesystem::path> dessins;
+  for (std::size_t i = 0; i < voiles.size(); ++i) {
+    t_fichierDxf2005 doc;
+    t_liste_polygone_3d liste;
+    if (!voiles[i].empty()) {
+      blocDefaut(doc).ajouter(polyligne(voiles[i], {}, false));
+      auto poly = std::make_unique<t_polygone_3d>();
+      for (const t_vect3& p : voiles[i]) poly->ajouter(p);
+      liste.ajouter(std::move(poly));
+    }
+    dessins.push_back(dir / (std::string("dessin_") + noms[i] + ".dxf"));
+    doc.SaveToDXFFile(dessins.back());
+    dessins.push_back(dir / (std::string("polylignes_") + noms[i] + ".dxf"));
+    liste.EcrireDansFichierDXF(dessins.back());
+  }
+  EXPECT_EQ(testsupport::refusesParLibreOffice(dessins, dir), std::vector<std::string>{});
 }

@@ -591,26 +591,14 @@ TEST_F(DossierTemp, XyzFiles) {
 
 namespace {
 
-// Without a vertex the header holds the extents that mean "nothing drawn".
+// The header holds the extents of the vertices as written, as readers take
+// them (etendueDxfLisible).
 std::string dxfAttendu(const std::vector<std::array<std::string, 3>>& sommets, bool en3d) {
   std::string t = crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9",
                          "$DWGCODEPAGE", "  3", "ANSI_1252"});
-  if (sommets.empty()) {
-    t += crlf({"  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20",
-               " 20", "-1e+20", " 30", "-1e+20"});
-  } else {
-    // The extents of the vertices as written.
-    std::array<float, 3> mn{}, mx{};
-    for (std::size_t i = 0; i < sommets.size(); ++i) {
-      for (std::size_t k = 0; k < 3; ++k) {
-        const auto v = static_cast<float>(std::stod(sommets[i][k]));
-        mn[k] = i == 0 ? v : std::min(mn[k], v);
-        mx[k] = i == 0 ? v : std::max(mx[k], v);
-      }
-    }
-    t += crlf({"  9", "$EXTMIN", " 10", coordonneeDxf(mn[0]), " 20", coordonneeDxf(mn[1]), " 30", coordonneeDxf(mn[2])});
-    t += crlf({"  9", "$EXTMAX", " 10", coordonneeDxf(mx[0]), " 20", coordonneeDxf(mx[1]), " 30", coordonneeDxf(mx[2])});
-  }
+  t_etendueDxf e;
+  for (const auto& s : sommets) e.inclure(std::stod(s[0]), std::stod(s[1]), std::stod(s[2]));
+  for (const std::string& l : lignesEtendueDxf(e)) t += crlf({l});
   t += crlf({"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  8", "test"});
   if (en3d) t += crlf({"100", "AcDb3dPolyline"});
   t += crlf({" 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", en3d ? "     8" : "     0"});

@@ -209,7 +209,7 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::string zero = " 0.00000000000000E+0000";
   const std::vector<std::string> attendu = joindre({
-      debutDxf({" 12.500000", " -3.000000", "  0.000000"}, {"123456.750000", "  0.000000", "  0.000000"}),
+      debutDxf({" 12.500000", " -3.000000", "-30861.062500"}, {"123456.750000", "  0.000000", "30861.062500"}),
       {"  0", "POLYLINE", "  8", "test0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "     0"},
       {"  0", "VERTEX", "  8", "test", " 10", " 12.500000", " 20", " -3.000000", " 30", zero},
       {"  0", "VERTEX", "  8", "test", " 10", "123456.750000", " 20", "  0.000000", " 30", zero},
@@ -220,13 +220,11 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   });
   EXPECT_EQ(lignesCRLF(lire(dir / "a.dxf")), attendu);
 
-  // Nothing drawn: the extents other programs write for an empty drawing,
-  // so that readers which frame the extents open it.
+  // Nothing drawn: the unit box, so that readers which frame the extents
+  // open it.
   t_liste_polygone_2d().EcrireDansFichierDXF(dir / "vide.dxf");
   EXPECT_EQ(lignesCRLF(lire(dir / "vide.dxf")),
-            joindre({{"  0", "SECTION", "  2", "HEADER"}, kVersionDxf, {"  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20", " 30", "1e+20",
-                      "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20", "  0", "ENDSEC", "  0",
-                      "SECTION", "  2", "ENTITIES"},
+            joindre({debutDxf({"  0.000000", "  0.000000", "  0.000000"}, {"  1.000000", "  1.000000", "  1.000000"}),
                      {"  0", "ENDSEC", "  0", "EOF"}}));
 }
 
@@ -236,7 +234,7 @@ TEST_F(Fichiers, MinimalDxfOf3dList) {
   l.ajouter(poly3({{1, -2, 3.5f}}));
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::vector<std::string> attendu = joindre({
-      debutDxf({"  1.000000", " -2.000000", "  3.500000"}, {"  1.000000", " -2.000000", "  3.500000"}),
+      debutDxf({"  0.500000", " -2.500000", "  3.000000"}, {"  1.500000", " -1.500000", "  4.000000"}),
       {"  0", "POLYLINE", "  8", "test0", "100", "AcDb3dPolyline", " 66", "     1", " 10", "0.0", " 20", "0.0",
        " 30", "0.0", " 70", "     8"},
       {"  0", "SEQEND"},

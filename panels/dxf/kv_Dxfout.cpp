@@ -29,16 +29,17 @@ TDXFwriter::TDXFwriter(const std::string& p_FileName, double p_XLimMin, double p
   verifierFinis({p_XLimMin, p_YLimMin, p_XLimMax, p_YLimMax});
   for (const std::string_view l : {"  0", "SECTION", "  2", "HEADER"}) ligne(l);
   for (const std::string& l : versionEtPageDxf()) ligne(l);
-  const auto extremes = [&](std::string_view p_nom, double x, double y) {
+  t_etendueDxf dessin;
+  dessin.inclure(p_XLimMin, p_YLimMin, 0);
+  dessin.inclure(p_XLimMax, p_YLimMax, 0);
+  for (const std::string& l : lignesEtendueDxf(dessin, false)) ligne(l);
+  const t_etendueDxf e = etendueDxfLisible(dessin);
+  for (const auto& [nom, coin] : {std::pair{"$LIMMIN", e.min}, std::pair{"$LIMMAX", e.max}}) {
     ligne("  9");
-    ligne(p_nom);
-    code(" 10", x);
-    code(" 20", y);
-  };
-  extremes("$EXTMIN", p_XLimMin, p_YLimMin);
-  extremes("$EXTMAX", p_XLimMax, p_YLimMax);
-  extremes("$LIMMIN", p_XLimMin, p_YLimMin);
-  extremes("$LIMMAX", p_XLimMax, p_YLimMax);
+    ligne(nom);
+    code(" 10", coin[0]);
+    code(" 20", coin[1]);
+  }
   for (const std::string_view l : {"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"}) ligne(l);
 }
 
@@ -119,6 +120,8 @@ void TDXFwriter::Polyline(const t_liste_vect2& listePoints, const std::string& p
 
 void TDXFwriter::polyligne(const t_liste_vect2& p_points, bool p_fermee, const std::string& p_calque,
                            int p_couleur) {
+  // A POLYLINE without VERTEX is refused by readers, ours included.
+  if (p_points.Count() == 0) throw std::invalid_argument("A DXF polyline needs at least one point");
   for (const t_vect2& p : p_points) verifierFinis({p.x, p.y});
   for (const std::string_view l : {"  0", "POLYLINE", "  8"}) ligne(l);
   ligne(p_calque);

@@ -88,14 +88,19 @@ void ecrireSectionEnteteDXF(std::ostream& p_flux, double p_xMin, double p_yMin, 
                             bool p_limites) {
   lignes(p_flux, {"  0", "SECTION", "  2", "HEADER"});
   for (const std::string& l : versionEtPageDxf()) lignes(p_flux, {l});
-  const auto variable = [&](std::string_view p_nom, double x, double y) {
-    lignes(p_flux, {"  9", p_nom, " 10", V(x), " 20", V(y)});
-  };
-  variable("$EXTMIN", p_xMin, p_yMin);
-  variable("$EXTMAX", p_xMax, p_yMax);
+  // Readers give the entities written without handle handles from this
+  // seed on: below it, they would take those of the fixed records of the
+  // blocks and objects sections (up to 27), and drop an entity as a
+  // duplicate.
+  lignes(p_flux, {"  9", "$HANDSEED", "  5", "100"});
+  t_etendueDxf dessin;
+  dessin.inclure(p_xMin, p_yMin, 0);
+  dessin.inclure(p_xMax, p_yMax, 0);
+  for (const std::string& l : lignesEtendueDxf(dessin, false)) lignes(p_flux, {l});
   if (p_limites) {
-    variable("$LIMMIN", p_xMin, p_yMin);
-    variable("$LIMMAX", p_xMax, p_yMax);
+    const t_etendueDxf e = etendueDxfLisible(dessin);
+    lignes(p_flux, {"  9", "$LIMMIN", " 10", V(e.min[0]), " 20", V(e.min[1])});
+    lignes(p_flux, {"  9", "$LIMMAX", " 10", V(e.max[0]), " 20", V(e.max[1])});
   }
   lignes(p_flux, {"  0", "ENDSEC"});
   verifierFlux(p_flux);

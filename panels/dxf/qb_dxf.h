@@ -31,7 +31,9 @@
 #include <vector>
 
 // The HEADER section: version ($ACADVER) and code page ($DWGCODEPAGE), the
-// extents, and with p_limites the limits at the same corners.
+// handle seed above every fixed handle of the other sections ($HANDSEED),
+// the extents (etendueDxfLisible of the corners), and with p_limites the
+// limits at the same corners.
 void ecrireSectionEnteteDXF(std::ostream& p_flux, double p_xMin, double p_yMin, double p_xMax, double p_yMax,
                             bool p_limites);
 // The OBJECTS section; the plain form's author line ends with p_auteur.

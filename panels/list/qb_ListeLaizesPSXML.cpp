@@ -4,6 +4,7 @@
 #include "geometry/polylists/kv_polygonesOperations.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "platform/files/SafeSave.h"
+#include "platform/files/XmlText.h"
 
 #include <pugixml.hpp>
 
@@ -155,11 +156,6 @@ void ecrireChemin(const t_contexte& C, pugi::xml_node pattern, const t_bezier& b
   bloc(pattern, p_type, layer, coordonnees, densites);
 }
 
-struct t_ecrivain : pugi::xml_writer {
-  std::string texte;
-  void write(const void* data, size_t size) override { texte.append(static_cast<const char*>(data), size); }
-};
-
 }  // namespace
 
 void t_ListeImageBaseCanvas::EcrirePSXML(const std::filesystem::path& p_nomFic, bool p_linux,
@@ -206,10 +202,8 @@ void t_ListeImageBaseCanvas::EcrirePSXML(const std::filesystem::path& p_nomFic, 
     }
   }
 
-  t_ecrivain w;
-  doc.save(w, "  ", pugi::format_indent, pugi::encoding_utf8);
   std::string octets;
-  for (char ch : w.texte) {
+  for (char ch : texteXml(doc, "  ", pugi::format_indent)) {
     if (ch == '\n' && !p_linux) octets += '\r';
     octets += ch;
   }

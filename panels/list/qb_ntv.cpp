@@ -1,5 +1,6 @@
 #include "panels/list/qb_ntv.h"
 
+#include "geometry/dxf/kv_dxfMinimal.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/list/qb_ListeLaizes.h"
@@ -41,6 +42,7 @@ std::string degres(float a) { return formaterReelFixe(double(a) * 180.0 / kPiDou
 struct t_fichierNTV {
   std::string octets;
   std::string nomPanneau;  // the panel being written, for the messages
+  t_nomsUniquesDxf nomsPris;  // the panel names written
 
   // Inches; a value no cutter reads is refused naming the panel.
   std::string pouces(float v) const { return coordonneeDecoupe(double(v) * kPoucesParMetre, 5, nomPanneau); }
@@ -52,7 +54,12 @@ struct t_fichierNTV {
   }
   void panneau(const t_ImageBase& l, int p_indice) {
     nomPanneau = nomPanneauMessage(l.identificateur(), p_indice);
-    ligne("1A " + compte(l.identificateur()) + paire(l.origine_RepVoile()) + " " + degres(l.angle_RepVoile()) +
+    // Safe and unique by the rule of every cutting file, once in the file's
+    // code page: "Ф1" and "Ж1" would both be "?1". A panel without name
+    // keeps none.
+    std::string nom = nomTableDxf(l.identificateur(), "", "WINDOWS-1252");
+    if (!nom.empty()) nom = nomsPris.unique(nom);
+    ligne("1A " + compte(nom) + paire(l.origine_RepVoile()) + " " + degres(l.angle_RepVoile()) +
           " 0 0 0 0 0");
   }
   void tete(char p_genre, int p_drapeau, char p_code) {

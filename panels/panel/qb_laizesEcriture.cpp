@@ -205,6 +205,9 @@ void t_ImageBase::EcrireISO(const std::string&) { dialogs().showMessage("Fonctio
 
 void t_ImageBase::EcrireDXF_(const std::string& p_nomFic) {
   verifierPointsFinis();
+  // A curve view keeps its shape in curves, not in points: its file would
+  // hold nothing a reader takes.
+  if (Count() == 0) throw std::invalid_argument("The panel has no points to write: no DXF file written");
   const t_cadre c = Getcadre();
   std::unique_ptr<TDXFwriter> writer;
   OpenDXF(p_nomFic, c.minX, c.minY, c.MaxX, c.MaxY, writer);
@@ -252,7 +255,7 @@ void t_ImageBase::WriteDXF(TDXFwriter& pv_DXFWriter) const {
     pv_DXFWriter.Polygon(point);
     seul = true;
   }
-  if (!seul) pv_DXFWriter.Polygon(contour);
+  if (!seul && contour.Count() > 0) pv_DXFWriter.Polygon(contour);
   // Cuts (on layer "11", where readers take cuts) and pen traces (colour 7,
   // by which the reader tells them from the outline), each with its arcs:
   // a line point inside a chain that starts an arc starts a further

@@ -149,6 +149,27 @@ TEST_F(LecteursIndependants, AamaSetReadsStrictAndInLibreOffice) {
   if (programme("/usr/bin/soffice")) verifierLibreOffice(f);
 }
 
+// Readers give handles to the entities written without one: from the seed
+// on, none takes a fixed handle of the objects section, so ezdxf's audit
+// drops no insert and its own save keeps every panel placed.
+TEST_F(LecteursIndependants, AamaSetOfSixKeepsEveryInsertThroughAuditAndResave) {
+  if (!programme("/usr/bin/python3")) GTEST_SKIP();
+  t_ListeImageBaseCanvas six;
+  t_liste_indice indices;
+  for (int k = 0; k < 6; ++k) {
+    six.ajoute(panneauCourbe(k, "P" + std::to_string(k), "T"));
+    indices.ajouter(0);
+  }
+  const fs::path f = dir / "six.dxf";
+  six.EcrireEnsembleDXFAAMA(f.string(), false, configExportDXFAAMAgen, 5, &e.tissus, &indices, "Kzt", false, nullptr,
+                            nullptr, false, false, nullptr);
+  const Lignes r = testsupport::lignesRapportPython(fs::path(SAIL_TEST_DATA_DIR) / "check_dxf_resave.py", f,
+                                                    dir / "six.txt");
+  ASSERT_FALSE(r.empty());
+  if (r[0] == "NOEZDXF") GTEST_SKIP() << "ezdxf is missing";
+  EXPECT_EQ(r, (Lignes{"AUDIT\t0\t0", "INSERTS\t6\t6"}));
+}
+
 TEST_F(LecteursIndependants, AamaFilesPerMaterialAreCheckedBeforeTheFirstIsWritten) {
   if (!programme("/usr/bin/python3")) GTEST_SKIP();
   std::vector<std::string> ecrits;
@@ -190,6 +211,16 @@ TEST_F(LecteursIndependants, PanelDxfLooseAndInBlockReadStrict) {
   }
 }
 
+// A curve view keeps its shape in curves, not in points: its typed-point
+// DXF would be a POLYLINE without VERTEX, which readers refuse. Refused
+// instead, no file written.
+TEST_F(LecteursIndependants, CurveViewPanelDxfWithoutPointsIsRefused) {
+  t_ImageBase_canvas& l = e.liste.get_laize(0);
+  ASSERT_EQ(l.Count(), 0);
+  EXPECT_THROW(l.t_ImageBase::EcrireDXF_((dir / "vue.dxf").string()), std::invalid_argument);
+  EXPECT_FALSE(fs::exists(dir / "vue.dxf"));
+}
+
 TEST_F(LecteursIndependants, PatternXmlAndPictureAreWellFormed) {
   if (!programme("/usr/bin/xmllint")) GTEST_SKIP();
   std::vector<std::string> fibres;
@@ -204,6 +235,18 @@ TEST_F(LecteursIndependants, PatternXmlAndPictureAreWellFormed) {
   QImage image((dir / "p.png").c_str());
   EXPECT_NEAR(image.width(), 1200, 1);  // millimetres rounded up by a pixel
   EXPECT_NEAR(image.height(), 800, 1);
+}
+
+// A control character and a byte that is not UTF-8 in a name and in the
+// description: left out and replaced, so that xmllint takes the file.
+TEST_F(LecteursIndependants, PatternXmlWithControlCharactersAndBadBytesIsWellFormed) {
+  if (!programme("/usr/bin/xmllint")) GTEST_SKIP();
+  e.liste.get_laize(1).Setidentificateur("B\x01\xFF" "C");
+  std::vector<std::string> fibres;
+  e.liste.EcrirePSXML(dir / "p.xml", false, configExportDefaut, 5, -1, "d\x02\xC3", 0, 1, fibres);
+  EXPECT_EQ(lancer("/usr/bin/xmllint", {"--noout", (dir / "p.xml").string()}), 0);
+  const std::string texte = testsupport::readAll(dir / "p.xml");
+  EXPECT_NE(texte.find("\"B\xEF\xBF\xBD" "C\""), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------

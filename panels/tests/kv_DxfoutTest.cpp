@@ -86,7 +86,6 @@ TEST(kv_DxfoutTest, EntityRecordsLineForLine) {
         "270.000000"}},
       {"rectangle: four lines round it", [](TDXFwriter& w) { w.Rectangle(0, 0, 2, 1); }, rectangle},
       {"closed polygon", [&](TDXFwriter& w) { w.Polygon(deux); }, poly("   1", sommets)},
-      {"empty polygon: head and SEQEND", [](TDXFwriter& w) { w.Polygon(t_liste_vect2()); }, poly("   1", {})},
       {"open polyline", [&](TDXFwriter& w) { w.Polyline(deux); }, poly("   0", sommets)},
       {"text, no layer, Windows-1252", [](TDXFwriter& w) { w.Text(1, 2, 0.5, "Voile \xC3\xA9t\xC3\xA9"); },
        {"  0", "TEXT", " 10", "  1.000000", " 20", "  2.000000", " 40", "  0.500000", "  1", "Voile \xE9t\xE9"}},
@@ -118,6 +117,9 @@ TEST(kv_DxfoutTest, TheOlderFileStaysWholeUntilAWriteSucceeds) {
     EXPECT_EQ(testsupport::readAll(nom), "older");
     // A value that would not read back is refused before any of its lines.
     EXPECT_THROW(w.Line(0, 0, std::nan(""), 1), std::invalid_argument);
+    // A polyline without a vertex, which readers refuse, likewise.
+    EXPECT_THROW(w.Polygon(t_liste_vect2()), std::invalid_argument);
+    EXPECT_THROW(w.Polyline(t_liste_vect2()), std::invalid_argument);
     w.Close();
     EXPECT_THROW(w.Point(1, 1), std::logic_error);
   }

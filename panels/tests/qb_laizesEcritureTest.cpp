@@ -186,12 +186,13 @@ TEST_F(qb_laizesEcritureTest, SinglePanelDxfEdgeCases) {
     std::vector<int> fermees;  // its group 70
   };
   const Cas cas[] = {
-      {"a single mark: one POINT and an empty closed outline", {{4, 1, 1, 1}}, 1, {0}, {1}},
+      // No outline: no POLYLINE without VERTEX, which readers refuse.
+      {"a single mark: one POINT and no outline", {{4, 1, 1, 1}}, 1, {}, {}},
       {"four outline vertices", {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 0, 1}}, 0, {4}, {1}},
       {"an arc between the second and third vertices: its chord",
        {{1, 1, 0, 0}, {1, 4, 1, 0}, {5, 1, 1.5, 0.5}, {1, 1, 1, 1}, {1, 1, 0, 1}}, 0, {4}, {1}},
       {"a trace arc with its points on one line: straight pieces",
-       {{3, 4, 0, 0}, {6, 1, 1, 0}, {3, 5, 2, 0}}, 0, {0, 3}, {1, 0}},
+       {{3, 4, 0, 0}, {6, 1, 1, 0}, {3, 5, 2, 0}}, 0, {3}, {0}},
       {"a lone outline vertex after a trace is left out",
        {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {3, 1, 0.2, 0.2}, {3, 5, 0.3, 0.2}, {1, 1, 5, 5}}, 0, {3, 2},
        {1, 0}},

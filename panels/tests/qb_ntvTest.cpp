@@ -350,6 +350,32 @@ std::unique_ptr<t_ImageBase> panneauTypes(const std::string& nom,
   return p;
 }
 
+// Names outside Windows-1252 by the one rule of cutting files: "Ф1" and
+// "Ж1" stay two panels, a byte that is not UTF-8 leaves no "?", in both
+// forms of the file.
+TEST_F(qb_ntvTest, NamesOutsideTheCodePageStaySafeAndApart) {
+  const std::vector<std::string> noms{"\xD0\xA4" "1", "\xD0\x96" "1", "\xD0\xA4\xD0\xBE\xD0\xBA 2", "P\xFF" "A"};
+  const std::vector<std::string> attendus{"_1", "_1_2", "___ 2", "P_A"};
+  t_ListeImageBaseCanvas courbes;
+  t_liste_ImageBase types;
+  for (std::size_t i = 0; i < noms.size(); ++i) {
+    courbes.ajoute(panneau(rectangle(2.0f * static_cast<float>(i), 0, 1, 1), noms[i]));
+    types.AjouterSansCopier(panneauTypes(noms[i], {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}}));
+  }
+  for (const bool enCourbes : {true, false}) {
+    SCOPED_TRACE(enCourbes);
+    if (enCourbes) {
+      ecrireFichierNTV(fichier(), courbes, 5, 2, 0.5f, 0.5f);
+    } else {
+      ecrireNTVListeImageBase(fichier(), types, 5, 2);
+    }
+    EXPECT_EQ(lu().find('?'), std::string::npos);
+    const auto lus = relire(fichier());
+    ASSERT_EQ(lus.size(), noms.size());
+    for (std::size_t i = 0; i < noms.size(); ++i) EXPECT_EQ(lus[i]->identificateur(), attendus[i]) << i;
+  }
+}
+
 // The records after the panel line, each head with its body.
 Lignes enregistrements(const std::string& t) {
   const Lignes L = lignes(t);

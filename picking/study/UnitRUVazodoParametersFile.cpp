@@ -3,6 +3,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
+#include "platform/files/XmlText.h"
 #include "settings/system/SystemTools.h"
 
 #include <pugixml.hpp>
@@ -88,13 +89,6 @@ std::optional<std::string> readWholeFile(const fs::path& file, std::string& erro
   return bytes;
 }
 
-struct StringWriter final : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, std::size_t size) override {
-    text.append(static_cast<const char*>(data), size);
-  }
-};
-
 }  // namespace
 
 std::vector<std::string> DefaultGlobalParameterNames() { return {"TWS", "TWA", "BS"}; }
@@ -153,9 +147,7 @@ std::string GlobalParametersXml(const std::vector<std::string>& p_names) {
   for (const std::string& name : p_names) {
     root.append_child(kParamName).append_attribute(kNameAttribute) = name.c_str();
   }
-  StringWriter writer;
-  doc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  return std::move(writer.text);
+  return texteXml(doc, "  ", pugi::format_default);
 }
 
 t_GlobalParametersLoad ReadGlobalParameterNamesFile(std::string_view p_applicationFolder) {

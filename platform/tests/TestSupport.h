@@ -179,4 +179,26 @@ inline std::vector<std::string> lignesRapportPython(const std::filesystem::path&
   return lignes;
 }
 
+// Converts the drawings to PDF with LibreOffice Draw in one headless run
+// (its profile and the PDFs in `dossier`); gives the file names of those that gave no PDF,
+// all of them with a test failure when LibreOffice did not end within three
+// minutes. The drawings' names tell them apart.
+inline std::vector<std::string> refusesParLibreOffice(const std::vector<std::filesystem::path>& dessins,
+                                                                const std::filesystem::path& dossier) {
+  const std::filesystem::path sortie = dossier / "pdf";
+  std::vector<std::string> arguments{"-env:UserInstallation=file://" + (dossier / "profil").string(), "--headless",
+                                     "--convert-to", "pdf", "--outdir", sortie.string()};
+  for (const auto& d : dessins) arguments.push_back(d.string());
+  auto enfant = ChildProcess::start("/usr/bin/soffice", arguments);
+  if (enfant && !enfant->waitFor(std::chrono::seconds(180))) {
+    enfant->terminate(std::chrono::seconds(1));
+    ADD_FAILURE() << "LibreOffice did not end";
+  }
+  std::vector<std::string> refuses;
+  for (const auto& d : dessins) {
+    if (!std::filesystem::exists(sortie / (d.stem().string() + ".pdf"))) refuses.push_back(d.filename().string());
+  }
+  return refuses;
+}
+
 }  // namespace testsupport

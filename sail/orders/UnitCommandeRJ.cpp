@@ -1,5 +1,7 @@
 #include "sail/orders/UnitCommandeRJ.h"
 
+#include "platform/files/XmlText.h"
+
 #include "platform/system/AbstractError.h"
 
 #include <algorithm>
@@ -178,9 +180,7 @@ std::string t_PriseCotesRJ::texteDocument() const {
   pugi::xml_node decl = doc.append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   SaveToNodeXML(doc.append_child("QXViewerProject"));
-  std::ostringstream texte;
-  doc.save(texte, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return texte.str();
+  return texteXml(doc, "  ", pugi::format_indent);
 }
 
 void t_PriseCotesRJ::SaveToStream(std::ostream& p_stream) const {

@@ -246,6 +246,10 @@ class Panneau {
       t->lienP1 = P[0];
       t->lienP2 = P[1];
       t->lienP3 = P[2];
+      // The drawn and written mesh stands on these.
+      t->tempPosP1 = PositionAbsoluePointCST(P[0]);
+      t->tempPosP2 = PositionAbsoluePointCST(P[1]);
+      t->tempPosP3 = PositionAbsoluePointCST(P[2]);
       const t_vect2 &a = s[0].pos, &b = s[1].pos, &c = s[2].pos;
       t->Angle = AngleTriangleAxeX(a, b, c);
       t->L1 = distance2d(b, c);

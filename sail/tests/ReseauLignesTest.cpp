@@ -280,11 +280,16 @@ TEST_F(AncresDxf, TwoBattensGiveEightNamedPointsAtTheirPlaces) {
     t_fichierDxf2005 dessin;
     t_blocDxf2005& bloc = *dessin.listeBloc().GET_element(0).bloc();
     v->CompleterListeElementDXF2005(repere, bloc, true);
-    ASSERT_EQ(bloc.Count(), 8);
+    // Each point, then its name as a text on it.
+    ASSERT_EQ(bloc.Count(), 16);
     std::vector<std::string> attendu{"AUDIT\t0"};
     for (int i = 0; i < 8; ++i) {
-      const t_elementDxf2005& e = bloc.GET_element(i);
+      const t_elementDxf2005& e = bloc.GET_element(2 * i);
       EXPECT_EQ(e.identificateur(), noms[static_cast<std::size_t>(i)]);
+      const t_elementDxf2005& t = bloc.GET_element(2 * i + 1);
+      EXPECT_EQ(t.fonction(), t_fonction2005::F_TEXT2005);
+      EXPECT_EQ(t.Text(), noms[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(distance3d(t.pt1(), e.pt1()), 0.0f);
       const t_vect3 P = global ? ancres[i] : transformerPoint3d(matriceTranslation({10, 1, 0}), ancres[i]);
       attendu.push_back(ligneDePoint(indexCouleurDXF(false, {0, 0, 255}), P));
     }
@@ -295,6 +300,8 @@ TEST_F(AncresDxf, TwoBattensGiveEightNamedPointsAtTheirPlaces) {
     ASSERT_FALSE(lu.empty());
     if (lu.front() == "NOEZDXF") GTEST_SKIP() << "ezdxf is missing";
     EXPECT_EQ(lu, attendu);
+    const std::string texte = testsupport::readAll(fichier);
+    for (const std::string& nom : noms) EXPECT_NE(texte.find("  1\r\n" + nom + "\r\n"), std::string::npos) << nom;
   }
   // Hidden, and only the visible asked: nothing.
   v->set_aDessiner(false);

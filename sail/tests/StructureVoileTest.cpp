@@ -6,6 +6,7 @@
 #include "sail/boat/kv_bateau.h"
 #include "sail/voile/kv_voileSk.h"
 
+#include "geometry/dxf/qb_dxf2005.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -393,6 +395,65 @@ TEST_F(Export, TheMembraneCoversThePlaneSailOnceOnItsOwnPoints) {
     }
   }
   EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The area of the triangles (polylines of four vertices closing on the
+// first) of an R12 entities text; the count of those without area.
+std::pair<double, int> aireTrianglesDxf(const std::string& p_texte) {
+  std::vector<std::string> l;
+  std::istringstream in(p_texte);
+  for (std::string s; std::getline(in, s);) l.push_back(s.empty() || s.back() != '\r' ? s : s.substr(0, s.size() - 1));
+  std::vector<std::vector<t_vect3>> polylignes;
+  for (std::size_t i = 0; i + 1 < l.size(); i += 2) {
+    if (l[i] == "  0" && l[i + 1] == "POLYLINE") polylignes.emplace_back();
+    if (l[i] == "  0" && l[i + 1] == "VERTEX") polylignes.back().push_back({});
+    if (polylignes.empty() || polylignes.back().empty()) continue;
+    const std::string code = l[i];
+    float* champ = code == " 10" ? &polylignes.back().back().x
+                   : code == " 20" ? &polylignes.back().back().y
+                   : code == " 30" ? &polylignes.back().back().z
+                                   : nullptr;
+    if (champ) *champ = std::stof(l[i + 1]);
+  }
+  double aire = 0;
+  int plats = 0;
+  for (const auto& p : polylignes) {
+    if (p.size() != 4) continue;
+    const t_vect3 u = difference3d(p[0], p[1]), v = difference3d(p[0], p[2]);
+    const double a = 0.5 * normeVect3(produitVectoriel3d(u, v));
+    aire += a;
+    if (a < 1e-9) ++plats;
+  }
+  return {aire, plats};
+}
+
+// The membrane drawn and written stands at its corners: the plane sail's
+// model as DXF 2005 entities and as an R12 drawing holds triangles of the
+// mould's area, none flat.
+TEST_F(Export, TheModelWrittenAsDxfHoldsTheMembraneAtItsCorners) {
+  const auto v = exporterEnMode(0);
+  const int n = static_cast<int>(objets<t_CST_T3L>(modele).size());
+  ASSERT_GT(n, 100);
+  // The drawing's entities build each mesh; the R12 drawing writes those
+  // built.
+  t_blocDxf2005 bloc;
+  modele.CompleterListeElementDXF2005(matriceTranslation({}), bloc, false);
+  double aire2005 = 0;
+  int contours = 0;
+  for (int i = 0; i < bloc.Count(); ++i) {
+    const t_elementDxf2005& e = bloc.GET_element(i);
+    if (e.liste_facette() != nullptr || e.listePoint() == nullptr || e.listePoint()->Count() != 4) continue;
+    const t_liste_vect3& p = *e.listePoint();
+    aire2005 += 0.5 * normeVect3(produitVectoriel3d(difference3d(p[0], p[1]), difference3d(p[0], p[2])));
+    ++contours;
+  }
+  EXPECT_EQ(contours, n);
+  EXPECT_NEAR(aire2005, (4.0 + 0.2) / 2 * 10, 1e-3);
+  std::ostringstream texte;
+  modele.EcrireDXF3D(texte, true);
+  const auto [aire, plats] = aireTrianglesDxf(texte.str());
+  EXPECT_EQ(plats, 0);
+  EXPECT_NEAR(aire, (4.0 + 0.2) / 2 * 10, 1e-3);
 }
 
 // A sail gets its whole membrane whether it stands (as hoisted) or lies on

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <numbers>
+#include <sstream>
+#include <string_view>
 #include <stdexcept>
 #include <tuple>
 
@@ -48,7 +50,39 @@ std::vector<t_vect3> noeudsDeLigne(const t_liste_entiers& p_ligne, const t_liste
 // The coordinate field of the R12 drawing and the line table.
 std::string champ(float p_valeur, int p_ligne, int p_point) { return coordonneeDxfVerifiee(p_valeur, p_ligne, p_point); }
 
-void enteteDXF(Lignes& p_lignes, bool p_zEntier) {
+// What the VERTEX records of an R12 entities text span (the POLYLINE heads'
+// dummy base points are not drawn).
+t_etendueDxf etendueDesSommets(std::string_view p_entites) {
+  t_etendueDxf e;
+  std::vector<std::string_view> lignes;
+  for (std::size_t debut = 0; debut < p_entites.size();) {
+    const std::size_t fin = std::min(p_entites.find("\r\n", debut), p_entites.size());
+    lignes.push_back(p_entites.substr(debut, fin - debut));
+    debut = fin + 2;
+  }
+  bool sommet = false;
+  double p[3] = {0, 0, 0};
+  const auto finir = [&] {
+    if (sommet) e.inclure(p[0], p[1], p[2]);
+    sommet = false;
+  };
+  for (std::size_t i = 0; i + 1 < lignes.size(); i += 2) {
+    const std::string_view code = trimmer(lignes[i]);
+    if (code == "0") {
+      finir();
+      sommet = lignes[i + 1] == "VERTEX";
+      p[0] = p[1] = p[2] = 0;
+    } else if (sommet && (code == "10" || code == "20" || code == "30")) {
+      p[code[0] - '1'] = texteVersReelOuZero(trimmer(lignes[i + 1]));
+    }
+  }
+  finir();
+  return e;
+}
+
+// The header, with the extents of p_entites, and the opening of the
+// entities section.
+void enteteDXF(Lignes& p_lignes, bool p_zEntier, std::string_view p_entites) {
   const std::string moins = coordonneeDxf(-100.0f);
   const std::string plus = coordonneeDxf(100.0f);
   const std::string zMoins = p_zEntier ? "0" : moins;
@@ -56,14 +90,23 @@ void enteteDXF(Lignes& p_lignes, bool p_zEntier) {
   ajouter(p_lignes, {"  0", "SECTION", "  2", "HEADER"});
   const std::vector<std::string> version = versionEtPageDxf();
   p_lignes.insert(p_lignes.end(), version.begin(), version.end());
-  for (const auto& [nom, xy, z] : {std::tuple{"$EXTMIN", moins, zMoins}, std::tuple{"$EXTMAX", plus, zPlus},
-                                   std::tuple{"$LIMMIN", moins, zMoins}, std::tuple{"$LIMMAX", plus, zPlus}}) {
+  const std::vector<std::string> etendue = lignesEtendueDxf(etendueDesSommets(p_entites));
+  p_lignes.insert(p_lignes.end(), etendue.begin(), etendue.end());
+  for (const auto& [nom, xy, z] : {std::tuple{"$LIMMIN", moins, zMoins}, std::tuple{"$LIMMAX", plus, zPlus}}) {
     p_lignes.insert(p_lignes.end(), {"  9", nom, " 10", xy, " 20", xy, " 30", z});
   }
   ajouter(p_lignes, {"  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
 }
 
-void finDXF(Lignes& p_lignes) { ajouter(p_lignes, {"  0", "ENDSEC", "  0", "EOF"}); }
+// The whole R12 file of the entities text, from the start of the stream.
+void ecrireDXFEntier(std::ostream& p_stream, bool p_zEntier, const std::string& p_entites) {
+  auDebut(p_stream);
+  Lignes entete;
+  enteteDXF(entete, p_zEntier, p_entites);
+  ecrireLignes(p_stream, entete);
+  p_stream << p_entites;
+  ecrireLignes(p_stream, {"  0", "ENDSEC", "  0", "EOF"});
+}
 
 t_mat44 identite() { return matriceTranslation(t_vect3{}); }
 
@@ -146,18 +189,13 @@ void t_elt3d_complexe::EcrireDAT3D(std::ostream& p_stream, bool p_parent) {
 }
 
 void t_elt3d_complexe::EcrireDXF3D(std::ostream& p_stream, bool p_parent) {
-  if (p_parent) {
-    auDebut(p_stream);
-    Lignes entete;
-    enteteDXF(entete, false);
-    ecrireLignes(p_stream, entete);
+  if (!p_parent) {
+    for (const auto& e : f_elements) e->EcrireDXF3D(p_stream, false);
+    return;
   }
-  for (const auto& e : f_elements) e->EcrireDXF3D(p_stream, false);
-  if (p_parent) {
-    Lignes fin;
-    finDXF(fin);
-    ecrireLignes(p_stream, fin);
-  }
+  std::ostringstream entites;
+  for (const auto& e : f_elements) e->EcrireDXF3D(entites, false);
+  ecrireDXFEntier(p_stream, false, entites.str());
 }
 
 void t_elt3d_complexe::EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,
@@ -228,10 +266,6 @@ void t_3dFilaire::EcrireDAT3D(std::ostream& p_stream, bool p_parent) {
 
 void t_3dFilaire::EcrireDXF3D(std::ostream& p_stream, bool p_parent) {
   Lignes lignes;
-  if (p_parent) {
-    auDebut(p_stream);
-    enteteDXF(lignes, true);
-  }
   for (int r = 0; r < f_Mailles.Count(); ++r) {
     const std::vector<t_vect3> noeuds = noeudsDeLigne(f_Mailles.GET_liste(r), f_Noeuds, f_position);
     if (noeuds.empty()) continue;
@@ -245,8 +279,13 @@ void t_3dFilaire::EcrireDXF3D(std::ostream& p_stream, bool p_parent) {
     }
     ajouter(lignes, {"  0", "SEQEND"});
   }
-  if (p_parent) finDXF(lignes);
-  ecrireLignes(p_stream, lignes);
+  if (!p_parent) {
+    ecrireLignes(p_stream, lignes);
+    return;
+  }
+  std::ostringstream entites;
+  ecrireLignes(entites, lignes);
+  ecrireDXFEntier(p_stream, true, entites.str());
 }
 
 void t_3dFilaire::EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_liste_polygone_3d& p_listeCourbes,

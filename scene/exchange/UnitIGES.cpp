@@ -136,8 +136,28 @@ std::string construireGlobale(const std::string& p_nom) {
   return texte;
 }
 
+// Without a curve the file holds one null entity (type 0, which readers pass
+// over): a file without entities is no model to readers (Open CASCADE:
+// "DATA NOT AVAILABLE FOR CHECK").
+std::string directoryEntiteNulle() {
+  std::string texte;
+  ajouterEnregistrement(texte, champ(0) + champ(1) + champ(0) + champ(0) + champ(0) + champ(0) + champ(0) + champ(0) +
+                                   "00000000",
+                        'D', 1);
+  ajouterEnregistrement(texte, champ(0) + champ(0) + champ(0) + champ(1) + champ(0) + espacesIGES(24) + champ(0), 'D',
+                        2);
+  return texte;
+}
+
+std::string parametresEntiteNulle() {
+  std::string texte;
+  ajouterEnregistrement(texte, "0;" + espacesIGES(kColonnesDonnees - 3) + "1", 'P', 1);
+  return texte;
+}
+
 std::string construireDirectory(const t_liste_polygone_3d& p_courbes) {
   verifierCourbes(p_courbes);
+  if (p_courbes.Count() == 0) return directoryEntiteNulle();
   std::string texte;
   long long pointeur = 1;
   for (int k = 0; k < p_courbes.Count(); ++k) {
@@ -157,6 +177,7 @@ std::string construireDirectory(const t_liste_polygone_3d& p_courbes) {
 
 std::string construireParametres(const t_liste_polygone_3d& p_courbes) {
   verifierCourbes(p_courbes);
+  if (p_courbes.Count() == 0) return parametresEntiteNulle();
   std::string texte;
   long long sequence = 0;
   for (int k = 0; k < p_courbes.Count(); ++k) {
@@ -192,11 +213,13 @@ std::string construireTerminate(const t_liste_polygone_3d& p_courbes, const std:
   verifierCourbes(p_courbes);
   long long parametres = 0;
   for (int k = 0; k < p_courbes.Count(); ++k) parametres += nombreParametres(nombrePoints(p_courbes, k));
+  const long long entrees = p_courbes.Count() == 0 ? 2 : 2LL * p_courbes.Count();
+  if (p_courbes.Count() == 0) parametres = 1;
   const auto globaux = static_cast<long long>(donneesGlobales(p_nom).size());
   std::string texte;
   ajouterEnregistrement(texte,
                         "S" + aDroite(entier(1), 7) + "G" + aDroite(entier(globaux), 7) + "D" +
-                            aDroite(entier(2LL * p_courbes.Count()), 7) + "P" + aDroite(entier(parametres), 7),
+                            aDroite(entier(entrees), 7) + "P" + aDroite(entier(parametres), 7),
                         'T', 1);
   return texte;
 }

@@ -2,7 +2,9 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/vectors/VectorMath.h"
 
+#include <cmath>
 #include <stdexcept>
 
 t_ElementRig::t_ElementRig(const t_ElementRig& p_elt)
@@ -93,14 +95,25 @@ void t_ElementRig::CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocD
   get_Noeuds();
   if (!f_aDessiner && p_onlyVisibleElems) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
+  t_vect3 mn, mx;
+  const float diagonale = f_ancragesInduits.GetRange(mn, mx) ? distance3d(mn, mx) : 0.0f;
+  const float hauteur = diagonale > 0.0f && std::isfinite(diagonale) ? diagonale / 50.0f : 0.1f;
   for (int i = 0; i < f_ancragesInduits.Count(); ++i) {
-    auto e = std::make_unique<t_elementDxf2005>();
-    e->Setfonction(t_fonction2005::F_POINT2005);
-    e->Setidentificateur(f_NomAncragesInduits[static_cast<std::size_t>(i)]);
-    e->SetColor(f_couleur);
-    e->Setlayer("0");
-    e->Setpt1(f_positionnementGlobal ? f_ancragesInduits[i] : transformerPoint3d(M, f_ancragesInduits[i]));
-    p_liste.ajouter(std::move(e));
+    const std::string& nom = f_NomAncragesInduits[static_cast<std::size_t>(i)];
+    const t_vect3 P = f_positionnementGlobal ? f_ancragesInduits[i] : transformerPoint3d(M, f_ancragesInduits[i]);
+    for (const t_fonction2005 f : {t_fonction2005::F_POINT2005, t_fonction2005::F_TEXT2005}) {
+      auto e = std::make_unique<t_elementDxf2005>();
+      e->Setfonction(f);
+      e->Setidentificateur(nom);
+      e->SetColor(f_couleur);
+      e->Setlayer("0");
+      e->Setpt1(P);
+      if (f == t_fonction2005::F_TEXT2005) {
+        e->SetText(nom);
+        e->SetTextHeight(hauteur);
+      }
+      p_liste.ajouter(std::move(e));
+    }
   }
 }
 

@@ -43,7 +43,10 @@ class t_ElementRig : public t_3dFilaire {
   std::unique_ptr<t_element3D> get_copy() const override;
   // The mesh's entities, then, unless the element is hidden and only
   // visible ones are asked, one point entity per anchor, named after it, in
-  // the element's colour, placed by p_repere x placement unless global.
+  // the element's colour, placed by p_repere x placement unless global;
+  // after each point a text of the anchor's name on it (a fiftieth of the
+  // anchors' diagonal high, 0.1 when they are all at one place), since a
+  // DXF point carries no name.
   void CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocDxf2005& p_liste,
                                     bool p_onlyVisibleElems) override;
   // The mesh element's (nothing); the kinds of the structural model

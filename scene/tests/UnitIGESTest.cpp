@@ -114,10 +114,16 @@ TEST(EcrireFichierIGES, OnePointAndEmptyList) {
   EXPECT_EQ(p[3].substr(0, 10), "1.0000000,");
   EXPECT_EQ(p[5].substr(0, 31), "2.5000000,-1.0000000,0.1250000,");
 
+  // Nothing to write: one null entity, which readers pass over, so that the
+  // file still holds a model.
   const auto vide = lireIGES(ecrire({}, "rien"));
-  EXPECT_TRUE(section(vide, 'D').empty());
-  EXPECT_TRUE(section(vide, 'P').empty());
-  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     25D      0P      0");
+  const auto d = section(vide, 'D');
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].substr(0, 16), "       0       1");
+  EXPECT_EQ(d[1].substr(0, 32), "       0       0       0       1");
+  ASSERT_EQ(section(vide, 'P').size(), 1u);
+  EXPECT_EQ(section(vide, 'P').front().substr(0, 2), "0;");
+  EXPECT_EQ(section(vide, 'T').front().substr(0, 32), "S      1G     25D      2P      1");
 }
 
 TEST(EcrireFichierIGES, NameInWindows1252ContinuesOnTheNextRecords) {

@@ -109,7 +109,8 @@ TEST(ElementRig, AnchorsAsDxfPoints) {
     r.set_position(matriceTranslation({5, 0, 0}));
     t_blocDxf2005 bloc;
     r.CompleterListeElementDXF2005(matriceTranslation({0, 1, 0}), bloc, c.seulementVisibles);
-    ASSERT_EQ(bloc.Count(), c.points);
+    // Each point is followed by its name as a text on it.
+    ASSERT_EQ(bloc.Count(), 2 * c.points);
     if (c.points == 0) continue;
     const t_elementDxf2005& tete = bloc.GET_element(0);
     EXPECT_EQ(tete.fonction(), t_fonction2005::F_POINT2005);
@@ -117,6 +118,11 @@ TEST(ElementRig, AnchorsAsDxfPoints) {
     EXPECT_EQ(tete.Color(), (t_coulRGB{1, 2, 3}));
     EXPECT_EQ(tete.layer(), "0");
     EXPECT_EQ(tete.pt1(), (c.global ? t_vect3{0, 0, 10} : t_vect3{5, 1, 10}));
+    const t_elementDxf2005& nom = bloc.GET_element(1);
+    EXPECT_EQ(nom.fonction(), t_fonction2005::F_TEXT2005);
+    EXPECT_EQ(nom.Text(), "HEAD");
+    EXPECT_EQ(nom.pt1(), tete.pt1());
+    EXPECT_GT(nom.TextHeight(), 0.0f);
   }
 }
 

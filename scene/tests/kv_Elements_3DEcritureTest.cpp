@@ -161,13 +161,14 @@ const Lignes kPolyligneTroisNoeuds = {
     "  0", "VERTEX", "  8", "0", " 10", "  2.500000", " 20", "  1.000000", " 30", "  2.000000", " 70", "32",
     "  0", "SEQEND"};
 
+// The extents are those of the vertices written (kPolyligneTroisNoeuds).
 Lignes entete(bool p_maillage) {
   const std::string z1 = p_maillage ? "0" : "-100.000000";
   const std::string z2 = p_maillage ? "0" : "100.000000";
   return {"  0", "SECTION", "  2", "HEADER",
           "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_1252",
-          "  9", "$EXTMIN", " 10", "-100.000000", " 20", "-100.000000", " 30", z1,
-          "  9", "$EXTMAX", " 10", "100.000000", " 20", "100.000000", " 30", z2,
+          "  9", "$EXTMIN", " 10", "  1.500000", " 20", "  0.000000", " 30", "-100.000000",
+          "  9", "$EXTMAX", " 10", "  2.500000", " 20", "  1.000000", " 30", "  2.000000",
           "  9", "$LIMMIN", " 10", "-100.000000", " 20", "-100.000000", " 30", z1,
           "  9", "$LIMMAX", " 10", "100.000000", " 20", "100.000000", " 30", z2,
           "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
@@ -289,8 +290,9 @@ TEST(EcritureIGS, CurvesOfExportableMeshes) {
   g.set_exportable(false);
   std::ostringstream vide;
   g.EcrireIGS3D(vide, true, courbes, "mast");
+  // No curve: the one null entity of a file without curves.
   const auto enr = essai::lireIGES(vide.str());
-  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     25D      0P      0");
+  EXPECT_EQ(enr.back().donnees.substr(0, 32), "S      1G     25D      2P      1");
 }
 
 // ---------------------------------------------------------------------------
@@ -484,6 +486,32 @@ TEST_F(EcritureFichiers, DrawingsOpenInAnIndependentReader) {
   r = lireAvecEzdxf(dir / "entites.dxf", dir);
   EXPECT_EQ(r.lignes, (Lignes{"AUDIT\t0", "POLYLINE\t0\t3\t" + troisNoeuds, "POLYFACE\t0\t3\t" + troisNoeuds + "\t0 1 2",
                               "POLYLINE\t0\t2\t" + deuxNoeuds, "END"}));
+}
+
+// A sail standing in the x-z plane, one lying in x-y and an empty group, as
+// R12 drawings: LibreOffice Draw opens each (it refuses extents without
+// span), and the extents hold what is drawn.
+TEST_F(EcritureFichiers, UprightLyingAndEmptyDrawingsOpenInLibreOffice) {
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "/usr/bin/soffice is missing";
+  const auto debout = maillage({{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 10}}, {{0, 1, 2, 0}});
+  const auto couchee = maillage({{0, 0, 0}, {4, 0, 0}, {0.1f, 10, 0}}, {{0, 1, 2, 0}});
+  t_elt3d_complexe vide;
+  std::vector<std::filesystem::path> dessins;
+  for (const auto& [nom, ecrire] : std::vector<std::pair<std::string, std::function<void(std::ostream&)>>>{
+           {"debout", [&](std::ostream& o) { debout->EcrireDXF3D(o, true); }},
+           {"couchee", [&](std::ostream& o) { couchee->EcrireDXF3D(o, true); }},
+           {"vide", [&](std::ostream& o) { vide.EcrireDXF3D(o, true); }}}) {
+    std::ostringstream texte;
+    ecrire(texte);
+    dessins.push_back(dir / (nom + ".dxf"));
+    testsupport::writeAll(dessins.back(), texte.str());
+  }
+  const Lignes l = sortie([&](std::ostream& o) { debout->EcrireDXF3D(o, true); });
+  const auto min = std::find(l.begin(), l.end(), "$EXTMIN");
+  ASSERT_LT(std::distance(min, l.end()), static_cast<std::ptrdiff_t>(l.size()));
+  EXPECT_EQ(Lignes(min, min + 14), (Lignes{"$EXTMIN", " 10", "  0.000000", " 20", " -2.500000", " 30", "  0.000000",
+                                           "  9", "$EXTMAX", " 10", "  4.000000", " 20", "  2.500000", " 30"}));
+  EXPECT_EQ(testsupport::refusesParLibreOffice(dessins, dir), std::vector<std::string>{});
 }
 
 }  // namespace kv_elements_3d_ecriture_test

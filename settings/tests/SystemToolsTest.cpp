@@ -414,13 +414,15 @@ void ajouterPolyligne(t_liste_polygone_2d& list, std::vector<t_vect2> points) {
 
 // Nothing drawn: the header holds the version, the code page and the
 // extents other programs write for an empty drawing.
-TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsAndEmptyExtents) {
+// Nothing drawn: the unit box, which readers that frame the extents open.
+TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsAndTheUnitBox) {
   const fs::path file = dir / "vide.dxf";
   EcrirePolylignesDXF(t_liste_polygone_2d(), nullptr, file);
-  EXPECT_EQ(readAll(file), crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9",
-                                 "$DWGCODEPAGE", "  3", "ANSI_1252", "  9", "$EXTMIN", " 10", "1e+20", " 20", "1e+20",
-                                 " 30", "1e+20", "  9", "$EXTMAX", " 10", "-1e+20", " 20", "-1e+20", " 30", "-1e+20",
-                                 "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}));
+  EXPECT_EQ(readAll(file),
+            crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
+                  "ANSI_1252", "  9", "$EXTMIN", " 10", "  0.000000", " 20", "  0.000000", " 30", "  0.000000", "  9",
+                  "$EXTMAX", " 10", "  1.000000", " 20", "  1.000000", " 30", "  1.000000", "  0", "ENDSEC", "  0",
+                  "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"}));
 }
 
 TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLayer) {
@@ -434,9 +436,10 @@ TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLaye
   const std::string expected =
       crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
             "ANSI_1252",
-            // The extents are those of the points written.
-            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "  0.000000", "  9", "$EXTMAX", " 10",
-            "12345.500000", " 20", "  0.000000", " 30", "  0.000000",
+            // The extents are those of the points written; the flat z axis
+            // spans half the largest span about its middle.
+            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "-3086.000000", "  9", "$EXTMAX", " 10",
+            "12345.500000", " 20", "  0.000000", " 30", "3086.000000",
             "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
             // Polyline 0 on layer 0.
             "  0", "POLYLINE", "  8", "0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2", "0-luff",

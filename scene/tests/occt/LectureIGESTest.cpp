@@ -127,6 +127,20 @@ TEST_F(LectureIGES, LongNameContinuedOnTheNextRecordsReadsWhole) {
   EXPECT_EQ(courbesLues().size(), 1u);
 }
 
+// Nothing to write (an empty display group): still a model the reader
+// checks clean, without a curve.
+TEST_F(LectureIGES, EmptyGroupGivesAValidFileWithoutCurves) {
+  t_elt3d_complexe groupe;
+  std::ostringstream texte;
+  t_liste_polygone_3d liste;
+  groupe.EcrireIGS3D(texte, true, liste, "vide");
+  EXPECT_EQ(texte.str().find("126,"), std::string::npos);
+  lire(t_liste_polygone_3d{}, "vide");
+  for (Standard_Integer i = 1; i <= modele->NbEntities(); ++i) {
+    EXPECT_TRUE(Handle(IGESGeom_BSplineCurve)::DownCast(modele->Entity(i)).IsNull());
+  }
+}
+
 TEST_F(LectureIGES, WholeSceneThroughTheMeshWriter) {
   auto scene = std::make_unique<t_elt3d_complexe>();
   auto m = std::make_unique<t_3dFilaire>();

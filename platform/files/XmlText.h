@@ -1,0 +1,20 @@
+#pragma once
+// The text of an XML document as XML 1.0 allows it, for the XML files we
+// hand to other programs. One rule: a control character XML 1.0 has no place for (below
+// U+0020 but tab, line feed and carriage return) is left out, and a byte
+// that is not part of valid UTF-8, like U+FFFE and U+FFFF, becomes U+FFFD.
+// Escaped as "&#1;" or written as it stands, other readers (xmllint) refuse
+// the whole file.
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+
+// The document saved in UTF-8 with pugixml's p_indent and p_format, under
+// the rule above.
+std::string texteXml(const pugi::xml_document& p_doc, const char* p_indent, unsigned p_format);
+
+// UTF-8 with each byte that is not part of valid UTF-8, and each U+FFFE and
+// U+FFFF, replaced by U+FFFD.
+std::string utf8Valide(std::string_view p_octets);
