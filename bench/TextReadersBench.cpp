@@ -1,16 +1,23 @@
 // The readers of long text lines at three sizes, each beside the anchor:
 // the standard library's number reader (std::from_chars) taking every
 // number out of the same text (the floor any reader pays). The scene text
-// reads one line of tube sections, the NTV reader one polyline record of
+// reads one line of point displacements, the NTV reader one polyline record of
 // one body line, the Dorvan reader one outline line; each checks the sum of
 // what it read against the anchor's before timing.
 //
 // The panels read at the largest size hold tens of megabytes of points: the
 // allocator keeps its heap (banc::garderLeTas).
+//
+// The scene-description reader also reads a whole rig record (three sails
+// in their frames, as the writer puts them) at 1, 4, 16 and 64 copies, the
+// names of each copy its own, beside the same number reader taking every
+// number out of the text and counting its blocks; checked to build one
+// element a block.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_laizes.h"
+#include "rig/reader/kv_compilDES.h"
 #include "scene/objects/kv_objetsBase.h"
 
 #include <benchmark/benchmark.h>
@@ -18,8 +25,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,10 +36,14 @@ constexpr int kTailles[] = {20000, 80000, 320000};
 
 std::string nombre(int k) { return std::to_string(k % 1000) + "." + std::to_string(k % 7); }
 
-// "sections=(x,w1,w2)(x,w1,w2)..." of one tube.
+// "deplaPoints=(i,dx,dy,dz)..." of one element: a list as long as its line
+// (a tube's sections, which each make a cone, have a bound below these
+// sizes).
 std::string ligneScene(int n) {
-  std::string t = "sections=";
-  for (int k = 0; k < n; ++k) t += "(" + nombre(k) + "," + nombre(k + 1) + "," + nombre(k + 2) + ")";
+  std::string t = "deplaPoints=";
+  for (int k = 0; k < n; ++k) {
+    t += "(" + std::to_string(k % 1000) + "," + nombre(k) + "," + nombre(k + 1) + "," + nombre(k + 2) + ")";
+  }
   return t;
 }
 
@@ -69,13 +82,12 @@ double sommeAncre(const std::string& texte, std::size_t debut) {
 }
 
 double sommeScene(const std::string& texte) {
-  t_pTube tube;
+  t_pCube cube;
   std::string ligne = texte;
   bool suite = false;
-  (void)tube.LireParamValueFromLigneFichierDES(t_parametre::pa_sections, ligne, suite);
+  (void)cube.LireParamValueFromLigneFichierDES(t_parametre::pa_deplaPoints, ligne, suite);
   double somme = 0;
-  // The record keeps half widths.
-  for (const t_vect3& s : tube.sections) somme += s.x + 2.0 * s.y + 2.0 * s.z;
+  for (const t_deplaPoint& d : cube.deplaPoints) somme += d.indice + static_cast<double>(d.decX) + d.decY + d.decZ;
   return somme;
 }
 
@@ -143,6 +155,287 @@ void mesurer(benchmark::State& state, const Lecteur& l) {
 void BM_SceneTextLine(benchmark::State& s) { mesurer(s, kLecteurs[0]); }
 void BM_NtvPolylineLine(benchmark::State& s) { mesurer(s, kLecteurs[1]); }
 void BM_DorvanOutlineLine(benchmark::State& s) { mesurer(s, kLecteurs[2]); }
+
+// A rig record of three sails, each in its frames, as our writer puts it.
+constexpr const char* kRig = R"({REPEREMAT
+nom=REF_ge_GENOA
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+{REPEREMAT
+nom=REF_ge_elements
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+[ANCRAGE
+nom=TackAnc
+longueur=(0.04)
+couleur=(255,0,0)
+position=(3.5,0,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=TackRef
+longueur=(0.04)
+couleur=(255,0,0)
+position=(3.3972373008728,0.281850695610046,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=TopRef
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.370732069015503,10.6163759231567,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=Hound
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.370732009410858,10.6163759231567,0)
+angles=(0,0,0)
+]
+
+[CABLE
+nom=FORESTAY
+couleur=(255,0,255)
+position=(0,0,0)
+angles=(0,0,0)
+description=(TackAnc, Hound, , )
+]
+[RAIL
+nom=TRACK
+couleur=(255,0,255)
+position=(0,0,0)
+angles=(0,0,0)
+longueur=(0.005)
+ancragesinduits=(,1,10, -0.287668466567993, 0.0549787282943726, 0.899999976158142, -1.47377562522888, 0.0303806066513062, 1.10000002384186, 0,0,0,0.483767598867416 )
+]
+}
+
+[GEOATTACH
+nom=GENOA
+couleur=(0,0,0)
+position=(0,0,0)
+angles=(0,0,0)
+description=(TackRef, TopRef, TRACK,0.00999999977648258,0,0,0,0,0.164649486541748,0.5,15, , ,TRACK_Traveler)
+]
+}
+
+{REPEREMAT
+nom=REF_mainsail_MAIN
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+{REPEREMAT
+nom=REF_mainsail_elements
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+[ANCRAGE
+nom=TackAnc
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.202335968613625,1,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=HeadAnc
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.83036744594574,12.9835538864136,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=Clew
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-4.35576152801514,0.782328188419342,0.58452695608139)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=CraneFwd
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.83036744594574,12.9835538864136,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=CraneAft
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-1.08002483844757,12.9704694747925,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=BackstayAnc
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-4.70233583450317,1,0)
+angles=(0,0,0)
+]
+
+[CABLE
+nom=BACKSTAY
+couleur=(255,0,255)
+position=(0,0,0)
+angles=(0,0,0)
+description=(CraneAft, BackstayAnc, , )
+]
+[CABLE
+nom=CRANE
+couleur=(255,0,255)
+position=(0,0,0)
+angles=(0,0,0)
+description=(CraneFwd, CraneAft, , )
+]
+}
+
+[GEOATTACH
+nom=MAIN
+couleur=(0,0,0)
+position=(0,0,0)
+angles=(0,0,0)
+description=(TackAnc, HeadAnc, Clew,0,0,10,0,0,0,0,0, , , )
+]
+}
+
+{REPEREMAT
+nom=REF_asygenASY
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+{REPEREMAT
+nom=REF_asygen_elements
+translation=(0,0,0)
+rotation=(0,0,0)
+description=(,)
+[ANCRAGE
+nom=Tack
+longueur=(0.04)
+couleur=(255,0,0)
+position=(4.5,0,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=Head
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-0.457216739654541,13.0929756164551,0)
+angles=(0,0,0)
+]
+
+[ANCRAGE
+nom=Clew
+longueur=(0.04)
+couleur=(255,0,0)
+position=(-2.39012289047241,0.293605327606201,1.20000004768372)
+angles=(0,0,0)
+]
+
+[MAT
+nom=BowSprit
+visible=1
+couleur=(50,50,50)
+position=(3.5,0,0)
+angles=(0,0,-90)
+cintre=(0,0)
+tailleancragesinduits=0.00999999977648258
+sections=(0.025000000372529,0.025000000372529,0,0,0)(0.025000000372529,0.025000000372529,1,0,0)
+sectionscustom=(0)(0)
+propsectionscustom=(0,0,0)(0,0,0)
+longueur=0.00999999977648258
+dossier=(,,,,,)
+description=(0,0,0,0,0,0,0,0,0,0,0,1,,,,,0,0,70,25.5,0.340000003576279,2700)
+]
+}
+
+[GEOATTACH
+nom=ASY
+couleur=(0,0,0)
+position=(0,0,0)
+angles=(0,0,0)
+description=(Tack, Head, Clew, 0.0299999993294477,0,0,0,0,3.79999995231628,0.5,30, , , )
+]
+}
+
+)";
+
+// n copies of the rig, every name of copy k (and every reference to it)
+// followed by "_k".
+std::string rigs(int n) {
+  std::set<std::string> noms;
+  std::istringstream in(kRig);
+  std::vector<std::string> lignes;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("nom=", 0) == 0) noms.insert(l.substr(4));
+    lignes.push_back(l);
+  }
+  std::string t;
+  for (int k = 0; k < n; ++k) {
+    const std::string suffixe = "_" + std::to_string(k);
+    for (const std::string& l : lignes) {
+      std::string jeton;
+      auto finir = [&] {
+        t += jeton;
+        if (noms.count(std::string(trimmer(jeton))) != 0) t += suffixe;
+        jeton.clear();
+      };
+      for (char c : l) {
+        if (c == '=' || c == '(' || c == ')' || c == ',') {
+          finir();
+          t += c;
+        } else {
+          jeton += c;
+        }
+      }
+      finir();
+      t += "\n";
+    }
+  }
+  return t;
+}
+
+// The anchor: every number summed, and the blocks counted.
+std::pair<double, int> ancreRigs(const std::string& texte) {
+  int blocs = 0;
+  for (std::size_t p = texte.find("\n]"); p != std::string::npos; p = texte.find("\n]", p + 1)) ++blocs;
+  return {sommeAncre(texte, 0), blocs};
+}
+
+int elementsLus(const std::string& texte) {
+  t_elt3d_complexe scene;
+  std::vector<std::string> noms;
+  t_cibleLectureDES cible;
+  cible.scene = &scene;
+  cible.nomsElements = &noms;
+  if (!CompilerDescriptionDESOctets(texte, cible)) return -1;
+  return static_cast<int>(noms.size());
+}
+
+void BM_SceneDescriptionRigs(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string texte = rigs(n);
+  if (elementsLus(texte) != ancreRigs(texte).second) {
+    state.SkipWithError("the reader did not build one element a block");
+    return;
+  }
+  banc::comparer(
+      state, "std::from_chars taking the numbers out of the text", [&] { benchmark::DoNotOptimize(elementsLus(texte)); },
+      [&] { benchmark::DoNotOptimize(ancreRigs(texte)); });
+  banc::taille(state, n);
+}
+
+BENCHMARK(BM_SceneDescriptionRigs)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 #define TAILLES ->Arg(kTailles[0])->Arg(kTailles[1])->Arg(kTailles[2])->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_SceneTextLine) TAILLES;

@@ -18,16 +18,11 @@
 
 namespace {
 
-// Cones and tubes mesh as many points per ring as their text asks; the
-// fuzzer's memory limit is not the reader's concern.
-constexpr std::int32_t kPointsParAnneauMax = 4096;
-
+// Kinds that read side files or run the mesh generator are not built here;
+// every other kind's counts are the reader's to bound.
 bool maillageRaisonnable(t_element3D& e) {
-  if (dynamic_cast<t_fichier*>(&e) || dynamic_cast<t_DXFMesh*>(&e) || dynamic_cast<t_Generat*>(&e) ||
-      dynamic_cast<t_PictureMapping*>(&e))
-    return false;
-  if (auto* c = dynamic_cast<t_Cone*>(&e)) return c->record().Npoints <= kPointsParAnneauMax;
-  return true;
+  return !(dynamic_cast<t_fichier*>(&e) || dynamic_cast<t_DXFMesh*>(&e) || dynamic_cast<t_Generat*>(&e) ||
+           dynamic_cast<t_PictureMapping*>(&e));
 }
 
 void construireMaillages(t_elt3d_complexe& p_groupe) {
@@ -45,7 +40,6 @@ void construireMaillages(t_elt3d_complexe& p_groupe) {
 
 bool developpable(const t_elt3d_complexe& p_groupe) {
   for (const auto& e : p_groupe.elements()) {
-    if (auto* c = dynamic_cast<t_Cone*>(e.get()); c && !maillageRaisonnable(*c)) return false;
     if (dynamic_cast<t_PictureMapping*>(e.get())) return false;
     if (auto* g = dynamic_cast<t_elt3d_complexe*>(e.get()); g && !developpable(*g)) return false;
   }

@@ -24,11 +24,7 @@ std::unique_ptr<t_pElt> recordOfKind(std::uint8_t kind) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzInput in(data, size);
-  std::unique_ptr<t_pElt> record = recordOfKind(in.byte());
+void readLines(FuzzInput& in, t_pElt& record) {
   t_parametre continued = t_parametre::pa_rien;
   bool more = false;
   while (!in.rest().empty()) {
@@ -36,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (more) {
       more = false;
-      (void)record->LireParamValueFromLigneFichierDES(continued, line, more);
+      (void)record.LireParamValueFromLigneFichierDES(continued, line, more);
       continue;
     }
     if (line.find('{') != std::string::npos) {
@@ -48,7 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     continued = GetCodeParametre(line);
-    if (continued != t_parametre::pa_rien) (void)record->LireParamValueFromLigneFichierDES(continued, line, more);
+    if (continued != t_parametre::pa_rien) (void)record.LireParamValueFromLigneFichierDES(continued, line, more);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  std::unique_ptr<t_pElt> record = recordOfKind(in.byte());
+  // A count past its kind's bound is refused by a typed error, which the
+  // scene reader turns into the refusal of the description.
+  try {
+    readLines(in, *record);
+  } catch (const ErreurCompteDES&) {
   }
   (void)record->get_copy();
   return 0;

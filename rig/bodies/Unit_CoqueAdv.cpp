@@ -15,12 +15,7 @@
 
 namespace {
 
-// Text may ask for any number of induced sections; the build takes at most
-// this many steps so that no description loops or allocates without bound.
-constexpr std::int32_t kPrecisionMax = 1000;
 constexpr int kEchantillonsSpline = 100;
-// Likewise for the anchors one record spreads along its rail.
-constexpr std::int32_t kAncragesParRailMax = 1000;
 
 std::string reel(float x) { return reelVersChaine(x); }
 std::string bit(bool b) { return b ? "1" : "0"; }
@@ -228,7 +223,8 @@ void lireGroupesAncragesHull(std::string& p_ligne, bool& p_suiteSaisie, t_liste_
     t_param_ancrage_induit a;
     a.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
     a.modeAncrageInduit = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
-    a.nb = resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0;
+    a.nb = static_cast<std::int32_t>(compteBorneDES(resteValeur(groupe) ? lireEntierApresEgal(groupe) : 0,
+                                                    kAncragesParRailMax, "hull rail anchors"));
     a.PtRail1 = vect3Suivant(groupe);
     a.PtRail2 = vect3Suivant(groupe);
     a.PtRailInter = vect3Suivant(groupe);
@@ -402,7 +398,8 @@ void t_pCoqueAdv::CreerCoqueParDefaut() {
 
 void t_pCoqueAdv::DES_InitFromLigneDescription(std::string& p_ligne) {
   sauterParenthese(p_ligne);
-  f_PrecisionNbSectionsInduites = lireEntierApresEgal(p_ligne);
+  f_PrecisionNbSectionsInduites = static_cast<std::int32_t>(
+      compteBorneDES(lireEntierApresEgal(p_ligne), kPrecisionMax, "hull induced sections"));
 }
 
 bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {

@@ -78,6 +78,11 @@ class t_listeSectionsCoque {
   std::vector<t_sectionCoque> f_sections;
 };
 
+// The counts a hull's description gives, at most: a description past one is
+// refused (ErreurCompteDES) at its line.
+inline constexpr std::int32_t kPrecisionMax = 1000;         // induced sections
+inline constexpr std::int32_t kAncragesParRailMax = 1000;   // anchors one record spreads along its rail
+
 // COQUEADV: SECTIONS=(n, p, x, y, smooth, neutral, ...)..., ANCRAGESINDUITS=
 // (name, mode, nb, rail1 xyz, rail2 xyz[, inter xyz[, traveller]])...,
 // both continued after a "/"; TAILLEANCRAGESINDUITS; DESCRIPTION=(precision).

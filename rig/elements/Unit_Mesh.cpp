@@ -8,6 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include "platform/files/FileCase.h"
 
 namespace {
@@ -55,6 +58,15 @@ std::unique_ptr<t_liste_entiers> ligneIndices(const std::vector<std::string>& p_
   return l;
 }
 
+// The first index outside 0 .. p_nbNoeuds - 1 among those a cell keeps.
+std::optional<std::int32_t> premierHorsNoeuds(const t_liste_entiers& p_indices, int p_nbNoeuds) {
+  const int n = std::min(p_indices.Count(), t_Mesh::kIndicesParMaille);
+  for (int i = 0; i < n; ++i) {
+    if (p_indices[i] < 0 || p_indices[i] >= p_nbNoeuds) return p_indices[i];
+  }
+  return std::nullopt;
+}
+
 std::string reelTexte(float x) { return reelVersChaine(x); }
 
 std::string ligneEntiers(const std::vector<std::int32_t>& p_valeurs) {
@@ -100,7 +112,14 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
     for (int c = 0; c < 3; ++c) p[c] = static_cast<std::size_t>(c) < v.size() ? reel(v[c]) : 0.0f;
     f_pNoeuds.ajouter(p);
   } else if (f_pMailles.Count() < f_nbMailles) {
-    f_pMailles.Add(ligneIndices(v));
+    // The nodes are all read by now: a cell naming another is refused here,
+    // so that no user of the cells indexes past the nodes.
+    std::unique_ptr<t_liste_entiers> cellule = ligneIndices(v);
+    if (const auto hors = premierHorsNoeuds(*cellule, f_pNoeuds.Count())) {
+      throw ErreurCompteDES("mesh cell node " + std::to_string(*hors) + " outside the " +
+                            std::to_string(f_pNoeuds.Count()) + " nodes");
+    }
+    f_pMailles.Add(std::move(cellule));
   } else if (f_pFacettes.Count() < f_nbFacettes) {
     f_pFacettes.Add(ligneIndices(v));
   }
@@ -117,6 +136,9 @@ t_Mesh::t_Mesh(std::unique_ptr<t_pMesh> p_pMesh) : t_elementAvecRecord(std::move
   for (const t_vect3& p : r.f_pNoeuds) Allouer_Noeud(p);
   for (int i = 0; i < r.f_pMailles.Count(); ++i) {
     const t_liste_entiers& idx = r.f_pMailles.GET_liste(i);
+    if (premierHorsNoeuds(idx, r.f_pNoeuds.Count())) {
+      throw std::invalid_argument("A mesh cell names a node the mesh does not have");
+    }
     const auto n = std::min(idx.Count(), kIndicesParMaille);
     Allouer_maille(std::vector<std::int32_t>(idx.begin(), idx.begin() + n));
   }

@@ -23,10 +23,12 @@ class t_pMesh : public t_pElt {
   t_pMesh(const t_pMesh& p_pElt) = default;
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
-  // "(end)" is ignored. The counts first, then nodes, cells and facets in that order, as many
-  // of each as announced; later lines are ignored. A row reads at most the
-  // values its line holds, whatever its own count says, and nothing is
-  // reserved ahead of what is read.
+  // "(end)" is ignored. The counts first, then nodes, cells and facets in
+  // that order, as many of each as announced; later lines are ignored. A
+  // row reads at most the values its line holds, whatever its own count
+  // says, and nothing is reserved ahead of what is read. A cell naming a
+  // node outside those read (in its first kIndicesParMaille) throws
+  // ErreurCompteDES: the reader refuses the description at that line.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
 
   bool f_initok = false;
@@ -43,7 +45,8 @@ class t_Mesh : public t_elementAvecRecord<t_pMesh, t_3dFilaire> {
   // Longest cell kept; the rest of a longer one is dropped.
   static constexpr int kIndicesParMaille = 9999;
 
-  // Takes the record (not null: std::invalid_argument) and builds the mesh
+  // Takes the record (not null, and no cell naming a node it lacks:
+  // std::invalid_argument) and builds the mesh
   // from it once: the nodes, each cell cut to its first 9,999 indices, each
   // facet of three or more indices as the triangle of its first three (a
   // triangle with an index outside the nodes or without area is skipped).

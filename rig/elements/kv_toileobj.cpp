@@ -17,13 +17,6 @@ namespace {
 
 constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
 
-// Counts come from text: a value beyond any mesh anyone draws is cut there
-// instead of allocating without end.
-constexpr std::int32_t kMeridiensMax = 720;
-constexpr std::int32_t kNoeudsMeridienMax = 501;
-constexpr std::int32_t kPointsCourbeMax = 501;
-constexpr std::int32_t kRangsMax = 1000;
-
 float nombreLu(const std::string& p_mot) {
   const float v = static_cast<float>(texteVersReelOuZero(p_mot));
   return std::isfinite(v) ? v : 0.0f;
@@ -118,8 +111,9 @@ void t_pSurf4P::DES_InitFromLigneDescription(std::string& p_ligne) {
   }
   PoGeHa = lireReelApresEgalOuZero(p_ligne) / 100.0f;
   PoGeBa = lireReelApresEgalOuZero(p_ligne) / 100.0f;
-  nb_cout = lireEntierApresEgal(p_ligne);
-  nb_point = lireEntierApresEgal(p_ligne);
+  nb_cout = static_cast<std::int32_t>(compteBorneDES(lireEntierApresEgal(p_ligne), kRangsMax, "surface rows"));
+  nb_point = static_cast<std::int32_t>(
+      compteBorneDES(lireEntierApresEgal(p_ligne), kPointsCourbeMax, "surface points per curve"));
   if (nb_point <= 1) nb_point = 11;
 }
 
@@ -334,8 +328,9 @@ void t_pCatenoide::DES_InitFromLigneDescription(std::string& p_ligne) {
   angleU = reelLu(p_ligne) / kDegres;
   debV = reelLu(p_ligne);
   Rsommet = reelLu(p_ligne);
-  nLong = entierLu(p_ligne);
-  NLarg = entierLu(p_ligne);
+  nLong = static_cast<std::int32_t>(compteBorneDES(entierLu(p_ligne), kMeridiensMax, "catenoid meridians"));
+  NLarg = static_cast<std::int32_t>(
+      compteBorneDES(entierLu(p_ligne), kNoeudsMeridienMax, "catenoid nodes per meridian"));
   SommetRef = nomMaj(p_ligne);
   SommetRefInterne = nomMaj(p_ligne);
 }

@@ -22,6 +22,13 @@
 t_vect3 PositionAncrageInduitDansRepere(t_element3D* p_scene, t_element3D* p_elem, const std::string& p_nom,
                                         const t_element3D* p_demandeur);
 
+// The counts a description gives these meshes, at most: a description
+// past one is refused (ErreurCompteDES) at its line.
+inline constexpr std::int32_t kRangsMax = 1000;           // surface rows
+inline constexpr std::int32_t kPointsCourbeMax = 501;     // surface nodes per curve
+inline constexpr std::int32_t kMeridiensMax = 720;        // catenoid meridians
+inline constexpr std::int32_t kNoeudsMeridienMax = 501;   // catenoid nodes per meridian
+
 // One edge of the four-corner surface: depth and its position as fractions
 // of the chord, and the angle (radians) of the curve's plane.
 struct t_courbeSxP {
@@ -45,8 +52,8 @@ class t_pSurf4P : public t_pElt {
   // written).
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
 
-  std::int32_t nb_cout = 8;    // rows between base and top
-  std::int32_t nb_point = 11;  // nodes per curve; at most 501 are built
+  std::int32_t nb_cout = 8;    // rows between base and top, at most kRangsMax
+  std::int32_t nb_point = 11;  // nodes per curve, at most kPointsCourbeMax
   t_courbeSxP Ha, Ba, C1, C2, Ge;
   float PoGeHa = 0.5f;  // the generatrix starts there on the top edge
   float PoGeBa = 0.5f;  // and ends there on the base edge
@@ -123,8 +130,8 @@ class t_pCatenoide : public t_pElt {
   float angleU = 0.0f;  // extent of the regular meridians, radians
   float debV = 0.0f;    // catenary variable at the apex ring
   float Rsommet = 0.0f;
-  std::int32_t nLong = 0;  // 0: the explicit angles
-  std::int32_t NLarg = 0;  // nodes per meridian
+  std::int32_t nLong = 0;  // 0: the explicit angles; at most kMeridiensMax
+  std::int32_t NLarg = 0;  // nodes per meridian, at most kNoeudsMeridienMax
   t_listeCourbeProSpli LstInputContour;
   std::vector<float> LstAnglesCout;  // radians
   float SurfaceDev = 0.0f;

@@ -84,7 +84,8 @@ void t_pBdf::DES_InitFromLigneDescription(std::string& p_ligne) {
   SectionBase.y = reelJeton(p_ligne, SectionBase.y);
   SectionSommet.x = reelJeton(p_ligne, SectionSommet.x);
   SectionSommet.y = reelJeton(p_ligne, SectionSommet.y);
-  Npoints = entierJeton(p_ligne, Npoints);
+  Npoints =
+      static_cast<std::int32_t>(compteBorneDES(entierJeton(p_ligne, Npoints), kMaxPointsBdf, "spreader points"));
   Ecartement = reelJeton(p_ligne, Ecartement);
   DecalageAngulaire.x = reelJeton(p_ligne, DecalageAngulaire.x * kDegres) / kDegres;
   DecalageAngulaire.y = reelJeton(p_ligne, DecalageAngulaire.y * kDegres) / kDegres;

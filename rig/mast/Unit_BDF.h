@@ -26,8 +26,8 @@ class t_pBdf : public t_pElt {
   float Longueur = 1.0f;
   t_vect2 SectionBase;
   t_vect2 SectionSommet;
-  // Points per ring as read; rings are built with at least 3 and at most
-  // kMaxPointsBdf.
+  // Points per ring as read, at most kMaxPointsBdf (a description asking
+  // more is refused at its line); rings are built with at least 3.
   std::int32_t Npoints = 8;
   float Ecartement = 0.0f;
   t_vect3 DecalageAngulaire;  // radians

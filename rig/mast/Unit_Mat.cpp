@@ -141,6 +141,7 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
           decalage.x = lireReelApresEgal(groupe, 0.0f);
           if (suiteVirgule()) decalage.y = lireReelApresEgal(groupe, 0.0f);
         }
+        compteBorneDES(static_cast<std::int64_t>(f_sectionsTube.size()) + 1, kSectionsMatMax, "mast sections");
         f_sectionsTube.push_back(s);
         f_listePolySections.emplace_back();
         f_listeRediscretiseSections.push_back(true);

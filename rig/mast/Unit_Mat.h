@@ -45,6 +45,10 @@ class t_listeSectionProperties {
   std::vector<t_sectionProperties> f_liste;
 };
 
+// The most sections a mast may have; a SECTIONS list past it is refused
+// (ErreurCompteDES) at its line.
+inline constexpr std::int32_t kSectionsMatMax = 10000;
+
 // MAT: CINTRE=(va %, po %), SECTIONS=(x, y, z[, ox[, oy]])...,
 // SECTIONSCUSTOM=(n, x1, y1, ...)... and PROPSECTIONSCUSTOM=(b, i, j)...
 // addressing the sections by index (so after SECTIONS),

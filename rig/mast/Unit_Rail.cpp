@@ -64,7 +64,10 @@ bool t_pRail::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         p.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
         p.modeAncrageInduit = static_cast<std::int32_t>(reelFini(groupe));
         const float nb = reelFini(groupe);
-        p.nb = std::fabs(nb) < 2e9f ? static_cast<std::int32_t>(nb) : 0;
+        p.nb = nb <= -2e9f ? 0
+                           : static_cast<std::int32_t>(compteBorneDES(
+                                 nb < 2e9f ? static_cast<std::int64_t>(nb) : std::int64_t{2000000000},
+                                 kMaxAncragesRail, "rail anchors"));
         p.PtRail1 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
         p.PtRail2 = {reelFini(groupe), reelFini(groupe), reelFini(groupe)};
         if (resteValeur(groupe)) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Anchors per path are bounded: a count read from text must not exhaust
-// memory.
+// memory; a description past it is refused (ErreurCompteDES) at its line.
 constexpr std::int32_t kMaxAncragesRail = 10000;
 
 // LONGUEUR or TAILLEANCRAGESINDUITS=marker size; ANCRAGESINDUITS=(NAME,

@@ -36,6 +36,9 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 
@@ -136,12 +139,100 @@ std::string dossierDe(const std::string& p_chemin) {
 }
 
 // ---------------------------------------------------------------------------
+// The names of what a read has put into the scene, for the elements that
+// look others up by name while it reads (an attachment triangulation at
+// its "]", a mast frame at its "}"): each lookup would otherwise walk the
+// whole scene. Lent only to a scene that starts empty, so that every
+// element it covers is of the reader's kinds; what joins the scene keeps
+// its names and its tree while the read goes on.
+
+// Names meet as SameTextNoCase compares them.
+std::u32string cleNom(std::string_view p_nom) {
+  std::u32string cle;
+  for (std::size_t i = 0; i < p_nom.size();) cle.push_back(nextFoldedCharacter(p_nom, i));
+  return cle;
+}
+
+class t_indexLecture final : public t_indexNomsScene {
+ public:
+  explicit t_indexLecture(const t_elt3d_complexe& p_scene) : f_scene(p_scene) {}
+
+  // An element or frame that has just joined the scene, with its tree,
+  // depth first as the walks go.
+  void ajouter(t_element3D& p_elt) {
+    std::vector<std::pair<t_element3D*, const t_elt3d_complexe*>> pile{{&p_elt, &f_scene}};
+    while (!pile.empty()) {
+      const auto [e, parent] = pile.back();
+      pile.pop_back();
+      f_parent.emplace(e, parent);
+      std::u32string cle = cleNom(e->identificateur());
+      const auto* g = dynamic_cast<const t_elt3d_complexe*>(e);
+      // A group is found by slot 11, never by slot 3.
+      if (!g) f_premiereFeuille.try_emplace(cle, e);
+      f_premier.try_emplace(std::move(cle), e);
+      if (g) {
+        for (int i = g->elements().Count() - 1; i >= 0; --i) pile.emplace_back(g->elements().lire_element(i), g);
+      }
+    }
+  }
+
+  t_element3D* element(const std::string& p_ident) const override {
+    const auto it = f_premier.find(cleNom(p_ident));
+    return it == f_premier.end() ? nullptr : it->second;
+  }
+
+  bool chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) const override {
+    const auto it = f_premiereFeuille.find(cleNom(p_ident));
+    if (it == f_premiereFeuille.end()) {
+      p_resultat = matriceTranslation(t_vect3{});
+      return false;
+    }
+    // The placements of the groups from the scene down to the element.
+    std::vector<const t_elt3d_complexe*> groupes;
+    for (const t_elt3d_complexe* g = f_parent.at(it->second); g != &f_scene; g = f_parent.at(g)) groupes.push_back(g);
+    t_mat44 M = p_repere;
+    for (auto g = groupes.rbegin(); g != groupes.rend(); ++g) M = produitMat44(M, (*g)->position());
+    return it->second->trouve_chgt_repere(p_ident, M, p_resultat);
+  }
+
+ private:
+  const t_elt3d_complexe& f_scene;
+  std::unordered_map<std::u32string, t_element3D*> f_premier;
+  std::unordered_map<std::u32string, t_element3D*> f_premiereFeuille;
+  std::unordered_map<const t_element3D*, const t_elt3d_complexe*> f_parent;
+};
+
+// Lends an index to the scene for one read when it starts empty.
+class t_pretIndex {
+ public:
+  explicit t_pretIndex(t_elt3d_complexe& p_scene) : f_scene(p_scene) {
+    if (p_scene.elements().Count() == 0 && p_scene.indexNoms() == nullptr) {
+      f_index.emplace(p_scene);
+      p_scene.set_indexNoms(&*f_index);
+    }
+  }
+  ~t_pretIndex() {
+    if (f_index) f_scene.set_indexNoms(nullptr);
+  }
+  t_pretIndex(const t_pretIndex&) = delete;
+  t_pretIndex& operator=(const t_pretIndex&) = delete;
+
+  void ajouter(t_element3D& p_elt) {
+    if (f_index) f_index->ajouter(p_elt);
+  }
+
+ private:
+  t_elt3d_complexe& f_scene;
+  std::optional<t_indexLecture> f_index;
+};
+
+// ---------------------------------------------------------------------------
 // One read.
 
 class t_lecteurDES {
  public:
   t_lecteurDES(t_elt3d_complexe& p_scene, const t_cibleLectureDES& p_cible)
-      : f_scene(p_scene), f_cible(p_cible) {}
+      : f_scene(p_scene), f_cible(p_cible), f_index(p_scene) {}
 
   void lireLigne(const std::string& p_ligne);
   // At the end of the text: a block or a frame still open would never reach
@@ -167,7 +258,11 @@ class t_lecteurDES {
   // Sets the scene, attaches to the innermost open frame or the scene;
   // the element stays reachable through the returned pointer.
   t_element3D* attacher(std::unique_ptr<t_element3D> p_elt);
-  t_repere_cplx* repereInterne() const { return f_reperes.empty() ? nullptr : f_reperes.back().get(); }
+  t_repere_cplx* repereInterne() const { return f_reperes.empty() ? nullptr : f_reperes.back().repere.get(); }
+  // The innermost open frame and every element already in it take the
+  // tint. Only the last tint of a frame counts for what it then held, so
+  // the colours are given once, when the frame closes.
+  void teinterRepereInterne(const t_coulRGB& p_teinte);
   void oublierParametres() {
     f_parametres = nullptr;
     f_parametresPossedes.reset();
@@ -175,7 +270,16 @@ class t_lecteurDES {
 
   t_elt3d_complexe& f_scene;
   const t_cibleLectureDES& f_cible;
-  std::vector<std::unique_ptr<t_repere_cplx>> f_reperes;  // open frames, innermost last
+  t_pretIndex f_index;
+  struct t_teinteDiffere {
+    t_coulRGB couleur;
+    int nbEnfants = 0;  // the children that were in the frame then
+  };
+  struct t_repereOuvert {
+    std::unique_ptr<t_repere_cplx> repere;
+    std::optional<t_teinteDiffere> teinte;
+  };
+  std::vector<t_repereOuvert> f_reperes;  // open frames, innermost last
   std::uint8_t f_codeType = 0;
   // The current record: owned by the reader from its "[" to its "]".
   t_pElt* f_parametres = nullptr;
@@ -216,6 +320,9 @@ void t_lecteurDES::terminer() const {
 
 void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
   refuserBlocOuvert("a frame opens");
+  if (f_reperes.size() >= static_cast<std::size_t>(kProfondeurMaxReperesDES)) {
+    throw std::runtime_error("frames nest deeper than " + std::to_string(kProfondeurMaxReperesDES) + " levels");
+  }
   f_codeType = GetCodeTypeRepere(p_ligne);
   f_verrouille = false;
   oublierParametres();
@@ -230,7 +337,7 @@ void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
     repere = std::make_unique<t_repere_cplx>();
   }
   repere->reassigne_scene(&f_scene);
-  f_reperes.push_back(std::move(repere));
+  f_reperes.push_back({std::move(repere), std::nullopt});
 }
 
 void t_lecteurDES::ouvrirBloc(const std::string& p_ligne) {
@@ -270,8 +377,12 @@ void t_lecteurDES::lireCle(std::string p_ligne) {
 t_element3D* t_lecteurDES::attacher(std::unique_ptr<t_element3D> p_elt) {
   t_element3D* e = p_elt.get();
   e->reassigne_scene(&f_scene);
-  if (t_repere_cplx* r = repereInterne()) r->ajouter_element(std::move(p_elt));
-  else f_scene.ajouter_element(std::move(p_elt));
+  if (t_repere_cplx* r = repereInterne()) {
+    r->ajouter_element(std::move(p_elt));
+  } else {
+    f_scene.ajouter_element(std::move(p_elt));
+    f_index.ajouter(*e);
+  }
   return e;
 }
 
@@ -304,9 +415,7 @@ void t_lecteurDES::fermerBloc() {
     if (f_codeType == CODE_CONE && symetrique) copieCone = p.get_copy();
     f_parametres = nullptr;
     std::unique_ptr<t_element3D> elt = g->construire(std::move(f_parametresPossedes));
-    if (g->teinte) {
-      if (t_repere_cplx* r = repereInterne()) r->set_couleur(teinte);
-    }
+    if (g->teinte) teinterRepereInterne(teinte);
     if ((f_codeType == CODE_ANCRAGE || f_codeType == CODE_CARRE) && !nom.empty()) f_nomsAncrages.push_back(nom);
     if (f_codeType == CODE_CONE) {
       const auto& cone = static_cast<const t_Cone&>(*elt);
@@ -323,7 +432,7 @@ void t_lecteurDES::fermerBloc() {
         miroir->set_construitParAutre(true);
         const t_Cone& m = *miroir;
         attacher(std::move(miroir));
-        if (t_repere_cplx* r = repereInterne()) r->set_couleur(m.record().teinte);
+        teinterRepereInterne(m.record().teinte);
         construireAncragesCone(m, nom + "BASES", nom + "EXTS", visible);
       }
     }
@@ -344,13 +453,28 @@ void t_lecteurDES::fermerBloc() {
   f_verrouille = false;
 }
 
+void t_lecteurDES::teinterRepereInterne(const t_coulRGB& p_teinte) {
+  if (f_reperes.empty()) return;
+  t_repereOuvert& o = f_reperes.back();
+  o.teinte = t_teinteDiffere{p_teinte, o.repere->elements().Count()};
+}
+
 void t_lecteurDES::fermerRepere() {
   if (f_reperes.empty()) return;
-  std::unique_ptr<t_repere_cplx> repere = std::move(f_reperes.back());
+  std::unique_ptr<t_repere_cplx> repere = std::move(f_reperes.back().repere);
+  if (const auto& t = f_reperes.back().teinte) {
+    repere->t_element3D::set_couleur(t->couleur);
+    for (int i = 0; i < t->nbEnfants; ++i) repere->elements().lire_element(i)->set_couleur(t->couleur);
+  }
   f_reperes.pop_back();
   repere->ReInitFromParams(false);
-  if (t_repere_cplx* parent = repereInterne()) parent->ajouter_element(std::move(repere));
-  else f_scene.ajouter_element(std::move(repere));
+  t_repere_cplx& r = *repere;
+  if (t_repere_cplx* parent = repereInterne()) {
+    parent->ajouter_element(std::move(repere));
+  } else {
+    f_scene.ajouter_element(std::move(repere));
+    f_index.ajouter(r);
+  }
   f_verrouille = false;
 }
 
@@ -435,13 +559,24 @@ void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t
 void CollecterIdentificateursElementsRig(t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste,
                                          const std::string& p_exclu, bool p_sauterVerrouilles) {
   if (p_sauterVerrouilles && p_groupe.locked()) return;
-  for (const auto& enfant : p_groupe.elements()) {
-    t_element3D* e = enfant.get();
+  // Depth first in child order on a stack of its own, so that a deep scene
+  // costs no call depth.
+  using Iterateur = decltype(p_groupe.elements().begin());
+  struct Niveau {
+    Iterateur courant, fin;
+  };
+  std::vector<Niveau> pile{{p_groupe.elements().begin(), p_groupe.elements().end()}};
+  while (!pile.empty()) {
+    Niveau& niveau = pile.back();
+    if (niveau.courant == niveau.fin) {
+      pile.pop_back();
+      continue;
+    }
+    t_element3D* e = (niveau.courant++)->get();
     if (dynamic_cast<t_ElementRig*>(e) || dynamic_cast<t_Ancrage*>(e)) {
       if (p_exclu.empty() || !SameTextNoCase(e->identificateur(), p_exclu)) p_liste.push_back(e->identificateur());
     }
-    if (auto* g = dynamic_cast<t_elt3d_complexe*>(e)) {
-      CollecterIdentificateursElementsRig(*g, p_liste, p_exclu, p_sauterVerrouilles);
-    }
+    auto* g = dynamic_cast<t_elt3d_complexe*>(e);
+    if (g && !(p_sauterVerrouilles && g->locked())) pile.push_back({g->elements().begin(), g->elements().end()});
   }
 }

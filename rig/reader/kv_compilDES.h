@@ -24,6 +24,10 @@
 
 class t_liste_ImageBase;
 
+// Open frames a description may nest: every walk over a scene's tree goes
+// one call deeper per level, so a deeper text is refused at the "{" past it.
+inline constexpr int kProfondeurMaxReperesDES = 200;
+
 // Where the elements of one read go. Only p_scene is required.
 struct t_cibleLectureDES {
   t_elt3d_complexe* scene = nullptr;             // receives top-level elements and frames
@@ -37,13 +41,14 @@ struct t_cibleLectureDES {
 // Reads a description from a text file (Windows-1252, or UTF-8/16 with a
 // byte-order mark; CR LF, CR or LF) when p_nomFichier is not empty, from
 // p_lignes otherwise. A file that does not exist, a null or empty list read
-// nothing and succeed. A file that cannot be read, a block whose element
-// cannot be built, and a text that would lose an element fails (position:
-// the line, from 1, where it failed; 0 for a file that cannot be read): what
-// this call attached is taken out again, and the scene and the lists stay as
-// they were. An element is lost when its block of a kind the reader builds
-// meets a "[" or "{" before its "]" (a name holding a bracket or a brace
-// does), or when the text ends inside a block or a frame.
+// nothing and succeed. A file that cannot be read, a "{" past
+// kProfondeurMaxReperesDES open frames, a count beyond its kind's bound, a
+// block whose element cannot be built, and a text that would lose an element
+// fails (position: the line, from 1, where it failed; 0 for a file that
+// cannot be read): what this call attached is taken out again, and the scene
+// and the lists stay as they were. An element is lost when its block of a
+// kind the reader builds meets a "[" or "{" before its "]" (a name holding a
+// bracket or a brace does), or when the text ends inside a block or a frame.
 // Throws std::invalid_argument when the target has no scene.
 t_resultatLecture CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
                                             const std::vector<std::string>* p_lignes,

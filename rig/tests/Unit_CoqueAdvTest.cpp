@@ -362,14 +362,14 @@ TEST_F(CoqueAdvTest, AWrittenHullReadsBackEqual) {
   EXPECT_EQ(lignes(*relu), l);
 }
 
-TEST_F(CoqueAdvTest, TheBlockReadsShortGroupsAndBoundlessCounts) {
+TEST_F(CoqueAdvTest, TheBlockReadsShortGroupsAndCountsUpToTheirBound) {
   t_elt3d_complexe scene;
   const std::vector<std::string> l{"[coqueadv",
                                    "nom=h",
                                    "ancragesinduits=(a,1,2,1,2,3,4,5,6)(b,0,0,1,1,1,2,2,2,4,4,4)/",
                                    "(c,0,1,0,0,0,0,0,0,0,0,0,2.5)",
                                    "sections=(1e9,2,1,1,1,0)(2.5,3,1,1,1,0,2,2,0,1,3,3,1,1)",
-                                   "description=(2000000000)",
+                                   "description=(1000)",
                                    "]"};
   auto* c = mesures_test::relire<t_CoqueAdv>(scene, l);
   ASSERT_NE(c, nullptr);
@@ -387,9 +387,9 @@ TEST_F(CoqueAdvTest, TheBlockReadsShortGroupsAndBoundlessCounts) {
   EXPECT_FALSE(r.f_listeSectionsCoque.GetSection(1).f_listePointEstNeutre[0]);
   EXPECT_FALSE(r.f_listeSectionsCoque.GetSection(1).f_listePointEstLisse[1]);
   EXPECT_TRUE(r.f_listeSectionsCoque.GetSection(1).f_listePointEstNeutre[1]);
-  EXPECT_EQ(r.f_PrecisionNbSectionsInduites, 2000000000);
-  EXPECT_GT(c->get_Noeuds().Count(), 0);  // the build takes a bounded number of steps
-  EXPECT_EQ(lignes(*c)[lignes(*c).size() - 2], "description=(2000000000)");
+  EXPECT_EQ(r.f_PrecisionNbSectionsInduites, kPrecisionMax);
+  EXPECT_GT(c->get_Noeuds().Count(), 0);
+  EXPECT_EQ(lignes(*c)[lignes(*c).size() - 2], "description=(1000)");
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,11 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "panels/panel/qb_liste_ImageBase.h"
+#include "rig/elements/Unit_Mesh.h"
+#include "rig/mast/Unit_Mat.h"
+#include "rig/triangulation/kv_ancragesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
 #include "seams/flatten/kv_Mizaplat.h"
@@ -374,6 +378,144 @@ TEST(CompilerDescriptionDES, CollectsRigIdentifiers) {
   ids.clear();
   CollecterIdentificateursElementsRig(lu.scene, ids, "sup", false);
   EXPECT_EQ(ids, (Noms{"A", "B", "HIDDEN"}));
+}
+
+std::string repete(const std::string& p_texte, int p_fois) {
+  std::string r;
+  r.reserve(p_texte.size() * static_cast<std::size_t>(p_fois));
+  for (int i = 0; i < p_fois; ++i) r += p_texte;
+  return r;
+}
+
+TEST(CompilerDescriptionDES, FramesNestAtMostTwoHundredDeep) {
+  // A hundred thousand levels (a crash once, walking them) are refused at
+  // the first "{" past the limit, the scene as it was; two hundred read,
+  // and every walk of the tree takes them.
+  Lu lu;
+  lire(lu, "[ANCRAGE\nnom=before\n]\n");
+  const t_resultatLecture r = CompilerDescriptionDESOctets(
+      repete("{\n", 100'000) + "[ANCRAGE\nnom=deep\n]\n" + repete("}\n", 100'000), dans(lu.scene));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.position, kProfondeurMaxReperesDES + 1);
+  EXPECT_NE(r.description.find("200 levels"), std::string::npos) << r.description;
+  EXPECT_EQ(identifiants(lu.scene), Noms{"BEFORE"});
+
+  Lu profond;
+  lire(profond, repete("{\n", kProfondeurMaxReperesDES) + "[ANCRAGE\nnom=deep\n]\n" +
+                    repete("}\n", kProfondeurMaxReperesDES));
+  ASSERT_TRUE(profond.resultat) << profond.resultat.description;
+  std::vector<std::string> ids;
+  CollecterIdentificateursElementsRig(profond.scene, ids, "", true);
+  EXPECT_EQ(ids, Noms{"DEEP"});
+  t_elt3d_complexe copie(profond.scene);
+  EXPECT_NE(copie.trouve_element("deep"), nullptr);
+}
+
+TEST(CompilerDescriptionDES, CountsPastTheirBoundAreRefusedAtTheirLine) {
+  const std::string sectionsTube = "sections=" + repete("(1,1,1)", kSectionsTubeMax) + "/\n(2,1,1)\n";
+  struct Cas {
+    std::string texte;
+    std::int64_t ligne;
+    const char* mot;  // in the description
+  };
+  const Cas cas[] = {
+      {"[CONE\ndescription=(1,1,1,1,1,10001)\n]\n", 2, "cone points 10001 above 10000"},
+      {"{\n[DEMICONE\ndescription=(1,1,1,1,1,2000000000)\n]\n}\n", 3, "cone points"},
+      {"[SURF4P\ndescription=(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,50,50,2000000000,2000000000)\n]\n", 2, "surface rows"},
+      {"[SURF4P\ndescription=(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,50,50,8,502)\n]\n", 2, "surface points"},
+      {"[TUBE\n" + sectionsTube + "]\n", 3, "tube sections"},
+      {"[MAT\nsections=" + repete("(0,1,1)", kSectionsMatMax + 1) + "\n]\n", 2, "mast sections"},
+      {"[BDF\ndescription=(1,1,1,1,1,10001)\n]\n", 2, "spreader points"},
+      {"[CATENOIDE\ndescription=(1,90,0,1,721,10,,)\n]\n", 2, "catenoid meridians"},
+      {"[CATENOIDE\ndescription=(1,90,0,1,10,502,,)\n]\n", 2, "catenoid nodes"},
+      {"[COQUEADV\ndescription=(1001)\n]\n", 2, "hull induced sections"},
+      {"[COQUEADV\nancragesinduits=(A,1,1001,0,0,0,1,1,1)\n]\n", 2, "hull rail anchors"},
+      {"[RAIL\nancragesinduits=(A,1,2000000000,0,0,0,1,1,1)\n]\n", 2, "rail anchors"},
+      // Cells naming a node the mesh lacks, as a damaged file has them.
+      {"[MESH\ndescription=(3,1,0)/\n(0,0,0)/\n(1,0,0)/\n(0,1,0)/\n(3,0,1,99)/\n(end)\n]\n", 6,
+       "mesh cell node 99 outside the 3 nodes"},
+      {"[MESH\ndescription=(4,1,0)/\n(0,0,0)/\n(1,0,0)/\n(0,1,0)/\n(1,1,0)/\n(3,0,2,100000)/\n(end)\n]\n", 7,
+       "node 100000"},
+      {"[MESH\ndescription=(3,2,0)/\n(0,0,0)/\n(1,0,0)/\n(0,1,0)/\n(2,0,1)/\n(3,0,-1,2)/\n(end)\n]\n", 7,
+       "node -1"},
+  };
+  for (const Cas& c : cas) {
+    Lu lu;
+    lire(lu, c.texte);
+    EXPECT_FALSE(lu.resultat) << c.mot;
+    EXPECT_EQ(lu.resultat.position, c.ligne) << c.mot;
+    EXPECT_NE(lu.resultat.description.find(c.mot), std::string::npos) << lu.resultat.description;
+    EXPECT_EQ(lu.scene.elements().Count(), 0) << c.mot;
+  }
+
+  // At their bounds they read and mesh. The cone's base is a point: every
+  // other side normal and its whole base cap are degenerate, the cap's all
+  // taking the last side normal, far below.
+  Lu lu;
+  lire(lu, "[CONE\ndescription=(1,0,0,1,1,10000)\n]\n"
+           "[SURF4P\ndescription=(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,50,50,1000,501)\n]\n"
+           "[MESH\ndescription=(3,1,1)/\n(0,0,0)/\n(1,0,0)/\n(0,1,0)/\n(3,0,1,2)/\n(3,0,1,2)/\n(end)\n]\n");
+  ASSERT_TRUE(lu.resultat) << lu.resultat.description;
+  auto* cone = dynamic_cast<t_Cone*>(enfant(&lu.scene, 0));
+  ASSERT_NE(cone, nullptr);
+  EXPECT_EQ(cone->get_Noeuds().Count(), 2 * kPointsConeMax);
+  const t_liste_vect3& normales = cone->get_Normales();
+  ASSERT_EQ(normales.Count(), 2 * kPointsConeMax + 2 * (kPointsConeMax / 2));
+  const t_vect3 derniere = normales[2 * kPointsConeMax - 1];
+  EXPECT_NE(derniere, creerVect3(0, 0, 0));
+  for (int i = 2 * kPointsConeMax; i < normales.Count(); ++i) ASSERT_EQ(normales[i], derniere) << i;
+  auto* maillage = dynamic_cast<t_3dFilaire*>(enfant(&lu.scene, 2));
+  ASSERT_NE(maillage, nullptr);
+  EXPECT_EQ(maillage->get_Mailles().Count(), 1);
+}
+
+TEST(CompilerDescriptionDES, TheLastTintColoursWhatItsFrameHeldThen) {
+  // Each tinted kind's "]" gives its tint to the frame and to what the frame
+  // holds at that moment, nested frames included: the last such tint is
+  // what those elements show; what comes after keeps its own colour.
+  Lu lu;
+  lire(lu, "{\n[CABLE\ncouleur=(10,0,0)\n]\n{\n[CABLE\ncouleur=(20,0,0)\n]\n}\n"
+           "[ANCRAGE\ncouleur=(0,0,200)\n]\n[CABLE\ncouleur=(30,0,0)\n]\n[ANCRAGE\ncouleur=(0,0,100)\n]\n"
+           "[CABLE\ncouleur=(40,0,0)\n]\n}\n[ANCRAGE\ncouleur=(0,50,0)\n]\n");
+  ASSERT_TRUE(lu.resultat) << lu.resultat.description;
+  ASSERT_EQ(lu.scene.elements().Count(), 2);
+  auto* cadre = static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0));
+  const t_coulRGB bleu = creerCoulRGB(0, 0, 100);
+  EXPECT_EQ(cadre->couleur(), bleu);
+  ASSERT_EQ(cadre->elements().Count(), 6);
+  std::vector<t_coulRGB> couleurs;
+  for (const auto& e : cadre->elements()) couleurs.push_back(e->couleur());
+  EXPECT_EQ(couleurs, (std::vector<t_coulRGB>{bleu, bleu, bleu, bleu, bleu, creerCoulRGB(40, 0, 0)}));
+  EXPECT_EQ(enfant(enfant(cadre, 1), 0)->couleur(), bleu);
+  // Outside every frame a tint colours nothing else.
+  EXPECT_EQ(enfant(&lu.scene, 1)->couleur(), creerCoulRGB(0, 50, 0));
+}
+
+TEST(CompilerDescriptionDES, LookupsWhileReadingFindWhatTheWalksFind) {
+  // An attachment geometry computes at its "]" from anchors found by name:
+  // the first in the scene's walk, through the placements of their frames;
+  // a group of that name is found by the element search but places nothing.
+  std::vector<std::string> texte = lignes(
+      "{\ntranslation=(0,5,0)\n[ANCRAGE\nnom=tackpt\nposition=(1,0,0)\n]\n}\n"
+      "{\nnom=halpt\n{\n[ANCRAGE\nnom=clewpt\nposition=(-3,1,0.5)\n]\n}\n}\n"
+      "[ANCRAGE\nnom=halpt\nposition=(1,10,0)\n]\n[ANCRAGE\nnom=clewpt\nposition=(9,9,9)\n]\n");
+  auto r = std::make_unique<t_ptri_ancrages>();
+  r->nom = "SAILGEO";
+  r->f_RefAm = "TACKPT";
+  r->f_RefDr = "HALPT";
+  r->f_RefEc = "CLEWPT";
+  t_tri_ancrages(std::move(r)).Ecrire_DansStringList(texte, "");
+  t_elt3d_complexe scene;
+  ASSERT_TRUE(CompilerDescriptionDES("", &texte, dans(scene)));
+  ASSERT_EQ(scene.elements().Count(), 5);
+  auto* g = dynamic_cast<t_tri_ancrages*>(enfant(&scene, 4));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(scene.indexNoms(), nullptr);  // lent for the read only
+  const auto global = [&](const t_vect3& p) { return transformerPoint3d(g->position(), p); };
+  const auto proche = [](const t_vect3& a, const t_vect3& b) { return distance3d(a, b) < 1e-4f; };
+  EXPECT_PRED2(proche, global(g->get_AncrageAmure()), (t_vect3{1, 5, 0}));
+  EXPECT_PRED2(proche, global(g->get_AncrageDrisse()), (t_vect3{1, 10, 0}));
+  EXPECT_PRED2(proche, global(g->get_AncrageEcoute()), (t_vect3{-3, 1, 0.5f}));
 }
 
 struct DessinLu : gltest::AvecToileGL {};

@@ -353,11 +353,14 @@ TEST(kv_toileobj, Surf4PReadsPercentDegreesAndNamesAsWritten) {
     const char* nb_point;
     int attendu;
   };
-  for (const Cas k : {Cas{"1", 11}, Cas{"-4", 11}, Cas{"x", 11}, Cas{"2", 2}, Cas{"900", 900}}) {
+  for (const Cas k : {Cas{"1", 11}, Cas{"-4", 11}, Cas{"x", 11}, Cas{"2", 2}, Cas{"501", 501}}) {
     l = std::string("description=(0,50,0, 0,50,0, 0,50,0, 0,50,0, 0,50,0, 50, 50, 2, ") + k.nb_point + ")";
     r.LireParamValueFromLigneFichierDES(t_parametre::pa_description, l, suite);
     EXPECT_EQ(r.nb_point, k.attendu) << k.nb_point;
   }
+  // Past the points a curve may have, the line is refused.
+  l = "description=(0,50,0, 0,50,0, 0,50,0, 0,50,0, 0,50,0, 50, 50, 2, 502)";
+  EXPECT_THROW(r.LireParamValueFromLigneFichierDES(t_parametre::pa_description, l, suite), ErreurCompteDES);
 
   l = "installation=(Mast, Post b, x1, y1, Top, top2, anc, ANC)";
   ASSERT_TRUE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_installation, l, suite));

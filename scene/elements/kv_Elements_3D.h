@@ -478,7 +478,8 @@ class t_liste_elements_3d {
   // p_element in its place. Throws std::out_of_range for a negative index,
   // std::invalid_argument for a null element.
   void mettre_element(int p_indice, std::unique_ptr<t_element3D> p_element);
-  // Frees every element, the last first.
+  // Frees every element, the last first, each group's children before the
+  // group; a tree of any depth without recursion.
   void vider();
 
   auto begin() const { return f_elements.begin(); }
@@ -507,13 +508,35 @@ class t_3dFilaire;
 // A group: owns its children, passes most operations on to them in list
 // order, and is the scene itself at the root. A locked group is picked as a
 // whole and does not pass renames of dependants on.
+// A quicker way to the named elements of a group's tree than the walks of
+// slots 3 and 11, which whoever builds the tree may lend the group while
+// it builds (the scene reader does). Its answers are those of the walks.
+class t_indexNomsScene {
+ public:
+  virtual ~t_indexNomsScene() = default;
+  // Slot 11 below the group: the first element of its tree, groups
+  // included, named p_ident ignoring case, depth first; null when none.
+  virtual t_element3D* element(const std::string& p_ident) const = 0;
+  // Slot 3 below the group, p_repere being the group's own frame (the
+  // caller's frame x the group's placement).
+  virtual bool chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) const = 0;
+};
+
 class t_elt3d_complexe : public t_element3D {
+  // The list frees a tree by taking the children out of its groups.
+  friend class t_liste_elements_3d;
+
  public:
   t_elt3d_complexe() = default;
   // copie: the base fields, get_copy of every child, the lock.
   t_elt3d_complexe(const t_elt3d_complexe& p_elt);
 
   const t_liste_elements_3d& elements() const { return f_elements; }
+  // An index of the tree lent to the group (null: none), which slots 3 and
+  // 11 then ask instead of walking; the lender keeps it true to the tree
+  // and takes it back. Copies never have one.
+  const t_indexNomsScene* indexNoms() const { return f_indexNoms; }
+  void set_indexNoms(const t_indexNomsScene* p_index) { f_indexNoms = p_index; }
   bool locked() const { return f_locked; }
   void set_locked(bool p_locked) { f_locked = p_locked; }
 
@@ -641,6 +664,7 @@ class t_elt3d_complexe : public t_element3D {
  protected:
   t_liste_elements_3d f_elements;
   bool f_locked = false;
+  const t_indexNomsScene* f_indexNoms = nullptr;
 
  private:
   // Children drawn by slot 20, or nothing: the one-block passes of

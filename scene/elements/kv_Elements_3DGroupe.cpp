@@ -4,6 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -77,7 +78,20 @@ void t_liste_elements_3d::mettre_element(int p_indice, std::unique_ptr<t_element
 }
 
 void t_liste_elements_3d::vider() {
-  while (!f_elements.empty()) f_elements.pop_back();
+  // Without one call per level, so that a deep tree frees like a flat one:
+  // a group's children are taken out and freed (the last first) before it.
+  std::vector<std::unique_ptr<t_element3D>> pile = std::move(f_elements);
+  f_elements.clear();
+  while (!pile.empty()) {
+    auto* g = dynamic_cast<t_elt3d_complexe*>(pile.back().get());
+    if (g != nullptr && !g->f_elements.f_elements.empty()) {
+      auto& enfants = g->f_elements.f_elements;
+      std::move(enfants.begin(), enfants.end(), std::back_inserter(pile));
+      enfants.clear();
+      continue;
+    }
+    pile.pop_back();
+  }
 }
 
 t_coul4 CreerCoul4(float r, float g, float b, float a) { return {r, g, b, a}; }
@@ -215,6 +229,7 @@ void t_elt3d_complexe::set_dessinerCouleurs(bool p_v) {
 bool t_elt3d_complexe::trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere,
                                           t_mat44& p_resultat) {
   const t_mat44 M = produitMat44(p_repere, f_position);
+  if (f_indexNoms) return f_indexNoms->chgt_repere(p_ident, M, p_resultat);
   for (const auto& e : f_elements) {
     if (e->trouve_chgt_repere(p_ident, M, p_resultat)) return true;
   }
@@ -263,6 +278,7 @@ void t_elt3d_complexe::set_Draw3dOutline(bool p_v) {
 
 t_element3D* t_elt3d_complexe::trouve_element(const std::string& p_ident) {
   if (t_element3D* moi = t_element3D::trouve_element(p_ident)) return moi;
+  if (f_indexNoms) return f_indexNoms->element(p_ident);
   for (const auto& e : f_elements) {
     if (t_element3D* trouve = e->trouve_element(p_ident)) return trouve;
   }

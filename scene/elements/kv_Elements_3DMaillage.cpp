@@ -184,18 +184,31 @@ void t_3dFilaire::faireFacettes_entreMailles(int i_maille1, int i_maille2) {
     const t_vect3 v2 = difference3d(Q1, Q0);
     ajouterTriangle(produitVectoriel3d(u2, v2), u2, v2, B[k], B[k - 1], A[k]);
   }
-  // Each degenerate normal takes the nearest usable one, below first.
-  auto estDegenere = [&](int i) { return std::find(degeneres.begin(), degeneres.end(), i) != degeneres.end(); };
+  // Each degenerate normal takes the nearest usable one, below first. Only
+  // this strip's normals can be degenerate; the nearest usable index on
+  // each side is found once per index, so the strip stays linear.
+  if (degeneres.empty()) return;
+  const int debut = f_Normales.Count() - static_cast<int>(2 * (n - 1));
+  const int fin = f_Normales.Count();
+  std::vector<char> degenere(static_cast<std::size_t>(fin - debut), 0);
+  for (int d : degeneres) degenere[static_cast<std::size_t>(d - debut)] = 1;
+  std::vector<int> dessous(degenere.size());
+  std::vector<int> dessus(degenere.size());
+  for (int i = debut, usable = debut - 1; i < fin; ++i) {
+    dessous[static_cast<std::size_t>(i - debut)] = usable;
+    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
+  }
+  for (int i = fin - 1, usable = -1; i >= debut; --i) {
+    dessus[static_cast<std::size_t>(i - debut)] = usable;
+    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
+  }
   for (int d : degeneres) {
-    for (int pas = 1; d - pas >= 0 || d + pas < f_Normales.Count(); ++pas) {
-      int remplacant = -1;
-      if (d - pas >= 0 && !estDegenere(d - pas)) remplacant = d - pas;
-      else if (d + pas < f_Normales.Count() && !estDegenere(d + pas)) remplacant = d + pas;
-      if (remplacant >= 0) {
-        f_Normales.SET_element(d, f_Normales[remplacant]);
-        break;
-      }
-    }
+    const int bas = dessous[static_cast<std::size_t>(d - debut)];
+    const int haut = dessus[static_cast<std::size_t>(d - debut)];
+    int remplacant = -1;
+    if (bas >= 0 && (haut < 0 || d - bas <= haut - d)) remplacant = bas;
+    else if (haut >= 0) remplacant = haut;
+    if (remplacant >= 0) f_Normales.SET_element(d, f_Normales[remplacant]);
   }
 }
 

@@ -104,6 +104,13 @@ t_parametre GetCodeParametre(std::string_view p_ligne) {
   return t_parametre::pa_rien;
 }
 
+std::int64_t compteBorneDES(std::int64_t p_compte, std::int64_t p_max, std::string_view p_quoi) {
+  if (p_compte > p_max) {
+    throw ErreurCompteDES(std::string(p_quoi) + " " + std::to_string(p_compte) + " above " + std::to_string(p_max));
+  }
+  return p_compte;
+}
+
 t_vect3 lireTripletReels(std::string& p_ligne) {
   sauterParenthese(p_ligne);
   t_vect3 v;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,19 @@ std::string GetNomTypeElement(std::uint8_t p_code);
 // Key code of the first word before the first "=" (space-separated,
 // upper-cased); pa_rien when the line has no "=" or the key is unknown.
 t_parametre GetCodeParametre(std::string_view p_ligne);
+
+// A count read from a key line beyond the bound its kind documents (points
+// of a ring, sections, subdivisions): every such count sizes a mesh or a
+// list, so the description is refused at that line rather than built.
+class ErreurCompteDES : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// p_compte when it is at most p_max; otherwise throws ErreurCompteDES
+// ("<p_quoi> <count> above <p_max>"). Counts below the kind's least are
+// the kind's to read as it documents.
+std::int64_t compteBorneDES(std::int64_t p_compte, std::int64_t p_max, std::string_view p_quoi);
 
 // Value readers of key lines; each consumes what it reads of p_ligne.
 // Three reals from the first "(" (each that does not read, or is missing,

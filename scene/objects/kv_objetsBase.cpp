@@ -211,7 +211,7 @@ void t_pCone::DES_InitFromLigneDescription(std::string& p_ligne) {
   SectionBase.y = lireReelApresEgal(p_ligne, 0.0f);
   SectionSommet.x = lireReelApresEgal(p_ligne, 0.0f);
   SectionSommet.y = lireReelApresEgal(p_ligne, 0.0f);
-  Npoints = lireEntierApresEgal(p_ligne);
+  Npoints = static_cast<std::int32_t>(compteBorneDES(lireEntierApresEgal(p_ligne), kPointsConeMax, "cone points"));
 }
 
 t_pTube::t_pTube(const t_pTube& p_pElt)
@@ -253,6 +253,7 @@ bool t_pTube::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         const float x = lireReelApresEgal(groupe, 0.0f);
         const float w1 = lireReelApresEgal(groupe, 0.0f);
         const float w2 = lireReelApresEgal(groupe, 0.0f);
+        compteBorneDES(sections.Count() + 1, kSectionsTubeMax, "tube sections");
         sections.ajouter({x, w1 / 2, w2 / 2});
       });
       return true;

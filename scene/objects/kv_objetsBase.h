@@ -73,8 +73,12 @@ class t_pCube : public t_pElt {
   bool dessinerCentre = false;  // the centre as an interior point (no key)
 };
 
+// The most points a cone's ring may have; a description asking more is
+// refused (ErreurCompteDES) at its line.
+inline constexpr std::int32_t kPointsConeMax = 10000;
+
 // CONE, DEMICONE: DESCRIPTION=(Longueur, base x, base y, top x, top y,
-// Npoints).
+// Npoints), Npoints at most kPointsConeMax.
 class t_pCone : public t_pElt {
  public:
   t_pCone() = default;
@@ -90,6 +94,10 @@ class t_pCone : public t_pElt {
   t_vect2 SectionSommet;        // semi-axes at z = Longueur
   std::int32_t Npoints = 8;     // points per full ring
 };
+
+// The most sections a tube may have (each pair of neighbours is a cone);
+// a SECTIONS list past it is refused (ErreurCompteDES) at its line.
+inline constexpr std::int32_t kSectionsTubeMax = 10000;
 
 // TUBE, DEMITUBE: LONGUEUR, CINTRE=(va, po), SECTIONS=(x, w1, w2)...
 // continued on the next line after a "/".

@@ -86,6 +86,48 @@ TEST(t_liste_elements_3d, InsertionRemovalAndFreeing) {
   EXPECT_EQ(liberes, (std::vector<std::string>{"A", "C"}));
 }
 
+// A group that notes when it is freed, and whether its children were
+// already gone then.
+class GroupeTrace : public t_elt3d_complexe {
+ public:
+  GroupeTrace(std::string p_nom, std::vector<std::string>* p_journal) : f_journal(p_journal) {
+    set_identificateur(p_nom);
+  }
+  ~GroupeTrace() override {
+    f_journal->push_back(identificateur() + (elements().Count() == 0 ? "" : " with children"));
+  }
+
+ private:
+  std::vector<std::string>* f_journal;
+};
+
+TEST(t_liste_elements_3d, TreesFreeChildrenFirstTheLastFirstAtAnyDepth) {
+  std::vector<std::string> liberes;
+  {
+    t_liste_elements_3d l;
+    l.ajouter(std::make_unique<ElementTrace>("A", &liberes));
+    auto g = std::make_unique<GroupeTrace>("G", &liberes);
+    g->ajouter_element(std::make_unique<ElementTrace>("G1", &liberes));
+    auto h = std::make_unique<GroupeTrace>("H", &liberes);
+    h->ajouter_element(std::make_unique<ElementTrace>("H1", &liberes));
+    g->ajouter_element(std::move(h));
+    g->ajouter_element(std::make_unique<ElementTrace>("G3", &liberes));
+    l.ajouter(std::move(g));
+    l.ajouter(std::make_unique<ElementTrace>("B", &liberes));
+  }
+  EXPECT_EQ(liberes, (std::vector<std::string>{"B", "G3", "H1", "H", "G1", "G", "A"}));
+
+  // A hundred thousand nested groups (far past what the call stack holds
+  // under the sanitizers): freeing them takes no call per level.
+  auto racine = std::make_unique<t_elt3d_complexe>();
+  for (int i = 0; i < 100'000; ++i) {
+    auto parent = std::make_unique<t_elt3d_complexe>();
+    parent->ajouter_element(std::move(racine));
+    racine = std::move(parent);
+  }
+  racine.reset();
+}
+
 TEST(t_liste_elements_3d, CopyHoldsCopiesOfEveryElement) {
   t_liste_elements_3d l;
   l.ajouter(nomme("A"));

@@ -3,10 +3,14 @@
 #include "ElementsTestSupport.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/polylists/kv_polygonesListes.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace kv_elements_3d_maillage_test {
 
@@ -117,6 +121,61 @@ TEST(t_3dFilaire, DegenerateStripNormalsTakeTheNearestUsableOne) {
   plat->faireFacettes_entreMailles(plat->Allouer_maille({0, 1}), plat->Allouer_maille({2, 3}));
   ASSERT_EQ(plat->get_Normales().Count(), 2);
   EXPECT_EQ(plat->get_Normales()[0], creerVect3(0, 0, 0));
+}
+
+TEST(t_3dFilaire, DegenerateRunsTakeTheNearestUsableNormalBelowOnATie) {
+  // A strip on a curved surface, so that usable normals differ. Per
+  // segment: 'o' both triangles usable, 'b' both degenerate (both rows stand
+  // still), 'f' only the first (row A stands still).
+  struct Cas {
+    const char* segments;
+    bool normaleAvant;  // a usable normal of the mesh before the strip
+    std::vector<std::pair<int, int>> attendus;  // degenerate index -> the one it takes
+  };
+  const Cas cas[] = {
+      {"bobfoob", false, {{0, 2}, {1, 2}, {4, 3}, {5, 3}, {6, 7}, {12, 11}, {13, 11}}},
+      {"bbo", true, {{1, 0}, {2, 0}, {3, 5}, {4, 5}}},
+      {"bbb", false, {}},
+  };
+  for (const Cas& c : cas) {
+    auto m = std::make_unique<t_3dFilaire>();
+    std::vector<std::int32_t> A{0}, B{1};
+    float x = 0;
+    m->Allouer_Noeud({x, 0, 0});
+    m->Allouer_Noeud({x, 1, 0});
+    for (const char* s = c.segments; *s; ++s) {
+      x += 1;
+      if (*s == 'o') {
+        A.push_back(m->get_Noeuds().Count());
+        m->Allouer_Noeud({x, 0, 0});
+      } else {
+        A.push_back(A.back());
+      }
+      if (*s != 'b') {
+        B.push_back(m->get_Noeuds().Count());
+        m->Allouer_Noeud({x, 1, 0.2f * x * x});
+      } else {
+        B.push_back(B.back());
+      }
+    }
+    if (c.normaleAvant) m->faireFacette(0, 1, 2, {}, false);
+    const int avant = m->get_Normales().Count();
+    m->faireFacettes_entreMailles(m->Allouer_maille(A), m->Allouer_maille(B));
+    const t_liste_vect3& n = m->get_Normales();
+    ASSERT_EQ(n.Count(), avant + 2 * static_cast<int>(std::strlen(c.segments))) << c.segments;
+    for (const auto& [d, pris] : c.attendus) {
+      EXPECT_EQ(n[d], n[pris]) << c.segments << " " << d;
+      EXPECT_NEAR(normeVect3(n[d]), 1.0f, 1e-5f) << c.segments << " " << d;
+    }
+    if (c.attendus.empty()) {
+      for (int i = 0; i < n.Count(); ++i) EXPECT_EQ(n[i], creerVect3(0, 0, 0)) << c.segments << " " << i;
+    }
+    // The tie (index 5: 3 and 7 both two away) chose between two normals
+    // that differ.
+    if (std::strcmp(c.segments, "bobfoob") == 0) {
+      EXPECT_NE(n[3], n[7]);
+    }
+  }
 }
 
 TEST(t_3dFilaire, RayTest) {
