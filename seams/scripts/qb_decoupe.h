@@ -119,6 +119,10 @@ class ErreurScriptDecoupe : public std::runtime_error {
   std::int64_t position;
 };
 
+// Most divisions of an edge a block's record may ask for: one a centimetre
+// across a hundred metres. The layout lays a seam end at each.
+inline constexpr std::int32_t kNbDivisionsEdgeMax = 10000;
+
 // The values of a block, at the defaults of a new block. Every field is read
 // and written directly. The centre reference, the two edge lists and the
 // shape-curve cursor of the block are working state of the seam placement:
@@ -133,7 +137,7 @@ struct t_valeursBlocScript {
   float f_panelWidthEvolution = 1.0f;  // factor applied to the width for each further seam
   std::int32_t f_nombrePanneauDansZone = 2;
   std::string f_VariableNPanneau;
-  std::int32_t f_nombreDivisionEdge = 1;
+  std::int32_t f_nombreDivisionEdge = 1;  // at most kNbDivisionsEdgeMax in a record
   std::string f_VariableDivisionEdge;
   bool f_AddCoutStart = false;  // in edge division, the edge's first / last point divides too
   bool f_AddCoutEnd = false;

@@ -57,6 +57,13 @@ struct t_lecture : flux_scripts::t_lecture<ErreurScriptDecoupe> {
     const std::int32_t p = l.entier("the grain-line position");
     if (p >= 0 && p < kNbPositionsDroitFil) x = static_cast<t_positionDroitFil>(p);
   }
+  void divisions(std::int32_t& x) {
+    x = l.entier("the edge divisions");
+    if (x > kNbDivisionsEdgeMax) {
+      l.refuserChamp(std::to_string(x) + " edge divisions are more than the " + std::to_string(kNbDivisionsEdgeMax) +
+                     " a sail holds");
+    }
+  }
   void textes(std::vector<std::string>& x) {
     x.clear();
     const std::int32_t n = l.entier("the string-sail script count");
@@ -70,6 +77,7 @@ struct t_lecture : flux_scripts::t_lecture<ErreurScriptDecoupe> {
 struct t_ecriture : flux_scripts::t_ecriture<ErreurScriptDecoupe> {
   void typeDecoupe(T_TypeDecoupe x) { fourreau_flux::ecrireEntier(o, static_cast<std::int32_t>(x)); }
   void positionDroitFil(t_positionDroitFil x) { fourreau_flux::ecrireEntier(o, static_cast<std::int32_t>(x)); }
+  void divisions(std::int32_t x) { fourreau_flux::ecrireEntier(o, x); }
   void textes(const std::vector<std::string>& x) {
     fourreau_flux::ecrireEntier(o, static_cast<std::int32_t>(x.size()));
     for (const std::string& t : x) fourreau_flux::ecrireChaine255(o, t);
@@ -90,7 +98,7 @@ void parcourir(Io& io, Bloc& b) {
   io.entier(b.f_nombrePanneauDansZone, "the number of panels");
   if (io.ligne(kDateVariableNPanneau)) io.texte(b.f_VariableNPanneau, "the number of panels variable");
   if (io.ligne(kDateDivisionEdge)) {
-    io.entier(b.f_nombreDivisionEdge, "the edge divisions");
+    io.divisions(b.f_nombreDivisionEdge);
     io.booleen(b.f_AddCoutStart, "the edge start flag");
     io.booleen(b.f_AddCoutEnd, "the edge end flag");
   }

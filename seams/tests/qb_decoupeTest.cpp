@@ -626,6 +626,24 @@ TEST(T_ScriptDecoupe, CutOrOvercountedRecordsAreRefused) {
   }
   std::istringstream pasDate(octets);
   EXPECT_THROW(T_ScriptDecoupe::LoadFromStream(pasDate, tag("2o1o2o24")), ErreurScriptDecoupe);
+  // The layout lays a seam end at each division of an edge: more than a
+  // sail holds is refused, the bound itself read.
+  for (const std::int32_t n : {kNbDivisionsEdgeMax + 1, 2000000000, kNbDivisionsEdgeMax}) {
+    T_BlocScriptDecoupe d;
+    d.f_nombreDivisionEdge = n;
+    std::istringstream divisions(ecrire(d));
+    if (n == kNbDivisionsEdgeMax) {
+      EXPECT_EQ(T_BlocScriptDecoupe::LoadFromStream(divisions, tag(kActuelle))->f_nombreDivisionEdge, n);
+      continue;
+    }
+    try {
+      (void)T_BlocScriptDecoupe::LoadFromStream(divisions, tag(kActuelle));
+      ADD_FAILURE() << n << " edge divisions were read";
+    } catch (const ErreurScriptDecoupe& e) {
+      EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
+      EXPECT_EQ(divisions.tellg(), 0);
+    }
+  }
 }
 
 TEST(t_reference_decoupe, CopiesAreDeep) {
