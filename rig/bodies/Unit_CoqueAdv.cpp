@@ -1,5 +1,6 @@
 #include "rig/bodies/Unit_CoqueAdv.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/splines/UnitSpline.h"
@@ -446,9 +447,8 @@ t_CoqueAdv::t_CoqueAdv(const t_CoqueAdv& p_elt)
 
 void t_CoqueAdv::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CoqueAdv* c = &sourceDeCopie<t_CoqueAdv>(p_elt, "t_CoqueAdv");
   t_ElementRig::copie(p_elt);
-  const auto* c = dynamic_cast<const t_CoqueAdv*>(&p_elt);
-  if (!c) return;
   f_pCoqueAdv = std::make_unique<t_pCoqueAdv>(*c->f_pCoqueAdv);
   f_creerFacettes = c->f_creerFacettes;
   f_representeSkeleton = c->f_representeSkeleton;

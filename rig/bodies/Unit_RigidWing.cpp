@@ -1,5 +1,6 @@
 #include "rig/bodies/Unit_RigidWing.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "rig/mast/kv_cintreEspar.h"
 #include "rig/mast/kv_lignesEspar.h"
 #include "rig/mast/kv_placementReference.h"
@@ -179,9 +180,8 @@ t_Wing::t_Wing(const t_Wing& p_elt)
 
 void t_Wing::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_Wing* w = &sourceDeCopie<t_Wing>(p_elt, "t_Wing");
   t_ElementRig::copie(p_elt);
-  const auto* w = dynamic_cast<const t_Wing*>(&p_elt);
-  if (!w) return;
   f_pWing = std::make_unique<t_pWing>(*w->f_pWing);
   t_cintreConnexions::operator=(*w);
   f_texture = w->f_texture;

@@ -1,5 +1,6 @@
 #include "rig/elements/Unit_PictureMapping.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "geometry/text/TextTools.h"
 #include "platform/files/TextCase.h"
 #include "rig/bodies/PictureTexture.h"
@@ -133,9 +134,8 @@ t_PictureMapping::t_PictureMapping(const t_PictureMapping& p_elt)
 
 void t_PictureMapping::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_PictureMapping* p = &sourceDeCopie<t_PictureMapping>(p_elt, "t_PictureMapping");
   t_ElementRig::copie(p_elt);
-  const auto* p = dynamic_cast<const t_PictureMapping*>(&p_elt);
-  if (!p) return;
   f_pPictureMapping = std::make_unique<t_pPictureMapping>(*p->f_pPictureMapping);
   f_texture = p->f_texture;
 }

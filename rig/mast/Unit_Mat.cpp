@@ -1,5 +1,6 @@
 #include "rig/mast/Unit_Mat.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "rig/mast/kv_cintreEspar.h"
 #include "rig/mast/kv_lignesEspar.h"
 #include "rig/mast/kv_placementReference.h"
@@ -209,9 +210,8 @@ t_Mat::t_Mat(const t_Mat& p_elt)
 
 void t_Mat::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_Mat* m = &sourceDeCopie<t_Mat>(p_elt, "t_Mat");
   t_ElementRig::copie(p_elt);
-  const auto* m = dynamic_cast<const t_Mat*>(&p_elt);
-  if (!m) return;
   f_pMat = std::make_unique<t_pMat>(*m->f_pMat);
   t_cintreConnexions::operator=(*m);
   f_MatMiseEnPlaceCSTRigDeforme = m->f_MatMiseEnPlaceCSTRigDeforme;

@@ -1,5 +1,6 @@
 #include "scene/elements/UnitCSTFile.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
 #include "platform/system/Dialogs.h"
@@ -145,9 +146,8 @@ t_CST_PTS* PointAbsoluDeBaseCST(t_element3D* p_objet) {
 
 void t_CST_PTS::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CST_PTS* s = &sourceDeCopie<t_CST_PTS>(p_elt, "t_CST_PTS");
   t_3dFilaire::copie(p_elt);
-  const auto* s = dynamic_cast<const t_CST_PTS*>(&p_elt);
-  if (s == nullptr) return;
   source = s->source;
   nom = s->nom;
   Pos = s->Pos;
@@ -170,9 +170,8 @@ void t_CST_PTS::CalculerMaillage() {
 
 void t_CST_PTD::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CST_PTD* s = &sourceDeCopie<t_CST_PTD>(p_elt, "t_CST_PTD");
   t_3dFilaire::copie(p_elt);
-  const auto* s = dynamic_cast<const t_CST_PTD*>(&p_elt);
-  if (s == nullptr) return;
   source = s->source;
   nom = s->nom;
   Pos = s->Pos;
@@ -210,9 +209,8 @@ void t_CST_PTD::CheckLiensPTDRecurse() {
 
 void t_CST_SCM::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CST_SCM* s = &sourceDeCopie<t_CST_SCM>(p_elt, "t_CST_SCM");
   t_element3D::copie(p_elt);
-  const auto* s = dynamic_cast<const t_CST_SCM*>(&p_elt);
-  if (s == nullptr) return;
   liste = s->liste;
   source = s->source;
   nom = s->nom;
@@ -261,9 +259,8 @@ void t_CST_PRL::LoadPropFromString(const std::string& p_prop) {
 
 void t_CST_SFT::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CST_SFT* s = &sourceDeCopie<t_CST_SFT>(p_elt, "t_CST_SFT");
   t_3dFilaire::copie(p_elt);
-  const auto* s = dynamic_cast<const t_CST_SFT*>(&p_elt);
-  if (s == nullptr) return;
   source = s->source;
   nom = s->nom;
   lienP1 = s->lienP1;
@@ -325,9 +322,8 @@ void t_CST_TIS::LoadPropFromString(const std::string& p_prop) {
 
 void t_CST_T3L::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_CST_T3L* s = &sourceDeCopie<t_CST_T3L>(p_elt, "t_CST_T3L");
   t_3dFilaire::copie(p_elt);
-  const auto* s = dynamic_cast<const t_CST_T3L*>(&p_elt);
-  if (s == nullptr) return;
   source = s->source;
   nom = s->nom;
   lienP1 = s->lienP1;

@@ -2,6 +2,7 @@
 // lists. Drawing is in kv_Elements_3DDessin.cpp.
 #include "scene/elements/kv_Elements_3D.h"
 
+#include "scene/elements/SourceCopie.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/matrices/Transform44.h"
 #include "geometry/vectors/VectEtendu.h"
@@ -281,9 +282,8 @@ void t_3dFilaire::FillListePoly(t_liste_polygone_3d& p_listePoly, t_liste_Color*
 
 void t_3dFilaire::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
+  const t_3dFilaire* m = &sourceDeCopie<t_3dFilaire>(p_elt, "t_3dFilaire");
   t_element3D::copie(p_elt);
-  const auto* m = dynamic_cast<const t_3dFilaire*>(&p_elt);
-  if (m == nullptr) return;
   f_Noeuds = m->f_Noeuds;
   f_Normales = m->f_Normales;
   f_Mailles = m->f_Mailles;

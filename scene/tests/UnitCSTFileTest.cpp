@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <memory>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -680,3 +683,34 @@ TEST_F(CheckMaillageAvertissement, WarnsAndWritesTheEdgesWhenAsked) {
 }
 
 }  // namespace
+
+namespace copie_genres_test {
+
+// A copy from an element of another kind throws and changes nothing (not
+// even the common part); a copy from the same kind still copies.
+TEST(UnitCSTFileCopie, AnotherKindIsRefusedBeforeAnythingChanges) {
+  std::vector<std::unique_ptr<t_element3D>> cibles;
+  cibles.push_back(std::make_unique<t_3dFilaire>());
+  cibles.push_back(std::make_unique<t_CST_PTS>());
+  cibles.push_back(std::make_unique<t_CST_PTD>());
+  cibles.push_back(std::make_unique<t_CST_SCM>());
+  cibles.push_back(std::make_unique<t_CST_SFT>());
+  cibles.push_back(std::make_unique<t_CST_T3L>());
+  t_CST_SCM groupe;  // no wire mesh: another kind for all but t_CST_SCM
+  t_CST_PTS point;   // another kind for t_CST_SCM
+  for (auto& cible : cibles) {
+    SCOPED_TRACE(cible->genre());
+    t_element3D& autre = dynamic_cast<t_CST_SCM*>(cible.get()) != nullptr ? static_cast<t_element3D&>(point) : groupe;
+    autre.set_estSelectionnable(false);
+    cible->set_estSelectionnable(true);
+    EXPECT_THROW(cible->copie(autre), std::invalid_argument);
+    EXPECT_TRUE(cible->estSelectionnable());
+
+    const auto meme = cible->get_copy();
+    meme->set_estSelectionnable(false);
+    cible->copie(*meme);
+    EXPECT_FALSE(cible->estSelectionnable());
+  }
+}
+
+}  // namespace copie_genres_test
