@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -65,9 +66,18 @@ class t_assembleur {
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
     std::vector<t_laizeLue> laizes;
+    // Where the pens tell the outline from the traces (a pen file without
+    // an outline pen given, drawn with several pens, as our writers draw
+    // traces apart from outlines), the pen of the first outline is the
+    // outlines' pen: a path of another pen is no outline while one of that
+    // pen is left, so that a trace is read back as a trace.
+    std::optional<std::string> plumeContour;
+    const bool parPlumes = (f_regle == t_regle::Hpgl || f_regle == t_regle::Points) && plusieursPlumes(p_reste);
     while (!p_reste.chemins.empty()) {
       t_laizeLue l;
-      l.contour = p_reste.retirer(choisirContour(p_reste)).first;
+      auto [contour, layer] = p_reste.retirer(choisirContour(p_reste, plumeContour));
+      if (parPlumes && !plumeContour) plumeContour = std::string(trimmer(layer));
+      l.contour = std::move(contour);
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, margeContenant());
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
@@ -89,7 +99,15 @@ class t_assembleur {
   }
 
  private:
-  bool candidat(const std::string& p_layer) const {
+  static bool plusieursPlumes(const t_chemins& p_chemins) {
+    for (const std::string& l : p_chemins.layers) {
+      if (trimmer(l) != trimmer(p_chemins.layers.front())) return true;
+    }
+    return false;
+  }
+
+  bool candidat(const std::string& p_layer, const std::optional<std::string>& p_plumeContour) const {
+    if (p_plumeContour && trimmer(p_layer) != *p_plumeContour) return false;
     switch (f_regle) {
       case t_regle::HpglPlume:
         return trimmer(p_layer) == f_plume;
@@ -113,12 +131,12 @@ class t_assembleur {
   // the same points the first in the file, but the last in a pen or point
   // file, where the writers put the outline after its traces: a trace that
   // is a copy of the outline keeps its place. No candidate: the first path.
-  std::size_t choisirContour(const t_chemins& p_reste) const {
+  std::size_t choisirContour(const t_chemins& p_reste, const std::optional<std::string>& p_plumeContour) const {
     const std::size_t n = p_reste.chemins.size();
     std::vector<t_cadre> cadres(n);
     float gauche = 1e10f;
     for (std::size_t k = 0; k < n; ++k) {
-      if (!candidat(p_reste.layers[k])) continue;
+      if (!candidat(p_reste.layers[k], p_plumeContour)) continue;
       cadres[k] = p_reste.chemins[k]->Polygone().cadre();
       gauche = std::min(gauche, cadres[k].minX);
     }
@@ -132,7 +150,7 @@ class t_assembleur {
     std::vector<std::size_t> gauches;
     std::vector<std::pair<double, double>> tailles(n);
     for (std::size_t k = 0; k < n; ++k) {
-      if (!candidat(p_reste.layers[k])) continue;
+      if (!candidat(p_reste.layers[k], p_plumeContour)) continue;
       const t_cadre& c = cadres[k];
       if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) continue;
       gauches.push_back(k);
@@ -572,7 +590,7 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
     t_liste_bezier liste;
     float epsPlume = 0;
     traits.extraire3(liste, epsPlume, eps);
-    chemins.ajouter(liste, {});
+    chemins.ajouter(liste, std::vector<std::string>(static_cast<std::size_t>(liste.Count()), plume));
   }
   poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -529,4 +530,48 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
     lire(seconde, c.lecteur, ecrire(premiere, c.lecteur));
     EXPECT_EQ(resumes(seconde), resumes(premiere));
   }
+}
+
+// Pen files kept by the fuzzers (UC, and HPGL after its target's choice
+// byte), written by our writer and read again: the first save keeps the
+// panels. The writers draw traces with a pen of their own, and reading
+// keeps the paths of that pen traces, not outlines of panels of their own.
+TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFirstSave) {
+  const auto dossier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers";
+  struct t_cible {
+    const char* nom;
+    t_lecteur lecteur;
+    std::size_t saut;  // the target's own leading bytes
+  };
+  // Inputs whose panels still change on the first save (marks joined to
+  // another panel, open paths closed, traces of one pen joined, a path
+  // left open within the tolerance): the next step of this work.
+  const std::vector<std::string> pasEncore = {
+      "lone_mark_on_the_turn_of_a_retraced_trace_of_its_pen", "marks_of_two_pens_at_one_place_on_an_outline_vertex",
+      "open_path_as_large_and_as_far_left_as_a_closed_outline_outside_it",
+      "open_traces_of_one_pen_merged_into_the_outline", "open_outline_ending_within_the_tolerance_of_its_start"};
+  int lus = 0;
+  for (const t_cible& c : {t_cible{"panel_list_uc", t_lecteur::UC, 0}, t_cible{"panel_list_uc_trip", t_lecteur::UC, 0},
+                           t_cible{"panel_list_plt_new", t_lecteur::PltNew, 1},
+                           t_cible{"panel_list_plt_trip", t_lecteur::PltNew, 1}}) {
+    for (const auto& f : std::filesystem::directory_iterator(dossier / c.nom)) {
+      SCOPED_TRACE(f.path().filename().string());
+      if (std::find(pasEncore.begin(), pasEncore.end(), f.path().filename().string()) != pasEncore.end()) continue;
+      std::string octets = testsupport::readAll(f.path());
+      octets.erase(0, std::min(c.saut, octets.size()));
+      t_ListeImageBaseCanvas premiere;
+      lire(premiere, c.lecteur, octets);
+      std::string ecrit;
+      try {
+        ecrit = ecrire(premiere, c.lecteur);
+      } catch (const std::invalid_argument&) {
+        continue;  // a list the writer refuses
+      }
+      t_ListeImageBaseCanvas seconde;
+      lire(seconde, c.lecteur, ecrit);
+      EXPECT_EQ(seconde.Count(), premiere.Count());
+      ++lus;
+    }
+  }
+  EXPECT_GT(lus, 25);
 }
