@@ -3,6 +3,7 @@
 
 #include "geometry/polylines/kv_polygones2d.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/HxDroite2d.h"
 #include "geometry/vectors/Vect2d3d.h"
@@ -420,7 +421,7 @@ std::unique_ptr<t_polygone_2d> t_polygone_2d::sommePoly(const t_polygone_2d& p_p
   t_liste_indice indicesQ;
   t_liste_indice indicesT;
   t_liste_vect2 points;
-  intersectionsPolyPolyListes(Q, *this, indicesQ, points, indicesT);
+  intersectionsPolyPolyIndexees(Q, *this, indicesQ, points, indicesT);
   const int N = points.Count();
   if (N < 2) return nullptr;
 

@@ -158,3 +158,26 @@ bool t_polyIndexe::est_interieur(const t_vect2& M) const {
 bool t_polyIndexe::est_interieur_eps(const t_vect2& M, float eps) const {
   return unDesHuitVoisins(M, eps, [this](const t_vect2& v) { return est_interieur(v); });
 }
+
+void intersectionsPolyPolyIndexees(const t_liste_vect2& A, const t_liste_vect2& B, t_liste_indice& indicesA,
+                                   t_liste_vect2& points, t_liste_indice& indicesB) {
+  constexpr long kPairesMin = 256;
+  if (static_cast<long>(A.Count()) * B.Count() < kPairesMin) {
+    intersectionsPolyPolyListes(A, B, indicesA, points, indicesB);
+    return;
+  }
+  indicesA.vider();
+  points.vider();
+  indicesB.vider();
+  const t_polyIndexe index(A);
+  std::vector<int> indices;
+  std::vector<t_vect2> croisements;
+  for (int i = 0; i < B.Count() - 1; ++i) {
+    index.croisements(B[i], B[i + 1], indices, croisements);
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+      indicesA.ajouter(indices[k]);
+      points.Ajouter(croisements[k]);
+      indicesB.ajouter(i);
+    }
+  }
+}

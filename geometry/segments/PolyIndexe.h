@@ -54,3 +54,10 @@ class t_polyIndexe {
   mutable std::vector<int> candidats_;
   mutable std::vector<int> pile_;
 };
+
+// intersectionsPolyPolyListes(A, B, ...), the same lists in the same order:
+// each segment of B asked of an index of A when the two are long enough
+// for the index to pay (a few hundred pairs of segments); the plain walk
+// of every pair otherwise.
+void intersectionsPolyPolyIndexees(const t_liste_vect2& A, const t_liste_vect2& B, t_liste_indice& indicesA,
+                                   t_liste_vect2& points, t_liste_indice& indicesB);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -507,6 +508,68 @@ TEST(t_polyIndexe, AnswersAsThePlainFunctions) {
         EXPECT_EQ(indices[static_cast<std::size_t>(c)], indicesT[c]) << i;
         EXPECT_EQ(croisements[static_cast<std::size_t>(c)], points[c]) << i;
       }
+    }
+  }
+}
+
+// Every crossing of two polylines through the index of the first, list
+// for list as the plain walk of every pair gives them: a wavy outline
+// against a wandering line, against a copy of itself moved by less than a
+// wave (many crossings, edges nearly along each other), against itself
+// (edges lying on edges), against a short line (the plain walk), and with a
+// point that is not a number on either side.
+TEST(t_polyIndexe, PolylineCrossingsAsThePlainWalk) {
+  t_polygone_2d onde;
+  for (int i = 0; i <= 300; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 300;
+    const double r = 10 * (1 + 0.3 * std::sin(7 * a));
+    onde.Ajouter({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+  }
+  t_polygone_2d errante;
+  std::uint32_t graine = 11;
+  t_vect2 p{-12, -12};
+  for (int i = 0; i < 250; ++i) {
+    graine = graine * 1103515245u + 12345u;
+    const float a = static_cast<float>(graine >> 8) / static_cast<float>(1u << 24) * 6.2831853f;
+    p = {std::clamp(p.x + 2.5f * std::cos(a), -14.0f, 14.0f), std::clamp(p.y + 2.5f * std::sin(a), -14.0f, 14.0f)};
+    errante.Ajouter(p);
+  }
+  t_polygone_2d decalee = onde;
+  decalee.Deplacer({0.37f, -0.21f});
+  t_polygone_2d courte;
+  courte.Ajouter({-20, 0.1f});
+  courte.Ajouter({20, 0.3f});
+  t_polygone_2d ondeNan = onde;
+  ondeNan.SET_element(40, {std::numeric_limits<float>::quiet_NaN(), 1});
+  t_polygone_2d erranteNan = errante;
+  erranteNan.SET_element(100, {2, std::numeric_limits<float>::quiet_NaN()});
+  struct Cas {
+    const char* nom;
+    const t_polygone_2d& A;
+    const t_polygone_2d& B;
+  };
+  for (const Cas& c : {Cas{"wandering", onde, errante}, Cas{"moved", onde, decalee}, Cas{"itself", onde, onde},
+                       Cas{"short", onde, courte}, Cas{"moved, the other way", decalee, onde},
+                       Cas{"not a number in A", ondeNan, errante}, Cas{"not a number in B", onde, erranteNan}}) {
+    SCOPED_TRACE(c.nom);
+    t_liste_indice iA, iB, jA, jB;
+    t_liste_vect2 X, Y;
+    bool jete = false;
+    try {
+      intersectionsPolyPolyListes(c.A, c.B, iA, X, iB);
+    } catch (const Eintersection_droites_paralleles&) {
+      jete = true;
+    }
+    if (jete) {
+      EXPECT_THROW(intersectionsPolyPolyIndexees(c.A, c.B, jA, Y, jB), Eintersection_droites_paralleles);
+      continue;
+    }
+    intersectionsPolyPolyIndexees(c.A, c.B, jA, Y, jB);
+    ASSERT_EQ(jA.Count(), iA.Count());
+    for (int k = 0; k < iA.Count(); ++k) {
+      EXPECT_EQ(jA[k], iA[k]) << k;
+      EXPECT_EQ(jB[k], iB[k]) << k;
+      EXPECT_EQ(Y[k], X[k]) << k;
     }
   }
 }

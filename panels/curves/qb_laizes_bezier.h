@@ -31,6 +31,7 @@
 #include "platform/drawing/Form.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <ostream>
 #include <string>
@@ -70,22 +71,34 @@ class t_erreurParametre : public std::invalid_argument {
 };
 
 class t_ListeImageBaseCanvas;
+class t_polyIndexe;
 
 // The point lies inside the path's polygon, within p_eps.
 bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps);
 // The inner path lies inside the closed outer path grown by p_marge.
 bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge);
-// The same test for many paths against one outline: the outline widened
-// by the margin is made once, at the first path that needs it.
+// The same tests for many paths and points against one outline: its frame
+// and an index of its segments are made at the first question, the
+// outline widened by the margin at the first path that needs it. Holds a
+// reference to the outline, which must outlive it unchanged.
 class t_contenantChemins {
  public:
-  t_contenantChemins(const t_bezier& p_exterieur, float p_marge) : f_exterieur(p_exterieur), f_marge(p_marge) {}
+  t_contenantChemins(const t_bezier& p_exterieur, float p_marge);
+  ~t_contenantChemins();
   bool contient(const t_bezier& p_interieur);
+  // contourContientPoint(exterieur, p_point, p_eps): a point beyond the
+  // frame by more than p_eps is outside without further test.
+  bool contientPoint(const t_vect2& p_point, float p_eps);
 
  private:
+  const t_polyIndexe& index();
+
   const t_bezier& f_exterieur;
   float f_marge;
+  std::optional<t_cadre> f_cadre;
+  std::unique_ptr<t_polyIndexe> f_index;
   std::unique_ptr<t_polygone_2d> f_large;
+  std::unique_ptr<t_polyIndexe> f_indexLarge;
 };
 
 class t_ImageBase_canvas : public t_ImageBase {

@@ -3,6 +3,7 @@
 // split along all of them fills a panel list: list/qb_laizes_bezierDecoupes.cpp).
 #include "panels/curves/qb_laizes_bezier.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
@@ -53,28 +54,53 @@ bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interi
   return t_contenantChemins(p_exterieur, p_marge).contient(p_interieur);
 }
 
+t_contenantChemins::t_contenantChemins(const t_bezier& p_exterieur, float p_marge)
+    : f_exterieur(p_exterieur), f_marge(p_marge) {}
+
+t_contenantChemins::~t_contenantChemins() = default;
+
+const t_polyIndexe& t_contenantChemins::index() {
+  if (!f_index) f_index = std::make_unique<t_polyIndexe>(f_exterieur.Polygone());
+  return *f_index;
+}
+
 bool t_contenantChemins::contient(const t_bezier& p_interieur) {
   const float m = f_marge;
   const t_vect2 a = f_exterieur.GetPoint(0);
   const t_vect2 b = f_exterieur.GetPoint(1);
   if (f_exterieur.Count() == 0 || !(std::fabs(a.x - b.x) < m && std::fabs(a.y - b.y) < m)) return false;
-  const t_cadre A = f_exterieur.Polygone().cadre();
+  if (!f_cadre) f_cadre = f_exterieur.Polygone().cadre();
+  const t_cadre& A = *f_cadre;
   const t_cadre B = p_interieur.Polygone().cadre();
   if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
   // The outline widened holds the outline: a path inside the outline
   // itself needs no margin. Widening a long outline is costly (each of its
   // segments is tried against those within reach, more of them as the
   // drawing grows), and most paths of a panel lie well inside it.
-  const t_polygone_2d& contour = f_exterieur.Polygone();
   const t_polygone_2d& chemin = p_interieur.Polygone();
+  const t_polyIndexe& contour = index();
   if (std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return contour.est_interieur(q); })) {
     return true;
   }
-  if (!f_large) f_large = contour.get_polygone_marge(m, false, true);
-  for (const t_vect2& q : chemin) {
-    if (!f_large->est_interieur(q)) return false;
+  if (!f_large) {
+    f_large = f_exterieur.Polygone().get_polygone_marge(m, false, true);
+    f_indexLarge = std::make_unique<t_polyIndexe>(*f_large);
   }
-  return true;
+  return std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return f_indexLarge->est_interieur(q); });
+}
+
+bool t_contenantChemins::contientPoint(const t_vect2& p_point, float p_eps) {
+  if (!f_cadre) f_cadre = f_exterieur.Polygone().cadre();
+  const t_cadre& c = *f_cadre;
+  // The tests look at the point and its neighbours p_eps away, rounded to
+  // floats: beyond twice that and some, none of them is in the frame.
+  const float loin = 2.0f * std::fabs(p_eps) +
+                     1e-5f * (1.0f + std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)}));
+  if (p_point.x < c.minX - loin || p_point.x > c.MaxX + loin || p_point.y < c.minY - loin ||
+      p_point.y > c.MaxY + loin) {
+    return false;
+  }
+  return index().est_interieur_eps(p_point, p_eps);
 }
 
 void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourRapide() {
@@ -184,7 +210,7 @@ void t_ImageBase_canvas::SplitSelonUneDecoupeInterne(const t_bezier& p_decoupe,
   t_liste_indice ic;
   t_liste_vect2 X;
   t_liste_indice id;
-  intersectionsPolyPolyListes(O, K, ic, X, id);
+  intersectionsPolyPolyIndexees(O, K, ic, X, id);
   struct t_croisement {
     int ic, id;
     t_vect2 X;

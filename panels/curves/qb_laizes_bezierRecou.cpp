@@ -1,6 +1,7 @@
 // Overlaps along an edge stretch of the outline and the overlap trace.
 #include "panels/curves/qb_laizes_bezier.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/HxDroite2d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -130,7 +131,7 @@ void t_ImageBase_canvas::PoserTraceRecou(float Recou, int p_i1, int p_i2, bool, 
   t_liste_indice indicesContour;
   t_liste_vect2 points;
   t_liste_indice indicesCopie;
-  intersectionsPolyPolyListes(C.Polygone(), copie->Polygone(), indicesContour, points, indicesCopie);
+  intersectionsPolyPolyIndexees(C.Polygone(), copie->Polygone(), indicesContour, points, indicesCopie);
   std::vector<std::pair<int, t_vect2>> croisements;
   for (int i = 0; i < points.Count(); ++i) croisements.emplace_back(indicesCopie[i], points[i]);
   for (int passe = 0; passe < 2 && !croisements.empty(); ++passe) {

@@ -81,7 +81,7 @@ class t_assembleur {
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, margeContenant());
       for (std::size_t i = 0; i < p_reste.chemins.size();) {
-        const int genre = dedans(contenant, *l.contour, *p_reste.chemins[i], p_reste.layers[i]);
+        const int genre = dedans(contenant, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) {
           ++i;
           continue;
@@ -336,19 +336,19 @@ class t_assembleur {
   }
 
   // The kind the path takes inside the outline, or none.
-  int dedans(t_contenantChemins& p_contenant, const t_bezier& p_contour, const t_bezier& p_chemin,
+  int dedans(t_contenantChemins& p_contenant, const t_bezier& p_chemin,
              const std::string& p_layer) const {
     switch (f_regle) {
       case t_regle::Hpgl:
         return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
-                       contourContientPoint(p_contour, p_chemin.coordonnees(0.5f), 0)
+                       p_contenant.contientPoint(p_chemin.coordonnees(0.5f), 0)
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {
         const bool pris = p_contenant.contient(p_chemin) ||
-                          (layerHorsContour(p_layer) && finDedans(p_contour, p_chemin));
+                          (layerHorsContour(p_layer) && finDedans(p_contenant, p_chemin));
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
       }
@@ -359,13 +359,13 @@ class t_assembleur {
   }
 
   // The middle of the path's last segment lies in the outline.
-  bool finDedans(const t_bezier& p_contour, const t_bezier& p_chemin) const {
+  bool finDedans(t_contenantChemins& p_contenant, const t_bezier& p_chemin) const {
     const t_polygone_2d& p = p_chemin.Polygone();
     const int n = p.Count();
     if (n < 2) return false;
     const t_vect2 a = p.GET_element(n - 2);
     const t_vect2 b = p.GET_element(n - 1);
-    return contourContientPoint(p_contour, {(a.x + b.x) / 2, (a.y + b.y) / 2}, f_eps * 10);
+    return p_contenant.contientPoint({(a.x + b.x) / 2, (a.y + b.y) / 2}, f_eps * 10);
   }
 
   t_regle f_regle;

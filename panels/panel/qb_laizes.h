@@ -23,6 +23,7 @@
 #include "geometry/text/ResultatLecture.h"
 #include "panels/marking/qb_ecriturelaize.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -286,6 +287,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
                       const t_coulRGB& p_couleur);
   // Inserts the point at i (0 .. Count).
   void Insere(int i, t_pointKov p_point);
+  // Room for p_nombre points, so that a panel built to a known size is
+  // allocated once.
+  void Reserve(int p_nombre) { items_.reserve(static_cast<std::size_t>(std::max(p_nombre, 0))); }
   void Supprime(int i) { supprimer_element(i); }
   // Swaps point i with point i + 1 (p_sens_avant) or i - 1.
   void inverse(int i, bool p_sens_avant);

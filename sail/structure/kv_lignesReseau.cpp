@@ -1,6 +1,7 @@
 #include "sail/structure/kv_lignesReseau.h"
 
 #include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "seams/outline/kv_contourzones.h"
@@ -258,7 +259,7 @@ int InsererCroisements(t_ligneReseau& A, t_ligneReseau& B, t_contour_zone& p_con
   t_polygone_2d B2 = p_contour.Projeter_Poly3d_Sur_PlanRef(B.points);
   t_liste_indice indicesA, indicesB;
   t_liste_vect2 points;
-  intersectionsPolyPolyListes(A2, B2, indicesA, points, indicesB);
+  intersectionsPolyPolyIndexees(A2, B2, indicesA, points, indicesB);
   std::vector<int> ia(indicesA.begin(), indicesA.end()), ib(indicesB.begin(), indicesB.end());
   const t_vect2 extremites[] = {A2[0], A2[A2.Count() - 1], B2[0], B2[B2.Count() - 1]};
   int inseres = 0;

@@ -99,6 +99,25 @@ bool triangleDegenere(const t_vect2& a, const t_vect2& b, const t_vect2& c) {
          distanceDroiteCarre(c, a, b) < seuil2;
 }
 
+bool fini2d(const t_vect2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double plusGrandeCoordonnee(const t_vect2& p) { return std::max(std::abs(double(p.x)), std::abs(double(p.y))); }
+
+// Distance from Q to the box [x0, x1] x [y0, y1] (0 inside it).
+double distanceBoite(const t_vect2& Q, double x0, double y0, double x1, double y1) {
+  const double dx = std::max({x0 - Q.x, double(Q.x) - x1, 0.0});
+  const double dy = std::max({y0 - Q.y, double(Q.y) - y1, 0.0});
+  return std::hypot(dx, dy);
+}
+
+// A distance found in floats against a lower bound b on the true one: the
+// float may fall short of the truth by the rounding of the projection (a
+// few units of the last place of the largest coordinate, within p_marge).
+bool auDelaDe(double b, double p_marge, float p_d2) {
+  const double l = b - p_marge;
+  return l > 0.0 && l * l * (1.0 - 1e-5) > double(p_d2);
+}
+
 // Q in the triangle (U, T, R) carried to its 3D corners: the affine map of
 // the triangle, which is the crossing construction through U written with
 // weights, so that a point at a corner stays on it; the centroid when the
@@ -118,6 +137,12 @@ t_vect3 interpolerTriangle(const t_vect2& Q, const t_vect2& U, const t_vect2& T,
   const double wu = 1.0 - wt - wr;
   const auto mix = [&](float u, float t, float r) { return static_cast<float>(wu * u + wt * t + wr * r); };
   return {mix(U3.x, T3.x, R3.x), mix(U3.y, T3.y, R3.y), mix(U3.z, T3.z, R3.z)};
+}
+
+// Q carried by the development triangle starting at point i; none for -1.
+std::optional<t_vect3> dansTriangle(const t_vect2& Q, int i, const t_polygone_2d& d2, const t_polygone_3d& d3) {
+  if (i < 0) return std::nullopt;
+  return interpolerTriangle(Q, d2[i], d2[i + 1], d2[i + 2], d3[i], d3[i + 1], d3[i + 2]);
 }
 
 // The model's point within 1e-5 of X (model frame), else a new interior
@@ -146,9 +171,11 @@ void enregistrer(t_CST_PTS* p, int p_numeroExport, t_pointsPanneau& p_panneau) {
 
 // The developed panel as its triangles and their 3D corners.
 struct Developpe {
+  Developpe(const t_polygone_2d& p_d2, const t_polygone_3d& p_d3) : d2(p_d2), d3(p_d3), index(p_d2, p_d3.Count()) {}
   const t_polygone_2d& d2;
   const t_polygone_3d& d3;
-  std::optional<t_vect3> point3d(const t_vect2& Q) const { return Point3dDepuisDeveloppe(Q, d2, d3); }
+  const t_indexDeveloppe index;
+  std::optional<t_vect3> point3d(const t_vect2& Q) const { return Point3dDepuisDeveloppe(Q, index, d2, d3); }
 };
 
 // Where the structural point of a triangle corner comes from.
@@ -479,12 +506,148 @@ int TriangleDeveloppe(const t_vect2& p_Q, const t_polygone_2d& p_polyDev, int p_
   return pris;
 }
 
+t_indexDeveloppe::t_indexDeveloppe(const t_polygone_2d& p_polyDev, int p_nbPoints)
+    : f_dev(p_polyDev), f_n(std::min(p_polyDev.Count(), p_nbPoints)) {
+  std::vector<int> pris;
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, plusGrande = 0;
+  for (int i = 0; i + 2 < f_n; i += 3) {
+    const t_vect2 &a = f_dev[i], &b = f_dev[i + 1], &c = f_dev[i + 2];
+    // A number that is not finite upsets the comparisons of the search
+    // in ways a grid cannot follow.
+    if (!fini2d(a) || !fini2d(b) || !fini2d(c)) return;
+    plusGrande = std::max({plusGrande, plusGrandeCoordonnee(a), plusGrandeCoordonnee(b), plusGrandeCoordonnee(c)});
+    if (triangleDegenere(a, b, c)) continue;
+    pris.push_back(i);
+    x0 = std::min({x0, double(a.x), double(b.x), double(c.x)});
+    x1 = std::max({x1, double(a.x), double(b.x), double(c.x)});
+    y0 = std::min({y0, double(a.y), double(b.y), double(c.y)});
+    y1 = std::max({y1, double(a.y), double(b.y), double(c.y)});
+  }
+  f_lineaire = false;
+  if (pris.empty()) return;
+  f_marge = 1e-5 * plusGrande;
+  f_x0 = x0 - f_marge;
+  f_y0 = y0 - f_marge;
+  const double w = x1 - x0 + 2 * f_marge, h = y1 - y0 + 2 * f_marge;
+  // About one triangle a cell, at most four cells a triangle.
+  const double nt = static_cast<double>(pris.size());
+  const double pas = std::sqrt(w * h / nt);
+  f_nx = static_cast<int>(std::clamp(std::ceil(w / pas), 1.0, 4.0 * nt));
+  f_ny = static_cast<int>(std::clamp(std::ceil(h / pas), 1.0, std::max(1.0, std::floor(4.0 * nt / f_nx))));
+  f_pas = std::max(w / f_nx, h / f_ny);
+  const auto cellule = [&](double v, double origine, int n) {
+    return static_cast<int>(std::clamp(std::floor((v - origine) / f_pas), 0.0, double(n - 1)));
+  };
+  struct Etendue {
+    int i0, i1, j0, j1;
+  };
+  std::vector<Etendue> etendues;
+  etendues.reserve(pris.size());
+  f_debuts.assign(static_cast<std::size_t>(f_nx) * f_ny + 1, 0);
+  for (const int i : pris) {
+    const t_vect2 &a = f_dev[i], &b = f_dev[i + 1], &c = f_dev[i + 2];
+    const Etendue e{cellule(std::min({a.x, b.x, c.x}) - f_marge, f_x0, f_nx),
+                    cellule(std::max({a.x, b.x, c.x}) + f_marge, f_x0, f_nx),
+                    cellule(std::min({a.y, b.y, c.y}) - f_marge, f_y0, f_ny),
+                    cellule(std::max({a.y, b.y, c.y}) + f_marge, f_y0, f_ny)};
+    etendues.push_back(e);
+    for (int cy = e.j0; cy <= e.j1; ++cy) {
+      for (int cx = e.i0; cx <= e.i1; ++cx) ++f_debuts[static_cast<std::size_t>(cy) * f_nx + cx + 1];
+    }
+  }
+  for (std::size_t k = 1; k < f_debuts.size(); ++k) f_debuts[k] += f_debuts[k - 1];
+  f_triangles.resize(static_cast<std::size_t>(f_debuts.back()));
+  std::vector<int> suivant(f_debuts.begin(), f_debuts.end() - 1);
+  // Filed in the development's order, so that a cell lists its triangles
+  // in that order.
+  for (std::size_t k = 0; k < pris.size(); ++k) {
+    const Etendue& e = etendues[k];
+    for (int cy = e.j0; cy <= e.j1; ++cy) {
+      for (int cx = e.i0; cx <= e.i1; ++cx) {
+        f_triangles[static_cast<std::size_t>(suivant[static_cast<std::size_t>(cy) * f_nx + cx]++)] = pris[k];
+      }
+    }
+  }
+}
+
+int t_indexDeveloppe::triangle(const t_vect2& p_Q) const {
+  if (f_lineaire || !fini2d(p_Q)) return TriangleDeveloppe(p_Q, f_dev, f_n);
+  if (f_triangles.empty()) return -1;
+  const double fx = std::floor((p_Q.x - f_x0) / f_pas), fy = std::floor((p_Q.y - f_y0) / f_pas);
+  const bool dansGrille = fx >= 0 && fx < f_nx && fy >= 0 && fy < f_ny;
+  const int cx = static_cast<int>(std::clamp(fx, 0.0, double(f_nx - 1)));
+  const int cy = static_cast<int>(std::clamp(fy, 0.0, double(f_ny - 1)));
+  // A triangle that holds Q holds it in its box, which its cells cover.
+  if (dansGrille) {
+    if (const int i = contenant(p_Q, cx, cy); i >= 0) return i;
+  }
+  return plusProche(p_Q, cx, cy);
+}
+
+int t_indexDeveloppe::contenant(const t_vect2& p_Q, int cx, int cy) const {
+  const std::size_t c = static_cast<std::size_t>(cy) * f_nx + cx;
+  for (int k = f_debuts[c]; k < f_debuts[c + 1]; ++k) {
+    const int i = f_triangles[static_cast<std::size_t>(k)];
+    float d = 0.0f;
+    if (pointDansTriangle2d(p_Q, f_dev[i], f_dev[i + 1], f_dev[i + 2], d, true)) return i;
+  }
+  return -1;
+}
+
+// No triangle holds Q: the rings of cells around Q's, until the nearest
+// side found is nearer than any cell left; of equal distances the first
+// triangle, as the scan in order keeps it.
+int t_indexDeveloppe::plusProche(const t_vect2& p_Q, int cx, int cy) const {
+  const double marge = std::max(f_marge, 1e-5 * plusGrandeCoordonnee(p_Q));
+  float meilleur = 1e16f;
+  int pris = -1;
+  const auto essayer = [&](int cellule) {
+    for (int k = f_debuts[static_cast<std::size_t>(cellule)]; k < f_debuts[static_cast<std::size_t>(cellule) + 1];
+         ++k) {
+      const int i = f_triangles[static_cast<std::size_t>(k)];
+      const t_vect2 &a = f_dev[i], &b = f_dev[i + 1], &c = f_dev[i + 2];
+      if (auDelaDe(distanceBoite(p_Q, std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                                 std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})),
+                   marge, meilleur)) {
+        continue;
+      }
+      float d = 0.0f;
+      pointDansTriangle2d(p_Q, a, b, c, d, false);
+      if (d < meilleur || (d == meilleur && pris >= 0 && i < pris)) {
+        meilleur = d;
+        pris = i;
+      }
+    }
+  };
+  for (int r = 0;; ++r) {
+    const int i0 = cx - r, i1 = cx + r, j0 = cy - r, j1 = cy + r;
+    for (int j = std::max(j0, 0); j <= std::min(j1, f_ny - 1); ++j) {
+      if (j == j0 || j == j1) {
+        for (int i = std::max(i0, 0); i <= std::min(i1, f_nx - 1); ++i) essayer(j * f_nx + i);
+      } else {
+        if (i0 >= 0) essayer(j * f_nx + i0);
+        if (i1 < f_nx) essayer(j * f_nx + i1);
+      }
+    }
+    // What no cell seen yet holds lies beyond the sides of the block seen
+    // that are not the grid's own.
+    double reste = HUGE_VAL;
+    if (i0 > 0) reste = std::min(reste, p_Q.x - (f_x0 + i0 * f_pas));
+    if (i1 < f_nx - 1) reste = std::min(reste, f_x0 + (i1 + 1) * f_pas - p_Q.x);
+    if (j0 > 0) reste = std::min(reste, p_Q.y - (f_y0 + j0 * f_pas));
+    if (j1 < f_ny - 1) reste = std::min(reste, f_y0 + (j1 + 1) * f_pas - p_Q.y);
+    if (reste == HUGE_VAL || auDelaDe(reste, marge, meilleur)) return pris;
+  }
+}
+
 std::optional<t_vect3> Point3dDepuisDeveloppe(const t_vect2& p_Q, const t_polygone_2d& p_polyDev,
                                               const t_polygone_3d& p_polyDev3D) {
-  const int i = TriangleDeveloppe(p_Q, p_polyDev, p_polyDev3D.Count());
-  if (i < 0) return std::nullopt;
-  return interpolerTriangle(p_Q, p_polyDev[i], p_polyDev[i + 1], p_polyDev[i + 2], p_polyDev3D[i],
-                            p_polyDev3D[i + 1], p_polyDev3D[i + 2]);
+  return dansTriangle(p_Q, TriangleDeveloppe(p_Q, p_polyDev, p_polyDev3D.Count()), p_polyDev, p_polyDev3D);
+}
+
+std::optional<t_vect3> Point3dDepuisDeveloppe(const t_vect2& p_Q, const t_indexDeveloppe& p_index,
+                                              const t_polygone_2d& p_polyDev, const t_polygone_3d& p_polyDev3D) {
+  return dansTriangle(p_Q, p_index.triangle(p_Q), p_polyDev, p_polyDev3D);
 }
 
 t_CST_PTS* PointCSTDepuisDeveloppe(const t_vect2& p_Q, int p_numeroExport, const t_polygone_2d& p_polyDev,

@@ -68,11 +68,41 @@ float PasGrillePanneau(const t_polygone_2d& p_contour, float p_pas);
 // by its sides, flat triangles left aside; -1 when none can be used.
 int TriangleDeveloppe(const t_vect2& p_Q, const t_polygone_2d& p_polyDev, int p_nbPoints);
 
+// The development's usable triangles filed by place, so that a point meets
+// the few triangles near it: triangle() gives what TriangleDeveloppe gives
+// for the same development, point by point. Built once for many points (its
+// cost is a pass over the triangles); keeps a reference to p_polyDev, which
+// must outlive it unchanged. A development with a coordinate that is not a
+// finite number is searched triangle by triangle, as TriangleDeveloppe does.
+class t_indexDeveloppe {
+ public:
+  t_indexDeveloppe(const t_polygone_2d& p_polyDev, int p_nbPoints);
+  int triangle(const t_vect2& p_Q) const;
+
+ private:
+  int contenant(const t_vect2& p_Q, int cx, int cy) const;
+  int plusProche(const t_vect2& p_Q, int cx, int cy) const;
+
+  const t_polygone_2d& f_dev;
+  int f_n = 0;               // points of the development taken
+  bool f_lineaire = true;    // no grid: every triangle is tried
+  double f_x0 = 0, f_y0 = 0;  // the grid's corner
+  double f_pas = 1;           // a cell's side
+  int f_nx = 0, f_ny = 0;
+  double f_marge = 0;  // rounding slack of the distances, in length
+  std::vector<int> f_debuts;     // per cell, its first entry in f_triangles
+  std::vector<int> f_triangles;  // first points of the triangles, cell after cell
+};
+
 // The 3D position on the sail of point p_Q of a developed panel, read in
 // the development triangle that holds it (or the nearest usable one); none
 // when no triangle of the development can be used.
 std::optional<t_vect3> Point3dDepuisDeveloppe(const t_vect2& p_Q, const t_polygone_2d& p_polyDev,
                                               const t_polygone_3d& p_polyDev3D);
+// The same through the development's index (built on p_polyDev with
+// p_polyDev3D.Count()).
+std::optional<t_vect3> Point3dDepuisDeveloppe(const t_vect2& p_Q, const t_indexDeveloppe& p_index,
+                                              const t_polygone_2d& p_polyDev, const t_polygone_3d& p_polyDev3D);
 
 // The structural point for point p_Q of the developed panel: the model's
 // point within 1e-5 of its place when there is one, else a new interior

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -190,6 +191,77 @@ TEST(MembraneVoile, Point3dDepuisDeveloppeWithoutUsableTriangleGivesNothing) {
       Developpe{{0, 0}, {10, 0}, {5, 0.001f}},         // thinner than a thousandth
   };
   for (const Developpe& d : cas) EXPECT_FALSE(Point3dDepuisDeveloppe({0.5f, 3}, d.d2, d.d3).has_value());
+}
+
+// The index must answer what the scan in order answers, point by point:
+// the first triangle holding the point, else the first of the nearest.
+TEST(MembraneVoile, IndexDeveloppeFindsWhatTheScanFinds) {
+  // A jittered grid of 2 x 16 x 6 triangles in a scrambled order, a large
+  // triangle over part of it, flat and repeated-corner ones, two lone
+  // triangles at equal distances from the points between them.
+  t_polygone_2d grille;
+  std::vector<std::array<t_vect2, 3>> triangles;
+  const auto sommet = [](int i, int j) {
+    t_vect2 q{0.2f * i, 0.15f * j};
+    if (i % 16 != 0 && j % 6 != 0) {
+      q.x += 0.04f * std::sin(1.7f * (i * 7 + j * 3));
+      q.y += 0.03f * std::cos(2.3f * (i * 5 + j * 11));
+    }
+    return q;
+  };
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 16; ++i) {
+      triangles.push_back({sommet(i, j), sommet(i + 1, j), sommet(i + 1, j + 1)});
+      triangles.push_back({sommet(i, j), sommet(i + 1, j + 1), sommet(i, j + 1)});
+    }
+  }
+  for (std::size_t k = 0; k < triangles.size(); ++k) std::swap(triangles[k], triangles[(k * 7919) % triangles.size()]);
+  triangles.insert(triangles.begin() + 100, {t_vect2{1, 0.2f}, t_vect2{2.5f, 0.2f}, t_vect2{1.8f, 0.8f}});
+  triangles.insert(triangles.begin() + 3, {t_vect2{1, 1}, t_vect2{2, 1}, t_vect2{3, 1}});
+  triangles.insert(triangles.begin() + 5, {t_vect2{4, 1}, t_vect2{4, 1}, t_vect2{4, 1.5f}});
+  triangles.push_back({t_vect2{10, 0}, t_vect2{11, 0}, t_vect2{10.5f, 1}});
+  triangles.push_back({t_vect2{-5, 0}, t_vect2{-4, 0}, t_vect2{-4.5f, 1}});
+  for (const auto& t : triangles) {
+    for (const t_vect2& q : t) grille.Ajouter(q);
+  }
+  std::vector<t_vect2> points;
+  for (int j = -7; j <= 14; ++j) {
+    for (int i = -20; i <= 40; ++i) points.push_back({0.3f * i, 0.15f * j});
+  }
+  for (int k = 0; k < grille.Count(); k += 2) {
+    points.push_back(grille[k]);
+    points.push_back(milieu2d(grille[k], grille[k - k % 3 + (k + 1) % 3]));
+  }
+  for (const t_vect2 q : {t_vect2{3, -1e4f}, t_vect2{-1e5f, 1e5f}, t_vect2{2.75f, 0.5f}, t_vect2{3, 3}}) {
+    points.push_back(q);
+  }
+  const float nan = std::nanf("");
+  t_polygone_2d nonFini = grille;
+  nonFini.SET_element(40, {nan, 1});
+
+  struct Cas {
+    const char* nom;
+    const t_polygone_2d& dev;
+    int nbPoints;
+  };
+  const t_polygone_2d vide;
+  const Cas cas[] = {{"whole", grille, grille.Count()},
+                     {"cut short", grille, grille.Count() / 2 + 1},
+                     {"not finite", nonFini, nonFini.Count()},
+                     {"empty", vide, 0}};
+  for (const Cas& c : cas) {
+    const t_indexDeveloppe index(c.dev, c.nbPoints);
+    int differents = 0;
+    for (const t_vect2& q : points) {
+      const int attendu = TriangleDeveloppe(q, c.dev, c.nbPoints);
+      const int trouve = index.triangle(q);
+      if (trouve != attendu && ++differents < 5) {
+        ADD_FAILURE() << c.nom << ": (" << q.x << ", " << q.y << ") gives " << trouve << ", the scan " << attendu;
+      }
+    }
+    EXPECT_EQ(differents, 0) << c.nom;
+    EXPECT_EQ(index.triangle({nan, 0.5f}), TriangleDeveloppe({nan, 0.5f}, c.dev, c.nbPoints)) << c.nom;
+  }
 }
 
 TEST(MembraneVoile, PointCSTDepuisDeveloppeReusesAPointWithin1e5) {

@@ -373,6 +373,14 @@ void assemblerPanneau(t_panneauEnCours& pan) {
   const t_liste_Infopoint& li = *pan.ligneI;
   const t_liste_Infopoint& li1 = *pan.ligneI1;
   const t_vect2 projete{0.0f, 0.0f};
+  // The outline and the extremity lines laid next, allocated once.
+  const t_3dAdevelopper& m = *pan.maillage;
+  int extremites = 0;
+  for (const int e : {2 * pan.panneau, 2 * pan.panneau + 1}) {
+    if (e < m.mailles_extremites().Count()) extremites += m.mailles_extremites().ligne(e).Count();
+  }
+  L.Reserve(L.Count() + 1 + 2 * n + extremites);
+  pan.contour.reserver(pan.contour.Count() + 1 + 2 * n + extremites);
   const auto ajouter = [&](const t_infoPoint& r, std::int32_t p_tipe, std::int32_t p_mode, const t_vect2& p_plat) {
     L.Ajoute(p_tipe, p_mode, p_plat.x, p_plat.y);
     pan.contour.Ajoute(r.num, kNoeudCouture, pan.maillage->Noeuds_coutures()[r.num], projete, p_plat);

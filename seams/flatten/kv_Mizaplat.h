@@ -28,6 +28,7 @@
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "surface/ports/InterfaceDeveloppement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -544,6 +545,8 @@ struct t_pointContourDeveloppe {
 class t_ContourDeveloppe : public kv_detail::ListeValeurs<t_pointContourDeveloppe> {
  public:
   using ListeValeurs::vider;
+  // Room for p_nombre points, allocated once.
+  void reserver(int p_nombre) { items_.reserve(static_cast<std::size_t>(std::max(p_nombre, 0))); }
   void Ajoute(std::int32_t p_indice, std::int32_t p_type, const t_vect3& p_coord3d, const t_vect2& p_coordProjete,
               const t_vect2& p_coordAplat);
   // Inserts at p_position (appends past the end).

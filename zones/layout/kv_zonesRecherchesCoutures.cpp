@@ -3,6 +3,7 @@
 // block. None of them adds its seam to the zone: the placement decides.
 #include "zones/layout/kv_recherchesCouturesInterne.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "panels/panel/qb_laizes.h"
@@ -318,7 +319,7 @@ std::vector<t_cheminFibre> cheminsFibres(t_arbre_zones& z, const T_BlocScriptDec
     t_liste_indice indicesChemin;
     t_liste_indice indices;
     t_liste_vect2 points;
-    intersectionsPolyPolyListes(contour, c.chemin, indices, points, indicesChemin);
+    intersectionsPolyPolyIndexees(contour, c.chemin, indices, points, indicesChemin);
     // A path through an outline vertex meets both segments there: one
     // crossing, not two.
     for (int k = 0; k < points.Count(); ++k) {

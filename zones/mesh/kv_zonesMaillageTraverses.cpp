@@ -2,6 +2,7 @@
 // its chord inside the panel, or across the panel's seams.
 #include "zones/mesh/kv_zonesMaillageInterne.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "zones/tree/kv_zones.h"
 
@@ -234,7 +235,7 @@ t_vect2 directionParallele(const t_polygone_2d& p_contour, t_polygone_2d p_poly)
     const t_vect2 M0 = p_poly[0], M1 = p_poly[n - 1];
     t_liste_indice iA, iB;
     t_liste_vect2 croisements;
-    intersectionsPolyPolyListes(p_contour, p_poly, iA, croisements, iB);
+    intersectionsPolyPolyIndexees(p_contour, p_poly, iA, croisements, iB);
     if (croisements.Count() > 0) {
       std::deque<t_vect2> L(croisements.begin(), croisements.end());
       if (L.size() == 1) {

@@ -1,5 +1,6 @@
 #include "zones/outlines/kv_contourPatch.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "zones/outlines/kv_contourInterne.h"
@@ -125,7 +126,7 @@ std::optional<t_sousPatch> sousPatchDansPanneau(const t_polygone_2d& C2, const t
   t_liste_indice ia;
   t_liste_indice ib;
   t_liste_vect2 points;
-  intersectionsPolyPolyListes(F.contour, prolongee, ia, points, ib);
+  intersectionsPolyPolyIndexees(F.contour, prolongee, ia, points, ib);
 
   if (points.Count() < 2) {
     if (F.coinsRecou.Count() == 0 || !prolongee.EstADroite(F.coinsRecou.BaryPoints())) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "zones/outlines/kv_recouvrementCouture.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
@@ -158,7 +159,7 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   t_liste_indice segZone;
   t_liste_vect2 points;
   t_liste_indice segLigne;
-  intersectionsPolyPolyListes(Z.projete, L, segZone, points, segLigne);
+  intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
   std::vector<t_croisement> X;
   for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k]});
   t_croisement x{};
