@@ -2,14 +2,18 @@
 // a group list (else a tree, read into the root of a panels plan on a flat
 // mould); the next eight are the date tag, the rest the record. A record
 // accepted is written back at its tag (when the tree may be written at it),
-// read again and written again: both writes are the same.
+// read again and written again: both writes are the same, layered trees too.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/ZoneTreeSail.h"
 #include "zones/tree/kv_groupeTissu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -18,6 +22,26 @@ std::string ecrire(const t_arbre_zones& p_arbre, const t_chaine8& p_tag) {
   std::ostringstream out;
   p_arbre.ecrire_sur_stream(out, p_tag);
   return out.str();
+}
+
+// The same bytes, but for Singles moved by a few steps: a seam end is
+// stored as a Single ratio of its corner segment, placed on reading and
+// measured again on writing, both in Single; where the ratio is not a fixed
+// point of the two it moves by about one step at each trip, whatever node
+// (or layer) holds the seam. A Single is taken where its first byte differs.
+bool memesAuPasPres(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (i + 4 > a.size()) return false;
+    float x = 0, y = 0;
+    std::memcpy(&x, a.data() + i, 4);
+    std::memcpy(&y, b.data() + i, 4);
+    const float pas = 4 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(x), std::fabs(y));
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x - y) > pas) return false;
+    i += 3;
+  }
+  return true;
 }
 
 // Reads p_octets into the root of a new panels plan and writes it back.
@@ -41,13 +65,7 @@ void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
   if (!t_arbre_zones::versionEcrivable(p_tag)) return;
   const std::string premier = ecrire(r, p_tag);
   const std::string second = relire(voile, premier, p_tag);
-  // A seam end is stored as a Single ratio of its corner segment, placed
-  // on reading and measured again on writing, both in Single: where the
-  // ratio is not a fixed point of the two it moves by about one step of the
-  // Single at each trip, whatever node holds the seam. The seeds' layer
-  // seam is such a one: layered trees are read and written, not compared.
-  if (r.Layers().Count() > 0) return;
-  if (second != premier) {
+  if (!memesAuPasPres(premier, second)) {
     std::size_t i = 0;
     while (i < premier.size() && i < second.size() && premier[i] == second[i]) ++i;
     std::fprintf(stderr, "DIFF %zu of %zu/%zu\n", i, premier.size(), second.size());
