@@ -1,7 +1,9 @@
 // Code-page conversion of 8 MB of cutting-file text (mostly ASCII, with
 // accented letters and signs of Windows-1252), both ways, beside the
 // anchor: iconv converting the whole text in one call into a buffer large
-// enough. Before timing, both give the same bytes.
+// enough, made once before timing (a fresh buffer four times the text's
+// size would mostly time its own zeroing and page faults). Before timing,
+// both give the same bytes.
 
 #include "bench/Comparaison.h"
 #include "platform/files/Codepage.h"
@@ -24,16 +26,21 @@ std::string texteUtf8() {
   return t;
 }
 
-std::string iconvEntier(const std::string& p_texte, const char* vers, const char* depuis) {
+// The text converted into p_tampon (large enough); the bytes written.
+std::size_t iconvDans(const std::string& p_texte, const char* vers, const char* depuis, std::string& p_tampon) {
   iconv_t cd = iconv_open(vers, depuis);
-  std::string out(4 * p_texte.size() + 16, '\0');
   char* src = const_cast<char*>(p_texte.data());
   std::size_t reste = p_texte.size();
-  char* dst = out.data();
-  std::size_t place = out.size();
+  char* dst = p_tampon.data();
+  std::size_t place = p_tampon.size();
   iconv(cd, &src, &reste, &dst, &place);
   iconv_close(cd);
-  out.resize(out.size() - place);
+  return p_tampon.size() - place;
+}
+
+std::string iconvEntier(const std::string& p_texte, const char* vers, const char* depuis) {
+  std::string out(4 * p_texte.size() + 16, '\0');
+  out.resize(iconvDans(p_texte, vers, depuis, out));
   return out;
 }
 
@@ -49,9 +56,10 @@ void BM_CodePage(benchmark::State& state) {
     state.SkipWithError("our conversion differs from iconv's");
     return;
   }
+  std::string tampon(4 * entree.size() + 16, '\0');
   banc::comparer(
-      state, "iconv, the whole text in one call", [&] { benchmark::DoNotOptimize(nous().size()); },
-      [&] { benchmark::DoNotOptimize(iconvEntier(entree, vers, depuis).size()); });
+      state, "iconv, the whole text in one call into a buffer kept", [&] { benchmark::DoNotOptimize(nous().size()); },
+      [&] { benchmark::DoNotOptimize(iconvDans(entree, vers, depuis, tampon)); });
   state.counters["MB"] = static_cast<double>(entree.size()) / (1 << 20);
 }
 BENCHMARK(BM_CodePage)->ArgName("to_1252")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -59,12 +59,55 @@ inline void rapporter(benchmark::State& state, const Paire& p, const std::string
   state.SetLabel("anchor: " + p_ancre);
 }
 
+// Benchmarks whose inputs and results hold tens of megabytes: glibc gives
+// such blocks back to the system after each run (its trim and mapping
+// thresholds), and this machine pays dearly for the page faults of taking
+// them again; so the allocator keeps its heap, and the sizes compare the
+// code's own work. glibc cannot be set back as it was (the settings also
+// stop its own moving thresholds), so what follows in the same process
+// would run on a warm heap: every benchmark asks tasIntact() first, and
+// one that finds the heap kept by another fails; bench/tableau.py runs
+// each benchmark function in a process of its own.
+namespace detail {
+struct EtatTas {
+  bool garde = false;    // the settings were changed in this process
+  bool demande = false;  // by the benchmark now running
+};
+inline EtatTas& etatTas() {
+  static EtatTas e;
+  return e;
+}
+}  // namespace detail
+
+inline void garderLeTas() {
+  detail::EtatTas& e = detail::etatTas();
+  if (!e.garde) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  }
+  e.garde = e.demande = true;
+}
+
+// False, the benchmark failed with the reason, when an earlier benchmark
+// of this process changed the allocator's settings; the request of the
+// benchmark now running is used up.
+inline bool tasIntact(benchmark::State& state) {
+  detail::EtatTas& e = detail::etatTas();
+  const bool intact = !e.garde || e.demande;
+  e.demande = false;
+  if (!intact) {
+    state.SkipWithError("an earlier benchmark made the allocator keep its heap: run this one in a process of its own");
+  }
+  return intact;
+}
+
 // Runs p_nous and p_ancre once each per iteration. p_preparer, when given,
 // runs untimed before each of them (a fresh input for a call that changes
 // it); p_enfants counts the CPU time of waited-for children too.
 template <class Nous, class Ancre, class Preparer>
 void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous, Ancre&& p_ancreFn,
               Preparer&& p_preparer, bool p_enfants = false) {
+  if (!tasIntact(state)) return;
   Paire somme;
   bool nousDabord = true;
   for (auto _ : state) {
@@ -88,20 +131,6 @@ void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous
 template <class Nous, class Ancre>
 void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous, Ancre&& p_ancreFn) {
   comparer(state, p_ancre, p_nous, p_ancreFn, [](bool) {});
-}
-
-// Benchmarks whose inputs and results hold tens of megabytes: glibc gives
-// such blocks back to the system after each run (its trim and mapping
-// thresholds), and this machine pays dearly for the page faults of taking
-// them again; so the allocator keeps its heap, and the sizes compare the
-// code's own work.
-inline void garderLeTas() {
-  static const bool fait = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-  }();
-  (void)fait;
 }
 
 // A size for the growth exponent of the table.

@@ -1,11 +1,15 @@
-// Positions on the sail of the grid points of a developed panel of 2,000
-// triangles (a 5 by 2 panel, its vertices a little off a regular grid, laid
-// on a cylinder of radius 3): every grid point of the panel's membrane mesh
-// mapped through Point3dDepuisDeveloppe. Beside it the anchor: the same
-// points located in a CGAL constrained triangulation of the same
-// triangles, each from the face of the one before. Before timing, both must
-// find the same triangle for every point (or, on a side two triangles
-// share, triangles that both hold it).
+// Positions on the sail of the grid points of a developed panel of 2,000,
+// 8,000 and 32,000 triangles (a 5 by 2 panel, its vertices a little off a
+// regular grid, laid on a cylinder of radius 3; the larger ones 2 and 4
+// times as wide and high, with as many grid points a square metre): the
+// development's index built, then every grid point of the panel's membrane
+// mesh mapped through Point3dDepuisDeveloppe, as a panel's export does.
+// Beside it the anchor: a CGAL constrained triangulation of the same
+// triangles built, then the same points located in it, each from the face
+// of the one before. Before timing, both must find the same triangle for
+// every point (or, on a side two triangles share, triangles that both hold
+// it), and at the smallest size the index the triangle the scan of every
+// triangle in order finds.
 
 #include "bench/Comparaison.h"
 #include "bench/anchors/AncresCgal.h"
@@ -23,23 +27,27 @@
 namespace {
 
 constexpr int kColonnes = 50;
-constexpr int kRangees = 20;  // 2 x 50 x 20 = 2,000 triangles
+constexpr int kRangees = 20;  // 2 x 50 x 20 = 2,000 triangles at scale 1
 constexpr float kLargeur = 5.0f;
 constexpr float kHauteur = 2.0f;
 constexpr float kRayon = 3.0f;
 constexpr float kPas = 0.05f;
 
-t_vect3 surCylindre(const t_vect2& q) {
-  return {kRayon * std::sin(q.x / kRayon), q.y, kRayon * (1.0f - std::cos(q.x / kRayon))};
-}
-
 struct BancMembrane {
-  BancMembrane() {
+  explicit BancMembrane(int p_echelle)
+      : colonnes(kColonnes * p_echelle),
+        rangees(kRangees * p_echelle),
+        largeur(kLargeur * static_cast<float>(p_echelle)),
+        hauteur(kHauteur * static_cast<float>(p_echelle)) {
+    const auto surCylindre = [&](const t_vect2& q) {
+      const float r = kRayon * static_cast<float>(p_echelle);
+      return t_vect3{r * std::sin(q.x / r), q.y, r * (1.0f - std::cos(q.x / r))};
+    };
     // Inner vertices moved by up to a fifth of a cell, the border kept.
-    const float dx = kLargeur / kColonnes, dy = kHauteur / kRangees;
+    const float dx = largeur / colonnes, dy = hauteur / rangees;
     const auto sommet = [&](int i, int j) {
       t_vect2 q{dx * static_cast<float>(i), dy * static_cast<float>(j)};
-      if (i > 0 && i < kColonnes && j > 0 && j < kRangees) {
+      if (i > 0 && i < colonnes && j > 0 && j < rangees) {
         q.x += 0.2f * dx * std::sin(1.7f * static_cast<float>(i * 7 + j * 3));
         q.y += 0.2f * dy * std::cos(2.3f * static_cast<float>(i * 5 + j * 11));
       }
@@ -51,26 +59,34 @@ struct BancMembrane {
         d3.ajouter(surCylindre(q));
       }
     };
-    for (int j = 0; j < kRangees; ++j) {
-      for (int i = 0; i < kColonnes; ++i) {
+    for (int j = 0; j < rangees; ++j) {
+      for (int i = 0; i < colonnes; ++i) {
         triangle(sommet(i, j), sommet(i + 1, j), sommet(i + 1, j + 1));
         triangle(sommet(i, j), sommet(i + 1, j + 1), sommet(i, j + 1));
       }
     }
     t_polygone_2d contour;
-    for (const t_vect2& q : {t_vect2{0, 0}, t_vect2{kLargeur, 0}, t_vect2{kLargeur, kHauteur}, t_vect2{0, kHauteur},
+    for (const t_vect2& q : {t_vect2{0, 0}, t_vect2{largeur, 0}, t_vect2{largeur, hauteur}, t_vect2{0, hauteur},
                              t_vect2{0, 0}}) {
       contour.Ajouter(q);
     }
     t_polygone_2d grille;
-    grillePointsInterieurs(contour, grille, nullptr, PasGrillePanneau(contour, kPas));
+    // The grid step of the smallest panel at every size.
+    const float pas = (std::min(kLargeur, kHauteur) / 20.0f + kPas) / 2.0f;
+    grillePointsInterieurs(contour, grille, nullptr, pas);
     for (const t_vect2& q : grille) points.push_back(q);
 
     ancre::LocalisationTriangles cgal(d2);
     std::vector<int> leurs;
     cgal.localiser(points, leurs);
+    const t_indexDeveloppe index(d2, d3.Count());
     for (std::size_t k = 0; k < points.size(); ++k) {
-      const int n = TriangleDeveloppe(points[k], d2, d3.Count());
+      const int n = index.triangle(points[k]);
+      if (p_echelle == 1 && n != TriangleDeveloppe(points[k], d2, d3.Count())) {
+        std::fprintf(stderr, "point %zu: the index gives %d, the scan %d\n", k, n,
+                     TriangleDeveloppe(points[k], d2, d3.Count()));
+        return;
+      }
       if (n == leurs[k]) {
         ++memes;
       } else if (n >= 0 && leurs[k] >= 0 && tient(n, points[k]) && tient(leurs[k], points[k])) {
@@ -80,13 +96,15 @@ struct BancMembrane {
       }
     }
     accord = !points.empty() && memes + partages == static_cast<int>(points.size()) &&
-             d2.Count() == 3 * 2 * kColonnes * kRangees;
+             d2.Count() == 3 * 2 * colonnes * rangees;
   }
   bool tient(int i, const t_vect2& q) const {
     float d = 0.0f;
     return pointDansTriangle2d(q, d2[i], d2[i + 1], d2[i + 2], d, true);
   }
 
+  const int colonnes, rangees;
+  const float largeur, hauteur;
   t_polygone_2d d2;
   t_polygone_3d d3;
   std::vector<t_vect2> points;
@@ -95,30 +113,33 @@ struct BancMembrane {
 };
 
 void BM_Point3dDepuisDeveloppe(benchmark::State& state) {
-  static BancMembrane b;
+  const int echelle = static_cast<int>(state.range(0));
+  const BancMembrane b(echelle);
   if (!b.accord) {
     state.SkipWithError("the triangles found and CGAL's differ");
     return;
   }
-  static const ancre::LocalisationTriangles cgal(b.d2);
   std::vector<t_vect3> positions(b.points.size());
   std::vector<int> leurs;
   banc::comparer(
-      state, "CGAL Constrained_triangulation_2 locate in the same triangles",
+      state, "CGAL Constrained_triangulation_2 built on the same triangles, then locate",
       [&] {
-        for (std::size_t k = 0; k < b.points.size(); ++k) positions[k] = *Point3dDepuisDeveloppe(b.points[k], b.d2, b.d3);
+        const t_indexDeveloppe index(b.d2, b.d3.Count());
+        for (std::size_t k = 0; k < b.points.size(); ++k) {
+          positions[k] = *Point3dDepuisDeveloppe(b.points[k], index, b.d2, b.d3);
+        }
         benchmark::DoNotOptimize(positions.data());
       },
       [&] {
+        const ancre::LocalisationTriangles cgal(b.d2);
         cgal.localiser(b.points, leurs);
         benchmark::DoNotOptimize(leurs.data());
-      },
-      [](bool) {});
+      });
+  banc::taille(state, static_cast<double>(b.d2.Count() / 3));
   state.counters["points"] = static_cast<double>(b.points.size());
-  state.counters["triangles"] = static_cast<double>(b.d2.Count() / 3);
   state.counters["shared_sides"] = b.partages;
 }
 
-BENCHMARK(BM_Point3dDepuisDeveloppe)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Point3dDepuisDeveloppe)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

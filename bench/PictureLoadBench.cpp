@@ -193,14 +193,19 @@ void BM_PictureLoad(benchmark::State& state) {
 void BM_PictureLoadMemory(benchmark::State& state) {
   const int orientation = static_cast<int>(state.range(0));
   const fs::path file = workspace().photo(orientation);
+  if (!banc::tasIntact(state)) return;
   double nous = 0, ancre = 0;
   bool mesure = true;
   for (auto _ : state) {
     Window window;
+    // What the heap keeps free from before goes back to the system, so
+    // that each side's pages are its own.
+    malloc_trim(0);
     double avant = statusBytes("VmRSS:");
     mesure = resetPeak() && mesure;
     window.controller.LoadImage(file, true);
     nous += statusBytes("VmHWM:") - avant;
+    malloc_trim(0);
     avant = statusBytes("VmRSS:");
     mesure = resetPeak() && mesure;
     const ImageAncre image = decoderEtTourner(file, orientation);
@@ -210,6 +215,12 @@ void BM_PictureLoadMemory(benchmark::State& state) {
       state.SkipWithError("the shown picture differs from the anchor's decode and turn");
       return;
     }
+  }
+  // A load takes memory on both sides: a figure of 0 is a heap kept warm
+  // or a peak that was not reset, not a measure.
+  if (!(nous > 0 && ancre > 0)) {
+    state.SkipWithError("a memory figure of 0: the peak did not move");
+    return;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_MB"] = nous / n / kMiB;

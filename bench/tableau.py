@@ -8,13 +8,17 @@ median times against the size on log scales, least squares).
     bench/tableau.py [--out DIR] build/rel/bench/sail_bench [repetitions] [filter...]
     bench/tableau.py --json FILE...
 
-With filters, the program runs once per filter, one after the other (on a
-shared machine, one benchmark at a time); --out keeps each run's JSON
-output there. --json prints the table of JSON outputs kept before.
+Each benchmark function (all its sizes and arguments) runs in a process
+of its own, one after the other (on a shared machine, one benchmark at a
+time), so that nothing one leaves in the process (the allocator's
+settings, a warm heap, caches filled) weighs on another; the filters
+choose the functions. --out keeps each run's JSON output there. --json
+prints the table of JSON outputs kept before.
 
 Every figure comes from one run's JSON output, never from a summary kept
 between benchmarks. A benchmark that failed its output check, or whose
-median reports no ratio, makes the script fail after printing the rest.
+median reports no ratio, a ratio of 0 or a memory figure of 0, makes the
+script fail after printing the rest.
 """
 
 import argparse
@@ -57,6 +61,19 @@ def lancer(programme, repetitions, filtre, dossier):
         return json.load(open(fichier.name))
 
 
+def fonctions(programme, filtre):
+    """The benchmark functions the filter chooses, in the program's order."""
+    sortie = subprocess.run([programme, "--benchmark_list_tests=true", "--benchmark_filter=" + filtre],
+                            check=True, capture_output=True, text=True,
+                            env=dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen")))
+    vues = []
+    for ligne in sortie.stdout.split():
+        nom = ligne.split("/")[0]
+        if nom not in vues:
+            vues.append(nom)
+    return vues
+
+
 def famille(nom):
     """The rows of one family share the name but for the size (its numeric part)."""
     return "/".join(p for p in nom.split("/") if not p.isdigit())
@@ -76,6 +93,8 @@ def tableau(sorties):
             if "ratio" not in b:
                 echecs.append(nom + ": no ratio")
                 continue
+            if not b["ratio"] > 0 or any(k in b and not b[k] > 0 for k in ("ours_MB", "anchor_MB")):
+                echecs.append(nom + ": a figure of 0")
             ancre = b.get("label", "").removeprefix("anchor: ")
             if "ours_MB" in b:
                 nous, eux = "%.0f MB" % b["ours_MB"], "%.0f MB" % b["anchor_MB"]
@@ -122,7 +141,10 @@ def main():
         print("From %s." % ", ".join(os.path.basename(f) for f in a.json))
     elif a.programme:
         avant = charger()
-        sorties = [lancer(a.programme, a.repetitions, f, a.out) for f in (a.filtres or ["."])]
+        noms = []
+        for f in a.filtres or ["."]:
+            noms += [n for n in fonctions(a.programme, f) if n not in noms]
+        sorties = [lancer(a.programme, a.repetitions, "^%s(/|$)" % n, a.out) for n in noms]
         print("Load average (1, 5, 15 min) before the runs: %s, after: %s; %s cores." %
               (avant, charger(), os.cpu_count()))
     else:
