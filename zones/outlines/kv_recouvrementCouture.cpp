@@ -233,14 +233,6 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       plat.RecupererPolyRecouvrement(w, !gauche, &parallele);
       if (!sens) parallele.inverser();
       for (int i = 0; i < parallele.Count(); ++i) l.l3d.ajouter({parallele[i].x, parallele[i].y, 0.0f});
-    } else if (p_zone.moule != nullptr && couture.CoutureDansPlanProjection()) {
-      // A seam kept in the zone plane stands on no triangle of the mould,
-      // which would lay nothing: its overlap is its parallel in that plane,
-      // lifted to 3D as the seam itself is.
-      t_polygone_2d parallele;
-      Q2.RecupererPolyRecouvrement(w, !gauche, &parallele);
-      if (!sens) parallele.inverser();
-      for (int i = 0; i < parallele.Count(); ++i) l.l3d.ajouter(p_zone.plan.Coord3D_PointProjete(parallele[i]));
     } else if (p_zone.moule != nullptr) {
       // The mould lays the line on the side of tangent x its normal: the
       // right in the zone plane only when its normal agrees with the plane's.

@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FluxArbreEssai.h"
@@ -827,44 +826,6 @@ namespace Unit_kv_zonesFluxTest {
 // mould (an outline of some 600 points) a seam across the root at 2/3 of
 // its corner segment is not a fixed point of the two: it moves by a step of
 // the Single at each trip, never more.
-// The x span of a zone's outline on the plane sail.
-std::pair<float, float> etendueX(t_arbre_zones& z) {
-  const t_polygone_3d& p = z.contour_Non_Flat_zone().polygone();
-  float a = p[0].x, b = p[0].x;
-  for (const t_vect3& v : p) {
-    a = std::min(a, v.x);
-    b = std::max(b, v.x);
-  }
-  return {a, b};
-}
-
-TEST(FluxRecouvrement, EachChildOfACutWithOverlapTakesHalfAsCutAndAsReopened) {
-  VoileZones source(t_moule::plan);
-  VoileZones cible(t_moule::plan);
-  t_arbre_zones& r = source.racine(kPlanPanneaux);
-  r.Couper_Zone(verticale(r, 1.5f), 0.3f);
-  const auto verifier = [](t_arbre_zones& z) {
-    const auto [a0, a1] = etendueX(*z.branche_a());
-    const auto [b0, b1] = etendueX(*z.branche_b());
-    EXPECT_NEAR(a0, 0.0f, 1e-4f);
-    EXPECT_NEAR(a1, 1.65f, 1e-4f);
-    EXPECT_NEAR(b0, 1.35f, 1e-4f);
-    EXPECT_NEAR(b1, 3.0f, 1e-4f);
-  };
-  {
-    SCOPED_TRACE("as cut");
-    verifier(r);
-  }
-  const std::string octets = ecrire(r);
-  t_arbre_zones& lu = cible.racine(kPlanPanneaux);
-  lire(lu, octets);
-  {
-    SCOPED_TRACE("reopened");
-    verifier(lu);
-  }
-  EXPECT_TRUE(memesOctets(ecrire(lu), octets));
-}
-
 TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
   t_fabriqueArbreZones fabrique;
   essai_plans::VoilePlans voile;
