@@ -51,14 +51,26 @@ std::string utf8Valide(std::string_view p_octets) {
 
 std::string texteXml(const pugi::xml_document& p_doc, const char* p_indent, unsigned p_format) {
   t_ecrivainTexte e;
-  // Texts and attributes leave them out themselves; comments and
-  // processing instructions are written as they stand.
-  p_doc.save(e, p_indent, p_format | pugi::format_skip_control_chars, pugi::encoding_utf8);
+  // pugixml writes a control character of a text or an attribute as a
+  // character reference ("&#09;" for a tab, which an attribute must keep);
+  // those XML 1.0 forbids are left out below. Comments and processing
+  // instructions are written as they stand.
+  p_doc.save(e, p_indent, p_format, pugi::encoding_utf8);
+  const std::string& s = e.texte;
   std::string texte;
-  texte.reserve(e.texte.size());
-  for (const char c : e.texte) {
-    const auto o = static_cast<unsigned char>(c);
-    if (o >= 0x20 || c == '\t' || c == '\n' || c == '\r') texte += c;
+  texte.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto o = static_cast<unsigned char>(s[i]);
+    if (s.compare(i, 2, "&#") == 0) {
+      std::size_t j = i + 2;
+      unsigned valeur = 0;
+      while (j < s.size() && j < i + 6 && s[j] >= '0' && s[j] <= '9') valeur = valeur * 10 + unsigned(s[j++] - '0');
+      if (j > i + 2 && j < s.size() && s[j] == ';' && valeur < 0x20 && valeur != 9 && valeur != 10 && valeur != 13) {
+        i = j;
+        continue;
+      }
+    }
+    if (o >= 0x20 || o == '\t' || o == '\n' || o == '\r') texte += s[i];
   }
   return utf8Valide(texte);
 }

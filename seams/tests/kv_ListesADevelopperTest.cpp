@@ -200,7 +200,8 @@ TEST_F(Jobs, JobsDevelopCopiesAndWriteOneNTVFile) {
     noms.push_back(p.identificateur());
     surfaces.push_back(p.CalcSurface());
   }
-  EXPECT_EQ(noms, (std::vector<std::string>{"A", "A", "B"}));
+  // Names are unique within the file: the second copy of A is told apart.
+  EXPECT_EQ(noms, (std::vector<std::string>{"A", "A_2", "B"}));
   ASSERT_EQ(surfaces.size(), 3u);
   EXPECT_NEAR(surfaces[0], 1.0f, 1e-4f);
   EXPECT_NEAR(surfaces[2], 2.0f, 1e-4f);

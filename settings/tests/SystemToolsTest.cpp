@@ -412,8 +412,6 @@ void ajouterPolyligne(t_liste_polygone_2d& list, std::vector<t_vect2> points) {
 
 }  // namespace
 
-// Nothing drawn: the header holds the version, the code page and the
-// extents other programs write for an empty drawing.
 // Nothing drawn: the unit box, which readers that frame the extents open.
 TEST_F(SystemToolsTest, EcrirePolylignesDXFOfAnEmptyListHasTheSectionsAndTheUnitBox) {
   const fs::path file = dir / "vide.dxf";
