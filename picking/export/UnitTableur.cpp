@@ -241,7 +241,12 @@ void t_Tableur::ImportFirstSheetFromOtherFile(const std::string& fileName) {
     montrer(kMessageTypeInconnu);
     return;
   }
-  const std::unique_ptr<t_Classeur> autre = chargerFichier(fileName);
+  // An old .xls, protected or large source is read by LibreOffice, as the
+  // workbook itself would be.
+  std::error_code err;
+  const std::unique_ptr<t_Classeur> autre =
+      std::filesystem::is_regular_file(fileName, err) && ClasseurPourCalc(fileName) ? ouvrirClasseurCalc(fileName)
+                                                                                    : chargerFichier(fileName);
   std::optional<std::size_t> premiere;
   for (std::size_t i = 0; i < autre->nombreFeuilles() && !premiere; ++i)
     if (autre->feuilleDeCellules(i)) premiere = i;

@@ -117,10 +117,12 @@ class t_Tableur {
   // Deletes the first sheet while more than one remains (so the last one
   // stays); stops at the first refusal.
   void DeleteAllSheetsExceptFirst();
-  // Copies the values of the first sheet of another workbook (either form)
-  // into a new sheet after the last, named after it (FindUniqueSheetName);
-  // formulas come as their last computed values, styles are not copied.
-  // Throws ErreurTableur when that file cannot be read.
+  // Copies the values of the first sheet of another workbook (.xlsx, .ods,
+  // or through LibreOffice an .xls, protected or large one, asking for its
+  // password) into a new sheet after the last, named after it
+  // (FindUniqueSheetName); formulas come as their last computed values,
+  // styles are not copied. Throws ErreurTableur when that file cannot be
+  // read or its password is not given.
   void ImportFirstSheetFromOtherFile(const std::string& fileName);
   // Does nothing.
   void addWorksheet(const std::string& name);

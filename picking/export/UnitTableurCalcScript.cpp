@@ -117,6 +117,9 @@ class Answers(unohelper.Base, XInteractionHandler):
                 return
 
 
+OOXML_FILTERS = ("Calc MS Excel 2007 XML", "Calc Office Open XML")
+
+
 # Open documents by number: their component, the filter they were read
 # with (the format they are stored in) and their password.
 docs = {}
@@ -249,7 +252,13 @@ def run(cmd, a):
         name = a[1] if len(a) > 1 and a[1] else filter_name
         key = a[2] if len(a) > 2 else password
         props = [prop("FilterName", name), prop("Overwrite", True)]
-        if key:
+        if key and name in OOXML_FILTERS:
+            # The Office Open XML filters take no plain password: they
+            # encrypt the whole package (Standard AES) from these values.
+            data = (uno.createUnoStruct("com.sun.star.beans.NamedValue", "OOXPassword", key),
+                    uno.createUnoStruct("com.sun.star.beans.NamedValue", "CryptoType", "Standard"))
+            props.append(prop("EncryptionData", uno.Any("[]com.sun.star.beans.NamedValue", data)))
+        elif key:
             props.append(prop("Password", key))
         doc.storeToURL(uno.systemPathToFileUrl(a[0]), tuple(props))
         return ("ok",)

@@ -71,6 +71,15 @@ std::vector<std::string> readBack(const fs::path& file, const fs::path& scratch,
   return lines;
 }
 
+// The independent reader fails on `file` with this password.
+bool readerRefuses(const fs::path& file, const fs::path& scratch, const std::string& password) {
+  const ProgramRun run = runAndWait("/usr/bin/python3",
+                                    {std::string(SAIL_TEST_DATA_DIR) + "/tableur_calc_check.py", "dump", file.string(),
+                                     (scratch / "refused.cells").string(), password},
+                                    {}, std::chrono::minutes(5), false);
+  return run.ended && run.exitCode != 0;
+}
+
 // Runs the export of study() into `file`, answering the file dialog and,
 // when given, the password question; returns its result.
 struct Export {
@@ -225,7 +234,11 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
   const struct {
     const char* name;
     const char* password;
-  } cases[] = {{"results.xls", ""}, {"results.xlsx", ""}, {"results.ods", ""}, {"protected.xls", "s3cret"}};
+  } cases[] = {{"results.xls", ""},
+               {"results.xlsx", ""},
+               {"results.ods", ""},
+               {"protected.xls", "s3cret"},
+               {"protected.xlsx", "s3cret"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir / c.name;
@@ -242,6 +255,9 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
                     {"Sheet1\tB3\tnumber\t12.5", "Sheet1\tC3\tnumber\t4.25"});
     EXPECT_EQ(joined(readBack(file, dir, c.password)), joined(expected));
     EXPECT_EQ(expected.at(0), protectedOne ? "encrypted\tyes" : "encrypted\tno");
+    if (protectedOne) {
+      EXPECT_TRUE(readerRefuses(file, dir, "wrong")) << "the workbook lost its password";
+    }
   }
   // LibreOffice worked on copies of its own: no lock file was left beside them.
   for (const fs::directory_entry& f : fs::directory_iterator(dir))
@@ -336,4 +352,41 @@ TEST_F(CalcWorkbooks, SheetsAndCellsThroughCalc) {
   EXPECT_EQ(back.getValue("B2", "Sheet1"), "12.50");
   EXPECT_EQ(back.getValue("IU1"), "Last");
   EXPECT_EQ(back.getValue("A1", "Imported"), "7");
+}
+
+TEST_F(CalcWorkbooks, TheFirstSheetOfAnOldOrProtectedWorkbookIsImported) {
+  // The sources are read through LibreOffice, whatever server holds the
+  // workbook they go into.
+  makeWorkbook(dir / "source.xls");
+  makeWorkbook(dir / "locked.xlsx", "s3cret");
+  const struct {
+    const char* into;
+    t_ServeurTableur server;
+    const char* source;
+    bool asksPassword;
+  } cases[] = {{"into.xlsx", t_ServeurTableur::Fichier, "source.xls", false},
+               {"into.ods", t_ServeurTableur::Calc, "source.xls", false},
+               {"into2.xlsx", t_ServeurTableur::Fichier, "locked.xlsx", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.into) + " from " + c.source);
+    ScriptedDialogs scripted;
+    ScopedDialogs installed(scripted);
+    if (c.asksPassword) scripted.answerInput(std::optional<std::string>("s3cret"));
+    t_Tableur t((dir / c.into).string(), 0, false, c.server);
+    t.setValue("A1", "mine");
+    t.ImportFirstSheetFromOtherFile((dir / c.source).string());
+    EXPECT_EQ(scripted.pendingAnswers(), 0u);
+    ASSERT_EQ(t.GetSheetsCount(), 2);
+    EXPECT_EQ(t.getValue("A1", "Sheet1"), "mine");
+    EXPECT_EQ(t.getValue("A1", "Sheet1_1"), "Name");
+    EXPECT_EQ(t.getValue("B2", "Sheet1_1"), "10");
+    EXPECT_EQ(t.getValue("D3", "Sheet1_1"), "kept");
+  }
+  // Escape at the password: nothing imported.
+  ScriptedDialogs scripted;
+  ScopedDialogs installed(scripted);
+  scripted.answerInput(std::nullopt);
+  t_Tableur t((dir / "into3.xlsx").string(), 0, false);
+  EXPECT_THROW(t.ImportFirstSheetFromOtherFile((dir / "locked.xlsx").string()), ErreurMotDePasseAbsent);
+  EXPECT_EQ(t.GetSheetsCount(), 1);
 }

@@ -2,9 +2,9 @@
 
 dump PATH OUT [PASSWORD]: every non-empty cell of every sheet, one line
 "sheet<TAB>cell<TAB>number|text<TAB>value" in sheet order, after a first
-line "encrypted<TAB>yes|no". .xls is read with xlrd (decrypted first with
-msoffcrypto when a password is given), .xlsx with openpyxl, .ods converted
-to .xlsx by LibreOffice headless first.
+line "encrypted<TAB>yes|no". .xls is read with xlrd, .xlsx with openpyxl,
+both decrypted first with msoffcrypto when a password is given (a wrong one
+fails); .ods is converted to .xlsx by LibreOffice headless first.
 """
 import io
 import os
@@ -67,17 +67,18 @@ def dump(path, out, password=None):
     data = open(path, "rb").read()
     lines = ["encrypted\t" + ("yes" if is_encrypted(data) else "no")]
     ext = os.path.splitext(path)[1].lower()
+    if password and ext in (".xls", ".xlsx"):
+        import msoffcrypto
+        office = msoffcrypto.OfficeFile(io.BytesIO(data))
+        # The Office Open XML reader checks the password only when asked to.
+        office.load_key(password=password, **({"verify_password": True} if ext == ".xlsx" else {}))
+        clear = io.BytesIO()
+        office.decrypt(clear)
+        data = clear.getvalue()
     if ext == ".xls":
-        if password:
-            import msoffcrypto
-            office = msoffcrypto.OfficeFile(io.BytesIO(data))
-            office.load_key(password=password)
-            clear = io.BytesIO()
-            office.decrypt(clear)
-            data = clear.getvalue()
         cells = cells_xls(data)
     elif ext == ".xlsx":
-        cells = cells_xlsx(path)
+        cells = cells_xlsx(io.BytesIO(data))
     else:
         work = tempfile.mkdtemp()
         try:
