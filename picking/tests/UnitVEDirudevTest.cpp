@@ -159,6 +159,30 @@ TEST_F(WindowTest, TheExportNameBoxOpensOverTheThirdColumnAndEnterStoresTheName)
   EXPECT_EQ(row(w, QStringLiteral("Length"))->text(2), QStringLiteral("Len"));
 }
 
+TEST_F(WindowTest, TheLibreOfficeExportEntryTogglesTheSettingThatTheEndOfTheProgramSaves) {
+  const std::string root = "Software\\qtd\\Trov2K\\";
+  {
+    TFormVEDirudev w(app);
+    ASSERT_TRUE(w.TBXItemExcelThroughLibreOffice->isCheckable());
+    EXPECT_EQ(w.TBXItemExcelThroughLibreOffice->text(), QStringLiteral("Excel export through LibreOffice"));
+    EXPECT_FALSE(w.TBXItemExcelThroughLibreOffice->isChecked());
+    w.TBXItemExcelThroughLibreOffice->trigger();
+    EXPECT_TRUE(w.TBXItemExcelThroughLibreOffice->isChecked());
+    EXPECT_TRUE(app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
+    const t_ConfigSaveResult saved = app.SaveToRegistre(root);
+    EXPECT_TRUE(saved) << saved.registryError << saved.fileError;
+  }
+  // The next start reads it back and the entry shows it; unchecking clears it.
+  t_ZovuzareDediroru next;
+  ASSERT_TRUE(next.InitFromRegistre(root));
+  EXPECT_TRUE(next.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
+  TFormVEDirudev w(next);
+  EXPECT_TRUE(w.TBXItemExcelThroughLibreOffice->isChecked());
+  w.TBXItemExcelThroughLibreOffice->trigger();
+  EXPECT_FALSE(next.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice);
+  EXPECT_FALSE(w.TBXItemExcelThroughLibreOffice->isChecked());
+}
+
 // Runs p_act on the next modal dialog once it is open.
 void onNextDialog(const std::function<void(QWidget*)>& p_act) {
   auto* poll = new QTimer;

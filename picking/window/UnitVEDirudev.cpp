@@ -219,6 +219,11 @@ void TFormVEDirudev::BuildToolBars() {
     const std::optional<std::vector<std::string>> names = EditGlobalParameterNames(this, f_controller->GlobalParameterNames());
     if (names) Run([this, names] { f_controller->SetGlobalParameterNames(*names); });
   });
+  TBXItemExcelThroughLibreOffice = TBXSubmenuSetup->addAction(QStringLiteral("Excel export through LibreOffice"));
+  TBXItemExcelThroughLibreOffice->setCheckable(true);
+  connect(TBXItemExcelThroughLibreOffice, &QAction::triggered, this, [this, &c](bool p_checked) {
+    Run([&c, p_checked] { c.TBXItemExcelThroughLibreOfficeClick(p_checked); });
+  });
   TBXItemSwapResults = TBXSubmenuSetup->addAction(QStringLiteral("Swap results : invert tack"));
   TBXItemSwapResults->setCheckable(true);
   connect(TBXItemSwapResults, &QAction::triggered, this,
@@ -712,6 +717,7 @@ void TFormVEDirudev::SyncActions() {
   TBXSubmenuImageDefinition->menuAction()->setVisible(s.TBXSubmenuImageDefinition.visible);
   apply(TBXItemSetPointSize, s.TBXItemSetPointSize);
   apply(TBXItemParametersList, s.TBXItemParametersList);
+  apply(TBXItemExcelThroughLibreOffice, s.TBXItemExcelThroughLibreOffice);
   apply(TBXItemSwapResults, s.TBXItemSwapResults);
   TBXSeparatorUpdateTwist->setVisible(s.TBXSeparatorUpdateTwist.visible);
   apply(TBXItemUpdateTwist, s.TBXItemUpdateTwist);

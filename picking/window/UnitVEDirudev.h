@@ -84,6 +84,7 @@ class TFormVEDirudev : public QMainWindow {
   QMenu* TBXSubmenuImageDefinition = nullptr;
   QAction* TBXItemSetPointSize = nullptr;
   QAction* TBXItemParametersList = nullptr;
+  QAction* TBXItemExcelThroughLibreOffice = nullptr;
   QAction* TBXItemSwapResults = nullptr;
   QAction* TBXSeparatorUpdateTwist = nullptr;
   QAction* TBXItemUpdateTwist = nullptr;

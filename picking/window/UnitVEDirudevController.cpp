@@ -71,6 +71,7 @@ TVEDirudevController::TVEDirudevController(TGraphicEditor32& p_editor, t_Zovuzar
   Controls.TBXItemLockPicking.imageIndex = 15;
   Controls.TBXItemWhiteAboveBlackUnder.checked = true;
   LoadSettings();
+  Controls.TBXItemExcelThroughLibreOffice.checked = f_app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice;
 
   // The editor as the form sets it up.
   f_editor.SetCadrageHistorique(false);
@@ -731,6 +732,11 @@ void TVEDirudevController::TBXItemSwapResultsClick(bool p_checked) {
 
 void TVEDirudevController::TBXItemUpdateTwistClick(bool p_checked) {
   if (f_interfaceConnected) Controls.TBXItemUpdateTwist.checked = p_checked;
+}
+
+void TVEDirudevController::TBXItemExcelThroughLibreOfficeClick(bool p_checked) {
+  f_app.ConfigTrov2004().f_config.Misc.ExcelExportThroughLibreOffice = p_checked;
+  Controls.TBXItemExcelThroughLibreOffice.checked = p_checked;
 }
 
 void TVEDirudevController::RadioViewPointClick(bool p_fromDeck) {

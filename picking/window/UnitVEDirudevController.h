@@ -151,6 +151,9 @@ struct t_VEDirudevControls {
   t_itemState TBXItemColor{"Color"};
   t_itemState TBXItemSetPointSize{"Set point size"};
   t_itemState TBXItemParametersList{"Edit parameters list"};
+  // Checked while the program's setting sends every Excel export through
+  // LibreOffice Calc.
+  t_itemState TBXItemExcelThroughLibreOffice{"Excel export through LibreOffice"};
   t_itemState TBXItemSwapResults{"Swap results : invert tack"};
   t_itemState TBXSeparatorUpdateTwist;
   t_itemState TBXItemUpdateTwist{"Update twist"};
@@ -354,6 +357,8 @@ class TVEDirudevController {
   void TBXItemAutoscaleClick(bool p_checked);
   void TBXItemSwapResultsClick(bool p_checked);
   void TBXItemUpdateTwistClick(bool p_checked);
+  // Stores the choice in the program's settings, saved with them at the end.
+  void TBXItemExcelThroughLibreOfficeClick(bool p_checked);
   void RadioViewPointClick(bool p_fromDeck);
   void RadioTackClick(bool p_starboard);
   // The heights of the comments panels, before the settings are written.
