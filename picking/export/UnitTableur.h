@@ -13,7 +13,8 @@
 //   automation bridge (UnitTableurCalc), for what the file server does not
 //   take: old binary .xls workbooks, password-protected ones (the password
 //   is asked through the installed dialogs) and workbooks too large for
-//   memory. The document is stored back in its own format.
+//   memory. The document is stored back in its own format, with its
+//   password.
 // Either way the save goes through a temporary file beside the target, so
 // a failed save leaves the old file whole.
 //

@@ -247,12 +247,12 @@ class t_ClasseurCalc final : public t_Classeur {
       }
     } effacer{sortie};
     demander({"store", sortie.string()});
-    // LibreOffice cannot put every format's protection back (an .xlsx comes
-    // out in clear): such a workbook is not written rather than unprotected.
+    // Should a store come out in clear after all (a filter that ignores the
+    // password), the workbook is not written rather than unprotected.
     if (f_protege && f_session->demander({"protected", sortie.string()}).at(0) != "yes")
       throw ErreurTableur("LibreOffice cannot save this workbook (" + f_extension +
-                          ") with its password: nothing was written, so that it stays protected. Save it as .ods "
-                          "or .xls with a password, or remove the password, and export again.");
+                          ") with its password: nothing was written, so that it stays protected. Save it as .ods, "
+                          ".xls or .xlsx with a password, or remove the password, and export again.");
     return lireFichierEntier(sortie);
   }
 
