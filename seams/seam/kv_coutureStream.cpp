@@ -170,6 +170,37 @@ class t_ecritureChamps {
   std::string f_version;
 };
 
+// Takes each field as the writer would write it, apart, with its name.
+class t_releveChamps {
+ public:
+  explicit t_releveChamps(std::string p_version) : f_version(std::move(p_version)) {}
+  bool present(std::string_view p_date) const { return dateVersionAnterieure(p_date, f_version); }
+  template <class T>
+  void champ(const std::string& p_nom, const T& v) {
+    releve(p_nom, [&](t_ecritureChamps& e) { e.champ(p_nom, v); });
+  }
+  template <class T>
+  void octet(const std::string& p_nom, const T& v) {
+    releve(p_nom, [&](t_ecritureChamps& e) { e.octet(p_nom, v); });
+  }
+  template <class T, class U>
+  void defaut(T&, const U&) {}
+  void fenetres(const t_liste_polygone_2d& p_fenetres) {
+    releve("window outlines", [&](t_ecritureChamps& e) { e.fenetres(p_fenetres); });
+  }
+  std::vector<std::pair<std::string, std::string>> champs;
+
+ private:
+  template <class Ecrire>
+  void releve(const std::string& p_nom, Ecrire&& p_ecrire) {
+    std::string octets;
+    t_ecritureChamps e(octets, f_version);
+    p_ecrire(e);
+    champs.emplace_back(p_nom, std::move(octets));
+  }
+  std::string f_version;
+};
+
 template <class Io>
 void champsLatte(Io& io, float& p_longueurLatte, t_reglagesCouture& r) {
   if (io.present(kDateLongueurLatte)) {
@@ -698,4 +729,27 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   champsPatchInterne(io, r);
   champsTangentes(io, f_dispoContraintesTgte1, f_dispoContraintesTgte2);
   champsCouleur(io, f_couleurMaillage);
+}
+
+std::vector<std::pair<std::string, std::string>> t_couture::champsEnregistrement(const t_chaine8& p_version) const {
+  // The table's parts take their fields to fill them on reading; this
+  // walker only reads them.
+  t_couture& c = const_cast<t_couture&>(*this);
+  t_reglagesCouture& r = c.f_reglages;
+  t_dispoContraintes& d = c.f_dispoContraintes;
+  t_releveChamps io(p_version.texte());
+  champsLatte(io, c.f_LongueurLatte, r);
+  champsModes(io, d, c.f_indiceCoinAv1, c.f_indiceCoinAv2);
+  champsExtremite(io, d.modeP1, d.ratioP1, d.longDevToP1, d.AngleCstP1, d.AngleP1, "end 1");
+  champsExtremite(io, d.modeP2, d.ratioP2, d.longDevToP2, d.AngleCstP2, d.AngleP2, "end 2");
+  champsDefinitionPatch(io, d);
+  champsRecouvrement(io, d, c.f_recouvrement, c.f_recouADroite, r);
+  io.champ("curve kind", static_cast<std::int32_t>(f_courbe->Gettype_courbe()));
+  io.champ("dart curve kind", static_cast<std::int32_t>(f_courbe_pince->Gettype_courbe()));
+  io.champ("element kind", static_cast<std::int32_t>(f_TypeCouture));
+  champsElement(io, r, c.f_listePolygoneFenetre);
+  champsPatchInterne(io, r);
+  champsTangentes(io, c.f_dispoContraintesTgte1, c.f_dispoContraintesTgte2);
+  champsCouleur(io, c.f_couleurMaillage);
+  return std::move(io.champs);
 }
