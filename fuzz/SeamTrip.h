@@ -3,11 +3,13 @@
 // writer measures the ends again, against what the reader reads from our
 // writer's record. Every stored field must come back as the same bytes (a
 // field the record's own version lacked holds the reader's value for it,
-// and is compared so), and the curves and ends lie where they lay.
+// and is compared so) but the ends' values, and the curves and ends lie
+// where they lay.
 #include "fuzz/Trip.h"
 #include "geometry/text/TextTools.h"
 #include "seams/seam/kv_couture.h"
 
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,8 +27,10 @@ struct SeamTripRead {
   t_vect3 debut, fin;
 };
 
-inline SeamTripRead seamTripRead(const t_couture& c) {
-  return {c.champsEnregistrement(seamTripVersion()), c.courbe().GetPolygone2d(), c.courbe_pince().GetPolygone2d(),
+// The fields a record of `version` holds: one written at an older version
+// than the seam was read at cannot keep the later ones.
+inline SeamTripRead seamTripRead(const t_couture& c, const t_chaine8& version = seamTripVersion()) {
+  return {c.champsEnregistrement(version), c.courbe().GetPolygone2d(), c.courbe_pince().GetPolygone2d(),
           c.pointDeb(), c.pointFin()};
 }
 
@@ -54,9 +58,34 @@ inline void seamTripSamePoints(const t_polygone_2d& a, const t_polygone_2d& b, c
   }
 }
 
+// The ends' stored values, which the writer measures again from where the
+// ends lie (a tree moves its seams after reading them, a NaN angle placed
+// nothing): compared through the ends and curves they place.
+inline bool seamTripMeasured(const std::string& p_champ) {
+  for (const char* mesure : {"position of ", "angle of ", "corner before "}) {
+    if (p_champ.rfind(mesure, 0) == 0) return true;
+  }
+  return false;
+}
+
 inline void seamTripSame(const SeamTripRead& a, const SeamTripRead& b, const std::string& which) {
   tripSame(a.champs.size() == b.champs.size(), which + ": the field count");
+  // With TRIP_DEBUG set, every field that differs is named first.
+  if (std::getenv("TRIP_DEBUG") != nullptr) {
+    for (std::size_t i = 0; i < a.champs.size(); ++i) {
+      if (a.champs[i] == b.champs[i]) continue;
+      std::fprintf(stderr, "%s: %s differs", which.c_str(), a.champs[i].first.c_str());
+      if (a.champs[i].second.size() == 4 && b.champs[i].second.size() == 4) {
+        float x = 0, y = 0;
+        std::memcpy(&x, a.champs[i].second.data(), 4);
+        std::memcpy(&y, b.champs[i].second.data(), 4);
+        std::fprintf(stderr, " (as a Single %.9g then %.9g)", x, y);
+      }
+      std::fprintf(stderr, "\n");
+    }
+  }
   for (std::size_t i = 0; i < a.champs.size(); ++i) {
+    if (seamTripMeasured(a.champs[i].first)) continue;
     tripSame(a.champs[i] == b.champs[i], which + ": " + a.champs[i].first);
   }
   seamTripSamePoints(a.courbe, b.courbe, which + ": the curve");

@@ -1,12 +1,17 @@
 // Zone tree records and material group lists. The first byte chooses: bit 0
 // a group list (else a tree, read into the root of a panels plan on a flat
-// mould); the next eight are the date tag, the rest the record. A record
-// accepted is written back at its tag (when the tree may be written at it),
-// read again and written again: both writes are the same, layered trees too.
+// mould); the next eight are the date tag, the rest the record. A tree
+// accepted is written back at its tag (when the tree may be written at it)
+// and read again: every zone, branch and layer is there again, each holding
+// the seams it held as read (`SeamTrip.h`: the split seam, the mesher's, the
+// listed ones, string-sail curves, internal patches, 3DL guides; the fields
+// a record of the tag holds), layered trees too; the second tree written again gives the first write's bytes.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SeamTrip.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/ZoneTreeSail.h"
 #include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_parcoursArbre.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +49,51 @@ bool memesAuPasPres(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Reads p_octets into the root of a new panels plan and writes it back.
-std::string relire(fuzz_arbre::VoileArbres& p_voile, const std::string& p_octets, const t_chaine8& p_tag) {
-  auto plan = p_voile.nouveauPlan();
-  std::istringstream in(p_octets);
-  fuzz_arbre::racine(*plan).Lire_Stream(in, p_tag, nullptr);
-  return ecrire(fuzz_arbre::racine(*plan), p_tag);
+// What a tree holds, zone by zone in the walk's order: its shape (split,
+// layer and list counts) and its seams as read, each named by where it is.
+struct ArbreLu {
+  std::vector<std::string> forme;
+  std::vector<std::pair<std::string, SeamTripRead>> coutures;
+};
+
+ArbreLu relever(t_arbre_zones& p_racine, const t_chaine8& p_tag) {
+  ArbreLu lu;
+  int zone = 0;
+  parcourirArbre(p_racine, [&](t_arbre_zones& z) {
+    const std::string ici = "zone " + std::to_string(zone++);
+    lu.forme.push_back(ici + ": split " + std::to_string(z.estDivisee()) + ", layers " +
+                       std::to_string(z.Layers().Count()) + ", seams " + std::to_string(z.NbCoutures()) +
+                       ", string-sail curves " + std::to_string(z.NbCourbeStringSail()) + ", patches " +
+                       std::to_string(z.NbPatchesInternes()) + ", 3DL groups " + std::to_string(z.NbCoutures3DL()) +
+                       ", outline modifications " + std::to_string(z.NbModifsContour()));
+    const auto couture = [&](const std::string& quoi, const t_couture* c) {
+      if (c != nullptr) lu.coutures.emplace_back(ici + ", " + quoi, seamTripRead(*c, p_tag));
+    };
+    couture("the split seam", z.couture_fille());
+    couture("the mesher's seam", z.couture_mailleur());
+    for (int i = 0; i < z.NbCoutures(); ++i) couture("seam " + std::to_string(i), &z.GetCouture(i));
+    for (int i = 0; i < z.NbCourbeStringSail(); ++i) {
+      couture("string-sail curve " + std::to_string(i), &z.GetCourbeStringSail(i));
+    }
+    for (int i = 0; i < z.NbPatchesInternes(); ++i) couture("patch " + std::to_string(i), &z.GetPatchInterne(i));
+    for (int i = 0; i < z.NbCoutures3DL(); ++i) {
+      const t_couture3DL& g = z.GetCouture3DL(i);
+      lu.forme.push_back(ici + ", 3DL group " + std::to_string(i) + ": " + std::to_string(g.NbCouturesEntre()) +
+                         " seams between");
+      couture("3DL group " + std::to_string(i) + " first guide", &g.Couture1());
+      couture("3DL group " + std::to_string(i) + " second guide", &g.Couture2());
+    }
+  });
+  return lu;
+}
+
+void memeArbre(const ArbreLu& a, const ArbreLu& b) {
+  tripSame(a.forme.size() == b.forme.size(), "the zone count");
+  for (std::size_t i = 0; i < a.forme.size(); ++i) tripSame(a.forme[i] == b.forme[i], a.forme[i]);
+  tripSame(a.coutures.size() == b.coutures.size(), "the seam count");
+  for (std::size_t i = 0; i < a.coutures.size(); ++i) {
+    seamTripSame(a.coutures[i].second, b.coutures[i].second, a.coutures[i].first);
+  }
 }
 
 void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
@@ -63,8 +107,21 @@ void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
     return;  // refused: the cutting plan reports it
   }
   if (!t_arbre_zones::versionEcrivable(p_tag)) return;
+  // Taken before writing: the writer measures the seams' ends again.
+  const ArbreLu lu = relever(r, p_tag);
   const std::string premier = ecrire(r, p_tag);
-  const std::string second = relire(voile, premier, p_tag);
+  auto plan2 = voile.nouveauPlan();
+  t_arbre_zones& r2 = fuzz_arbre::racine(*plan2);
+  {
+    std::istringstream relu(premier);
+    try {
+      r2.Lire_Stream(relu, p_tag, nullptr);
+    } catch (const ErreurFluxArbreZones& e) {
+      tripFail(std::string("a tree into one its reader refuses: ") + e.what());
+    }
+  }
+  memeArbre(lu, relever(r2, p_tag));
+  const std::string second = ecrire(r2, p_tag);
   if (!memesAuPasPres(premier, second)) {
     std::size_t i = 0;
     while (i < premier.size() && i < second.size() && premier[i] == second[i]) ++i;
