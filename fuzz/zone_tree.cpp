@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -96,30 +97,62 @@ void memeArbre(const ArbreLu& a, const ArbreLu& b) {
   }
 }
 
-void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
-  static fuzz_arbre::VoileArbres voile;
-  auto plan = voile.nouveauPlan();
-  t_arbre_zones& r = fuzz_arbre::racine(*plan);
+// The reader's message for a seam end whose corner the outline lacks, and
+// which it puts on the last corner segment.
+class MessagesLecture : public SilentDialogs {
+ public:
+  void showMessage(const std::string& p_texte) override {
+    if (p_texte.starts_with("Be careful, bug seg")) ++f_coinsRemis;
+  }
+  int coinsRemis() const { return f_coinsRemis; }
+  void oublier() { f_coinsRemis = 0; }
+
+ private:
+  int f_coinsRemis = 0;
+};
+
+MessagesLecture& messages() {
+  static MessagesLecture m;
+  return m;
+}
+
+// The tree read from p_octets into the root of p_plan; a refusal of what
+// our own writer wrote is a finding.
+t_arbre_zones& relire(t_plan_de_coupe& p_plan, const std::string& p_octets, const t_chaine8& p_tag) {
+  t_arbre_zones& r = fuzz_arbre::racine(p_plan);
   std::istringstream in(p_octets);
   try {
     r.Lire_Stream(in, p_tag, nullptr);
+  } catch (const ErreurFluxArbreZones& e) {
+    tripFail(std::string("a tree into one its reader refuses: ") + e.what());
+  }
+  return r;
+}
+
+void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
+  static fuzz_arbre::VoileArbres voile;
+  auto plan = voile.nouveauPlan();
+  t_arbre_zones* r = &fuzz_arbre::racine(*plan);
+  std::istringstream in(p_octets);
+  messages().oublier();
+  try {
+    r->Lire_Stream(in, p_tag, nullptr);
   } catch (const ErreurFluxArbreZones&) {
     return;  // refused: the cutting plan reports it
   }
   if (!t_arbre_zones::versionEcrivable(p_tag)) return;
+  // A tree whose reading put a seam end back on its outline (a stored
+  // corner the outline lacks) is compared from the tree its first write
+  // reads into: the seam placed anew shapes the zones below it, whose own
+  // seams may then name corners their outlines no longer have; one trip
+  // settles it.
+  auto planRegle = voile.nouveauPlan();
+  if (messages().coinsRemis() > 0) r = &relire(*planRegle, ecrire(*r, p_tag), p_tag);
   // Taken before writing: the writer measures the seams' ends again.
-  const ArbreLu lu = relever(r, p_tag);
-  const std::string premier = ecrire(r, p_tag);
+  const ArbreLu lu = relever(*r, p_tag);
+  const std::string premier = ecrire(*r, p_tag);
   auto plan2 = voile.nouveauPlan();
-  t_arbre_zones& r2 = fuzz_arbre::racine(*plan2);
-  {
-    std::istringstream relu(premier);
-    try {
-      r2.Lire_Stream(relu, p_tag, nullptr);
-    } catch (const ErreurFluxArbreZones& e) {
-      tripFail(std::string("a tree into one its reader refuses: ") + e.what());
-    }
-  }
+  t_arbre_zones& r2 = relire(*plan2, premier, p_tag);
   memeArbre(lu, relever(r2, p_tag));
   const std::string second = ecrire(r2, p_tag);
   if (!memesAuPasPres(premier, second)) {
@@ -147,7 +180,7 @@ void groupes(const std::string& p_octets, const t_chaine8& p_tag) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static SilentDialogs silent;
+  (void)messages();
   FuzzInput in(data, size);
   const std::uint8_t choix = in.byte();
   const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));
