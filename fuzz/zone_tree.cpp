@@ -5,7 +5,9 @@
 // and read again: every zone, branch and layer is there again, each holding
 // the seams it held as read (`SeamTrip.h`: the split seam, the mesher's, the
 // listed ones, string-sail curves, internal patches, 3DL guides; the fields
-// a record of the tag holds), layered trees too; the second tree written again gives the first write's bytes.
+// a record of the tag holds), layered trees too; the second tree written
+// again gives the first write's bytes. A tree whose reading put a seam end
+// back on its outline is compared from the tree its first write reads into.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SeamTrip.h"
 #include "fuzz/SilentDialogs.h"
