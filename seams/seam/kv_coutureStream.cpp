@@ -201,13 +201,20 @@ class t_releveChamps {
   std::string f_version;
 };
 
+// A field of the versions after p_date; p_absent is what a record of an
+// earlier version reads as.
+template <class Io, class T, class U>
+void champDate(Io& io, std::string_view p_date, const std::string& p_nom, T& v, const U& p_absent) {
+  if (io.present(p_date)) {
+    io.champ(p_nom, v);
+  } else {
+    io.defaut(v, p_absent);
+  }
+}
+
 template <class Io>
 void champsLatte(Io& io, float& p_longueurLatte, t_reglagesCouture& r) {
-  if (io.present(kDateLongueurLatte)) {
-    io.champ("batten length", p_longueurLatte);
-  } else {
-    io.defaut(p_longueurLatte, -1.0f);
-  }
+  champDate(io, kDateLongueurLatte, "batten length", p_longueurLatte, -1.0f);
   if (io.present(kDateParamLatte)) {
     io.champ("batten length parameter", r.f_ParamLongueurLatte);
     io.champ("batten length parameter kind", r.f_TypeParamLongueurLatte);
@@ -217,21 +224,9 @@ void champsLatte(Io& io, float& p_longueurLatte, t_reglagesCouture& r) {
     io.defaut(r.f_TypeParamLongueurLatte, 0);
     io.defaut(r.f_LatteCalibree, false);
   }
-  if (io.present(kDateRayonEtCouleur)) {
-    io.champ("batten radius", r.f_rayonLatte);
-  } else {
-    io.defaut(r.f_rayonLatte, 0.0125f);
-  }
-  if (io.present(kDateLatteSansModifContour)) {
-    io.champ("batten keeps the outline", r.f_LatteSansModifContour);
-  } else {
-    io.defaut(r.f_LatteSansModifContour, false);
-  }
-  if (io.present(kDateFibreHorsContour)) {
-    io.champ("fibre outside the outline", r.f_AllowFibreOutsideOutline);
-  } else {
-    io.defaut(r.f_AllowFibreOutsideOutline, true);
-  }
+  champDate(io, kDateRayonEtCouleur, "batten radius", r.f_rayonLatte, 0.0125f);
+  champDate(io, kDateLatteSansModifContour, "batten keeps the outline", r.f_LatteSansModifContour, false);
+  champDate(io, kDateFibreHorsContour, "fibre outside the outline", r.f_AllowFibreOutsideOutline, true);
 }
 
 // The ends' modes and references; a field a version lacks keeps the value
@@ -280,11 +275,7 @@ void champsRecouvrement(Io& io, t_dispoContraintes& d, float& p_recouvrement, bo
   }
   io.champ("overlap", p_recouvrement);
   if (io.present(kDateVariableRecouvrement)) io.champ("overlap variable", r.f_VariableRecouvrement);
-  if (io.present(kDateRecouADroite)) {
-    io.champ("overlap on the right", p_recouADroite);
-  } else {
-    io.defaut(p_recouADroite, true);
-  }
+  champDate(io, kDateRecouADroite, "overlap on the right", p_recouADroite, true);
   if (io.present(kDateDoubleRecou)) {
     io.champ("double overlap", r.f_doubleRecou);
     io.champ("double overlap on the right", r.f_doubleRecouDroite);
@@ -325,11 +316,7 @@ void champsElement(Io& io, t_reglagesCouture& r, t_liste_polygone_2d& p_fenetres
   io.champ("window angle", r.f_AngleFenetre);
   io.champ("window width", r.f_LargeurFenetre);
   io.champ("window height", r.f_HauteurFenetre);
-  if (io.present(kDateLogo)) {
-    io.champ("logo projection", r.f_projectionLocaleDXFLogo);
-  } else {
-    io.defaut(r.f_projectionLocaleDXFLogo, false);
-  }
+  champDate(io, kDateLogo, "logo projection", r.f_projectionLocaleDXFLogo, false);
   if (io.present(kDateListeFenetres)) {
     io.fenetres(p_fenetres);
   } else if (io.present(kDateFenetre)) {
@@ -347,16 +334,8 @@ void champsElement(Io& io, t_reglagesCouture& r, t_liste_polygone_2d& p_fenetres
   } else {
     io.defaut(r.f_PrintedTextHeight, 0.0f);
   }
-  if (io.present(kDateCutAwayTracage)) {
-    io.champ("cut-away drawing mode", r.f_CutAwayModeTracage);
-  } else {
-    io.defaut(r.f_CutAwayModeTracage, 1);
-  }
-  if (io.present(kDateCutAwayDefinition)) {
-    io.champ("cut-away definition mode", r.f_CutAwayModeDefinition);
-  } else {
-    io.defaut(r.f_CutAwayModeDefinition, 0);
-  }
+  champDate(io, kDateCutAwayTracage, "cut-away drawing mode", r.f_CutAwayModeTracage, 1);
+  champDate(io, kDateCutAwayDefinition, "cut-away definition mode", r.f_CutAwayModeDefinition, 0);
   if (io.present(kDateTexteEtCutAway)) {
     io.champ("cut-away AB", r.f_CutAwayAB);
     io.champ("cut-away BC", r.f_CutAwayBC);
@@ -378,11 +357,7 @@ void champsElement(Io& io, t_reglagesCouture& r, t_liste_polygone_2d& p_fenetres
 
 template <class Io>
 void champsPatchInterne(Io& io, t_reglagesCouture& r) {
-  if (io.present(kDatePatchInterne)) {
-    io.champ("internal patch kind", r.f_type_couture_patch_interne);
-  } else {
-    io.defaut(r.f_type_couture_patch_interne, 0);
-  }
+  champDate(io, kDatePatchInterne, "internal patch kind", r.f_type_couture_patch_interne, 0);
 }
 
 template <class Io>
