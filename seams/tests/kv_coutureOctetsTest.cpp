@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -62,6 +63,43 @@ TEST(OctetsCouture, KeptRecordsReadAndWriteTheKeptBytes) {
     if (!obtenu.empty()) ++vus;
   }
   EXPECT_GE(vus, 11);
+}
+
+// The fields a seam lists are those its record holds: read from a kept
+// record, listed, then written, the fields with the two curves between the
+// curve kinds and the element kind give the written bytes.
+TEST(OctetsCouture, TheListedFieldsAreTheWrittenRecord) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installees(dialogues);
+  const std::filesystem::path dossier = std::filesystem::path(SAIL_TEST_DATA_DIR) / "seam_records";
+  const t_chaine8 version = t_chaine8::depuis("06062012");
+  for (const char* nom : {"batten", "cut_away_clew", "reef_windows", "seam_bezier", "seam_polar"}) {
+    SCOPED_TRACE(nom);
+    const std::string entree = lireFichier(dossier / nom);
+    VoileMoule voile(t_moule::plan);
+    ZoneMoule zone(voile, (entree.at(0) & 4) != 0 ? kPlanLattes : kPlanPanneaux);
+    std::istringstream flux(entree.substr(9));
+    const t_lectureCouture lue = t_couture::loadfromStream(&zone, flux, t_chaine8::depuis(entree.substr(1, 8)),
+                                                           (entree[0] & 1) != 0, (entree[0] & 2) != 0, 0);
+    ASSERT_TRUE(lue) << lue.description;
+    const auto champs = lue.couture->champsEnregistrement(version);
+    std::ostringstream courbes;
+    lue.couture->courbe().ecrire_sur_stream(courbes, version);
+    lue.couture->courbe_pince().ecrire_sur_stream(courbes, version);
+    std::string attendu;
+    for (const auto& [champ, octets] : champs) {
+      if (champ == "element kind") attendu += courbes.str();
+      attendu += octets;
+    }
+    std::ostringstream ecrit;
+    lue.couture->ecrire_sur_stream(ecrit, version);
+    EXPECT_TRUE(ecrit.str() == attendu);
+    // Each field once.
+    std::set<std::string> noms;
+    for (const auto& [champ, octets] : champs) {
+      if (champ != "colour" && champ.rfind("tangent", 0) != 0) EXPECT_TRUE(noms.insert(champ).second) << champ;
+    }
+  }
 }
 
 }  // namespace kv_couture_octets_test
