@@ -149,7 +149,9 @@ class t_ecritureChamps {
   void champ(const std::string&, std::int32_t v) { fourreau_flux::ecrireEntier(f_o, v); }
   void champ(const std::string&, bool v) { fourreau_flux::ecrireBooleen(f_o, v); }
   void champ(const std::string&, const std::string& v) { fourreau_flux::ecrireChaine255(f_o, v); }
-  void octet(const std::string&, std::int32_t v) { fourreau_flux::ecrireOctet(f_o, static_cast<std::uint8_t>(v & 0xFF)); }
+  void octet(const std::string&, std::int32_t v) {
+    fourreau_flux::ecrireOctet(f_o, static_cast<std::uint8_t>(v & 0xFF));
+  }
   void octet(const std::string&, std::uint8_t v) { fourreau_flux::ecrireOctet(f_o, v); }
   template <class T, class U>
   void defaut(T&, const U&) {}
