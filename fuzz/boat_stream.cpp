@@ -1,16 +1,25 @@
 // The boat stream: the first byte picks the version tag the stream is read
 // at, the rest is the stream. A boat read is written at the current tag and
-// read again; that boat's write, read again, must write the same bytes. A
-// refused stream must leave the boat as it was.
+// read again: the same sail entries (sail name and identifier, drawn flag,
+// attachments, triangulation index and model name, native triangulation
+// identifier; the entry's sail file and triangulation, formats with trips
+// of their own, through the bytes each entry writes) and the same rig
+// names as read. That boat's write, read again, must write the same bytes.
+// A refused stream must leave the boat as it was.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
 #include "fuzz/SilentDialogs.h"
+#include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/boat/kv_bateau.h"
+#include "sail/voile/kv_voileSk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +29,36 @@ std::string ecrire(t_bateau& b) {
   std::ostringstream o;
   b.WriteToStream(o, t_chaine8::depuis(kTags[0]), "");
   return o.str();
+}
+
+// What a boat read holds, entry by entry, then its rig's names.
+std::vector<std::string> relever(t_bateau& b) {
+  std::vector<std::string> lu;
+  const t_liste_voiles& l = b.liste_voiles();
+  for (int i = 0; i < l.Count(); ++i) {
+    const t_elt_listeVoiles& e = *l.GetElt(i);
+    // Written only with its sail, as the boat writes it.
+    if (e.VoileSk() == nullptr) continue;
+    const std::string ici = "sail entry " + std::to_string(lu.size()) + " ";
+    lu.push_back(ici + "sail " + e.VoileSk()->filename() + " | " + e.VoileSk()->identificateur() + " | drawn " +
+                 std::to_string(e.VoileSk()->aDessiner()));
+    lu.push_back(ici + "attachments " + std::to_string(e.AttachmentsMode) + " " +
+                 std::to_string(e.AttachmentsFixedPoint) + " " + std::to_string(e.AttachmentsOrientationPoint));
+    lu.push_back(ici + "triangulation " + std::to_string(e.indiceTriBateau) + " | " + e.NomModele + " | " +
+                 (e.TriNative() != nullptr ? e.TriNative()->identificateur() : std::string("(none)")));
+    std::ostringstream o;
+    e.WriteToStream(o, t_chaine8::depuis(kTags[0]));
+    lu.push_back(ici + "bytes " + o.str());
+  }
+  for (const std::string& nom : b.GetListeNomAncrages()) lu.push_back("rig name " + nom);
+  return lu;
+}
+
+void memeBateau(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    tripSame(a[i] == b[i], a[i].substr(0, a[i].find(" bytes ") == std::string::npos ? 80 : a[i].find(" bytes ") + 6));
+  }
+  tripSame(a.size() == b.size(), "the boat's entry and rig name count");
 }
 
 // Reads p_octets at the current tag into a new boat and writes it again.
@@ -47,7 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first save normalises what the format lets differ (an empty rig is
   // written as an empty frame, which reads back as one); from then on a
   // save reads back writing the same bytes.
-  const std::string normalise = relire(ecrire(b), "our own write");
+  const std::vector<std::string> lu = relever(b);
+  const std::string premier = ecrire(b);
+  {
+    std::istringstream relu(premier);
+    t_bateau n;
+    const t_resultatLecture r = n.LoadBoatFromStream(relu, t_chaine8::depuis(kTags[0]), nullptr, "");
+    if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
+    memeBateau(lu, relever(n));
+  }
+  const std::string normalise = relire(premier, "our own write");
   tripSame(relire(normalise, "the normalised write") == normalise, "the bytes a save after the normalising one gives");
   return 0;
 }

@@ -3,15 +3,16 @@
 // a batten plan, bit 3 a geodesic seam (the class the tree's tag 1 reads);
 // the next eight are the record's date tag, the rest the
 // record. A seam read is then used as its zone uses it: its polyline and
-// projection built, written back at the current version (which must read
-// again), its constraints measured and its ends placed again, then snapped.
+// projection built, written back at the current version, which must read
+// again as it was read (`SeamTrip.h`), its constraints measured and its
+// ends placed again, then snapped.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SeamTrip.h"
 #include "fuzz/SeamZone.h"
 #include "fuzz/SilentDialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/seam/kv_couture.h"
 
-#include <cstdlib>
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,15 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const t_lectureCouture lue = lire(&zone, record, tag, propre, ancrage, 0);
   if (!lue) return 0;
   t_couture& c = *lue.couture;
+  const SeamTripRead avant = seamTripReadAsCurrent(c, tag);
   (void)c.Getpolygone3d();
   (void)c.Getpolygone2d_projection();
   (void)c.GetCopyPolyNormales();
 
-  const t_chaine8 courante = t_chaine8::depuis("06062012");
   std::ostringstream ecrit;
-  c.ecrire_sur_stream(ecrit, courante);
+  c.ecrire_sur_stream(ecrit, seamTripVersion());
   std::istringstream relu(ecrit.str());
-  if (!lire(&zone, relu, courante, propre, ancrage, 0)) std::abort();
+  const t_lectureCouture relue = lire(&zone, relu, seamTripVersion(), propre, ancrage, 0);
+  tripSame(static_cast<bool>(relue), "a seam into one its reader refuses: " + relue.description);
+  seamTripSame(avant, seamTripRead(*relue.couture), "the seam");
 
   c.MAJDispoContraintesSelonPositionCourante();
   c.reconstruireSelonContraintes(*c.Get_ContourParent());

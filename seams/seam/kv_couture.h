@@ -44,6 +44,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class t_element3D;
@@ -420,6 +421,11 @@ class t_couture : public t_interfaceCouture {
   // reader would take fields written for later versions) or not a date,
   // or when the stream fails.
   void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version);
+  // The record's fields at a version, as this seam holds them (the ends'
+  // stored values, not measured again), each its name and its bytes in the
+  // record: what a read kept, to be compared field by field with another
+  // read. The curves are not among them.
+  std::vector<std::pair<std::string, std::string>> champsEnregistrement(const t_chaine8& p_version) const;
 
   // ---- Line elements: their geometry, display and marks (defined in
   // seams/elements/, above the flattening they feed).

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,288 @@ float nombre(t_lecteurCouture& l, const std::string& p_champ) {
   return v;
 }
 
+// Reading and writing walk one table of the record's fields (the `champs`
+// functions below), so that a field is named once: its gate, its kind and
+// the value a record of a version without it reads as. A walker reads each
+// field into its place or writes it from there; `defaut` is the reader's
+// value for a field the version lacks (the writer leaves the seam as it
+// is). The reader places the ends between the table's parts.
+class t_lectureChamps {
+ public:
+  t_lectureChamps(t_lecteurCouture& p_lecteur, std::string p_version)
+      : f_l(p_lecteur), f_version(std::move(p_version)) {}
+  bool present(std::string_view p_date) const { return dateVersionAnterieure(p_date, f_version); }
+  void champ(const std::string& p_nom, float& v) { v = nombre(f_l, p_nom); }
+  void champ(const std::string& p_nom, std::int32_t& v) { v = f_l.entier(p_nom); }
+  void champ(const std::string& p_nom, bool& v) { v = f_l.booleen(p_nom); }
+  void champ(const std::string& p_nom, std::string& v) { v = f_l.chaine255(p_nom); }
+  void octet(const std::string& p_nom, std::int32_t& v) { v = f_l.octet(p_nom); }
+  void octet(const std::string& p_nom, std::uint8_t& v) { v = f_l.octet(p_nom); }
+  template <class T, class U>
+  void defaut(T& v, const U& p_valeur) {
+    v = p_valeur;
+  }
+  void fenetre(t_liste_polygone_2d& p_fenetres) {
+    const std::int32_t n = f_l.compte("window outline point count", 8);
+    std::vector<t_vect2> points;
+    points.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float x = nombre(f_l, "window outline point");
+      const float y = nombre(f_l, "window outline point");
+      points.push_back({x, y});
+    }
+    p_fenetres.Ajouter(std::make_unique<t_polygone_2d>(std::move(points)));
+  }
+  void fenetres(t_liste_polygone_2d& p_fenetres) {
+    const std::int32_t n = f_l.compte("window outline count", 4);
+    for (std::int32_t i = 0; i < n; ++i) fenetre(p_fenetres);
+  }
+
+ private:
+  t_lecteurCouture& f_l;
+  std::string f_version;
+};
+
+class t_ecritureChamps {
+ public:
+  t_ecritureChamps(std::string& p_octets, std::string p_version) : f_o(p_octets), f_version(std::move(p_version)) {}
+  bool present(std::string_view p_date) const { return dateVersionAnterieure(p_date, f_version); }
+  void champ(const std::string&, float v) { fourreau_flux::ecrireReel(f_o, v); }
+  void champ(const std::string&, std::int32_t v) { fourreau_flux::ecrireEntier(f_o, v); }
+  void champ(const std::string&, bool v) { fourreau_flux::ecrireBooleen(f_o, v); }
+  void champ(const std::string&, const std::string& v) { fourreau_flux::ecrireChaine255(f_o, v); }
+  void octet(const std::string&, std::int32_t v) {
+    fourreau_flux::ecrireOctet(f_o, static_cast<std::uint8_t>(v & 0xFF));
+  }
+  void octet(const std::string&, std::uint8_t v) { fourreau_flux::ecrireOctet(f_o, v); }
+  template <class T, class U>
+  void defaut(T&, const U&) {}
+  void fenetres(const t_liste_polygone_2d& p_fenetres) {
+    fourreau_flux::ecrireEntier(f_o, p_fenetres.Count());
+    for (int i = 0; i < p_fenetres.Count(); ++i) {
+      const t_polygone_2d& fenetre = p_fenetres.GET_element(i);
+      fourreau_flux::ecrireEntier(f_o, fenetre.Count());
+      for (const t_vect2& P : fenetre) {
+        fourreau_flux::ecrireReel(f_o, P.x);
+        fourreau_flux::ecrireReel(f_o, P.y);
+      }
+    }
+  }
+
+ private:
+  std::string& f_o;
+  std::string f_version;
+};
+
+// Takes each field as the writer would write it, apart, with its name.
+class t_releveChamps {
+ public:
+  explicit t_releveChamps(std::string p_version) : f_version(std::move(p_version)) {}
+  bool present(std::string_view p_date) const { return dateVersionAnterieure(p_date, f_version); }
+  template <class T>
+  void champ(const std::string& p_nom, const T& v) {
+    releve(p_nom, [&](t_ecritureChamps& e) { e.champ(p_nom, v); });
+  }
+  template <class T>
+  void octet(const std::string& p_nom, const T& v) {
+    releve(p_nom, [&](t_ecritureChamps& e) { e.octet(p_nom, v); });
+  }
+  template <class T, class U>
+  void defaut(T&, const U&) {}
+  void fenetres(const t_liste_polygone_2d& p_fenetres) {
+    releve("window outlines", [&](t_ecritureChamps& e) { e.fenetres(p_fenetres); });
+  }
+  std::vector<std::pair<std::string, std::string>> champs;
+
+ private:
+  template <class Ecrire>
+  void releve(const std::string& p_nom, Ecrire&& p_ecrire) {
+    std::string octets;
+    t_ecritureChamps e(octets, f_version);
+    p_ecrire(e);
+    champs.emplace_back(p_nom, std::move(octets));
+  }
+  std::string f_version;
+};
+
+// A field of the versions after p_date; p_absent is what a record of an
+// earlier version reads as.
+template <class Io, class T, class U>
+void champDate(Io& io, std::string_view p_date, const std::string& p_nom, T& v, const U& p_absent) {
+  if (io.present(p_date)) {
+    io.champ(p_nom, v);
+  } else {
+    io.defaut(v, p_absent);
+  }
+}
+
+template <class Io>
+void champsLatte(Io& io, float& p_longueurLatte, t_reglagesCouture& r) {
+  champDate(io, kDateLongueurLatte, "batten length", p_longueurLatte, -1.0f);
+  if (io.present(kDateParamLatte)) {
+    io.champ("batten length parameter", r.f_ParamLongueurLatte);
+    io.champ("batten length parameter kind", r.f_TypeParamLongueurLatte);
+    io.champ("calibrated batten", r.f_LatteCalibree);
+  } else {
+    io.defaut(r.f_ParamLongueurLatte, p_longueurLatte);
+    io.defaut(r.f_TypeParamLongueurLatte, 0);
+    io.defaut(r.f_LatteCalibree, false);
+  }
+  champDate(io, kDateRayonEtCouleur, "batten radius", r.f_rayonLatte, 0.0125f);
+  champDate(io, kDateLatteSansModifContour, "batten keeps the outline", r.f_LatteSansModifContour, false);
+  champDate(io, kDateFibreHorsContour, "fibre outside the outline", r.f_AllowFibreOutsideOutline, true);
+}
+
+// The ends' modes and references; a field a version lacks keeps the value
+// of a fresh t_dispoContraintes.
+template <class Io>
+void champsModes(Io& io, t_dispoContraintes& d, std::int32_t& p_coin1, std::int32_t& p_coin2) {
+  io.octet("mode of end 1", d.modeP1);
+  if (io.present(kDateModeP2)) io.octet("mode of end 2", d.modeP2);
+  if (io.present(kDateAnglesConstants)) {
+    io.champ("fixed angle of end 1", d.AngleCstP1);
+    io.champ("fixed angle of end 2", d.AngleCstP2);
+  }
+  io.champ("corner before end 1", p_coin1);
+  io.champ("corner before end 2", p_coin2);
+  if (io.present(kDateReferencesAngles)) {
+    io.champ("angle reference of end 1", d.RefAngleP1);
+    io.champ("angle reference of end 2", d.RefAngleP2);
+  }
+}
+
+// An end's stored value, which its mode chooses, and its fixed angle.
+template <class Io>
+void champsExtremite(Io& io, int p_mode, float& p_ratio, float& p_longDevTo, bool p_angleCst, float& p_angle,
+                     const std::string& p_quelle) {
+  if (valeurLue(p_mode)) io.champ("position of " + p_quelle, valeurEnLongueur(p_mode) ? p_longDevTo : p_ratio);
+  if (p_angleCst) io.champ("angle of " + p_quelle, p_angle);
+}
+
+template <class Io>
+void champsDefinitionPatch(Io& io, t_dispoContraintes& d) {
+  if (!io.present(kDateDefinitionPatch)) return;
+  io.champ("patch definition angle 1 of end 1", d.PatchDefP1Angle1);
+  io.champ("patch definition angle 1 of end 2", d.PatchDefP2Angle1);
+  io.champ("patch definition distance of end 1", d.PatchDefP1Distance);
+  io.champ("patch definition distance of end 2", d.PatchDefP2Distance);
+  io.champ("patch definition angle 2 of end 1", d.PatchDefP1Angle2);
+  io.champ("patch definition angle 2 of end 2", d.PatchDefP2Angle2);
+}
+
+template <class Io>
+void champsRecouvrement(Io& io, t_dispoContraintes& d, float& p_recouvrement, bool& p_recouADroite,
+                        t_reglagesCouture& r) {
+  if (io.present(kDateVariablesPosition)) {
+    io.champ("position variable of end 1", d.VariablePosP1);
+    io.champ("position variable of end 2", d.VariablePosP2);
+  }
+  io.champ("overlap", p_recouvrement);
+  if (io.present(kDateVariableRecouvrement)) io.champ("overlap variable", r.f_VariableRecouvrement);
+  champDate(io, kDateRecouADroite, "overlap on the right", p_recouADroite, true);
+  if (io.present(kDateDoubleRecou)) {
+    io.champ("double overlap", r.f_doubleRecou);
+    io.champ("double overlap on the right", r.f_doubleRecouDroite);
+    io.champ("double overlap on the left", r.f_doubleRecouGauche);
+    io.champ("double overlap length", r.f_doubleRecouLongueur);
+    io.champ("double overlap length unit", r.f_doubleRecouLongueurUnit);
+    io.champ("double overlap width", r.f_doubleRecouLargeur);
+    io.champ("double overlap width unit", r.f_doubleRecouLargeurUnit);
+    io.champ("double overlap at the start", r.f_doubleRecouAuDebut);
+  }
+}
+
+// The element's settings after its kind: eyelets, telltales, windows,
+// printed text, cut-away, internal patch.
+template <class Io>
+void champsElement(Io& io, t_reglagesCouture& r, t_liste_polygone_2d& p_fenetres) {
+  io.champ("reef eyelet count", r.f_NbOeilletsRis);
+  io.champ("reef eyelet offset", r.f_OffsetOeilletRis);
+  if (io.present(kDateOeilletsExtremites)) {
+    io.champ("end eyelet offset along", r.f_OffsetLatOeilletExtremitesRis);
+    io.champ("end eyelet offset across", r.f_OffsetVertOeilletExtremitesRis);
+    if (io.present(kDateOeilletsExtremites2)) {
+      io.champ("last end eyelet offset along", r.f_OffsetLatOeilletExtremitesRis2);
+      io.champ("last end eyelet offset across", r.f_OffsetVertOeilletExtremitesRis2);
+    } else {
+      io.defaut(r.f_OffsetLatOeilletExtremitesRis2, r.f_OffsetLatOeilletExtremitesRis);
+      io.defaut(r.f_OffsetVertOeilletExtremitesRis2, r.f_OffsetVertOeilletExtremitesRis);
+    }
+  }
+  io.champ("telltale count", r.f_NbPenons);
+  io.champ("first telltale distance", r.f_DistPremierPenon);
+  io.champ("telltale spacing", r.f_espacementPenons);
+  if (io.present(kDatePenonsRatio)) {
+    io.champ("first telltale distance is a ratio", r.f_DistPremierPenonIsRatio);
+    io.champ("telltale spacing is a ratio", r.f_espacementPenonsIsRatio);
+  }
+  io.champ("window position", r.f_PositionFenetre);
+  io.champ("window angle", r.f_AngleFenetre);
+  io.champ("window width", r.f_LargeurFenetre);
+  io.champ("window height", r.f_HauteurFenetre);
+  champDate(io, kDateLogo, "logo projection", r.f_projectionLocaleDXFLogo, false);
+  if (io.present(kDateListeFenetres)) {
+    io.fenetres(p_fenetres);
+  } else if (io.present(kDateFenetre)) {
+    // Writing never comes here: its versions all have the list.
+    if constexpr (requires { io.fenetre(p_fenetres); }) io.fenetre(p_fenetres);
+  }
+  if (io.present(kDateTexteEtCutAway)) {
+    io.champ("printed text content", r.f_PrintedTextContentType);
+    io.champ("printed text alignment", r.f_PrintedTextAlign);
+    io.champ("printed text position", r.f_PrintedTextPosition);
+    io.champ("printed text angle", r.f_PrintedTextAngle);
+    io.champ("printed text height", r.f_PrintedTextHeight);
+    io.champ("printed text", r.f_PrintedTextCustom);
+    io.champ("printed text variable", r.f_PrintedTextCustomVariable);
+  } else {
+    io.defaut(r.f_PrintedTextHeight, 0.0f);
+  }
+  champDate(io, kDateCutAwayTracage, "cut-away drawing mode", r.f_CutAwayModeTracage, 1);
+  champDate(io, kDateCutAwayDefinition, "cut-away definition mode", r.f_CutAwayModeDefinition, 0);
+  if (io.present(kDateTexteEtCutAway)) {
+    io.champ("cut-away AB", r.f_CutAwayAB);
+    io.champ("cut-away BC", r.f_CutAwayBC);
+    io.champ("cut-away AD", r.f_CutAwayAD);
+    io.champ("cut-away DC", r.f_CutAwayDC);
+    io.champ("cut-away intermediate point side", r.f_CutAwayParamPositionnementPtIntermediaire);
+  }
+  if (io.present(kDateCutAwayVariables)) {
+    io.champ("cut-away AB variable", r.f_CutAwayABVariable);
+    io.champ("cut-away BC variable", r.f_CutAwayBCVariable);
+    io.champ("cut-away AD variable", r.f_CutAwayADVariable);
+    io.champ("cut-away DC variable", r.f_CutAwayDCVariable);
+  }
+  if (io.present(kDatePatchInterneQuantite)) {
+    io.champ("internal patch quantity", r.f_InternalPatchQuantity);
+    io.champ("internal patch quantity variable", r.f_InternalPatchQuantityVariable);
+  }
+}
+
+template <class Io>
+void champsPatchInterne(Io& io, t_reglagesCouture& r) {
+  champDate(io, kDatePatchInterne, "internal patch kind", r.f_type_couture_patch_interne, 0);
+}
+
+template <class Io>
+void champsTangentes(Io& io, t_dispoContraintesTgteBezier& p_tgte1, t_dispoContraintesTgteBezier& p_tgte2) {
+  if (!io.present(kDateTangentes)) return;
+  for (t_dispoContraintesTgteBezier* t : {&p_tgte1, &p_tgte2}) {
+    io.champ("tangent constraint", t->Active);
+    io.champ("tangent support", t->idPolySupport);
+    io.champ("tangent support position", t->posPolySupportPercentLDev);
+    io.champ("tangent ratio", t->ratio);
+  }
+}
+
+template <class Io>
+void champsCouleur(Io& io, t_coulRGB& p_couleur) {
+  if (!io.present(kDateRayonEtCouleur)) return;
+  io.octet("colour", p_couleur.R);
+  io.octet("colour", p_couleur.G);
+  io.octet("colour", p_couleur.B);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -167,48 +451,17 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   if (!contourUtilisable(*contour)) l.refuser("the zone outline has no corner segment to place the ends on");
   t_reglagesCouture& r = f_reglages;
   int codeErreur = 0;
+  t_lectureChamps io(l, version);
 
-  f_LongueurLatte = present(kDateLongueurLatte) ? nombre(l, "batten length") : -1.0f;
-  if (present(kDateParamLatte)) {
-    r.f_ParamLongueurLatte = nombre(l, "batten length parameter");
-    r.f_TypeParamLongueurLatte = l.entier("batten length parameter kind");
-    r.f_LatteCalibree = l.booleen("calibrated batten");
-  } else {
-    r.f_ParamLongueurLatte = f_LongueurLatte;
-    r.f_TypeParamLongueurLatte = 0;
-    r.f_LatteCalibree = false;
-  }
-  r.f_rayonLatte = present(kDateRayonEtCouleur) ? nombre(l, "batten radius") : 0.0125f;
-  r.f_LatteSansModifContour = present(kDateLatteSansModifContour) && l.booleen("batten keeps the outline");
-  r.f_AllowFibreOutsideOutline = !present(kDateFibreHorsContour) || l.booleen("fibre outside the outline");
-
+  champsLatte(io, f_LongueurLatte, r);
   t_dispoContraintes& d = f_dispoContraintes;
   d = t_dispoContraintes{};
-  d.modeP1 = l.octet("mode of end 1");
-  if (present(kDateModeP2)) d.modeP2 = l.octet("mode of end 2");
-  if (present(kDateAnglesConstants)) {
-    d.AngleCstP1 = l.booleen("fixed angle of end 1");
-    d.AngleCstP2 = l.booleen("fixed angle of end 2");
-  }
-  f_indiceCoinAv1 = l.entier("corner before end 1");
-  f_indiceCoinAv2 = l.entier("corner before end 2");
-  if (present(kDateReferencesAngles)) {
-    d.RefAngleP1 = l.entier("angle reference of end 1");
-    d.RefAngleP2 = l.entier("angle reference of end 2");
-  }
+  champsModes(io, d, f_indiceCoinAv1, f_indiceCoinAv2);
 
   // Each end on its corner segment, its stored value kept within it.
   const auto placerLue = [&](int& p_k, int p_mode, float& p_ratio, float& p_longDevTo, bool p_angleCst, float& p_angle,
                              const char* p_quelle, const char* p_message) {
-    if (valeurLue(p_mode)) {
-      const std::string champ = std::string("position of ") + p_quelle;
-      if (valeurEnLongueur(p_mode)) {
-        p_longDevTo = nombre(l, champ);
-      } else {
-        p_ratio = nombre(l, champ);
-      }
-    }
-    if (p_angleCst) p_angle = nombre(l, std::string("angle of ") + p_quelle);
+    champsExtremite(io, p_mode, p_ratio, p_longDevTo, p_angleCst, p_angle, p_quelle);
     const int nbCoins = contour->indices_coins().Count();
     if (p_k < 0 || p_k > nbCoins - 2) {
       p_k = nbCoins - 2;
@@ -239,32 +492,9 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
     e2.ancree = false;
   }
 
-  if (present(kDateDefinitionPatch)) {
-    d.PatchDefP1Angle1 = nombre(l, "patch definition angle 1 of end 1");
-    d.PatchDefP2Angle1 = nombre(l, "patch definition angle 1 of end 2");
-    d.PatchDefP1Distance = nombre(l, "patch definition distance of end 1");
-    d.PatchDefP2Distance = nombre(l, "patch definition distance of end 2");
-    d.PatchDefP1Angle2 = nombre(l, "patch definition angle 2 of end 1");
-    d.PatchDefP2Angle2 = nombre(l, "patch definition angle 2 of end 2");
-  }
+  champsDefinitionPatch(io, d);
   const std::optional<t_vect2> milieu = appliquerDefinitionsPatch(*contour, e1, e2);
-  if (present(kDateVariablesPosition)) {
-    d.VariablePosP1 = l.chaine255("position variable of end 1");
-    d.VariablePosP2 = l.chaine255("position variable of end 2");
-  }
-  f_recouvrement = nombre(l, "overlap");
-  if (present(kDateVariableRecouvrement)) r.f_VariableRecouvrement = l.chaine255("overlap variable");
-  f_recouADroite = !present(kDateRecouADroite) || l.booleen("overlap on the right");
-  if (present(kDateDoubleRecou)) {
-    r.f_doubleRecou = l.booleen("double overlap");
-    r.f_doubleRecouDroite = l.booleen("double overlap on the right");
-    r.f_doubleRecouGauche = l.booleen("double overlap on the left");
-    r.f_doubleRecouLongueur = nombre(l, "double overlap length");
-    r.f_doubleRecouLongueurUnit = l.entier("double overlap length unit");
-    r.f_doubleRecouLargeur = nombre(l, "double overlap width");
-    r.f_doubleRecouLargeurUnit = l.entier("double overlap width unit");
-    r.f_doubleRecouAuDebut = l.booleen("double overlap at the start");
-  }
+  champsRecouvrement(io, d, f_recouvrement, f_recouADroite, r);
 
   const std::int32_t typeCourbe = l.entier("curve kind");
   const std::int32_t typePince = l.entier("dart curve kind");
@@ -287,7 +517,7 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   f_position_pince = 0.5f;
 
   if (present(kDateElements)) lireElement(l, p_version);
-  r.f_type_couture_patch_interne = present(kDatePatchInterne) ? l.entier("internal patch kind") : 0;
+  champsPatchInterne(io, r);
 
   // Battens of old batten plans carried no kind of their own.
   const bool planDeLattes = f_parent->parent() != nullptr && f_parent->parent()->Type_Plan() == kPlanLattes;
@@ -297,21 +527,10 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
   }
 
   calculerPointsExtremites3D();
-  if (present(kDateTangentes)) {
-    for (t_dispoContraintesTgteBezier* t : {&f_dispoContraintesTgte1, &f_dispoContraintesTgte2}) {
-      t->Active = l.booleen("tangent constraint");
-      t->idPolySupport = l.entier("tangent support");
-      t->posPolySupportPercentLDev = nombre(l, "tangent support position");
-      t->ratio = nombre(l, "tangent ratio");
-    }
-    appliquerContraintesTangentes(*contour);
-  }
+  champsTangentes(io, f_dispoContraintesTgte1, f_dispoContraintesTgte2);
+  if (present(kDateTangentes)) appliquerContraintesTangentes(*contour);
   MAJLongueurLatte();
-  if (present(kDateRayonEtCouleur)) {
-    f_couleurMaillage.R = l.octet("colour");
-    f_couleurMaillage.G = l.octet("colour");
-    f_couleurMaillage.B = l.octet("colour");
-  }
+  champsCouleur(io, f_couleurMaillage);
   if (milieu) placerPointMilieuCourbe(*milieu);
   if (kTypesCutAway.contient(f_TypeCouture)) {
     if (present(kDateTexteEtCutAway)) {
@@ -327,87 +546,11 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
 }
 
 void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, const t_chaine8& p_version) {
-  const std::string version = p_version.texte();
-  const auto present = [&](std::string_view p_date) { return dateVersionAnterieure(p_date, version); };
-  t_reglagesCouture& r = f_reglages;
-
   const int type = static_cast<int>(static_cast<std::uint32_t>(l.entier("element kind")) & 0xFFu);
   if (type > kDernierTypeCouture) l.refuser("unknown element kind " + std::to_string(type));
   SetTypeCouture(static_cast<t_TypeCouture>(type));
-  r.f_NbOeilletsRis = l.entier("reef eyelet count");
-  r.f_OffsetOeilletRis = nombre(l, "reef eyelet offset");
-  if (present(kDateOeilletsExtremites)) {
-    r.f_OffsetLatOeilletExtremitesRis = nombre(l, "end eyelet offset along");
-    r.f_OffsetVertOeilletExtremitesRis = nombre(l, "end eyelet offset across");
-    if (present(kDateOeilletsExtremites2)) {
-      r.f_OffsetLatOeilletExtremitesRis2 = nombre(l, "last end eyelet offset along");
-      r.f_OffsetVertOeilletExtremitesRis2 = nombre(l, "last end eyelet offset across");
-    } else {
-      r.f_OffsetLatOeilletExtremitesRis2 = r.f_OffsetLatOeilletExtremitesRis;
-      r.f_OffsetVertOeilletExtremitesRis2 = r.f_OffsetVertOeilletExtremitesRis;
-    }
-  }
-  r.f_NbPenons = l.entier("telltale count");
-  r.f_DistPremierPenon = nombre(l, "first telltale distance");
-  r.f_espacementPenons = nombre(l, "telltale spacing");
-  if (present(kDatePenonsRatio)) {
-    r.f_DistPremierPenonIsRatio = l.booleen("first telltale distance is a ratio");
-    r.f_espacementPenonsIsRatio = l.booleen("telltale spacing is a ratio");
-  }
-  r.f_PositionFenetre = nombre(l, "window position");
-  r.f_AngleFenetre = nombre(l, "window angle");
-  r.f_LargeurFenetre = nombre(l, "window width");
-  r.f_HauteurFenetre = nombre(l, "window height");
-  r.f_projectionLocaleDXFLogo = present(kDateLogo) && l.booleen("logo projection");
-
-  const auto lireFenetre = [&]() {
-    const std::int32_t n = l.compte("window outline point count", 8);
-    std::vector<t_vect2> points;
-    points.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-      const float x = nombre(l, "window outline point");
-      const float y = nombre(l, "window outline point");
-      points.push_back({x, y});
-    }
-    f_listePolygoneFenetre.Ajouter(std::make_unique<t_polygone_2d>(std::move(points)));
-  };
-  if (present(kDateListeFenetres)) {
-    const std::int32_t n = l.compte("window outline count", 4);
-    for (std::int32_t i = 0; i < n; ++i) lireFenetre();
-  } else if (present(kDateFenetre)) {
-    lireFenetre();
-  }
-
-  if (present(kDateTexteEtCutAway)) {
-    r.f_PrintedTextContentType = l.entier("printed text content");
-    r.f_PrintedTextAlign = l.entier("printed text alignment");
-    r.f_PrintedTextPosition = nombre(l, "printed text position");
-    r.f_PrintedTextAngle = nombre(l, "printed text angle");
-    r.f_PrintedTextHeight = nombre(l, "printed text height");
-    r.f_PrintedTextCustom = l.chaine255("printed text");
-    r.f_PrintedTextCustomVariable = l.chaine255("printed text variable");
-  } else {
-    r.f_PrintedTextHeight = 0.0f;
-  }
-  r.f_CutAwayModeTracage = present(kDateCutAwayTracage) ? l.entier("cut-away drawing mode") : 1;
-  r.f_CutAwayModeDefinition = present(kDateCutAwayDefinition) ? l.entier("cut-away definition mode") : 0;
-  if (present(kDateTexteEtCutAway)) {
-    r.f_CutAwayAB = nombre(l, "cut-away AB");
-    r.f_CutAwayBC = nombre(l, "cut-away BC");
-    r.f_CutAwayAD = nombre(l, "cut-away AD");
-    r.f_CutAwayDC = nombre(l, "cut-away DC");
-    r.f_CutAwayParamPositionnementPtIntermediaire = l.entier("cut-away intermediate point side");
-  }
-  if (present(kDateCutAwayVariables)) {
-    r.f_CutAwayABVariable = l.chaine255("cut-away AB variable");
-    r.f_CutAwayBCVariable = l.chaine255("cut-away BC variable");
-    r.f_CutAwayADVariable = l.chaine255("cut-away AD variable");
-    r.f_CutAwayDCVariable = l.chaine255("cut-away DC variable");
-  }
-  if (present(kDatePatchInterneQuantite)) {
-    r.f_InternalPatchQuantity = l.entier("internal patch quantity");
-    r.f_InternalPatchQuantityVariable = l.chaine255("internal patch quantity variable");
-  }
+  t_lectureChamps io(l, p_version.texte());
+  champsElement(io, f_reglages, f_listePolygoneFenetre);
 }
 
 // ---------------------------------------------------------------------------
@@ -435,7 +578,7 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   using namespace fourreau_flux;
   const std::string version = p_version.texte();
   const auto present = [&](std::string_view p_date) { return dateVersionAnterieure(p_date, version); };
-  const t_reglagesCouture& r = f_reglages;
+  t_reglagesCouture& r = f_reglages;
   t_dispoContraintes& d = f_dispoContraintes;
 
   // The ends as they lie now.
@@ -536,56 +679,21 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     }
   }
 
-  ecrireReel(o, f_LongueurLatte);
-  ecrireReel(o, r.f_ParamLongueurLatte);
-  ecrireEntier(o, r.f_TypeParamLongueurLatte);
-  ecrireBooleen(o, r.f_LatteCalibree);
-  if (present(kDateRayonEtCouleur)) ecrireReel(o, r.f_rayonLatte);
-  if (present(kDateLatteSansModifContour)) ecrireBooleen(o, r.f_LatteSansModifContour);
-  if (present(kDateFibreHorsContour)) ecrireBooleen(o, r.f_AllowFibreOutsideOutline);
-  ecrireOctet(o, static_cast<std::uint8_t>(d.modeP1 & 0xFF));
-  ecrireOctet(o, static_cast<std::uint8_t>(d.modeP2 & 0xFF));
-  ecrireBooleen(o, d.AngleCstP1);
-  ecrireBooleen(o, d.AngleCstP2);
-  ecrireEntier(o, av1);
-  ecrireEntier(o, av2);
-  ecrireEntier(o, d.RefAngleP1);
-  ecrireEntier(o, d.RefAngleP2);
-  const auto valeur = [&](int mode, float ratio, float distance, float L, float longDevTo, bool angleCst,
-                          float angle) {
-    if (mode == 1) {
-      ecrireReel(o, valeurStable(distance, longDevTo));
-    } else if (mode == 2) {
-      ecrireReel(o, valeurStable(L - distance, longDevTo));
-    } else if (valeurLue(mode)) {
-      ecrireReel(o, ratio);
-    }
-    if (angleCst) ecrireReel(o, angle);
+  t_ecritureChamps io(o, version);
+  champsLatte(io, f_LongueurLatte, r);
+  champsModes(io, d, f_indiceCoinAv1, f_indiceCoinAv2);
+  // A length is written as measured now, kept as stored within rounding.
+  const auto longueur = [&](int mode, float distance, float L, float longDevTo) {
+    if (mode == 1) return valeurStable(distance, longDevTo);
+    if (mode == 2) return valeurStable(L - distance, longDevTo);
+    return longDevTo;
   };
-  valeur(d.modeP1, d.ratioP1, d1, L1, d.longDevToP1, d.AngleCstP1, angle1);
-  valeur(d.modeP2, d.ratioP2, d2, L2, d.longDevToP2, d.AngleCstP2, angle2);
-  if (present(kDateDefinitionPatch)) {
-    for (const float v : {d.PatchDefP1Angle1, d.PatchDefP2Angle1, d.PatchDefP1Distance, d.PatchDefP2Distance,
-                          d.PatchDefP1Angle2, d.PatchDefP2Angle2})
-      ecrireReel(o, v);
-  }
-  if (present(kDateVariablesPosition)) {
-    ecrireChaine255(o, d.VariablePosP1);
-    ecrireChaine255(o, d.VariablePosP2);
-  }
-  ecrireReel(o, Getrecouvrement());
-  if (present(kDateVariableRecouvrement)) ecrireChaine255(o, r.f_VariableRecouvrement);
-  if (present(kDateRecouADroite)) ecrireBooleen(o, f_recouADroite);
-  if (present(kDateDoubleRecou)) {
-    ecrireBooleen(o, r.f_doubleRecou);
-    ecrireBooleen(o, r.f_doubleRecouDroite);
-    ecrireBooleen(o, r.f_doubleRecouGauche);
-    ecrireReel(o, r.f_doubleRecouLongueur);
-    ecrireEntier(o, r.f_doubleRecouLongueurUnit);
-    ecrireReel(o, r.f_doubleRecouLargeur);
-    ecrireEntier(o, r.f_doubleRecouLargeurUnit);
-    ecrireBooleen(o, r.f_doubleRecouAuDebut);
-  }
+  float longueur1 = longueur(d.modeP1, d1, L1, d.longDevToP1);
+  float longueur2 = longueur(d.modeP2, d2, L2, d.longDevToP2);
+  champsExtremite(io, d.modeP1, d.ratioP1, longueur1, d.AngleCstP1, angle1, "end 1");
+  champsExtremite(io, d.modeP2, d.ratioP2, longueur2, d.AngleCstP2, angle2, "end 2");
+  champsDefinitionPatch(io, d);
+  champsRecouvrement(io, d, f_recouvrement, f_recouADroite, r);
   ecrireEntier(o, static_cast<std::int32_t>(f_courbe->Gettype_courbe()));
   ecrireEntier(o, static_cast<std::int32_t>(f_courbe_pince->Gettype_courbe()));
   std::ostringstream courbes;
@@ -594,75 +702,31 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   o += courbes.str();
 
   ecrireEntier(o, static_cast<std::int32_t>(f_TypeCouture));
-  ecrireEntier(o, r.f_NbOeilletsRis);
-  ecrireReel(o, r.f_OffsetOeilletRis);
-  ecrireReel(o, r.f_OffsetLatOeilletExtremitesRis);
-  ecrireReel(o, r.f_OffsetVertOeilletExtremitesRis);
-  if (present(kDateOeilletsExtremites2)) {
-    ecrireReel(o, r.f_OffsetLatOeilletExtremitesRis2);
-    ecrireReel(o, r.f_OffsetVertOeilletExtremitesRis2);
-  }
-  ecrireEntier(o, r.f_NbPenons);
-  ecrireReel(o, r.f_DistPremierPenon);
-  ecrireReel(o, r.f_espacementPenons);
-  if (present(kDatePenonsRatio)) {
-    ecrireBooleen(o, r.f_DistPremierPenonIsRatio);
-    ecrireBooleen(o, r.f_espacementPenonsIsRatio);
-  }
-  ecrireReel(o, r.f_PositionFenetre);
-  ecrireReel(o, r.f_AngleFenetre);
-  ecrireReel(o, r.f_LargeurFenetre);
-  ecrireReel(o, r.f_HauteurFenetre);
-  if (present(kDateLogo)) ecrireBooleen(o, r.f_projectionLocaleDXFLogo);
-  ecrireEntier(o, f_listePolygoneFenetre.Count());
-  for (int i = 0; i < f_listePolygoneFenetre.Count(); ++i) {
-    const t_polygone_2d& fenetre = f_listePolygoneFenetre.GET_element(i);
-    ecrireEntier(o, fenetre.Count());
-    for (const t_vect2& P : fenetre) {
-      ecrireReel(o, P.x);
-      ecrireReel(o, P.y);
-    }
-  }
-  if (present(kDateTexteEtCutAway)) {
-    ecrireEntier(o, r.f_PrintedTextContentType);
-    ecrireEntier(o, r.f_PrintedTextAlign);
-    ecrireReel(o, r.f_PrintedTextPosition);
-    ecrireReel(o, r.f_PrintedTextAngle);
-    ecrireReel(o, r.f_PrintedTextHeight);
-    ecrireChaine255(o, r.f_PrintedTextCustom);
-    ecrireChaine255(o, r.f_PrintedTextCustomVariable);
-  }
-  ecrireEntier(o, r.f_CutAwayModeTracage);
-  if (present(kDateCutAwayDefinition)) ecrireEntier(o, r.f_CutAwayModeDefinition);
-  if (present(kDateTexteEtCutAway)) {
-    ecrireReel(o, r.f_CutAwayAB);
-    ecrireReel(o, r.f_CutAwayBC);
-    ecrireReel(o, r.f_CutAwayAD);
-    ecrireReel(o, r.f_CutAwayDC);
-    ecrireEntier(o, r.f_CutAwayParamPositionnementPtIntermediaire);
-  }
-  if (present(kDateCutAwayVariables)) {
-    ecrireChaine255(o, r.f_CutAwayABVariable);
-    ecrireChaine255(o, r.f_CutAwayBCVariable);
-    ecrireChaine255(o, r.f_CutAwayADVariable);
-    ecrireChaine255(o, r.f_CutAwayDCVariable);
-  }
-  if (present(kDatePatchInterneQuantite)) {
-    ecrireEntier(o, r.f_InternalPatchQuantity);
-    ecrireChaine255(o, r.f_InternalPatchQuantityVariable);
-  }
-  ecrireEntier(o, r.f_type_couture_patch_interne);
-  if (present(kDateTangentes)) {
-    for (const t_dispoContraintesTgteBezier* t : {&f_dispoContraintesTgte1, &f_dispoContraintesTgte2}) {
-      ecrireBooleen(o, t->Active);
-      ecrireEntier(o, t->idPolySupport);
-      ecrireReel(o, t->posPolySupportPercentLDev);
-      ecrireReel(o, t->ratio);
-    }
-  }
-  if (present(kDateRayonEtCouleur)) {
-    ecrireOctet(o, f_couleurMaillage.R);
-    ecrireOctet(o, f_couleurMaillage.G);
-    ecrireOctet(o, f_couleurMaillage.B);
-  }
+  champsElement(io, r, f_listePolygoneFenetre);
+  champsPatchInterne(io, r);
+  champsTangentes(io, f_dispoContraintesTgte1, f_dispoContraintesTgte2);
+  champsCouleur(io, f_couleurMaillage);
+}
+
+std::vector<std::pair<std::string, std::string>> t_couture::champsEnregistrement(const t_chaine8& p_version) const {
+  // The table's parts take their fields to fill them on reading; this
+  // walker only reads them.
+  t_couture& c = const_cast<t_couture&>(*this);
+  t_reglagesCouture& r = c.f_reglages;
+  t_dispoContraintes& d = c.f_dispoContraintes;
+  t_releveChamps io(p_version.texte());
+  champsLatte(io, c.f_LongueurLatte, r);
+  champsModes(io, d, c.f_indiceCoinAv1, c.f_indiceCoinAv2);
+  champsExtremite(io, d.modeP1, d.ratioP1, d.longDevToP1, d.AngleCstP1, d.AngleP1, "end 1");
+  champsExtremite(io, d.modeP2, d.ratioP2, d.longDevToP2, d.AngleCstP2, d.AngleP2, "end 2");
+  champsDefinitionPatch(io, d);
+  champsRecouvrement(io, d, c.f_recouvrement, c.f_recouADroite, r);
+  io.champ("curve kind", static_cast<std::int32_t>(f_courbe->Gettype_courbe()));
+  io.champ("dart curve kind", static_cast<std::int32_t>(f_courbe_pince->Gettype_courbe()));
+  io.champ("element kind", static_cast<std::int32_t>(f_TypeCouture));
+  champsElement(io, r, c.f_listePolygoneFenetre);
+  champsPatchInterne(io, r);
+  champsTangentes(io, c.f_dispoContraintesTgte1, c.f_dispoContraintesTgte2);
+  champsCouleur(io, c.f_couleurMaillage);
+  return std::move(io.champs);
 }
