@@ -41,7 +41,9 @@ t_contourFille construireContourFille(const t_polygone_3d& P, const t_liste_indi
 // rebuilt from their indices, sorted without repeats, each ending with the
 // new closing index. With a positive half overlap p_demiRecou, the child
 // takes its half of the zone seam's overlap beyond the seam, worked in the
-// plane of p_parent (the zone the seam cut); the corners its overlap line
+// plane of p_parent (the zone the seam cut) and, on a mould, laid from the
+// seam as the record reads it back (on the mould, even when it was placed
+// in the zone plane); the corners its overlap line
 // meets on the parent outline join the corner polygon, while the corner
 // indices keep their entries.
 void completerContourEnfant(t_contour_zone& p_enfant, t_couture& p_coutureZone, t_zoneRecou& p_parent,

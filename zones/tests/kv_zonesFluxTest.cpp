@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FluxArbreEssai.h"
@@ -854,6 +855,63 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
     ratio = c.DispoContraintes().ratioP1;
     EXPECT_LT(normeVect3(difference3d(c.pointDeb(), debut)), 1e-6f * static_cast<float>(trajet + 1));
     octets = ecrire(lu);
+  }
+}
+
+std::pair<float, float> etendueX(const t_polygone_3d& p) {
+  float a = p[0].x, b = p[0].x;
+  for (const t_vect3& v : p) {
+    a = std::min(a, v.x);
+    b = std::max(b, v.x);
+  }
+  return {a, b};
+}
+
+// A zone cut with an overlap gives each branch half of it beyond the zone
+// seam, as cut and reopened alike. The record keeps no anchoring flag: a
+// zone seam placed in the zone plane is read back laid on the mould.
+TEST(FluxRecouvrement, EachBranchOfACutTakesHalfTheOverlapAsCutAndReopened) {
+  struct t_cas {
+    const char* nom;
+    t_moule moule;
+    bool surMoule;  // the seam laid on the mould, else kept in the zone plane
+  };
+  const float r = 0.3f;
+  for (const t_cas c : {t_cas{"plane, seam in the plane", t_moule::plan, false},
+                        t_cas{"plane, seam on the mould", t_moule::plan, true},
+                        t_cas{"cylinder, seam in the plane", t_moule::cylindre, false}}) {
+    SCOPED_TRACE(c.nom);
+    VoileZones source(c.moule);
+    t_arbre_zones& z = source.racine(kPlanPanneaux);
+    // Across the middle of the sail from foot to head: x = 1.5 on the plane.
+    const t_vect2 pied = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(0.0, 0.5)));
+    const t_vect2 tete = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(1.0, 0.5)));
+    z.Couper_Zone(coutureLe(z, pied, difference2d(pied, tete), 0.0f, c.surMoule), r);
+    const std::string octets = ecrire(z);
+    VoileZones cible(c.moule);
+    t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+    lire(lu, octets);
+    EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+
+    for (t_arbre_zones* t : {&z, &lu}) {
+      SCOPED_TRACE(t == &z ? "as cut" : "reopened");
+      for (t_arbre_zones* b : {t->branche_a(), t->branche_b()}) {
+        // The overlap line's two crossings with the outline join the corners.
+        const t_contour_zone& k = b->contour_Non_Flat_zone();
+        EXPECT_EQ(k.indices_coinsAvecRecou().Count(), k.indices_coins().Count() + 2) << b->identificateur();
+      }
+      if (c.moule != t_moule::plan) continue;
+      const auto [a0, a1] = etendueX(t->branche_a()->contour_Non_Flat_zone().polygone());
+      const auto [b0, b1] = etendueX(t->branche_b()->contour_Non_Flat_zone().polygone());
+      EXPECT_NEAR(a0, 0.0f, 1e-4f);
+      EXPECT_NEAR(a1, 1.5f + r / 2, 1e-4f);
+      EXPECT_NEAR(b0, 1.5f - r / 2, 1e-4f);
+      EXPECT_NEAR(b1, 3.0f, 1e-4f);
+    }
+    EXPECT_TRUE(z.branche_a()->contour_Non_Flat_zone().polygone().IsSimilar(
+        lu.branche_a()->contour_Non_Flat_zone().polygone(), 1e-4f));
+    EXPECT_TRUE(z.branche_b()->contour_Non_Flat_zone().polygone().IsSimilar(
+        lu.branche_b()->contour_Non_Flat_zone().polygone(), 1e-4f));
   }
 }
 

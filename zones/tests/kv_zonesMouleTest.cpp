@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -168,13 +169,15 @@ TEST(VoileZones, AMovedRootOutlinePutsEverySeamEndBackOnIt) {
     for (const double s : {0.6, 0.7}) haut.ajouter_couture(rangee(v, haut, s));
     for (const double s : {0.15, 0.3}) bas.ajouter_couture(rangee(v, bas, s));
     expectExtremitesSurContours(r);
-    // The seam's inner points close each branch; without overlaps the
-    // overlap corners are the corners.
+    // The seam's inner points close each branch; its half of the overlap
+    // adds the overlap line's two crossings with the outline to the corners.
     for (t_arbre_zones* branche : {&haut, &bas}) {
       const t_contour_zone& c = branche->contour_Non_Flat_zone();
       EXPECT_GT(c.polygone().Count(), 2 * v.k + 10);
-      EXPECT_EQ(std::vector<int>(c.indices_coinsAvecRecou().begin(), c.indices_coinsAvecRecou().end()),
-                std::vector<int>(c.indices_coins().begin(), c.indices_coins().end()));
+      const std::vector<int> coins(c.indices_coins().begin(), c.indices_coins().end());
+      const std::vector<int> recou(c.indices_coinsAvecRecou().begin(), c.indices_coinsAvecRecou().end());
+      EXPECT_EQ(recou.size(), coins.size() + 2);
+      EXPECT_TRUE(std::includes(recou.begin(), recou.end(), coins.begin(), coins.end()));
       EXPECT_EQ(c.indices_coins()[c.indices_coins().Count() - 1], c.polygone().Count() - 1);
     }
 

@@ -29,11 +29,14 @@ t_couture& ajouter(t_arbre_zones& p_zone, const t_vect3& a, const t_vect3& b) {
   return r;
 }
 
+// The overlap of the cuts: each branch takes half of it beyond the seam.
+constexpr float kRecou = 0.02f;
+
 void couper(t_arbre_zones& p_zone, const t_vect3& a, const t_vect3& b) {
   t_contour_zone& c = p_zone.Getcontour();
   const t_vect2 pa = c.Projeter_Point3d_Sur_PlanRef(a);
   p_zone.Couper_Zone(essai_voile_zones::coutureLe(p_zone, pa, difference2d(pa, c.Projeter_Point3d_Sur_PlanRef(b))),
-                     0.02f);
+                     kRecou);
 }
 
 float yMoyen(t_arbre_zones& p_zone) {
@@ -132,13 +135,17 @@ TEST(Symetrie, TheMesherSeamAndMethodAreMirroredOntoTheOutline) {
   ASSERT_NE(R.couture_mailleur(), L.couture_mailleur());
   EXPECT_EQ(R.couture_mailleur()->Parent(), &R);
   // Its ends lie on the right half's outline, at the mirror images of the
-  // left one's: (3, 0.4) on the leech and (1.5, 1.3) on the cut.
+  // left one's: (3, 0.4) on the leech, and on the cut the mirror of where
+  // the line from (0, 0.4) through (1.5, 1.3) meets the left half's
+  // overlap, at x = 1.5 + r / 2.
   expectMiroir(*R.couture_mailleur(), *L.couture_mailleur(), "mesher seam");
+  const float xRecou = 1.5f + kRecou / 2.0f;
+  const t_vect2 coupe{3.0f - xRecou, 0.4f + 0.9f * xRecou / 1.5f};
   const t_polygone_3d& m = R.couture_mailleur()->Getpolygone3d();
   const t_vect3 bouts[2] = {m[0], m[m.Count() - 1]};
   for (const t_vect3& e : bouts) {
     const bool surBord = std::fabs(e.x - 3.0f) < 2e-3f && std::fabs(e.y - 0.4f) < 2e-3f;
-    const bool surCoupe = std::fabs(e.x - 1.5f) < 2e-3f && std::fabs(e.y - 1.3f) < 2e-3f;
+    const bool surCoupe = std::fabs(e.x - coupe.x) < 2e-3f && std::fabs(e.y - coupe.y) < 2e-3f;
     EXPECT_TRUE(surBord || surCoupe) << e.x << " " << e.y;
   }
 }
