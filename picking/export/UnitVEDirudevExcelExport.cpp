@@ -63,21 +63,22 @@ void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_o
     addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)), p_name);
 }
 
-// "a", "a and b", "a, b and c".
-std::string namesText(const std::vector<std::string>& p_names) {
+// The items joined by ", ", the last two by p_last: with " and ", "a, b and c".
+std::string joinTexts(const std::vector<std::string>& p_items, std::string_view p_last = ", ") {
   std::string text;
-  for (std::size_t i = 0; i < p_names.size(); ++i) {
-    if (i > 0) text += i + 1 == p_names.size() ? " and " : ", ";
-    text += p_names[i];
+  for (std::size_t i = 0; i < p_items.size(); ++i) {
+    if (i > 0) text += i + 1 == p_items.size() ? p_last : ", ";
+    text += p_items[i];
   }
   return text;
 }
 
+std::string quoted(const std::string& p_text) { return "\"" + p_text + "\""; }
+
 std::string quotedTitles(const std::vector<t_excelExportValue>& p_values, std::size_t p_most) {
   std::vector<std::string> titles;
-  for (std::size_t i = 0; i < p_values.size() && i < p_most; ++i) titles.push_back("\"" + p_values[i].title + "\"");
-  std::string text;
-  for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+  for (std::size_t i = 0; i < p_values.size() && i < p_most; ++i) titles.push_back(quoted(p_values[i].title));
+  const std::string text = joinTexts(titles);
   return p_values.size() > p_most ? text + " …" : text;
 }
 
@@ -99,7 +100,7 @@ std::string clashLine(const std::vector<const t_profileTitles*>& p_group) {
   std::vector<std::string> names;
   for (const t_profileTitles* profile : p_group) names.push_back(profile->name);
   const std::string why = first.heightSet ? " have the same height (" + first.height + " %)" : " have no height set";
-  return "- " + namesText(names) + why + ": their results would go under the same titles (" + examples +
+  return "- " + joinTexts(names, " and ") + why + ": their results would go under the same titles (" + examples +
          "), each profile's over the one before, and only those of " + p_group.back()->name + " would stay.";
 }
 
@@ -280,15 +281,13 @@ std::string ExcelExportMissReport(const std::vector<t_excelExportMiss>& p_missed
     const std::pair<std::string, std::string> key{miss.value.source, miss.takenBy};
     auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == key; });
     if (it == lines.end()) it = lines.insert(lines.end(), {key, {}});
-    it->second.push_back("\"" + miss.value.title + "\"");
+    it->second.push_back(quoted(miss.value.title));
   }
   std::string text = std::to_string(p_missed.size()) + (p_missed.size() == 1 ? " value is" : " values are") +
                      " not in the workbook:\n";
   for (const auto& [key, titles] : lines) {
     const auto& [source, takenBy] = key;
-    std::string joined;
-    for (const std::string& title : titles) joined += (joined.empty() ? "" : ", ") + title;
-    text += "- " + (source.empty() ? std::string("global parameters") : source) + ": " + joined;
+    text += "- " + (source.empty() ? std::string("global parameters") : source) + ": " + joinTexts(titles);
     text += takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
                             : " (the column holds the value of " + takenBy + ")";
     text += "\n";
