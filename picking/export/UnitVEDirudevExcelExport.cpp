@@ -1,12 +1,12 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableur.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
 #include "settings/system/SystemTools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -135,13 +135,9 @@ std::vector<std::string> lockFields(std::string_view p_text) {
   return {};  // no end: not a lock of that form
 }
 
-// A machine's name up to its first dot, in lower case: one program may
+// A machine's name up to its first dot, case folded: one program may
 // write it fully qualified where another does not.
-std::string shortHostName(std::string_view p_host) {
-  std::string name(p_host.substr(0, p_host.find('.')));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
+std::string shortHostName(std::string_view p_host) { return majusculesAscii(p_host.substr(0, p_host.find('.'))); }
 
 bool isOfficeProgram(std::string_view p_comm) {
   return p_comm == "soffice.bin" || p_comm == "soffice" || p_comm == "oosplash";
