@@ -198,7 +198,10 @@ std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study) {
   return values;
 }
 
-std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
+namespace {
+
+// The profiles that give any value, with their titles.
+std::vector<t_profileTitles> profilesWithTitles(const t_VIZProject& p_study) {
   std::vector<t_profileTitles> profiles;
   for (int i = 0; i < p_study.f_liste_profil.Count(); ++i) {
     const t_outilMesure& profile = *p_study.f_liste_profil.GetOutil(i);
@@ -210,16 +213,28 @@ std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
     addProfile(titles.values, profile, titles.name);
     if (!titles.values.empty()) profiles.push_back(std::move(titles));
   }
-  // Profiles grouped by the text their titles end in, in the study's order.
+  return profiles;
+}
+
+// Profiles grouped by the text their titles end in, in the study's order:
+// those of one group fill the same columns.
+std::vector<std::vector<const t_profileTitles*>> groupedByHeight(const std::vector<t_profileTitles>& p_profiles) {
   std::vector<std::vector<const t_profileTitles*>> groups;
   std::map<std::string, std::size_t> groupOf;
-  for (const t_profileTitles& profile : profiles) {
+  for (const t_profileTitles& profile : p_profiles) {
     const auto [it, added] = groupOf.try_emplace(profile.height, groups.size());
     if (added) groups.emplace_back();
     groups[it->second].push_back(&profile);
   }
+  return groups;
+}
+
+}  // namespace
+
+std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
+  const std::vector<t_profileTitles> profiles = profilesWithTitles(p_study);
   std::string lines;
-  for (const std::vector<const t_profileTitles*>& group : groups) {
+  for (const std::vector<const t_profileTitles*>& group : groupedByHeight(profiles)) {
     if (group.size() > 1 || !group.front()->heightSet) lines += clashLine(group) + "\n";
   }
   if (lines.empty()) return {};
