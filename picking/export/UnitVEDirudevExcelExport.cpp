@@ -354,6 +354,21 @@ bool mayWriteBeside(const std::filesystem::path& p_file, std::string& p_notes) {
   return dialogs().messageDialog(question) == ModalResult::Yes;
 }
 
+// An existing workbook, or where to make a new one when that is cancelled;
+// nothing when both are.
+std::optional<std::filesystem::path> chosenWorkbook(const std::filesystem::path& p_initialFolder,
+                                                    const std::filesystem::path& p_newWorkbookFolder) {
+  FileDialogRequest request;
+  request.initialFolder = p_initialFolder;
+  request.filter = kExcelExportFilter;
+  request.title = "Excel export: choose a workbook, or Cancel to make a new one";
+  if (std::optional<std::filesystem::path> file = dialogs().openFile(request)) return file;
+  request.title = "New workbook";
+  request.fileName = "export.xlsx";
+  if (!p_newWorkbookFolder.empty()) request.initialFolder = p_newWorkbookFolder;
+  return dialogs().saveFile(request);
+}
+
 }  // namespace
 
 // Errors of the workbook (unreadable, read-only, password not given or
@@ -362,18 +377,8 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
                         const std::filesystem::path& p_newWorkbookFolder, bool p_throughCalc) try {
   const std::string warning = ExcelExportTitleWarning(p_study);
   if (!warning.empty() && !goOnDespite(warning)) return false;
-  FileDialogRequest request;
-  request.initialFolder = p_initialFolder;
-  request.filter = kExcelExportFilter;
-  request.title = "Excel export: choose a workbook, or Cancel to make a new one";
-  std::optional<std::filesystem::path> file = dialogs().openFile(request);
-  if (!file) {
-    request.title = "New workbook";
-    request.fileName = "export.xlsx";
-    if (!p_newWorkbookFolder.empty()) request.initialFolder = p_newWorkbookFolder;
-    file = dialogs().saveFile(request);
-    if (!file) return false;
-  }
+  const std::optional<std::filesystem::path> file = chosenWorkbook(p_initialFolder, p_newWorkbookFolder);
+  if (!file) return false;
   std::error_code ec;
   const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));
