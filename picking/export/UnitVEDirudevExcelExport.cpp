@@ -284,23 +284,39 @@ int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
   return WriteExcelExportValues(p_sheet, p_study).row;
 }
 
+namespace {
+
+// The titles one source misses for one reason.
+struct t_missLine {
+  std::string source;
+  std::string takenBy;
+  std::vector<std::string> titles;
+};
+
+// One line per source and reason, in the order they first come.
+std::vector<t_missLine> missLines(const std::vector<t_excelExportMiss>& p_missed) {
+  std::vector<t_missLine> lines;
+  for (const t_excelExportMiss& miss : p_missed) {
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const t_missLine& line) {
+      return line.source == miss.value.source && line.takenBy == miss.takenBy;
+    });
+    if (it == lines.end()) it = lines.insert(lines.end(), {miss.value.source, miss.takenBy, {}});
+    it->titles.push_back(quoted(miss.value.title));
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string ExcelExportMissReport(const std::vector<t_excelExportMiss>& p_missed) {
   if (p_missed.empty()) return {};
-  // One line per source and reason, in the order they first come.
-  std::vector<std::pair<std::pair<std::string, std::string>, std::vector<std::string>>> lines;
-  for (const t_excelExportMiss& miss : p_missed) {
-    const std::pair<std::string, std::string> key{miss.value.source, miss.takenBy};
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == key; });
-    if (it == lines.end()) it = lines.insert(lines.end(), {key, {}});
-    it->second.push_back(quoted(miss.value.title));
-  }
   std::string text = std::to_string(p_missed.size()) + (p_missed.size() == 1 ? " value is" : " values are") +
                      " not in the workbook:\n";
-  for (const auto& [key, titles] : lines) {
-    const auto& [source, takenBy] = key;
-    text += "- " + (source.empty() ? std::string("global parameters") : source) + ": " + joinTexts(titles);
-    text += takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
-                            : " (the column holds the value of " + takenBy + ")";
+  for (const t_missLine& line : missLines(p_missed)) {
+    text += "- " + (line.source.empty() ? std::string("global parameters") : line.source) + ": " +
+            joinTexts(line.titles);
+    text += line.takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
+                                 : " (the column holds the value of " + line.takenBy + ")";
     text += "\n";
   }
   return text;
