@@ -1,11 +1,9 @@
 #include "picking/export/UnitTableurClasseur.h"
 
-#include <cctype>
-#include <filesystem>
-
 #include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableurOds.h"
 #include "picking/export/UnitTableurXlsx.h"
+#include "platform/files/FileCase.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,11 +14,7 @@
 
 namespace tableur_detail {
 
-std::string extensionMinuscule(const std::string& nom) {
-  std::string ext = std::filesystem::path(nom).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
+std::string extensionMinuscule(const std::string& nom) { return lowerCaseExtension(nom); }
 
 namespace {
 

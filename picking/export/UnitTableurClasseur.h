@@ -113,7 +113,8 @@ std::unique_ptr<t_Classeur> nouveauClasseur(t_FormatClasseur format);
 
 namespace tableur_detail {
 
-// The extension of a file name, lower-cased, with its dot (".xlsx").
+// The extension of a file name, lower-cased, with its dot (".xlsx"), by the
+// platform's rule (lowerCaseExtension).
 std::string extensionMinuscule(const std::string& nom);
 
 // Text comparison without regard to case (Latin, Greek and Cyrillic

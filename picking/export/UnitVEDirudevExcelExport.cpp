@@ -1,12 +1,12 @@
 #include "picking/export/UnitVEDirudevExcelExport.h"
 
+#include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableur.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
 #include "settings/system/SystemTools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -63,21 +63,22 @@ void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_o
     addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)), p_name);
 }
 
-// "a", "a and b", "a, b and c".
-std::string namesText(const std::vector<std::string>& p_names) {
+// The items joined by ", ", the last two by p_last: with " and ", "a, b and c".
+std::string joinTexts(const std::vector<std::string>& p_items, std::string_view p_last = ", ") {
   std::string text;
-  for (std::size_t i = 0; i < p_names.size(); ++i) {
-    if (i > 0) text += i + 1 == p_names.size() ? " and " : ", ";
-    text += p_names[i];
+  for (std::size_t i = 0; i < p_items.size(); ++i) {
+    if (i > 0) text += i + 1 == p_items.size() ? p_last : ", ";
+    text += p_items[i];
   }
   return text;
 }
 
+std::string quoted(const std::string& p_text) { return "\"" + p_text + "\""; }
+
 std::string quotedTitles(const std::vector<t_excelExportValue>& p_values, std::size_t p_most) {
   std::vector<std::string> titles;
-  for (std::size_t i = 0; i < p_values.size() && i < p_most; ++i) titles.push_back("\"" + p_values[i].title + "\"");
-  std::string text;
-  for (const std::string& title : titles) text += (text.empty() ? "" : ", ") + title;
+  for (std::size_t i = 0; i < p_values.size() && i < p_most; ++i) titles.push_back(quoted(p_values[i].title));
+  const std::string text = joinTexts(titles);
   return p_values.size() > p_most ? text + " …" : text;
 }
 
@@ -99,7 +100,7 @@ std::string clashLine(const std::vector<const t_profileTitles*>& p_group) {
   std::vector<std::string> names;
   for (const t_profileTitles* profile : p_group) names.push_back(profile->name);
   const std::string why = first.heightSet ? " have the same height (" + first.height + " %)" : " have no height set";
-  return "- " + namesText(names) + why + ": their results would go under the same titles (" + examples +
+  return "- " + joinTexts(names, " and ") + why + ": their results would go under the same titles (" + examples +
          "), each profile's over the one before, and only those of " + p_group.back()->name + " would stay.";
 }
 
@@ -134,13 +135,9 @@ std::vector<std::string> lockFields(std::string_view p_text) {
   return {};  // no end: not a lock of that form
 }
 
-// A machine's name up to its first dot, in lower case: one program may
+// A machine's name up to its first dot, case folded: one program may
 // write it fully qualified where another does not.
-std::string shortHostName(std::string_view p_host) {
-  std::string name(p_host.substr(0, p_host.find('.')));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
+std::string shortHostName(std::string_view p_host) { return majusculesAscii(p_host.substr(0, p_host.find('.'))); }
 
 bool isOfficeProgram(std::string_view p_comm) {
   return p_comm == "soffice.bin" || p_comm == "soffice" || p_comm == "oosplash";
@@ -201,7 +198,10 @@ std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study) {
   return values;
 }
 
-std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
+namespace {
+
+// The profiles that give any value, with their titles.
+std::vector<t_profileTitles> profilesWithTitles(const t_VIZProject& p_study) {
   std::vector<t_profileTitles> profiles;
   for (int i = 0; i < p_study.f_liste_profil.Count(); ++i) {
     const t_outilMesure& profile = *p_study.f_liste_profil.GetOutil(i);
@@ -213,16 +213,28 @@ std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
     addProfile(titles.values, profile, titles.name);
     if (!titles.values.empty()) profiles.push_back(std::move(titles));
   }
-  // Profiles grouped by the text their titles end in, in the study's order.
+  return profiles;
+}
+
+// Profiles grouped by the text their titles end in, in the study's order:
+// those of one group fill the same columns.
+std::vector<std::vector<const t_profileTitles*>> groupedByHeight(const std::vector<t_profileTitles>& p_profiles) {
   std::vector<std::vector<const t_profileTitles*>> groups;
   std::map<std::string, std::size_t> groupOf;
-  for (const t_profileTitles& profile : profiles) {
+  for (const t_profileTitles& profile : p_profiles) {
     const auto [it, added] = groupOf.try_emplace(profile.height, groups.size());
     if (added) groups.emplace_back();
     groups[it->second].push_back(&profile);
   }
+  return groups;
+}
+
+}  // namespace
+
+std::string ExcelExportTitleWarning(const t_VIZProject& p_study) {
+  const std::vector<t_profileTitles> profiles = profilesWithTitles(p_study);
   std::string lines;
-  for (const std::vector<const t_profileTitles*>& group : groups) {
+  for (const std::vector<const t_profileTitles*>& group : groupedByHeight(profiles)) {
     if (group.size() > 1 || !group.front()->heightSet) lines += clashLine(group) + "\n";
   }
   if (lines.empty()) return {};
@@ -272,25 +284,39 @@ int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study) {
   return WriteExcelExportValues(p_sheet, p_study).row;
 }
 
+namespace {
+
+// The titles one source misses for one reason.
+struct t_missLine {
+  std::string source;
+  std::string takenBy;
+  std::vector<std::string> titles;
+};
+
+// One line per source and reason, in the order they first come.
+std::vector<t_missLine> missLines(const std::vector<t_excelExportMiss>& p_missed) {
+  std::vector<t_missLine> lines;
+  for (const t_excelExportMiss& miss : p_missed) {
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const t_missLine& line) {
+      return line.source == miss.value.source && line.takenBy == miss.takenBy;
+    });
+    if (it == lines.end()) it = lines.insert(lines.end(), {miss.value.source, miss.takenBy, {}});
+    it->titles.push_back(quoted(miss.value.title));
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string ExcelExportMissReport(const std::vector<t_excelExportMiss>& p_missed) {
   if (p_missed.empty()) return {};
-  // One line per source and reason, in the order they first come.
-  std::vector<std::pair<std::pair<std::string, std::string>, std::vector<std::string>>> lines;
-  for (const t_excelExportMiss& miss : p_missed) {
-    const std::pair<std::string, std::string> key{miss.value.source, miss.takenBy};
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == key; });
-    if (it == lines.end()) it = lines.insert(lines.end(), {key, {}});
-    it->second.push_back("\"" + miss.value.title + "\"");
-  }
   std::string text = std::to_string(p_missed.size()) + (p_missed.size() == 1 ? " value is" : " values are") +
                      " not in the workbook:\n";
-  for (const auto& [key, titles] : lines) {
-    const auto& [source, takenBy] = key;
-    std::string joined;
-    for (const std::string& title : titles) joined += (joined.empty() ? "" : ", ") + title;
-    text += "- " + (source.empty() ? std::string("global parameters") : source) + ": " + joined;
-    text += takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
-                            : " (the column holds the value of " + takenBy + ")";
+  for (const t_missLine& line : missLines(p_missed)) {
+    text += "- " + (line.source.empty() ? std::string("global parameters") : line.source) + ": " +
+            joinTexts(line.titles);
+    text += line.takenBy.empty() ? " (no column of rows 1 and 2 has this title)"
+                                 : " (the column holds the value of " + line.takenBy + ")";
     text += "\n";
   }
   return text;
@@ -344,6 +370,21 @@ bool mayWriteBeside(const std::filesystem::path& p_file, std::string& p_notes) {
   return dialogs().messageDialog(question) == ModalResult::Yes;
 }
 
+// An existing workbook, or where to make a new one when that is cancelled;
+// nothing when both are.
+std::optional<std::filesystem::path> chosenWorkbook(const std::filesystem::path& p_initialFolder,
+                                                    const std::filesystem::path& p_newWorkbookFolder) {
+  FileDialogRequest request;
+  request.initialFolder = p_initialFolder;
+  request.filter = kExcelExportFilter;
+  request.title = "Excel export: choose a workbook, or Cancel to make a new one";
+  if (std::optional<std::filesystem::path> file = dialogs().openFile(request)) return file;
+  request.title = "New workbook";
+  request.fileName = "export.xlsx";
+  if (!p_newWorkbookFolder.empty()) request.initialFolder = p_newWorkbookFolder;
+  return dialogs().saveFile(request);
+}
+
 }  // namespace
 
 // Errors of the workbook (unreadable, read-only, password not given or
@@ -352,18 +393,8 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
                         const std::filesystem::path& p_newWorkbookFolder, bool p_throughCalc) try {
   const std::string warning = ExcelExportTitleWarning(p_study);
   if (!warning.empty() && !goOnDespite(warning)) return false;
-  FileDialogRequest request;
-  request.initialFolder = p_initialFolder;
-  request.filter = kExcelExportFilter;
-  request.title = "Excel export: choose a workbook, or Cancel to make a new one";
-  std::optional<std::filesystem::path> file = dialogs().openFile(request);
-  if (!file) {
-    request.title = "New workbook";
-    request.fileName = "export.xlsx";
-    if (!p_newWorkbookFolder.empty()) request.initialFolder = p_newWorkbookFolder;
-    file = dialogs().saveFile(request);
-    if (!file) return false;
-  }
+  const std::optional<std::filesystem::path> file = chosenWorkbook(p_initialFolder, p_newWorkbookFolder);
+  if (!file) return false;
   std::error_code ec;
   const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));

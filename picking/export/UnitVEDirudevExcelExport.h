@@ -124,9 +124,11 @@ bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine&
 // Escape and closing included, does nothing and returns false); asks for
 // the workbook (cancelled: asks where to make a new one, starting in
 // p_newWorkbookFolder, or in p_initialFolder when that is empty; cancelled
-// again: nothing is done and false is returned) and writes the row; after
-// writing, says which values are not in it (ExcelExportMissReport). A workbook made here first gets the study's titles
-// (WriteExcelExportTitles), so its row lands under them. When no title of an
+// again: nothing is done and false is returned) and writes the row, the
+// workbook held by ExcelExportServer(file, p_throughCalc); after writing,
+// says which values are not in it (ExcelExportMissReport). A workbook made
+// here first gets the study's titles (WriteExcelExportTitles), so its row
+// lands under them. When no title of an
 // existing workbook matches, nothing is written and false is returned with a
 // message saying so (a study without any value makes and opens an empty new
 // workbook and says so too). When another program has the workbook open
@@ -137,6 +139,6 @@ bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine&
 // password (cancelled: nothing is written). Errors of the workbook
 // (unreadable, read-only, password wrong, LibreOffice missing when it is
 // needed) leave the file as it was and end the export with their message
-// and false. A new workbook's dialog starts in p_newWorkbookFolder.
+// and false.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
                         const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false);

@@ -4,10 +4,10 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/drawing/PictureFile.h"
 #include "platform/files/Codepage.h"
+#include "platform/files/FileCase.h"
 #include "platform/files/SafeSave.h"
 #include "settings/system/SystemTools.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -25,13 +25,6 @@ namespace {
 
 // No study comes near this; a larger file is not one of ours.
 constexpr std::uintmax_t kTailleMaxFichierEtude = std::uintmax_t{64} << 20;
-
-std::string extensionMinuscule(const fs::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return ext;
-}
 
 // The bytes of the text as the file holds them: Windows-1252 when every
 // character has a place there, else UTF-8 behind its byte-order mark.
@@ -157,12 +150,12 @@ void T_KztCipher::Decode(std::string_view K, std::span<std::uint8_t> buffer) con
 // File names and disk layouts
 
 bool IsJpegFileName(const fs::path& p_fileName) {
-  const std::string ext = extensionMinuscule(p_fileName);
+  const std::string ext = lowerCaseExtension(p_fileName);
   return ext == ".jpg" || ext == ".jpeg";
 }
 
 bool IsEncipheredStudyFileName(const fs::path& p_fileName) {
-  return extensionMinuscule(p_fileName) == ".qxvk";
+  return lowerCaseExtension(p_fileName) == ".qxvk";
 }
 
 fs::path StudyFileNameOf(const fs::path& p_pictureFile, bool p_enciphered) {

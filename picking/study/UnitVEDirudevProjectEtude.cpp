@@ -243,6 +243,35 @@ void verifier(const t_studyLoadResult& r) {
   if (!r) throw ErreurTexteEtude(r.description);
 }
 
+// A list's lines: its two heads, its count, then each item's own. Nothing
+// is appended when an item cannot be written.
+template <class T>
+void ecrireListe(std::vector<std::string>& p_stringlist, std::string_view p_titre, std::string_view p_nombre,
+                 const std::vector<std::unique_ptr<T>>& p_items, std::string_view p_version) {
+  std::vector<std::string> l = {std::string(p_titre), std::string(p_nombre),
+                                entierVersChaine(static_cast<std::int32_t>(p_items.size()))};
+  for (const auto& item : p_items) item->SaveToStringList(l, p_version);
+  p_stringlist.insert(p_stringlist.end(), l.begin(), l.end());
+}
+
+// The items of a list's lines, each made by p_nouveau and read by its own
+// reader; p_quoi names the count.
+template <class T, class Nouveau>
+std::vector<std::unique_ptr<T>> lireListe(Lecteur& L, const std::vector<std::string>& p_lignes,
+                                          std::string_view p_version, std::string_view p_titre,
+                                          std::string_view p_nombre, std::string_view p_quoi, Nouveau&& p_nouveau) {
+  L.sauter(p_titre);
+  L.sauter(p_nombre);
+  const int n = L.compte(p_quoi, 1);
+  std::vector<std::unique_ptr<T>> items;
+  for (int i = 0; i < n; ++i) {
+    std::unique_ptr<T> item = p_nouveau();
+    verifier(item->loadFromStringList(p_lignes, L.position(), p_version));
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -288,24 +317,14 @@ t_studyLoadResult t_LayerBitmap::loadFromStringList(const std::vector<std::strin
 }
 
 void t_LayerBitmapList::SaveToStringList(std::vector<std::string>& p_stringlist, std::string_view p_version) const {
-  std::vector<std::string> l = {"#Bitmap Layer List", "#Nb Layers", entierVersChaine(Count())};
-  for (const auto& layer : f_items) layer->SaveToStringList(l, p_version);
-  p_stringlist.insert(p_stringlist.end(), l.begin(), l.end());
+  ecrireListe(p_stringlist, "#Bitmap Layer List", "#Nb Layers", f_items, p_version);
 }
 
 t_studyLoadResult t_LayerBitmapList::loadFromStringList(const std::vector<std::string>& p_stringlist, int& p_pos,
                                                         std::string_view p_version) {
   return lireBloc(p_stringlist, p_pos, [&](Lecteur& L) {
-    L.sauter("#Bitmap Layer List");
-    L.sauter("#Nb Layers");
-    const int n = L.compte("the layer count", 1);
-    std::vector<std::unique_ptr<t_LayerBitmap>> items;
-    for (int i = 0; i < n; ++i) {
-      auto layer = std::make_unique<t_LayerBitmap>(f_loadBitmap);
-      verifier(layer->loadFromStringList(p_stringlist, L.position(), p_version));
-      items.push_back(std::move(layer));
-    }
-    f_items = std::move(items);
+    f_items = lireListe<t_LayerBitmap>(L, p_stringlist, p_version, "#Bitmap Layer List", "#Nb Layers",
+                                       "the layer count", [&] { return std::make_unique<t_LayerBitmap>(f_loadBitmap); });
   });
 }
 
@@ -417,24 +436,14 @@ t_studyLoadResult t_outilMesure::loadFromStringList(const std::vector<std::strin
 }
 
 void t_outilMesureList::SaveToStringList(std::vector<std::string>& p_stringlist, std::string_view p_version) const {
-  std::vector<std::string> l = {"#Tools List", "#Nb Tools", entierVersChaine(Count())};
-  for (const auto& outil : f_items) outil->SaveToStringList(l, p_version);
-  p_stringlist.insert(p_stringlist.end(), l.begin(), l.end());
+  ecrireListe(p_stringlist, "#Tools List", "#Nb Tools", f_items, p_version);
 }
 
 t_studyLoadResult t_outilMesureList::loadFromStringList(const std::vector<std::string>& p_stringlist, int& p_pos,
                                                         std::string_view p_version) {
   return lireBloc(p_stringlist, p_pos, [&](Lecteur& L) {
-    L.sauter("#Tools List");
-    L.sauter("#Nb Tools");
-    const int n = L.compte("the tool count", 1);
-    std::vector<std::unique_ptr<t_outilMesure>> items;
-    for (int i = 0; i < n; ++i) {
-      auto outil = std::make_unique<t_outilMesure>();
-      verifier(outil->loadFromStringList(p_stringlist, L.position(), p_version));
-      items.push_back(std::move(outil));
-    }
-    f_items = std::move(items);
+    f_items = lireListe<t_outilMesure>(L, p_stringlist, p_version, "#Tools List", "#Nb Tools", "the tool count",
+                                       [] { return std::make_unique<t_outilMesure>(); });
   });
 }
 

@@ -47,3 +47,10 @@ fs::path FindFileNoCase(const fs::path& p_file) {
   }
   return fs::is_regular_file(courant, ec) ? courant : fs::path();
 }
+
+std::string lowerCaseExtension(const fs::path& p_file) {
+  std::string ext = p_file.extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}

@@ -45,4 +45,16 @@ TEST_F(FileCase, SeveralMatchesGiveTheFirstInNameOrderAndRelativePathsStayRelati
   std::filesystem::current_path(avant);
 }
 
+TEST(LowerCaseExtension, OnlyAsciiLettersOfTheLastExtensionFold) {
+  const struct {
+    const char* file;
+    const char* extension;
+  } cas[] = {
+      {"photo.JPG", ".jpg"},        {"dir.X/study.Viz", ".viz"}, {"book.tar.GZ", ".gz"},
+      {"README", ""},               {".hidden", ""},             {"plan.\xC3\x89T\xC3\x89", ".\xC3\x89t\xC3\x89"},
+      {"/abs/path/Book.XLSX", ".xlsx"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(lowerCaseExtension(c.file), c.extension) << c.file;
+}
+
 }  // namespace

@@ -24,6 +24,29 @@ std::string_view entreAccolades(std::string_view ligne, std::size_t& depuis) {
   return ligne.substr(ouvre + 1, fin - ouvre - 1);
 }
 
+// The actions from their count on. Any kind but the nine ends them; the
+// text goes on with its names.
+void lireActions(lignes_gauge::t_lignes& l, t_liste_actions& p_actions) {
+  const std::int32_t nombre = l.entier32(l.exiger("the action count"), "number of actions");
+  l.exigerPlace(nombre, 2, "actions", l.numero());
+  for (std::int32_t k = 0; k < nombre; ++k) {
+    l.exiger("action " + std::to_string(k + 1));  // "#Action k"
+    const std::string_view ligne = l.exiger("action " + std::to_string(k + 1));
+    const std::size_t accolade = ligne.find('{');
+    const std::string_view type = accolade == std::string_view::npos ? std::string_view() : ligne.substr(0, accolade);
+    if (type.size() != 1 || type[0] < '0' || type[0] > '8') return;
+    std::size_t depuis = accolade;
+    const std::string_view entrees = entreAccolades(ligne, depuis);
+    const std::string_view sorties = entreAccolades(ligne, depuis);
+    try {
+      p_actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouperNomsGauge(entrees),
+                          decouperNomsGauge(sorties));
+    } catch (const ErreurGauge& e) {
+      throw lignes_gauge::Refus(l.numero(), e.what());
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> t_gaugeParameters::saveGaugeToStringList() const {
@@ -70,26 +93,7 @@ t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string
   try {
     l.exiger("the action count");  // "#Version 1.2"
     l.exiger("the action count");  // "#Number of actions"
-    const std::int32_t nombre = l.entier32(l.exiger("the action count"), "number of actions");
-    l.exigerPlace(nombre, 2, "actions", l.numero());
-    for (std::int32_t k = 0; k < nombre; ++k) {
-      l.exiger("action " + std::to_string(k + 1));  // "#Action k"
-      const std::string_view ligne = l.exiger("action " + std::to_string(k + 1));
-      const std::size_t accolade = ligne.find('{');
-      const std::string_view type =
-          accolade == std::string_view::npos ? std::string_view() : ligne.substr(0, accolade);
-      // Any other kind ends the actions; the file goes on with its names.
-      if (type.size() != 1 || type[0] < '0' || type[0] > '8') break;
-      std::size_t depuis = accolade;
-      const std::string_view entrees = entreAccolades(ligne, depuis);
-      const std::string_view sorties = entreAccolades(ligne, depuis);
-      try {
-        actions.AddAction(static_cast<t_typeActionGauge>(type[0] - '0'), decouperNomsGauge(entrees),
-                          decouperNomsGauge(sorties));
-      } catch (const ErreurGauge& e) {
-        throw lignes_gauge::Refus(l.numero(), e.what());
-      }
-    }
+    lireActions(l, actions);
     l.exiger("the gauge curves");  // "#Gauge curves"
     courbes = decouperNomsGauge(l.exiger("the gauge curves"));
     l.exiger("the displayed points");  // "#Displayed Points"

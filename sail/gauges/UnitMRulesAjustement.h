@@ -50,8 +50,9 @@ class t_MRulesAjustement {
   void SaveToStringList(std::vector<std::string>& p_stringList) const;
   // Reads the seven lines from p_pos, advancing it. A line missing, a mode
   // that is no 32-bit integer or a target that is no 64-bit integer refuses
-  // the text (the position is the 1-based line), the adjustment kept. Every 64-bit target reads as a float that
-  // writes back: near the ends of the range the float rounds inward.
+  // the text (the position is the 1-based line), the adjustment kept. Every
+  // 64-bit target reads as a float that writes back: near the ends of the
+  // range the float rounds inward.
   t_resultatLecture LoadFromStringList(const std::vector<std::string>& p_stringList, std::size_t& p_pos);
   // Replaces outdated parameter names of luff and leech objects.
   void CheckParams();

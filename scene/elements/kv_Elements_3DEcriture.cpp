@@ -54,12 +54,7 @@ std::string champ(float p_valeur, int p_ligne, int p_point) { return coordonneeD
 // dummy base points are not drawn).
 t_etendueDxf etendueDesSommets(std::string_view p_entites) {
   t_etendueDxf e;
-  std::vector<std::string_view> lignes;
-  for (std::size_t debut = 0; debut < p_entites.size();) {
-    const std::size_t fin = std::min(p_entites.find("\r\n", debut), p_entites.size());
-    lignes.push_back(p_entites.substr(debut, fin - debut));
-    debut = fin + 2;
-  }
+  const std::vector<std::string> lignes = decouperLignes(p_entites);
   bool sommet = false;
   double p[3] = {0, 0, 0};
   const auto finir = [&] {

@@ -39,6 +39,34 @@ bool quasiNul(const t_vect3& v, float tol) {
   return std::fabs(v.x) <= tol && std::fabs(v.y) <= tol && std::fabs(v.z) <= tol;
 }
 
+// Each degenerate normal of the strip from debut takes the nearest usable
+// one, below first. Only the strip's normals can be degenerate; the nearest
+// usable index on each side is found once per index, so the strip stays
+// linear.
+void remplacerDegenerees(t_liste_vect3& p_normales, int debut, const std::vector<int>& p_degeneres) {
+  const int fin = p_normales.Count();
+  std::vector<char> degenere(static_cast<std::size_t>(fin - debut), 0);
+  for (int d : p_degeneres) degenere[static_cast<std::size_t>(d - debut)] = 1;
+  std::vector<int> dessous(degenere.size());
+  std::vector<int> dessus(degenere.size());
+  for (int i = debut, usable = debut - 1; i < fin; ++i) {
+    dessous[static_cast<std::size_t>(i - debut)] = usable;
+    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
+  }
+  for (int i = fin - 1, usable = -1; i >= debut; --i) {
+    dessus[static_cast<std::size_t>(i - debut)] = usable;
+    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
+  }
+  for (int d : p_degeneres) {
+    const int bas = dessous[static_cast<std::size_t>(d - debut)];
+    const int haut = dessus[static_cast<std::size_t>(d - debut)];
+    int remplacant = -1;
+    if (bas >= 0 && (haut < 0 || d - bas <= haut - d)) remplacant = bas;
+    else if (haut >= 0) remplacant = haut;
+    if (remplacant >= 0) p_normales.SET_element(d, p_normales[remplacant]);
+  }
+}
+
 }  // namespace
 
 t_3dFilaire::t_3dFilaire() { f_couleur = creerCoulRGB(255, 0, 0); }
@@ -185,32 +213,7 @@ void t_3dFilaire::faireFacettes_entreMailles(int i_maille1, int i_maille2) {
     const t_vect3 v2 = difference3d(Q1, Q0);
     ajouterTriangle(produitVectoriel3d(u2, v2), u2, v2, B[k], B[k - 1], A[k]);
   }
-  // Each degenerate normal takes the nearest usable one, below first. Only
-  // this strip's normals can be degenerate; the nearest usable index on
-  // each side is found once per index, so the strip stays linear.
-  if (degeneres.empty()) return;
-  const int debut = f_Normales.Count() - static_cast<int>(2 * (n - 1));
-  const int fin = f_Normales.Count();
-  std::vector<char> degenere(static_cast<std::size_t>(fin - debut), 0);
-  for (int d : degeneres) degenere[static_cast<std::size_t>(d - debut)] = 1;
-  std::vector<int> dessous(degenere.size());
-  std::vector<int> dessus(degenere.size());
-  for (int i = debut, usable = debut - 1; i < fin; ++i) {
-    dessous[static_cast<std::size_t>(i - debut)] = usable;
-    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
-  }
-  for (int i = fin - 1, usable = -1; i >= debut; --i) {
-    dessus[static_cast<std::size_t>(i - debut)] = usable;
-    if (!degenere[static_cast<std::size_t>(i - debut)]) usable = i;
-  }
-  for (int d : degeneres) {
-    const int bas = dessous[static_cast<std::size_t>(d - debut)];
-    const int haut = dessus[static_cast<std::size_t>(d - debut)];
-    int remplacant = -1;
-    if (bas >= 0 && (haut < 0 || d - bas <= haut - d)) remplacant = bas;
-    else if (haut >= 0) remplacant = haut;
-    if (remplacant >= 0) f_Normales.SET_element(d, f_Normales[remplacant]);
-  }
+  if (!degeneres.empty()) remplacerDegenerees(f_Normales, f_Normales.Count() - 2 * (n - 1), degeneres);
 }
 
 // ---------------------------------------------------------------------------

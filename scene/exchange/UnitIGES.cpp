@@ -213,8 +213,11 @@ std::string construireTerminate(const t_liste_polygone_3d& p_courbes, const std:
   verifierCourbes(p_courbes);
   long long parametres = 0;
   for (int k = 0; k < p_courbes.Count(); ++k) parametres += nombreParametres(nombrePoints(p_courbes, k));
-  const long long entrees = p_courbes.Count() == 0 ? 2 : 2LL * p_courbes.Count();
-  if (p_courbes.Count() == 0) parametres = 1;
+  // Without curves the null entity stands alone: two directory lines, one
+  // parameter line.
+  const bool vide = p_courbes.Count() == 0;
+  const long long entrees = vide ? 2 : 2LL * p_courbes.Count();
+  if (vide) parametres = 1;
   const auto globaux = static_cast<long long>(donneesGlobales(p_nom).size());
   std::string texte;
   ajouterEnregistrement(texte,
