@@ -460,8 +460,9 @@ std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
     reponse = ouvrir(std::nullopt);
   } catch (const ErreurRequeteCalc& e) {
     if (e.raison() != "password") throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e.what());
-    InputRequest question{"Password", "The workbook " + fs::path(fichier).filename().string() +
-                                          " is protected by a password. Password:"};
+    InputRequest question;
+    question.caption = "Password";
+    question.prompt = "The workbook " + fs::path(fichier).filename().string() + " is protected by a password. Password:";
     question.password = true;
     const std::optional<std::string> motDePasse = dialogs().inputQuery(question);
     if (!motDePasse)

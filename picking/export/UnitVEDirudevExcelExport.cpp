@@ -354,11 +354,15 @@ bool mayWriteBeside(const std::filesystem::path& p_file, std::string& p_notes) {
   if (WorkbookLockStale(*lock)) {
     const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(*lock);
     std::error_code ec;
+    // A lock that cannot be removed stays in the way of the office
+    // program: ask as for a live one rather than say it was set aside.
     std::filesystem::remove(*lock, ec);
-    p_notes += "The lock file " + lock->string() + " was left by an office program of " +
-               ownerText(owner.value_or(t_workbookLockOwner{})) +
-               " that no longer runs on this machine: the workbook is not open, and the lock was set aside.\n";
-    return true;
+    if (!std::filesystem::exists(*lock, ec) && !ec) {
+      p_notes += "The lock file " + lock->string() + " was left by an office program of " +
+                 ownerText(owner.value_or(t_workbookLockOwner{})) +
+                 " that no longer runs on this machine: the workbook is not open, and the lock was set aside.\n";
+      return true;
+    }
   }
   MessageDialogRequest question;
   question.type = MsgDlgType::Warning;
