@@ -14,6 +14,11 @@
 // library's sort of the same strokes' ends (what any joining that matches
 // ends pays at least); checked to give the six outlines, six cuts and
 // twelve traces with the ends of every stroke.
+//
+// The readers' growth with the file: a realistic file of twenty panels
+// (HPGL, DKS and DXF text) at 1, 4, 16 and 64 times, beside the same
+// number reader taking the numbers out of the text; checked to agree on the
+// ends of every stroke read.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -30,6 +35,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -279,6 +285,146 @@ void mesurerJonction(benchmark::State& state) {
   banc::taille(state, n);
 }
 
+// A realistic cutting file: twenty panels in two rows of ten (outlines of
+// 120 to 310 points on rounded shapes, each with two traces and a square
+// cut, and for DXF its name as a text), repeated p_fois times, four
+// copies across (100 m), then in rows. The readers' growth is against the
+// panels, as a larger file holds more of them.
+std::vector<Chemin> plan20(int p_fois) {
+  std::vector<Chemin> chemins;
+  for (int f = 0; f < p_fois; ++f) {
+    for (int p = 0; p < 20; ++p) {
+      const long x0 = 2500L * (10L * (f % 4) + p % 10), y0 = 2500L * (2L * (f / 4) + p / 10);
+      chemins.push_back({{x0 + 700, y0 + 600}, {x0 + 1300, y0 + 900}});
+      chemins.push_back({{x0 + 800, y0 + 1200}, {x0 + 1400, y0 + 1100}});
+      chemins.push_back({{x0 + 900, y0 + 700},
+                         {x0 + 1100, y0 + 700},
+                         {x0 + 1100, y0 + 900},
+                         {x0 + 900, y0 + 900},
+                         {x0 + 900, y0 + 700}});
+      const int m = 120 + 10 * p;
+      Chemin contour;
+      for (int k = 0; k < m; ++k) {
+        const double a = 2 * std::numbers::pi * k / m;
+        // A rounded rectangle: a superellipse of exponent 4.
+        const double c = std::cos(a), sn = std::sin(a);
+        const double x = std::copysign(std::sqrt(std::fabs(c)), c), y = std::copysign(std::sqrt(std::fabs(sn)), sn);
+        const std::pair<long, long> q{x0 + 1000 + std::lround((1000 - 5 * p) * x), y0 + 1000 + std::lround(900 * y)};
+        if (contour.empty() || q != contour.back()) contour.push_back(q);
+      }
+      contour.push_back(contour.front());
+      chemins.push_back(std::move(contour));
+    }
+  }
+  return chemins;
+}
+
+// The same plan as a DXF text: traces as LINEs on layer "8", cuts as open
+// LWPOLYLINEs on "11", outlines as LWPOLYLINEs on "0" closed by their last
+// vertex, and a TEXT of the panel's name inside each outline, in metres.
+std::string texteDxf(const std::vector<Chemin>& chemins) {
+  std::string t = "0\nSECTION\n2\nENTITIES\n";
+  const auto xy = [&](int code, const std::pair<long, long>& q) {
+    t += std::to_string(code) + "\n" + formaterReelFixe(q.first / 1000.0, 3) + "\n" + std::to_string(code + 10) +
+         "\n" + formaterReelFixe(q.second / 1000.0, 3) + "\n";
+  };
+  int panneau = 0;
+  for (const Chemin& c : chemins) {
+    if (c.size() == 2) {
+      t += "0\nLINE\n8\n8\n";
+      xy(10, c[0]);
+      xy(11, c[1]);
+      continue;
+    }
+    t += "0\nLWPOLYLINE\n8\n" + std::string(c.size() == 5 ? "11" : "0") + "\n90\n" + std::to_string(c.size()) +
+         "\n70\n0\n";
+    for (const auto& q : c) xy(10, q);
+    if (c.size() == 5) continue;
+    t += "0\nTEXT\n8\n0\n";
+    xy(10, {c[0].first - 1000, c[0].second});
+    t += "40\n0.1\n1\nP" + std::to_string(++panneau) + "\n";
+  }
+  return t + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The anchor of the DXF text: its group codes and values read with
+// std::from_chars; the sum of both ends of every segment of the LINEs and
+// LWPOLYLINEs, in metres.
+double sommeAncreDxf(const std::string& texte) {
+  double somme = 0;
+  const char* p = texte.data();
+  const char* const fin = texte.data() + texte.size();
+  std::string_view entite;
+  double precedent[2] = {0, 0}, courant[2] = {0, 0};
+  bool sommet = false;  // a vertex of the polyline before this one
+  const auto ligne = [&]() {
+    const char* eol = std::find(p, fin, '\n');
+    std::string_view v(p, static_cast<std::size_t>(eol - p));
+    p = eol == fin ? fin : eol + 1;
+    return v;
+  };
+  while (p < fin) {
+    int code = -1;
+    const std::string_view c = ligne();
+    std::from_chars(c.data(), c.data() + c.size(), code);
+    const std::string_view v = ligne();
+    if (code == 0) {
+      entite = v;
+      sommet = false;
+      continue;
+    }
+    double x = 0;
+    if (code == 10 || code == 20 || code == 11 || code == 21) std::from_chars(v.data(), v.data() + v.size(), x);
+    if (entite == "LINE" && (code == 10 || code == 20 || code == 11 || code == 21)) {
+      somme += x;
+    } else if (entite == "LWPOLYLINE" && code == 10) {
+      courant[0] = x;
+    } else if (entite == "LWPOLYLINE" && code == 20) {
+      courant[1] = x;
+      if (sommet) somme += precedent[0] + precedent[1] + courant[0] + courant[1];
+      precedent[0] = courant[0];
+      precedent[1] = courant[1];
+      sommet = true;
+    }
+  }
+  return somme;
+}
+
+double lireDxf(const std::string& texte) {
+  std::istringstream in(texte);
+  t_ListeImageBaseCanvas l;
+  l.lireLaizes_DXF(in, false);
+  return sommeLue(l);
+}
+
+struct LecteurFichier {
+  std::string (*texte)(const std::vector<Chemin>&);
+  double (*ancre)(const std::string&);
+  double (*lire)(const std::string&);
+};
+
+double ancreHpgl(const std::string& t) { return sommeAncre(t, true); }
+double ancreDks(const std::string& t) { return sommeAncre(t, false); }
+
+void mesurerFichier(benchmark::State& state, const LecteurFichier& l) {
+  const int fois = static_cast<int>(state.range(0));
+  const std::string texte = l.texte(plan20(fois));
+  const double attendu = l.ancre(texte);
+  const double lu = l.lire(texte);
+  if (std::fabs(lu - attendu) > 1e-5 * std::max(1.0, std::fabs(attendu))) {
+    state.SkipWithError("the reader and the anchor disagree");
+    return;
+  }
+  banc::comparer(
+      state, "std::from_chars taking the numbers out of the text", [&] { benchmark::DoNotOptimize(l.lire(texte)); },
+      [&] { benchmark::DoNotOptimize(l.ancre(texte)); });
+  banc::taille(state, 20.0 * fois);
+}
+
+void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }
+void BM_DksPanels(benchmark::State& s) { mesurerFichier(s, {texteDks, ancreDks, lireDks}); }
+void BM_DxfTextPanels(benchmark::State& s) { mesurerFichier(s, {texteDxf, sommeAncreDxf, lireDxf}); }
+
 void BM_HpglPlan(benchmark::State& s) { mesurer(s, kLecteurs[0]); }
 void BM_DksPlan(benchmark::State& s) { mesurer(s, kLecteurs[1]); }
 void BM_JoiningShuffledStrokes(benchmark::State& s) { mesurerJonction(s); }
@@ -288,5 +434,10 @@ BENCHMARK(BM_HpglPlan) TAILLES;
 BENCHMARK(BM_DksPlan) TAILLES;
 BENCHMARK(BM_JoiningShuffledStrokes) TAILLES;
 #undef TAILLES
+#define FOIS ->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime()
+BENCHMARK(BM_HpglPanels) FOIS;
+BENCHMARK(BM_DksPanels) FOIS;
+BENCHMARK(BM_DxfTextPanels) FOIS;
+#undef FOIS
 
 }  // namespace

@@ -2,20 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-t_grilleSegments::t_grilleSegments(std::span<const t_vect2> p_points, float p_cote) {
-  const std::size_t n = p_points.size() < 2 ? 0 : p_points.size() - 1;
-  boites_.reserve(n);
+std::vector<t_boite2d> t_grilleSegments::boitesSegments(std::span<const t_vect2> p_points) {
+  std::vector<t_boite2d> b;
+  for (std::size_t k = 0; k + 1 < p_points.size(); ++k) b.push_back(boiteSegment(p_points[k], p_points[k + 1]));
+  return b;
+}
+
+t_grilleSegments::t_grilleSegments(std::span<const t_vect2> p_points, float p_cote)
+    : t_grilleSegments(boitesSegments(p_points), p_cote) {}
+
+t_grilleSegments::t_grilleSegments(std::vector<t_boite2d> p_boites, float p_cote) : boites_(std::move(p_boites)) {
+  const std::size_t n = boites_.size();
   t_boite2d tout{};
   for (std::size_t k = 0; k < n; ++k) {
-    const t_boite2d b = boiteSegment(p_points[k], p_points[k + 1]);
-    boites_.push_back(b);
-    if (k == 0) {
-      tout = b;
-    } else {
-      tout = {std::min(tout.minX, b.minX), std::min(tout.minY, b.minY), std::max(tout.maxX, b.maxX),
-              std::max(tout.maxY, b.maxY)};
-    }
+    const t_boite2d& b = boites_[k];
+    tout = k == 0 ? b : reunion(tout, b);
   }
   marques_.assign(n, 0);
   x0_ = tout.minX;

@@ -1,6 +1,6 @@
 #pragma once
-// A uniform grid over the segments of a polyline, so that a walk asks about
-// the segments near a place instead of every segment.
+// A uniform grid over the segments of a polyline (or over any boxes), so
+// that a walk asks about the segments near a place instead of every segment.
 //
 // Built once from the points (segment k runs from point k to point k + 1);
 // each segment is listed in the cells its box meets. A query gives the
@@ -20,11 +20,15 @@ class t_grilleSegments {
   // p_cote: the side of a cell; the grid is coarsened so that it holds at
   // most about four cells per segment, whatever the side asked.
   t_grilleSegments(std::span<const t_vect2> p_points, float p_cote);
+  // The same grid over any boxes, which must be finite; a query gives
+  // their indices.
+  t_grilleSegments(std::vector<t_boite2d> p_boites, float p_cote);
 
   // The segments whose boxes meet p_boite into pv_indices (emptied first).
   void chercher(const t_boite2d& p_boite, std::vector<int>& pv_indices) const;
 
  private:
+  static std::vector<t_boite2d> boitesSegments(std::span<const t_vect2> p_points);
   int cellule(float v, float origine, int n) const;
 
   std::vector<t_boite2d> boites_;

@@ -5,6 +5,7 @@
 #include "panels/list/qb_ListeLaizes.h"
 
 #include "geometry/text/TextTools.h"
+#include "geometry/offsets/GrilleSegments.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/dxf/qb_dxf.h"
 
@@ -46,18 +47,98 @@ struct t_chemins {
       layers.push_back(i < p_layers.size() ? p_layers[i] : std::string());
     }
   }
-  std::pair<std::unique_ptr<t_bezier>, std::string> retirer(std::size_t i) {
-    std::pair<std::unique_ptr<t_bezier>, std::string> r{std::move(chemins[i]), std::move(layers[i])};
-    chemins.erase(chemins.begin() + static_cast<std::ptrdiff_t>(i));
-    layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
-    return r;
-  }
 };
 
 bool layerHorsContour(const std::string& p_layer) {
   const std::string_view l = trimmer(p_layer);
   return l == "11" || l == "8" || l == "plot";
 }
+
+bool finie(const t_boite2d& b) {
+  return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
+}
+
+// The cell side of a grid of boxes: the median of their sides (1 for none).
+float coteMedian(std::vector<float> p_cotes) {
+  if (p_cotes.empty()) return 1.0f;
+  const auto milieu = p_cotes.begin() + static_cast<std::ptrdiff_t>(p_cotes.size() / 2);
+  std::nth_element(p_cotes.begin(), milieu, p_cotes.end());
+  return *milieu;
+}
+
+// The paths not yet taken, in file order, with what the sorting asks of
+// each again and again kept from the start: its frame, and a grid of the
+// frames, so that an outline looks only at the paths that reach its frame
+// and the leftmost outline is found without walking every path. Taken
+// paths stay in place, marked; the others keep their order.
+class t_restants {
+ public:
+  explicit t_restants(const t_chemins& p_chemins) : f_vivant(p_chemins.chemins.size(), true) {
+    const std::size_t n = p_chemins.chemins.size();
+    f_cadres.reserve(n);
+    std::vector<t_boite2d> boites;
+    std::vector<float> cotes;
+    for (std::size_t k = 0; k < n; ++k) {
+      const t_polygone_2d& p = p_chemins.chemins[k]->Polygone();
+      f_cadres.push_back(p.cadre());
+      const t_cadre& c = f_cadres.back();
+      const t_boite2d b{c.minX, c.minY, c.MaxX, c.MaxY};
+      // A path with a point that is not finite may answer any test.
+      if (p.Count() == 0 || !finie(b) ||
+          !std::all_of(p.begin(), p.end(), [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); })) {
+        f_toujours.push_back(k);
+        continue;
+      }
+      f_dansGrille.push_back(k);
+      boites.push_back(b);
+      cotes.push_back(std::max(c.MaxX - c.minX, c.MaxY - c.minY));
+    }
+    f_grille.emplace(std::move(boites), coteMedian(std::move(cotes)));
+  }
+
+  bool vide() const { return f_premier >= f_vivant.size(); }
+  // The first path left in file order; needs one.
+  std::size_t premier() const { return f_premier; }
+  bool vivant(std::size_t k) const { return f_vivant[k]; }
+  const t_cadre& cadre(std::size_t k) const { return f_cadres[k]; }
+
+  void retirer(std::size_t k) {
+    f_vivant[k] = false;
+    while (f_premier < f_vivant.size() && !f_vivant[f_premier]) ++f_premier;
+  }
+
+  // The paths left whose frames meet p_boite, or may (those with points
+  // that are not finite), in file order; all of them for a box that is not
+  // finite.
+  std::vector<std::size_t> pres(const t_boite2d& p_boite) const {
+    std::vector<std::size_t> r;
+    if (!finie(p_boite)) {
+      for (std::size_t k = f_premier; k < f_vivant.size(); ++k) {
+        if (f_vivant[k]) r.push_back(k);
+      }
+      return r;
+    }
+    f_grille->chercher(p_boite, f_trouves);
+    for (const int i : f_trouves) {
+      const std::size_t k = f_dansGrille[static_cast<std::size_t>(i)];
+      if (f_vivant[k]) r.push_back(k);
+    }
+    for (const std::size_t k : f_toujours) {
+      if (f_vivant[k]) r.push_back(k);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+ private:
+  std::vector<bool> f_vivant;
+  std::vector<t_cadre> f_cadres;
+  std::size_t f_premier = 0;
+  std::vector<std::size_t> f_dansGrille;  // the path of each box of the grid
+  std::vector<std::size_t> f_toujours;    // paths met by every query
+  std::optional<t_grilleSegments> f_grille;
+  mutable std::vector<int> f_trouves;
+};
 
 class t_assembleur {
  public:
@@ -73,24 +154,28 @@ class t_assembleur {
     // pen is left, so that a trace is read back as a trace.
     std::optional<std::string> plumeContour;
     const bool parPlumes = (f_regle == t_regle::Hpgl || f_regle == t_regle::Points) && plusieursPlumes(p_reste);
-    while (!p_reste.chemins.empty()) {
+    t_restants restants(p_reste);
+    t_candidats candidats = trierCandidats(p_reste, restants, plumeContour);
+    while (!restants.vide()) {
       t_laizeLue l;
-      auto [contour, layer] = p_reste.retirer(choisirContour(p_reste, plumeContour));
-      if (parPlumes && !plumeContour) plumeContour = std::string(trimmer(layer));
-      l.contour = std::move(contour);
+      const std::size_t c = choisirContour(p_reste, restants, candidats);
+      restants.retirer(c);
+      l.contour = std::move(p_reste.chemins[c]);
+      if (parPlumes && !plumeContour) {
+        plumeContour = std::string(trimmer(p_reste.layers[c]));
+        candidats = trierCandidats(p_reste, restants, plumeContour);
+      }
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, margeContenant());
-      for (std::size_t i = 0; i < p_reste.chemins.size();) {
+      for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
         const int genre = dedans(contenant, *p_reste.chemins[i], p_reste.layers[i]);
-        if (genre == kCheminAucun) {
-          ++i;
-          continue;
-        }
-        auto [chemin, layer] = p_reste.retirer(i);
-        (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
+        if (genre == kCheminAucun) continue;
+        restants.retirer(i);
+        (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
       }
       laizes.push_back(std::move(l));
     }
+    p_reste = t_chemins();
     if (f_regle == t_regle::Points || f_regle == t_regle::Hpgl) rattacherPoints(laizes);
     if (f_regle == t_regle::Points) {
       for (t_laizeLue& l : laizes) ordonner(*l.traces);
@@ -131,15 +216,46 @@ class t_assembleur {
   // the same points the first in the file, but the last in a pen or point
   // file, where the writers put the outline after its traces: a trace that
   // is a copy of the outline keeps its place. No candidate: the first path.
-  std::size_t choisirContour(const t_chemins& p_reste, const std::optional<std::string>& p_plumeContour) const {
-    const std::size_t n = p_reste.chemins.size();
-    std::vector<t_cadre> cadres(n);
-    float gauche = 1e10f;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (!candidat(p_reste.layers[k], p_plumeContour)) continue;
-      cadres[k] = p_reste.chemins[k]->Polygone().cadre();
-      gauche = std::min(gauche, cadres[k].minX);
+  // The candidates for an outline, leftmost first (those of the same left
+  // in file order); a frame whose left is NaN is never the leftmost.
+  struct t_candidats {
+    std::vector<std::size_t> parGauche;
+    std::size_t debut = 0;  // those before are taken
+    std::vector<std::optional<std::pair<double, double>>> tailles;  // area and frame size, once asked
+  };
+
+  t_candidats trierCandidats(const t_chemins& p_reste, const t_restants& p_restants,
+                             const std::optional<std::string>& p_plumeContour) const {
+    t_candidats c;
+    for (std::size_t k = 0; k < p_reste.chemins.size(); ++k) {
+      if (p_restants.vivant(k) && candidat(p_reste.layers[k], p_plumeContour) &&
+          !std::isnan(p_restants.cadre(k).minX)) {
+        c.parGauche.push_back(k);
+      }
     }
+    std::stable_sort(c.parGauche.begin(), c.parGauche.end(), [&](std::size_t a, std::size_t b) {
+      return p_restants.cadre(a).minX < p_restants.cadre(b).minX;
+    });
+    c.tailles.resize(p_reste.chemins.size());
+    return c;
+  }
+
+  // The box of the paths an outline may take: its frame grown by the
+  // margin of its path test and by the reach of its point tests (twice
+  // their tolerance and the rounding slack of the outline's coordinates),
+  // with room to spare.
+  t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
+    const t_cadre c = p_contour.Polygone().cadre();
+    const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
+    const float e = 2.0f * (std::fabs(margeContenant()) + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
+    return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
+  }
+
+  std::size_t choisirContour(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats) const {
+    std::vector<std::size_t>& parGauche = p_candidats.parGauche;
+    std::size_t& debut = p_candidats.debut;
+    while (debut < parGauche.size() && !p_restants.vivant(parGauche[debut])) ++debut;
+    const float gauche = debut < parGauche.size() ? std::min(1e10f, p_restants.cadre(parGauche[debut]).minX) : 1e10f;
     const bool points = f_regle == t_regle::Points;
     // Measures equal but for their rounding (a loop summed from another
     // start) count as equal.
@@ -147,28 +263,34 @@ class t_assembleur {
       const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
       return u > v + d ? 1 : v > u + d ? -1 : 0;
     };
+    // Those as far left, in file order.
     std::vector<std::size_t> gauches;
-    std::vector<std::pair<double, double>> tailles(n);
-    for (std::size_t k = 0; k < n; ++k) {
-      if (!candidat(p_reste.layers[k], p_plumeContour)) continue;
-      const t_cadre& c = cadres[k];
-      if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) continue;
-      gauches.push_back(k);
+    for (std::size_t j = debut; j < parGauche.size(); ++j) {
+      const std::size_t k = parGauche[j];
+      const t_cadre& c = p_restants.cadre(k);
+      if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) break;
+      if (p_restants.vivant(k)) gauches.push_back(k);
+    }
+    std::sort(gauches.begin(), gauches.end());
+    auto& tailles = p_candidats.tailles;
+    for (const std::size_t k : gauches) {
+      if (tailles[k]) continue;
+      const t_cadre& c = p_restants.cadre(k);
       tailles[k] = {aire(p_reste.chemins[k]->Polygone()), (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
     }
     const auto memeTaille = [&](std::size_t a, std::size_t b) {
-      return compare(tailles[a].first, tailles[b].first) == 0 && compare(tailles[a].second, tailles[b].second) == 0;
+      return compare(tailles[a]->first, tailles[b]->first) == 0 && compare(tailles[a]->second, tailles[b]->second) == 0;
     };
     // An open path that a closed one as large holds comes after the closed
     // ones: it stays open, a trace, on the next read too (an open copy of
     // the outline would turn closed on every save). One that none holds is
     // an outline of its own, closed on the next read: its points place it,
     // as they will then.
-    std::vector<int> tenu(n, -1);  // not known yet
+    std::map<std::size_t, int> tenu;  // known so far
     const auto apres = [&](std::size_t k) {
       const t_bezier& chemin = *p_reste.chemins[k];
       if (f_regle == t_regle::Dxf || ferme(chemin)) return 0;
-      if (tenu[k] < 0) {
+      if (!tenu.contains(k)) {
         tenu[k] = 0;
         for (const std::size_t j : gauches) {
           if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
@@ -183,9 +305,9 @@ class t_assembleur {
     };
     int indice = -1;
     for (const std::size_t k : gauches) {
-      const std::size_t i = static_cast<std::size_t>(std::max(indice, 0));
-      int ordre = indice < 0 ? 1 : compare(tailles[k].first, tailles[i].first);
-      if (ordre == 0) ordre = compare(tailles[k].second, tailles[i].second);
+      const std::size_t i = indice < 0 ? k : static_cast<std::size_t>(indice);
+      int ordre = indice < 0 ? 1 : compare(tailles[k]->first, tailles[i]->first);
+      if (ordre == 0) ordre = compare(tailles[k]->second, tailles[i]->second);
       const t_bezier& pris0 = *p_reste.chemins[i];
       const t_bezier& chemin = *p_reste.chemins[k];
       if (ordre == 0) ordre = apres(i) - apres(k);
@@ -193,7 +315,7 @@ class t_assembleur {
                                                                              : !avantParSesPoints(pris0, chemin, true)));
       if (pris) indice = static_cast<int>(k);
     }
-    return indice < 0 ? 0 : static_cast<std::size_t>(indice);
+    return indice < 0 ? p_restants.premier() : static_cast<std::size_t>(indice);
   }
 
   // How far out of an outline a path it holds may reach.
@@ -377,17 +499,58 @@ class t_assembleur {
 // it exactly, then within the tolerance; the others are dropped. Panels
 // already in the list count as much as those just read.
 void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance) {
+  // Each outline's tests, and a grid of their frames grown by the reach of
+  // a point test (twice the tolerance and the rounding slack of the
+  // outline's coordinates, with room to spare): a text asks only the
+  // outlines whose grown frames hold it, in the list's order. Outlines with
+  // a frame that is not finite, and texts placed where nothing is finite,
+  // ask every outline.
+  std::vector<std::pair<t_ImageBase_canvas*, std::unique_ptr<t_contenantChemins>>> contours;
+  std::vector<t_boite2d> boites;
+  std::vector<std::size_t> dansGrille, toujours;
+  std::vector<float> cotes;
+  for (int k = 0; k < p_liste.Count(); ++k) {
+    t_ImageBase_canvas& l = p_liste.get_laize(k);
+    if (!l.aCourbes()) continue;
+    const std::size_t i = contours.size();
+    contours.emplace_back(&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f));
+    const t_cadre c = l.contour()->Polygone().cadre();
+    const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
+    const float e = 4.0f * std::fabs(p_tolerance) + 1e-4f * (1.0f + coord);
+    const t_boite2d b{c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
+    if (!finie(b)) {
+      toujours.push_back(i);
+      continue;
+    }
+    dansGrille.push_back(i);
+    boites.push_back(b);
+    cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+  }
+  const t_grilleSegments grille(std::move(boites), coteMedian(std::move(cotes)));
+  std::vector<int> trouves;
+  std::vector<std::size_t> candidats;
+  const auto receveurDe = [&](const t_vect2& q, float p_tol) -> t_ImageBase_canvas* {
+    candidats.clear();
+    if (std::isfinite(q.x) && std::isfinite(q.y)) {
+      grille.chercher({q.x, q.y, q.x, q.y}, trouves);
+      for (const int j : trouves) candidats.push_back(dansGrille[static_cast<std::size_t>(j)]);
+      candidats.insert(candidats.end(), toujours.begin(), toujours.end());
+      std::sort(candidats.begin(), candidats.end());
+    } else {
+      for (std::size_t i = 0; i < contours.size(); ++i) candidats.push_back(i);
+    }
+    for (const std::size_t i : candidats) {
+      if (contours[i].second->contientPoint(q, p_tol)) return contours[i].first;
+    }
+    return nullptr;
+  };
+
   std::vector<t_ecriture> restants;
   for (int i = 0; i < p_textes.Count(); ++i) restants.push_back(p_textes.GET_element(i));
   for (const float tolerance : {0.0f, p_tolerance}) {
     std::vector<t_ecriture> suivants;
     for (t_ecriture& t : restants) {
-      t_ImageBase_canvas* receveur = nullptr;
-      for (int k = 0; k < p_liste.Count() && !receveur; ++k) {
-        t_ImageBase_canvas& l = p_liste.get_laize(k);
-        if (l.aCourbes() && contourContientPoint(*l.contour(), t.position, tolerance)) receveur = &l;
-      }
-      if (receveur) {
+      if (t_ImageBase_canvas* receveur = receveurDe(t.position, tolerance)) {
         receveur->liste_ecriture().Ajouter(t);
       } else {
         suivants.push_back(std::move(t));

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -279,6 +281,78 @@ TEST_F(qb_ListeLaizesLectureTest, DxfOpenLinesOnCutLayersBelongByTheirLastSegmen
   lire(m, t_lecteur::DXF, dessin("7"));
   EXPECT_EQ(resumes(m), (std::vector<std::string>{"-2.000 5.000 5.000 5.000 e1 c0 t0",
                                                   "0.000 0.000 10.000 10.000 e4 c0 t0"}));
+}
+
+// A plan of 120 panels in rows and columns, its paths in a shuffled order,
+// read as DXF, DKS and HPGL: every panel keeps its own traces and cut (the
+// point formats take the cut as a trace) and, in DXF, its own name, also
+// where the name lies just outside its outline, within the tolerance.
+TEST_F(qb_ListeLaizesLectureTest, ManyPanelsInAnyOrderKeepTheirOwnPaths) {
+  struct t_chemin {
+    std::string layer;  // "0" outline, "8" trace, "11" cut
+    std::vector<t_vect2> points;
+  };
+  std::vector<t_chemin> chemins;
+  std::vector<std::vector<std::string>> textes;
+  std::vector<std::string> attenduDxf, attenduPoints;
+  std::map<std::string, std::string> noms;  // by the panel's summary
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const float x = 1.2f * static_cast<float>(i), y = 1.0f * static_cast<float>(j);
+      chemins.push_back({"0", {{x, y}, {x + 1, y}, {x + 1, y + 0.4f}, {x + 1, y + 0.8f}, {x, y + 0.8f}, {x, y}}});
+      chemins.push_back({"8", {{x + 0.1f, y + 0.1f}, {x + 0.9f, y + 0.1f}}});
+      chemins.push_back({"8", {{x + 0.1f, y + 0.7f}, {x + 0.95f, y + 0.5f}}});
+      chemins.push_back(
+          {"11", {{x + 0.4f, y + 0.3f}, {x + 0.6f, y + 0.3f}, {x + 0.6f, y + 0.5f}, {x + 0.4f, y + 0.5f}, {x + 0.4f, y + 0.3f}}});
+      const std::string cadre = nombre(x) + " " + nombre(y) + " " + nombre(x + 1) + " " + nombre(y + 0.8f);
+      attenduDxf.push_back(cadre + " e5 c1 t2");
+      attenduPoints.push_back(cadre + " e5 c0 t3");
+      const std::string nom = "P" + std::to_string(i) + "_" + std::to_string(j);
+      noms[attenduDxf.back()] = nom;
+      textes.push_back(texteDxf(nom, i == j ? x + 1.0001f : x + 0.5f, y + 0.6f));
+    }
+  }
+  std::mt19937 hasard(7);
+  std::shuffle(chemins.begin(), chemins.end(), hasard);
+  std::sort(attenduDxf.begin(), attenduDxf.end());
+  std::sort(attenduPoints.begin(), attenduPoints.end());
+
+  std::vector<std::string> g = {"0", "SECTION", "2", "ENTITIES"};
+  std::string dks, hpgl = "IN;";
+  for (const t_chemin& c : chemins) {
+    g.insert(g.end(), {"0", "LWPOLYLINE", "8", c.layer, "70", "0"});
+    hpgl += c.layer == "0" ? "SP1;" : "SP2;";
+    for (std::size_t k = 0; k < c.points.size(); ++k) {
+      const t_vect2 q = c.points[k];
+      g.insert(g.end(), {"10", nombre(q.x), "20", nombre(q.y)});
+      dks += nombre(q.x) + " " + nombre(q.y) + " ";
+      hpgl += (k == 0 ? "PU" : "PD") + std::to_string(std::lround(q.x * 1000)) + "," +
+              std::to_string(std::lround(q.y * 1000)) + ";";
+    }
+    dks += ";\n";
+  }
+  for (const auto& t : textes) g.insert(g.end(), t.begin(), t.end());
+  g.insert(g.end(), {"0", "ENDSEC", "0", "EOF"});
+
+  const auto lus = [](const t_ListeImageBaseCanvas& l) {
+    std::vector<std::string> r = resumes(l);
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  t_ListeImageBaseCanvas d;
+  lire(d, t_lecteur::DXF, dxf(g));
+  EXPECT_EQ(lus(d), attenduDxf);
+  for (int k = 0; k < d.Count(); ++k) {
+    const t_liste_ecriture& e = d.get_laize(k).liste_ecriture();
+    ASSERT_EQ(e.Count(), 1) << resume(d.get_laize(k));
+    EXPECT_EQ(e.GET_element(0).texte, noms[resume(d.get_laize(k))]);
+  }
+  t_ListeImageBaseCanvas k;
+  lire(k, t_lecteur::DKS, dks);
+  EXPECT_EQ(lus(k), attenduPoints);
+  t_ListeImageBaseCanvas h;
+  lire(h, t_lecteur::PltNew, hpgl);
+  EXPECT_EQ(lus(h), attenduPoints);
 }
 
 TEST_F(qb_ListeLaizesLectureTest, DxfTextsWrittenAsStrokesOnRequest) {

@@ -72,6 +72,11 @@ class t_interfaceNoeudZone : public t_interfaceArbreZones {
                                                   std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
                                                   int p_debugParam) = 0;
 
+  // The nodes the node's mesher puts along a seam, so that a seam is
+  // sampled at least as finely as the panels developed across it; 0 for a
+  // node without a mesher.
+  virtual int NbDivisionsMaillageCouture() const { return 0; }
+
   // The cutting plan whose tree holds the node; null for a node without one.
   virtual t_interfacePlanDeCoupe* parent() const = 0;
   // The node is the root of its plan's tree.

@@ -19,7 +19,9 @@ namespace {
 // A mapped end farther than this from the stored one is a miss of the
 // mapping, not the seam's end.
 constexpr float kEcartExtremiteMax = 0.002f;
-// Fewest samples of a seam's polyline on the mould.
+// Fewest samples of a seam's polyline on the mould. A finer mesh of the
+// zone takes as many as it puts along the seam: with fewer, its nodes fall
+// on the samples' chords and the development stops converging.
 constexpr int kNbEchantillonsMin = 50;
 
 // The chord from a to b turned by +90 degrees, in the plane.
@@ -146,7 +148,8 @@ ptr_triangleSurface t_couture::refTriangleSurface(int p_indice) const {
 }
 
 std::vector<t_vect2> t_couture::echantillonsCourbe() const {
-  const int n = std::max(f_precision_polygone_specifique, kNbEchantillonsMin);
+  const int maillage = f_parent != nullptr ? f_parent->NbDivisionsMaillageCouture() : 0;
+  const int n = std::max({f_precision_polygone_specifique, kNbEchantillonsMin, maillage});
   std::vector<t_vect2> echantillons;
   echantillons.reserve(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {

@@ -278,6 +278,10 @@ std::optional<int> NbDivisionsMaillage(float p_facteur) {
   return n;
 }
 
+int t_arbre_zones::NbDivisionsMaillageCouture() const {
+  return NbDivisionsMaillage(f_reglages.f_facteur_precision_maillage).value_or(0);
+}
+
 bool MaillerPanneau_Coutures(t_arbre_zones& p_zone, t_3dAdevelopper& p_maillage, std::int32_t& pv_compteurCoutures,
                              const t_polygone_2d& p_contour2d, t_polygone_2d& p_coins2d,
                              const t_polygone_3d& p_contour3d, t_polygone_3d& p_coins3d,

@@ -57,8 +57,9 @@ inline t_liste_indice indicesCoins(int k) {
 // The mould's surface answering with the sail outline.
 class SurfaceVoile : public essai::SurfaceEssai {
  public:
-  SurfaceVoile(const essai::Fonction& F, int k)
-      : essai::SurfaceEssai(F, 2, 2, 13, 13), f_contourVoile(contourVoile(F, k)), f_coins(indicesCoins(k)) {}
+  // Each of the 2 x 2 patches meshed nS x nT.
+  SurfaceVoile(const essai::Fonction& F, int k, int nS = 13, int nT = 13)
+      : essai::SurfaceEssai(F, 2, 2, nS, nT), f_contourVoile(contourVoile(F, k)), f_coins(indicesCoins(k)) {}
   const t_polygone_3d& GetContour3D() override { return f_contourVoile; }
   t_liste_indice& Getindices_coins() override { return f_coins; }
 
@@ -71,7 +72,9 @@ class VoileZones : public t_interfaceVoile {
  public:
   explicit VoileZones(t_moule p_moule, int p_k = 12) : VoileZones(essai_coutures::fonctionMoule(p_moule), p_k) {}
   // On any analytic mould of (s, t) in [0, 1] x [0, 1] (a sphere piece).
-  explicit VoileZones(essai::Fonction p_F, int p_k = 12) : F(std::move(p_F)), k(p_k), f_surface(F, p_k) {
+  // p_nS x p_nT: the mesh of each of the mould's 2 x 2 patches.
+  explicit VoileZones(essai::Fonction p_F, int p_k = 12, int p_nS = 13, int p_nT = 13)
+      : F(std::move(p_F)), k(p_k), f_surface(F, p_k, p_nS, p_nT) {
     f_surface.setParent(this);
     const t_triangle T{essai::f3(F(0, 0)), essai::f3(F(1, 0)), essai::f3(F(0, 1)), essai::f3(F(1, 1))};
     f_squelette = essai_squelette::squelette(T, essai_squelette::kPlat, essai_squelette::kPlat, this);

@@ -6,11 +6,15 @@
 // the internal polylines and the messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/vectors/VectorMath.h"
 #include "panels/panel/qb_laizes.h"
@@ -166,6 +170,62 @@ TEST_F(Developpement, ConePanelBetweenGeneratorsDevelopsToItsSector) {
   const float tol = static_cast<float>(ecartCorde(kConeR0 / sinBeta, alpha)) + kTolFacettes;
   EXPECT_LT(ecartIsometrie(*polyDev, *polyDev3D, derouleCone(), surUneCouture(z)), tol);
   EXPECT_TRUE(messages().empty());
+}
+
+// The developed length of the panel's edge along the parallel at height
+// p_y against the unrolled arc between its end nodes.
+double ecartArcParallele(const t_polygone_2d& plat, const t_polygone_3d& moule, float p_y) {
+  std::vector<std::pair<double, t_vect2>> noeuds;  // angle about the axis, flat node
+  for (int i = 0; i < moule.Count(); ++i) {
+    if (std::fabs(moule[i].y - p_y) < 1e-4f) noeuds.emplace_back(std::atan2(moule[i].x, moule[i].z), plat[i]);
+  }
+  EXPECT_GT(noeuds.size(), 10u);
+  if (noeuds.size() < 2) return 1.0;
+  std::sort(noeuds.begin(), noeuds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  double longueur = 0;
+  for (std::size_t k = 1; k < noeuds.size(); ++k) {
+    const t_vect2 a = noeuds[k - 1].second, b = noeuds[k].second;
+    longueur += std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+  }
+  return std::fabs(longueur - essai_coutures::kCylR * (noeuds.back().first - noeuds.front().first));
+}
+
+// A panel between two parallels of the cylinder, one of them along a row
+// of the mould's own edges: the developed length of each seam edge falls
+// at second order as the mesh is refined, however fine the mesh is beside
+// the seam's own sampling. The mould is fine around the axis (its facets
+// cost 1e-7 along an arc) and one cell high, as the generators are straight.
+TEST(DeveloppementConvergence, CylinderSeamEdgesConvergeAtSecondOrderWithTheMesh) {
+  using namespace essai_coutures;
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  const std::array<float, 3> facteurs{1.5f, 3.0f, 6.0f};  // 60, 120 and 240 nodes along a seam
+  std::array<double, 3> ecarts{};
+  for (std::size_t k = 0; k < facteurs.size(); ++k) {
+    SCOPED_TRACE(facteurs[k]);
+    VoileZones v(fonctionMoule(t_moule::cylindre), 12, 2, 400);
+    t_arbre_zones& z = v.racine(kPlanPanneaux);
+    z.Setfacteur_precision_maillage(facteurs[k]);
+    poserLigne(v, z, 0.25, 0, 0.25, 1);
+    poserLigne(v, z, 0.5, 0, 0.5, 1);  // the patches' shared row of edges
+    ASSERT_EQ(z.NbPanneaux(), 3);
+    std::unique_ptr<t_polygone_2d> plat;
+    std::unique_ptr<t_polygone_3d> moule;
+    ASSERT_TRUE(z.PanneauDeveloppe(1, plat, moule, true, false, false, true, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, false, nullptr, kSeuilAngleExtremitesCoutures, false));
+    ASSERT_TRUE(plat && moule);
+    ASSERT_EQ(plat->Count(), moule->Count());
+    const auto H = static_cast<float>(kCylH);
+    ecarts[k] = std::max(ecartArcParallele(*plat, *moule, 0.25f * H), ecartArcParallele(*plat, *moule, 0.5f * H));
+  }
+  for (std::size_t k = 1; k < ecarts.size(); ++k) {
+    const double ordre = std::log2(ecarts[k - 1] / ecarts[k]);
+    EXPECT_GT(ordre, 1.6) << ecarts[k - 1] << " then " << ecarts[k];
+    EXPECT_LT(ordre, 2.4) << ecarts[k - 1] << " then " << ecarts[k];
+  }
+  // Sampled at a fixed 50 points, the finest mesh stayed near 9e-5.
+  EXPECT_LT(ecarts.back(), 1.5e-5);
+  EXPECT_TRUE(dialogues.calls().empty());
 }
 
 TEST_F(Developpement, PolygonsOnlyWhenAsked) {

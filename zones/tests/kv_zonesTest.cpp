@@ -746,7 +746,8 @@ TEST(Copie, KeepsEveryStoredFieldAndOutlivesItsSource) {
   source.reset();
   t_couture& c = copie->GetCouture(1);
   c.invalider();
-  EXPECT_EQ(c.Getpolygone2d_projection().Count(), 50);
+  // As many samples as the mesher's 80 divisions at the copied factor 2.
+  EXPECT_EQ(c.Getpolygone2d_projection().Count(), 80);
   copie->invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   t_arbre_zones& layerCopie = copie->Layers().GetArbre(0);
   layerCopie.retirer_couture(&layerCopie.GetCouture(0), true);

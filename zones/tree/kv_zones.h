@@ -1260,6 +1260,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_contour_zone& Getcontour() override;
   t_vect3 Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) override;
+  // The mesher's divisions at the zone's precision factor (zones/mesh/).
+  int NbDivisionsMaillageCouture() const override;
   std::unique_ptr<t_polygone_3d> geodesic(t_interfaceCouture& p_couture, std::vector<ptr_triangleSurface>& p_refTriangle,
                                           float p_precision, int p_nbIterationMax, int& p_methodUsed,
                                           std::string& p_DebugInfoCalc, bool p_useLocalNormalVect,
