@@ -97,7 +97,11 @@ t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin) {
   }
   const double seuil = 1e-6 * std::max(taille, 1.0);
   const double demiLargeur = plusGrandePortee > seuil ? plusGrandePortee / 4 : 0.5;
-  for (int k = 0; k < 3; ++k) {
+  // x and y only: LibreOffice Draw frames the drawing in the xy plane and
+  // refuses one without span there ("could not be loaded"), but opens a
+  // drawing flat in z, R12 and 2005 alike; ezdxf takes any extents. A 2D
+  // drawing keeps its z extents at its own height.
+  for (int k = 0; k < 2; ++k) {
     if (e.max[k] - e.min[k] > seuil) continue;
     const double milieu = (e.min[k] + e.max[k]) / 2;
     e.min[k] = milieu - demiLargeur;

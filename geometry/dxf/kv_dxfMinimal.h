@@ -31,11 +31,12 @@ struct t_etendueDxf {
 };
 
 // The extents a header states for a drawing that spans p_dessin. Readers
-// refuse extents without span in an axis (LibreOffice: "could not be
-// loaded"), and an upright sail is flat in y: an axis without span (less
+// refuse extents without span in x or y (LibreOffice: "could not be
+// loaded"), and an upright sail is flat in y: x or y without span (less
 // than a millionth of the drawing's size) is widened about its middle to
-// half the largest span, or to 1 when the drawing is one point. Nothing
-// drawn gives the unit box at the origin, which every reader takes.
+// half the largest span, or to 1 when the drawing is one point; z is kept
+// as drawn, flat in a 2D drawing. Nothing drawn gives the unit box at the
+// origin, which every reader takes.
 t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin);
 
 // The header's $EXTMIN and $EXTMAX lines of etendueDxfLisible(p_dessin), with

@@ -358,8 +358,8 @@ TEST(Dxf2005Writer, TextDoesNotPullTheExtentsToTheOrigin) {
   blocDefaut(doc).ajouter(texte({100, 100, 0}, "loin"));
   blocDefaut(doc).ajouter(ligne({5, 5, 0}, {6, 6, 0}));
   const Lignes l = ecrire(doc);
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "-0.250000",
-                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.250000"};
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.000000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
 }
 
@@ -453,9 +453,9 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   t_fichierDxf2005 lu;
   ASSERT_TRUE(lu.LireDXFFromOctets(texte));
   const Lignes l = ecrire(lu);
-  // The flat z axis spans half the largest span about its middle.
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "-0.500000",
-                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.500000"};
+  // A flat z stays at its height.
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.000000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
   std::string octets;
   for (const std::string& ligne : l) octets += ligne + "\r\n";
@@ -1073,9 +1073,9 @@ TEST_F(Dxf2005WriterEzdxf, ExtentsHoldWhatTheInsertsPlace) {
   EXPECT_GE(etendue[3], 20.0);
 }
 
-// An upright sail (flat in y), a lying one (flat in z) and an empty drawing,
-// through the drawing writer and the minimal polyline writer: LibreOffice
-// Draw opens every one.
+// An upright sail (flat in y), a lying one (flat in z, its z extents left
+// flat) and an empty drawing, through the drawing writer (2005) and the
+// minimal polyline writer (R12): LibreOffice Draw opens every one.
 TEST_F(Dxf2005WriterEzdxf, UprightLyingAndEmptyDrawingsOpenInLibreOffice) {
   if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "/usr/bin/soffice is missing";
   const std::vector<std::vector<t_vect3>> voiles = {{{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 10}, {0, 0, 0}},

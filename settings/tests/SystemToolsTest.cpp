@@ -435,10 +435,9 @@ TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLaye
   const std::string expected =
       crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
             "ANSI_1252",
-            // The extents are those of the points written; the flat z axis
-            // spans half the largest span about its middle.
-            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "-3086.000000", "  9", "$EXTMAX", " 10",
-            "12345.500000", " 20", "  0.000000", " 30", "3086.000000",
+            // The extents are those of the points written, flat in z.
+            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "  0.000000", "  9", "$EXTMAX", " 10",
+            "12345.500000", " 20", "  0.000000", " 30", "  0.000000",
             "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
             // Polyline 0 on layer 0.
             "  0", "POLYLINE", "  8", "0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2", "0-luff",
