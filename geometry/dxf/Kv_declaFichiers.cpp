@@ -28,8 +28,10 @@ void verifierFini(float v, int indice) {
 }
 
 // Text of the minimal DXF polyline. Each point is its three coordinate
-// texts.
+// texts. The caller asked for this one polyline: without points it would
+// be a file that holds nothing, so it is refused instead.
 std::string texteDxf(const std::vector<std::array<std::string, 3>>& points, bool en3d) {
+  if (points.empty()) throw std::invalid_argument("The list has no points to write: no DXF file written");
   t_dxfMinimal dxf(en3d);
   dxf.debutPolyligne("test");
   for (const auto& p : points) dxf.sommet("test", p[0], p[1], p[2]);

@@ -12,23 +12,34 @@
 t_dxfMinimal::t_dxfMinimal(bool p_3d) : f_3d(p_3d) { lignes({"  0", "SECTION", "  2", "ENTITIES"}); }
 
 void t_dxfMinimal::debutPolyligne(std::string_view p_calque, std::initializer_list<std::string_view> p_groupes) {
-  lignes({"  0", "POLYLINE", "  8", p_calque});
-  if (f_3d) lignes({"100", "AcDb3dPolyline"});
-  lignes({" 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
-  lignes(p_groupes);
-  lignes({" 70", f_3d ? "     8" : "     0"});
+  // The head waits for the first vertex: readers refuse a POLYLINE without
+  // VERTEX (ezdxf drops it in its audit, our reader refuses the file).
+  f_tete.clear();
+  f_sommets = false;
+  ajouter(f_tete, {"  0", "POLYLINE", "  8", p_calque});
+  if (f_3d) ajouter(f_tete, {"100", "AcDb3dPolyline"});
+  ajouter(f_tete, {" 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
+  ajouter(f_tete, p_groupes);
+  ajouter(f_tete, {" 70", f_3d ? "     8" : "     0"});
 }
 
 void t_dxfMinimal::sommet(std::string_view p_calque, std::string_view p_x, std::string_view p_y,
                           std::string_view p_z) {
   const auto v = [](std::string_view t) { return texteVersReelOuZero(trimmer(t)); };
   f_etendue.inclure(v(p_x), v(p_y), v(p_z));
+  f_texte += f_tete;
+  f_tete.clear();
+  f_sommets = true;
   lignes({"  0", "VERTEX", "  8", p_calque});
   if (f_3d) lignes({"100", "AcDb3dPolylineVertex"});
   lignes({" 10", p_x, " 20", p_y, " 30", p_z});
 }
 
-void t_dxfMinimal::finPolyligne() { lignes({"  0", "SEQEND"}); }
+void t_dxfMinimal::finPolyligne() {
+  if (f_sommets) lignes({"  0", "SEQEND"});
+  f_tete.clear();
+  f_sommets = false;
+}
 
 std::string t_dxfMinimal::terminer() {
   lignes({"  0", "ENDSEC", "  0", "EOF"});
@@ -41,14 +52,16 @@ std::string t_dxfMinimal::terminer() {
   return std::move(f_texte) + entites;
 }
 
-void t_dxfMinimal::ligne(std::string_view p_ligne) {
-  f_texte += p_ligne;
-  f_texte += "\r\n";
+void t_dxfMinimal::ajouter(std::string& p_texte, std::initializer_list<std::string_view> p_lignes) {
+  for (const std::string_view l : p_lignes) {
+    p_texte += l;
+    p_texte += "\r\n";
+  }
 }
 
-void t_dxfMinimal::lignes(std::initializer_list<std::string_view> p_lignes) {
-  for (const std::string_view l : p_lignes) ligne(l);
-}
+void t_dxfMinimal::ligne(std::string_view p_ligne) { ajouter(f_texte, {p_ligne}); }
+
+void t_dxfMinimal::lignes(std::initializer_list<std::string_view> p_lignes) { ajouter(f_texte, p_lignes); }
 
 std::string coordonneeDxf(float p_valeur, int p_decimales) { return formaterReelFixe(p_valeur, p_decimales, 10); }
 
@@ -84,7 +97,11 @@ t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin) {
   }
   const double seuil = 1e-6 * std::max(taille, 1.0);
   const double demiLargeur = plusGrandePortee > seuil ? plusGrandePortee / 4 : 0.5;
-  for (int k = 0; k < 3; ++k) {
+  // x and y only: LibreOffice Draw frames the drawing in the xy plane and
+  // refuses one without span there ("could not be loaded"), but opens a
+  // drawing flat in z, R12 and 2005 alike; ezdxf takes any extents. A 2D
+  // drawing keeps its z extents at its own height.
+  for (int k = 0; k < 2; ++k) {
     if (e.max[k] - e.min[k] > seuil) continue;
     const double milieu = (e.min[k] + e.max[k]) / 2;
     e.min[k] = milieu - demiLargeur;

@@ -2,7 +2,8 @@
 // The minimal DXF file of POLYLINE entities that the system hands to other
 // programs: a HEADER section (version, code page and the extents of the
 // vertices, see etendueDxfLisible), an ENTITIES section of POLYLINE heads
-// each followed by its VERTEX records and SEQEND, then EOF. Written line by
+// each followed by its VERTEX records and SEQEND (a polyline without
+// vertices left out), then EOF. Written line by
 // line without a DXF document model: a group code right-aligned in three
 // characters, then its value, each line ended by CR LF.
 //
@@ -30,11 +31,12 @@ struct t_etendueDxf {
 };
 
 // The extents a header states for a drawing that spans p_dessin. Readers
-// refuse extents without span in an axis (LibreOffice: "could not be
-// loaded"), and an upright sail is flat in y: an axis without span (less
+// refuse extents without span in x or y (LibreOffice: "could not be
+// loaded"), and an upright sail is flat in y: x or y without span (less
 // than a millionth of the drawing's size) is widened about its middle to
-// half the largest span, or to 1 when the drawing is one point. Nothing
-// drawn gives the unit box at the origin, which every reader takes.
+// half the largest span, or to 1 when the drawing is one point; z is kept
+// as drawn, flat in a 2D drawing. Nothing drawn gives the unit box at the
+// origin, which every reader takes.
 t_etendueDxf etendueDxfLisible(const t_etendueDxf& p_dessin);
 
 // The header's $EXTMIN and $EXTMAX lines of etendueDxfLisible(p_dessin), with
@@ -50,7 +52,8 @@ class t_dxfMinimal {
 
   // POLYLINE head on layer p_calque: the subclass marker for 3D, the vertex
   // flag and the dummy base point, then p_groupes (code and value lines, a
-  // name for instance), then the polyline flags.
+  // name for instance), then the polyline flags. A polyline that gets no
+  // vertex before finPolyligne is left out of the file.
   void debutPolyligne(std::string_view p_calque, std::initializer_list<std::string_view> p_groupes = {});
   // VERTEX on layer p_calque with the coordinate texts.
   void sommet(std::string_view p_calque, std::string_view p_x, std::string_view p_y, std::string_view p_z);
@@ -61,12 +64,15 @@ class t_dxfMinimal {
   std::string terminer();
 
  private:
+  static void ajouter(std::string& p_texte, std::initializer_list<std::string_view> p_lignes);
   void ligne(std::string_view p_ligne);
   void lignes(std::initializer_list<std::string_view> p_lignes);
 
   bool f_3d;
   t_etendueDxf f_etendue;  // of the vertices written
   std::string f_texte;  // the entities section
+  std::string f_tete;   // the head of the polyline begun, until its first vertex
+  bool f_sommets = false;  // the polyline begun has a vertex
 };
 
 

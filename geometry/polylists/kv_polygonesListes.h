@@ -125,7 +125,8 @@ class t_liste_polygone_2d : public kv_detail::ListeListes<t_polygone_2d> {
   // The same on the file's bytes (a byte-order mark selects the encoding).
   t_lectureXYZ LoadFromXYZ(std::string_view p_octets);
   // Minimal DXF file: one POLYLINE per polyline on layer "test<i>", its
-  // vertices on layer "test", x and y with 6 decimals, z 0.
+  // vertices on layer "test", x and y with 6 decimals, z 0; an empty
+  // polyline is left out (i still counts it).
   void EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier) const;
 };
 
@@ -167,7 +168,8 @@ class t_liste_polygone_3d : public kv_detail::ListeListes<t_polygone_3d> {
   // decimals), then one empty line.
   void SaveToXYZFile(const std::filesystem::path& p_filename) const;
   // Minimal DXF file of 3D polylines: one POLYLINE per polyline on layer
-  // "test<i>", its vertices on layer "test", coordinates with 6 decimals.
+  // "test<i>", its vertices on layer "test", coordinates with 6 decimals;
+  // an empty polyline is left out (i still counts it).
   void EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier) const;
   // DXF 2005 file (qb_dxf2005.h): one 3D polyline entity per polyline, on
   // layer "0", in the model space; the entities hold copies of the points,

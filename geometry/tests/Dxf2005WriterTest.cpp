@@ -358,8 +358,8 @@ TEST(Dxf2005Writer, TextDoesNotPullTheExtentsToTheOrigin) {
   blocDefaut(doc).ajouter(texte({100, 100, 0}, "loin"));
   blocDefaut(doc).ajouter(ligne({5, 5, 0}, {6, 6, 0}));
   const Lignes l = ecrire(doc);
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "-0.250000",
-                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.250000"};
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "5.000000", " 20", "5.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "6.000000", " 20", "6.000000", " 30", "0.000000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
 }
 
@@ -453,9 +453,9 @@ TEST(Dxf2005Writer, ExtentsAreThoseOfWhatIsWritten) {
   t_fichierDxf2005 lu;
   ASSERT_TRUE(lu.LireDXFFromOctets(texte));
   const Lignes l = ecrire(lu);
-  // The flat z axis spans half the largest span about its middle.
-  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "-0.500000",
-                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.500000"};
+  // A flat z stays at its height.
+  const Lignes entete = {"  9", "$EXTMIN", " 10", "1.000000", " 20", "2.000000", " 30", "0.000000",
+                         "  9", "$EXTMAX", " 10", "3.000000", " 20", "4.000000", " 30", "0.000000"};
   EXPECT_NE(std::search(l.begin(), l.end(), entete.begin(), entete.end()), l.end());
   std::string octets;
   for (const std::string& ligne : l) octets += ligne + "\r\n";
@@ -1073,9 +1073,9 @@ TEST_F(Dxf2005WriterEzdxf, ExtentsHoldWhatTheInsertsPlace) {
   EXPECT_GE(etendue[3], 20.0);
 }
 
-// An upright sail (flat in y), a lying one (flat in z) and an empty drawing,
-// through the drawing writer and the minimal polyline writer: LibreOffice
-// Draw opens every one.
+// An upright sail (flat in y), a lying one (flat in z, its z extents left
+// flat) and an empty drawing, through the drawing writer (2005) and the
+// minimal polyline writer (R12): LibreOffice Draw opens every one.
 TEST_F(Dxf2005WriterEzdxf, UprightLyingAndEmptyDrawingsOpenInLibreOffice) {
   if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "/usr/bin/soffice is missing";
   const std::vector<std::vector<t_vect3>> voiles = {{{0, 0, 0}, {4, 0, 0}, {0.1f, 0, 10}, {0, 0, 0}},
@@ -1098,4 +1098,46 @@ TEST_F(Dxf2005WriterEzdxf, UprightLyingAndEmptyDrawingsOpenInLibreOffice) {
     liste.EcrireDansFichierDXF(dessins.back());
   }
   EXPECT_EQ(testsupport::refusesParLibreOffice(dessins, dir), std::vector<std::string>{});
+}
+
+// The minimal polyline writers leave an empty polyline out, since readers
+// refuse a POLYLINE without VERTEX: ezdxf reads the lists' files with no
+// audit error or fix and finds each polyline that has points. The writer of
+// one list refuses an empty one, leaving the file as it was.
+TEST_F(Dxf2005WriterEzdxf, EmptyPolylinesAreLeftOutOfTheMinimalWriters) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  t_liste_polygone_2d plane;
+  t_liste_polygone_3d espace;
+  const std::vector<std::vector<t_vect2>> listes = {{}, {{0, 0}, {4, 0}, {0, 10}}, {}, {{1, 1}, {2, 2}}, {}};
+  for (const std::vector<t_vect2>& points : listes) {
+    plane.SET_element(plane.Count(), std::make_unique<t_polygone_2d>(points));
+    auto p = std::make_unique<t_polygone_3d>();
+    for (const t_vect2& q : points) p->ajouter({q.x, 0, q.y});
+    espace.ajouter(std::move(p));
+  }
+  const auto dessinPlan = dir / "plan.dxf";
+  const auto dessinEspace = dir / "espace.dxf";
+  plane.EcrireDansFichierDXF(dessinPlan);
+  espace.EcrireDansFichierDXF(dessinEspace);
+  for (const auto& fichier : {dessinPlan, dessinEspace}) {
+    SCOPED_TRACE(fichier.filename().string());
+    const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+    if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+    ASSERT_FALSE(r.lignes.empty());
+    EXPECT_EQ(r.lignes.front(), "AUDIT\t0\t0");
+    std::vector<std::string> polylignes;
+    for (const auto& s : r.lignes) {
+      const auto champs = decouper(s);
+      if (champs[0] == "ENTITY") polylignes.push_back(champs[2] + " " + champs[3] + " " + champs[5]);
+    }
+    // Each keeps the layer of its place in the list.
+    EXPECT_EQ(polylignes, (std::vector<std::string>{"POLYLINE test1 3 0", "POLYLINE test3 2 0"}));
+  }
+
+  const auto seul = dir / "seul.dxf";
+  testsupport::writeAll(seul, "old contents");
+  EXPECT_THROW(t_liste_vect2().EcrireDansFichierDXF(seul, false), std::invalid_argument);
+  EXPECT_THROW(t_liste_vect3().EcrireDansFichierDXF(seul, -1, false), std::invalid_argument);
+  EXPECT_THROW(t_liste_vect3().EcrireDansFichierDXF(seul, 1, false), std::invalid_argument);
+  EXPECT_EQ(testsupport::readAll(seul), "old contents");
 }

@@ -623,12 +623,12 @@ TEST_F(DossierTemp, DxfPolyline2d) {
   EXPECT_EQ(lireTout(f), dxfAttendu({{"12.500000000000", "-3.000000000000", " 0.00000000000000E+0000"},
                                      {"-1234.500000000000", "0.125000000000", " 0.00000000000000E+0000"}},
                                     false));
-  t_liste_vect2().EcrireDansFichierDXF(f, false);
-  EXPECT_EQ(lireTout(f), dxfAttendu({}, false));
+  const std::string ecrit = lireTout(f);
 
-  // A point that is not a number leaves the old file in place.
+  // No points, or a point that is not a number, leaves the old file in place.
+  EXPECT_THROW(t_liste_vect2().EcrireDansFichierDXF(f, false), std::invalid_argument);
   EXPECT_THROW(points2({{std::nanf(""), 0}}).EcrireDansFichierDXF(f, false), std::invalid_argument);
-  EXPECT_EQ(lireTout(f), dxfAttendu({}, false));
+  EXPECT_EQ(lireTout(f), ecrit);
   EXPECT_THROW(l.EcrireDansFichierDXF(dir / "absent" / "p.dxf", false), std::runtime_error);
 }
 

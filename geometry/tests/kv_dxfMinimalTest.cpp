@@ -19,15 +19,17 @@ struct CasEtendue {
   Coin min, max;
 };
 
-// A flat axis is widened about its middle to half the largest span; a
-// single point by 1; nothing drawn gives the unit box.
+// A flat x or y is widened about its middle to half the largest span, a
+// single point by 1; a flat z stays at its height; nothing drawn gives the
+// unit box.
 TEST(kv_dxfMinimal, ExtentsHoldTheDrawingAndNeverLackASpan) {
   const CasEtendue cas[] = {
       {"upright sail in x-z", {{0, 0, 0}, {4, 0, 10}, {0.1, 0, 10}}, {0, -2.5, 0}, {4, 2.5, 10}},
-      {"lying sail in x-y", {{0, 0, 0}, {4, 10, 0}}, {0, 0, -2.5}, {4, 10, 2.5}},
+      {"lying sail in x-y", {{0, 0, 0}, {4, 10, 0}}, {0, 0, 0}, {4, 10, 0}},
       {"side view in y-z", {{3, -1, 0}, {3, 1, 4}}, {2, -1, 0}, {4, 1, 4}},
-      {"3D polylines at one height", {{-2, -2, 7}, {2, 2, 7}}, {-2, -2, 6}, {2, 2, 8}},
-      {"one point", {{1, 2, 3}}, {0.5, 1.5, 2.5}, {1.5, 2.5, 3.5}},
+      {"3D polylines at one height", {{-2, -2, 7}, {2, 2, 7}}, {-2, -2, 7}, {2, 2, 7}},
+      {"a vertical line", {{1, 2, 0}, {1, 2, 8}}, {-1, 0, 0}, {3, 4, 8}},
+      {"one point", {{1, 2, 3}}, {0.5, 1.5, 3}, {1.5, 2.5, 3}},
       {"full box", {{-1, -2, -3}, {1, 2, 3}}, {-1, -2, -3}, {1, 2, 3}},
       {"nothing drawn", {}, {0, 0, 0}, {1, 1, 1}},
   };

@@ -209,13 +209,13 @@ TEST_F(Fichiers, MinimalDxfOf2dList) {
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::string zero = " 0.00000000000000E+0000";
   const std::vector<std::string> attendu = joindre({
-      debutDxf({" 12.500000", " -3.000000", "-30861.062500"}, {"123456.750000", "  0.000000", "30861.062500"}),
+      debutDxf({" 12.500000", " -3.000000", "  0.000000"}, {"123456.750000", "  0.000000", "  0.000000"}),
       {"  0", "POLYLINE", "  8", "test0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "     0"},
       {"  0", "VERTEX", "  8", "test", " 10", " 12.500000", " 20", " -3.000000", " 30", zero},
       {"  0", "VERTEX", "  8", "test", " 10", "123456.750000", " 20", "  0.000000", " 30", zero},
       {"  0", "SEQEND"},
-      {"  0", "POLYLINE", "  8", "test1", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "     0"},
-      {"  0", "SEQEND"},
+      // The empty polyline is left out: readers refuse a POLYLINE without
+      // VERTEX.
       {"  0", "ENDSEC", "  0", "EOF"},
   });
   EXPECT_EQ(lignesCRLF(lire(dir / "a.dxf")), attendu);
@@ -234,10 +234,7 @@ TEST_F(Fichiers, MinimalDxfOf3dList) {
   l.ajouter(poly3({{1, -2, 3.5f}}));
   l.EcrireDansFichierDXF(dir / "a.dxf");
   const std::vector<std::string> attendu = joindre({
-      debutDxf({"  0.500000", " -2.500000", "  3.000000"}, {"  1.500000", " -1.500000", "  4.000000"}),
-      {"  0", "POLYLINE", "  8", "test0", "100", "AcDb3dPolyline", " 66", "     1", " 10", "0.0", " 20", "0.0",
-       " 30", "0.0", " 70", "     8"},
-      {"  0", "SEQEND"},
+      debutDxf({"  0.500000", " -2.500000", "  3.500000"}, {"  1.500000", " -1.500000", "  3.500000"}),
       {"  0", "POLYLINE", "  8", "test1", "100", "AcDb3dPolyline", " 66", "     1", " 10", "0.0", " 20", "0.0",
        " 30", "0.0", " 70", "     8"},
       {"  0", "VERTEX", "  8", "test", "100", "AcDb3dPolylineVertex", " 10", "  1.000000", " 20", " -2.000000",

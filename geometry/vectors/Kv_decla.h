@@ -568,8 +568,9 @@ class t_liste_vect2 : public kv_detail::ListeValeurs<t_vect2> {
   t_vect2 CoordPointLePlusProcheProjete(const t_vect2& p_point) const;
 
   // Minimal DXF polyline at z = 0, CRLF line ends, replacing the file.
-  // Throws std::invalid_argument for a coordinate that is not finite (the
-  // file is then left alone), std::runtime_error when writing fails.
+  // Throws std::invalid_argument for an empty list or a coordinate that is
+  // not finite (the file is then left alone), std::runtime_error when
+  // writing fails.
   void EcrireDansFichierDXF(const std::filesystem::path& p_nomFichier, bool p_highAccuracy) const;
   // Appends one "x<TAB>y<TAB>0.0" line per point, then an empty line.
   // Throws std::invalid_argument for a coordinate that is not finite.

@@ -151,24 +151,30 @@ class t_assembleur {
     // an outline pen given, drawn with several pens, as our writers draw
     // traces apart from outlines), the pen of the first outline is the
     // outlines' pen: a path of another pen is no outline while one of that
-    // pen is left, so that a trace is read back as a trace.
+    // pen is left, so that a trace is read back as a trace. But an open
+    // first outline that a closed path of another pen holds takes that
+    // path's pen: our writers close every outline, while traces of one pen
+    // that touch at their ends join on reading into an open path that may
+    // wind round the outline and seem larger. And a line there and back of the outlines' pen is an
+    // outline of its own, never a trace: only an outline is closed so by
+    // our writers (a cut, the other path of that pen, is written as drawn),
+    // and lying along another outline's side it would join that panel.
     std::optional<std::string> plumeContour;
     const bool parPlumes = (f_regle == t_regle::Hpgl || f_regle == t_regle::Points) && plusieursPlumes(p_reste);
     t_restants restants(p_reste);
+    if (parPlumes) plumeContour = plumeDesContours(p_reste, restants);
     t_candidats candidats = trierCandidats(p_reste, restants, plumeContour);
     while (!restants.vide()) {
       t_laizeLue l;
       const std::size_t c = choisirContour(p_reste, restants, candidats);
       restants.retirer(c);
       l.contour = std::move(p_reste.chemins[c]);
-      if (parPlumes && !plumeContour) {
-        plumeContour = std::string(trimmer(p_reste.layers[c]));
-        candidats = trierCandidats(p_reste, restants, plumeContour);
-      }
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, margeContenant());
       for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
-        const int genre = dedans(contenant, *p_reste.chemins[i], p_reste.layers[i]);
+        const bool contourAllerRetour =
+            parPlumes && trimmer(p_reste.layers[i]) == *plumeContour && allerRetour(*p_reste.chemins[i]);
+        const int genre = contourAllerRetour ? kCheminAucun : dedans(contenant, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
@@ -216,6 +222,20 @@ class t_assembleur {
   // the same points the first in the file, but the last in a pen or point
   // file, where the writers put the outline after its traces: a trace that
   // is a copy of the outline keeps its place. No candidate: the first path.
+  // The outlines' pen of a file drawn with several pens (see assembler).
+  std::string plumeDesContours(const t_chemins& p_chemins, const t_restants& p_restants) const {
+    t_candidats tous = trierCandidats(p_chemins, p_restants, std::nullopt);
+    const std::size_t premier = choisirContour(p_chemins, p_restants, tous);
+    const std::string plume(trimmer(p_chemins.layers[premier]));
+    if (ferme(*p_chemins.chemins[premier])) return plume;
+    for (std::size_t k = 0; k < p_chemins.chemins.size(); ++k) {
+      if (trimmer(p_chemins.layers[k]) == plume || !ferme(*p_chemins.chemins[k])) continue;
+      t_contenantChemins contenant(*p_chemins.chemins[k], margeContenant());
+      if (contenant.contient(*p_chemins.chemins[premier])) return std::string(trimmer(p_chemins.layers[k]));
+    }
+    return plume;
+  }
+
   // The candidates for an outline, leftmost first (those of the same left
   // in file order); a frame whose left is NaN is never the leftmost.
   struct t_candidats {
@@ -316,6 +336,14 @@ class t_assembleur {
       if (pris) indice = static_cast<int>(k);
     }
     return indice < 0 ? p_restants.premier() : static_cast<std::size_t>(indice);
+  }
+
+  // A line drawn there and back: closed, longer than eps, enclosing nothing.
+  bool allerRetour(const t_bezier& p_chemin) const {
+    if (!ferme(p_chemin)) return false;
+    const t_cadre c = p_chemin.Polygone().cadre();
+    const double portee = std::max(double(c.MaxX) - c.minX, double(c.MaxY) - c.minY);
+    return portee >= f_eps && aire(p_chemin.Polygone()) <= 1e-9 * portee * portee;
   }
 
   // How far out of an outline a path it holds may reach.

@@ -590,6 +590,16 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n"
        "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
        {"0.000 0.000 5.000 1.000 e3 c0 t2"}},
+      {"UC: two traces of the traces' pen meeting at an end, winding round the whole outline", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n1000 0 acut\n0 1000 acut\n0 0 acut\n0 penup\n"
+       "0 1000 acut\n1 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n0 0 acut\n1 penup\n"
+       "200 500 acut\n1 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 1.000 1.000 e3 c0 t1"}},
+      {"UC: a line there and back of the outlines' pen along another outline's side", t_lecteur::UC,
+       "start_plot\n5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\n"
+       "5000 0 acut\n0 pendown\n0 0 acut\n5000 0 acut\n0 penup\n"
+       "2000 200 acut\n1 pendown\n3000 400 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 5.000 1.000 e3 c0 t1", "0.000 0.000 5.000 0.000 e2 c0 t0"}},
       {"UC: the pen put down on a vertex, then drawing from there: no point", t_lecteur::UC,
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n2000 500 acut\n1 penup\n"
        "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
@@ -617,20 +627,21 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
     t_lecteur lecteur;
     std::size_t saut;  // the target's own leading bytes
   };
-  // Inputs whose panels still change on the first save (marks joined to
-  // another panel, open paths closed, traces of one pen joined, a path
-  // left open within the tolerance): the next step of this work.
-  const std::vector<std::string> pasEncore = {
-      "lone_mark_on_the_turn_of_a_retraced_trace_of_its_pen", "marks_of_two_pens_at_one_place_on_an_outline_vertex",
-      "open_path_as_large_and_as_far_left_as_a_closed_outline_outside_it",
-      "open_traces_of_one_pen_merged_into_the_outline", "open_outline_ending_within_the_tolerance_of_its_start"};
+  // Inputs the file cannot hold, whatever the reader does:
+  // - a panel 0.3 mm long: the writer's whole millimetres make it a point
+  //   on another outline's vertex, which is that panel's mark;
+  // - HPGL written with the default settings draws outlines and traces
+  //   with one pen, so no pen tells a trace lying on an outline's side,
+  //   which the next read's joining closes, from a panel of its own.
+  const std::vector<std::string> horsFormat = {"marks_of_two_pens_at_one_place_on_an_outline_vertex",
+                                               "open_outline_ending_within_the_tolerance_of_its_start"};
   int lus = 0;
   for (const t_cible& c : {t_cible{"panel_list_uc", t_lecteur::UC, 0}, t_cible{"panel_list_uc_trip", t_lecteur::UC, 0},
                            t_cible{"panel_list_plt_new", t_lecteur::PltNew, 1},
                            t_cible{"panel_list_plt_trip", t_lecteur::PltNew, 1}}) {
     for (const auto& f : std::filesystem::directory_iterator(dossier / c.nom)) {
       SCOPED_TRACE(f.path().filename().string());
-      if (std::find(pasEncore.begin(), pasEncore.end(), f.path().filename().string()) != pasEncore.end()) continue;
+      if (std::find(horsFormat.begin(), horsFormat.end(), f.path().filename().string()) != horsFormat.end()) continue;
       std::string octets = testsupport::readAll(f.path());
       octets.erase(0, std::min(c.saut, octets.size()));
       t_ListeImageBaseCanvas premiere;

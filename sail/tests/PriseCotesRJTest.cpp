@@ -1,4 +1,5 @@
 #include "platform/system/AbstractError.h"
+#include "platform/system/Shell.h"
 #include "sail/orders/UnitAsyKztRJ.h"
 #include "sail/orders/UnitCommandeRJ.h"
 #include "sail/orders/UnitGaffGenRJ.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -827,6 +830,88 @@ TEST(PriseCotesRJ, DatesReadWithoutTheUserSettings) {
   EXPECT_EQ(g.DateFromString(" 1/2/2000 "), chaineVersDate("01/02/2000"));
   for (const char* mauvaise : {"", "2012-03-05", "31/02/2012", "03/05/12", "not a date"})
     EXPECT_EQ(g.DateFromString(mauvaise), 36525.0) << mauvaise;  // 31/12/1999
+}
+
+// Texts holding control characters, bytes that are not UTF-8 and XML's own
+// marks, in values and in names: the document written is one that xmllint
+// takes (the forbidden controls left out, the bad bytes U+FFFD), and our
+// reader reads back the values it holds and writes the same document.
+TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
+  if (!std::filesystem::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
+  struct Cas {
+    std::string donne, attendu;
+  };
+  const Cas commentaire{"ctl\x01 unit\x1f sep, \"q\" <&> 'a', tab\there, caf\xc3\xa9",
+                        "ctl unit sep, \"q\" <&> 'a', tab\there, caf\xc3\xa9"};
+  const Cas identifiant{"id\x02-\xc3(, bad \xff\xfe end", "id-" + rempl + "(, bad " + rempl + rempl + " end"};
+  const Cas valeur{"Mylar\x7f & \x0b" "taffeta\x80", "Mylar\x7f & taffeta" + rempl};
+  const Textes titres = {"Cloth <&> \"x\"", "ctl\x02title", "bad\xff title"};
+
+  const auto dossier = std::filesystem::temp_directory_path() / ("rj_xml_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dossier);
+  for (const auto& c : kComplets) {
+    SCOPED_TRACE(c.nom);
+    auto a = c.creer();
+    t_ListeSailSpec specs(true);
+    auto* spec = specs.Add(std::make_unique<t_SailSpec>());
+    spec->f_TypeVoile = a->typeVoile();
+    for (const std::string& t : titres) {
+      auto* p = spec->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+      p->f_Name = "n";
+      p->f_Title = t;
+    }
+    a->InitWithListeSailSpec(specs);
+
+    // The control characters as our reader takes them, from a document of
+    // pugixml's own escapes ("&#1;"); the bytes that are not UTF-8, which
+    // it refuses, set in the record.
+    pugi::xml_document source;
+    pugi::xml_node info = source.append_child("QXViewerProject").append_child("info");
+    info.append_attribute("name") = "COMMENT";
+    info.append_attribute("data") = commentaire.donne.c_str();
+    std::ostringstream brut;
+    source.save(brut, "  ", pugi::format_indent, pugi::encoding_utf8);
+    const t_resultatLecture pris = a->LoadFromTexte(brut.str());
+    ASSERT_TRUE(pris.ok) << pris.description;
+    a->f_identificateur = identifiant.donne;
+    a->LoadSailSpecValue("SailSpecValue_0_", valeur.donne);
+    a->LoadSailSpecValue("SailSpecValue_2_", "v");
+
+    const std::string texte = a->texteDocument();
+    const auto fichier = dossier / "record.xml";
+    std::ofstream(fichier, std::ios::binary) << texte;
+    auto xmllint = ChildProcess::start("/usr/bin/xmllint", {"--noout", fichier.string()});
+    ASSERT_TRUE(xmllint);
+    ASSERT_TRUE(xmllint->waitFor(std::chrono::seconds(60)));
+    EXPECT_EQ(xmllint->exitCode(), std::optional<int>(0)) << texte;
+
+    auto b = c.creer();
+    b->InitWithListeSailSpec(specs);
+    const t_resultatLecture relu = b->LoadFromTexte(texte);
+    ASSERT_TRUE(relu.ok) << relu.description;
+    EXPECT_EQ(b->texteDocument(), texte);
+    EXPECT_EQ(b->f_identificateur, identifiant.attendu);
+    ASSERT_FALSE(b->SailSpecValues().empty());
+    EXPECT_EQ(b->SailSpecValues()[0], valeur.attendu);
+    Textes noms;
+    b->FillListeExcelVars(noms);
+    const auto ici = std::find(noms.begin(), noms.end(), "Comment");
+    ASSERT_NE(ici, noms.end());
+    EXPECT_EQ(b->GetExcelVarsValue(static_cast<int>(ici - noms.begin())), t_valeurVarRJ(commentaire.attendu));
+
+    // The names as written: XML's marks escaped, controls left out.
+    pugi::xml_document lu;
+    ASSERT_TRUE(lu.load_string(texte.c_str()));
+    Textes ecrits;
+    for (pugi::xml_node n : lu.document_element().children("info")) {
+      const std::string nom = n.attribute("name").value();
+      if (nom.starts_with(kPrefixeSailSpecValue)) ecrits.push_back(nom);
+    }
+    EXPECT_EQ(ecrits, (Textes{"SailSpecValue_0_Cloth <&> \"x\"", "SailSpecValue_1_ctltitle",
+                              "SailSpecValue_2_bad" + rempl + " title"}));
+  }
+  std::filesystem::remove_all(dossier);
 }
 
 }  // namespace Unit_PriseCotesRJTest

@@ -30,7 +30,8 @@ class CopyFileError : public std::runtime_error {
 // Writes the polylines as a minimal DXF file (CRLF line ends, "." as decimal
 // point), replacing the file safely: one POLYLINE entity per polyline, on the
 // layer named by its position i (from 0) and itself named i, or "i-<name i>"
-// when names are given; x and y with 6 decimals, z always 0. Names are
+// when names are given; x and y with 6 decimals, z always 0; a polyline
+// without points is left out (the others keep their numbers). Names are
 // written in the Windows-1252 code page. Throws std::invalid_argument, before
 // anything is written, when names are given and fewer than the polylines,
 // when a name holds a line break (it would end the DXF value), or for a

@@ -427,17 +427,17 @@ TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLaye
   t_liste_polygone_2d list;
   ajouterPolyligne(list, {{1.5f, -0.25f}, {12345.5f, 0.0f}});
   ajouterPolyligne(list, {});
-  const std::vector<std::string> names = {"luff", "caf\xc3\xa9", "unused"};
+  ajouterPolyligne(list, {{2, 0}});
+  const std::vector<std::string> names = {"luff", "empty", "caf\xc3\xa9", "unused"};
   const fs::path file = dir / "polylines.dxf";
   writeFile(file, "old contents");
   EcrirePolylignesDXF(list, &names, file);
   const std::string expected =
       crlf({"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3",
             "ANSI_1252",
-            // The extents are those of the points written; the flat z axis
-            // spans half the largest span about its middle.
-            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "-3086.000000", "  9", "$EXTMAX", " 10",
-            "12345.500000", " 20", "  0.000000", " 30", "3086.000000",
+            // The extents are those of the points written, flat in z.
+            "  9", "$EXTMIN", " 10", "  1.500000", " 20", " -0.250000", " 30", "  0.000000", "  9", "$EXTMAX", " 10",
+            "12345.500000", " 20", "  0.000000", " 30", "  0.000000",
             "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
             // Polyline 0 on layer 0.
             "  0", "POLYLINE", "  8", "0", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2", "0-luff",
@@ -445,9 +445,13 @@ TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLaye
             "  0", "VERTEX", "  8", "0", " 10", "  1.500000", " 20", " -0.250000", " 30", " 0.00000000000000E+0000",
             "  0", "VERTEX", "  8", "0", " 10", "12345.500000", " 20", "  0.000000", " 30",
             " 0.00000000000000E+0000", "  0", "SEQEND",
-            // Polyline 1, without points; its name in the ANSI code page.
-            "  0", "POLYLINE", "  8", "1", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2",
-            "1-caf\xe9", " 70", "     0", "  0", "SEQEND",
+            // Polyline 1, without points, is left out: readers refuse a
+            // POLYLINE without VERTEX. Polyline 2 keeps its number, its
+            // name in the ANSI code page.
+            "  0", "POLYLINE", "  8", "2", " 66", "     1", " 10", "0.0", " 20", "0.0", " 30", "0.0", "  2",
+            "2-caf\xe9", " 70", "     0",
+            "  0", "VERTEX", "  8", "2", " 10", "  2.000000", " 20", "  0.000000", " 30", " 0.00000000000000E+0000",
+            "  0", "SEQEND",
             "  0", "ENDSEC", "  0", "EOF"});
   EXPECT_EQ(readAll(file), expected);
 
@@ -455,7 +459,8 @@ TEST_F(SystemToolsTest, EcrirePolylignesDXFWritesEveryPolylineWithItsNameAndLaye
   EcrirePolylignesDXF(list, nullptr, file);
   const std::string text = readAll(file);
   EXPECT_NE(text.find("  2\r\n0\r\n 70\r\n"), std::string::npos);
-  EXPECT_NE(text.find("  2\r\n1\r\n 70\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("  2\r\n1\r\n 70\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  2\r\n2\r\n 70\r\n"), std::string::npos);
 }
 
 TEST_F(SystemToolsTest, EcrirePolylignesDXFRefusesBeforeWritingAnything) {
