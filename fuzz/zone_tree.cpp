@@ -3,6 +3,10 @@
 // mould); the next eight are the date tag, the rest the record. A record
 // accepted is written back at its tag (when the tree may be written at it),
 // read again and written again: both writes are the same, layered trees too.
+// A tree whose reading put a seam end back on the outline (a stored corner
+// the outline lacks) is compared from its second write on: the seam placed
+// anew shapes the zones below it, whose own seams may then name corners
+// their outlines no longer have; one trip settles it.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SilentDialogs.h"
 #include "fuzz/ZoneTreeSail.h"
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -44,6 +49,25 @@ bool memesAuPasPres(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The reader's message for a seam end whose corner the outline lacks, and
+// which it puts on the last corner segment.
+class MessagesLecture : public SilentDialogs {
+ public:
+  void showMessage(const std::string& p_texte) override {
+    if (p_texte.starts_with("Be careful, bug seg")) ++f_coinsRemis;
+  }
+  int coinsRemis() const { return f_coinsRemis; }
+  void oublier() { f_coinsRemis = 0; }
+
+ private:
+  int f_coinsRemis = 0;
+};
+
+MessagesLecture& messages() {
+  static MessagesLecture m;
+  return m;
+}
+
 // Reads p_octets into the root of a new panels plan and writes it back.
 std::string relire(fuzz_arbre::VoileArbres& p_voile, const std::string& p_octets, const t_chaine8& p_tag) {
   auto plan = p_voile.nouveauPlan();
@@ -57,13 +81,15 @@ void arbre(const std::string& p_octets, const t_chaine8& p_tag) {
   auto plan = voile.nouveauPlan();
   t_arbre_zones& r = fuzz_arbre::racine(*plan);
   std::istringstream in(p_octets);
+  messages().oublier();
   try {
     r.Lire_Stream(in, p_tag, nullptr);
   } catch (const ErreurFluxArbreZones&) {
     return;  // refused: the cutting plan reports it
   }
   if (!t_arbre_zones::versionEcrivable(p_tag)) return;
-  const std::string premier = ecrire(r, p_tag);
+  std::string premier = ecrire(r, p_tag);
+  if (messages().coinsRemis() > 0) premier = relire(voile, premier, p_tag);
   const std::string second = relire(voile, premier, p_tag);
   if (!memesAuPasPres(premier, second)) {
     std::size_t i = 0;
@@ -90,7 +116,7 @@ void groupes(const std::string& p_octets, const t_chaine8& p_tag) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static SilentDialogs silent;
+  (void)messages();
   FuzzInput in(data, size);
   const std::uint8_t choix = in.byte();
   const t_chaine8 tag = t_chaine8::depuis(std::string(in.take(8)));
