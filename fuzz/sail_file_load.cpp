@@ -40,12 +40,32 @@ std::unique_ptr<t_VoileSk> voileDeDepart() {
   return v;
 }
 
+// The starting sail and the bytes it writes, built once: laying its plans
+// on the mould is most of what an input would cost. A refused load leaves
+// the sail writing the same bytes (which every input checks), so the sail
+// serves the next input; one that took a load is built again.
+struct Depart {
+  std::unique_ptr<t_VoileSk> voile = voileDeDepart();
+  std::string octets = ::octets(*voile);
+  bool change = false;
+
+  t_VoileSk& neuve() {
+    if (change) {
+      voile = voileDeDepart();
+      octets = ::octets(*voile);
+      change = false;
+    }
+    return *voile;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
+  static Depart depart;
   const std::string fichier(reinterpret_cast<const char*>(data), size);
-  auto v = voileDeDepart();
+  t_VoileSk* const v = &depart.neuve();
   using Chargeur = std::function<bool(t_fluxKV&)>;
   const std::vector<Chargeur> chargeurs{
       [&](t_fluxKV& f) { return v->Charger_Voile(f, {OCV_ALL}, false, true, true, true); },
@@ -56,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&](t_fluxKV& f) { return v->Charger_MouldElements(f, false, true, true, true); },
   };
   for (std::size_t i = 0; i < chargeurs.size(); ++i) {
-    const std::string avant = octets(*v);
+    const std::string avant = depart.change ? octets(*v) : depart.octets;
     t_fluxKVMemoire flux(fichier);
     const bool ok = chargeurs[i](flux);
     if (flux.octets() != fichier) std::abort();  // a load never writes
@@ -64,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (octets(*v) != avant) std::abort();  // a refused load changed the sail
       continue;
     }
+    depart.change = true;
     if (i == 0) {
       // The file the sail writes reads back into a sail writing it again:
       // after one trip (new empty plans lay their outline on the mould as

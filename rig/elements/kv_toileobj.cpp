@@ -343,7 +343,14 @@ bool t_pCatenoide::LireParamValueFromLigneFichierDES(t_parametre p_param, std::s
       p_suiteSaisie = retirerSuite(p_ligne);
       allerALaValeur(p_ligne);
       while (!trimmer(p_ligne).empty()) {
+        const std::size_t avant = p_ligne.size();
         const std::string mot = extraireMotApresSeparateurs(p_ligne);
+        // A character that neither parts words nor starts one (";") would
+        // be met again and again: the angles cannot be read.
+        if (p_ligne.size() == avant) {
+          throw std::runtime_error("The catenoid's angles hold \"" + std::string(trimmer(p_ligne).substr(0, 1)) +
+                                   "\", which is no part of a number");
+        }
         // A number that ends the line is a trailing remainder: the closing
         // ")" keeps the last angle, and so does a line going on after "/".
         if (!mot.empty() && (!p_ligne.empty() || p_suiteSaisie)) LstAnglesCout.push_back(nombreLu(mot) / kDegres);

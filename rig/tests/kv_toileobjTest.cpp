@@ -137,6 +137,22 @@ TEST(kv_toileobj, ReadsDescriptionSectionsContourAndLoad) {
   EXPECT_FALSE(r.LireParamValueFromLigneFichierDES(t_parametre::pa_installation, l, suite));
 }
 
+TEST(kv_toileobj, AnglesHoldingACharacterNoWordTakesAreRefusedAtTheirLine) {
+  // A ";" neither parts the angles nor starts one: reading them once went
+  // round without end. The text is refused at that line, the scene as it was.
+  for (const char* angles : {"sections=(0;30)", "sections=(0, 30 ;60, 90)", "sections=(;)", "sections=(0,3;3 /"}) {
+    t_elt3d_complexe scene;
+    t_cibleLectureDES cible;
+    cible.scene = &scene;
+    const t_resultatLecture r =
+        CompilerDescriptionDESOctets(std::string("[CATENOIDE\nnom=TENT\n") + angles + "\n]\n", cible);
+    EXPECT_FALSE(r) << angles;
+    EXPECT_EQ(r.position, 3) << angles;
+    EXPECT_NE(r.description.find("\";\""), std::string::npos) << r.description;
+    EXPECT_EQ(scene.elements().Count(), 0) << angles;
+  }
+}
+
 TEST(kv_toileobj, ContourIsClosedThroughItsProfiles) {
   Scene s(coinsReguliers(3));
   t_Catenoide& c = s.ajouter(membrane(3, 2, 0, 1, 4, 90, 6));

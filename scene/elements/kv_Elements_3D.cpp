@@ -5,6 +5,7 @@
 #include "platform/files/Codepage.h"
 #include "platform/files/TextCase.h"
 
+#include <optional>
 #include <stdexcept>
 
 t_element3D* t_liste_refs_elements_3d::lire_element(int p_indice) const {
@@ -212,15 +213,22 @@ void t_element3D::RemplacerNomElementDependant(const std::string& p_ancienNom,
 }
 
 void t_element3D::GetElementDependants(t_liste_refs_elements_3d& p_liste_elems) {
-  auto* groupeScene = dynamic_cast<t_elt3d_complexe*>(f_scene);
-  t_element3D* parent = groupeScene != nullptr ? groupeScene->parent_element(this) : nullptr;
   t_element3D* annexesScene = f_scene != nullptr ? f_scene->f_elementsAnnexes : nullptr;
   std::vector<std::string> refs;
   GetRefElementDependants(refs, false);
+  // The parent is a walk of the scene: sought once, and only for a name.
+  std::optional<t_element3D*> parentTrouve;
+  const auto parent = [&]() -> t_element3D* {
+    if (!parentTrouve) {
+      auto* groupeScene = dynamic_cast<t_elt3d_complexe*>(f_scene);
+      parentTrouve = groupeScene != nullptr ? groupeScene->parent_element(this) : nullptr;
+    }
+    return *parentTrouve;
+  };
   for (const std::string& nom : refs) {
     t_element3D* trouve = nullptr;
     if (!nom.empty()) {
-      for (t_element3D* ou : {parent, f_scene, f_elementsAnnexes, annexesScene}) {
+      for (t_element3D* ou : {parent(), f_scene, f_elementsAnnexes, annexesScene}) {
         if (ou != nullptr && (trouve = ou->trouve_element(nom)) != nullptr) break;
       }
     }
