@@ -141,7 +141,7 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void SetuseOutlineWithNegatives(bool p_valeur);
   // Full-scale distance of the check colouring; setting it drops nothing
   // (invaliderCouleurMaillageCheckPanel recolours).
-  float distMouldPanelMax() const { return f_distMouldPanelMax; }
+  float distMouldPanelMax() const override { return f_distMouldPanelMax; }
   void SetdistMouldPanelMax(float p_valeur) { f_distMouldPanelMax = p_valeur; }
 
   bool renumerotation() const { return f_renumerotation_ok; }
@@ -191,15 +191,15 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void SetAllowFiberPathToStopInTheMiddleOfAPanel(bool p_v) {
     changerOption(f_AllowFiberPathToStopInTheMiddleOfAPanel, p_v);
   }
-  float YarnsExtFoot() const { return f_YarnsExtFoot; }
+  float YarnsExtFoot() const override { return f_YarnsExtFoot; }
   void SetYarnsExtFoot(float p_v) { changerOption(f_YarnsExtFoot, p_v); }
-  float YarnsExtLeech() const { return f_YarnsExtLeech; }
+  float YarnsExtLeech() const override { return f_YarnsExtLeech; }
   void SetYarnsExtLeech(float p_v) { changerOption(f_YarnsExtLeech, p_v); }
-  float YarnsExtHead() const { return f_YarnsExtHead; }
+  float YarnsExtHead() const override { return f_YarnsExtHead; }
   void SetYarnsExtHead(float p_v) { changerOption(f_YarnsExtHead, p_v); }
-  float YarnsExtLuff() const { return f_YarnsExtLuff; }
+  float YarnsExtLuff() const override { return f_YarnsExtLuff; }
   void SetYarnsExtLuff(float p_v) { changerOption(f_YarnsExtLuff, p_v); }
-  float YarnsExtSeams() const { return f_YarnsExtSeams; }
+  float YarnsExtSeams() const override { return f_YarnsExtSeams; }
   void SetYarnsExtSeams(float p_v) { changerOption(f_YarnsExtSeams, p_v); }
   bool DoubleNumerotation() const { return f_doubleNumerotation; }
   void SetDoubleNumerotation(bool p_v) { changerOption(f_doubleNumerotation, p_v); }
@@ -280,7 +280,8 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   // takes the battens, cosmetic and trim marks alone; other plans none.
   // ErreurPlanDeCoupe when a plan whose marks are asked for is missing
   // from the sail.
-  void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& p_liste_maillage, bool p_ajoutElemInternes);
+  void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& p_liste_maillage,
+                                                 bool p_ajoutElemInternes) override;
 
  private:
   // The five corners, the outline and its corner indices of the root.

@@ -7,7 +7,6 @@
 #include "seams/devlists/kv_BandeEntrePolylignes.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/flatten/kv_Mizaplat.h"
-#include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
@@ -142,7 +141,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppe(
   M->SetZoneRefendue(f_ZoneRefendue);
   M->SetRemoveBroadseams(f_RemoveBroadseams);
   if (p_AddElementsInternes) {
-    if (auto* plan = dynamic_cast<t_plan_de_coupe*>(parent())) {
+    if (t_interfacePlanDeCoupe* plan = parent()) {
       t_liste_3dAdevelopper temporaire;
       temporaire.Ajouter(M.get());
       plan->ConfigurerListeMaillagePourTracesInternes(temporaire, true);

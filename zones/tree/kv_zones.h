@@ -1524,3 +1524,15 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones* f_racineEnLecture = nullptr;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
+
+// The zone tree node behind a zone node, and the root of a cutting plan's
+// tree as one. The plan holds its root through the zone node port (the
+// seams' tests give it fakes), so this room, which makes the real nodes, is
+// the one place that tells them apart: null for null, for a plan without a
+// tree and for a node this room did not make. The reference forms throw
+// std::logic_error instead.
+t_arbre_zones* arbreZones(t_interfaceNoeudZone* p_noeud);
+const t_arbre_zones* arbreZones(const t_interfaceNoeudZone* p_noeud);
+t_arbre_zones* racineArbreZones(const t_interfacePlanDeCoupe* p_plan);
+t_arbre_zones& arbreZones(t_interfaceNoeudZone& p_noeud);
+t_arbre_zones& racineArbreZones(const t_interfacePlanDeCoupe& p_plan);
