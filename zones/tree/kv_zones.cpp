@@ -1,6 +1,7 @@
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
@@ -502,4 +503,17 @@ t_arbre_zones& racineArbreZones(const t_interfacePlanDeCoupe& p_plan) {
   t_arbre_zones* racine = racineArbreZones(&p_plan);
   if (racine == nullptr) throw std::logic_error("This cutting plan has no zone tree");
   return *racine;
+}
+
+// ---------------------------------------------------------------------------
+// Failures told to the user
+
+void t_arbre_zones::signalerEchec(const std::string& p_message, const std::exception* p_cause) {
+  dialogs().showMessage(p_message);
+  if (p_cause == nullptr) {
+    f_dernierEchec.refuser(0, p_message);
+    return;
+  }
+  const t_resultatLecture cause = resultatDe(*p_cause);
+  f_dernierEchec.refuser(cause.position, p_message + ": " + cause.description);
 }
