@@ -29,6 +29,6 @@ struct VoileArbres {
   }
 };
 
-inline t_arbre_zones& racine(t_plan_de_coupe& p_plan) { return dynamic_cast<t_arbre_zones&>(*p_plan.arbre_zones()); }
+inline t_arbre_zones& racine(t_plan_de_coupe& p_plan) { return racineArbreZones(p_plan); }
 
 }  // namespace fuzz_arbre

@@ -19,6 +19,7 @@
 // payload needs, and on a refusal put a seekable stream back where the
 // payload started and give no curve.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/text/LecteurBloc.h"
@@ -46,9 +47,9 @@ inline constexpr std::string_view kDatePolesSpolaire = "020598";       // polar-
 inline constexpr double kValeurMaxCourbe = 1e12;
 
 // A curve payload could not be written: the stream failed.
-class ErreurEcritureCourbe : public std::runtime_error {
+class ErreurEcritureCourbe : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // True when the field gated by p_date is present for the tag p_version.
@@ -80,11 +81,12 @@ class t_ecritureCharge {
 
 // Raised by t_lectureCharge on a payload it refuses; lireCharge turns it
 // into a t_lectureCourbe. Readers do not let it escape.
-class ErreurChargeCourbe : public std::runtime_error {
+class ErreurChargeCourbe : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurChargeCourbe(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // Reads the fields of one payload at the stream's position through the

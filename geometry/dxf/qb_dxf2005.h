@@ -19,6 +19,7 @@
 // qb_dxf2005Ecriture.cpp (writer), qb_dxf2005Lecture.cpp (reader) and
 // qb_dxf2005Extraction.cpp (extraction of polylines and faces).
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines/kv_polygones2d.h"
 #include "geometry/polylines3d/kv_polygones3d.h"
@@ -376,12 +377,13 @@ struct t_vertexDxf2005 {
 // short, a null extrusion direction, a face pointing past its mesh. Thrown
 // by the pair and record readers below; LireDXFFromStream turns it into a
 // failed t_resultatLectureDxf.
-class ErreurLectureDxf : public std::runtime_error {
+class ErreurLectureDxf : public ErreurDonneesDe<std::runtime_error> {
  public:
   // p_ligne: 1-based line of the text; p_code: group code, -1 when none.
   ErreurLectureDxf(int p_ligne, int p_code, const std::string& p_description);
   int ligne() const { return f_ligne; }
   int code() const { return f_code; }
+  std::int64_t lieu() const noexcept override { return f_ligne; }
 
  private:
   int f_ligne;

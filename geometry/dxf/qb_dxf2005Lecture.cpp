@@ -786,7 +786,7 @@ std::string decoderDxf(std::string_view octets) {
 // ---------------------------------------------------------------------------
 
 ErreurLectureDxf::ErreurLectureDxf(int p_ligne, int p_code, const std::string& p_description)
-    : std::runtime_error("DXF line " + std::to_string(p_ligne) +
+    : ErreurDonneesDe<std::runtime_error>("DXF line " + std::to_string(p_ligne) +
                          (p_code >= 0 ? ", group " + std::to_string(p_code) : std::string()) + ": " + p_description),
       f_ligne(p_ligne),
       f_code(p_code) {}

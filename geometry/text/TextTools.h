@@ -20,6 +20,7 @@
 // ErreurConversion; stream failures throw ErreurFlux. Readers that the
 // format lets fall back (to 0 or a default) never throw.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -32,15 +33,15 @@
 #include <vector>
 
 // A text that is no integer or no date where one is required.
-class ErreurConversion : public std::runtime_error {
+class ErreurConversion : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // A string-list stream that cannot be read or written.
-class ErreurFlux : public std::runtime_error {
+class ErreurFlux : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // ---------------------------------------------------------------------------

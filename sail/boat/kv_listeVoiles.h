@@ -6,6 +6,7 @@
 // record cut short or announcing more bytes than remain throws
 // ErreurBateau, and nothing is made.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 
@@ -22,11 +23,12 @@ class t_tri_Cordes;
 
 // A boat stream or entry record that cannot be read: the message, and the
 // byte of the record where reading stopped (-1 unknown).
-class ErreurBateau : public std::runtime_error {
+class ErreurBateau : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurBateau(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), f_position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), f_position(p_position) {}
   std::int64_t position() const { return f_position; }
+  std::int64_t lieu() const noexcept override { return f_position; }
 
  private:
   std::int64_t f_position;

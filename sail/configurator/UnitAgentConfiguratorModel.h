@@ -5,6 +5,7 @@
 // whole model the shared option lists, a version and two pictures. The
 // stream form is in AgentConfiguratorFile.cpp.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/text/ResultatLecture.h"
 #include "geometry/text/UnitConversionUnite.h"
 #include "geometry/vectors/Kv_decla.h"
@@ -70,11 +71,12 @@ class t_listeObjets {
 
 // A configurator stream that cannot be read: the message and the byte of the
 // stream where reading stopped (-1 when unknown).
-class ErreurConfigurateur : public std::runtime_error {
+class ErreurConfigurateur : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurConfigurateur(const std::string& message, std::int64_t position)
-      : std::runtime_error(message), f_position(position) {}
+      : ErreurDonneesDe<std::runtime_error>(message), f_position(position) {}
   std::int64_t position() const { return f_position; }
+  std::int64_t lieu() const noexcept override { return f_position; }
 
  private:
   std::int64_t f_position;

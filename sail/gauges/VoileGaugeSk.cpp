@@ -65,8 +65,7 @@ t_triangle t_voileGaugeSk::triangle() const { return f_voile.skeleton()->triangl
 
 std::vector<float> t_voileGaugeSk::positionsChuteLattes() const {
   std::vector<float> positions;
-  t_interfacePlanDeCoupe* plan = f_voile.PlanDeLattes();
-  auto* arbre = plan ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  t_arbre_zones* arbre = racineArbreZones(f_voile.PlanDeLattes());
   if (!arbre) return positions;
   const t_liste_infosLatte& infos = arbre->ListeInfosLatte();
   for (int i = 0; i < infos.Count(); ++i) positions.push_back(infos.GetInfo(i).posChute);

@@ -16,7 +16,7 @@
 namespace {
 
 t_arbre_zones* racine(t_interfacePlanDeCoupe* p_plan) {
-  return p_plan ? dynamic_cast<t_arbre_zones*>(p_plan->arbre_zones()) : nullptr;
+  return racineArbreZones(p_plan);
 }
 
 // The seams of a tree as the zone outputs list them: a cut zone's seam,

@@ -28,7 +28,7 @@
 namespace kv_structureVoile_detail {
 
 t_arbre_zones* racineDe(t_interfacePlanDeCoupe* p_plan) {
-  return p_plan ? dynamic_cast<t_arbre_zones*>(p_plan->arbre_zones()) : nullptr;
+  return racineArbreZones(p_plan);
 }
 
 template <class T>

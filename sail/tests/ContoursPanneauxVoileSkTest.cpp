@@ -21,7 +21,7 @@ TEST(ContoursPanneauxVoileSk, PanelWiresTakeTheirGroupsColour) {
   EXPECT_EQ(voile->couleurGroupeTissu("body"), (t_coulRGB{0x11, 0x22, 0x33}));
   EXPECT_FALSE(voile->couleurGroupeTissu("PATCH").has_value());
 
-  auto& zone = dynamic_cast<t_arbre_zones&>(*voile->PlanDeCoupe()->arbre_zones());
+  auto& zone = racineArbreZones(*voile->PlanDeCoupe());
   essai_voile_zones::poserDroite(zone, {0, 0, 5}, {3, 0, 5});
   zone.panneaux().f_liste_infosPanneaux.GetInfo(0).f_GroupeTissu = "Body";
   zone.panneaux().f_liste_infosPanneaux.GetInfo(1).f_GroupeTissu = "Patch";

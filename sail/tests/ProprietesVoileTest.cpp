@@ -2,7 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_elementsLigne.h"
 
 #include <gtest/gtest.h>
 

@@ -212,7 +212,7 @@ std::unique_ptr<t_VoileSk> voilePlane() {
   return v;
 }
 
-t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return racineArbreZones(*p_plan->plan()); }
 
 std::string octets(const t_VoileSk& p_voile) {
   t_fluxKVMemoire flux;

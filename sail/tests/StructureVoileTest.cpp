@@ -40,7 +40,7 @@ namespace StructureVoileTest {
 // head.
 const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
 
-t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return racineArbreZones(*p_plan->plan()); }
 
 // A seam of zone z on the line through the 3D points a and b, outline to
 // outline.

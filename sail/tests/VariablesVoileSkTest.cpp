@@ -31,7 +31,7 @@ using essai_variables::texte;
 // A seam across the root zone of a plan, at height z, drawn from the luff
 // (or from the leech), of the given kind.
 void ajouterCouture(t_interfacePlanDeCoupe* plan, float z, bool depuisGuindant, t_TypeCouture type) {
-  auto& zone = dynamic_cast<t_arbre_zones&>(*plan->arbre_zones());
+  auto& zone = racineArbreZones(*plan);
   const t_vect2 g = zone.Getcontour().Projeter_Point3d_Sur_PlanRef({0, 0, z});
   const t_vect2 c = zone.Getcontour().Projeter_Point3d_Sur_PlanRef({3, 0, z});
   auto couture = depuisGuindant ? essai_voile_zones::coutureLe(zone, g, difference2d(g, c), 0.0f)
@@ -117,7 +117,7 @@ TEST_F(VariablesVoileSk, SeamTotalsOfTheCuttingAndPatchPlans) {
 
 TEST_F(VariablesVoileSk, ThreadGroupsOfTheCosmeticPlanWithTheirOutputs) {
   EXPECT_EQ(entierDe(valeur("ThreadGroupNumber")), 0);
-  auto& zone = dynamic_cast<t_arbre_zones&>(*voile->PlanKosmetik()->arbre_zones());
+  auto& zone = racineArbreZones(*voile->PlanKosmetik());
   // Passes from the foot to the head between the luff and the leech spans.
   auto script = essai_voile_zones::scriptLuffLeech(4);
   script->f_Identificateur = "Luff to leech";

@@ -41,7 +41,7 @@ constexpr double kAireTriangle = 0.5 * 4 * 10;
 float xChute(float z) { return 4.0f - 0.4f * z; }
 
 t_arbre_zones& racineDe(t_interfacePlanDeCoupe* p_plan) {
-  return dynamic_cast<t_arbre_zones&>(*p_plan->arbre_zones());
+  return racineArbreZones(*p_plan);
 }
 
 // A seam across the root zone of a plan at height z, drawn from the luff

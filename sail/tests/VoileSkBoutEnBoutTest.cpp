@@ -38,7 +38,7 @@ const t_triangle kTriangle{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
 // Two floats apart on the sail's scale of ten units.
 constexpr float kPasFloat = 2e-6f;
 
-t_arbre_zones& racine(t_planVoile* p_plan) { return dynamic_cast<t_arbre_zones&>(*p_plan->plan()->arbre_zones()); }
+t_arbre_zones& racine(t_planVoile* p_plan) { return racineArbreZones(*p_plan->plan()); }
 
 // The sail as a designer makes it: a cambered shape on its Coons mould,
 // panels about 2.5 high laid from the foot up by a cutting script in
@@ -69,7 +69,7 @@ std::unique_ptr<t_VoileSk> voileDessinee() {
 
 // The panel plan's panels, developed (null when they cannot be).
 std::unique_ptr<t_ListeImageBaseCanvas> panneauxDeveloppes(t_VoileSk& v) {
-  auto* plan = dynamic_cast<t_plan_de_coupe*>(v.planCoupe()->plan());
+  auto* plan = v.planCoupe()->planDeCoupe();
   const t_liste_ImageBase* developpes = plan ? plan->liste_panneaux_developpes() : nullptr;
   return developpes ? developpes->creerListeImageBaseCanvas() : nullptr;
 }

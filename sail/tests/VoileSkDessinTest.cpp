@@ -447,7 +447,7 @@ struct VoileReelle {
     essai_voile_zones::poserDroite(racine(v->planHabillage()), {0, 0, 8}, {3, 0, 8});
   }
   static t_arbre_zones& racine(t_planVoile* p_plan) {
-    return dynamic_cast<t_arbre_zones&>(*p_plan->plan()->arbre_zones());
+    return racineArbreZones(*p_plan->plan());
   }
   // The mean height of a panel's outline.
   static float hauteur(t_arbre_zones& z, int p) {

@@ -45,7 +45,7 @@ std::string octets(const t_VoileSk& p_voile) {
 }
 
 // The root of a real plan's zone tree.
-t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return racineArbreZones(*p_plan->plan()); }
 
 // The block types of a sail file in the order they lie.
 std::vector<int> typesDesBlocs(const std::string& p_octets) {
@@ -389,7 +389,7 @@ TEST(t_VoileSkFichier, OnePlanLoads) {
   EXPECT_EQ(v->ListeGroupeLaize().GetGroupeLaize(0).nom, "LAIZE B");
 
   // Patches layered on an empty file layout: the layer added goes again.
-  t_arbre_zones& patches = *dynamic_cast<t_arbre_zones*>(v->planPatches()->plan()->arbre_zones());
+  t_arbre_zones& patches = racineArbreZones(*v->planPatches()->plan());
   const int couches = patches.Layers().Count();
   t_planVoile* const planPatches = v->planPatches();
   ASSERT_TRUE(v->Charger_SLplans(flux, 2, false, false, true, false, false));

@@ -49,7 +49,7 @@ std::unique_ptr<t_VoileSk> rectanglePlat() {
   return voileLue(essai_squelette::kRectangle, essai_squelette::kPlat, essai_squelette::kPlat);
 }
 
-t_arbre_zones& racineDe(t_planVoile* p_plan) { return *dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones()); }
+t_arbre_zones& racineDe(t_planVoile* p_plan) { return racineArbreZones(*p_plan->plan()); }
 
 t_liste_polygone_2d segments(std::initializer_list<std::pair<t_vect2, t_vect2>> p_segments) {
   t_liste_polygone_2d liste;
@@ -278,7 +278,7 @@ TEST(t_VoileSkValeursAPlat, PanelDescriptionsAndTheHoldersList) {
     EXPECT_EQ(d.coins.Count(), 4);
   }
   // The plans are asked without internal elements, and the flag comes back.
-  EXPECT_FALSE(dynamic_cast<t_plan_de_coupe*>(v.PlanDeCoupe())->calculPanneauSansElementsInternes());
+  EXPECT_FALSE(v.planCoupe()->planDeCoupe()->calculPanneauSansElementsInternes());
 
   // The next read builds a new list; the one handed out before stays its
   // holder's.
@@ -302,7 +302,7 @@ TEST(t_VoileSkValeursAPlat, APlanThatDoesNotDevelopGivesNoDescriptionAndItsFlagB
                                                 essai_bandes::segment({0, 1, 0}, {1, 1, 0}, 4)}}),
                        true);
   const auto liste = v.GetListeDescriptionsPanneaux();
-  EXPECT_FALSE(dynamic_cast<t_plan_de_coupe*>(v.PlanDeCoupe())->calculPanneauSansElementsInternes());
+  EXPECT_FALSE(v.planCoupe()->planDeCoupe()->calculPanneauSansElementsInternes());
   EXPECT_EQ(liste->Count(), 0);
   EXPECT_EQ(dialogues.calls().size(), 1u);  // the failure is shown once
 }

@@ -28,7 +28,7 @@ class t_planReel final : public t_planVoile {
     f_plan->Raffraichir_identification_globale(p_panneau, p_zone);
   }
   void viderArbre(bool p_invalidateAndRebuild) override {
-    if (auto* arbre = dynamic_cast<t_arbre_zones*>(f_plan->arbre_zones())) arbre->viderTout(p_invalidateAndRebuild);
+    if (t_arbre_zones* arbre = racineArbre()) arbre->viderTout(p_invalidateAndRebuild);
   }
   std::vector<std::pair<t_vect3, t_vect3>> ris() override {
     std::vector<std::pair<t_vect3, t_vect3>> resultat;
@@ -40,6 +40,7 @@ class t_planReel final : public t_planVoile {
     return resultat;
   }
   t_interfacePlanDeCoupe* plan() override { return f_plan.get(); }
+  t_plan_de_coupe* planDeCoupe() override { return f_plan.get(); }
   t_partieVoile* partie() override { return f_plan.get(); }
 
   void FillVariableList(t_listesVariablesScript& p_listes) override {
@@ -101,7 +102,7 @@ class t_planReel final : public t_planVoile {
   }
 
  private:
-  t_arbre_zones* racineArbre() const { return dynamic_cast<t_arbre_zones*>(f_plan->arbre_zones()); }
+  t_arbre_zones* racineArbre() const { return racineArbreZones(f_plan.get()); }
 
   std::unique_ptr<t_plan_de_coupe> f_plan;
   std::unique_ptr<t_elt3d_complexe> f_contoursPanneaux;

@@ -59,6 +59,8 @@ class t_planVoile {
   virtual std::vector<std::pair<t_vect3, t_vect3>> ris() = 0;
   // The plan as its zones and the sail file see it.
   virtual t_interfacePlanDeCoupe* plan() = 0;
+  // The real plan (its options and flat panels); null in a fake.
+  virtual t_plan_de_coupe* planDeCoupe() { return nullptr; }
   virtual t_partieVoile* partie() = 0;
 
   // ---- Script variables of the root zone tree; a plan without a tree has

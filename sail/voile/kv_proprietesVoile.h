@@ -9,6 +9,7 @@
 // gated by the file's version date tag: see the writer and the reader.
 
 #include "geometry/polylists/kv_polygonesListes.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/ports/InterfaceBlocsVoile.h"
@@ -26,11 +27,12 @@
 // A properties block that cannot be read, or a version it cannot be
 // written at. position(): byte of the block where reading stopped, -1 when
 // none.
-class ErreurProprietesVoile : public std::runtime_error {
+class ErreurProprietesVoile : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurProprietesVoile(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), f_position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), f_position(p_position) {}
   std::int64_t position() const { return f_position; }
+  std::int64_t lieu() const noexcept override { return f_position; }
 
  private:
   std::int64_t f_position;

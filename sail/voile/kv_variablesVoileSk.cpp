@@ -52,7 +52,7 @@ t_arbre_zones* t_variablesVoileSk::racine(t_planVariables p_plan) const {
     case t_planVariables::Kosmetik: plan = f_voile.PlanKosmetik(); break;
     case t_planVariables::Habillage: plan = f_voile.PlanHabillage(); break;
   }
-  return plan ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  return racineArbreZones(plan);
 }
 
 std::optional<float> t_variablesVoileSk::LongueurTotaleCoutures(t_planVariables p_plan, bool p_seams,
@@ -202,7 +202,7 @@ const t_polygone_2d* t_variablesVoileSk::PolyCreux(t_bordAPlatVariables p_bord, 
 const t_Spline* t_variablesVoileSk::SplinePince(int p_tranche) {
   if (!f_voile.surface()) return nullptr;
   const t_plan_de_coupe* plan = f_voile.GetplanDePinceHorizBeforeBroadseaming();
-  auto* arbre = plan ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  t_arbre_zones* arbre = racineArbreZones(plan);
   if (!arbre || p_tranche < 0 || p_tranche >= arbre->NbCoutures() || arbre->TypeDelimitationPanneau() == 1)
     return nullptr;
   return &arbre->GetSplinePince(p_tranche);

@@ -208,7 +208,7 @@ t_arbre_zones* t_VoileSk::RechercheZonePanneau(const std::string& p_identLaize) 
   t_planVoile& patches = planExige(f_PlanDePatches, "RechercheZonePanneau");
   t_fourreauVoile& fourreau = fourreauExige("RechercheZonePanneau");
   for (t_planVoile* plan : {&coupe, &patches}) {
-    if (auto* arbre = dynamic_cast<t_arbre_zones*>(plan->plan() ? plan->plan()->arbre_zones() : nullptr)) {
+    if (t_arbre_zones* arbre = racineArbreZones(plan->plan())) {
       if (t_infoPanneau* info = arbre->RechercheInfoPanneauOuPatchInterne(p_identLaize)) return info->f_zoneSource;
     }
   }

@@ -32,8 +32,7 @@ constexpr std::int32_t kCouleurGroupeDefaut = 89 | (89 << 8) | (127 << 16);
 constexpr std::size_t kLongueurNomGroupe = 255;
 
 t_arbre_zones* arbreDuPlan(t_planVoile* p_plan) {
-  if (p_plan == nullptr || p_plan->plan() == nullptr) return nullptr;
-  return dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones());
+  return p_plan != nullptr ? racineArbreZones(p_plan->plan()) : nullptr;
 }
 
 // The point p_distance along p_poly from its first point (p_sens) or back
@@ -82,7 +81,7 @@ class t_sansElementsInternes {
 };
 
 void ajouterPanneauxDeveloppes(t_planVoile* p_plan, t_liste_ImageBase& p_panneaux) {
-  auto* plan = p_plan ? dynamic_cast<t_plan_de_coupe*>(p_plan->plan()) : nullptr;
+  t_plan_de_coupe* plan = p_plan ? p_plan->planDeCoupe() : nullptr;
   if (!plan) return;
   const t_sansElementsInternes garde(*plan);
   const t_liste_ImageBase* developpes = plan->liste_panneaux_developpes();

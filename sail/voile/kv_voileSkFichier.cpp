@@ -108,8 +108,7 @@ std::string enMajuscules(std::string p_texte) {
 }
 
 t_arbre_zones* arbreDe(t_planVoile* p_plan) {
-  if (p_plan == nullptr || p_plan->plan() == nullptr) return nullptr;
-  return dynamic_cast<t_arbre_zones*>(p_plan->plan()->arbre_zones());
+  return p_plan != nullptr ? racineArbreZones(p_plan->plan()) : nullptr;
 }
 
 // A layer the file's layout left without anything of its own.

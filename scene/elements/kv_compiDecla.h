@@ -11,6 +11,7 @@
 // Keywords and keys are matched after ASCII upper-casing (majusculesAscii);
 // none of these functions fails: an unknown word gives code 0 or pa_rien.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/Kv_decla.h"
 
@@ -89,9 +90,9 @@ t_parametre GetCodeParametre(std::string_view p_ligne);
 // A count read from a key line beyond the bound its kind documents (points
 // of a ring, sections, subdivisions): every such count sizes a mesh or a
 // list, so the description is refused at that line rather than built.
-class ErreurCompteDES : public std::runtime_error {
+class ErreurCompteDES : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // p_compte when it is at most p_max; otherwise throws ErreurCompteDES

@@ -8,7 +8,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/objects/kv_objetsBase.h"
-#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_elementsLigne.h"
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/seam/kv_couture.h"
 

@@ -10,7 +10,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
-#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_elementsLigne.h"
 #include "seams/seam/kv_couture.h"
 
 namespace {

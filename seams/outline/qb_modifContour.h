@@ -19,6 +19,7 @@
 // stretch runs between battens, 1 between zone seams.
 
 #include "geometry/curves/kv_Courbe.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -34,11 +35,12 @@ inline constexpr std::string_view kDateModifContourMode = "23062003";  // mode a
 
 // A modification record that cannot be read or written: why, and the byte
 // of the record where reading stopped (-1 when unknown or writing).
-class ErreurModifContour : public std::runtime_error {
+class ErreurModifContour : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurModifContour(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // One modification. It owns its curve; its parent (the zone that made it) is

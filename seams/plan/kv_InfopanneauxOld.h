@@ -8,6 +8,7 @@
 // code units of the name (UTF-16LE, no terminator), Int32 numero, Int32
 // idGroup. Names are UTF-8 in memory.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -24,11 +25,12 @@ inline constexpr std::string_view kDateInfopanneauxOld = "31022002";
 
 // A record of identities that cannot be read or written: why, and the byte
 // of the record where reading stopped (-1 when unknown or writing).
-class ErreurInfopanneauxOld : public std::runtime_error {
+class ErreurInfopanneauxOld : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurInfopanneauxOld(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 struct t_infoPanneauOld {

@@ -30,6 +30,7 @@
 // (see the copy constructor). Not assignable.
 
 #include "geometry/polylines3d/kv_polygones3d.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "panels/panel/qb_liste_ImageBase.h"
 #include "scene/elements/kv_Elements_3D.h"
@@ -58,18 +59,19 @@ inline constexpr std::string_view kDateUseOutlineWithNegatives = "09042007";
 // The sail lacks what the plan needs of it (its mould, its shape
 // definition, the zone tree of its battens plan): the sail's fault, not
 // the plan's.
-class ErreurPlanDeCoupe : public std::logic_error {
+class ErreurPlanDeCoupe : public ErreurDonneesDe<std::logic_error> {
  public:
-  using std::logic_error::logic_error;
+  using ErreurDonneesDe<std::logic_error>::ErreurDonneesDe;
 };
 
 // A plan record that cannot be read or written: why, and the byte of the
 // record where reading stopped (-1 when unknown or writing).
-class ErreurBlocPlanDeCoupe : public std::runtime_error {
+class ErreurBlocPlanDeCoupe : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurBlocPlanDeCoupe(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // The sail-file block type that holds the plans of kind p_typePlan (1, 2,
@@ -141,7 +143,7 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void SetuseOutlineWithNegatives(bool p_valeur);
   // Full-scale distance of the check colouring; setting it drops nothing
   // (invaliderCouleurMaillageCheckPanel recolours).
-  float distMouldPanelMax() const { return f_distMouldPanelMax; }
+  float distMouldPanelMax() const override { return f_distMouldPanelMax; }
   void SetdistMouldPanelMax(float p_valeur) { f_distMouldPanelMax = p_valeur; }
 
   bool renumerotation() const { return f_renumerotation_ok; }
@@ -191,15 +193,15 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   void SetAllowFiberPathToStopInTheMiddleOfAPanel(bool p_v) {
     changerOption(f_AllowFiberPathToStopInTheMiddleOfAPanel, p_v);
   }
-  float YarnsExtFoot() const { return f_YarnsExtFoot; }
+  float YarnsExtFoot() const override { return f_YarnsExtFoot; }
   void SetYarnsExtFoot(float p_v) { changerOption(f_YarnsExtFoot, p_v); }
-  float YarnsExtLeech() const { return f_YarnsExtLeech; }
+  float YarnsExtLeech() const override { return f_YarnsExtLeech; }
   void SetYarnsExtLeech(float p_v) { changerOption(f_YarnsExtLeech, p_v); }
-  float YarnsExtHead() const { return f_YarnsExtHead; }
+  float YarnsExtHead() const override { return f_YarnsExtHead; }
   void SetYarnsExtHead(float p_v) { changerOption(f_YarnsExtHead, p_v); }
-  float YarnsExtLuff() const { return f_YarnsExtLuff; }
+  float YarnsExtLuff() const override { return f_YarnsExtLuff; }
   void SetYarnsExtLuff(float p_v) { changerOption(f_YarnsExtLuff, p_v); }
-  float YarnsExtSeams() const { return f_YarnsExtSeams; }
+  float YarnsExtSeams() const override { return f_YarnsExtSeams; }
   void SetYarnsExtSeams(float p_v) { changerOption(f_YarnsExtSeams, p_v); }
   bool DoubleNumerotation() const { return f_doubleNumerotation; }
   void SetDoubleNumerotation(bool p_v) { changerOption(f_doubleNumerotation, p_v); }
@@ -261,6 +263,10 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   // by 1.5 times the width of the root zone's projected corners, beside the
   // sail's own panels.
   const t_liste_ImageBase* liste_panneaux_developpes();
+  // How the last development ended: ok, or refused with the reason the
+  // dialog gave (the place in the data when the error knows one), so that
+  // a caller learns why without reading the dialog. Ok before any run.
+  const t_resultatLecture& resultatDeveloppement() const { return f_resultatDeveloppement; }
   // The identities as the plan keeps them.
   t_liste_InfopanneauxOld& infoPanneauxOld() { return f_liste_infoPanneauxOld; }
   const t_liste_InfopanneauxOld& infoPanneauxOld() const { return f_liste_infoPanneauxOld; }
@@ -280,7 +286,8 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   // takes the battens, cosmetic and trim marks alone; other plans none.
   // ErreurPlanDeCoupe when a plan whose marks are asked for is missing
   // from the sail.
-  void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& p_liste_maillage, bool p_ajoutElemInternes);
+  void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& p_liste_maillage,
+                                                 bool p_ajoutElemInternes) override;
 
  private:
   // The five corners, the outline and its corner indices of the root.
@@ -333,6 +340,7 @@ class t_plan_de_coupe : public t_interfacePlanDeCoupe, public t_partieVoile {
   bool f_liste_panneaux_3d_calculee = false;
   std::unique_ptr<t_liste_ImageBase> f_liste_panneaux_aplat;
   bool f_liste_panneaux_aplat_ok = false;
+  t_resultatLecture f_resultatDeveloppement;
   t_liste_InfopanneauxOld f_liste_infoPanneauxOld;
   std::unique_ptr<t_elt3d_complexe> f_maillage_panneaux;
   std::unique_ptr<t_elt3d_complexe> f_maillage_patchesInternes;

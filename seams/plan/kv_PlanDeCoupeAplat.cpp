@@ -71,6 +71,7 @@ t_liste_InfopanneauxOld& t_plan_de_coupe::liste_infoPanneauxOld() {
 void t_plan_de_coupe::calculerPanneauxAplat(bool p_avecElementsInternes) {
   f_liste_panneaux_aplat = std::make_unique<t_liste_ImageBase>();
   f_liste_panneaux_aplat_ok = false;
+  f_resultatDeveloppement = {};
   try {
     if (f_type == kPlanPanneaux) {
       developperPanneaux(p_avecElementsInternes);
@@ -82,7 +83,8 @@ void t_plan_de_coupe::calculerPanneauxAplat(bool p_avecElementsInternes) {
     // Part of the panels is no list of panels: none is handed out, and the
     // user hears of it once.
     f_liste_panneaux_aplat.reset();
-    dialogs().showMessage(std::string("The flat panels could not be developed: ") + e.what());
+    f_resultatDeveloppement = resultatDe(e);
+    dialogs().showMessage("The flat panels could not be developed: " + f_resultatDeveloppement.description);
   }
 }
 

@@ -11,6 +11,7 @@
 
 class t_interfaceVoile;
 class t_interfaceNoeudZone;
+class t_liste_3dAdevelopper;
 
 // Kinds of cutting plan, fixed when the plan is made (Type_Plan).
 inline constexpr int kPlanPanneaux = 0;
@@ -42,6 +43,21 @@ class t_interfacePlanDeCoupe {
   virtual const t_liste_indice& IndicesCoinsContourAvecNegatifLatte() { sansContour(); }
   virtual const t_polygone_3d& PolygoneContourSansNegatifLatte() { sansContour(); }
   virtual const t_liste_indice& IndicesCoinsContourSansNegatifLatte() { sansContour(); }
+
+  // What the zones read of the plan's options when they develop and colour
+  // their panels; a plan without options answers as one with none set.
+  // The yarn extensions past each edge and past the seams, in metres.
+  virtual float YarnsExtLeech() const { return 0.0f; }
+  virtual float YarnsExtHead() const { return 0.0f; }
+  virtual float YarnsExtLuff() const { return 0.0f; }
+  virtual float YarnsExtFoot() const { return 0.0f; }
+  virtual float YarnsExtSeams() const { return 0.0f; }
+  // Full-scale distance of the check colouring; -1 while none is set.
+  virtual float distMouldPanelMax() const { return -1.0f; }
+  // Prepares meshes of the tree for development with the plan's marks and
+  // options (a plan without them leaves the meshes as they are).
+  virtual void ConfigurerListeMaillagePourTracesInternes(t_liste_3dAdevelopper& /*p_liste_maillage*/,
+                                                         bool /*p_ajoutElemInternes*/) {}
 
  private:
   [[noreturn]] static void sansContour() { throw std::logic_error("This cutting plan has no part outline"); }

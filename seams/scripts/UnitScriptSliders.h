@@ -10,6 +10,7 @@
 // not later than 21062006 is absent (nothing read, the defaults); the four
 // modes (rows 12 to 15) are present only after 25092006 (else 0).
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -25,11 +26,12 @@ inline constexpr std::int64_t kTailleScriptSliders = 60;
 
 // A slider record that cannot be read or written: why, and the byte of the
 // record where reading stopped (-1 when unknown or writing).
-class ErreurScriptSliders : public std::runtime_error {
+class ErreurScriptSliders : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurScriptSliders(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // A value: copies (copie, copyFrom) carry all fifteen settings.

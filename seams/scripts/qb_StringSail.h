@@ -49,6 +49,7 @@
 // lines end with CR LF, LF or CR.
 
 #include "geometry/polylists/kv_polygonesListes.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -82,11 +83,12 @@ inline constexpr std::string_view kDateFibreListFibres = "27082008";
 // A string-sail or fibre-mix record that cannot be read or written: why,
 // and the byte of the record where reading stopped (-1 when unknown or
 // writing).
-class ErreurStringSail : public std::runtime_error {
+class ErreurStringSail : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurStringSail(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // A fibre index outside the mix given to an operation that needs a fibre.

@@ -67,6 +67,7 @@
 // of 0 or less is an empty script.
 
 #include "geometry/polylists/kv_polygones.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "surface/blocks/kv_infoPanneau.h"
 
@@ -112,11 +113,12 @@ inline constexpr bool estTypePatchRadial(T_TypeDecoupe t) {
 
 // A script or block record that cannot be read or written: why, and the
 // byte of the record where reading stopped (-1 when unknown or writing).
-class ErreurScriptDecoupe : public std::runtime_error {
+class ErreurScriptDecoupe : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurScriptDecoupe(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // Most divisions of an edge a block's record may ask for: one a centimetre

@@ -23,6 +23,7 @@
 //   list: the tool count (Integer), then the tools.
 
 #include "geometry/curves/kv_CourbeParabole.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -41,11 +42,12 @@ inline constexpr std::int64_t kTailleOutilDPI = 285;
 
 // A tool record that cannot be read or written: why, and the byte of the
 // record where reading stopped (-1 when unknown or writing).
-class ErreurOutilDPI : public std::runtime_error {
+class ErreurOutilDPI : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurOutilDPI(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // One measuring tool. It owns its control curve; copies are deep.

@@ -28,6 +28,7 @@
 //
 // Lengths in metres, angles in radians.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/curves/kv_Courbe.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -234,18 +235,19 @@ struct t_lectureCouture : t_resultatLecture {
 
 // A seam record that cannot be written: a version its reader would misread,
 // or a stream that failed.
-class ErreurEcritureCouture : public std::runtime_error {
+class ErreurEcritureCouture : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // A seam record refused by its reader: why, and the byte of the record
 // where reading stopped.
-class ErreurLectureCouture : public std::runtime_error {
+class ErreurLectureCouture : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurLectureCouture(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 class t_couture : public t_interfaceCouture {

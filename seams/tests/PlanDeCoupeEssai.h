@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -161,6 +162,7 @@ class ArbreEssai : public t_interfaceNoeudZone {
   // held, and the options; then adds the node `marque`.
   void Ajouter_points_marquage(t_liste_3dAdevelopper& pv_liste, bool p_calculs2d, int p_type, bool p_batten,
                                bool p_reef, bool p_eyelets, bool p_croix, bool p_detail, float p_taille) override {
+    if (echecMarques) echecMarques();
     const int avant = pv_liste.Count() > 0 ? pv_liste.GetMaillage(0).noeuds_internes_count() : -1;
     note("marks of kind " + std::to_string(plan ? plan->Type_Plan() : -1) + " code " + std::to_string(p_type) +
          " after " + std::to_string(avant) + " nodes");
@@ -189,6 +191,7 @@ class ArbreEssai : public t_interfaceNoeudZone {
   int nbPanneaux = 3;
   int nbPatches = 2;
   bool echec3d = false;  // the panel group throws
+  std::function<void()> echecMarques;  // when set, called (to throw) before any mark is added
   int nbGroupes3d = 0;
   int nbGroupesDistance = 0;
   mutable std::string versionEcrite;

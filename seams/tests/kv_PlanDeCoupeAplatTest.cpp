@@ -8,6 +8,7 @@
 #include "BandesEssai.h"
 #include "platform/system/Dialogs.h"
 #include "seams/flatten/kv_DeveloppementBande.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "seams/tests/PlanDeCoupeEssai.h"
 
 #include <gtest/gtest.h>
@@ -237,10 +238,36 @@ TEST(PlanDeCoupeAplat, AFailedRunHandsOutNoPanelsAndSaysSoOnce) {
     EXPECT_EQ(p.liste_panneaux_aplat(), nullptr);
     ASSERT_EQ(v.dialogues.calls().size(), 1u);
     EXPECT_NE(v.dialogues.calls()[0].text.find("could not be developed"), std::string::npos);
+    // The caller learns the dialog's reason from the run itself.
+    const t_resultatLecture& r = p.resultatDeveloppement();
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.description.empty());
+    EXPECT_EQ(v.dialogues.calls()[0].text, "The flat panels could not be developed: " + r.description);
     // The next read tries again.
     EXPECT_EQ(p.liste_panneaux_developpes(), nullptr);
     EXPECT_EQ(v.dialogues.calls().size(), 2u);
   }
+}
+
+TEST(PlanDeCoupeAplat, AFailedRunGivesItsCallerTheReasonAndPlaceThenARunThatWorksClearsIt) {
+  Voile v;
+  t_plan_de_coupe& p = v.plan(kPlanPanneaux);
+  EXPECT_TRUE(p.resultatDeveloppement().ok);
+  // A data error deep in the run: its message and the byte it names reach
+  // the caller unchanged.
+  racine(v.plan(kPlanLattes)).echecMarques = [] { throw ErreurScriptDecoupe("a damaged script block", 42); };
+  EXPECT_EQ(p.liste_panneaux_developpes(), nullptr);
+  EXPECT_FALSE(p.resultatDeveloppement().ok);
+  EXPECT_EQ(p.resultatDeveloppement().position, 42);
+  EXPECT_EQ(p.resultatDeveloppement().description, "a damaged script block");
+  ASSERT_EQ(v.dialogues.calls().size(), 1u);
+  EXPECT_EQ(v.dialogues.calls()[0].text, "The flat panels could not be developed: a damaged script block");
+
+  racine(v.plan(kPlanLattes)).echecMarques = nullptr;
+  ASSERT_NE(p.liste_panneaux_developpes(), nullptr);
+  EXPECT_TRUE(p.resultatDeveloppement().ok);
+  EXPECT_TRUE(p.resultatDeveloppement().description.empty());
+  EXPECT_EQ(v.dialogues.calls().size(), 1u);
 }
 
 }  // namespace

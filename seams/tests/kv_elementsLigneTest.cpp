@@ -13,7 +13,7 @@
 #include "platform/system/Dialogs.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
-#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_elementsLigne.h"
 #include "seams/lists/kv_coutureListe.h"
 #include "seams/seam/kv_couture.h"
 

@@ -12,6 +12,8 @@
 // that begins with a UTF-8 or UTF-16 byte-order mark is read in that
 // encoding (bytes that are no UTF-8 there read as U+FFFD).
 
+#include "geometry/text/ErreurDonnees.h"
+
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -35,15 +37,15 @@ struct t_material {
 };
 
 // A catalogue file that exists but cannot be read.
-class ErreurFichierMateriaux : public std::runtime_error {
+class ErreurFichierMateriaux : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // A filter mask that does not parse (an unclosed "[").
-class ErreurMasque : public std::runtime_error {
+class ErreurMasque : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // A list of materials of one of two kinds, fixed at creation:

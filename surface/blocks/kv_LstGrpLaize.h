@@ -5,6 +5,7 @@
 // the name's length in UTF-16 code units and those code units (UTF-16LE, no
 // terminator). Names are UTF-8 in memory.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -19,9 +20,9 @@
 inline constexpr std::string_view kDateGroupesLaize = "31022002";
 
 // A panel-group block that cannot be read or written.
-class ErreurGroupesLaize : public std::runtime_error {
+class ErreurGroupesLaize : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 struct t_GroupeLaize {

@@ -9,6 +9,7 @@
 // is UTF-8 in memory). A field gated by a date D is present when the
 // caller's version is strictly later than D.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 
 #include <cstdint>
@@ -31,11 +32,12 @@ inline constexpr std::string_view kDateInfoPanneauAngle = "29052008";      // gr
 
 // A panel settings record or list that cannot be read or written: why, and
 // the byte of the record where reading stopped (-1 when unknown or writing).
-class ErreurInfoPanneau : public std::runtime_error {
+class ErreurInfoPanneau : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurInfoPanneau(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // Where the grain line is placed on the panel; stored as its ordinal.

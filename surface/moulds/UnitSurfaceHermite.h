@@ -20,6 +20,7 @@
 // profile search (key f_current_s). The searches write these caches, so
 // one caller at a time uses a patch.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/matrices/Kv_decla_matrice.h"
 #include "geometry/text/ResultatLecture.h"
@@ -233,9 +234,9 @@ long double distancePointLigneExt(const t_vect3_extended& P, const t_vect3_exten
 // list throws std::out_of_range.
 
 // A point file or a polyline file that cannot be read.
-class ErreurLectureVoile3D : public std::runtime_error {
+class ErreurLectureVoile3D : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // The outcome of reading the two files of a sail: the curves (the head point

@@ -35,6 +35,7 @@
 // The stream is not owned and must outlive the container; one container
 // works for one load or one save.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "surface/ports/InterfaceBlocsVoile.h"
 #include "surface/ports/InterfaceVoile.h"
@@ -107,11 +108,12 @@ class t_liste_infoBlocs {
 };
 
 // A sail file the container refuses: the byte where the fault lies and why.
-class ErreurFichierVoile : public std::runtime_error {
+class ErreurFichierVoile : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurFichierVoile(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 class t_streamKV {

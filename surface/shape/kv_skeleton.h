@@ -20,6 +20,7 @@
 // (the mould comes through it) is borrowed. It is the outline's parent.
 // Copies go through the copy constructor (copie); no assignment.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/polylists/kv_polygones.h"
@@ -61,17 +62,18 @@ inline constexpr std::string_view kDateCouleurSquelette = "29012007";
 
 // A shape block that cannot be read: the byte of the block where reading
 // stopped and why.
-class ErreurBlocSkeleton : public std::runtime_error {
+class ErreurBlocSkeleton : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurBlocSkeleton(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // A measured-profile file that cannot be imported.
-class ErreurImportProfilMesure : public std::runtime_error {
+class ErreurImportProfilMesure : public ErreurDonneesDe<std::runtime_error> {
  public:
-  using std::runtime_error::runtime_error;
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
 };
 
 // Cut-section properties: stored, copied and reset.

@@ -30,6 +30,7 @@
 //            kDateFourreauDefinitions, none before);
 //   panels:  the panel settings list, after kDateFourreauPanneaux.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/polylists/kv_polygonesListes.h"
@@ -57,11 +58,12 @@ inline constexpr std::string_view kDateFourreauDefinitions = "31032002";
 
 // A sleeve block that cannot be read or written: why, and the byte of the
 // record where reading stopped (-1 when unknown or writing).
-class ErreurBlocFourreau : public std::runtime_error {
+class ErreurBlocFourreau : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurBlocFourreau(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 // How a constraint point is defined. Position mode 1: x = the value; 2:

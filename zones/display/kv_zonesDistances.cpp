@@ -3,7 +3,6 @@
 #include "zones/display/kv_distancesMoule.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/shape/kv_skeleton.h"
@@ -29,8 +28,7 @@ std::vector<std::int32_t> ligne(const t_Mat_entiers& p_mailles, int i) {
 }
 
 float pleineEchelle(const t_interfacePlanDeCoupe* p_plan) {
-  const auto* plan = dynamic_cast<const t_plan_de_coupe*>(p_plan);
-  return plan != nullptr ? plan->distMouldPanelMax() : -1.0f;
+  return p_plan != nullptr ? p_plan->distMouldPanelMax() : -1.0f;
 }
 
 // Facet f's ambient and diffuse from its stored distance.

@@ -27,10 +27,8 @@ void ajouterSiAbsent(std::vector<int>& p_liste, int p_valeur) {
 }
 
 t_arbre_zones& racineDe(t_arbre_zones& p_zone) {
-  if (p_zone.parent() != nullptr) {
-    if (auto* r = dynamic_cast<t_arbre_zones*>(p_zone.parent()->arbre_zones())) return *r;
-  }
-  return p_zone;
+  t_arbre_zones* racine = racineArbreZones(p_zone.parent());
+  return racine != nullptr ? *racine : p_zone;
 }
 
 void ajouterExtremites(t_couture& p_couture, t_contour_zone& p_plan, std::vector<t_cible>& p_cibles) {
@@ -167,7 +165,7 @@ void t_arbre_zones::AdjustSeamLimits(bool p_forced, float p_forcedThreshold, t_a
 }
 
 void t_arbre_zones::AdjustSeamLimitsRecurse(bool p_forced, float p_forcedThreshold, t_interfaceNoeudZone* p_arbreRef) {
-  auto* reference = dynamic_cast<t_arbre_zones*>(p_arbreRef);
+  t_arbre_zones* reference = arbreZones(p_arbreRef);
   AdjustSeamLimits(p_forced, p_forcedThreshold, reference);
   if (estDivisee()) {
     f_brancheA->AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);

@@ -7,7 +7,6 @@
 #include "geometry/curves/kv_CourbePolaire.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "platform/system/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +39,8 @@ float largeurOuRepli(t_arbre_zones& z, int p_panneau, const t_reference_decoupe&
                      const char* p_message) {
   try {
     return z.LargeurPanneau(p_panneau, &R, 0, "");
-  } catch (const std::exception&) {
-    dialogs().showMessage(p_message);
+  } catch (const std::exception& e) {
+    z.signalerEchec(p_message, &e);
     return p_repli;
   }
 }

@@ -96,8 +96,8 @@ void invaliderTout(t_arbre_zones& z) {
 float mesurer(t_arbre_zones& z, int p_panneau, const t_reference_decoupe* R, float p_repli, const char* p_message) {
   try {
     return z.LargeurPanneau(p_panneau, R, 0, "");
-  } catch (const std::exception&) {
-    dialogs().showMessage(p_message);
+  } catch (const std::exception& e) {
+    z.signalerEchec(p_message, &e);
     return p_repli;
   }
 }
@@ -286,7 +286,7 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
     } else if (formes) {
       s = Script_RechercherCoutureShapeCurve(R, c, B, n, contourRestant, coinsRestants);
     } else {
-      dialogs().showMessage("Pose couture, cas non géré");
+      signalerEchec("Pose couture, cas non géré");
     }
     if (s && distance3dCarre(s->Point_a_courbe(0.0f), s->Point_a_courbe(1.0f)) < kLongueurMinCarre) s.reset();
     remplir(*this, NbCoutures(), B);
@@ -370,8 +370,8 @@ bool t_arbre_zones::Script_ConditionArretBlocScriptRemplie(T_BlocScriptDecoupe& 
     float W;
     try {
       W = LargeurPanneau(dernier, nullptr, 0, "");
-    } catch (const std::exception&) {
-      dialogs().showMessage("Panel calc. error. - stop bloc");
+    } catch (const std::exception& e) {
+      signalerEchec("Panel calc. error. - stop bloc", &e);
       W = 10.0f * B.f_critereArretLargeurPanneauSuivant;
     }
     if (W < B.f_critereArretLargeurPanneauSuivant) return true;

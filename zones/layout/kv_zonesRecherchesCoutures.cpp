@@ -7,7 +7,6 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "panels/panel/qb_laizes.h"
-#include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "surface/ports/InterfaceVoile.h"
 
@@ -45,8 +44,8 @@ float largeurRestante(t_arbre_zones& z, const t_reference_decoupe& R, const T_Bl
                       const std::string& p_message) {
   try {
     return z.LargeurPanneau(z.NbCoutures(), &R, 0, "");
-  } catch (const std::exception&) {
-    dialogs().showMessage(p_message);
+  } catch (const std::exception& e) {
+    z.signalerEchec(p_message, &e);
     return B.f_largeurPanneau;
   }
 }

@@ -5,7 +5,6 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "platform/system/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +106,8 @@ void t_arbre_zones::Script_RechercherCouturesDoigts(const t_reference_decoupe& R
           w = (W / static_cast<float>(std::max(reste, 1)) + B.f_recouvrement) * 1.2f;
         }
       }
-    } catch (const std::exception&) {
-      dialogs().showMessage(NbCoutures() == 0 ? "Panel calc. error. (-2)" : "Panel calc. error. (-3)");
+    } catch (const std::exception& e) {
+      signalerEchec(NbCoutures() == 0 ? "Panel calc. error. (-2)" : "Panel calc. error. (-3)", &e);
       w = B.f_largeurPanneau;
     }
     B.f_largeurPanneau = w;

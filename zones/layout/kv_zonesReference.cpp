@@ -5,7 +5,6 @@
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "platform/system/Dialogs.h"
 #include "surface/shape/kv_skeleton.h"
 
 #include <algorithm>
@@ -191,7 +190,7 @@ bool t_arbre_zones::Script_RechercherReference(t_reference_decoupe& R, T_BlocScr
   const int kind = static_cast<int>(B.f_typeDecoupe);
   SetTypeDelimitationPanneauPourPose(estEtoileOuDoigts(kind) ? 1 : estPatchBloc(kind) ? 2 : 0);
   if (kind >= kNbTypesDecoupe) {
-    dialogs().showMessage("Cas non géré");
+    signalerEchec("Cas non géré");
     return false;
   }
   const t_selecteurCoin sel = selecteur(kind);
@@ -269,7 +268,7 @@ bool t_arbre_zones::Script_RechercherReference(t_reference_decoupe& R, T_BlocScr
       }
       const t_vect2 ab = difference2d(a, b);
       if (normeVect2Carre(ab) <= 0.0f) {
-        dialogs().showMessage("Cas non géré");
+        signalerEchec("Cas non géré");
         return false;
       }
       float premier = std::numeric_limits<float>::infinity();

@@ -6,7 +6,6 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
-#include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "zones/layout/kv_zonesStringSail.h"
@@ -155,7 +154,7 @@ void t_arbre_zones::PoserCoutures_StringSail(
     }
     // Once per script, not per pass: a script of hundreds of passes would
     // otherwise stack as many message boxes.
-    if (!lisse) dialogs().showMessage(std::string(kMessageDensiteNonLisse));
+    if (!lisse) signalerEchec(std::string(kMessageDensiteNonLisse));
 
     const std::string couche = GetIdentScriptForLayers(i);
     const auto polyligne = [&passes](int k) -> const t_polygone_3d* {

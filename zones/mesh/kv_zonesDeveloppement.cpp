@@ -3,11 +3,9 @@
 // for, developed by its own job and handed back as a copy of the one flat
 // panel it gives.
 #include "geometry/vectors/VectorMath.h"
-#include "platform/system/Dialogs.h"
 #include "seams/devlists/kv_BandeEntrePolylignes.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
 #include "seams/flatten/kv_Mizaplat.h"
-#include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
@@ -27,12 +25,11 @@ constexpr const char* kPasDeBande = "Error : no developped panel";
 // Points each side of a seam-to-seam strip.
 constexpr int kPointsParCote = 50;
 
-void signaler(const std::string& p_message) { dialogs().showMessage(p_message); }
-
-// The job's one flat panel as a copy; null (with the message) otherwise.
-std::unique_ptr<t_ImageBase> copieDeLaSeule(const t_mizaplat& p_job, const char* p_message) {
+// The job's one flat panel as a copy; null (with the zone's message)
+// otherwise.
+std::unique_ptr<t_ImageBase> copieDeLaSeule(t_arbre_zones& z, const t_mizaplat& p_job, const char* p_message) {
   if (p_job.GetNb_laizes() != 1) {
-    signaler(p_message);
+    z.signalerEchec(p_message);
     return nullptr;
   }
   return std::make_unique<t_ImageBase>(*p_job.GetLaize(0));
@@ -98,7 +95,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppe(
   }
   const int p = p_indicePanneau;
   if (p < 0 || p >= panneaux().NbCases()) {
-    signaler(kPasDePanneau);
+    signalerEchec(kPasDePanneau);
     return nullptr;
   }
 
@@ -142,7 +139,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppe(
   M->SetZoneRefendue(f_ZoneRefendue);
   M->SetRemoveBroadseams(f_RemoveBroadseams);
   if (p_AddElementsInternes) {
-    if (auto* plan = dynamic_cast<t_plan_de_coupe*>(parent())) {
+    if (t_interfacePlanDeCoupe* plan = parent()) {
       t_liste_3dAdevelopper temporaire;
       temporaire.Ajouter(M.get());
       plan->ConfigurerListeMaillagePourTracesInternes(temporaire, true);
@@ -154,16 +151,16 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppe(
   job.SetCreePolyDev(p_exportePolyDev);
   std::unique_ptr<t_ImageBase> r;
   if (iNoeud < 1) {
-    signaler(kPasDePanneau);
+    signalerEchec(kPasDePanneau);
   } else {
     job.Developpe(p_seuilAngleRechercheExtCoutures);
-    r = copieDeLaSeule(job, kPasDePanneau);
+    r = copieDeLaSeule(*this, job, kPasDePanneau);
     if (r && p_exportePolyDev) {
       if (const t_polygone_2d* d = job.GetPolyDeveloppement(0)) p_polyDev = std::make_unique<t_polygone_2d>(*d);
       if (const t_polygone_3d* d = job.GetPolyDeveloppement3D(0)) p_polyDev3D = std::make_unique<t_polygone_3d>(*d);
     }
   }
-  if (!mailleOk) signaler("Panel calc. error. (-13)");
+  if (!mailleOk) signalerEchec("Panel calc. error. (-13)");
   return r;
 }
 
@@ -174,7 +171,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PatchInterneDeveloppe(int p_indicePa
   p_polyDev.reset();
   const int q = p_indicePatch, s = p_indiceSousPatch;
   if (q < 0 || q >= NbPatchesInternes() || s < 0 || s >= GetNbSousPatchesInternes(q)) {
-    signaler(kPasDePanneau);
+    signalerEchec(kPasDePanneau);
     return nullptr;
   }
   auto M = std::make_unique<t_3dAdevelopper>();
@@ -197,15 +194,15 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PatchInterneDeveloppe(int p_indicePa
   job.SetCreePolyDev(p_exportePolyDev);
   std::unique_ptr<t_ImageBase> r;
   if (iNoeud < 1) {
-    signaler(kPasDePanneau);
+    signalerEchec(kPasDePanneau);
   } else {
     job.Developpe(kSeuilAngleExtremitesCoutures);
-    r = copieDeLaSeule(job, kPasDePanneau);
+    r = copieDeLaSeule(*this, job, kPasDePanneau);
     if (r && p_exportePolyDev) {
       if (const t_polygone_2d* d = job.GetPolyDeveloppement(0)) p_polyDev = std::make_unique<t_polygone_2d>(*d);
     }
   }
-  if (!mailleOk) signaler("Panel calc. error. (-12)");
+  if (!mailleOk) signalerEchec("Panel calc. error. (-12)");
   return r;
 }
 
@@ -216,7 +213,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppeSelonCoutures(int p_
   const int p = p_indicePanneau;
   const int n = NbCoutures();
   if (p < 0 || p > n) {
-    signaler(kPasDeBande);
+    signalerEchec(kPasDeBande);
     return nullptr;
   }
   t_couture* avant = p >= 1 ? &GetCouture(p - 1) : nullptr;
@@ -234,7 +231,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppeSelonCoutures(int p_
   const t_polygone_3d* A = source(avant, p_polyAv, true);
   const t_polygone_3d* B = source(apres, p_polyAp, false);
   if (A == nullptr || B == nullptr || A->Count() < 2 || B->Count() < 2) {
-    signaler(kPasDeBande);
+    signalerEchec(kPasDeBande);
     return nullptr;
   }
 
@@ -246,7 +243,7 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppeSelonCoutures(int p_
   t_mizaplat job(std::move(M));
   job.SetCreePolyDev(false);
   job.Developpe(kSeuilAngleExtremitesCoutures);
-  return copieDeLaSeule(job, kPasDeBande);
+  return copieDeLaSeule(*this, job, kPasDeBande);
 }
 
 float t_arbre_zones::LargeurPanneau(int p_indicePanneau, const t_reference_decoupe* p_reference, int p_mode,
@@ -257,7 +254,7 @@ float t_arbre_zones::LargeurPanneau(int p_indicePanneau, const t_reference_decou
       PanneauDeveloppe(p_indicePanneau, polyDev, polyDev3D, false, false, false, true, p_reference, nullptr, nullptr,
                        nullptr, nullptr, false, nullptr, kSeuilAngleExtremitesCoutures, false);
   if (!L) {
-    signaler(kPasDePanneau);
+    signalerEchec(kPasDePanneau);
     return 0.0f;
   }
   float r = 0.0f;
@@ -279,7 +276,7 @@ float t_arbre_zones::LargeurPanneau(int p_indicePanneau, const t_reference_decou
     try {
       L->EcrireDXF_(p_debugOutputFile);
     } catch (const std::exception& e) {
-      signaler(e.what());
+      signalerEchec(e.what());
     }
   }
   return r;

@@ -3,7 +3,6 @@
 // and name; a failed mesh stops the meshing but not the records, so every
 // per-panel list of the mesh keeps one entry per panel.
 #include "geometry/vectors/VectorMath.h"
-#include "platform/system/Dialogs.h"
 #include "seams/flatten/kv_Mizaplat.h"
 #include "seams/scripts/qb_decoupe.h"
 #include "surface/shape/kv_skeleton.h"
@@ -334,7 +333,7 @@ void t_arbre_zones::calculer_panneaux(t_3dAdevelopper& pv_maillage, std::int32_t
     ++pv_NumPano;
   }
   EnregistrerZoneMaillage(pv_maillage);
-  if (!ok) dialogs().showMessage("Panel calc. error. (-0)");
+  if (!ok) signalerEchec("Panel calc. error. (-0)");
 }
 
 void t_arbre_zones::calculer_panneauxPlanPatches(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud,
@@ -353,7 +352,7 @@ void t_arbre_zones::calculer_panneauxPlanPatches(t_3dAdevelopper& pv_maillage, s
     ++pv_NumPano;
   }
   EnregistrerZoneMaillage(pv_maillage);
-  if (!ok) dialogs().showMessage("Panel calc. error. (-0)");
+  if (!ok) signalerEchec("Panel calc. error. (-0)");
 }
 
 void t_arbre_zones::calculer_patchInterne(t_3dAdevelopper& pv_maillage, std::int32_t& pv_iNoeud,
@@ -399,5 +398,5 @@ void t_arbre_zones::calculer_patchInterne(t_3dAdevelopper& pv_maillage, std::int
       ++pv_NumPano;
     }
   }
-  if (!ok) dialogs().showMessage("Panel calc. error. (-1)");
+  if (!ok) signalerEchec("Panel calc. error. (-1)");
 }

@@ -5,7 +5,6 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "seams/flatten/kv_Mizaplat.h"
-#include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/shape/kv_skeleton.h"
 #include "zones/mesh/kv_postTraitement.h"
 #include "zones/tree/kv_zones.h"
@@ -23,10 +22,6 @@ constexpr float kValeurMin = 1e-6f;
 constexpr float kAngleCoteBord = kPi / 8.0f;
 constexpr float kEcartModifCarre = 1e-6f;
 const t_vect2 kPointTransfere{-999.0f, -999.0f};
-
-t_arbre_zones* racineDe(t_interfacePlanDeCoupe* p_plan) {
-  return p_plan != nullptr ? dynamic_cast<t_arbre_zones*>(p_plan->arbre_zones()) : nullptr;
-}
 
 t_polygone_2d projeter(const t_polygone_3d& p, t_contour_zone& plan) {
   t_polygone_2d r;
@@ -107,7 +102,7 @@ std::optional<t_recouvrement> recouvrementSurContour(const t_polygone_2d& P, con
 }
 
 void t_arbre_zones::collecterCouturesFilles(std::vector<t_coutureProjetee>& r) {
-  collecter(racineDe(parent()), Getcontour(), r);
+  collecter(racineArbreZones(parent()), Getcontour(), r);
 }
 
 void t_arbre_zones::collecterCouturesPanneau(int p, std::vector<t_coutureProjetee>& r, bool p_seule) {
@@ -120,7 +115,7 @@ t_liste_polygone_2d t_arbre_zones::DecouperContourVoileEnCotes() {
   t_liste_polygone_2d r;
   std::array<t_polygone_2d, 4> cotes;
   t_interfaceVoile* v = voile();
-  t_arbre_zones* lattes = v != nullptr ? racineDe(v->PlanDeLattes()) : nullptr;
+  t_arbre_zones* lattes = v != nullptr ? racineArbreZones(v->PlanDeLattes()) : nullptr;
   const t_skeleton* s = v != nullptr ? v->skeleton() : nullptr;
   if (lattes != nullptr && s != nullptr) {
     const std::unique_ptr<t_polygone_3d> contour = lattes->Get_Polygone_Contour_modifie();
@@ -153,7 +148,7 @@ void t_arbre_zones::RecouvrementsCoutures(const t_polygone_2d& P, const std::vec
 
 void t_arbre_zones::PostModifsYarnsCoutures(int p, const std::vector<t_coutureProjetee>& p_coutures, int p_type,
                                             t_liste_postModifPanneau& r) {
-  const auto* plan = dynamic_cast<const t_plan_de_coupe*>(parent());
+  const t_interfacePlanDeCoupe* plan = parent();
   const float v = plan != nullptr ? plan->YarnsExtSeams() : 0.0f;
   if (v < kLargeurMin) return;
   const t_polygone_2d& P = GetcontoursInternes(p);
@@ -332,7 +327,7 @@ float angleEntre(t_vect2 a, t_vect2 b) {
 
 void t_arbre_zones::PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cotes, bool p_longueurMin, int p_type,
                                          t_liste_postModifPanneau& r) {
-  t_arbre_zones* racine = racineDe(parent());
+  t_arbre_zones* racine = racineArbreZones(parent());
   if (racine == nullptr) racine = this;
   const t_reglagesZone& R = racine->reglages();
   const t_polygone_2d& Q = GetcoinsInternesAvecRecou(p);
@@ -347,7 +342,7 @@ void t_arbre_zones::PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cot
   const std::array<float, 4> ourlets{R.f_LeechHemming, R.f_HeadHemming, R.f_LuffHemming, R.f_FootHemming};
   const std::array<bool, 4> marques{R.f_MarkLeechHemming, R.f_MarkHeadHemming, R.f_MarkLuffHemming,
                                     R.f_MarkFootHemming};
-  const auto* plan = dynamic_cast<const t_plan_de_coupe*>(parent());
+  const t_interfacePlanDeCoupe* plan = parent();
   for (int e = 0; e < 4 && e < p_cotes.Count(); ++e) {
     const auto k = static_cast<std::size_t>(e);
     int type = p_type;
@@ -357,7 +352,7 @@ void t_arbre_zones::PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cot
       if (!marques[k]) type = 4;
     } else if (p_type == 1) {
       t_interfaceVoile* voileZ = voile();
-      t_arbre_zones* habillage = voileZ != nullptr ? racineDe(voileZ->PlanHabillage()) : nullptr;
+      t_arbre_zones* habillage = voileZ != nullptr ? racineArbreZones(voileZ->PlanHabillage()) : nullptr;
       if (habillage != nullptr) {
         const t_reglagesZone& H = habillage->reglages();
         const std::array<float, 4> tailles{H.f_LeechEdgeDrawingSize, H.f_HeadEdgeDrawingSize,

@@ -6,7 +6,7 @@
 
 namespace {
 
-t_arbre_zones& arbre(t_interfaceNoeudZone& p_zone) { return dynamic_cast<t_arbre_zones&>(p_zone); }
+t_arbre_zones& arbre(t_interfaceNoeudZone& p_zone) { return arbreZones(p_zone); }
 
 }  // namespace
 

@@ -100,7 +100,7 @@ class VoileZones : public t_interfaceVoile {
   t_plan_de_coupe& plan(int p_type) const { return *trouver(p_type); }
   // The root of a plan, as the real node it is.
   t_arbre_zones& racine(int p_type) const {
-    return dynamic_cast<t_arbre_zones&>(*plan(p_type).arbre_zones());
+    return racineArbreZones(plan(p_type));
   }
   essai::SurfaceEssai& moule() { return f_surface; }
 

@@ -350,6 +350,9 @@ TEST(reconstruireZone, AMesherSeamMissingWhereItWouldBePlacedShowsItsCode) {
       ASSERT_EQ(dialogues.calls().size(), avant + (message ? 1 : 0));
       if (message) {
         EXPECT_EQ(dialogues.calls().back().text, "Be careful, can not create mesh seam (Err code:MSE_ZA_B)");
+        EXPECT_EQ(z.dernierEchec().description, dialogues.calls().back().text);
+      } else {
+        EXPECT_TRUE(z.dernierEchec().ok);
       }
       // A rebuild for the internal patches leaves the mesher seam alone.
       z.reconstruireZone(t_type_invalidation::INVALIDE_PATCHES_INTERNES, modifiee, t_mode_reconstruction::MR_ALL,

@@ -305,6 +305,9 @@ TEST_F(Developpement, PanelsThatDoNotDevelop) {
   EXPECT_EQ(messages(), (std::vector<std::string>{"Error : no developed panel", "Error : no developed panel",
                                                   "Error : no developed panel", "Error : no developped panel",
                                                   "Error : no developed panel"}));
+  EXPECT_EQ(z.dernierEchec().description, "Error : no developed panel");
+  z.oublierEchec();
+  EXPECT_TRUE(z.dernierEchec().ok);
 
   // A mesher that refuses the zone's precision: nothing to develop, then
   // the mesher's own message.
@@ -314,6 +317,7 @@ TEST_F(Developpement, PanelsThatDoNotDevelop) {
   const std::vector<std::string> m = messages();
   EXPECT_EQ(std::vector<std::string>(m.begin() + static_cast<std::ptrdiff_t>(avant), m.end()),
             (std::vector<std::string>{"Error : no developed panel", "Panel calc. error. (-13)"}));
+  EXPECT_EQ(z.dernierEchec().description, "Panel calc. error. (-13)");
 }
 
 // The strip between a panel's seams: its edges are the seams, 50 points

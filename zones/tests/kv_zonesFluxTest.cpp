@@ -166,7 +166,7 @@ TEST_F(Flux, AScriptLeafTakesTheStoredGroupsOfItsPanels) {
 
 TEST_F(Flux, ACopiedTreeWritesTheSameBytesAsItsSource) {
   auto copie = source.fabrique.copier(r, &cible.plan(kPlanPanneaux));
-  EXPECT_TRUE(memesOctets(ecrire(dynamic_cast<t_arbre_zones&>(*copie)), ecrire(r)));
+  EXPECT_TRUE(memesOctets(ecrire(arbreZones(*copie)), ecrire(r)));
 }
 
 // A zone with string-sail scripts stores no seam; reading lays them again.
@@ -769,7 +769,7 @@ struct VoileFichier {
     plans.push_back(partieVoileEn<t_plan_de_coupe>(std::move(p_partie)));
     voile.tenir(plans.back().get());
   }
-  t_arbre_zones& racine(std::size_t i) { return dynamic_cast<t_arbre_zones&>(*plans[i]->arbre_zones()); }
+  t_arbre_zones& racine(std::size_t i) { return racineArbreZones(*plans[i]); }
 };
 
 std::string ecrirePlan(const t_plan_de_coupe& p) {
@@ -836,7 +836,7 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
   const auto nouvelleRacine = [&]() -> t_arbre_zones& {
     plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
     voile.tenir(plans.back().get());
-    return dynamic_cast<t_arbre_zones&>(*plans.back()->arbre_zones());
+    return racineArbreZones(*plans.back());
   };
   t_arbre_zones& r = nouvelleRacine();
   const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
@@ -943,7 +943,7 @@ TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
     const auto relire = [&](const std::string& p_octets) {
       t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
       voile.tenir(&plan);
-      t_arbre_zones& r = dynamic_cast<t_arbre_zones&>(*plan.arbre_zones());
+      t_arbre_zones& r = racineArbreZones(plan);
       std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
       r.Lire_Stream(octets, V(v), nullptr);
       return ecrire(r, v);

@@ -121,7 +121,7 @@ TEST(VoileZones, FivePlansOnRealTreesNamedA) {
   r.Couper_Zone(rangee(v, r, 0.5), 0.0f);
   r.branche_b()->CreateNewLayer();
   const t_plan_de_coupe copie(v.plan(kPlanPanneaux));
-  auto& rc = dynamic_cast<t_arbre_zones&>(*copie.arbre_zones());
+  auto& rc = racineArbreZones(copie);
   EXPECT_NE(&rc, &r);
   for (t_arbre_zones* z : {&rc, rc.branche_a(), rc.branche_b(), &rc.branche_b()->Layers().GetArbre(0)}) {
     EXPECT_EQ(z->parent(), &copie) << z->identificateur();

@@ -128,6 +128,9 @@ TEST_F(DriversPanneaux, AFailedMeshStillRecordsEveryPanelAndWarnsOnce) {
   EXPECT_EQ(M.info_indiceNoeudDroitFil().Count(), 2 * 3);
   ASSERT_EQ(dialogues.calls().size(), 1u);
   EXPECT_EQ(dialogues.calls()[0].text, "Panel calc. error. (-0)");
+  // The zone keeps what it told, for a caller that shows no dialog.
+  EXPECT_FALSE(z.dernierEchec().ok);
+  EXPECT_EQ(z.dernierEchec().description, "Panel calc. error. (-0)");
 }
 
 TEST_F(DriversPanneaux, DoubleOverlapLengthOfTheUpperSeam) {

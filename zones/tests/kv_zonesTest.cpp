@@ -2,11 +2,15 @@
 
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -284,6 +288,43 @@ TEST(ArbreZones, ScriptBlocksDecideTheDelimitation) {
   for (int i = 0; i < 5; ++i) z->ajouter_couture(horizontale(*z, -0.4f + 0.2f * i));
   EXPECT_EQ(z->NbPanneaux(), 3);
   expectCasesPanneaux(*z, 3);
+}
+
+// What the user is told is what the node keeps; the reason under it (from
+// a data error, with its place) is kept after the message, never shown.
+TEST(ArbreZones, AFailureToldToTheUserIsKeptWithItsReason) {
+  struct Cas {
+    const char* nom;
+    std::function<void(t_arbre_zones&)> signaler;
+    std::int64_t position;
+    std::string description;
+  };
+  const ErreurFluxArbreZones donnees("the record ends early", 17);
+  const std::runtime_error autre("no width");
+  const std::vector<Cas> cas = {
+      {"no cause", [](t_arbre_zones& z) { z.signalerEchec("Panel calc. error. (-0)"); }, 0,
+       "Panel calc. error. (-0)"},
+      {"a data error", [&](t_arbre_zones& z) { z.signalerEchec("Panel calc. error. (-0)", &donnees); }, 17,
+       "Panel calc. error. (-0): the record ends early"},
+      {"another error", [&](t_arbre_zones& z) { z.signalerEchec("Panel calc. error. (-0)", &autre); }, 0,
+       "Panel calc. error. (-0): no width"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes{dialogues};
+    PlanEssai plan(kPlanPanneaux);
+    auto z = rectangle(&plan);
+    EXPECT_TRUE(z->dernierEchec().ok);
+    c.signaler(*z);
+    ASSERT_EQ(dialogues.calls().size(), 1u);
+    EXPECT_EQ(dialogues.calls()[0].text, "Panel calc. error. (-0)");
+    EXPECT_FALSE(z->dernierEchec().ok);
+    EXPECT_EQ(z->dernierEchec().position, c.position);
+    EXPECT_EQ(z->dernierEchec().description, c.description);
+    // A copy starts without it.
+    EXPECT_TRUE(t_arbre_zones(*z).dernierEchec().ok);
+  }
 }
 
 TEST(ArbreZones, ForeignSeamsAreRefusedAndChangeNothing) {

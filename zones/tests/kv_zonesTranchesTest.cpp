@@ -238,7 +238,7 @@ class Apres : public Tranches {
     return r;
   }
   static int nbCoutures(const t_resultatApres& r) {
-    return dynamic_cast<t_arbre_zones&>(*r.plan->arbre_zones()).NbCoutures();
+    return racineArbreZones(*r.plan).NbCoutures();
   }
 };
 

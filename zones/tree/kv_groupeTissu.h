@@ -6,6 +6,7 @@
 // bytes of Windows-1252 text: name, fabric, colour name) and the colour,
 // 772 bytes. Text is UTF-8 in memory.
 
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/ports/InterfaceBlocsVoile.h"
@@ -25,11 +26,12 @@ inline constexpr std::int64_t kTailleGroupTissu = 772;
 
 // A material group list that cannot be read or written: why, and the byte
 // of the payload where reading stopped (-1 when unknown or writing).
-class ErreurGroupeTissu : public std::runtime_error {
+class ErreurGroupeTissu : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurGroupeTissu(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 struct t_groupTissu {

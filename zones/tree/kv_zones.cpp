@@ -1,6 +1,7 @@
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceVoile.h"
@@ -477,4 +478,42 @@ std::unique_ptr<t_polygone_3d> t_arbre_zones::geodesic(t_interfaceCouture& p_cou
   p_methodUsed = 0;
   p_DebugInfoCalc.clear();
   return polygone;
+}
+
+// ---------------------------------------------------------------------------
+// The real node behind the port
+
+t_arbre_zones* arbreZones(t_interfaceNoeudZone* p_noeud) { return dynamic_cast<t_arbre_zones*>(p_noeud); }
+
+const t_arbre_zones* arbreZones(const t_interfaceNoeudZone* p_noeud) {
+  return dynamic_cast<const t_arbre_zones*>(p_noeud);
+}
+
+t_arbre_zones* racineArbreZones(const t_interfacePlanDeCoupe* p_plan) {
+  return p_plan != nullptr ? arbreZones(p_plan->arbre_zones()) : nullptr;
+}
+
+t_arbre_zones& arbreZones(t_interfaceNoeudZone& p_noeud) {
+  t_arbre_zones* arbre = arbreZones(&p_noeud);
+  if (arbre == nullptr) throw std::logic_error("This zone node is not a node of a zone tree");
+  return *arbre;
+}
+
+t_arbre_zones& racineArbreZones(const t_interfacePlanDeCoupe& p_plan) {
+  t_arbre_zones* racine = racineArbreZones(&p_plan);
+  if (racine == nullptr) throw std::logic_error("This cutting plan has no zone tree");
+  return *racine;
+}
+
+// ---------------------------------------------------------------------------
+// Failures told to the user
+
+void t_arbre_zones::signalerEchec(const std::string& p_message, const std::exception* p_cause) {
+  dialogs().showMessage(p_message);
+  if (p_cause == nullptr) {
+    f_dernierEchec.refuser(0, p_message);
+    return;
+  }
+  const t_resultatLecture cause = resultatDe(*p_cause);
+  f_dernierEchec.refuser(cause.position, p_message + ": " + cause.description);
 }

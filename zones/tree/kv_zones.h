@@ -24,6 +24,7 @@
 // Lengths in metres, angles in radians.
 
 #include "geometry/splines/UnitSpline.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/kv_Elements_3D.h"
@@ -72,11 +73,12 @@ class ErreurArbreZones : public std::invalid_argument {
 
 // A zone tree record that cannot be read or written: why, and the byte of
 // the record where reading stopped (-1 when unknown or writing).
-class ErreurFluxArbreZones : public std::runtime_error {
+class ErreurFluxArbreZones : public ErreurDonneesDe<std::runtime_error> {
  public:
   ErreurFluxArbreZones(const std::string& p_message, std::int64_t p_position)
-      : std::runtime_error(p_message), position(p_position) {}
+      : ErreurDonneesDe<std::runtime_error>(p_message), position(p_position) {}
   std::int64_t position;
+  std::int64_t lieu() const noexcept override { return position; }
 };
 
 class t_arbre_zones;
@@ -300,6 +302,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones(const t_arbre_zones& p_arbre);
   t_arbre_zones& operator=(const t_arbre_zones&) = delete;
   ~t_arbre_zones() override;
+
+  // ---- Failures told to the user. Meshing, developing and placing seams
+  // go on past a failure with what they have (a fallback width, a panel
+  // left out) and tell the user; signalerEchec shows p_message and keeps it
+  // on the node, followed by the reason of p_cause when there is one, so a
+  // caller learns why without reading the dialog. A copy starts without one.
+  void signalerEchec(const std::string& p_message, const std::exception* p_cause = nullptr);
+  // The last failure told since the node was made or oublierEchec: ok when
+  // none, else its message and, from a data error, the place it names.
+  const t_resultatLecture& dernierEchec() const { return f_dernierEchec; }
+  void oublierEchec() { f_dernierEchec = {}; }
 
   // ---- Counts and identification
   int NbCoutures() const { return f_coutures.Count(); }
@@ -1464,6 +1477,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::unique_ptr<t_polygone_3d> f_polygone_contour_modifie;
   t_liste_NoeudModifContour f_ListeNoeudPourModifContour;
   std::string f_identificateur;
+  t_resultatLecture f_dernierEchec;
   std::int32_t f_indiceZoneDansVoile = -1;
   std::int32_t f_indicePanneau0DansVoile = -1;
   std::int32_t f_indicePatchInterne0DansVoile = -1;
@@ -1526,3 +1540,15 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones* f_racineEnLecture = nullptr;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
+
+// The zone tree node behind a zone node, and the root of a cutting plan's
+// tree as one. The plan holds its root through the zone node port (the
+// seams' tests give it fakes), so this room, which makes the real nodes, is
+// the one place that tells them apart: null for null, for a plan without a
+// tree and for a node this room did not make. The reference forms throw
+// std::logic_error instead.
+t_arbre_zones* arbreZones(t_interfaceNoeudZone* p_noeud);
+const t_arbre_zones* arbreZones(const t_interfaceNoeudZone* p_noeud);
+t_arbre_zones* racineArbreZones(const t_interfacePlanDeCoupe* p_plan);
+t_arbre_zones& arbreZones(t_interfaceNoeudZone& p_noeud);
+t_arbre_zones& racineArbreZones(const t_interfacePlanDeCoupe& p_plan);

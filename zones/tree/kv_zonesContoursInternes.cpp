@@ -129,8 +129,7 @@ std::unique_ptr<t_polygone_3d> t_arbre_zones::ExtremitesLattesSurContourInterne(
 std::unique_ptr<t_polygone_3d> t_arbre_zones::extremitesLattesSur(const t_polygone_3d& contour) {
   auto resultat = std::make_unique<t_polygone_3d>();
   t_interfaceVoile* v = voile();
-  t_interfacePlanDeCoupe* lattes = v != nullptr ? v->PlanDeLattes() : nullptr;
-  auto* racine = lattes != nullptr ? dynamic_cast<t_arbre_zones*>(lattes->arbre_zones()) : nullptr;
+  t_arbre_zones* racine = v != nullptr ? racineArbreZones(v->PlanDeLattes()) : nullptr;
   if (racine == nullptr) return resultat;
   std::vector<t_vect3> candidats;
   for (int i = 0; i < racine->NbCoutures(); ++i) {

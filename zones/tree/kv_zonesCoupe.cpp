@@ -2,7 +2,6 @@
 // zone after a change.
 #include "zones/tree/kv_zones.h"
 
-#include "platform/system/Dialogs.h"
 
 #include <utility>
 
@@ -132,7 +131,7 @@ void t_arbre_zones::reconstruireContenuZone(t_type_invalidation p_typeInvalidati
   if (p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) {
     const bool aPlacer = !p_IsZoneModified || Type_Plan() < kPlanKosmetik;
     if (aPlacer && !f_couture_mailleur) {
-      dialogs().showMessage("Be careful, can not create mesh seam (Err code:MSE_Z" + f_identificateur + ")");
+      signalerEchec("Be careful, can not create mesh seam (Err code:MSE_Z" + f_identificateur + ")");
     } else if (aPlacer && p_IsZoneModified) {
       f_couture_mailleur->reconstruire(*f_contour_zone);
     } else if (aPlacer) {

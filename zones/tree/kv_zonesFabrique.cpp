@@ -26,7 +26,7 @@ std::unique_ptr<t_interfaceNoeudZone> t_fabriqueArbreZones::creer(t_polygone_3d 
 
 std::unique_ptr<t_interfaceNoeudZone> t_fabriqueArbreZones::copier(const t_interfaceNoeudZone& p_source,
                                                                    t_interfacePlanDeCoupe* p_plan) {
-  const auto* source = dynamic_cast<const t_arbre_zones*>(&p_source);
+  const t_arbre_zones* source = arbreZones(&p_source);
   if (source == nullptr) throw std::invalid_argument("Only zone tree nodes are copied by the zone-tree maker");
   auto copie = std::make_unique<t_arbre_zones>(*source);
   confierAuPlan(*copie, p_plan);

@@ -124,8 +124,7 @@ t_arbre_zones* t_arbre_zones::arbreFibresVoile() {
     return f_racineEnLecture;
   }
   t_interfaceVoile* v = voile();
-  t_interfacePlanDeCoupe* plan = v != nullptr ? v->PlanKosmetik() : nullptr;
-  return plan != nullptr ? dynamic_cast<t_arbre_zones*>(plan->arbre_zones()) : nullptr;
+  return v != nullptr ? racineArbreZones(v->PlanKosmetik()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -259,7 +258,7 @@ void t_arbre_zones::ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine
 
 void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
                                 t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) {
-  auto* pourLayers = dynamic_cast<t_arbre_zones*>(p_arbreParentPourAjoutLayers);
+  t_arbre_zones* pourLayers = arbreZones(p_arbreParentPourAjoutLayers);
   if (p_arbreParentPourAjoutLayers != nullptr && pourLayers == nullptr) {
     throw std::invalid_argument("Layers are added to zone tree nodes only");
   }

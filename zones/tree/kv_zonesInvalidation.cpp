@@ -41,10 +41,8 @@ void t_arbre_zones::invaliderRepresentation3d() {
 void t_arbre_zones::invaliderPinces() { f_pinces.invaliderTout(); }
 
 void t_arbre_zones::InvaliderRecurseRealStringSails() {
-  t_arbre_zones* racine = this;
-  if (f_parent != nullptr) {
-    if (auto* r = dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones())) racine = r;
-  }
+  t_arbre_zones* racine = racineArbreZones(f_parent);
+  if (racine == nullptr) racine = this;
   f_validites.f_RecurseRealStringSailsPathsValid = false;
   pourChaqueNoeud(*racine, [](t_arbre_zones& n) { n.validites().f_RecurseRealStringSailsPathsValid = false; });
 }

@@ -99,7 +99,7 @@ int t_arbre_zones::IndicePointDansContourProjetePourReferencePanneau() {
     return f_IndicePointDansContourProjetePourReferencePanneauPourPose;
   }
   const t_couture* coupure = nullptr;
-  auto* racine = f_parent != nullptr ? dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones()) : nullptr;
+  t_arbre_zones* racine = racineArbreZones(f_parent);
   t_arbre_zones* pere = nullptr;
   t_arbre_zones* layer = nullptr;
   if (racine != nullptr && racine->rechercher_parent_arbre(this, pere, layer)) {
@@ -162,8 +162,8 @@ std::string t_arbre_zones::Get_Ident_Zone(const t_vect2& p_u, bool p_selectFinal
     trouve = visiterZone(*f_brancheA, p_u, p_selectFinalChildZone, plan, reponse) ||
              visiterZone(*f_brancheB, p_u, p_selectFinalChildZone, plan, reponse);
   }
-  if (!trouve && p_selectFinalChildZone && p_startFromTopIfNotFound && f_parent != nullptr) {
-    if (auto* racine = dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones())) {
+  if (!trouve && p_selectFinalChildZone && p_startFromTopIfNotFound) {
+    if (t_arbre_zones* racine = racineArbreZones(f_parent)) {
       visiterZone(*racine, p_u, p_selectFinalChildZone, plan, reponse);
     }
   }

@@ -36,7 +36,7 @@ bool t_arbre_zones::ArbreIsChild(const t_arbre_zones* p_arbre, bool pTestFirstLa
 }
 
 t_arbre_zones* t_arbre_zones::GetTopLayerReference() {
-  auto* racine = f_parent != nullptr ? dynamic_cast<t_arbre_zones*>(f_parent->arbre_zones()) : nullptr;
+  t_arbre_zones* racine = racineArbreZones(f_parent);
   if (racine == nullptr) return nullptr;
   if (racine->ArbreIsChild(this, false)) return racine;
   for (int k = 0; k < racine->f_layers.Count(); ++k) {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "geometry/vectors/VectorMath.h"
-#include "seams/elements/kv_elementsLigne.h"
 #include "seams/seam/kv_couture.h"
+#include "seams/seam/kv_elementsLigne.h"
 #include "surface/ports/InterfaceVoile.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"

@@ -1,4 +1,4 @@
-#include "seams/elements/kv_elementsLigne.h"
+#include "seams/seam/kv_elementsLigne.h"
 
 #include <algorithm>
 #include <cmath>
