@@ -7,9 +7,9 @@
 // same area and a Hausdorff distance of a small part of the margin.
 //
 // The sizes stop at 100 000 points: between 10 000 and 100 000 points
-// Clipper's offset grows as n^2 to n^2.9 on these outlines (23 s a call at
-// 100 000 points on the fixed radius, 47 s at constant spacing), which
-// would put a million at hours a call.
+// Clipper's sharp offset grows as n^2.1 to n^2.2 on these outlines (3.9 s a
+// call at 100 000 points on the fixed radius, 0.77 s at constant spacing),
+// which would put a million at about ten minutes a call.
 
 #include "bench/Comparaison.h"
 #include "geometry/offsets/GrilleSegments.h"

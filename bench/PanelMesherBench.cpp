@@ -3,9 +3,10 @@
 // its ends) into one mesh, at precision factors 1 (40 lines a panel) and 4
 // (160). Beside it the anchor: the same cross lines (the same lines through
 // the same points) cut with every outline segment by CGAL's exact line and
-// segment intersection, the two extreme crossings along the line kept.
-// Before timing, every entry and exit point of ours must equal CGAL's
-// within 1e-5.
+// segment intersection, the two extreme crossings along the line kept; and
+// the same crossings constructed in double precision. Before timing, every
+// entry and exit point of ours, and of the double-precision anchor, must
+// equal the exact ones within 1e-5.
 
 #include "bench/Comparaison.h"
 #include "bench/anchors/AncresCgal.h"
@@ -80,9 +81,11 @@ struct Banc {
     return m;
   }
 
-  std::size_t ancre() const {
+  std::size_t ancre(bool p_exacte) const {
     std::size_t n = 0;
-    for (const Panneau& p : panneaux) n += traversesExactes(p, N).size();
+    for (const Panneau& p : panneaux) {
+      n += (p_exacte ? traversesExactes(p, N) : ancre::traversesDouble(p.contour2d, p.positions, N)).size();
+    }
     return n;
   }
 
@@ -99,6 +102,14 @@ struct Banc {
       MaillerPanneau_Coutures(zone, m, cout, p.contour2d, coins2d, p.contour3d, coins3d, p.positions, p.virtuelles,
                               lattes);
       const std::vector<Traverse> exactes = traversesExactes(p, N);
+      const std::vector<Traverse> doubles = ancre::traversesDouble(p.contour2d, p.positions, N);
+      if (doubles.size() != exactes.size()) {
+        accord = false;
+        break;
+      }
+      for (std::size_t j = 0; j < exactes.size(); ++j) {
+        for (int c = 0; c < 2; ++c) ecartMax = std::max(ecartMax, double(distance2d(doubles[j][c], exactes[j][c])));
+      }
       const t_liste_Infopoint& A = m.Mailles_coutures().ligne(0);
       const t_liste_Infopoint& B = m.Mailles_coutures().ligne(1);
       if (A.Count() != static_cast<int>(exactes.size()) || A.Count() != N) {
@@ -131,20 +142,28 @@ Banc& leBanc(int p_facteur) {
   return p_facteur == 1 ? un : quatre;
 }
 
-void BM_PanelMesher(benchmark::State& state) {
+// p_exacte: the anchor constructs the crossings exactly, else in double
+// precision.
+void mesurer(benchmark::State& state, bool p_exacte) {
   Banc& b = leBanc(static_cast<int>(state.range(0)));
   if (!b.accord) {
     state.SkipWithError("the cross lines and CGAL's disagree");
     return;
   }
   banc::comparer(
-      state, "CGAL exact line and segment intersections of the same cross lines",
-      [&] { benchmark::DoNotOptimize(b.mailler()); }, [&] { benchmark::DoNotOptimize(b.ancre()); });
+      state,
+      p_exacte ? "CGAL exact line and segment intersections of the same cross lines"
+               : "CGAL line and segment intersections of the same cross lines in double precision",
+      [&] { benchmark::DoNotOptimize(b.mailler()); }, [&] { benchmark::DoNotOptimize(b.ancre(p_exacte)); });
   state.counters["panels"] = kPanneaux;
   state.counters["lines_a_panel"] = b.N;
   state.counters["largest_gap"] = b.ecartMax;
 }
 
+void BM_PanelMesher(benchmark::State& s) { mesurer(s, true); }
+void BM_PanelMesherDoubleCrossings(benchmark::State& s) { mesurer(s, false); }
+
 BENCHMARK(BM_PanelMesher)->ArgName("factor")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PanelMesherDoubleCrossings)->ArgName("factor")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -322,7 +322,11 @@ MesureMaillage delaunay(const t_liste_vect2& p_contour, const std::vector<t_list
 
 // ---- Exact cross lines
 
-std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& V, const t_liste_entiers& s, int N) {
+namespace {
+
+// The cross lines cut in kernel K: exact constructions (EK) or double (EPIC).
+template <class K>
+std::vector<std::array<t_vect2, 2>> traversesDans(const t_polygone_2d& V, const t_liste_entiers& s, int N) {
   // One seam, or two (the second running the other way round).
   t_vect2 direction = difference2d(V[s[0]], V[s[1]]);
   if (s.Count() >= 4) direction = somme2d(direction, difference2d(V[s[3]], V[s[2]]));
@@ -337,18 +341,18 @@ std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& V, con
     if (d > dMax) dMax = d, iMax = i;
   }
   const t_vect2 ecart = difference2d(V[iMin], V[iMax]);
-  const EK::Vector_2 dir(D.x, D.y);
+  const typename K::Vector_2 dir(D.x, D.y);
   std::vector<std::array<t_vect2, 2>> r;
   for (int k = 1; k <= N; ++k) {
     const t_vect2 M = somme2d(V[iMin], multScalaire2d(ecart, static_cast<float>(k) / static_cast<float>(N + 1)));
-    const EK::Line_2 ligne(EK::Point_2(M.x, M.y), dir);
-    std::optional<EK::Point_2> premier, dernier;
+    const typename K::Line_2 ligne(typename K::Point_2(M.x, M.y), dir);
+    std::optional<typename K::Point_2> premier, dernier;
     for (int i = 0; i + 1 < V.Count(); ++i) {
-      const EK::Segment_2 seg(EK::Point_2(V[i].x, V[i].y), EK::Point_2(V[i + 1].x, V[i + 1].y));
+      const typename K::Segment_2 seg(typename K::Point_2(V[i].x, V[i].y), typename K::Point_2(V[i + 1].x, V[i + 1].y));
       const auto x = CGAL::intersection(ligne, seg);
-      const EK::Point_2* q = x ? boost::get<EK::Point_2>(&*x) : nullptr;
+      const typename K::Point_2* q = x ? boost::get<typename K::Point_2>(&*x) : nullptr;
       if (!q) continue;
-      const EK::FT t = (*q - CGAL::ORIGIN) * dir;
+      const typename K::FT t = (*q - CGAL::ORIGIN) * dir;
       if (!premier || t < (*premier - CGAL::ORIGIN) * dir) premier = *q;
       if (!dernier || t > (*dernier - CGAL::ORIGIN) * dir) dernier = *q;
     }
@@ -357,6 +361,16 @@ std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& V, con
                  t_vect2{static_cast<float>(CGAL::to_double(dernier->x())), static_cast<float>(CGAL::to_double(dernier->y()))}});
   }
   return r;
+}
+
+}  // namespace
+
+std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& V, const t_liste_entiers& s, int N) {
+  return traversesDans<EK>(V, s, N);
+}
+
+std::vector<std::array<t_vect2, 2>> traversesDouble(const t_polygone_2d& V, const t_liste_entiers& s, int N) {
+  return traversesDans<EPIC>(V, s, N);
 }
 
 std::size_t croisementsPolylignes(const std::vector<t_liste_vect2>& p_lignes) {

@@ -134,6 +134,9 @@ MesureMaillage delaunay(const t_liste_vect2& p_contour, const std::vector<t_list
 // p_positions, through points evenly spread between the outline's extremes.
 std::vector<std::array<t_vect2, 2>> traversesExactes(const t_polygone_2d& p_contour,
                                                      const t_liste_entiers& p_positions, int p_N);
+// The same crossings constructed in double precision (exact predicates).
+std::vector<std::array<t_vect2, 2>> traversesDouble(const t_polygone_2d& p_contour,
+                                                    const t_liste_entiers& p_positions, int p_N);
 
 // The crossings of plane polylines (segments from point to point) found by
 // CGAL's sweep (compute_intersection_points, exact constructions), shared
