@@ -3,7 +3,6 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
-#include <memory>
 #include <utility>
 
 #include <stdexcept>
@@ -107,17 +106,6 @@ int segmentAuBout(const t_polygone_2d& Q, bool p_debut, const t_polygone_2d& p_c
   return p_repli;
 }
 
-// The zone seam as the record gives it back: the record keeps no anchoring
-// flag and reads a zone seam laid on the mould. Kept in the zone plane, the
-// seam stands on no triangle of the mould, which would lay no overlap line,
-// and the branches as cut would differ from the same tree reopened.
-std::unique_ptr<t_couture> commeRelue(const t_couture& p_couture) {
-  std::unique_ptr<t_couture> c = p_couture.get_copie();
-  c->SetAncragePossibleSurContourEtendu(false);
-  c->invalider();
-  return c;
-}
-
 }  // namespace
 
 void completerContourEnfant(t_contour_zone& p_enfant, t_couture& p_coutureZone, t_zoneRecou& p_parent,
@@ -160,11 +148,7 @@ void completerContourEnfant(t_contour_zone& p_enfant, t_couture& p_coutureZone, 
     if (!avant) std::swap(entree, sortie);
     P.entrees.ajouter(entree);
     P.sorties.ajouter(sortie);
-    std::unique_ptr<t_couture> relue;
-    if (p_coutureZone.CoutureDansPlanProjection() && !p_parent.plate && p_parent.moule != nullptr) {
-      relue = commeRelue(p_coutureZone);
-    }
-    appliquerRecouvrementsCoutures(P, false, {{relue ? relue.get() : &p_coutureZone, avant}}, p_parent);
+    appliquerRecouvrementsCoutures(P, false, {{&p_coutureZone, avant}}, p_parent);
     polygone = std::move(P.contour3d);
     coins = std::move(P.coins);
     recou = std::move(P.coinsRecou);

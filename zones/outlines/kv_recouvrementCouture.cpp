@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -37,6 +38,17 @@ t_essai pointsTestCoteCouture(const t_polygone_2d& P, int i, float w) {
   const int m = P.Count();
   const t_vect2 n = normaleGauche(moins2(P[std::min(i + 1, m - 1)], P[std::max(i - 1, 0)]), w / 10.0f);
   return {plus2(P[i], n), moins2(P[i], n)};
+}
+
+// The seam as a saved tree gives it back: the record keeps no anchoring
+// flag and reads every seam laid on the mould. Kept in the zone plane, the
+// seam stands on no triangle of the mould, which would lay no overlap line,
+// and the pieces as placed would differ from the same tree reopened.
+std::unique_ptr<t_couture> commeRelue(const t_couture& p_couture) {
+  std::unique_ptr<t_couture> c = p_couture.get_copie();
+  c->SetAncragePossibleSurContourEtendu(false);
+  c->invalider();
+  return c;
 }
 
 }  // namespace
@@ -215,10 +227,13 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
 void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vector<t_coutureBordante>& p_coutures,
                                     t_zoneRecou& p_zone) {
   for (std::size_t k = 0; k < p_coutures.size(); ++k) {
-    t_couture& couture = *p_coutures[k].couture;
+    t_couture& posee = *p_coutures[k].couture;
     const bool sens = p_coutures[k].sens;
-    const float w = couture.Getrecouvrement() / 2.0f;
+    const float w = posee.Getrecouvrement() / 2.0f;
     if (!(w > 0.0f)) continue;
+    std::unique_ptr<t_couture> relue;
+    if (!p_zone.plate && p_zone.moule != nullptr && posee.CoutureDansPlanProjection()) relue = commeRelue(posee);
+    t_couture& couture = relue ? *relue : posee;
     const int ik = static_cast<int>(k);
     const t_polygone_3d& Q3 = couture.Getpolygone3d();
     if (Q3.Count() < 2) continue;

@@ -32,9 +32,11 @@ struct t_coutureBordante {
 
 // Applies the overlap of each seam in order (half its width; nothing for a
 // width of 0 or less) to the piece walked in direction p_d: the outline,
-// its corners and overlap corners and the seams' positions follow. The
-// piece's entry and exit indices name the zone outline segments each seam
-// enters and leaves it by.
+// its corners and overlap corners and the seams' positions follow. On a
+// mould the line is laid from the seam as a saved tree reads it back: on
+// the mould, also when it was placed in the zone plane. The piece's entry
+// and exit indices name the zone outline segments each seam enters and
+// leaves it by.
 void appliquerRecouvrementsCoutures(t_contourPiece& p_piece, bool p_d, const std::vector<t_coutureBordante>& p_coutures,
                                     t_zoneRecou& p_zone);
 

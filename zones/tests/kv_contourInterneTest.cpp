@@ -477,9 +477,11 @@ TEST(Recouvrements, OverlapLineIsProlongedOrReplacedByTheOutline) {
   EXPECT_TRUE(memePoint2d(dehors.l2d[dehors.coins[1]], Z[48]));
 }
 
-// In a split zone (or one below it) the overlap line is the seam's parallel
-// in the plane, not a line laid on the mould: a seam the mould lays no
-// overlap line for still gets its overlap, and so do the children of a cut.
+// In a split zone (or one below it), and for the children of a cut there,
+// the overlap line is the seam's parallel in the plane, not a line laid on
+// the mould. A seam kept in the zone plane of a zone not split gets its overlap
+// too: laid on the mould from the seam as a saved tree reads it back, so on
+// the plane both give r / 2.
 TEST(Recouvrements, ASplitZoneUsesThePlanarParallel) {
   const float r = 0.2f;
   for (const bool refendue : {false, true}) {
@@ -488,10 +490,9 @@ TEST(Recouvrements, ASplitZoneUsesThePlanarParallel) {
     t_arbre_zones& z = voile.racine(kPlanPanneaux);
     z.SetZoneRefendue(refendue);
     z.ajouter_couture(coutureLe(z, {0.0f, 0.2f}, {1.0f, 0.0f}, r));
-    const float decalage = refendue ? r / 2 : 0.0f;
-    EXPECT_NEAR(etendueY(z.GetcontoursInternes(0)).first, 0.2f - decalage, 1e-4f);
-    EXPECT_NEAR(etendueY(z.GetcontoursInternes(1)).second, 0.2f + decalage, 1e-4f);
-    EXPECT_NEAR(etendueY(z.GetcontoursInternes3D(0)).first, 1.2f - decalage, 1e-4f);
+    EXPECT_NEAR(etendueY(z.GetcontoursInternes(0)).first, 0.2f - r / 2, 1e-4f);
+    EXPECT_NEAR(etendueY(z.GetcontoursInternes(1)).second, 0.2f + r / 2, 1e-4f);
+    EXPECT_NEAR(etendueY(z.GetcontoursInternes3D(0)).first, 1.2f - r / 2, 1e-4f);
   }
   VoileZones voile(t_moule::plan);
   t_arbre_zones& z = voile.racine(kPlanPanneaux);

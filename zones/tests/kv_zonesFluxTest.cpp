@@ -858,28 +858,42 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
   }
 }
 
-std::pair<float, float> etendueX(const t_polygone_3d& p) {
-  float a = p[0].x, b = p[0].x;
+// The least and greatest coordinate of p along one axis.
+std::pair<float, float> etendue(const t_polygone_3d& p, float t_vect3::*p_axe) {
+  float a = p[0].*p_axe, b = p[0].*p_axe;
   for (const t_vect3& v : p) {
-    a = std::min(a, v.x);
-    b = std::max(b, v.x);
+    a = std::min(a, v.*p_axe);
+    b = std::max(b, v.*p_axe);
   }
   return {a, b};
+}
+
+// An overlap case: the mould, and the seam kept in the zone plane or laid
+// on the mould.
+struct t_casRecou {
+  const char* nom;
+  t_moule moule;
+  bool surMoule;
+};
+
+// The panels tree z saved and read into p_cible's; saving it again gives
+// the same bytes.
+t_arbre_zones& rouvrir(const t_arbre_zones& z, VoileZones& p_cible) {
+  const std::string octets = ecrire(z);
+  t_arbre_zones& lu = p_cible.racine(kPlanPanneaux);
+  lire(lu, octets);
+  EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+  return lu;
 }
 
 // A zone cut with an overlap gives each branch half of it beyond the zone
 // seam, as cut and reopened alike. The record keeps no anchoring flag: a
 // zone seam placed in the zone plane is read back laid on the mould.
 TEST(FluxRecouvrement, EachBranchOfACutTakesHalfTheOverlapAsCutAndReopened) {
-  struct t_cas {
-    const char* nom;
-    t_moule moule;
-    bool surMoule;  // the seam laid on the mould, else kept in the zone plane
-  };
   const float r = 0.3f;
-  for (const t_cas c : {t_cas{"plane, seam in the plane", t_moule::plan, false},
-                        t_cas{"plane, seam on the mould", t_moule::plan, true},
-                        t_cas{"cylinder, seam in the plane", t_moule::cylindre, false}}) {
+  for (const t_casRecou c : {t_casRecou{"plane, seam in the plane", t_moule::plan, false},
+                        t_casRecou{"plane, seam on the mould", t_moule::plan, true},
+                        t_casRecou{"cylinder, seam in the plane", t_moule::cylindre, false}}) {
     SCOPED_TRACE(c.nom);
     VoileZones source(c.moule);
     t_arbre_zones& z = source.racine(kPlanPanneaux);
@@ -887,11 +901,8 @@ TEST(FluxRecouvrement, EachBranchOfACutTakesHalfTheOverlapAsCutAndReopened) {
     const t_vect2 pied = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(0.0, 0.5)));
     const t_vect2 tete = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(1.0, 0.5)));
     z.Couper_Zone(coutureLe(z, pied, difference2d(pied, tete), 0.0f, c.surMoule), r);
-    const std::string octets = ecrire(z);
     VoileZones cible(c.moule);
-    t_arbre_zones& lu = cible.racine(kPlanPanneaux);
-    lire(lu, octets);
-    EXPECT_TRUE(memesOctets(ecrire(lu), octets));
+    t_arbre_zones& lu = rouvrir(z, cible);
 
     for (t_arbre_zones* t : {&z, &lu}) {
       SCOPED_TRACE(t == &z ? "as cut" : "reopened");
@@ -901,8 +912,8 @@ TEST(FluxRecouvrement, EachBranchOfACutTakesHalfTheOverlapAsCutAndReopened) {
         EXPECT_EQ(k.indices_coinsAvecRecou().Count(), k.indices_coins().Count() + 2) << b->identificateur();
       }
       if (c.moule != t_moule::plan) continue;
-      const auto [a0, a1] = etendueX(t->branche_a()->contour_Non_Flat_zone().polygone());
-      const auto [b0, b1] = etendueX(t->branche_b()->contour_Non_Flat_zone().polygone());
+      const auto [a0, a1] = etendue(t->branche_a()->contour_Non_Flat_zone().polygone(), &t_vect3::x);
+      const auto [b0, b1] = etendue(t->branche_b()->contour_Non_Flat_zone().polygone(), &t_vect3::x);
       EXPECT_NEAR(a0, 0.0f, 1e-4f);
       EXPECT_NEAR(a1, 1.5f + r / 2, 1e-4f);
       EXPECT_NEAR(b0, 1.5f - r / 2, 1e-4f);
@@ -912,6 +923,44 @@ TEST(FluxRecouvrement, EachBranchOfACutTakesHalfTheOverlapAsCutAndReopened) {
         lu.branche_a()->contour_Non_Flat_zone().polygone(), 1e-4f));
     EXPECT_TRUE(z.branche_b()->contour_Non_Flat_zone().polygone().IsSimilar(
         lu.branche_b()->contour_Non_Flat_zone().polygone(), 1e-4f));
+  }
+}
+
+// A panel seam placed with an overlap gives each of its two panels half of
+// it beyond the seam, as placed and reopened alike, also when it was placed
+// in the zone plane (the record reads it back laid on the mould). On both
+// moulds the height runs along y and the seam across the sail at one
+// height, so each panel's overlap edge lies at that height plus or minus
+// r / 2.
+TEST(FluxRecouvrement, APanelSeamGivesEachPanelHalfTheOverlapAsPlacedAndReopened) {
+  const float r = 0.2f;
+  const double s = 0.4;  // the seam's height as a fraction of the sail's
+  for (const t_casRecou c : {t_casRecou{"plane, seam in the plane", t_moule::plan, false},
+                        t_casRecou{"plane, seam on the mould", t_moule::plan, true},
+                        t_casRecou{"cylinder, seam in the plane", t_moule::cylindre, false},
+                        t_casRecou{"cylinder, seam on the mould", t_moule::cylindre, true}}) {
+    SCOPED_TRACE(c.nom);
+    VoileZones source(c.moule);
+    t_arbre_zones& z = source.racine(kPlanPanneaux);
+    const t_vect2 guindant = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(s, 0.0)));
+    const t_vect2 chute = z.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(source.F(s, 1.0)));
+    z.ajouter_couture(coutureLe(z, guindant, difference2d(chute, guindant), r, c.surMoule));
+    const float y = essai::f3(source.F(s, 0.5)).y;
+    VoileZones cible(c.moule);
+    t_arbre_zones& lu = rouvrir(z, cible);
+
+    for (t_arbre_zones* t : {&z, &lu}) {
+      SCOPED_TRACE(t == &z ? "as placed" : "reopened");
+      ASSERT_EQ(t->NbCoutures(), 1);
+      auto p0 = etendue(t->GetcontoursInternes3D(0), &t_vect3::y);
+      auto p1 = etendue(t->GetcontoursInternes3D(1), &t_vect3::y);
+      if (p0.first > p1.first) std::swap(p0, p1);  // p0 the lower panel
+      EXPECT_NEAR(p0.second, y + r / 2, 2e-3f);
+      EXPECT_NEAR(p1.first, y - r / 2, 2e-3f);
+    }
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(z.GetcontoursInternes3D(i).IsSimilar(lu.GetcontoursInternes3D(i), 1e-4f)) << i;
+    }
   }
 }
 
