@@ -248,7 +248,9 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
     const Export e = protectedOne ? exportInto(file, std::optional<std::string>(c.password)) : exportInto(file);
     EXPECT_TRUE(e.result) << joined(e.messages);
     EXPECT_EQ(e.questions.size(), protectedOne ? 1u : 0u);
-    if (protectedOne && !e.questions.empty()) EXPECT_TRUE(e.questions[0].password);
+    if (protectedOne && !e.questions.empty()) {
+      EXPECT_TRUE(e.questions[0].password);
+    }
 
     std::vector<std::string> expected = before;
     expected.insert(std::find(expected.begin(), expected.end(), "Sheet1\tD3\ttext\tkept"),
@@ -278,7 +280,9 @@ TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst)
     scripted.answerMessage(answer);
     EXPECT_EQ(ExportExcelOneSail(study(), dir), answer == ModalResult::Yes);
     EXPECT_EQ(scripted.pendingAnswers(), 0u);
-    if (answer == ModalResult::No) EXPECT_EQ(readAll(file), before);
+    if (answer == ModalResult::No) {
+      EXPECT_EQ(readAll(file), before);
+    }
   }
   EXPECT_TRUE(fs::is_symlink(link));
   const std::vector<std::string> cells = readBack(file, dir);

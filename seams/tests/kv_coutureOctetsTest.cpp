@@ -97,7 +97,9 @@ TEST(OctetsCouture, TheListedFieldsAreTheWrittenRecord) {
     // Each field once.
     std::set<std::string> noms;
     for (const auto& [champ, octets] : champs) {
-      if (champ != "colour" && champ.rfind("tangent", 0) != 0) EXPECT_TRUE(noms.insert(champ).second) << champ;
+      if (champ != "colour" && champ.rfind("tangent", 0) != 0) {
+        EXPECT_TRUE(noms.insert(champ).second) << champ;
+      }
     }
   }
 }
