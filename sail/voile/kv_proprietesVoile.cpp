@@ -96,82 +96,175 @@ std::string lireBlocTexte(t_lecteurProp& l, std::string_view p_champ) {
   return texteLignesCRLF(decouperLignes(decoderTexte(l.octets(n, p_champ))));
 }
 
-void lireExport(t_lecteurProp& l, t_proprietesVoile& r, const t_chaine8& p_version) {
-  lirePoints(l, r.ExportSettings_PanelPos(), "the panel positions");
-  r.ExportSettings_PanelRot().vider();
-  if (present(kDateRotations, p_version)) {
-    const std::int32_t n = l.compte("the panel rotations", 4);
-    for (std::int32_t i = 0; i < n; ++i) r.ExportSettings_PanelRot().Ajouter(l.reel("the panel rotations"));
-  } else {
-    for (int i = 0; i < r.ExportSettings_PanelPos().Count(); ++i) r.ExportSettings_PanelRot().Ajouter(0.0f);
+// Reading and writing walk one table of the block's fields
+// (`champsProprietes`), so that a field is named once with its gate and its
+// kind. `defaut` fills, for the reader only, a field the version lacks.
+class t_lectureChamps {
+ public:
+  explicit t_lectureChamps(t_lecteurProp& p_lecteur) : f_l(p_lecteur) {}
+  void champ(std::string_view p_nom, std::string& v) { v = f_l.chaine255(p_nom); }
+  void champ(std::string_view p_nom, bool& v) { v = f_l.booleen(p_nom); }
+  void champ(std::string_view p_nom, std::int32_t& v) { v = f_l.entier(p_nom); }
+  void champ(std::string_view p_nom, float& v) { v = f_l.reel(p_nom); }
+  void champ(std::string_view p_nom, double& v) { v = lireDouble(f_l, p_nom); }
+  void champ(std::string_view p_nom, t_vect2& v) { v = lireVect2(f_l, p_nom); }
+  void champ(std::string_view p_nom, t_liste_vect2& v) { lirePoints(f_l, v, p_nom); }
+  void champ(std::string_view p_nom, t_liste_Boolean& v) { lireBooleens(f_l, v, p_nom); }
+  void champ(std::string_view p_nom, t_liste_reels& v) {
+    const std::int32_t n = f_l.compte(p_nom, 4);
+    v.vider();
+    for (std::int32_t i = 0; i < n; ++i) v.Ajouter(f_l.reel(p_nom));
   }
-  t_liste_polygone_2d& contours = r.ExportSettings_StringSailOutline();
-  contours.vider();
-  // Each outline holds at least its point count.
-  const std::int32_t nContours = l.compte("the string-sail outlines", 4);
-  for (std::int32_t i = 0; i < nContours; ++i) {
-    auto poly = std::make_unique<t_polygone_2d>();
-    lirePoints(l, *poly, "an outline's points");
-    contours.Ajouter(std::move(poly));
+  void champ(std::string_view p_nom, std::string_view p_nomElement, t_liste_polygone_2d& v) {
+    v.vider();
+    // Each outline holds at least its point count.
+    const std::int32_t n = f_l.compte(p_nom, 4);
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto poly = std::make_unique<t_polygone_2d>();
+      lirePoints(f_l, *poly, p_nomElement);
+      v.Ajouter(std::move(poly));
+    }
   }
-  lireBooleens(l, r.ExportSettings_3DString(), "the 3D string flags");
-  r.ExportSettings_NoExport().vider();
-  if (present(kDateNoExport, p_version)) lireBooleens(l, r.ExportSettings_NoExport(), "the no-export flags");
-  lirePoints(l, r.ExportSettings_Frame2DString(), "the frame points");
-}
+  void champ(std::string_view p_nom, std::string_view p_nomElement, std::vector<std::string>& v) {
+    v.clear();
+    const std::int32_t n = f_l.compte(p_nom, lecture_bloc::kTailleChaine255);
+    for (std::int32_t i = 0; i < n; ++i) v.push_back(f_l.chaine255(p_nomElement));
+  }
+  void champ(std::string_view p_nom, std::string_view p_nomElement, t_liste_int64& v, bool p_large) {
+    v.vider();
+    const std::int32_t n = f_l.compte(p_nom, p_large ? 8 : 4);
+    for (std::int32_t i = 0; i < n; ++i) v.ajouter(p_large ? lireInt64(f_l, p_nomElement) : f_l.entier(p_nomElement));
+  }
+  void bloc(std::string_view p_nom, std::string& v) { v = lireBlocTexte(f_l, p_nom); }
+  // A field read past and not kept.
+  void ignore(std::string_view p_nom, std::int32_t) { (void)f_l.entier(p_nom); }
+  void logo(std::optional<std::string>& v) {
+    const std::int64_t taille = lireInt64(f_l, "the logo size");
+    if (taille < 0) f_l.refuserChamp("the logo size is negative");
+    if (taille > 0) {
+      f_l.exigerOctets(taille, "the logo's bytes");
+      v = f_l.octets(taille, "the logo");
+    }
+  }
+  template <class T, class F>
+  void defaut(T& v, F&& p_remplir) {
+    p_remplir(v);
+  }
 
-// Steps 1 to 7: the gated part before the texture.
-void lireChamps(t_lecteurProp& l, t_proprietesVoile& r, const t_chaine8& v) {
-  if (!present(kDateCommentaires, v)) return;
-  r.commentaireDesign = l.chaine255("the design comment");
-  r.commentairePrivate = l.chaine255("the private comment");
-  if (!present(kDateJournal, v)) return;
-  r.DesignerInfoLog().vider();
-  const bool journal64 = present(kDateJournal64, v);
-  const std::int32_t n = l.compte("the design interventions", journal64 ? 8 : 4);
-  for (std::int32_t i = 0; i < n; ++i) {
-    r.DesignerInfoLog().ajouter(journal64 ? lireInt64(l, "a design intervention")
-                                          : l.entier("a design intervention"));
+ private:
+  t_lecteurProp& f_l;
+};
+
+class t_ecritureChamps {
+ public:
+  explicit t_ecritureChamps(std::string& p_octets) : f_o(p_octets) {}
+  void champ(std::string_view, const std::string& v) { fourreau_flux::ecrireChaine255(f_o, v); }
+  void champ(std::string_view, bool v) { fourreau_flux::ecrireBooleen(f_o, v); }
+  void champ(std::string_view, std::int32_t v) { fourreau_flux::ecrireEntier(f_o, v); }
+  void champ(std::string_view, float v) { fourreau_flux::ecrireReel(f_o, v); }
+  void champ(std::string_view, double v) { ecrireDouble(f_o, v); }
+  void champ(std::string_view, const t_vect2& v) { ecrireVect2(f_o, v); }
+  void champ(std::string_view, const t_liste_vect2& v) { ecrirePoints(f_o, v); }
+  void champ(std::string_view, const t_liste_Boolean& v) { ecrireBooleens(f_o, v); }
+  void champ(std::string_view, const t_liste_reels& v) {
+    ecrireCompte(f_o, static_cast<std::size_t>(v.Count()));
+    for (const float r : v) fourreau_flux::ecrireReel(f_o, r);
   }
-  r.SavedByDesignerVersion = l.booleen("the designer-version flag");
-  r.ReleaseTavoreth = l.entier("the release");
-  r.SailLoftGroupId = l.entier("the group");
+  void champ(std::string_view, std::string_view, const t_liste_polygone_2d& v) {
+    ecrireCompte(f_o, static_cast<std::size_t>(v.Count()));
+    for (int i = 0; i < v.Count(); ++i) ecrirePoints(f_o, v.GET_element(i));
+  }
+  void champ(std::string_view, std::string_view, const std::vector<std::string>& v) {
+    ecrireCompte(f_o, v.size());
+    for (const std::string& s : v) fourreau_flux::ecrireChaine255(f_o, s);
+  }
+  void champ(std::string_view, std::string_view, const t_liste_int64& v, bool p_large) {
+    ecrireCompte(f_o, static_cast<std::size_t>(v.Count()));
+    for (const std::int64_t id : v) {
+      if (p_large) {
+        ecrireInt64(f_o, id);
+      } else {
+        fourreau_flux::ecrireMot(f_o, static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) & 0xFFFFFFFFu));
+      }
+    }
+  }
+  void bloc(std::string_view, const std::string& v) { ecrireBlocTexte(f_o, v); }
+  void ignore(std::string_view, std::int32_t v) { fourreau_flux::ecrireEntier(f_o, v); }
+  void logo(const std::optional<std::string>& v) {
+    ecrireInt64(f_o, v ? static_cast<std::int64_t>(v->size()) : 0);
+    if (v) f_o += *v;
+  }
+  template <class T, class F>
+  void defaut(const T&, F&&) {}
+
+ private:
+  std::string& f_o;
+};
+
+// Steps 1 to 7: the gated part before the texture. A version before a gate
+// among the first four ends the block there.
+template <class Io, class P>
+void champsAvantTexture(Io& io, P& r, const t_chaine8& v) {
+  if (!present(kDateCommentaires, v)) return;
+  io.champ("the design comment", r.commentaireDesign);
+  io.champ("the private comment", r.commentairePrivate);
+  if (!present(kDateJournal, v)) return;
+  io.champ("the design interventions", "a design intervention", r.DesignerInfoLog(), present(kDateJournal64, v));
+  io.champ("the designer-version flag", r.SavedByDesignerVersion);
+  io.champ("the release", r.ReleaseTavoreth);
+  io.champ("the group", r.SailLoftGroupId);
   if (!present(kDateFicheFabrication, v)) return;
-  r.FabSheet_OrderRef = l.chaine255("the order reference");
-  r.FabSheet_Customer = l.chaine255("the customer");
-  r.FabSheet_Sail = l.chaine255("the sail");
-  r.FabSheet_Boat = l.chaine255("the boat");
-  r.FabSheet_Date = lireDouble(l, "the fabrication-sheet date");
-  if (present(kDateTypeVoile, v)) r.FabSheet_SailType = l.chaine255("the sail type");
-  if (present(kDateNotes, v)) {
-    r.FabSheet_MeasurementNotes = present(kDateNotesEnBloc, v) ? lireBlocTexte(l, "the measurement notes")
-                                                               : l.chaine255("the measurement notes");
+  io.champ("the order reference", r.FabSheet_OrderRef);
+  io.champ("the customer", r.FabSheet_Customer);
+  io.champ("the sail", r.FabSheet_Sail);
+  io.champ("the boat", r.FabSheet_Boat);
+  io.champ("the fabrication-sheet date", r.FabSheet_Date);
+  if (present(kDateTypeVoile, v)) io.champ("the sail type", r.FabSheet_SailType);
+  if (present(kDateNotesEnBloc, v)) {
+    io.bloc("the measurement notes", r.FabSheet_MeasurementNotes);
+  } else if (present(kDateNotes, v)) {
+    io.champ("the measurement notes", r.FabSheet_MeasurementNotes);
   }
   if (!present(kDateExport, v)) return;
-  lireExport(l, r, v);
-  if (present(kDateRegles, v)) {
-    r.defaultMRulesAjustementList().clear();
-    const std::int32_t nRegles = l.compte("the adjustment rules", lecture_bloc::kTailleChaine255);
-    for (std::int32_t i = 0; i < nRegles; ++i) r.defaultMRulesAjustementList().push_back(l.chaine255("a rule"));
+  io.champ("the panel positions", r.ExportSettings_PanelPos());
+  if (present(kDateRotations, v)) {
+    io.champ("the panel rotations", r.ExportSettings_PanelRot());
+  } else {
+    io.defaut(r.ExportSettings_PanelRot(), [&](auto& p_rotations) {
+      p_rotations.vider();
+      for (int i = 0; i < r.ExportSettings_PanelPos().Count(); ++i) p_rotations.Ajouter(0.0f);
+    });
   }
+  io.champ("the string-sail outlines", "an outline's points", r.ExportSettings_StringSailOutline());
+  io.champ("the 3D string flags", r.ExportSettings_3DString());
+  if (present(kDateNoExport, v)) {
+    io.champ("the no-export flags", r.ExportSettings_NoExport());
+  } else {
+    io.defaut(r.ExportSettings_NoExport(), [](auto& p_drapeaux) { p_drapeaux.vider(); });
+  }
+  io.champ("the frame points", r.ExportSettings_Frame2DString());
+  if (present(kDateRegles, v)) io.champ("the adjustment rules", "a rule", r.defaultMRulesAjustementList());
 }
 
 // Step 8.
-void lireTexture(t_lecteurProp& l, t_proprietesVoile& r, const t_chaine8& v) {
-  r.projectionTexture = ProjectionTextureParDefaut;
-  r.LogoBitmapMemoryStream().reset();
+template <class Io, class P>
+void champsTexture(Io& io, P& r, const t_chaine8& v) {
+  io.defaut(r.projectionTexture, [](auto& p_projection) { p_projection = ProjectionTextureParDefaut; });
+  io.defaut(r.LogoBitmapMemoryStream(), [](auto& p_logo) { p_logo.reset(); });
   if (!present(kDateTexture, v)) return;
-  (void)l.entier("the texture name");  // a name of the session that wrote it
-  r.projectionTexture.textureRef = l.entier("the texture projection");
-  r.projectionTexture.texturePos = lireVect2(l, "the texture position");
-  r.projectionTexture.textureScale = l.reel("the texture scale");
-  r.projectionTexture.textureRotation = l.reel("the texture rotation");
-  const std::int64_t taille = lireInt64(l, "the logo size");
-  if (taille < 0) l.refuserChamp("the logo size is negative");
-  if (taille > 0) {
-    l.exigerOctets(taille, "the logo's bytes");
-    r.LogoBitmapMemoryStream() = l.octets(taille, "the logo");
-  }
+  // The texture's name is one of the session that wrote it: not kept.
+  io.ignore("the texture name", r.projectionTexture.idTexture);
+  io.champ("the texture projection", r.projectionTexture.textureRef);
+  io.champ("the texture position", r.projectionTexture.texturePos);
+  io.champ("the texture scale", r.projectionTexture.textureScale);
+  io.champ("the texture rotation", r.projectionTexture.textureRotation);
+  io.logo(r.LogoBitmapMemoryStream());
+}
+
+template <class Io, class P>
+void champsProprietes(Io& io, P& r, const t_chaine8& v) {
+  champsAvantTexture(io, r, v);
+  champsTexture(io, r, v);
 }
 
 }  // namespace
@@ -217,60 +310,9 @@ void t_proprietesVoile::ecrire_sur_stream(std::ostream& p_stream, const t_chaine
                                     "\": only versions after " + std::string(kDateEcritureProprietesMin),
                                 -1);
   }
-  using namespace fourreau_flux;
   std::string o;
-  ecrireChaine255(o, commentaireDesign);
-  ecrireChaine255(o, commentairePrivate);
-  ecrireCompte(o, static_cast<std::size_t>(f_DesignerInfoLog.Count()));
-  const bool journal64 = present(kDateJournal64, v);
-  for (const std::int64_t id : f_DesignerInfoLog) {
-    if (journal64) {
-      ecrireInt64(o, id);
-    } else {
-      ecrireMot(o, static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) & 0xFFFFFFFFu));
-    }
-  }
-  ecrireBooleen(o, SavedByDesignerVersion);
-  ecrireEntier(o, ReleaseTavoreth);
-  ecrireEntier(o, SailLoftGroupId);
-  ecrireChaine255(o, FabSheet_OrderRef);
-  ecrireChaine255(o, FabSheet_Customer);
-  ecrireChaine255(o, FabSheet_Sail);
-  ecrireChaine255(o, FabSheet_Boat);
-  ecrireDouble(o, FabSheet_Date);
-  if (present(kDateTypeVoile, v)) ecrireChaine255(o, FabSheet_SailType);
-  if (present(kDateNotesEnBloc, v)) {
-    ecrireBlocTexte(o, FabSheet_MeasurementNotes);
-  } else {
-    ecrireChaine255(o, FabSheet_MeasurementNotes);
-  }
-  if (present(kDateExport, v)) {
-    ecrirePoints(o, f_ExportSettings_PanelPos);
-    if (present(kDateRotations, v)) {
-      ecrireCompte(o, static_cast<std::size_t>(f_ExportSettings_PanelRot.Count()));
-      for (const float r : f_ExportSettings_PanelRot) ecrireReel(o, r);
-    }
-    ecrireCompte(o, static_cast<std::size_t>(f_ExportSettings_StringSailOutline.Count()));
-    for (int i = 0; i < f_ExportSettings_StringSailOutline.Count(); ++i) {
-      ecrirePoints(o, f_ExportSettings_StringSailOutline.GET_element(i));
-    }
-    ecrireBooleens(o, f_ExportSettings_3DString);
-    if (present(kDateNoExport, v)) ecrireBooleens(o, f_ExportSettings_NoExport);
-    ecrirePoints(o, f_ExportSettings_Frame2DString);
-  }
-  if (present(kDateRegles, v)) {
-    ecrireCompte(o, f_defaultMRulesAjustementList.size());
-    for (const std::string& regle : f_defaultMRulesAjustementList) ecrireChaine255(o, regle);
-  }
-  if (present(kDateTexture, v)) {
-    ecrireEntier(o, projectionTexture.idTexture);
-    ecrireEntier(o, projectionTexture.textureRef);
-    ecrireVect2(o, projectionTexture.texturePos);
-    ecrireReel(o, projectionTexture.textureScale);
-    ecrireReel(o, projectionTexture.textureRotation);
-    ecrireInt64(o, f_LogoBitmapMemoryStream ? static_cast<std::int64_t>(f_LogoBitmapMemoryStream->size()) : 0);
-    if (f_LogoBitmapMemoryStream) o += *f_LogoBitmapMemoryStream;
-  }
+  t_ecritureChamps ecriture(o);
+  champsProprietes(ecriture, *this, v);
   p_stream.write(o.data(), static_cast<std::streamsize>(o.size()));
   if (!p_stream) throw ErreurProprietesVoile("the sail properties block could not be written", -1);
 }
@@ -280,8 +322,8 @@ std::unique_ptr<t_proprietesVoile> t_proprietesVoile::LoadPropFromStream(std::is
   auto r = std::make_unique<t_proprietesVoile>();
   present(kDateCommentaires, p_version);  // a tag that is not a date refuses the block first
   lecture_bloc::lireEnregistrement<ErreurProprietesVoile>(p_stream, "Sail properties block", [&](t_lecteurProp& l) {
-    lireChamps(l, *r, p_version);
-    lireTexture(l, *r, p_version);
+    t_lectureChamps lecture(l);
+    champsProprietes(lecture, *r, p_version);
   });
   return r;
 }

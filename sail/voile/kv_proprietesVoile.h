@@ -6,7 +6,8 @@
 // Payload, little-endian; texts are 256-byte fields (a length byte and up
 // to 255 Windows-1252 characters) or, for the notes of later files, a text
 // block (Int64 byte count, then the lines each ended by CR LF). Fields are
-// gated by the file's version date tag: see the writer and the reader.
+// gated by the file's version date tag: see the table of fields that the
+// reader and the writer both walk.
 
 #include "geometry/polylists/kv_polygonesListes.h"
 #include "geometry/text/ErreurDonnees.h"
