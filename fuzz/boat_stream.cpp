@@ -86,16 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first save normalises what the format lets differ (an empty rig is
   // written as an empty frame, which reads back as one); from then on a
   // save reads back writing the same bytes.
+  // The boat read back from the first save serves both checks: its own
+  // save is the normalising one, taken before its entries are written, as
+  // a boat just read would give it. Reading that save once more would only
+  // repeat the sails laying their cutting plans.
   const std::vector<std::string> lu = relever(b);
   const std::string premier = ecrire(b);
-  {
-    std::istringstream relu(premier);
-    t_bateau n;
-    const t_resultatLecture r = n.LoadBoatFromStream(relu, t_chaine8::depuis(kTags[0]), nullptr, "");
-    if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
-    memeBateau(lu, relever(n));
-  }
-  const std::string normalise = relire(premier, "our own write");
+  std::istringstream relu(premier);
+  t_bateau n;
+  const t_resultatLecture r = n.LoadBoatFromStream(relu, t_chaine8::depuis(kTags[0]), nullptr, "");
+  if (!r.ok) tripFail("our own write into one that does not read: " + r.description);
+  const std::string normalise = ecrire(n);
+  memeBateau(lu, relever(n));
   tripSame(relire(normalise, "the normalised write") == normalise, "the bytes a save after the normalising one gives");
   return 0;
 }
