@@ -1,8 +1,8 @@
 // The gauge's computations: on a flat sail whose geodesics are straight
 // lines (and a bowed variant), and on a cylindrical mould against the helix.
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
 #include "sail/tests/GaugeTestSupport.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"

@@ -1,6 +1,6 @@
 // The gauge's "#Version 1.2" text: what a new gauge writes, round trips,
 // the reader's cases and the texts the format cannot hold.
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 #include "sail/tests/GaugeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The gauge model: fixed marks from the sail, replay through the table of
 // kinds, values of measurements, the lists and the action descriptions.
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 #include "geometry/vectors/VectorMath.h"
 #include "sail/tests/GaugeTestSupport.h"
 

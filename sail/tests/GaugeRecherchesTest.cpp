@@ -2,9 +2,9 @@
 // the shortest geodesic to a curve, the SMW and the longest geodesic between
 // two curves, against the plane's closed-form lengths.
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeConventions.h"
-#include "sail/gauges/UnitGaugeRecherches.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeRecherches.h"
 #include "sail/tests/GaugeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A flat sail for the gauge tests, and computations that record each call
 // and make plain marks for the outputs.
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <cmath>
 #include <memory>

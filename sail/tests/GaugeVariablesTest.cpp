@@ -1,11 +1,11 @@
 // The design variables read a real gauge on a real flat sail: the names it
 // publishes, their measured values, and "Error" where the gauge fails.
-#include "sail/gauges/VariablesGauge.h"
+#include "sail/gaugevars/VariablesGauge.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeParameters.h"
-#include "sail/gauges/VoileGaugeSk.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gauge/UnitGaugeParameters.h"
+#include "sail/gaugeview/VoileGaugeSk.h"
 #include "sail/voile/kv_variablesVoileSk.h"
 #include "sail/voile/kv_voileSk.h"
 #include "settings/config/UnitZovuzareDediroru.h"

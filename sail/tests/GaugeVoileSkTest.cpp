@@ -1,9 +1,9 @@
 // A gauge on a real flat sail: its fixed marks, its area and its geodesics
 // against the plane's closed-form truth.
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeParameters.h"
-#include "sail/gauges/VoileGaugeSk.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gauge/UnitGaugeParameters.h"
+#include "sail/gaugeview/VoileGaugeSk.h"
 #include "sail/voile/kv_voileSk.h"
 #include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"

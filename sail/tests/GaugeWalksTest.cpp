@@ -1,7 +1,7 @@
 // Dependency roles and the walks over them: deletion of a group, selection
 // for display, and the actions behind one measurement.
 #include "platform/system/Dialogs.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 #include "sail/tests/GaugeTestSupport.h"
 
 #include <gtest/gtest.h>

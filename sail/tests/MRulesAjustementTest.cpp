@@ -1,6 +1,6 @@
 // Measurement-rule adjustments: text form, checks, display text.
-#include "sail/gauges/UnitGaugeParameters.h"
-#include "sail/gauges/UnitMRulesAjustement.h"
+#include "sail/gauge/UnitGaugeParameters.h"
+#include "sail/gauge/UnitMRulesAjustement.h"
 #include "sail/tests/GaugeTestSupport.h"
 #include "settings/config/UnitZovuzareDediroru.h"
 

@@ -1,8 +1,8 @@
-#include "sail/gauges/UnitMRulesAjustement.h"
+#include "sail/gauge/UnitMRulesAjustement.h"
 
 #include "geometry/text/TextTools.h"
-#include "sail/gauges/LignesGauge.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/LignesGauge.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 #include "settings/config/UnitZovuzareDediroru.h"
 
 #include <algorithm>

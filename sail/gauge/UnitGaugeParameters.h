@@ -16,8 +16,8 @@
 #include "geometry/text/ResultatLecture.h"
 #include "geometry/text/UnitConversionUnite.h"
 #include "geometry/vectors/Kv_decla.h"
-#include "sail/gauges/UnitMRulesAjustement.h"
-#include "sail/gauges/VoileGauge.h"
+#include "sail/gauge/UnitMRulesAjustement.h"
+#include "sail/gaugeview/VoileGauge.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // parameters' expression evaluator (no script engine runs a gauge file's
 // text).
 #include "geometry/text/TextTools.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
 #include "settings/formulas/UnitFormulaEvaluator.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // what a set of gauge curves needs. The walks keep their own stack, so a
 // chain of any length is walked.
 #include "platform/system/Dialogs.h"
-#include "sail/gauges/TableTypesActions.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/TableTypesActions.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -4,7 +4,7 @@
 // writer writes every line, so one missing where a part has begun means the
 // text was cut short.
 
-#include "sail/gauges/UnitMRulesAjustement.h"
+#include "sail/gauge/UnitMRulesAjustement.h"
 
 #include <cstddef>
 #include <cstdint>

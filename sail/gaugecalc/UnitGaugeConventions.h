@@ -4,7 +4,7 @@
 // polyline, the pieces a new point cuts a curve into, and the test that
 // warns of a geodesic that may leave the sail.
 
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // roles of its inputs and outputs for the dependency walks, and how replay
 // calls its computation. Internal to the gauge unit.
 
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <vector>
 

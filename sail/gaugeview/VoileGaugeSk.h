@@ -4,7 +4,7 @@
 // plan's root zone, its mould's area, and a working cutting plan of panels
 // made on the sail, whose zone tree its geodesics run on.
 
-#include "sail/gauges/VoileGauge.h"
+#include "sail/gaugeview/VoileGauge.h"
 
 class t_VoileSk;
 

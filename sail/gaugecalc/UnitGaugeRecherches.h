@@ -1,7 +1,7 @@
 #pragma once
 // The searches behind the searching kinds, open to tests.
 
-#include "sail/gauges/VoileGauge.h"
+#include "sail/gaugeview/VoileGauge.h"
 
 #include <memory>
 

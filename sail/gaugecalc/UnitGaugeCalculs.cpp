@@ -1,9 +1,9 @@
 // The computations that place points and measure geodesics and angles.
-#include "sail/gauges/UnitGaugeCalculs.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "sail/gauges/VariablesGauge.h"
+#include "sail/gaugevars/VariablesGauge.h"
 
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 std::vector<std::string> t_variablesGauge::NomsPolygones() { return f_gauge.nomsPolygoneUsedForGauge(); }
 

@@ -1,8 +1,8 @@
 // The gauge's "#Version 1.2" text: write and read.
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
-#include "sail/gauges/LignesGauge.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/LignesGauge.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <fstream>
 #include <iterator>

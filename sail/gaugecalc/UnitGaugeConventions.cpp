@@ -1,4 +1,4 @@
-#include "sail/gauges/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
 
 #include "geometry/vectors/VectorMath.h"
 

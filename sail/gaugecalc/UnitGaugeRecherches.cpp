@@ -3,9 +3,9 @@
 // keeps the best sample and narrows round it, with a fixed number of passes;
 // one working triangle list serves all the geodesics of one search.
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/UnitGaugeCalculs.h"
-#include "sail/gauges/UnitGaugeConventions.h"
-#include "sail/gauges/UnitGaugeRecherches.h"
+#include "sail/gaugecalc/UnitGaugeCalculs.h"
+#include "sail/gaugecalc/UnitGaugeConventions.h"
+#include "sail/gaugecalc/UnitGaugeRecherches.h"
 
 #include <algorithm>
 #include <array>

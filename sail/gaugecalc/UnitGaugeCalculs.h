@@ -5,7 +5,7 @@
 // marks get the zero vector, no polyline or the value 0, and its action is
 // recorded all the same.
 
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <string>
 

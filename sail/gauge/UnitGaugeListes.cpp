@@ -1,7 +1,7 @@
 // The records' lists and the table of action kinds.
 #include "geometry/text/TextTools.h"
-#include "sail/gauges/TableTypesActions.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/TableTypesActions.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "sail/gauges/VoileGaugeSk.h"
+#include "sail/gaugeview/VoileGaugeSk.h"
 
 #include "sail/voile/kv_partiesVoileSk.h"
 #include "sail/voile/kv_voileSk.h"

@@ -1,8 +1,8 @@
 // The gauge: fixed marks, replay, values, and the computations' entry points.
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include "geometry/vectors/VectorMath.h"
-#include "sail/gauges/TableTypesActions.h"
+#include "sail/gauge/TableTypesActions.h"
 
 #include <algorithm>
 #include <cmath>
