@@ -12,7 +12,7 @@
 #include "bench/CheminsCgal.h"
 #include "bench/Comparaison.h"
 #include "bench/VoileBanc.h"
-#include "sail/gauges/UnitGaugeRecherches.h"
+#include "sail/gaugecalc/UnitGaugeRecherches.h"
 #include "surface/tests/SurfaceEssai.h"
 #include "surface/tests/ZoneEssai.h"
 

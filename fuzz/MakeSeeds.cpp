@@ -57,7 +57,7 @@
 #include "sail/orders/UnitBoatRJ.h"
 #include "sail/orders/UnitGeKztRJ.h"
 #include "sail/orders/UnitGvKztRJ.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 #include "rig/bodies/Unit_RigidWing.h"
 #include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_PictureMapping.h"

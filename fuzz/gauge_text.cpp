@@ -2,7 +2,7 @@
 // read, written by our writer and read again, must write the same lines.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
-#include "sail/gauges/UnitGaugeParameters.h"
+#include "sail/gauge/UnitGaugeParameters.h"
 
 #include <sstream>
 
