@@ -29,7 +29,7 @@ namespace {
 
 
 t_arbre_zones& racinePanneaux(const t_VoileSk& v) {
-  return dynamic_cast<t_arbre_zones&>(*v.PlanDeCoupe()->arbre_zones());
+  return arbreZones(*v.PlanDeCoupe()->arbre_zones());
 }
 
 std::string octets(const t_VoileSk& v) {

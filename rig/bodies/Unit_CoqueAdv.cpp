@@ -339,20 +339,15 @@ void DistordreNoeuds(t_liste_vect3& p_noeuds, const t_vect3& p_distorsion) {
 void ScaleAncragesHull(t_pElt& p_record, float& p_diago, t_liste_param_ancrage_induit& p_liste, float p_facteur,
                        bool p_deplacer) {
   p_diago *= p_facteur;
-  auto fois = [p_facteur](t_vect3& v) {
-    v.x *= p_facteur;
-    v.y *= p_facteur;
-    v.z *= p_facteur;
-  };
   for (int i = 0; i < p_liste.Count(); ++i) {
     t_param_ancrage_induit a = p_liste.lire_param(i);
-    fois(a.PtRail1);
-    fois(a.PtRail2);
-    fois(a.PtRailInter);
+    a.PtRail1 = a.PtRail1 * p_facteur;
+    a.PtRail2 = a.PtRail2 * p_facteur;
+    a.PtRailInter = a.PtRailInter * p_facteur;
     a.TravelerPosition *= p_facteur;
     p_liste.mettre_param(i, a);
   }
-  if (p_deplacer) fois(p_record.posi);
+  if (p_deplacer) p_record.posi = p_record.posi * p_facteur;
 }
 
 // ---------------------------------------------------------------------------

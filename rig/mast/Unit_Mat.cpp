@@ -7,6 +7,7 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "scene/elements/UnitCSTFile.h"
 #include "scene/objects/kv_objetsBase.h"
 
@@ -302,21 +303,13 @@ void t_Mat::invalider() {
 void t_Mat::Scale(float p_facteur, t_element3D* p_elemPosFixe) {
   t_ElementRig::Scale(p_facteur, p_elemPosFixe);
   t_pMat& r = *f_pMat;
-  auto fois = [p_facteur](t_vect3& v) {
-    v.x *= p_facteur;
-    v.y *= p_facteur;
-    v.z *= p_facteur;
-  };
-  for (t_vect3& s : r.f_sectionsTube) fois(s);
-  for (t_vect2& o : r.f_OffsetSectionsTube) {
-    o.x *= p_facteur;
-    o.y *= p_facteur;
-  }
+  for (t_vect3& s : r.f_sectionsTube) s = s * p_facteur;
+  for (t_vect2& o : r.f_OffsetSectionsTube) o = o * p_facteur;
   r.diago *= p_facteur;
-  for (t_vect3& p : r.listePoints) fois(p);
-  fois(r.f_LowerConnection);
-  fois(r.f_UpperConnection);
-  if (p_elemPosFixe != this) fois(r.posi);
+  for (t_vect3& p : r.listePoints) p = p * p_facteur;
+  r.f_LowerConnection = r.f_LowerConnection * p_facteur;
+  r.f_UpperConnection = r.f_UpperConnection * p_facteur;
+  if (p_elemPosFixe != this) r.posi = r.posi * p_facteur;
   ReInitFromParams(true);
 }
 

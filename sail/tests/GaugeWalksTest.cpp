@@ -93,7 +93,7 @@ TEST(GaugeWalks, DeletionTakesTheGroupConnectedToTheResults) {
   };
   const Noms fixes{"[Luff]", "[Leech]", "[LeechMould]", "[LeechFinal]", "[Foot]", "[Head]"};
   const Noms pointsFixes{"Tack", "Clew", "HeadFwd", "HeadAft"};
-  auto plus = [](Noms a, const Noms& b) {
+  auto avec = [](Noms a, const Noms& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
@@ -102,12 +102,12 @@ TEST(GaugeWalks, DeletionTakesTheGroupConnectedToTheResults) {
       {"a deletion not effective", 0, false, {}, {}, {}},
       // 0 -> g0 -> 1 -> P1 -> 3 -> (link, and Q used by 3) -> 2 through Q's producer.
       {"a group through produced and used marks", 0, true,
-       {"0{Tack<Clew}{alone}", "5{[alone]+1}{sum<}"}, plus(fixes, {"alone", "sum"}), pointsFixes},
+       {"0{Tack<Clew}{alone}", "5{[alone]+1}{sum<}"}, avec(fixes, {"alone", "sum"}), pointsFixes},
       // A fixed mark links nothing: 4 and 0 share Tack.
       {"a group through a curve a formula names", 4, true,
        {"0{Tack<HeadAft}{g0}", "1{g0<50<0<TU_M<TU_M}{P1<a<b}", "1{[Foot]<50<0<TU_M<TU_M}{Q<f1<f2}",
         "0{P1<Q}{link}"},
-       plus(fixes, {"g0", "a", "b", "f1", "f2", "link"}), plus(pointsFixes, {"P1", "Q"})},
+       avec(fixes, {"g0", "a", "b", "f1", "f2", "link"}), avec(pointsFixes, {"P1", "Q"})},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);

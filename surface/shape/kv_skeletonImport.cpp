@@ -15,8 +15,8 @@ namespace {
 // The seven basis functions at x (p_derivee 0), or their first or second
 // derivative: 1, x, x^2, x^3 and (x - k)+^3 at the knots 0.25, 0.5, 0.75.
 std::array<double, 7> base(double x, int p_derivee) {
-  const auto plus = [](double v) { return v > 0 ? v : 0.0; };
-  const double u = plus(x - 0.25), v = plus(x - 0.5), w = plus(x - 0.75);
+  const auto partiePositive = [](double v) { return v > 0 ? v : 0.0; };
+  const double u = partiePositive(x - 0.25), v = partiePositive(x - 0.5), w = partiePositive(x - 0.75);
   switch (p_derivee) {
     case 0: return {1, x, x * x, x * x * x, u * u * u, v * v * v, w * w * w};
     case 1: return {0, 1, 2 * x, 3 * x * x, 3 * u * u, 3 * v * v, 3 * w * w};
