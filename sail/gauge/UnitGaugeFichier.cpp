@@ -111,6 +111,13 @@ t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<s
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromStream(std::istream& p_stream) {
   const std::string octets{std::istreambuf_iterator<char>(p_stream), std::istreambuf_iterator<char>()};
+  // Our writer never writes an empty gauge text: no byte at all is a file cut
+  // at its start, not the empty list that clears a gauge.
+  if (octets.empty()) {
+    t_resultatLecture r;
+    r.refuser(0, "The gauge text is empty");
+    return r;
+  }
   return LoadGaugeFromStringList(decouperLignes(decoderTexte(octets)));
 }
 

@@ -198,7 +198,7 @@ std::vector<std::pair<std::string, std::string>> textesEntiers() {
   return textes;
 }
 
-// Cut at any byte but the first, a whole gauge text is refused, the gauge
+// Cut at any byte, a whole gauge text is refused, the gauge
 // kept, or reads the gauge the whole text gives. Only a cut inside the last
 // line (a heading or a one-character flag) can read: a text cut before its
 // adjustment part is not taken for a gauge without one.
@@ -220,7 +220,7 @@ TEST(GaugeFile, EveryCutOfAWholeTextIsRefusedOrReadsTheSameGauge) {
     ASSERT_TRUE(attendu->LoadGaugeFromStream(tout).ok);
     ASSERT_NE(attendu->saveGaugeToStringList(), avant);
     const std::size_t derniereLigne = octets.rfind('\n', octets.size() - 2) + 1;
-    for (std::size_t n = 1; n < octets.size(); ++n) {
+    for (std::size_t n = 0; n < octets.size(); ++n) {
       SCOPED_TRACE(n);
       const auto lu = ancien();
       std::istringstream in(octets.substr(0, n));
