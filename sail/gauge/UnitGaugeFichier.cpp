@@ -74,10 +74,6 @@ void t_gaugeParameters::saveGaugeToFile(const std::filesystem::path& p_fileName)
 }
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromStringList(const std::vector<std::string>& p_stringList) {
-  return chargerLignes(p_stringList, true);
-}
-
-t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string>& p_stringList, bool p_finie) {
   t_resultatLecture r;
   if (p_stringList.empty()) {
     f_actions.vider();
@@ -89,7 +85,6 @@ t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string
   t_liste_actions actions;
   std::vector<std::string> courbes;
   std::vector<std::string> points;
-  t_MRulesAjustementList ajustements = f_defaultMRulesAjustementList;
   try {
     l.exiger("the action count");  // "#Version 1.2"
     l.exiger("the action count");  // "#Number of actions"
@@ -98,18 +93,15 @@ t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string
     courbes = decouperNomsGauge(l.exiger("the gauge curves"));
     l.exiger("the displayed points");  // "#Displayed Points"
     points = decouperNomsGauge(l.exiger("the displayed points"));
-    if (l.restantes() == 0 && !p_finie) {
-      throw lignes_gauge::Refus(l.numero(), "cut short: the text ends inside its displayed points");
-    }
   } catch (const lignes_gauge::Refus& e) {
     r.refuser(e.ligne, e.what());
     return r;
   }
-  // An older file ends here, without the adjustment part.
-  if (l.restantes() > 0) {
-    r = ajustements.LoadFromStringList(p_stringList, pos);
-    if (!r) return r;
-  }
+  // Every "#Version 1.2" text ends with its adjustment part, empty or not:
+  // a text that stops before it was cut, perhaps inside its displayed points.
+  t_MRulesAjustementList ajustements = f_defaultMRulesAjustementList;
+  r = ajustements.LoadFromStringList(p_stringList, pos);
+  if (!r) return r;
   f_actions = std::move(actions);
   f_nomsPolygoneUsedForGauge = std::move(courbes);
   f_nomsPointsUsedForGauge.insert(f_nomsPointsUsedForGauge.end(), points.begin(), points.end());
@@ -119,9 +111,14 @@ t_resultatLecture t_gaugeParameters::chargerLignes(const std::vector<std::string
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromStream(std::istream& p_stream) {
   const std::string octets{std::istreambuf_iterator<char>(p_stream), std::istreambuf_iterator<char>()};
-  const std::string texte = decoderTexte(octets);
-  const bool finie = texte.empty() || texte.back() == '\n' || texte.back() == '\r';
-  return chargerLignes(decouperLignes(texte), finie);
+  // Our writer never writes an empty gauge text: no byte at all is a file cut
+  // at its start, not the empty list that clears a gauge.
+  if (octets.empty()) {
+    t_resultatLecture r;
+    r.refuser(0, "The gauge text is empty");
+    return r;
+  }
+  return LoadGaugeFromStringList(decouperLignes(decoderTexte(octets)));
 }
 
 t_resultatLecture t_gaugeParameters::LoadGaugeFromFile(const std::filesystem::path& p_fileName) {

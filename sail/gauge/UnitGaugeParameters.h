@@ -330,10 +330,9 @@ class t_gaugeParameters {
   // read: the actions and gauge curve names are replaced, the displayed
   // point names and default adjustments appended to. A refusal (a count that
   // is no integer or more than the lines left hold, a text cut short inside
-  // its actions, names or adjustments, a name the format cannot hold, a bad
-  // adjustment) leaves the gauge as it was. An action of no known kind ends
-  // the actions; a text ending with the line break after its displayed
-  // points (an older file) has no adjustment part. The actions are not run.
+  // its actions, names or adjustments, or before its adjustment part, a name
+  // the format cannot hold, a bad adjustment) leaves the gauge as it was. An
+  // action of no known kind ends the actions. The actions are not run.
   t_resultatLecture LoadGaugeFromStringList(const std::vector<std::string>& p_stringList);
   t_resultatLecture LoadGaugeFromStream(std::istream& p_stream);
   // Nothing happens, and the result is ok, when the file does not exist.
@@ -424,9 +423,6 @@ class t_gaugeParameters {
  private:
   t_calculsGauge& calculs();
   void construireMarquesFixes();
-  // p_finie: the text's last line ended with its line break; an older file
-  // without adjustment part is taken only then.
-  t_resultatLecture chargerLignes(const std::vector<std::string>& p_lignes, bool p_finie);
 
   const t_voileGauge* f_voileSk = nullptr;  // not owned
   std::unique_ptr<t_planTravailGauge> f_planDeCoupeTempRef;

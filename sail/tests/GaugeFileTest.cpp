@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace Unit_GaugeFileTest {
@@ -107,7 +109,7 @@ TEST(GaugeFile, ReaderCases) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     t_gaugeParameters g(nullptr, nullptr);
-    ASSERT_TRUE(g.LoadGaugeFromStringList(c.lignes).ok);
+    ASSERT_TRUE(g.LoadGaugeFromStringList(avecAjustementsVides(c.lignes)).ok);
     EXPECT_EQ(actionsDe(g), c.actions);
     EXPECT_EQ(g.nomsPolygoneUsedForGauge(), c.courbes);
     EXPECT_EQ(g.nomsPointsUsedForGauge(), c.points);
@@ -136,6 +138,12 @@ TEST(GaugeFile, ARefusedTextLeavesTheGaugeAsItWas) {
        {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", "", "#ConfigName", "n",
         "#NbLoops", "1", "#AdjustementsCount", "2000000000", "#Adjustements"},
        13},
+      {"no adjustment part after the displayed points",
+       {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", ""}, 8},
+      {"the displayed points cut, no adjustment part",
+       {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A<B}{g}", "#Gauge curves", "g",
+        "#Displayed Points", "P1<SM"},
+       10},
       {"the adjustment header cut short",
        {"#Version 1.2", "#Number of actions", "0", "#Gauge curves", "", "#Displayed Points", "", "#ConfigName"}, 9},
       {"a name holding a brace", {"#Version 1.2", "#Number of actions", "1", "#Action 1", "0{A{B}{g}"}, 5},
@@ -160,11 +168,14 @@ TEST(GaugeFile, ARefusedTextLeavesTheGaugeAsItWas) {
   }
 }
 
-// Cut at any byte, a gauge text is refused, the gauge kept, or reads the
-// gauge it was cut from; the one cut that reads otherwise ends with the line
-// break after the displayed points, as an older file without adjustment
-// part does.
-TEST(GaugeFile, EveryCutOfAWrittenGaugeIsRefusedOrReadsTheSameGauge) {
+std::string octetsDe(const std::filesystem::path& p_fichier) {
+  std::ifstream f(p_fichier, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A gauge, with adjustments, written by our writer; then every committed
+// seed of the gauge text's fuzz target.
+std::vector<std::pair<std::string, std::string>> textesEntiers() {
   t_gaugeParameters g(nullptr, nullptr);
   ajouter(g, uneActionParType());
   g.setNomsPolygoneUsedForGauge({"geo1", "f1"});
@@ -179,37 +190,48 @@ TEST(GaugeFile, EveryCutOfAWrittenGaugeIsRefusedOrReadsTheSameGauge) {
   }
   std::ostringstream ecrit;
   g.saveGaugeToStream(ecrit);
-  const std::string octets = ecrit.str();
-  const Lignes lignes = g.saveGaugeToStringList();
-  const std::size_t lignesAjustements = kAjustementsVides.size() + 2 * 7;
-  std::string sansAjustements;
-  for (std::size_t i = 0; i + lignesAjustements < lignes.size(); ++i) sansAjustements += lignes[i] + "\r\n";
-  ASSERT_EQ(octets.rfind(sansAjustements, 0), 0u);
+  std::vector<std::pair<std::string, std::string>> textes{{"written", ecrit.str()}};
+  const auto graines = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus/gauge_text";
+  for (const auto& f : std::filesystem::directory_iterator(graines)) {
+    textes.emplace_back(f.path().filename().string(), octetsDe(f.path()));
+  }
+  return textes;
+}
 
+// Cut at any byte, a whole gauge text is refused, the gauge
+// kept, or reads the gauge the whole text gives. Only a cut inside the last
+// line (a heading or a one-character flag) can read: a text cut before its
+// adjustment part is not taken for a gauge without one.
+TEST(GaugeFile, EveryCutOfAWholeTextIsRefusedOrReadsTheSameGauge) {
+  const auto textes = textesEntiers();
+  ASSERT_GE(textes.size(), 3u) << "the seeds every_kind and new are committed";
   const auto ancien = [] {
     auto a = std::make_unique<t_gaugeParameters>(nullptr, nullptr);
     ajouter(*a, {{FORMULA, {"1"}, {"x"}}});
+    a->setNomsPointsUsedForGauge({"Tack"});
     a->defaultMRulesAjustementList().f_nom = "kept";
     return a;
   };
   const Lignes avant = ancien()->saveGaugeToStringList();
-  int refusees = 0;
-  for (std::size_t n = 1; n < octets.size(); ++n) {
-    SCOPED_TRACE(n);
-    const auto lu = ancien();
-    std::istringstream in(octets.substr(0, n));
-    if (!lu->LoadGaugeFromStream(in).ok) {
-      ++refusees;
-      EXPECT_EQ(lu->saveGaugeToStringList(), avant);
-      continue;
-    }
-    const bool ancienFichier = n == sansAjustements.size() || n + 1 == sansAjustements.size();
+  for (const auto& [nom, octets] : textes) {
+    SCOPED_TRACE(nom);
     const auto attendu = ancien();
-    std::istringstream tout(ancienFichier ? sansAjustements : octets);
+    std::istringstream tout(octets);
     ASSERT_TRUE(attendu->LoadGaugeFromStream(tout).ok);
-    EXPECT_EQ(lu->saveGaugeToStringList(), attendu->saveGaugeToStringList());
+    ASSERT_NE(attendu->saveGaugeToStringList(), avant);
+    const std::size_t derniereLigne = octets.rfind('\n', octets.size() - 2) + 1;
+    for (std::size_t n = 0; n < octets.size(); ++n) {
+      SCOPED_TRACE(n);
+      const auto lu = ancien();
+      std::istringstream in(octets.substr(0, n));
+      if (!lu->LoadGaugeFromStream(in).ok) {
+        EXPECT_EQ(lu->saveGaugeToStringList(), avant);
+        continue;
+      }
+      EXPECT_GT(n, derniereLigne);
+      EXPECT_EQ(lu->saveGaugeToStringList(), attendu->saveGaugeToStringList());
+    }
   }
-  EXPECT_GT(refusees, static_cast<int>(octets.size()) * 9 / 10);
 }
 
 TEST(GaugeFile, LoadingReplacesActionsAndCurveNamesAndAddsPointNames) {
@@ -217,8 +239,9 @@ TEST(GaugeFile, LoadingReplacesActionsAndCurveNamesAndAddsPointNames) {
   ajouter(g, {{FORMULA, {"1"}, {"x"}}});
   g.setNomsPolygoneUsedForGauge({"x"});
   g.setNomsPointsUsedForGauge({"Tack"});
-  ASSERT_TRUE(g.LoadGaugeFromStringList({"#Version 1.2", "#Number of actions", "1", "#Action 1", "5{2}{y}",
-                                         "#Gauge curves", "y", "#Displayed Points", "Clew"})
+  ASSERT_TRUE(g.LoadGaugeFromStringList(avecAjustementsVides({"#Version 1.2", "#Number of actions", "1", "#Action 1",
+                                                               "5{2}{y}", "#Gauge curves", "y", "#Displayed Points",
+                                                               "Clew"}))
                   .ok);
   EXPECT_EQ(actionsDe(g), (std::vector<t_actionGauge>{{FORMULA, {"2"}, {"y"}}}));
   EXPECT_EQ(g.nomsPolygoneUsedForGauge(), Lignes{"y"});
