@@ -627,14 +627,11 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
     t_lecteur lecteur;
     std::size_t saut;  // the target's own leading bytes
   };
-  // Inputs the file cannot hold, whatever the reader does:
-  // - a panel 0.3 mm long: the writer's whole millimetres make it a point
-  //   on another outline's vertex, which is that panel's mark;
-  // - HPGL written with the default settings draws outlines and traces
-  //   with one pen, so no pen tells a trace lying on an outline's side,
-  //   which the next read's joining closes, from a panel of its own.
-  const std::vector<std::string> horsFormat = {"marks_of_two_pens_at_one_place_on_an_outline_vertex",
-                                               "open_outline_ending_within_the_tolerance_of_its_start"};
+  // An input the file cannot hold, whatever the reader does: HPGL written
+  // with the default settings draws outlines and traces with one pen, so no
+  // pen tells a trace lying on a side of an outline that crosses and runs
+  // back over itself from a panel of its own.
+  const std::vector<std::string> horsFormat = {"open_outline_ending_within_the_tolerance_of_its_start"};
   int lus = 0;
   for (const t_cible& c : {t_cible{"panel_list_uc", t_lecteur::UC, 0}, t_cible{"panel_list_uc_trip", t_lecteur::UC, 0},
                            t_cible{"panel_list_plt_new", t_lecteur::PltNew, 1},
@@ -650,7 +647,7 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
       try {
         ecrit = ecrire(premiere, c.lecteur);
       } catch (const std::invalid_argument&) {
-        continue;  // a list the writer refuses
+        continue;  // a list the writer refuses (an outline its numbers bring down to a point)
       }
       t_ListeImageBaseCanvas seconde;
       lire(seconde, c.lecteur, ecrit);
