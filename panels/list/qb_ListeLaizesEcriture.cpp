@@ -8,6 +8,7 @@
 #include "platform/files/Codepage.h"
 #include "platform/files/SafeSave.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -169,32 +170,47 @@ std::string commentaireUC(std::string t) {
   return t;
 }
 
+// Whether the path has points apart, in panel units.
+bool aUneEtendue(const t_bezier& b) {
+  const t_polygone_2d& p = b.Polygone();
+  if (p.Count() == 0) return false;
+  const t_vect2 a = p.GET_element(0);
+  return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) { return q.x != a.x || q.y != a.y; });
+}
+
 // The points of a path as a pen file writes them: a point that rounds to
 // the one before it draws nothing and is left out (read back, it would
 // stand apart as a path of its own); a path that comes down to its start
 // keeps one point drawn there, as a mark.
 class t_traceSansRepetition {
  public:
-  t_traceSansRepetition(std::string p_depart, std::function<void(const std::string&)> p_ecrire)
-      : f_dernier(std::move(p_depart)), f_ecrire(std::move(p_ecrire)) {}
+  t_traceSansRepetition(const std::string& p_depart, std::function<void(const std::string&)> p_ecrire)
+      : f_depart(p_depart), f_dernier(p_depart), f_ecrire(std::move(p_ecrire)) {}
   void point(std::string p) {
     if (p == f_dernier) return;
     f_ecrire(p);
     f_dernier = std::move(p);
     f_dessine = true;
   }
-  void terminer() {
-    if (!f_dessine) f_ecrire(f_dernier);
-  }
   // An outline ends where it starts: one left open is closed by a stroke
   // back to its start. Written open, its two ends would be free on the
   // next read, for another open path of its pen to join by, or for a
-  // retraced run to be split at.
-  void fermerContour(t_genre p_genre, const std::string& p_depart) {
-    if (p_genre == t_genre::Contour && f_dessine) point(p_depart);
+  // retraced run to be split at. An outline that the file's numbers bring
+  // down to its start would be read back as a point, no panel (or a mark
+  // of the panel whose outline it lands on): the list is refused, nothing
+  // written, rather than a panel lost.
+  void terminer(t_genre p_genre, const t_bezier& p_chemin, const std::string& p_panneau) {
+    if (p_genre == t_genre::Contour && f_dessine) point(f_depart);
+    if (p_genre == t_genre::Contour && !f_dessine && aUneEtendue(p_chemin)) {
+      throw std::invalid_argument("Panel " + p_panneau +
+                                  ": the outline is smaller than the file's unit and would be read back as a point; "
+                                  "nothing was written");
+    }
+    if (!f_dessine) f_ecrire(f_dernier);
   }
 
  private:
+  std::string f_depart;
   std::string f_dernier;
   std::function<void(const std::string&)> f_ecrire;
   bool f_dessine = false;
@@ -262,8 +278,7 @@ void t_ListeImageBaseCanvas::EcrirePLT(const std::string& p_nomFic, bool p_linux
         o.ligne("PU" + debut + ";");
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne("PD" + c + ";"); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
-        trace.fermerContour(g, debut);
-        trace.terminer();
+        trace.terminer(g, b, panneau);
       });
     }
   }
@@ -295,8 +310,7 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
         o.ligne(debut);
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2&) { trace.point(coordonnees(Q)); });
-        trace.fermerContour(g, debut);
-        trace.terminer();
+        trace.terminer(g, b, panneau);
       });
     }
   }
@@ -337,8 +351,7 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
         o.ligne(entierVersChaine(N) + " pendown");
         t_traceSansRepetition trace(debut, [&](const std::string& c) { o.ligne(c); });
         pointsDessines(b, pc, [&](const t_vect2& Q, const t_vect2& d) { trace.point(coupe(Q, d)); });
-        trace.fermerContour(g, debut);
-        trace.terminer();
+        trace.terminer(g, b, panneau);
         o.ligne(entierVersChaine(N) + " penup");
       });
     }

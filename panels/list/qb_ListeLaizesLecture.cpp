@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -140,6 +141,47 @@ class t_restants {
   mutable std::vector<int> f_trouves;
 };
 
+// The sides of an outline, asked whether a point lies within a distance of
+// one: a grid of its segments, made at the first question. An outline with
+// a point that is not finite has no side a point lies on.
+class t_cotesContour {
+ public:
+  t_cotesContour(const t_bezier& p_contour, float p_distance) : f_contour(p_contour), f_distance(p_distance) {}
+
+  bool proche(const t_vect2& q) {
+    if (!f_pret) preparer();
+    if (!f_grille || !std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    const float d = f_distance;
+    f_grille->chercher({q.x - d, q.y - d, q.x + d, q.y + d}, f_trouves);
+    return std::any_of(f_trouves.begin(), f_trouves.end(), [&](int k) {
+      const auto i = static_cast<std::size_t>(k);
+      return distancePointSegment2d(q, f_points[i], f_points[i + 1]) < d;
+    });
+  }
+
+ private:
+  void preparer() {
+    f_pret = true;
+    const t_polygone_2d& p = f_contour.Polygone();
+    f_points.assign(p.begin(), p.end());
+    const auto fini = [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+    if (f_points.size() < 2 || !std::all_of(f_points.begin(), f_points.end(), fini)) return;
+    std::vector<float> cotes;
+    for (std::size_t k = 0; k + 1 < f_points.size(); ++k) {
+      const t_vect2 a = f_points[k], b = f_points[k + 1];
+      cotes.push_back(std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)));
+    }
+    f_grille.emplace(std::span<const t_vect2>(f_points), std::max(f_distance, coteMedian(std::move(cotes))));
+  }
+
+  const t_bezier& f_contour;
+  float f_distance;
+  bool f_pret = false;
+  std::vector<t_vect2> f_points;
+  std::optional<t_grilleSegments> f_grille;
+  std::vector<int> f_trouves;
+};
+
 class t_assembleur {
  public:
   t_assembleur(t_regle p_regle, float p_eps, int p_plume)
@@ -171,10 +213,15 @@ class t_assembleur {
       l.contour = std::move(p_reste.chemins[c]);
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       t_contenantChemins contenant(*l.contour, margeContenant());
+      // Only an outline with an inside has sides for a trace to lie along.
+      std::optional<t_cotesContour> cotes;
+      if (!sansAire(l.contour->Polygone())) cotes.emplace(*l.contour, jonction());
       for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
         const bool contourAllerRetour =
             parPlumes && trimmer(p_reste.layers[i]) == *plumeContour && allerRetour(*p_reste.chemins[i]);
-        const int genre = contourAllerRetour ? kCheminAucun : dedans(contenant, *p_reste.chemins[i], p_reste.layers[i]);
+        const int genre =
+            contourAllerRetour ? kCheminAucun
+                               : dedans(contenant, cotes ? &*cotes : nullptr, *p_reste.chemins[i], p_reste.layers[i]);
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
@@ -343,11 +390,22 @@ class t_assembleur {
     if (!ferme(p_chemin)) return false;
     const t_cadre c = p_chemin.Polygone().cadre();
     const double portee = std::max(double(c.MaxX) - c.minX, double(c.MaxY) - c.minY);
-    return portee >= f_eps && aire(p_chemin.Polygone()) <= 1e-9 * portee * portee;
+    return portee >= f_eps && sansAire(p_chemin.Polygone());
+  }
+
+  // The path, closed from its last point to its first, encloses nothing
+  // (for its size): it runs along a line, or there and back.
+  static bool sansAire(const t_polygone_2d& p) {
+    const t_cadre c = p.cadre();
+    const double portee = std::max(double(c.MaxX) - c.minX, double(c.MaxY) - c.minY);
+    return aire(p) <= 1e-9 * portee * portee;
   }
 
   // How far out of an outline a path it holds may reach.
   float margeContenant() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
+
+  // The distance within which strokes join: eps, or the least there is.
+  float jonction() const { return f_eps > 0 ? f_eps : std::numeric_limits<float>::min(); }
 
   // Whether the path ends where it starts, within eps.
   bool ferme(const t_bezier& p_chemin) const {
@@ -375,7 +433,7 @@ class t_assembleur {
   // Written as a panel, the point would take the outlines' pen, and the
   // next read would drop it there as a plotter's leftover.
   void rattacherPoints(std::vector<t_laizeLue>& p_laizes) const {
-    const float eps = f_eps > 0 ? f_eps : std::numeric_limits<float>::min();
+    const float eps = jonction();
     const auto ponctuel = [&](const t_bezier& b) {
       const t_cadre c = b.Polygone().cadre();
       return b.Count() > 0 && double(c.MaxX) - c.minX < eps && double(c.MaxY) - c.minY < eps;
@@ -486,11 +544,14 @@ class t_assembleur {
   }
 
   // The kind the path takes inside the outline, or none.
-  int dedans(t_contenantChemins& p_contenant, const t_bezier& p_chemin,
+  // p_cotes: the outline's sides, or none when it has no inside.
+  int dedans(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin,
              const std::string& p_layer) const {
     switch (f_regle) {
       case t_regle::Hpgl:
-        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
+      case t_regle::Points:
+        return p_contenant.contient(p_chemin) || surLesCotes(p_contenant, p_cotes, p_chemin) ? kCheminTrace
+                                                                                             : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
                        p_contenant.contientPoint(p_chemin.coordonnees(0.5f), 0)
@@ -502,10 +563,24 @@ class t_assembleur {
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
       }
-      case t_regle::Points:
-        return p_contenant.contient(p_chemin) ? kCheminTrace : kCheminAucun;
     }
     return kCheminAucun;
+  }
+
+  // A trace along a side: a path that encloses nothing, each of its points
+  // inside the outline or within the joining distance of its sides. The
+  // outline grown by the margin holds it only where the growing goes well:
+  // along a side the outline runs out and back on, the grown outline is
+  // cut short where its parts meet, by how much depending on the margin,
+  // and so on eps, which a save changes; the trace would turn a panel of
+  // its own on one read and not on another. A path that encloses an area
+  // with its points on the sides (a copy of part of the outline) is left
+  // to the outline test.
+  static bool surLesCotes(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin) {
+    const t_polygone_2d& p = p_chemin.Polygone();
+    if (p_cotes == nullptr || p.Count() == 0 || !sansAire(p)) return false;
+    return std::all_of(p.begin(), p.end(),
+                       [&](const t_vect2& q) { return p_contenant.contientPoint(q, 0) || p_cotes->proche(q); });
   }
 
   // The middle of the path's last segment lies in the outline.

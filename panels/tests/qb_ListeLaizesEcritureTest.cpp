@@ -851,6 +851,25 @@ TEST_F(qb_ListeLaizesEcritureTest, FailuresThrowAndLeaveNoFile) {
   t_config_export enorme = facteurs(1e30f, 1);
   EXPECT_THROW(ex.EcrireGCode(fichier(), false, enorme, 0, -1, ""), std::invalid_argument);
   EXPECT_FALSE(std::filesystem::exists(fichier()));
+  // An outline 0.3 mm long on another outline's vertex: in whole
+  // millimetres it is a point there, which the next read takes for that
+  // panel's mark. Three decimals hold it.
+  t_ListeImageBaseCanvas courte;
+  courte.ajoute(panneau(rectangle(0, 0, 1, 0.5f), "A"));
+  courte.ajoute(panneau({{0, 0}, {0, 0.0003f}, {0, 0}}, "B"));
+  const std::function<void()> entiers[] = {[&] { courte.EcrirePLT(fichier(), false, c, 0, -1); },
+                                           [&] { courte.EcrireUC(fichier(), false, c, 0, -1, "", false, false); }};
+  for (const auto& ecrire : entiers) {
+    try {
+      ecrire();
+      ADD_FAILURE() << "written: " << lu();
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("Panel \"B\""), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(fichier()));
+  courte.EcrireXY(fichier(), false, c, 0);
+  EXPECT_TRUE(contientBloc(lignes(lu()), {"0.000 0.000", "0.000 0.300", "0.000 0.000"})) << lu();
 }
 
 TEST_F(qb_ListeLaizesEcritureTest, FilesAreWindows1252) {

@@ -149,6 +149,9 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        t_lecteur::PltNew,
        "SP1;PU0,0;PD2000,1000;PD1000,1300;PD0,0;SP1;PU0,0;PD2000,0;PD2000,1000;PD1000,1300;PD0,0;", -1,
        {"0.000 0.000 2.000 1.300 e4 c0 t1"}},
+      {"HPGL without outline pen: a trace along a side the outline runs out and back on", t_lecteur::PltNew,
+       "SP1;PU0,0;PD1000,0,3000,0,1000,0,1000,1000,0,1000,0,0;PU1500,0;PD2500,0;", -1,
+       {"0.000 0.000 3.000 1.000 e6 c0 t1"}},
       {"UC writer's lines", t_lecteur::UC,
        "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
        {"0.000 0.000 0.100 0.250 e2 c0 t0"}},
@@ -627,21 +630,12 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
     t_lecteur lecteur;
     std::size_t saut;  // the target's own leading bytes
   };
-  // Inputs the file cannot hold, whatever the reader does:
-  // - a panel 0.3 mm long: the writer's whole millimetres make it a point
-  //   on another outline's vertex, which is that panel's mark;
-  // - HPGL written with the default settings draws outlines and traces
-  //   with one pen, so no pen tells a trace lying on an outline's side,
-  //   which the next read's joining closes, from a panel of its own.
-  const std::vector<std::string> horsFormat = {"marks_of_two_pens_at_one_place_on_an_outline_vertex",
-                                               "open_outline_ending_within_the_tolerance_of_its_start"};
   int lus = 0;
   for (const t_cible& c : {t_cible{"panel_list_uc", t_lecteur::UC, 0}, t_cible{"panel_list_uc_trip", t_lecteur::UC, 0},
                            t_cible{"panel_list_plt_new", t_lecteur::PltNew, 1},
                            t_cible{"panel_list_plt_trip", t_lecteur::PltNew, 1}}) {
     for (const auto& f : std::filesystem::directory_iterator(dossier / c.nom)) {
       SCOPED_TRACE(f.path().filename().string());
-      if (std::find(horsFormat.begin(), horsFormat.end(), f.path().filename().string()) != horsFormat.end()) continue;
       std::string octets = testsupport::readAll(f.path());
       octets.erase(0, std::min(c.saut, octets.size()));
       t_ListeImageBaseCanvas premiere;
@@ -650,7 +644,7 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
       try {
         ecrit = ecrire(premiere, c.lecteur);
       } catch (const std::invalid_argument&) {
-        continue;  // a list the writer refuses
+        continue;  // a list the writer refuses (an outline its numbers bring down to a point)
       }
       t_ListeImageBaseCanvas seconde;
       lire(seconde, c.lecteur, ecrit);
