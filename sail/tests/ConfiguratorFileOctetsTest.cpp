@@ -4,8 +4,11 @@
 // the oldest tag and just past each of the stream's gates must give the
 // bytes kept beside them (`<name>.written`, the writes one after the
 // other): the stream's reader and writer may be reworked, never what they
-// read and write.
+// read and write. The model of `model_full_09012012` is also built here:
+// written from memory it gives the kept bytes, so that two fields of one
+// kind traded in both the reader and the writer are caught too.
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
+#include "sail/tests/ConfiguratorEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +42,17 @@ t_resultatLecture lire(t_ListeSailSpec& m, const std::string& p_octets) {
   return m.LoadListeSailSpecFromStream(flux);
 }
 
-std::string ecrire(t_ListeSailSpec& m, const char* p_version) {
+std::string ecrire(t_ListeSailSpec& m, const char* p_version, std::int32_t p_entreprise = kEntreprise) {
   std::ostringstream flux(std::ios::binary);
-  m.SaveListeSailSpecToStream(flux, t_chaine8::depuis(p_version), true, "", kEntreprise);
+  m.SaveListeSailSpecToStream(flux, t_chaine8::depuis(p_version), true, "", p_entreprise);
   return flux.str();
 }
 
+std::filesystem::path dossier() { return std::filesystem::path(SAIL_TEST_DATA_DIR) / "configurator"; }
+
 TEST(OctetsConfigurateur, KeptFilesReadAndWriteTheKeptBytes) {
-  const std::filesystem::path dossier = std::filesystem::path(SAIL_TEST_DATA_DIR) / "configurator";
   int vus = 0;
-  for (const auto& f : std::filesystem::directory_iterator(dossier)) {
+  for (const auto& f : std::filesystem::directory_iterator(dossier())) {
     if (f.path().extension() == ".written") continue;
     SCOPED_TRACE(f.path().filename().string());
     t_ListeSailSpec lu(true);
@@ -68,6 +72,15 @@ TEST(OctetsConfigurateur, KeptFilesReadAndWriteTheKeptBytes) {
     ++vus;
   }
   EXPECT_EQ(vus, 5);
+}
+
+TEST(OctetsConfigurateur, TheFullModelWritesTheKeptBytesFromMemory) {
+  t_ListeSailSpec m(true);
+  configurateur_essai::remplir(m);
+  EXPECT_TRUE(ecrire(m, "09012012", 77) == lireFichier(dossier() / "model_full_09012012"));
+  std::string obtenu;
+  for (const auto& e : kVersionsEcrites) obtenu += ecrire(m, e.tag);
+  EXPECT_TRUE(obtenu == lireFichier(dossier() / "model_full_09012012.written"));
 }
 
 }  // namespace configurator_file_octets_test
