@@ -1,6 +1,6 @@
 #pragma once
 // A configurator model for the configurator file's tests: two sail types,
-// every field of the first away from its default.
+// every field of the first away from its default, the second's flags apart.
 
 #include "sail/configurator/UnitAgentConfiguratorModel.h"
 
@@ -70,7 +70,10 @@ inline void remplir(t_ListeSailSpec& m) {
   c->f_listeExcelVarCells = {"B2", "B3"};
   c->f_BoatConfigToInclude = "Cruiser";
 
-  m.Add(std::make_unique<t_SailSpec>())->f_TypeVoile = "Main";
+  // The second's two flags differ: traded on file, they would show.
+  auto* grand = m.Add(std::make_unique<t_SailSpec>());
+  grand->f_TypeVoile = "Main";
+  grand->f_displayMeasurementRules = true;
 }
 
 }  // namespace configurateur_essai
