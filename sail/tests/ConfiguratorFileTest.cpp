@@ -80,6 +80,48 @@ TEST(ConfiguratorFile, CurrentTagReadsBackEqual) {
   EXPECT_EQ(lu[1]->f_ListeSailSpecExcelExport[0]->f_ConfigName, "Default");  // none in memory: one "Default" stored
 }
 
+// Each record's own operations: what one writes alone is read back alone to
+// its end and, at the current tag, written again to the same bytes (at the
+// oldest a parameter's title is read as its name).
+TEST(ConfiguratorFile, EachRecordAloneReadsBackItsBytes) {
+  t_ListeSailSpec m(true);
+  remplir(m);
+  t_SailSpec& s = *m[0];
+  for (const char* tag : {kCourante, "15082011"}) {
+    SCOPED_TRACE(tag);
+    const t_chaine8 v = t_chaine8::depuis(tag);
+    const bool memes = std::string(tag) == kCourante;
+    const auto allerRetour = [&](const auto& p_objet, auto p_nouveau, const char* quoi) {
+      std::string octets;
+      p_objet.SaveToStream(octets, v);
+      std::istringstream flux(octets);
+      p_nouveau.LoadFromStream(flux, v);
+      EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size())) << quoi;
+      std::string encore;
+      p_nouveau.SaveToStream(encore, v);
+      if (memes) EXPECT_EQ(encore, octets) << quoi;
+    };
+    allerRetour(*s.f_listePages[0], t_sailSpecPage(), "page");
+    s.f_listeCategories[0]->FillIndicePageForLoadSave(s.f_listePages);
+    allerRetour(*s.f_listeCategories[0], t_sailSpecCategory(), "category");
+    allerRetour(*m.f_ListeSailSpecListeOptions[0], t_SailSpecListeOptions(), "option list");
+    allerRetour(m.f_ListeSailSpecListeOptions, t_ListeSailSpecListeOptions(true), "option lists");
+    allerRetour(*s.f_listeParams[0], t_SailSpecParam(), "parameter");
+    s.f_listeSailElemLoadingRule[0]->FillListeIndiceSailSpecAssociatedForLoadSave(s.f_listeParams);
+    allerRetour(*s.f_listeSailElemLoadingRule[0], t_SailElemLoadingRule(), "loading rule");
+
+    std::string octets;
+    s.SaveToStream(octets, v, true, "");
+    std::istringstream flux(octets);
+    t_SailSpec lu;
+    lu.LoadFromStream(flux, v);
+    EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
+    std::string encore;
+    lu.SaveToStream(encore, v, true, "");
+    if (memes) EXPECT_EQ(encore, octets);
+  }
+}
+
 TEST(ConfiguratorFile, OldestTagGivesDefaults) {
   t_ListeSailSpec m(true);
   remplir(m);
