@@ -4,6 +4,7 @@
 #include "platform/drawing/PictureFile.h"
 #include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
+#include "sail/tests/ConfiguratorEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -22,69 +23,8 @@ using Textes = std::vector<std::string>;
 
 constexpr const char* kCourante = "09012012";
 
-TBitmap32 motif(int w, int h, int graine) {
-  TBitmap32 b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.setPixel(x, y, Color32(graine + 40 * x, 7 * y + graine, (x * y + graine) % 256));
-  return b;
-}
-
-// Two sail types; every field away from its default.
-void remplir(t_ListeSailSpec& m) {
-  m.f_VersionSailSpec = "v2 Brise";
-  auto* opts = m.f_ListeSailSpecListeOptions.Add(std::make_unique<t_SailSpecListeOptions>());
-  opts->f_Name = "Cloths";
-  opts->f_options = {"Dacron", "Mylar"};
-  m.f_LogoFilename = "logo.bmp";
-  m.f_Logo = motif(4, 3, 1);
-  m.f_AllowLogoChange = false;
-  m.f_BackGroundPictureFilename = "fond.bmp";
-  m.f_BackGroundPicture = motif(2, 5, 9);
-
-  auto* s = m.Add(std::make_unique<t_SailSpec>());
-  s->f_TypeVoile = "Génois";
-  s->f_displayMeasurementRules = true;
-  s->f_EnableMaterialSelection = true;
-  auto* page = s->f_listePages.Add(std::make_unique<t_sailSpecPage>());
-  page->f_Title = "Shape";
-  auto* cat = s->f_listeCategories.Add(std::make_unique<t_sailSpecCategory>());
-  cat->f_Title = "Cloth";
-  cat->f_Page = page;
-  s->f_listeCategories.Add(std::make_unique<t_sailSpecCategory>())->f_Title = "Loose";
-  auto* p = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
-  p->f_Name = "Material";
-  p->f_Title = "Material of the sail";
-  p->f_TypeParam = 2;
-  p->f_RequiredValue = true;
-  p->f_Options = {"Dacron", "Mylar"};
-  p->f_AssociatedVariable = "MAT";
-  p->f_TypeMesureVariable = TM_TEXT;
-  p->f_UnitMesureVariable = TU_NOUNIT;
-  p->f_Category = cat;
-  p->f_Condition = "Cut = Radial";
-  p->f_HintText = "Choose";
-  p->f_HintImageFilename = "mat.bmp";
-  p->f_HintImage = motif(3, 3, 20);
-  auto* q = s->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
-  q->f_Name = "Cut";
-  q->f_Options = {"Radial", "Cross"};
-  q->f_HintImageFilename = "MAT.bmp";  // differs in case only: both stored, the first's picture
-  auto* r = s->f_listeSailElemLoadingRule.Add(std::make_unique<t_SailElemLoadingRule>());
-  r->f_typeImport = 5;
-  r->f_listeSailSpecAssociated.Add(q);
-  r->f_listeSailSpecAssociated.Add(p);
-  s->UpdateFileList();
-  r->f_listeFiles = {"rd.sail", "rm.sail", "cd.sail", "cm.sail"};
-  auto* c = s->f_ListeSailSpecExcelExport.Add(std::make_unique<t_SailSpecExcelExport>());
-  c->f_ConfigName = "Offshore";
-  c->f_ExcelModelFileName = "model.xlsx";
-  c->f_ExcelModelMemoryStream = std::string("PK\x03\x04\0\xff binary", 14);
-  c->f_listeExcelVarNames = {"Material", "Cut"};
-  c->f_listeExcelVarCells = {"B2", "B3"};
-  c->f_BoatConfigToInclude = "Cruiser";
-
-  m.Add(std::make_unique<t_SailSpec>())->f_TypeVoile = "Main";
-}
+using configurateur_essai::motif;
+using configurateur_essai::remplir;
 
 std::string ecrire(t_ListeSailSpec& m, const std::string& tag, bool interne = true, const std::string& racine = "",
                    std::int32_t entreprise = 0) {
@@ -138,6 +78,48 @@ TEST(ConfiguratorFile, CurrentTagReadsBackEqual) {
             m[0]->f_ListeSailSpecExcelExport[0]->f_ExcelModelMemoryStream);
   EXPECT_EQ(s.f_ListeSailSpecExcelExport[0]->f_listeExcelVarCells, (Textes{"B2", "B3"}));
   EXPECT_EQ(lu[1]->f_ListeSailSpecExcelExport[0]->f_ConfigName, "Default");  // none in memory: one "Default" stored
+}
+
+// Each record's own operations: what one writes alone is read back alone to
+// its end and, at the current tag, written again to the same bytes (at the
+// oldest a parameter's title is read as its name).
+TEST(ConfiguratorFile, EachRecordAloneReadsBackItsBytes) {
+  t_ListeSailSpec m(true);
+  remplir(m);
+  t_SailSpec& s = *m[0];
+  for (const char* tag : {kCourante, "15082011"}) {
+    SCOPED_TRACE(tag);
+    const t_chaine8 v = t_chaine8::depuis(tag);
+    const bool memes = std::string(tag) == kCourante;
+    const auto allerRetour = [&](const auto& p_objet, auto p_nouveau, const char* quoi) {
+      std::string octets;
+      p_objet.SaveToStream(octets, v);
+      std::istringstream flux(octets);
+      p_nouveau.LoadFromStream(flux, v);
+      EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size())) << quoi;
+      std::string encore;
+      p_nouveau.SaveToStream(encore, v);
+      if (memes) EXPECT_EQ(encore, octets) << quoi;
+    };
+    allerRetour(*s.f_listePages[0], t_sailSpecPage(), "page");
+    s.f_listeCategories[0]->FillIndicePageForLoadSave(s.f_listePages);
+    allerRetour(*s.f_listeCategories[0], t_sailSpecCategory(), "category");
+    allerRetour(*m.f_ListeSailSpecListeOptions[0], t_SailSpecListeOptions(), "option list");
+    allerRetour(m.f_ListeSailSpecListeOptions, t_ListeSailSpecListeOptions(true), "option lists");
+    allerRetour(*s.f_listeParams[0], t_SailSpecParam(), "parameter");
+    s.f_listeSailElemLoadingRule[0]->FillListeIndiceSailSpecAssociatedForLoadSave(s.f_listeParams);
+    allerRetour(*s.f_listeSailElemLoadingRule[0], t_SailElemLoadingRule(), "loading rule");
+
+    std::string octets;
+    s.SaveToStream(octets, v, true, "");
+    std::istringstream flux(octets);
+    t_SailSpec lu;
+    lu.LoadFromStream(flux, v);
+    EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
+    std::string encore;
+    lu.SaveToStream(encore, v, true, "");
+    if (memes) EXPECT_EQ(encore, octets);
+  }
 }
 
 TEST(ConfiguratorFile, OldestTagGivesDefaults) {
