@@ -200,6 +200,19 @@ void t_couture::poserPolygone3d(t_polygone_3d p_polygone, std::vector<ptr_triang
   f_polygone2d_projection_ok = false;
 }
 
+std::optional<t_couture::t_polygone3dConstruit> t_couture::retirerPolygone3d() {
+  if (!f_polygone3d_Ok) return std::nullopt;
+  t_polygone3dConstruit construit{std::move(f_polygone3d), std::move(f_refTrianglesSurface)};
+  f_polygone3d.vider();
+  f_refTrianglesSurface.clear();
+  f_polygone3d_Ok = false;
+  return construit;
+}
+
+void t_couture::reposerPolygone3d(t_polygone3dConstruit p_construit) {
+  poserPolygone3d(std::move(p_construit.polygone), std::move(p_construit.triangles));
+}
+
 void t_couture::calculerPolygone2dProjection() {
   t_contour_zone* contour = Get_ContourParent();
   if (contour == nullptr) {

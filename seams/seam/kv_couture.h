@@ -308,6 +308,16 @@ class t_couture : public t_interfaceCouture {
 
   // ---- The surface's view of a seam
   const t_polygone_3d& Getpolygone3d() override;
+  // The built polyline on the mould with its triangles, taken out of the
+  // seam (which then has none built), and put back. For a zone invalidated
+  // by a change that moves none of its seams: a seam's polyline follows
+  // only its ends, its curve, its settings and the mould.
+  struct t_polygone3dConstruit {
+    t_polygone_3d polygone;
+    std::vector<ptr_triangleSurface> triangles;
+  };
+  std::optional<t_polygone3dConstruit> retirerPolygone3d();
+  void reposerPolygone3d(t_polygone3dConstruit p_construit);
   float Getrecouvrement() const override { return f_recouvrement; }
   ptr_triangleSurface refTriangleSurface(int p_indice) const override;
   // The curve's first / last point carried onto the mould by the zone (the

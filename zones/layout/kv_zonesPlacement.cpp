@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +88,19 @@ namespace {
 
 void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) { recherches_coutures::remplirInfoDepuisBloc(z, k, B); }
 
+// Placing or removing one seam moves none of the others: their ends, curves
+// and the mould stay, so their polylines on the mould come through the
+// zone's invalidation rather than being computed again at the next measure.
+// Outline modifications may follow the seams: such a zone keeps nothing.
 void invaliderTout(t_arbre_zones& z) {
+  std::vector<std::optional<t_couture::t_polygone3dConstruit>> gardes;
+  if (z.NbModifsContour() == 0) {
+    for (int k = 0; k < z.NbCoutures(); ++k) gardes.push_back(z.GetCouture(k).retirerPolygone3d());
+  }
   z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  for (std::size_t k = 0; k < gardes.size(); ++k) {
+    if (gardes[k]) z.GetCouture(static_cast<int>(k)).reposerPolygone3d(std::move(*gardes[k]));
+  }
 }
 
 // The width of a panel; p_repli, with the message, when it cannot be

@@ -4,6 +4,8 @@
 #include "zones/layout/kv_rechercheLargeur.h"
 #include "zones/tests/VoileZonesEssai.h"
 
+#include "seams/geodesic/kv_coutureGeo.h"
+
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 
@@ -462,6 +464,67 @@ TEST_F(Placement, AStarBlockMeasuresItsLastPanelToStop) {
   EXPECT_EQ(z.NbCoutures() % 2, 1);  // the zone's first seam alone, then pairs
   EXPECT_EQ(z.NbPanneaux(), z.NbCoutures() / 2 + 1);
   for (const ScriptedDialogs::Call& c : dialogues.calls()) EXPECT_NE(c.text, "Error : no developed panel");
+}
+
+// The seam's polyline on the mould against one computed afresh by a copy
+// of the seam (a copy builds its own).
+void memePolyligneQuUneCopie(t_couture& c) {
+  const std::unique_ptr<t_couture> copie = c.get_copie();
+  const t_polygone_3d& P = c.Getpolygone3d();
+  const t_polygone_3d& Q = copie->Getpolygone3d();
+  ASSERT_EQ(P.Count(), Q.Count());
+  ASSERT_GT(P.Count(), 1);
+  for (int i = 0; i < P.Count(); ++i) {
+    EXPECT_EQ(P[i].x, Q[i].x) << i;
+    EXPECT_EQ(P[i].y, Q[i].y) << i;
+    EXPECT_EQ(P[i].z, Q[i].z) << i;
+    EXPECT_EQ(c.refTriangleSurface(i), copie->refTriangleSurface(i)) << i;
+  }
+}
+
+TEST_F(Placement, PolylinesKeptThroughTheReplayFollowEveryLaterMove) {
+  // The replay keeps the polylines of the seams it does not move; each must
+  // be the one the seam computes afresh, during the replay and after any
+  // change that moves it.
+  VoileZones voile(t_moule::cylindre);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  ajouterBloc(z, bloc(TD::TD_VerticalGD, 1, 0.5f));
+  z.Script_reconstruire_selon_script(false);
+  ASSERT_GE(z.NbCoutures(), 3);
+  for (int k = 0; k < z.NbCoutures(); ++k) {
+    SCOPED_TRACE(k);
+    memePolyligneQuUneCopie(z.GetCouture(k));
+  }
+
+  struct Cas {
+    const char* nom;
+    std::function<void(t_couture&)> changer;
+  };
+  const Cas cas[] = {
+      {"both ends moved along the outline",
+       [](t_couture& c) {
+         const t_vect2 decalage{0.1f, 0.0f};
+         c.set_p1_p2(somme2d(bout(c, 0.0f), decalage), somme2d(bout(c, 1.0f), decalage), c.ip1(), c.ip2());
+         ASSERT_TRUE(c.calculerPointsExtremites3D());
+       }},
+      {"every point of the geodesic kept",
+       [](t_couture& c) { dynamic_cast<t_couture_Geo&>(c).SetCoutureHautePrecision(true); }},
+  };
+  for (const Cas& x : cas) {
+    SCOPED_TRACE(x.nom);
+    t_couture& c = z.GetCouture(1);
+    ASSERT_NE(dynamic_cast<t_couture_Geo*>(&c), nullptr);
+    const t_polygone_3d avant = c.Getpolygone3d();
+    x.changer(c);
+    z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+    memePolyligneQuUneCopie(c);
+    const t_polygone_3d& apres = c.Getpolygone3d();
+    bool change = apres.Count() != avant.Count();
+    for (int i = 0; !change && i < apres.Count(); ++i) change = distance3d(apres[i], avant[i]) > 1e-4f;
+    EXPECT_TRUE(change);
+    // The panels it bounds are measured from the new polyline.
+    EXPECT_NO_THROW((void)z.LargeurPanneau(1, nullptr, 0, ""));
+  }
 }
 
 TEST_F(Placement, BlockSettingsGoIntoThePanels) {
