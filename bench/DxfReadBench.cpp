@@ -57,7 +57,14 @@ int recordsLus(std::string_view texte, bool inserts) {
   return inserts ? doc.listeInstanceBloc().Count() : doc.listeBloc().GET_element(0).bloc()->Count();
 }
 
+// The drawing's objects take about 160 MB at 200 000 blocks. With glibc's
+// default settings each read gives them back and the next takes them
+// afresh, unless an earlier read in the process raised glibc's moving
+// thresholds: run alone, the layer drawings read four times slower than
+// after the block drawings. The heap is kept, and the check's reads warm it
+// for both sides.
 void BM_DxfRead(benchmark::State& state) {
+  banc::garderLeTas();
   const bool inserts = state.range(1) == 0;
   const int n = static_cast<int>(state.range(0));
   const std::string texte = inserts ? blocsEtInserts(n) : calques(n);
@@ -126,6 +133,7 @@ LectureEzdxf lireAvecEzdxf(const fs::path& p_fichier, const fs::path& p_resultat
 }
 
 void BM_DxfReadCodePage(benchmark::State& state) {
+  if (!banc::tasIntact(state)) return;
   const int n = static_cast<int>(state.range(0));
   const std::string texte = dessin1252(n);
   char modele[] = "/tmp/sail-bench-dxf-XXXXXX";

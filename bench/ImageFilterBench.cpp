@@ -166,7 +166,13 @@ t_polygone_2d trouverParTuiles(const TBitmap32& in) {
   return polySpline;
 }
 
+// On glibc's default settings our time followed what the process had
+// allocated before: 2.4 or 24 ms as the benchmark filter's wording alone
+// changed (a regular expression with a group), the anchor's unmoved; on a
+// kept heap, 2.2 ms either way. The heap is kept, and the check warms it
+// for both sides.
 void BM_FindStripe(benchmark::State& state) {
+  banc::garderLeTas();
   const TBitmap32& in = picture();
   TBitmap32 work;
   const t_polygone_2d tuiles = trouverParTuiles(in);

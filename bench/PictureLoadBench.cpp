@@ -172,14 +172,24 @@ bool memeImage(const TBitmap32& nous, const ImageAncre& ancre) {
   return std::equal(p.begin(), p.end(), ancre.pixels.begin(), ancre.pixels.end());
 }
 
+// Each load takes 100 to 200 MB on either side. With glibc's default
+// settings blocks that large are mapped afresh and given back on every
+// load, so both sides mostly timed their page faults, whose cost moves
+// with the machine's load and with what the process did before (0.93 to
+// 1.18 for the same code). Here the heap is kept, and both sides load
+// twice before timing, so that each timed load reuses pages already
+// touched: the figures compare the decoding and turning alone.
 void BM_PictureLoad(benchmark::State& state) {
   const int orientation = static_cast<int>(state.range(0));
   const fs::path file = workspace().photo(orientation);
+  banc::garderLeTas();
   Window window;
-  window.controller.LoadImage(file, true);
-  if (!memeImage(window.controller.ShownBitmap(), decoderEtTourner(file, orientation))) {
-    state.SkipWithError("the shown picture differs from the anchor's decode and turn");
-    return;
+  for (int k = 0; k < 2; ++k) {
+    window.controller.LoadImage(file, true);
+    if (!memeImage(window.controller.ShownBitmap(), decoderEtTourner(file, orientation))) {
+      state.SkipWithError("the shown picture differs from the anchor's decode and turn");
+      return;
+    }
   }
   banc::comparer(
       state, "libjpeg-turbo decode, then the turn",
@@ -232,5 +242,7 @@ void BM_PictureLoadMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PictureLoad)->ArgName("orientation")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The memory first: it needs the allocator as glibc sets it, which the
+// timed load changes for the rest of the process.
 BENCHMARK(BM_PictureLoadMemory)->ArgName("orientation")->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLoad)->ArgName("orientation")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
