@@ -77,6 +77,15 @@ inline EtatTas& etatTas() {
   static EtatTas e;
   return e;
 }
+
+// Which side runs first in a repetition's first iteration: it changes from
+// one repetition to the next, so that a slow benchmark of one iteration per
+// repetition does not always run ours first (onto caches the other left).
+inline bool nousDabordCetteFois() {
+  static bool nous = false;
+  nous = !nous;
+  return nous;
+}
 }  // namespace detail
 
 inline void garderLeTas() {
@@ -109,7 +118,7 @@ void comparer(benchmark::State& state, const std::string& p_ancre, Nous&& p_nous
               Preparer&& p_preparer, bool p_enfants = false) {
   if (!tasIntact(state)) return;
   Paire somme;
-  bool nousDabord = true;
+  bool nousDabord = detail::nousDabordCetteFois();
   for (auto _ : state) {
     double duree[2] = {0, 0};  // ours, anchor
     for (int k = 0; k < 2; ++k) {
