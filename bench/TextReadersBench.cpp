@@ -42,7 +42,8 @@ std::string nombre(int k) { return std::to_string(k % 1000) + "." + std::to_stri
 std::string ligneScene(int n) {
   std::string t = "deplaPoints=";
   for (int k = 0; k < n; ++k) {
-    t += "(" + std::to_string(k % 1000) + "," + nombre(k) + "," + nombre(k + 1) + "," + nombre(k + 2) + ")";
+    t += '(';
+    t += std::to_string(k % 1000) + "," + nombre(k) + "," + nombre(k + 1) + "," + nombre(k + 2) + ")";
   }
   return t;
 }
@@ -382,7 +383,7 @@ std::string rigs(int n) {
   }
   std::string t;
   for (int k = 0; k < n; ++k) {
-    const std::string suffixe = "_" + std::to_string(k);
+    const std::string suffixe = '_' + std::to_string(k);
     for (const std::string& l : lignes) {
       std::string jeton;
       auto finir = [&] {
