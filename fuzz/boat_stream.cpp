@@ -9,6 +9,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
 #include "fuzz/SilentDialogs.h"
+#include "geometry/text/TextTools.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/boat/kv_bateau.h"
 #include "sail/voile/kv_voileSk.h"
@@ -50,7 +51,11 @@ std::vector<std::string> relever(t_bateau& b) {
     e.WriteToStream(o, t_chaine8::depuis(kTags[0]));
     lu.push_back(ici + "bytes " + o.str());
   }
-  for (const std::string& nom : b.GetListeNomAncrages()) lu.push_back("rig name " + nom);
+  // The scene reader keeps every name it reads in upper case, and names are
+  // looked up whatever their case; an element whose record names none keeps
+  // its default name, in mixed case, which a save and a read turn to upper
+  // case: the same name.
+  for (const std::string& nom : b.GetListeNomAncrages()) lu.push_back("rig name " + majusculesAscii(nom));
   return lu;
 }
 

@@ -104,14 +104,41 @@ t_vect3 t_patch_coons::melange(LD s, LD t, const t_vect3& G, const t_vect3& D, c
   return r;
 }
 
+t_vect3 t_patch_coons::pointGauche(LD s) const {
+  return pointCourbe(*f_courbe_gauche, f_sDebutGauche + f_coefSGauche * std::pow(s, LD(f_puissanceSGauche)));
+}
+
+t_vect3 t_patch_coons::pointDroite(LD s, float p_puissanceDroite) const {
+  return pointCourbe(*f_courbe_droite, f_sDebutDroite + f_coefSDroite * std::pow(s, LD(p_puissanceDroite)));
+}
+
+t_vect3 t_patch_coons::pointBas(LD t) const { return pointCourbe(*f_courbe_bas, f_tDebutBas + f_coefTBas * t); }
+
+t_vect3 t_patch_coons::pointHaut(LD t) const { return pointCourbe(*f_courbe_haut, f_tDebutHaut + f_coefTHaut * t); }
+
 t_vect3 t_patch_coons::evaluer(LD s, LD t, float p_puissanceDroite) const {
   verifierCourbes();
-  const LD sigmaG = f_sDebutGauche + f_coefSGauche * std::pow(s, LD(f_puissanceSGauche));
-  const LD sigmaD = f_sDebutDroite + f_coefSDroite * std::pow(s, LD(p_puissanceDroite));
-  const LD tauB = f_tDebutBas + f_coefTBas * t;
-  const LD tauH = f_tDebutHaut + f_coefTHaut * t;
-  return melange(s, t, pointCourbe(*f_courbe_gauche, sigmaG), pointCourbe(*f_courbe_droite, sigmaD),
-                 pointCourbe(*f_courbe_bas, tauB), pointCourbe(*f_courbe_haut, tauH));
+  return melange(s, t, pointGauche(s), pointDroite(s, p_puissanceDroite), pointBas(t), pointHaut(t));
+}
+
+std::vector<t_vect3> t_patch_coons::grille(int p_nS, int p_nT) const {
+  verifierCourbes();
+  std::vector<LD> ts(static_cast<std::size_t>(p_nT));
+  std::vector<t_vect3> bas(ts.size()), haut(ts.size());
+  for (std::size_t j = 0; j < ts.size(); ++j) {
+    ts[j] = static_cast<LD>(j) / (p_nT - 1);
+    bas[j] = pointBas(ts[j]);
+    haut[j] = pointHaut(ts[j]);
+  }
+  std::vector<t_vect3> points;
+  points.reserve(static_cast<std::size_t>(p_nS) * ts.size());
+  for (int i = 0; i < p_nS; ++i) {
+    const LD s = static_cast<LD>(i) / (p_nS - 1);
+    const t_vect3 G = pointGauche(s);
+    const t_vect3 D = pointDroite(s, f_puissanceSDroite);
+    for (std::size_t j = 0; j < ts.size(); ++j) points.push_back(melange(s, ts[j], G, D, bas[j], haut[j]));
+  }
+  return points;
 }
 
 t_vect3 t_patch_coons::Surface(LD s, LD t) const { return evaluer(s, t, f_puissanceSDroite); }

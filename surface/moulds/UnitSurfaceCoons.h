@@ -40,6 +40,8 @@ class t_patch_coons : public t_patch {
   t_vect3 surfaceSansChangement_t_de_Repere(long double s, long double t) const;
   // Unit normal by one-sided differences of 0.01, turned to z >= 0.
   t_vect3 calculNormale(float p_s, float p_t) const override;
+  // Surface's points, each side curve evaluated once per row or column.
+  std::vector<t_vect3> grille(int p_nS, int p_nT) const override;
 
   t_courbe* courbe_gauche() const { return f_courbe_gauche; }
   t_courbe* courbe_droite() const { return f_courbe_droite; }
@@ -58,6 +60,12 @@ class t_patch_coons : public t_patch {
   void verifierCourbes() const;
   // The patch point, the right side remapped with p_puissanceDroite.
   t_vect3 evaluer(long double s, long double t, float p_puissanceDroite) const;
+  // The side points: left and right at s (the right remapped with
+  // p_puissanceDroite), foot and head at t.
+  t_vect3 pointGauche(long double s) const;
+  t_vect3 pointDroite(long double s, float p_puissanceDroite) const;
+  t_vect3 pointBas(long double t) const;
+  t_vect3 pointHaut(long double t) const;
   // The blend of the four side points at local (s, t).
   t_vect3 melange(long double s, long double t, const t_vect3& G, const t_vect3& D, const t_vect3& B,
                   const t_vect3& H) const;

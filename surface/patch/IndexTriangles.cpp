@@ -20,7 +20,7 @@ constexpr float kMargeAbsolue = 1e-6f;
 }  // namespace
 
 t_indexTriangles::t_indexTriangles(const std::vector<std::unique_ptr<t_patch>>& p_patchs) {
-  std::vector<t_boite> boites;
+  std::vector<t_element> elements;
   for (std::size_t p = 0; p < p_patchs.size(); ++p) {
     const t_patch& patch = *p_patchs[p];
     f_patchs.push_back(&patch);
@@ -45,11 +45,13 @@ t_indexTriangles::t_indexTriangles(const std::vector<std::unique_ptr<t_patch>>& 
         b.min[a] -= marge;
         b.max[a] += marge;
       }
-      boites.push_back(b);
-      f_entrees.push_back({static_cast<int>(p), static_cast<int>(k)});
+      elements.push_back({b, {static_cast<int>(p), static_cast<int>(k)}});
     }
   }
-  if (!f_entrees.empty()) construire(0, static_cast<std::uint32_t>(f_entrees.size()), boites);
+  if (elements.empty()) return;
+  construire(0, static_cast<std::uint32_t>(elements.size()), elements);
+  f_entrees.reserve(elements.size());
+  for (const t_element& e : elements) f_entrees.push_back(e.entree);
 }
 
 bool t_indexTriangles::aJour(const std::vector<std::unique_ptr<t_patch>>& p_patchs) const {
@@ -61,20 +63,22 @@ bool t_indexTriangles::aJour(const std::vector<std::unique_ptr<t_patch>>& p_patc
 }
 
 // The node of entries [p_debut, p_fin), then its children, depth first:
-// the first child follows its parent. Returns the node's index.
+// the first child follows its parent. Returns the node's index. Each node
+// halves its entries in place.
 std::uint32_t t_indexTriangles::construire(std::uint32_t p_debut, std::uint32_t p_fin,
-                                           std::vector<t_boite>& p_boites) {
-  t_boite boite = p_boites[p_debut];
+                                           std::vector<t_element>& p_elements) {
+  t_boite boite = p_elements[p_debut].boite;
   t_boite centres{};
   for (int a = 0; a < 3; ++a) {
     centres.min[a] = std::numeric_limits<float>::max();
     centres.max[a] = std::numeric_limits<float>::lowest();
   }
   for (std::uint32_t i = p_debut; i < p_fin; ++i) {
+    const t_boite& b = p_elements[i].boite;
     for (int a = 0; a < 3; ++a) {
-      boite.min[a] = std::min(boite.min[a], p_boites[i].min[a]);
-      boite.max[a] = std::max(boite.max[a], p_boites[i].max[a]);
-      const float c = p_boites[i].min[a] + p_boites[i].max[a];
+      boite.min[a] = std::min(boite.min[a], b.min[a]);
+      boite.max[a] = std::max(boite.max[a], b.max[a]);
+      const float c = b.min[a] + b.max[a];
       centres.min[a] = std::min(centres.min[a], c);
       centres.max[a] = std::max(centres.max[a], c);
     }
@@ -88,24 +92,15 @@ std::uint32_t t_indexTriangles::construire(std::uint32_t p_debut, std::uint32_t 
   for (int a = 1; a < 3; ++a) {
     if (centres.max[a] - centres.min[a] > centres.max[axe] - centres.min[axe]) axe = a;
   }
-  std::vector<std::uint32_t> ordre(p_fin - p_debut);
-  for (std::uint32_t i = 0; i < ordre.size(); ++i) ordre[i] = p_debut + i;
-  const auto milieu = ordre.begin() + static_cast<std::ptrdiff_t>(ordre.size() / 2);
-  std::nth_element(ordre.begin(), milieu, ordre.end(), [&](std::uint32_t x, std::uint32_t y) {
-    return p_boites[x].min[axe] + p_boites[x].max[axe] < p_boites[y].min[axe] + p_boites[y].max[axe];
-  });
-  std::vector<t_boite> boites(ordre.size());
-  std::vector<t_entree> entrees(ordre.size());
-  for (std::size_t i = 0; i < ordre.size(); ++i) {
-    boites[i] = p_boites[ordre[i]];
-    entrees[i] = f_entrees[ordre[i]];
-  }
-  std::copy(boites.begin(), boites.end(), p_boites.begin() + p_debut);
-  std::copy(entrees.begin(), entrees.end(), f_entrees.begin() + p_debut);
-
-  const std::uint32_t coupe = p_debut + static_cast<std::uint32_t>(ordre.size() / 2);
-  construire(p_debut, coupe, p_boites);
-  const std::uint32_t second = construire(coupe, p_fin, p_boites);
+  const auto debut = p_elements.begin() + static_cast<std::ptrdiff_t>(p_debut);
+  const auto fin = p_elements.begin() + static_cast<std::ptrdiff_t>(p_fin);
+  const std::uint32_t coupe = p_debut + (p_fin - p_debut) / 2;
+  std::nth_element(debut, p_elements.begin() + static_cast<std::ptrdiff_t>(coupe), fin,
+                   [axe](const t_element& x, const t_element& y) {
+                     return x.boite.min[axe] + x.boite.max[axe] < y.boite.min[axe] + y.boite.max[axe];
+                   });
+  construire(p_debut, coupe, p_elements);
+  const std::uint32_t second = construire(coupe, p_fin, p_elements);
   f_noeuds[indice].premier = second;
   f_noeuds[indice].nombre = 0;
   return indice;

@@ -66,7 +66,11 @@ class t_indexTriangles {
       pile[hauteur++] = ici + 1;
     }
   }
-  std::uint32_t construire(std::uint32_t p_debut, std::uint32_t p_fin, std::vector<t_boite>& p_boites);
+  struct t_element {
+    t_boite boite;
+    t_entree entree;
+  };
+  std::uint32_t construire(std::uint32_t p_debut, std::uint32_t p_fin, std::vector<t_element>& p_elements);
 
   std::vector<t_noeud> f_noeuds;
   std::vector<t_entree> f_entrees;

@@ -41,6 +41,17 @@ t_vect3 t_patch::Surface(long double, long double) const { abstraite("Surface");
 t_vect3Dbl t_patch::SurfaceDbl(long double, long double) const { abstraite("SurfaceDbl"); }
 t_vect3 t_patch::calculNormale(float, float) const { abstraite("calculNormale"); }
 
+std::vector<t_vect3> t_patch::grille(int p_nS, int p_nT) const {
+  std::vector<t_vect3> points;
+  points.reserve(static_cast<std::size_t>(p_nS) * static_cast<std::size_t>(p_nT));
+  for (int i = 0; i < p_nS; ++i) {
+    for (int j = 0; j < p_nT; ++j) {
+      points.push_back(Surface(static_cast<long double>(i) / (p_nS - 1), static_cast<long double>(j) / (p_nT - 1)));
+    }
+  }
+  return points;
+}
+
 const t_polygone_3d& t_patch::CoinsContour() {
   if (!f_CoinsContour_is_ok) {
     f_CoinsContour = std::make_unique<t_polygone_3d>();
@@ -114,12 +125,9 @@ void t_patch::genererMaillageVariante(int nS, int nT, const t_info_recouvrement_
   auto at = [&](int r, int c) -> V3& { return g[static_cast<std::size_t>(r * C + c)]; };
   auto V = [&](int i, int j) -> V3& { return at(r0 + i, c0 + j); };
 
+  const std::vector<t_vect3> points = grille(nS, nT);
   for (int i = 0; i < nS; ++i) {
-    for (int j = 0; j < nT; ++j) {
-      const long double s = static_cast<long double>(i) / (nS - 1);
-      const long double t = static_cast<long double>(j) / (nT - 1);
-      V(i, j) = vd::d3(Surface(s, t));
-    }
+    for (int j = 0; j < nT; ++j) V(i, j) = vd::d3(points[static_cast<std::size_t>(i * nT + j)]);
   }
 
   if (B) {

@@ -82,6 +82,10 @@ class t_patch {
   virtual t_vect3 Surface(long double s, long double t) const;
   virtual t_vect3Dbl SurfaceDbl(long double s, long double t) const;
   virtual t_vect3 calculNormale(float p_s, float p_t) const;
+  // Surface(i / (p_nS - 1), j / (p_nT - 1)) for every row i and column j,
+  // row after row (both counts at least 2). A patch whose sides depend on
+  // s or t alone gives the same points with each side worked out once.
+  virtual std::vector<t_vect3> grille(int p_nS, int p_nT) const;
 
   // ---- Identity and display sampling.
   int id() const { return f_id; }

@@ -281,6 +281,35 @@ TEST(t_surface_trov, EveryRebuildDropsTheSearchCache) {
   EXPECT_EQ(s.currentTriangle(), nullptr);
 }
 
+// The triangle index the surface keeps for its searches follows its mesh:
+// the patches meshed again in place (finer, and 5 higher), or made anew.
+// Near the new mesh and 5 from the old, the nearest triangle gives the
+// normal; an index of the old mesh would find none within the threshold,
+// and the line along x, lying in the new plane, meets nothing.
+TEST(t_surface_trov, TheKeptTriangleIndexFollowsTheMesh) {
+  for (const bool enPlace : {true, false}) {
+    double hauteur = 0;
+    SurfaceEssai s([&hauteur](double S, double T) { return D3{T, S, hauteur}; }, 2, 2, 3, 3);
+    EXPECT_NEAR(std::abs(s.CalculNormaleLocaleApprox({0.4f, 0.6f, 0}).z), 1, 1e-6) << enPlace;
+    const t_vect3 P{0.4f, 0.6f, 5};
+    ASSERT_EQ(s.CalculNormaleLocaleApprox(P), (t_vect3{1, 0, 0})) << enPlace;
+    hauteur = 5;
+    if (enPlace) {
+      for (int i = 0; i < s.nbPatchs(); ++i) {
+        s.GetPatch(i).genererMaillage(6, 6, kSansMarge, kSansMarge, kSansMarge, kSansMarge, false, {});
+      }
+      s.resetCurrentTriangle();
+    } else {
+      s.toutInvalider();
+    }
+    const t_vect3 n = s.CalculNormaleLocaleApprox(P);
+    EXPECT_NEAR(std::abs(n.z), 1, 1e-6) << enPlace;
+    ASSERT_NE(s.currentTriangle(), nullptr) << enPlace;
+    EXPECT_EQ(s.currentTriangle()->vertex[0]->z, 5.0f) << enPlace;
+    EXPECT_EQ(s.constructions, enPlace ? 1 : 2);
+  }
+}
+
 TEST(t_surface_trov, SupportLineMovedSidewaysOnTheSurface) {
   SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
   s.construireSurface();

@@ -143,6 +143,35 @@ TEST(t_patch_coons, PowerLawTurnsTheParameterIntoArcLength) {
   expectNear(p.patch.SurfaceDbl(0.25, 0), p.patch.Surface(0.25, 0), 1e-5f);
 }
 
+// The mesh grid works each side out once per row or column: the same
+// points as Surface, to the bit, with both sides remapped by their own
+// powers over part of their curves; a patch without its curves is refused.
+TEST(t_patch_coons, TheGridIsSurfaceAtEachGridPoint) {
+  PatchQuatreCotes p;
+  p.gauche = std::make_unique<CourbeFn>([](float u) { return t_vect3{0, 4 * u * u, 0.1f * u}; });
+  p.droite = std::make_unique<CourbeFn>([](float u) { return t_vect3{1 + 0.2f * u, 4 * std::sqrt(u), 0}; });
+  p.bas = arc(2.0, 0.7, 0);
+  p.haut = std::make_unique<CourbeFn>([](float u) { return t_vect3{u, 4, 0.3f * u * (1 - u)}; });
+  p.patch.setCourbes(p.gauche.get(), p.droite.get(), p.bas.get(), p.haut.get());
+  p.patch.setBorne(0.1f, 0.8f, 0.2f, 0.9f, 0.05f, 0.95f, 0.1f, 1.0f);
+  ASSERT_NE(p.patch.puissanceSGauche(), p.patch.puissanceSDroite());
+  for (const auto& [nS, nT] : std::vector<std::pair<int, int>>{{2, 2}, {15, 15}, {7, 3}}) {
+    const std::vector<t_vect3> g = p.patch.grille(nS, nT);
+    ASSERT_EQ(g.size(), static_cast<std::size_t>(nS * nT));
+    for (int i = 0; i < nS; ++i) {
+      for (int j = 0; j < nT; ++j) {
+        const t_vect3 attendu =
+            p.patch.Surface(static_cast<long double>(i) / (nS - 1), static_cast<long double>(j) / (nT - 1));
+        const t_vect3& P = g[static_cast<std::size_t>(i * nT + j)];
+        EXPECT_TRUE(P.x == attendu.x && P.y == attendu.y && P.z == attendu.z)
+            << nS << "x" << nT << " " << i << " " << j;
+      }
+    }
+  }
+  t_patch_coons vide(1);
+  EXPECT_THROW(vide.grille(3, 3), std::logic_error);
+}
+
 TEST(t_patch_coons, DegenerateSidesKeepTheLinearRemap) {
   const std::vector<std::function<t_vect3(float)>> cotes = {
       [](float) { return t_vect3{0, 0, 0}; },                          // no length
