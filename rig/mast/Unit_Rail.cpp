@@ -62,7 +62,8 @@ bool t_pRail::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
       lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
         t_param_ancrage_induit p;
         p.nom = majusculesAscii(trimmer(extraireJeton(groupe)));
-        p.modeAncrageInduit = static_cast<std::int32_t>(reelFini(groupe));
+        // A mode written as a real beyond the integers cannot be converted as it stands.
+        p.modeAncrageInduit = static_cast<std::int32_t>(std::clamp(reelFini(groupe), -2e9f, 2e9f));
         const float nb = reelFini(groupe);
         p.nb = nb <= -2e9f ? 0
                            : static_cast<std::int32_t>(compteBorneDES(

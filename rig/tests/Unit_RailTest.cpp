@@ -114,6 +114,14 @@ TEST(Unit_Rail, BlockReadsBackAndWritesNothingWithoutRecords) {
   ASSERT_EQ(nonFini.listeParamsAncragesInduits.Count(), 1);
   attendPoint(nonFini.listeParamsAncragesInduits.lire_param(0).PtRail1, {});
   attendPoint(nonFini.listeParamsAncragesInduits.lire_param(0).PtRail2, {});
+  // A mode beyond the integers is held at the largest the record writes.
+  for (const auto& [texte, mode] : {std::pair{"1e30", 2000000000}, std::pair{"-1e30", -2000000000}}) {
+    t_pRail r;
+    std::string l = std::string("ancragesinduits=(N,") + texte + ",2,0,0,0,1,0,0)";
+    r.LireParamValueFromLigneFichierDES(t_parametre::pa_ancragesinduits, l, suite);
+    ASSERT_EQ(r.listeParamsAncragesInduits.Count(), 1);
+    EXPECT_EQ(r.listeParamsAncragesInduits.lire_param(0).modeAncrageInduit, mode);
+  }
   // A count from text is bounded.
   auto grand = rail({droit("G", 1, 2000000000)});
   EXPECT_EQ(grand->get_NomAncragesInduits().size(), static_cast<std::size_t>(kMaxAncragesRail) + 1);
