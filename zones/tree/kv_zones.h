@@ -1358,7 +1358,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // normal, -1 without a hit.
   const std::vector<std::vector<float>>& tabDistancesPanelsMould() const { return f_tabDistancesPanelsMould; }
 
-  // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
+  // ---- Zone tree record and material groups (kv_zonesFlux.cpp; the reader
+  // in zones/rebuild/kv_zonesLecture.cpp)
   // Reads one node record, its branches and layers, into a new node made
   // like this one; this node takes the content only once the whole record
   // was read (layers on p_arbreParentPourAjoutLayers when given). Branches
@@ -1389,12 +1390,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                bool p_InternalPatches);
 
  private:
-  // Zone tree record (kv_zonesFlux.cpp).
-  using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
-  void lireNoeud(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version,
-                 t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
-                 int p_profondeur);
-  void Lire_Stream_ContenuZone(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version);
+  // Zone tree record (kv_zonesFlux.cpp). Its reader's steps replay the
+  // scripts and cut zones: they stand in zones/rebuild/, which alone defines
+  // this class.
+  friend class t_lectureArbreZones;
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
