@@ -393,7 +393,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // seam likewise, then the zone is cut again by it; with MR_ALL every layer
   // takes this zone's outline and is rebuilt the same way. Without a mesher
   // seam to place, "Be careful, can not create mesh seam (Err code:MSE_Z"
-  // and the identifier are shown and the rebuild goes on.
+  // and the identifier are shown and the rebuild goes on. It replays the
+  // layout's scripts and is defined in zones/rebuild/: the rooms below call
+  // it through the zone node port only.
   void reconstruireZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
                         t_mode_reconstruction p_ModeReconstruction, const t_couture* p_elementModifie) override;
 
@@ -1438,12 +1440,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // list marked stale in every plan.
   std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
   void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
-  // Cut, merge and rebuild (kv_zonesCoupe.cpp).
+  // Cut, merge and the rebuild's outline steps (kv_zonesCoupe.cpp). The
+  // rebuild's content step replays the scripts: it stands in zones/rebuild/,
+  // which alone defines this class.
+  friend class t_reconstructionZone;
   void couper(float p_recou);
   void poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_contourFille p_contour);
   void reinitialiserContourLayer();
-  void reconstruireContenuZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
-                               const t_couture* p_elementModifie);
   void copierContourZone(t_arbre_zones& p_layer) const;
   // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
   void calculer_contour_zone_refendue();
