@@ -478,7 +478,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                           bool p_adapteOrientationPourEviterIntersection,
                                           bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
 
-  // ---- Cutting reference of a script block (zones/layout/kv_zonesReference.cpp)
+  // ---- Cutting reference of a script block (zones/reference/kv_zonesReference.cpp)
   // Sets p_reference for the next seam of p_BlocScript: its point, its line
   // (two points, or the outline stretch of a patch block) and its unit
   // direction into the part of the zone left to divide, taken from the
@@ -1271,7 +1271,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // ---- Zone node: outline, mould and plan
   t_contour_zone& contour_Non_Flat_zone() override { return *f_contour_zone; }
   // The zone's own outline, or for a split zone its flat outline (built
-  // on first use, dropped by invalidation).
+  // on first use, dropped by invalidation). Defined with the split outline
+  // in zones/mesh/: the rooms below call it through the zone node port.
   t_contour_zone& Getcontour() override;
   t_vect3 Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) override;
@@ -1393,8 +1394,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
 
  private:
   // Zone tree record (kv_zonesFlux.cpp). Its reader's steps replay the
-  // scripts and cut zones: they stand in zones/rebuild/, which alone defines
-  // this class.
+  // scripts and cut zones: they are the friend below, defined only in
+  // zones/rebuild/kv_zonesLecture.cpp.
   friend class t_lectureArbreZones;
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
@@ -1441,15 +1442,16 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
   void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
   // Cut, merge and the rebuild's outline steps (kv_zonesCoupe.cpp). The
-  // rebuild's content step replays the scripts: it stands in zones/rebuild/,
-  // which alone defines this class.
+  // rebuild's content step replays the scripts: it is the friend below,
+  // defined only in zones/rebuild/kv_zonesReconstruction.cpp.
   friend class t_reconstructionZone;
   void couper(float p_recou);
   void poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_contourFille p_contour);
   void reinitialiserContourLayer();
   void copierContourZone(t_arbre_zones& p_layer) const;
-  // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
-  void calculer_contour_zone_refendue();
+  // The split zone's flat outline develops the zone: it is the friend
+  // below, defined only in zones/mesh/kv_zonesRefendue.cpp.
+  friend class t_zoneRefendue;
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
