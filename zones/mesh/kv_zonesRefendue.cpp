@@ -281,22 +281,35 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::CalculerPanneauZoneRefendue(bool p_A
                                  nullptr, p_AddElementsInternes, nullptr, kSeuilAngleExtremitesCoutures, false);
 }
 
-void t_arbre_zones::calculer_contour_zone_refendue() {
-  f_contour_zone_refendue.reset();
+// The split outline's computation over the node's private parts; only
+// this file sees it.
+class t_zoneRefendue {
+ public:
+  static void calculer_contour_zone_refendue(t_arbre_zones& z);
+};
+
+t_contour_zone& t_arbre_zones::Getcontour() {
+  if (!f_ZoneRefendue) return *f_contour_zone;
+  if (!f_contour_zone_refendue) t_zoneRefendue::calculer_contour_zone_refendue(*this);
+  return *f_contour_zone_refendue;
+}
+
+void t_zoneRefendue::calculer_contour_zone_refendue(t_arbre_zones& z) {
+  z.f_contour_zone_refendue.reset();
   // Without a sail there is no mould to develop.
-  std::unique_ptr<t_ImageBase> panneau = voile() != nullptr ? CalculerPanneauZoneRefendue(false) : nullptr;
+  std::unique_ptr<t_ImageBase> panneau = z.voile() != nullptr ? z.CalculerPanneauZoneRefendue(false) : nullptr;
   if (!panneau) {
-    f_contour_zone_refendue = std::make_unique<t_contour_zone>(*f_contour_zone);
+    z.f_contour_zone_refendue = std::make_unique<t_contour_zone>(*z.f_contour_zone);
     return;
   }
   t_ImageBase_canvas courbes(*panneau);
   courbes.LireFromTypePoint();
   courbes.RotationAngleRefOrigine(panneau->angle_RepVoile());
   courbes.Translation(-panneau->origine_RepVoile().x, -panneau->origine_RepVoile().y);
-  const t_polygone_2d& Z = f_contour_zone->Getpolygone_projete();
+  const t_polygone_2d& Z = z.f_contour_zone->Getpolygone_projete();
   t_polygone_2d F = courbes.contour() != nullptr ? contourSansDoublons(courbes.contour()->Polygone()) : t_polygone_2d{};
   if (F.Count() < 4 || Z.Count() < 4) {
-    f_contour_zone_refendue = std::make_unique<t_contour_zone>(*f_contour_zone);
+    z.f_contour_zone_refendue = std::make_unique<t_contour_zone>(*z.f_contour_zone);
     return;
   }
   if (F.SensRotationIsTrigo() != Z.SensRotationIsTrigo()) F = inverse(F);
@@ -307,7 +320,7 @@ void t_arbre_zones::calculer_contour_zone_refendue() {
   // Corners matched first on the zone's own outline, then on the flat one.
   const t_cadre cadre = F.cadre();
   const float diagonale2 = cadre.hauteur * cadre.hauteur + cadre.largeur * cadre.largeur;
-  const t_polygone_2d& coinsZ = f_contour_zone->Getcoins_projete();
+  const t_polygone_2d& coinsZ = z.f_contour_zone->Getcoins_projete();
   std::vector<int> indices;
   for (int k = 0; k + 1 < coinsZ.Count(); ++k) {
     const t_signature sc = signatureAngulaire(coinsZ, k, 0.0f, 0.0f);
@@ -335,5 +348,5 @@ void t_arbre_zones::calculer_contour_zone_refendue() {
 
   deplacer(G, {-decalage.x, -decalage.y});
   deplacer(coins, {-decalage.x, -decalage.y});
-  f_contour_zone_refendue = std::make_unique<t_contour_zone>(en3d(coins), en3d(G), indicesCoins);
+  z.f_contour_zone_refendue = std::make_unique<t_contour_zone>(en3d(coins), en3d(G), indicesCoins);
 }

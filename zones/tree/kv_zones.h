@@ -393,7 +393,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // seam likewise, then the zone is cut again by it; with MR_ALL every layer
   // takes this zone's outline and is rebuilt the same way. Without a mesher
   // seam to place, "Be careful, can not create mesh seam (Err code:MSE_Z"
-  // and the identifier are shown and the rebuild goes on.
+  // and the identifier are shown and the rebuild goes on. It replays the
+  // layout's scripts and is defined in zones/rebuild/: the rooms below call
+  // it through the zone node port only.
   void reconstruireZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
                         t_mode_reconstruction p_ModeReconstruction, const t_couture* p_elementModifie) override;
 
@@ -476,7 +478,7 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                           bool p_adapteOrientationPourEviterIntersection,
                                           bool p_coutureReferenceSymAxis, int p_precision_polygone_specifique);
 
-  // ---- Cutting reference of a script block (zones/layout/kv_zonesReference.cpp)
+  // ---- Cutting reference of a script block (zones/reference/kv_zonesReference.cpp)
   // Sets p_reference for the next seam of p_BlocScript: its point, its line
   // (two points, or the outline stretch of a patch block) and its unit
   // direction into the part of the zone left to divide, taken from the
@@ -1269,7 +1271,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // ---- Zone node: outline, mould and plan
   t_contour_zone& contour_Non_Flat_zone() override { return *f_contour_zone; }
   // The zone's own outline, or for a split zone its flat outline (built
-  // on first use, dropped by invalidation).
+  // on first use, dropped by invalidation). Defined with the split outline
+  // in zones/mesh/: the rooms below call it through the zone node port.
   t_contour_zone& Getcontour() override;
   t_vect3 Point3d_To_Surface(const t_vect3& p_Point, bool& p_out, ptr_triangleSurface& p_triangle) override;
   t_vect3 CalculNormaleLocaleApprox(const t_vect3& p_pointProcheSurface) override;
@@ -1358,7 +1361,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // normal, -1 without a hit.
   const std::vector<std::vector<float>>& tabDistancesPanelsMould() const { return f_tabDistancesPanelsMould; }
 
-  // ---- Zone tree record and material groups (kv_zonesFlux.cpp)
+  // ---- Zone tree record and material groups (kv_zonesFlux.cpp; the reader
+  // in zones/rebuild/kv_zonesLecture.cpp)
   // Reads one node record, its branches and layers, into a new node made
   // like this one; this node takes the content only once the whole record
   // was read (layers on p_arbreParentPourAjoutLayers when given). Branches
@@ -1389,12 +1393,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                bool p_InternalPatches);
 
  private:
-  // Zone tree record (kv_zonesFlux.cpp).
-  using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
-  void lireNoeud(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version,
-                 t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
-                 int p_profondeur);
-  void Lire_Stream_ContenuZone(t_lecteurArbre& p_lecteur, std::istream& p_stream, const t_chaine8& p_version);
+  // Zone tree record (kv_zonesFlux.cpp). Its reader's steps replay the
+  // scripts and cut zones: they are the friend below, defined only in
+  // zones/rebuild/kv_zonesLecture.cpp.
+  friend class t_lectureArbreZones;
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
@@ -1439,15 +1441,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // list marked stale in every plan.
   std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
   void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
-  // Cut, merge and rebuild (kv_zonesCoupe.cpp).
+  // Cut, merge and the rebuild's outline steps (kv_zonesCoupe.cpp). The
+  // rebuild's content step replays the scripts: it is the friend below,
+  // defined only in zones/rebuild/kv_zonesReconstruction.cpp.
+  friend class t_reconstructionZone;
   void couper(float p_recou);
   void poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_contourFille p_contour);
   void reinitialiserContourLayer();
-  void reconstruireContenuZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
-                               const t_couture* p_elementModifie);
   void copierContourZone(t_arbre_zones& p_layer) const;
-  // The split zone's flat outline (zones/mesh/kv_zonesRefendue.cpp).
-  void calculer_contour_zone_refendue();
+  // The split zone's flat outline develops the zone: it is the friend
+  // below, defined only in zones/mesh/kv_zonesRefendue.cpp.
+  friend class t_zoneRefendue;
   bool gerePanneaux() const;
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();

@@ -1,5 +1,6 @@
-// Cutting a zone by its zone seam, merging its branches, and rebuilding a
-// zone after a change.
+// Cutting a zone by its zone seam, merging its branches, and the steps of a
+// zone's rebuild over its outline (the rebuild itself replays the scripts
+// and stands in zones/rebuild/).
 #include "zones/tree/kv_zones.h"
 
 
@@ -41,6 +42,7 @@ void t_arbre_zones::couper(float p_recou) {
   t_zoneRecou reference = zoneRecou();
   completerContourEnfant(*f_brancheA->f_contour_zone, Z, reference, p_recou / 2.0f);
   completerContourEnfant(*f_brancheB->f_contour_zone, Z, reference, p_recou / 2.0f);
+  // The branches are rebuilt through the zone node port (zones/rebuild/).
   for (t_arbre_zones* branche : {f_brancheA.get(), f_brancheB.get()}) {
     branche->invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
     branche->reconstruireZone(t_type_invalidation::INVALIDE_ALL, false, t_mode_reconstruction::MR_ALL, nullptr);
@@ -75,27 +77,7 @@ void t_arbre_zones::Coller_Zones() {
 }
 
 // ---------------------------------------------------------------------------
-// Rebuild
-
-void t_arbre_zones::reconstruireZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
-                                     t_mode_reconstruction p_ModeReconstruction, const t_couture* p_elementModifie) {
-  reinitialiserContourLayer();
-  reconstruireContenuZone(p_typeInvalidation, p_IsZoneModified, p_elementModifie);
-  if (f_couture_fille && p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) {
-    if (p_IsZoneModified) {
-      f_couture_fille->reconstruire(Getcontour());
-    } else {
-      f_couture_fille->reconstruireSelonContraintes(Getcontour());
-    }
-    couper(f_couture_fille->Getrecouvrement());
-  }
-  if (p_ModeReconstruction != t_mode_reconstruction::MR_ALL) return;
-  for (int k = 0; k < f_layers.Count(); ++k) {
-    t_arbre_zones& layer = f_layers.GetArbre(k);
-    copierContourZone(layer);
-    layer.reconstruireZone(p_typeInvalidation, p_IsZoneModified, t_mode_reconstruction::MR_ALL, nullptr);
-  }
-}
+// Outline steps of the rebuild
 
 void t_arbre_zones::reinitialiserContourLayer() {
   if (f_parent == nullptr || estRacine() || GetTopLayerReference() != this) return;
@@ -112,43 +94,6 @@ void t_arbre_zones::reinitialiserContourLayer() {
   c.Setcoins(coins);
   c.SetcoinsAvecRecou(coins);
   invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
-}
-
-void t_arbre_zones::reconstruireContenuZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
-                                            [[maybe_unused]] const t_couture* p_elementModifie) {
-  if (!f_couture_mailleur) creerCoutureMailleurDefaut();
-  if (f_ListeScriptStringSail.Count() > 0) {
-    // The string-sail scripts lay their seams again below.
-    while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
-  }
-  const auto placer = [p_IsZoneModified](t_liste_coutures& p_liste, t_contour_zone& p_contour) {
-    if (p_IsZoneModified) {
-      p_liste.reconstruire(p_contour);
-    } else {
-      p_liste.reconstruireSelonContraintes(p_contour);
-    }
-  };
-  if (p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) {
-    const bool aPlacer = !p_IsZoneModified || Type_Plan() < kPlanKosmetik;
-    if (aPlacer && !f_couture_mailleur) {
-      signalerEchec("Be careful, can not create mesh seam (Err code:MSE_Z" + f_identificateur + ")");
-    } else if (aPlacer && p_IsZoneModified) {
-      f_couture_mailleur->reconstruire(*f_contour_zone);
-    } else if (aPlacer) {
-      f_couture_mailleur->reconstruireSelonContraintes(*f_contour_zone);
-    }
-    if (f_scriptDecoupe.Count() == 0) {
-      placer(f_coutures, Getcontour());
-    } else {
-      Script_reconstruire_selon_script(true);
-    }
-  }
-  placer(f_patchesInternes, Getcontour());
-  f_coutures3DL.reconstruire(Getcontour());
-  if (f_coutures3DL.Count() > 0) OLD_reconstruire_3DL();
-  placer(f_courbesStringSail, Getcontour());
-  if (f_ListeScriptStringSail.Count() > 0) Reconstruire_StringSail();
-  if (f_scriptSlidersActifs) Script_reconstruire_Sliders();
 }
 
 void t_arbre_zones::copierContourZone(t_arbre_zones& p_layer) const {

@@ -1,96 +1,26 @@
 // The zone tree record: a node with its content, zone seam, branches and
-// layers, read and written for a date tag.
+// layers, written for a date tag; what its reader (zones/rebuild/) needs of
+// the node.
 #include "zones/tree/kv_zones.h"
 
 #include "platform/files/TextCase.h"
-#include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "surface/blocks/kv_fourreauFlux.h"
-#include "zones/tree/kv_parcoursArbre.h"
+#include "zones/tree/kv_zonesFluxDates.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <sstream>
 #include <utility>
 
 namespace {
 
 using namespace fourreau_flux;
-using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
+using namespace flux_arbre_zones;
 
-// Gates of the node record.
-constexpr std::string_view kDateAlias = "02052004";
-constexpr std::string_view kDateReserve = "170799";
-constexpr std::string_view kDateOurlets = "30112005";
-constexpr std::string_view kDateMarquesOurlets = "26042011";
-constexpr std::string_view kDateLongueurMinOurlets = "22032010";
-constexpr std::string_view kDateTaillesBords = "26072007";
-constexpr std::string_view kDateSansLaizes = "01052005";
-constexpr std::string_view kDateRefendue = "29042008";
-constexpr std::string_view kDateNegatifs = "13082008";
-constexpr std::string_view kDateInverserNumeros = "08062009";
-constexpr std::string_view kDateAjustement = "31052006";
-constexpr std::string_view kDatePrecisionMaillage = "05062007";
-constexpr std::string_view kDateContenuNoeudCoupe = "09012003";
-constexpr std::string_view kDateTagsClasse = "03022003";
-constexpr std::string_view kDateLayers = "14042003";
-// Gates of the content record.
-constexpr std::string_view kDateSliders = "21062006";
-constexpr std::string_view kDateContenu = "29122002";
-constexpr std::string_view kDateMethodeMailleur = "24032003";
-constexpr std::string_view kDateDelimitation = "18032003";
-constexpr std::string_view kDatePointReference = "06052012";
-constexpr std::string_view kDateModifsContour = "07012003";
-constexpr std::string_view kDate3DL = "23022003";
-constexpr std::string_view kDateStringSail = "16052004";
-constexpr std::string_view kDateTagsStringSail = "08122005";
-constexpr std::string_view kDatePatches = "18032003";
-constexpr std::string_view kDateNbInfosPatch = "26062003";
 // Records written on or before this date would not read back (their
 // readers take fields written for later versions): seams up to 25/06/2006,
 // and the string-sail script list every node holds up to this date.
 constexpr std::string_view kDateEcrivable = kDateStringSailDenier;
-
-// A node record holds at least the reserved bytes, overlap, orientation and
-// the zone-seam flag.
-constexpr std::int64_t kTailleNoeudMin = 12 + 4 + 4 + 1;
-// Branches and layers nest no deeper than this: a real tree is cut a few
-// dozen times at most, and a damaged count must not exhaust the stack.
-constexpr int kProfondeurMax = 200;
-constexpr int kTagGeodesique = 1;
-
-bool present(std::string_view p_date, const t_chaine8& p_version) {
-  return lecture_bloc::present<ErreurFluxArbreZones>(p_date, p_version, "zone tree");
-}
-
-// A sub-record's refusal, at the byte of the tree record where it started.
-template <class E>
-[[noreturn]] void refuserSous(const t_lecteurArbre& l, const E& e) {
-  l.refuser(e.what());
-}
-
-template <class Lire>
-auto sousEnregistrement(t_lecteurArbre& l, Lire&& p_lire) {
-  try {
-    return p_lire();
-  } catch (const ErreurFluxArbreZones&) {
-    throw;
-  } catch (const std::exception& e) {
-    refuserSous(l, e);
-  }
-}
-
-std::unique_ptr<t_couture> lireCouture(t_lecteurArbre& l, t_arbre_zones& p_zone, std::istream& p_stream,
-                                       const t_chaine8& v, int p_tag, bool p_nonFlat, bool p_etendu,
-                                       int p_precision, int* p_code = nullptr) {
-  t_lectureCouture r = p_tag == kTagGeodesique
-                           ? t_couture_Geo::loadfromStream(&p_zone, p_stream, v, p_nonFlat, p_etendu, p_precision)
-                           : t_couture::loadfromStream(&p_zone, p_stream, v, p_nonFlat, p_etendu, p_precision);
-  if (!r.ok || !r.couture) l.refuser("seam record refused: " + r.description);
-  if (p_code != nullptr) *p_code = r.ErrorCode;
-  return std::move(r.couture);
-}
 
 int tagClasse(const t_couture& c) { return dynamic_cast<const t_couture_Geo*>(&c) != nullptr ? kTagGeodesique : 0; }
 
@@ -254,44 +184,8 @@ void t_arbre_zones::ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine
 }
 
 // ---------------------------------------------------------------------------
-// Reading
-
-void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
-                                t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) {
-  t_arbre_zones* pourLayers = arbreZones(p_arbreParentPourAjoutLayers);
-  if (p_arbreParentPourAjoutLayers != nullptr && pourLayers == nullptr) {
-    throw std::invalid_argument("Layers are added to zone tree nodes only");
-  }
-  (void)present(kDateAlias, p_version);  // a tag that is not a date is refused before anything
-  // The record is read into a node made like this one; this node takes its
-  // content only once the whole record was read.
-  std::unique_ptr<t_arbre_zones> neuf = nouveauNoeudComme();
-  std::vector<std::unique_ptr<t_arbre_zones>> layersAilleurs;
-  // A plan's whole tree read: its zones find the passes read so far in it.
-  if (estRacine() && (pourLayers == nullptr || pourLayers == this)) neuf->f_racineEnLecture = neuf.get();
-  lecture_bloc::t_lecteur<ErreurFluxArbreZones> l(p_stream, "zone tree record");
-  try {
-    neuf->lireNoeud(l, p_stream, p_version, pourLayers == this ? nullptr : pourLayers,
-                    pourLayers == this ? nullptr : &layersAilleurs, 0);
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
-  const bool negatifs = f_useOutlineWithNegatives;
-  prendreContenu(*neuf);
-  parcourirArbre(*this, [](t_arbre_zones& z) { z.f_racineEnLecture = nullptr; });
-  if (pourLayers != nullptr && pourLayers != this) {
-    for (auto& layer : layersAilleurs) {
-      layer->f_LayerReference = pourLayers;
-      pourLayers->f_layers.ajouter(std::move(layer));
-    }
-    pourLayers->MAJIdentificateurs();
-  } else {
-    MAJIdentificateurs();
-  }
-  if (negatifs != f_useOutlineWithNegatives) reinitialiserContourLayer();
-  if (estRacine()) AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
-}
+// Reading: the node the record is read into, taken over once whole, and the
+// settings read merged with those the rebuild made.
 
 std::unique_ptr<t_arbre_zones> t_arbre_zones::nouveauNoeudComme() const {
   const t_contour_zone& c = *f_contour_zone;
@@ -369,208 +263,6 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
     }
   }
   invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
-}
-
-void t_arbre_zones::lireNoeud(t_lecteurArbre& l, std::istream& p_stream, const t_chaine8& v,
-                              t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
-                              int p_profondeur) {
-  if (p_profondeur > kProfondeurMax) {
-    l.refuser("the tree nests deeper than " + std::to_string(kProfondeurMax) + " levels");
-  }
-  invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
-  t_reglagesZone& r = f_reglages;
-  if (present(kDateAlias, v)) r.f_alias_utilisateur = l.chaine255("the user's alias");
-  if (present(kDateReserve, v)) l.sauter(12, "the reserved bytes");
-  if (present(kDateOurlets, v)) {
-    for (float* h : {&r.f_LeechHemming, &r.f_HeadHemming, &r.f_LuffHemming, &r.f_FootHemming}) {
-      *h = l.reel("the hemmings");
-    }
-  }
-  if (present(kDateMarquesOurlets, v)) {
-    for (bool* m : {&r.f_MarkLeechHemming, &r.f_MarkHeadHemming, &r.f_MarkLuffHemming, &r.f_MarkFootHemming}) {
-      *m = l.booleen("the hemming marks");
-    }
-  }
-  if (present(kDateLongueurMinOurlets, v)) {
-    r.f_HemmingsMinimumPanelEdgeLength = l.reel("the hemmings' minimum edge length");
-    r.f_HemmingsMinimumPanelEdgeLengthUnit = l.entier("the hemmings' length unit");
-  }
-  if (present(kDateTaillesBords, v)) {
-    for (float* t : {&r.f_LeechEdgeDrawingSize, &r.f_HeadEdgeDrawingSize, &r.f_LuffEdgeDrawingSize,
-                     &r.f_FootEdgeDrawingSize}) {
-      *t = l.reel("the edge drawing sizes");
-    }
-  }
-  f_contour_zone->Setrecou_zone(l.reel("the zone overlap"));
-  r.f_orientation = l.reel("the orientation");
-  if (present(kDateSansLaizes, v)) f_RemoveBroadseams = l.booleen("the broadseam removal flag");
-  if (present(kDateRefendue, v)) f_ZoneRefendue = l.booleen("the split-zone flag");
-  if (present(kDateNegatifs, v)) SetuseOutlineWithNegatives(l.booleen("the outline-with-negatives flag"));
-  if (present(kDateInverserNumeros, v)) r.f_InvertNumberPos = l.booleen("the number position flag");
-  if (present(kDateAjustement, v)) {
-    r.f_adjustSeamEnd = l.booleen("the seam-end adjustment flag");
-    r.f_adjustSeamStart = l.booleen("the seam-start adjustment flag");
-    r.f_SeamAdjustementThreshold = l.reel("the seam adjustment threshold");
-  }
-  r.f_facteur_precision_maillage = present(kDatePrecisionMaillage, v) ? l.reel("the mesh precision factor") : 1.0f;
-  // A stored factor must not ask for an unbounded mesh.
-  if (!facteurPrecisionMaillageValide(r.f_facteur_precision_maillage)) {
-    l.refuserChamp("the mesh precision factor " + std::to_string(r.f_facteur_precision_maillage) +
-                   " is not a finite number of at most 100");
-  }
-  if (present(kDateOutilsDPI, v)) sousEnregistrement(l, [&] { f_listeDPITools.LoadFromStream(p_stream, v); });
-
-  if (l.booleen("the zone-seam flag")) {
-    if (present(kDateContenuNoeudCoupe, v)) Lire_Stream_ContenuZone(l, p_stream, v);
-    const int tag = present(kDateTagsClasse, v) ? l.entier("the zone seam's class tag") : 0;
-    int code = 0;
-    auto couture = lireCouture(l, *this, p_stream, v, tag, false, false, 0, &code);
-    if (code != 0) {
-      dialogs().showMessage(
-          "The constraints used in your layout are may be incompatible with the size of the sail.\r\n"
-          "Please check the seams or zone-seams constraints (edit pos).\r\n(See zone seam in zone \"" +
-          r.f_alias_utilisateur + "\" [" + f_identificateur + "])");
-    }
-    const float recou = couture->Getrecouvrement();
-    sousEnregistrement(l, [&] { Couper_Zone(std::move(couture), recou); });
-    f_brancheA->f_racineEnLecture = f_racineEnLecture;
-    f_brancheB->f_racineEnLecture = f_racineEnLecture;
-    f_brancheA->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
-    f_brancheB->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
-  } else {
-    Lire_Stream_ContenuZone(l, p_stream, v);
-  }
-  if (present(kDateLayers, v)) {
-    const int n = l.compte("the layer count", kTailleNoeudMin);
-    for (int k = 0; k < n; ++k) {
-      t_arbre_zones* layer = nullptr;
-      if (p_ailleurs != nullptr && p_pourLayers != nullptr) {
-        p_ailleurs->push_back(p_pourLayers->CreateNewLayerHorsListe());
-        layer = p_ailleurs->back().get();
-      } else {
-        layer = &CreateNewLayer();
-      }
-      layer->f_racineEnLecture = f_racineEnLecture;
-      layer->lireNoeud(l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
-    }
-  }
-}
-
-void t_arbre_zones::Lire_Stream_ContenuZone(t_lecteurArbre& l, std::istream& p_stream, const t_chaine8& v) {
-  if (present(kDateSliders, v)) {
-    f_scriptSlidersActifs = l.booleen("the slider scripts flag");
-    for (T_ScriptSliders* s : {&f_scriptSlidersHead, &f_scriptSlidersLuff, &f_scriptSlidersFoot}) {
-      *s = sousEnregistrement(l, [&] { return T_ScriptSliders::LoadFromStream(p_stream, v); });
-    }
-  } else {
-    f_scriptSlidersActifs = false;
-    for (T_ScriptSliders* s : {&f_scriptSlidersHead, &f_scriptSlidersLuff, &f_scriptSlidersFoot}) s->Clear();
-  }
-  if (!present(kDateContenu, v)) {
-    const int n = l.compte("the seam count", 1);
-    for (int i = 0; i < n; ++i) ajouter_couture(lireCouture(l, *this, p_stream, v, 0, false, false, 0));
-    return;
-  }
-  Setcouture_mailleur(lireCouture(l, *this, p_stream, v, 0, true, false, 0));
-  f_angle_decalage_generatrice = l.reel("the mesher offset angle");
-  f_methodeMailleur = t_methode_maillage::MAILLAGE_ORTHOGONAL;
-  if (present(kDateMethodeMailleur, v)) {
-    const std::uint32_t m = l.mot("the mesher method") & 0xFFu;
-    if (m > static_cast<std::uint32_t>(t_methode_maillage::MAILLAGE_COUTURE_PLUS)) {
-      l.refuserChamp("the mesher method " + std::to_string(m) + " is not one of 0 to 4");
-    }
-    f_methodeMailleur = static_cast<t_methode_maillage>(m);
-  }
-  f_TypeDelimitationPanneauPourPose = present(kDateDelimitation, v) ? l.entier("the panel delimitation type") : 0;
-  f_PointDansContourProjetePourReferencePanneauPourPose = {0.0f, 0.0f};
-  if (present(kDatePointReference, v)) {
-    const float x = l.reel("the panel reference point");
-    const float y = l.reel("the panel reference point");
-    f_PointDansContourProjetePourReferencePanneauPourPose = {x, y};
-    f_IndicePointDansContourProjetePourReferencePanneauPourPose = -1;
-  }
-  std::unique_ptr<T_ScriptDecoupe> script =
-      sousEnregistrement(l, [&] { return T_ScriptDecoupe::LoadFromStream(p_stream, v); });
-  f_scriptDecoupe = std::move(*script);
-  if (f_scriptDecoupe.Count() > 0) {
-    Script_reconstruire_selon_script(false);
-  } else {
-    const int n = l.compte("the seam count", 4);
-    for (int i = 0; i < n; ++i) {
-      const int tag = present(kDateTagsClasse, v) ? l.entier("a seam's class tag") : 0;
-      ajouter_couture(lireCouture(l, *this, p_stream, v, tag, false, false, 0));
-    }
-  }
-  if (present(kDateModifsContour, v)) {
-    const int n = l.compte("the outline-modification count", 1);
-    f_coutures_modifs_contour.vider();
-    for (int i = 0; i < n; ++i) {
-      f_coutures_modifs_contour.ajouter(
-          sousEnregistrement(l, [&] { return t_modifContour::loadfromStream(f_parent, p_stream, v); }));
-    }
-  }
-  if (present(kDate3DL, v)) {
-    const int n = l.compte("the 3DL group count", 1);
-    while (f_coutures3DL.Count() > 0) retirer_couture3DL(&f_coutures3DL.GetCouture3DL(f_coutures3DL.Count() - 1));
-    std::int64_t entre = 0;  // the zone's rebuild lays them all
-    for (int i = 0; i < n; ++i) {
-      t_lectureCouture3DL r = t_couture3DL::loadfromStream(this, p_stream, v, false);
-      if (!r.ok || !r.couture3DL) l.refuser("3DL group record refused: " + r.description);
-      entre += std::max(0, r.couture3DL->NbCouturesEntre());
-      if (entre > t_couture3DL::kNbCouturesEntreMax) {
-        l.refuser("the 3DL groups lay " + std::to_string(entre) + " seams, more than the " +
-                  std::to_string(t_couture3DL::kNbCouturesEntreMax) + " a sail holds");
-      }
-      ajouter_couture3DL(std::move(r.couture3DL));
-    }
-  }
-  if (present(kDateStringSail, v)) {
-    const int n = l.compte("the string-sail curve count", 1);
-    for (int i = 0; i < n; ++i) {
-      const int tag = present(kDateTagsStringSail, v) ? l.entier("a string-sail curve's class tag") : 0;
-      ajouter_courbeStringSail(lireCouture(l, *this, p_stream, v, tag, false, true, 150));
-    }
-    sousEnregistrement(l, [&] { f_ListeScriptStringSail.Lire_Stream(p_stream, v); });
-    if (f_ListeScriptStringSail.Count() > 0) Reconstruire_StringSail();
-  }
-  if (present(kDatePatches, v)) {
-    const int n = l.compte("the patch-seam count", 4);
-    for (int i = 0; i < n; ++i) {
-      const int tag = l.entier("a patch seam's class tag");
-      auto patch = lireCouture(l, *this, p_stream, v, tag, false, false, 150);
-      const bool plusieurs = patch->reglages().f_type_couture_patch_interne != 0;
-      ajouter_couture_patchInterne(std::move(patch));
-      if (!present(kDateNbInfosPatch, v) && plusieurs) {
-        dialogs().showMessage("Danger, prévenir le support, lui envoyer la voile et ne plus l'utiliser");
-      }
-    }
-  }
-  if (present(kDateNbInfosPatch, v)) {
-    const int n = l.compte("the patch setting counts", 4);
-    t_liste_indice& nb = f_patches.f_liste_nbInfosPatch_par_CoutPatchInterne;
-    std::int64_t somme = 0;
-    for (int i = 0; i < n; ++i) {
-      const int valeur = l.entier("a patch setting count");
-      if (valeur < 0) l.refuserChamp("a patch setting count is negative");
-      somme += valeur;
-      if (i < nb.Count()) {
-        nb.SET_element(i, valeur);
-      } else {
-        nb.ajouter(valeur);
-      }
-    }
-    // Those settings follow in the record: counts promising more than the
-    // bytes left can hold are damage, and each one would be made.
-    if (present(kDateInfoPanneau, v)) {
-      l.exigerCompte(std::min<std::int64_t>(somme, std::numeric_limits<std::int32_t>::max()),
-                     t_infoPanneau::tailleLue(v), "the patch settings");
-    }
-  }
-  if (present(kDateInfoPanneau, v)) {
-    t_listeInfoPanneau P = sousEnregistrement(l, [&] { return t_listeInfoPanneau::LoadFromStream(p_stream, v); });
-    t_listeInfoPanneau Q = sousEnregistrement(l, [&] { return t_listeInfoPanneau::LoadFromStream(p_stream, v); });
-    fusionnerReglagesLus(P, Q);
-  }
 }
 
 void t_arbre_zones::fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q) {

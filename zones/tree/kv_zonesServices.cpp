@@ -1,7 +1,8 @@
-// The outline a zone works on, and where a zone stands in its tree: its
-// branches' names, the tests of a subtree and of a layer, the split ancestor;
-// the settings that invalidate the zone, its elements by kind, its reef and
-// slide lists, and the copy buffer of a cut zone.
+// Where a zone stands in its tree (the outline it works on is defined in
+// zones/mesh/kv_zonesRefendue.cpp): its branches' names, the tests of a
+// subtree and of a layer, the split ancestor; the settings that invalidate
+// the zone, its elements by kind, its reef and slide lists, and the copy
+// buffer of a cut zone.
 #include "zones/tree/kv_zones.h"
 
 #include "geometry/vectors/VectorMath.h"
@@ -12,12 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-t_contour_zone& t_arbre_zones::Getcontour() {
-  if (!f_ZoneRefendue) return *f_contour_zone;
-  if (!f_contour_zone_refendue) calculer_contour_zone_refendue();
-  return *f_contour_zone_refendue;
-}
 
 std::string t_arbre_zones::IdentificateurBranche(t_branche p_branche) const {
   return f_identificateur + (p_branche == t_branche::A ? "_A" : "_B");

@@ -1,0 +1,48 @@
+#pragma once
+// The zone tree record's gates: the date tag from which each field is in
+// the record, shared by its writer (kv_zonesFlux.cpp) and its reader
+// (zones/rebuild/kv_zonesLecture.cpp).
+
+#include "zones/tree/kv_zones.h"
+
+#include <string_view>
+
+namespace flux_arbre_zones {
+
+// Gates of the node record.
+constexpr std::string_view kDateAlias = "02052004";
+constexpr std::string_view kDateReserve = "170799";
+constexpr std::string_view kDateOurlets = "30112005";
+constexpr std::string_view kDateMarquesOurlets = "26042011";
+constexpr std::string_view kDateLongueurMinOurlets = "22032010";
+constexpr std::string_view kDateTaillesBords = "26072007";
+constexpr std::string_view kDateSansLaizes = "01052005";
+constexpr std::string_view kDateRefendue = "29042008";
+constexpr std::string_view kDateNegatifs = "13082008";
+constexpr std::string_view kDateInverserNumeros = "08062009";
+constexpr std::string_view kDateAjustement = "31052006";
+constexpr std::string_view kDatePrecisionMaillage = "05062007";
+constexpr std::string_view kDateContenuNoeudCoupe = "09012003";
+constexpr std::string_view kDateTagsClasse = "03022003";
+constexpr std::string_view kDateLayers = "14042003";
+// Gates of the content record.
+constexpr std::string_view kDateSliders = "21062006";
+constexpr std::string_view kDateContenu = "29122002";
+constexpr std::string_view kDateMethodeMailleur = "24032003";
+constexpr std::string_view kDateDelimitation = "18032003";
+constexpr std::string_view kDatePointReference = "06052012";
+constexpr std::string_view kDateModifsContour = "07012003";
+constexpr std::string_view kDate3DL = "23022003";
+constexpr std::string_view kDateStringSail = "16052004";
+constexpr std::string_view kDateTagsStringSail = "08122005";
+constexpr std::string_view kDatePatches = "18032003";
+constexpr std::string_view kDateNbInfosPatch = "26062003";
+
+// The class tag of a geodesic seam; 0 for a plain one.
+constexpr int kTagGeodesique = 1;
+
+inline bool present(std::string_view p_date, const t_chaine8& p_version) {
+  return lecture_bloc::present<ErreurFluxArbreZones>(p_date, p_version, "zone tree");
+}
+
+}  // namespace flux_arbre_zones
