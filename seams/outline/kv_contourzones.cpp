@@ -75,6 +75,20 @@ const t_polygone_2d& t_contour_zone::GetcoinsAvecRecou_projete() {
   return f_coinsAvecRecou_projete;
 }
 
+std::optional<t_contour_zone::t_projections> t_contour_zone::retirerProjections() {
+  if (!f_projections_ok) return std::nullopt;
+  f_projections_ok = false;
+  return t_projections{std::exchange(f_coins_projete, {}), std::exchange(f_polygone_projete, {}),
+                       std::exchange(f_coinsAvecRecou_projete, {})};
+}
+
+void t_contour_zone::reposerProjections(t_projections p_projections) {
+  f_coins_projete = std::move(p_projections.coins);
+  f_polygone_projete = std::move(p_projections.polygone);
+  f_coinsAvecRecou_projete = std::move(p_projections.coinsAvecRecou);
+  f_projections_ok = true;
+}
+
 void t_contour_zone::calculerProjections() {
   f_projections_ok = true;
   if (f_coins.Count() == 0) {

@@ -93,6 +93,16 @@ class t_contour_zone : public t_interfaceContourZone {
   // ---- Life cycle
   // Drops every cache (normal, barycentre, plane, projections).
   void invalider();
+  // The built projections taken out of the outline (which then has none
+  // built), and put back: for an invalidation that leaves the outline's
+  // points as they are.
+  struct t_projections {
+    t_polygone_2d coins;
+    t_polygone_2d polygone;
+    t_polygone_2d coinsAvecRecou;
+  };
+  std::optional<t_projections> retirerProjections();
+  void reposerProjections(t_projections p_projections);
   // Empties the corners, outline, corner indices, overlap corners and their
   // indices (the projections stay as they are).
   void FreeAndNilPolyAndIndices();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace kv_contourzones_test {
@@ -134,6 +135,32 @@ TEST(ContourZone, CachesStayUntilInvalidated) {
   z.invalider();
   expectVect3(z.GetBarycentre_coins(), {1.5f, 0, 0.5f});
   expectVect2(z.Getcoins_projete()[0], {-0.5f, -0.5f});
+}
+
+TEST(ContourZone, ProjectionsTakenOutComeBackAndAChangedOutlineIsProjectedAgain) {
+  t_contour_zone z = carre();
+  EXPECT_FALSE(z.retirerProjections());  // none built yet
+  const t_polygone_2d coins = z.Getcoins_projete();
+  const t_polygone_2d polygone = z.Getpolygone_projete();
+  std::optional<t_contour_zone::t_projections> p = z.retirerProjections();
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(z.retirerProjections());  // taken out: none left
+  z.invalider();
+  z.reposerProjections(std::move(*p));
+  ASSERT_EQ(z.Getpolygone_projete().Count(), polygone.Count());
+  for (int i = 0; i < polygone.Count(); ++i) {
+    EXPECT_EQ(z.Getcoins_projete()[i].x, coins[i].x) << i;
+    EXPECT_EQ(z.Getcoins_projete()[i].y, coins[i].y) << i;
+    EXPECT_EQ(z.Getpolygone_projete()[i].x, polygone[i].x) << i;
+    EXPECT_EQ(z.Getpolygone_projete()[i].y, polygone[i].y) << i;
+  }
+  // The outline doubled from its first corner, the corners kept: each
+  // point lies twice as far from the first on the same plane.
+  t_polygone_3d double_;
+  for (const t_vect3& P : z.polygone()) double_.ajouter(multScalaire3d(P, 2.0f));
+  z.Setpolygone(double_);
+  z.invalider();
+  expectVect2(z.Getpolygone_projete()[2], somme2d(polygone[2], difference2d(polygone[0], polygone[2])));
 }
 
 TEST(ContourZone, CopyCarriesNormalAndBarycentreNotProjections) {

@@ -9,6 +9,7 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "surface/ports/InterfaceVoile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,17 +91,23 @@ void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) { recherches_coutu
 
 // Placing or removing one seam moves none of the others: their ends, curves
 // and the mould stay, so their polylines on the mould come through the
-// zone's invalidation rather than being computed again at the next measure.
-// Outline modifications may follow the seams: such a zone keeps nothing.
+// zone's invalidation rather than being computed again at the next measure;
+// so does the projection of the zone's own outline. Outline modifications
+// may follow the seams, and a split zone's outline is its seams': such
+// zones keep nothing.
 void invaliderTout(t_arbre_zones& z) {
   std::vector<std::optional<t_couture::t_polygone3dConstruit>> gardes;
-  if (z.NbModifsContour() == 0) {
+  std::optional<t_contour_zone::t_projections> projections;
+  const bool garder = z.NbModifsContour() == 0;
+  if (garder) {
     for (int k = 0; k < z.NbCoutures(); ++k) gardes.push_back(z.GetCouture(k).retirerPolygone3d());
+    if (!z.ZoneRefendue()) projections = z.Getcontour().retirerProjections();
   }
   z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   for (std::size_t k = 0; k < gardes.size(); ++k) {
     if (gardes[k]) z.GetCouture(static_cast<int>(k)).reposerPolygone3d(std::move(*gardes[k]));
   }
+  if (projections) z.Getcontour().reposerProjections(std::move(*projections));
 }
 
 // The width of a panel; p_repli, with the message, when it cannot be
@@ -261,6 +268,18 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   const t_polygone_2d coinsRestants = restant >= 0 ? GetcoinsInternes(restant) : Getcontour().Getcoins_projete();
   const bool formes = est(kind, TD::TD_ShapeCurveScript);
   const bool custom = est(kind, TD::TD_Custom);
+
+  // The sail's sides are cut once for every measure below, unless the
+  // battens outline is this tree's own and may follow its seams.
+  struct t_garde {
+    t_cotesVoileGardes& g;
+    ~t_garde() { g = {}; }
+  } garde{f_cotesVoileGardes};
+  {
+    t_interfaceVoile* v = voile();
+    const t_arbre_zones* lattes = v != nullptr ? racineArbreZones(v->PlanDeLattes()) : nullptr;
+    f_cotesVoileGardes.actif = lattes != racineArbreZones(parent());
+  }
 
   t_rechercheLargeur recherche;
   // The width of the panel left and its target, measured once a call.

@@ -130,7 +130,8 @@ std::unique_ptr<t_ImageBase> t_arbre_zones::PanneauDeveloppe(
   }
   if (Type_Plan() == kPlanPanneaux && p_avecOurlets) {
     t_liste_postModifPanneau ourlets;
-    PostModifsCotesVoile(p, DecouperContourVoileEnCotes(), true, 0, ourlets);
+    std::optional<t_liste_polygone_2d> cotes;
+    PostModifsCotesVoile(p, cotesVoile(cotes), true, 0, ourlets);
     TransfererPostModifs(*M, p, false, true, 0, 0, ourlets);
   }
   if (avecPolylignes) {

@@ -136,6 +136,12 @@ t_liste_polygone_2d t_arbre_zones::DecouperContourVoileEnCotes() {
   return r;
 }
 
+const t_liste_polygone_2d& t_arbre_zones::cotesVoile(std::optional<t_liste_polygone_2d>& p_calcul) {
+  std::optional<t_liste_polygone_2d>& r = f_cotesVoileGardes.actif ? f_cotesVoileGardes.cotes : p_calcul;
+  if (!r) r = DecouperContourVoileEnCotes();
+  return *r;
+}
+
 void t_arbre_zones::RecouvrementsCoutures(const t_polygone_2d& P, const std::vector<t_coutureProjetee>& p_coutures,
                                           bool p_avecCotes, t_liste_recouvrement& r) {
   for (const t_coutureProjetee& c : p_coutures) {

@@ -527,6 +527,31 @@ TEST_F(Placement, PolylinesKeptThroughTheReplayFollowEveryLaterMove) {
   }
 }
 
+TEST_F(Placement, OutlineAndSidesKeptThroughTheReplayAreTheOnesComputedAfresh) {
+  // The replay keeps the zone's outline projection and the sail's sides
+  // through its measures; after it, nothing kept may differ from what the
+  // zone computes once everything is dropped.
+  VoileZones voile(t_moule::cylindre);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  z.reglages().f_LeechHemming = 0.03f;
+  z.reglages().f_FootHemming = 0.04f;
+  ajouterBloc(z, bloc(TD::TD_VerticalGD, 1, 0.5f));
+  z.Script_reconstruire_selon_script(false);
+  ASSERT_GE(z.NbCoutures(), 3);
+  const t_polygone_2d garde = z.Getcontour().Getpolygone_projete();
+  std::vector<float> largeurs;
+  for (int p = 0; p < z.NbPanneaux(); ++p) largeurs.push_back(z.LargeurPanneau(p, nullptr, 0, ""));
+
+  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  const t_polygone_2d& frais = z.Getcontour().Getpolygone_projete();
+  ASSERT_EQ(frais.Count(), garde.Count());
+  for (int i = 0; i < frais.Count(); ++i) {
+    EXPECT_EQ(frais[i].x, garde[i].x) << i;
+    EXPECT_EQ(frais[i].y, garde[i].y) << i;
+  }
+  for (int p = 0; p < z.NbPanneaux(); ++p) EXPECT_EQ(z.LargeurPanneau(p, nullptr, 0, ""), largeurs[p]) << p;
+}
+
 TEST_F(Placement, BlockSettingsGoIntoThePanels) {
   T_BlocScriptDecoupe b;
   b.f_positionDroitFil = t_positionDroitFil::PDF_MILIEU;

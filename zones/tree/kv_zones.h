@@ -1462,8 +1462,17 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                         t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
   bool estBrancheCherchee(const t_arbre_zones* p_branche, const t_arbre_zones* p_arbre,
                           const std::string* p_identificateur) const;
+  // DecouperContourVoileEnCotes, computed once while one seam's width
+  // search keeps it (p_calcul holds it otherwise).
+  const t_liste_polygone_2d& cotesVoile(std::optional<t_liste_polygone_2d>& p_calcul);
 
   t_interfacePlanDeCoupe* f_parent;
+  // The sail's sides kept through one seam's width search: trial seams of
+  // this zone move neither the battens outline nor this zone's plane.
+  struct t_cotesVoileGardes {
+    bool actif = false;
+    std::optional<t_liste_polygone_2d> cotes;
+  } f_cotesVoileGardes;
   std::unique_ptr<t_contour_zone> f_contour_zone;
   std::unique_ptr<t_contour_zone> f_contour_zone_refendue;
   std::unique_ptr<t_couture> f_couture_fille;
