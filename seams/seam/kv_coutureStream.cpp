@@ -646,6 +646,41 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     if (d.modeP2 == 4)
       garderCoinLu(1.0f, f_indiceCoinAv2, d.ratioP2, avLu2, ratioLu2, lue.PatchDefP2Angle1, lue.PatchDefP2Distance,
                    lue.PatchDefP2Angle2);
+    // Both ends by definition: the reader takes the first from where the
+    // second's corner and ratio put it before its own definition moved it,
+    // so the pair is checked as the reader places it.
+    if (d.modeP1 == 4 && d.modeP2 == 4) {
+      const auto redonne = [&](int a1, float r1, int a2, float r2) {
+        const t_dispoContraintes garde = d;
+        const int g1 = f_indiceCoinAv1, g2 = f_indiceCoinAv2;
+        t_dispoContraintes essai = lue;
+        essai.modeP1 = essai.modeP2 = 4;
+        essai.ratioP1 = r1;
+        essai.ratioP2 = r2;
+        f_dispoContraintes = essai;
+        f_indiceCoinAv1 = a1;
+        f_indiceCoinAv2 = a2;
+        bool ok = a1 >= 0 && a2 >= 0 && a1 <= contour->indices_coins().Count() - 2 &&
+                  a2 <= contour->indices_coins().Count() - 2;
+        if (ok) {
+          t_extremite e1 = placerExtremite(*contour, 4, r1, 0.0f, a1, a1 + 1, longueurSegmentCoins(*contour, a1));
+          t_extremite e2 = placerExtremite(*contour, 4, r2, 0.0f, a2, a2 + 1, longueurSegmentCoins(*contour, a2));
+          appliquerDefinitionsPatch(*contour, e1, e2);
+          ok = distance2dCarre(e1.point, bout(0.0f)) < 1e-10f && distance2dCarre(e2.point, bout(1.0f)) < 1e-10f;
+        }
+        f_dispoContraintes = garde;
+        f_indiceCoinAv1 = g1;
+        f_indiceCoinAv2 = g2;
+        return ok;
+      };
+      if (!redonne(f_indiceCoinAv1, d.ratioP1, f_indiceCoinAv2, d.ratioP2) &&
+          redonne(avLu1, ratioLu1, avLu2, ratioLu2)) {
+        f_indiceCoinAv1 = avLu1;
+        f_indiceCoinAv2 = avLu2;
+        d.ratioP1 = ratioLu1;
+        d.ratioP2 = ratioLu2;
+      }
+    }
     av1 = f_indiceCoinAv1;
     av2 = f_indiceCoinAv2;
   }
