@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <span>
@@ -108,6 +109,14 @@ inline bool tasIntact(benchmark::State& state) {
     state.SkipWithError("an earlier benchmark made the allocator keep its heap: run this one in a process of its own");
   }
   return intact;
+}
+
+// True when a reader's sum agrees with its anchor's within p_tolerance
+// (relative, at least absolute); otherwise the benchmark fails saying so.
+inline bool memeSomme(benchmark::State& state, double p_lu, double p_attendu, double p_tolerance) {
+  if (std::fabs(p_lu - p_attendu) <= p_tolerance * std::max(1.0, std::fabs(p_attendu))) return true;
+  state.SkipWithError("the reader and the anchor disagree");
+  return false;
 }
 
 // Runs p_nous and p_ancre once each per iteration. p_preparer, when given,

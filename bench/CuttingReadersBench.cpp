@@ -45,6 +45,19 @@ constexpr int kPanneaux = 6;
 
 using Chemin = std::vector<std::pair<long, long>>;  // in millimetres
 
+// A closed outline of m points round an angle: p_point(a) in millimetres,
+// a point that rounds to the one before it left out.
+template <class Point>
+Chemin contourFerme(int m, Point&& p_point) {
+  Chemin contour;
+  for (int k = 0; k < m; ++k) {
+    const std::pair<long, long> q = p_point(2 * std::numbers::pi * k / m);
+    if (contour.empty() || q != contour.back()) contour.push_back(q);
+  }
+  contour.push_back(contour.front());
+  return contour;
+}
+
 // The paths of the plan, n points in all (about).
 std::vector<Chemin> plan(int n) {
   std::vector<Chemin> chemins;
@@ -58,15 +71,10 @@ std::vector<Chemin> plan(int n) {
     // On an ellipse scaled with n, so that neighbours stay a millimetre
     // or more apart.
     const double r = std::max(1.0, m / 5000.0);
-    Chemin contour;
-    for (int k = 0; k < m; ++k) {
-      const double a = 2 * std::numbers::pi * k / m;
-      const std::pair<long, long> q{x0 + 1000 + std::lround(900 * r * std::cos(a)),
-                                    1000 + std::lround(800 * r * std::sin(a))};
-      if (contour.empty() || q != contour.back()) contour.push_back(q);
-    }
-    contour.push_back(contour.front());
-    chemins.push_back(std::move(contour));
+    chemins.push_back(contourFerme(m, [&](double a) {
+      return std::pair<long, long>{x0 + 1000 + std::lround(900 * r * std::cos(a)),
+                                   1000 + std::lround(800 * r * std::sin(a))};
+    }));
   }
   return chemins;
 }
@@ -258,10 +266,7 @@ void mesurer(benchmark::State& state, const Lecteur& l) {
   const std::string texte = l.texte(plan(n));
   const double attendu = sommeAncre(texte, l.hpgl);
   const double lu = l.lire(texte);
-  if (std::fabs(lu - attendu) > 1e-5 * std::max(1.0, std::fabs(attendu))) {
-    state.SkipWithError("the reader and the anchor disagree");
-    return;
-  }
+  if (!banc::memeSomme(state, lu, attendu, 1e-5)) return;
   banc::comparer(
       state, "std::from_chars taking the pairs out of the text", [&] { benchmark::DoNotOptimize(l.lire(texte)); },
       [&] { benchmark::DoNotOptimize(sommeAncre(texte, l.hpgl)); });
@@ -303,17 +308,12 @@ std::vector<Chemin> plan20(int p_fois) {
                          {x0 + 900, y0 + 900},
                          {x0 + 900, y0 + 700}});
       const int m = 120 + 10 * p;
-      Chemin contour;
-      for (int k = 0; k < m; ++k) {
-        const double a = 2 * std::numbers::pi * k / m;
-        // A rounded rectangle: a superellipse of exponent 4.
+      // A rounded rectangle: a superellipse of exponent 4.
+      chemins.push_back(contourFerme(m, [&](double a) {
         const double c = std::cos(a), sn = std::sin(a);
         const double x = std::copysign(std::sqrt(std::fabs(c)), c), y = std::copysign(std::sqrt(std::fabs(sn)), sn);
-        const std::pair<long, long> q{x0 + 1000 + std::lround((1000 - 5 * p) * x), y0 + 1000 + std::lround(900 * y)};
-        if (contour.empty() || q != contour.back()) contour.push_back(q);
-      }
-      contour.push_back(contour.front());
-      chemins.push_back(std::move(contour));
+        return std::pair<long, long>{x0 + 1000 + std::lround((1000 - 5 * p) * x), y0 + 1000 + std::lround(900 * y)};
+      }));
     }
   }
   return chemins;
@@ -411,10 +411,7 @@ void mesurerFichier(benchmark::State& state, const LecteurFichier& l) {
   const std::string texte = l.texte(plan20(fois));
   const double attendu = l.ancre(texte);
   const double lu = l.lire(texte);
-  if (std::fabs(lu - attendu) > 1e-5 * std::max(1.0, std::fabs(attendu))) {
-    state.SkipWithError("the reader and the anchor disagree");
-    return;
-  }
+  if (!banc::memeSomme(state, lu, attendu, 1e-5)) return;
   banc::comparer(
       state, "std::from_chars taking the numbers out of the text", [&] { benchmark::DoNotOptimize(l.lire(texte)); },
       [&] { benchmark::DoNotOptimize(l.ancre(texte)); });

@@ -143,10 +143,7 @@ void mesurer(benchmark::State& state, const Lecteur& l) {
   const std::string texte = l.texte(n);
   const double attendu = sommeAncrePoints(l, texte);
   const double lu = l.lire(texte);
-  if (std::fabs(lu - attendu) > 1e-6 * std::max(1.0, std::fabs(attendu))) {
-    state.SkipWithError("the reader and the anchor disagree");
-    return;
-  }
+  if (!banc::memeSomme(state, lu, attendu, 1e-6)) return;
   banc::comparer(
       state, "std::from_chars taking the numbers out of the text", [&] { benchmark::DoNotOptimize(l.lire(texte)); },
       [&] { benchmark::DoNotOptimize(sommeAncrePoints(l, texte)); });
