@@ -620,6 +620,11 @@ class t_couture : public t_interfaceCouture {
   // p_av, p_ratio become the stored corner and ratio when those, for a
   // mode placing by a fraction of the corner segment, give the same place.
   void garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, int p_avStocke, float p_ratioStocke) const;
+  // p_longueur, an end's length from corner p_av for a mode placing by a
+  // length (1, 2), becomes the stored one when that one puts the end at
+  // p_place.
+  void garderLongueurSiMemePlace(int p_mode, int p_av, const t_vect2& p_place, float& p_longueur,
+                                 float p_longueurStockee) const;
   // p_ratio, an end's fraction of corner segment p_av placing it at
   // p_place, moves by a few steps when that keeps the end there and puts it
   // on outline segment p_ip, the one it lies on, rather than the one beside

@@ -503,6 +503,23 @@ void t_couture::garderLectureSiMemePlace(int p_mode, int& p_av, float& p_ratio, 
   }
 }
 
+// A length is measured again through the seam's line on the mould, which
+// lies a little beside where the length put the end; near the corner that
+// is many steps of the length, and writing it would move the end at each
+// trip. The stored length is kept while, held within its segment as the
+// reader holds it, it puts the end where it lies.
+void t_couture::garderLongueurSiMemePlace(int p_mode, int p_av, const t_vect2& p_place, float& p_longueur,
+                                          float p_longueurStockee) const {
+  if ((p_mode != 1 && p_mode != 2) || p_longueur == p_longueurStockee) return;
+  t_contour_zone* contour = Get_ContourParent();
+  if (contour == nullptr || !contourUtilisable(*contour)) return;
+  if (p_av < 0 || p_av > contour->indices_coins().Count() - 2) return;
+  const float L = longueurSegmentCoins(*contour, p_av);
+  if (!(p_longueurStockee >= 0.0f && p_longueurStockee <= L)) return;
+  const t_vect2 P = placerExtremite(*contour, p_mode, 0.0f, p_longueurStockee, p_av, p_av + 1, L).point;
+  if (distance2dCarre(P, p_place) < kCarreConfondus) p_longueur = p_longueurStockee;
+}
+
 // An end on a vertex of the outline lies at the end of one segment and the
 // start of the next; the reader takes the one where ratio times length
 // rounds to, which need not be the one the end is on, and the zone is cut

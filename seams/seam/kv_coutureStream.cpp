@@ -717,7 +717,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   t_ecritureChamps io(o, version);
   champsLatte(io, f_LongueurLatte, r);
   champsModes(io, d, f_indiceCoinAv1, f_indiceCoinAv2);
-  // A length is written as measured now, kept as stored within rounding.
+  // A length is written as measured now, kept as stored within rounding or
+  // while it places the end where it lies.
   const auto longueur = [&](int mode, float distance, float L, float longDevTo) {
     if (mode == 1) return valeurStable(distance, longDevTo);
     if (mode == 2) return valeurStable(L - distance, longDevTo);
@@ -725,6 +726,8 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   };
   float longueur1 = longueur(d.modeP1, d1, L1, d.longDevToP1);
   float longueur2 = longueur(d.modeP2, d2, L2, d.longDevToP2);
+  garderLongueurSiMemePlace(d.modeP1, av1, bout(0.0f), longueur1, d.longDevToP1);
+  garderLongueurSiMemePlace(d.modeP2, av2, bout(1.0f), longueur2, d.longDevToP2);
   champsExtremite(io, d.modeP1, d.ratioP1, longueur1, d.AngleCstP1, angle1, "end 1");
   champsExtremite(io, d.modeP2, d.ratioP2, longueur2, d.AngleCstP2, angle2, "end 2");
   champsDefinitionPatch(io, d);

@@ -1072,6 +1072,48 @@ TEST_F(EnregistrementCouture, AnEndBesideItsLineOnTheMouldIsWrittenWhereItLies) 
   EXPECT_EQ(ecrire(*relue.couture), premiere);
 }
 
+// A mould carrying plane points a little along the foot, within the
+// outline's tolerance: an end placed by a length comes back measured that
+// much further from its corner.
+class ZoneMouleGlissee : public ZoneMoule {
+ public:
+  using ZoneMoule::ZoneMoule;
+  t_vect3 Point_PlanRef_To_Surface(const t_vect2& p, bool& p_out, ptr_triangleSurface& p_triangle) override {
+    return somme3d(ZoneMoule::Point_PlanRef_To_Surface(p, p_out, p_triangle), {2e-6f, 0.0f, 0.0f});
+  }
+  using ZoneMoule::Point_PlanRef_To_Surface;
+};
+
+// The stored length puts the end back where it lies: it is written as read,
+// near its corner too, where the shift is many steps of the length. Written
+// as measured, it would creep along the foot at each trip.
+TEST_F(EnregistrementCouture, ALengthMeasuredALittleOffOnTheMouldIsWrittenAsRead) {
+  ZoneMouleGlissee glissee(voile);
+  const auto lireSur = [&](const std::string& p_octets) {
+    std::istringstream flux(p_octets);
+    return t_couture::loadfromStream(&glissee, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
+  };
+  const struct {
+    int mode;
+    float longueur;
+  } cas[] = {{1, 0.75f}, {1, 9.5367432e-7f}, {2, 1.25f}, {2, 2e-6f}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << ", length " << k.longueur);
+    Enregistrement e;
+    e.modeP1 = static_cast<std::uint8_t>(k.mode);
+    e.valeur1 = k.longueur;
+    e.modeP2 = 0;
+    const t_lectureCouture r = lireSur(e.octets());
+    ASSERT_TRUE(r) << r.description;
+    const std::string premiere = ecrire(*r.couture);
+    const t_lectureCouture relue = lireSur(premiere);
+    ASSERT_TRUE(relue) << relue.description;
+    EXPECT_EQ(relue.couture->DispoContraintes().longDevToP1, k.longueur);
+    expectVect3(relue.couture->Point_a_courbe(0.0f), r.couture->Point_a_courbe(0.0f), 0.0f);
+    EXPECT_TRUE(ecrire(*relue.couture) == premiere);
+  }
+}
+
 }  // namespace kv_couture_stream_test
 
 namespace kv_couture_stream_test {
