@@ -648,16 +648,22 @@ class t_couture : public t_interfaceCouture {
   // The fixed-angle rule of both ends: end 1's angle decides end 2, else
   // end 2's decides end 1.
   void appliquerAnglesFixes(t_contour_zone& p_contour, t_extremite& p_e1, t_extremite& p_e2) const;
-  // The middle of the shorter diagonal of the corners before and after
-  // both ends; empty when those corners are not on the outline.
-  std::optional<t_vect2> milieuDiagonaleCourteCoins(t_contour_zone& p_contour) const;
-  // This end from the other end p_Q and its patch definition; returns the
-  // middle point M, or nothing (the end kept) when the line through M
-  // meets the outline nowhere.
-  std::optional<t_vect2> placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, const t_vect2& p_Q,
-                                                           float p_angle1, float p_distance, float p_angle2,
-                                                           t_extremite& p_extremite) const;
-  // Mode 4 ends from the other end; the middle point when one was placed.
+  // The middle of the shorter diagonal of the corners before the ends,
+  // p_av1 and p_av2, and those after them; empty when those corners are
+  // not on the outline.
+  std::optional<t_vect2> milieuDiagonaleCourteCoins(t_contour_zone& p_contour, int p_av1, int p_av2) const;
+  // This end from the other end p_Q and its patch definition, the ends'
+  // corners before being p_av1 and p_av2; returns the middle point M, or
+  // nothing (the end kept) when the line through M meets the outline
+  // nowhere.
+  std::optional<t_vect2> placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, int p_av1, int p_av2,
+                                                           const t_vect2& p_Q, float p_angle1, float p_distance,
+                                                           float p_angle2, t_extremite& p_extremite) const;
+  // Mode 4 ends from the other end, by the modes and patch definitions of
+  // p_d and corners p_av1, p_av2; the middle point when one was placed.
+  std::optional<t_vect2> appliquerDefinitionsPatch(t_contour_zone& p_contour, const t_dispoContraintes& p_d,
+                                                   int p_av1, int p_av2, t_extremite& p_e1, t_extremite& p_e2) const;
+  // The same by the seam's own constraints and corners.
   std::optional<t_vect2> appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
                                                    t_extremite& p_e2) const;
   // The end at crossing p_j of a line with the projected outline.

@@ -214,20 +214,20 @@ void t_couture::appliquerAnglesFixes(t_contour_zone& p_contour, t_extremite& p_e
 // ---------------------------------------------------------------------------
 // Patch definition (mode 4)
 
-std::optional<t_vect2> t_couture::milieuDiagonaleCourteCoins(t_contour_zone& p_contour) const {
+std::optional<t_vect2> t_couture::milieuDiagonaleCourteCoins(t_contour_zone& p_contour, int p_av1, int p_av2) const {
   const t_polygone_2d& c = p_contour.Getcoins_projete();
-  const int a1 = f_indiceCoinAv1;
-  const int a2 = f_indiceCoinAv2;
+  const int a1 = p_av1, a2 = p_av2;
   if (a1 < 0 || a2 < 0 || a1 >= c.Count() - 1 || a2 >= c.Count() - 1) return std::nullopt;
   const float premiere = distance2d(c[a1], c[a2 + 1]);
   const float seconde = distance2d(c[a2], c[a1 + 1]);
   return seconde > premiere ? milieu2d(c[a1], c[a2 + 1]) : milieu2d(c[a2], c[a1 + 1]);
 }
 
-std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, const t_vect2& p_Q,
-                                                                    float p_angle1, float p_distance, float p_angle2,
+std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zone& p_contour, int p_av1, int p_av2,
+                                                                    const t_vect2& p_Q, float p_angle1,
+                                                                    float p_distance, float p_angle2,
                                                                     t_extremite& p_extremite) const {
-  const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(p_contour);
+  const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(p_contour, p_av1, p_av2);
   if (!centre) return std::nullopt;
   const t_vect2 C = *centre;
   const t_polygone_2d& p = p_contour.Getpolygone_projete();
@@ -253,23 +253,29 @@ std::optional<t_vect2> t_couture::placerExtremiteParDefinitionPatch(t_contour_zo
   return M;
 }
 
-std::optional<t_vect2> t_couture::appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
+std::optional<t_vect2> t_couture::appliquerDefinitionsPatch(t_contour_zone& p_contour, const t_dispoContraintes& p_d,
+                                                            int p_av1, int p_av2, t_extremite& p_e1,
                                                             t_extremite& p_e2) const {
-  const t_dispoContraintes& d = f_dispoContraintes;
+  const t_dispoContraintes& d = p_d;
   std::optional<t_vect2> M;
   if (d.modeP1 == 4) {
-    if (auto m = placerExtremiteParDefinitionPatch(p_contour, p_e2.point, d.PatchDefP1Angle1, d.PatchDefP1Distance,
-                                                   d.PatchDefP1Angle2, p_e1)) {
+    if (auto m = placerExtremiteParDefinitionPatch(p_contour, p_av1, p_av2, p_e2.point, d.PatchDefP1Angle1,
+                                                   d.PatchDefP1Distance, d.PatchDefP1Angle2, p_e1)) {
       M = m;
     }
   }
   if (d.modeP2 == 4) {
-    if (auto m = placerExtremiteParDefinitionPatch(p_contour, p_e1.point, d.PatchDefP2Angle1, d.PatchDefP2Distance,
-                                                   d.PatchDefP2Angle2, p_e2)) {
+    if (auto m = placerExtremiteParDefinitionPatch(p_contour, p_av1, p_av2, p_e1.point, d.PatchDefP2Angle1,
+                                                   d.PatchDefP2Distance, d.PatchDefP2Angle2, p_e2)) {
       M = m;
     }
   }
   return M;
+}
+
+std::optional<t_vect2> t_couture::appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
+                                                            t_extremite& p_e2) const {
+  return appliquerDefinitionsPatch(p_contour, f_dispoContraintes, f_indiceCoinAv1, f_indiceCoinAv2, p_e1, p_e2);
 }
 
 t_vect2 t_couture::GetPointMilieuCourbe() const {
@@ -611,7 +617,7 @@ void t_couture::MAJDispoContraintesSelonPositionCourante() {
   t_contour_zone* contour = Get_ContourParent();
   const bool utilisable = contour != nullptr && contourUtilisable(*contour);
   if (utilisable && (c.modeP1 == 4 || c.modeP2 == 4)) {
-    if (const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(*contour)) {
+    if (const std::optional<t_vect2> centre = milieuDiagonaleCourteCoins(*contour, f_indiceCoinAv1, f_indiceCoinAv2)) {
       const t_vect2 C = *centre;
       const t_vect2 M = GetPointMilieuCourbe();
       const auto patch = [&](const t_vect2& F, const t_vect2& N, float& angle1, float& distance, float& angle2) {

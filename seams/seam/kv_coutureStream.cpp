@@ -623,55 +623,42 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   // the end with it: its stored corner and ratio are kept while, with them,
   // the definition leaves it where it lies.
   if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
-    const t_dispoContraintes lue = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
-    const auto placeLaOuElleEst = [&](float t, float angle1, float distance, float angle2) {
+    // The definitions as the reader takes them, both ends by definition.
+    t_dispoContraintes paire = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
+    paire.modeP1 = paire.modeP2 = 4;
+    // This end (t) placed from where the other lies, with corners av before
+    // it and avAutre before the other.
+    const auto placeLaOuElleEst = [&](float t, int av, int avAutre, float angle1, float distance, float angle2) {
       t_extremite e;
-      return placerExtremiteParDefinitionPatch(*contour, bout(1.0f - t), angle1, distance, angle2, e) &&
+      const int a1 = t == 0.0f ? av : avAutre, a2 = t == 0.0f ? avAutre : av;
+      return placerExtremiteParDefinitionPatch(*contour, a1, a2, bout(1.0f - t), angle1, distance, angle2, e) &&
              distance2dCarre(e.point, bout(t)) < 1e-10f;
     };
-    const auto garderCoinLu = [&](float t, std::int32_t& av, float& ratio, int avLu, float ratioLu, float angle1,
-                                  float distance, float angle2) {
-      if (av == avLu || placeLaOuElleEst(t, angle1, distance, angle2)) return;
-      const std::int32_t mesure = av;
-      av = avLu;
-      if (placeLaOuElleEst(t, angle1, distance, angle2)) {
+    const auto garderCoinLu = [&](float t, std::int32_t& av, int avAutre, float& ratio, int avLu, float ratioLu,
+                                  float angle1, float distance, float angle2) {
+      if (av == avLu || placeLaOuElleEst(t, av, avAutre, angle1, distance, angle2)) return;
+      if (placeLaOuElleEst(t, avLu, avAutre, angle1, distance, angle2)) {
+        av = avLu;
         ratio = ratioLu;
-      } else {
-        av = mesure;
       }
     };
     if (d.modeP1 == 4)
-      garderCoinLu(0.0f, f_indiceCoinAv1, d.ratioP1, avLu1, ratioLu1, lue.PatchDefP1Angle1, lue.PatchDefP1Distance,
-                   lue.PatchDefP1Angle2);
+      garderCoinLu(0.0f, f_indiceCoinAv1, f_indiceCoinAv2, d.ratioP1, avLu1, ratioLu1, paire.PatchDefP1Angle1,
+                   paire.PatchDefP1Distance, paire.PatchDefP1Angle2);
     if (d.modeP2 == 4)
-      garderCoinLu(1.0f, f_indiceCoinAv2, d.ratioP2, avLu2, ratioLu2, lue.PatchDefP2Angle1, lue.PatchDefP2Distance,
-                   lue.PatchDefP2Angle2);
+      garderCoinLu(1.0f, f_indiceCoinAv2, f_indiceCoinAv1, d.ratioP2, avLu2, ratioLu2, paire.PatchDefP2Angle1,
+                   paire.PatchDefP2Distance, paire.PatchDefP2Angle2);
     // Both ends by definition: the reader takes the first from where the
     // second's corner and ratio put it before its own definition moved it,
     // so the pair is checked as the reader places it.
     if (d.modeP1 == 4 && d.modeP2 == 4) {
+      const int dernier = contour->indices_coins().Count() - 2;
       const auto redonne = [&](int a1, float r1, int a2, float r2) {
-        const t_dispoContraintes garde = d;
-        const int g1 = f_indiceCoinAv1, g2 = f_indiceCoinAv2;
-        t_dispoContraintes essai = lue;
-        essai.modeP1 = essai.modeP2 = 4;
-        essai.ratioP1 = r1;
-        essai.ratioP2 = r2;
-        f_dispoContraintes = essai;
-        f_indiceCoinAv1 = a1;
-        f_indiceCoinAv2 = a2;
-        bool ok = a1 >= 0 && a2 >= 0 && a1 <= contour->indices_coins().Count() - 2 &&
-                  a2 <= contour->indices_coins().Count() - 2;
-        if (ok) {
-          t_extremite e1 = placerExtremite(*contour, 4, r1, 0.0f, a1, a1 + 1, longueurSegmentCoins(*contour, a1));
-          t_extremite e2 = placerExtremite(*contour, 4, r2, 0.0f, a2, a2 + 1, longueurSegmentCoins(*contour, a2));
-          appliquerDefinitionsPatch(*contour, e1, e2);
-          ok = distance2dCarre(e1.point, bout(0.0f)) < 1e-10f && distance2dCarre(e2.point, bout(1.0f)) < 1e-10f;
-        }
-        f_dispoContraintes = garde;
-        f_indiceCoinAv1 = g1;
-        f_indiceCoinAv2 = g2;
-        return ok;
+        if (a1 < 0 || a2 < 0 || a1 > dernier || a2 > dernier) return false;
+        t_extremite e1 = placerExtremite(*contour, 4, r1, 0.0f, a1, a1 + 1, longueurSegmentCoins(*contour, a1));
+        t_extremite e2 = placerExtremite(*contour, 4, r2, 0.0f, a2, a2 + 1, longueurSegmentCoins(*contour, a2));
+        appliquerDefinitionsPatch(*contour, paire, a1, a2, e1, e2);
+        return distance2dCarre(e1.point, bout(0.0f)) < 1e-10f && distance2dCarre(e2.point, bout(1.0f)) < 1e-10f;
       };
       if (!redonne(f_indiceCoinAv1, d.ratioP1, f_indiceCoinAv2, d.ratioP2) &&
           redonne(avLu1, ratioLu1, avLu2, ratioLu2)) {

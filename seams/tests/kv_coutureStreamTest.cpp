@@ -1039,26 +1039,32 @@ TEST_F(EnregistrementCouture, AFixedAngleThatPlacedNothingIsWrittenBackAsRead) {
   EXPECT_EQ(ecrire(*relue.couture), premiere);
 }
 
-// A zone whose mould carries its plane points a little beside the outline,
-// as a mould does along its edge: the seam's line on it starts off the
-// outline.
+// A zone whose mould carries its plane points by a shift beside the
+// outline, as a mould does along its edge: the seam's line on it starts off
+// the outline.
 class ZoneMouleDecalee : public ZoneMoule {
  public:
-  using ZoneMoule::ZoneMoule;
+  ZoneMouleDecalee(VoileMoule& p_voile, const t_vect3& p_decalage) : ZoneMoule(p_voile), f_decalage(p_decalage) {}
   t_vect3 Point_PlanRef_To_Surface(const t_vect2& p, bool& p_out, ptr_triangleSurface& p_triangle) override {
-    return somme3d(ZoneMoule::Point_PlanRef_To_Surface(p, p_out, p_triangle), {0.005f, 0.0f, 0.0f});
+    return somme3d(ZoneMoule::Point_PlanRef_To_Surface(p, p_out, p_triangle), f_decalage);
   }
   using ZoneMoule::Point_PlanRef_To_Surface;
+
+  // A record of the current version read into this zone.
+  t_lectureCouture lire(const std::string& p_octets) {
+    std::istringstream flux(p_octets);
+    return t_couture::loadfromStream(this, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
+  }
+
+ private:
+  t_vect3 f_decalage;
 };
 
 // Its ends are written where they lie on the outline, not where the line
 // on the mould measures them: read again they stay, and write the same.
 TEST_F(EnregistrementCouture, AnEndBesideItsLineOnTheMouldIsWrittenWhereItLies) {
-  ZoneMouleDecalee decalee(voile);
-  const auto lireSur = [&](const std::string& p_octets) {
-    std::istringstream flux(p_octets);
-    return t_couture::loadfromStream(&decalee, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
-  };
+  ZoneMouleDecalee decalee(voile, {0.005f, 0.0f, 0.0f});
+  const auto lireSur = [&](const std::string& p_octets) { return decalee.lire(p_octets); };
   Enregistrement e;
   e.modeP2 = 0;
   const t_lectureCouture r = lireSur(e.octets());
@@ -1074,25 +1080,13 @@ TEST_F(EnregistrementCouture, AnEndBesideItsLineOnTheMouldIsWrittenWhereItLies) 
 
 // A mould carrying plane points a little along the foot, within the
 // outline's tolerance: an end placed by a length comes back measured that
-// much further from its corner.
-class ZoneMouleGlissee : public ZoneMoule {
- public:
-  using ZoneMoule::ZoneMoule;
-  t_vect3 Point_PlanRef_To_Surface(const t_vect2& p, bool& p_out, ptr_triangleSurface& p_triangle) override {
-    return somme3d(ZoneMoule::Point_PlanRef_To_Surface(p, p_out, p_triangle), {2e-6f, 0.0f, 0.0f});
-  }
-  using ZoneMoule::Point_PlanRef_To_Surface;
-};
-
-// The stored length puts the end back where it lies: it is written as read,
-// near its corner too, where the shift is many steps of the length. Written
-// as measured, it would creep along the foot at each trip.
+// much further from its corner. The stored length puts the end back where
+// it lies: it is written as read, near its corner too, where the shift is
+// many steps of the length. Written as measured, it would creep along the
+// foot at each trip.
 TEST_F(EnregistrementCouture, ALengthMeasuredALittleOffOnTheMouldIsWrittenAsRead) {
-  ZoneMouleGlissee glissee(voile);
-  const auto lireSur = [&](const std::string& p_octets) {
-    std::istringstream flux(p_octets);
-    return t_couture::loadfromStream(&glissee, flux, t_chaine8::depuis(kVersionCourante), false, false, 0);
-  };
+  ZoneMouleDecalee glissee(voile, {2e-6f, 0.0f, 0.0f});
+  const auto lireSur = [&](const std::string& p_octets) { return glissee.lire(p_octets); };
   const struct {
     int mode;
     float longueur;
@@ -1176,6 +1170,43 @@ TEST_F(EnregistrementCouture, AnEndPlacedByItsPatchOffItsCornerReadsBackWhereItL
     ASSERT_TRUE(relue) << relue.description;
     expectVect3(relue.couture->Point_a_courbe(t), r.couture->Point_a_courbe(t));
     EXPECT_EQ(ecrire(*relue.couture), premiere_ecriture);
+  }
+}
+
+// Both ends by their patch definitions, each taken through the middle of
+// the corners' diagonal to the far side: the reader places end 1 from where
+// end 2's stored corner and ratio put it, then end 2 from end 1. Measured
+// where they lie, the ends would name other corners, moving that middle:
+// the stored corners and ratios, which place both ends back, are kept.
+TEST_F(EnregistrementCouture, BothEndsByTheirPatchesKeepTheirStoredCornersAndRatios) {
+  const struct {
+    std::int32_t coin1, coin2;
+    float valeur1, valeur2;
+  } cas[] = {{0, 0, 0.25f, 0.5f}, {0, 0, 1.0f, 0.5f}, {0, 1, 0.25f, 0.0f}, {0, 1, 0.5f, 0.0f}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(testing::Message() << "corners " << k.coin1 << ", " << k.coin2 << ", ratios " << k.valeur1 << ", "
+                                    << k.valeur2);
+    Enregistrement e;
+    e.modeP1 = e.modeP2 = 4;
+    e.coin1 = k.coin1;
+    e.coin2 = k.coin2;
+    e.valeur1 = k.valeur1;
+    e.valeur2 = k.valeur2;
+    // Angles 0, distances 0.5 for both ends.
+    for (float& v : e.patch) v = 0.0f;
+    e.patch[2] = e.patch[3] = 0.5f;
+    const t_lectureCouture r = lire(e);
+    ASSERT_TRUE(r) << r.description;
+    ASSERT_GT(distance3d(r.couture->Point_a_courbe(0.0f), r.couture->Point_a_courbe(1.0f)), 0.5f);
+    const std::string premiere = ecrire(*r.couture);
+    const t_lectureCouture relue = lire(premiere, kVersionCourante);
+    ASSERT_TRUE(relue) << relue.description;
+    EXPECT_EQ(relue.couture->indiceCoinAv1(), k.coin1);
+    EXPECT_EQ(relue.couture->indiceCoinAv2(), k.coin2);
+    EXPECT_EQ(relue.couture->DispoContraintes().ratioP1, k.valeur1);
+    EXPECT_EQ(relue.couture->DispoContraintes().ratioP2, k.valeur2);
+    for (const float t : {0.0f, 1.0f}) expectVect3(relue.couture->Point_a_courbe(t), r.couture->Point_a_courbe(t));
+    EXPECT_TRUE(ecrire(*relue.couture) == premiere);
   }
 }
 
