@@ -8,8 +8,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +20,33 @@ namespace {
 
 // Legs this short carry no direction for the orientation sum.
 constexpr float kJambeMin = 1e-6f;
+
+// The turns corner searches worked out, kept for the next search of the
+// same points (an outline's virtual seams are searched in turn, each
+// walking the stretches its neighbours walk). Any other points, or the
+// same ones changed, start afresh; kept per thread.
+class t_toursGardes {
+ public:
+  static t_toursGardes& pour(const t_polygone_2d& p_poly) {
+    thread_local t_toursGardes gardes;
+    if (!gardes.memesPoints(p_poly)) {
+      gardes.points_.assign(p_poly.begin(), p_poly.end());
+      gardes.tours_.assign(gardes.points_.size(), std::nullopt);
+    }
+    return gardes;
+  }
+  std::optional<float>& tour(int i) { return tours_[static_cast<std::size_t>(i)]; }
+
+ private:
+  // Compared bit for bit: a sign of zero or a NaN kept is a change.
+  bool memesPoints(const t_polygone_2d& p_poly) const {
+    if (points_.size() != static_cast<std::size_t>(p_poly.Count())) return false;
+    return points_.empty() ||
+           std::memcmp(points_.data(), &*p_poly.begin(), points_.size() * sizeof(t_vect2)) == 0;
+  }
+  std::vector<t_vect2> points_;
+  std::vector<std::optional<float>> tours_;
+};
 
 // The reach of a corner search from one point: its steps (past one turn of
 // the cycle a side only meets its own points again), the size of the turn at
@@ -31,9 +60,15 @@ class t_porteeRecherche {
         ferme_(p_poly.IsFerme(1e-8f)),
         P0_(p_poly[p_idIni]),
         seuil_(p_SeuilDistanceMax),
-        D2_(p_SeuilDistanceMax * p_SeuilDistanceMax) {}
+        D2_(p_SeuilDistanceMax * p_SeuilDistanceMax),
+        tours_(t_toursGardes::pour(p_poly)) {}
 
-  float angle(int i) const { return std::fabs(poly_.AngleAuPoint(i, ferme_, true)); }
+  float angle(int i) const {
+    if (i < 0 || i >= poly_.Count()) return std::fabs(poly_.AngleAuPoint(i, ferme_, true));
+    std::optional<float>& a = tours_.tour(i);
+    if (!a) a = std::fabs(poly_.AngleAuPoint(i, ferme_, true));
+    return *a;
+  }
   bool proche(int i) const { return seuil_ < 0 || distance2dCarre(poly_[i], P0_) < D2_; }
 
   const int kMax;
@@ -44,6 +79,7 @@ class t_porteeRecherche {
   const t_vect2 P0_;
   const float seuil_;
   const float D2_;
+  t_toursGardes& tours_;
 };
 
 // Calls f(k) for the steps of a corner search, in the order asked.

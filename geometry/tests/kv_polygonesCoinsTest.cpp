@@ -191,6 +191,26 @@ TEST(FindPositionPointAnguleuxPlusProche, StopsAtStopIndicesInBothStepOrders) {
   EXPECT_EQ(p.FindPositionPointAnguleuxPlusProche(6, 0.5f, -1, 3, true, true, false, -1, nullptr), 4);
 }
 
+TEST(FindPositionPointAnguleuxPlusProche, TurnsKeptBetweenSearchesFollowTheirPoints) {
+  // Searches keep the turns they work out for the next search of the same
+  // points: a point moved in place, or other points searched between, must
+  // give the answer of the points as they stand.
+  t_polygone_2d p = carreSubdivise();
+  const t_polygone_2d carre = p;
+  const auto chercher = [](const t_polygone_2d& q) {
+    return q.FindPositionPointAnguleuxPlusProche(3, 0.5f, -1, 3, false, true, true, -1, nullptr);
+  };
+  EXPECT_EQ(chercher(p), 4);
+  // The corner cut at 45 degrees: the start itself now turns.
+  p.SET_element(4, {3.5f, 0.5f});
+  EXPECT_EQ(chercher(p), 3);
+  EXPECT_EQ(p.FindPositionPointAnguleuxPlusProche_methode_comparative(2, 0.5f, -1, 3, false, false, true), 3);
+  EXPECT_EQ(chercher(carre), 4);
+  EXPECT_EQ(chercher(p), 3);
+  p.SET_element(4, {4.0f, 0.0f});
+  EXPECT_EQ(chercher(p), 4);
+}
+
 TEST(FindPositionPointAnguleuxPlusProche, ComparativeMethodWantsAStandOutTurn) {
   // Turns 0, 0.05, 0.1, 0.4, 2.1 at vertices 1 to 5.
   const t_polygone_2d p = parTours({0, 0.05f, 0.1f, 0.4f, 2.1f, 0});

@@ -1,5 +1,6 @@
 #include "seams/geodesic/kv_coutureGeo.h"
 
+#include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "seams/geodesic/kv_amincissement.h"
 
@@ -117,6 +118,9 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
   t_contour_zone* contour = Get_ContourParent();
   if (contour == nullptr) return;
   const t_polygone_2d& contourProjete = contour->Getpolygone_projete();
+  if (V.Count() < 3) return;
+  // Each point is tested against the whole outline: through its index.
+  const t_polyIndexe contourIndexe(contourProjete);
   const auto projete = [&](const t_vect3& P) { return contour->Projeter_Point3d_Sur_PlanRef(P); };
   const auto retirer = [&](int i) {
     V.supprimer_element(i);
@@ -127,7 +131,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
   while (i < V.Count() - 1) {
     const t_vect3 avant = V[i];
     const t_vect2 p = projete(avant);
-    if (contourProjete.est_interieur(p)) {
+    if (contourIndexe.est_interieur(p)) {
       precedent = avant;
       ++i;
       continue;

@@ -117,22 +117,33 @@ class t_premiereEtape {
   // its two nodes on the line they face; the other line repeats its node.
   bool cellules(const t_polygone_3d& p_coinsEntree, t_polygone_3d& pv_lattes) {
     if (f_ligne1.size() < 2 || f_ligne2.size() < 2) return true;
-    std::vector<t_vect3> restants(p_coinsEntree.begin(), p_coinsEntree.end());
-    if (!restants.empty()) restants.pop_back();
-    const t_vect2 F = proj(f_ligne1[0].p), G = proj(f_ligne1[1].p), H = proj(f_ligne2[0].p), I = proj(f_ligne2[1].p);
+    // The corners not yet taken, each projected once for all the cells.
+    struct t_coinRestant {
+      t_vect3 p;
+      t_vect2 q;
+    };
+    std::vector<t_coinRestant> restants;
+    for (int k = 0; k + 1 < p_coinsEntree.Count(); ++k) restants.push_back({p_coinsEntree[k], proj(p_coinsEntree[k])});
+    // Each node's projection, kept beside its line: every node serves up
+    // to four cells.
+    std::vector<t_vect2> q1, q2;
+    for (const t_noeudMaille& x : f_ligne1) q1.push_back(proj(x.p));
+    for (const t_noeudMaille& x : f_ligne2) q2.push_back(proj(x.p));
+    const t_vect2 F = q1[0], G = q1[1], H = q2[0], I = q2[1];
     const bool direct = distanceSigneePointDroite2d(G, F, H) + distanceSigneePointDroite2d(I, F, H) > 0.0f;
     bool ok = true;
     for (const bool premiere : {true, false}) {
       std::vector<t_noeudMaille>& L = premiere ? f_ligne1 : f_ligne2;
       std::vector<t_noeudMaille>& O = premiere ? f_ligne2 : f_ligne1;
+      std::vector<t_vect2>& qL = premiere ? q1 : q2;
+      std::vector<t_vect2>& qO = premiere ? q2 : q1;
       for (std::size_t i = 0; i + 1 < L.size(); ++i) {
-        const t_cellule c{proj(f_ligne1[i].p), proj(f_ligne1[i + 1].p), proj(f_ligne2[i].p), proj(f_ligne2[i + 1].p),
-                          premiere, direct};
+        const t_cellule c{q1[i], q1[i + 1], q2[i], q2[i + 1], premiere, direct};
         t_liste_vect3 pris;
         for (auto it = restants.begin(); it != restants.end();) {
-          const t_vect2 q = proj(*it);
+          const t_vect2 q = it->q;
           if (c.contient(q) && distance2dCarre(q, c.centre()) < c.taille()) {
-            pris.ajouter(*it);
+            pris.ajouter(it->p);
             it = restants.erase(it);
           } else {
             ++it;
@@ -152,7 +163,9 @@ class t_premiereEtape {
         for (int j = 0; j < pris.Count(); ++j) {
           const auto pos = static_cast<std::ptrdiff_t>(i) + 1 + j;
           L.insert(L.begin() + pos, nouveau(pris[j]));
+          qL.insert(qL.begin() + pos, proj(pris[j]));
           O.insert(O.begin() + pos, nouveau(repete));
+          qO.insert(qO.begin() + pos, proj(repete));
         }
       }
     }

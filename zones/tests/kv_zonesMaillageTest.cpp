@@ -418,6 +418,29 @@ TEST_F(Mailleur, ACornerStrictlyInsideACellBecomesANodeOneOnItsSideStaysOut) {
   }
 }
 
+TEST_F(Mailleur, CornersInCellsOnBothSidesEachFindTheirCellAfterTheNodesAddedBefore) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  z.SetMethodeMailleur(M::MAILLAGE_AUTO);
+  z.reglages().f_facteur_precision_maillage = 0.0f;  // lines at x = -1.5 + 3k / 11
+  // Two bends below (cells 3 and 7), one above (cell 5): each node added
+  // moves the cells after it along both lines.
+  const float h = 0.1f;
+  const std::vector<t_vect2> pts{{-1.5f, -1},    {-0.55f, -1 - h}, {0.55f, -1 - h}, {1.5f, -1},
+                                 {1.5f, 1},      {0, 1 + h},       {-1.5f, 1}};
+  Panneau p = panneauPlan(z, pts, pts, {0, 3, 4, 6});
+  t_3dAdevelopper m;
+  Compteurs c;
+  ASSERT_TRUE(maillerCoutures(z, m, p, c));
+  const std::vector<t_vect2> A = ligne2d(z, m, 0), B = ligne2d(z, m, 1);
+  ASSERT_EQ(A.size(), 13u);
+  ASSERT_EQ(B.size(), 13u);
+  essai_coutures::expectVect2(A[3], pts[1]);
+  essai_coutures::expectVect2(A[9], pts[2]);
+  essai_coutures::expectVect2(B[6], pts[5]);
+  expectTraversesSansCroisement(A, B);
+}
+
 TEST_F(Mailleur, TwoPanelsInOneMeshContinueTheNodeNumbers) {
   VoileZones voile(t_moule::plan);
   t_arbre_zones& z = voile.racine(kPlanPanneaux);
