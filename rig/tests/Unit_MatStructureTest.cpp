@@ -247,10 +247,14 @@ TEST(Unit_MatStructure, AttachesToTheComputedPointOfItsFrame) {
       const std::string nom = deformation ? "TubeAnchorage (Point 1/7)" : "TubePoint 1/7";
       auto* noeud = nomme<t_CST_PTD>(e.liste, nom);
       ASSERT_NE(noeud, nullptr);
-      if (deformation || mode == 0) EXPECT_EQ(noeud->lienP, pBase);
-      else EXPECT_EQ(noeud->lienP, pied);
-      if (mode == 0) EXPECT_EQ(noeud->lienPr, pRot);
-      else {
+      if (deformation || mode == 0) {
+        EXPECT_EQ(noeud->lienP, pBase);
+      } else {
+        EXPECT_EQ(noeud->lienP, pied);
+      }
+      if (mode == 0) {
+        EXPECT_EQ(noeud->lienPr, pRot);
+      } else {
         ASSERT_NE(noeud->lienPr, nullptr);
         EXPECT_NE(noeud->lienPr, pRot);
         EXPECT_EQ(noeud->lienPr->Liberte, 1);

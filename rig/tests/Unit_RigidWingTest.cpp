@@ -383,7 +383,10 @@ TEST(RigidWing, SmoothSectionsOffInterpolatesLinearlyBetweenTwoLevels) {
       const float corde = projetees[k].cadre().MaxY;
       ecartMax = std::max(ecartMax, std::fabs(corde - (1 + 2 * static_cast<float>(k) / 14)));
     }
-    if (lisse) EXPECT_GT(ecartMax, 0.05f);
-    else EXPECT_LT(ecartMax, 1e-4f);
+    if (lisse) {
+      EXPECT_GT(ecartMax, 0.05f);
+    } else {
+      EXPECT_LT(ecartMax, 1e-4f);
+    }
   }
 }

@@ -64,7 +64,9 @@ TEST(OctetsConfigurateur, KeptFilesReadAndWriteTheKeptBytes) {
       const std::string ecrit = ecrire(lu, version);
       t_ListeSailSpec relu(true);
       ASSERT_TRUE(lire(relu, ecrit).ok);
-      if (relue) EXPECT_TRUE(ecrire(relu, version) == ecrit) << "read back and written again";
+      if (relue) {
+        EXPECT_TRUE(ecrire(relu, version) == ecrit) << "read back and written again";
+      }
       obtenu += ecrit;
     }
     const std::string attendu = lireFichier(f.path().string() + ".written");

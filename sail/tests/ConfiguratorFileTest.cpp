@@ -99,7 +99,9 @@ TEST(ConfiguratorFile, EachRecordAloneReadsBackItsBytes) {
       EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size())) << quoi;
       std::string encore;
       p_nouveau.SaveToStream(encore, v);
-      if (memes) EXPECT_EQ(encore, octets) << quoi;
+      if (memes) {
+        EXPECT_EQ(encore, octets) << quoi;
+      }
     };
     allerRetour(*s.f_listePages[0], t_sailSpecPage(), "page");
     s.f_listeCategories[0]->FillIndicePageForLoadSave(s.f_listePages);
@@ -118,7 +120,9 @@ TEST(ConfiguratorFile, EachRecordAloneReadsBackItsBytes) {
     EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(octets.size()));
     std::string encore;
     lu.SaveToStream(encore, v, true, "");
-    if (memes) EXPECT_EQ(encore, octets);
+    if (memes) {
+      EXPECT_EQ(encore, octets);
+    }
   }
 }
 
