@@ -151,12 +151,14 @@ t_polygone_3d t_Rail::CalculerPolygoneRail(const t_param_ancrage_induit& p) {
   const float L = normeVecteur3d(c);
   const t_vect3 w = p.PtRailInter - p.PtRail1;
   const t_vect3 n = produitVectorielVecteurs3d(produitVectorielVecteurs3d(c, w), c);
-  if (p.modeAncrageInduit == 1 || normeVecteur3d(n) <= 1e-10f || L <= 1e-10f) {
+  const t_vect3 nn = unitaire(n);
+  // Points far beyond any rig overflow the products: such a path runs
+  // straight rather than bend through infinities.
+  if (p.modeAncrageInduit == 1 || normeVecteur3d(n) <= 1e-10f || L <= 1e-10f || !fini(nn * L)) {
     chemin.ajouter(p.PtRail1);
     chemin.ajouter(p.PtRail2);
     return chemin;
   }
-  const t_vect3 nn = unitaire(n);
   t_courbe_parabolik courbe(p.PtRail1, p.PtRail2, nn * L);
   const float po = std::clamp(scalaire(unitaire(c), w) / L, 0.0f, 1.0f);
   courbe.Depl_PointControle_adim(1, {po, scalaire(nn, w) / L});

@@ -82,6 +82,14 @@ TEST(Unit_Rail, AnchorsAlongThePaths) {
   float dMin = 1;
   for (int i = 0; i < chemin.Count(); ++i) dMin = std::min(dMin, normeVecteur3d({chemin[i].x - 1, chemin[i].y - 0.3f, 0}));
   EXPECT_LT(dMin, 0.02f);
+  // Points so far apart that the bend's products overflow: a straight path,
+  // not a curve on infinities.
+  auto loin = droit("F", 2, 3);
+  loin.PtRail2 = {7e27f, 0, 0};
+  loin.PtRailInter = {3.7f, 1e-6f, 0};
+  const t_polygone_3d droite = t_Rail::CalculerPolygoneRail(loin);
+  ASSERT_EQ(droite.Count(), 2);
+  attendPoint(droite[1], loin.PtRail2);
 }
 
 TEST(Unit_Rail, BlockReadsBackAndWritesNothingWithoutRecords) {
