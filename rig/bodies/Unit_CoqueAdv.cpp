@@ -410,11 +410,14 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
         // The count comes from the text: points stop where the group does.
         const double compte = std::isfinite(n) ? std::nearbyint(static_cast<double>(n)) : 0.0;
         for (double i = 0; i < compte && resteValeur(groupe); ++i) {
+          const std::size_t avant = groupe.reste().size();
           t_vect2 p;
           p.x = reelSuivant(groupe);
           p.y = reelSuivant(groupe);
           const bool lisse = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
           const bool neutre = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
+          // A mark no number reads (a ';') moves nothing: the points end there.
+          if (groupe.reste().size() == avant) break;
           s.AjouterPoint(p, lisse, neutre);
         }
         f_listeSectionsCoque.ajouter(s);

@@ -369,6 +369,7 @@ TEST_F(CoqueAdvTest, TheBlockReadsShortGroupsAndCountsUpToTheirBound) {
                                    "ancragesinduits=(a,1,2,1,2,3,4,5,6)(b,0,0,1,1,1,2,2,2,4,4,4)/",
                                    "(c,0,1,0,0,0,0,0,0,0,0,0,2.5)",
                                    "sections=(1e9,2,1,1,1,0)(2.5,3,1,1,1,0,2,2,0,1,3,3,1,1)",
+                                   "sections=(1000,4,1,1;1,0)",
                                    "description=(1000)",
                                    "]"};
   auto* c = mesures_test::relire<t_CoqueAdv>(scene, l);
@@ -380,8 +381,9 @@ TEST_F(CoqueAdvTest, TheBlockReadsShortGroupsAndCountsUpToTheirBound) {
   EXPECT_EQ(r.listeParamsAncragesInduits.lire_param(1).PtRailInter, (t_vect3{4, 4, 4}));
   EXPECT_EQ(r.listeParamsAncragesInduits.lire_param(1).TravelerPosition, 0.0f);
   EXPECT_EQ(r.listeParamsAncragesInduits.lire_param(2).TravelerPosition, 2.5f);
-  ASSERT_EQ(r.f_listeSectionsCoque.Count(), 2);
+  ASSERT_EQ(r.f_listeSectionsCoque.Count(), 3);
   EXPECT_EQ(r.f_listeSectionsCoque.GetSection(0).Count(), 1);  // stops at the group's end
+  EXPECT_EQ(r.f_listeSectionsCoque.GetSection(2).Count(), 1);  // and at a mark no number reads
   EXPECT_EQ(r.f_listeSectionsCoque.GetSection(1).Count(), 2);  // 2.5 rounds to 2
   EXPECT_TRUE(r.f_listeSectionsCoque.GetSection(1).f_listePointEstLisse[0]);
   EXPECT_FALSE(r.f_listeSectionsCoque.GetSection(1).f_listePointEstNeutre[0]);
