@@ -410,14 +410,13 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
         // The count comes from the text: points stop where the group does.
         const double compte = std::isfinite(n) ? std::nearbyint(static_cast<double>(n)) : 0.0;
         for (double i = 0; i < compte && resteValeur(groupe); ++i) {
-          const std::size_t avant = groupe.reste().size();
+          const t_marqueGroupe marque(groupe);
           t_vect2 p;
           p.x = reelSuivant(groupe);
           p.y = reelSuivant(groupe);
           const bool lisse = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
           const bool neutre = resteValeur(groupe) && lireEntierApresEgal(groupe) == 1;
-          // A mark no number reads (a ';') moves nothing: the points end there.
-          if (groupe.reste().size() == avant) break;
+          if (!marque.aAvance()) break;
           s.AjouterPoint(p, lisse, neutre);
         }
         f_listeSectionsCoque.ajouter(s);

@@ -94,8 +94,11 @@ void t_pWing::DES_InitFromLigneDescription(std::string& p_ligne) {
   std::vector<t_vect2> cadre;
   // The count comes from the text: points stop where the line does.
   for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
+    const t_marqueGroupe marque(lue);
     const float x = reelSuivant(lue);
-    cadre.push_back({x, reelSuivant(lue)});
+    const float y = reelSuivant(lue);
+    if (!marque.aAvance()) break;
+    cadre.push_back({x, y});
   }
   CadreMappedOnPicture = CadreImageLu(std::move(cadre));
   PictureFilename = CheminImage(chemin, jetonSuivant(lue));
@@ -134,14 +137,21 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
         // group does.
         const std::int32_t nbPoints = entierSuivant(groupe);
         for (std::int32_t i = 0; i < nbPoints && resteValeur(groupe); ++i) {
+          const t_marqueGroupe marque(groupe);
           const float x = reelSuivant(groupe);
-          s->f_PolySection.Ajouter({x, reelSuivant(groupe)});
+          const float y = reelSuivant(groupe);
+          if (!marque.aAvance()) break;
+          s->f_PolySection.Ajouter({x, y});
         }
         const std::int32_t nbConnexions = entierSuivant(groupe);
         for (std::int32_t i = 0; i < nbConnexions && resteValeur(groupe); ++i) {
-          s->f_listeConnexionsNames.push_back(jetonSuivant(groupe));
+          const t_marqueGroupe marque(groupe);
+          std::string nom = jetonSuivant(groupe);
           const float x = reelSuivant(groupe);
-          s->f_listeConnexions.Ajouter({x, reelSuivant(groupe)});
+          const float y = reelSuivant(groupe);
+          if (!marque.aAvance()) break;
+          s->f_listeConnexionsNames.push_back(std::move(nom));
+          s->f_listeConnexions.Ajouter({x, y});
         }
         s->f_inclinaison = reelSuivant(groupe);
         s->f_idLevel = resteValeur(groupe) ? lireEntierApresEgal(groupe) : -1;

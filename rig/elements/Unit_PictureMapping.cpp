@@ -29,8 +29,11 @@ std::vector<t_vect2> pointsLus(t_ligneLue& p_groupe) {
   const std::int32_t n = entierSuivant(p_groupe);
   std::vector<t_vect2> points;
   for (std::int32_t i = 0; i < n && resteValeur(p_groupe); ++i) {
+    const t_marqueGroupe marque(p_groupe);
     const float x = reelSuivant(p_groupe);
-    points.push_back({x, reelSuivant(p_groupe)});
+    const float y = reelSuivant(p_groupe);
+    if (!marque.aAvance()) break;
+    points.push_back({x, y});
   }
   return points;
 }

@@ -104,6 +104,7 @@ void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
   f_sectionsProperties.vider();
   // The count comes from the text: records stop where the line does.
   for (std::int32_t i = 0; i < n && resteValeur(lue); ++i) {
+    const t_marqueGroupe marque(lue);
     t_sectionProperties s;
     s.Height = reelSuivant(lue, 0.0f);
     s.Area = reelSuivant(lue, 0.0f) / kEchelleProprietes;
@@ -111,6 +112,7 @@ void t_pMat::DES_InitFromLigneDescription(std::string& p_ligne) {
     s.I2 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
     s.I12 = reelSuivant(lue, 0.0f) / kEchelleProprietes;
     s.J = reelSuivant(lue, 0.0f) / kEchelleProprietes;
+    if (!marque.aAvance()) break;
     f_sectionsProperties.ajouter(s);
   }
   f_StructureYoungModulusGPa = reelSuivant(lue, f_StructureYoungModulusGPa);
@@ -157,9 +159,11 @@ bool t_pMat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string&
         std::vector<t_vect2> points;
         // The count comes from the text: points stop where the group does.
         for (std::int32_t i = 0; i < n && resteValeur(groupe); ++i) {
+          const t_marqueGroupe marque(groupe);
           t_vect2 p;
           p.x = reelSuivant(groupe, 0.0f);
           p.y = reelSuivant(groupe, 0.0f);
+          if (!marque.aAvance()) break;
           points.push_back(p);
         }
         if (k < f_listePolySections.size()) {

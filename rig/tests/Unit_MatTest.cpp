@@ -369,7 +369,7 @@ TEST(Unit_Mat, SectionKeysContinueAndIgnoreWhatTheyCannotPlace) {
   const t_pMat r = lireBloc({
       "sections=(0.1,0.05,0)(0.1,0.05,5,0.2)/",
       "(0.08,0.04,10,0.1,0.3)",
-      "sectionscustom=(2,1,0,0,1)(0)(1,5,5)(3,9,9,9,9,9,9)",
+      "sectionscustom=(2,1,0,0,1)(0)(1000,5,5;6)(3,9,9,9,9,9,9)",
       "propsectionscustom=(0,0,0)",
       "longueur=42",
       "ancragesinduits=(hounds,0,0,9)/",

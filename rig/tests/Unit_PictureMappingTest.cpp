@@ -190,6 +190,7 @@ TEST_F(PictureMapping, ReaderTakesWhatTheTextHolds) {
       {"a name with a backslash", "description=(4,0,0,8,0,0,8,8,8,sub\\x.bmp)", 0, 0, {8, 8}, "/DATA"},
       {"shapes without points are left out", "sectionscustom=(0)(2,1,1,2,2)()(-3,1,1)", 1, 2, {640, 480}, ""},
       {"a count the group does not hold", "sectionscustom=(1000,1,1,2,2)(1,5,5)", 2, 2, {640, 480}, ""},
+      {"points end at a mark no number reads", "sectionscustom=(1000,1,1;2,2)", 1, 1, {640, 480}, ""},
       {"shapes continued on the next line", "sectionscustom=(1,1,1)/\n(1,2,2)\nlongueur=0.5", 2, 1, {640, 480}, ""},
   };
   for (const Case& c : cases) {

@@ -118,6 +118,18 @@ void lireGroupesParentheses(std::string& p_ligne, bool& p_suiteSaisie,
 // out: a value missing before the group's ")" reads as the default.
 // The group still holds a value before its ")".
 bool resteValeur(const t_ligneLue& p_groupe);
+// Where a group stood before one item of a list whose count the text gives:
+// an item that read nothing (a mark no value reads, such as ";") ends the
+// list, which would otherwise count itself out in defaults.
+class t_marqueGroupe {
+ public:
+  explicit t_marqueGroupe(const t_ligneLue& p_groupe) : f_groupe(p_groupe), f_avant(p_groupe.reste().size()) {}
+  bool aAvance() const { return f_groupe.reste().size() != f_avant; }
+
+ private:
+  const t_ligneLue& f_groupe;
+  std::size_t f_avant;
+};
 float reelSuivant(t_ligneLue& p_groupe, float p_defaut = 0.0f);
 std::int32_t entierSuivant(t_ligneLue& p_groupe);
 // A text field, trimmed, which may be empty (",,"); nothing once the group
