@@ -151,10 +151,11 @@ t_polygone_3d t_Rail::CalculerPolygoneRail(const t_param_ancrage_induit& p) {
   const float L = normeVecteur3d(c);
   const t_vect3 w = p.PtRailInter - p.PtRail1;
   const t_vect3 n = produitVectorielVecteurs3d(produitVectorielVecteurs3d(c, w), c);
-  const t_vect3 nn = unitaire(n);
+  const bool bombe = p.modeAncrageInduit != 1 && normeVecteur3d(n) > 1e-10f && L > 1e-10f;
   // Points far beyond any rig overflow the products: such a path runs
   // straight rather than bend through infinities.
-  if (p.modeAncrageInduit == 1 || normeVecteur3d(n) <= 1e-10f || L <= 1e-10f || !fini(nn * L)) {
+  const t_vect3 nn = bombe ? unitaire(n) : t_vect3{};
+  if (!bombe || !fini(nn * L)) {
     chemin.ajouter(p.PtRail1);
     chemin.ajouter(p.PtRail2);
     return chemin;
