@@ -321,6 +321,13 @@ std::shared_ptr<t_SessionCalc> t_SessionCalc::partagee() {
   return s;
 }
 
+std::optional<int> t_SessionCalc::groupeEnCours() {
+  const std::lock_guard<std::mutex> verrou(verrouSession());
+  const std::shared_ptr<t_SessionCalc> s = sessionCourante().lock();
+  if (!s || !s->f_aide || s->f_aide->ended()) return std::nullopt;
+  return static_cast<int>(s->f_aide->pid());
+}
+
 t_SessionCalc::~t_SessionCalc() { arreter(); }
 
 void t_SessionCalc::demarrer() {

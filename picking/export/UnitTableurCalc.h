@@ -37,6 +37,9 @@ class t_SessionCalc {
   // LibreOffice (soffice along PATH) or python3-uno is missing, and
   // ErreurTableur when LibreOffice does not start.
   static std::shared_ptr<t_SessionCalc> partagee();
+  // The process group of the running session's helper, in which its
+  // LibreOffice runs too; nothing when no session runs.
+  static std::optional<int> groupeEnCours();
 
   ~t_SessionCalc();
   t_SessionCalc(const t_SessionCalc&) = delete;

@@ -2,6 +2,8 @@
 
 #include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableur.h"
+#include "picking/export/UnitTableurCalc.h"
+#include "picking/study/UnitVEDirudevResults.h"
 #include "platform/system/Dialogs.h"
 #include "platform/files/SafeSave.h"
 #include "settings/system/SystemTools.h"
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -40,6 +43,12 @@ float valueAt(const t_outilMesure& p_outil, std::size_t p_i) {
   return p_outil.f_listeValeurs.GET_element(static_cast<int>(p_i));
 }
 
+// A value without its flag is taken for one that is not valid.
+bool validAt(const t_outilMesure& p_outil, std::size_t p_i) {
+  const int i = static_cast<int>(p_i);
+  return i < p_outil.f_listeValeursOk.Count() && p_outil.f_listeValeursOk.GET_element(i);
+}
+
 // The profile's "Height" value (the last one), when it has one.
 std::optional<float> profileHeight(const t_outilMesure& p_profil) {
   std::optional<float> height;
@@ -53,14 +62,14 @@ void addProfile(std::vector<t_excelExportValue>& p_values, const t_outilMesure& 
   const std::string heightText = height ? ExcelValueText(*height) : std::string();
   for (std::size_t i = 0; i < p_profil.f_listeNomValeurs.size() && i < valueCount(p_profil); ++i) {
     const std::string& name = p_profil.f_listeNomValeurs[i];
-    if (name.empty() || name == "Height") continue;
+    if (name.empty() || name == "Height" || !validAt(p_profil, i)) continue;
     addValue(p_values, AngleToTwist(name) + " " + heightText, ExcelValueText(valueAt(p_profil, i)), p_name);
   }
 }
 
 void addTool(std::vector<t_excelExportValue>& p_values, const t_outilMesure& p_outil, const std::string& p_name) {
   for (std::size_t i = 0; i < p_outil.f_listeNomExport.size() && i < valueCount(p_outil); ++i)
-    addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)), p_name);
+    if (validAt(p_outil, i)) addValue(p_values, p_outil.f_listeNomExport[i], ExcelValueText(valueAt(p_outil, i)), p_name);
 }
 
 // The items joined by ", ", the last two by p_last: with " and ", "a, b and c".
@@ -135,35 +144,40 @@ std::vector<std::string> lockFields(std::string_view p_text) {
   return {};  // no end: not a lock of that form
 }
 
-// A machine's name up to its first dot, case folded: one program may
-// write it fully qualified where another does not.
-std::string shortHostName(std::string_view p_host) { return majusculesAscii(p_host.substr(0, p_host.find('.'))); }
+// Machine names compare whole: ws1.loft-a.lan and ws1.loft-b.lan are two
+// machines.
+bool sameHostName(std::string_view p_a, std::string_view p_b) { return majusculesAscii(p_a) == majusculesAscii(p_b); }
 
 bool isOfficeProgram(std::string_view p_comm) {
   return p_comm == "soffice.bin" || p_comm == "soffice" || p_comm == "oosplash";
 }
 
-// Whether an office program of the user (any user's when the name is not
-// an account here) runs on this machine, from the process table.
+// The process group of a process of the table, from its "stat" line (the
+// command name in parentheses may hold blanks and parentheses itself).
+std::optional<int> processGroup(const std::filesystem::path& p_process) {
+  std::ifstream statFile(p_process / "stat");
+  std::string line;
+  if (!std::getline(statFile, line)) return std::nullopt;
+  const std::size_t name = line.rfind(')');
+  if (name == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name + 1));
+  std::string state;
+  long parent = 0;
+  long group = 0;
+  if (!(fields >> state >> parent >> group)) return std::nullopt;
+  return static_cast<int>(group);
+}
+
+// Whether an office program of the user runs on this machine, the
+// export's own LibreOffice left out. A user unknown here counts as one
+// whose office program runs.
 bool officeRunsFor(const std::string& p_user) {
-  std::optional<uid_t> uid;
   std::vector<char> buffer(16384);
   passwd account{};
   passwd* found = nullptr;
-  if (::getpwnam_r(p_user.c_str(), &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    uid = found->pw_uid;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string pid = it->path().filename().string();
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream commFile(it->path() / "comm");
-    std::string comm;
-    if (!std::getline(commFile, comm) || !isOfficeProgram(comm)) continue;
-    struct stat info {};
-    if (::stat(it->path().c_str(), &info) != 0) continue;  // ended meanwhile
-    if (!uid || info.st_uid == *uid) return true;
-  }
-  return false;
+  if (::getpwnam_r(p_user.c_str(), &account, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return true;
+  return OfficeProgramRunsFor("/proc", found->pw_uid, t_SessionCalc::groupeEnCours());
 }
 
 // A lock's owner in a sentence: "root on vm since 15.12.2026 06:41".
@@ -181,6 +195,25 @@ std::string ExcelValueText(float p_value) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(p_value),
                                     std::chars_format::general, 15);
   return std::string(buffer, result.ptr);
+}
+
+std::string ExcelExportUnmeasuredReport(const t_VIZProject& p_study) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < p_study.f_liste_profil.Count(); ++i) {
+    // Empty for a profile with any valid value; else "Not measured: " and why.
+    const t_outilMesure& profile = *p_study.f_liste_profil.GetOutil(i);
+    std::string reason = ProfileUnmeasuredReason(profile);
+    if (reason.empty()) continue;
+    constexpr std::string_view kSaid = "Not measured: ";
+    if (reason.starts_with(kSaid)) reason.erase(0, kSaid.size());
+    lines.push_back("- " + profile.GetNomOutil(true, i) + ": " + reason + "\n");
+  }
+  if (lines.empty()) return {};
+  std::string text = lines.size() == 1 ? "1 profile is not measured, and none of its values was written:\n"
+                                       : std::to_string(lines.size()) +
+                                             " profiles are not measured, and none of their values was written:\n";
+  for (const std::string& line : lines) text += line;
+  return text;
 }
 
 std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study) {
@@ -348,10 +381,10 @@ bool goOnDespite(const std::string& p_warning) {
 
 // When another program seems to hold the workbook: false when the user
 // keeps it from being written. A stale lock is set aside, and `notes` say so.
-bool mayWriteBeside(const std::filesystem::path& p_file, std::string& p_notes) {
+bool mayWriteBeside(const std::filesystem::path& p_file, const t_lockMachine& p_machine, std::string& p_notes) {
   const std::optional<std::filesystem::path> lock = WorkbookLockFile(p_file);
   if (!lock) return true;
-  if (WorkbookLockStale(*lock)) {
+  if (WorkbookLockStale(*lock, p_machine)) {
     const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(*lock);
     std::error_code ec;
     // A lock that cannot be removed stays in the way of the office
@@ -394,7 +427,8 @@ std::optional<std::filesystem::path> chosenWorkbook(const std::filesystem::path&
 // Errors of the workbook (unreadable, read-only, password not given or
 // wrong, LibreOffice missing) end the export with their message.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
-                        const std::filesystem::path& p_newWorkbookFolder, bool p_throughCalc) try {
+                        const std::filesystem::path& p_newWorkbookFolder, bool p_throughCalc,
+                        const t_lockMachine& p_machine) try {
   const std::string warning = ExcelExportTitleWarning(p_study);
   if (!warning.empty() && !goOnDespite(warning)) return false;
   const std::optional<std::filesystem::path> file = chosenWorkbook(p_initialFolder, p_newWorkbookFolder);
@@ -404,9 +438,11 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));
   if (!existed) WriteExcelExportTitles(sheet, p_study);
   const t_excelExportRow written = WriteExcelExportValues(sheet, p_study);
+  const std::string unmeasured = ExcelExportUnmeasuredReport(p_study);
   if (written.row == 0) {
-    const std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
-                            file->string() + " matches a value of the study.";
+    std::string why = "Nothing was exported: no title in rows 1 and 2 (columns A to IU) of the first sheet of " +
+                      file->string() + " matches a value of the study.";
+    if (!unmeasured.empty()) why += "\n" + unmeasured;
     if (!existed) {
       sheet.save();
       ShellOpenFileOrSayWhere(*file, "The workbook");
@@ -415,10 +451,11 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
     return false;
   }
   std::string notes;
-  if (!mayWriteBeside(*file, notes)) return false;
+  if (!mayWriteBeside(*file, p_machine, notes)) return false;
   sheet.save();
   const std::string missed = ExcelExportMissReport(written.missed);
-  if (!missed.empty()) notes += "Written into row " + std::to_string(written.row) + " of " + file->string() + ". " + missed;
+  if (!missed.empty() || !unmeasured.empty())
+    notes += "Written into row " + std::to_string(written.row) + " of " + file->string() + ". " + missed + unmeasured;
   if (!notes.empty()) dialogs().showMessage(notes);
   ShellOpenFileOrSayWhere(*file, "The workbook");
   return true;
@@ -468,14 +505,43 @@ std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_tex
   return t_workbookLockOwner{fields[1], fields[2], fields[3]};
 }
 
+std::string ThisAccount() {
+  std::vector<char> buffer(16384);
+  passwd account{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &account, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+  return found->pw_name;
+}
+
 t_lockMachine ThisMachine() {
+  // LibreOffice writes the name as the system gives it, not looked up.
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
-  return {name, officeRunsFor};
+  return {name, officeRunsFor, ThisAccount()};
+}
+
+bool OfficeProgramRunsFor(const std::filesystem::path& p_processTable, unsigned p_uid,
+                          std::optional<int> p_ownGroup) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(p_processTable, ec);
+  if (ec) return true;
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream commFile(it->path() / "comm");
+    std::string comm;
+    if (!std::getline(commFile, comm) || !isOfficeProgram(comm)) continue;
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != p_uid) continue;  // ended meanwhile, or another's
+    if (p_ownGroup && processGroup(it->path()) == p_ownGroup) continue;
+    return true;
+  }
+  return false;
 }
 
 bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine& p_machine) {
   const std::optional<t_workbookLockOwner> owner = ReadWorkbookLockOwner(p_lock);
-  if (!owner || owner->host.empty() || shortHostName(owner->host) != shortHostName(p_machine.host)) return false;
+  if (!owner || owner->host.empty() || p_machine.user.empty()) return false;
+  if (!sameHostName(owner->host, p_machine.host) || owner->user != p_machine.user) return false;
   return !p_machine.officeRunsFor(owner->user);
 }

@@ -44,8 +44,13 @@ struct t_excelExportValue {
 // The titles and texts of the study, in order: profiles (value name with
 // "Angle" as "Twist", a blank and the profile's "Height" text; "Height"
 // itself skipped), measuring tools (export names), then the study's global
-// parameters. Empty names and texts are left out.
+// parameters. Empty names and texts are left out, and so is every value
+// whose valid flag is off: a profile that is not measured gives none.
 std::vector<t_excelExportValue> ExcelExportValues(const t_VIZProject& p_study);
+
+// The profiles that are not measured (no valid value, so nothing of them
+// is written), each with why, in plain words; empty when there is none.
+std::string ExcelExportUnmeasuredReport(const t_VIZProject& p_study);
 
 // Profiles whose results go under the same titles (the same height text,
 // notably every profile without a height) fill the same columns, each over
@@ -106,17 +111,35 @@ std::optional<t_workbookLockOwner> ReadWorkbookLockOwner(const std::filesystem::
 // The same from the lock file's text.
 std::optional<t_workbookLockOwner> ParseWorkbookLockOwner(std::string_view p_text);
 
-// The machine a lock is judged on: its name, and whether an office program
-// (LibreOffice or OpenOffice) of a given system user runs there.
+// This account's system user name, as an office program writes it into
+// its locks; empty when the account has none.
+std::string ThisAccount();
+
+// The machine and account a lock is judged from: the machine's name as an
+// office program writes it into its locks (the whole name the system
+// gives, not looked up), whether an office program (LibreOffice or
+// OpenOffice) of a given system user runs there, the export's own
+// LibreOffice left out, and the account.
 struct t_lockMachine {
   std::string host;
   std::function<bool(const std::string& p_user)> officeRunsFor;
+  std::string user = ThisAccount();
 };
 t_lockMachine ThisMachine();
 
-// A lock is stale when this machine wrote it and no office program of its
-// user runs here any more: what a program that crashed or failed to start
-// leaves behind. A lock of another machine, or in another form, never is.
+// Whether a process table laid out as /proc lists an office program of
+// the user id p_uid that is not in the process group p_ownGroup (the
+// export's own LibreOffice). A table that cannot be read counts as one
+// that lists one.
+bool OfficeProgramRunsFor(const std::filesystem::path& p_processTable, unsigned p_uid,
+                          std::optional<int> p_ownGroup);
+
+// A lock is stale when this account wrote it on this machine (its machine
+// name the same as a whole, without regard to case) and no office program
+// of the account runs here any more but the export's own: what a program
+// that crashed or failed to start leaves behind. A lock of another
+// machine, of another user, or in another form never is: that user may
+// have the workbook open where this account cannot see it.
 bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine& p_machine = ThisMachine());
 
 // The command: first, when profiles would share their titles
@@ -126,19 +149,21 @@ bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine&
 // p_newWorkbookFolder, or in p_initialFolder when that is empty; cancelled
 // again: nothing is done and false is returned) and writes the row, the
 // workbook held by ExcelExportServer(file, p_throughCalc); after writing,
-// says which values are not in it (ExcelExportMissReport). A workbook made
+// says which values are not in it (ExcelExportMissReport) and which profiles
+// are not measured (ExcelExportUnmeasuredReport). A workbook made
 // here first gets the study's titles (WriteExcelExportTitles), so its row
 // lands under them. When no title of an
 // existing workbook matches, nothing is written and false is returned with a
 // message saying so (a study without any value makes and opens an empty new
 // workbook and says so too). When another program has the workbook open
-// (its lock file is there and not stale), the user is asked before it is
-// written; any answer but Yes (Escape and closing included) writes
-// nothing. A stale lock is set aside (removed) and the user told so. Then
+// (its lock file is there and not stale on p_machine), the user is asked
+// before it is written; any answer but Yes (Escape and closing included)
+// writes nothing. A stale lock is set aside (removed) and the user told so. Then
 // the workbook is saved and opened. A protected workbook asks for its
 // password (cancelled: nothing is written). Errors of the workbook
 // (unreadable, read-only, password wrong, LibreOffice missing when it is
 // needed) leave the file as it was and end the export with their message
 // and false.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
-                        const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false);
+                        const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false,
+                        const t_lockMachine& p_machine = ThisMachine());

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,10 +38,16 @@ std::unique_ptr<t_outilMesure> profile(float p_height, float p_camber) {
   return outil;
 }
 
-// Camber 25 = 12.5 and Luff = 4.25; "Sail" has no column in the fixtures.
+// Camber 25 = 12.5 and Luff = 4.25; "Sail" has no column in the fixtures;
+// the stripe at 90 % is not measured (its points give no profile).
 t_VIZProject study() {
   t_VIZProject s;
   s.f_liste_profil.ajouter(profile(25.0f, 12.5f));
+  auto unmeasured = std::make_unique<t_outilMesure>();
+  unmeasured->f_typeOutil = 1;
+  unmeasured->f_hauteur = 0.9f;
+  unmeasured->MajOutils({1.0f, 0.0f}, 0.0f);
+  s.f_liste_profil.ajouter(std::move(unmeasured));
   auto tool = std::make_unique<t_outilMesure>();
   tool->AjouterValeur("Length", "m", 4.25f, true, "Luff");
   s.f_liste_outils.ajouter(std::move(tool));
@@ -204,8 +213,9 @@ class CalcWorkbooks : public WithQuietOpener {
   static void TearDownTestSuite() { session.reset(); }
 
   // A workbook made by LibreOffice: titles in row 1 (column D has none of
-  // the study), row 2 used in column A, so the export takes row 3, and a
-  // second sheet that must stay as it is.
+  // the study, column E that of the stripe not measured), row 2 used in
+  // column A, so the export takes row 3, and a second sheet that must stay
+  // as it is.
   static void makeWorkbook(const fs::path& file, const std::string& password = {}) {
     const std::string id = session->demander({"new", filterOf(file)}).at(0);
     const auto text = [&](const char* sheet, const char* col, const char* row, const char* value) {
@@ -215,6 +225,7 @@ class CalcWorkbooks : public WithQuietOpener {
     text("0", "1", "0", "Camber 25");
     text("0", "2", "0", "luff");
     text("0", "3", "0", "Notes");
+    text("0", "4", "0", "Camber 90");
     text("0", "0", "1", "first sail");
     session->demander({"number", id, "0", "1", "1", "10"});
     text("0", "3", "2", "kept");
@@ -287,6 +298,70 @@ TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst)
   EXPECT_TRUE(fs::is_symlink(link));
   const std::vector<std::string> cells = readBack(file, dir);
   EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB3\tnumber\t12.5"), cells.end()) << joined(cells);
+}
+
+namespace {
+
+// Whether an office program of this account runs that is not the session's
+// own LibreOffice (whose command line names the session's folder).
+bool otherOfficeRuns(const t_SessionCalc& session) {
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string comm = readAll(it->path() / "comm");
+    if (comm != "soffice.bin\n" && comm != "oosplash\n" && comm != "soffice\n") continue;
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != ::getuid()) continue;
+    if (readAll(it->path() / "cmdline").find(session.dossier().string()) == std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(CalcWorkbooks, AStaleLockOfThisAccountIsSetAsideWhileTheExportsOwnLibreOfficeRuns) {
+  // The export's LibreOffice holds a copy of the workbook while the lock
+  // beside the workbook is judged: it is not what left the lock.
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  const fs::path file = dir / "results.xls";
+  makeWorkbook(file);
+  const fs::path lock = dir / ".~lock.results.xls#";
+  writeAll(lock, std::string(",") + account->pw_name + "," + host + ",15.12.2026 06:41,file:///nonexistent;");
+  // The session's own processes alone in a process table (linked from
+  // /proc): its LibreOffice is there, and left out as the export's own.
+  const fs::path table = dir / "proc";
+  fs::create_directories(table);
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    if (readAll(it->path() / "cmdline").find(session->dossier().string()) != std::string::npos)
+      fs::create_directory_symlink(it->path(), table / it->path().filename(), ec);
+  }
+  EXPECT_TRUE(OfficeProgramRunsFor(table, ::getuid(), std::nullopt));
+  EXPECT_FALSE(OfficeProgramRunsFor(table, ::getuid(), t_SessionCalc::groupeEnCours()));
+
+  // Another LibreOffice of this account (another test program's) is
+  // rightly taken for the lock's owner: the export asks then.
+  const bool othersBefore = otherOfficeRuns(*session);
+  ScriptedDialogs scripted;
+  ScopedDialogs installed(scripted);
+  scripted.answerFile(file);
+  scripted.answerMessage(ModalResult::No);
+  const bool written = ExportExcelOneSail(study(), dir);
+  const bool others = othersBefore || otherOfficeRuns(*session);
+  const bool asked = scripted.pendingAnswers() == 0;
+  EXPECT_EQ(written, !asked);
+  std::cout << (others ? "another office program of this account runs: " : "no other office program runs: ")
+            << (asked ? "asked" : "set aside") << "\n";
+  if (!others) {
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(fs::exists(lock));
+    ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
+    EXPECT_NE(scripted.calls().back().text.find("set aside"), std::string::npos) << scripted.calls().back().text;
+    const std::vector<std::string> cells = readBack(file, dir);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB3\tnumber\t12.5"), cells.end()) << joined(cells);
+  }
 }
 
 TEST_F(CalcWorkbooks, ACancelledOrWrongPasswordWritesNothing) {

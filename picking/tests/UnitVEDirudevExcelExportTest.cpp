@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <unistd.h>
+#include <pwd.h>
 #include <thread>
 
 namespace {
@@ -24,7 +25,7 @@ std::unique_ptr<t_outilMesure> profile(float p_height, float p_camber, float p_a
   outil->f_typeOutil = 1;
   outil->AjouterValeur("Height", "%", p_height, true, "");
   outil->AjouterValeur("Camber", "%", p_camber, true, "");
-  outil->AjouterValeur("Angle", "deg", p_angle, false, "");
+  outil->AjouterValeur("Angle", "deg", p_angle, true, "");
   return outil;
 }
 
@@ -428,8 +429,21 @@ TEST_F(ExcelExportCommand, ValuesWithoutATitleInTheWorkbookAreNamedAfterWriting)
   EXPECT_EQ(openedFiles(1), file.string() + "\n");
 }
 
-TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisMachineWroteItAndItsOfficeProgramIsGone) {
+namespace {
+
+// The system user this test runs as, as a lock names it.
+std::string thisAccount() {
+  const passwd* account = ::getpwuid(::getuid());
+  return account != nullptr ? account->pw_name : "";
+}
+
+}  // namespace
+
+TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisAccountWroteItOnThisMachineAndItsOfficeProgramIsGone) {
   testsupport::TempFolder folder;
+  const std::string me = thisAccount();
+  ASSERT_FALSE(me.empty());
+  const std::string other = me == "jane" ? "john" : "jane";
   std::vector<std::string> askedFor;
   const auto machine = [&](const char* p_host, bool p_running) {
     return t_lockMachine{p_host, [&askedFor, p_running](const std::string& p_user) {
@@ -437,23 +451,36 @@ TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisMachineWroteItAndItsOffic
                            return p_running;
                          }};
   };
+  const auto owned = [](const std::string& p_user, const std::string& p_host) {
+    return "," + p_user + "," + p_host + ",15.12.2026 06:41,file:///home/x/.config/libreoffice/4;";
+  };
   const struct {
     const char* name;
-    const char* text;
+    std::string text;
     const char* host;
-    bool running;
+    bool running;  // an office program of the account runs here, not the export's own
     bool stale;
   } cases[] = {
       // What a LibreOffice that failed to start left behind.
-      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,file:///root/.config/libreoffice/4;", "vm", false, true},
-      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,file:///root/.config/libreoffice/4;", "vm", true, false},
-      {".~lock.a.xlsx#", ",root,VM.example.org,15.12.2026 06:41,x;", "vm", false, true},
-      {".~lock.a.xlsx#", ",root,other,15.12.2026 06:41,x;", "vm", false, false},  // another machine's
-      {".~lock.a.xlsx#", "Doe\\, Jane,root,vm,15.12.2026 06:41,x;", "vm", false, true},
-      {".~lock.a.xlsx#", ",root,vm,15.12.2026 06:41,x", "vm", false, false},  // cut short
+      {".~lock.a.xlsx#", owned(me, "vm"), "vm", false, true},
+      {".~lock.a.xlsx#", owned(me, "vm"), "vm", true, false},
+      {".~lock.a.xlsx#", owned(me, "VM"), "vm", false, true},
+      {".~lock.a.xlsx#", owned(me, "WS1.Loft-A.lan"), "ws1.loft-a.lan", false, true},
+      // Machines of one name in other domains, as on a shared network folder.
+      {".~lock.a.xlsx#", owned(me, "debian.loft-a.lan"), "debian.loft-b.lan", false, false},
+      {".~lock.a.xlsx#", owned(me, "ws1.loft-a.lan"), "ws1.loft-b.lan", false, false},
+      {".~lock.a.xlsx#", owned(me, "VM.example.org"), "vm", false, false},
+      {".~lock.a.xlsx#", owned(me, "vm"), "vm.example.org", false, false},
+      {".~lock.a.xlsx#", owned(me, "other"), "vm", false, false},
+      // Another user of this machine, whose office programs this account
+      // may not see (/proc mounted hidepid).
+      {".~lock.a.xlsx#", owned(other, "vm"), "vm", false, false},
+      {".~lock.a.xlsx#", owned("", "vm"), "vm", false, false},
+      {".~lock.a.xlsx#", "Doe\\, Jane," + me + ",vm,15.12.2026 06:41,x;", "vm", false, true},
+      {".~lock.a.xlsx#", "," + me + ",vm,15.12.2026 06:41,x", "vm", false, false},  // cut short
       {".~lock.a.xlsx#", "someone,host,1234;", "host", false, false},
       {".~lock.a.xlsx#", "", "vm", false, false},
-      {"~$a.xlsx", ",root,vm,15.12.2026 06:41,x;", "vm", false, false},  // Excel's, another form
+      {"~$a.xlsx", owned(me, "vm"), "vm", false, false},  // Excel's, another form
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.text + " on " + c.host);
@@ -462,7 +489,7 @@ TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisMachineWroteItAndItsOffic
     EXPECT_EQ(WorkbookLockStale(lock, machine(c.host, c.running)), c.stale);
     std::filesystem::remove(lock);
   }
-  for (const std::string& user : askedFor) EXPECT_EQ(user, "root");
+  for (const std::string& user : askedFor) EXPECT_EQ(user, me);
 
   const std::filesystem::path lock = folder.path() / ".~lock.b.ods#";
   testsupport::writeAll(lock, "Doe\\, Jane,jane,vm,15.12.2026 06:41,file:///home/jane;");
@@ -474,24 +501,179 @@ TEST(VEDirudevExcelExportTest, ALockIsStaleOnlyWhenThisMachineWroteItAndItsOffic
   EXPECT_FALSE(ReadWorkbookLockOwner(folder.path() / ".~lock.none#"));
 }
 
-TEST_F(ExcelExportCommand, AStaleLockOfThisMachineIsSetAsideAndSaidSo) {
-  // The account "nobody" runs no office program: its lock on this machine
-  // is what a failed opener leaves.
+TEST_F(ExcelExportCommand, AStaleLockOfThisAccountIsSetAsideAndSaidSoAnotherUsersIsAskedAbout) {
+  // No office program of the account runs: its lock on this machine is
+  // what a failed opener leaves. Another user of this machine may have the
+  // workbook open where this account cannot see it.
   char host[256] = {};
   ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const t_lockMachine machine{host, [](const std::string&) { return false; }};
+  const std::string me = thisAccount();
   const std::filesystem::path file = dir / "results.xlsx";
-  makeWorkbook(file);
   const std::filesystem::path lock = dir / ".~lock.results.xlsx#";
-  testsupport::writeAll(lock, std::string(",nobody,") + host + ",15.12.2026 06:41,file:///nonexistent;");
+  makeWorkbook(file);
+  const std::string before = testsupport::readAll(file);
+  const std::string other = me == "nobody" ? "jane" : "nobody";
+  testsupport::writeAll(lock, "," + other + "," + host + ",15.12.2026 06:41,file:///nonexistent;");
   scripted.answerFile(file);
-  EXPECT_TRUE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir));
+  scripted.answerMessage(ModalResult::No);
+  EXPECT_FALSE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir, {}, false, machine));
+  EXPECT_EQ(scripted.pendingAnswers(), 0u);
+  EXPECT_NE(scripted.calls().back().message.text.find("seems to be open in another program"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  EXPECT_EQ(testsupport::readAll(file), before);
+
+  testsupport::writeAll(lock, "," + me + "," + host + ",15.12.2026 06:41,file:///nonexistent;");
+  const std::size_t asked = scripted.calls().size();
+  scripted.answerFile(file);
+  EXPECT_TRUE(ExportExcelOneSail(study(12.5f, 4.25f, "main"), dir, {}, false, machine));
   EXPECT_FALSE(std::filesystem::exists(lock));
-  for (const ScriptedDialogs::Call& c : scripted.calls()) EXPECT_NE(c.kind, ScriptedDialogs::Kind::MessageDialog);
+  for (std::size_t i = asked; i < scripted.calls().size(); ++i)
+    EXPECT_NE(scripted.calls()[i].kind, ScriptedDialogs::Kind::MessageDialog);
   ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
   const std::string& told = scripted.calls().back().text;
   EXPECT_NE(told.find(lock.string()), std::string::npos) << told;
-  EXPECT_NE(told.find("nobody on " + std::string(host) + " since 15.12.2026 06:41"), std::string::npos) << told;
+  EXPECT_NE(told.find(me + " on " + std::string(host) + " since 15.12.2026 06:41"), std::string::npos) << told;
   EXPECT_NE(told.find("set aside"), std::string::npos) << told;
   EXPECT_EQ(t_Tableur(file.string(), 0, false).getValue("D2"), "4.25");
   EXPECT_EQ(openedFiles(1), file.string() + "\n");
+}
+
+TEST(VEDirudevExcelExportTest, OnlyTheExportsOwnLibreOfficeIsLeftOutOfTheAccountsOfficePrograms) {
+  // A process table as /proc lays it out: the export's LibreOffice in
+  // process group 700, another headless one of the account in group 900.
+  testsupport::TempFolder folder;
+  const std::filesystem::path table = folder.path() / "proc";
+  const auto process = [&](const char* p_pid, const char* p_comm, const std::string& p_stat) {
+    testsupport::writeAll(table / p_pid / "comm", std::string(p_comm) + "\n");
+    testsupport::writeAll(table / p_pid / "stat", std::string(p_pid) + " (" + p_comm + ") " + p_stat + "\n");
+  };
+  process("700", "python3", "S 1 700 700 0");
+  process("701", "oosplash", "S 700 700 700 0");
+  process("702", "soffice.bin", "S 701 700 700 0");
+  process("750", "bash", "S 1 750 750 0");
+  const unsigned me = ::getuid();
+  EXPECT_FALSE(OfficeProgramRunsFor(table, me, 700));
+  EXPECT_TRUE(OfficeProgramRunsFor(table, me, std::nullopt));
+  EXPECT_FALSE(OfficeProgramRunsFor(table, me + 1, std::nullopt));  // another user's
+  process("901", "soffice.bin", "S 900 900 900 0");
+  EXPECT_TRUE(OfficeProgramRunsFor(table, me, 700));
+  EXPECT_TRUE(OfficeProgramRunsFor(folder.path() / "none", me, 700));  // cannot tell
+}
+
+namespace {
+
+// A profile as the window leaves it: its picked points (none when it is
+// not measured) at a height on the sail (-0.5: none set). The study
+// computes its values, as the window does before every redraw.
+void addPickedProfile(t_VIZProject& p_study, float p_height, bool p_measured) {
+  auto outil = std::make_unique<t_outilMesure>();
+  outil->f_typeOutil = 1;
+  outil->f_hauteur = p_height;
+  if (p_measured) {
+    for (const t_vect2& p : {t_vect2{0, 100}, t_vect2{50, 112}, t_vect2{100, 100}}) outil->f_poly.Ajouter(p);
+  }
+  p_study.f_liste_profil.ajouter(std::move(outil));
+}
+
+std::vector<std::string> sourcesOf(const std::vector<t_excelExportValue>& p_values) {
+  std::vector<std::string> sources;
+  for (const t_excelExportValue& value : p_values) sources.push_back(value.source + " " + value.title);
+  return sources;
+}
+
+}  // namespace
+
+TEST(VEDirudevExcelExportTest, ValuesNotValidAreNeverExported) {
+  t_VIZProject s;
+  addPickedProfile(s, 0.25f, true);
+  addPickedProfile(s, 0.90f, false);
+  s.UpdateAllTools();
+  // A tool's value stored as not valid, as a study file may hold it.
+  auto tool = std::make_unique<t_outilMesure>();
+  tool->AjouterValeur("Length", "%", 3.0f, false, "Luff");
+  tool->AjouterValeur("Pos", "%", 4.0f, true, "Foot");
+  s.f_liste_outils.ajouter(std::move(tool));
+  ASSERT_EQ(s.f_liste_profil.GetOutil(1)->f_listeValeurs.Count(), 8);
+
+  const std::vector<std::string> expected = {
+      "stripe_25.0% Camber 25", "stripe_25.0% Draft 25", "stripe_25.0% Twist 25", "stripe_25.0% Front 25",
+      "stripe_25.0% Back 25",   "stripe_25.0% Entry 25", "stripe_25.0% Exit 25",  "tool_1 Foot"};
+  EXPECT_EQ(sourcesOf(ExcelExportValues(s)), expected);
+  // A profile without any value to export shares no title with another.
+  EXPECT_EQ(ExcelExportTitleWarning(s), "");
+}
+
+TEST_F(ExcelExportCommand, AProfileNotMeasuredLeavesItsColumnsEmptyAndIsNamedAfterWriting) {
+  // Three measured stripes and a fourth at 90 % whose points give no
+  // profile; the workbook has columns for all four.
+  t_VIZProject s;
+  for (const float height : {0.25f, 0.50f, 0.75f}) addPickedProfile(s, height, true);
+  addPickedProfile(s, 0.90f, false);
+  s.UpdateAllTools();
+  const char* titles[] = {"Camber 25", "Camber 50", "Camber 75", "Camber 90", "Draft 90", "Twist 90", "Exit 90"};
+  for (const char* name : {"results.xlsx", "results.ods"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = dir / name;
+    {
+      t_Tableur sheet(file.string(), 0, false);
+      int column = 2;
+      for (const char* title : titles) sheet.setValue(ColumnName(column++) + "1", title);
+      sheet.saveAs(file);
+    }
+    scripted.answerFile(file);
+    EXPECT_TRUE(ExportExcelOneSail(s, dir));
+
+    t_Tableur back(file.string(), 0, false);
+    EXPECT_EQ(back.getValue("B2"), ExcelExportValues(s).at(0).text);  // Camber 25
+    EXPECT_NE(back.getValue("D2"), "");                                // Camber 75
+    for (const char* cell : {"E2", "F2", "G2", "H2"}) EXPECT_EQ(back.getValue(cell), "") << cell;
+    ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
+    const std::string& told = scripted.calls().back().text;
+    EXPECT_NE(told.find("Written into row 2 of " + file.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("1 profile is not measured"), std::string::npos) << told;
+    EXPECT_NE(told.find("- stripe_90.0%: pick at least two points"), std::string::npos) << told;
+    EXPECT_EQ(told.find("\"Camber 90\""), std::string::npos) << told;
+  }
+}
+
+TEST_F(ExcelExportCommand, ProfilesNotMeasuredTakeNoColumnFromAMeasuredOne) {
+  // As in the window: stripe_3 measured without a height, stripe_4 and
+  // stripe_5 neither measured nor given a height.
+  t_VIZProject s;
+  addPickedProfile(s, 0.25f, true);
+  addPickedProfile(s, 0.50f, true);
+  addPickedProfile(s, -0.5f, true);
+  addPickedProfile(s, -0.5f, false);
+  addPickedProfile(s, -0.5f, false);
+  s.UpdateAllTools();
+  const std::filesystem::path fresh = dir / "export.xlsx";
+  scripted.answerMessage(ModalResult::Yes);  // stripe_3 has no height of its own
+  scripted.answerFile(std::nullopt);
+  scripted.answerFile(fresh);
+  EXPECT_TRUE(ExportExcelOneSail(s, dir));
+
+  const auto& calls = scripted.calls();
+  ASSERT_EQ(calls.size(), 4u);
+  const std::string& warned = calls[0].message.text;
+  EXPECT_NE(warned.find("- stripe_3 has no height set"), std::string::npos) << warned;
+  EXPECT_EQ(warned.find("stripe_4"), std::string::npos) << warned;
+  EXPECT_EQ(warned.find("stripe_5"), std::string::npos) << warned;
+  ASSERT_EQ(calls[3].kind, ScriptedDialogs::Kind::Message);
+  const std::string& told = calls[3].text;
+  EXPECT_NE(told.find("2 profiles are not measured"), std::string::npos) << told;
+  EXPECT_NE(told.find("- stripe_4: pick at least two points\n- stripe_5: pick at least two points\n"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("the column holds"), std::string::npos) << told;
+
+  // Every value of the measured stripes is in the row, stripe_3's included.
+  t_Tableur back(fresh.string(), 0, false);
+  const std::vector<t_excelExportValue> values = ExcelExportValues(s);
+  EXPECT_EQ(values.size(), 21u);
+  for (const t_excelExportValue& value : values) {
+    const std::string column = CellReferenceLetters(back.searchValue(value.title));
+    EXPECT_EQ(back.getValue(column + "2"), value.text) << value.title << " of " << value.source;
+  }
+  EXPECT_EQ(back.getValue("W1"), "");  // no column for the profiles not measured
 }

@@ -1,6 +1,7 @@
 #include "picking/window/UnitVEDirudev.h"
 
 #include "picking/editor/GraphicEditor32Widget.h"
+#include "picking/export/UnitVEDirudevExcelExport.h"
 #include "picking/window/QtDialogs.h"
 #include "picking/tests/UnitVEDirudevTestSupport.h"
 #include "settings/config/UnitZovuzareDediroru.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -261,6 +264,61 @@ TEST(QtDialogsTest, FiltersBecomeQtNameFilters) {
   EXPECT_EQ(QtFileFilter("A|*.a|B|*.b"), QStringLiteral("A (*.a);;B (*.b)"));
   EXPECT_EQ(QtFileFilter(""), QString());
   EXPECT_EQ(QtFileFilter("lonely"), QString());
+}
+
+// The new workbook that "Excel export" offers in the toolkit's own save
+// dialog keeps its name, and Enter makes that very workbook.
+TEST(QtDialogsTest, TheNewWorkbookOfferedIsTheOneWritten) {
+  demarrerApplicationQt();
+  testsupport::TempFolder folder;
+  const fs::path dir = folder.path();
+  // A stand-in for the desktop's opener, and no LibreOffice along PATH.
+  testsupport::writeAll(dir / "bin" / "xdg-open", "#!/bin/sh\nexit 0\n");
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+  const testsupport::ScopedEnv path("PATH", (dir / "bin").string());
+  TQtDialogs qt;
+  ScopedDialogs installed(qt);
+
+  // Escape at "choose a workbook", Enter at "New workbook"; any message
+  // box is noted and closed.
+  std::vector<QString> offered;
+  std::vector<QString> said;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (dialog->acceptMode() == QFileDialog::AcceptOpen) {
+        pressKey(dialog, Qt::Key_Escape);
+        return;
+      }
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      offered.push_back(name->text());
+      pressKey(name, Qt::Key_Return);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      said.push_back(box->text());
+      box->close();
+    }
+  });
+  answerer.start(10);
+
+  t_VIZProject study;
+  auto profile = std::make_unique<t_outilMesure>();
+  profile->f_typeOutil = 1;
+  profile->AjouterValeur("Height", "%", 25.0f, true, "");
+  profile->AjouterValeur("Camber", "%", 12.5f, true, "");
+  study.f_liste_profil.ajouter(std::move(profile));
+  EXPECT_TRUE(ExportExcelOneSail(study, dir));
+  answerer.stop();
+
+  EXPECT_EQ(offered, std::vector<QString>{QStringLiteral("export.xlsx")});
+  EXPECT_TRUE(said.empty()) << said.front().toStdString();
+  EXPECT_FALSE(fs::exists(dir / "export.xls"));
+  ASSERT_TRUE(fs::exists(dir / "export.xlsx"));
+  t_Tableur back((dir / "export.xlsx").string(), 0, false);
+  EXPECT_EQ(back.getValue("B1"), "Camber 25");
+  EXPECT_EQ(back.getValue("B2"), "12.5");
 }
 
 }  // namespace

@@ -70,9 +70,11 @@ void prepare(QFileDialog& dialog, const FileDialogRequest& request) {
   // The shortcut places need the toolkit's own dialog.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setDirectory(QString::fromStdString(request.initialFolder.string()));
-  if (!request.fileName.empty()) dialog.selectFile(qs(request.fileName));
+  // The filter before the name: a save dialog gives the name it holds the
+  // suffix of the filter's first pattern (export.xlsx would become .xls).
   const QString filter = QtFileFilter(request.filter);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
+  if (!request.fileName.empty()) dialog.selectFile(qs(request.fileName));
   QList<QUrl> places;
   for (const fs::path& place : request.places) places.push_back(QUrl::fromLocalFile(QString::fromStdString(place.string())));
   if (!places.isEmpty()) dialog.setSidebarUrls(places);

@@ -55,6 +55,9 @@ class ChildProcess {
   // Waits at most timeout (0: only looks); true once the program has ended.
   bool waitFor(std::chrono::milliseconds timeout);
   bool ended() const { return pid_ <= 0; }
+  // The program's process id, which is also its process group's; 0 once it
+  // has ended and been collected.
+  pid_t pid() const { return pid_; }
   // The program's exit status once it has ended by itself through exit;
   // nothing while it runs, when a signal ended it, or after terminate().
   std::optional<int> exitCode() const { return exitCode_; }
