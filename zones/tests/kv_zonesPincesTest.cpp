@@ -338,23 +338,38 @@ TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnDevelopableMoulds) {
   }
 }
 
+// The zone seam's profile on a mould both ways: from the strips (a branch
+// seam ends inside it) and from the panels on both sides.
+struct DeuxProfils {
+  DeuxProfils(const essai::Fonction& F, float p_creux, double s)
+      : approx(F, true, p_creux, s),
+        exact(F, false, p_creux, s),
+        Pa(profil(approx.z.GetSplinePinceCoutureFille())),
+        Pe(profil(exact.z.GetSplinePinceCoutureFille())) {}
+  // Each of its kind, with its stations, both as long.
+  void verifier() const {
+    ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
+    ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
+    ASSERT_EQ(static_cast<int>(Pa.size()), 11);
+    ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+    EXPECT_NEAR(Pe.back().x, Pa.back().x, 0.01f * Pa.back().x);
+  }
+  ZoneCoupeeCourbe approx, exact;
+  std::vector<t_vect2> Pa, Pe;
+};
+
 // ...and on a sphere of radius R the two strips, a tenth of the seam's
 // chord wide, bend the seam's flat images apart by w / (2 R^2) each way:
 // the gap is w x (L - x) / (2 R^2), as the panels of about the same width
 // along the seam give it (less closely: they widen towards its ends).
 TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnASphere) {
   constexpr double R = 3.0;
-  const essai::Fonction sphere = essai::sphere(R, 1.2, 1.2);
-  ZoneCoupeeCourbe approx(sphere, true, 0.1f, 0.75);
-  ZoneCoupeeCourbe exact(sphere, false, 0.1f, 0.75);
-  const std::vector<t_vect2> Pa = profil(approx.z.GetSplinePinceCoutureFille());
-  const std::vector<t_vect2> Pe = profil(exact.z.GetSplinePinceCoutureFille());
-  ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
-  ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
-  ASSERT_EQ(static_cast<int>(Pa.size()), 11);
-  ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+  const DeuxProfils k(essai::sphere(R, 1.2, 1.2), 0.1f, 0.75);
+  ASSERT_NO_FATAL_FAILURE(k.verifier());
+  const ZoneCoupeeCourbe& approx = k.approx;
+  const std::vector<t_vect2>& Pa = k.Pa;
+  const std::vector<t_vect2>& Pe = k.Pe;
   const float L = Pa.back().x;
-  EXPECT_NEAR(L, Pe.back().x, 0.01f * L);
   const auto theorie = [&](float x) { return static_cast<float>(approx.w * x * (L - x) / (2 * R * R)); };
   const float milieu = theorie(L / 2);
   ASSERT_GT(milieu, 0.04f);
@@ -449,20 +464,16 @@ TEST(SplinePinceCoutureFille, ARigidTurnOfTheMouldLeavesTheExactProfileAsItWas) 
       SCOPED_TRACE(c.nom);
       const essai::Fonction F = [&c](double s, double t) { return tourner(c.pose, (*c.F)(s, t)); };
       const auto K = [&c](const t_vect3& p) { return c.K(detourner(c.pose, essai::d3(p))); };
-      ZoneCoupeeCourbe approx(F, true, c.creux, 0.75);
-      ZoneCoupeeCourbe exact(F, false, c.creux, 0.75);
-      const std::vector<t_vect2> Pa = profil(approx.z.GetSplinePinceCoutureFille());
-      const std::vector<t_vect2> Pe = profil(exact.z.GetSplinePinceCoutureFille());
-      ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
-      ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
-      ASSERT_EQ(static_cast<int>(Pa.size()), 11);
-      ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+      const DeuxProfils k(F, c.creux, 0.75);
+      ASSERT_NO_FATAL_FAILURE(k.verifier());
+      const ZoneCoupeeCourbe& exact = k.exact;
+      const std::vector<t_vect2>& Pa = k.Pa;
+      const std::vector<t_vect2>& Pe = k.Pe;
       const float L = Pa.back().x;
-      EXPECT_NEAR(Pe.back().x, L, 0.01f * L);
       // The strips are w wide; the panels against the zone seam widen
       // towards its ends (their widths measured on the mould).
       const t_polygone_3d& Z = exact.z.couture_fille()->Getpolygone3d();
-      const float theorieBandes = static_cast<float>(ecartMilieu(Z, K, approx.w));
+      const float theorieBandes = static_cast<float>(ecartMilieu(Z, K, k.approx.w));
       const float theoriePanneaux =
           static_cast<float>(ecartMilieu(Z, K, 0.0, &exact.z.branche_a()->GetCouture(0).Getpolygone3d(),
                                          &exact.z.branche_b()->GetCouture(0).Getpolygone3d()));
