@@ -374,10 +374,11 @@ class t_3dAdevelopper : public t_interfaceMaillageADevelopper {
                                      bool p_rechercheNoeudsExtremites, bool p_rechercheNoeudsInternes,
                                      int p_indiceNoeudCoutureDeb, int p_indiceNoeudExtremiteDeb,
                                      int p_indiceNoeudInterneDeb, int& p_indiceNoeud, int& p_typeNoeud) const;
-  // The XY projection of p_p lies inside the strip between seam lines
-  // i_maille1 and i_maille2 seen from above: the polygon of the first line's
-  // nodes in order, then the second line's nodes backwards (both lines run
-  // the same way, so this closes the strip without crossing itself).
+  // p_p lies inside the strip between seam lines i_maille1 and i_maille2:
+  // the polygon of the first line's nodes in order, then the second line's
+  // nodes backwards (both lines run the same way, so this closes the strip
+  // without crossing itself), p_p and the polygon seen in the strip's own
+  // plane (from above when it lies horizontal: only X and Y count).
   // std::out_of_range as iNoeud_plus_proche.
   bool PtEntreLesMailles(const t_vect3& p_p, int i_maille1, int i_maille2) const;
 

@@ -81,6 +81,20 @@ bool nonTrouvee(const t_vect2& p);
 // 1 (the outline as it stands); 0 when there is none.
 int plusProcheContour(const t_ImageBase& L, const t_vect2& p);
 
+// The plane a panel is judged in when a node is tested against it: two axes
+// in the plane and its normal. A horizontal panel is seen from above; any
+// other in its own mean plane, the first axis horizontal, so that distances
+// along the panel are true ones: seen from above, a standing panel (a sail
+// hoisted upright) would shrink to a line and hold nothing, and a tilted one
+// would be foreshortened.
+struct t_vue {
+  t_vect3 u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};
+  bool dessus = true;
+  // p in the plane, relative to p_origine.
+  t_vect2 vu(const t_vect3& p_origine, const t_vect3& p) const;
+};
+t_vue vuePanneau(const t_polygone_3d& p_contour);
+
 // The steps of one panel, in the order the job runs them.
 // Watches every node the panel's information names.
 void preparerSuivi(t_panneauEnCours& p_pan);

@@ -1,7 +1,9 @@
 // The flattening mesh: filling, internal elements, node searches.
 
 #include "seams/flatten/kv_Mizaplat.h"
+#include "seams/flatten/kv_MizaplatInterne.h"
 
+#include "geometry/polylines3d/kv_polygones3d.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
@@ -121,11 +123,40 @@ t_vect3 t_3dAdevelopper::RechercheNoeudLePlusProche(const t_vect3& p_Point, bool
   return position;
 }
 
+namespace {
+
+// A panel whose mean normal leans less than this off z lies horizontal.
+constexpr float kHorizontale = 1e-5f;
+
+}  // namespace
+
+t_vect2 t_vue::vu(const t_vect3& p_origine, const t_vect3& p) const {
+  if (dessus) return {p.x - p_origine.x, p.y - p_origine.y};
+  const t_vect3 d = difference3d(p_origine, p);
+  return {produitScalaire3d(d, u), produitScalaire3d(d, v)};
+}
+
+t_vue vuePanneau(const t_polygone_3d& p_contour) {
+  t_vect3 G, U, V, N;
+  if (!p_contour.GetPlanMoyen(G, U, V, N)) return {};
+  if (std::hypot(N.x, N.y) <= kHorizontale) return {};
+  const t_vect3 h = unitaire(produitVectoriel3d({0, 0, 1}, N));
+  if (!fini(h) || normeVect3Carre(h) < 0.5f) return {};
+  return {h, produitVectoriel3d(N, h), N, false};
+}
+
+// The strip between the two lines is seen in its own plane, as the
+// development's traces see a panel.
 bool t_3dAdevelopper::PtEntreLesMailles(const t_vect3& p_p, int i_maille1, int i_maille2) const {
   const t_liste_Infopoint& l1 = f_Mailles_coutures.ligne(i_maille1);
   const t_liste_Infopoint& l2 = f_Mailles_coutures.ligne(i_maille2);
+  t_polygone_3d bande3d;
+  for (int j = 0; j < l1.Count(); ++j) bande3d.ajouter(noeud(l1[j].num, kNoeudCouture));
+  for (int j = l2.Count() - 1; j >= 0; --j) bande3d.ajouter(noeud(l2[j].num, kNoeudCouture));
+  if (bande3d.Count() == 0) return false;
+  const t_vue vue = vuePanneau(bande3d);
+  const t_vect3 origine = bande3d[0];
   t_polygone_2d bande;
-  for (int j = 0; j < l1.Count(); ++j) bande.Ajouter(vect3VersVect2(noeud(l1[j].num, kNoeudCouture)));
-  for (int j = l2.Count() - 1; j >= 0; --j) bande.Ajouter(vect3VersVect2(noeud(l2[j].num, kNoeudCouture)));
-  return bande.est_interieur(vect3VersVect2(p_p));
+  for (const t_vect3& q : bande3d) bande.Ajouter(vue.vu(origine, q));
+  return bande.est_interieur(vue.vu(origine, p_p));
 }

@@ -4,12 +4,9 @@
 // it leaves the panel, and added to the flat panel as traces, crosses or
 // points.
 //
-// Inside tests work in a plane through node (i, 0) that faces the panel:
-// the developed outline's 3D points projected there (the region R), grown
-// by the yarn margin for yarns (the test polygon T). A horizontal panel is
-// seen from above; any other in its own mean plane: seen from above, a
-// standing panel (a sail hoisted upright) would shrink to a line and hold
-// nothing, and a tilted one would be foreshortened.
+// Inside tests work in a plane through node (i, 0) that faces the panel
+// (vuePanneau): the developed outline's 3D points projected there (the
+// region R), grown by the yarn margin for yarns (the test polygon T).
 
 #include "seams/flatten/kv_MizaplatInterne.h"
 
@@ -47,8 +44,6 @@ constexpr float kSegmentMin = 0.00001f;
 // In the structural-model export, a line that leaves and enters again is
 // kept whole through excursions within this share of R's size.
 constexpr float kMargeExportCST = 0.05f;
-// A panel whose mean normal leans less than this off z lies horizontal.
-constexpr float kHorizontale = 1e-5f;
 
 // A test polygon (closed) with the frame that screens it.
 struct t_zoneTest {
@@ -77,24 +72,6 @@ t_polygone_2d agrandi(const t_polygone_2d& R, float p_marge) {
 
 std::string enMajuscules(const std::string& s) { return caseFoldedKey(s); }
 
-// The frame the inside tests look in: two axes in the plane and its normal.
-struct t_vue {
-  t_vect3 u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};
-  bool dessus = true;
-};
-
-// A horizontal panel is seen from above; any other in its own mean plane,
-// the first axis horizontal, so that distances along the panel (the pull
-// back of a crossing) are true ones.
-t_vue vuePanneau(const t_polygone_3d& p_contour) {
-  t_vect3 G, U, V, N;
-  if (!p_contour.GetPlanMoyen(G, U, V, N)) return {};
-  if (std::hypot(N.x, N.y) <= kHorizontale) return {};
-  const t_vect3 h = unitaire(produitVectoriel3d({0, 0, 1}, N));
-  if (!fini(h) || normeVect3Carre(h) < 0.5f) return {};
-  return {h, produitVectoriel3d(N, h), N, false};
-}
-
 class t_traces {
  public:
   explicit t_traces(t_panneauEnCours& p_pan)
@@ -112,11 +89,7 @@ class t_traces {
   }
 
  private:
-  t_vect2 vu(const t_vect3& p) const {
-    if (vue.dessus) return {p.x - origine.x, p.y - origine.y};
-    const t_vect3 d = difference3d(origine, p);
-    return {produitScalaire3d(d, vue.u), produitScalaire3d(d, vue.v)};
-  }
+  t_vect2 vu(const t_vect3& p) const { return vue.vu(origine, p); }
 
   // 1. The developed outline in the plane of the view, near-coincident
   // points thinned where the outline runs straight.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,54 @@ TEST(EchangeFilaire, InternalNodesJoinTheNearerLine) {
     EXPECT_EQ(f->get_Noeuds().Count(), 9);
     EXPECT_EQ(f->get_Noeuds()[8], c.p);
     EXPECT_EQ(f->get_PointsInt().Count(), 2);
+  }
+}
+
+// A strip of two lines of five nodes, 4 m long and 1 m apart, on the
+// surface P(u, h) (u along the lines, h across), three internal nodes on it
+// halfway across and one beyond its second line: each node on the strip
+// joins it however the strip stands, as a sail stands upright; the one
+// beyond it never does.
+TEST(EchangeFilaire, InternalNodesOfAStripJoinItHoweverItStands) {
+  using P = t_vect3 (*)(float u, float h);
+  struct Cas {
+    const char* nom;
+    P surface;
+  };
+  const Cas cas[] = {
+      {"lying flat", [](float u, float h) { return t_vect3{4 * u, h, 0}; }},
+      {"standing in x-z", [](float u, float h) { return t_vect3{4 * u, 0, h}; }},
+      {"standing in y-z", [](float u, float h) { return t_vect3{0, 4 * u, h}; }},
+      {"cambered, standing", [](float u, float h) { return t_vect3{4 * u, 0.3f * std::sin(3.14159265f * u), h}; }},
+      // Narrowing to half its length at the second line, its camber as deep.
+      {"cambered, standing, tapering",
+       [](float u, float h) { return t_vect3{(4 - 2 * h) * u, 0.3f * std::sin(3.14159265f * u), h}; }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<t_vect3> l0, l1;
+    for (int j = 0; j < 5; ++j) {
+      l0.push_back(c.surface(j / 4.0f, 0));
+      l1.push_back(c.surface(j / 4.0f, 1));
+    }
+    auto m = essai_bandes::maillage({{l0, l1}});
+    const std::vector<t_vect3> dedans{c.surface(0.25f, 0.5f), c.surface(0.5f, 0.5f), c.surface(0.75f, 0.5f)};
+    for (const t_vect3& p : dedans) m->Ajouter_Noeud_interne(p, {0, 0, 1});
+    m->Ajouter_Noeud_interne(c.surface(0.5f, 1.5f), {0, 0, 1});
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->PtEntreLesMailles(m->noeuds_internes()[i], 0, 1), i < 3) << i;
+
+    const std::unique_ptr<t_3dFilaire> f = m->export_3dFilaire();
+    // The ten line nodes and the three on the strip; two line rows, five
+    // across and one through each node on the strip.
+    const std::vector<Rangee> r = rangees(*f);
+    EXPECT_EQ(f->get_Noeuds().Count(), 10 + 3);
+    EXPECT_EQ(r.size(), 2u + 5 + 3);
+    if (f->get_Noeuds().Count() != 10 + 3 || r.size() != 2u + 5 + 3) continue;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(f->get_Noeuds()[10 + i], dedans[static_cast<std::size_t>(i)]) << i;
+      ASSERT_EQ(r[7 + static_cast<std::size_t>(i)].size(), 3u) << i;
+      EXPECT_EQ(r[7 + static_cast<std::size_t>(i)][1], 10 + i) << i;
+    }
   }
 }
 

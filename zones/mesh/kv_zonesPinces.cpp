@@ -14,8 +14,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Plane geometry
@@ -158,7 +160,20 @@ struct t_bordPlat {
   t_polygone_2d bord;     // from the seam's first flat point to its last
   t_polygone_2d contour;  // the panel's flat outline
   t_vect2 barycentre{};
+  bool aGauche = true;    // the panel lies on the left of its edge (y > 0)
 };
+
+void symetrie(t_polygone_2d& p) {
+  for (int i = 0; i < p.Count(); ++i) p.SET_element(i, {p[i].x, -p[i].y});
+}
+
+// The same panel seen from its other face: mirrored about its edge's chord.
+void retourner(t_bordPlat& b) {
+  symetrie(b.bord);
+  symetrie(b.contour);
+  b.barycentre.y = -b.barycentre.y;
+  b.aGauche = !b.aGauche;
+}
 
 // The panel normalised on one of its seams (lower or upper) and its edge
 // along it, walked the way that passes the seam's middle point.
@@ -179,6 +194,15 @@ std::optional<t_bordPlat> bordPlat(t_ImageBase L, bool p_bas) {
     r.bord.Ajouter(L.get_XY(i));
     if (i == i2 || r.bord.Count() > n) break;
   }
+  // Walked forwards round a counter-clockwise outline (its points keep the
+  // panel's order), the edge has the panel on its left.
+  double aire = aireSignee2d(std::span<const t_vect2>(r.contour.begin(), r.contour.end()));
+  if (aire == 0.0) {
+    std::vector<t_vect2> points;
+    for (int i = 0; i < n; ++i) points.push_back(L.get_XY(i));
+    aire = aireSignee2d(points);
+  }
+  r.aGauche = (aire > 0.0) == (pas > 0);
   return r;
 }
 
@@ -373,8 +397,17 @@ const t_Spline& t_arbre_zones::GetSplinePinceCoutureFille() {
     if (f_brancheA) a = DevelopperPanneauCote(cf, *f_brancheA);
     if (f_brancheB) b = DevelopperPanneauCote(cf, *f_brancheB);
     if (a && b) {
+      // Each branch is meshed in its own plane, and a plane facing the
+      // other way than its neighbour's lays its panel flat mirrored: both
+      // are laid as they meet, A on the left of the seam and B on its right.
+      if (!a->aGauche) retourner(*a);
+      if (b->aGauche) retourner(*b);
       profil = ProfilPince(a->bord, b->bord, a->contour, b->contour, difference2d(a->barycentre, b->barycentre),
                            cf.Getrecouvrement());
+      // Signed as the strips sign it: positive where the two flat edges
+      // overlap (a sphere's broadseam), where ProfilPince counts them
+      // parting.
+      symetrie(profil);
     }
   }
   if (profil.Count() > 0) spline.RemplirAvec(profil);

@@ -1,11 +1,15 @@
 // Broadseams against closed-form truth: a developable mould (plane,
 // cylinder, cone) has none, a seam along a parallel of a sphere piece has
-// one of one sign, symmetric about its middle. Also the plane geometry of
-// the profile, the zone seam's profile, and the seam-list helpers.
+// one of one sign, symmetric about its middle, whichever way the mould
+// faces. Also the plane geometry of the profile, the zone seam's profile,
+// and the seam-list helpers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -249,7 +253,11 @@ TEST(SplinePinceCoutureFille, AStripThatDoesNotDevelopGivesAnEmptyProfile) {
 // depth of p_creux chords. With p_fille a branch seam ends in its middle
 // (the strip approximation); otherwise each branch gets a seam of the same
 // shape a tenth of its chord away, so that the panels against the zone seam
-// are the strips the approximation develops (the exact profile).
+// are near the strips the approximation develops (the exact profile; on a
+// curved mould they widen towards the seam's ends).
+// A zone's plane faces up (its normal's z not negative), so a mould turned
+// over may show a zone mirrored: each seam's depth is drawn on the side that
+// keeps it bowing the same way on the mould.
 struct ZoneCoupeeCourbe {
   ZoneCoupeeCourbe(essai::Fonction F, bool p_fille, float p_creux = 0.04f, double s = 0.5)
       : v(std::move(F)), z(v.racine(kPlanPanneaux)) {
@@ -257,7 +265,7 @@ struct ZoneCoupeeCourbe {
     const t_vect2 a = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 0)));
     const t_vect2 b = c.Projeter_Point3d_Sur_PlanRef(essai::f3(v.F(s, 1)));
     std::unique_ptr<t_couture> cf = essai_voile_zones::coutureLe(z, a, difference2d(a, b), 0.0f, true);
-    cf->courbe().Depl_PointControle_adim(1, {0.5f, p_creux});
+    cf->courbe().Depl_PointControle_adim(1, {0.5f, p_creux * sens(z)});
     z.Couper_Zone(std::move(cf), 0.0f);
     const t_vect2 S = vect3VersVect2(z.couture_fille()->Point_a_courbe(0.0f));
     const t_vect2 E = vect3VersVect2(z.couture_fille()->Point_a_courbe(1.0f));
@@ -287,9 +295,16 @@ struct ZoneCoupeeCourbe {
       const t_vect2 a2 = br->Getcontour().Projeter_Point3d_Sur_PlanRef(z.Point_PlanRef_To_Surface(res.point[0], rate));
       const t_vect2 b2 = br->Getcontour().Projeter_Point3d_Sur_PlanRef(z.Point_PlanRef_To_Surface(res.point[1], rate));
       std::unique_ptr<t_couture> l = essai_voile_zones::coutureLe(*br, a2, difference2d(a2, b2), 0.0f, true);
-      l->courbe().Depl_PointControle_adim(1, {0.5f, p_creux});
+      l->courbe().Depl_PointControle_adim(1, {0.5f, p_creux * sens(*br)});
       br->ajouter_couture(std::move(l));
     }
+  }
+  // 1 when the zone's plane faces the mould's side dS/dt x dS/ds (up for
+  // the moulds as drawn), -1 when it shows the zone from the other side.
+  float sens(t_arbre_zones& p_zone) const {
+    const double h = 1e-4;
+    const essai::D3 n = essai::cross(v.F(0.5, 0.5 + h) - v.F(0.5, 0.5 - h), v.F(0.5 + h, 0.5) - v.F(0.5 - h, 0.5));
+    return essai::dot(essai::d3(p_zone.Getcontour().GetPlanRef_Normale()), n) < 0.0 ? -1.0f : 1.0f;
   }
   ScriptedDialogs dialogues;
   ScopedDialogs installe{dialogues};
@@ -323,32 +338,165 @@ TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnDevelopableMoulds) {
   }
 }
 
+// The zone seam's profile on a mould both ways: from the strips (a branch
+// seam ends inside it) and from the panels on both sides.
+struct DeuxProfils {
+  DeuxProfils(const essai::Fonction& F, float p_creux, double s)
+      : approx(F, true, p_creux, s),
+        exact(F, false, p_creux, s),
+        Pa(profil(approx.z.GetSplinePinceCoutureFille())),
+        Pe(profil(exact.z.GetSplinePinceCoutureFille())) {}
+  // Each of its kind, with its stations, both as long.
+  void verifier() const {
+    ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
+    ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
+    ASSERT_EQ(static_cast<int>(Pa.size()), 11);
+    ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+    EXPECT_NEAR(Pe.back().x, Pa.back().x, 0.01f * Pa.back().x);
+  }
+  ZoneCoupeeCourbe approx, exact;
+  std::vector<t_vect2> Pa, Pe;
+};
+
 // ...and on a sphere of radius R the two strips, a tenth of the seam's
 // chord wide, bend the seam's flat images apart by w / (2 R^2) each way:
-// the gap is w x (L - x) / (2 R^2), as the panels of the same width along
-// the seam give it (less closely: the panels are meshed otherwise).
+// the gap is w x (L - x) / (2 R^2), as the panels of about the same width
+// along the seam give it (less closely: they widen towards its ends).
 TEST(SplinePinceCoutureFille, CurvedZoneSeamStripsOnASphere) {
   constexpr double R = 3.0;
-  const essai::Fonction sphere = essai::sphere(R, 1.2, 1.2);
-  ZoneCoupeeCourbe approx(sphere, true, 0.1f, 0.75);
-  ZoneCoupeeCourbe exact(sphere, false, 0.1f, 0.75);
-  const std::vector<t_vect2> Pa = profil(approx.z.GetSplinePinceCoutureFille());
-  const std::vector<t_vect2> Pe = profil(exact.z.GetSplinePinceCoutureFille());
-  ASSERT_TRUE(approx.z.GetSplinePinceCoutureFilleIsApprox());
-  ASSERT_FALSE(exact.z.GetSplinePinceCoutureFilleIsApprox());
-  ASSERT_EQ(static_cast<int>(Pa.size()), 11);
-  ASSERT_EQ(static_cast<int>(Pe.size()), kStationsPince);
+  const DeuxProfils k(essai::sphere(R, 1.2, 1.2), 0.1f, 0.75);
+  ASSERT_NO_FATAL_FAILURE(k.verifier());
+  const ZoneCoupeeCourbe& approx = k.approx;
+  const std::vector<t_vect2>& Pa = k.Pa;
+  const std::vector<t_vect2>& Pe = k.Pe;
   const float L = Pa.back().x;
-  EXPECT_NEAR(L, Pe.back().x, 0.01f * L);
   const auto theorie = [&](float x) { return static_cast<float>(approx.w * x * (L - x) / (2 * R * R)); };
   const float milieu = theorie(L / 2);
   ASSERT_GT(milieu, 0.04f);
-  const float signe = Pa[5].y > 0.0f ? 1.0f : -1.0f;
+  // Both signed alike: positive where the flat edges overlap.
   for (const t_vect2& p : Pa) {
-    EXPECT_NEAR(signe * p.y, theorie(p.x), 0.05f * milieu) << p.x;
-    EXPECT_NEAR(std::fabs(p.y), std::fabs(ecartA(Pe, p.x)), 0.3f * milieu) << p.x;
+    EXPECT_NEAR(p.y, theorie(p.x), 0.05f * milieu) << p.x;
+    EXPECT_NEAR(p.y, ecartA(Pe, p.x), 0.3f * milieu) << p.x;
   }
   EXPECT_TRUE(approx.dialogues.calls().empty());
+}
+
+// A rigid turn: the rows of a rotation matrix.
+using t_rotation = std::array<essai::D3, 3>;
+essai::D3 tourner(const t_rotation& R, const essai::D3& p) {
+  return {essai::dot(R[0], p), essai::dot(R[1], p), essai::dot(R[2], p)};
+}
+essai::D3 detourner(const t_rotation& R, const essai::D3& p) { return p.x * R[0] + p.y * R[1] + p.z * R[2]; }
+constexpr t_rotation kTelQuel{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+// About the unit axis a by the angle t.
+t_rotation rotation(essai::D3 a, double t) {
+  const double c = std::cos(t), s = std::sin(t), k = 1 - c;
+  return {{{c + a.x * a.x * k, a.x * a.y * k - a.z * s, a.x * a.z * k + a.y * s},
+           {a.y * a.x * k + a.z * s, c + a.y * a.y * k, a.y * a.z * k - a.x * s},
+           {a.z * a.x * k - a.y * s, a.z * a.y * k + a.x * s, c + a.z * a.z * k}}};
+}
+
+// The broadseam at mid-seam of two panels of widths wA and wB along a seam
+// of length L on a mould of Gaussian curvature K: each panel bends its flat
+// edge by K w / 2, so that y'' = -K (wA + wB) / 2 with y = 0 at both ends,
+// and y(L / 2) sums min(x, L - x) / 2 K (wA + wB) / 2 along the seam. For
+// constant K and widths w it is K w L^2 / 8, the closed form
+// K w x (L - x) / 2 at mid-seam. The widths are measured on the mould from
+// the seam to each given line (or w when none is given).
+double ecartMilieu(const t_polygone_3d& Z, const std::function<double(const t_vect3&)>& K, double w,
+                   const t_polygone_3d* A = nullptr, const t_polygone_3d* B = nullptr) {
+  double L = 0;
+  for (int i = 0; i + 1 < Z.Count(); ++i) L += distance3d(Z[i], Z[i + 1]);
+  double x = 0, y = 0;
+  for (int i = 0; i + 1 < Z.Count(); ++i) {
+    const double dx = distance3d(Z[i], Z[i + 1]);
+    const t_vect3 q = milieu3d(Z[i], Z[i + 1]);
+    const double wA = A != nullptr ? A->calculerDistanceMinPtPoly(q) : w;
+    const double wB = B != nullptr ? B->calculerDistanceMinPtPoly(q) : w;
+    y += std::min(x + dx / 2, L - x - dx / 2) / 2 * K(q) * (wA + wB) / 2 * dx;
+    x += dx;
+  }
+  return y;
+}
+
+// A rigid turn of the mould leaves its broadseams as they were. The exact
+// profile (from the panels on both sides) is the same whichever way the
+// mould faces, has the sign and size the strips give, and both meet the
+// closed form: on a sphere and on a torus piece at the top of its tube,
+// where the curvature is negative (edges parting). The torus piece's seams
+// are straight in their planes: drawn curved there, a zone's projection on
+// its plane folds over.
+TEST(SplinePinceCoutureFille, ARigidTurnOfTheMouldLeavesTheExactProfileAsItWas) {
+  constexpr double R = 3.0, Rt = 4.0, rt = 3.0;
+  const essai::Fonction sphere = essai::sphere(R, 1.2, 1.2);
+  // The tube's top, normal along y: t round the axis, s round the tube.
+  const essai::Fonction tore = [](double s, double t) {
+    const double v = std::numbers::pi / 2 + (s - 0.5) * 1.2, u = (t - 0.5) * 1.2;
+    return essai::D3{(Rt + rt * std::cos(v)) * std::sin(u), rt * std::sin(v), (Rt + rt * std::cos(v)) * std::cos(u)};
+  };
+  const auto Ksphere = [](const essai::D3&) { return 1 / (R * R); };
+  const auto Ktore = [](const essai::D3& p) {
+    const double c = std::cos(std::atan2(p.y, std::hypot(p.x, p.z) - Rt));
+    return c / (rt * (Rt + rt * c));
+  };
+  struct Cas {
+    const char* nom;
+    const essai::Fonction* F;
+    std::function<double(const essai::D3&)> K;  // on the mould as drawn
+    float creux;
+    t_rotation pose;
+  };
+  const t_rotation normaleY{{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};   // z onto y
+  const t_rotation normaleX{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};    // z onto x
+  const t_rotation toreNormaleZ{{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}};  // y onto z
+  const t_rotation oblique = rotation(essai::unit({1, 2, -1}), 2.2);
+  const std::vector<std::vector<Cas>> familles{
+      {{"sphere, normal along z", &sphere, Ksphere, 0.1f, kTelQuel},
+       {"sphere, normal along y (standing)", &sphere, Ksphere, 0.1f, normaleY},
+       {"sphere, normal along x", &sphere, Ksphere, 0.1f, normaleX},
+       {"sphere, turned obliquely", &sphere, Ksphere, 0.1f, oblique}},
+      {{"torus, normal along y", &tore, Ktore, 0.0f, kTelQuel},
+       {"torus, normal along z", &tore, Ktore, 0.0f, toreNormaleZ}}};
+  for (const std::vector<Cas>& famille : familles) {
+    std::vector<t_vect2> premier;
+    for (const Cas& c : famille) {
+      SCOPED_TRACE(c.nom);
+      const essai::Fonction F = [&c](double s, double t) { return tourner(c.pose, (*c.F)(s, t)); };
+      const auto K = [&c](const t_vect3& p) { return c.K(detourner(c.pose, essai::d3(p))); };
+      const DeuxProfils k(F, c.creux, 0.75);
+      ASSERT_NO_FATAL_FAILURE(k.verifier());
+      const ZoneCoupeeCourbe& exact = k.exact;
+      const std::vector<t_vect2>& Pa = k.Pa;
+      const std::vector<t_vect2>& Pe = k.Pe;
+      const float L = Pa.back().x;
+      // The strips are w wide; the panels against the zone seam widen
+      // towards its ends (their widths measured on the mould).
+      const t_polygone_3d& Z = exact.z.couture_fille()->Getpolygone3d();
+      const float theorieBandes = static_cast<float>(ecartMilieu(Z, K, k.approx.w));
+      const float theoriePanneaux =
+          static_cast<float>(ecartMilieu(Z, K, 0.0, &exact.z.branche_a()->GetCouture(0).Getpolygone3d(),
+                                         &exact.z.branche_b()->GetCouture(0).Getpolygone3d()));
+      ASSERT_GT(std::fabs(theorieBandes), 0.02f);
+      const float a = ecartA(Pa, L / 2), e = ecartA(Pe, L / 2);
+      EXPECT_NEAR(a, theorieBandes, 0.08f * std::fabs(theorieBandes));
+      EXPECT_NEAR(e, theoriePanneaux, 0.05f * std::fabs(theoriePanneaux));
+      EXPECT_NEAR(e, a, 0.3f * std::fabs(a));
+      // The same profile in every pose, within half a millimetre: a zone
+      // whose plane shows it mirrored is meshed with its diagonals the other
+      // way, which on the torus (curved unlike along and across) moves the
+      // flat edges by up to 0.2 mm; the sphere's poses agree within 0.001 mm.
+      if (premier.empty()) {
+        premier = Pe;
+      } else {
+        for (std::size_t k = 0; k < premier.size(); ++k) {
+          EXPECT_NEAR(Pe[k].x, premier[k].x, 5e-4f) << k;
+          EXPECT_NEAR(Pe[k].y, premier[k].y, 5e-4f) << k;
+        }
+      }
+      EXPECT_TRUE(exact.dialogues.calls().empty());
+    }
+  }
 }
 
 TEST(ListesCoutures, ReplacingKeepsTheOldItemAliveForItsCaller) {
