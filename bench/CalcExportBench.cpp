@@ -215,8 +215,8 @@ void BM_CalcExport(benchmark::State& state) {
   const auto exporter = [&] {
     atelier.dialogues.answerFile(cible);
     if (protege) atelier.dialogues.answerInput(std::optional<std::string>(kMotDePasse));
-    const bool ok = ExportExcelOneSail(s, atelier.dossier);
-    return attendreLesEnfants() && ok && atelier.dialogues.pendingAnswers() == 0;
+    const bool exporte = ExportExcelOneSail(s, atelier.dossier);
+    return attendreLesEnfants() && exporte && atelier.dialogues.pendingAnswers() == 0;
   };
   const auto convertir = [&] { return atelier.convertir(clair, sortie) && attendreLesEnfants(); };
   const auto preparer = [&](bool nous) {
