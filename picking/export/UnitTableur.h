@@ -137,7 +137,9 @@ class t_Tableur {
   // found." and writes nothing. Kind 1: the text is written as it is; a
   // reference that is no cell goes through ParseCellReference and, inside
   // the sheet, receives the value as a number; anything else throws
-  // ErreurTableur or ErreurConversion.
+  // ErreurTableur or ErreurConversion. Through LibreOffice, either kind,
+  // the writes reach it together later: one it refuses throws ErreurTableur
+  // from that later call (a read, a sheet operation, the save).
   void setValue(const std::string& reference, const std::string& value, const std::string& sheetName = {});
   // Kind 0 shows "Error: field "<reference>" not found." for a reference
   // that is no cell and gives "".

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 extern const char* const kScriptPontCalc;
 
@@ -183,44 +185,44 @@ class t_ClasseurCalc final : public t_Classeur {
   bool feuilleDeCellules(std::size_t) const override { return true; }
 
   t_CelluleLue lire(std::size_t feuille, t_PositionCellule p) override {
-    const std::vector<std::string> r = demander({"read", std::to_string(feuille), position(p.colonne),
-                                                 position(p.ligne)});
-    if (r.size() < 3) throw ErreurTableur("LibreOffice gave no cell");
-    return cellule(r[0], r[1], r[2]);
+    const FeuilleLue& lue = feuilleLue(feuille, p);
+    const auto it = lue.find({p.ligne, p.colonne});
+    return it == lue.end() ? t_CelluleLue{} : it->second.lue;
   }
 
   void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) override {
-    demander({"text", std::to_string(feuille), position(p.colonne), position(p.ligne), std::string(texte)});
+    ecrire(feuille, p, false, std::string(texte));
   }
 
   void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) override {
-    demander({"number", std::to_string(feuille), position(p.colonne), position(p.ligne), nombreTexte(valeur)});
+    ecrire(feuille, p, true, nombreTexte(valeur));
   }
 
   std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) override {
-    const std::vector<std::string> r = demander({"cells", std::to_string(feuille)});
     std::vector<std::pair<t_PositionCellule, t_CelluleLue>> resultat;
-    for (std::size_t i = 0; i + 4 < r.size(); i += 5) {
-      const t_PositionCellule p{static_cast<std::int32_t>(std::stol(r[i])), static_cast<std::int32_t>(std::stol(r[i + 1]))};
-      resultat.emplace_back(p, cellule(r[i + 2], r[i + 3], r[i + 4]));
-    }
+    for (const auto& [lc, c] : feuilleLue(feuille, std::nullopt))
+      if (c.lue.genre != t_CelluleLue::Genre::Vide) resultat.emplace_back(t_PositionCellule{lc.second, lc.first}, c.lue);
     return resultat;
   }
 
   void renommerFeuille(std::size_t feuille, const std::string& nom) override {
     verifierNomLibre(nom, feuille);
+    envoyerEcritures();
     demander({"rename", std::to_string(feuille), nom});
     relireNoms();
   }
 
   void supprimerFeuille(std::size_t feuille) override {
     if (f_noms.size() <= 1) throw ErreurClasseur("the last sheet of a workbook cannot be deleted");
+    envoyerEcritures();
     demander({"remove", std::to_string(feuille)});
+    f_lues.clear();  // the sheets after it moved down
     relireNoms();
   }
 
   void ajouterFeuille(const std::string& nom) override {
     verifierNomLibre(nom, f_noms.size());
+    envoyerEcritures();
     demander({"insert", nom});
     relireNoms();
   }
@@ -246,6 +248,7 @@ class t_ClasseurCalc final : public t_Classeur {
         fs::remove(f, ec);
       }
     } effacer{sortie};
+    envoyerEcritures();
     demander({"store", sortie.string()});
     // Should a store come out in clear after all (a filter that ignores the
     // password), the workbook is not written rather than unprotected.
@@ -257,6 +260,19 @@ class t_ClasseurCalc final : public t_Classeur {
   }
 
  private:
+  // A cell as LibreOffice showed it, or as written here since: the text
+  // shown for a number written here is LibreOffice's to make.
+  struct CelluleLue {
+    t_CelluleLue lue;
+    bool texteConnu = true;
+  };
+  // A sheet's cells by row, then column.
+  using FeuilleLue = std::map<std::pair<std::int32_t, std::int32_t>, CelluleLue>;
+  struct Ecriture {
+    bool nombre = false;
+    std::string valeur;
+  };
+
   static std::string position(std::int32_t n) { return std::to_string(n); }
 
   static t_CelluleLue cellule(const std::string& genre, const std::string& texte, const std::string& nombre) {
@@ -272,6 +288,64 @@ class t_ClasseurCalc final : public t_Classeur {
       c.genre = t_CelluleLue::Genre::Erreur;
     }
     return c;
+  }
+
+  // The sheet's cells, read whole in one request the first time and kept;
+  // read again (after the writes waiting) when the cell asked for, or any
+  // cell without p, holds a number written here.
+  const FeuilleLue& feuilleLue(std::size_t feuille, std::optional<t_PositionCellule> p) {
+    if (feuille >= f_lues.size()) f_lues.resize(feuille + 1);
+    std::optional<FeuilleLue>& lue = f_lues[feuille];
+    if (lue) {
+      bool aRelire = false;
+      if (p) {
+        const auto it = lue->find({p->ligne, p->colonne});
+        aRelire = it != lue->end() && !it->second.texteConnu;
+      } else {
+        for (const auto& [lc, c] : *lue) aRelire = aRelire || !c.texteConnu;
+      }
+      if (!aRelire) return *lue;
+    }
+    envoyerEcritures();
+    const std::vector<std::string> r = demander({"cells", std::to_string(feuille)});
+    FeuilleLue cellules;
+    for (std::size_t i = 0; i + 4 < r.size(); i += 5) {
+      const std::pair<std::int32_t, std::int32_t> lc{static_cast<std::int32_t>(std::stol(r[i + 1])),
+                                                     static_cast<std::int32_t>(std::stol(r[i]))};
+      cellules[lc] = CelluleLue{cellule(r[i + 2], r[i + 3], r[i + 4]), true};
+    }
+    lue = std::move(cellules);
+    return *lue;
+  }
+
+  // Writes wait for the next request that needs them, and then go in one.
+  void ecrire(std::size_t feuille, t_PositionCellule p, bool nombre, std::string valeur) {
+    if (feuille < f_lues.size() && f_lues[feuille]) {
+      CelluleLue& c = (*f_lues[feuille])[{p.ligne, p.colonne}];
+      c.lue = t_CelluleLue{};
+      c.lue.texteDuFichier = true;
+      c.texteConnu = !nombre;
+      if (nombre) {
+        c.lue.genre = t_CelluleLue::Genre::Nombre;
+        c.lue.nombre = lireDouble(valeur);
+      } else {
+        c.lue.genre = valeur.empty() ? t_CelluleLue::Genre::Vide : t_CelluleLue::Genre::Texte;
+        c.lue.texte = valeur;
+      }
+    }
+    f_ecritures[{feuille, p.ligne, p.colonne}] = Ecriture{nombre, std::move(valeur)};
+  }
+
+  void envoyerEcritures() const {
+    if (f_ecritures.empty()) return;
+    std::vector<std::string> requete = {"write"};
+    for (const auto& [flc, e] : f_ecritures) {
+      const auto& [feuille, ligne, colonne] = flc;
+      requete.insert(requete.end(), {std::to_string(feuille), position(colonne), position(ligne),
+                                     e.nombre ? "number" : "text", e.valeur});
+    }
+    demander(requete);
+    f_ecritures.clear();
   }
 
   void verifierNomLibre(const std::string& nom, std::size_t sauf) const {
@@ -293,6 +367,9 @@ class t_ClasseurCalc final : public t_Classeur {
   bool f_protege;
   fs::path f_copie;
   std::vector<std::string> f_noms;
+  std::vector<std::optional<FeuilleLue>> f_lues;  // by sheet
+  // Writes not sent yet, by sheet, row and column.
+  mutable std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, Ecriture> f_ecritures;
 };
 
 std::mutex& verrouSession() {
@@ -416,6 +493,7 @@ std::string t_SessionCalc::lireLigne(std::chrono::seconds attente) {
 }
 
 std::vector<std::string> t_SessionCalc::demander(const std::vector<std::string>& requete) {
+  if (!requete.empty()) ++f_requetes[requete[0]];
   std::string ligne;
   for (const std::string& champ : requete) ligne += (ligne.empty() ? "" : "\t") + echapper(champ);
   ligne += '\n';

@@ -6,9 +6,13 @@
 //
 // A small Python helper (python3-uno) runs beside the program with an
 // argument vector, starts LibreOffice headless with a private profile, and
-// answers one request per line over a pipe. LibreOffice works on a private
-// copy of the workbook, so nothing is written beside the user's file (no
-// lock file either) until the saved bytes go over it through
+// answers one request per line over a pipe. A request costs round trips to
+// the office, so a workbook reads a sheet's cells whole in one request and
+// keeps them, and holds its writes back until a request needs them (a read
+// of a number written here, a sheet operation, the store), when they all go
+// in one: a write LibreOffice refuses is told then. LibreOffice works on a
+// private copy of the workbook, so nothing is written beside the user's
+// file (no lock file either) until the saved bytes go over it through
 // saveFileSafely. The office is stopped with the last workbook that uses it.
 
 #include "picking/export/UnitTableurClasseur.h"
@@ -17,6 +21,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +54,8 @@ class t_SessionCalc {
   // ErreurRequeteCalc for an "err" reply, ErreurTableur when the helper
   // stops answering (the session is then stopped).
   std::vector<std::string> demander(const std::vector<std::string>& requete);
+  // How many requests of each kind were asked so far.
+  const std::map<std::string, std::size_t>& requetesFaites() const { return f_requetes; }
 
   // A private folder of the session for copies of workbooks.
   const std::filesystem::path& dossier() const { return f_dossier; }
@@ -67,6 +74,7 @@ class t_SessionCalc {
   int f_depuisAide = -1;
   std::string f_tampon;
   int f_fichiers = 0;
+  std::map<std::string, std::size_t> f_requetes;
 };
 
 // An "err" reply: its reason ("password", "wrongpassword", "load", "call")

@@ -148,19 +148,60 @@ def add(component, filter_name, password):
     return key
 
 
-def cell_fields(c):
-    t = c.getType().value
-    if t == "EMPTY":
-        kind = "empty"
-    elif t == "VALUE":
-        kind = "number"
-    elif t == "TEXT":
-        kind = "text"
-    elif c.getError() != 0:
-        kind = "error"
-    else:
-        kind = {1: "number", 4: "error"}.get(c.FormulaResultType2, "text")
-    return (kind, c.getString(), repr(c.getValue()))
+# Every call on an office object is a round trip to the office, and each
+# new object costs dozens of them: a sheet is read and written in whole
+# ranges, a few calls a request, never a cell at a time.
+def used_cells(doc, s):
+    """The sheet's non-empty cells, row by row: column, row, kind, shown
+    text and number of each, as one list of fields."""
+    cursor = s.createCursor()
+    cursor.gotoEndOfUsedArea(False)
+    end = cursor.getRangeAddress()
+    block = s.getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow)
+    values = block.getDataArray()
+    rows = end.EndRow + 1
+    shown = None
+    if any(not isinstance(v, str) for line in values for v in line):
+        # The text shown for numbers and errors, in one call: the chart
+        # data of the block, column after column.
+        try:
+            provider = doc.createInstance("com.sun.star.chart2.data.DataProvider")
+            provider.setPropertyValue("IncludeHiddenCells", True)
+            shown = provider.createDataSequenceByRangeRepresentation(block.AbsoluteName).getTextualData()
+        except Exception:
+            shown = None
+    fields = []
+    for r, line in enumerate(values):
+        for col, v in enumerate(line):
+            if isinstance(v, str):
+                if v:
+                    fields += [str(col), str(r), "text", v, "0.0"]
+                continue
+            text = shown[col * rows + r] if shown is not None else s.getCellByPosition(col, r).getString()
+            if v is None:
+                fields += [str(col), str(r), "error", text, "0.0"]
+            else:
+                fields += [str(col), str(r), "number", text, repr(float(v))]
+    return tuple(fields)
+
+
+def write_cells(doc, a):
+    """Cells given as sheet, column, row, "text" or "number", value: each
+    run of neighbours in a row is written in one call, texts as they are."""
+    lines = {}
+    for i in range(0, len(a) - 4, 5):
+        v = a[i + 4] if a[i + 3] == "text" else float(a[i + 4])
+        lines.setdefault((int(a[i]), int(a[i + 2])), {})[int(a[i + 1])] = v
+    sheets = doc.getSheets()
+    for (index, r), cells in sorted(lines.items()):
+        s = sheets.getByIndex(index)
+        cols = sorted(cells)
+        start = 0
+        for k in range(1, len(cols) + 1):
+            if k == len(cols) or cols[k] != cols[k - 1] + 1:
+                run = tuple(cells[c] for c in cols[start:k])
+                s.getCellRangeByPosition(cols[start], r, cols[k - 1], r).setDataArray((run,))
+                start = k
 
 
 def close_doc(key):
@@ -208,25 +249,16 @@ def run(cmd, a):
 
     if cmd == "sheets":
         return ("ok",) + tuple(doc.getSheets().getElementNames())
-    if cmd == "read":
-        return ("ok",) + cell_fields(sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])))
     if cmd == "cells":
-        s = sheet(a[0])
-        cursor = s.createCursor()
-        cursor.gotoEndOfUsedArea(False)
-        end = cursor.getRangeAddress()
-        fields = []
-        for r in range(end.EndRow + 1):
-            for col in range(end.EndColumn + 1):
-                f = cell_fields(s.getCellByPosition(col, r))
-                if f[0] != "empty":
-                    fields += [str(col), str(r)] + list(f)
-        return ("ok",) + tuple(fields)
+        return ("ok",) + used_cells(doc, sheet(a[0]))
+    if cmd == "write":
+        write_cells(doc, a)
+        return ("ok",)
     if cmd == "text":
-        sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])).setString(a[3])
+        write_cells(doc, [a[0], a[1], a[2], "text", a[3]])
         return ("ok",)
     if cmd == "number":
-        sheet(a[0]).getCellByPosition(int(a[1]), int(a[2])).setValue(float(a[3]))
+        write_cells(doc, [a[0], a[1], a[2], "number", a[3]])
         return ("ok",)
     if cmd == "rename":
         sheet(a[0]).setName(a[1])

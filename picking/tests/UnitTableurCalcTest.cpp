@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -256,8 +257,23 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
     makeWorkbook(file, c.password);
     const std::vector<std::string> before = readBack(file, dir, c.password);
     const bool protectedOne = *c.password != '\0';
+    const std::map<std::string, std::size_t> asked = session->requetesFaites();
     const Export e = protectedOne ? exportInto(file, std::optional<std::string>(c.password)) : exportInto(file);
     EXPECT_TRUE(e.result) << joined(e.messages);
+    // Through LibreOffice (the plain .xlsx and .ods are held in memory),
+    // the sheet is read whole in one request and the row written in one,
+    // however many cells the titles' search and the row's look at.
+    if (ExcelExportServer(file, false) == t_ServeurTableur::Calc) {
+      std::map<std::string, std::size_t> requests = session->requetesFaites();
+      std::size_t total = 0;
+      for (auto& [kind, count] : requests) {
+        if (asked.count(kind)) count -= asked.at(kind);
+        total += count;
+      }
+      EXPECT_EQ(requests["cells"], 1u);
+      EXPECT_EQ(requests["write"], 1u);
+      EXPECT_LE(total, protectedOne ? 8u : 6u);  // with opening, storing and closing
+    }
     EXPECT_EQ(e.questions.size(), protectedOne ? 1u : 0u);
     if (protectedOne && !e.questions.empty()) {
       EXPECT_TRUE(e.questions[0].password);
@@ -431,6 +447,34 @@ TEST_F(CalcWorkbooks, SheetsAndCellsThroughCalc) {
   EXPECT_EQ(back.getValue("B2", "Sheet1"), "12.50");
   EXPECT_EQ(back.getValue("IU1"), "Last");
   EXPECT_EQ(back.getValue("A1", "Imported"), "7");
+
+  // Numbers as LibreOffice shows them for kind 1, by value for kind 0; a
+  // number written here reads as shown too.
+  const fs::path formatted = dir / "formatted.xlsx";
+  const ProgramRun made = runAndWait(
+      "/usr/bin/python3",
+      {"-c",
+       "import openpyxl, sys\n"
+       "b = openpyxl.Workbook(); s = b.active\n"
+       "s['A1'] = 'Name'; s['D1'] = 'Notes'; s['A3'] = '=1/0'\n"
+       "s['B2'] = 0.125; s['B2'].number_format = '0.00%'\n"
+       "s['C3'] = 3.5; s['C3'].number_format = '0.000'\n"
+       "b.save(sys.argv[1])\n",
+       formatted.string()},
+      {}, std::chrono::minutes(2), false);
+  ASSERT_TRUE(made.ended && made.exitCode == 0) << "python3-openpyxl is missing";
+  ScriptedDialogs scripted;
+  ScopedDialogs installed(scripted);
+  t_Tableur calc(formatted.string(), 1, false, t_ServeurTableur::Calc);
+  EXPECT_EQ(calc.getValue("B2"), "12.50%");
+  EXPECT_EQ(calc.getValue("C3"), "3.500");
+  EXPECT_EQ(calc.getValue("A3"), "#DIV/0!");
+  EXPECT_EQ(calc.getValue("D1"), "Notes");
+  calc.setValue("2B", "0.5");  // not a cell reference: written as a number
+  EXPECT_EQ(calc.getValue("B2"), "50.00%");
+  t_Tableur excel(formatted.string(), 0, false, t_ServeurTableur::Calc);
+  EXPECT_EQ(excel.getValue("B2"), "0.125");
+  EXPECT_TRUE(scripted.calls().empty());
 }
 
 TEST_F(CalcWorkbooks, TheFirstSheetOfAnOldOrProtectedWorkbookIsImported) {
