@@ -1434,12 +1434,18 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void synchroniserInfosPatch(int q, int p_nb);
   std::unique_ptr<t_polygone_3d> extremitesLattesSur(const t_polygone_3d& p_contour);
   // The modifications kept in step with the battens plan's nodes after a
-  // seam came (its nodes missing from p_reference) or before one goes (the
-  // node indices of its ends).
-  void ajusterModifsApresAjout(const t_liste_NoeudModifContour& p_reference);
-  // In a battens plan, a copy of the nodes before a seam comes; the node
-  // list marked stale in every plan.
-  std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
+  // seam came (its nodes missing from p_reference; none when it made no
+  // node) or before one goes (the node indices of its ends).
+  void ajusterModifsApresAjout(const std::optional<t_liste_NoeudModifContour>& p_reference);
+  // The seam makes nodes of the outline (ListeNoeudPourModifContour): a
+  // batten or a slide that bends the outline, between battens. Any other
+  // seam coming or going leaves the nodes as they were, so they need not be
+  // listed again for it: a zone of thousands of string-sail passes would
+  // list them all at each pass laid.
+  bool faitNoeudsModifContour(const t_couture& p_couture) const;
+  // In a battens plan, a copy of the nodes before a seam that makes nodes
+  // (p_noeuds) comes; the node list marked stale in every plan.
+  std::optional<t_liste_NoeudModifContour> noeudsAvantAjout(bool p_noeuds);
   void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
   // Cut, merge and the rebuild's outline steps (kv_zonesCoupe.cpp). The
   // rebuild's content step replays the scripts: it is the friend below,
