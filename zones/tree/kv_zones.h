@@ -1371,7 +1371,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
   // put back, for a cut record, a count beyond the bytes left, nesting
   // deeper than 200 levels, a mesher method outside its enumeration, a
-  // sub-record its reader refuses or a tag that is not a date.
+  // sub-record its reader refuses or a tag that is not a date; and for
+  // string-sail passes or seams between 3DL guides beyond what a sail holds
+  // (kNbPassesReelMax, t_couture3DL::kNbCouturesEntreMax) over the whole
+  // tree the record joins: its own zones and the rest of this node's tree.
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
                    t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) override;
   // Writes the node record, recursively. Throws ErreurFluxArbreZones, with
