@@ -664,6 +664,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // each side. Existing slides are reused in list order, those left over
   // freed; then every seam is snapped to the outline and the zone
   // invalidated. A side whose start or end corner has no node is skipped.
+  // Scripts asking for more slides than the tree's other zones leave of
+  // kNbSlidesMax (zones/layout/kv_zonesSlides.h) place none and tell the
+  // user (signalerEchec); the existing slides are freed.
   void Script_reconstruire_Sliders();
   // The slides of one side, from the corner nearest p_start3d to the one
   // nearest p_end3d along the outline, numbered on from p_iSlide.
