@@ -2,7 +2,8 @@
 // byte chooses how: bit 0 the zone's own outline, bit 2 a batten plan; the
 // next eight are the record's date tag, the rest the record. A group read is
 // then written back at the current version as read, which must read again
-// as it was read (`SeamTrip.h`: both guides, the count between them); then
+// as it was read (`SeamTrip.h`: both guides, an old cut-away as the current
+// reader converts it, the count between them); then
 // used as its zone uses it: its guides' polylines built, the group copied
 // into the zone's list and rebuilt on the outline, and written back, which
 // must read again.
@@ -28,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     // The first trip, from a copy: writing measures the guides' ends again.
     t_couture3DL lu(*lue.couture3DL);
-    const SeamTripRead avant1 = seamTripRead(lu.Couture1()), avant2 = seamTripRead(lu.Couture2());
+    // A guide of a record older than the cut-away's dimensions is a
+    // cut-away placed from them once written now: compared so.
+    const SeamTripRead avant1 = seamTripReadAsCurrent(lu.Couture1(), tag);
+    const SeamTripRead avant2 = seamTripReadAsCurrent(lu.Couture2(), tag);
     std::ostringstream ecrit;
     lu.ecrire_sur_stream(ecrit, seamTripVersion());
     std::istringstream relu(ecrit.str());

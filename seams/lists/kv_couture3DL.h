@@ -35,7 +35,8 @@ class t_couture3DL {
   static constexpr int kNbCouturesEntreDefaut = 10;
   // Most seams a group lays between its guides: one every ten centimetres
   // across a hundred metres. Each becomes a seam when the zone is rebuilt,
-  // so a stored count beyond it is refused.
+  // so a stored count beyond it is refused; the zone tree's reader holds
+  // the groups of all its zones to it too.
   static constexpr int kNbCouturesEntreMax = 1000;
 
   // create: each guide is a new seam on the two crossings of p_res_idpoly,

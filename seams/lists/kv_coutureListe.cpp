@@ -98,7 +98,9 @@ std::unique_ptr<t_couture> t_liste_coutures::extraire(int p_index) {
 
 int t_liste_coutures::indice(const t_couture* p_couture) const {
   if (p_couture == nullptr) return -1;
-  for (int i = 0; i < Count(); ++i) {
+  // From the last: a zone empties its list from the end, and a seam is in
+  // it once.
+  for (int i = Count() - 1; i >= 0; --i) {
     if (f_coutures[static_cast<std::size_t>(i)].get() == p_couture) return i;
   }
   return -1;

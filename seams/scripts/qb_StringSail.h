@@ -281,7 +281,8 @@ class t_liste_RefCurveStringSailScript {
 
 // Most passes a script lays, and a zone's scripts in all: one a centimetre
 // across a hundred metres. Reading a zone lays every pass, so a record that
-// asks for more is refused.
+// asks for more is refused; the zone tree's reader holds the scripts of all
+// its zones to it too.
 inline constexpr std::int32_t kNbPassesReelMax = 10000;
 
 // The value fields of a script with their defaults (those of Reset).

@@ -648,6 +648,9 @@ class t_couture : public t_interfaceCouture {
   // The fixed-angle rule of both ends: end 1's angle decides end 2, else
   // end 2's decides end 1.
   void appliquerAnglesFixes(t_contour_zone& p_contour, t_extremite& p_e1, t_extremite& p_e2) const;
+  // The same by the constraints p_d.
+  void appliquerAnglesFixes(t_contour_zone& p_contour, const t_dispoContraintes& p_d, t_extremite& p_e1,
+                            t_extremite& p_e2) const;
   // The middle of the shorter diagonal of the corners before the ends,
   // p_av1 and p_av2, and those after them; empty when those corners are
   // not on the outline.
@@ -666,6 +669,22 @@ class t_couture : public t_interfaceCouture {
   // The same by the seam's own constraints and corners.
   std::optional<t_vect2> appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
                                                    t_extremite& p_e2) const;
+  // The record reader's placing of the ends once each lies where its own
+  // value puts it on its corner segment: the fixed angle, two ends at one
+  // place parted, then the patch definitions with the corners p_av1,
+  // p_av2, all by the constraints p_d. The patch's middle point when a
+  // definition placed an end.
+  std::optional<t_vect2> placerDepuisAutreExtremite(t_contour_zone& p_contour, const t_dispoContraintes& p_d,
+                                                    int p_av1, int p_av2, t_extremite& p_e1,
+                                                    t_extremite& p_e2) const;
+  // The constraints a record written now at a version with the patch
+  // definitions (p_definitionsPatch) or without reads back as, when the
+  // reader, placing the ends from them, puts both where they lie: on the
+  // outline segments and extensions they lie on, at the curve's ends p_P1
+  // and p_P2. Empty when they place an end elsewhere, name a corner the
+  // outline lacks, or hold a number the reader refuses.
+  std::optional<t_dispoContraintes> contraintesRelues(t_contour_zone& p_contour, bool p_definitionsPatch,
+                                                      const t_vect2& p_P1, const t_vect2& p_P2) const;
   // The end at crossing p_j of a line with the projected outline.
   t_extremite extremiteCroisement(t_contour_zone& p_contour, const t_res_idpoly& p_res, int p_j) const;
   // Ends, indices and anchoring flags from two placed ends (set_p1_p2).
@@ -690,6 +709,14 @@ class t_couture : public t_interfaceCouture {
                  const t_chaine8& p_version);
   void lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& p_lecteur, const t_chaine8& p_version);
   void ecrireEnregistrement(std::string& p_octets, const t_chaine8& p_version);
+  // The curve's end at t (0 or 1) as the writer measures it: where the
+  // curve ends, or the end of its chord when the curve lies off it there.
+  t_vect2 boutCourbe(float t) const;
+  // The writer's measure of the ends where they lie, for a record with the
+  // patch definitions (p_definitionsPatch) or without: the corners and
+  // ratios stored in the seam, the lengths and fixed angles to write.
+  void mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, float& p_longueur2, float& p_angle1,
+                          float& p_angle2);
   // The outline has a corner segment, and its corners and projection match
   // its polygon: ends can be placed on it.
   static bool contourUtilisable(t_contour_zone& p_contour);

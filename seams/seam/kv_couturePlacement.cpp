@@ -203,7 +203,11 @@ bool t_couture::placerParAngleFixe(t_contour_zone& p_contour, const t_extremite&
 }
 
 void t_couture::appliquerAnglesFixes(t_contour_zone& p_contour, t_extremite& p_e1, t_extremite& p_e2) const {
-  const t_dispoContraintes& d = f_dispoContraintes;
+  appliquerAnglesFixes(p_contour, f_dispoContraintes, p_e1, p_e2);
+}
+
+void t_couture::appliquerAnglesFixes(t_contour_zone& p_contour, const t_dispoContraintes& d, t_extremite& p_e1,
+                                     t_extremite& p_e2) const {
   if (d.AngleCstP1) {
     placerParAngleFixe(p_contour, p_e1, d.RefAngleP1, d.AngleP1, p_e2);
   } else if (d.AngleCstP2) {
@@ -276,6 +280,20 @@ std::optional<t_vect2> t_couture::appliquerDefinitionsPatch(t_contour_zone& p_co
 std::optional<t_vect2> t_couture::appliquerDefinitionsPatch(t_contour_zone& p_contour, t_extremite& p_e1,
                                                             t_extremite& p_e2) const {
   return appliquerDefinitionsPatch(p_contour, f_dispoContraintes, f_indiceCoinAv1, f_indiceCoinAv2, p_e1, p_e2);
+}
+
+std::optional<t_vect2> t_couture::placerDepuisAutreExtremite(t_contour_zone& p_contour, const t_dispoContraintes& p_d,
+                                                             int p_av1, int p_av2, t_extremite& p_e1,
+                                                             t_extremite& p_e2) const {
+  appliquerAnglesFixes(p_contour, p_d, p_e1, p_e2);
+  // Two ends at one place make no seam: the second goes to the next vertex.
+  if (p_e1.ip == p_e2.ip && distance2dCarre(p_e1.point, p_e2.point) < kCarreConfondus) {
+    const t_polygone_2d& p = p_contour.Getpolygone_projete();
+    p_e2.ip = p_e1.ip < 1 ? p_e1.ip + 1 : p_e1.ip - 1;
+    p_e2.point = p[p_e2.ip];
+    p_e2.ancree = false;
+  }
+  return appliquerDefinitionsPatch(p_contour, p_d, p_av1, p_av2, p_e1, p_e2);
 }
 
 t_vect2 t_couture::GetPointMilieuCourbe() const {

@@ -73,6 +73,24 @@ bool modeSurCorde(int p_mode) { return p_mode >= 5 && p_mode <= 12; }
 // An end placed from a stored value and measured again comes back a rounding
 // step or two away from it: keeping the stored value then makes a record read
 // and written again give the same bytes. A real move is far larger.
+// An end's stored values as the reader holds them on its corner segment of
+// developed length p_L: a fraction within the segment (but for the chord
+// modes and ends that may lie on its extensions), a length within it. True
+// when a length had to be shortened to fit.
+bool tenirDansSegment(int p_mode, bool p_etendu, float p_L, float& p_ratio, float& p_longDevTo) {
+  if (!modeSurCorde(p_mode) && !p_etendu) p_ratio = p_ratio >= 0.0f ? std::min(p_ratio, 1.0f) : 0.0f;
+  if (!(p_longDevTo >= 0.0f)) {
+    p_longDevTo = 0.0f;
+  } else if (p_longDevTo > p_L) {
+    p_longDevTo = p_L;
+    return true;
+  }
+  return false;
+}
+
+// A number the reader takes (see nombre below).
+bool nombreLu(float v) { return !(std::isinf(v) || std::fabs(v) > kValeurMax); }
+
 float valeurStable(float p_mesure, float p_stockee) {
   constexpr int kPas = 4;
   float bas = p_stockee, haut = p_stockee;
@@ -95,7 +113,7 @@ std::unique_ptr<t_courbe> lireCourbe(int p_type, std::istream& p_stream, const t
 // nothing.
 float nombre(t_lecteurCouture& l, const std::string& p_champ) {
   const float v = l.reel(p_champ);
-  if (std::isinf(v) || std::fabs(v) > kValeurMax) l.refuser(p_champ + " is out of range");
+  if (!nombreLu(v)) l.refuser(p_champ + " is out of range");
   return v;
 }
 
@@ -468,14 +486,7 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
       dialogs().showMessage(p_message);
     }
     const float L = longueurSegmentCoins(*contour, p_k);
-    if (!modeSurCorde(p_mode) && !f_AncragePossibleSurContourEtendu)
-      p_ratio = p_ratio >= 0.0f ? std::min(p_ratio, 1.0f) : 0.0f;
-    if (!(p_longDevTo >= 0.0f)) {
-      p_longDevTo = 0.0f;
-    } else if (p_longDevTo > L) {
-      p_longDevTo = L;
-      codeErreur = 1;
-    }
+    if (tenirDansSegment(p_mode, f_AncragePossibleSurContourEtendu, L, p_ratio, p_longDevTo)) codeErreur = 1;
     const t_extremite e = placerExtremite(*contour, p_mode, p_ratio, p_longDevTo, p_k, p_k + 1, L);
     if (!fini(e.point)) l.refuser(std::string("the position of ") + p_quelle + " lies nowhere on the outline");
     return e;
@@ -484,16 +495,9 @@ int t_couture::lireChamps(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, std:
                              "Be careful, bug seg1");
   t_extremite e2 = placerLue(f_indiceCoinAv2, d.modeP2, d.ratioP2, d.longDevToP2, d.AngleCstP2, d.AngleP2, "end 2",
                              "Be careful, bug seg2");
-  appliquerAnglesFixes(*contour, e1, e2);
-  if (e1.ip == e2.ip && distance2dCarre(e1.point, e2.point) < 1e-10f) {
-    const t_polygone_2d& p = contour->Getpolygone_projete();
-    e2.ip = e1.ip < 1 ? e1.ip + 1 : e1.ip - 1;
-    e2.point = p[e2.ip];
-    e2.ancree = false;
-  }
-
   champsDefinitionPatch(io, d);
-  const std::optional<t_vect2> milieu = appliquerDefinitionsPatch(*contour, e1, e2);
+  const std::optional<t_vect2> milieu =
+      placerDepuisAutreExtremite(*contour, d, f_indiceCoinAv1, f_indiceCoinAv2, e1, e2);
   champsRecouvrement(io, d, f_recouvrement, f_recouADroite, r);
 
   const std::int32_t typeCourbe = l.entier("curve kind");
@@ -556,6 +560,61 @@ void t_couture::lireElement(lecture_bloc::t_lecteur<ErreurLectureCouture>& l, co
 // ---------------------------------------------------------------------------
 // Writer
 
+std::optional<t_dispoContraintes> t_couture::contraintesRelues(t_contour_zone& p_contour, bool p_definitionsPatch,
+                                                               const t_vect2& p_P1, const t_vect2& p_P2) const {
+  const t_dispoContraintes& s = f_dispoContraintes;
+  const int dernier = p_contour.indices_coins().Count() - 2;
+  const int av1 = f_indiceCoinAv1, av2 = f_indiceCoinAv2;
+  if (av1 < 0 || av2 < 0 || av1 > dernier || av2 > dernier) return std::nullopt;
+  // What the record holds, the rest as the reader starts it.
+  t_dispoContraintes d;
+  d.modeP1 = s.modeP1 & 0xFF;
+  d.modeP2 = s.modeP2 & 0xFF;
+  d.AngleCstP1 = s.AngleCstP1;
+  d.AngleCstP2 = s.AngleCstP2;
+  d.RefAngleP1 = s.RefAngleP1;
+  d.RefAngleP2 = s.RefAngleP2;
+  bool lisible = true;
+  const auto prendre = [&](float p_valeur, float& p_champ) {
+    lisible = lisible && nombreLu(p_valeur);
+    p_champ = p_valeur;
+  };
+  const auto valeur = [&](int p_mode, float p_ratio, float p_longDevTo, float& p_r, float& p_l) {
+    if (!valeurLue(p_mode)) return;
+    if (valeurEnLongueur(p_mode)) {
+      prendre(p_longDevTo, p_l);
+    } else {
+      prendre(p_ratio, p_r);
+    }
+  };
+  valeur(d.modeP1, s.ratioP1, s.longDevToP1, d.ratioP1, d.longDevToP1);
+  valeur(d.modeP2, s.ratioP2, s.longDevToP2, d.ratioP2, d.longDevToP2);
+  if (d.AngleCstP1) prendre(s.AngleP1, d.AngleP1);
+  if (d.AngleCstP2) prendre(s.AngleP2, d.AngleP2);
+  if (p_definitionsPatch) {
+    prendre(s.PatchDefP1Angle1, d.PatchDefP1Angle1);
+    prendre(s.PatchDefP2Angle1, d.PatchDefP2Angle1);
+    prendre(s.PatchDefP1Distance, d.PatchDefP1Distance);
+    prendre(s.PatchDefP2Distance, d.PatchDefP2Distance);
+    prendre(s.PatchDefP1Angle2, d.PatchDefP1Angle2);
+    prendre(s.PatchDefP2Angle2, d.PatchDefP2Angle2);
+  }
+  if (!lisible) return std::nullopt;
+  const float L1 = longueurSegmentCoins(p_contour, av1);
+  const float L2 = longueurSegmentCoins(p_contour, av2);
+  tenirDansSegment(d.modeP1, f_AncragePossibleSurContourEtendu, L1, d.ratioP1, d.longDevToP1);
+  tenirDansSegment(d.modeP2, f_AncragePossibleSurContourEtendu, L2, d.ratioP2, d.longDevToP2);
+  t_extremite e1 = placerExtremite(p_contour, d.modeP1, d.ratioP1, d.longDevToP1, av1, av1 + 1, L1);
+  t_extremite e2 = placerExtremite(p_contour, d.modeP2, d.ratioP2, d.longDevToP2, av2, av2 + 1, L2);
+  placerDepuisAutreExtremite(p_contour, d, av1, av2, e1, e2);
+  const auto ici = [](const t_extremite& e, const t_vect2& P, int ip, bool ancree) {
+    return e.ip == ip && e.ancree == ancree && distance2dCarre(e.point, P) < 1e-10f;
+  };
+  if (!ici(e1, p_P1, f_ip1, f_PointDebAncreSurContourEtendu) || !ici(e2, p_P2, f_ip2, f_PointFinAncreSurContourEtendu))
+    return std::nullopt;
+  return d;
+}
+
 void t_couture::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_version) {
   const std::string version = p_version.texte();
   bool ecrivable = false;
@@ -574,28 +633,23 @@ void t_couture::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_ver
   if (!p_stream) throw ErreurEcritureCouture("Seam record: stream write error");
 }
 
-void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version) {
-  using namespace fourreau_flux;
-  const std::string version = p_version.texte();
-  const auto present = [&](std::string_view p_date) { return dateVersionAnterieure(p_date, version); };
-  t_reglagesCouture& r = f_reglages;
-  t_dispoContraintes& d = f_dispoContraintes;
+t_vect2 t_couture::boutCourbe(float t) const {
+  const t_vect2 P = vect3VersVect2(f_courbe->Point_a(t));
+  const t_vect2 C = vect3VersVect2(t == 0.0f ? f_courbe->Point1() : f_courbe->Point2());
+  return distance2dCarre(P, C) < 1e-10f ? P : C;
+}
 
+void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, float& p_longueur2, float& p_angle1,
+                                   float& p_angle2) {
+  t_dispoContraintes& d = f_dispoContraintes;
   // The ends as they lie now.
   float L1 = 0.0f, d1 = 0.0f, L2 = 0.0f, d2 = 0.0f;
   int av1 = 0, av2 = 0, ap1 = 0, ap2 = 0;
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
-  float angle1 = 0.0f, angle2 = 0.0f;
+  float& angle1 = p_angle1;
+  float& angle2 = p_angle2;
   get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
-  // The reader builds the curve on the ends it places. A curve whose depth
-  // does not come back to nothing at its ends (wild parameters solved in
-  // Single) lies off them there; the ends of its chord are then where the
-  // reader put the seam's ends, and are what is measured.
-  const auto bout = [&](float t) {
-    const t_vect2 P = vect3VersVect2(f_courbe->Point_a(t));
-    const t_vect2 C = vect3VersVect2(t == 0.0f ? f_courbe->Point1() : f_courbe->Point2());
-    return distance2dCarre(P, C) < 1e-10f ? P : C;
-  };
+  const auto bout = [&](float t) { return boutCourbe(t); };
   mesurerSurContourSiDecalee(av1, f_ip1, bout(0.0f), d1);
   mesurerSurContourSiDecalee(av2, f_ip2, bout(1.0f), d2);
   const auto ratioMesure = [&](int mode, float distance, float L) {
@@ -624,7 +678,7 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
   // the definition leaves it where it lies.
   if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
     // The definitions as the reader takes them, both ends by definition.
-    t_dispoContraintes paire = present(kDateDefinitionPatch) ? d : t_dispoContraintes{};
+    t_dispoContraintes paire = p_definitionsPatch ? d : t_dispoContraintes{};
     paire.modeP1 = paire.modeP2 = 4;
     // This end (t) placed from where the other lies, with corners av before
     // it and avAutre before the other.
@@ -701,9 +755,6 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     }
   }
 
-  t_ecritureChamps io(o, version);
-  champsLatte(io, f_LongueurLatte, r);
-  champsModes(io, d, f_indiceCoinAv1, f_indiceCoinAv2);
   // A length is written as measured now, kept as stored within rounding or
   // while it places the end where it lies.
   const auto longueur = [&](int mode, float distance, float L, float longDevTo) {
@@ -711,10 +762,42 @@ void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version)
     if (mode == 2) return valeurStable(L - distance, longDevTo);
     return longDevTo;
   };
-  float longueur1 = longueur(d.modeP1, d1, L1, d.longDevToP1);
-  float longueur2 = longueur(d.modeP2, d2, L2, d.longDevToP2);
-  garderLongueurSiMemePlace(d.modeP1, av1, bout(0.0f), longueur1, d.longDevToP1);
-  garderLongueurSiMemePlace(d.modeP2, av2, bout(1.0f), longueur2, d.longDevToP2);
+  p_longueur1 = longueur(d.modeP1, d1, L1, d.longDevToP1);
+  p_longueur2 = longueur(d.modeP2, d2, L2, d.longDevToP2);
+  garderLongueurSiMemePlace(d.modeP1, av1, bout(0.0f), p_longueur1, d.longDevToP1);
+  garderLongueurSiMemePlace(d.modeP2, av2, bout(1.0f), p_longueur2, d.longDevToP2);
+}
+
+void t_couture::ecrireEnregistrement(std::string& o, const t_chaine8& p_version) {
+  using namespace fourreau_flux;
+  const std::string version = p_version.texte();
+  const auto present = [&](std::string_view p_date) { return dateVersionAnterieure(p_date, version); };
+  t_reglagesCouture& r = f_reglages;
+  t_dispoContraintes& d = f_dispoContraintes;
+
+  // Constraints that, read back, place both ends where they lie are written
+  // as they stand. Measured again, an end placed from the other one (by a
+  // fixed angle, a patch definition) can name another corner or angle than
+  // the reader started from, and the reader would put it elsewhere.
+  std::optional<t_dispoContraintes> lues;
+  if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
+    lues = contraintesRelues(*contour, present(kDateDefinitionPatch), boutCourbe(0.0f), boutCourbe(1.0f));
+  }
+  float longueur1 = 0.0f, longueur2 = 0.0f, angle1 = 0.0f, angle2 = 0.0f;
+  if (lues) {
+    if (valeurLue(d.modeP1) && !valeurEnLongueur(d.modeP1)) d.ratioP1 = lues->ratioP1;
+    if (valeurLue(d.modeP2) && !valeurEnLongueur(d.modeP2)) d.ratioP2 = lues->ratioP2;
+    longueur1 = lues->longDevToP1;
+    longueur2 = lues->longDevToP2;
+    angle1 = lues->AngleP1;
+    angle2 = lues->AngleP2;
+  } else {
+    mesurerContraintes(present(kDateDefinitionPatch), longueur1, longueur2, angle1, angle2);
+  }
+
+  t_ecritureChamps io(o, version);
+  champsLatte(io, f_LongueurLatte, r);
+  champsModes(io, d, f_indiceCoinAv1, f_indiceCoinAv2);
   champsExtremite(io, d.modeP1, d.ratioP1, longueur1, d.AngleCstP1, angle1, "end 1");
   champsExtremite(io, d.modeP2, d.ratioP2, longueur2, d.AngleCstP2, angle2, "end 2");
   champsDefinitionPatch(io, d);

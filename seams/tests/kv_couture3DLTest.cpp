@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace kv_couture_3dl_test {
 
@@ -227,6 +231,51 @@ TEST_F(Groupe3DL, RebuildingSnapsBothGuidesOfEveryGroupToTheChangedOutline) {
       expectVect3(guide->pointFin(), {x + 1.5f, 3.0f, 0.0f}, 1e-4f);
     }
   }
+}
+
+// Found by the fuzzer. The first guide's end 1 is turned by end 2's fixed
+// angle from where end 2's stored corner and ratio put it, then end 2 is
+// placed by its patch definition from end 1, about the middle of the
+// diagonal of both ends' stored corners. Measured where the ends lie, the
+// corners named another middle and end 2 moved 1.8 m at the first trip:
+// the group reads back where it was read, its stored corners, ratio and
+// angle kept, and writes the same bytes again.
+TEST_F(Groupe3DL, AGuideEndPlacedFromTheOtherEndReadsBackWhereItLies) {
+  const std::filesystem::path fichier = std::filesystem::path(__FILE__).parent_path() /
+                                        "../../fuzz/reproducers/seam3dl_record" /
+                                        "guide_end_placed_by_its_patch_from_an_end_a_fixed_angle_turned";
+  std::ifstream in(fichier, std::ios::binary);
+  ASSERT_TRUE(in) << fichier;
+  const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(entree.size(), 9u);
+  const bool contourPropre = (entree[0] & 1) != 0;
+  std::istringstream flux(entree.substr(9));
+  const t_lectureCouture3DL r = lire(flux, contourPropre, entree.substr(1, 8));
+  ASSERT_TRUE(r) << r.description;
+  const t_couture& guide = r.couture3DL->Couture1();
+  const t_dispoContraintes d = guide.DispoContraintes();
+  ASSERT_EQ(d.modeP2, 4);
+  ASSERT_TRUE(d.AngleCstP2);
+  const int coin1 = guide.indiceCoinAv1(), coin2 = guide.indiceCoinAv2();
+  std::vector<t_vect3> bouts;
+  for (const t_couture* g : {&r.couture3DL->Couture1(), &r.couture3DL->Couture2()}) {
+    for (const float t : {0.0f, 1.0f}) bouts.push_back(g->Point_a_courbe(t));
+  }
+
+  const std::string octets = ecrire(*r.couture3DL);
+  std::istringstream relu(octets);
+  const t_lectureCouture3DL r2 = lire(relu, contourPropre);
+  ASSERT_TRUE(r2) << r2.description;
+  std::size_t i = 0;
+  for (const t_couture* g : {&r2.couture3DL->Couture1(), &r2.couture3DL->Couture2()}) {
+    for (const float t : {0.0f, 1.0f}) expectVect3(g->Point_a_courbe(t), bouts[i++], 1e-4f);
+  }
+  const t_couture& guide2 = r2.couture3DL->Couture1();
+  EXPECT_EQ(guide2.indiceCoinAv1(), coin1);
+  EXPECT_EQ(guide2.indiceCoinAv2(), coin2);
+  EXPECT_EQ(guide2.DispoContraintes().ratioP2, d.ratioP2);
+  EXPECT_EQ(guide2.DispoContraintes().AngleP2, d.AngleP2);
+  EXPECT_TRUE(ecrire(*r2.couture3DL) == octets);
 }
 
 }  // namespace

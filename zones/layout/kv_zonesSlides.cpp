@@ -4,11 +4,15 @@
 
 #include "geometry/vectors/VectorMath.h"
 #include "surface/shape/kv_skeleton.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 int nbSlidesIntervalle(int p_valeur, int p_mode, double p_D, t_intervalleSlides p_intervalle) {
@@ -137,6 +141,79 @@ int indicePlusProche(const t_polygone_2d& p_poly, const t_vect2& p) {
   return meilleur;
 }
 
+// A side of the sail along the zone's outline: its start and end corners'
+// outline indices, its developed length and the positions of the battens
+// that meet it.
+struct t_coteSlides {
+  int debut = 0;
+  int fin = 0;
+  double L = 0.0;
+  std::vector<double> lattes;
+};
+
+// The side from the corner nearest p_start3d to the one nearest p_end3d
+// along the zone's outline; none when its start or end corner has no node,
+// which leaves it no length to spread slides along.
+std::optional<t_coteSlides> coteSlides(t_arbre_zones& p_zone, const t_vect3& p_start3d, const t_vect3& p_end3d,
+                                       const t_liste_NoeudModifContour& p_noeuds) {
+  t_contour_zone& contour = p_zone.Getcontour();
+  const t_polygone_2d& projete = contour.Getpolygone_projete();
+  const t_polygone_3d& poly = contour.polygone();
+  if (projete.Count() < 2 || poly.Count() != projete.Count()) return std::nullopt;
+  const int iS = indicePlusProche(projete, contour.Projeter_Point3d_Sur_PlanRef(p_start3d));
+  int iE = indicePlusProche(projete, contour.Projeter_Point3d_Sur_PlanRef(p_end3d));
+  if (iE == 0) iE = poly.Count() - 1;
+
+  // The side's nodes, from its start corner to its end corner.
+  std::vector<t_NoeudModifContour> cote;
+  bool dansCote = false;
+  bool finTrouvee = false;
+  for (const t_NoeudModifContour& n : p_noeuds) {
+    if (!dansCote && n.typeElem == 1 && n.indicePointAv == iS) dansCote = true;
+    if (!dansCote) continue;
+    cote.push_back(n);
+    if (cote.size() > 1 && n.typeElem == 1 && n.indicePointAv == iE) {
+      finTrouvee = true;
+      break;
+    }
+  }
+  if (!finTrouvee || iE <= iS) return std::nullopt;
+
+  const t_NoeudModifContour& S = cote.front();
+  const double L = longueurDev(poly, S.indicePointAv, iE);
+  const auto position = [&](const t_NoeudModifContour& n) {
+    double p = longueurDev(poly, S.indicePointAv, std::max(n.indicePointAv, S.indicePointAv));
+    if (n.Elem != nullptr) {
+      const t_polygone_3d& p3 = n.Elem->Getpolygone3d();
+      if (p3.Count() > 0) {
+        const t_vect3& bout = n.indiceExtremiteElem != 0 ? p3[p3.Count() - 1] : p3[0];
+        p += distance3d(poly[n.indicePointAv], bout);
+      }
+    }
+    return p;
+  };
+  t_coteSlides c{S.indicePointAv, iE, L, {}};
+  for (std::size_t j = 1; j + 1 < cote.size(); ++j) c.lattes.push_back(position(cote[j]));
+  return c;
+}
+
+// The slides the other zones of p_zone's tree hold; none when p_zone is
+// not in its plan's tree.
+std::int64_t slidesAilleurs(t_arbre_zones& p_zone) {
+  t_arbre_zones* racine = racineArbreZones(p_zone.parent());
+  if (racine == nullptr) return 0;
+  std::int64_t n = 0;
+  bool trouvee = false;
+  parcourirArbre(*racine, [&](t_arbre_zones& z) {
+    if (&z == &p_zone) {
+      trouvee = true;
+      return;
+    }
+    for (int k = 0; k < z.NbCoutures(); ++k) n += z.GetCouture(k).TypeCouture() == t_TypeCouture::H_Slide ? 1 : 0;
+  });
+  return trouvee ? n : 0;
+}
+
 }  // namespace
 
 void t_arbre_zones::Script_reconstruire_Sliders() {
@@ -167,9 +244,26 @@ void t_arbre_zones::Script_reconstruire_Sliders() {
         {&f_scriptSlidersLuff, {T.drisse, T.amure}},
         {&f_scriptSlidersFoot, {T.amure, T.ecoute}},
     };
+    // Each slide is a seam of the zone: scripts asking the tree for more
+    // than a sail holds (damaged, or a spacing of millimetres along long
+    // sides) lay none, and the zone says so.
+    std::int64_t demandes = 0;
     for (const auto& [script, coins] : cotes) {
       if (script->IsEmpty()) continue;
-      Script_reconstruire_Sliders_OneSide(*script, coins.first, coins.second, iSlide, nbIni, indices, prepares);
+      if (const std::optional<t_coteSlides> c = coteSlides(*this, coins.first, coins.second, prepares)) {
+        demandes += static_cast<std::int64_t>(positionsSlidesCote(*script, c->L, c->lattes).size());
+      }
+    }
+    const std::int64_t ailleurs = slidesAilleurs(*this);
+    if (ailleurs + demandes > kNbSlidesMax) {
+      signalerEchec("The slider scripts of zone \"" + f_identificateur + "\" ask for " + std::to_string(demandes) +
+                    " slides and the other zones hold " + std::to_string(ailleurs) + ": more than the " +
+                    std::to_string(kNbSlidesMax) + " a sail holds, none is placed");
+    } else {
+      for (const auto& [script, coins] : cotes) {
+        if (script->IsEmpty()) continue;
+        Script_reconstruire_Sliders_OneSide(*script, coins.first, coins.second, iSlide, nbIni, indices, prepares);
+      }
     }
   }
 
@@ -185,50 +279,12 @@ void t_arbre_zones::Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p
                                                        int& p_iSlide, int p_nbSlidesIni,
                                                        const std::vector<int>& p_listeIndicesSlides,
                                                        const t_liste_NoeudModifContour& p_listeNoeudBattensCorners) {
-  t_contour_zone& contour = Getcontour();
-  const t_polygone_2d& projete = contour.Getpolygone_projete();
-  const t_polygone_3d& poly = contour.polygone();
-  if (projete.Count() < 2 || poly.Count() != projete.Count()) return;
-  const int iS = indicePlusProche(projete, contour.Projeter_Point3d_Sur_PlanRef(p_start3d));
-  int iE = indicePlusProche(projete, contour.Projeter_Point3d_Sur_PlanRef(p_end3d));
-  if (iE == 0) iE = poly.Count() - 1;
-
-  // The side's nodes, from its start corner to its end corner.
-  std::vector<t_NoeudModifContour> cote;
-  bool dansCote = false;
-  bool finTrouvee = false;
-  for (const t_NoeudModifContour& n : p_listeNoeudBattensCorners) {
-    if (!dansCote && n.typeElem == 1 && n.indicePointAv == iS) dansCote = true;
-    if (!dansCote) continue;
-    cote.push_back(n);
-    if (cote.size() > 1 && n.typeElem == 1 && n.indicePointAv == iE) {
-      finTrouvee = true;
-      break;
-    }
-  }
-  // A side whose start or end corner has no node has no length to spread
-  // slides along.
-  if (!finTrouvee || iE <= iS) return;
-
-  const t_NoeudModifContour& S = cote.front();
-  const double L = longueurDev(poly, S.indicePointAv, iE);
-  const auto position = [&](const t_NoeudModifContour& n) {
-    double p = longueurDev(poly, S.indicePointAv, std::max(n.indicePointAv, S.indicePointAv));
-    if (n.Elem != nullptr) {
-      const t_polygone_3d& p3 = n.Elem->Getpolygone3d();
-      if (p3.Count() > 0) {
-        const t_vect3& bout = n.indiceExtremiteElem != 0 ? p3[p3.Count() - 1] : p3[0];
-        p += distance3d(poly[n.indicePointAv], bout);
-      }
-    }
-    return p;
-  };
-  std::vector<double> lattes;
-  for (std::size_t j = 1; j + 1 < cote.size(); ++j) lattes.push_back(position(cote[j]));
-
-  for (const double p : positionsSlidesCote(p_ScriptSliders, L, lattes)) {
+  const std::optional<t_coteSlides> c = coteSlides(*this, p_start3d, p_end3d, p_listeNoeudBattensCorners);
+  if (!c) return;
+  const t_polygone_3d& poly = Getcontour().polygone();
+  for (const double p : positionsSlidesCote(p_ScriptSliders, c->L, c->lattes)) {
     int indiceAv = 0;
-    const t_vect3 point = poly.TrouvePointAPos(static_cast<float>(p), S.indicePointAv, iE, indiceAv);
+    const t_vect3 point = poly.TrouvePointAPos(static_cast<float>(p), c->debut, c->fin, indiceAv);
     const t_vect3 tangente = poly.TrouveTgteAtIndice(indiceAv, 0.0001f);
     NouvelleCoutureSlide(point, tangente, p_iSlide, p_nbSlidesIni, p_listeIndicesSlides, p_ScriptSliders.f_OffSet,
                          p_ScriptSliders.f_OffSetMode);

@@ -9,6 +9,11 @@
 
 #include <vector>
 
+// Most slides the slider scripts of a zone tree lay in all: one every ten
+// centimetres along a hundred metres of edges. Each is a seam of its zone,
+// made again at every rebuild of the zone.
+inline constexpr int kNbSlidesMax = 1000;
+
 // Which interval a count rule serves: the spacing form differs for the
 // slides between two battens (both excluded) and along the whole side
 // (both ends included).

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,36 @@ auto sousEnregistrement(t_lecteurArbre& l, Lire&& p_lire) {
   }
 }
 
+// What the zones of a tree lay when it is read and first rebuilt: every
+// string-sail pass of their scripts, every seam between the guides of
+// their 3DL groups. What a sail holds bounds their sums over the whole tree.
+struct t_comptesArbre {
+  std::int64_t passes = 0;
+  std::int64_t couturesEntre = 0;
+
+  void ajouterZone(t_arbre_zones& z) {
+    for (int i = 0; i < z.ListeScriptStringSail().Count(); ++i) {
+      passes += std::max(0, z.ListeScriptStringSail().GetScript(i).f_NbPassesReel);
+    }
+    for (int i = 0; i < z.NbCoutures3DL(); ++i) couturesEntre += std::max(0, z.GetCouture3DL(i).NbCouturesEntre());
+  }
+};
+
+// What the rest of the tree holding p_noeud lays: the record read into
+// p_noeud replaces its content and joins that tree.
+t_comptesArbre comptesHors(t_arbre_zones& p_noeud) {
+  t_comptesArbre c;
+  t_arbre_zones* racine = racineArbreZones(p_noeud.parent());
+  if (racine == nullptr || racine == &p_noeud) return c;
+  std::vector<const t_arbre_zones*> remplaces;
+  parcourirArbre(p_noeud, [&](t_arbre_zones& z) { remplaces.push_back(&z); });
+  std::sort(remplaces.begin(), remplaces.end(), std::less<>());
+  parcourirArbre(*racine, [&](t_arbre_zones& z) {
+    if (!std::binary_search(remplaces.begin(), remplaces.end(), &z, std::less<>())) c.ajouterZone(z);
+  });
+  return c;
+}
+
 std::unique_ptr<t_couture> lireCouture(t_lecteurArbre& l, t_arbre_zones& p_zone, std::istream& p_stream,
                                        const t_chaine8& v, int p_tag, bool p_nonFlat, bool p_etendu,
                                        int p_precision, int* p_code = nullptr) {
@@ -62,9 +94,9 @@ class t_lectureArbreZones {
  public:
   static void lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream, const t_chaine8& v,
                         t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
-                        int p_profondeur);
+                        int p_profondeur, t_comptesArbre& p_comptes);
   static void Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream,
-                                      const t_chaine8& v);
+                                      const t_chaine8& v, t_comptesArbre& p_comptes);
 };
 
 void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
@@ -81,9 +113,10 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   // A plan's whole tree read: its zones find the passes read so far in it.
   if (estRacine() && (pourLayers == nullptr || pourLayers == this)) neuf->f_racineEnLecture = neuf.get();
   lecture_bloc::t_lecteur<ErreurFluxArbreZones> l(p_stream, "zone tree record");
+  t_comptesArbre comptes = comptesHors(*this);
   try {
     t_lectureArbreZones::lireNoeud(*neuf, l, p_stream, p_version, pourLayers == this ? nullptr : pourLayers,
-                                   pourLayers == this ? nullptr : &layersAilleurs, 0);
+                                   pourLayers == this ? nullptr : &layersAilleurs, 0, comptes);
   } catch (...) {
     l.revenir();
     throw;
@@ -106,7 +139,8 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
 
 void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream,
                                     const t_chaine8& v, t_arbre_zones* p_pourLayers,
-                                    std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs, int p_profondeur) {
+                                    std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs, int p_profondeur,
+                                    t_comptesArbre& p_comptes) {
   if (p_profondeur > kProfondeurMax) {
     l.refuser("the tree nests deeper than " + std::to_string(kProfondeurMax) + " levels");
   }
@@ -154,7 +188,7 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
   if (present(kDateOutilsDPI, v)) sousEnregistrement(l, [&] { z.f_listeDPITools.LoadFromStream(p_stream, v); });
 
   if (l.booleen("the zone-seam flag")) {
-    if (present(kDateContenuNoeudCoupe, v)) Lire_Stream_ContenuZone(z, l, p_stream, v);
+    if (present(kDateContenuNoeudCoupe, v)) Lire_Stream_ContenuZone(z, l, p_stream, v, p_comptes);
     const int tag = present(kDateTagsClasse, v) ? l.entier("the zone seam's class tag") : 0;
     int code = 0;
     auto couture = lireCouture(l, z, p_stream, v, tag, false, false, 0, &code);
@@ -168,10 +202,10 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
     sousEnregistrement(l, [&] { z.Couper_Zone(std::move(couture), recou); });
     z.f_brancheA->f_racineEnLecture = z.f_racineEnLecture;
     z.f_brancheB->f_racineEnLecture = z.f_racineEnLecture;
-    lireNoeud(*z.f_brancheA, l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
-    lireNoeud(*z.f_brancheB, l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
+    lireNoeud(*z.f_brancheA, l, p_stream, v, nullptr, nullptr, p_profondeur + 1, p_comptes);
+    lireNoeud(*z.f_brancheB, l, p_stream, v, nullptr, nullptr, p_profondeur + 1, p_comptes);
   } else {
-    Lire_Stream_ContenuZone(z, l, p_stream, v);
+    Lire_Stream_ContenuZone(z, l, p_stream, v, p_comptes);
   }
   if (present(kDateLayers, v)) {
     const int n = l.compte("the layer count", kTailleNoeudMin);
@@ -184,13 +218,13 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
         layer = &z.CreateNewLayer();
       }
       layer->f_racineEnLecture = z.f_racineEnLecture;
-      lireNoeud(*layer, l, p_stream, v, nullptr, nullptr, p_profondeur + 1);
+      lireNoeud(*layer, l, p_stream, v, nullptr, nullptr, p_profondeur + 1, p_comptes);
     }
   }
 }
 
 void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream,
-                                                  const t_chaine8& v) {
+                                                  const t_chaine8& v, t_comptesArbre& p_comptes) {
   if (present(kDateSliders, v)) {
     z.f_scriptSlidersActifs = l.booleen("the slider scripts flag");
     for (T_ScriptSliders* s : {&z.f_scriptSlidersHead, &z.f_scriptSlidersLuff, &z.f_scriptSlidersFoot}) {
@@ -248,14 +282,14 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
     while (z.f_coutures3DL.Count() > 0) {
       z.retirer_couture3DL(&z.f_coutures3DL.GetCouture3DL(z.f_coutures3DL.Count() - 1));
     }
-    std::int64_t entre = 0;  // the zone's rebuild lays them all
     for (int i = 0; i < n; ++i) {
       t_lectureCouture3DL r = t_couture3DL::loadfromStream(&z, p_stream, v, false);
       if (!r.ok || !r.couture3DL) l.refuser("3DL group record refused: " + r.description);
-      entre += std::max(0, r.couture3DL->NbCouturesEntre());
-      if (entre > t_couture3DL::kNbCouturesEntreMax) {
-        l.refuser("the 3DL groups lay " + std::to_string(entre) + " seams, more than the " +
-                  std::to_string(t_couture3DL::kNbCouturesEntreMax) + " a sail holds");
+      // The zones' rebuilds lay them all.
+      p_comptes.couturesEntre += std::max(0, r.couture3DL->NbCouturesEntre());
+      if (p_comptes.couturesEntre > t_couture3DL::kNbCouturesEntreMax) {
+        l.refuser("the 3DL groups of the tree lay " + std::to_string(p_comptes.couturesEntre) +
+                  " seams, more than the " + std::to_string(t_couture3DL::kNbCouturesEntreMax) + " a sail holds");
       }
       z.ajouter_couture3DL(std::move(r.couture3DL));
     }
@@ -267,6 +301,14 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
       z.ajouter_courbeStringSail(lireCouture(l, z, p_stream, v, tag, false, true, 150));
     }
     sousEnregistrement(l, [&] { z.f_ListeScriptStringSail.Lire_Stream(p_stream, v); });
+    // Laid as they are read: counted before.
+    for (int i = 0; i < z.f_ListeScriptStringSail.Count(); ++i) {
+      p_comptes.passes += std::max(0, z.f_ListeScriptStringSail.GetScript(i).f_NbPassesReel);
+    }
+    if (p_comptes.passes > kNbPassesReelMax) {
+      l.refuser("the string-sail scripts of the tree lay " + std::to_string(p_comptes.passes) +
+                " passes, more than the " + std::to_string(kNbPassesReelMax) + " a sail holds");
+    }
     if (z.f_ListeScriptStringSail.Count() > 0) z.Reconstruire_StringSail();
   }
   if (present(kDatePatches, v)) {

@@ -143,6 +143,14 @@ TEST(ListeNoeudPourModifContour, SeamsAddedAndRemovedKeepTheModificationsInStep)
   c->SetTypeCouture(t_TypeCouture::H_Batten);
   z.inserer_couture(std::move(c), 0);
   EXPECT_EQ(marques(), (std::vector<int>{10, 11, 12, 0, 13, 0}));
+  // A seam that makes no node leaves the nodes as they are: it adds its
+  // two at the end and takes the last two away again.
+  modifs.GetModifContour(3).SetModeModifContour(14);
+  modifs.GetModifContour(5).SetModeModifContour(15);
+  z.ajouter_couture(essai_voile_zones::coutureLe(z, {-1.5f, 0.45f}, {1, 0}));
+  EXPECT_EQ(marques(), (std::vector<int>{10, 11, 12, 14, 13, 15, 0, 0}));
+  z.retirer_couture(&z.GetCouture(1), true);
+  EXPECT_EQ(marques(), (std::vector<int>{10, 11, 12, 14, 13, 15}));
 
   // A list read shorter than its nodes: removing loses what it has.
   modifs.vider();

@@ -207,6 +207,24 @@ TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
   EXPECT_EQ(octets.find(seam.str()), std::string::npos);
 }
 
+// Reading p_octets into p_cible (its layers on p_pourLayers) is refused as
+// more than a sail holds: the stream put back, and the tree p_arbre writes
+// what it wrote before.
+void refuseAuDelaDeLaVoile(t_arbre_zones& p_cible, t_arbre_zones* p_pourLayers, t_arbre_zones& p_arbre,
+                           const std::string& p_octets, const char* p_quoi) {
+  SCOPED_TRACE(p_quoi);
+  const std::string avant = ecrire(p_arbre);
+  std::istringstream in(p_octets);
+  try {
+    p_cible.Lire_Stream(in, V(kCourante), p_pourLayers);
+    ADD_FAILURE() << "read";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(in.tellg(), 0);
+  EXPECT_TRUE(memesOctets(ecrire(p_arbre), avant));
+}
+
 // Reading a zone lays every string-sail pass and its first rebuild every
 // 3DL seam: counts beyond what a sail holds, in one record or in all the
 // zone's, are refused at once, the stream put back and the target kept.
@@ -215,19 +233,7 @@ TEST_F(Flux, PassAndSeamCountsBeyondWhatASailHoldsAreRefused) {
   L.ListeScriptStringSail().ajouter(essai_voile_zones::scriptLuffLeech(6));
   t_couture3DL& groupe = r.branche_b()->coutures3DL().GetCouture3DL(0);
   t_arbre_zones& lu = racineCible();
-  const std::string avant = ecrire(lu);
-  const auto refuse = [&](const char* p_quoi) {
-    SCOPED_TRACE(p_quoi);
-    std::istringstream in(ecrire(r));
-    try {
-      lu.Lire_Stream(in, V(kCourante), nullptr);
-      ADD_FAILURE() << "read";
-    } catch (const ErreurFluxArbreZones& e) {
-      EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(in.tellg(), 0);
-    EXPECT_TRUE(memesOctets(ecrire(lu), avant));
-  };
+  const auto refuse = [&](const char* p_quoi) { refuseAuDelaDeLaVoile(lu, nullptr, lu, ecrire(r), p_quoi); };
   L.ListeScriptStringSail().GetScript(0).f_NbPassesReel = 2000000000;
   refuse("2e9 passes");
   L.ListeScriptStringSail().GetScript(0).f_NbPassesReel = kNbPassesReelMax / 2 + 1;
@@ -239,6 +245,57 @@ TEST_F(Flux, PassAndSeamCountsBeyondWhatASailHoldsAreRefused) {
   groupe.SetNbCouturesEntre(t_couture3DL::kNbCouturesEntreMax);
   r.branche_b()->ajouter_couture3DL(std::make_unique<t_couture3DL>(groupe));
   refuse("3DL seams of two groups");
+}
+
+// The bounds are on the whole tree, not on each zone: string-sail passes
+// and seams between 3DL guides of several layers beyond what a sail holds
+// in all are refused, the stream put back and the target kept; so are
+// those of a record whose layers join a tree that holds some already. A
+// script is counted whether it can be laid or not: these have no shape
+// curve, so nothing is laid before the refusal.
+TEST(FluxArbreEntier, CountsBeyondWhatASailHoldsOverTheTreeAreRefused) {
+  VoileZones source(t_moule::plan);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  t_arbre_zones& L1 = r.CreateNewLayer();
+  t_arbre_zones& L2 = r.CreateNewLayer();
+  const auto passes = [](t_arbre_zones& z, int n) {
+    z.ListeScriptStringSail().vider();
+    auto s = std::make_unique<t_ScriptStringSail>();
+    s->f_NbPassesReel = n;
+    z.ListeScriptStringSail().ajouter(std::move(s));
+  };
+  const auto groupe = [](t_arbre_zones& z, int n) {
+    while (z.NbCoutures3DL() > 0) z.retirer_couture3DL(&z.GetCouture3DL(0));
+    z.ajouter_couture3DL(std::make_unique<t_couture3DL>(horizontale(z, 0.5f), horizontale(z, 1.5f), n));
+  };
+  VoileZones cible(t_moule::plan);
+  t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+  lu.ajouter_couture(horizontale(lu, 1.0f));
+  // Refused, the tree of lu as it was.
+  const auto refuse = [&lu](t_arbre_zones& p_cible, const std::string& p_octets, t_arbre_zones* p_pourLayers,
+                            const char* p_quoi) { refuseAuDelaDeLaVoile(p_cible, p_pourLayers, lu, p_octets, p_quoi); };
+  passes(L1, kNbPassesReelMax);
+  passes(L2, 1);
+  refuse(lu, ecrire(r), nullptr, "passes of two layers");
+  groupe(L1, t_couture3DL::kNbCouturesEntreMax);
+  groupe(L2, 1);
+  passes(L2, 0);
+  refuse(lu, ecrire(r), nullptr, "3DL seams of two layers");
+
+  // At the bounds the tree is read, and holds them; a record of one pass
+  // more, read as a layer of it, is refused.
+  groupe(L2, 0);
+  lire(lu, ecrire(r));
+  ASSERT_EQ(lu.Layers().Count(), 2);
+  EXPECT_EQ(lu.Layers().GetArbre(0).ListeScriptStringSail().GetScript(0).f_NbPassesReel, kNbPassesReelMax);
+  VoileZones autre(t_moule::plan);
+  t_arbre_zones& un = autre.racine(kPlanPanneaux);
+  passes(un, 1);
+  t_arbre_zones& couche = lu.CreateNewLayer();
+  refuse(couche, ecrire(un), &lu, "a pass more in a layer");
+  passes(un, 0);
+  groupe(un, 1);
+  refuse(couche, ecrire(un), &lu, "a 3DL seam more in a layer");
 }
 
 // Writing a version whose reader would misread the record writes nothing.

@@ -4,10 +4,12 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "VoileZonesEssai.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 #include "zones/layout/kv_zonesSlides.h"
 #include "zones/tree/kv_zones.h"
 
@@ -187,6 +189,39 @@ TEST_F(SlidesLuff, RebuildKeepsTheSlidesAndEmptyScriptsRemoveThem) {
   reconstruire();
   EXPECT_TRUE(slides().empty());
   EXPECT_EQ(z.NbCoutures(), 1);
+}
+
+// Each slide is a seam of its zone. Scripts asking the tree for more than
+// a sail holds (a damaged count, cut to one a millimetre, still left
+// thousands) place none, free the zone's slides and say why; a slide of
+// another zone of the tree counts, whether it was placed by a script or by
+// hand.
+TEST_F(SlidesLuff, SlidesBeyondWhatASailHoldsAreNotPlaced) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  z.ScriptSlidersLuff() = script(2, 0, 2);
+  reconstruire();
+  ASSERT_EQ(slides().size(), 4u);
+  T_ScriptSliders total;
+  total.f_mode_Repartition = 1;
+  total.f_TotalNbSliders = kNbSlidesMax + 1;
+  z.ScriptSlidersLuff() = total;
+  reconstruire();
+  EXPECT_TRUE(slides().empty());
+  EXPECT_EQ(z.NbCoutures(), 1);
+  EXPECT_NE(z.dernierEchec().description.find("a sail holds"), std::string::npos) << z.dernierEchec().description;
+
+  t_arbre_zones& L = z.CreateNewLayer();
+  const t_vect2 M = L.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, 1.5f, 0.0f});
+  auto slide = essai_voile_zones::coutureLe(L, M, {1.0f, 0.0f}, 0.0f);
+  slide->SetTypeCouture(t_TypeCouture::H_Slide);
+  L.ajouter_couture(std::move(slide));
+  z.oublierEchec();
+  z.ScriptSlidersLuff().f_TotalNbSliders = kNbSlidesMax;
+  z.Script_reconstruire_Sliders();
+  EXPECT_TRUE(slides().empty());
+  EXPECT_NE(z.dernierEchec().description.find("the other zones hold 1"), std::string::npos)
+      << z.dernierEchec().description;
 }
 
 TEST_F(SlidesLuff, AMissedLineUsesUpNoSlide) {

@@ -664,6 +664,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // each side. Existing slides are reused in list order, those left over
   // freed; then every seam is snapped to the outline and the zone
   // invalidated. A side whose start or end corner has no node is skipped.
+  // Scripts asking for more slides than the tree's other zones leave of
+  // kNbSlidesMax (zones/layout/kv_zonesSlides.h) place none and tell the
+  // user (signalerEchec); the existing slides are freed.
   void Script_reconstruire_Sliders();
   // The slides of one side, from the corner nearest p_start3d to the one
   // nearest p_end3d along the outline, numbered on from p_iSlide.
@@ -1371,7 +1374,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
   // put back, for a cut record, a count beyond the bytes left, nesting
   // deeper than 200 levels, a mesher method outside its enumeration, a
-  // sub-record its reader refuses or a tag that is not a date.
+  // sub-record its reader refuses or a tag that is not a date; and for
+  // string-sail passes or seams between 3DL guides beyond what a sail holds
+  // (kNbPassesReelMax, t_couture3DL::kNbCouturesEntreMax) over the whole
+  // tree the record joins: its own zones and the rest of this node's tree.
   void Lire_Stream(std::istream& p_stream, const t_chaine8& p_version,
                    t_interfaceNoeudZone* p_arbreParentPourAjoutLayers) override;
   // Writes the node record, recursively. Throws ErreurFluxArbreZones, with
@@ -1434,12 +1440,18 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void synchroniserInfosPatch(int q, int p_nb);
   std::unique_ptr<t_polygone_3d> extremitesLattesSur(const t_polygone_3d& p_contour);
   // The modifications kept in step with the battens plan's nodes after a
-  // seam came (its nodes missing from p_reference) or before one goes (the
-  // node indices of its ends).
-  void ajusterModifsApresAjout(const t_liste_NoeudModifContour& p_reference);
-  // In a battens plan, a copy of the nodes before a seam comes; the node
-  // list marked stale in every plan.
-  std::optional<t_liste_NoeudModifContour> noeudsAvantAjout();
+  // seam came (its nodes missing from p_reference; none when it made no
+  // node) or before one goes (the node indices of its ends).
+  void ajusterModifsApresAjout(const std::optional<t_liste_NoeudModifContour>& p_reference);
+  // The seam makes nodes of the outline (ListeNoeudPourModifContour): a
+  // batten or a slide that bends the outline, between battens. Any other
+  // seam coming or going leaves the nodes as they were, so they need not be
+  // listed again for it: a zone of thousands of string-sail passes would
+  // list them all at each pass laid.
+  bool faitNoeudsModifContour(const t_couture& p_couture) const;
+  // In a battens plan, a copy of the nodes before a seam that makes nodes
+  // (p_noeuds) comes; the node list marked stale in every plan.
+  std::optional<t_liste_NoeudModifContour> noeudsAvantAjout(bool p_noeuds);
   void ajusterModifsAvantRetrait(int p_noeudA, int p_noeudB);
   // Cut, merge and the rebuild's outline steps (kv_zonesCoupe.cpp). The
   // rebuild's content step replays the scripts: it is the friend below,

@@ -15,6 +15,14 @@ bool bordeLeContour(const t_couture& c) { return !c.reglages().f_LatteSansModifC
 
 bool estLatte(t_TypeCouture t) { return t == t_TypeCouture::H_Batten || t == t_TypeCouture::H_FullBatten; }
 
+// The seam makes a node between battens: a batten (with p_lattes) or a
+// slide (with p_slides) that bends the outline.
+bool faitNoeud(const t_couture& s, bool p_lattes, bool p_slides) {
+  if (!bordeLeContour(s)) return false;
+  const t_TypeCouture type = s.TypeCouture();
+  return (estLatte(type) && p_lattes) || (type == t_TypeCouture::H_Slide && p_slides);
+}
+
 // The point lies on segment p_indice of the closed projected outline: on
 // one of its ends within 1e-5, or between them (its distances to both add
 // up to the segment's length within 1e-6).
@@ -46,12 +54,9 @@ void t_arbre_zones::RemplirListeNoeudPourModifContour(t_liste_NoeudModifContour&
   if (f_mode_modif_contour == t_mode_modif_contour::MODIF_CONTOUR_ENTRE_LATTES) {
     for (int k = 0; k < NbCoutures(); ++k) {
       t_couture& s = GetCouture(k);
-      if (!bordeLeContour(s)) continue;
-      const t_TypeCouture type = s.TypeCouture();
-      if ((estLatte(type) && p_lattes) || (type == t_TypeCouture::H_Slide && p_slides)) {
-        p_liste.AjouterNoeud(s.ip1(), k, 0, 0, vect3VersVect2(s.Point_a_courbe(0.0f)), &s, nullptr);
-      }
-      if (type == t_TypeCouture::H_FullBatten && p_lattes) {
+      if (!faitNoeud(s, p_lattes, p_slides)) continue;
+      p_liste.AjouterNoeud(s.ip1(), k, 0, 0, vect3VersVect2(s.Point_a_courbe(0.0f)), &s, nullptr);
+      if (s.TypeCouture() == t_TypeCouture::H_FullBatten && p_lattes) {
         p_liste.AjouterNoeud(s.ip2(), k, 1, 0, vect3VersVect2(s.Point_a_courbe(1.0f)), &s, nullptr);
       }
     }
@@ -80,10 +85,9 @@ int t_arbre_zones::NbModifsContour() const {
   if (Type_Plan() != kPlanLattes) return 0;
   int n = 4;
   for (const auto& c : f_coutures) {
-    if (!bordeLeContour(*c)) continue;
-    const t_TypeCouture type = c->TypeCouture();
-    if (estLatte(type) || type == t_TypeCouture::H_Slide) ++n;
-    if (type == t_TypeCouture::H_FullBatten) ++n;
+    if (!faitNoeud(*c, true, true)) continue;
+    ++n;
+    if (c->TypeCouture() == t_TypeCouture::H_FullBatten) ++n;
   }
   return n;
 }
@@ -117,10 +121,15 @@ std::unique_ptr<t_polygone_3d> t_arbre_zones::Get_Polygone_Contour_modifie() {
   return std::make_unique<t_polygone_3d>(*f_polygone_contour_modifie);
 }
 
-void t_arbre_zones::ajusterModifsApresAjout(const t_liste_NoeudModifContour& p_reference) {
+bool t_arbre_zones::faitNoeudsModifContour(const t_couture& p_couture) const {
+  return f_mode_modif_contour == t_mode_modif_contour::MODIF_CONTOUR_ENTRE_LATTES && faitNoeud(p_couture, true, true);
+}
+
+void t_arbre_zones::ajusterModifsApresAjout(const std::optional<t_liste_NoeudModifContour>& p_reference) {
   int i0 = -1;
   int i1 = -1;
-  ListeNoeudPourModifContour().findIndicesDifference(p_reference, i0, i1);
+  // Without a reference the seam made no node: the nodes differ nowhere.
+  if (p_reference) ListeNoeudPourModifContour().findIndicesDifference(*p_reference, i0, i1);
   const auto nouvelle = [this] { return std::make_unique<t_modifContour>(f_parent, t_type_courbe::parabolik); };
   t_liste_modifContour& modifs = f_coutures_modifs_contour;
   if (i0 < 0) {

@@ -21,16 +21,16 @@ void t_arbre_zones::ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_
   f_panneaux.ajouterCase(p_indiceInfo, p_info);
 }
 
-std::optional<t_liste_NoeudModifContour> t_arbre_zones::noeudsAvantAjout() {
+std::optional<t_liste_NoeudModifContour> t_arbre_zones::noeudsAvantAjout(bool p_noeuds) {
   std::optional<t_liste_NoeudModifContour> reference;
-  if (Type_Plan() == kPlanLattes) reference = ListeNoeudPourModifContour();
+  if (Type_Plan() == kPlanLattes && p_noeuds) reference = ListeNoeudPourModifContour();
   f_validites.f_ListeNoeudPourModifContour_ok = false;
   return reference;
 }
 
 void t_arbre_zones::ajouter_couture(std::unique_ptr<t_couture> p_couture) {
   if (!p_couture) throw ErreurArbreZones("A null seam cannot be added to a zone");
-  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout();
+  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout(faitNoeudsModifContour(*p_couture));
   f_coutures.ajouter(std::move(p_couture));
   if (gerePanneaux()) {
     const int delimitation = TypeDelimitationPanneau();
@@ -47,7 +47,7 @@ void t_arbre_zones::ajouter_couture(std::unique_ptr<t_couture> p_couture) {
       f_pinces.ajouter();
     }
   }
-  if (reference) ajusterModifsApresAjout(*reference);
+  if (Type_Plan() == kPlanLattes) ajusterModifsApresAjout(reference);
 }
 
 void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_pos) {
@@ -56,7 +56,7 @@ void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_
     throw ErreurArbreZones("Seam position " + std::to_string(p_pos) + " outside zone \"" + f_identificateur +
                            "\" of " + std::to_string(NbCoutures()) + " seams");
   }
-  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout();
+  const std::optional<t_liste_NoeudModifContour> reference = noeudsAvantAjout(faitNoeudsModifContour(*p_couture));
   f_coutures.inserer(p_pos, std::move(p_couture));
   if (gerePanneaux()) {
     const int delimitation = TypeDelimitationPanneau();
@@ -68,17 +68,20 @@ void t_arbre_zones::inserer_couture(std::unique_ptr<t_couture> p_couture, int p_
       f_pinces.ajouter();
     }
   }
-  if (reference) ajusterModifsApresAjout(*reference);
+  if (Type_Plan() == kPlanLattes) ajusterModifsApresAjout(reference);
 }
 
 std::unique_ptr<t_couture> t_arbre_zones::retirer_couture(t_couture* p_couture, bool p_DestroyCouture) {
   const int i = f_coutures.indice(p_couture);
   if (i < 0) refuser("The seam to remove", f_identificateur);
-  // The nodes of its ends, in the list as it is before the seam goes.
+  // The nodes of its ends, in the list as it is before the seam goes. A
+  // seam that makes none has none between battens; between zone seams the
+  // nodes of their ends carry the index 0, which names seam 0.
   const bool lattes = Type_Plan() == kPlanLattes;
   int noeudA = -1;
   int noeudB = -1;
-  if (lattes) {
+  if (lattes && (faitNoeudsModifContour(*p_couture) ||
+                 f_mode_modif_contour != t_mode_modif_contour::MODIF_CONTOUR_ENTRE_LATTES)) {
     const t_liste_NoeudModifContour& noeuds = ListeNoeudPourModifContour();
     noeudA = noeuds.RetourneIndiceNoeudModifContour(i, 0, 0);
     noeudB = noeuds.RetourneIndiceNoeudModifContour(i, 1, 0);
