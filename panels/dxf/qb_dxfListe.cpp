@@ -778,7 +778,9 @@ float t_liste_dxf::epsilon2() const {
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  return std::max(largeurOuHauteur(f_items, ma - mi) / 8000.0f / 50.0f, pasDesCoordonnees(f_items));
+  // A drawing of no extent keeps none: its ends, all equal, join anyway.
+  const float etendue = largeurOuHauteur(f_items, ma - mi);
+  return etendue > 0 ? std::max(etendue / 8000.0f / 50.0f, pasDesCoordonnees(f_items)) : 0.0f;
 }
 
 int t_liste_dxf::indiceElementDepart() const {
