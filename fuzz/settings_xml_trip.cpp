@@ -1,5 +1,6 @@
-// The plain settings file read, saved and read again: every element,
-// attribute and value read comes back as it was.
+// The plain settings file read, saved and read again: every element and
+// attribute read comes back, its value as the rule of our XML files gives
+// it (texteXmlPermis), in a file XML 1.0 allows.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/XmlTrip.h"
 #include "settings/store/UnitKztIniFile.h"
@@ -9,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_KztXMLIniFile first("settings.xml");
   if (!first.LoadBytes(std::string(in.rest()), false).empty()) return 0;
   t_KztXMLIniFile second("settings.xml");
-  const std::string why = second.LoadBytes(first.SavedBytes(), false);
+  const std::string saved = first.SavedBytes();
+  tripXml10(saved, false);
+  const std::string why = second.LoadBytes(saved, false);
   tripSame(why.empty(), "a readable file into one refused: " + why);
-  tripSameElements(first.XMLDoc().document_element(), second.XMLDoc().document_element());
+  tripSameElements(first.XMLDoc().document_element(), second.XMLDoc().document_element(), texteXmlPermis);
   return 0;
 }

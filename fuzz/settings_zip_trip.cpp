@@ -1,5 +1,6 @@
-// The packed (.ZIP) settings file read, saved and read again: every element,
-// attribute and value read comes back as it was.
+// The packed (.ZIP) settings file read, saved and read again: every element
+// and attribute read comes back, its value as the rule of our XML files
+// gives it (texteXmlPermis).
 #include "fuzz/FuzzInput.h"
 #include "fuzz/XmlTrip.h"
 #include "settings/store/UnitKztIniFile.h"
@@ -11,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_KztXMLIniFile second("settings.zip");
   const std::string why = second.LoadBytes(first.SavedBytes(), true);
   tripSame(why.empty(), "a readable file into one refused: " + why);
-  tripSameElements(first.XMLDoc().document_element(), second.XMLDoc().document_element());
+  tripSameElements(first.XMLDoc().document_element(), second.XMLDoc().document_element(), texteXmlPermis);
   return 0;
 }

@@ -145,6 +145,12 @@ t_nomsUniquesDxf::t_nomsUniquesDxf(std::initializer_list<std::string_view> p_res
   for (const std::string_view n : p_reserves) f_pris.insert(caseFoldedKey(n));
 }
 
+t_nomsUniquesDxf t_nomsUniquesDxf::pourBlocs(std::initializer_list<std::string_view> p_reserves) {
+  t_nomsUniquesDxf noms(p_reserves);
+  for (const std::string_view n : {"$MODEL_SPACE", "$PAPER_SPACE"}) noms.f_pris.insert(caseFoldedKey(n));
+  return noms;
+}
+
 std::string t_nomsUniquesDxf::unique(const std::string& p_nom) {
   std::string nom = p_nom;
   for (int n = 2; f_pris.contains(caseFoldedKey(nom)); ++n) nom = p_nom + "_" + entierVersChaine(n);

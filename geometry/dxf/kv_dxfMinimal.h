@@ -115,6 +115,10 @@ std::string texteDxf1252(std::string_view p_texte);
 class t_nomsUniquesDxf {
  public:
   explicit t_nomsUniquesDxf(std::initializer_list<std::string_view> p_reserves = {});
+  // For the block names of a file: "$MODEL_SPACE" and "$PAPER_SPACE", the
+  // layouts of an R12 file to DXF readers (ezdxf), reserved too. A block of
+  // ours so named would be taken for a layout and its inserts dropped.
+  static t_nomsUniquesDxf pourBlocs(std::initializer_list<std::string_view> p_reserves = {});
   std::string unique(const std::string& p_nom);
 
  private:

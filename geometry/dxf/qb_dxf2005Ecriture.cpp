@@ -335,7 +335,7 @@ std::vector<const t_instanceBloc*> detenteursEcrits(const t_listeInstanceBloc& l
 
 std::vector<t_blocEcrit> blocsAEcrire(const std::vector<const t_instanceBloc*>& detenteurs, const t_pageDxf& page) {
   std::vector<t_blocEcrit> blocs;
-  t_nomsUniquesDxf pris{"DEFAULT_BLOC"};
+  t_nomsUniquesDxf pris = t_nomsUniquesDxf::pourBlocs({"DEFAULT_BLOC"});
   for (const t_instanceBloc* detenteur : detenteurs) {
     blocs.push_back({detenteur, pris.unique(nomBloc(detenteur->bloc()->identificateur(), page))});
   }

@@ -864,6 +864,48 @@ TEST_F(Dxf2005WriterEzdxf, ReadDrawingWrittenAgainKeepsLayersEntitiesAndColours)
   attendreEntites(entites, attendues);
 }
 
+// An R12 file of ezdxf holds its layouts as blocks named "$Model_Space"
+// and "$Paper_Space", which the reader keeps as blocks. Saved, no block of
+// ours takes those names (DXF readers take them for layouts, whatever their
+// case, and drop the inserts that place them): every insert places a block
+// the file defines, and ezdxf keeps every insert.
+TEST_F(Dxf2005WriterEzdxf, LayoutNamesOfAnR12FileAreNoBlockNamesOfOurs) {
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is missing";
+  t_fichierDxf2005 doc;
+  const auto lu = doc.LireDXFFromFile(std::filesystem::path(SAIL_TEST_DATA_DIR) / "ezdxf_r12_calques.dxf");
+  ASSERT_TRUE(lu) << lu.description;
+  const Lignes l = ecrire(doc);
+  // The name (group 2) of each BLOCK and INSERT.
+  std::set<std::string> blocs;
+  std::vector<std::string> inserts;
+  for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+    if (l[i] != "  0" || (l[i + 1] != "BLOCK" && l[i + 1] != "INSERT")) continue;
+    for (std::size_t j = i + 2; j + 1 < l.size() && l[j] != "  0"; j += 2) {
+      if (l[j] != "  2") continue;
+      if (l[i + 1] == "BLOCK") blocs.insert(l[j + 1]);
+      else inserts.push_back(l[j + 1]);
+    }
+  }
+  for (const std::string& b : blocs) {
+    EXPECT_NE(caseFoldedKey(b), "$MODEL_SPACE");
+    EXPECT_NE(caseFoldedKey(b), "$PAPER_SPACE");
+  }
+  // "TRI" and the two layouts, which nothing places either: each at its holder.
+  EXPECT_EQ(inserts.size(), 3u);
+  for (const std::string& i : inserts) EXPECT_TRUE(blocs.contains(i)) << i;
+
+  const auto fichier = dir / "relu.dxf";
+  doc.SaveToDXFFile(fichier);
+  const RapportDxf r = verifierAvecEzdxf(fichier, dir);
+  if (r.ezdxfAbsent) GTEST_SKIP() << "ezdxf is missing";
+  ASSERT_FALSE(r.lignes.empty());
+  EXPECT_EQ(r.lignes.front().rfind("AUDIT\t0\t", 0), 0u) << (r.lignes.size() > 1 ? r.lignes[1] : "");
+  const auto insertsLus = std::count_if(r.lignes.begin(), r.lignes.end(), [](const std::string& s) {
+    return s.rfind("ENTITY\t*MODEL\tINSERT\t", 0) == 0;
+  });
+  EXPECT_EQ(static_cast<std::size_t>(insertsLus), inserts.size());
+}
+
 namespace {
 
 std::string octetsDe(const std::filesystem::path& f) {

@@ -711,6 +711,18 @@ TEST(LignesTraceur, UcCommands) {
   }
 }
 
+// Millimetre counts past 2^24 into metres: scaled before the rounding to
+// single, they keep their last digits (a float of the count first gives
+// 130000.492 for 130000500).
+TEST(LignesTraceur, CountsScaledBeforeTheRoundingToSingle) {
+  t_vect2 point;
+  EXPECT_EQ(analyserLigneUC("130000500 -990000125 acut", point, 1e-3), "acut");
+  EXPECT_EQ(point, creerVect2(130000.5f, -990000.125f));
+  std::string ligne = "130000500,990000125;";
+  EXPECT_EQ(lireVect2(ligne, 1e-3), creerVect2(130000.5f, 990000.125f));
+  EXPECT_EQ(ligne, ";");
+}
+
 TEST(LignesTraceur, XyAndDksCommands) {
   t_vect2 point;
   EXPECT_EQ(analyserLigneXY("  *12.5 -3", point), "acut");

@@ -822,14 +822,14 @@ float extraireNombreSigne(std::string& texte) {
   return surChaine(texte, [](t_ligneLue& l) { return extraireNombreSigne(l); });
 }
 
-t_vect2 lireVect2(t_ligneLue& ligne) {
+t_vect2 lireVect2(t_ligneLue& ligne, double echelle) {
   const double x = texteVersReelOuZero(extraireMot(ligne, true));
   const double y = texteVersReelOuZero(extraireMot(ligne, true));
-  return creerVect2(versSingle(x, 0.0f), versSingle(y, 0.0f));
+  return creerVect2(versSingle(x * echelle, 0.0f), versSingle(y * echelle, 0.0f));
 }
 
-t_vect2 lireVect2(std::string& ligne) {
-  return surChaine(ligne, [](t_ligneLue& l) { return lireVect2(l); });
+t_vect2 lireVect2(std::string& ligne, double echelle) {
+  return surChaine(ligne, [echelle](t_ligneLue& l) { return lireVect2(l, echelle); });
 }
 
 std::string nettoyerNomFichier(std::string_view nom, std::string_view remplacement) {
@@ -938,7 +938,7 @@ std::string lireResteMajApresEgal(std::string& ligne) {
 // ---------------------------------------------------------------------------
 // Plotter-like cutting formats
 
-std::string analyserLigneUC(const std::string& ligne, t_vect2& point) {
+std::string analyserLigneUC(const std::string& ligne, t_vect2& point, double echelle) {
   if (ligne.empty()) return {};
   t_ligneLue reste(ligne);
   retirerEspacesDevant(reste);
@@ -949,7 +949,8 @@ std::string analyserLigneUC(const std::string& ligne, t_vect2& point) {
   if (w2 == "penup") return "penup";
   if (w2 == "pendown") return w1;
   if (w3 == "acut") {
-    point = creerVect2(versSingle(texteVersReelOuZero(w1), 0.0f), versSingle(texteVersReelOuZero(w2), 0.0f));
+    point = creerVect2(versSingle(texteVersReelOuZero(w1) * echelle, 0.0f),
+                       versSingle(texteVersReelOuZero(w2) * echelle, 0.0f));
     return "acut";
   }
   return {};

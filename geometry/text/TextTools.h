@@ -305,9 +305,11 @@ float extraireNombreSigne(std::string& texte);
 float extraireNombreSigne(t_ligneLue& texte);
 
 // x and y from the next two words (extraireMot with cutAtSpace), each read
-// by texteVersReelOuZero.
-t_vect2 lireVect2(std::string& ligne);
-t_vect2 lireVect2(t_ligneLue& ligne);
+// by texteVersReelOuZero, times echelle, rounded to single once (a file's
+// unit changed after the rounding would round twice, and a millimetre
+// count past 2^24 lose its last digits).
+t_vect2 lireVect2(std::string& ligne, double echelle = 1.0);
+t_vect2 lireVect2(t_ligneLue& ligne, double echelle = 1.0);
 
 // Every control character (NUL and line breaks among them), then every
 // backslash, slash, colon, asterisk, question mark, double quote,
@@ -364,8 +366,9 @@ std::string lireResteMajApresEgal(t_ligneLue& ligne);
 
 // "<x> <y> acut" gives "acut" and point (x, y); "<pen> pendown" gives the
 // pen text; "<any> penup" gives "penup"; anything else "". The point is set
-// only for "acut". The caller's line is not changed.
-std::string analyserLigneUC(const std::string& ligne, t_vect2& point);
+// only for "acut", its numbers times echelle, rounded to single once. The
+// caller's line is not changed.
+std::string analyserLigneUC(const std::string& ligne, t_vect2& point, double echelle = 1.0);
 
 // "<x> <y>" gives "acut" and the point when both numbers read, "" otherwise
 // (the point then means nothing). The caller's line is not changed.

@@ -235,7 +235,7 @@ void t_ImageBase_canvas::EcrireDXF(const std::string& p_nomFic, const t_config_e
   // The block's name as DXF readers take it; the identifier itself stays
   // readable in a text of the block when it had to change.
   const std::string ident =
-      utf8ToWindows1252(t_nomsUniquesDxf{"$MODEL_SPACE", "$PAPER_SPACE"}.unique(
+      utf8ToWindows1252(t_nomsUniquesDxf::pourBlocs().unique(
           nomTableDxf(trimmer(f_identificateur), "0", "WINDOWS-1252")));
   if (p_ExportPanelInBloc) {
     L("  0"), L("SECTION"), L("  2"), L("BLOCKS");

@@ -140,7 +140,10 @@ class t_liste_dxf {
   // One path per entity in the order the joining would take them; a text
   // gives an empty path.
   void extraireDebug(t_liste_bezier& p_liste_bezier, float& p_eps);
-  // The drawing's width (its height when it has none) / 400000.
+  // The drawing's width (its height when it has none) / 400000, but never
+  // below 2^-23 of its largest coordinate (far from the origin a float
+  // tells less apart than a small drawing's share of its width); 0 for a
+  // drawing of no extent.
   float epsilon2() const;
 
  private:

@@ -637,6 +637,27 @@ float largeurOuHauteur(const std::vector<std::unique_ptr<t_element_dxf>>& p_item
   return p_largeur > 0 ? p_largeur : hauteur;
 }
 
+// The least distance the drawing's coordinates keep apart for sure: 2^-23
+// of the largest of them, one to two steps of a float there. A small
+// drawing far from the origin has a tolerance of its own below one step:
+// what lies on an outline's side would then be in or out by the rounding.
+float pasDesCoordonnees(const std::vector<std::unique_ptr<t_element_dxf>>& p_items) {
+  float m = 0;
+  const auto prendre = [&m](float v) {
+    if (std::isfinite(v)) m = std::max(m, std::fabs(v));
+  };
+  for (const auto& e : p_items) {
+    if (!aEtendue(*e)) continue;
+    const bool ligne = e->fonction == F::F_LINE;
+    const float r = ligne ? 0.0f : distance2d(e->pt1, e->pt2);
+    for (const t_vect2& p : {e->pt1, e->pt2, ligne ? e->pt1 : e->pt3}) {
+      prendre(std::fabs(p.x) + r);
+      prendre(std::fabs(p.y) + r);
+    }
+  }
+  return std::ldexp(m, -23);
+}
+
 // The joining distance d, or the smallest one when d is none: a drawing
 // with no extent at all (every end on one point) still joins its ends, all
 // equal, where with none each piece would come back as a path of its own.
@@ -757,7 +778,9 @@ float t_liste_dxf::epsilon2() const {
   float ma = 0;
   abscisseMin(mi);
   abscisseMax(ma);
-  return largeurOuHauteur(f_items, ma - mi) / 8000.0f / 50.0f;
+  // A drawing of no extent keeps none: its ends, all equal, join anyway.
+  const float etendue = largeurOuHauteur(f_items, ma - mi);
+  return etendue > 0 ? std::max(etendue / 8000.0f / 50.0f, pasDesCoordonnees(f_items)) : 0.0f;
 }
 
 int t_liste_dxf::indiceElementDepart() const {

@@ -185,7 +185,7 @@ void t_ListeImageBaseCanvas::EcrireEnsembleDXFAAMA(
   // "Ж1", would otherwise give one block for two panels.
   std::vector<std::string> ids;
   std::vector<std::string> calques;
-  t_nomsUniquesDxf blocsPris{"$MODEL_SPACE", "$PAPER_SPACE"};
+  t_nomsUniquesDxf blocsPris = t_nomsUniquesDxf::pourBlocs();
   t_nomsUniquesDxf calquesPris;
   std::map<std::string, std::string> calqueDuTissu;
   for (int i = 0; i < Count(); ++i) {

@@ -335,7 +335,9 @@ class t_assembleur {
     for (std::size_t j = debut; j < parGauche.size(); ++j) {
       const std::size_t k = parGauche[j];
       const t_cadre& c = p_restants.cadre(k);
-      if (points ? c.minX != gauche : !(c.minX < gauche + f_eps)) break;
+      // The gap, not the sum: gauche + eps far from the origin may round
+      // back to gauche, and nothing would be as far left as itself.
+      if (points ? c.minX != gauche : !(c.minX - gauche < f_eps)) break;
       if (p_restants.vivant(k)) gauches.push_back(k);
     }
     std::sort(gauches.begin(), gauches.end());
@@ -716,8 +718,6 @@ t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& 
   return e;
 }
 
-t_vect2 milliemes(const t_vect2& p) { return {p.x / 1000, p.y / 1000}; }
-
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
 class t_lecteurHpgl {
  public:
@@ -758,13 +758,13 @@ class t_lecteurHpgl {
       }
     } else if (c == "PU") {
       if (contientDeuxMots(s.reste())) {
-        f_P = milliemes(lireVect2(s));
+        f_P = lireVect2(s, 1e-3);
         f_levee = true;
       }
     } else if (c == "PD") {
-      if (contientDeuxMots(s.reste())) segment(milliemes(lireVect2(s)));
+      if (contientDeuxMots(s.reste())) segment(lireVect2(s, 1e-3));
     } else if (c == "DB") {
-      const t_vect2 q = milliemes(lireVect2(s));
+      const t_vect2 q = lireVect2(s, 1e-3);
       if (f_dernierePlume == "PD") {
         segment(q);
       } else if (f_dernierePlume == "PU") {
@@ -935,19 +935,20 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   t_vect2 P{0, 0};
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
-    const std::string c = analyserLigneUC(l, q);
+    // Millimetres to metres before the rounding to single, as for XY.
+    const std::string c = analyserLigneUC(l, q, 1e-3);
     if (c.empty()) continue;
     if (c == "penup") {
       layer = entierVersChaine(plume);
       baissee = false;
     } else if (c == "acut") {
       if (baissee) {
-        traits.ajouter(trait(P, milliemes(q), layer, levee));
+        traits.ajouter(trait(P, q, layer, levee));
         levee = false;
       } else {
         levee = true;
       }
-      P = milliemes(q);
+      P = q;
       baissee = true;
     } else {
       std::string mot = c;

@@ -654,3 +654,111 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
   }
   EXPECT_GT(lus, 25);
 }
+
+// Panels of 0.5, 1, 2 and 4 m by 1 m, each with four traces (two inside,
+// two along its bottom and left sides), written by our writers (traces
+// before their outline) and read back: the same panels and traces wherever
+// they lie. Each panel alone in its file, where the tolerances follow its
+// own size, along a roll from the origin to 260 m and out to the farthest
+// the writers write (a billion millimetres); and the panels along the roll
+// as one plan. Far from the origin a float tells less apart than a small
+// panel's share of its width, and past 2^24 millimetres a count read as a
+// float loses its last digits.
+TEST_F(qb_ListeLaizesLectureTest, PanelsFarAlongTheRollReadBackWithTheirTraces) {
+  const float leLongDuRouleau[] = {0, 27, 33, 65, 128.5f, 200, 256};
+  const float auLoin[] = {20000, 130000, 990000};
+  const t_lecteur lecteurs[] = {t_lecteur::PltNew, t_lecteur::PltOld, t_lecteur::UC,
+                                t_lecteur::DKS,    t_lecteur::XY,     t_lecteur::DXF};
+  const auto nomLecteur = [](t_lecteur l) {
+    const char* noms[] = {"HPGL framed", "HPGL in one batch", "UC", "DKS", "XY", "DXF"};
+    return std::string(noms[static_cast<int>(l)]);
+  };
+  // A file of the reader's format: our writer's, a DKS text of the same
+  // paths (no writer of ours), or, for DXF, the panel's own writer.
+  const auto fichier = [&](const t_ListeImageBaseCanvas& l, t_lecteur p_lecteur) {
+    switch (p_lecteur) {
+      case t_lecteur::PltOld:
+        return ecrire(l, t_lecteur::PltNew);
+      case t_lecteur::DKS: {
+        std::string t;
+        for (int i = 0; i < l.Count(); ++i) {
+          const t_ImageBase_canvas& p = l.get_laize(i);
+          std::vector<const t_bezier*> chemins;
+          for (int k = 0; k < p.traces_internes()->Count(); ++k) chemins.push_back(p.traces_internes()->GET_element(k));
+          chemins.push_back(p.contour());
+          for (const t_bezier* b : chemins) {
+            const t_polygone_2d& q = b->Polygone();
+            for (int k = 0; k < q.Count(); ++k) {
+              t += formaterReelFixe(q.GET_element(k).x, 4) + " " + formaterReelFixe(q.GET_element(k).y, 4) +
+                   (k + 1 == q.Count() ? " ;\n" : "\n");
+            }
+          }
+        }
+        return t;
+      }
+      case t_lecteur::DXF: {
+        t_config_export config;
+        config.outilContour = 1;
+        config.outilTrace = 8;
+        l.get_laize(0).EcrireDXF((dir / "p.dxf").string(), config, 0, nullptr, false);
+        return testsupport::readAll(dir / "p.dxf");
+      }
+      default:
+        return ecrire(l, p_lecteur);
+    }
+  };
+  const auto panneau = [](float x0, float w) {
+    return std::make_unique<t_ImageBase_canvas>(panneauPolylignes(
+        {{x0, 0}, {x0 + w, 0}, {x0 + w, 1}, {x0, 1}, {x0, 0}}, {},
+        {{{x0 + 0.2f * w, 0.3f}, {x0 + 0.8f * w, 0.3f}}, {{x0 + 0.5f * w, 0.5f}, {x0 + 0.5f * w, 0.8f}},
+         {{x0 + 0.2f * w, 0}, {x0 + 0.6f * w, 0}}, {{x0, 0.2f}, {x0, 0.6f}}}));
+  };
+  // "panels: traces of each" in file order.
+  const auto compte = [](const t_ListeImageBaseCanvas& l) {
+    std::string r = std::to_string(l.Count()) + ":";
+    for (int i = 0; i < l.Count(); ++i) r += " " + std::to_string(l.get_laize(i).traces_internes()->Count());
+    return r;
+  };
+  for (const float w : {0.5f, 1.0f, 2.0f, 4.0f}) {
+    t_ListeImageBaseCanvas plan;
+    std::string attendu = std::to_string(std::size(leLongDuRouleau)) + ":";
+    for (const float x0 : leLongDuRouleau) {
+      plan.ajoute(panneau(x0, w));
+      attendu += " 4";
+    }
+    std::vector<float> debuts(std::begin(leLongDuRouleau), std::end(leLongDuRouleau));
+    debuts.insert(debuts.end(), std::begin(auLoin), std::end(auLoin));
+    for (const float x0 : debuts) {
+      t_ListeImageBaseCanvas seul;
+      seul.ajoute(panneau(x0, w));
+      for (const t_lecteur lecteur : lecteurs) {
+        SCOPED_TRACE(nomLecteur(lecteur) + ", " + nombre(w) + " m wide at " + nombre(x0) + " m");
+        t_ListeImageBaseCanvas lue;
+        lire(lue, lecteur, fichier(seul, lecteur));
+        EXPECT_EQ(compte(lue), "1: 4");
+        EXPECT_EQ(resume(lue.get_laize(0)), resume(seul.get_laize(0)));
+      }
+    }
+    for (const t_lecteur lecteur : lecteurs) {
+      if (lecteur == t_lecteur::DXF) continue;  // the panel's writer writes one panel
+      SCOPED_TRACE(nomLecteur(lecteur) + ", a plan of " + nombre(w) + " m wide panels");
+      t_ListeImageBaseCanvas lue;
+      lire(lue, lecteur, fichier(plan, lecteur));
+      EXPECT_EQ(compte(lue), attendu);
+    }
+  }
+}
+
+// The fuzz input kept: a half-metre panel 33 m along the roll, its trace
+// before its outline as our writer puts it, is one panel holding its trace,
+// not the trace taken for an outline and the outline for another panel.
+TEST_F(qb_ListeLaizesLectureTest, ASmallPanelFarAlongTheRollKeepsItsTrace) {
+  const auto f = std::filesystem::path(__FILE__).parent_path() /
+                 "../../fuzz/reproducers/panel_list_plt_new/small_panel_far_along_the_roll_trace_first";
+  std::string octets = testsupport::readAll(f);
+  ASSERT_FALSE(octets.empty());
+  octets.erase(0, 1);  // the target's outline pen: none
+  t_ListeImageBaseCanvas l;
+  lire(l, t_lecteur::PltNew, octets);
+  EXPECT_EQ(resumes(l), std::vector<std::string>{"33.000 0.000 33.500 1.000 e4 c0 t1"});
+}

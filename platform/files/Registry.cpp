@@ -2,6 +2,7 @@
 #include "platform/files/TextCase.h"
 
 #include "platform/files/SafeSave.h"
+#include "platform/files/XmlText.h"
 
 #include <fcntl.h>
 #include <pugixml.hpp>
@@ -34,7 +35,16 @@ constexpr std::size_t maxDepth = 512;
 // A larger file is not a key tree of ours.
 constexpr std::uintmax_t maxFileSize = 64u << 20;
 
-bool sameName(std::string_view a, std::string_view b) { return caseFoldedKey(a) == caseFoldedKey(b); }
+// A name as the file holds it (texteXmlPermis), folded: names that differ
+// only in case, or only in what the file cannot hold, are one name.
+std::string nameKey(std::string_view name) {
+  return estTexteXmlPermis(name) ? caseFoldedKey(name) : caseFoldedKey(texteXmlPermis(name));
+}
+
+bool sameName(std::string_view a, std::string_view b) { return nameKey(a) == nameKey(b); }
+
+// A name or a string value as the file holds it.
+std::string asWritten(std::string_view text) { return texteXmlPermis(text); }
 
 std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -54,7 +64,7 @@ KeyPath parsePath(std::string_view path) {
   while (!path.empty()) {
     const std::size_t cut = path.find('\\');
     const std::string_view name = path.substr(0, cut);
-    if (name.empty() || name.find('\0') != std::string_view::npos) {
+    if (name.empty() || name.find('\0') != std::string_view::npos || asWritten(name).empty()) {
       p.valid = false;
       return p;
     }
@@ -68,31 +78,31 @@ KeyPath parsePath(std::string_view path) {
 
 auto subKeyPosition(Key& key, const std::string& foldedName) {
   return std::lower_bound(key.subKeys.begin(), key.subKeys.end(), foldedName,
-                          [](const std::unique_ptr<Key>& k, const std::string& n) { return caseFoldedKey(k->name) < n; });
+                          [](const std::unique_ptr<Key>& k, const std::string& n) { return nameKey(k->name) < n; });
 }
 
 Key* subKey(Key& key, std::string_view name) {
-  const std::string f = caseFoldedKey(name);
+  const std::string f = nameKey(name);
   const auto it = subKeyPosition(key, f);
-  return it != key.subKeys.end() && caseFoldedKey((*it)->name) == f ? it->get() : nullptr;
+  return it != key.subKeys.end() && nameKey((*it)->name) == f ? it->get() : nullptr;
 }
 
 Key& insertSubKey(Key& key, std::unique_ptr<Key> sub) {
-  const auto it = subKeyPosition(key, caseFoldedKey(sub->name));
+  const auto it = subKeyPosition(key, nameKey(sub->name));
   return **key.subKeys.insert(it, std::move(sub));
 }
 
 bool eraseSubKey(Key& key, std::string_view name) {
-  const std::string f = caseFoldedKey(name);
+  const std::string f = nameKey(name);
   const auto it = subKeyPosition(key, f);
-  if (it == key.subKeys.end() || caseFoldedKey((*it)->name) != f) return false;
+  if (it == key.subKeys.end() || nameKey((*it)->name) != f) return false;
   key.subKeys.erase(it);
   return true;
 }
 
 auto valuePosition(Key& key, std::string_view name) {
-  const std::string f = caseFoldedKey(beforeNul(name));
-  return std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return caseFoldedKey(v.first) == f; });
+  const std::string f = nameKey(beforeNul(name));
+  return std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return nameKey(v.first) == f; });
 }
 
 // Walks `names` down from `from`, creating missing keys when `create`;
@@ -105,7 +115,7 @@ Key* walk(Key& from, const std::vector<std::string_view>& names, bool create,
     if (next == nullptr) {
       if (!create) return nullptr;
       auto fresh = std::make_unique<Key>();
-      fresh->name = std::string(name);
+      fresh->name = asWritten(name);
       next = &insertSubKey(*key, std::move(fresh));
     }
     if (trail != nullptr) trail->push_back(next->name);
@@ -176,20 +186,16 @@ void fillElement(pugi::xml_node element, const Key& key) {
   }
 }
 
-struct StringWriter : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
+// Names and strings under the rule of every XML file we write (XmlText.h):
+// the tree holds them so since they were written, or as an older file held
+// them, which the file then takes in that form.
 std::string fileText(const Key& root) {
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version").set_value("1.0");
   declaration.append_attribute("encoding").set_value("UTF-8");
   fillElement(doc.append_child("Registry"), root);
-  StringWriter out;
-  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return std::move(out.text);
+  return texteXml(doc, "  ", pugi::format_default);
 }
 
 std::optional<RegValue> parseValue(RegValueKind kind, std::string_view data) {
@@ -239,7 +245,7 @@ std::string readKey(pugi::xml_node element, Key& key, std::size_t depth) {
       if (!value) return "the value \"" + name + "\" has unreadable data";
       key.values.emplace_back(name, std::move(*value));
     } else if (tag == "Key") {
-      if (name.empty() || name.find('\\') != std::string::npos) return "a key without a valid name";
+      if (asWritten(name).empty() || name.find('\\') != std::string::npos) return "a key without a valid name";
       if (depth + 1 > maxDepth) return "keys nest too deep";
       if (subKey(key, name) != nullptr) return "two keys named \"" + name + "\"";
       auto sub = std::make_unique<Key>();
@@ -553,7 +559,7 @@ bool Registry::moveKey(std::string_view oldPath, std::string_view newPath, bool 
   if (inside || newNames.size() + depthBelow(*old) > maxDepth) return false;
 
   auto copy = deepCopy(*old);
-  copy->name = std::string(newNames.back());
+  copy->name = asWritten(newNames.back());
   newNames.pop_back();
   insertSubKey(*walk(*root_, newNames, true), std::move(copy));
   if (deleteOld) {
@@ -595,7 +601,7 @@ std::optional<RegValue> Registry::readValue(std::string_view path, std::string_v
 void Registry::writeValue(std::string_view path, std::string_view name, RegValue value) {
   refresh();
   if (value.kind == RegValueKind::String || value.kind == RegValueKind::ExpandString) {
-    value.text.resize(beforeNul(value.text).size());
+    value.text = asWritten(beforeNul(value.text));
   }
   Key& key = createdKey(path);
   const std::string_view shortName = beforeNul(name);
@@ -603,7 +609,7 @@ void Registry::writeValue(std::string_view path, std::string_view name, RegValue
   if (it != key.values.end()) {
     it->second = std::move(value);
   } else {
-    key.values.emplace_back(std::string(shortName), std::move(value));
+    key.values.emplace_back(asWritten(shortName), std::move(value));
   }
   dirty_ = true;
 }

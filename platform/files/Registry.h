@@ -29,6 +29,14 @@
 // process is read again, so several objects over the same file stay in step.
 //
 // Strings are UTF-8 and end at their first NUL, as registry strings do.
+// Names and string values are kept as the file can hold them, by the rule
+// of every XML file we write (platform/files/XmlText.h): the control
+// characters XML 1.0 refuses left out, bytes that are not UTF-8 as U+FFFD.
+// They read back so, and names are compared so: "a\x01" names the key "a",
+// and a name that holds nothing else names no key. A file written before
+// holds them as they were written; it reads as it did, and a save writes
+// them by the rule (a file with two names that the rule makes one, or a key
+// named by nothing else, is unreadable as any other).
 
 #include <cstdint>
 #include <filesystem>

@@ -26,6 +26,9 @@ std::size_t longueurSequence(std::string_view p_octets, std::size_t i) {
   return n;
 }
 
+// A control character XML 1.0 has no place for, as a character or a byte.
+bool controleRefuse(unsigned valeur) { return valeur < 0x20 && valeur != '\t' && valeur != '\n' && valeur != '\r'; }
+
 struct t_ecrivainTexte : pugi::xml_writer {
   std::string texte;
   void write(const void* data, std::size_t size) override { texte.append(static_cast<const char*>(data), size); }
@@ -49,28 +52,47 @@ std::string utf8Valide(std::string_view p_octets) {
   return r;
 }
 
+std::string texteXmlPermis(std::string_view p_texte) {
+  std::string sans;
+  sans.reserve(p_texte.size());
+  for (const char c : p_texte) {
+    if (!controleRefuse(static_cast<unsigned char>(c))) sans += c;
+  }
+  return utf8Valide(sans);
+}
+
+bool estTexteXmlPermis(std::string_view p_texte) {
+  for (std::size_t i = 0; i < p_texte.size();) {
+    const std::size_t n = longueurSequence(p_texte, i);
+    if (n == 0 || controleRefuse(static_cast<unsigned char>(p_texte[i]))) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::string texteXml(const pugi::xml_document& p_doc, const char* p_indent, unsigned p_format) {
   t_ecrivainTexte e;
   // pugixml writes a control character of a text or an attribute as a
   // character reference ("&#09;" for a tab, which an attribute must keep);
-  // those XML 1.0 forbids are left out below. Comments and processing
+  // those XML 1.0 forbids are left out below, and then what texteXmlPermis
+  // leaves out of the rest: the text of a name or a value reads back as
+  // that of the whole, its references gone first. Comments and processing
   // instructions are written as they stand.
   p_doc.save(e, p_indent, p_format, pugi::encoding_utf8);
   const std::string& s = e.texte;
   std::string texte;
   texte.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto o = static_cast<unsigned char>(s[i]);
     if (s.compare(i, 2, "&#") == 0) {
       std::size_t j = i + 2;
       unsigned valeur = 0;
       while (j < s.size() && j < i + 6 && s[j] >= '0' && s[j] <= '9') valeur = valeur * 10 + unsigned(s[j++] - '0');
-      if (j > i + 2 && j < s.size() && s[j] == ';' && valeur < 0x20 && valeur != 9 && valeur != 10 && valeur != 13) {
+      if (j > i + 2 && j < s.size() && s[j] == ';' && controleRefuse(valeur)) {
         i = j;
         continue;
       }
     }
-    if (o >= 0x20 || o == '\t' || o == '\n' || o == '\r') texte += s[i];
+    texte += s[i];
   }
-  return utf8Valide(texte);
+  return texteXmlPermis(texte);
 }

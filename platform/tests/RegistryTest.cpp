@@ -1,4 +1,5 @@
 #include "platform/files/Registry.h"
+#include "platform/files/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ struct RegistryTest : testsupport::WithTempFolder {
 
 }  // namespace
 
+// Strings as the file holds them: the control character XML refuses left
+// out (see EveryByteGivesAFileXmllintTakes), the rest as written.
 TEST_F(RegistryTest, EveryValueKindSurvivesTheFile) {
   const std::string awkward = std::string("  <a & \"b\" 'c'>\t\r\n\x01 \xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD ");
   const RegValue values[] = {
@@ -51,11 +54,60 @@ TEST_F(RegistryTest, EveryValueKindSurvivesTheFile) {
   for (std::size_t i = 0; i < std::size(values); ++i) {
     const auto v = again.readValue("Software\\qtd", "v" + std::to_string(i));
     ASSERT_TRUE(v) << i;
-    EXPECT_EQ(*v, values[i]) << i;
+    EXPECT_EQ(*v, i == 0 ? RegValue::ofString(texteXmlPermis(awkward)) : values[i]) << i;
   }
   EXPECT_EQ(again.readValue("\\Software\\qtd", "")->text, "default value");
   EXPECT_FALSE(again.readValue("Software\\qtd", "missing"));
   EXPECT_FALSE(again.readValue("Software\\other", "v0"));
+}
+
+// Every byte from 0x01 to 0xFF in a key name, a value name and a value:
+// the file is one xmllint takes, and each reads back by the rule of every
+// XML file we write (texteXmlPermis: the control characters XML refuses
+// left out, bytes that are not UTF-8 as U+FFFD). Names are compared so: the
+// names as given still find what was written. A file of the form written
+// before (references to the refused controls, bytes that are not UTF-8)
+// reads as it did, and saved again is one xmllint takes.
+TEST_F(RegistryTest, EveryByteGivesAFileXmllintTakesAndReadsBackByTheRule) {
+  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  const testsupport::OctetsNonNuls tous;
+  const std::string& octets = tous.tous;
+  const std::string cle = "k" + tous.pourUnNomDeCle;
+  const std::string chemin = "Software\\" + cle;
+  {
+    Registry reg(file);
+    reg.writeValue(chemin, "v" + octets, RegValue::ofString("s" + octets));
+    reg.writeValue(chemin, "e" + octets, RegValue::ofExpandString("x" + octets));
+    EXPECT_EQ(reg.readValue(chemin, "v" + octets)->text, texteXmlPermis("s" + octets));
+    reg.flush();
+  }
+  EXPECT_EQ(testsupport::codeXmllint(file), 0) << readAll(file);
+  Registry lu(file);
+  EXPECT_EQ(lu.keyNames("Software"), std::vector<std::string>{texteXmlPermis(cle)});
+  EXPECT_EQ(lu.valueNames(chemin), (std::vector<std::string>{texteXmlPermis("v" + octets), texteXmlPermis("e" + octets)}));
+  EXPECT_EQ(lu.readValue(chemin, "v" + octets), RegValue::ofString(texteXmlPermis("s" + octets)));
+  EXPECT_EQ(lu.readValue("Software\\" + texteXmlPermis(cle), texteXmlPermis("e" + octets)),
+            RegValue::ofExpandString(texteXmlPermis("x" + octets)));
+  // Only what the file cannot hold: no name.
+  EXPECT_FALSE(lu.keyExists("Software\\\x01\x02"));
+
+  const std::string ancien =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Registry>\n  <Key Name=\"a&#01;b\">\n"
+      "    <Value Name=\"v&#02;\" Type=\"String\" Data=\"x&#01;y\xE9\" />\n  </Key>\n</Registry>\n";
+  writeAll(file, ancien);
+  {
+    Registry avant(file);
+    EXPECT_EQ(avant.keyNames(), std::vector<std::string>{"a\x01" "b"});
+    EXPECT_EQ(avant.readValue("a\x01" "b", "v\x02")->text, "x\x01y\xE9");
+    EXPECT_EQ(avant.readValue("ab", "v")->text, "x\x01y\xE9");
+    avant.writeValue("AB", "w", RegValue::ofInteger(1));
+    avant.flush();
+  }
+  EXPECT_EQ(testsupport::codeXmllint(file), 0) << readAll(file);
+  const Registry apres(file);
+  EXPECT_EQ(apres.keyNames(), std::vector<std::string>{"ab"});
+  EXPECT_EQ(apres.valueNames("ab"), (std::vector<std::string>{"v", "w"}));
+  EXPECT_EQ(apres.readValue("ab", "v")->text, "xy\xEF\xBF\xBD");
 }
 
 TEST_F(RegistryTest, StringsEndAtTheirFirstNul) {

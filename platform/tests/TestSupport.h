@@ -179,6 +179,37 @@ inline std::vector<std::string> lignesRapportPython(const std::filesystem::path&
   return lignes;
 }
 
+// Every byte from 0x01 to 0xFF, in order, and the same without "\", the
+// separator of key paths: names and values a writer of key trees must
+// carry, or change by its rule.
+struct OctetsNonNuls {
+  std::string tous;
+  std::string pourUnNomDeCle;
+  OctetsNonNuls() {
+    for (int b = 1; b <= 0xFF; ++b) tous += static_cast<char>(b);
+    pourUnNomDeCle = tous;
+    std::erase(pourUnNomDeCle, '\\');
+  }
+};
+
+// xmllint's verdict on an XML file (--noout: well-formed XML 1.0, its
+// characters included): its exit code, 0 when it takes the file; nothing,
+// with a test failure, when it does not end within a minute. Callers skip
+// when /usr/bin/xmllint is missing.
+inline std::optional<int> codeXmllint(const std::filesystem::path& fichier) {
+  auto enfant = ChildProcess::start("/usr/bin/xmllint", {"--noout", fichier.string()});
+  if (!enfant) {
+    ADD_FAILURE() << "xmllint could not be started";
+    return std::nullopt;
+  }
+  if (!enfant->waitFor(std::chrono::seconds(60))) {
+    enfant->terminate(std::chrono::seconds(1));
+    ADD_FAILURE() << "xmllint did not end";
+    return std::nullopt;
+  }
+  return enfant->exitCode();
+}
+
 // Converts the drawings to PDF with LibreOffice Draw in one headless run
 // (its profile and the PDFs in `dossier`); gives the file names of those that gave no PDF,
 // all of them with a test failure when LibreOffice did not end within three

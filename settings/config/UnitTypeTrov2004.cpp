@@ -5,6 +5,7 @@
 #include "platform/system/Dialogs.h"
 #include "platform/files/Registry.h"
 #include "platform/files/SafeSave.h"
+#include "platform/files/XmlText.h"
 #include "platform/system/Screens.h"
 #include "platform/system/Shell.h"
 #include "settings/system/SystemTools.h"
@@ -51,8 +52,9 @@ std::string trimmed(sv text) {
 
 
 // A named entry lives in a sub-key of its name: an empty name would address
-// the parent key itself, and "\" would nest keys.
-bool usableKeyName(sv name) { return !name.empty() && name.find('\\') == sv::npos; }
+// the parent key itself, and "\" would nest keys. A name of control
+// characters only is as empty: the settings files leave them out.
+bool usableKeyName(sv name) { return !texteXmlPermis(name).empty() && name.find('\\') == sv::npos; }
 
 std::string twoDigits(int n) {
   std::string text = entierVersChaine(n);

@@ -127,12 +127,17 @@ class t_KztRegistryIniFile : public t_KztIniFile {
 // File layout: declaration version "1.0", encoding "iso-8859-1"; root
 // "QXCnf"; nested "Key" elements (attribute "Name") and "Value" elements
 // (attributes "Name" then "Val"); two blanks of indentation per level; CR LF
-// after every line; no byte-order mark. Characters beyond ISO-8859-1, and
-// control characters, are written as character references, so every text
-// comes back as it was. On reading, a byte-order mark or the declaration
-// gives the encoding; files declared ISO-8859-1 are read as Windows-1252,
-// which is what older settings files hold (the two differ only on
-// 0x80-0x9F, controls in ISO-8859-1, which we always write as references).
+// after every line; no byte-order mark. Names and values hold what every
+// XML file we write holds (platform/files/XmlText.h): the control
+// characters XML 1.0 refuses left out, bytes that are not UTF-8 as U+FFFD;
+// they read back so, and names are compared so ("a\x01" names "a").
+// Characters beyond ISO-8859-1, tab, line breaks and 0x80-0x9F are written
+// as character references. A file written before with references to the
+// refused controls ("&#1;") reads as it did. On reading, a byte-order mark
+// or the declaration gives the encoding; files declared ISO-8859-1 are read
+// as Windows-1252, which is what older settings files hold (the two differ
+// only on 0x80-0x9F, controls in ISO-8859-1, which we always write as
+// references).
 //
 // Values are text: integers in decimal, booleans "-1" and "0". Reads give
 // `Default` when the key or the value element is missing; a value element

@@ -1,5 +1,6 @@
 #include "settings/store/UnitKztIniFile.h"
 
+#include "platform/files/XmlText.h"
 #include "platform/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(SettingsTest, XmlRoundTripsEveryValueKindPlainAndPacked) {
     EXPECT_EQ(ini.ReadInteger("I", "min", 1), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(ini.ReadInteger("I", "max", 1), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(ini.ReadInteger("I", "zero", 1), 0);
-    EXPECT_EQ(ini.ReadString("S", "awkward", "x"), awkwardText);
+    EXPECT_EQ(ini.ReadString("S", "awkward", "x"), texteXmlPermis(awkwardText));  // its \x01 left out
     EXPECT_EQ(ini.ReadString("S", "empty", "x"), "");
     EXPECT_EQ(ini.ReadString("S", "", "x"), "nameless");
   }
@@ -136,6 +137,55 @@ TEST_F(SettingsTest, XmlRoundTripsEveryValueKindPlainAndPacked) {
   const std::string packed = readAll(path("cnf.ZiP"));
   EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);
   EXPECT_EQ(unpack(packed, plain.size()), plain);
+}
+
+// Every byte from 0x01 to 0xFF in a key name, a value name and a value:
+// the file is one xmllint takes, and each reads back by the rule of every
+// XML file we write (texteXmlPermis: the control characters XML refuses
+// left out, bytes that are not UTF-8 as U+FFFD). Names are compared so:
+// the names as given still find what was written. A file of the form
+// written before, with references to the refused controls, reads as it
+// did, and saved again is one xmllint takes.
+TEST_F(SettingsTest, XmlEveryByteGivesAFileXmllintTakesAndReadsBackByTheRule) {
+  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  const testsupport::OctetsNonNuls tous;
+  const std::string& octets = tous.tous;
+  const std::string cle = "k" + tous.pourUnNomDeCle;
+  const std::string chemin = "Software\\" + cle;
+  {
+    t_KztXMLIniFile ini(path("cnf.xml"));
+    ASSERT_TRUE(ini.OpenKey(chemin, true));
+    ini.WriteString("", "v" + octets, "s" + octets);
+    ini.SaveData();
+  }
+  EXPECT_EQ(testsupport::codeXmllint(path("cnf.xml")), 0) << readAll(path("cnf.xml"));
+  t_KztXMLIniFile lu(path("cnf.xml"));
+  ASSERT_TRUE(lu.LoadData());
+  ASSERT_TRUE(lu.OpenKey("Software", false));
+  std::vector<std::string> noms;
+  lu.GetKeyNames(noms);
+  EXPECT_EQ(noms, std::vector<std::string>{texteXmlPermis(cle)});
+  ASSERT_TRUE(lu.OpenKey(chemin, false));
+  noms.clear();
+  lu.GetValueNames(noms);
+  EXPECT_EQ(noms, std::vector<std::string>{texteXmlPermis("v" + octets)});
+  EXPECT_EQ(lu.ReadString("", "v" + octets, ""), texteXmlPermis("s" + octets));
+  EXPECT_EQ(lu.ReadString("", texteXmlPermis("v" + octets), ""), texteXmlPermis("s" + octets));
+
+  writeAll(path("cnf.xml"), std::string(declaration) +
+                                "<QXCnf>\r\n  <Key Name=\"a&#1;b\">\r\n"
+                                "    <Value Name=\"v\" Val=\"ctl&#1;&#2;&#31; end\"/>\r\n  </Key>\r\n</QXCnf>\r\n");
+  {
+    t_KztXMLIniFile avant(path("cnf.xml"));
+    ASSERT_TRUE(avant.LoadData());
+    EXPECT_EQ(avant.ReadString("a\x01" "b", "v", ""), "ctl\x01\x02\x1F end");
+    EXPECT_EQ(avant.ReadString("ab", "v", ""), "ctl\x01\x02\x1F end");
+    avant.SaveData();
+  }
+  EXPECT_EQ(testsupport::codeXmllint(path("cnf.xml")), 0) << readAll(path("cnf.xml"));
+  t_KztXMLIniFile apres(path("cnf.xml"));
+  ASSERT_TRUE(apres.LoadData());
+  EXPECT_EQ(apres.ReadString("ab", "v", ""), "ctl end");
 }
 
 TEST_F(SettingsTest, OnlyZipExtensionsArePacked) {
@@ -425,7 +475,7 @@ TEST_F(SettingsTest, RegistryRoundTripsEveryValueKind) {
   EXPECT_FALSE(ini.ReadBool("B", "f", true));
   EXPECT_EQ(ini.ReadInteger("I", "min", 0), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(ini.ReadInteger("I", "max", 0), std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(ini.ReadString("S", "awkward", ""), awkwardText);
+  EXPECT_EQ(ini.ReadString("S", "awkward", ""), texteXmlPermis(awkwardText));  // its \x01 left out
   EXPECT_EQ(ini.ReadString("", "OWN", ""), "in the open key");
 }
 

@@ -707,21 +707,27 @@ TEST_F(ConfigTest, SettingNamedConfigurationsKeepsTheIndexOfAnEmptyList) {
   EXPECT_EQ(config.f_config.FabrikSheet.FabrikSheetConfigEnCour, 1);
 }
 
-// Named entries without a usable key name would land in the parent key.
+// Named entries without a usable key name would land in the parent key; a
+// name of control characters only is as empty (the settings files leave
+// them out), and in the registry it names no key at all.
 TEST_F(ConfigTest, EntriesWithoutUsableNamesAreNotWritten) {
   t_configTrov2004 config = loaded(path("missing.xml"));
   t_confWindows unnamed;
   unnamed.confFormCoupe.top = 7;
   t_confWindows nested = unnamed;
   nested.nom = "a\\b";
-  config.f_config.listConfWindows = {unnamed, nested};
+  t_confWindows controles = unnamed;
+  controles.nom = "\x01\x1F";
+  config.f_config.listConfWindows = {unnamed, nested, controles};
   config.f_config.PanelExportConfigArray = {t_configPanelExport{}};
+  config.f_config.PanelExportConfigArray[0].nom = "\x02";
   config.f_config.confVisu.configArray.push_back(t_configVisu{});
   config.SaveConfig(root, true, path("out.xml"));
   const t_configRecord back = loaded(path("out.xml")).f_config;
   EXPECT_TRUE(back.listConfWindows.empty());
   EXPECT_TRUE(back.PanelExportConfigArray.empty());
   EXPECT_EQ(back.confVisu.configArray.size(), 5u);
+  EXPECT_NO_THROW(config.SaveConfig(root, false, ""));
 }
 
 // The registry keeps what a save does not erase: lists are erased first,

@@ -17,6 +17,9 @@ ezdxf_r2007.dxf (UTF-8, as every file from AC1021 on):
 ezdxf_r12_cp1253.dxf: R12 in the Greek code page ANSI_1253: layer "Ωμέγα",
   TEXT "Πανί Ω" at (1, 2) on it, TEXT "帆 ω" at (1, 3), its Chinese letter,
   which that code page lacks, escaped "\\U+5e06".
+ezdxf_r12_calques.dxf: R12, layer "Voiles" (colour 3) holding a LINE
+  (0,0)-(2,1); block "TRI" holding a LINE (0,0)-(1,0), placed nowhere; the
+  layouts ezdxf writes as blocks "$Model_Space" and "$Paper_Space".
 ezdxf_miroirs.dxf: R12, block "B" (base point (1, 2, 0)) holding a LINE
   (1,2,0)-(3,3,1); INSERTs of "B" with extrusion (0, 0, -1): at (10, 5, 1)
   turned 30 degrees and scaled (2, 1, 1), and at (-4, 0, 0) unturned;
@@ -55,6 +58,12 @@ msp = doc.modelspace()
 msp.add_text("Πανί Ω", dxfattribs={"layer": "Ωμέγα", "insert": (1, 2)})
 msp.add_text("帆 ω", dxfattribs={"insert": (1, 3)})
 doc.saveas("ezdxf_r12_cp1253.dxf")
+
+doc = ezdxf.new("R12")
+doc.layers.add("Voiles", color=3)
+doc.modelspace().add_line((0, 0), (2, 1), dxfattribs={"layer": "Voiles"})
+doc.blocks.new(name="TRI").add_line((0, 0), (1, 0))
+doc.saveas("ezdxf_r12_calques.dxf")
 
 doc = ezdxf.new("R12")
 msp = doc.modelspace()
