@@ -13,6 +13,11 @@
 // names of each copy its own, beside the same number reader taking every
 // number out of the text and counting its blocks; checked to build one
 // element a block.
+//
+// And a rig of 2 500, 10 000 and 20 000 cables, each between two of as many
+// anchors, read and every mesh built as drawing builds them, beside the same
+// text whose cables name no anchor (each point then at the origin without
+// a lookup); checked that each cable runs through its anchors' positions.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -434,6 +439,70 @@ void BM_SceneDescriptionRigs(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneDescriptionRigs)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// n anchors at (k, 2k, 0) and n cables, cable k from anchor k to anchor
+// k + 1 (the last back to the first); without names, cables that name none.
+std::string cables(int n, bool p_noms) {
+  std::string t;
+  for (int k = 0; k < n; ++k) {
+    t += "[ANCRAGE\nnom=P" + std::to_string(k) + "\nposition=(" + std::to_string(k) + "," + std::to_string(2 * k) +
+         ",0)\n]\n";
+  }
+  for (int k = 0; k < n; ++k) {
+    const std::string a = p_noms ? "P" + std::to_string(k) : "";
+    const std::string b = p_noms ? "P" + std::to_string((k + 1) % n) : "";
+    t += "[CABLE\nnom=C" + std::to_string(k) + "\ndescription=(" + a + ", " + b +
+         ", , , 0, 0, 1, 0,0.0000785,0.000000000982,207,70,0.3,7910)\n]\n";
+  }
+  return t;
+}
+
+// Reads the text and builds every mesh in order; the points of the cables.
+std::vector<t_vect3> cablesConstruits(const std::string& p_texte) {
+  t_elt3d_complexe scene;
+  t_cibleLectureDES cible;
+  cible.scene = &scene;
+  if (!CompilerDescriptionDESOctets(p_texte, cible)) return {};
+  std::vector<t_vect3> points;
+  for (const auto& e : scene.elements()) {
+    auto* m = dynamic_cast<t_3dFilaire*>(e.get());
+    if (m == nullptr) continue;
+    const t_liste_vect3& noeuds = m->get_Noeuds();
+    if (dynamic_cast<t_Cable*>(m) == nullptr) continue;
+    for (int i = 0; i < noeuds.Count(); ++i) points.push_back(noeuds[i]);
+  }
+  return points;
+}
+
+void BM_SceneCablesNamingAnchors(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string nommes = cables(n, true);
+  const std::string anonymes = cables(n, false);
+  const std::vector<t_vect3> points = cablesConstruits(nommes);
+  const std::vector<t_vect3> origines = cablesConstruits(anonymes);
+  bool justes = points.size() == 2 * static_cast<std::size_t>(n) && origines.size() == points.size();
+  for (int k = 0; justes && k < n; ++k) {
+    const int b = (k + 1) % n;
+    justes = points[2 * k] == t_vect3{static_cast<float>(k), static_cast<float>(2 * k), 0} &&
+             points[2 * k + 1] == t_vect3{static_cast<float>(b), static_cast<float>(2 * b), 0} &&
+             origines[2 * k] == t_vect3{} && origines[2 * k + 1] == t_vect3{};
+  }
+  if (!justes) {
+    state.SkipWithError("a cable does not run through its anchors");
+    return;
+  }
+  banc::comparer(
+      state, "the same cables naming no anchor", [&] { benchmark::DoNotOptimize(cablesConstruits(nommes)); },
+      [&] { benchmark::DoNotOptimize(cablesConstruits(anonymes)); });
+  banc::taille(state, n);
+}
+
+BENCHMARK(BM_SceneCablesNamingAnchors)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 #define TAILLES ->Arg(kTailles[0])->Arg(kTailles[1])->Arg(kTailles[2])->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_SceneTextLine) TAILLES;

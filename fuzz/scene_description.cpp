@@ -26,24 +26,20 @@ bool maillageRaisonnable(t_element3D& e) {
 }
 
 void construireMaillages(t_elt3d_complexe& p_groupe) {
-  for (const auto& enfant : p_groupe.elements()) {
-    if (auto* g = dynamic_cast<t_elt3d_complexe*>(enfant.get())) {
-      construireMaillages(*g);
-    } else if (auto* m = dynamic_cast<t_3dFilaire*>(enfant.get()); m && maillageRaisonnable(*m)) {
+  pourChaqueElementSous(p_groupe, [](t_element3D& e) {
+    if (auto* m = dynamic_cast<t_3dFilaire*>(&e); m && maillageRaisonnable(*m)) {
       // A corner placement stands on its support when it is placed again.
       if (auto* t = dynamic_cast<t_triangulation*>(m)) t->ReInitFromParams(false);
       (void)m->get_Noeuds();
       (void)m->get_Mailles();
     }
-  }
+  });
 }
 
 bool developpable(const t_elt3d_complexe& p_groupe) {
-  for (const auto& e : p_groupe.elements()) {
-    if (dynamic_cast<t_PictureMapping*>(e.get())) return false;
-    if (auto* g = dynamic_cast<t_elt3d_complexe*>(e.get()); g && !developpable(*g)) return false;
-  }
-  return true;
+  bool oui = true;
+  pourChaqueElementSous(p_groupe, [&](t_element3D& e) { oui = oui && dynamic_cast<t_PictureMapping*>(&e) == nullptr; });
+  return oui;
 }
 
 }  // namespace

@@ -180,6 +180,10 @@ float t_Coque::LongueurPontArriere(const t_cotesCoque& p_cotes) {
   return p_cotes.Long_tot - std::tan(p_cotes.alpha_Tab * kDeg) * (p_cotes.H_haut_Tab_arr - p_cotes.H_bas_Tab_arr);
 }
 
+std::int64_t t_pCoque::borneMaillage() const {
+  return BorneMaillageAncrages(listeParamsAncragesInduits, kAncragesParRailMax);
+}
+
 void t_Coque::CalculerMaillage() {
   invalider();
   const t_pCoque& r = *f_pCoque;

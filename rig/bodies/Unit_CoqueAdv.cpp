@@ -525,6 +525,19 @@ void t_CoqueAdv::RecupererSectionsInduites() {
   for (int e = 0; e < erreurs; ++e) dialogs().showMessage("erreur");
 }
 
+// The control sections and the induced ones, each with as many points as
+// the first control section (the longest bounds it), two facets a segment
+// between neighbours, the cap, and the anchors.
+std::int64_t t_pCoqueAdv::borneMaillage() const {
+  std::int64_t points = 0;
+  for (int i = 0; i < f_listeSectionsCoque.Count(); ++i) {
+    points = std::max<std::int64_t>(points, f_listeSectionsCoque.GetSection(i).Count());
+  }
+  const std::int64_t sections =
+      f_listeSectionsCoque.Count() + std::clamp(f_PrecisionNbSectionsInduites, 0, kPrecisionMax);
+  return 3 * (sections + 2) * points + BorneMaillageAncrages(listeParamsAncragesInduits, kAncragesParRailMax);
+}
+
 void t_CoqueAdv::CalculerMaillage() {
   invalider();
   t_pCoqueAdv& r = *f_pCoqueAdv;

@@ -95,6 +95,8 @@ class t_pCoqueAdv : public t_pElt {
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
 
+  // The nodes and facets of the hull's mesh, at most.
+  std::int64_t borneMaillage() const;
   // Both section lists, the anchor records, diago and precision; the
   // common fields stay.
   void TransfertFrom(const t_pCoqueAdv& p_pCoqueAdv);

@@ -102,6 +102,14 @@ void t_pSurf4P::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pSurf4P::get_copy() const { return std::make_unique<t_pSurf4P>(*this); }
 
+// A curve of n nodes for the generatrix, the sides, the base, each row and
+// the top; two facets a segment between the base, the rows and the top.
+std::int64_t t_pSurf4P::borneMaillage() const {
+  const std::int64_t n = nb_point <= 1 ? 11 : std::min(nb_point, kPointsCourbeMax);
+  const std::int64_t rangs = std::clamp(nb_cout, 0, kRangsMax);
+  return n * (rangs + 5) + 2 * (n - 1) * (rangs + 1);
+}
+
 void t_pSurf4P::DES_InitFromLigneDescription(std::string& p_ligne) {
   sauterParenthese(p_ligne);
   for (t_courbeSxP* c : {&Ha, &Ba, &C1, &C2, &Ge}) {
@@ -321,6 +329,16 @@ void t_pCatenoide::copie(const t_pElt& p_pElt) {
 }
 
 std::unique_ptr<t_pElt> t_pCatenoide::get_copy() const { return std::make_unique<t_pCatenoide>(*this); }
+
+// Ten nodes a contour curve; a meridian of NLarg nodes for each of the
+// nLong + 1 angles (or of the explicit ones), two facets a segment between
+// neighbours.
+std::int64_t t_pCatenoide::borneMaillage() const {
+  const std::int64_t meridiens =
+      nLong != 0 ? std::clamp(nLong, 0, kMeridiensMax) + 1 : static_cast<std::int64_t>(LstAnglesCout.size());
+  const std::int64_t noeuds = std::clamp(NLarg, 0, kNoeudsMeridienMax);
+  return 10 * static_cast<std::int64_t>(LstInputContour.size()) + 3 * meridiens * noeuds;
+}
 
 void t_pCatenoide::DES_InitFromLigneDescription(std::string& p_ligne) {
   sauterParenthese(p_ligne);

@@ -51,6 +51,8 @@ class t_pSurf4P : public t_pElt {
   // The common keys, then "installation" (the eight corner names, as
   // written).
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the surface's mesh, at most.
+  std::int64_t borneMaillage() const;
 
   std::int32_t nb_cout = 8;    // rows between base and top, at most kRangsMax
   std::int32_t nb_point = 11;  // nodes per curve, at most kPointsCourbeMax
@@ -122,6 +124,8 @@ class t_pCatenoide : public t_pElt {
   // "chargement" (three numbers). The two lists go on over lines ending
   // with "/".
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the membrane's mesh, at most.
+  std::int64_t borneMaillage() const;
 
   std::string SommetRef;
   std::string SommetRefInterne;

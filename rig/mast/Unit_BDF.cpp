@@ -200,6 +200,9 @@ t_vect3 t_Bdf::TransformerPointBras(const t_vect3& p_point, int p_bras) const {
   return q;
 }
 
+// Each arm a cone of two rings of n nodes: 5n.
+std::int64_t t_pBdf::borneMaillage() const { return 10 * std::int64_t{pointsAnneau(Npoints)}; }
+
 void t_Bdf::CalculerMaillage() {
   invalider();
   t_pBdf& r = *f_pBdf;

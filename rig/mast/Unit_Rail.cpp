@@ -214,6 +214,10 @@ void t_Rail::AjouterAncragesChemin(const t_polygone_3d& p_chemin, int p_k, const
   AjouterAncrageInduit(p_nom + "_Traveler", t, {});
 }
 
+std::int64_t t_pRail::borneMaillage() const {
+  return BorneMaillageAncrages(listeParamsAncragesInduits, kMaxAncragesRail);
+}
+
 void t_Rail::CalculerMaillage() {
   invalider();
   ViderAncragesInduits();

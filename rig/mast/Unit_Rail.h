@@ -27,6 +27,8 @@ class t_pRail : public t_pElt {
   std::unique_ptr<t_pElt> get_copy() const override;
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the track's anchors, at most.
+  std::int64_t borneMaillage() const;
 
   bool f_ExcludedFromTrimmingPreProcess = false;
   float diago = 0.01f;

@@ -62,14 +62,13 @@ void t_repere_mat::ReInitFromParams(bool p_recurse) {
   }
 }
 
+// The frame places itself again once its children are done.
 void t_repere_mat::invalider() {
-  t_repere_cplx::invalider();
-  ReInitFromParams(false);
+  invaliderPuis([this] { ReInitFromParams(false); });
 }
 
 void t_repere_mat::Recalculer() {
-  t_repere_cplx::Recalculer();
-  ReInitFromParams(false);
+  RecalculerPuis([this] { ReInitFromParams(false); });
 }
 
 void t_repere_mat::GetRefElementDependants(std::vector<std::string>& p_liste_refs, bool p_recurse) {

@@ -50,6 +50,7 @@ namespace {
 using CreerParametres = std::unique_ptr<t_pElt> (*)();
 using Construire = std::unique_ptr<t_element3D> (*)(std::unique_ptr<t_pElt>);
 using AffecterChemin = void (*)(t_pElt&, const std::string&);
+using BorneMaillage = std::int64_t (*)(const t_pElt&);
 
 struct t_genreLu {
   std::uint8_t code;
@@ -57,6 +58,10 @@ struct t_genreLu {
   Construire construire;
   bool teinte;              // the innermost frame takes the block's tint
   AffecterChemin chemin;    // kinds with a folder of their own; null otherwise
+  // The nodes and facets the record's counts ask of the mesh, at most; null
+  // for the kinds whose meshes are of a fixed size or as long as their own
+  // lines or side files.
+  BorneMaillage borne = nullptr;
 };
 
 template <class Record>
@@ -75,6 +80,11 @@ std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
   return construire<t_Tube, t_pTube>(std::move(p));
 }
 
+template <class Record>
+std::int64_t borne(const t_pElt& p) {
+  return static_cast<const Record&>(p).borneMaillage();
+}
+
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
 void cheminWing(t_pElt& p, const std::string& v) { static_cast<t_pWing&>(p).chemin = v; }
 void cheminDXFMesh(t_pElt& p, const std::string& v) { static_cast<t_pDXFMesh&>(p).chemin = v; }
@@ -86,10 +96,10 @@ constexpr std::uint8_t CODE_ANCRAGE = 5;
 constexpr std::uint8_t CODE_CARRE = 54;
 
 const t_genreLu kGenres[] = {
-    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr},
-    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr},
-    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr},
-    {4, creer<t_pTube>, construireDemiTube, true, nullptr},
+    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>},
+    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borne<t_pCone>},
+    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borne<t_pTube>},
+    {4, creer<t_pTube>, construireDemiTube, true, nullptr, borne<t_pTube>},
     {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr},
     {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr},
     {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
@@ -97,18 +107,18 @@ const t_genreLu kGenres[] = {
     {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr},
     {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
     {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr},
-    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr},
-    {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr},
+    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>},
+    {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>},
     {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
     {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
-    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr},
-    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr},
-    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr},
+    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>},
+    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>},
+    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
-    {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr},
+    {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr, borne<t_pCoqueAdv>},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
     {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh},
     {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
@@ -146,13 +156,6 @@ std::string dossierDe(const std::string& p_chemin) {
 // element it covers is of the reader's kinds; what joins the scene keeps
 // its names and its tree while the read goes on.
 
-// Names meet as SameTextNoCase compares them.
-std::u32string cleNom(std::string_view p_nom) {
-  std::u32string cle;
-  for (std::size_t i = 0; i < p_nom.size();) cle.push_back(nextFoldedCharacter(p_nom, i));
-  return cle;
-}
-
 class t_indexLecture final : public t_indexNomsScene {
  public:
   explicit t_indexLecture(const t_elt3d_complexe& p_scene) : f_scene(p_scene) {}
@@ -165,7 +168,7 @@ class t_indexLecture final : public t_indexNomsScene {
       const auto [e, parent] = pile.back();
       pile.pop_back();
       f_parent.emplace(e, parent);
-      std::u32string cle = cleNom(e->identificateur());
+      std::u32string cle = cleNomScene(e->identificateur());
       const auto* g = dynamic_cast<const t_elt3d_complexe*>(e);
       // A group is found by slot 11, never by slot 3.
       if (!g) f_premiereFeuille.try_emplace(cle, e);
@@ -177,12 +180,12 @@ class t_indexLecture final : public t_indexNomsScene {
   }
 
   t_element3D* element(const std::string& p_ident) const override {
-    const auto it = f_premier.find(cleNom(p_ident));
+    const auto it = f_premier.find(cleNomScene(p_ident));
     return it == f_premier.end() ? nullptr : it->second;
   }
 
   bool chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) const override {
-    const auto it = f_premiereFeuille.find(cleNom(p_ident));
+    const auto it = f_premiereFeuille.find(cleNomScene(p_ident));
     if (it == f_premiereFeuille.end()) {
       p_resultat = matriceTranslation(t_vect3{});
       return false;
@@ -253,6 +256,9 @@ class t_lecteurDES {
   // nothing: the text is refused rather than read without that element.
   void refuserBlocOuvert(const char* p_cause) const;
 
+  // Counts what the block's record asks of its mesh (and of the cone's
+  // mirror and anchors) against the budget of the text.
+  void compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record);
   void construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase, const std::string& p_nomExt,
                               bool p_visible);
   // Sets the scene, attaches to the innermost open frame or the scene;
@@ -281,6 +287,7 @@ class t_lecteurDES {
   };
   std::vector<t_repereOuvert> f_reperes;  // open frames, innermost last
   std::uint8_t f_codeType = 0;
+  std::int64_t f_maillage = 0;  // what the blocks built so far ask of their meshes
   // The current record: owned by the reader from its "[" to its "]".
   t_pElt* f_parametres = nullptr;
   std::unique_ptr<t_pElt> f_parametresPossedes;
@@ -395,6 +402,10 @@ void t_lecteurDES::construireAncragesCone(const t_Cone& p_cone, const std::strin
     auto ancrage = std::make_unique<t_Ancrage>(std::move(p));
     ancrage->set_aDessiner(p_visible);
     ancrage->set_position(produitMat44(p_cone.position(), ancrage->position()));
+    // The record follows, so that a copy of the anchor alone, an ordinary
+    // element, writes where it stands.
+    ancrage->record().posi = translationDeMat44(ancrage->position());
+    ancrage->record().angles = anglesEulerDepuisMat44(ancrage->position());
     f_nomsAncrages.push_back(*nom);
     f_nomsElements.push_back(*nom);
     ancrage->set_genre("CONE");
@@ -403,10 +414,27 @@ void t_lecteurDES::construireAncragesCone(const t_Cone& p_cone, const std::strin
   }
 }
 
+void t_lecteurDES::compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record) {
+  if (!p_genre.borne) return;
+  std::int64_t n = p_genre.borne(p_record);
+  if (f_codeType == CODE_CONE) {
+    const int cones = p_record.Symetrique ? 2 : 1;
+    const int ancrages = (p_record.nom.empty() ? 0 : 2) + (p_record.Symetrique ? 2 : 0);
+    n = cones * n + ancrages * kTailleMaillageAncrage;
+  }
+  f_maillage += n;
+  if (f_maillage > kBudgetMaillageDES) {
+    throw std::runtime_error("The " + GetNomTypeElement(f_codeType) + " block takes the scene text past " +
+                             std::to_string(kBudgetMaillageDES) +
+                             " nodes and facets, the most one text may build (it asks for " + std::to_string(n) + ")");
+  }
+}
+
 void t_lecteurDES::fermerBloc() {
   const t_genreLu* g = genreDuCode(f_codeType);
   if (g && f_parametresPossedes) {
     const t_pElt& p = *f_parametresPossedes;
+    compterMaillage(*g, p);
     const std::string nom = p.nom;
     const bool visible = p.visible;
     const bool symetrique = p.Symetrique;
@@ -509,6 +537,7 @@ t_resultatLecture lire(const std::vector<std::string>& p_lignes, const t_cibleLe
   auto ajouterA = [](std::vector<std::string>* cible, std::vector<std::string>& noms) {
     if (cible) cible->insert(cible->end(), noms.begin(), noms.end());
   };
+  scene.set_indexe(true);
   ajouterA(p_cible.nomsElements, lecteur.f_nomsElements);
   ajouterA(p_cible.nomsAncrages, lecteur.f_nomsAncrages);
   if (p_cible.listeLaizes) {
@@ -559,24 +588,11 @@ void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t
 void CollecterIdentificateursElementsRig(t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste,
                                          const std::string& p_exclu, bool p_sauterVerrouilles) {
   if (p_sauterVerrouilles && p_groupe.locked()) return;
-  // Depth first in child order on a stack of its own, so that a deep scene
-  // costs no call depth.
-  using Iterateur = decltype(p_groupe.elements().begin());
-  struct Niveau {
-    Iterateur courant, fin;
-  };
-  std::vector<Niveau> pile{{p_groupe.elements().begin(), p_groupe.elements().end()}};
-  while (!pile.empty()) {
-    Niveau& niveau = pile.back();
-    if (niveau.courant == niveau.fin) {
-      pile.pop_back();
-      continue;
+  parcourirSous(p_groupe, [&](t_element3D& e, const t_pileParcours&) {
+    if (dynamic_cast<t_ElementRig*>(&e) || dynamic_cast<t_Ancrage*>(&e)) {
+      if (p_exclu.empty() || !SameTextNoCase(e.identificateur(), p_exclu)) p_liste.push_back(e.identificateur());
     }
-    t_element3D* e = (niveau.courant++)->get();
-    if (dynamic_cast<t_ElementRig*>(e) || dynamic_cast<t_Ancrage*>(e)) {
-      if (p_exclu.empty() || !SameTextNoCase(e->identificateur(), p_exclu)) p_liste.push_back(e->identificateur());
-    }
-    auto* g = dynamic_cast<t_elt3d_complexe*>(e);
-    if (g && !(p_sauterVerrouilles && g->locked())) pile.push_back({g->elements().begin(), g->elements().end()});
-  }
+    const auto* g = dynamic_cast<const t_elt3d_complexe*>(&e);
+    return g && p_sauterVerrouilles && g->locked() ? t_suiteParcours::passer : t_suiteParcours::entrer;
+  });
 }

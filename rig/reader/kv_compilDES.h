@@ -24,9 +24,15 @@
 
 class t_liste_ImageBase;
 
-// Open frames a description may nest: every walk over a scene's tree goes
-// one call deeper per level, so a deeper text is refused at the "{" past it.
+// Open frames a description may nest: a deeper text is refused at the "{"
+// past it.
 inline constexpr int kProfondeurMaxReperesDES = 200;
+
+// The nodes and facets the elements of one text may ask of their meshes
+// (each kind's bound from its record's counts, summed over the text before
+// each element is built): a text past it is refused at the "]" of the block
+// that passes it.
+inline constexpr std::int64_t kBudgetMaillageDES = 2'000'000;
 
 // Where the elements of one read go. Only p_scene is required.
 struct t_cibleLectureDES {
@@ -43,12 +49,16 @@ struct t_cibleLectureDES {
 // p_lignes otherwise. A file that does not exist, a null or empty list read
 // nothing and succeed. A file that cannot be read, a "{" past
 // kProfondeurMaxReperesDES open frames, a count beyond its kind's bound, a
-// block whose element cannot be built, and a text that would lose an element
-// fails (position: the line, from 1, where it failed; 0 for a file that
-// cannot be read): what this call attached is taken out again, and the scene
+// block that takes the text past kBudgetMaillageDES, a block whose element
+// cannot be built, and a text that would lose an element fail (position:
+// the line, from 1, where it failed; 0 for a file that cannot be read):
+// what this call attached is taken out again, and the scene
 // and the lists stay as they were. An element is lost when its block of a
 // kind the reader builds meets a "[" or "{" before its "]" (a name holding a
 // bracket or a brace does), or when the text ends inside a block or a frame.
+// A scene read into keeps an index of its tree (t_elt3d_complexe::set_indexe),
+// so that the elements that look others up by name when they build find
+// them without walking the scene.
 // Throws std::invalid_argument when the target has no scene.
 t_resultatLecture CompilerDescriptionDES(const std::filesystem::path& p_nomFichier,
                                             const std::vector<std::string>* p_lignes,

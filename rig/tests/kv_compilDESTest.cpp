@@ -469,6 +469,43 @@ TEST(CompilerDescriptionDES, CountsPastTheirBoundAreRefusedAtTheirLine) {
   EXPECT_EQ(maillage->get_Mailles().Count(), 1);
 }
 
+TEST(CompilerDescriptionDES, TextsAskingMoreMeshThanTheBudgetAreRefusedAtTheBlockThatPassesIt) {
+  // Each record's counts are bounded, not the text's: the whole text may ask
+  // its meshes for kBudgetMaillageDES nodes and facets, counted from each
+  // record before its element is built.
+  const std::string surface = "[SURF4P\ndescription=(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,50,50,1000,501)\n]\n";
+  const std::string cone = "[CONE\nnom=k\ncode=Symetrique\ndescription=(1,1,1,1,1,10000)\n]\n";
+  const std::string membrane = "[CATENOIDE\ndescription=(1,90,0,1,720,501,,)\n]\n";
+  struct Cas {
+    std::string texte;
+    std::int64_t ligne;  // 0: it reads
+    const char* genre;
+  };
+  const Cas cas[] = {
+      {repete(surface, 8), 6, "SURF4P"},  // 1 504 505 each
+      {"{\n" + repete(surface, 8) + "}\n", 7, "SURF4P"},
+      {surface, 0, ""},
+      {repete(cone, 19), 0, ""},  // 100 080 each, mirror and anchors included
+      {repete(cone, 20), 100, "CONE"},
+      {repete(membrane, 2), 6, "CATENOIDE"},  // 1 083 663 each
+      {"[TUBE\nsections=" + repete("(1,1,1)", 10000) + "\n]\n" + repete(surface, 1), 6, "SURF4P"},
+  };
+  for (const Cas& c : cas) {
+    Lu lu;
+    lire(lu, "[ANCRAGE\nnom=first\n]\n" + c.texte);
+    if (c.ligne == 0) {
+      EXPECT_TRUE(lu.resultat) << lu.resultat.description;
+      continue;
+    }
+    EXPECT_FALSE(lu.resultat);
+    EXPECT_EQ(lu.resultat.position, c.ligne + 3) << c.genre;
+    EXPECT_NE(lu.resultat.description.find(std::string("The ") + c.genre + " block"), std::string::npos)
+        << lu.resultat.description;
+    EXPECT_NE(lu.resultat.description.find("2000000 nodes and facets"), std::string::npos) << lu.resultat.description;
+    EXPECT_EQ(lu.scene.elements().Count(), 0) << c.genre;
+  }
+}
+
 TEST(CompilerDescriptionDES, TheLastTintColoursWhatItsFrameHeldThen) {
   // Each tinted kind's "]" gives its tint to the frame and to what the frame
   // holds at that moment, nested frames included: the last such tint is

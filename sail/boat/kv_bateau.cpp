@@ -4,6 +4,7 @@
 #include "geometry/text/LecteurBloc.h"
 #include "geometry/text/TextTools.h"
 #include "platform/files/TextCase.h"
+#include "platform/system/Dialogs.h"
 #include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/voile/kv_voileSk.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -29,11 +31,9 @@ constexpr std::array<const char*, 7> kGenresTriangu{"GEOGENOA", "TRISO3",    "GE
 constexpr std::int64_t kEntreeMinimale = 4 * lecture_bloc::kTailleChaine255 + 8 + 8 + 4;
 
 void ajouterSupports(const t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste) {
-  for (const auto& u : p_groupe.elements()) {
-    t_element3D* e = u.get();
-    if (dynamic_cast<t_SupportTriangu*>(e) != nullptr) p_liste.push_back(e->identificateur());
-    if (auto* g = dynamic_cast<t_elt3d_complexe*>(e)) ajouterSupports(*g, p_liste);
-  }
+  pourChaqueElementSous(p_groupe, [&](t_element3D& e) {
+    if (dynamic_cast<t_SupportTriangu*>(&e) != nullptr) p_liste.push_back(e.identificateur());
+  });
 }
 
 std::string avecSeparateur(std::string p_dossier) {
@@ -64,8 +64,10 @@ t_bateau::~t_bateau() {
   f_liste_voiles.reset();
 }
 
-// The finder refers to the sails and is the scene's annex element.
+// The finder refers to the sails and is the scene's annex element; the
+// scene keeps an index of its names for the lookups of its elements.
 void t_bateau::rattacherScene() {
+  f_rig->set_indexe(true);
   f_chercheurVoileSk->set_liste_voiles(f_liste_voiles.get());
   f_rig->reassigne_scene(f_rig.get());
   f_rig->reassigne_elementsAnnexes(f_chercheurVoileSk.get());
@@ -258,6 +260,10 @@ void t_bateau::SetCurrentTrianguAsDefaultTriangu(int p_indexVoile) {
 }
 
 t_element3D* t_bateau::RemoveElementFromRigAndReturnParent(t_element3D* p_element) {
+  if (p_element != nullptr && p_element->construitParAutre()) {
+    dialogs().showMessage(p_element->identificateur() + kMessageElementConstruit);
+    return nullptr;
+  }
   t_elt3d_complexe* parent = nullptr;
   if (p_element != nullptr) {
     // Every triangulation that goes with the element, itself or inside it.
@@ -274,7 +280,8 @@ t_element3D* t_bateau::RemoveElementFromRigAndReturnParent(t_element3D* p_elemen
         RemoveAssociationsVoileTriangu(k);
         f_liste_triangu[static_cast<std::size_t>(k)] = nullptr;
       }
-      parent->retirer_element(p_element);  // freed here
+      for (t_element3D* c : parent->elementsConstruitsPar(p_element)) parent->retirer_element(c);  // freed here
+      parent->retirer_element(p_element);
     }
   }
   RetrouverTrianguFromRig();

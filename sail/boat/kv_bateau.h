@@ -26,6 +26,9 @@ class t_VoileSk;
 // The first line of the project-list text.
 inline constexpr const char* kEnteteListeProjet = "//03032008";
 inline constexpr const char* kMessageGeometrieInvalide = "Warning: Sail associated to an invalid geometry!";
+// After the name of an element another element of the rig built.
+inline constexpr const char* kMessageElementConstruit =
+    " is built by another element of the rig and would come back with it: remove that element instead.";
 
 class t_bateau {
  public:
@@ -64,9 +67,12 @@ class t_bateau {
   // An empty scene named "ROOT"; the sails stay.
   void ResetBateau();
 
-  // Removes and frees p_element from the rig (not the root itself); sails on
-  // a triangulation it held, itself or inside it, lose their association.
-  // The group that held it; null when none.
+  // Removes and frees p_element from the rig (not the root itself), with
+  // what it built (a cone's anchors and mirror); sails on a triangulation
+  // it held, itself or inside it, lose their association. The group that
+  // held it; null when none. An element another built is not removed alone
+  // (its builder's block writes it again): a message says so, the rig
+  // stays as it was and the answer is null.
   t_element3D* RemoveElementFromRigAndReturnParent(t_element3D* p_element);
 
   // Sorted names of the rig elements, anchors and sails.

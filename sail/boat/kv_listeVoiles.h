@@ -127,7 +127,8 @@ class t_liste_voiles {
 // element.
 class t_Chercheur_voileSk : public t_element3DSansGeometrie<t_Chercheur_voileSk> {
  public:
-  t_Chercheur_voileSk() = default;
+  // Its lookups answer for the sails, not for itself.
+  t_Chercheur_voileSk() { f_rechercheSimple = false; }
   t_liste_voiles* liste_voiles() const { return f_liste_voiles; }
   void set_liste_voiles(t_liste_voiles* p_liste) { f_liste_voiles = p_liste; }
   // The sail of the first entry whose identifier equals p_ident ignoring

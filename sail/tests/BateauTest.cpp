@@ -1,6 +1,8 @@
 #include "sail/boat/kv_bateau.h"
 
+#include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
+#include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/voile/kv_voileSk.h"
@@ -193,6 +195,76 @@ TEST(t_bateau, TriangulationsAreListedByKindOrderThenSailsFollowThemThroughRemov
   EXPECT_TRUE(b.liste_triangu().empty());
   EXPECT_EQ(b.liste_voiles().GetIndiceTriBateau(1), -1);
   EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(nullptr), nullptr);
+}
+
+// The names of the rig's elements, a "." a level (the root left out).
+std::vector<std::string> nomsRig(t_bateau& p_bateau) {
+  std::vector<std::string> l;
+  p_bateau.Rig().Liste(l, 0, ".");
+  l.erase(l.begin());
+  return l;
+}
+
+// p_bateau saved and read into p_lu.
+void enregistrerEtRelire(t_bateau& p_bateau, t_bateau& p_lu) {
+  std::istringstream in(octetsBateau(p_bateau));
+  ASSERT_TRUE(p_lu.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, ""));
+}
+
+TEST(t_bateau, WhatAConeBuiltGoesWithItAndASaveWritesWhatTheRigHolds) {
+  // A mirrored cone builds its anchors, its mirror and the mirror's anchors;
+  // its block writes them all again. In each case the names a save and a
+  // read give back are the rig's.
+  const std::vector<std::string> texte{"[CONE",    "nom=k", "code=Symetrique", "position=(1,2,3)", "angles=(10,20,30)",
+                                       "description=(5,1,1,1,1,8)", "]", "[ANCRAGE", "nom=a", "]"};
+  const std::vector<std::string> lus{".KBASE", ".KEXT", ".K", ".KBASES", ".KEXTS", ".K", ".A"};
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  {
+    // The cone goes with what it built.
+    t_bateau b;
+    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    ASSERT_EQ(nomsRig(b), lus);
+    EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(b.Rig().elements().lire_element(5)), &b.Rig());
+    EXPECT_EQ(nomsRig(b), std::vector<std::string>{".A"});
+    t_bateau lu;
+    enregistrerEtRelire(b, lu);
+    EXPECT_EQ(nomsRig(lu), nomsRig(b));
+  }
+  for (int construit : {0, 2, 4}) {
+    // An anchor or the mirror alone is not removed: the cone would build it
+    // again. The rig stays as it was and a message says why.
+    t_bateau b;
+    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    t_element3D* e = b.Rig().elements().lire_element(construit);
+    const std::size_t avant = dialogues.calls().size();
+    EXPECT_EQ(b.RemoveElementFromRigAndReturnParent(e), nullptr) << construit;
+    EXPECT_EQ(dialogues.calls().size(), avant + 1);
+    if (dialogues.calls().size() > avant) {
+      EXPECT_EQ(dialogues.calls().back().text, e->identificateur() + kMessageElementConstruit);
+    }
+    EXPECT_EQ(nomsRig(b), lus);
+    t_bateau lu;
+    enregistrerEtRelire(b, lu);
+    EXPECT_EQ(nomsRig(lu), lus);
+  }
+  {
+    // A copy of a built anchor is an ordinary anchor: written, and read back
+    // where it stood.
+    t_bateau b;
+    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    std::unique_ptr<t_element3D> copie = b.Rig().elements().lire_element(1)->get_copy();
+    copie->set_identificateur("MYANCHOR");
+    copie->pElt()->nom = "MYANCHOR";
+    const t_vect3 ou = translationDeMat44(copie->position());
+    b.Rig().ajouter_element(std::move(copie));
+    t_bateau lu;
+    enregistrerEtRelire(b, lu);
+    EXPECT_EQ(nomsRig(lu), nomsRig(b));
+    const t_element3D* relue = lu.Rig().trouve_element("MYANCHOR");
+    ASSERT_NE(relue, nullptr);
+    EXPECT_LT(distance3d(translationDeMat44(relue->position()), ou), 1e-5f);
+  }
 }
 
 TEST(t_bateau, EmptyRigWritesAnEmptyFrameAndProjectTextIsItsHeading) {

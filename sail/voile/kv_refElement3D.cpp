@@ -3,6 +3,8 @@
 #include "geometry/matrices/Transform44.h"
 
 t_refElement3D::t_refElement3D(t_element3D& p_cible) : f_cible(&p_cible) {
+  // Its lookups answer for its target.
+  f_rechercheSimple = false;
   set_identificateur(p_cible.identificateur());
   set_DessinGroupeIsElemSecondaire(p_cible.DessinGroupeIsElemSecondaire());
 }

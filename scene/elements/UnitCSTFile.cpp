@@ -52,21 +52,41 @@ bool estPointGeometrique(const t_element3D* e) {
   return p != nullptr && p->Nature == 0;
 }
 
+// p_visite on each model group of p_groupe's tree (itself first; only
+// itself without p_recurse): a group's direct children are all looked at
+// before its nested groups, each of which is then taken whole in order.
+// Stops at the first group for which p_visite answers true.
+template <class F>
+void parGroupes(t_CST_listeObject& p_groupe, bool p_recurse, F&& p_visite) {
+  std::vector<t_CST_listeObject*> pile{&p_groupe};
+  while (!pile.empty()) {
+    t_CST_listeObject* g = pile.back();
+    pile.pop_back();
+    if (p_visite(*g)) return;
+    if (!p_recurse) return;
+    const t_liste_elements_3d& enfants = g->elements();
+    for (int i = enfants.Count() - 1; i >= 0; --i) {
+      if (auto* s = dynamic_cast<t_CST_listeObject*>(enfants.lire_element(i))) pile.push_back(s);
+    }
+  }
+}
+
 // The search rule of the model's groups: from the top when asked, then the
 // direct children in order, then the nested groups depth first.
 t_element3D* rechercher(t_CST_listeObject& p_groupe, bool p_recurse, bool p_fromTop,
                         const std::function<bool(t_element3D*)>& p_critere) {
   if (p_fromTop && p_groupe.topliste != nullptr) return rechercher(*p_groupe.topliste, p_recurse, false, p_critere);
-  for (const auto& e : p_groupe.elements()) {
-    if (p_critere(e.get())) return e.get();
-  }
-  if (!p_recurse) return nullptr;
-  for (const auto& e : p_groupe.elements()) {
-    if (auto* g = dynamic_cast<t_CST_listeObject*>(e.get())) {
-      if (t_element3D* r = rechercher(*g, p_recurse, false, p_critere)) return r;
+  t_element3D* trouve = nullptr;
+  parGroupes(p_groupe, p_recurse, [&](t_CST_listeObject& g) {
+    for (const auto& e : g.elements()) {
+      if (p_critere(e.get())) {
+        trouve = e.get();
+        return true;
+      }
     }
-  }
-  return nullptr;
+    return false;
+  });
+  return trouve;
 }
 
 template <class T>
@@ -459,32 +479,29 @@ t_CST_FFF* t_CST_listeObject::RechercheFFFByIdSail(std::int32_t p_idSail, bool p
 t_CST_PTS* t_CST_listeObject::RecherchePTSPlusProche(const t_vect3& p_point, float& p_distMinCarre, bool p_recurse,
                                                     bool p_fromTop) {
   if (p_fromTop && topliste != nullptr) return topliste->RecherchePTSPlusProche(p_point, p_distMinCarre, p_recurse, false);
+  // The last point that came nearer, in the order of the searches.
   t_CST_PTS* resultat = nullptr;
-  for (const auto& e : f_elements) {
-    t_vect3 position;
-    t_CST_PTS* candidat = nullptr;
-    if (estPointGeometrique(e.get())) {
-      candidat = static_cast<t_CST_PTS*>(e.get());
-      position = candidat->Pos;
-    } else if (dynamic_cast<t_CST_PTD*>(e.get()) != nullptr) {
-      candidat = PointAbsoluDeBaseCST(e.get());
-      position = PositionAbsoluePointCST(e.get());
-    } else {
-      continue;
-    }
-    const float d = distanceCarre(position, p_point);
-    if (d < p_distMinCarre) {
-      p_distMinCarre = d;
-      resultat = candidat;
-    }
-  }
-  if (p_recurse) {
-    for (const auto& e : f_elements) {
-      if (auto* g = dynamic_cast<t_CST_listeObject*>(e.get())) {
-        if (t_CST_PTS* r = g->RecherchePTSPlusProche(p_point, p_distMinCarre, p_recurse, false)) resultat = r;
+  parGroupes(*this, p_recurse, [&](t_CST_listeObject& g) {
+    for (const auto& e : g.elements()) {
+      t_vect3 position;
+      t_CST_PTS* candidat = nullptr;
+      if (estPointGeometrique(e.get())) {
+        candidat = static_cast<t_CST_PTS*>(e.get());
+        position = candidat->Pos;
+      } else if (dynamic_cast<t_CST_PTD*>(e.get()) != nullptr) {
+        candidat = PointAbsoluDeBaseCST(e.get());
+        position = PositionAbsoluePointCST(e.get());
+      } else {
+        continue;
+      }
+      const float d = distanceCarre(position, p_point);
+      if (d < p_distMinCarre) {
+        p_distMinCarre = d;
+        resultat = candidat;
       }
     }
-  }
+    return false;
+  });
   return resultat;
 }
 
@@ -495,37 +512,29 @@ t_element3D* t_CST_listeObject::RecherchePTDPTSPlusProche(const t_vect3& p_point
   }
   t_element3D* resultat = nullptr;
   t_CST_PTS* rotation = nullptr;
-  for (const auto& e : f_elements) {
-    t_vect3 position;
-    t_CST_PTS* rot = nullptr;
-    if (estPointGeometrique(e.get())) {
-      const auto* s = static_cast<const t_CST_PTS*>(e.get());
-      position = s->Pos;
-      rot = s->lienPAssoc;
-    } else if (const auto* d = dynamic_cast<const t_CST_PTD*>(e.get())) {
-      position = PositionAbsoluePointCST(d);
-      rot = d->lienPr;
-    } else {
-      continue;
-    }
-    const float dist = distanceCarre(position, p_point);
-    if (dist < p_distMinCarre) {
-      p_distMinCarre = dist;
-      resultat = e.get();
-      rotation = rot;
-    }
-  }
-  if (p_recurse) {
-    for (const auto& e : f_elements) {
-      if (auto* g = dynamic_cast<t_CST_listeObject*>(e.get())) {
-        t_CST_PTS* rot = nullptr;
-        if (t_element3D* r = g->RecherchePTDPTSPlusProche(p_point, p_distMinCarre, p_recurse, false, rot)) {
-          resultat = r;
-          rotation = rot;
-        }
+  parGroupes(*this, p_recurse, [&](t_CST_listeObject& g) {
+    for (const auto& e : g.elements()) {
+      t_vect3 position;
+      t_CST_PTS* rot = nullptr;
+      if (estPointGeometrique(e.get())) {
+        const auto* s = static_cast<const t_CST_PTS*>(e.get());
+        position = s->Pos;
+        rot = s->lienPAssoc;
+      } else if (const auto* d = dynamic_cast<const t_CST_PTD*>(e.get())) {
+        position = PositionAbsoluePointCST(d);
+        rot = d->lienPr;
+      } else {
+        continue;
+      }
+      const float dist = distanceCarre(position, p_point);
+      if (dist < p_distMinCarre) {
+        p_distMinCarre = dist;
+        resultat = e.get();
+        rotation = rot;
       }
     }
-  }
+    return false;
+  });
   p_PTSRot = resultat != nullptr ? rotation : nullptr;
   return resultat;
 }
@@ -563,16 +572,34 @@ void t_CST_listeObject::retirerDoublons() {
 }
 
 void t_CST_listeObject::retirerBranchesVides() {
-  for (int i = 0; i < f_elements.Count();) {
-    auto* g = dynamic_cast<t_CST_listeObject*>(f_elements.lire_element(i));
-    if (g != nullptr) {
-      g->retirerBranchesVides();
+  // Each nested group is cleaned before its own group decides whether it
+  // went empty, on a stack rather than one call per level.
+  struct t_niveau {
+    t_CST_listeObject* groupe;
+    int i;
+    bool nettoye;  // the group at i has been cleaned
+  };
+  std::vector<t_niveau> pile{{this, 0, false}};
+  while (!pile.empty()) {
+    t_niveau& n = pile.back();
+    if (n.i >= n.groupe->f_elements.Count()) {
+      pile.pop_back();
+      continue;
+    }
+    auto* g = dynamic_cast<t_CST_listeObject*>(n.groupe->f_elements.lire_element(n.i));
+    if (g == nullptr) {
+      ++n.i;
+    } else if (!n.nettoye) {
+      n.nettoye = true;
+      pile.push_back({g, 0, false});
+    } else {
+      n.nettoye = false;
       if (g->elements().Count() == 0) {
-        f_elements.retirer_at_indice(i);
-        continue;
+        n.groupe->f_elements.retirer_at_indice(n.i);
+      } else {
+        ++n.i;
       }
     }
-    ++i;
   }
 }
 

@@ -538,18 +538,18 @@ class t_CST_listeObject : public t_elt3d_complexe {
 
 template <class F>
 void t_CST_listeObject::pourChaqueTriangle(F&& f) {
-  for (const auto& e : f_elements) {
-    t_element3D* x = e.get();
+  parcourirSous(*this, [&](t_element3D& x, const t_pileParcours&) {
     // Most elements of a large model are plain triangles: the exact type
     // tells them at once, the casts the rest.
-    if (typeid(*x) == typeid(t_CST_T3L)) {
-      f(static_cast<t_CST_T3L&>(*x));
-    } else if (auto* t = dynamic_cast<t_CST_T3L*>(x)) {
+    if (typeid(x) == typeid(t_CST_T3L)) {
+      f(static_cast<t_CST_T3L&>(x));
+    } else if (auto* t = dynamic_cast<t_CST_T3L*>(&x)) {
       f(*t);
-    } else if (auto* g = dynamic_cast<t_CST_listeObject*>(x)) {
-      g->pourChaqueTriangle(f);
+    } else if (dynamic_cast<t_CST_listeObject*>(&x) != nullptr) {
+      return t_suiteParcours::entrer;
     }
-  }
+    return t_suiteParcours::passer;
+  });
 }
 
 // ---------------------------------------------------------------------------

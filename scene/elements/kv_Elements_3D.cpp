@@ -21,7 +21,9 @@ t_element3D* t_liste_refs_elements_3d::lire_element(int p_indice) const {
 
 t_mat44 t_element3D::matriceIdentite() { return matriceTranslation(t_vect3{}); }
 
-t_element3D::t_element3D(const t_element3D& p_elt) { t_element3D::copie(p_elt); }
+t_element3D::t_element3D(const t_element3D& p_elt) : f_rechercheSimple(p_elt.f_rechercheSimple) {
+  t_element3D::copie(p_elt);
+}
 
 void t_element3D::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
@@ -29,10 +31,11 @@ void t_element3D::copie(const t_element3D& p_elt) {
   f_elementsAnnexes = p_elt.f_elementsAnnexes;
   f_position = p_elt.f_position;
   f_numero = p_elt.f_numero;
-  f_identificateur = p_elt.f_identificateur;
+  changerIdentificateur(p_elt.f_identificateur);
   f_code = p_elt.f_code;
   f_genre = p_elt.f_genre;
-  f_construitParAutre = p_elt.f_construitParAutre;
+  // A copy is an ordinary element: nothing builds it.
+  f_construitParAutre = false;
   f_couleur = p_elt.f_couleur;
   f_couleurAmbiante = p_elt.f_couleurAmbiante;
   f_couleurDiffuse = p_elt.f_couleurDiffuse;
@@ -146,7 +149,7 @@ bool t_element3D::trouve_chgt_repere_elem(const t_element3D* p_elem, const t_mat
 
 void t_element3D::ReInitFromParams(bool p_recurse) {
   if (const t_pElt* p = get_pElt()) {
-    f_identificateur = p->nom;
+    changerIdentificateur(p->nom);
     UpdateCouleur(p->teinte, false);
     if (p->intersections) f_code = "INTERSECTIONS";
     else if (p->Developpement) f_code = "DEVELOPPEMENT";
@@ -249,7 +252,7 @@ void t_element3D::CheckNomsEnDouble(t_element3D* p_sceneSource, t_element3D* p_s
   std::string nom = ancien;
   while (p_sceneCible->trouve_element(nom) != nullptr) nom += "x";
   if (nom == ancien) return;
-  f_identificateur = nom;
+  changerIdentificateur(nom);
   if (t_pElt* p = get_pElt()) p->nom = nom;
   if (p_sceneSource != nullptr) p_sceneSource->RemplacerNomElementDependant(ancien, nom);
 }

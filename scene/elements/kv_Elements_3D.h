@@ -24,13 +24,16 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class t_element3D;
@@ -166,7 +169,7 @@ class t_element3D {
   std::int32_t numero() const { return f_numero; }
   void set_numero(std::int32_t p_numero) { f_numero = p_numero; }
   const std::string& identificateur() const { return f_identificateur; }
-  void set_identificateur(const std::string& p_ident) { f_identificateur = p_ident; }
+  void set_identificateur(const std::string& p_ident) { changerIdentificateur(p_ident); }
   // "INTERSECTIONS", "DEVELOPPEMENT", "ECRIRE3DP", "SYMETRIQUE" or empty.
   const std::string& code() const { return f_code; }
   void set_code(const std::string& p_code) { f_code = p_code; }
@@ -175,6 +178,9 @@ class t_element3D {
   void set_genre(const std::string& p_genre) { f_genre = p_genre; }
   // Built by another element from its own block (a cone's anchors and its
   // mirror): that block writes it again, so its own writer writes nothing.
+  // What an element built stands just before it in its group. A copy of
+  // the element alone is an ordinary element; a group's copy keeps the
+  // flags of its children.
   bool construitParAutre() const { return f_construitParAutre; }
   void set_construitParAutre(bool p_oui) { f_construitParAutre = p_oui; }
   const t_coulRGB& couleur() const { return f_couleur; }
@@ -358,7 +364,19 @@ class t_element3D {
   // The first entry of slot 41, or null when there is none.
   t_element3D* GetPremierElementDependant();
 
+  // Moves on at every change of a group's children and of an element's
+  // identifier, in any tree: an index of a tree made at one value is true
+  // to the tree while the value stays.
+  static std::uint64_t generationArbres();
+  // False for a kind whose lookups (slots 3, 11 and 28) answer for another
+  // element than itself: a tree holding one is walked, never indexed.
+  bool rechercheSimple() const { return f_rechercheSimple; }
+
  protected:
+  friend class t_liste_elements_3d;
+  static void avancerGenerationArbres();
+  // Every write of the identifier goes through here.
+  void changerIdentificateur(const std::string& p_ident);
   // For the descendants' copy constructors: copie's semantics.
   t_element3D(const t_element3D& p_elt);
   // How an element built from its record starts once the record is in
@@ -392,6 +410,7 @@ class t_element3D {
   bool f_dessinGroupe = false;    // children drawn as one transparent block
   bool f_dessinGroupeIsElemSecondaire = false;
   bool f_positionnementGlobal = false;  // coordinates already global
+  bool f_rechercheSimple = true;
 
  private:
   static t_mat44 matriceIdentite();
@@ -453,11 +472,13 @@ inline int ModeDessinGroupe = 1;
 class t_liste_elements_3d {
  public:
   t_liste_elements_3d() = default;
-  // copie: get_copy of every element, in order.
+  // copie: get_copy of every element, in order, each flagged built by
+  // another as its source was.
   t_liste_elements_3d(const t_liste_elements_3d& p_liste);
-  t_liste_elements_3d(t_liste_elements_3d&&) noexcept = default;
+  t_liste_elements_3d(t_liste_elements_3d&& p_liste) noexcept;
   t_liste_elements_3d& operator=(const t_liste_elements_3d&) = delete;
-  t_liste_elements_3d& operator=(t_liste_elements_3d&&) noexcept = default;
+  // Frees the elements held before (as vider does).
+  t_liste_elements_3d& operator=(t_liste_elements_3d&& p_liste) noexcept;
   ~t_liste_elements_3d() { vider(); }
 
   int Count() const { return static_cast<int>(f_elements.size()); }
@@ -505,9 +526,55 @@ t_coul4 CreerCoul4(float r, float g, float b, float a);
 
 class t_3dFilaire;
 
-// A group: owns its children, passes most operations on to them in list
-// order, and is the scene itself at the root. A locked group is picked as a
-// whole and does not pass renames of dependants on.
+// The operations that walk a group's tree, one code each (see
+// t_elt3d_complexe::parcourirEnfants).
+enum class t_parcoursArbre : std::uint8_t {
+  copie,
+  set_couleur,
+  set_dessinerCouleurs,
+  trouve_chgt_repere,
+  trouve_elements_genre,
+  trouve_elements_identContientString,
+  Liste,
+  set_vecteur_eclatement,
+  set_UseTransparency,
+  set_Draw3dOutline,
+  trouve_element,
+  UpdateCouleur,
+  glDessiner3d_Mailles,
+  glDessiner3d_Facettes,
+  glDessiner3d_FacettesFilaire,
+  glDessiner3d_Points,
+  glDessiner3d_Normales,
+  glDessiner3d_Shadow,
+  glDessiner3d_Tout,
+  Ecrire_DansfichierDes,
+  Ecrire_DansStringList,
+  EcrireDAT3D,
+  EcrireDXF3D,
+  EcrireIGS3D,
+  SetMatiere,
+  trouve_chgt_repere_elem,
+  invalider,
+  Recalculer,
+  RecalculerSiNecessaire,
+  reassigne_scene,
+  reassigne_elementsAnnexes,
+  Scale,
+  CompleterListeElementDXF2005,
+  CompleterListeElementCSTFile,
+  FillListePoly,
+  MAJElementDependant,
+  RemplacerNomElementDependant,
+  GetRefElementDependants,
+  GetRefInterneElementDependants,
+  CheckNomsEnDouble,
+  setListeObjRigDeforme,
+};
+
+// A name as lookups compare it (SameTextNoCase): the keys of the indexes.
+std::u32string cleNomScene(std::string_view p_nom);
+
 // A quicker way to the named elements of a group's tree than the walks of
 // slots 3 and 11, which whoever builds the tree may lend the group while
 // it builds (the scene reader does). Its answers are those of the walks.
@@ -522,14 +589,24 @@ class t_indexNomsScene {
   virtual bool chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) const = 0;
 };
 
+class t_indexArbre;
+
+// A group: owns its children, passes most operations on to them in list
+// order, and is the scene itself at the root. A locked group is picked as a
+// whole and does not pass renames of dependants on. Every walk of its tree
+// goes without one call per level (parcourirEnfants), so a tree of any depth
+// is walked, copied, drawn, written and freed in the same order as one call
+// per level would.
 class t_elt3d_complexe : public t_element3D {
   // The list frees a tree by taking the children out of its groups.
   friend class t_liste_elements_3d;
 
  public:
-  t_elt3d_complexe() = default;
-  // copie: the base fields, get_copy of every child, the lock.
+  t_elt3d_complexe();
+  // copie: the base fields, get_copy of every child, the lock, and an index
+  // of its own when p_elt keeps one.
   t_elt3d_complexe(const t_elt3d_complexe& p_elt);
+  ~t_elt3d_complexe() override;
 
   const t_liste_elements_3d& elements() const { return f_elements; }
   // An index of the tree lent to the group (null: none), which slots 3 and
@@ -537,6 +614,14 @@ class t_elt3d_complexe : public t_element3D {
   // and takes it back. Copies never have one.
   const t_indexNomsScene* indexNoms() const { return f_indexNoms; }
   void set_indexNoms(const t_indexNomsScene* p_index) { f_indexNoms = p_index; }
+  // An index the group keeps of its tree (names, parents, frames), made
+  // again at the first lookup after the tree or a name changed
+  // (generationArbres), for its lookups by name and by object (slots 3, 11,
+  // 28, parent_element) and for those of the groups below it; a lent index
+  // goes first. A tree holding an element whose lookups are not simple is
+  // walked instead.
+  bool indexe() const { return f_indexArbre != nullptr; }
+  void set_indexe(bool p_oui);
   bool locked() const { return f_locked; }
   void set_locked(bool p_locked) { f_locked = p_locked; }
 
@@ -552,6 +637,9 @@ class t_elt3d_complexe : public t_element3D {
   t_elt3d_complexe* parent_element(const t_element3D* p_element);
   // Removes p_element from whichever group holds it and hands it back.
   std::unique_ptr<t_element3D> retirer_element_global(const t_element3D* p_element);
+  // What p_element (one of this group's children, not built itself) built:
+  // the children flagged built by another just before it, in order.
+  std::vector<t_element3D*> elementsConstruitsPar(const t_element3D* p_element) const;
   // Inserts at the front of p_pos the child indices leading from this group
   // down to p_elem, outermost first; false, p_pos unchanged, when not found.
   bool GetPositionElem(const t_element3D* p_elem, t_liste_indice& p_pos);
@@ -661,10 +749,46 @@ class t_elt3d_complexe : public t_element3D {
   // 54: "}".
   virtual void Ecrire_FinDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
 
+  // What a walk does with one child (its index in the group): an element
+  // answered stops the whole walk, which answers it.
+  using t_actionEnfant = std::function<t_element3D*(t_element3D& p_enfant, int p_indice)>;
+
  protected:
+  // p_action on each child in order, and p_apres once the last child's
+  // subtree is done. A child group that walks its own children for the same
+  // operation from p_action hands them to this walk instead of walking them
+  // itself: they come next, before the child's next sibling, and its own
+  // call returns null at once. The tree is walked depth first, in the order
+  // one call per level would take, on a stack of the walk's own; what a
+  // group does after its children goes into p_apres (a group's own call
+  // returns before its children are done). The first element an action
+  // answers ends the walk and is returned; null otherwise.
+  t_element3D* parcourirEnfants(t_parcoursArbre p_parcours, t_actionEnfant p_action,
+                                std::function<void()> p_apres = {}) const;
+  // The same for an operation that answers nothing: p_faire(child).
+  template <class F>
+  void passerAuxEnfants(t_parcoursArbre p_parcours, F p_faire, std::function<void()> p_apres = {}) const {
+    parcourirEnfants(
+        p_parcours,
+        [p_faire](t_element3D& e, int) mutable -> t_element3D* {
+          p_faire(e);
+          return nullptr;
+        },
+        std::move(p_apres));
+  }
+  // Slots 30 and 31 on the children, then p_apres (a frame placed by
+  // others places itself once its children are done).
+  void invaliderPuis(std::function<void()> p_apres);
+  void RecalculerPuis(std::function<void()> p_apres);
+  // The index for the lookups of this group, with this group's position in
+  // it: its own when it serves, else its scene's when the scene's tree holds
+  // this group; null otherwise.
+  const t_indexArbre* indexValide(int& p_position) const;
+
   t_liste_elements_3d f_elements;
   bool f_locked = false;
   const t_indexNomsScene* f_indexNoms = nullptr;
+  std::unique_ptr<t_indexArbre> f_indexArbre;
 
  private:
   // Children drawn by slot 20, or nothing: the one-block passes of
@@ -673,6 +797,44 @@ class t_elt3d_complexe : public t_element3D {
                            bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
                            bool p_DessinPoints, bool p_unlocked, bool p_UseTexture, int p_TextureMode);
 };
+
+// How a walk below a group goes on after an element.
+enum class t_suiteParcours : std::uint8_t { entrer, passer, arreter };
+// The groups a walk is in, the outermost first, each with the index of its
+// next child (the child being visited is the one before).
+using t_pileParcours = std::vector<std::pair<const t_elt3d_complexe*, int>>;
+
+// p_visite(element, stack) for the elements below p_groupe, depth first in
+// child order, on a stack of its own: the children of a group come next
+// when p_visite answers entrer; arreter ends the walk, which then answers
+// true.
+template <class F>
+bool parcourirSous(const t_elt3d_complexe& p_groupe, F&& p_visite) {
+  t_pileParcours pile{{&p_groupe, 0}};
+  while (!pile.empty()) {
+    auto& [g, suivant] = pile.back();
+    if (suivant >= g->elements().Count()) {
+      pile.pop_back();
+      continue;
+    }
+    t_element3D* e = g->elements().lire_element(suivant++);
+    const t_suiteParcours suite = p_visite(*e, std::as_const(pile));
+    if (suite == t_suiteParcours::arreter) return true;
+    if (suite != t_suiteParcours::entrer) continue;
+    if (auto* s = dynamic_cast<const t_elt3d_complexe*>(e)) pile.emplace_back(s, 0);
+  }
+  return false;
+}
+
+// p_visite(element) for every element below p_groupe, depth first in child
+// order (a group before its children).
+template <class F>
+void pourChaqueElementSous(const t_elt3d_complexe& p_groupe, F&& p_visite) {
+  parcourirSous(p_groupe, [&](t_element3D& e, const t_pileParcours&) {
+    p_visite(e);
+    return t_suiteParcours::entrer;
+  });
+}
 
 // A frame: a group placed by its own translation and rotation, the "{" ...
 // "}" block of a scene description. The placement follows the two vectors

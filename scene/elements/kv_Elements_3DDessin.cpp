@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -404,7 +405,9 @@ void t_elt3d_complexe::glDessiner3d_Mailles(const t_mat44& p_repere, bool p_pare
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DMAILLAGE)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
   glLoadName(static_cast<GLuint>(f_numero));
-  for (const auto& e : f_elements) e->glDessiner3d_Mailles(M, p_parentUnlocked && !f_locked);
+  const bool deverrouille = p_parentUnlocked && !f_locked;
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_Mailles,
+                   [M, deverrouille](t_element3D& e) { e.glDessiner3d_Mailles(M, deverrouille); });
 }
 
 void t_elt3d_complexe::glDessiner3d_Facettes(const t_mat44& p_repere, bool p_parentUnlocked, bool p_UseTexture,
@@ -412,67 +415,81 @@ void t_elt3d_complexe::glDessiner3d_Facettes(const t_mat44& p_repere, bool p_par
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DFACETTE)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
   glLoadName(static_cast<GLuint>(f_numero));
-  for (const auto& e : f_elements) {
-    e->glDessiner3d_Facettes(M, p_parentUnlocked && !f_locked, p_UseTexture, p_TextureMode);
-  }
+  const bool deverrouille = p_parentUnlocked && !f_locked;
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_Facettes,
+                   [M, deverrouille, p_UseTexture, p_TextureMode](t_element3D& e) {
+                     e.glDessiner3d_Facettes(M, deverrouille, p_UseTexture, p_TextureMode);
+                   });
 }
 
 void t_elt3d_complexe::glDessiner3d_FacettesFilaire(const t_mat44& p_repere, bool p_parentUnlocked) {
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DFACETTESFILAIRES)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
   glLoadName(static_cast<GLuint>(f_numero));
-  for (const auto& e : f_elements) e->glDessiner3d_FacettesFilaire(M, p_parentUnlocked && !f_locked);
+  const bool deverrouille = p_parentUnlocked && !f_locked;
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_FacettesFilaire,
+                   [M, deverrouille](t_element3D& e) { e.glDessiner3d_FacettesFilaire(M, deverrouille); });
 }
 
 void t_elt3d_complexe::glDessiner3d_Points(const t_mat44& p_repere, bool p_parentUnlocked) {
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DPOINTS)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
   glLoadName(static_cast<GLuint>(f_numero));
-  for (const auto& e : f_elements) e->glDessiner3d_Points(M, p_parentUnlocked && !f_locked);
+  const bool deverrouille = p_parentUnlocked && !f_locked;
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_Points,
+                   [M, deverrouille](t_element3D& e) { e.glDessiner3d_Points(M, deverrouille); });
 }
 
 void t_elt3d_complexe::glDessiner3d_Normales(const t_mat44& p_repere, bool p_parentUnlocked) {
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DNORMALE)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
   glLoadName(static_cast<GLuint>(f_numero));
-  for (const auto& e : f_elements) e->glDessiner3d_Normales(M, p_parentUnlocked && !f_locked);
+  const bool deverrouille = p_parentUnlocked && !f_locked;
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_Normales,
+                   [M, deverrouille](t_element3D& e) { e.glDessiner3d_Normales(M, deverrouille); });
 }
 
 void t_elt3d_complexe::glDessiner3d_Shadow(const t_mat44& p_repere, const t_vect3& p_dirShadow,
                                            const t_vect3& p_dirShadowDec) {
   if (!f_aDessiner || !f_ensemble_a_dessiner.contient(t_partieDessin::DFACETTE)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
-  for (const auto& e : f_elements) e->glDessiner3d_Shadow(M, p_dirShadow, p_dirShadowDec);
+  passerAuxEnfants(t_parcoursArbre::glDessiner3d_Shadow, [M, p_dirShadow, p_dirShadowDec](t_element3D& e) {
+    e.glDessiner3d_Shadow(M, p_dirShadow, p_dirShadowDec);
+  });
 }
 
 void t_elt3d_complexe::dessinerEnfantsTout(const t_mat44& M, t_ensemble_a_dessiner p_ensemble,
                                            bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume,
                                            bool p_DessinMailles, bool p_DessinPoints, bool p_unlocked,
                                            bool p_UseTexture, int p_TextureMode) {
-  auto dessiner = [&](bool p_secondairesAussi) {
-    for (const auto& e : f_elements) {
-      if (!p_secondairesAussi && e->DessinGroupeIsElemSecondaire()) continue;
-      e->glDessiner3d_Tout(M, p_ensemble, p_dessinFilaire, p_DessinNormales, p_DessinVolume, p_DessinMailles,
-                           p_DessinPoints, p_unlocked, p_UseTexture, p_TextureMode);
-    }
+  const auto dessiner = [=](bool p_secondairesAussi) -> t_actionEnfant {
+    return [=](t_element3D& e, int) -> t_element3D* {
+      if (p_secondairesAussi || !e.DessinGroupeIsElemSecondaire()) {
+        e.glDessiner3d_Tout(M, p_ensemble, p_dessinFilaire, p_DessinNormales, p_DessinVolume, p_DessinMailles,
+                            p_DessinPoints, p_unlocked, p_UseTexture, p_TextureMode);
+      }
+      return nullptr;
+    };
   };
   if (!f_dessinGroupe) {
-    dessiner(true);
+    parcourirEnfants(t_parcoursArbre::glDessiner3d_Tout, dessiner(true));
     return;
   }
   if (ModeDessinGroupe != 1) return;
   // Children blend as one block: drawn without depth writes, then the
-  // primary ones again into the depth buffer only.
+  // primary ones again into the depth buffer only. The second pass and the
+  // masks put back follow each pass's whole subtree.
   GLboolean profondeur = GL_TRUE;
-  GLboolean couleurs[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  std::array<GLboolean, 4> couleurs{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
   glGetBooleanv(GL_DEPTH_WRITEMASK, &profondeur);
-  glGetBooleanv(GL_COLOR_WRITEMASK, couleurs);
+  glGetBooleanv(GL_COLOR_WRITEMASK, couleurs.data());
   glDepthMask(GL_FALSE);
-  dessiner(true);
-  glDepthMask(profondeur);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  dessiner(false);
-  glColorMask(couleurs[0], couleurs[1], couleurs[2], couleurs[3]);
+  parcourirEnfants(t_parcoursArbre::glDessiner3d_Tout, dessiner(true), [this, profondeur, couleurs, dessiner] {
+    glDepthMask(profondeur);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    parcourirEnfants(t_parcoursArbre::glDessiner3d_Tout, dessiner(false),
+                     [couleurs] { glColorMask(couleurs[0], couleurs[1], couleurs[2], couleurs[3]); });
+  });
 }
 
 void t_elt3d_complexe::glDessiner3d_Tout(const t_mat44& p_repere, t_ensemble_a_dessiner p_ensembleADessiner,

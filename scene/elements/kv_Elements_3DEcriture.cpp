@@ -126,16 +126,34 @@ void t_element3D::Fermer_FichierDes(t_fichierDes& p_fichier) {
 // Groups
 
 void t_elt3d_complexe::Ecrire_DansfichierDes(std::ostream& p_fichier) {
-  for (const auto& e : f_elements) {
-    if (!e->construitParAutre()) e->Ecrire_DansfichierDes(p_fichier);
-  }
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansfichierDes, [&p_fichier](t_element3D& e, int) -> t_element3D* {
+    if (!e.construitParAutre()) e.Ecrire_DansfichierDes(p_fichier);
+    return nullptr;
+  });
 }
 
+namespace {
+
+// Slot 22 of every child but those another builds, an empty line between
+// two of them.
+t_elt3d_complexe::t_actionEnfant ecrireEnfant(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  return [&p_StringList, p_destPath, premier = true](t_element3D& e, int) mutable -> t_element3D* {
+    if (e.construitParAutre()) return nullptr;
+    if (!premier) p_StringList.emplace_back();
+    premier = false;
+    e.Ecrire_DansStringList(p_StringList, p_destPath);
+    return nullptr;
+  };
+}
+
+}  // namespace
+
 void t_elt3d_complexe::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
+  // Slots 51 to 54; the closing line follows the children's whole subtree.
   Ecrire_DebutDansStringList(p_StringList, p_destPath);
   Ecrire_ContenuDansStringList(p_StringList, p_destPath);
-  Ecrire_ElementsDansStringList(p_StringList, p_destPath);
-  Ecrire_FinDansStringList(p_StringList, p_destPath);
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList, ecrireEnfant(p_StringList, p_destPath),
+                   [this, &p_StringList, p_destPath] { Ecrire_FinDansStringList(p_StringList, p_destPath); });
 }
 
 void t_elt3d_complexe::Ecrire_DebutDansStringList(std::vector<std::string>& p_StringList,
@@ -151,13 +169,7 @@ void t_elt3d_complexe::Ecrire_ContenuDansStringList(std::vector<std::string>& p_
 
 void t_elt3d_complexe::Ecrire_ElementsDansStringList(std::vector<std::string>& p_StringList,
                                                      const std::string& p_destPath) {
-  bool premier = true;
-  for (const auto& e : f_elements) {
-    if (e->construitParAutre()) continue;
-    if (!premier) p_StringList.emplace_back();
-    premier = false;
-    e->Ecrire_DansStringList(p_StringList, p_destPath);
-  }
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList, ecrireEnfant(p_StringList, p_destPath));
 }
 
 void t_elt3d_complexe::Ecrire_FinDansStringList(std::vector<std::string>& p_StringList,
@@ -180,16 +192,22 @@ void t_repere_cplx::Ecrire_ContenuDansStringList(std::vector<std::string>& p_Str
 void t_elt3d_complexe::EcrireDAT3D(std::ostream& p_stream, bool p_parent) {
   if (p_parent) auDebut(p_stream);
   if (!f_exportable) return;
-  for (const auto& e : f_elements) e->EcrireDAT3D(p_stream, false);
+  passerAuxEnfants(t_parcoursArbre::EcrireDAT3D, [&p_stream](t_element3D& e) { e.EcrireDAT3D(p_stream, false); });
 }
 
 void t_elt3d_complexe::EcrireDXF3D(std::ostream& p_stream, bool p_parent) {
+  const auto enfants = [](std::ostream& p_flux) -> t_actionEnfant {
+    return [&p_flux](t_element3D& e, int) -> t_element3D* {
+      e.EcrireDXF3D(p_flux, false);
+      return nullptr;
+    };
+  };
   if (!p_parent) {
-    for (const auto& e : f_elements) e->EcrireDXF3D(p_stream, false);
+    parcourirEnfants(t_parcoursArbre::EcrireDXF3D, enfants(p_stream));
     return;
   }
   std::ostringstream entites;
-  for (const auto& e : f_elements) e->EcrireDXF3D(entites, false);
+  parcourirEnfants(t_parcoursArbre::EcrireDXF3D, enfants(entites));
   ecrireDXFEntier(p_stream, false, entites.str());
 }
 
@@ -200,7 +218,9 @@ void t_elt3d_complexe::EcrireIGS3D(std::ostream& p_stream, bool p_parent, t_list
     p_listeCourbes.vider();
   }
   if (f_exportable) {
-    for (const auto& e : f_elements) e->EcrireIGS3D(p_stream, false, p_listeCourbes, p_nom);
+    passerAuxEnfants(t_parcoursArbre::EcrireIGS3D, [&p_stream, &p_listeCourbes, p_nom](t_element3D& e) {
+      e.EcrireIGS3D(p_stream, false, p_listeCourbes, p_nom);
+    });
   }
   if (p_parent) {
     EcrireFichierIGES(p_stream, p_listeCourbes, p_nom);
@@ -212,7 +232,9 @@ void t_elt3d_complexe::CompleterListeElementDXF2005(const t_mat44& p_repere, t_b
                                                     bool p_onlyVisibleElems) {
   if ((!f_aDessiner && p_onlyVisibleElems) || !f_ensemble_a_dessiner.contient(t_partieDessin::DMAILLAGE)) return;
   const t_mat44 M = produitMat44(p_repere, f_position);
-  for (const auto& e : f_elements) e->CompleterListeElementDXF2005(M, p_liste, p_onlyVisibleElems);
+  passerAuxEnfants(t_parcoursArbre::CompleterListeElementDXF2005, [M, &p_liste, p_onlyVisibleElems](t_element3D& e) {
+    e.CompleterListeElementDXF2005(M, p_liste, p_onlyVisibleElems);
+  });
 }
 
 void t_elt3d_complexe::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_suiviCST,
@@ -231,9 +253,10 @@ void t_elt3d_complexe::CompleterListeElementCSTFile(const t_mat44& p_repere, t_s
   }
   p_CurrentListeObj->ajouter_element(std::move(liste));
   const t_mat44 M = produitMat44(p_repere, f_position);
-  for (const auto& e : f_elements) {
-    e->CompleterListeElementCSTFile(M, p_suiviCST, nouvelle, p_forTrimmingPreProcess);
-  }
+  passerAuxEnfants(t_parcoursArbre::CompleterListeElementCSTFile,
+                   [M, p_suiviCST, nouvelle, p_forTrimmingPreProcess](t_element3D& e) {
+                     e.CompleterListeElementCSTFile(M, p_suiviCST, nouvelle, p_forTrimmingPreProcess);
+                   });
 }
 
 // ---------------------------------------------------------------------------

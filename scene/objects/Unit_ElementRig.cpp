@@ -4,6 +4,7 @@
 #include "geometry/dxf/qb_dxf2005.h"
 #include "geometry/vectors/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -53,6 +54,15 @@ t_vect3 t_ElementRig::AjouterAncrageInduit(const std::string& p_nom, const t_vec
   f_rotAncragesInduits.ajouter(p_rotAncrage);
   f_NomAncragesInduits.push_back(p_nom);
   return p_ancrage;
+}
+
+std::int64_t BorneMaillageAncrages(const t_liste_param_ancrage_induit& p_liste, std::int32_t p_maxParRecord) {
+  std::int64_t n = 0;
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    const t_param_ancrage_induit a = p_liste.lire_param(i);
+    n += a.modeAncrageInduit == 0 ? 1 : std::clamp<std::int64_t>(a.nb, 0, p_maxParRecord) + 2;
+  }
+  return n * kTailleMaillageAncrage;
 }
 
 void t_ElementRig::BeginUpdate() { ++f_inUpdate; }

@@ -204,6 +204,14 @@ void t_pCone::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pCone::get_copy() const { return std::make_unique<t_pCone>(*this); }
 
+// Two rings of N nodes, the side's 2N facets and the cap's N at most.
+std::int64_t t_pCone::borneMaillage() const { return 5 * std::int64_t{std::max<std::int32_t>(Npoints, 3)}; }
+
+// A cone a pair of neighbouring sections.
+std::int64_t t_pTube::borneMaillage() const {
+  return std::max(sections.Count() - 1, 0) * 5 * std::int64_t{std::max<std::int32_t>(nPoints, 3)};
+}
+
 void t_pCone::DES_InitFromLigneDescription(std::string& p_ligne) {
   sauterParenthese(p_ligne);
   Longueur = lireReelApresEgal(p_ligne, 0.0f);

@@ -86,6 +86,8 @@ class t_pCone : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
+  // The nodes and facets of the cone's mesh (and the half cone's), at most.
+  std::int64_t borneMaillage() const;
 
   float CoeffDilaHoriz = 0.0f;  // kept, used by nothing
   float CoeffDilaVerti = 0.0f;
@@ -108,6 +110,8 @@ class t_pTube : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the tube's pieces, at most.
+  std::int64_t borneMaillage() const;
 
   float longueur = 0.0f;  // stored and written; not used by the geometry
   float vaCintre = 0.0f;  // bend depth and position, likewise

@@ -489,4 +489,37 @@ TEST(CoordonneesTexture, ProjectionModes) {
   }
 }
 
+TEST_F(DessinElementsTest, AHundredThousandNestedFramesAreColouredWrittenCopiedDrawnAndFreed) {
+  // Far deeper than the call stack holds under the sanitizers (a crash at ten
+  // thousand levels once): every walk keeps a stack of its own.
+  constexpr int kNiveaux = 100'000;
+  std::unique_ptr<t_repere_cplx> racine = std::make_unique<t_repere_cplx>();
+  racine->ajouter_element(triangle());
+  for (int i = 1; i < kNiveaux; ++i) {
+    auto parent = std::make_unique<t_repere_cplx>();
+    parent->ajouter_element(std::move(racine));
+    racine = std::move(parent);
+  }
+  racine->set_couleur(creerCoulRGB(0, 255, 0));
+
+  std::vector<std::string> lignes;
+  racine->Ecrire_DansStringList(lignes, "");
+  // Each frame "{", visibility, translation, rotation, ..., "}"; the mesh its
+  // visibility between the innermost frame's lines and its "}".
+  ASSERT_EQ(lignes.size(), static_cast<std::size_t>(5 * kNiveaux + 1));
+  EXPECT_EQ(lignes[4], "{");
+  EXPECT_EQ(lignes[4 * kNiveaux], "visible=1");
+  EXPECT_EQ(lignes[4 * kNiveaux + 1], "}");
+  EXPECT_EQ(lignes.back(), "}");
+
+  const std::unique_ptr<t_element3D> copie = racine->get_copy();
+  std::vector<std::string> lignesCopie;
+  copie->Ecrire_DansStringList(lignesCopie, "");
+  EXPECT_EQ(lignesCopie, lignes);
+
+  copie->glDessiner3d_Tout(kIdentite, t_ensemble_a_dessiner::tout(), false, false, true, true, true, true, false, 0);
+  EXPECT_EQ(pixel(gl.readPixels(), {10, 10}), kVert);
+  racine.reset();
+}
+
 }  // namespace kv_elements_3d_dessin_test

@@ -380,6 +380,194 @@ TEST(t_elt3d_complexe, CopyIsDeepAndKeepsTheLock) {
   EXPECT_EQ(noms(a.racine.elements()), (std::vector<std::string>{"M2", "F"}));
 }
 
+TEST(t_elt3d_complexe, ACopyOfABuiltElementIsOrdinaryAndAGroupCopyKeepsItsChildrenAsTheyWere) {
+  // X, then KB and KE built by K, then A.
+  auto frame = std::make_unique<t_repere_cplx>();
+  for (const char* n : {"X", "KB", "KE", "K", "A"}) frame->ajouter_element(nomme(n));
+  const t_liste_elements_3d& enfants = frame->elements();
+  enfants.lire_element(1)->set_construitParAutre(true);
+  enfants.lire_element(2)->set_construitParAutre(true);
+  EXPECT_EQ(frame->elementsConstruitsPar(enfants.lire_element(3)),
+            (std::vector<t_element3D*>{enfants.lire_element(1), enfants.lire_element(2)}));
+  EXPECT_TRUE(frame->elementsConstruitsPar(enfants.lire_element(4)).empty());
+  EXPECT_TRUE(frame->elementsConstruitsPar(enfants.lire_element(0)).empty());
+  EXPECT_TRUE(frame->elementsConstruitsPar(enfants.lire_element(2)).empty());  // built itself
+
+  EXPECT_FALSE(enfants.lire_element(1)->get_copy()->construitParAutre());
+  ElementAvecRecord copie;
+  copie.copie(*enfants.lire_element(2));
+  EXPECT_FALSE(copie.construitParAutre());
+
+  // In a group's copy, at any depth, the builder is copied beside them.
+  t_elt3d_complexe racine;
+  racine.ajouter_element(std::move(frame));
+  const std::unique_ptr<t_element3D> c = racine.get_copy();
+  const auto& f = static_cast<const t_elt3d_complexe&>(*static_cast<t_elt3d_complexe&>(*c).elements().lire_element(0));
+  std::vector<bool> drapeaux;
+  for (const auto& e : f.elements()) drapeaux.push_back(e->construitParAutre());
+  EXPECT_EQ(drapeaux, (std::vector<bool>{false, true, true, false, false}));
+}
+
+// An element whose lookups answer as the base's, counting those the walks
+// ask of it; or, when not simple, one an index must not answer for.
+class RechercheComptee : public essai::SansGeometrie<RechercheComptee> {
+ public:
+  RechercheComptee(const std::string& p_nom, int* p_compte, bool p_simple = true) : f_compte(p_compte) {
+    set_identificateur(p_nom);
+    f_rechercheSimple = p_simple;
+  }
+  RechercheComptee(const RechercheComptee&) = default;
+  t_element3D* trouve_element(const std::string& p_ident) override {
+    ++*f_compte;
+    return t_element3D::trouve_element(p_ident);
+  }
+
+ private:
+  int* f_compte;
+};
+
+// A scene whose names repeat in other cases and at other depths:
+//   ROOT (at 1, 0, 0)
+//     a
+//     F1 "f1" (at 0, 2, 0)
+//       B
+//       F2 "A" (at 0, 0, 3)
+//         a, D (placed globally)
+//       b
+//     G "g"
+//       h
+//     x
+struct ArbreNoms {
+  int compte = 0;
+  t_elt3d_complexe racine;
+  const std::unique_ptr<ElementAvecRecord> etranger = nomme("a");  // in no tree
+  std::vector<t_element3D*> tous;                                  // in the order of the walks
+  std::vector<t_elt3d_complexe*> groupes;
+
+  std::unique_ptr<RechercheComptee> feuille(const char* p_nom) {
+    return std::make_unique<RechercheComptee>(p_nom, &compte);
+  }
+
+  ArbreNoms() {
+    racine.set_identificateur("ROOT");
+    racine.set_position(matriceTranslation({1, 0, 0}));
+    auto f1 = nommeEn<t_repere_cplx>("f1");
+    f1->set_position(matriceTranslation({0, 2, 0}));
+    auto f2 = nommeEn<t_repere_cplx>("A");
+    f2->set_position(matriceTranslation({0, 0, 3}));
+    f2->ajouter_element(feuille("a"));
+    auto d = feuille("D");
+    d->set_positionnementGlobal(true);
+    f2->ajouter_element(std::move(d));
+    f1->ajouter_element(feuille("B"));
+    f1->ajouter_element(std::move(f2));
+    f1->ajouter_element(feuille("b"));
+    auto g = nommeEn<t_elt3d_complexe>("g");
+    g->ajouter_element(feuille("h"));
+    racine.ajouter_element(feuille("a"));
+    racine.ajouter_element(std::move(f1));
+    racine.ajouter_element(std::move(g));
+    racine.ajouter_element(feuille("x"));
+    racine.reassigne_scene(&racine);
+    recenser();
+  }
+
+  void recenser() {
+    tous.clear();
+    groupes = {&racine};
+    pourChaqueElementSous(racine, [&](t_element3D& e) {
+      tous.push_back(&e);
+      if (auto* g = dynamic_cast<t_elt3d_complexe*>(&e)) groupes.push_back(g);
+    });
+  }
+
+  struct Reponse {
+    const t_element3D* element = nullptr;
+    bool trouve = false;
+    t_mat44 repere{};
+    friend bool operator==(const Reponse&, const Reponse&) = default;
+  };
+
+  // Every lookup by name and by object, from every group.
+  std::vector<Reponse> reponses() {
+    const t_mat44 repere = matriceTranslation({100, 0, 0});
+    std::vector<Reponse> r;
+    std::vector<t_element3D*> objets = tous;
+    objets.push_back(&racine);
+    objets.push_back(etranger.get());
+    for (t_elt3d_complexe* g : groupes) {
+      for (const char* nom : {"a", "A", "b", "B", "d", "D", "f1", "F1", "g", "h", "x", "none", "root", ""}) {
+        r.push_back({g->trouve_element(nom)});
+        Reponse c;
+        c.trouve = g->trouve_chgt_repere(nom, repere, c.repere);
+        r.push_back(c);
+      }
+      for (const t_element3D* e : objets) {
+        r.push_back({g->parent_element(e)});
+        Reponse c;
+        c.trouve = g->trouve_chgt_repere_elem(e, repere, c.repere);
+        r.push_back(c);
+      }
+    }
+    return r;
+  }
+};
+
+TEST(t_elt3d_complexe, AnIndexAnswersAsTheWalksDoAndFollowsTheTree) {
+  ArbreNoms a;
+  const std::vector<ArbreNoms::Reponse> parLesMarches = a.reponses();
+  EXPECT_GT(a.compte, 0);
+
+  // The first lookups after a change walk; once the tree stays, the index
+  // is made and answers without asking the elements.
+  a.racine.set_indexe(true);
+  EXPECT_EQ(a.reponses(), parLesMarches);
+  a.compte = 0;
+  EXPECT_EQ(a.reponses(), parLesMarches);
+  EXPECT_EQ(a.compte, 0);
+
+  // A rename, a removal, an element added, a frame moved.
+  a.tous[4]->set_identificateur("x");              // the deeper a
+  (void)a.groupes[1]->retirer_element(a.tous[6]);  // b
+  a.groupes[3]->ajouter_element(a.feuille("A"));   // into g
+  a.groupes[2]->set_position(matriceTranslation({0, 0, 30}));
+  a.recenser();
+  a.racine.set_indexe(false);
+  a.compte = 0;
+  const std::vector<ArbreNoms::Reponse> apres = a.reponses();
+  EXPECT_GT(a.compte, 0);
+  EXPECT_NE(apres, parLesMarches);
+  a.racine.set_indexe(true);
+  EXPECT_EQ(a.reponses(), apres);
+  a.compte = 0;
+  EXPECT_EQ(a.reponses(), apres);
+  EXPECT_EQ(a.compte, 0);
+
+  // A copy keeps an index of its own, true to its own tree.
+  const std::unique_ptr<t_element3D> copie = a.racine.get_copy();
+  auto& c = static_cast<t_elt3d_complexe&>(*copie);
+  EXPECT_TRUE(c.indexe());
+  for (int k = 0; k < 2; ++k) {
+    t_element3D* h = c.trouve_element("h");
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h, a.racine.trouve_element("h"));
+    EXPECT_EQ(c.parent_element(h), c.elements().lire_element(2));
+  }
+
+  // An element whose lookups answer for others: that tree is walked.
+  auto autre = std::make_unique<RechercheComptee>("y", &a.compte, false);
+  a.racine.ajouter_element(std::move(autre));
+  a.recenser();
+  a.racine.set_indexe(false);
+  const std::vector<ArbreNoms::Reponse> avecAutre = a.reponses();
+  a.racine.set_indexe(true);
+  for (int k = 0; k < 2; ++k) {
+    a.compte = 0;
+    EXPECT_EQ(a.reponses(), avecAutre);
+    EXPECT_GT(a.compte, 0);
+  }
+}
+
 TEST(t_elt3d_complexe, TexturedElements) {
   t_elt3d_complexe racine;
   auto g = std::make_unique<t_elt3d_complexe>();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -51,12 +52,17 @@ void ajouterFacettesMaillage(t_3dFilaire& p_maillage, t_elt3d_complexe& p_groupe
 }
 
 void ajouterFacettes(t_element3D& p_element, t_elt3d_complexe& p_groupe) {
-  if (estExactement<t_elt3d_complexe>(&p_element)) {
-    for (const auto& enfant : static_cast<t_elt3d_complexe&>(p_element).elements()) {
-      ajouterFacettes(*enfant, p_groupe);
+  // Plain groups entered depth first in child order, on a stack of its own.
+  std::vector<t_element3D*> pile{&p_element};
+  while (!pile.empty()) {
+    t_element3D* e = pile.back();
+    pile.pop_back();
+    if (estExactement<t_elt3d_complexe>(e)) {
+      const t_liste_elements_3d& enfants = static_cast<t_elt3d_complexe*>(e)->elements();
+      for (int i = enfants.Count() - 1; i >= 0; --i) pile.push_back(enfants.lire_element(i));
+    } else if (estExactement<t_3dFilaire>(e)) {
+      ajouterFacettesMaillage(static_cast<t_3dFilaire&>(*e), p_groupe);
     }
-  } else if (estExactement<t_3dFilaire>(&p_element)) {
-    ajouterFacettesMaillage(static_cast<t_3dFilaire&>(p_element), p_groupe);
   }
 }
 
