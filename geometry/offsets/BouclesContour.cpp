@@ -184,14 +184,7 @@ class Analyse {
   }
 
   void ajouter(int k, double t, int l, double s, const t_vect2& X, bool p_touche) {
-    t_croisementContour x;
-    x.touche = p_touche;
-    x.point = X;
-    x.segment1 = k;
-    x.segment2 = l;
-    x.position1 = t;
-    x.position2 = s;
-    r_.croisements.push_back(x);
+    r_.croisements.push_back({X, k, l, t, s, p_touche});
     noter(X);
   }
 
