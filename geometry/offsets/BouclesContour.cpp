@@ -126,7 +126,8 @@ class Analyse {
     return d <= 1 || d == n_ - 1;
   }
 
-  // Each pair of runs whose boxes meet, found through a grid of the boxes.
+  // Each pair of runs whose boxes meet: every pair when they are few, else
+  // those a grid of the boxes finds.
   void comparerChaines(const std::vector<Chaine>& chaines) {
     std::vector<t_boite2d> boites;
     boites.reserve(chaines.size());
@@ -136,14 +137,20 @@ class Analyse {
                         static_cast<float>(c.ymax)});
       cote += std::max(c.xmax - c.xmin, c.ymax - c.ymin);
     }
+    const auto paire = [&](std::size_t i, std::size_t k) {
+      if (k > i && boites[i].recouvre(boites[k])) fusionner(chaines[i], chaines[k]);
+    };
+    if (chaines.size() <= kChainesSansGrille) {
+      for (std::size_t i = 0; i < chaines.size(); ++i) {
+        for (std::size_t k = i + 1; k < chaines.size(); ++k) paire(i, k);
+      }
+      return;
+    }
     const t_grilleSegments grille(boites, static_cast<float>(cote / static_cast<double>(chaines.size())));
     std::vector<int> proches;
     for (std::size_t i = 0; i < chaines.size(); ++i) {
       grille.chercher(boites[i], proches);
-      for (const int j : proches) {
-        const std::size_t k = static_cast<std::size_t>(j);
-        if (k > i && boites[i].recouvre(boites[k])) fusionner(chaines[i], chaines[k]);
-      }
+      for (const int j : proches) paire(i, static_cast<std::size_t>(j));
     }
   }
 
@@ -213,7 +220,8 @@ class Analyse {
     }
   }
 
-  static constexpr int kSegmentsParChaine = 16;
+  static constexpr int kSegmentsParChaine = 32;
+  static constexpr std::size_t kChainesSansGrille = 64;
 
   std::span<const t_vect2> a_;
   int n_;

@@ -144,16 +144,15 @@ class MargeVive {
   // of the margin: it is left out, and its neighbours meet each other.
   struct Troncon {
     bool vivant = false;
+    // Where the outline runs straight back at the segment's end, the margin
+    // goes square round it, at the margin's distance past the point: the
+    // end of this piece (pointFin), then the start of the next (pointCarre).
+    bool carre = false;
     int precedent = -1;
     int suivant = -1;
     float debut = 0.0f;  // abscissae of the two crossings along the segment
     float fin = 0.0f;
     t_vect2 pointFin;    // the crossing at the end
-    // Where the outline runs straight back at the segment's end, the margin
-    // goes square round it, at the margin's distance past the point: the
-    // end of this piece, then the start of the next.
-    bool carre = false;
-    t_vect2 pointCarre;
     t_vect2 A;           // the points of the segment's line whose offsets are the piece's ends
     t_vect2 B;
   };
@@ -195,19 +194,20 @@ class MargeVive {
     tb.precedent = a;
     ta.carre = carres_ && demiTour(a, b);
     t_vect2 X{};
-    t_vect2 Y{};
     if (ta.carre) {
-      const t_vect2 bout = somme2d(P(b), multScalaire2d(dir(a), r_));
-      X = somme2d(bout, decalage(dir(a)));
-      Y = somme2d(bout, decalage(dir(b)));
-    } else {
-      if (!croisement(a, b, X)) X = somme2d(P(b), decalage(dir(a)));
-      Y = X;
+      X = somme2d(somme2d(P(b), multScalaire2d(dir(a), r_)), decalage(dir(a)));
+    } else if (!croisement(a, b, X)) {
+      X = somme2d(P(b), decalage(dir(a)));
     }
     ta.pointFin = X;
-    ta.pointCarre = Y;
     ta.fin = produitScalaire2d(difference2d(P(a), X), dir(a));
-    tb.debut = produitScalaire2d(difference2d(P(b), Y), dir(b));
+    tb.debut = produitScalaire2d(difference2d(P(b), ta.carre ? pointCarre(a) : X), dir(b));
+  }
+
+  // The second corner of the square round the tip at the end of piece a.
+  t_vect2 pointCarre(int a) const {
+    const int b = troncon(a).suivant;
+    return somme2d(somme2d(P(b), multScalaire2d(dir(a), r_)), decalage(dir(b)));
   }
 
   void calculerTroncons() {
@@ -363,7 +363,7 @@ class MargeVive {
           J = touche.valeur;
         } else {
           ajouterPoint(R, t.pointFin);
-          if (t.carre) ajouterPoint(R, t.pointCarre);
+          if (t.carre) ajouterPoint(R, pointCarre(c));
           J = 0.0f;
           c = t.suivant;
         }
