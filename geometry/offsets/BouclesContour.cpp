@@ -50,9 +50,7 @@ class Analyse {
 
   t_analyseContour executer() {
     if (n_ < 3) return r_;
-    retours();
-    const std::vector<Chaine> chaines = decouper();
-    comparerChaines(chaines);
+    comparerChaines(decouper());
     return r_;
   }
 
@@ -64,60 +62,54 @@ class Analyse {
     trouve_ = true;
   }
 
-  // A point where the outline runs straight back the way it came.
-  void retours() {
+  // The runs, in one pass that also notes where the outline runs straight
+  // back the way it came (the margin walk's own test of a reversed corner).
+  // Runs of a few segments keep their boxes tight: two runs are merged only
+  // where their boxes meet, the next run along the outline at least. An
+  // upright stretch that goes back (up, then down at the same x) could meet
+  // itself: it ends the run too.
+  std::vector<Chaine> decouper() {
+    std::vector<Chaine> chaines;
+    chaines.reserve(static_cast<std::size_t>(n_ / kSegmentsParChaine + 8));
+    Chaine c;
+    const auto ouvrir = [&](int k) {
+      c = Chaine{};
+      c.debut = k;
+      c.xmin = c.xmax = P(k).x;
+      c.ymin = c.ymax = P(k).y;
+    };
+    ouvrir(0);
+    int vertical = 0;
+    double ux = P(0).x - P(n_ - 1).x, uy = P(0).y - P(n_ - 1).y;
     for (int k = 0; k < n_; ++k) {
-      const Pt A = P(k == 0 ? n_ - 1 : k - 1);
-      const Pt B = P(k);
-      const Pt C = P(k + 1);
-      const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - B.x, vy = C.y - B.y;
-      if (!(ux * vx + uy * vy < 0)) continue;
-      // The margin walk's own test of a reversed corner.
-      if (std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy)) {
+      const Pt& B = P(k);
+      const Pt& C = P(k + 1);
+      const double vx = C.x - B.x, vy = C.y - B.y;
+      if (ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy)) {
         r_.retour = true;
         noter(a_[static_cast<std::size_t>(k)]);
       }
-    }
-  }
-
-  std::vector<Chaine> decouper() const {
-    std::vector<Chaine> chaines;
-    Chaine c;
-    const auto fermer = [&](int fin) {
-      c.fin = fin;
-      c.xmin = c.ymin = 1e300;
-      c.xmax = c.ymax = -1e300;
-      for (int k = c.debut; k <= c.fin + 1; ++k) {
-        const Pt p = P(k);
-        c.xmin = std::min(c.xmin, p.x);
-        c.xmax = std::max(c.xmax, p.x);
-        c.ymin = std::min(c.ymin, p.y);
-        c.ymax = std::max(c.ymax, p.y);
-      }
-      chaines.push_back(c);
-    };
-    c.debut = 0;
-    c.sens = 0;
-    // An upright run that goes back (up, then down at the same x) could
-    // meet itself: it ends the chain too.
-    // Runs of a few segments keep their boxes tight: two runs are merged
-    // only where their boxes meet, the next run along the outline at least.
-    int vertical = 0;
-    for (int k = 0; k < n_; ++k) {
-      const int s = signe(P(k + 1).x - P(k).x);
-      const int v = s == 0 ? signe(P(k + 1).y - P(k).y) : 0;
+      ux = vx;
+      uy = vy;
+      const int s = signe(vx);
+      const int v = s == 0 ? signe(vy) : 0;
       if ((s != 0 && c.sens != 0 && s != c.sens) || (v != 0 && vertical != 0 && v != vertical) ||
           k - c.debut >= kSegmentsParChaine) {
-        fermer(k - 1);
-        c = Chaine{};
-        c.debut = k;
+        c.fin = k - 1;
+        chaines.push_back(c);
+        ouvrir(k);
         vertical = 0;
       }
       if (c.sens == 0) c.sens = s;
       if (s != 0) vertical = 0;
       if (v != 0) vertical = v;
+      c.xmin = std::min(c.xmin, C.x);
+      c.xmax = std::max(c.xmax, C.x);
+      c.ymin = std::min(c.ymin, C.y);
+      c.ymax = std::max(c.ymax, C.y);
     }
-    fermer(n_ - 1);
+    c.fin = n_ - 1;
+    chaines.push_back(c);
     return chaines;
   }
 
