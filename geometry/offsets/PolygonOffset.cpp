@@ -430,8 +430,8 @@ double orient(const D2& o, const D2& a, const D2& b) {
   return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
 
-// The square of the distance between the segments AB and CD, 0 when they
-// cross.
+}  // namespace
+
 double distanceSegmentsCarre(const t_vect2& a, const t_vect2& b, const t_vect2& c, const t_vect2& d) {
   const D2 A{a.x, a.y}, B{b.x, b.y}, C{c.x, c.y}, D{d.x, d.y};
   const double o1 = orient(C, D, A), o2 = orient(C, D, B), o3 = orient(A, B, C), o4 = orient(A, B, D);
@@ -439,8 +439,6 @@ double distanceSegmentsCarre(const t_vect2& a, const t_vect2& b, const t_vect2& 
   return std::min({distancePointSegmentCarre(A, C, D), distancePointSegmentCarre(B, C, D),
                    distancePointSegmentCarre(C, A, B), distancePointSegmentCarre(D, A, B)});
 }
-
-}  // namespace
 
 float jeuContact(float p_rayon, float p_echelle) {
   return 1e-5f * std::fabs(p_rayon) + 1e-6f * std::fabs(p_echelle) + 1e-30f;

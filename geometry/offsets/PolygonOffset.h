@@ -147,6 +147,10 @@ bool contactCercleSegmentSegmentV2(const std::array<t_vect2, 2>& p_segment1,
 // `echelle` in magnitude: well above their rounding.
 float jeuContact(float p_rayon, float p_echelle);
 
+// The square of the distance between the segments AB and CD, in double; 0
+// when they cross.
+double distanceSegmentsCarre(const t_vect2& a, const t_vect2& b, const t_vect2& c, const t_vect2& d);
+
 // The centre of the circle running straight from D to F.
 class t_trajetDroit {
  public:

@@ -2,13 +2,20 @@
 
 #include "geometry/offsets/kv_polygones2dMarges.h"
 
+#include "geometry/offsets/BouclesContour.h"
+#include "geometry/offsets/ContourReunion.h"
+#include "geometry/offsets/GrilleSegments.h"
 #include "geometry/offsets/PolygonOffset.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -24,9 +31,10 @@ bool vecteurNul(const t_vect2& v) { return egaliteTolerante2d(v, t_vect2{0.0f, 0
 // inserted), so the source is never touched, even when a step throws.
 class MargeVive {
  public:
-  MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme, t_rechercheContacts p_recherche)
+  MargeVive(const t_polygone_2d& p_source, float p_marge, bool p_polyFerme, t_rechercheContacts p_recherche,
+            bool p_carres = true)
       : s_(p_source), m_(p_marge), r_(std::fabs(p_marge)), ferme_(p_polyFerme),
-        accelere_(p_recherche == t_rechercheContacts::Accelere) {
+        accelere_(p_recherche == t_rechercheContacts::Accelere), carres_(p_carres) {
     for (int i = 0; i < s_.Count(); ++i) {
       pts_.push_back(s_[i]);
       echelle_ = std::max({echelle_, std::fabs(s_[i].x), std::fabs(s_[i].y)});
@@ -136,6 +144,10 @@ class MargeVive {
   // of the margin: it is left out, and its neighbours meet each other.
   struct Troncon {
     bool vivant = false;
+    // Where the outline runs straight back at the segment's end, the margin
+    // goes square round it, at the margin's distance past the point: the
+    // end of this piece (pointFin), then the start of the next (pointCarre).
+    bool carre = false;
     int precedent = -1;
     int suivant = -1;
     float debut = 0.0f;  // abscissae of the two crossings along the segment
@@ -165,16 +177,37 @@ class MargeVive {
     return false;
   }
 
+  // b follows a (over null segments at most) and runs straight back along
+  // it: the test of a reversed corner of pointMitre.
+  bool demiTour(int a, int b) const {
+    if (!(suivant(a) == b || segmentNulsEntre(a, b))) return false;
+    const t_vect2& da = dir(a);
+    const t_vect2& db = dir(b);
+    const double produit = double(da.x) * db.x + double(da.y) * db.y;
+    return produit < 0 && std::fabs(double(da.x) * db.y - double(da.y) * db.x) < 1e-6;
+  }
+
   void relier(int a, int b) {
     Troncon& ta = troncons_[static_cast<std::size_t>(a)];
     Troncon& tb = troncons_[static_cast<std::size_t>(b)];
     ta.suivant = b;
     tb.precedent = a;
+    ta.carre = carres_ && demiTour(a, b);
     t_vect2 X{};
-    if (!croisement(a, b, X)) X = somme2d(P(b), decalage(dir(a)));
+    if (ta.carre) {
+      X = somme2d(somme2d(P(b), multScalaire2d(dir(a), r_)), decalage(dir(a)));
+    } else if (!croisement(a, b, X)) {
+      X = somme2d(P(b), decalage(dir(a)));
+    }
     ta.pointFin = X;
     ta.fin = produitScalaire2d(difference2d(P(a), X), dir(a));
-    tb.debut = produitScalaire2d(difference2d(P(b), X), dir(b));
+    tb.debut = produitScalaire2d(difference2d(P(b), ta.carre ? pointCarre(a) : X), dir(b));
+  }
+
+  // The second corner of the square round the tip at the end of piece a.
+  t_vect2 pointCarre(int a) const {
+    const int b = troncon(a).suivant;
+    return somme2d(somme2d(P(b), multScalaire2d(dir(a), r_)), decalage(dir(b)));
   }
 
   void calculerTroncons() {
@@ -330,6 +363,7 @@ class MargeVive {
           J = touche.valeur;
         } else {
           ajouterPoint(R, t.pointFin);
+          if (t.carre) ajouterPoint(R, pointCarre(c));
           J = 0.0f;
           c = t.suivant;
         }
@@ -344,6 +378,7 @@ class MargeVive {
   float r_;
   bool ferme_;
   bool accelere_;
+  bool carres_;  // square round a point where the outline turns straight back
   float echelle_ = 0.0f;  // the largest coordinate of the outline
   float jeu_ = 0.0f;
   bool cote_ = true;
@@ -351,23 +386,237 @@ class MargeVive {
   std::vector<t_vect2> directions_;
 };
 
+// ---------------------------------------------------------------------------
+// Outlines that cross, touch or run back over themselves
+
+// The ring of a closed outline: its points without the closing one, and
+// without a point equal to the one before it. The source's own points when
+// it has no such point; otherwise a copy in pv_copie.
+std::span<const t_vect2> anneauContour(const t_polygone_2d& p_source, std::vector<t_vect2>& pv_copie) {
+  std::span<const t_vect2> a(p_source.begin(), p_source.end());
+  const auto egaux = [](const t_vect2& p, const t_vect2& q) { return p.x == q.x && p.y == q.y; };
+  while (a.size() > 1 && egaux(a.back(), a.front())) a = a.first(a.size() - 1);
+  if (std::adjacent_find(a.begin(), a.end(), egaux) == a.end()) return a;
+  for (const t_vect2& p : a) {
+    if (pv_copie.empty() || !egaux(p, pv_copie.back())) pv_copie.push_back(p);
+  }
+  while (pv_copie.size() > 1 && egaux(pv_copie.back(), pv_copie.front())) pv_copie.pop_back();
+  return pv_copie;
+}
+
+// B continues straight on from A to C: the walk's test of a straight corner.
+bool droit(const t_vect2& A, const t_vect2& B, const t_vect2& C) {
+  const double ux = double(B.x) - A.x, uy = double(B.y) - A.y, vx = double(C.x) - B.x, vy = double(C.y) - B.y;
+  return ux * vx + uy * vy > 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
+}
+
+// The ring without null segments and without points where it runs straight
+// on: a spike drawn in several steps out and back turns back at its tip
+// alone.
+std::vector<t_vect2> nettoyerAnneau(const std::vector<t_vect2>& p_anneau) {
+  std::vector<t_vect2> a;
+  for (const t_vect2& p : p_anneau) {
+    if (!a.empty() && vecteurNul(difference2d(a.back(), p))) continue;
+    while (a.size() >= 2 && droit(a[a.size() - 2], a.back(), p)) a.pop_back();
+    a.push_back(p);
+  }
+  for (bool change = true; change && a.size() >= 3;) {
+    change = true;
+    if (vecteurNul(difference2d(a.back(), a.front())) || droit(a[a.size() - 2], a.back(), a.front())) {
+      a.pop_back();
+    } else if (droit(a.back(), a.front(), a[1])) {
+      a.erase(a.begin());
+    } else {
+      change = false;
+    }
+  }
+  // Where it turns straight back at B, from A to C, and comes back a length
+  // other than it went, the point where the way back passes A (or where the
+  // way out passed C) is set down: the spike then goes out and back the
+  // same length, and the outline meets itself there.
+  if (a.size() < 3) return a;
+  std::vector<t_vect2> b;
+  const std::size_t n = a.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const t_vect2& A = a[(i + n - 1) % n];
+    const t_vect2& B = a[i];
+    const t_vect2& C = a[(i + 1) % n];
+    const double ux = double(B.x) - A.x, uy = double(B.y) - A.y, vx = double(C.x) - B.x, vy = double(C.y) - B.y;
+    const double aller = std::hypot(ux, uy), retour = std::hypot(vx, vy);
+    const bool demiTour = ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * aller * retour;
+    if (demiTour && retour < aller - kTol) b.push_back(C);
+    b.push_back(B);
+    if (demiTour && retour > aller + kTol) b.push_back(A);
+  }
+  return b;
+}
+
+std::string lieuTexte(const t_vect2& p) {
+  return "(" + formaterReelFixe(p.x, 3) + ", " + formaterReelFixe(p.y, 3) + ")";
+}
+
+// The margin keeps at least its width, less rounding, from every segment of
+// the ring, and lies round it (outside) or clear of it (inside). With no
+// segment of the ring crossing the margin, the ring, all of a piece, lies
+// wholly inside or wholly outside it: one point tells which.
+bool margeTientAnneau(const std::vector<t_vect2>& p_anneau, const t_polygone_2d& p_marge, float p_rayon,
+                      bool p_dehors) {
+  if (p_marge.Count() < 4 || p_anneau.empty()) return false;
+  float echelle = 0.0f;
+  for (const t_vect2& p : p_anneau) echelle = std::max({echelle, std::fabs(p.x), std::fabs(p.y)});
+  const double ecart = double(p_rayon) * (1.0 - 1e-3) - 4.0 * jeuContact(0.0f, echelle);
+  const std::span<const t_vect2> marge(p_marge.begin(), p_marge.end());
+  const t_grilleSegments grille(marge, p_rayon);
+  std::vector<int> proches;
+  const std::size_t n = p_anneau.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const t_vect2& A = p_anneau[k];
+    const t_vect2& B = p_anneau[(k + 1) % n];
+    grille.chercher(boiteSegment(A, B, p_rayon), proches);
+    for (const int j : proches) {
+      const std::size_t i = static_cast<std::size_t>(j);
+      if (distanceSegmentsCarre(A, B, marge[i], marge[i + 1]) < ecart * ecart) return false;
+    }
+  }
+  if (p_marge.est_interieur(p_anneau.front()) != p_dehors) return false;
+  if (p_dehors) return true;
+  // Inside: the margin lies inside the outline too, not round it.
+  return t_polygone_2d(p_anneau).est_interieur(p_marge[0]);
+}
+
+t_resultatMarge margeNonSimple(const std::vector<t_vect2>& p_anneau, const t_analyseContour& p_analyse, float p_marge,
+                               t_rechercheContacts p_recherche) {
+  t_resultatMarge r;
+  r.polygone = std::make_unique<t_polygone_2d>();
+  const bool dehors = p_marge > 0.0f;
+  const float rayon = std::fabs(p_marge);
+  const std::string lieu = lieuTexte(p_analyse.lieu);
+  // The loops, each cut again where it still meets itself (a loop may hold
+  // a place the outline passed twice, its two passages both inside it).
+  // Inside, only where it crosses itself: where it only touches itself, as
+  // at the foot of a slit into the panel, the walk goes round the slit.
+  std::vector<std::vector<t_vect2>> aCouper{nettoyerAnneau(p_anneau)};
+  std::vector<std::vector<t_vect2>> boucles;
+  for (std::size_t budget = 4 * p_anneau.size() + 16; !aCouper.empty();) {
+    std::vector<t_vect2> anneau = std::move(aCouper.back());
+    aCouper.pop_back();
+    if (anneau.size() < 2) continue;
+    std::vector<t_croisementContour> coupes = analyserContour(anneau).croisements;
+    if (!dehors) std::erase_if(coupes, [](const t_croisementContour& c) { return c.touche; });
+    if (!coupes.empty() && budget > 0) {
+      --budget;
+      std::vector<std::vector<t_vect2>> parties = bouclesContour(anneau, coupes);
+      if (parties.size() > 1) {
+        for (std::vector<t_vect2>& partie : parties) {
+          partie.pop_back();
+          aCouper.push_back(nettoyerAnneau(partie));
+        }
+        continue;
+      }
+    }
+    anneau.push_back(anneau.front());
+    boucles.push_back(std::move(anneau));
+  }
+  std::vector<std::unique_ptr<t_polygone_2d>> marges;
+  // The margin turns the way the largest loop does, as the walk's margin
+  // of a simple outline turns the way the outline does.
+  double aireMax = 0.0;
+  bool trigo = true;
+  for (std::vector<t_vect2>& boucle : boucles) {
+    const double aire = aireSignee2d(boucle);
+    // A loop without area has no inside to hold a margin.
+    if (!dehors && aire == 0.0) continue;
+    if (std::fabs(aire) > aireMax) {
+      aireMax = std::fabs(aire);
+      trigo = aire > 0.0;
+    }
+    const t_polygone_2d morceau(std::move(boucle));
+    std::unique_ptr<t_polygone_2d> m = MargeVive(morceau, p_marge, true, p_recherche).construire();
+    if (m->Count() >= 4) marges.push_back(std::move(m));
+  }
+  if (marges.empty()) return r;
+  std::unique_ptr<t_polygone_2d> marge;
+  if (dehors) {
+    // The outline of the union, even of one margin: a margin that loops
+    // over itself round a spike comes out as one simple outline.
+    std::vector<const t_polygone_2d*> morceaux;
+    for (const auto& m : marges) morceaux.push_back(m.get());
+    marge = std::make_unique<t_polygone_2d>(contourReunion(morceaux));
+    if (!trigo) marge->inverser();
+  } else if (marges.size() == 1) {
+    marge = std::move(marges.front());
+  } else {
+    r.refus = "the outline crosses itself near " + lieu +
+              ": its inside falls into several parts, which no one margin inside can hold";
+    return r;
+  }
+  if (!margeTientAnneau(p_anneau, *marge, rayon, dehors)) {
+    r.refus = std::string("the outline crosses, touches or runs back over itself near ") + lieu + ": no margin " +
+              (dehors ? "round it" : "inside it") + " keeps the margin's distance from all of it";
+    return r;
+  }
+  r.polygone = std::move(marge);
+  return r;
+}
+
 }  // namespace
 
 std::unique_ptr<t_polygone_2d> t_polygone_2d::get_polygone_marge(float p_marge, bool p_interieur,
                                                                  bool p_polyFerme) const {
-  return margeVive(*this, p_marge, p_interieur, p_polyFerme, t_rechercheContacts::Accelere);
+  return margeViveOuRefus(*this, p_marge, p_interieur, p_polyFerme).polygone;
 }
 
 std::unique_ptr<t_polygone_2d> margeVive(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
                                          bool p_polyFerme, t_rechercheContacts p_recherche) {
+  return margeViveOuRefus(p_source, p_marge, p_interieur, p_polyFerme, p_recherche).polygone;
+}
+
+namespace {
+
+// The margin's checks of its input; the signed margin (negative inside),
+// or nullopt with the result already known.
+std::optional<float> margeSignee(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
+                                 std::unique_ptr<t_polygone_2d>& pv_resultat) {
   if (!std::isfinite(p_marge)) throw std::invalid_argument("get_polygone_marge: the margin must be finite");
   // Refused here, not by whichever contact test first meets the point.
   for (int i = 0; i < p_source.Count(); ++i) {
     if (!fini(p_source[i])) throw std::invalid_argument("get_polygone_marge: a point is not finite");
   }
-  if (p_marge == 0.0f) return std::make_unique<t_polygone_2d>(p_source);
-  if (p_source.Count() < 2) return std::make_unique<t_polygone_2d>();
-  const float m = p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);
+  if (p_marge == 0.0f) {
+    pv_resultat = std::make_unique<t_polygone_2d>(p_source);
+    return std::nullopt;
+  }
+  if (p_source.Count() < 2) {
+    pv_resultat = std::make_unique<t_polygone_2d>();
+    return std::nullopt;
+  }
+  return p_interieur ? -std::fabs(p_marge) : std::fabs(p_marge);
+}
+
+}  // namespace
+
+std::unique_ptr<t_polygone_2d> margeViveSansBoucles(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
+                                                    bool p_polyFerme) {
+  std::unique_ptr<t_polygone_2d> r;
+  const std::optional<float> m = margeSignee(p_source, p_marge, p_interieur, r);
+  if (!m) return r;
+  return MargeVive(p_source, *m, p_polyFerme, t_rechercheContacts::Accelere, false).construire();
+}
+
+t_resultatMarge margeViveOuRefus(const t_polygone_2d& p_source, float p_marge, bool p_interieur, bool p_polyFerme,
+                                 t_rechercheContacts p_recherche) {
+  t_resultatMarge r;
+  const std::optional<float> signee = margeSignee(p_source, p_marge, p_interieur, r.polygone);
+  if (!signee) return r;
+  const float m = *signee;
+  if (p_polyFerme) {
+    std::vector<t_vect2> copie;
+    const std::span<const t_vect2> anneau = anneauContour(p_source, copie);
+    const t_analyseContour analyse = analyserContour(anneau);
+    if (!analyse.simple()) {
+      return margeNonSimple(std::vector<t_vect2>(anneau.begin(), anneau.end()), analyse, m, p_recherche);
+    }
+  }
   MargeVive marge(p_source, m, p_polyFerme, p_recherche);
-  return marge.construire();
+  return {marge.construire(), {}};
 }

@@ -64,6 +64,18 @@ class t_erreurFormeCourbe : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// A margin the panel's outline cannot take (it crosses itself so that no
+// one outline keeps the margin, or the margin leaves nothing): the panel is
+// unchanged. The message names the panel; raison() is the why alone.
+class t_erreurMarge : public std::domain_error {
+ public:
+  t_erreurMarge(const std::string& p_panneau, const std::string& p_raison);
+  const std::string& raison() const { return f_raison; }
+
+ private:
+  std::string f_raison;
+};
+
 // A side or direction parameter outside the values an operation accepts.
 class t_erreurParametre : public std::invalid_argument {
  public:
@@ -79,7 +91,9 @@ bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, flo
 bool contourContientChemin(const t_bezier& p_exterieur, const t_bezier& p_interieur, float p_marge);
 // The same tests for many paths and points against one outline: its frame
 // and an index of its segments are made at the first question, the
-// outline widened by the margin at the first path that needs it. Holds a
+// outline widened by the margin at the first path that needs it (by the
+// margin walk alone, margeViveSansBoucles, on which the readers' rules for
+// outlines that run back over themselves rest). Holds a
 // reference to the outline, which must outlive it unchanged.
 class t_contenantChemins {
  public:
@@ -272,10 +286,15 @@ class t_ImageBase_canvas : public t_ImageBase {
   void LimiterTracesEtDecoupesAuContourRapide();
   // Keeps only the pieces of the traces and cuts inside the outline shrunk
   // by p_marge, each piece a path of its own with its path's layer, width
-  // and colour.
+  // and colour. An outline that crosses itself so that no one outline
+  // inside keeps the margin throws t_erreurMarge, the panel unchanged.
   void LimiterTracesEtDecoupesAuContourFin(float p_marge);
   // The outline becomes its polygon offset by |p_marge|, outwards when
-  // p_marge >= 0, as straight elements.
+  // p_marge >= 0, as straight elements. Outwards round an outline that
+  // crosses or runs back over itself, it holds every point of it at the
+  // margin's distance. A margin refused (no one outline keeps it from all
+  // of the outline) or that leaves nothing throws t_erreurMarge, the panel
+  // unchanged.
   void AjouterMarge(float p_marge);
   void translateAOrigine() {}
   // A point mark at p_coord on the layer, a trace or a cut.
@@ -484,6 +503,9 @@ class t_ImageBase_canvas : public t_ImageBase {
   // unless the three containers are present.
   void exiger(bool p_present, const char* p_operation) const;
   void exigerCourbes(const char* p_operation) const { exiger(aCourbes(), p_operation); }
+  // The outline's polygon offset by p_marge, inside when p_interieur;
+  // throws t_erreurMarge when the margin is refused.
+  std::unique_ptr<t_polygone_2d> margeContour(float p_marge, bool p_interieur) const;
   // f(path, kind, index) over the outline (index -1), the cuts, then the
   // traces, those present.
   template <class F>

@@ -3,6 +3,7 @@
 // split along all of them fills a panel list: list/qb_laizes_bezierDecoupes.cpp).
 #include "panels/curves/qb_laizes_bezier.h"
 
+#include "geometry/offsets/kv_polygones2dMarges.h"
 #include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
@@ -44,6 +45,12 @@ void rognerBout(t_bezier& B, const t_bezier& C, bool p_debut) {
   }
 }
 
+// How a message names a panel outside a list: by its identifier, as a list
+// names it.
+std::string nomHorsListe(const std::string& p_identificateur) {
+  return trimmer(p_identificateur).empty() ? "without a name" : nomPanneauMessage(p_identificateur, 0);
+}
+
 }  // namespace
 
 bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps) {
@@ -83,7 +90,7 @@ bool t_contenantChemins::contient(const t_bezier& p_interieur) {
     return true;
   }
   if (!f_large) {
-    f_large = f_exterieur.Polygone().get_polygone_marge(m, false, true);
+    f_large = margeViveSansBoucles(f_exterieur.Polygone(), m, false, true);
     f_indexLarge = std::make_unique<t_polyIndexe>(*f_large);
   }
   return std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return f_indexLarge->est_interieur(q); });
@@ -113,9 +120,18 @@ void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourRapide() {
   }
 }
 
+t_erreurMarge::t_erreurMarge(const std::string& p_panneau, const std::string& p_raison)
+    : std::domain_error("Panel " + p_panneau + ": " + p_raison + "; the panel is unchanged"), f_raison(p_raison) {}
+
+std::unique_ptr<t_polygone_2d> t_ImageBase_canvas::margeContour(float p_marge, bool p_interieur) const {
+  t_resultatMarge r = margeViveOuRefus(f_contour->Polygone(), p_marge, p_interieur, true);
+  if (!r.refus.empty()) throw t_erreurMarge(nomHorsListe(identificateur()), r.refus);
+  return std::move(r.polygone);
+}
+
 void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourFin(float p_marge) {
   exigerCourbes("Trimming to the outline");
-  const std::unique_ptr<t_polygone_2d> M = f_contour->Polygone().get_polygone_marge(p_marge, true, true);
+  const std::unique_ptr<t_polygone_2d> M = margeContour(p_marge, true);
   for (std::unique_ptr<t_liste_bezier>* l : {&f_traces_internes, &f_decoupes_internes}) {
     auto nouvelle = std::make_unique<t_liste_bezier>();
     decouperListeDans(**l, *M, false, *nouvelle);
@@ -125,10 +141,9 @@ void t_ImageBase_canvas::LimiterTracesEtDecoupesAuContourFin(float p_marge) {
 
 void t_ImageBase_canvas::AjouterMarge(float p_marge) {
   exigerCourbes("Adding a margin");
-  const std::unique_ptr<t_polygone_2d> p =
-      f_contour->Polygone().get_polygone_marge(std::fabs(p_marge), p_marge < 0, true);
+  const std::unique_ptr<t_polygone_2d> p = margeContour(std::fabs(p_marge), p_marge < 0);
   // An offset that fails would leave the panel without an outline.
-  if (p->Count() < 2) throw std::domain_error("The margin leaves no outline; the panel is unchanged");
+  if (p->Count() < 2) throw t_erreurMarge(nomHorsListe(identificateur()), "the margin leaves no outline");
   f_contour->initialise_from_poly(*p);
 }
 

@@ -93,7 +93,7 @@ void t_ListeImageBaseCanvas::LimiterTracesEtDecoupesAuContourRapide() {
   pourChaque([](t_ImageBase_canvas& l) { l.LimiterTracesEtDecoupesAuContourRapide(); });
 }
 void t_ListeImageBaseCanvas::LimiterTracesEtDecoupesAuContourFin(float p_marge) {
-  pourChaque([&](t_ImageBase_canvas& l) { l.LimiterTracesEtDecoupesAuContourFin(p_marge); });
+  pourChaqueMarge([&](t_ImageBase_canvas& l) { l.LimiterTracesEtDecoupesAuContourFin(p_marge); });
 }
 
 void t_ListeImageBaseCanvas::Transferer(const t_ListeImageBaseCanvas& p_source) {

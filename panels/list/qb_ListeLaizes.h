@@ -287,6 +287,19 @@ class t_ListeImageBaseCanvas {
   void pourChaque(F&& f) const {
     for (t_ImageBase_canvas* l : f_laizes) f(*l);
   }
+  // pourChaque, where a margin refused names a panel without a name by its
+  // place in the list.
+  template <class F>
+  void pourChaqueMarge(F&& f) const {
+    for (std::size_t i = 0; i < f_laizes.size(); ++i) {
+      t_ImageBase_canvas& l = *f_laizes[i];
+      try {
+        f(l);
+      } catch (const t_erreurMarge& e) {
+        throw t_erreurMarge(nomPanneauMessage(l.identificateur(), static_cast<int>(i)), e.raison());
+      }
+    }
+  }
   // Frees the panel when no entry holds it any more.
   void libererSiSansEntree(const t_ImageBase_canvas* p_laize);
 

@@ -56,7 +56,7 @@ void t_ListeImageBaseCanvas::vider_en_detruisant() {
 }
 
 void t_ListeImageBaseCanvas::AjouterMarge(float p_marge) {
-  pourChaque([&](t_ImageBase_canvas& l) { l.AjouterMarge(p_marge); });
+  pourChaqueMarge([&](t_ImageBase_canvas& l) { l.AjouterMarge(p_marge); });
 }
 
 void t_ListeImageBaseCanvas::translateToutAOrigine() {

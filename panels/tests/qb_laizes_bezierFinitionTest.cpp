@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -136,6 +138,53 @@ TEST(qb_laizes_bezierFinitionTest, MarginsMarksLayersAndTexts) {
   const t_cadre g = q.traces_internes()->GET_element(1)->Polygone().cadre();
   EXPECT_NEAR(g.minY, 2, 1e-4);
   EXPECT_NEAR(g.MaxY, 4, 1e-4);
+}
+
+// A figure-8 outline in metres: two lobes that turn opposite ways.
+const std::vector<t_vect2> kHuit = {{0, 0}, {3, 1.2f}, {3, 0}, {0, 1}, {0, 0}};
+
+// Widened, the outline holds every point of the old one at the margin's
+// distance; narrowed, no one outline can keep the margin inside both
+// lobes: the margin is refused with a message naming the panel (by its
+// place in a list when it has no name), and the panel keeps its outline and
+// its traces.
+TEST(qb_laizes_bezierFinitionTest, MarginOfAnOutlineThatCrossesItself) {
+  const float m = 0.01f;
+  t_ImageBase_canvas p = panneauPolylignes(kHuit, {}, {{{0.1f, 0.5f}, {2.9f, 0.5f}}});
+  p.Setidentificateur("P7");
+  const auto message = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::domain_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  for (const auto& refus : {message([&] { p.AjouterMarge(-m); }),
+                            message([&] { p.LimiterTracesEtDecoupesAuContourFin(m); })}) {
+    EXPECT_NE(refus.find("Panel \"P7\": the outline crosses itself near (1.364, 0.545)"), std::string::npos)
+        << refus;
+    EXPECT_NE(refus.find("the panel is unchanged"), std::string::npos) << refus;
+  }
+  attendreCoins(*p.contour(), kHuit);
+  ASSERT_EQ(p.traces_internes()->Count(), 1);
+  attendreCoins(*p.traces_internes()->GET_element(0), {{0.1f, 0.5f}, {2.9f, 0.5f}});
+
+  p.AjouterMarge(m);
+  const t_polygone_2d marge = p.contour()->Polygone();
+  const auto huit = segments(kHuit);
+  for (const t_vect2& q : huit->Polygone()) {
+    EXPECT_TRUE(marge.est_interieur(q)) << q.x << ", " << q.y;
+    for (int i = 0; i + 1 < marge.Count(); ++i) {
+      EXPECT_GE(std::sqrt(distancePointSegment2dCarre(q, marge[i], marge[i + 1])), m * 0.999f) << q.x << ", " << q.y;
+    }
+  }
+
+  t_ListeImageBaseCanvas liste;
+  liste.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(kCarre)));
+  liste.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(kHuit)));
+  const std::string refus = message([&] { liste.AjouterMarge(-m); });
+  EXPECT_NE(refus.find("Panel number 2: the outline crosses itself"), std::string::npos) << refus;
 }
 
 TEST(qb_laizes_bezierFinitionTest, ContainmentOfPointsAndPaths) {
