@@ -572,12 +572,13 @@ class t_assembleur {
   // A trace along a side: a path that encloses nothing, each of its points
   // inside the outline or within the joining distance of its sides. The
   // outline grown by the margin holds it only where the growing goes well:
-  // along a side the outline runs out and back on, the grown outline is
-  // cut short where its parts meet, by how much depending on the margin,
-  // and so on eps, which a save changes; the trace would turn a panel of
-  // its own on one read and not on another. A path that encloses an area
-  // with its points on the sides (a copy of part of the outline) is left
-  // to the outline test.
+  // the outline is grown without the runs it draws out along a line and
+  // back, and along sides it nearly so runs out and back on, the grown
+  // outline is cut short where its parts meet, by how much depending on the
+  // margin, and so on eps, which a save changes; the trace would turn a
+  // panel of its own on one read and not on another. A path that encloses
+  // an area with its points on the sides (a copy of part of the outline) is
+  // left to the outline test.
   static bool surLesCotes(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin) {
     const t_polygone_2d& p = p_chemin.Polygone();
     if (p_cotes == nullptr || p.Count() == 0 || !sansAire(p)) return false;
