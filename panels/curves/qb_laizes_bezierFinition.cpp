@@ -125,20 +125,23 @@ bool t_contenantChemins::contient(const t_bezier& p_interieur) {
   const t_cadre& A = *f_cadre;
   const t_cadre B = p_interieur.Polygone().cadre();
   if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
-  // The outline widened holds the outline: a path inside the outline
+  // The outline widened holds the outline: a point inside the outline
   // itself needs no margin. Widening a long outline is costly (each of its
   // segments is tried against those within reach, more of them as the
-  // drawing grows), and most paths of a panel lie well inside it.
+  // drawing grows), and most paths of a panel lie well inside it. Where the
+  // widening loses part of the outline (sides drawn twice), the outline
+  // still holds its own inside.
   const t_polygone_2d& chemin = p_interieur.Polygone();
   const t_polyIndexe& contour = index();
-  if (std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return contour.est_interieur(q); })) {
-    return true;
-  }
+  const auto dehors =
+      std::find_if(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return !contour.est_interieur(q); });
+  if (dehors == chemin.end()) return true;
   if (!f_large) {
     f_large = sansAllersRetours(f_exterieur.Polygone()).get_polygone_marge(m, false, true);
     f_indexLarge = std::make_unique<t_polyIndexe>(*f_large);
   }
-  return std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return f_indexLarge->est_interieur(q); });
+  return std::all_of(dehors, chemin.end(),
+                     [&](const t_vect2& q) { return contour.est_interieur(q) || f_indexLarge->est_interieur(q); });
 }
 
 bool t_contenantChemins::contientPoint(const t_vect2& p_point, float p_eps) {

@@ -205,6 +205,19 @@ TEST(qb_laizes_bezierFinitionTest, ARunOutAndBackChangesNoContainment) {
   }
 }
 
+// An outline that runs its bottom side twice (a triangle, then a pentagon
+// over it), whose widening keeps the triangle only: a path with points on
+// both sides of the triangle's diagonal, each inside the outline or its
+// widening, is held.
+TEST(qb_laizes_bezierFinitionTest, APointInsideTheOutlineIsInsideItsWidening) {
+  const auto contour = segments({{1, 0}, {1, 1}, {0, 0}, {2, 0}, {2, 1}, {1, 1.3f}, {0, 1}, {0, 0}, {1, 0}});
+  t_contenantChemins contenant(*contour, 1.5e-4f);
+  EXPECT_TRUE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}})));
+  EXPECT_TRUE(contenant.contient(*segments({{0, 0}, {0.2f, 0.5f}})));
+  EXPECT_TRUE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}, {0.2f, 0.5f}})));
+  EXPECT_FALSE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}, {0.2f, 1.5f}})));
+}
+
 TEST(qb_laizes_bezierFinitionTest, ScrimLines) {
   struct Cas {
     const char* nom;
