@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -51,6 +52,57 @@ std::string nomHorsListe(const std::string& p_identificateur) {
   return trimmer(p_identificateur).empty() ? "without a name" : nomPanneauMessage(p_identificateur, 0);
 }
 
+// The closed outline without the runs it draws out along a line and back
+// (they enclose nothing, and its growing by a margin goes wrong on them);
+// the outline itself when it has none, or nothing else.
+t_polygone_2d sansAllersRetours(const t_polygone_2d& p_contour) {
+  const auto egaux = [](const t_vect2& a, const t_vect2& b) { return a.x == b.x && a.y == b.y; };
+  // The way turns back at b: from b, c lies back along the line from a.
+  const auto retour = [](const t_vect2& a, const t_vect2& b, const t_vect2& c) {
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
+    const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
+    return ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) <= 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
+  };
+  bool retire = false;
+  std::deque<t_vect2> r;
+  // The last point goes while it repeats the one before; the one before
+  // goes while the way turns back there.
+  const auto reduire = [&]() {
+    for (;;) {
+      const std::size_t n = r.size();
+      if (n >= 2 && egaux(r[n - 1], r[n - 2])) {
+        r.pop_back();
+      } else if (n >= 3 && retour(r[n - 3], r[n - 2], r[n - 1])) {
+        r.erase(r.end() - 2);
+        retire = true;
+      } else {
+        return;
+      }
+    }
+  };
+  for (const t_vect2& q : p_contour) {
+    r.push_back(q);
+    reduire();
+  }
+  // Then round the ring's join, where its last points meet its first.
+  if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
+  for (std::size_t tour = 0; r.size() >= 3 && tour < static_cast<std::size_t>(p_contour.Count()); ++tour) {
+    const std::size_t n = r.size();
+    if (retour(r[n - 1], r[0], r[1])) {
+      r.pop_front();
+    } else if (retour(r[n - 2], r[n - 1], r[0])) {
+      r.pop_back();
+    } else {
+      break;
+    }
+    retire = true;
+    if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
+  }
+  if (!retire || r.size() < 3) return p_contour;
+  r.push_back(r.front());
+  return t_polygone_2d(std::vector<t_vect2>(r.begin(), r.end()));
+}
+
 }  // namespace
 
 bool contourContientPoint(const t_bezier& p_contour, const t_vect2& p_point, float p_eps) {
@@ -80,20 +132,23 @@ bool t_contenantChemins::contient(const t_bezier& p_interieur) {
   const t_cadre& A = *f_cadre;
   const t_cadre B = p_interieur.Polygone().cadre();
   if (!(A.minX - m <= B.minX && A.MaxX + m >= B.MaxX && A.minY - m <= B.minY && A.MaxY + m >= B.MaxY)) return false;
-  // The outline widened holds the outline: a path inside the outline
+  // The outline widened holds the outline: a point inside the outline
   // itself needs no margin. Widening a long outline is costly (each of its
   // segments is tried against those within reach, more of them as the
-  // drawing grows), and most paths of a panel lie well inside it.
+  // drawing grows), and most paths of a panel lie well inside it. Where the
+  // widening loses part of the outline (sides drawn twice), the outline
+  // still holds its own inside.
   const t_polygone_2d& chemin = p_interieur.Polygone();
   const t_polyIndexe& contour = index();
-  if (std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return contour.est_interieur(q); })) {
-    return true;
-  }
+  const auto dehors =
+      std::find_if(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return !contour.est_interieur(q); });
+  if (dehors == chemin.end()) return true;
   if (!f_large) {
-    f_large = margeViveSansBoucles(f_exterieur.Polygone(), m, false, true);
+    f_large = margeViveSansBoucles(sansAllersRetours(f_exterieur.Polygone()), m, false, true);
     f_indexLarge = std::make_unique<t_polyIndexe>(*f_large);
   }
-  return std::all_of(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return f_indexLarge->est_interieur(q); });
+  return std::all_of(dehors, chemin.end(),
+                     [&](const t_vect2& q) { return contour.est_interieur(q) || f_indexLarge->est_interieur(q); });
 }
 
 bool t_contenantChemins::contientPoint(const t_vect2& p_point, float p_eps) {

@@ -217,11 +217,14 @@ class t_assembleur {
       std::optional<t_cotesContour> cotes;
       if (!sansAire(l.contour->Polygone())) cotes.emplace(*l.contour, jonction());
       for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
-        const bool contourAllerRetour =
-            parPlumes && trimmer(p_reste.layers[i]) == *plumeContour && allerRetour(*p_reste.chemins[i]);
-        const int genre =
-            contourAllerRetour ? kCheminAucun
-                               : dedans(contenant, cotes ? &*cotes : nullptr, *p_reste.chemins[i], p_reste.layers[i]);
+        const bool dePlumeContour = parPlumes && trimmer(p_reste.layers[i]) == *plumeContour;
+        const bool contourAllerRetour = dePlumeContour && allerRetour(*p_reste.chemins[i]);
+        // In a point file (UC), whose writer draws traces with a pen of their
+        // own, a path of another pen than the outlines' is no outline.
+        const bool traceParSaPlume = parPlumes && !dePlumeContour && f_regle == t_regle::Points;
+        const int genre = contourAllerRetour ? kCheminAucun
+                                             : dedans(contenant, cotes ? &*cotes : nullptr, *p_reste.chemins[i],
+                                                      p_reste.layers[i], traceParSaPlume);
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
@@ -546,14 +549,16 @@ class t_assembleur {
   }
 
   // The kind the path takes inside the outline, or none.
-  // p_cotes: the outline's sides, or none when it has no inside.
+  // p_cotes: the outline's sides, or none when it has no inside;
+  // p_traceParSaPlume: the path's pen makes it a trace (see surLesCotes).
   int dedans(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin,
-             const std::string& p_layer) const {
+             const std::string& p_layer, bool p_traceParSaPlume) const {
     switch (f_regle) {
       case t_regle::Hpgl:
       case t_regle::Points:
-        return p_contenant.contient(p_chemin) || surLesCotes(p_contenant, p_cotes, p_chemin) ? kCheminTrace
-                                                                                             : kCheminAucun;
+        return p_contenant.contient(p_chemin) || surLesCotes(p_contenant, p_cotes, p_chemin, p_traceParSaPlume)
+                   ? kCheminTrace
+                   : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
                        p_contenant.contientPoint(p_chemin.coordonnees(0.5f), 0)
@@ -572,15 +577,21 @@ class t_assembleur {
   // A trace along a side: a path that encloses nothing, each of its points
   // inside the outline or within the joining distance of its sides. The
   // outline grown by the margin holds it only where the growing goes well:
-  // along a side the outline runs out and back on, the grown outline is
-  // cut short where its parts meet, by how much depending on the margin,
-  // and so on eps, which a save changes; the trace would turn a panel of
-  // its own on one read and not on another. A path that encloses an area
-  // with its points on the sides (a copy of part of the outline) is left
-  // to the outline test.
-  static bool surLesCotes(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin) {
+  // the outline is grown without the runs it draws out along a line and
+  // back, and along sides it nearly so runs out and back on, the grown
+  // outline is cut short where its parts meet, by how much depending on the
+  // margin, and so on eps, which a save changes; the trace would turn a
+  // panel of its own on one read and not on another. A path that encloses
+  // an area with its points on the sides (a copy of part of the outline) is
+  // left to the outline test, but for a path that its pen makes a trace
+  // (p_traceParSaPlume): traces of that pen meeting at a vertex of the
+  // outline, read apart (two pens) and written with that one, join on the
+  // next read into such a path, which on an outline crossing itself the
+  // outline test misses.
+  static bool surLesCotes(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin,
+                          bool p_traceParSaPlume) {
     const t_polygone_2d& p = p_chemin.Polygone();
-    if (p_cotes == nullptr || p.Count() == 0 || !sansAire(p)) return false;
+    if (p_cotes == nullptr || p.Count() == 0 || !(p_traceParSaPlume || sansAire(p))) return false;
     return std::all_of(p.begin(), p.end(),
                        [&](const t_vect2& q) { return p_contenant.contientPoint(q, 0) || p_cotes->proche(q); });
   }

@@ -762,3 +762,53 @@ TEST_F(qb_ListeLaizesLectureTest, ASmallPanelFarAlongTheRollKeepsItsTrace) {
   lire(l, t_lecteur::PltNew, octets);
   EXPECT_EQ(resumes(l), std::vector<std::string>{"33.000 0.000 33.500 1.000 e4 c0 t1"});
 }
+
+// Traces meeting on a corner of an outline whose widening by the margin
+// goes wrong (the outline drawn out along a line and back from that corner,
+// or running a side twice) stay its traces. Read apart (two pens), they are
+// written with the traces' pen and join on the next read, into a path that
+// the outline must hold too, not a panel of its own. The fuzz inputs kept,
+// and a square with its run from a corner, one trace inside or both along
+// the sides.
+TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyStayItsTraces) {
+  const auto reproducteur = [](const char* nom) {
+    return testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
+                                "../../fuzz/reproducers/panel_list_uc_trip" / nom);
+  };
+  const std::string carreEtAllerRetour =
+      "500 600 acut\n0 pendown\n0 0 acut\n1000 0 acut\n1000 1000 acut\n0 1000 acut\n0 0 acut\n500 600 acut\n0 penup\n";
+  const std::string cote = "1000 0 acut\n1 pendown\n1000 1000 acut\n1 penup\n";
+  struct t_cas {
+    const char* nom;
+    std::string texte;
+    std::vector<std::string> premiere, seconde;
+  };
+  const std::vector<t_cas> cas = {
+      {"the fuzz input: a run from a corner", reproducteur("traces_meeting_on_a_corner_of_an_outline_drawn_out_and_back_from_it"),
+       {"0.000 0.000 1.000 1.000 e6 c0 t2", "0.000 0.000 0.000 1.300 e3 c0 t0", "0.500 0.000 3.000 0.600 e2 c0 t0"},
+       {"0.000 0.000 1.000 1.000 e6 c0 t1", "0.000 0.000 0.000 1.300 e3 c0 t0", "0.500 0.000 3.000 0.600 e2 c0 t0"}},
+      {"the fuzz input: a side run twice", reproducteur("traces_meeting_on_a_corner_of_an_outline_running_a_side_twice"),
+       {"0.000 0.000 2.000 1.300 e8 c0 t3", "0.500 0.000 3.000 0.600 e2 c0 t0"},
+       {"0.000 0.000 2.000 1.300 e8 c0 t2", "0.500 0.000 3.000 0.600 e2 c0 t0"}},
+      {"the fuzz input: traces of their own pen on an outline crossing itself",
+       reproducteur("traces_of_their_own_pen_meeting_on_a_corner_of_an_outline_crossing_itself"),
+       {"0.000 0.000 1.500 20.000 e5 c0 t2", "1.000 0.000 1.000 1.000 e2 c0 t0", "0.000 1.000 0.000 20.000 e2 c0 t0"},
+       {"0.000 0.000 1.500 20.000 e5 c0 t1", "0.000 1.000 0.000 20.000 e2 c0 t0", "1.000 0.000 1.000 1.000 e2 c0 t0"}},
+      {"one trace inside", cote + "1000 1000 acut\n2 pendown\n200 500 acut\n800 500 acut\n2 penup\n" + carreEtAllerRetour,
+       {"0.000 0.000 1.000 1.000 e6 c0 t2"},
+       {"0.000 0.000 1.000 1.000 e6 c0 t1"}},
+      {"both along the sides", cote + "1000 1000 acut\n2 pendown\n0 1000 acut\n2 penup\n" + carreEtAllerRetour,
+       {"0.000 0.000 1.000 1.000 e6 c0 t2"},
+       {"0.000 0.000 1.000 1.000 e6 c0 t1"}},
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ASSERT_FALSE(c.texte.empty());
+    t_ListeImageBaseCanvas premiere;
+    lire(premiere, t_lecteur::UC, c.texte);
+    EXPECT_EQ(resumes(premiere), c.premiere);
+    t_ListeImageBaseCanvas seconde;
+    lire(seconde, t_lecteur::UC, ecrire(premiere, t_lecteur::UC));
+    EXPECT_EQ(resumes(seconde), c.seconde);
+  }
+}

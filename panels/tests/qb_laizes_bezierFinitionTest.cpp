@@ -225,6 +225,48 @@ TEST(qb_laizes_bezierFinitionTest, ContainmentAgreesWithTheWidenedOutline) {
   }
 }
 
+// An outline that draws a run out along a line and back (from a corner in,
+// across its start, from a side, out) holds what the same outline without
+// that run holds: the run encloses nothing.
+TEST(qb_laizes_bezierFinitionTest, ARunOutAndBackChangesNoContainment) {
+  const std::vector<std::vector<t_vect2>> contours = {
+      {{5, 6}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {5, 6}},                      // in from a corner, started at its tip
+      {{0, 0}, {10, 0}, {10, 5}, {6, 5}, {3, 5}, {6, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},  // in from a side, in steps
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 4}, {2, 2}, {0, 0}},              // in from the start, back short
+      {{0, 0}, {10, 0}, {13, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},                    // out along a side
+  };
+  const float m = 0.3f;
+  const auto contourCarre = segments(kCarre);
+  t_contenantChemins sansRun(*contourCarre, m);
+  for (std::size_t c = 0; c < contours.size(); ++c) {
+    const auto contour = segments(contours[c]);
+    t_contenantChemins contenant(*contour, m);
+    for (float x = -1; x <= 11; x += 0.37f) {
+      for (float y = -1; y <= 11; y += 0.41f) {
+        // Through a corner of the square and on to a point near it.
+        for (const t_vect2 coin : {t_vect2{0, 0}, t_vect2{10, 0}, t_vect2{10, 10}}) {
+          const auto chemin = segments({coin, {5, 5}, {x, y}});
+          EXPECT_EQ(contenant.contient(*chemin), sansRun.contient(*chemin))
+              << "outline " << c << " through " << coin.x << ", " << coin.y << " to " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
+// An outline that runs its bottom side twice (a triangle, then a pentagon
+// over it), whose widening keeps the triangle only: a path with points on
+// both sides of the triangle's diagonal, each inside the outline or its
+// widening, is held.
+TEST(qb_laizes_bezierFinitionTest, APointInsideTheOutlineIsInsideItsWidening) {
+  const auto contour = segments({{1, 0}, {1, 1}, {0, 0}, {2, 0}, {2, 1}, {1, 1.3f}, {0, 1}, {0, 0}, {1, 0}});
+  t_contenantChemins contenant(*contour, 1.5e-4f);
+  EXPECT_TRUE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}})));
+  EXPECT_TRUE(contenant.contient(*segments({{0, 0}, {0.2f, 0.5f}})));
+  EXPECT_TRUE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}, {0.2f, 0.5f}})));
+  EXPECT_FALSE(contenant.contient(*segments({{0.5f, 0.3f}, {0, 0}, {0.2f, 1.5f}})));
+}
+
 TEST(qb_laizes_bezierFinitionTest, ScrimLines) {
   struct Cas {
     const char* nom;
