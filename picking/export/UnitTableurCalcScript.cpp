@@ -254,12 +254,6 @@ def run(cmd, a):
     if cmd == "write":
         write_cells(doc, a)
         return ("ok",)
-    if cmd == "text":
-        write_cells(doc, [a[0], a[1], a[2], "text", a[3]])
-        return ("ok",)
-    if cmd == "number":
-        write_cells(doc, [a[0], a[1], a[2], "number", a[3]])
-        return ("ok",)
     if cmd == "rename":
         sheet(a[0]).setName(a[1])
         return ("ok",)

@@ -219,20 +219,12 @@ class CalcWorkbooks : public WithQuietOpener {
   // as it is.
   static void makeWorkbook(const fs::path& file, const std::string& password = {}) {
     const std::string id = session->demander({"new", filterOf(file)}).at(0);
-    const auto text = [&](const char* sheet, const char* col, const char* row, const char* value) {
-      session->demander({"text", id, sheet, col, row, value});
-    };
-    text("0", "0", "0", "Name");
-    text("0", "1", "0", "Camber 25");
-    text("0", "2", "0", "luff");
-    text("0", "3", "0", "Notes");
-    text("0", "4", "0", "Camber 90");
-    text("0", "0", "1", "first sail");
-    session->demander({"number", id, "0", "1", "1", "10"});
-    text("0", "3", "2", "kept");
+    session->demander({"write", id, "0", "0", "0", "text", "Name", "0", "1", "0", "text", "Camber 25",
+                       "0", "2", "0", "text", "luff", "0", "3", "0", "text", "Notes",
+                       "0", "4", "0", "text", "Camber 90", "0", "0", "1", "text", "first sail",
+                       "0", "1", "1", "number", "10", "0", "3", "2", "text", "kept"});
     session->demander({"insert", id, "Data"});
-    session->demander({"number", id, "1", "1", "1", "42"});
-    text("1", "2", "4", "other");
+    session->demander({"write", id, "1", "1", "1", "number", "42", "1", "2", "4", "text", "other"});
     session->demander({"store", id, file.string(), filterOf(file), password});
     session->demander({"close", id});
   }

@@ -37,14 +37,9 @@ constexpr std::uintmax_t maxFileSize = 64u << 20;
 
 // A name as the file holds it (texteXmlPermis), folded: names that differ
 // only in case, or only in what the file cannot hold, are one name.
-std::string nameKey(std::string_view name) {
-  return estTexteXmlPermis(name) ? caseFoldedKey(name) : caseFoldedKey(texteXmlPermis(name));
-}
+std::string nameKey(std::string_view name) { return caseFoldedKey(texteXmlPermis(name)); }
 
 bool sameName(std::string_view a, std::string_view b) { return nameKey(a) == nameKey(b); }
-
-// A name or a string value as the file holds it.
-std::string asWritten(std::string_view text) { return texteXmlPermis(text); }
 
 std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -64,7 +59,7 @@ KeyPath parsePath(std::string_view path) {
   while (!path.empty()) {
     const std::size_t cut = path.find('\\');
     const std::string_view name = path.substr(0, cut);
-    if (name.empty() || name.find('\0') != std::string_view::npos || asWritten(name).empty()) {
+    if (name.empty() || name.find('\0') != std::string_view::npos || texteXmlPermis(name).empty()) {
       p.valid = false;
       return p;
     }
@@ -115,7 +110,7 @@ Key* walk(Key& from, const std::vector<std::string_view>& names, bool create,
     if (next == nullptr) {
       if (!create) return nullptr;
       auto fresh = std::make_unique<Key>();
-      fresh->name = asWritten(name);
+      fresh->name = texteXmlPermis(name);
       next = &insertSubKey(*key, std::move(fresh));
     }
     if (trail != nullptr) trail->push_back(next->name);
@@ -245,7 +240,7 @@ std::string readKey(pugi::xml_node element, Key& key, std::size_t depth) {
       if (!value) return "the value \"" + name + "\" has unreadable data";
       key.values.emplace_back(name, std::move(*value));
     } else if (tag == "Key") {
-      if (asWritten(name).empty() || name.find('\\') != std::string::npos) return "a key without a valid name";
+      if (texteXmlPermis(name).empty() || name.find('\\') != std::string::npos) return "a key without a valid name";
       if (depth + 1 > maxDepth) return "keys nest too deep";
       if (subKey(key, name) != nullptr) return "two keys named \"" + name + "\"";
       auto sub = std::make_unique<Key>();
@@ -559,7 +554,7 @@ bool Registry::moveKey(std::string_view oldPath, std::string_view newPath, bool 
   if (inside || newNames.size() + depthBelow(*old) > maxDepth) return false;
 
   auto copy = deepCopy(*old);
-  copy->name = asWritten(newNames.back());
+  copy->name = texteXmlPermis(newNames.back());
   newNames.pop_back();
   insertSubKey(*walk(*root_, newNames, true), std::move(copy));
   if (deleteOld) {
@@ -601,7 +596,7 @@ std::optional<RegValue> Registry::readValue(std::string_view path, std::string_v
 void Registry::writeValue(std::string_view path, std::string_view name, RegValue value) {
   refresh();
   if (value.kind == RegValueKind::String || value.kind == RegValueKind::ExpandString) {
-    value.text = asWritten(beforeNul(value.text));
+    value.text = texteXmlPermis(beforeNul(value.text));
   }
   Key& key = createdKey(path);
   const std::string_view shortName = beforeNul(name);
@@ -609,7 +604,7 @@ void Registry::writeValue(std::string_view path, std::string_view name, RegValue
   if (it != key.values.end()) {
     it->second = std::move(value);
   } else {
-    key.values.emplace_back(asWritten(shortName), std::move(value));
+    key.values.emplace_back(texteXmlPermis(shortName), std::move(value));
   }
   dirty_ = true;
 }

@@ -53,6 +53,8 @@ std::string utf8Valide(std::string_view p_octets) {
 }
 
 std::string texteXmlPermis(std::string_view p_texte) {
+  // Most names and values hold nothing to change: no copy made twice.
+  if (estTexteXmlPermis(p_texte)) return std::string(p_texte);
   std::string sans;
   sans.reserve(p_texte.size());
   for (const char c : p_texte) {

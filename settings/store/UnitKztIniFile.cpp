@@ -29,12 +29,6 @@ constexpr std::uintmax_t maxSettingsSize = 256u << 20;
 // Strings handed to the document end at their first NUL.
 std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// A name or a value as the file holds it, by the rule of every XML file we
-// write (platform/files/XmlText.h).
-std::string asWritten(std::string_view text) {
-  return estTexteXmlPermis(text) ? std::string(text) : texteXmlPermis(text);
-}
-
 // --- Numbers as text (locale-free) ---------------------------------------
 
 std::string decimal(std::int32_t n) {
@@ -229,7 +223,7 @@ std::pair<long, std::size_t> decodeUtf8(std::string_view s) {
 }
 
 // Appends UTF-8 text as ISO-8859-1. In attribute values (already as
-// asWritten leaves them) the XML specials become entities and every
+// texteXmlPermis leaves them) the XML specials become entities and every
 // character that is a control or lies beyond ISO-8859-1 becomes a
 // character reference; in names such a character becomes "?".
 void appendLatin1(std::string& out, std::string_view utf8, bool attribute) {
@@ -313,7 +307,7 @@ std::string settingsText(pugi::xml_node root) {
           out += ' ';
           appendLatin1(out, a.name(), false);
           out += "=\"";
-          appendLatin1(out, asWritten(a.value()), true);
+          appendLatin1(out, texteXmlPermis(a.value()), true);
           out += '"';
         }
         out += hasChildren ? ">\r\n" : "/>\r\n";
@@ -385,10 +379,10 @@ std::string unwritable(pugi::xml_node root) {
 // The first child element `tag` whose "Name" is `name`, both as the file
 // holds them: what a name the file cannot hold names is what it reads back.
 pugi::xml_node findNamed(pugi::xml_node parent, const char* tag, std::string_view name) {
-  const std::string wanted = asWritten(name);
+  const std::string wanted = texteXmlPermis(name);
   for (pugi::xml_node c = parent.child(tag); c; c = c.next_sibling(tag)) {
     const std::string_view held = c.attribute("Name").value();
-    if (held == wanted || (!estTexteXmlPermis(held) && asWritten(held) == wanted)) return c;
+    if (texteXmlPermis(held) == wanted) return c;
   }
   return {};
 }
@@ -416,7 +410,7 @@ Resolved resolve(pugi::xml_node root, pugi::xml_node start, std::string_view pat
     if (!next) {
       if (!create) return {{}, node};
       next = node.append_child("Key");
-      next.append_attribute("Name").set_value(asWritten(first).c_str());
+      next.append_attribute("Name").set_value(texteXmlPermis(first).c_str());
     }
     node = next;
   }
@@ -599,14 +593,14 @@ void t_KztXMLIniFile::WriteString(std::string_view Section, std::string_view Ide
 
 void t_KztXMLIniFile::writeVal(std::string_view Section, std::string_view Ident, const std::string& text) {
   pugi::xml_node key = resolve(root(), startKey(), beforeNul(Section), true).node;
-  const std::string name = asWritten(beforeNul(Ident));
+  const std::string name = texteXmlPermis(beforeNul(Ident));
   pugi::xml_node value = findNamed(key, "Value", name);
   if (!value) {
     value = key.append_child("Value");
     value.append_attribute("Name").set_value(name.c_str());
   }
   value.remove_attribute("Val");
-  value.append_attribute("Val").set_value(asWritten(text).c_str());
+  value.append_attribute("Val").set_value(texteXmlPermis(text).c_str());
   f_modified = true;
 }
 
@@ -676,7 +670,7 @@ void t_KztXMLIniFile::MoveKey(std::string_view OldName, std::string_view NewName
 
   pugi::xml_node parent = resolve(root(), startKey(), parentPath, true).node;
   pugi::xml_node copy = parent.append_copy(old);
-  copy.attribute("Name").set_value(asWritten(last).c_str());
+  copy.attribute("Name").set_value(texteXmlPermis(last).c_str());
   if (Delete) removeKey(old);
   f_modified = true;
 }
