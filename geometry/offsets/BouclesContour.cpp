@@ -3,6 +3,7 @@
 #include "geometry/offsets/BouclesContour.h"
 
 #include "geometry/offsets/GrilleSegments.h"
+#include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ class Analyse {
       const Pt& B = P(k);
       const Pt& C = P(k + 1);
       const double vx = C.x - B.x, vy = C.y - B.y;
-      if (ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy)) {
+      if (demiTour2d(ux, uy, vx, vy)) {
         r_.retour = true;
         noter(a_[static_cast<std::size_t>(k)]);
       }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -406,8 +407,7 @@ std::span<const t_vect2> anneauContour(const t_polygone_2d& p_source, std::vecto
 
 // B continues straight on from A to C: the walk's test of a straight corner.
 bool droit(const t_vect2& A, const t_vect2& B, const t_vect2& C) {
-  const double ux = double(B.x) - A.x, uy = double(B.y) - A.y, vx = double(C.x) - B.x, vy = double(C.y) - B.y;
-  return ux * vx + uy * vy > 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
+  return toutDroit2d(double(B.x) - A.x, double(B.y) - A.y, double(C.x) - B.x, double(C.y) - B.y);
 }
 
 // The ring without null segments and without points where it runs straight
@@ -443,7 +443,7 @@ std::vector<t_vect2> nettoyerAnneau(const std::vector<t_vect2>& p_anneau) {
     const t_vect2& C = a[(i + 1) % n];
     const double ux = double(B.x) - A.x, uy = double(B.y) - A.y, vx = double(C.x) - B.x, vy = double(C.y) - B.y;
     const double aller = std::hypot(ux, uy), retour = std::hypot(vx, vy);
-    const bool demiTour = ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * aller * retour;
+    const bool demiTour = demiTour2d(ux, uy, vx, vy);
     if (demiTour && retour < aller - kTol) b.push_back(C);
     b.push_back(B);
     if (demiTour && retour > aller + kTol) b.push_back(A);
@@ -619,4 +619,51 @@ t_resultatMarge margeViveOuRefus(const t_polygone_2d& p_source, float p_marge, b
   }
   MargeVive marge(p_source, m, p_polyFerme, p_recherche);
   return {marge.construire(), {}};
+}
+
+// Runs out and back go from the stack's top as they close, then round the
+// ring's join, where its last points meet its first.
+t_polygone_2d anneauSansAllersRetours(const t_polygone_2d& p_contour) {
+  const auto egaux = [](const t_vect2& a, const t_vect2& b) { return a.x == b.x && a.y == b.y; };
+  // The way turns back at b: from b, c lies back along the line from a.
+  const auto retour = [](const t_vect2& a, const t_vect2& b, const t_vect2& c) {
+    return demiTour2d(double(b.x) - a.x, double(b.y) - a.y, double(c.x) - b.x, double(c.y) - b.y);
+  };
+  bool retire = false;
+  std::deque<t_vect2> r;
+  // The last point goes while it repeats the one before; the one before
+  // goes while the way turns back there.
+  const auto reduire = [&]() {
+    for (;;) {
+      const std::size_t n = r.size();
+      if (n >= 2 && egaux(r[n - 1], r[n - 2])) {
+        r.pop_back();
+      } else if (n >= 3 && retour(r[n - 3], r[n - 2], r[n - 1])) {
+        r.erase(r.end() - 2);
+        retire = true;
+      } else {
+        return;
+      }
+    }
+  };
+  for (const t_vect2& q : p_contour) {
+    r.push_back(q);
+    reduire();
+  }
+  if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
+  for (std::size_t tour = 0; r.size() >= 3 && tour < static_cast<std::size_t>(p_contour.Count()); ++tour) {
+    const std::size_t n = r.size();
+    if (retour(r[n - 1], r[0], r[1])) {
+      r.pop_front();
+    } else if (retour(r[n - 2], r[n - 1], r[0])) {
+      r.pop_back();
+    } else {
+      break;
+    }
+    retire = true;
+    if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
+  }
+  if (!retire || r.size() < 3) return p_contour;
+  r.push_back(r.front());
+  return t_polygone_2d(std::vector<t_vect2>(r.begin(), r.end()));
 }

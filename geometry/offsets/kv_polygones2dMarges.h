@@ -36,12 +36,15 @@ t_resultatMarge margeViveOuRefus(const t_polygone_2d& p_source, float p_marge, b
 
 // The walk alone, whatever the outline, as it has always gone: where the
 // outline crosses or runs back over itself, the margin is cut short where
-// its parts meet and comes back at the tip of a spike. The panel readers'
-// containment tests keep to it: their rules for paths along an outline
-// that runs out and back were set against it, so that a save reads back
-// as the same panels.
+// its parts meet and comes back at the tip of a spike; no cutting into
+// loops, no squared tips.
 std::unique_ptr<t_polygone_2d> margeViveSansBoucles(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
                                                     bool p_polyFerme);
+
+// The closed outline without the runs it draws out along a line and back
+// (they enclose nothing, and the walk goes wrong on them); the outline
+// itself when it has none, or nothing else.
+t_polygone_2d anneauSansAllersRetours(const t_polygone_2d& p_contour);
 
 std::unique_ptr<t_polygone_2d> margeArrondie(const t_polygone_2d& p_source, float p_marge, bool p_interieur,
                                              bool p_polyFerme, bool p_optimiserPolySource,

@@ -115,6 +115,15 @@ t_vect2 divScalaire2d(const t_vect2& v, float k);
 t_vect2 milieu2d(const t_vect2& a, const t_vect2& b);
 float produitScalaire2d(const t_vect2& a, const t_vect2& b);
 float produitVectoriel2d(const t_vect2& a, const t_vect2& b);  // cross(a, b)
+// The way along u, then along v, keeps to one line (within a millionth of
+// a radian): turning straight back (the tip of a spike), or running
+// straight on. In double, as outlines are judged where they meet themselves.
+inline bool demiTour2d(double ux, double uy, double vx, double vy) {
+  return ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
+}
+inline bool toutDroit2d(double ux, double uy, double vx, double vy) {
+  return ux * vx + uy * vy > 0 && std::fabs(ux * vy - uy * vx) < 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
+}
 float normeVect2(const t_vect2& v);
 float normeVect2Carre(const t_vect2& v);
 // Normalizes v in place and returns its former length; a null v stays null.

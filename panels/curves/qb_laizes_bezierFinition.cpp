@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -50,57 +49,6 @@ void rognerBout(t_bezier& B, const t_bezier& C, bool p_debut) {
 // names it.
 std::string nomHorsListe(const std::string& p_identificateur) {
   return trimmer(p_identificateur).empty() ? "without a name" : nomPanneauMessage(p_identificateur, 0);
-}
-
-// The closed outline without the runs it draws out along a line and back
-// (they enclose nothing, and its growing by a margin goes wrong on them);
-// the outline itself when it has none, or nothing else.
-t_polygone_2d sansAllersRetours(const t_polygone_2d& p_contour) {
-  const auto egaux = [](const t_vect2& a, const t_vect2& b) { return a.x == b.x && a.y == b.y; };
-  // The way turns back at b: from b, c lies back along the line from a.
-  const auto retour = [](const t_vect2& a, const t_vect2& b, const t_vect2& c) {
-    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y;
-    const double vx = double(c.x) - b.x, vy = double(c.y) - b.y;
-    return ux * vx + uy * vy < 0 && std::fabs(ux * vy - uy * vx) <= 1e-6 * std::hypot(ux, uy) * std::hypot(vx, vy);
-  };
-  bool retire = false;
-  std::deque<t_vect2> r;
-  // The last point goes while it repeats the one before; the one before
-  // goes while the way turns back there.
-  const auto reduire = [&]() {
-    for (;;) {
-      const std::size_t n = r.size();
-      if (n >= 2 && egaux(r[n - 1], r[n - 2])) {
-        r.pop_back();
-      } else if (n >= 3 && retour(r[n - 3], r[n - 2], r[n - 1])) {
-        r.erase(r.end() - 2);
-        retire = true;
-      } else {
-        return;
-      }
-    }
-  };
-  for (const t_vect2& q : p_contour) {
-    r.push_back(q);
-    reduire();
-  }
-  // Then round the ring's join, where its last points meet its first.
-  if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
-  for (std::size_t tour = 0; r.size() >= 3 && tour < static_cast<std::size_t>(p_contour.Count()); ++tour) {
-    const std::size_t n = r.size();
-    if (retour(r[n - 1], r[0], r[1])) {
-      r.pop_front();
-    } else if (retour(r[n - 2], r[n - 1], r[0])) {
-      r.pop_back();
-    } else {
-      break;
-    }
-    retire = true;
-    if (r.size() >= 2 && egaux(r.front(), r.back())) r.pop_back();
-  }
-  if (!retire || r.size() < 3) return p_contour;
-  r.push_back(r.front());
-  return t_polygone_2d(std::vector<t_vect2>(r.begin(), r.end()));
 }
 
 }  // namespace
@@ -144,7 +92,7 @@ bool t_contenantChemins::contient(const t_bezier& p_interieur) {
       std::find_if(chemin.begin(), chemin.end(), [&](const t_vect2& q) { return !contour.est_interieur(q); });
   if (dehors == chemin.end()) return true;
   if (!f_large) {
-    f_large = margeViveSansBoucles(sansAllersRetours(f_exterieur.Polygone()), m, false, true);
+    f_large = margeViveSansBoucles(anneauSansAllersRetours(f_exterieur.Polygone()), m, false, true);
     f_indexLarge = std::make_unique<t_polyIndexe>(*f_large);
   }
   return std::all_of(dehors, chemin.end(),
