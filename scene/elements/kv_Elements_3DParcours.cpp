@@ -290,20 +290,14 @@ t_elt3d_complexe* t_elt3d_complexe::parent_element(const t_element3D* p_element)
     }
     return nullptr;
   }
-  // Each group's own children, then its groups in order, as one call per
-  // level would look.
-  std::vector<t_elt3d_complexe*> pile{this};
-  while (!pile.empty()) {
-    t_elt3d_complexe* g = pile.back();
-    pile.pop_back();
-    for (const auto& e : g->f_elements) {
-      if (e.get() == p_element) return g;
-    }
-    for (int i = g->f_elements.Count() - 1; i >= 0; --i) {
-      if (auto* s = dynamic_cast<t_elt3d_complexe*>(g->f_elements.lire_element(i))) pile.push_back(s);
-    }
-  }
-  return nullptr;
+  // An element has one group, so any order of the walk finds the same.
+  const t_elt3d_complexe* parent = nullptr;
+  parcourirSous(*this, [&](t_element3D& e, const t_pileParcours& p_pile) {
+    if (&e != p_element) return t_suiteParcours::entrer;
+    parent = p_pile.back().first;
+    return t_suiteParcours::arreter;
+  });
+  return const_cast<t_elt3d_complexe*>(parent);
 }
 
 bool t_elt3d_complexe::trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) {
