@@ -135,6 +135,8 @@ class t_indexArbre {
     return it == f_position.end() ? -1 : it->second;
   }
   t_elt3d_complexe* parent(int p_position) const { return f_ordre[static_cast<std::size_t>(p_position)].parent; }
+  // True when the element at p lies below the group at p_ici.
+  bool sous(int p_ici, int p) const { return p_ici < p && p < f_ordre[static_cast<std::size_t>(p_ici)].fin; }
 
   // The first element of the subtree at p_position (itself excluded) named
   // p_ident, groups included (p_feuilles: groups left out).
@@ -283,12 +285,7 @@ t_elt3d_complexe* t_elt3d_complexe::parent_element(const t_element3D* p_element)
   int ici = 0;
   if (const t_indexArbre* index = indexValide(ici)) {
     const int p = index->position(p_element);
-    if (p < 0) return nullptr;
-    // Below this group, or not in its tree.
-    for (t_elt3d_complexe* g = index->parent(p); g != nullptr; g = index->parent(index->position(g))) {
-      if (g == this) return index->parent(p);
-    }
-    return nullptr;
+    return index->sous(ici, p) ? index->parent(p) : nullptr;
   }
   // An element has one group, so any order of the walk finds the same.
   const t_elt3d_complexe* parent = nullptr;
@@ -339,12 +336,7 @@ bool t_elt3d_complexe::trouve_chgt_repere_elem(const t_element3D* p_elem, const 
   int ici = 0;
   if (const t_indexArbre* index = indexValide(ici)) {
     const int p = index->position(p_elem);
-    bool dessous = false;
-    for (t_elt3d_complexe* g = p < 0 ? nullptr : index->parent(p); g != nullptr && !dessous;
-         g = index->parent(index->position(g))) {
-      dessous = g == this;
-    }
-    if (dessous) {
+    if (index->sous(ici, p)) {
       auto* e = const_cast<t_element3D*>(p_elem);
       return e->trouve_chgt_repere_elem(p_elem, index->repereParent(ici, p, M), p_resultat);
     }
