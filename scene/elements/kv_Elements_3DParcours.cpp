@@ -84,6 +84,18 @@ t_element3D* parcourirListe(const t_element3D* p_groupe, const t_liste_elements_
   return deroulerParcours(nouveau);
 }
 
+// The walk's action copying each child into p_liste. A copy of an element
+// alone is an ordinary element; here the flag stays as it was, its builder
+// being copied beside it.
+t_elt3d_complexe::t_actionEnfant copierDans(t_liste_elements_3d& p_liste) {
+  return [&p_liste](t_element3D& e, int) -> t_element3D* {
+    std::unique_ptr<t_element3D> c = e.get_copy();
+    c->set_construitParAutre(e.construitParAutre());
+    p_liste.ajouter(std::move(c));
+    return nullptr;
+  };
+}
+
 std::atomic<std::uint64_t> generation{0};
 
 t_mat44 identiteParcours() { return matriceTranslation(t_vect3{}); }
@@ -232,16 +244,9 @@ t_element3D* t_elt3d_complexe::parcourirEnfants(t_parcoursArbre p_parcours, t_ac
 
 t_liste_elements_3d::t_liste_elements_3d(const t_liste_elements_3d& p_liste) {
   // Each child group's copy hands its own children to this walk, so a tree
-  // of any depth copies in the order of one call per level. A copy of an
-  // element alone is an ordinary element; here the flag stays as it was,
-  // its builder being copied beside it.
+  // of any depth copies in the order of one call per level.
   try {
-    parcourirListe(nullptr, p_liste, t_parcoursArbre::copie, [this](t_element3D& e, int) -> t_element3D* {
-      std::unique_ptr<t_element3D> c = e.get_copy();
-      c->set_construitParAutre(e.construitParAutre());
-      ajouter(std::move(c));
-      return nullptr;
-    });
+    parcourirListe(nullptr, p_liste, t_parcoursArbre::copie, copierDans(*this));
   } catch (...) {
     vider();
     throw;
@@ -252,13 +257,7 @@ t_elt3d_complexe::t_elt3d_complexe(const t_elt3d_complexe& p_elt) : t_element3D(
   if (p_elt.f_indexArbre) f_indexArbre = std::make_unique<t_indexArbre>();
   // Inside the copy of a tree (this group being the copy its walk asked
   // for), the children follow in that walk; otherwise a walk of its own.
-  t_liste_elements_3d* enfants = &f_elements;
-  parcourirListe(&p_elt, p_elt.f_elements, t_parcoursArbre::copie, [enfants](t_element3D& e, int) -> t_element3D* {
-    std::unique_ptr<t_element3D> c = e.get_copy();
-    c->set_construitParAutre(e.construitParAutre());
-    enfants->ajouter(std::move(c));
-    return nullptr;
-  });
+  parcourirListe(&p_elt, p_elt.f_elements, t_parcoursArbre::copie, copierDans(f_elements));
 }
 
 void t_elt3d_complexe::set_indexe(bool p_oui) {
