@@ -37,9 +37,9 @@ void construireMaillages(t_elt3d_complexe& p_groupe) {
 }
 
 bool developpable(const t_elt3d_complexe& p_groupe) {
-  bool oui = true;
-  pourChaqueElementSous(p_groupe, [&](t_element3D& e) { oui = oui && dynamic_cast<t_PictureMapping*>(&e) == nullptr; });
-  return oui;
+  return !parcourirSous(p_groupe, [](t_element3D& e, const t_pileParcours&) {
+    return dynamic_cast<t_PictureMapping*>(&e) != nullptr ? t_suiteParcours::arreter : t_suiteParcours::entrer;
+  });
 }
 
 }  // namespace

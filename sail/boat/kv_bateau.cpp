@@ -280,8 +280,7 @@ t_element3D* t_bateau::RemoveElementFromRigAndReturnParent(t_element3D* p_elemen
         RemoveAssociationsVoileTriangu(k);
         f_liste_triangu[static_cast<std::size_t>(k)] = nullptr;
       }
-      for (t_element3D* c : parent->elementsConstruitsPar(p_element)) parent->retirer_element(c);  // freed here
-      parent->retirer_element(p_element);
+      (void)parent->retirer_avec_construits(p_element);  // freed here
     }
   }
   RetrouverTrianguFromRig();

@@ -58,17 +58,12 @@ bool estPointGeometrique(const t_element3D* e) {
 // Stops at the first group for which p_visite answers true.
 template <class F>
 void parGroupes(t_CST_listeObject& p_groupe, bool p_recurse, F&& p_visite) {
-  std::vector<t_CST_listeObject*> pile{&p_groupe};
-  while (!pile.empty()) {
-    t_CST_listeObject* g = pile.back();
-    pile.pop_back();
-    if (p_visite(*g)) return;
-    if (!p_recurse) return;
-    const t_liste_elements_3d& enfants = g->elements();
-    for (int i = enfants.Count() - 1; i >= 0; --i) {
-      if (auto* s = dynamic_cast<t_CST_listeObject*>(enfants.lire_element(i))) pile.push_back(s);
-    }
-  }
+  if (p_visite(p_groupe) || !p_recurse) return;
+  parcourirSous(p_groupe, [&](t_element3D& e, const t_pileParcours&) {
+    auto* g = dynamic_cast<t_CST_listeObject*>(&e);
+    if (g == nullptr) return t_suiteParcours::passer;
+    return p_visite(*g) ? t_suiteParcours::arreter : t_suiteParcours::entrer;
+  });
 }
 
 // The search rule of the model's groups: from the top when asked, then the

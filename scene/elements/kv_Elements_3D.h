@@ -640,6 +640,9 @@ class t_elt3d_complexe : public t_element3D {
   // What p_element (one of this group's children, not built itself) built:
   // the children flagged built by another just before it, in order.
   std::vector<t_element3D*> elementsConstruitsPar(const t_element3D* p_element) const;
+  // Takes p_element, one of this group's children, out with what it built
+  // (elementsConstruitsPar), and hands them back, the built ones first.
+  std::vector<std::unique_ptr<t_element3D>> retirer_avec_construits(const t_element3D* p_element);
   // Inserts at the front of p_pos the child indices leading from this group
   // down to p_elem, outermost first; false, p_pos unchanged, when not found.
   bool GetPositionElem(const t_element3D* p_elem, t_liste_indice& p_pos);

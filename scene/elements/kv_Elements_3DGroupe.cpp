@@ -149,6 +149,13 @@ std::vector<t_element3D*> t_elt3d_complexe::elementsConstruitsPar(const t_elemen
   return construits;
 }
 
+std::vector<std::unique_ptr<t_element3D>> t_elt3d_complexe::retirer_avec_construits(const t_element3D* p_element) {
+  std::vector<std::unique_ptr<t_element3D>> retires;
+  for (t_element3D* c : elementsConstruitsPar(p_element)) retires.push_back(retirer_element(c));
+  if (std::unique_ptr<t_element3D> e = retirer_element(p_element)) retires.push_back(std::move(e));
+  return retires;
+}
+
 bool t_elt3d_complexe::GetPositionElem(const t_element3D* p_elem, t_liste_indice& p_pos) {
   return parcourirSous(*this, [&](t_element3D& e, const t_pileParcours& p_pile) {
     if (&e != p_elem) return t_suiteParcours::entrer;

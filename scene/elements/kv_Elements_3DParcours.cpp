@@ -84,6 +84,18 @@ t_element3D* parcourirListe(const t_element3D* p_groupe, const t_liste_elements_
   return deroulerParcours(nouveau);
 }
 
+// The walk's action copying each child into p_liste. A copy of an element
+// alone is an ordinary element; here the flag stays as it was, its builder
+// being copied beside it.
+t_elt3d_complexe::t_actionEnfant copierDans(t_liste_elements_3d& p_liste) {
+  return [&p_liste](t_element3D& e, int) -> t_element3D* {
+    std::unique_ptr<t_element3D> c = e.get_copy();
+    c->set_construitParAutre(e.construitParAutre());
+    p_liste.ajouter(std::move(c));
+    return nullptr;
+  };
+}
+
 std::atomic<std::uint64_t> generation{0};
 
 t_mat44 identiteParcours() { return matriceTranslation(t_vect3{}); }
@@ -135,6 +147,8 @@ class t_indexArbre {
     return it == f_position.end() ? -1 : it->second;
   }
   t_elt3d_complexe* parent(int p_position) const { return f_ordre[static_cast<std::size_t>(p_position)].parent; }
+  // True when the element at p lies below the group at p_ici.
+  bool sous(int p_ici, int p) const { return p_ici < p && p < f_ordre[static_cast<std::size_t>(p_ici)].fin; }
 
   // The first element of the subtree at p_position (itself excluded) named
   // p_ident, groups included (p_feuilles: groups left out).
@@ -230,16 +244,9 @@ t_element3D* t_elt3d_complexe::parcourirEnfants(t_parcoursArbre p_parcours, t_ac
 
 t_liste_elements_3d::t_liste_elements_3d(const t_liste_elements_3d& p_liste) {
   // Each child group's copy hands its own children to this walk, so a tree
-  // of any depth copies in the order of one call per level. A copy of an
-  // element alone is an ordinary element; here the flag stays as it was,
-  // its builder being copied beside it.
+  // of any depth copies in the order of one call per level.
   try {
-    parcourirListe(nullptr, p_liste, t_parcoursArbre::copie, [this](t_element3D& e, int) -> t_element3D* {
-      std::unique_ptr<t_element3D> c = e.get_copy();
-      c->set_construitParAutre(e.construitParAutre());
-      ajouter(std::move(c));
-      return nullptr;
-    });
+    parcourirListe(nullptr, p_liste, t_parcoursArbre::copie, copierDans(*this));
   } catch (...) {
     vider();
     throw;
@@ -250,13 +257,7 @@ t_elt3d_complexe::t_elt3d_complexe(const t_elt3d_complexe& p_elt) : t_element3D(
   if (p_elt.f_indexArbre) f_indexArbre = std::make_unique<t_indexArbre>();
   // Inside the copy of a tree (this group being the copy its walk asked
   // for), the children follow in that walk; otherwise a walk of its own.
-  t_liste_elements_3d* enfants = &f_elements;
-  parcourirListe(&p_elt, p_elt.f_elements, t_parcoursArbre::copie, [enfants](t_element3D& e, int) -> t_element3D* {
-    std::unique_ptr<t_element3D> c = e.get_copy();
-    c->set_construitParAutre(e.construitParAutre());
-    enfants->ajouter(std::move(c));
-    return nullptr;
-  });
+  parcourirListe(&p_elt, p_elt.f_elements, t_parcoursArbre::copie, copierDans(f_elements));
 }
 
 void t_elt3d_complexe::set_indexe(bool p_oui) {
@@ -283,27 +284,16 @@ t_elt3d_complexe* t_elt3d_complexe::parent_element(const t_element3D* p_element)
   int ici = 0;
   if (const t_indexArbre* index = indexValide(ici)) {
     const int p = index->position(p_element);
-    if (p < 0) return nullptr;
-    // Below this group, or not in its tree.
-    for (t_elt3d_complexe* g = index->parent(p); g != nullptr; g = index->parent(index->position(g))) {
-      if (g == this) return index->parent(p);
-    }
-    return nullptr;
+    return index->sous(ici, p) ? index->parent(p) : nullptr;
   }
-  // Each group's own children, then its groups in order, as one call per
-  // level would look.
-  std::vector<t_elt3d_complexe*> pile{this};
-  while (!pile.empty()) {
-    t_elt3d_complexe* g = pile.back();
-    pile.pop_back();
-    for (const auto& e : g->f_elements) {
-      if (e.get() == p_element) return g;
-    }
-    for (int i = g->f_elements.Count() - 1; i >= 0; --i) {
-      if (auto* s = dynamic_cast<t_elt3d_complexe*>(g->f_elements.lire_element(i))) pile.push_back(s);
-    }
-  }
-  return nullptr;
+  // An element has one group, so any order of the walk finds the same.
+  const t_elt3d_complexe* parent = nullptr;
+  parcourirSous(*this, [&](t_element3D& e, const t_pileParcours& p_pile) {
+    if (&e != p_element) return t_suiteParcours::entrer;
+    parent = p_pile.back().first;
+    return t_suiteParcours::arreter;
+  });
+  return const_cast<t_elt3d_complexe*>(parent);
 }
 
 bool t_elt3d_complexe::trouve_chgt_repere(const std::string& p_ident, const t_mat44& p_repere, t_mat44& p_resultat) {
@@ -345,12 +335,7 @@ bool t_elt3d_complexe::trouve_chgt_repere_elem(const t_element3D* p_elem, const 
   int ici = 0;
   if (const t_indexArbre* index = indexValide(ici)) {
     const int p = index->position(p_elem);
-    bool dessous = false;
-    for (t_elt3d_complexe* g = p < 0 ? nullptr : index->parent(p); g != nullptr && !dessous;
-         g = index->parent(index->position(g))) {
-      dessous = g == this;
-    }
-    if (dessous) {
+    if (index->sous(ici, p)) {
       auto* e = const_cast<t_element3D*>(p_elem);
       return e->trouve_chgt_repere_elem(p_elem, index->repereParent(ici, p, M), p_resultat);
     }
