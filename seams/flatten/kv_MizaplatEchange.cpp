@@ -3,6 +3,7 @@
 // group of one wire mesh per zone.
 
 #include "seams/flatten/kv_Mizaplat.h"
+#include "seams/flatten/kv_MizaplatInterne.h"
 
 #include "scene/elements/kv_Elements_3D.h"
 
@@ -76,8 +77,11 @@ std::unique_ptr<t_3dFilaire> t_3dAdevelopper::export_3dFilaire() const {
       for (int j = 0; j < a.Count(); ++j) f->Allouer_maille({b.GetInfopoint(j).num, a[j].num});
     }
     for (int k = k0; k + 1 < k0 + nbLignes && k + 1 < f_Mailles_coutures.Count(); ++k) {
+      // No strip is built, nor its nodes looked up, without a node to test.
+      if (f_noeuds_internes.Count() == 0) break;
+      const t_bandeVue bande = bandeEntreMailles(*this, k, k + 1);
       for (const t_vect3& p : f_noeuds_internes) {
-        if (!PtEntreLesMailles(p, k, k + 1)) continue;
+        if (!bande.contient(p)) continue;
         float da = 0.0f, db = 0.0f;
         const int ja = iNoeud_plus_proche(p, k, da);
         const int jb = iNoeud_plus_proche(p, k + 1, db);

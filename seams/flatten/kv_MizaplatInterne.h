@@ -95,6 +95,18 @@ struct t_vue {
 };
 t_vue vuePanneau(const t_polygone_3d& p_contour);
 
+// The strip between two seam lines of a mesh, seen in its own plane once
+// for every node tested against it.
+struct t_bandeVue {
+  t_vue vue;
+  t_vect3 origine{0.0f, 0.0f, 0.0f};
+  t_polygone_2d bande;
+  // p lies inside the strip; nothing lies inside an empty one.
+  bool contient(const t_vect3& p) const;
+};
+// std::out_of_range as t_3dAdevelopper::PtEntreLesMailles.
+t_bandeVue bandeEntreMailles(const t_3dAdevelopper& p_m, int i_maille1, int i_maille2);
+
 // The steps of one panel, in the order the job runs them.
 // Watches every node the panel's information names.
 void preparerSuivi(t_panneauEnCours& p_pan);

@@ -147,16 +147,24 @@ t_vue vuePanneau(const t_polygone_3d& p_contour) {
 
 // The strip between the two lines is seen in its own plane, as the
 // development's traces see a panel.
-bool t_3dAdevelopper::PtEntreLesMailles(const t_vect3& p_p, int i_maille1, int i_maille2) const {
-  const t_liste_Infopoint& l1 = f_Mailles_coutures.ligne(i_maille1);
-  const t_liste_Infopoint& l2 = f_Mailles_coutures.ligne(i_maille2);
+t_bandeVue bandeEntreMailles(const t_3dAdevelopper& p_m, int i_maille1, int i_maille2) {
+  const t_liste_Infopoint& l1 = p_m.Mailles_coutures().ligne(i_maille1);
+  const t_liste_Infopoint& l2 = p_m.Mailles_coutures().ligne(i_maille2);
   t_polygone_3d bande3d;
-  for (int j = 0; j < l1.Count(); ++j) bande3d.ajouter(noeud(l1[j].num, kNoeudCouture));
-  for (int j = l2.Count() - 1; j >= 0; --j) bande3d.ajouter(noeud(l2[j].num, kNoeudCouture));
-  if (bande3d.Count() == 0) return false;
-  const t_vue vue = vuePanneau(bande3d);
-  const t_vect3 origine = bande3d[0];
-  t_polygone_2d bande;
-  for (const t_vect3& q : bande3d) bande.Ajouter(vue.vu(origine, q));
-  return bande.est_interieur(vue.vu(origine, p_p));
+  for (int j = 0; j < l1.Count(); ++j) bande3d.ajouter(p_m.noeud(l1[j].num, kNoeudCouture));
+  for (int j = l2.Count() - 1; j >= 0; --j) bande3d.ajouter(p_m.noeud(l2[j].num, kNoeudCouture));
+  t_bandeVue b;
+  if (bande3d.Count() == 0) return b;
+  b.vue = vuePanneau(bande3d);
+  b.origine = bande3d[0];
+  for (const t_vect3& q : bande3d) b.bande.Ajouter(b.vue.vu(b.origine, q));
+  return b;
+}
+
+bool t_bandeVue::contient(const t_vect3& p) const {
+  return bande.Count() > 0 && bande.est_interieur(vue.vu(origine, p));
+}
+
+bool t_3dAdevelopper::PtEntreLesMailles(const t_vect3& p_p, int i_maille1, int i_maille2) const {
+  return bandeEntreMailles(*this, i_maille1, i_maille2).contient(p_p);
 }

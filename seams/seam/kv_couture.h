@@ -602,6 +602,11 @@ class t_couture : public t_interfaceCouture {
   void poserPolygone3d(t_polygone_3d p_polygone, std::vector<ptr_triangleSurface> p_triangles);
 
  private:
+  // Two plane points closer than this (squared) are one point.
+  static constexpr float kCarreConfondus = 1e-10f;
+  // The vertex of p at R, or -1.
+  static int sommetConfondu(const t_polygone_2d& p, const t_vect2& R);
+
   // An end placed on the outline.
   struct t_extremite {
     t_vect3 point3d;

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Two plane points closer than this (squared) are one point.
-constexpr float kCarreConfondus = 1e-10f;
-
 // Control points of a seam curve: its ends, the handles of a Bezier curve's
 // end poles, the apex of a parabolic or cubic curve and the node of the
 // second pole.

@@ -8,21 +8,18 @@
 
 namespace {
 
-// Two plane points closer than this (squared) are one point.
-constexpr float kCarreConfondus = 1e-10f;
 // A tangent line closer than this to the outline's direction runs along it.
 constexpr float kAngleLeLongDuContour = 1e-4f;
 
 // The segment a vertex starts; the closing vertex is the first one.
 int segmentDuSommet(const t_polygone_2d& p, int j) { return j >= p.Count() - 1 ? 0 : j; }
 
-// The vertex of p at R, or -1.
-int sommetConfondu(const t_polygone_2d& p, const t_vect2& R) {
+}  // namespace
+
+int t_couture::sommetConfondu(const t_polygone_2d& p, const t_vect2& R) {
   const int j = p.trouveIndicePointPlusProche(R);
   return j >= 0 && distance2dCarre(p[j], R) < kCarreConfondus ? j : -1;
 }
-
-}  // namespace
 
 struct t_couture::t_intersectionExtremite {
   bool trouve = false;

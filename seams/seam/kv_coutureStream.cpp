@@ -70,9 +70,6 @@ bool valeurLue(int p_mode) { return p_mode >= 0 && p_mode <= 12; }
 bool valeurEnLongueur(int p_mode) { return p_mode == 1 || p_mode == 2; }
 bool modeSurCorde(int p_mode) { return p_mode >= 5 && p_mode <= 12; }
 
-// An end placed from a stored value and measured again comes back a rounding
-// step or two away from it: keeping the stored value then makes a record read
-// and written again give the same bytes. A real move is far larger.
 // An end's stored values as the reader holds them on its corner segment of
 // developed length p_L: a fraction within the segment (but for the chord
 // modes and ends that may lie on its extensions), a length within it. True
@@ -91,6 +88,9 @@ bool tenirDansSegment(int p_mode, bool p_etendu, float p_L, float& p_ratio, floa
 // A number the reader takes (see nombre below).
 bool nombreLu(float v) { return !(std::isinf(v) || std::fabs(v) > kValeurMax); }
 
+// An end placed from a stored value and measured again comes back a rounding
+// step or two away from it: keeping the stored value then makes a record read
+// and written again give the same bytes. A real move is far larger.
 float valeurStable(float p_mesure, float p_stockee) {
   constexpr int kPas = 4;
   float bas = p_stockee, haut = p_stockee;
@@ -608,7 +608,7 @@ std::optional<t_dispoContraintes> t_couture::contraintesRelues(t_contour_zone& p
   t_extremite e2 = placerExtremite(p_contour, d.modeP2, d.ratioP2, d.longDevToP2, av2, av2 + 1, L2);
   placerDepuisAutreExtremite(p_contour, d, av1, av2, e1, e2);
   const auto ici = [](const t_extremite& e, const t_vect2& P, int ip, bool ancree) {
-    return e.ip == ip && e.ancree == ancree && distance2dCarre(e.point, P) < 1e-10f;
+    return e.ip == ip && e.ancree == ancree && distance2dCarre(e.point, P) < kCarreConfondus;
   };
   if (!ici(e1, p_P1, f_ip1, f_PointDebAncreSurContourEtendu) || !ici(e2, p_P2, f_ip2, f_PointFinAncreSurContourEtendu))
     return std::nullopt;
@@ -636,7 +636,7 @@ void t_couture::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p_ver
 t_vect2 t_couture::boutCourbe(float t) const {
   const t_vect2 P = vect3VersVect2(f_courbe->Point_a(t));
   const t_vect2 C = vect3VersVect2(t == 0.0f ? f_courbe->Point1() : f_courbe->Point2());
-  return distance2dCarre(P, C) < 1e-10f ? P : C;
+  return distance2dCarre(P, C) < kCarreConfondus ? P : C;
 }
 
 void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, float& p_longueur2, float& p_angle1,
@@ -646,9 +646,7 @@ void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, 
   float L1 = 0.0f, d1 = 0.0f, L2 = 0.0f, d2 = 0.0f;
   int av1 = 0, av2 = 0, ap1 = 0, ap2 = 0;
   get_PositionExtremitesParRapportAuxCoinsEtRetourneIndicesCoins(L1, d1, L2, d2, av1, av2, ap1, ap2);
-  float& angle1 = p_angle1;
-  float& angle2 = p_angle2;
-  get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, angle1, angle2);
+  get_AnglesExtremitesParRapportAuSupport(d.RefAngleP1, d.RefAngleP2, p_angle1, p_angle2);
   const auto bout = [&](float t) { return boutCourbe(t); };
   mesurerSurContourSiDecalee(av1, f_ip1, bout(0.0f), d1);
   mesurerSurContourSiDecalee(av2, f_ip2, bout(1.0f), d2);
@@ -686,7 +684,7 @@ void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, 
       t_extremite e;
       const int a1 = t == 0.0f ? av : avAutre, a2 = t == 0.0f ? avAutre : av;
       return placerExtremiteParDefinitionPatch(*contour, a1, a2, bout(1.0f - t), angle1, distance, angle2, e) &&
-             distance2dCarre(e.point, bout(t)) < 1e-10f;
+             distance2dCarre(e.point, bout(t)) < kCarreConfondus;
     };
     const auto garderCoinLu = [&](float t, std::int32_t& av, int avAutre, float& ratio, int avLu, float ratioLu,
                                   float angle1, float distance, float angle2) {
@@ -712,7 +710,8 @@ void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, 
         t_extremite e1 = placerExtremite(*contour, 4, r1, 0.0f, a1, a1 + 1, longueurSegmentCoins(*contour, a1));
         t_extremite e2 = placerExtremite(*contour, 4, r2, 0.0f, a2, a2 + 1, longueurSegmentCoins(*contour, a2));
         appliquerDefinitionsPatch(*contour, paire, a1, a2, e1, e2);
-        return distance2dCarre(e1.point, bout(0.0f)) < 1e-10f && distance2dCarre(e2.point, bout(1.0f)) < 1e-10f;
+        return distance2dCarre(e1.point, bout(0.0f)) < kCarreConfondus &&
+               distance2dCarre(e2.point, bout(1.0f)) < kCarreConfondus;
       };
       if (!redonne(f_indiceCoinAv1, d.ratioP1, f_indiceCoinAv2, d.ratioP2) &&
           redonne(avLu1, ratioLu1, avLu2, ratioLu2)) {
@@ -729,8 +728,8 @@ void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, 
   // angle need not place it back (one along the outline meets it elsewhere),
   // nor need the read one have placed it (NaN places nothing): the read one
   // is kept while, turned from this end, it leaves the other where it lies.
-  angle1 = valeurStable(angle1, d.AngleP1);
-  angle2 = valeurStable(angle2, d.AngleP2);
+  p_angle1 = valeurStable(p_angle1, d.AngleP1);
+  p_angle2 = valeurStable(p_angle2, d.AngleP2);
   if (t_contour_zone* contour = Get_ContourParent(); contour != nullptr && contourUtilisable(*contour)) {
     const t_polygone_2d& p = contour->Getpolygone_projete();
     const auto extremite = [&](float t, int ip) {
@@ -745,13 +744,13 @@ void t_couture::mesurerContraintes(bool p_definitionsPatch, float& p_longueur1, 
       if (angle == angleLu) return;
       const t_vect2 ici = autre.point;
       placerParAngleFixe(*contour, depuis, ref, angleLu, autre);
-      if (distance2dCarre(autre.point, ici) < 1e-10f) angle = angleLu;
+      if (distance2dCarre(autre.point, ici) < kCarreConfondus) angle = angleLu;
     };
     const t_extremite e1 = extremite(0.0f, f_ip1), e2 = extremite(1.0f, f_ip2);
     if (d.AngleCstP1) {
-      garderAngleLu(e1, e2, d.RefAngleP1, d.AngleP1, angle1);
+      garderAngleLu(e1, e2, d.RefAngleP1, d.AngleP1, p_angle1);
     } else if (d.AngleCstP2) {
-      garderAngleLu(e2, e1, d.RefAngleP2, d.AngleP2, angle2);
+      garderAngleLu(e2, e1, d.RefAngleP2, d.AngleP2, p_angle2);
     }
   }
 

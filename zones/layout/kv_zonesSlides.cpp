@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -247,11 +248,17 @@ void t_arbre_zones::Script_reconstruire_Sliders() {
     // Each slide is a seam of the zone: scripts asking the tree for more
     // than a sail holds (damaged, or a spacing of millimetres along long
     // sides) lay none, and the zone says so.
+    // Placing a side's slides leaves the outline and the nodes as they
+    // are: each side is measured once, before any is placed.
+    std::optional<std::pair<t_coteSlides, std::vector<double>>> mesures[std::size(cotes)];
     std::int64_t demandes = 0;
-    for (const auto& [script, coins] : cotes) {
+    for (std::size_t i = 0; i < std::size(cotes); ++i) {
+      const auto& [script, coins] = cotes[i];
       if (script->IsEmpty()) continue;
-      if (const std::optional<t_coteSlides> c = coteSlides(*this, coins.first, coins.second, prepares)) {
-        demandes += static_cast<std::int64_t>(positionsSlidesCote(*script, c->L, c->lattes).size());
+      if (std::optional<t_coteSlides> c = coteSlides(*this, coins.first, coins.second, prepares)) {
+        std::vector<double> positions = positionsSlidesCote(*script, c->L, c->lattes);
+        demandes += static_cast<std::int64_t>(positions.size());
+        mesures[i].emplace(std::move(*c), std::move(positions));
       }
     }
     const std::int64_t ailleurs = slidesAilleurs(*this);
@@ -260,9 +267,10 @@ void t_arbre_zones::Script_reconstruire_Sliders() {
                     " slides and the other zones hold " + std::to_string(ailleurs) + ": more than the " +
                     std::to_string(kNbSlidesMax) + " a sail holds, none is placed");
     } else {
-      for (const auto& [script, coins] : cotes) {
-        if (script->IsEmpty()) continue;
-        Script_reconstruire_Sliders_OneSide(*script, coins.first, coins.second, iSlide, nbIni, indices, prepares);
+      for (std::size_t i = 0; i < std::size(cotes); ++i) {
+        if (!mesures[i]) continue;
+        const auto& [cote, positions] = *mesures[i];
+        Script_reconstruire_Sliders_OneSide(*cotes[i].first, cote.debut, cote.fin, positions, iSlide, nbIni, indices);
       }
     }
   }
@@ -274,17 +282,14 @@ void t_arbre_zones::Script_reconstruire_Sliders() {
   }
 }
 
-void t_arbre_zones::Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p_ScriptSliders,
-                                                       const t_vect3& p_start3d, const t_vect3& p_end3d,
+void t_arbre_zones::Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p_ScriptSliders, int p_debut,
+                                                       int p_fin, const std::vector<double>& p_positions,
                                                        int& p_iSlide, int p_nbSlidesIni,
-                                                       const std::vector<int>& p_listeIndicesSlides,
-                                                       const t_liste_NoeudModifContour& p_listeNoeudBattensCorners) {
-  const std::optional<t_coteSlides> c = coteSlides(*this, p_start3d, p_end3d, p_listeNoeudBattensCorners);
-  if (!c) return;
+                                                       const std::vector<int>& p_listeIndicesSlides) {
   const t_polygone_3d& poly = Getcontour().polygone();
-  for (const double p : positionsSlidesCote(p_ScriptSliders, c->L, c->lattes)) {
+  for (const double p : p_positions) {
     int indiceAv = 0;
-    const t_vect3 point = poly.TrouvePointAPos(static_cast<float>(p), c->debut, c->fin, indiceAv);
+    const t_vect3 point = poly.TrouvePointAPos(static_cast<float>(p), p_debut, p_fin, indiceAv);
     const t_vect3 tangente = poly.TrouveTgteAtIndice(indiceAv, 0.0001f);
     NouvelleCoutureSlide(point, tangente, p_iSlide, p_nbSlidesIni, p_listeIndicesSlides, p_ScriptSliders.f_OffSet,
                          p_ScriptSliders.f_OffSetMode);

@@ -53,10 +53,12 @@ struct t_comptesArbre {
   std::int64_t passes = 0;
   std::int64_t couturesEntre = 0;
 
+  void ajouterPasses(const t_liste_ScriptStringSail& p_scripts) {
+    for (int i = 0; i < p_scripts.Count(); ++i) passes += std::max(0, p_scripts.GetScript(i).f_NbPassesReel);
+  }
+
   void ajouterZone(t_arbre_zones& z) {
-    for (int i = 0; i < z.ListeScriptStringSail().Count(); ++i) {
-      passes += std::max(0, z.ListeScriptStringSail().GetScript(i).f_NbPassesReel);
-    }
+    ajouterPasses(z.ListeScriptStringSail());
     for (int i = 0; i < z.NbCoutures3DL(); ++i) couturesEntre += std::max(0, z.GetCouture3DL(i).NbCouturesEntre());
   }
 };
@@ -302,9 +304,7 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
     }
     sousEnregistrement(l, [&] { z.f_ListeScriptStringSail.Lire_Stream(p_stream, v); });
     // Laid as they are read: counted before.
-    for (int i = 0; i < z.f_ListeScriptStringSail.Count(); ++i) {
-      p_comptes.passes += std::max(0, z.f_ListeScriptStringSail.GetScript(i).f_NbPassesReel);
-    }
+    p_comptes.ajouterPasses(z.f_ListeScriptStringSail);
     if (p_comptes.passes > kNbPassesReelMax) {
       l.refuser("the string-sail scripts of the tree lay " + std::to_string(p_comptes.passes) +
                 " passes, more than the " + std::to_string(kNbPassesReelMax) + " a sail holds");

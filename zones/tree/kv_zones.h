@@ -668,12 +668,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // kNbSlidesMax (zones/layout/kv_zonesSlides.h) place none and tell the
   // user (signalerEchec); the existing slides are freed.
   void Script_reconstruire_Sliders();
-  // The slides of one side, from the corner nearest p_start3d to the one
-  // nearest p_end3d along the outline, numbered on from p_iSlide.
-  void Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p_ScriptSliders, const t_vect3& p_start3d,
-                                           const t_vect3& p_end3d, int& p_iSlide, int p_nbSlidesIni,
-                                           const std::vector<int>& p_listeIndicesSlides,
-                                           const t_liste_NoeudModifContour& p_listeNoeudBattensCorners);
+  // The slides of one side, at p_positions along the outline from vertex
+  // p_debut to vertex p_fin, numbered on from p_iSlide.
+  void Script_reconstruire_Sliders_OneSide(const T_ScriptSliders& p_ScriptSliders, int p_debut, int p_fin,
+                                           const std::vector<double>& p_positions, int& p_iSlide,
+                                           int p_nbSlidesIni, const std::vector<int>& p_listeIndicesSlides);
   // One slide at p_point3d, the edge running along p_tgte3d (both taken on
   // the zone plane).
   t_couture* NouvelleCoutureSlide(const t_vect3& p_point3d, const t_vect3& p_tgte3d, int& p_iSlide,
