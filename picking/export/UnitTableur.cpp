@@ -368,6 +368,12 @@ std::string t_Tableur::getValue(const std::string& reference, const std::string&
   return excel() ? getValueExcel(reference) : getValueOpenOffice(reference);
 }
 
+bool t_Tableur::cellIsEmpty(const std::string& reference) {
+  if (!getValue(reference).empty()) return false;
+  const std::optional<t_PositionCellule> p = lireA1(reference);
+  return !(f_document && f_ActiveSheet && p && f_document->lire(*f_ActiveSheet, *p).formule);
+}
+
 void t_Tableur::addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,
                               const std::string& sheetName) {
   if (values.size() < references.size())

@@ -144,6 +144,12 @@ class t_Tableur {
   // Kind 0 shows "Error: field "<reference>" not found." for a reference
   // that is no cell and gives "".
   std::string getValue(const std::string& reference, const std::string& sheetName = {});
+  // True when the cell of the active sheet holds nothing: no formula, and
+  // no value but an empty text. A formula counts even when the file keeps
+  // no result of it (as programs that do not compute write them) or its
+  // result is an empty text, and so does every cell of an array formula.
+  // Reads as getValue with an empty sheet name.
+  bool cellIsEmpty(const std::string& reference);
   // setValue of each pair in order. Throws std::invalid_argument when there
   // are fewer values than references.
   void addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,

@@ -275,10 +275,12 @@ class t_ClasseurCalc final : public t_Classeur {
 
   static std::string position(std::int32_t n) { return std::to_string(n); }
 
-  static t_CelluleLue cellule(const std::string& genre, const std::string& texte, const std::string& nombre) {
+  static t_CelluleLue cellule(const std::string& genre, const std::string& texte, const std::string& nombre,
+                              const std::string& formule) {
     t_CelluleLue c;
     c.texte = texte;
     c.texteDuFichier = true;
+    c.formule = formule == "formula";
     if (genre == "number") {
       c.genre = t_CelluleLue::Genre::Nombre;
       c.nombre = lireDouble(nombre);
@@ -309,10 +311,10 @@ class t_ClasseurCalc final : public t_Classeur {
     envoyerEcritures();
     const std::vector<std::string> r = demander({"cells", std::to_string(feuille)});
     FeuilleLue cellules;
-    for (std::size_t i = 0; i + 4 < r.size(); i += 5) {
+    for (std::size_t i = 0; i + 5 < r.size(); i += 6) {
       const std::pair<std::int32_t, std::int32_t> lc{static_cast<std::int32_t>(std::stol(r[i + 1])),
                                                      static_cast<std::int32_t>(std::stol(r[i]))};
-      cellules[lc] = CelluleLue{cellule(r[i + 2], r[i + 3], r[i + 4]), true};
+      cellules[lc] = CelluleLue{cellule(r[i + 2], r[i + 3], r[i + 4], r[i + 5]), true};
     }
     lue = std::move(cellules);
     return *lue;
@@ -526,6 +528,10 @@ std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
   std::error_code ec;
   fs::copy_file(fichier, copie, fs::copy_options::overwrite_existing, ec);
   if (ec) throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + ec.message());
+  // The copy keeps the file's mode: LibreOffice would open a read-only one
+  // read-only and refuse every write to it. Whether the file itself may be
+  // saved over is decided when it is saved.
+  fs::permissions(copie, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   struct Effacer {
     fs::path f;
     ~Effacer() {

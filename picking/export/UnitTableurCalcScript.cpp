@@ -151,14 +151,30 @@ def add(component, filter_name, password):
 # Every call on an office object is a round trip to the office, and each
 # new object costs dozens of them: a sheet is read and written in whole
 # ranges, a few calls a request, never a cell at a time.
+FORMULA = uno.getConstantByName("com.sun.star.sheet.CellFlags.FORMULA")
+
+
+def formula_cells(block):
+    """The cells of the block that hold a formula (those of a matrix formula
+    all do), as (column, row)."""
+    try:
+        ranges = block.queryContentCells(FORMULA).getRangeAddresses()
+    except Exception:
+        return set()
+    return {(col, r) for a in ranges for r in range(a.StartRow, a.EndRow + 1)
+            for col in range(a.StartColumn, a.EndColumn + 1)}
+
+
 def used_cells(doc, s):
     """The sheet's non-empty cells, row by row: column, row, kind, shown
-    text and number of each, as one list of fields."""
+    text, number and "formula" (or "") of each, as one list of fields. A
+    formula cell is one even when its result is an empty text."""
     cursor = s.createCursor()
     cursor.gotoEndOfUsedArea(False)
     end = cursor.getRangeAddress()
     block = s.getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow)
     values = block.getDataArray()
+    formulas = formula_cells(block)
     rows = end.EndRow + 1
     shown = None
     if any(not isinstance(v, str) for line in values for v in line):
@@ -173,15 +189,16 @@ def used_cells(doc, s):
     fields = []
     for r, line in enumerate(values):
         for col, v in enumerate(line):
+            formula = "formula" if (col, r) in formulas else ""
             if isinstance(v, str):
-                if v:
-                    fields += [str(col), str(r), "text", v, "0.0"]
+                if v or formula:
+                    fields += [str(col), str(r), "text", v, "0.0", formula]
                 continue
             text = shown[col * rows + r] if shown is not None else s.getCellByPosition(col, r).getString()
             if v is None:
-                fields += [str(col), str(r), "error", text, "0.0"]
+                fields += [str(col), str(r), "error", text, "0.0", formula]
             else:
-                fields += [str(col), str(r), "number", text, repr(float(v))]
+                fields += [str(col), str(r), "number", text, repr(float(v)), formula]
     return tuple(fields)
 
 

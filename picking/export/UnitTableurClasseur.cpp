@@ -5,6 +5,7 @@
 #include "picking/export/UnitTableurXlsx.h"
 #include "platform/files/FileCase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -323,6 +324,15 @@ std::optional<t_PositionCellule> lireA1(std::string_view texte) {
   }
   if (i == debutChiffres || i != texte.size() || ligne < 1 || ligne > kLignesMax) return std::nullopt;
   return t_PositionCellule{static_cast<std::int32_t>(colonne - 1), static_cast<std::int32_t>(ligne - 1)};
+}
+
+std::optional<t_PlageCellules> lirePlageA1(std::string_view texte) {
+  const std::size_t deux = texte.find(':');
+  const std::optional<t_PositionCellule> a = lireA1(texte.substr(0, deux));
+  const std::optional<t_PositionCellule> b = deux == std::string_view::npos ? a : lireA1(texte.substr(deux + 1));
+  if (!a || !b) return std::nullopt;
+  return t_PlageCellules{{std::min(a->colonne, b->colonne), std::min(a->ligne, b->ligne)},
+                         {std::max(a->colonne, b->colonne), std::max(a->ligne, b->ligne)}};
 }
 
 }  // namespace tableur_detail

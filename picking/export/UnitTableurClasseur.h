@@ -54,6 +54,10 @@ struct t_CelluleLue {
   std::string texte;
   double nombre = 0;           // Nombre; Booleen as 1 or 0
   bool texteDuFichier = false; // texte is the shown text stored in the file
+  // The cell holds a formula, or lies in the range of one that spans
+  // several cells. Its value is known only when the file keeps its result:
+  // others write formulas without one, which leaves the genre Vide.
+  bool formule = false;
 };
 
 class t_Classeur {
@@ -72,10 +76,11 @@ class t_Classeur {
   virtual t_CelluleLue lire(std::size_t feuille, t_PositionCellule p) = 0;
   // The cell becomes a text or number cell and keeps its style; nothing
   // else of the sheet changes. Throws ErreurClasseur when the cell holds a
-  // formula that other cells share.
+  // formula that other cells share, or lies in the range of an array
+  // formula.
   virtual void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) = 0;
   virtual void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) = 0;
-  // Every non-empty cell of the sheet, row by row.
+  // Every cell of the sheet with a value, row by row.
   virtual std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) = 0;
 
   // Throw ErreurClasseur, changing nothing, when the name is not a valid
@@ -161,5 +166,18 @@ bool texteCiteFeuille(std::string_view texte, const std::string& nom, char separ
 
 // The cell of an A1 text such as "$B$3" (no sheet); nullopt otherwise.
 std::optional<t_PositionCellule> lireA1(std::string_view texte);
+
+// A rectangle of cells, its corners included.
+struct t_PlageCellules {
+  t_PositionCellule haut;  // top left
+  t_PositionCellule bas;   // bottom right
+  bool contient(t_PositionCellule p) const {
+    return p.colonne >= haut.colonne && p.colonne <= bas.colonne && p.ligne >= haut.ligne && p.ligne <= bas.ligne;
+  }
+  bool uneCellule() const { return haut == bas; }
+};
+// The range of an A1 text "B2:C5", or of one cell "B2", its corners in any
+// order; nullopt otherwise.
+std::optional<t_PlageCellules> lirePlageA1(std::string_view texte);
 
 }  // namespace tableur_detail

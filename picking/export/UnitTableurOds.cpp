@@ -163,6 +163,9 @@ class ClasseurOds final : public t_Classeur {
     std::int64_t colonnesDeclarees = 0;
     pugi::xml_node derniereColonne;
     bool resultatsRetires = false;  // cached results of its formulas dropped
+    // The ranges of its matrix formulas over several cells, found once:
+    // writes are refused inside them, so they never change.
+    std::optional<std::vector<t_PlageCellules>> matrices;
   };
 
   static Feuille nouvelleFeuille(const pugi::xml_node& table) {
@@ -178,6 +181,8 @@ class ClasseurOds final : public t_Classeur {
   Plages& cellulesDe(Feuille& f, const pugi::xml_node& ligne);
   void retirerResultats(Feuille& f);
   pugi::xml_node celluleExistante(Feuille& f, t_PositionCellule p);
+  const std::vector<t_PlageCellules>& matricesDe(Feuille& f);
+  bool dansUneMatrice(Feuille& f, t_PositionCellule p);
   pugi::xml_node celluleAEcrire(Feuille& f, t_PositionCellule p);
   void couvrirColonnes(Feuille& f, std::int64_t nombre);
   pugi::xml_node preparerCellule(std::size_t i, t_PositionCellule p);
@@ -447,6 +452,9 @@ void ClasseurOds::retirerResultats(Feuille& f) {
 }
 
 pugi::xml_node ClasseurOds::preparerCellule(std::size_t i, t_PositionCellule p) {
+  if (dansUneMatrice(feuille(i), p))
+    throw ErreurClasseur("cell " + ColumnName(p.colonne + 1) + entierVersChaine(p.ligne + 1) +
+                         " holds a formula that other cells share");
   retirerResultats(feuille(i));
   pugi::xml_node c = celluleAEcrire(feuille(i), p);
   static const std::set<std::string_view> kValeurs = {"value-type", "value",        "date-value", "time-value",
@@ -537,6 +545,7 @@ void ClasseurOds::ecrireNombre(std::size_t i, t_PositionCellule p, double valeur
 t_CelluleLue ClasseurOds::lireCellule(const pugi::xml_node& c) const {
   using Genre = t_CelluleLue::Genre;
   t_CelluleLue lue;
+  lue.formule = static_cast<bool>(attribut(c, "formula"));
   bool paragraphe = false;
   for (const pugi::xml_node n : c.children()) {
     if (n.type() != pugi::node_element) continue;
@@ -573,8 +582,38 @@ t_CelluleLue ClasseurOds::lireCellule(const pugi::xml_node& c) const {
 }
 
 t_CelluleLue ClasseurOds::lire(std::size_t i, t_PositionCellule p) {
-  const pugi::xml_node c = celluleExistante(feuille(i), p);
-  return c ? lireCellule(c) : t_CelluleLue{};
+  Feuille& f = feuille(i);
+  const pugi::xml_node c = celluleExistante(f, p);
+  t_CelluleLue lue = c ? lireCellule(c) : t_CelluleLue{};
+  lue.formule = lue.formule || dansUneMatrice(f, p);
+  return lue;
+}
+
+// Only the first cell of a matrix formula holds it; the others keep at most
+// its results, and nothing at all when the file stores none.
+const std::vector<t_PlageCellules>& ClasseurOds::matricesDe(Feuille& f) {
+  if (f.matrices) return *f.matrices;
+  f.matrices.emplace();
+  indexer(f);
+  for (const auto& [debut, ligne] : f.lignes) {
+    if (ligne.debut >= kLignesMax) break;
+    for (const Plage& cellule : plagesCellules(ligne.noeud)) {
+      if (cellule.debut >= kColonnesMax) break;
+      if (!attribut(cellule.noeud, "formula")) continue;
+      const std::int64_t colonnes = repetition(cellule.noeud, "number-matrix-columns-spanned");
+      const std::int64_t lignes = repetition(cellule.noeud, "number-matrix-rows-spanned");
+      if (colonnes == 1 && lignes == 1) continue;
+      const auto borne = [](std::int64_t x, std::int64_t max) { return static_cast<std::int32_t>(std::min(x, max - 1)); };
+      f.matrices->push_back({{borne(cellule.debut, kColonnesMax), borne(ligne.debut, kLignesMax)},
+                             {borne(cellule.debut + colonnes - 1, kColonnesMax), borne(ligne.debut + lignes - 1, kLignesMax)}});
+    }
+  }
+  return *f.matrices;
+}
+
+bool ClasseurOds::dansUneMatrice(Feuille& f, t_PositionCellule p) {
+  const std::vector<t_PlageCellules>& matrices = matricesDe(f);
+  return std::any_of(matrices.begin(), matrices.end(), [&](const t_PlageCellules& m) { return m.contient(p); });
 }
 
 std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(std::size_t i) {
@@ -592,8 +631,11 @@ std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(st
         throw ErreurClasseur("sheet \"" + nomFeuille(i) + "\" repeats a value over too many cells");
       // A repeated value is there at every position it covers.
       for (std::int64_t r = ligne.debut; r < std::min<std::int64_t>(ligne.debut + ligne.nombre, kLignesMax); ++r)
-        for (std::int64_t k = cellule.debut; k < std::min<std::int64_t>(cellule.debut + cellule.nombre, kColonnesMax); ++k)
-          liste.emplace_back(t_PositionCellule{static_cast<std::int32_t>(k), static_cast<std::int32_t>(r)}, lue);
+        for (std::int64_t k = cellule.debut; k < std::min<std::int64_t>(cellule.debut + cellule.nombre, kColonnesMax); ++k) {
+          const t_PositionCellule q{static_cast<std::int32_t>(k), static_cast<std::int32_t>(r)};
+          liste.emplace_back(q, lue);
+          liste.back().second.formule = lue.formule || dansUneMatrice(f, q);
+        }
     }
   }
   return liste;

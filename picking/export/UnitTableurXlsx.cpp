@@ -177,6 +177,9 @@ class ClasseurXlsx final : public t_Classeur {
     std::map<std::int32_t, pugi::xml_node> lignes;  // by zero-based row
     bool indexee = false;
     bool resultatsRetires = false;  // cached results of its formulas dropped
+    // The ranges of its array formulas over several cells, found once:
+    // writes are refused inside them, so they never change.
+    std::optional<std::vector<t_PlageCellules>> matrices;
   };
 
   t_EntreeArchive* entree(const std::string& nom);
@@ -193,6 +196,8 @@ class ClasseurXlsx final : public t_Classeur {
   void indexer(Feuille& f);
   void numeroter(Feuille& f);
   pugi::xml_node celluleExistante(Feuille& f, t_PositionCellule p);
+  const std::vector<t_PlageCellules>& matricesDe(Feuille& f);
+  bool dansUneMatrice(Feuille& f, t_PositionCellule p);
   pugi::xml_node celluleAEcrire(Feuille& f, t_PositionCellule p);
   std::string styleDeColonne(Feuille& f, std::int32_t colonne);
   void etendreDimension(Feuille& f, t_PositionCellule p);
@@ -396,12 +401,10 @@ void ClasseurXlsx::etendreDimension(Feuille& f, t_PositionCellule p) {
   pugi::xml_attribute ref = attribut(enfant(xml(f.partie).document_element(), "dimension"), "ref");
   if (!ref) return;
   const std::string texte = ref.value();
-  const std::size_t deux = texte.find(':');
-  const std::optional<t_PositionCellule> a = lireA1(texte.substr(0, deux));
-  const std::optional<t_PositionCellule> b = deux == std::string::npos ? a : lireA1(texte.substr(deux + 1));
-  if (!a || !b) return;
-  const t_PositionCellule haut{std::min({a->colonne, b->colonne, p.colonne}), std::min({a->ligne, b->ligne, p.ligne})};
-  const t_PositionCellule bas{std::max({a->colonne, b->colonne, p.colonne}), std::max({a->ligne, b->ligne, p.ligne})};
+  const std::optional<t_PlageCellules> avant = lirePlageA1(texte);
+  if (!avant) return;
+  const t_PositionCellule haut{std::min(avant->haut.colonne, p.colonne), std::min(avant->haut.ligne, p.ligne)};
+  const t_PositionCellule bas{std::max(avant->bas.colonne, p.colonne), std::max(avant->bas.ligne, p.ligne)};
   const auto a1 = [](t_PositionCellule q) { return ColumnName(q.colonne + 1) + entierVersChaine(q.ligne + 1); };
   const std::string nouveau = haut == bas ? a1(haut) : a1(haut) + ":" + a1(bas);
   if (nouveau != texte) ref = nouveau.c_str();
@@ -463,15 +466,12 @@ void ClasseurXlsx::retirerChaineDeCalcul() {
 
 pugi::xml_node ClasseurXlsx::preparerCellule(std::size_t feuille, t_PositionCellule p) {
   Feuille& f = feuilleDeCellules(feuille);
-  if (const pugi::xml_node existante = celluleExistante(f, p)) {
-    if (const pugi::xml_node formule = enfant(existante, "f")) {
-      const std::string_view genre = attribut(formule, "t").value();
-      const std::string_view plage = attribut(formule, "ref").value();
-      if ((genre == "shared" && !plage.empty()) || (genre == "array" && plage.find(':') != std::string_view::npos))
-        throw ErreurClasseur("cell " + ColumnName(p.colonne + 1) + entierVersChaine(p.ligne + 1) +
-                             " holds a formula that other cells share");
-    }
-  }
+  const pugi::xml_node existante = enfant(celluleExistante(f, p), "f");
+  const bool partagee = existante && std::string_view(attribut(existante, "t").value()) == "shared" &&
+                        !std::string_view(attribut(existante, "ref").value()).empty();
+  if (partagee || dansUneMatrice(f, p))
+    throw ErreurClasseur("cell " + ColumnName(p.colonne + 1) + entierVersChaine(p.ligne + 1) +
+                         " holds a formula that other cells share");
   pugi::xml_node c = celluleAEcrire(f, p);
   bool formule = false;
   for (pugi::xml_node n = c.first_child(); n;) {
@@ -554,11 +554,13 @@ void ClasseurXlsx::ecrireNombre(std::size_t feuille, t_PositionCellule p, double
 t_CelluleLue ClasseurXlsx::lireCellule(const pugi::xml_node& c) const {
   using Genre = t_CelluleLue::Genre;
   t_CelluleLue lue;
+  lue.formule = static_cast<bool>(enfant(c, "f"));
   const std::string_view type = attribut(c, "t").value();
   const pugi::xml_node v = enfant(c, "v");
   const std::string valeur = v.text().get();
-  if (type == "inlineStr") {
-    lue.texte = texteChaine(enfant(c, "is"));
+  if (type == "inlineStr" || (type == "str" && v)) {
+    // An empty <v> of a text formula is its result, an empty text.
+    lue.texte = type == "str" ? decoderXstring(valeur) : texteChaine(enfant(c, "is"));
     lue.genre = Genre::Texte;
     return lue;
   }
@@ -574,7 +576,7 @@ t_CelluleLue ClasseurXlsx::lireCellule(const pugi::xml_node& c) const {
   } else if (type == "e") {
     lue.genre = Genre::Erreur;
     lue.texte = valeur;
-  } else if (type == "str" || type == "d") {
+  } else if (type == "d") {
     lue.genre = Genre::Texte;
     lue.texte = decoderXstring(valeur);
   } else if (const std::optional<double> x = lireNombreXml(valeur)) {
@@ -589,8 +591,35 @@ t_CelluleLue ClasseurXlsx::lireCellule(const pugi::xml_node& c) const {
 }
 
 t_CelluleLue ClasseurXlsx::lire(std::size_t feuille, t_PositionCellule p) {
-  const pugi::xml_node c = celluleExistante(feuilleDeCellules(feuille), p);
-  return c ? lireCellule(c) : t_CelluleLue{};
+  Feuille& f = feuilleDeCellules(feuille);
+  const pugi::xml_node c = celluleExistante(f, p);
+  t_CelluleLue lue = c ? lireCellule(c) : t_CelluleLue{};
+  lue.formule = lue.formule || dansUneMatrice(f, p);
+  return lue;
+}
+
+// Only the first cell of an array formula holds it; the others keep at most
+// its results, and nothing at all when the file stores none.
+const std::vector<t_PlageCellules>& ClasseurXlsx::matricesDe(Feuille& f) {
+  if (f.matrices) return *f.matrices;
+  f.matrices.emplace();
+  for (const pugi::xml_node row : donnees(f).children()) {
+    if (row.type() != pugi::node_element || nomLocal(row.name()) != "row") continue;
+    for (const pugi::xml_node c : row.children()) {
+      if (c.type() != pugi::node_element || nomLocal(c.name()) != "c") continue;
+      const pugi::xml_node formule = enfant(c, "f");
+      const std::string_view genre = attribut(formule, "t").value();
+      if (genre != "array" && genre != "dataTable") continue;
+      const std::optional<t_PlageCellules> plage = lirePlageA1(attribut(formule, "ref").value());
+      if (plage && !plage->uneCellule()) f.matrices->push_back(*plage);
+    }
+  }
+  return *f.matrices;
+}
+
+bool ClasseurXlsx::dansUneMatrice(Feuille& f, t_PositionCellule p) {
+  const std::vector<t_PlageCellules>& matrices = matricesDe(f);
+  return std::any_of(matrices.begin(), matrices.end(), [&](const t_PlageCellules& m) { return m.contient(p); });
 }
 
 std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurXlsx::cellules(std::size_t feuille) {
@@ -606,6 +635,7 @@ std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurXlsx::cellules(s
       colonne = q ? q->colonne : colonne + 1;
       if (colonne < 0 || colonne >= kColonnesMax) continue;
       t_CelluleLue lue = lireCellule(c);
+      lue.formule = lue.formule || dansUneMatrice(f, {colonne, ligne});
       if (lue.genre != t_CelluleLue::Genre::Vide) liste.emplace_back(t_PositionCellule{colonne, ligne}, std::move(lue));
     }
   }

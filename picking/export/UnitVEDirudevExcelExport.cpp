@@ -118,11 +118,13 @@ struct t_columnValue {
   std::size_t value = 0;  // index in the study's values
 };
 
+// A formula is content even when the file keeps no result of it: the row
+// is not taken over it.
 bool rowUsed(t_Tableur& p_sheet, int p_row, const std::set<std::string>& p_columns) {
   const std::string row = std::to_string(p_row);
-  if (!p_sheet.getValue("A" + row).empty()) return true;
+  if (!p_sheet.cellIsEmpty("A" + row)) return true;
   for (const std::string& letters : p_columns)
-    if (!p_sheet.getValue(letters + row).empty()) return true;
+    if (!p_sheet.cellIsEmpty(letters + row)) return true;
   return false;
 }
 
@@ -422,6 +424,16 @@ std::optional<std::filesystem::path> chosenWorkbook(const std::filesystem::path&
   return dialogs().saveFile(request);
 }
 
+// A workbook that its save would refuse (read-only, ...) is refused before it
+// is read, and before LibreOffice starts for it, with the save's message.
+void refuseUnsavable(const std::filesystem::path& p_file) {
+  try {
+    checkFileSavable(p_file);
+  } catch (const std::runtime_error& e) {
+    throw ErreurTableur(e.what());
+  }
+}
+
 }  // namespace
 
 // Errors of the workbook (unreadable, read-only, password not given or
@@ -433,6 +445,7 @@ bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path
   if (!warning.empty() && !goOnDespite(warning)) return false;
   const std::optional<std::filesystem::path> file = chosenWorkbook(p_initialFolder, p_newWorkbookFolder);
   if (!file) return false;
+  refuseUnsavable(*file);
   std::error_code ec;
   const bool existed = std::filesystem::exists(*file, ec);
   t_Tableur sheet(file->string(), 0, false, ExcelExportServer(*file, p_throughCalc));

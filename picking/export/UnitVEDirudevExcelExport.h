@@ -9,8 +9,10 @@
 // drives LibreOffice Calc for the rest (ExcelExportServer).
 //
 // The row: the first from row 2 down where column A and every column that
-// receives a value are empty. A study exported after another therefore gets
-// the next row even though nothing is ever written into column A.
+// receives a value are empty (t_Tableur::cellIsEmpty: a formula is not,
+// even one whose result the file does not keep). A study exported after
+// another therefore gets the next row even though nothing is ever written
+// into column A.
 #include "picking/export/UnitTableur.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include <filesystem>
@@ -163,7 +165,8 @@ bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine&
 // password (cancelled: nothing is written). Errors of the workbook
 // (unreadable, read-only, password wrong, LibreOffice missing when it is
 // needed) leave the file as it was and end the export with their message
-// and false.
+// and false; one that its save would refuse (read-only, as saveFileSafely
+// judges it) is refused before it is read, on every route alike.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
                         const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false,
                         const t_lockMachine& p_machine = ThisMachine());

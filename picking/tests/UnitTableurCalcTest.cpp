@@ -98,13 +98,14 @@ struct Export {
   std::vector<InputRequest> questions;
 };
 
-Export exportInto(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt) {
+Export exportInto(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt,
+                  bool throughCalc = false) {
   ScriptedDialogs scripted;
   ScopedDialogs installed(scripted);
   scripted.answerFile(file);
   if (password) scripted.answerInput(*password);
   Export e;
-  e.result = ExportExcelOneSail(study(), file.parent_path());
+  e.result = ExportExcelOneSail(study(), file.parent_path(), {}, throughCalc);
   for (const ScriptedDialogs::Call& c : scripted.calls()) {
     if (c.kind == ScriptedDialogs::Kind::Message) e.messages.push_back(c.text);
     if (c.kind == ScriptedDialogs::Kind::Input) e.questions.push_back(c.input);
@@ -115,9 +116,10 @@ Export exportInto(const fs::path& file, std::optional<std::optional<std::string>
 
 // The export into `file` fails with one message naming the file and leaves
 // the file as it was; gives the message.
-std::string expectRefused(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt) {
+std::string expectRefused(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt,
+                          bool throughCalc = false) {
   const std::string before = readAll(file);
-  const Export e = exportInto(file, password);
+  const Export e = exportInto(file, password, throughCalc);
   EXPECT_FALSE(e.result);
   EXPECT_EQ(readAll(file), before);
   EXPECT_EQ(e.messages.size(), 1u);
@@ -130,6 +132,74 @@ std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
   return s;
+}
+
+// Runs the workbook fixtures' script (tableur_fixtures.py).
+testing::AssertionResult fixtures(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {std::string(SAIL_TEST_DATA_DIR) + "/tableur_fixtures.py"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ProgramRun run = runAndWait("/usr/bin/python3", argv, {}, std::chrono::minutes(2), false);
+  if (run.ended && run.exitCode == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "tableur_fixtures.py " << args.at(0) << " failed";
+}
+
+// The formulas of the first sheet, cell to formula, as zipfile and a strict
+// XML parser read them.
+std::map<std::string, std::string> formulasOf(const fs::path& file, const fs::path& scratch) {
+  const fs::path out = scratch / (file.filename().string() + ".formulas");
+  EXPECT_TRUE(fixtures({"formulas", file.string(), out.string()}));
+  std::map<std::string, std::string> formulas;
+  std::istringstream in(readAll(out));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) formulas[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return formulas;
+}
+
+// Workbooks whose cells hold content with no value stored beside it, one
+// kind a row under the titles (formulas without a result, with an empty
+// text as result, shared and array formulas, inline rich text; see
+// tableur_fixtures.py), as programs that do not compute write them, and
+// "next sail" in column A below them.
+struct Unstored {
+  const char* name;
+  int nextSail;         // the row of "next sail"
+  const char* text;     // a cell of text only, and its text
+  const char* textIs;
+};
+constexpr Unstored kUnstored[] = {{"unstored.xlsx", 10, "B9", "rich"}, {"unstored.ods", 7, "C6", "note"}};
+
+// The study's row goes under "next sail", over none of that content, and
+// every formula is kept.
+void expectRowUnderUnstoredContent(const fs::path& dir, bool throughCalc) {
+  for (const Unstored& c : kUnstored) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / c.name;
+    ASSERT_TRUE(fixtures({"make-unstored", file.string()}));
+    const std::map<std::string, std::string> before = formulasOf(file, dir);
+    ASSERT_GE(before.size(), 5u);
+    const Export e = exportInto(file, std::nullopt, throughCalc);
+    EXPECT_TRUE(e.result) << joined(e.messages);
+    const std::string row = std::to_string(c.nextSail + 1);
+    // "Sail" has no column and a stripe is not measured: the export says so,
+    // and where it wrote.
+    ASSERT_EQ(e.messages.size(), 1u) << joined(e.messages);
+    EXPECT_NE(e.messages[0].find("Written into row " + row + " of"), std::string::npos) << e.messages[0];
+
+    t_Tableur back(file.string(), 0, false);
+    EXPECT_EQ(back.getValue("B" + row), "12.5");
+    EXPECT_EQ(back.getValue("C" + row), "4.25");
+    EXPECT_EQ(back.getValue("A" + std::to_string(c.nextSail)), "next sail");
+    EXPECT_EQ(back.getValue(c.text), c.textIs);
+    const std::map<std::string, std::string> after = formulasOf(file, dir);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [cell, formula] : before) {
+      ASSERT_TRUE(after.count(cell)) << cell << " lost its formula " << formula;
+      // LibreOffice writes each cell of a shared formula out in full.
+      if (!throughCalc || !formula.starts_with("shared:")) EXPECT_EQ(after.at(cell), formula) << cell;
+    }
+  }
 }
 
 // A stand-in for the desktop's opener first on PATH, so that no test opens
@@ -203,6 +273,48 @@ TEST_F(CalcChoice, AReadOnlyWorkbookIsRefusedWithItsMessage) {
   }
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   expectRefused(file);
+}
+
+// ---------------------------------------------------------------------------
+// The export held in memory, and what every route decides before LibreOffice
+// would start
+
+using ExportWithoutOffice = WithQuietOpener;
+
+TEST_F(ExportWithoutOffice, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
+  expectRowUnderUnstoredContent(dir, false);
+}
+
+TEST_F(ExportWithoutOffice, AReadOnlyWorkbookIsRefusedAlikeOnEveryRouteBeforeLibreOfficeStarts) {
+  {
+    t_Tableur xlsx((dir / "plain.xlsx").string(), 0, false);
+    xlsx.setValue("B1", "Camber 25");
+    xlsx.save();
+    t_Tableur ods((dir / "plain.ods").string(), 0, false);
+    ods.setValue("B1", "Camber 25");
+    ods.save();
+  }
+  writeAll(dir / "old.xls", "an old workbook");
+  // A password-protected Office Open XML workbook is an OLE compound file.
+  writeAll(dir / "protected.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  // Without LibreOffice along PATH: a route that went as far as starting it
+  // would say that it is missing.
+  const testsupport::ScopedEnv noOffice("PATH", bin.string());
+  for (const char* name : {"plain.xlsx", "plain.ods", "old.xls", "protected.xlsx"}) {
+    const fs::path file = dir / name;
+    // As copied off a read-only medium; the tests run as root too, whom
+    // the kernel would let write all the same.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const bool throughCalc : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (throughCalc ? " through LibreOffice" : ""));
+      const std::string message = expectRefused(file, std::nullopt, throughCalc);
+      EXPECT_EQ(message, "Cannot save \"" + file.string() + "\": the file is read-only");
+    }
+  }
+  EXPECT_FALSE(t_SessionCalc::groupeEnCours());
+  std::set<std::string> left;
+  for (const fs::directory_entry& f : fs::directory_iterator(dir)) left.insert(f.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"bin", "plain.xlsx", "plain.ods", "old.xls", "protected.xlsx"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -283,6 +395,10 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
   // LibreOffice worked on copies of its own: no lock file was left beside them.
   for (const fs::directory_entry& f : fs::directory_iterator(dir))
     EXPECT_FALSE(f.path().filename().string().starts_with(".~lock")) << f.path();
+}
+
+TEST_F(CalcWorkbooks, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
+  expectRowUnderUnstoredContent(dir, true);
 }
 
 TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst) {

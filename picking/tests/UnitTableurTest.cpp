@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -288,6 +289,43 @@ TEST_F(TableurTest, ASharedFormulaIsNotBrokenByAWrite) {
   const Vue apres = vue(fichier);
   EXPECT_EQ(apres.at("cell\tResults!D3"), "f:=B3+C3");
   EXPECT_EQ(apres.at("cell\tResults!D4"), "n:2.0");
+}
+
+TEST_F(TableurTest, AFormulaIsContentEvenWithoutAStoredResult) {
+  // Workbooks as programs that do not compute write them (tableur_fixtures.py
+  // make-unstored): each cell listed holds content, one kind a row, the
+  // others of rows 2 on nothing; the array formula spans the last cell.
+  const struct {
+    const char* nom;
+    int lignes;
+    std::set<std::string> pleines;
+    const char* dansLaMatrice;
+  } cas[] = {{"unstored.xlsx", 10, {"B2", "C2", "E2", "B3", "C4", "B5", "B6", "C7", "C8", "B9", "A10"}, "C8"},
+             {"unstored.ods", 7, {"B2", "C2", "E2", "C3", "B4", "B5", "C6", "A7"}, "B5"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const fs::path fichier = dir / c.nom;
+    ASSERT_TRUE(python({"make-unstored", fichier.string()}));
+    t_Tableur t(fichier.string(), 0, false);
+    const auto verifier = [&](const char* quand) {
+      for (int ligne = 2; ligne <= c.lignes; ++ligne) {
+        for (const char colonne : std::string("ABCDE")) {
+          const std::string cellule = colonne + std::to_string(ligne);
+          EXPECT_EQ(t.cellIsEmpty(cellule), !c.pleines.count(cellule)) << cellule << " " << quand;
+        }
+      }
+    };
+    verifier("as read");
+    // A write drops the stored results of the sheet's formulas.
+    t.setValue("D20", "1");
+    verifier("after a write");
+    // A cell that an array formula spans is not written alone.
+    t.setValue(c.dansLaMatrice, "1");
+    ASSERT_FALSE(textesMontres().empty());
+    EXPECT_EQ(textesMontres().back(), "setValueExcel Error: field \"" + std::string(c.dansLaMatrice) + "\" not found.");
+    EXPECT_EQ(t.getValue(c.dansLaMatrice), "");
+  }
+  EXPECT_EQ(textesMontres().size(), 2u);
 }
 
 TEST_F(TableurTest, RowsAndCellsWithoutNumbersKeepTheirPlace) {

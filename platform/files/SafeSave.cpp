@@ -98,6 +98,22 @@ std::string decimal(std::uintmax_t n) {
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
+// Refuses an existing target that may not be replaced; false when there is
+// none. The permission bits decide "read-only" even for an account the
+// kernel would let write (root).
+bool checkTarget(const std::filesystem::path& file, const std::filesystem::path& target, struct stat& old) {
+  if (::stat(target.c_str(), &old) != 0) return false;
+  if (!S_ISREG(old.st_mode)) refuse(file, "it is not a regular file");
+  if (old.st_nlink > 1) {
+    refuse(file, "it has " + decimal(old.st_nlink) +
+                     " names (hard links), which saving would separate; save it under another name");
+  }
+  if ((old.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)) {
+    refuse(file, "the file is read-only");
+  }
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path saveTarget(const std::filesystem::path& file) {
@@ -116,22 +132,17 @@ std::filesystem::path saveTarget(const std::filesystem::path& file) {
   throw std::runtime_error("Cannot save \"" + file.string() + "\": too many levels of symbolic links");
 }
 
+void checkFileSavable(const std::filesystem::path& file) {
+  struct stat old {};
+  checkTarget(file, saveTarget(file), old);
+}
+
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path target = saveTarget(file);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
 
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    if (!S_ISREG(old.st_mode)) refuse(file, "it is not a regular file");
-    if (old.st_nlink > 1) {
-      refuse(file, "it has " + decimal(old.st_nlink) +
-                       " names (hard links), which saving would separate; save it under another name");
-    }
-    if ((old.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)) {
-      refuse(file, "the file is read-only");
-    }
-  }
+  const bool exists = checkTarget(file, target, old);
 
   const std::string prefix = temporaryPrefix(target);
   removeStaleTemporaries(folder, prefix);

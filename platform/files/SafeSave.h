@@ -22,6 +22,12 @@
 // fails or the file is refused.
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
+// Throws the std::runtime_error that saveFileSafely(file, ...) would throw
+// when it refuses the file (read-only, not a regular file, hard links), so
+// that a caller can tell before any work; nothing for a file that may be
+// saved over or does not exist yet.
+void checkFileSavable(const std::filesystem::path& file);
+
 // The file that saveFileSafely(file, ...) would write: `file` with its
 // symbolic links followed; `file` itself when it is no link. Throws
 // std::runtime_error for a loop of links.

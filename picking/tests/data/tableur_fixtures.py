@@ -14,6 +14,15 @@ independent readers: openpyxl for .xlsx, odfpy for .ods.
                        LibreOffice "stored<TAB>" and the result kept in the
                        file ("none" when there is none), then for an .xlsx
                        "<TAB>full-calc:" and the full-calculation flag
+  make-unstored PATH   a workbook (.xlsx or .ods) whose cells hold content
+                       with no value stored beside it, one kind a row under
+                       the titles "Camber 25" (B) and "Luff" (C), as other
+                       programs write them; "next sail" in column A below
+                       them (row 10 of the .xlsx, row 7 of the .ods)
+  formulas PATH OUT    every cell holding a formula, "cell<TAB>formula" in
+                       the first sheet's order, read with zipfile and a
+                       strict XML parser (a shared formula's other cells
+                       as "shared:<index>")
 """
 import sys
 
@@ -357,9 +366,163 @@ def column_name(n):
     return s
 
 
+UNSTORED_XLSX_ROWS = (
+    # The findings of a generator that stores no results: an empty <v>.
+    '<row r="2"><c r="B2"><f>10+2.5</f><v></v></c><c r="C2"><f>SUM(1,2)</f><v></v></c>'
+    '<c r="E2"><f>B2*2</f><v></v></c></row>'
+    # No <v> at all.
+    '<row r="3"><c r="B3"><f>1+1</f></c></row>'
+    # A formula whose result is an empty text.
+    '<row r="4"><c r="C4" t="str"><f>""&amp;""</f><v></v></c></row>'
+    # A shared formula: its first cell, then one that only refers to it.
+    '<row r="5"><c r="B5"><f t="shared" ref="B5:B6" si="0">ROW()</f></c></row>'
+    '<row r="6"><c r="B6"><f t="shared" si="0"/></c></row>'
+    # An array formula over two cells; the second has no element at all.
+    '<row r="7"><c r="C7"><f t="array" ref="C7:C8">ROW(C7:C8)</f></c></row>'
+    # An inline string in rich-text runs.
+    '<row r="9"><c r="B9" t="inlineStr"><is><r><t>rich</t></r></is></c></row>'
+    '<row r="10"><c r="A10" t="inlineStr"><is><t>next sail</t></is></c></row>')
+
+
+def make_unstored_xlsx(path):
+    import zipfile
+
+    def titles():
+        return "".join('<c r="%s1" t="inlineStr"><is><t>%s</t></is></c>' % (c, t)
+                       for c, t in zip("ABCDE", ("Name", "Camber 25", "Luff", "Draft 25", "Camber 50")))
+
+    sheet = ('<worksheet xmlns="%s"><dimension ref="A1:E10"/><sheetData><row r="1">%s</row>%s</sheetData>'
+             "</worksheet>" % (MAIN_NS, titles(), UNSTORED_XLSX_ROWS))
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    parts = {
+        "[Content_Types].xml":
+            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+            '<Default Extension="xml" ContentType="application/xml"/>'
+            '<Override PartName="/xl/workbook.xml" ContentType="application/'
+            'vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/'
+            'vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+        "_rels/.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rel,
+        "xl/workbook.xml":
+            '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Results" sheetId="1" r:id="rId1"/></sheets>'
+            '<calcPr fullCalcOnLoad="1"/></workbook>' % (MAIN_NS, rel),
+        "xl/_rels/workbook.xml.rels":
+            '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % rel,
+        "xl/worksheets/sheet1.xml": sheet,
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text.encode("utf-8"))
+
+
+ODS_NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "of": "urn:oasis:names:tc:opendocument:xmlns:of:1.2",
+    "manifest": "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0",
+}
+
+
+def make_unstored_ods(path):
+    import zipfile
+
+    def text(t):
+        return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % t
+
+    empty = "<table:table-cell/>"
+
+    def row(*cells):
+        return "<table:table-row>%s</table:table-row>" % "".join(cells)
+
+    rows = "".join((
+        row(*(text(t) for t in ("Name", "Camber 25", "Luff", "Draft 25", "Camber 50"))),
+        # Formulas without a result, as generators write them.
+        row(empty, '<table:table-cell table:formula="of:=10+2.5"/>', '<table:table-cell table:formula="of:=SUM(1;2)"/>',
+            empty, '<table:table-cell table:formula="of:=[.B2]*2"/>'),
+        # A formula whose stored result is an empty text.
+        row(empty, empty, '<table:table-cell table:formula="of:=&quot;&quot;" office:value-type="string" '
+                          'office:string-value=""/>'),
+        # A matrix formula over two rows; the second cell is left empty.
+        row(empty, '<table:table-cell table:formula="of:=ROW([.B4:.B5])" table:number-matrix-columns-spanned="1" '
+                   'table:number-matrix-rows-spanned="2"/>'),
+        row(empty, empty),
+        # Text without a value type.
+        row(empty, empty, "<table:table-cell><text:p>note</text:p></table:table-cell>"),
+        row(text("next sail")),
+    ))
+    content = ('<office:document-content xmlns:office="{office}" xmlns:table="{table}" xmlns:text="{text}" '
+               'xmlns:of="{of}" office:version="1.2"><office:body><office:spreadsheet>'
+               '<table:table table:name="Results"><table:table-column table:number-columns-repeated="5"/>'
+               "%s</table:table></office:spreadsheet></office:body></office:document-content>"
+               ).format(**ODS_NS) % rows
+    manifest = ('<manifest:manifest xmlns:manifest="{manifest}" manifest:version="1.2">'
+                '<manifest:file-entry manifest:full-path="/" manifest:version="1.2" '
+                'manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>'
+                '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+                "</manifest:manifest>").format(**ODS_NS)
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet", zipfile.ZIP_STORED)
+        z.writestr("content.xml", content.encode("utf-8"), zipfile.ZIP_DEFLATED)
+        z.writestr("META-INF/manifest.xml", manifest.encode("utf-8"), zipfile.ZIP_DEFLATED)
+
+
+def make_unstored(path):
+    (make_unstored_ods if path.endswith(".ods") else make_unstored_xlsx)(path)
+
+
+def first_sheet_formulas_xlsx(z):
+    import xml.etree.ElementTree as ET
+
+    main = "{%s}" % MAIN_NS
+    rel = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+    workbook = ET.fromstring(z.read("xl/workbook.xml"))
+    first = workbook.find(main + "sheets").find(main + "sheet").get(rel + "id")
+    rels = ET.fromstring(z.read("xl/_rels/workbook.xml.rels"))
+    target = [r.get("Target") for r in rels if r.get("Id") == first][0]
+    sheet = ET.fromstring(z.read(target.lstrip("/") if target.startswith("/xl/") else "xl/" + target))
+    for c in sheet.iter(main + "c"):
+        f = c.find(main + "f")
+        if f is None:
+            continue
+        yield c.get("r"), f.text if f.text else "shared:" + (f.get("si") or "")
+
+
+def first_sheet_formulas_ods(z):
+    import xml.etree.ElementTree as ET
+
+    t = "{%s}" % ODS_NS["table"]
+    content = ET.fromstring(z.read("content.xml"))
+    sheet = next(content.iter(t + "table"))
+    r = 0
+    for tr in sheet.iter(t + "table-row"):
+        col = 0
+        for c in tr:
+            if c.tag not in (t + "table-cell", t + "covered-table-cell"):
+                continue
+            if c.get(t + "formula"):
+                yield "%s%d" % (column_name(col + 1), r + 1), c.get(t + "formula")
+            col += int(c.get(t + "number-columns-repeated") or 1)
+        r += int(tr.get(t + "number-rows-repeated") or 1)
+
+
+def formulas(path, out):
+    import zipfile
+
+    with zipfile.ZipFile(path) as z:
+        found = first_sheet_formulas_ods(z) if path.endswith(".ods") else first_sheet_formulas_xlsx(z)
+        lines = ["%s\t%s" % cell for cell in found]
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("".join(line + "\n" for line in lines))
+
+
 def main(argv):
     commands = {"make-xlsx": make_xlsx, "make-ods": make_ods, "dump-xlsx": dump_xlsx, "dump-ods": dump_ods,
-                "make-sum": make_sum, "show-sum": show_sum}
+                "make-sum": make_sum, "show-sum": show_sum, "make-unstored": make_unstored, "formulas": formulas}
     if len(argv) < 3 or argv[1] not in commands:
         sys.stderr.write(__doc__)
         return 2
