@@ -335,6 +335,10 @@ std::optional<t_PlageCellules> lirePlageA1(std::string_view texte) {
                          {std::max(a->colonne, b->colonne), std::max(a->ligne, b->ligne)}};
 }
 
+bool dansUnePlage(const std::vector<t_PlageCellules>& plages, t_PositionCellule p) {
+  return std::any_of(plages.begin(), plages.end(), [&](const t_PlageCellules& plage) { return plage.contient(p); });
+}
+
 }  // namespace tableur_detail
 
 namespace {

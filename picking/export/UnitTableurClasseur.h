@@ -179,5 +179,6 @@ struct t_PlageCellules {
 // The range of an A1 text "B2:C5", or of one cell "B2", its corners in any
 // order; nullopt otherwise.
 std::optional<t_PlageCellules> lirePlageA1(std::string_view texte);
+bool dansUnePlage(const std::vector<t_PlageCellules>& plages, t_PositionCellule p);
 
 }  // namespace tableur_detail

@@ -611,10 +611,7 @@ const std::vector<t_PlageCellules>& ClasseurOds::matricesDe(Feuille& f) {
   return *f.matrices;
 }
 
-bool ClasseurOds::dansUneMatrice(Feuille& f, t_PositionCellule p) {
-  const std::vector<t_PlageCellules>& matrices = matricesDe(f);
-  return std::any_of(matrices.begin(), matrices.end(), [&](const t_PlageCellules& m) { return m.contient(p); });
-}
+bool ClasseurOds::dansUneMatrice(Feuille& f, t_PositionCellule p) { return dansUnePlage(matricesDe(f), p); }
 
 std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(std::size_t i) {
   Feuille& f = feuille(i);

@@ -617,10 +617,7 @@ const std::vector<t_PlageCellules>& ClasseurXlsx::matricesDe(Feuille& f) {
   return *f.matrices;
 }
 
-bool ClasseurXlsx::dansUneMatrice(Feuille& f, t_PositionCellule p) {
-  const std::vector<t_PlageCellules>& matrices = matricesDe(f);
-  return std::any_of(matrices.begin(), matrices.end(), [&](const t_PlageCellules& m) { return m.contient(p); });
-}
+bool ClasseurXlsx::dansUneMatrice(Feuille& f, t_PositionCellule p) { return dansUnePlage(matricesDe(f), p); }
 
 std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurXlsx::cellules(std::size_t feuille) {
   Feuille& f = feuilleDeCellules(feuille);
