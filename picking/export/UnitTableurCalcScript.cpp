@@ -118,6 +118,7 @@ class Answers(unohelper.Base, XInteractionHandler):
 
 
 OOXML_FILTERS = ("Calc MS Excel 2007 XML", "Calc Office Open XML")
+FORMULA = uno.getConstantByName("com.sun.star.sheet.CellFlags.FORMULA")
 
 
 # Open documents by number: their component, the filter they were read
@@ -151,9 +152,6 @@ def add(component, filter_name, password):
 # Every call on an office object is a round trip to the office, and each
 # new object costs dozens of them: a sheet is read and written in whole
 # ranges, a few calls a request, never a cell at a time.
-FORMULA = uno.getConstantByName("com.sun.star.sheet.CellFlags.FORMULA")
-
-
 def formula_cells(block):
     """The cells of the block that hold a formula (those of a matrix formula
     all do), as (column, row)."""
