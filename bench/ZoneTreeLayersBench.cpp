@@ -1,17 +1,14 @@
-// A zone tree record of 1 000, 10 000 and 100 000 empty layers side by side
-// on the root of a sail's panels plan (about 3.7 kB a layer) read into the
-// plan's root. Beside it the anchor: the tree read writing the same record
-// (every node formatted, nothing rebuilt), the least a read of those
-// records could be compared with. Before timing, the tree read must write
-// the bytes it was read from and name its layers A0, A1 and so on.
-// Before each layer read was named once, the reader renamed every layer of
-// the root at each one it made.
+// A zone tree record of 1 000, 10 000 and 100 000 empty layers side by
+// side on a root (about 3.7 kB a layer; a flat zone 3 by 2 metres without a
+// plan) read into such a root. Beside it the anchor: the tree read writing
+// the same record (every node formatted, nothing rebuilt), the least a read
+// of those records could be compared with. Before timing, the tree read
+// must write the bytes it was read from and name its layers A0, A1 and so
+// on. Before each layer read was named once, the reader renamed every
+// layer of the root at each one it made.
 
 #include "bench/Comparaison.h"
 #include "platform/system/Dialogs.h"
-#include "sail/voile/kv_voileSk.h"
-#include "seams/plan/kv_PlanDeCoupe.h"
-#include "surface/tests/SqueletteEssai.h"
 #include "zones/tree/kv_zones.h"
 
 #include <benchmark/benchmark.h>
@@ -20,12 +17,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr const char* kVersion = "06062012";
-
-t_arbre_zones& racinePanneaux(const t_VoileSk& v) { return arbreZones(*v.PlanDeCoupe()->arbre_zones()); }
 
 std::string ecrire(const t_arbre_zones& z) {
   std::ostringstream o(std::ios::binary);
@@ -38,11 +34,27 @@ void lire(t_arbre_zones& z, const std::string& p_record) {
   z.Lire_Stream(in, t_chaine8::depuis(kVersion), nullptr);
 }
 
-std::unique_ptr<t_VoileSk> voile() {
-  using namespace essai_squelette;
-  auto v = t_VoileSk::createMoule(squelette(kRectangle, kP, kPlat), nullptr);
-  v->InitPlans();
-  return v;
+// A flat rectangle, 10 outline segments a side, corners at 0, 10, 20, 30
+// and 40.
+std::unique_ptr<t_arbre_zones> racine() {
+  t_polygone_3d polygone;
+  const t_vect3 c[5] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}, {0, 0, 0}};
+  for (int s = 0; s < 4; ++s) {
+    for (int i = 0; i < 10; ++i) {
+      const float u = static_cast<float>(i) / 10.0f;
+      polygone.ajouter({c[s].x + u * (c[s + 1].x - c[s].x), c[s].y + u * (c[s + 1].y - c[s].y), 0.0f});
+    }
+  }
+  polygone.ajouter(c[0]);
+  t_polygone_3d coins;
+  t_liste_indice indices;
+  for (int s = 0; s <= 4; ++s) {
+    coins.ajouter(c[s]);
+    indices.ajouter(s * 10);
+  }
+  auto z = std::make_unique<t_arbre_zones>(std::move(coins), std::move(indices), std::move(polygone), nullptr);
+  z->Setidentificateur("A");
+  return z;
 }
 
 // The root's record with p_n empty layers: a leaf's record ends with its
@@ -74,10 +86,9 @@ void BM_ZoneTreeLayersRead(benchmark::State& state) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
   const int n = static_cast<int>(state.range(0));
-  const auto source = voile();
-  const std::string record = racineAvecLayers(racinePanneaux(*source), n);
-  const auto cible = voile();
-  t_arbre_zones& r = racinePanneaux(*cible);
+  const std::string record = racineAvecLayers(*racine(), n);
+  const auto cible = racine();
+  t_arbre_zones& r = *cible;
   lire(r, record);
   if (ecrire(r) != record || !nommesEnOrdre(r, n)) {
     state.SkipWithError("the tree read does not write the record it was read from, or misnames its layers");

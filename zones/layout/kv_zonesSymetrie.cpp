@@ -5,9 +5,7 @@
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -15,22 +13,6 @@ namespace {
 t_vect3 symetriquePoint(const t_vect3& P, const t_vect3& O, const t_vect3& n) {
   const float d = produitScalaire3d(difference3d(O, P), n);
   return somme3d(P, multScalaire3d(n, -2.0f * d));
-}
-
-// Levels of cuts below a zone: 0 for a leaf (layers are not mirrored).
-int hauteurCoupes(const t_arbre_zones& p_zone) {
-  int hauteur = 0;
-  std::vector<std::pair<const t_arbre_zones*, int>> aVoir{{&p_zone, 0}};
-  while (!aVoir.empty()) {
-    const auto [z, niveau] = aVoir.back();
-    aVoir.pop_back();
-    hauteur = std::max(hauteur, niveau);
-    if (z->estDivisee()) {
-      aVoir.emplace_back(z->branche_a(), niveau + 1);
-      aVoir.emplace_back(z->branche_b(), niveau + 1);
-    }
-  }
-  return hauteur;
 }
 
 }  // namespace
@@ -41,7 +23,8 @@ void t_arbre_zones::ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, co
   if (p_brancheOpposee.ArbreIsChild(this, true) || ArbreIsChild(&p_brancheOpposee, true)) {
     throw ErreurArbreZones("A zone's layout cannot be mirrored onto the zone itself or a zone it holds or lies in");
   }
-  verifierProfondeur(hauteurCoupes(p_brancheOpposee), "The mirrored cuts");
+  // Layers are not mirrored.
+  verifierProfondeur(p_brancheOpposee.HauteurSousArbre(false), "The mirrored cuts");
   reproduireSymetriquement(p_brancheOpposee, p_PtAxeSym, p_normalePlanSym);
 }
 

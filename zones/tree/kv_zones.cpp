@@ -69,6 +69,8 @@ std::unique_ptr<t_arbre_zones> t_Liste_arbre_zones::supprimerSansDetruire(int p_
   verifier(p_indice);
   auto layer = std::move(f_layers[static_cast<std::size_t>(p_indice)]);
   f_layers.erase(f_layers.begin() + p_indice);
+  // Out of the list it lies under no node.
+  if (f_proprietaire != nullptr) layer->f_LayerReference = nullptr;
   return layer;
 }
 

@@ -119,7 +119,8 @@ class t_Liste_arbre_zones {
   void inserer(std::unique_ptr<t_arbre_zones> p_layer, int p_index);
   // Frees and removes; std::out_of_range outside the list.
   void supprimer(int p_indice);
-  // Removes and hands over; std::out_of_range outside the list.
+  // Removes and hands over (from a node's list, referring to no node);
+  // std::out_of_range outside the list.
   std::unique_ptr<t_arbre_zones> supprimerSansDetruire(int p_indice);
   // Frees every layer, last first.
   void vider();
@@ -858,8 +859,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // Levels above this node: 0 for the top of a tree, one more for each cut
   // zone or layer owner it lies under.
   int Profondeur() const;
-  // Levels below this node in its own tree: 0 for a leaf without layers.
-  int HauteurSousArbre() const;
+  // Levels below this node in its own tree: 0 for a leaf without layers;
+  // without p_layers, levels of cuts only.
+  int HauteurSousArbre(bool p_layers = true) const;
   // Frees layer p_idLayer; its sub-layers move into this node's list right
   // after it when p_keepSubLayers, and go with it otherwise; the plan's
   // tree caches of fibre paths go stale. Nothing for an index outside the

@@ -44,7 +44,7 @@ int t_arbre_zones::Profondeur() const {
   return n;
 }
 
-int t_arbre_zones::HauteurSousArbre() const {
+int t_arbre_zones::HauteurSousArbre(bool p_layers) const {
   // Walked with a list of its own: the height is asked of a tree before it
   // is known to fit.
   int hauteur = 0;
@@ -57,7 +57,9 @@ int t_arbre_zones::HauteurSousArbre() const {
       aVoir.emplace_back(z->f_brancheA.get(), niveau + 1);
       aVoir.emplace_back(z->f_brancheB.get(), niveau + 1);
     }
-    for (int k = 0; k < z->f_layers.Count(); ++k) aVoir.emplace_back(&z->f_layers.GetArbre(k), niveau + 1);
+    for (int k = 0; p_layers && k < z->f_layers.Count(); ++k) {
+      aVoir.emplace_back(&z->f_layers.GetArbre(k), niveau + 1);
+    }
   }
   return hauteur;
 }
