@@ -1,14 +1,15 @@
 // A zone tree record of 1 000, 10 000 and 100 000 empty layers side by
-// side on a root (about 3.7 kB a layer; a flat zone 3 by 2 metres without a
-// plan) read into such a root. Beside it the anchor: the tree read writing
-// the same record (every node formatted, nothing rebuilt), the least a read
-// of those records could be compared with. Before timing, the tree read
-// must write the bytes it was read from and name its layers A0, A1 and so
-// on. Before each layer read was named once, the reader renamed every
-// layer of the root at each one it made.
+// side on the root of a panels plan (the plane sail of the zone tests, 3 by
+// 2 metres; about 3.7 kB a layer) read into such a root. Beside it the
+// anchor: the tree read writing the same record (every node formatted,
+// nothing rebuilt), the least a read of those records could be compared
+// with. Before timing, the tree read must write the bytes it was read from
+// and name its layers A0, A1 and so on. Before each layer read was named
+// once, the reader renamed every layer of the root at each one it made.
 
 #include "bench/Comparaison.h"
 #include "platform/system/Dialogs.h"
+#include "zones/tests/VoileZonesEssai.h"
 #include "zones/tree/kv_zones.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -32,29 +32,6 @@ std::string ecrire(const t_arbre_zones& z) {
 void lire(t_arbre_zones& z, const std::string& p_record) {
   std::istringstream in(p_record);
   z.Lire_Stream(in, t_chaine8::depuis(kVersion), nullptr);
-}
-
-// A flat rectangle, 10 outline segments a side, corners at 0, 10, 20, 30
-// and 40.
-std::unique_ptr<t_arbre_zones> racine() {
-  t_polygone_3d polygone;
-  const t_vect3 c[5] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}, {0, 0, 0}};
-  for (int s = 0; s < 4; ++s) {
-    for (int i = 0; i < 10; ++i) {
-      const float u = static_cast<float>(i) / 10.0f;
-      polygone.ajouter({c[s].x + u * (c[s + 1].x - c[s].x), c[s].y + u * (c[s + 1].y - c[s].y), 0.0f});
-    }
-  }
-  polygone.ajouter(c[0]);
-  t_polygone_3d coins;
-  t_liste_indice indices;
-  for (int s = 0; s <= 4; ++s) {
-    coins.ajouter(c[s]);
-    indices.ajouter(s * 10);
-  }
-  auto z = std::make_unique<t_arbre_zones>(std::move(coins), std::move(indices), std::move(polygone), nullptr);
-  z->Setidentificateur("A");
-  return z;
 }
 
 // The root's record with p_n empty layers: a leaf's record ends with its
@@ -86,9 +63,10 @@ void BM_ZoneTreeLayersRead(benchmark::State& state) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
   const int n = static_cast<int>(state.range(0));
-  const std::string record = racineAvecLayers(*racine(), n);
-  const auto cible = racine();
-  t_arbre_zones& r = *cible;
+  const essai_voile_zones::VoileZones source(essai_coutures::t_moule::plan);
+  const std::string record = racineAvecLayers(source.racine(kPlanPanneaux), n);
+  const essai_voile_zones::VoileZones cible(essai_coutures::t_moule::plan);
+  t_arbre_zones& r = cible.racine(kPlanPanneaux);
   lire(r, record);
   if (ecrire(r) != record || !nommesEnOrdre(r, n)) {
     state.SkipWithError("the tree read does not write the record it was read from, or misnames its layers");

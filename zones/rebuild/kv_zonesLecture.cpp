@@ -151,7 +151,8 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
                                     std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs, int p_profondeur,
                                     t_comptesArbre& p_comptes) {
   verifierProfondeur(l, p_profondeur);
-  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  // The tree's fibre paths go stale when the whole record is taken over.
+  z.invaliderNoeuds(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   t_reglagesZone& r = z.f_reglages;
   if (present(kDateAlias, v)) r.f_alias_utilisateur = l.chaine255("the user's alias");
   if (present(kDateReserve, v)) l.sauter(12, "the reserved bytes");

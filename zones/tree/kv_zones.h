@@ -1503,6 +1503,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
   void invaliderLocal(t_type_invalidation p_type, const t_couture* p_element);
+  // invalider without the walk of the whole tree that clears its tree-wide
+  // fibre paths.
+  void invaliderNoeuds(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
+                       t_propagation_invalidation p_propagationInvalidation);
   bool rechercherParentDansLayers(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
                                   t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
   bool rechercherParent(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
