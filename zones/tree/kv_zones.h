@@ -1399,8 +1399,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // script seams from the script. The root then snaps its seam ends.
   // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
   // put back, for a cut record, a count beyond the bytes left, nesting
-  // deeper than 200 levels, a mesher method outside its enumeration, a
-  // sub-record its reader refuses or a tag that is not a date; and for
+  // deeper than kProfondeurMax levels below the top of the tree the record
+  // joins (read into a layer, counted from that layer's depth; its layers
+  // put on p_arbreParentPourAjoutLayers, from that node's), a mesher method
+  // outside its enumeration, a sub-record its reader refuses or a tag that
+  // is not a date; and for
   // string-sail passes or seams between 3DL guides beyond what a sail holds
   // (kNbPassesReelMax, t_couture3DL::kNbCouturesEntreMax) over the whole
   // tree the record joins: its own zones and the rest of this node's tree.
