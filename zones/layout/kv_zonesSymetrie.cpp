@@ -19,6 +19,17 @@ t_vect3 symetriquePoint(const t_vect3& P, const t_vect3& O, const t_vect3& n) {
 
 void t_arbre_zones::ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
                                              const t_vect3& p_normalePlanSym) {
+  // Mirrored into itself, a layout would feed on the cuts it makes.
+  if (p_brancheOpposee.ArbreIsChild(this, true) || ArbreIsChild(&p_brancheOpposee, true)) {
+    throw ErreurArbreZones("A zone's layout cannot be mirrored onto the zone itself or a zone it holds or lies in");
+  }
+  // Layers are not mirrored.
+  verifierProfondeur(p_brancheOpposee.HauteurSousArbre(false), "The mirrored cuts");
+  reproduireSymetriquement(p_brancheOpposee, p_PtAxeSym, p_normalePlanSym);
+}
+
+void t_arbre_zones::reproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
+                                             const t_vect3& p_normalePlanSym) {
   t_arbre_zones& O = p_brancheOpposee;
   // A seam's ends mirrored and put on this zone's plane.
   const auto extremites = [&](t_couture& p_couture) {
@@ -60,8 +71,8 @@ void t_arbre_zones::ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, co
     invalider(t_type_invalidation::INVALIDE_ALL, coupe, t_propagation_invalidation::PI_ALL);
     reconstruireZone(t_type_invalidation::INVALIDE_ALL, true, t_mode_reconstruction::MR_CURRENTLAYER, nullptr);
     // The mirror turns the cut round: each branch faces the other's image.
-    f_brancheA->ReproduireSymetriquement(*O.f_brancheB, p_PtAxeSym, p_normalePlanSym);
-    f_brancheB->ReproduireSymetriquement(*O.f_brancheA, p_PtAxeSym, p_normalePlanSym);
+    f_brancheA->reproduireSymetriquement(*O.f_brancheB, p_PtAxeSym, p_normalePlanSym);
+    f_brancheB->reproduireSymetriquement(*O.f_brancheA, p_PtAxeSym, p_normalePlanSym);
     return;
   }
 

@@ -25,9 +25,16 @@ using t_lecteurArbre = lecture_bloc::t_lecteur<ErreurFluxArbreZones>;
 // A node record holds at least the reserved bytes, overlap, orientation and
 // the zone-seam flag.
 constexpr std::int64_t kTailleNoeudMin = 12 + 4 + 4 + 1;
-// Branches and layers nest no deeper than this: a real tree is cut a few
-// dozen times at most, and a damaged count must not exhaust the stack.
-constexpr int kProfondeurMax = 200;
+// Branches and layers nest no deeper than the node's bound (a damaged count
+// must not exhaust the stack either), counted from the top of the tree the
+// record joins.
+constexpr int kProfondeurMax = t_arbre_zones::kProfondeurMax;
+
+void verifierProfondeur(const t_lecteurArbre& l, int p_profondeur) {
+  if (p_profondeur > kProfondeurMax) {
+    l.refuser("the tree nests deeper than " + std::to_string(kProfondeurMax) + " levels");
+  }
+}
 
 // A sub-record's refusal, at the byte of the tree record where it started.
 template <class E>
@@ -118,7 +125,7 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   t_comptesArbre comptes = comptesHors(*this);
   try {
     t_lectureArbreZones::lireNoeud(*neuf, l, p_stream, p_version, pourLayers == this ? nullptr : pourLayers,
-                                   pourLayers == this ? nullptr : &layersAilleurs, 0, comptes);
+                                   pourLayers == this ? nullptr : &layersAilleurs, neuf->Profondeur(), comptes);
   } catch (...) {
     l.revenir();
     throw;
@@ -143,10 +150,9 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
                                     const t_chaine8& v, t_arbre_zones* p_pourLayers,
                                     std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs, int p_profondeur,
                                     t_comptesArbre& p_comptes) {
-  if (p_profondeur > kProfondeurMax) {
-    l.refuser("the tree nests deeper than " + std::to_string(kProfondeurMax) + " levels");
-  }
-  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  verifierProfondeur(l, p_profondeur);
+  // The tree's fibre paths go stale when the whole record is taken over.
+  z.invaliderNoeuds(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   t_reglagesZone& r = z.f_reglages;
   if (present(kDateAlias, v)) r.f_alias_utilisateur = l.chaine255("the user's alias");
   if (present(kDateReserve, v)) l.sauter(12, "the reserved bytes");
@@ -201,6 +207,7 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
           r.f_alias_utilisateur + "\" [" + z.f_identificateur + "])");
     }
     const float recou = couture->Getrecouvrement();
+    verifierProfondeur(l, p_profondeur + 1);
     sousEnregistrement(l, [&] { z.Couper_Zone(std::move(couture), recou); });
     z.f_brancheA->f_racineEnLecture = z.f_racineEnLecture;
     z.f_brancheB->f_racineEnLecture = z.f_racineEnLecture;
@@ -211,16 +218,24 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
   }
   if (present(kDateLayers, v)) {
     const int n = l.compte("the layer count", kTailleNoeudMin);
+    const bool ailleurs = p_ailleurs != nullptr && p_pourLayers != nullptr;
+    const int profondeur = (ailleurs ? p_pourLayers->Profondeur() : p_profondeur) + 1;
+    if (n > 0) verifierProfondeur(l, profondeur);
     for (int k = 0; k < n; ++k) {
       t_arbre_zones* layer = nullptr;
-      if (p_ailleurs != nullptr && p_pourLayers != nullptr) {
+      if (ailleurs) {
         p_ailleurs->push_back(p_pourLayers->CreateNewLayerHorsListe());
         layer = p_ailleurs->back().get();
       } else {
-        layer = &z.CreateNewLayer();
+        // Named once as it comes: the layers before it and everything below
+        // them already bear the names a renaming of the node would give.
+        z.f_layers.ajouter(z.CreateNewLayerHorsListe());
+        const int indice = z.f_layers.Count() - 1;
+        layer = &z.f_layers.GetArbre(indice);
+        layer->f_identificateur = z.f_identificateur + std::to_string(indice);
       }
       layer->f_racineEnLecture = z.f_racineEnLecture;
-      lireNoeud(*layer, l, p_stream, v, nullptr, nullptr, p_profondeur + 1, p_comptes);
+      lireNoeud(*layer, l, p_stream, v, nullptr, nullptr, profondeur, p_comptes);
     }
   }
 }

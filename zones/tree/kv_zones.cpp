@@ -43,13 +43,19 @@ t_arbre_zones& t_Liste_arbre_zones::GetArbre(int p_index) const {
   return *f_layers[static_cast<std::size_t>(p_index)];
 }
 
+void t_Liste_arbre_zones::accueillir(t_arbre_zones& p_layer) const {
+  if (f_proprietaire != nullptr) f_proprietaire->accueillirLayer(p_layer);
+}
+
 void t_Liste_arbre_zones::ajouter(std::unique_ptr<t_arbre_zones> p_layer) {
   if (!p_layer) throw std::invalid_argument("A layer list cannot hold a null layer");
+  accueillir(*p_layer);
   f_layers.push_back(std::move(p_layer));
 }
 
 void t_Liste_arbre_zones::inserer(std::unique_ptr<t_arbre_zones> p_layer, int p_index) {
   if (!p_layer) throw std::invalid_argument("A layer list cannot hold a null layer");
+  accueillir(*p_layer);
   if (p_index >= 0 && p_index < Count()) {
     f_layers.insert(f_layers.begin() + p_index, std::move(p_layer));
   } else {
@@ -63,6 +69,8 @@ std::unique_ptr<t_arbre_zones> t_Liste_arbre_zones::supprimerSansDetruire(int p_
   verifier(p_indice);
   auto layer = std::move(f_layers[static_cast<std::size_t>(p_indice)]);
   f_layers.erase(f_layers.begin() + p_indice);
+  // Out of the list it lies under no node.
+  if (f_proprietaire != nullptr) layer->f_LayerReference = nullptr;
   return layer;
 }
 
@@ -219,6 +227,8 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
     f_couture_fille = S.f_couture_fille->get_copie();
     f_brancheA = std::make_unique<t_arbre_zones>(*S.f_brancheA);
     f_brancheB = std::make_unique<t_arbre_zones>(*S.f_brancheB);
+    f_brancheA->f_zoneMere = this;
+    f_brancheB->f_zoneMere = this;
   }
   f_panneaux = S.f_panneaux;
   f_patches = S.f_patches;
@@ -245,9 +255,7 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
   f_scriptSlidersFoot.copyFrom(S.f_scriptSlidersFoot);
   f_listeDPITools = t_listeTools(S.f_listeDPITools);
   for (int k = 0; k < S.f_layers.Count(); ++k) {
-    auto layer = std::make_unique<t_arbre_zones>(S.f_layers.GetArbre(k));
-    layer->f_LayerReference = this;
-    f_layers.ajouter(std::move(layer));
+    f_layers.ajouter(std::make_unique<t_arbre_zones>(S.f_layers.GetArbre(k)));
   }
   rattacherCoutures();
   rattacherCopie(S, *this);

@@ -65,7 +65,8 @@ enum class t_methode_maillage : std::uint8_t {
 };
 
 // An editing operation was given a seam, group or curve the node does not
-// hold, or a position outside its list. The node is left as it was.
+// hold, or a position outside its list, or would nest the tree deeper than
+// its bound. The node is left as it was.
 class ErreurArbreZones : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -99,7 +100,8 @@ struct t_resultat_recherche_couture_par_nom {
 // The ordered layers of one node; owns them.
 class t_Liste_arbre_zones {
  public:
-  t_Liste_arbre_zones() = default;
+  // p_proprietaire: the node whose layers these are (none: a plain list).
+  explicit t_Liste_arbre_zones(t_arbre_zones* p_proprietaire = nullptr) : f_proprietaire(p_proprietaire) {}
   t_Liste_arbre_zones(const t_Liste_arbre_zones&) = delete;
   t_Liste_arbre_zones& operator=(const t_Liste_arbre_zones&) = delete;
   ~t_Liste_arbre_zones() { vider(); }
@@ -107,13 +109,18 @@ class t_Liste_arbre_zones {
   int Count() const { return static_cast<int>(f_layers.size()); }
   // std::out_of_range outside the list.
   t_arbre_zones& GetArbre(int p_index) const;
-  // Appends and takes ownership; std::invalid_argument for null.
+  // Appends and takes ownership; std::invalid_argument for null. In a
+  // node's list the layer refers to that node; ErreurArbreZones, the list
+  // and the layer as they were, when the layer's tree would nest deeper
+  // than t_arbre_zones::kProfondeurMax there.
   void ajouter(std::unique_ptr<t_arbre_zones> p_layer);
-  // Inserts before p_index when below the count, appends otherwise.
+  // Inserts before p_index when below the count, appends otherwise; as
+  // ajouter.
   void inserer(std::unique_ptr<t_arbre_zones> p_layer, int p_index);
   // Frees and removes; std::out_of_range outside the list.
   void supprimer(int p_indice);
-  // Removes and hands over; std::out_of_range outside the list.
+  // Removes and hands over (from a node's list, referring to no node);
+  // std::out_of_range outside the list.
   std::unique_ptr<t_arbre_zones> supprimerSansDetruire(int p_indice);
   // Frees every layer, last first.
   void vider();
@@ -121,6 +128,8 @@ class t_Liste_arbre_zones {
 
  private:
   void verifier(int p_index) const;
+  void accueillir(t_arbre_zones& p_layer) const;
+  t_arbre_zones* f_proprietaire;
   std::vector<std::unique_ptr<t_arbre_zones>> f_layers;
 };
 
@@ -285,6 +294,12 @@ struct t_bufferCopiePortionArbre {
 
 class t_arbre_zones : public t_interfaceNoeudZone {
  public:
+  // Branches and layers nest no deeper than this below the top of a tree
+  // (the plan's root): a real tree is cut a few dozen times at most, and a
+  // sail file's reader refuses a deeper one. Cuts and layers past it are
+  // refused where they are asked for, so what is built is read back.
+  static constexpr int kProfondeurMax = 200;
+
   // create: a leaf over the outline the arguments make (without overlap
   // corners, copies of the corners and their indices), owned by the plan
   // p_parent (may be null), with one panel slot whose setting puts the
@@ -382,7 +397,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // each is named after this zone ("_A", "_B"), knows its split ancestor,
   // and is invalidated and rebuilt whole. A seam whose ends lie on no
   // outline segment (std::out_of_range) or enclose nothing
-  // (std::invalid_argument) throws, the zone as it was.
+  // (std::invalid_argument) throws, the zone as it was; so does a first cut
+  // of a zone kProfondeurMax levels deep (ErreurArbreZones).
   void Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou);
   // Frees both branches and the zone seam; the zone is a leaf again.
   void Coller_Zones();
@@ -823,18 +839,29 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // copied from its branch B and B from A; or, for a leaf, its seams added
   // here with the settings of the panels both zones have. A seam whose
   // mirror does not cross this zone's outline at two points is left out.
+  // ErreurArbreZones, nothing changed, when p_brancheOpposee is this zone,
+  // holds it or lies in it, or when its cuts would nest this zone's tree
+  // deeper than kProfondeurMax.
   void ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
                                 const t_vect3& p_normalePlanSym);
 
   // ---- Layers
   // A new layer of this node, appended to its layers, every identifier
-  // below renewed; the node owns it.
+  // below renewed; the node owns it. ErreurArbreZones, nothing changed, in
+  // a node kProfondeurMax levels deep.
   t_arbre_zones& CreateNewLayer();
-  // The same layer handed to the caller instead of appended: over a copy of
-  // this node's outline, referring to this node, with a copy of its mesher
+  // The same layer handed to the caller instead of appended (a working
+  // zone, or one for a list that checks its depth): over a copy of this
+  // node's outline, referring to this node, with a copy of its mesher
   // seam, its offset angle and method (and in the plan's root the plan's
   // outline-with-negatives flag).
   std::unique_ptr<t_arbre_zones> CreateNewLayerHorsListe();
+  // Levels above this node: 0 for the top of a tree, one more for each cut
+  // zone or layer owner it lies under.
+  int Profondeur() const;
+  // Levels below this node in its own tree: 0 for a leaf without layers;
+  // without p_layers, levels of cuts only.
+  int HauteurSousArbre(bool p_layers = true) const;
   // Frees layer p_idLayer; its sub-layers move into this node's list right
   // after it when p_keepSubLayers, and go with it otherwise; the plan's
   // tree caches of fibre paths go stale. Nothing for an index outside the
@@ -1372,8 +1399,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // script seams from the script. The root then snaps its seam ends.
   // Throws ErreurFluxArbreZones, the node unchanged and a seekable stream
   // put back, for a cut record, a count beyond the bytes left, nesting
-  // deeper than 200 levels, a mesher method outside its enumeration, a
-  // sub-record its reader refuses or a tag that is not a date; and for
+  // deeper than kProfondeurMax levels below the top of the tree the record
+  // joins (read into a layer, counted from that layer's depth; its layers
+  // put on p_arbreParentPourAjoutLayers, from that node's), a mesher method
+  // outside its enumeration, a sub-record its reader refuses or a tag that
+  // is not a date; and for
   // string-sail passes or seams between 3DL guides beyond what a sail holds
   // (kNbPassesReelMax, t_couture3DL::kNbCouturesEntreMax) over the whole
   // tree the record joins: its own zones and the rest of this node's tree.
@@ -1402,6 +1432,15 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // scripts and cut zones: they are the friend below, defined only in
   // zones/rebuild/kv_zonesLecture.cpp.
   friend class t_lectureArbreZones;
+  // A layer list takes its layers through the node that owns it.
+  friend class t_Liste_arbre_zones;
+  void accueillirLayer(t_arbre_zones& p_layer);
+  // ErreurArbreZones when p_niveaux more levels below this node would nest
+  // its tree deeper than kProfondeurMax; p_quoi, what asked for them,
+  // starts the message.
+  void verifierProfondeur(int p_niveaux, const std::string& p_quoi) const;
+  void reproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
+                                const t_vect3& p_normalePlanSym);
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
@@ -1467,6 +1506,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void ajouterCasePanneau(int p_indiceInfo, const t_infoPanneau& p_info);
   void invaliderCaches3d();
   void invaliderLocal(t_type_invalidation p_type, const t_couture* p_element);
+  // invalider without the walk of the whole tree that clears its tree-wide
+  // fibre paths.
+  void invaliderNoeuds(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
+                       t_propagation_invalidation p_propagationInvalidation);
   bool rechercherParentDansLayers(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
                                   t_arbre_zones*& pv_arbreParent, t_arbre_zones*& pv_Layer);
   bool rechercherParent(const t_arbre_zones* p_arbre, const std::string* p_identificateur,
@@ -1492,8 +1535,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_coutures f_coutures;
   t_liste_coutures f_patchesInternes;
   T_ScriptDecoupe f_scriptDecoupe;
-  t_Liste_arbre_zones f_layers;
+  t_Liste_arbre_zones f_layers{this};
   t_arbre_zones* f_LayerReference = nullptr;
+  // The cut zone whose branch this is; not owned.
+  t_arbre_zones* f_zoneMere = nullptr;
   t_liste_coutures3DL f_coutures3DL;
   t_liste_coutures f_courbesStringSail;
   t_liste_ScriptStringSail f_ListeScriptStringSail;

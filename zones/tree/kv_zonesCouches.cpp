@@ -6,9 +6,11 @@
 #include "geometry/vectors/VectorMath.h"
 #include "platform/files/TextCase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 std::unique_ptr<t_arbre_zones> t_arbre_zones::CreateNewLayerHorsListe() {
   const t_contour_zone& c = *f_contour_zone;
@@ -28,9 +30,49 @@ std::unique_ptr<t_arbre_zones> t_arbre_zones::CreateNewLayerHorsListe() {
 }
 
 t_arbre_zones& t_arbre_zones::CreateNewLayer() {
+  verifierProfondeur(1, "A layer of this zone");
   f_layers.ajouter(CreateNewLayerHorsListe());
   MAJIdentificateurs();
   return f_layers.GetArbre(f_layers.Count() - 1);
+}
+
+int t_arbre_zones::Profondeur() const {
+  int n = 0;
+  for (const t_arbre_zones* z = this; z->f_zoneMere != nullptr || z->f_LayerReference != nullptr; ++n) {
+    z = z->f_zoneMere != nullptr ? z->f_zoneMere : z->f_LayerReference;
+  }
+  return n;
+}
+
+int t_arbre_zones::HauteurSousArbre(bool p_layers) const {
+  // Walked with a list of its own: the height is asked of a tree before it
+  // is known to fit.
+  int hauteur = 0;
+  std::vector<std::pair<const t_arbre_zones*, int>> aVoir{{this, 0}};
+  while (!aVoir.empty()) {
+    const auto [z, niveau] = aVoir.back();
+    aVoir.pop_back();
+    hauteur = std::max(hauteur, niveau);
+    if (z->f_brancheA) {
+      aVoir.emplace_back(z->f_brancheA.get(), niveau + 1);
+      aVoir.emplace_back(z->f_brancheB.get(), niveau + 1);
+    }
+    for (int k = 0; p_layers && k < z->f_layers.Count(); ++k) {
+      aVoir.emplace_back(&z->f_layers.GetArbre(k), niveau + 1);
+    }
+  }
+  return hauteur;
+}
+
+void t_arbre_zones::verifierProfondeur(int p_niveaux, const std::string& p_quoi) const {
+  if (Profondeur() + p_niveaux <= kProfondeurMax) return;
+  throw ErreurArbreZones(p_quoi + " would nest the zone tree deeper than " + std::to_string(kProfondeurMax) +
+                         " levels, more than a sail file reads back");
+}
+
+void t_arbre_zones::accueillirLayer(t_arbre_zones& p_layer) {
+  verifierProfondeur(1 + p_layer.HauteurSousArbre(), "This layer here");
+  p_layer.f_LayerReference = this;
 }
 
 void t_arbre_zones::DeleteLayer(int p_idLayer, bool p_keepSubLayers) {

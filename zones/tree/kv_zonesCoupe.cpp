@@ -11,6 +11,8 @@
 
 void t_arbre_zones::Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou) {
   if (!p_couture) throw ErreurArbreZones("Zone \"" + f_identificateur + "\" cannot be cut by a null seam");
+  // Cutting a cut zone again only moves its branches.
+  if (!f_brancheA) verifierProfondeur(1, "A cut of this zone");
   p_couture->SetParent(this);
   // Both outlines are tried before anything changes.
   t_contour_zone& c = Getcontour();
@@ -65,6 +67,7 @@ void t_arbre_zones::poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_co
                                               std::move(p_contour.polygone), f_parent,
                                               std::move(p_contour.coinsAvecRecou),
                                               std::move(p_contour.indices_coinsAvecRecou));
+  p_branche->f_zoneMere = this;
   // A new branch of a battens plan bends no outline yet.
   p_branche->f_coutures_modifs_contour.vider();
 }

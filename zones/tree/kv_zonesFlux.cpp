@@ -192,7 +192,9 @@ std::unique_ptr<t_arbre_zones> t_arbre_zones::nouveauNoeudComme() const {
   auto neuf = std::make_unique<t_arbre_zones>(c.coins(), c.indices_coins(), c.polygone(), f_parent,
                                               c.coinsAvecRecou(), c.indices_coinsAvecRecou());
   neuf->f_identificateur = f_identificateur;
+  // At this node's depth, so that the record read is bounded where it goes.
   neuf->f_LayerReference = f_LayerReference;
+  neuf->f_zoneMere = f_zoneMere;
   neuf->f_ParentZoneRefendue = f_ParentZoneRefendue;
   neuf->f_RefParentZoneRefendue = f_RefParentZoneRefendue;
   neuf->f_useOutlineWithNegatives = f_useOutlineWithNegatives;
@@ -256,6 +258,12 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
   rattacherCoutures();
   S.rattacherCoutures();
   for (int k = 0; k < f_layers.Count(); ++k) f_layers.GetArbre(k).f_LayerReference = this;
+  for (auto* b : {f_brancheA.get(), f_brancheB.get()}) {
+    if (b != nullptr) b->f_zoneMere = this;
+  }
+  for (auto* b : {S.f_brancheA.get(), S.f_brancheB.get()}) {
+    if (b != nullptr) b->f_zoneMere = &S;
+  }
   remplacerReference(*this, &S, this);
   for (t_listeInfoPanneau* l : {&f_panneaux.f_liste_infosPanneaux, &f_patches.f_liste_infosPatchesInternes}) {
     for (int i = 0; i < l->Count(); ++i) {

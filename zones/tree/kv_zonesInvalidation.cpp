@@ -59,7 +59,8 @@ void t_arbre_zones::invaliderLocal(t_type_invalidation p_type, const t_couture* 
     f_coutures.invalider(p_element);
     f_courbesStringSail.invalider(nullptr);
     v.f_RealStringSailsPathsValid = false;
-    InvaliderRecurseRealStringSails();
+    // The rest of the tree's are cleared once for the whole invalidation.
+    v.f_RecurseRealStringSailsPathsValid = false;
   }
   v.f_elt3d_complexe_ContoursInternesLoc_ok = false;
   v.f_liste_3dAdevelopperPatchesInternes_ok = false;
@@ -79,12 +80,19 @@ void t_arbre_zones::invaliderLocal(t_type_invalidation p_type, const t_couture* 
 
 void t_arbre_zones::invalider(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
                               t_propagation_invalidation p_propagationInvalidation) {
+  invaliderNoeuds(p_typeInvalidation, p_elementModifie, p_propagationInvalidation);
+  // A walk of the whole tree: once, not at each node invalidated.
+  if (p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) InvaliderRecurseRealStringSails();
+}
+
+void t_arbre_zones::invaliderNoeuds(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
+                                    t_propagation_invalidation p_propagationInvalidation) {
   const bool partiel = p_typeInvalidation == t_type_invalidation::INVALIDE_PATCHES_INTERNES;
   invaliderLocal(p_typeInvalidation, p_elementModifie);
   if (p_propagationInvalidation != t_propagation_invalidation::PI_LOCAL && f_brancheA) {
     const auto type = partiel ? t_type_invalidation::INVALIDE_PATCHES_INTERNES : t_type_invalidation::INVALIDE_ALL;
-    f_brancheA->invalider(type, nullptr, t_propagation_invalidation::PI_ALL);
-    f_brancheB->invalider(type, nullptr, t_propagation_invalidation::PI_ALL);
+    f_brancheA->invaliderNoeuds(type, nullptr, t_propagation_invalidation::PI_ALL);
+    f_brancheB->invaliderNoeuds(type, nullptr, t_propagation_invalidation::PI_ALL);
   }
   if (!partiel) {
     f_panneaux.invaliderTout();
@@ -97,7 +105,7 @@ void t_arbre_zones::invalider(t_type_invalidation p_typeInvalidation, const t_co
   f_validites.f_ListeInfosBandeVisu_ok = false;
   if (p_propagationInvalidation == t_propagation_invalidation::PI_ALL) {
     for (int k = 0; k < f_layers.Count(); ++k) {
-      f_layers.GetArbre(k).invalider(p_typeInvalidation, nullptr, t_propagation_invalidation::PI_ALL);
+      f_layers.GetArbre(k).invaliderNoeuds(p_typeInvalidation, nullptr, t_propagation_invalidation::PI_ALL);
     }
   }
 }
