@@ -93,8 +93,8 @@ def fonctions(programme, filtre):
 def variante(nom):
     """A benchmark's name without its sizes (its unnamed numbers) and the
     parts the library adds: the cases of one variant differ only in size."""
-    return "/".join(p for p in nom.split("/")
-                    if not p.isdigit() and p not in ("manual_time", "real_time") and not p.startswith("iterations:"))
+    return "/".join(p for p in famille(nom).split("/")
+                    if p not in ("manual_time", "real_time") and not p.startswith("iterations:"))
 
 
 def plusPetits(noms):
