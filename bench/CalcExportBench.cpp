@@ -163,12 +163,12 @@ struct Atelier {
       for (const char* nom : kValeursProfil) titres.push_back(AngleToTwist(nom) + " " + ExcelValueText(h));
     for (const char* nom : kOutils) titres.push_back(nom);
     titres.push_back("Sail");
-    const std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
-    const std::string id = session->demander({"new", filtre}).at(0);
-    session->demander({"rename", id, "0", "Sails"});
-    const auto texte = [&](std::size_t col, int ligne, const std::string& t) {
-      session->demander({"text", id, "0", std::to_string(col), std::to_string(ligne), t});
+    // Every cell in one write request: sheet, column, row, kind, value.
+    std::vector<std::string> ecrire;
+    const auto cellule = [&](std::size_t col, int ligne, const char* genre, const std::string& valeur) {
+      ecrire.insert(ecrire.end(), {"0", std::to_string(col), std::to_string(ligne), genre, valeur});
     };
+    const auto texte = [&](std::size_t col, int ligne, const std::string& t) { cellule(col, ligne, "text", t); };
     texte(0, 0, "Sails measured");
     std::size_t colonne = 1;
     for (const float h : kHauteurs) {
@@ -181,10 +181,14 @@ struct Atelier {
     for (int v = 1; v <= kVoiles; ++v) {
       texte(0, v + 1, "sail " + std::to_string(v));
       for (std::size_t k = 0; k + 1 < titres.size(); ++k)
-        session->demander({"number", id, "0", std::to_string(k + 1), std::to_string(v + 1),
-                           ExcelValueText(static_cast<float>(v) + 0.125f * static_cast<float>(k))});
+        cellule(k + 1, v + 1, "number", ExcelValueText(static_cast<float>(v) + 0.125f * static_cast<float>(k)));
       texte(titres.size(), v + 1, "main " + std::to_string(v));
     }
+    const std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
+    const std::string id = session->demander({"new", filtre}).at(0);
+    session->demander({"rename", id, "0", "Sails"});
+    ecrire.insert(ecrire.begin(), {"write", id});
+    session->demander(ecrire);
     session->demander({"store", id, fichier.string(), filtre, motDePasse});
     session->demander({"close", id});
   }
@@ -255,6 +259,12 @@ void BM_CalcExport(benchmark::State& state) {
   if (!ok) state.SkipWithError("an export or a conversion failed while timed");
   state.counters["cells"] = static_cast<double>(attendu.size());
 }
-BENCHMARK(BM_CalcExport)->ArgName("protected_xlsx")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The tests' short pass exports the .xls alone: each workbook costs it
+// about 90 s of CPU time, most of it the office's starts.
+BENCHMARK(BM_CalcExport)
+    ->ArgName("protected_xlsx")
+    ->DenseRange(0, banc::fumee() ? 0 : 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

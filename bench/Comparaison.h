@@ -22,11 +22,22 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <span>
 #include <string>
 
 namespace banc {
+
+// The tests' short pass (bench/tableau.py --smoke sets SAIL_BENCH_SMOKE):
+// one iteration of each benchmark's smallest case, its output check
+// included. Where that case takes minutes in a sanitized build, the
+// benchmark gives the pass a smaller input through the same code and the
+// same check; the sizes of a timed run stay as they are.
+inline bool fumee() {
+  static const bool f = std::getenv("SAIL_BENCH_SMOKE") != nullptr;
+  return f;
+}
 
 // CPU time of this process, every thread, in seconds; with p_enfants, plus
 // that of the child processes it has waited for.
@@ -103,7 +114,8 @@ inline void garderLeTas() {
 // benchmark now running is used up.
 inline bool tasIntact(benchmark::State& state) {
   detail::EtatTas& e = detail::etatTas();
-  const bool intact = !e.garde || e.demande;
+  // The short pass keeps no figure: its benchmarks share one process.
+  const bool intact = fumee() || !e.garde || e.demande;
   e.demande = false;
   if (!intact) {
     state.SkipWithError("an earlier benchmark made the allocator keep its heap: run this one in a process of its own");

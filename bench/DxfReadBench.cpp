@@ -163,6 +163,6 @@ void BM_DxfReadCodePage(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(dossier, ec);
 }
-BENCHMARK(BM_DxfReadCodePage)->Arg(60000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DxfReadCodePage)->Arg(banc::fumee() ? 6000 : 60000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

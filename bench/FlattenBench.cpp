@@ -34,6 +34,9 @@ using ancre::Point2d;
 
 constexpr int kLignes = 41;
 constexpr int kNoeuds = 400;  // a line's nodes at the first size; 4 and 16 times more after
+// The tests' short pass: 50 nodes a line, ARAP's check included (at 400 it
+// took more than three minutes a mould sanitized).
+constexpr int kNoeudsFumee = 50;
 constexpr double kAccord = 1e-3;  // metres
 // ARAP's default of 50 iterations leaves a long conical strip some
 // millimetres from its isometric shape; 200 bring it within the agreement
@@ -148,7 +151,7 @@ struct Banc {
       : moule(m),
         l(lignes(m, p_noeuds)),
         maillage(essai_bandes::maillage({l})),
-        panneaux(p_noeuds == kNoeuds ? l : std::vector<Ligne>{}, kIterationsArap) {
+        panneaux(p_noeuds <= kNoeuds ? l : std::vector<Ligne>{}, kIterationsArap) {
     verifier();
   }
 
@@ -233,8 +236,8 @@ void BM_DevelopmentCylinder(benchmark::State& s) { mesurer(s, Moule::cylindre); 
 void BM_DevelopmentCone(benchmark::State& s) { mesurer(s, Moule::cone); }
 void BM_DevelopmentParaboloid(benchmark::State& s) { mesurer(s, Moule::paraboloide); }
 
-BENCHMARK(BM_DevelopmentCylinder)->Arg(kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_DevelopmentCone)->Arg(kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_DevelopmentParaboloid)->Arg(kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DevelopmentCylinder)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DevelopmentCone)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DevelopmentParaboloid)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

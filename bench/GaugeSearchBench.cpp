@@ -26,9 +26,14 @@
 
 namespace {
 
-constexpr int kSMW = 10;
-constexpr int kDeparts = 50;
 constexpr int kPointsBord = 41;
+// The tests' short pass: one SMW search and two starts on a mould of 3
+// points a patch side (528 triangles); sanitized, on 2 112 triangles with
+// three starts, the anchor's exact geodesics took more than six minutes
+// for the check alone.
+const int kSMW = banc::fumee() ? 1 : 10;
+const int kDeparts = banc::fumee() ? 2 : 50;
+const int kCotePatch = banc::fumee() ? 3 : 9;
 
 t_polygone_3d bord(double T) {
   t_polygone_3d p;
@@ -97,7 +102,7 @@ class Voile : public t_voileGauge {
 };
 
 struct Banc {
-  essai::SurfaceEssai surface{banc::voile, 11, 6, 9, 9};
+  essai::SurfaceEssai surface{banc::voile, 11, 6, kCotePatch, kCotePatch};
   essai::ZoneEssai zone{surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   Voile voile{surface, zone};
   Plan plan{surface, zone};

@@ -119,6 +119,8 @@ void BM_Geodesic(benchmark::State& state) {
   for (int i = 0; i < b.surface.nbPatchs(); ++i) triangles += static_cast<int>(b.surface.GetPatch(i).triangles().size());
   banc::taille(state, triangles);
 }
-BENCHMARK(BM_Geodesic)->Arg(9)->Arg(13)->Arg(17)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The tests' short pass: 5 points a patch side (2 112 triangles); at 9 the
+// anchor takes 2.9 s a call in a Release build.
+BENCHMARK(BM_Geodesic)->Arg(banc::fumee() ? 5 : 9)->Arg(13)->Arg(17)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

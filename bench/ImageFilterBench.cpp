@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
+// The tests' short pass filters 1.5 megapixels through the same chain and check.
+const int kWidth = banc::fumee() ? 1500 : 6000;
+const int kHeight = banc::fumee() ? 1000 : 4000;
 constexpr int kBlur = 1;
 constexpr int kSobelWhiteAbove = 6;
 
@@ -140,7 +141,8 @@ void BM_StripeChainSeparable(benchmark::State& state) { chain(state, "OpenCV sep
 // Three points on the upper edge of the stripe at rows 480..519 (y up).
 t_polygone_2d pickedProfile() {
   const float y = static_cast<float>(kHeight - 479);
-  return t_polygone_2d(std::vector<t_vect2>{{200, y}, {3000, y}, {5800, y}});
+  const auto x = [](int p_trentiemes) { return static_cast<float>(kWidth / 30 * p_trentiemes); };
+  return t_polygone_2d(std::vector<t_vect2>{{x(1), y}, {x(15), y}, {x(29), y}});
 }
 
 // The whole "Find stripe", filtering a whole copy first.

@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPanneaux = 40;
+// The tests' short pass writes 4 panels (1 MB) through the same writer and check.
+const int kPanneaux = banc::fumee() ? 4 : 40;
 constexpr int kContour = 600;
 constexpr int kTraces = 4;
 constexpr int kElementsTrace = 50;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -137,9 +138,12 @@ struct Banc {
   double ecartMax = 0;
 };
 
+// Each factor built and checked once, when first asked for.
 Banc& leBanc(int p_facteur) {
-  static Banc un(1.0f), quatre(4.0f);
-  return p_facteur == 1 ? un : quatre;
+  static std::map<int, std::unique_ptr<Banc>> bancs;
+  std::unique_ptr<Banc>& b = bancs[p_facteur];
+  if (!b) b = std::make_unique<Banc>(static_cast<float>(p_facteur));
+  return *b;
 }
 
 // p_exacte: the anchor constructs the crossings exactly, else in double
@@ -163,7 +167,14 @@ void mesurer(benchmark::State& state, bool p_exacte) {
 void BM_PanelMesher(benchmark::State& s) { mesurer(s, true); }
 void BM_PanelMesherDoubleCrossings(benchmark::State& s) { mesurer(s, false); }
 
-BENCHMARK(BM_PanelMesher)->ArgName("factor")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_PanelMesherDoubleCrossings)->ArgName("factor")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The precision factors; the tests' short pass takes the first (the
+// anchor's exact crossings at 4 take half a minute sanitized).
+void facteurs(benchmark::internal::Benchmark* b) {
+  b->ArgName("factor")->Arg(1);
+  if (!banc::fumee()) b->Arg(4);
+}
+
+BENCHMARK(BM_PanelMesher)->Apply(facteurs)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PanelMesherDoubleCrossings)->Apply(facteurs)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -32,8 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 6000;  // 24 megapixels, as a current camera's
-constexpr int kHeight = 4000;
+// 24 megapixels, as a current camera's; the tests' short pass loads 1.5.
+const int kWidth = banc::fumee() ? 1500 : 6000;
+const int kHeight = banc::fumee() ? 1000 : 4000;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // A folder of its own for the photographs and the controller's settings.
