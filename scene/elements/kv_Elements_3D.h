@@ -703,16 +703,13 @@ class t_elt3d_complexe : public t_element3D {
   // The children's slot 21 in order, nothing of its own. Children are
   // written as in slot 22; a child group's own flags have no line here.
   void Ecrire_DansfichierDes(std::ostream& p_fichier) override;
-  // Slots 51 to 54 in order: "{", its own lines, the children, "}". A
-  // child built by another is left out when the block of the child that
-  // follows it builds it again as it stands (its name, kind, placement and
-  // every line it writes, and the whole run of built children before that
-  // child likewise). Otherwise the built children are written, each with
-  // the line "construitpar=" and its kind, and a child whose block would
-  // build elements beside it (a cone) with "construire=0", so that a read
-  // gives back what the group holds. Both lines follow a block's opening
-  // line; a group whose children all stand as their builders make them
-  // writes what it wrote before.
+  // Slots 51 to 54 in order: "{", its own lines, the children, "}". The run
+  // of children built by another just before a child is left out when that
+  // child's block builds exactly them again (class, kind and every line
+  // each writes: construitsALaLecture). Otherwise, so that a read gives
+  // back what the group holds, each of them is written with the line
+  // "construitpar=" and its kind, and a child whose block would build beside
+  // it (a cone) with "construire=0", both after the block's opening line.
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
   // From position 0 when p_parent, nothing else; the children's output when
   // the group is exportable. The group's placement is not applied.

@@ -383,6 +383,7 @@ TEST(ObjetsBase, AGroupLeavesOutWhatAConeBuildsAgainAndMarksWhatItWouldNot) {
   for (int i = 0; i < 6; ++i) {
     t_element3D& e = *groupe.elements().lire_element(i);
     Lignes b = bloc(e);
+    ASSERT_FALSE(b.empty()) << i;
     Lignes marques;
     if (i < 5) marques.emplace_back("construitpar=CONE");
     if (i == 2 || i == 5) marques.emplace_back("construire=0");
