@@ -800,6 +800,24 @@ void sceneDescriptions(const fs::path& tmp) {
   std::vector<std::string> lignes;
   cadre->Ecrire_DansStringList(lignes, "");
   seed("scene_description", "frame", std::string(1, '\0') + texteLignesCRLF(lignes));
+  // What a mirrored cone builds, one anchor renamed: the group writes them
+  // marked built and tells the cone's block not to build.
+  {
+    auto pCone = std::make_unique<t_pCone>();
+    pCone->nom = "K";
+    pCone->Symetrique = true;
+    pCone->posi = {0, 5, 0.2f};
+    auto coneMarque = std::make_unique<t_Cone>(std::move(pCone));
+    t_repere_cplx groupe;
+    groupe.set_identificateur("SPREADERS");
+    for (auto& c : coneMarque->construitsALaLecture()) groupe.ajouter_element(std::move(c));
+    groupe.ajouter_element(std::move(coneMarque));
+    groupe.elements().lire_element(0)->set_identificateur("FOOT");
+    groupe.elements().lire_element(0)->pElt()->nom = "FOOT";
+    std::vector<std::string> lignesMarques;
+    groupe.Ecrire_DansStringList(lignesMarques, "");
+    seed("scene_description", "built_marked", std::string(1, '\0') + texteLignesCRLF(lignesMarques));
+  }
   // A mast frame on the mast's top, written before the mast it names.
   auto pRepere = std::make_unique<t_pRepere_Mat>();
   pRepere->nom = "TOP";

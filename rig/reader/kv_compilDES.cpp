@@ -35,7 +35,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -259,8 +258,16 @@ class t_lecteurDES {
   // Counts what the block's record asks of its mesh (and of the cone's
   // mirror and anchors) against the budget of the text.
   void compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record);
-  void construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase, const std::string& p_nomExt,
-                              bool p_visible);
+  // Attaches what the cone's block builds beside it, before it.
+  void attacherConstruitsCone(const t_Cone& p_cone);
+  // The lines that say another element built this one, or that its block
+  // builds nothing beside it (written by a group whose built children do not
+  // stand as their builders make them).
+  void lireMarqueConstruction(const std::string& p_ligne);
+  void oublierMarques() {
+    f_construitPar.reset();
+    f_construire = true;
+  }
   // Sets the scene, attaches to the innermost open frame or the scene;
   // the element stays reachable through the returned pointer.
   t_element3D* attacher(std::unique_ptr<t_element3D> p_elt);
@@ -294,6 +301,10 @@ class t_lecteurDES {
   bool f_suiteSaisie = false;
   t_parametre f_codeParametre = t_parametre::pa_rien;
   bool f_verrouille = false;
+  // The block's marks: built by another (with the builder's kind, empty
+  // when not given), and whether it builds beside its element.
+  std::optional<std::string> f_construitPar;
+  bool f_construire = true;
 };
 
 void t_lecteurDES::lireLigne(const std::string& p_ligne) {
@@ -332,6 +343,7 @@ void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
   }
   f_codeType = GetCodeTypeRepere(p_ligne);
   f_verrouille = false;
+  oublierMarques();
   oublierParametres();
   std::unique_ptr<t_repere_cplx> repere;
   if (f_codeType == CODE_REPERE_MAT) {
@@ -350,6 +362,7 @@ void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
 void t_lecteurDES::ouvrirBloc(const std::string& p_ligne) {
   refuserBlocOuvert("another block opens");
   f_verrouille = false;
+  oublierMarques();
   f_codeType = GetCodeTypeElement(p_ligne);
   if (const t_genreLu* g = genreDuCode(f_codeType)) {
     f_parametresPossedes = g->creerParametres();
@@ -378,6 +391,38 @@ void t_lecteurDES::lireCle(std::string p_ligne) {
     if (!f_parametres || dynamic_cast<t_pRepere_Mat*>(f_parametres)) {
       if (t_repere_cplx* r = repereInterne()) r->set_locked(f_verrouille);
     }
+  } else if (f_codeParametre == t_parametre::pa_construitPar || f_codeParametre == t_parametre::pa_construire) {
+    lireMarqueConstruction(ligneEntiere);
+  }
+}
+
+void t_lecteurDES::lireMarqueConstruction(const std::string& p_ligne) {
+  std::string reste = p_ligne;
+  if (f_codeParametre == t_parametre::pa_construire) {
+    f_construire = lireBooleenReste(reste);
+    return;
+  }
+  const std::string valeur = majusculesAscii(trimmer(texteApres("=", p_ligne)));
+  const std::uint8_t code = GetCodeTypeElement("[" + valeur);
+  f_construitPar = code != 0 ? GetNomTypeElement(code) : std::string();
+  // Like a lock: a frame takes it at once, an element block at its "]".
+  if (!f_parametres || dynamic_cast<t_pRepere_Mat*>(f_parametres)) {
+    if (t_repere_cplx* r = repereInterne()) {
+      r->set_construitParAutre(true);
+      if (!f_construitPar->empty()) r->set_genre(*f_construitPar);
+    }
+    f_construitPar.reset();
+  }
+}
+
+void t_lecteurDES::attacherConstruitsCone(const t_Cone& p_cone) {
+  for (std::unique_ptr<t_element3D>& c : p_cone.construitsALaLecture()) {
+    const auto* miroir = dynamic_cast<const t_Cone*>(c.get());
+    const std::string nom = c->pElt()->nom;
+    if (!miroir) f_nomsAncrages.push_back(nom);
+    f_nomsElements.push_back(nom);
+    attacher(std::move(c));
+    if (miroir) teinterRepereInterne(miroir->record().teinte);
   }
 }
 
@@ -391,27 +436,6 @@ t_element3D* t_lecteurDES::attacher(std::unique_ptr<t_element3D> p_elt) {
     f_index.ajouter(*e);
   }
   return e;
-}
-
-void t_lecteurDES::construireAncragesCone(const t_Cone& p_cone, const std::string& p_nomBase,
-                                          const std::string& p_nomExt, bool p_visible) {
-  for (const std::string* nom : {&p_nomBase, &p_nomExt}) {
-    auto p = std::make_unique<t_pAncrage>();
-    p->nom = *nom;
-    if (nom == &p_nomExt) p->posi.z += p_cone.record().Longueur;
-    auto ancrage = std::make_unique<t_Ancrage>(std::move(p));
-    ancrage->set_aDessiner(p_visible);
-    ancrage->set_position(produitMat44(p_cone.position(), ancrage->position()));
-    // The record follows, so that a copy of the anchor alone, an ordinary
-    // element, writes where it stands.
-    ancrage->record().posi = translationDeMat44(ancrage->position());
-    ancrage->record().angles = anglesEulerDepuisMat44(ancrage->position());
-    f_nomsAncrages.push_back(*nom);
-    f_nomsElements.push_back(*nom);
-    ancrage->set_genre("CONE");
-    ancrage->set_construitParAutre(true);
-    attacher(std::move(ancrage));
-  }
 }
 
 void t_lecteurDES::compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record) {
@@ -437,34 +461,14 @@ void t_lecteurDES::fermerBloc() {
     compterMaillage(*g, p);
     const std::string nom = p.nom;
     const bool visible = p.visible;
-    const bool symetrique = p.Symetrique;
     const t_coulRGB teinte = p.teinte;
-    std::unique_ptr<t_pElt> copieCone;
-    if (f_codeType == CODE_CONE && symetrique) copieCone = p.get_copy();
     f_parametres = nullptr;
     std::unique_ptr<t_element3D> elt = g->construire(std::move(f_parametresPossedes));
     if (g->teinte) teinterRepereInterne(teinte);
     if ((f_codeType == CODE_ANCRAGE || f_codeType == CODE_CARRE) && !nom.empty()) f_nomsAncrages.push_back(nom);
-    if (f_codeType == CODE_CONE) {
-      const auto& cone = static_cast<const t_Cone&>(*elt);
-      if (!nom.empty()) construireAncragesCone(cone, nom + "BASE", nom + "EXT", visible);
-      if (copieCone) {
-        copieCone->angles.x = std::numbers::pi_v<float> - copieCone->angles.x;
-        copieCone->angles.z = -copieCone->angles.z;
-        copieCone->posi.z = -copieCone->posi.z;
-        auto miroir = std::make_unique<t_Cone>(
-            std::unique_ptr<t_pCone>(static_cast<t_pCone*>(copieCone.release())));
-        miroir->set_aDessiner(visible);
-        f_nomsElements.push_back(nom);
-        miroir->set_genre("CONE");
-        miroir->set_construitParAutre(true);
-        const t_Cone& m = *miroir;
-        attacher(std::move(miroir));
-        teinterRepereInterne(m.record().teinte);
-        construireAncragesCone(m, nom + "BASES", nom + "EXTS", visible);
-      }
-    }
-    elt->set_genre(GetNomTypeElement(f_codeType));
+    if (f_codeType == CODE_CONE && f_construire) attacherConstruitsCone(static_cast<const t_Cone&>(*elt));
+    elt->set_genre(f_construitPar && !f_construitPar->empty() ? *f_construitPar : GetNomTypeElement(f_codeType));
+    if (f_construitPar) elt->set_construitParAutre(true);
     elt->set_aDessiner(visible);
     f_nomsElements.push_back(nom);
     t_element3D* e = attacher(std::move(elt));
@@ -478,6 +482,7 @@ void t_lecteurDES::fermerBloc() {
   }
   f_codeType = 0;
   oublierParametres();
+  oublierMarques();
   f_verrouille = false;
 }
 

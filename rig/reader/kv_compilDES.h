@@ -56,6 +56,12 @@ struct t_cibleLectureDES {
 // and the lists stay as they were. An element is lost when its block of a
 // kind the reader builds meets a "[" or "{" before its "]" (a name holding a
 // bracket or a brace does), or when the text ends inside a block or a frame.
+// A cone's block builds its anchors and mirror before it (t_Cone::
+// construitsALaLecture) unless it holds "construire=0"; a block holding
+// "construitpar=" builds an element flagged built by another, of the kind
+// the line names (its own kind when it names none), and a frame holding it
+// is flagged at once: the marks a group writes for what no longer stands as
+// its builder would build it.
 // A scene read into keeps an index of its tree (t_elt3d_complexe::set_indexe),
 // so that the elements that look others up by name when they build find
 // them without walking the scene.

@@ -301,10 +301,10 @@ const char* const kToutesSortes =
     "[GEOMAIN\nnom=main3\n]\n"
     "[GEOGENOA\nnom=genoa3\n]\n";
 
-std::string ecrireFichier(const t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
+std::string ecrireFichier(t_elt3d_complexe& p_groupe, const std::filesystem::path& p_nom) {
   t_fichierDes f;
   t_element3D::Ouvrir_FichierDes(p_nom, f);
-  for (const auto& e : p_groupe.elements()) e->Ecrire_DansfichierDes(f.flux());
+  p_groupe.Ecrire_DansfichierDes(f.flux());
   t_element3D::Fermer_FichierDes(f);
   std::ifstream in(p_nom, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -346,7 +346,7 @@ TEST(CompilerDescriptionDES, ElementsBuiltByAConeAreWrittenOnce) {
   ASSERT_EQ(lu.noms.size(), 17u + 3 + 6);
 
   Noms ecrites;
-  for (const auto& e : lu.scene.elements()) e->Ecrire_DansStringList(ecrites, "");
+  lu.scene.Ecrire_ElementsSansSeparationDansStringList(ecrites, "");
   t_elt3d_complexe relue;
   Noms noms;
   t_cibleLectureDES cible = dans(relue);
@@ -354,7 +354,7 @@ TEST(CompilerDescriptionDES, ElementsBuiltByAConeAreWrittenOnce) {
   ASSERT_TRUE(CompilerDescriptionDES("", &ecrites, cible));
   EXPECT_EQ(noms, lu.noms);
   Noms encore;
-  for (const auto& e : relue.elements()) e->Ecrire_DansStringList(encore, "");
+  relue.Ecrire_ElementsSansSeparationDansStringList(encore, "");
   EXPECT_EQ(encore, ecrites);
 
   const auto dossier = std::filesystem::temp_directory_path() / "compil_des_cone";
@@ -365,6 +365,76 @@ TEST(CompilerDescriptionDES, ElementsBuiltByAConeAreWrittenOnce) {
                                               {&duFichier.scene, nullptr, &duFichier.noms, nullptr, ""});
   ASSERT_TRUE(duFichier.resultat);
   EXPECT_EQ(duFichier.noms, lu.noms);
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(CompilerDescriptionDES, BlocksMarkedBuiltOrNotToBuildReadAsTheyWereWritten) {
+  // "construitpar=" flags the element (and a frame at once) as built by
+  // another, of the builder's kind when it names one; "construire=0" keeps
+  // a cone's block from building its anchors and mirror.
+  Lu lu;
+  lire(lu, "{\nconstruitpar=CONE\n[ANCRAGE\nconstruitpar=cone\nnom=foot\n]\n"
+           "[CONE\nconstruire=0\nnom=k\ncode=Symetrique\n]\n[CONE\nnom=j\n]\n}\n"
+           "[ANCRAGE\nconstruitpar=\nnom=b\n]\n[ANCRAGE\nconstruitpar=NOKIND\nnom=c\n]\n[CONE\nconstruire=1\nnom=m\n]\n");
+  ASSERT_TRUE(lu.resultat);
+  auto* frame = static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0));
+  EXPECT_TRUE(frame->construitParAutre());
+  EXPECT_EQ(frame->genre(), "CONE");
+  EXPECT_EQ(identifiants(*frame), (Noms{"FOOT", "K", "JBASE", "JEXT", "J"}));
+  EXPECT_EQ(identifiants(lu.scene), (Noms{"", "B", "C", "MBASE", "MEXT", "M"}));
+  std::vector<bool> construits;
+  std::vector<std::string> genres;
+  for (const t_elt3d_complexe* g : std::initializer_list<const t_elt3d_complexe*>{frame, &lu.scene}) {
+    for (const auto& e : g->elements()) {
+      construits.push_back(e->construitParAutre());
+      genres.push_back(e->genre());
+    }
+  }
+  EXPECT_EQ(construits, (std::vector<bool>{true, false, true, true, false, true, true, true, true, true, false}));
+  EXPECT_EQ(genres, (Noms{"CONE", "CONE", "CONE", "CONE", "CONE", "CONE", "ANCRAGE", "ANCRAGE", "CONE", "CONE", "CONE"}));
+  EXPECT_EQ(enfant(frame, 1)->code(), "SYMETRIQUE");
+  EXPECT_EQ(lu.noms, (Noms{"FOOT", "K", "JBASE", "JEXT", "J", "B", "C", "MBASE", "MEXT", "M"}));
+  EXPECT_EQ(lu.ancrages, (Noms{"FOOT", "JBASE", "JEXT", "B", "C", "MBASE", "MEXT"}));
+}
+
+TEST(CompilerDescriptionDES, ASceneWhoseBuiltElementsChangedReadsBackAsItWasWrittenInEitherForm) {
+  // An anchor the cone built, renamed; the mirror taken out: the text and
+  // the file give back each element where it stood, built or not.
+  Lu lu;
+  lire(lu, "{\nnom=spreaders\n[CONE\nnom=k\ncode=Symetrique\nposition=(0,5,0.2)\ndescription=(1,0.1,0.1,0.05,0.05,8)\n]\n}\n"
+           "[CONE\nnom=j\n]\n");
+  ASSERT_TRUE(lu.resultat);
+  auto* frame = static_cast<t_elt3d_complexe*>(enfant(&lu.scene, 0));
+  enfant(frame, 0)->set_identificateur("FOOT");
+  enfant(frame, 0)->pElt()->nom = "FOOT";
+  (void)frame->retirer_element_at_indice(2);
+  (void)lu.scene.retirer_element_at_indice(3);  // the last cone, alone
+
+  const auto vue = [](const t_elt3d_complexe& p_scene) {
+    Noms l;
+    pourChaqueElementSous(p_scene, [&](t_element3D& e) {
+      l.push_back(e.identificateur() + (e.construitParAutre() ? "*" : "") + " " + e.genre());
+    });
+    return l;
+  };
+  const Noms tenu = vue(lu.scene);
+  EXPECT_EQ(tenu, (Noms{"SPREADERS ", "FOOT* CONE", "KEXT* CONE", "KBASES* CONE", "KEXTS* CONE", "K CONE",
+                        "JBASE* CONE", "JEXT* CONE"}));
+  Noms ecrites;
+  lu.scene.Ecrire_ElementsSansSeparationDansStringList(ecrites, "");
+  t_elt3d_complexe relue;
+  ASSERT_TRUE(CompilerDescriptionDES("", &ecrites, dans(relue)));
+  EXPECT_EQ(vue(relue), tenu);
+
+  const auto dossier = std::filesystem::temp_directory_path() / "compil_des_marques";
+  std::filesystem::create_directories(dossier);
+  (void)ecrireFichier(lu.scene, dossier / "a.des");
+  t_elt3d_complexe duFichier;
+  ASSERT_TRUE(CompilerDescriptionDES(dossier / "a.des", nullptr, dans(duFichier)));
+  // The file is one frame around the elements; a group has no lines of its
+  // own there.
+  EXPECT_EQ(vue(duFichier), (Noms{" ", "FOOT* CONE", "KEXT* CONE", "KBASES* CONE", "KEXTS* CONE", "K CONE",
+                                  "JBASE* CONE", "JEXT* CONE"}));
   std::filesystem::remove_all(dossier);
 }
 

@@ -323,7 +323,7 @@ void t_bateau::WriteToStream(std::ostream& p_stream, const t_chaine8& p_version,
     if (f_liste_voiles->GetVoile(i) != nullptr) f_liste_voiles->GetElt(i)->WriteToStream(p_stream, p_version);
   }
   std::vector<std::string> lignes;
-  for (const auto& e : f_rig->elements()) e->Ecrire_DansStringList(lignes, p_destPath);
+  f_rig->Ecrire_ElementsSansSeparationDansStringList(lignes, p_destPath);
   if (f_rig->elements().Count() == 0) lignes = {"{", "}"};
   ecrireStringListDansStream(lignes, p_stream);
 }

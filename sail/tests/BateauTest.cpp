@@ -6,6 +6,7 @@
 #include "platform/system/Dialogs.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/voile/kv_voileSk.h"
+#include "scene/objects/kv_objetsBase.h"
 #include "scene/objects/kv_triangu.h"
 #include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
@@ -14,8 +15,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <streambuf>
+#include <typeinfo>
 
 namespace Unit_BateauTest {
 
@@ -264,6 +267,189 @@ TEST(t_bateau, WhatAConeBuiltGoesWithItAndASaveWritesWhatTheRigHolds) {
     const t_element3D* relue = lu.Rig().trouve_element("MYANCHOR");
     ASSERT_NE(relue, nullptr);
     EXPECT_LT(distance3d(translationDeMat44(relue->position()), ou), 1e-5f);
+  }
+}
+
+// ---- What a rig holds, as a save and a read must give it back.
+
+// Names as lookups compare them: a read upper-cases every name.
+struct ElementVu {
+  std::string chemin;  // the names of its groups and its own
+  std::string classe;
+  std::string genre;  // compared for built elements, whose kind names their builder's
+  bool construit = false;
+  bool visible = true;
+  t_mat44 position;
+};
+
+struct CableVu {
+  std::string chemin;
+  std::vector<std::string> elements;
+  std::vector<std::string> ancres;
+  std::vector<t_vect3> points;
+};
+
+struct RigVu {
+  std::vector<ElementVu> elements;
+  std::vector<CableVu> cables;
+};
+
+void voir(const t_elt3d_complexe& p_groupe, const std::string& p_chemin, RigVu& p_vu) {
+  for (const auto& e : p_groupe.elements()) {
+    const std::string chemin = p_chemin + "/" + majusculesAscii(e->identificateur());
+    const t_element3D& elt = *e;
+    p_vu.elements.push_back(
+        {chemin, typeid(elt).name(), e->genre(), e->construitParAutre(), e->aDessiner(), e->position()});
+    if (auto* cable = dynamic_cast<t_Cable*>(e.get())) {
+      (void)cable->get_Noeuds();
+      const t_pCable& r = cable->record();
+      CableVu c{chemin, {}, r.f_listeRefInternePt, {}};
+      for (const std::string& n : r.f_listeRefPt) c.elements.push_back(majusculesAscii(n));
+      for (int i = 0; i < r.f_listePts.Count(); ++i) c.points.push_back(r.f_listePts[i]);
+      p_vu.cables.push_back(std::move(c));
+    }
+    if (auto* g = dynamic_cast<const t_elt3d_complexe*>(e.get())) voir(*g, chemin, p_vu);
+  }
+}
+
+RigVu voir(const t_bateau& p_bateau) {
+  RigVu vu;
+  voir(p_bateau.Rig(), "", vu);
+  return vu;
+}
+
+std::vector<std::string> chemins(const RigVu& p_vu) {
+  std::vector<std::string> l;
+  for (const ElementVu& e : p_vu.elements) l.push_back(e.chemin + (e.construit ? " (built)" : ""));
+  return l;
+}
+
+void attendreLeMeme(const RigVu& p_tenu, const RigVu& p_lu) {
+  ASSERT_EQ(chemins(p_lu), chemins(p_tenu));
+  for (std::size_t i = 0; i < p_tenu.elements.size(); ++i) {
+    const ElementVu& t = p_tenu.elements[i];
+    const ElementVu& l = p_lu.elements[i];
+    SCOPED_TRACE(t.chemin);
+    EXPECT_EQ(l.classe, t.classe);
+    if (t.construit) {
+      EXPECT_EQ(l.genre, t.genre);
+    }
+    EXPECT_EQ(l.visible, t.visible);
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(l.position[r][c], t.position[r][c], 1e-4);
+    }
+  }
+  ASSERT_EQ(p_lu.cables.size(), p_tenu.cables.size());
+  for (std::size_t i = 0; i < p_tenu.cables.size(); ++i) {
+    const CableVu& t = p_tenu.cables[i];
+    const CableVu& l = p_lu.cables[i];
+    SCOPED_TRACE(t.chemin);
+    EXPECT_EQ(l.elements, t.elements);
+    EXPECT_EQ(l.ancres, t.ancres);
+    ASSERT_EQ(l.points.size(), t.points.size());
+    for (std::size_t k = 0; k < t.points.size(); ++k) EXPECT_LT(distance3d(l.points[k], t.points[k]), 1e-3f) << k;
+  }
+}
+
+TEST(t_bateau, WhatTheRigHoldsASaveWritesWhicheverCallChangedIt) {
+  // A mirrored cone in a frame: the anchors and the mirror it builds stand
+  // before it. Two cables run through every one of them.
+  const std::vector<std::string> texte{
+      "{", "nom=f", "translation=(0,1,0)",
+      "[CONE", "nom=k", "code=Symetrique", "position=(1,2,3)", "angles=(10,20,30)", "description=(5,1,1,1,1,8)", "]",
+      "}",
+      "[ANCRAGE", "nom=a", "position=(7,0,0)", "]",
+      "[CABLE", "nom=c1", "description=(KBASE, KEXTS, P, P, 1, KEXT, P, 0, 1, 0,7.854E-5,9.82E-10,207,70,0.3,7910)", "]",
+      "[CABLE", "nom=c2", "description=(A, K, P, P, 1, KBASES, P, 0, 1, 0,7.854E-5,9.82E-10,207,70,0.3,7910)", "]"};
+  const char* const kGenres[] = {"its BASE anchor", "its EXT anchor", "its mirror", "the mirror's BASES anchor",
+                                 "the mirror's EXTS anchor", "the cone"};
+  using Route = std::function<void(t_bateau&, t_elt3d_complexe&, t_element3D*)>;
+  const auto indice = [](const t_elt3d_complexe& g, const t_element3D* e) {
+    int i = 0;
+    while (g.elements().lire_element(i) != e) ++i;
+    return i;
+  };
+  const auto renommer = [](t_element3D* e, const std::string& nom) {
+    e->set_identificateur(nom);
+    e->pElt()->nom = nom;
+  };
+  struct Cas {
+    const char* route;
+    Route faire;
+    bool chaqueGenre = true;
+  };
+  const Cas cas[] = {
+      {"renamed, the links following",
+       [&](t_bateau& b, t_elt3d_complexe&, t_element3D* e) {
+         b.Rig().MAJElementDependant("NEW", e);
+         renommer(e, "NEW");
+       }},
+      {"renamed through its record",
+       [](t_bateau&, t_elt3d_complexe&, t_element3D* e) {
+         e->pElt()->nom = "NEW";
+         e->ReInitFromParams(true);
+       }},
+      {"renamed by a merge into a scene holding its name",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D* e) {
+         t_elt3d_complexe cible;
+         auto p = std::make_unique<t_pAncrage>();
+         p->nom = e->identificateur();
+         cible.ajouter_element(std::make_unique<t_Ancrage>(std::move(p)));
+         b.Rig().CheckNomsEnDouble(&b.Rig(), &cible);
+       }},
+      {"copied alone into the rig",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D* e) { b.Rig().ajouter_element(e->get_copy()); }},
+      {"copied alone just before the cone",
+       [](t_bateau&, t_elt3d_complexe& f, t_element3D* e) { f.inserer_element(5, e->get_copy()); }},
+      {"copied with its group",
+       [&](t_bateau& b, t_elt3d_complexe& f, t_element3D*) {
+         std::unique_ptr<t_element3D> c = f.get_copy();
+         c->set_identificateur("G");
+         b.Rig().ajouter_element(std::move(c));
+       },
+       false},
+      {"taken out with the group's retirer_element",
+       [](t_bateau&, t_elt3d_complexe& f, t_element3D* e) { (void)f.retirer_element(e); }},
+      {"taken out with retirer_element_at_indice",
+       [&](t_bateau&, t_elt3d_complexe& f, t_element3D* e) { (void)f.retirer_element_at_indice(indice(f, e)); }},
+      {"taken out with what it built",
+       [](t_bateau&, t_elt3d_complexe& f, t_element3D* e) { (void)f.retirer_avec_construits(e); }},
+      {"taken out with the rig's retirer_element_global",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D* e) { (void)b.Rig().retirer_element_global(e); }},
+      {"removed by the boat",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D* e) { (void)b.RemoveElementFromRigAndReturnParent(e); }},
+      {"moved to the end of the rig",
+       [](t_bateau& b, t_elt3d_complexe& f, t_element3D* e) { b.Rig().ajouter_element(f.retirer_element(e)); }},
+      {"moved to the front of its group",
+       [](t_bateau&, t_elt3d_complexe& f, t_element3D* e) { f.inserer_element(0, f.retirer_element(e)); }},
+      {"scaled", [](t_bateau&, t_elt3d_complexe&, t_element3D* e) { e->Scale(2, nullptr); }},
+      {"with the rig scaled",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D*) { b.Rig().Scale(2, nullptr); }, false},
+      {"moved through its record",
+       [](t_bateau&, t_elt3d_complexe&, t_element3D* e) {
+         e->pElt()->posi.x += 1;
+         e->ReInitFromParams(true);
+       }},
+      {"hidden", [](t_bateau&, t_elt3d_complexe&, t_element3D* e) { e->set_aDessiner(false); }},
+      {"with the boat copied",
+       [](t_bateau& b, t_elt3d_complexe&, t_element3D*) { b.ToutTransfererDepuisAutreBateau(*t_bateau::copie(b)); },
+       false},
+  };
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  for (const Cas& c : cas) {
+    for (int k = 0; k < (c.chaqueGenre ? 6 : 1); ++k) {
+      SCOPED_TRACE(std::string(c.route) + (c.chaqueGenre ? std::string(": ") + kGenres[k] : std::string()));
+      t_bateau b;
+      ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+      auto& f = static_cast<t_elt3d_complexe&>(*b.Rig().elements().lire_element(0));
+      ASSERT_EQ(f.elements().Count(), 6);
+      c.faire(b, f, f.elements().lire_element(k));
+      const RigVu tenu = voir(b);
+      t_bateau lu;
+      enregistrerEtRelire(b, lu);
+      attendreLeMeme(tenu, voir(lu));
+    }
   }
 }
 

@@ -105,7 +105,6 @@ std::string t_element3D::nomDes() {
 
 void t_element3D::Ecrire_DansfichierDes(std::ostream& p_fichier) {
   // The base lines only: a kind's own block goes through its own slot 21.
-  if (f_construitParAutre) return;
   std::vector<std::string> lignes;
   t_element3D::Ecrire_DansStringList(lignes, std::string());
   EcrireLignesFichierDes(p_fichier, lignes);
@@ -269,6 +268,8 @@ std::istream* t_element3D::GetStreamTexture() { return nullptr; }
 t_vect3 t_element3D::GetRotationLocale(const t_vect3& /*p_PositionLocale*/) {
   return anglesEulerDepuisMat44(f_position);
 }
+
+std::vector<std::unique_ptr<t_element3D>> t_element3D::construitsALaLecture() const { return {}; }
 
 t_element3D* t_element3D::GetPremierElementDependant() {
   t_liste_refs_elements_3d dependants;

@@ -177,10 +177,11 @@ class t_element3D {
   const std::string& genre() const { return f_genre; }
   void set_genre(const std::string& p_genre) { f_genre = p_genre; }
   // Built by another element from its own block (a cone's anchors and its
-  // mirror): that block writes it again, so its own writer writes nothing.
-  // What an element built stands just before it in its group. A copy of
-  // the element alone is an ordinary element; a group's copy keeps the
-  // flags of its children.
+  // mirror). What an element built stands just before it in its group. Its
+  // group leaves it out of a scene description while the builder's block
+  // makes it again as it stands, and writes it otherwise, marked built (see
+  // t_elt3d_complexe::Ecrire_DansStringList). A copy of the element alone is
+  // an ordinary element; a group's copy keeps the flags of its children.
   bool construitParAutre() const { return f_construitParAutre; }
   void set_construitParAutre(bool p_oui) { f_construitParAutre = p_oui; }
   const t_coulRGB& couleur() const { return f_couleur; }
@@ -360,6 +361,12 @@ class t_element3D {
   virtual std::istream* GetStreamTexture();
   // 50: the Euler angles of the placement; the point is not used.
   virtual t_vect3 GetRotationLocale(const t_vect3& p_PositionLocale);
+
+  // What this element's block builds beside it when a scene description is
+  // read, as the reader builds it from what the block writes now (name,
+  // placement, visibility), flagged built by another, in the order the
+  // reader puts it before this element; none in the base.
+  virtual std::vector<std::unique_ptr<t_element3D>> construitsALaLecture() const;
 
   // The first entry of slot 41, or null when there is none.
   t_element3D* GetPremierElementDependant();
@@ -693,9 +700,16 @@ class t_elt3d_complexe : public t_element3D {
                          bool p_dessinFilaire, bool p_DessinNormales, bool p_DessinVolume, bool p_DessinMailles,
                          bool p_DessinPoints, bool p_parentUnlocked, bool p_UseTexture,
                          int p_TextureMode) override;
-  // The children's slot 21 in order, nothing of its own.
+  // The children's slot 21 in order, nothing of its own. Children are
+  // written as in slot 22; a child group's own flags have no line here.
   void Ecrire_DansfichierDes(std::ostream& p_fichier) override;
-  // Slots 51 to 54 in order: "{", its own lines, the children, "}".
+  // Slots 51 to 54 in order: "{", its own lines, the children, "}". The run
+  // of children built by another just before a child is left out when that
+  // child's block builds exactly them again (class, kind and every line
+  // each writes: construitsALaLecture). Otherwise, so that a read gives
+  // back what the group holds, each of them is written with the line
+  // "construitpar=" and its kind, and a child whose block would build beside
+  // it (a cone) with "construire=0", both after the block's opening line.
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
   // From position 0 when p_parent, nothing else; the children's output when
   // the group is exportable. The group's placement is not applied.
@@ -749,6 +763,9 @@ class t_elt3d_complexe : public t_element3D {
   virtual void Ecrire_ContenuDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
   // 53: each child's slot 22, an empty line between two children.
   virtual void Ecrire_ElementsDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
+  // The children as slot 53 writes them, with no empty line between two.
+  void Ecrire_ElementsSansSeparationDansStringList(std::vector<std::string>& p_StringList,
+                                                   const std::string& p_destPath);
   // 54: "}".
   virtual void Ecrire_FinDansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath);
 

@@ -10,6 +10,7 @@
 #include "geometry/dxf/qb_dxf2005.h"
 #include "platform/files/SafeSave.h"
 #include "scene/elements/UnitCSTFile.h"
+#include "scene/elements/kv_compiDecla.h"
 #include "scene/exchange/UnitIGES.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <stdexcept>
 #include <tuple>
+#include <typeinfo>
 
 namespace {
 
@@ -125,23 +127,131 @@ void t_element3D::Fermer_FichierDes(t_fichierDes& p_fichier) {
 // ---------------------------------------------------------------------------
 // Groups
 
+namespace {
+
+// How a group writes one child into a scene description.
+struct t_ecritureEnfant {
+  bool ecrit = true;             // false: the next builder's block makes it again as it stands
+  bool construit = false;        // "construitpar=": built by another, written on its own
+  bool sansConstruire = false;   // "construire=0": its block must not build beside it
+};
+
+// The kind a built child names in "construitpar=": its own when it is a
+// kind keyword as written today; none otherwise (the reader then keeps
+// the block's).
+std::string genreEcrit(const t_element3D& p_e) {
+  const std::string& g = p_e.genre();
+  return !g.empty() && GetNomTypeElement(GetCodeTypeElement("[" + g)) == g ? g : std::string();
+}
+
+// The lines p_e writes as a child on its own.
+Lignes bloc(t_element3D& p_e, const std::string& p_destPath) {
+  Lignes l;
+  p_e.Ecrire_DansStringList(l, p_destPath);
+  return l;
+}
+
+// True when p_construits (built children, in order) are what p_attendus
+// would be when read: same class, kind and lines each. Groups never are
+// (a builder builds none, and their lines are written by the walk).
+bool commeALaLecture(const std::vector<t_element3D*>& p_construits,
+                     const std::vector<std::unique_ptr<t_element3D>>& p_attendus, const std::string& p_destPath) {
+  if (p_construits.size() != p_attendus.size()) return false;
+  for (std::size_t k = 0; k < p_construits.size(); ++k) {
+    t_element3D& e = *p_construits[k];
+    t_element3D& a = *p_attendus[k];
+    if (typeid(e) != typeid(a) || dynamic_cast<t_elt3d_complexe*>(&e) != nullptr || e.genre() != a.genre() ||
+        bloc(e, p_destPath) != bloc(a, p_destPath)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each child's way into the description: a run of built children before a
+// child whose block builds exactly them is left to that block; any other
+// built child is written marked, and a block that would build beside its
+// child but does not stand as it would is told not to.
+std::vector<t_ecritureEnfant> planEcriture(const t_liste_elements_3d& p_enfants, const std::string& p_destPath) {
+  const int n = p_enfants.Count();
+  std::vector<t_ecritureEnfant> plan(static_cast<std::size_t>(n));
+  const auto marquer = [&](int k) {
+    plan[static_cast<std::size_t>(k)].construit = true;
+    plan[static_cast<std::size_t>(k)].sansConstruire = !p_enfants.lire_element(k)->construitsALaLecture().empty();
+  };
+  int debut = 0;  // the run of built children before child i
+  for (int i = 0; i < n; ++i) {
+    const t_element3D* e = p_enfants.lire_element(i);
+    if (e->construitParAutre()) continue;
+    const std::vector<std::unique_ptr<t_element3D>> attendus = e->construitsALaLecture();
+    std::vector<t_element3D*> construits;
+    for (int k = debut; k < i; ++k) construits.push_back(p_enfants.lire_element(k));
+    if (commeALaLecture(construits, attendus, p_destPath)) {
+      for (int k = debut; k < i; ++k) plan[static_cast<std::size_t>(k)].ecrit = false;
+    } else {
+      for (int k = debut; k < i; ++k) marquer(k);
+      plan[static_cast<std::size_t>(i)].sansConstruire = !attendus.empty();
+    }
+    debut = i + 1;
+  }
+  for (int k = debut; k < n; ++k) marquer(k);
+  return plan;
+}
+
+// The lines that follow a marked child's opening line.
+Lignes marques(const t_ecritureEnfant& p_m, const t_element3D& p_e) {
+  Lignes l;
+  if (p_m.construit) l.push_back("construitpar=" + genreEcrit(p_e));
+  if (p_m.sansConstruire) l.emplace_back("construire=0");
+  return l;
+}
+
+}  // namespace
+
 void t_elt3d_complexe::Ecrire_DansfichierDes(std::ostream& p_fichier) {
-  parcourirEnfants(t_parcoursArbre::Ecrire_DansfichierDes, [&p_fichier](t_element3D& e, int) -> t_element3D* {
-    if (!e.construitParAutre()) e.Ecrire_DansfichierDes(p_fichier);
-    return nullptr;
-  });
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansfichierDes,
+                   [&p_fichier, plan = planEcriture(f_elements, std::string())](t_element3D& e, int i) -> t_element3D* {
+                     const t_ecritureEnfant& m = plan[static_cast<std::size_t>(i)];
+                     if (!m.ecrit) return nullptr;
+                     const Lignes l = marques(m, e);
+                     // A group's children follow through the walk: it is
+                     // written as it stands.
+                     if (l.empty() || dynamic_cast<t_elt3d_complexe*>(&e) != nullptr) {
+                       e.Ecrire_DansfichierDes(p_fichier);
+                       return nullptr;
+                     }
+                     std::ostringstream o;
+                     e.Ecrire_DansfichierDes(o);
+                     const std::string texte = o.str();
+                     const std::size_t fin = texte.find("\r\n");
+                     const std::size_t suite = fin == std::string::npos ? texte.size() : fin + 2;
+                     p_fichier << texte.substr(0, suite);
+                     EcrireLignesFichierDes(p_fichier, l);
+                     p_fichier << texte.substr(suite);
+                     return nullptr;
+                   });
 }
 
 namespace {
 
-// Slot 22 of every child but those another builds, an empty line between
-// two of them.
-t_elt3d_complexe::t_actionEnfant ecrireEnfant(std::vector<std::string>& p_StringList, const std::string& p_destPath) {
-  return [&p_StringList, p_destPath, premier = true](t_element3D& e, int) mutable -> t_element3D* {
-    if (e.construitParAutre()) return nullptr;
-    if (!premier) p_StringList.emplace_back();
+// Slot 22 of every child the plan writes, its marks after its opening
+// line, an empty line between two of them when p_separer.
+t_elt3d_complexe::t_actionEnfant ecrireEnfant(std::vector<std::string>& p_StringList, const std::string& p_destPath,
+                                              std::vector<t_ecritureEnfant> p_plan, bool p_separer = true) {
+  return [&p_StringList, p_destPath, plan = std::move(p_plan), p_separer, premier = true](t_element3D& e,
+                                                                                        int i) mutable -> t_element3D* {
+    const t_ecritureEnfant& m = plan[static_cast<std::size_t>(i)];
+    if (!m.ecrit) return nullptr;
+    if (!premier && p_separer) p_StringList.emplace_back();
     premier = false;
+    const std::size_t debut = p_StringList.size();
+    // A group writes its opening lines now, its children later through
+    // the walk: the marks go in while only its own lines follow them.
     e.Ecrire_DansStringList(p_StringList, p_destPath);
+    const Lignes l = marques(m, e);
+    if (p_StringList.size() > debut) {
+      p_StringList.insert(p_StringList.begin() + static_cast<std::ptrdiff_t>(debut + 1), l.begin(), l.end());
+    }
     return nullptr;
   };
 }
@@ -152,7 +262,8 @@ void t_elt3d_complexe::Ecrire_DansStringList(std::vector<std::string>& p_StringL
   // Slots 51 to 54; the closing line follows the children's whole subtree.
   Ecrire_DebutDansStringList(p_StringList, p_destPath);
   Ecrire_ContenuDansStringList(p_StringList, p_destPath);
-  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList, ecrireEnfant(p_StringList, p_destPath),
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList,
+                   ecrireEnfant(p_StringList, p_destPath, planEcriture(f_elements, p_destPath)),
                    [this, &p_StringList, p_destPath] { Ecrire_FinDansStringList(p_StringList, p_destPath); });
 }
 
@@ -169,7 +280,14 @@ void t_elt3d_complexe::Ecrire_ContenuDansStringList(std::vector<std::string>& p_
 
 void t_elt3d_complexe::Ecrire_ElementsDansStringList(std::vector<std::string>& p_StringList,
                                                      const std::string& p_destPath) {
-  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList, ecrireEnfant(p_StringList, p_destPath));
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList,
+                   ecrireEnfant(p_StringList, p_destPath, planEcriture(f_elements, p_destPath)));
+}
+
+void t_elt3d_complexe::Ecrire_ElementsSansSeparationDansStringList(std::vector<std::string>& p_StringList,
+                                                                   const std::string& p_destPath) {
+  parcourirEnfants(t_parcoursArbre::Ecrire_DansStringList,
+                   ecrireEnfant(p_StringList, p_destPath, planEcriture(f_elements, p_destPath), false));
 }
 
 void t_elt3d_complexe::Ecrire_FinDansStringList(std::vector<std::string>& p_StringList,

@@ -45,7 +45,7 @@ constexpr std::array<MotCode, 80> kTypesElement{{
 }};
 
 // Keys in the order of t_parametre, from pa_position on.
-constexpr std::array<std::string_view, 32> kParametres{
+constexpr std::array<std::string_view, 34> kParametres{
     "POSITION",        "ANGLES",          "TRANSLATION",           "ROTATION",
     "LONGUEUR",        "CINTRE",          "SECTIONS",              "CONTOUR",
     "RONDS",           "DESCRIPTION",     "REF",                   "NOM",
@@ -54,6 +54,7 @@ constexpr std::array<std::string_view, 32> kParametres{
     "ESCALIER",        "DISTORSION",      "ANCRAGESINDUITS",       "TAILLEANCRAGESINDUITS",
     "GRILLEEVACUATION", "DECOUPE",        "DEPLAPOINTS",           "PANSCOUPES",
     "LOCKED",          "VISIBLE",         "SECTIONSCUSTOM",        "PROPSECTIONSCUSTOM",
+    "CONSTRUITPAR",    "CONSTRUIRE",
 };
 
 // pi / 180 with pi as 3.1415926535897932385.

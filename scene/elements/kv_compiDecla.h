@@ -28,7 +28,7 @@ inline constexpr std::uint8_t CODE_REPERE_MAT = 52;
 // The highest element-kind code that has a keyword.
 inline constexpr std::uint8_t CODE_TYPE_ELEMENT_MAX = 74;
 
-// Key codes of key=value lines, in their fixed order (0 to 32).
+// Key codes of key=value lines, in their fixed order (0 to 34).
 enum class t_parametre : std::uint8_t {
   pa_rien,
   pa_position,
@@ -63,6 +63,12 @@ enum class t_parametre : std::uint8_t {
   pa_visible,
   pa_sectionsCustom,
   pa_propSectionsCustom,
+  // The element of the block was built by another block's element: its
+  // value is that builder's kind ("construitpar=CONE").
+  pa_construitPar,
+  // "construire=0": the block builds only its own element, not what its
+  // kind's block builds beside it (a cone's anchors and mirror).
+  pa_construire,
 };
 
 // Frame code of a "{" line: the word after the first "{" (cut at any of

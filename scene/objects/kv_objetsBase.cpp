@@ -292,12 +292,10 @@ t_Ancrage::t_Ancrage(std::unique_ptr<t_pAncrage> p_pAncrage)
 std::unique_ptr<t_element3D> t_Ancrage::get_copy() const { return std::make_unique<t_Ancrage>(*this); }
 
 void t_Ancrage::Ecrire_DansfichierDes(std::ostream& p_fichier) {
-  if (construitParAutre()) return;
   EcrireLignesFichierDes(p_fichier, blocAvecLongueur(*this, "ANCRAGE", record().diago, true));
 }
 
 void t_Ancrage::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
-  if (construitParAutre()) return;
   const Lignes l = blocAvecLongueur(*this, "ANCRAGE", record().diago, false);
   p_StringList.insert(p_StringList.end(), l.begin(), l.end());
 }
@@ -461,7 +459,6 @@ t_Cone::t_Cone(std::unique_ptr<t_pCone> p_pCone)
 std::unique_ptr<t_element3D> t_Cone::get_copy() const { return std::make_unique<t_Cone>(*this); }
 
 void t_Cone::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& /*p_destPath*/) {
-  if (construitParAutre()) return;
   const t_pCone& r = record();
   p_StringList.push_back(std::string("[") + motCle());
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
@@ -474,6 +471,56 @@ void t_Cone::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
 }
 
 t_infosZones t_Cone::GetInfosZones() { return {2, 2}; }
+
+namespace {
+
+// The anchors a cone's block names p_nomBase and p_nomExt: at the foot and
+// the top of the axis of a cone placed by p_placement, their record
+// following them (so that a copy of one alone writes where it stands).
+void ajouterAncragesCone(std::vector<std::unique_ptr<t_element3D>>& p_liste, const t_mat44& p_placement,
+                         float p_longueur, const std::string& p_nomBase, const std::string& p_nomExt, bool p_visible) {
+  for (const std::string* nom : {&p_nomBase, &p_nomExt}) {
+    auto p = std::make_unique<t_pAncrage>();
+    p->nom = *nom;
+    if (nom == &p_nomExt) p->posi.z += p_longueur;
+    auto ancrage = std::make_unique<t_Ancrage>(std::move(p));
+    ancrage->set_aDessiner(p_visible);
+    ancrage->set_position(produitMat44(p_placement, ancrage->position()));
+    ancrage->record().posi = translationDeMat44(ancrage->position());
+    ancrage->record().angles = anglesEulerDepuisMat44(ancrage->position());
+    ancrage->set_genre("CONE");
+    ancrage->set_construitParAutre(true);
+    p_liste.push_back(std::move(ancrage));
+  }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<t_element3D>> t_Cone::construitsALaLecture() const {
+  // The cone as its block reads: named and placed by its record, visible
+  // as it is.
+  std::vector<std::unique_ptr<t_element3D>> l;
+  const t_pCone& r = record();
+  const bool visible = aDessiner();
+  if (!r.nom.empty()) {
+    ajouterAncragesCone(l, matriceRotationEuler(r.angles, r.posi), r.Longueur, r.nom + "BASE", r.nom + "EXT", visible);
+  }
+  if (r.Symetrique) {
+    auto copie = std::unique_ptr<t_pCone>(static_cast<t_pCone*>(r.get_copy().release()));
+    copie->angles.x = std::numbers::pi_v<float> - copie->angles.x;
+    copie->angles.z = -copie->angles.z;
+    copie->posi.z = -copie->posi.z;
+    auto miroir = std::make_unique<t_Cone>(std::move(copie));
+    miroir->set_aDessiner(visible);
+    miroir->set_genre("CONE");
+    miroir->set_construitParAutre(true);
+    const t_mat44 placement = miroir->position();
+    l.push_back(std::move(miroir));
+    // Even without a name.
+    ajouterAncragesCone(l, placement, r.Longueur, r.nom + "BASES", r.nom + "EXTS", visible);
+  }
+  return l;
+}
 
 void t_Cone::CalculerMaillage() {
   invalider();
@@ -505,6 +552,8 @@ void t_Cone::CalculerMaillage() {
 t_DemiCone::t_DemiCone(std::unique_ptr<t_pCone> p_pCone) : t_Cone(std::move(p_pCone)) {}
 
 std::unique_ptr<t_element3D> t_DemiCone::get_copy() const { return std::make_unique<t_DemiCone>(*this); }
+
+std::vector<std::unique_ptr<t_element3D>> t_DemiCone::construitsALaLecture() const { return {}; }
 
 void t_DemiCone::CalculerMaillage() {
   invalider();

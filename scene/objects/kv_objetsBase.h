@@ -268,6 +268,12 @@ class t_Cone : public t_elementAvecRecord<t_pCone, t_3dFilaire> {
   // [2, 2].
   t_infosZones GetInfosZones() override;
   void CalculerMaillage() override;
+  // A named cone's block builds two anchors, its name followed by "BASE"
+  // (at the foot of the axis) and "EXT" (at its top); with the code
+  // Symetrique also the mirror cone (angle x pi minus its own, angle z and
+  // position z negated, the same name) and its anchors "BASES" and "EXTS",
+  // even without a name. All of kind "CONE", visible as the cone.
+  std::vector<std::unique_ptr<t_element3D>> construitsALaLecture() const override;
 
  protected:
   virtual const char* motCle() const { return "CONE"; }
@@ -280,6 +286,8 @@ class t_DemiCone : public t_Cone {
   t_DemiCone(const t_DemiCone& p_elt) = default;
   std::unique_ptr<t_element3D> get_copy() const override;
   void CalculerMaillage() override;
+  // A half cone's block builds nothing beside it.
+  std::vector<std::unique_ptr<t_element3D>> construitsALaLecture() const override;
 
  protected:
   const char* motCle() const override { return "DEMICONE"; }

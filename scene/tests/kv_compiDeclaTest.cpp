@@ -106,9 +106,9 @@ TEST(GetCodeParametre, EveryKeyGoesToItsCode) {
       "CODE",        "INSTALLATION", "CHARGEMENT",    "DOSSIER",          "MODELE",
       "ESCALIER",    "DISTORSION", "ANCRAGESINDUITS", "TAILLEANCRAGESINDUITS", "GRILLEEVACUATION",
       "DECOUPE",     "DEPLAPOINTS", "PANSCOUPES",     "LOCKED",           "VISIBLE",
-      "SECTIONSCUSTOM", "PROPSECTIONSCUSTOM",
+      "SECTIONSCUSTOM", "PROPSECTIONSCUSTOM", "CONSTRUITPAR", "CONSTRUIRE",
   };
-  ASSERT_EQ(std::size(cles), 32u);
+  ASSERT_EQ(std::size(cles), 34u);
   for (std::size_t i = 0; i < std::size(cles); ++i) {
     SCOPED_TRACE(cles[i]);
     EXPECT_EQ(GetCodeParametre(std::string(cles[i]) + "=1"), static_cast<t_parametre>(i + 1));

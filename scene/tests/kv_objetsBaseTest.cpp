@@ -337,6 +337,90 @@ TEST(ObjetsBase, WrittenBlocks) {
   EXPECT_EQ(l.back(), "]");
 }
 
+TEST(ObjetsBase, AGroupLeavesOutWhatAConeBuildsAgainAndMarksWhatItWouldNot) {
+  auto r = record<t_pCone>("K");
+  r->Symetrique = true;
+  r->posi = {1, 2, 3};
+  r->angles = {0.1f, 0.2f, 0.3f};
+  r->Longueur = 5;
+  auto cone = std::make_unique<t_Cone>(std::move(r));
+  cone->set_genre("CONE");
+  t_elt3d_complexe groupe;
+  Lignes noms;
+  for (auto& c : cone->construitsALaLecture()) {
+    noms.push_back(c->identificateur() + (c->construitParAutre() ? "*" : "") + " " + c->genre());
+    groupe.ajouter_element(std::move(c));
+  }
+  EXPECT_EQ(noms, (Lignes{"KBASE* CONE", "KEXT* CONE", "K* CONE", "KBASES* CONE", "KEXTS* CONE"}));
+  // EXT stands up the axis, the mirror's anchors on the other side of z = 0.
+  const auto origine = [&](int i) { return translationDeMat44(groupe.elements().lire_element(i)->position()); };
+  attendreVect(origine(0), {1, 2, 3});
+  attendreVect(translationDeMat44(produitMat44(inverserMat44(cone->position()),
+                                               groupe.elements().lire_element(1)->position())),
+               {0, 0, 5}, 1e-4f);
+  EXPECT_NEAR(origine(3).z, -3, 1e-5);
+  t_element3D* const k = cone.get();
+  groupe.ajouter_element(std::move(cone));
+
+  // As the cone's block makes them: the cone's block alone, as ever.
+  const auto ecrites = [&] {
+    Lignes l;
+    groupe.Ecrire_DansStringList(l, "");
+    return l;
+  };
+  Lignes attendu{"{", "visible=1"};
+  for (const std::string& l : bloc(*k)) attendu.push_back(l);
+  attendu.emplace_back("}");
+  EXPECT_EQ(ecrites(), attendu);
+
+  // One anchor moved: each built element on its own, marked, and the blocks
+  // that would build told not to; in the file form as well.
+  t_element3D* ext = groupe.elements().lire_element(1);
+  ext->pElt()->posi.x += 1;
+  ext->ReInitFromParams(true);
+  attendu = {"{", "visible=1"};
+  std::string fichier;
+  for (int i = 0; i < 6; ++i) {
+    t_element3D& e = *groupe.elements().lire_element(i);
+    Lignes b = bloc(e);
+    ASSERT_FALSE(b.empty()) << i;
+    Lignes marques;
+    if (i < 5) marques.emplace_back("construitpar=CONE");
+    if (i == 2 || i == 5) marques.emplace_back("construire=0");
+    b.insert(b.begin() + 1, marques.begin(), marques.end());
+    if (i > 0) attendu.emplace_back();
+    attendu.insert(attendu.end(), b.begin(), b.end());
+    std::ostringstream f;
+    e.Ecrire_DansfichierDes(f);
+    const std::string texte = f.str();
+    const std::size_t suite = texte.find("\r\n") + 2;
+    fichier += texte.substr(0, suite);
+    for (const std::string& m : marques) fichier += m + "\r\n";
+    fichier += texte.substr(suite);
+  }
+  attendu.emplace_back("}");
+  EXPECT_EQ(ecrites(), attendu);
+  std::ostringstream f;
+  groupe.Ecrire_DansfichierDes(f);
+  EXPECT_EQ(f.str(), fichier);
+
+  // Blocks that build nothing are never marked: a half cone, a cone with
+  // neither name nor mirror; a named cone alone is told not to build.
+  t_elt3d_complexe seuls;
+  seuls.ajouter_element(std::make_unique<t_DemiCone>(record<t_pCone>("H")));
+  seuls.ajouter_element(std::make_unique<t_Cone>(record<t_pCone>("")));
+  seuls.ajouter_element(std::make_unique<t_Cone>(record<t_pCone>("L")));
+  Lignes l;
+  seuls.Ecrire_ElementsSansSeparationDansStringList(l, "");
+  attendu.clear();
+  for (int i = 0; i < 3; ++i) {
+    Lignes b = bloc(*seuls.elements().lire_element(i));
+    if (i == 2) b.insert(b.begin() + 1, "construire=0");
+    attendu.insert(attendu.end(), b.begin(), b.end());
+  }
+  EXPECT_EQ(l, attendu);
+}
+
 TEST(ObjetsBase, EveryKindReadsBackItsBlock) {
   std::vector<std::unique_ptr<t_element3D>> elements;
   auto a = record<t_pAncrage>("A");
