@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,31 @@ t_vect3 vect3Suivant(t_ligneLue& p_groupe) {
   v.y = reelSuivant(p_groupe);
   v.z = reelSuivant(p_groupe);
   return v;
+}
+
+// The cap over a section of n points (n >= 2): two chains of equal length
+// from one point to another along the two sides of the outline.
+std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>> chainesCap(int n) {
+  std::vector<std::int32_t> I;
+  for (int i = 0; i < n; ++i) I.push_back(i);
+  if (n % 2 == 1) I.insert(I.begin() + n / 2, n / 2);
+  if ((I.size() / 2) % 2 == 0) {
+    I.insert(I.begin(), 0);
+    I.push_back(n - 1);
+  }
+  const int m = static_cast<int>(I.size());
+  const int d = (m / 2) / 2 + 1;
+  std::vector<std::int32_t> A;
+  std::vector<std::int32_t> B;
+  for (int k = m - d; k < m; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < d; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+  for (int k = m - d; k >= d - 1; --k) B.push_back(I[static_cast<std::size_t>(k)]);
+  return {A, B};
+}
+
+// Two facets a segment two rows of the lengths given have in common.
+std::int64_t facettesEntre(std::int64_t p_a, std::int64_t p_b) {
+  return 2 * std::max<std::int64_t>(std::min(p_a, p_b) - 1, 0);
 }
 
 }  // namespace
@@ -262,6 +289,15 @@ void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_dia
          v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reel(a.TravelerPosition) + ")";
   }
   p_lignes.push_back(l);
+}
+
+std::int64_t MaillageAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
+  std::int64_t n = 0;
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    const t_param_ancrage_induit a = p_liste.lire_param(i);
+    n += a.modeAncrageInduit == 0 ? 1 : std::clamp(a.nb, 0, kAncragesParRailMax);
+  }
+  return n * kTailleMarqueAncrage;
 }
 
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
@@ -525,17 +561,30 @@ void t_CoqueAdv::RecupererSectionsInduites() {
   for (int e = 0; e < erreurs; ++e) dialogs().showMessage("erreur");
 }
 
-// The control sections and the induced ones, each with as many points as
-// the first control section (the longest bounds it), two facets a segment
-// between neighbours, the cap, and the anchors.
+// The control sections and the induced ones, each a copy of the first
+// control section; two facets a segment between neighbours (the longest
+// section bounds them), the cap over the first section, and the anchors.
+// Exact when every induced position is far enough from the others to be
+// kept, and the sections are of one length.
 std::int64_t t_pCoqueAdv::borneMaillage() const {
+  const t_listeSectionsCoque& controle = f_listeSectionsCoque;
+  std::int64_t noeuds = 0;
   std::int64_t points = 0;
-  for (int i = 0; i < f_listeSectionsCoque.Count(); ++i) {
-    points = std::max<std::int64_t>(points, f_listeSectionsCoque.GetSection(i).Count());
+  for (int i = 0; i < controle.Count(); ++i) {
+    noeuds += controle.GetSection(i).Count();
+    points = std::max<std::int64_t>(points, controle.GetSection(i).Count());
   }
-  const std::int64_t sections =
-      f_listeSectionsCoque.Count() + std::clamp(f_PrecisionNbSectionsInduites, 0, kPrecisionMax);
-  return 3 * (sections + 2) * points + BorneMaillageAncrages(listeParamsAncragesInduits, kAncragesParRailMax);
+  const std::int64_t premiere = controle.Count() > 0 ? controle.GetSection(0).Count() : 0;
+  const std::int32_t N = std::min(f_PrecisionNbSectionsInduites, kPrecisionMax);
+  const std::int64_t induites = controle.Count() > 0 && N >= 2 ? N - 1 : 0;
+  const std::int64_t sections = controle.Count() + induites;
+  std::int64_t cap = 0;
+  if (premiere >= 2) {
+    const auto [A, B] = chainesCap(static_cast<int>(premiere));
+    cap = facettesEntre(static_cast<std::int64_t>(A.size()), static_cast<std::int64_t>(B.size()));
+  }
+  return noeuds + induites * premiere + std::max<std::int64_t>(sections - 1, 0) * facettesEntre(points, points) + cap +
+         MaillageAncragesHull(listeParamsAncragesInduits);
 }
 
 void t_CoqueAdv::CalculerMaillage() {
@@ -563,20 +612,7 @@ void t_CoqueAdv::CalculerMaillage() {
   // there is no outline to cap.
   const int n = sections.Count() > 0 ? sections.GetSection(0).Count() : 0;
   if (n >= 2) {
-    std::vector<std::int32_t> I;
-    for (int i = 0; i < n; ++i) I.push_back(i);
-    if (n % 2 == 1) I.insert(I.begin() + n / 2, n / 2);
-    if ((I.size() / 2) % 2 == 0) {
-      I.insert(I.begin(), 0);
-      I.push_back(n - 1);
-    }
-    const int m = static_cast<int>(I.size());
-    const int d = (m / 2) / 2 + 1;
-    std::vector<std::int32_t> A;
-    std::vector<std::int32_t> B;
-    for (int k = m - d; k < m; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
-    for (int k = 0; k < d; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
-    for (int k = m - d; k >= d - 1; --k) B.push_back(I[static_cast<std::size_t>(k)]);
+    const auto [A, B] = chainesCap(n);
     const int a = Allouer_maille(A);
     const int b = Allouer_maille(B);
     if (f_creerFacettes) faireFacettes_entreMailles(a, b);

@@ -25,6 +25,14 @@ constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared ou
 
 std::string reel(float x) { return reelVersChaine(x); }
 
+// The stations of each interval between levels, its first the previous
+// interval's last. From 22 levels the share rounds to one station, which
+// leaves no step: every interval keeps at least two.
+int stationsParIntervalle(int p_niveaux) {
+  if (p_niveaux < 2) return 0;
+  return std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(p_niveaux - 1))));
+}
+
 struct t_repereStation {
   t_vect3 P, T, N, B;
 };
@@ -171,6 +179,18 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
     default:
       return false;
   }
+}
+
+// Stations of kWingSectionPoints nodes for each part, two facets a segment
+// between neighbouring stations, and a mark at the foot, the head and each
+// named point.
+std::int64_t t_pWing::borneMaillage() const {
+  const int niveaux = f_sections.f_LevelHeights.Count();
+  const std::int64_t stations = niveaux >= 2 ? 1 + std::int64_t{niveaux - 1} * (stationsParIntervalle(niveaux) - 1) : 0;
+  const auto parts = static_cast<std::int64_t>(WingPartsPresent(f_sections).size());
+  const std::int64_t ancrages = 2 + static_cast<std::int64_t>(std::min(listePoints.size(), listeNoms.size()));
+  const std::int64_t facettes = std::max<std::int64_t>(stations - 1, 0) * 2 * (kWingSectionPoints - 1);
+  return parts * (stations * kWingSectionPoints + facettes) + ancrages * kTailleMarqueAncrage;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,9 +373,7 @@ void t_Wing::CalculerMaillage() {
   const t_liste_reels& hauteurs = r.f_sections.f_LevelHeights;
   const int niveaux = hauteurs.Count();
   const std::vector<int> parts = WingPartsPresent(r.f_sections);
-  // From 22 levels the share rounds to one station, which leaves no step:
-  // every interval keeps at least two.
-  const int n = niveaux >= 2 ? std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(niveaux - 1)))) : 0;
+  const int n = stationsParIntervalle(niveaux);
   const t_vect3 V = f_cintre->vectdir();
   auto repere = [&](float t) {
     t_repereStation f;
