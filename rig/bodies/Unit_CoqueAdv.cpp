@@ -192,27 +192,31 @@ void t_listeSectionsCoque::GetIndiceNouvelleSectionAtPos(float p_pos, int& p_ind
   }
 }
 
-t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
-  t_sectionCoque nouvelle = GetSection(0);
-  nouvelle.f_posLongitudinale = p_pos;
-  GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
-  for (int j = 0; j < nouvelle.Count(); ++j) {
+namespace {
+
+// For each point of the first section, the hull line through it near
+// section p_indice: the polar splines through the chain of smooth points
+// along the hull, sampled. A section too short for the point ends the chain
+// before it. The lines depend on the index only: sections made between the
+// same two sections share them.
+std::vector<t_polygone_3d> lignesCoque(const t_listeSectionsCoque& p_liste, int p_indice) {
+  std::vector<t_polygone_3d> lignes;
+  for (int j = 0; j < p_liste.GetSection(0).Count(); ++j) {
     const auto uj = static_cast<std::size_t>(j);
-    // (p, x) and (p, y) along the hull. A section too short for point j
-    // ends the chain before it.
     std::vector<t_vect3> chaine;  // x, y, p
     for (int s = p_indice - 1; s >= 0; --s) {
-      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+      const t_sectionCoque& sec = p_liste.GetSection(s);
       if (j >= sec.Count()) break;
       chaine.insert(chaine.begin(), {sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
       if (!sec.f_listePointEstLisse[uj]) break;
     }
-    for (int s = p_indice; s < Count(); ++s) {
-      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+    for (int s = p_indice; s < p_liste.Count(); ++s) {
+      const t_sectionCoque& sec = p_liste.GetSection(s);
       if (j >= sec.Count()) break;
       chaine.push_back({sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
       if (!sec.f_listePointEstLisse[uj]) break;
     }
+    // (p, x) and (p, y) along the hull.
     t_liste_vect2 px;
     t_liste_vect2 py;
     for (const t_vect3& c : chaine) {
@@ -223,22 +227,41 @@ t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p
     T_Spolaire sy;
     sx.RemplirAvec(px);
     sy.RemplirAvec(py);
-    t_polygone_3d poly;
+    t_polygone_3d& poly = lignes.emplace_back();
     for (int k = 0; k <= kEchantillonsSpline; ++k) {
       const float t = static_cast<float>(k) / kEchantillonsSpline;
       const t_vect2 a = sx.Point_a(t);
       const t_vect2 b = sy.Point_a(t);
       poly.ajouter({a.y, b.y, a.x});
     }
+  }
+  return lignes;
+}
+
+// A copy of p_premiere at p_pos whose points lie where the lines cross its
+// plane; a point whose line does not reach it keeps its value and is
+// counted in p_nbErreurs.
+t_sectionCoque sectionAuPlan(const t_sectionCoque& p_premiere, float p_pos, const std::vector<t_polygone_3d>& p_lignes,
+                             int* p_nbErreurs) {
+  t_sectionCoque nouvelle = p_premiere;
+  nouvelle.f_posLongitudinale = p_pos;
+  for (std::size_t j = 0; j < p_lignes.size(); ++j) {
     t_res_idpoly3d res;
-    (void)poly.IntersectionPlanVecteurs({0, 0, p_pos}, {1, 0, 0}, {0, 1, 0}, res);
+    (void)p_lignes[j].IntersectionPlanVecteurs({0, 0, p_pos}, {1, 0, 0}, {0, 1, 0}, res);
     if (res.nombre >= 1) {
-      nouvelle.f_listePoints[uj] = {res.point[0].x, res.point[0].y};
+      nouvelle.f_listePoints[j] = {res.point[0].x, res.point[0].y};
     } else if (p_nbErreurs) {
       ++*p_nbErreurs;
     }
   }
   return nouvelle;
+}
+
+}  // namespace
+
+t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
+  GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
+  return sectionAuPlan(GetSection(0), p_pos, lignesCoque(*this, p_indice), p_nbErreurs);
 }
 
 // ---------------------------------------------------------------------------
@@ -545,6 +568,10 @@ void t_CoqueAdv::RecupererSectionsInduites() {
   if (!(std::fabs(pas) > 0)) return;
   const float depart = induites.GetSection(0).f_posLongitudinale;
   int erreurs = 0;
+  // The hull lines of the interval the last section fell in: the next
+  // sections mostly fall in it too.
+  std::vector<t_polygone_3d> lignes;
+  int indiceLignes = -1;
   for (std::int32_t k = 1; k < N; ++k) {
     const float q = depart + static_cast<float>(k) * pas;
     bool proche = false;
@@ -552,8 +579,13 @@ void t_CoqueAdv::RecupererSectionsInduites() {
       proche = std::fabs(q - induites.GetSection(i).f_posLongitudinale) < std::fabs(pas) / 5;
     }
     if (proche) continue;
-    int ignore = 0;
-    t_sectionCoque s = controle.GetNouvelleSectionAtPos(q, ignore, &erreurs);
+    int indiceControle = 0;
+    controle.GetIndiceNouvelleSectionAtPos(q, indiceControle);
+    if (indiceControle != indiceLignes) {
+      lignes = lignesCoque(controle, indiceControle);
+      indiceLignes = indiceControle;
+    }
+    t_sectionCoque s = sectionAuPlan(controle.GetSection(0), q, lignes, &erreurs);
     int indice = 0;
     induites.GetIndiceNouvelleSectionAtPos(q, indice);
     induites.inserer_section(s, indice);

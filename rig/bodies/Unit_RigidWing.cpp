@@ -392,18 +392,46 @@ void t_Wing::CalculerMaillage() {
   std::vector<float> tNiveau;
   for (int u = 0; u < niveaux; ++u) tNiveau.push_back(ParametreCintreALongueur(hauteurs[u] - hauteurs[0]));
 
+  // The prepared sections of each part, level by level, found once: the
+  // stations ask for them at every point.
+  const auto parNiveau = [&](t_WingSectionList& p_liste) {
+    std::vector<std::vector<t_WingSection*>> t(parts.size(),
+                                               std::vector<t_WingSection*>(static_cast<std::size_t>(niveaux)));
+    for (int i = 0; i < p_liste.Count(); ++i) {
+      t_WingSection& s = p_liste.GetSection(i);
+      const auto p = std::lower_bound(parts.begin(), parts.end(), s.f_idPart);
+      if (p == parts.end() || *p != s.f_idPart || s.f_idLevel < 0 || s.f_idLevel >= niveaux) continue;
+      t_WingSection*& c = t[static_cast<std::size_t>(p - parts.begin())][static_cast<std::size_t>(s.f_idLevel)];
+      if (c == nullptr) c = &s;
+    }
+    return t;
+  };
+  const auto placeesParPart = parNiveau(placees);
+  const auto platesParPart = parNiveau(plates);
+
   std::vector<std::vector<std::vector<t_vect3>>> stations(parts.size());
   for (std::size_t iPart = 0; iPart < parts.size(); ++iPart) {
-    const int S = parts[iPart];
+    const std::vector<t_WingSection*>& placeesPart = placeesParPart[iPart];
+    const std::vector<t_WingSection*>& platesPart = platesParPart[iPart];
+    const auto placee = [&](int u) { return placeesPart[static_cast<std::size_t>(u)]; };
+    const auto plate = [&](int u) -> const t_WingSection* { return platesPart[static_cast<std::size_t>(u)]; };
     for (int U = 0; U < niveaux; ++U) {
-      t_WingSection* pl = placees.FindWingSection(U, S);
-      const t_WingSection* fl = plates.FindWingSection(U, S);
+      t_WingSection* pl = placee(U);
+      const t_WingSection* fl = plate(U);
       if (!pl || !fl) continue;
       const t_repereStation f = repere(tNiveau[static_cast<std::size_t>(U)]);
       const t_vect3 X = placees.FindConnection3DFromRef(*pl, f.P);
       pl->f_listeConnexions3DCalculated.vider();
       for (int k = 0; k < fl->f_listeConnexions.Count(); ++k)
         pl->f_listeConnexions3DCalculated.ajouter(place(f, fl->f_listeConnexions[k], X, pl->f_inclinaison, pl->f_OrientationAngle));
+    }
+    // Where each level's section hangs from its reference, once the part's
+    // connections are placed.
+    std::vector<t_vect3> refs;
+    for (int u = 0; u < niveaux; ++u) {
+      const t_WingSection* s = placee(u);
+      const t_vect3 def = f_cintre->Point_a(tNiveau[static_cast<std::size_t>(u)]);
+      refs.push_back(s ? placees.FindConnection3DFromRef(*s, def) : def);
     }
     auto& liste = stations[iPart];
     for (int U = 0; U + 1 < niveaux; ++U) {
@@ -421,19 +449,15 @@ void t_Wing::CalculerMaillage() {
         if (apres) return q2;
         return lin;
       };
-      auto refNiveau = [&](int u) {
-        const t_WingSection* s = placees.FindWingSection(u, S);
-        const t_vect3 def = f_cintre->Point_a(tNiveau[static_cast<std::size_t>(u)]);
-        return s ? placees.FindConnection3DFromRef(*s, def) : def;
-      };
+      auto refNiveau = [&](int u) { return refs[static_cast<std::size_t>(u)]; };
       auto pointNiveau = [&](int u, int j) {
-        const t_WingSection* s = plates.FindWingSection(u, S);
+        const t_WingSection* s = plate(u);
         return s && j < s->f_PolySection.Count() ? s->f_PolySection[j] : t_vect2{};
       };
       const t_vect3 Xc = refNiveau(U), Xb = refNiveau(U + 1);
       const t_vect3 Xd = avant ? refNiveau(U - 1) : Xc, Xa = apres ? refNiveau(U + 2) : Xb;
-      const t_WingSection* pc = placees.FindWingSection(U, S);
-      const t_WingSection* pb = placees.FindWingSection(U + 1, S);
+      const t_WingSection* pc = placee(U);
+      const t_WingSection* pb = placee(U + 1);
       const float Vc = pc ? pc->f_OrientationAngle : 0, Vb = pb ? pb->f_OrientationAngle : 0;
       const float Wc = pc ? pc->f_inclinaison : 0, Wb = pb ? pb->f_inclinaison : 0;
       for (int R = 0; R < n; ++R) {
