@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -582,8 +583,9 @@ class t_ImageBase : public kv_detail::ListeValeurs<t_pointKov> {
   // The end of a dart stretch from i1: i2, or with i2 = 0 the end of the
   // outline run (i1 itself when point i1 is no outline point).
   int finPince(int i1, int i2) const;
-  // Every stored index at or after p_indice moves down by one.
-  void decalerIndices(int p_indice, t_liste_indice* p_liste);
+  // Every stored index, and those of p_liste, through p_nouvel (an index
+  // of a point p_nouvel gives the point's new index).
+  void renumeroterIndices(const std::function<std::int32_t(std::int32_t)>& p_nouvel, t_liste_indice* p_liste);
   // The line as a plain pen trace of the element p_ElemIdent, cut to the
   // panel's outline (no extension, smoothing or densities).
   void poserTraceSimple(const t_polygone_2d& p_poly, const std::string& p_ElemIdent);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -220,37 +221,50 @@ void t_ImageBase::Cission() {
   items_.erase(std::remove_if(items_.begin(), items_.begin() + p, aGauche), items_.begin() + p);
 }
 
-void t_ImageBase::decalerIndices(int p_indice, t_liste_indice* p_liste) {
-  const auto decaler = [p_indice](std::int32_t& v) {
-    if (v >= p_indice) --v;
-  };
+void t_ImageBase::renumeroterIndices(const std::function<std::int32_t(std::int32_t)>& p_nouvel,
+                                     t_liste_indice* p_liste) {
   t_indice_points_coutures& c = f_points_coutures;
   for (std::int32_t* v : {&c.point1_bas, &c.point2_bas, &c.point1_haut, &c.point2_haut, &c.pointmid_bas,
                           &c.pointmid_haut, &f_indicePosMarquage, &f_indiceDirMarquage, &f_indicePosMarquage2,
                           &f_indiceDirMarquage2, &f_idDroitFil1, &f_idDroitFil2, &f_idDroitFil3, &f_idDroitFil4}) {
-    decaler(*v);
+    *v = p_nouvel(*v);
   }
   if (p_liste == nullptr) return;
-  for (int k = 0; k < p_liste->Count(); ++k) {
-    std::int32_t v = p_liste->GET_element(k);
-    decaler(v);
-    p_liste->SET_element(k, v);
-  }
+  for (int k = 0; k < p_liste->Count(); ++k) p_liste->SET_element(k, p_nouvel(p_liste->GET_element(k)));
 }
 
 void t_ImageBase::SuppDoublons(t_liste_indice* p_listeIndicesASuivre) {
-  for (int i = 0; i < Count(); ++i) {
-    while (i + 1 < Count() && egaliteTolerante2d(XY(i), XY(i + 1), kToleranceDoublons) &&
-           point(i).Tipe == point(i + 1).Tipe) {
+  // One pass: a point that repeats the last one kept joins it, any other is
+  // kept; the indices move once at the end. Removing the repeats one by one
+  // took a time of the square of a long run.
+  const int n = Count();
+  std::vector<std::int32_t> nouvel(static_cast<std::size_t>(n));
+  int gardes = 0;
+  for (int j = 0; j < n; ++j) {
+    if (gardes > 0 && egaliteTolerante2d(XY(gardes - 1), XY(j), kToleranceDoublons) &&
+        point(gardes - 1).Tipe == point(j).Tipe) {
       // A line that ended where the next one begins is joined to it; the
       // end of a line that ends on the repeated point stays its end (a cut
       // left without one would run on into the next line).
-      if (point(i).Mode == kModeFinLigne) set_mode(i, kModeSimple);
-      if (point(i + 1).Mode == kModeFinLigne) set_mode(i, kModeFinLigne);
-      Supprime(i + 1);
-      decalerIndices(i + 1, p_listeIndicesASuivre);
+      if (point(gardes - 1).Mode == kModeFinLigne) set_mode(gardes - 1, kModeSimple);
+      if (point(j).Mode == kModeFinLigne) set_mode(gardes - 1, kModeFinLigne);
+    } else {
+      if (gardes != j) items_[static_cast<std::size_t>(gardes)] = items_[static_cast<std::size_t>(j)];
+      ++gardes;
     }
+    nouvel[static_cast<std::size_t>(j)] = gardes - 1;
   }
+  if (gardes == n) return;
+  items_.resize(static_cast<std::size_t>(gardes));
+  // An index of a removed point goes to the point it joined; one past the
+  // points moves down by all that went; one before them stays.
+  renumeroterIndices(
+      [&](std::int32_t v) {
+        if (v < 0) return v;
+        if (v >= n) return v - (n - gardes);
+        return nouvel[static_cast<std::size_t>(v)];
+      },
+      p_listeIndicesASuivre);
 }
 
 t_vect2 t_ImageBase::Barycentre() const {

@@ -180,8 +180,10 @@ float t_Coque::LongueurPontArriere(const t_cotesCoque& p_cotes) {
   return p_cotes.Long_tot - std::tan(p_cotes.alpha_Tab * kDeg) * (p_cotes.H_haut_Tab_arr - p_cotes.H_bas_Tab_arr);
 }
 
+// The sheer and the two half-breadth lines, the three end segments, and
+// the anchors.
 std::int64_t t_pCoque::borneMaillage() const {
-  return BorneMaillageAncrages(listeParamsAncragesInduits, kAncragesParRailMax);
+  return 3 * (kDivisions + 1) + 3 * 2 + MaillageAncragesHull(listeParamsAncragesInduits);
 }
 
 void t_Coque::CalculerMaillage() {

@@ -66,8 +66,7 @@ class t_pCoque : public t_pElt {
   // (x and z negated) and becomes 1.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
-  // The nodes and facets of the hull's anchors, at most (its lines are of
-  // a fixed size).
+  // The nodes and facets of the hull's mesh.
   std::int64_t borneMaillage() const;
 
   t_liste_param_section f_listeParams;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,31 @@ t_vect3 vect3Suivant(t_ligneLue& p_groupe) {
   v.y = reelSuivant(p_groupe);
   v.z = reelSuivant(p_groupe);
   return v;
+}
+
+// The cap over a section of n points (n >= 2): two chains of equal length
+// from one point to another along the two sides of the outline.
+std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>> chainesCap(int n) {
+  std::vector<std::int32_t> I;
+  for (int i = 0; i < n; ++i) I.push_back(i);
+  if (n % 2 == 1) I.insert(I.begin() + n / 2, n / 2);
+  if ((I.size() / 2) % 2 == 0) {
+    I.insert(I.begin(), 0);
+    I.push_back(n - 1);
+  }
+  const int m = static_cast<int>(I.size());
+  const int d = (m / 2) / 2 + 1;
+  std::vector<std::int32_t> A;
+  std::vector<std::int32_t> B;
+  for (int k = m - d; k < m; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < d; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
+  for (int k = m - d; k >= d - 1; --k) B.push_back(I[static_cast<std::size_t>(k)]);
+  return {A, B};
+}
+
+// Two facets a segment two rows of the lengths given have in common.
+std::int64_t facettesEntre(std::int64_t p_a, std::int64_t p_b) {
+  return 2 * std::max<std::int64_t>(std::min(p_a, p_b) - 1, 0);
 }
 
 }  // namespace
@@ -165,27 +192,31 @@ void t_listeSectionsCoque::GetIndiceNouvelleSectionAtPos(float p_pos, int& p_ind
   }
 }
 
-t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
-  t_sectionCoque nouvelle = GetSection(0);
-  nouvelle.f_posLongitudinale = p_pos;
-  GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
-  for (int j = 0; j < nouvelle.Count(); ++j) {
+namespace {
+
+// For each point of the first section, the hull line through it near
+// section p_indice: the polar splines through the chain of smooth points
+// along the hull, sampled. A section too short for the point ends the chain
+// before it. The lines depend on the index only: sections made between the
+// same two sections share them.
+std::vector<t_polygone_3d> lignesCoque(const t_listeSectionsCoque& p_liste, int p_indice) {
+  std::vector<t_polygone_3d> lignes;
+  for (int j = 0; j < p_liste.GetSection(0).Count(); ++j) {
     const auto uj = static_cast<std::size_t>(j);
-    // (p, x) and (p, y) along the hull. A section too short for point j
-    // ends the chain before it.
     std::vector<t_vect3> chaine;  // x, y, p
     for (int s = p_indice - 1; s >= 0; --s) {
-      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+      const t_sectionCoque& sec = p_liste.GetSection(s);
       if (j >= sec.Count()) break;
       chaine.insert(chaine.begin(), {sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
       if (!sec.f_listePointEstLisse[uj]) break;
     }
-    for (int s = p_indice; s < Count(); ++s) {
-      const t_sectionCoque& sec = f_sections[static_cast<std::size_t>(s)];
+    for (int s = p_indice; s < p_liste.Count(); ++s) {
+      const t_sectionCoque& sec = p_liste.GetSection(s);
       if (j >= sec.Count()) break;
       chaine.push_back({sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
       if (!sec.f_listePointEstLisse[uj]) break;
     }
+    // (p, x) and (p, y) along the hull.
     t_liste_vect2 px;
     t_liste_vect2 py;
     for (const t_vect3& c : chaine) {
@@ -196,22 +227,41 @@ t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p
     T_Spolaire sy;
     sx.RemplirAvec(px);
     sy.RemplirAvec(py);
-    t_polygone_3d poly;
+    t_polygone_3d& poly = lignes.emplace_back();
     for (int k = 0; k <= kEchantillonsSpline; ++k) {
       const float t = static_cast<float>(k) / kEchantillonsSpline;
       const t_vect2 a = sx.Point_a(t);
       const t_vect2 b = sy.Point_a(t);
       poly.ajouter({a.y, b.y, a.x});
     }
+  }
+  return lignes;
+}
+
+// A copy of p_premiere at p_pos whose points lie where the lines cross its
+// plane; a point whose line does not reach it keeps its value and is
+// counted in p_nbErreurs.
+t_sectionCoque sectionAuPlan(const t_sectionCoque& p_premiere, float p_pos, const std::vector<t_polygone_3d>& p_lignes,
+                             int* p_nbErreurs) {
+  t_sectionCoque nouvelle = p_premiere;
+  nouvelle.f_posLongitudinale = p_pos;
+  for (std::size_t j = 0; j < p_lignes.size(); ++j) {
     t_res_idpoly3d res;
-    (void)poly.IntersectionPlanVecteurs({0, 0, p_pos}, {1, 0, 0}, {0, 1, 0}, res);
+    (void)p_lignes[j].IntersectionPlanVecteurs({0, 0, p_pos}, {1, 0, 0}, {0, 1, 0}, res);
     if (res.nombre >= 1) {
-      nouvelle.f_listePoints[uj] = {res.point[0].x, res.point[0].y};
+      nouvelle.f_listePoints[j] = {res.point[0].x, res.point[0].y};
     } else if (p_nbErreurs) {
       ++*p_nbErreurs;
     }
   }
   return nouvelle;
+}
+
+}  // namespace
+
+t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
+  GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
+  return sectionAuPlan(GetSection(0), p_pos, lignesCoque(*this, p_indice), p_nbErreurs);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,6 +312,15 @@ void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_dia
          v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reel(a.TravelerPosition) + ")";
   }
   p_lignes.push_back(l);
+}
+
+std::int64_t MaillageAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
+  std::int64_t n = 0;
+  for (int i = 0; i < p_liste.Count(); ++i) {
+    const t_param_ancrage_induit a = p_liste.lire_param(i);
+    n += a.modeAncrageInduit == 0 ? 1 : std::clamp(a.nb, 0, kAncragesParRailMax);
+  }
+  return n * kTailleMarqueAncrage;
 }
 
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
@@ -509,6 +568,10 @@ void t_CoqueAdv::RecupererSectionsInduites() {
   if (!(std::fabs(pas) > 0)) return;
   const float depart = induites.GetSection(0).f_posLongitudinale;
   int erreurs = 0;
+  // The hull lines of the interval the last section fell in: the next
+  // sections mostly fall in it too.
+  std::vector<t_polygone_3d> lignes;
+  int indiceLignes = -1;
   for (std::int32_t k = 1; k < N; ++k) {
     const float q = depart + static_cast<float>(k) * pas;
     bool proche = false;
@@ -516,8 +579,13 @@ void t_CoqueAdv::RecupererSectionsInduites() {
       proche = std::fabs(q - induites.GetSection(i).f_posLongitudinale) < std::fabs(pas) / 5;
     }
     if (proche) continue;
-    int ignore = 0;
-    t_sectionCoque s = controle.GetNouvelleSectionAtPos(q, ignore, &erreurs);
+    int indiceControle = 0;
+    controle.GetIndiceNouvelleSectionAtPos(q, indiceControle);
+    if (indiceControle != indiceLignes) {
+      lignes = lignesCoque(controle, indiceControle);
+      indiceLignes = indiceControle;
+    }
+    t_sectionCoque s = sectionAuPlan(controle.GetSection(0), q, lignes, &erreurs);
     int indice = 0;
     induites.GetIndiceNouvelleSectionAtPos(q, indice);
     induites.inserer_section(s, indice);
@@ -525,17 +593,30 @@ void t_CoqueAdv::RecupererSectionsInduites() {
   for (int e = 0; e < erreurs; ++e) dialogs().showMessage("erreur");
 }
 
-// The control sections and the induced ones, each with as many points as
-// the first control section (the longest bounds it), two facets a segment
-// between neighbours, the cap, and the anchors.
+// The control sections and the induced ones, each a copy of the first
+// control section; two facets a segment between neighbours (the longest
+// section bounds them), the cap over the first section, and the anchors.
+// Exact when every induced position is far enough from the others to be
+// kept, and the sections are of one length.
 std::int64_t t_pCoqueAdv::borneMaillage() const {
+  const t_listeSectionsCoque& controle = f_listeSectionsCoque;
+  std::int64_t noeuds = 0;
   std::int64_t points = 0;
-  for (int i = 0; i < f_listeSectionsCoque.Count(); ++i) {
-    points = std::max<std::int64_t>(points, f_listeSectionsCoque.GetSection(i).Count());
+  for (int i = 0; i < controle.Count(); ++i) {
+    noeuds += controle.GetSection(i).Count();
+    points = std::max<std::int64_t>(points, controle.GetSection(i).Count());
   }
-  const std::int64_t sections =
-      f_listeSectionsCoque.Count() + std::clamp(f_PrecisionNbSectionsInduites, 0, kPrecisionMax);
-  return 3 * (sections + 2) * points + BorneMaillageAncrages(listeParamsAncragesInduits, kAncragesParRailMax);
+  const std::int64_t premiere = controle.Count() > 0 ? controle.GetSection(0).Count() : 0;
+  const std::int32_t N = std::min(f_PrecisionNbSectionsInduites, kPrecisionMax);
+  const std::int64_t induites = controle.Count() > 0 && N >= 2 ? N - 1 : 0;
+  const std::int64_t sections = controle.Count() + induites;
+  std::int64_t cap = 0;
+  if (premiere >= 2) {
+    const auto [A, B] = chainesCap(static_cast<int>(premiere));
+    cap = facettesEntre(static_cast<std::int64_t>(A.size()), static_cast<std::int64_t>(B.size()));
+  }
+  return noeuds + induites * premiere + std::max<std::int64_t>(sections - 1, 0) * facettesEntre(points, points) + cap +
+         MaillageAncragesHull(listeParamsAncragesInduits);
 }
 
 void t_CoqueAdv::CalculerMaillage() {
@@ -563,20 +644,7 @@ void t_CoqueAdv::CalculerMaillage() {
   // there is no outline to cap.
   const int n = sections.Count() > 0 ? sections.GetSection(0).Count() : 0;
   if (n >= 2) {
-    std::vector<std::int32_t> I;
-    for (int i = 0; i < n; ++i) I.push_back(i);
-    if (n % 2 == 1) I.insert(I.begin() + n / 2, n / 2);
-    if ((I.size() / 2) % 2 == 0) {
-      I.insert(I.begin(), 0);
-      I.push_back(n - 1);
-    }
-    const int m = static_cast<int>(I.size());
-    const int d = (m / 2) / 2 + 1;
-    std::vector<std::int32_t> A;
-    std::vector<std::int32_t> B;
-    for (int k = m - d; k < m; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
-    for (int k = 0; k < d; ++k) A.push_back(I[static_cast<std::size_t>(k)]);
-    for (int k = m - d; k >= d - 1; --k) B.push_back(I[static_cast<std::size_t>(k)]);
+    const auto [A, B] = chainesCap(n);
     const int a = Allouer_maille(A);
     const int b = Allouer_maille(B);
     if (f_creerFacettes) faireFacettes_entreMailles(a, b);

@@ -95,7 +95,7 @@ class t_pCoqueAdv : public t_pElt {
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
 
-  // The nodes and facets of the hull's mesh, at most.
+  // The nodes and facets of the hull's mesh, at most (see the .cpp).
   std::int64_t borneMaillage() const;
   // Both section lists, the anchor records, diago and precision; the
   // common fields stay.
@@ -120,6 +120,8 @@ bool LireParamAncragesHull(t_parametre p_param, std::string& p_ligne, bool& p_su
 // there is a record.
 void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_diago,
                         std::vector<std::string>& p_lignes);
+// The nodes and facets of the markers ConstruireAncragesHull puts.
+std::int64_t MaillageAncragesHull(const t_liste_param_ancrage_induit& p_liste);
 // The anchors of the records with their markers of size p_diago;
 // p_pointsInterieurs also adds each as an interior point. A rail spreads at
 // most 1000 anchors whatever its count says.

@@ -25,6 +25,14 @@ constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared ou
 
 std::string reel(float x) { return reelVersChaine(x); }
 
+// The stations of each interval between levels, its first the previous
+// interval's last. From 22 levels the share rounds to one station, which
+// leaves no step: every interval keeps at least two.
+int stationsParIntervalle(int p_niveaux) {
+  if (p_niveaux < 2) return 0;
+  return std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(p_niveaux - 1))));
+}
+
 struct t_repereStation {
   t_vect3 P, T, N, B;
 };
@@ -171,6 +179,18 @@ bool t_pWing::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string
     default:
       return false;
   }
+}
+
+// Stations of kWingSectionPoints nodes for each part, two facets a segment
+// between neighbouring stations, and a mark at the foot, the head and each
+// named point.
+std::int64_t t_pWing::borneMaillage() const {
+  const int niveaux = f_sections.f_LevelHeights.Count();
+  const std::int64_t stations = niveaux >= 2 ? 1 + std::int64_t{niveaux - 1} * (stationsParIntervalle(niveaux) - 1) : 0;
+  const auto parts = static_cast<std::int64_t>(WingPartsPresent(f_sections).size());
+  const std::int64_t ancrages = 2 + static_cast<std::int64_t>(std::min(listePoints.size(), listeNoms.size()));
+  const std::int64_t facettes = std::max<std::int64_t>(stations - 1, 0) * 2 * (kWingSectionPoints - 1);
+  return parts * (stations * kWingSectionPoints + facettes) + ancrages * kTailleMarqueAncrage;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,9 +373,7 @@ void t_Wing::CalculerMaillage() {
   const t_liste_reels& hauteurs = r.f_sections.f_LevelHeights;
   const int niveaux = hauteurs.Count();
   const std::vector<int> parts = WingPartsPresent(r.f_sections);
-  // From 22 levels the share rounds to one station, which leaves no step:
-  // every interval keeps at least two.
-  const int n = niveaux >= 2 ? std::max(2, static_cast<int>(std::nearbyint(kStationsSpan / static_cast<float>(niveaux - 1)))) : 0;
+  const int n = stationsParIntervalle(niveaux);
   const t_vect3 V = f_cintre->vectdir();
   auto repere = [&](float t) {
     t_repereStation f;
@@ -374,18 +392,46 @@ void t_Wing::CalculerMaillage() {
   std::vector<float> tNiveau;
   for (int u = 0; u < niveaux; ++u) tNiveau.push_back(ParametreCintreALongueur(hauteurs[u] - hauteurs[0]));
 
+  // The prepared sections of each part, level by level, found once: the
+  // stations ask for them at every point.
+  const auto parNiveau = [&](t_WingSectionList& p_liste) {
+    std::vector<std::vector<t_WingSection*>> t(parts.size(),
+                                               std::vector<t_WingSection*>(static_cast<std::size_t>(niveaux)));
+    for (int i = 0; i < p_liste.Count(); ++i) {
+      t_WingSection& s = p_liste.GetSection(i);
+      const auto p = std::lower_bound(parts.begin(), parts.end(), s.f_idPart);
+      if (p == parts.end() || *p != s.f_idPart || s.f_idLevel < 0 || s.f_idLevel >= niveaux) continue;
+      t_WingSection*& c = t[static_cast<std::size_t>(p - parts.begin())][static_cast<std::size_t>(s.f_idLevel)];
+      if (c == nullptr) c = &s;
+    }
+    return t;
+  };
+  const auto placeesParPart = parNiveau(placees);
+  const auto platesParPart = parNiveau(plates);
+
   std::vector<std::vector<std::vector<t_vect3>>> stations(parts.size());
   for (std::size_t iPart = 0; iPart < parts.size(); ++iPart) {
-    const int S = parts[iPart];
+    const std::vector<t_WingSection*>& placeesPart = placeesParPart[iPart];
+    const std::vector<t_WingSection*>& platesPart = platesParPart[iPart];
+    const auto placee = [&](int u) { return placeesPart[static_cast<std::size_t>(u)]; };
+    const auto plate = [&](int u) -> const t_WingSection* { return platesPart[static_cast<std::size_t>(u)]; };
     for (int U = 0; U < niveaux; ++U) {
-      t_WingSection* pl = placees.FindWingSection(U, S);
-      const t_WingSection* fl = plates.FindWingSection(U, S);
+      t_WingSection* pl = placee(U);
+      const t_WingSection* fl = plate(U);
       if (!pl || !fl) continue;
       const t_repereStation f = repere(tNiveau[static_cast<std::size_t>(U)]);
       const t_vect3 X = placees.FindConnection3DFromRef(*pl, f.P);
       pl->f_listeConnexions3DCalculated.vider();
       for (int k = 0; k < fl->f_listeConnexions.Count(); ++k)
         pl->f_listeConnexions3DCalculated.ajouter(place(f, fl->f_listeConnexions[k], X, pl->f_inclinaison, pl->f_OrientationAngle));
+    }
+    // Where each level's section hangs from its reference, once the part's
+    // connections are placed.
+    std::vector<t_vect3> refs;
+    for (int u = 0; u < niveaux; ++u) {
+      const t_WingSection* s = placee(u);
+      const t_vect3 def = f_cintre->Point_a(tNiveau[static_cast<std::size_t>(u)]);
+      refs.push_back(s ? placees.FindConnection3DFromRef(*s, def) : def);
     }
     auto& liste = stations[iPart];
     for (int U = 0; U + 1 < niveaux; ++U) {
@@ -403,19 +449,15 @@ void t_Wing::CalculerMaillage() {
         if (apres) return q2;
         return lin;
       };
-      auto refNiveau = [&](int u) {
-        const t_WingSection* s = placees.FindWingSection(u, S);
-        const t_vect3 def = f_cintre->Point_a(tNiveau[static_cast<std::size_t>(u)]);
-        return s ? placees.FindConnection3DFromRef(*s, def) : def;
-      };
+      auto refNiveau = [&](int u) { return refs[static_cast<std::size_t>(u)]; };
       auto pointNiveau = [&](int u, int j) {
-        const t_WingSection* s = plates.FindWingSection(u, S);
+        const t_WingSection* s = plate(u);
         return s && j < s->f_PolySection.Count() ? s->f_PolySection[j] : t_vect2{};
       };
       const t_vect3 Xc = refNiveau(U), Xb = refNiveau(U + 1);
       const t_vect3 Xd = avant ? refNiveau(U - 1) : Xc, Xa = apres ? refNiveau(U + 2) : Xb;
-      const t_WingSection* pc = placees.FindWingSection(U, S);
-      const t_WingSection* pb = placees.FindWingSection(U + 1, S);
+      const t_WingSection* pc = placee(U);
+      const t_WingSection* pb = placee(U + 1);
       const float Vc = pc ? pc->f_OrientationAngle : 0, Vb = pb ? pb->f_OrientationAngle : 0;
       const float Wc = pc ? pc->f_inclinaison : 0, Wb = pb ? pb->f_inclinaison : 0;
       for (int R = 0; R < n; ++R) {

@@ -35,6 +35,8 @@ class t_pWing : public t_pElt {
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
   // Every field of this kind, not the common ones.
   void TransfererFrom(const t_pWing& p_source);
+  // The nodes and facets of the wing's mesh.
+  std::int64_t borneMaillage() const;
 
   t_WingSectionList f_sections;
   float f_vaCintre = 0.0f;

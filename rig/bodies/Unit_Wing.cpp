@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -312,10 +313,18 @@ void PrepareWingSections(const t_WingSectionList& p_source, int p_nbPoints, bool
   p_result.Vider(true);
   p_result.f_LevelHeights.transfererFrom(p_source.f_LevelHeights);
   const std::vector<int> parts = WingPartsPresent(p_source);
+  // The first section of each level and part, found once rather than by
+  // walking the list for each.
+  std::map<std::pair<int, int>, const t_WingSection*> sources;
+  for (int i = 0; i < p_source.Count(); ++i) {
+    const t_WingSection& s = p_source.GetSection(i);
+    sources.try_emplace({s.f_idLevel, s.f_idPart}, &s);
+  }
   for (int level = 0; level < p_source.f_LevelHeights.Count(); ++level) {
     t_niveauPrepare niveau;  // the level's prepared sections, owned by p_result
     for (int part : parts) {
-      const t_WingSection* src = p_source.FindWingSection(level, part);
+      const auto trouvee = sources.find({level, part});
+      const t_WingSection* src = trouvee != sources.end() ? trouvee->second : nullptr;
       auto s = src != nullptr ? std::make_unique<t_WingSection>(*src) : std::make_unique<t_WingSection>();
       s->f_idLevel = level;
       s->f_idPart = part;

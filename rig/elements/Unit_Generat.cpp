@@ -63,6 +63,15 @@ bool t_pGenerat::LireParamValueFromLigneFichierDES(t_parametre p_param, std::str
   return true;
 }
 
+// The generatrix and each section it has room for, two facets a segment
+// between neighbouring sections.
+std::int64_t t_pGenerat::borneMaillage() const {
+  constexpr auto kPoints = static_cast<std::int64_t>(t_Generat::kPointsParFichier);
+  const auto sections = static_cast<std::int64_t>(
+      std::min({f_listeRefSections.size(), f_listeEchelles.size(), t_Generat::kPointsParFichier - 2}));
+  return kPoints * (1 + sections) + 2 * (kPoints - 1) * std::max<std::int64_t>(sections - 1, 0);
+}
+
 t_Generat::t_Generat(std::unique_ptr<t_pGenerat> p_pGenerat) : t_elementAvecRecord(std::move(p_pGenerat)) {
   DemarrerDepuisRecord("GENERAT");
 }

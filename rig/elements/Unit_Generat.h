@@ -24,6 +24,9 @@ class t_pGenerat : public t_pElt {
   // The common keys, then "sections": a name (upper-cased) and a scale
   // from each "(" of the line.
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets the element builds when each of its files gives
+  // the most points it reads.
+  std::int64_t borneMaillage() const;
 
   std::vector<std::string> f_listeRefSections;
   std::vector<float> f_listeEchelles;

@@ -125,6 +125,13 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
   }
 }
 
+// Its nodes, and a triangle for each facet of three indices or more.
+std::int64_t t_pMesh::borneMaillage() const {
+  std::int64_t n = f_pNoeuds.Count();
+  for (int i = 0; i < f_pFacettes.Count(); ++i) n += f_pFacettes.GET_liste(i).Count() > 2 ? 1 : 0;
+  return n;
+}
+
 // ---------------------------------------------------------------------------
 // Element
 

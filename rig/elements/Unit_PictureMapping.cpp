@@ -92,6 +92,17 @@ void t_pPictureMapping::copierChamps(const t_pPictureMapping& s) {
 
 std::unique_ptr<t_pElt> t_pPictureMapping::get_copy() const { return std::make_unique<t_pPictureMapping>(*this); }
 
+// The generator's mesh is its own: about a node a point of the shapes, and
+// for each shape meshed as an outer one, the nodes its area bound adds (a
+// shape is at most the frame, cut in triangles of a kPartAireMax-th of it),
+// with two triangles a node.
+std::int64_t t_pPictureMapping::borneMaillage() const {
+  std::int64_t points = 0;
+  for (int i = 0; i < ListPolyShape.Count(); ++i) points += ListPolyShape.GET_element(i).Count();
+  const auto parForme = static_cast<std::int64_t>(2 * kPartAireMax);
+  return 3 * (points + parForme * ListPolyShape.Count());
+}
+
 void t_pPictureMapping::DES_InitFromLigneDescription(std::string& p_ligne) {
   t_ligneLue lue(p_ligne);
   sauterParenthese(lue);

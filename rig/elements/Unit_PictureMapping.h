@@ -37,6 +37,9 @@ class t_pPictureMapping : public t_pElt {
   // again at the next mesh build.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets the generator makes of the shapes, about (it
+  // meshes them its own way).
+  std::int64_t borneMaillage() const;
 
   float diago = 0.01f;
   t_liste_polygone_2d ListPolyShape;  // outer shapes, holes and islands, in local x, y

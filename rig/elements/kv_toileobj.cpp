@@ -330,14 +330,16 @@ void t_pCatenoide::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pCatenoide::get_copy() const { return std::make_unique<t_pCatenoide>(*this); }
 
-// Ten nodes a contour curve; a meridian of NLarg nodes for each of the
-// nLong + 1 angles (or of the explicit ones), two facets a segment between
-// neighbours.
+// Ten nodes a contour curve; a meridian of NLarg nodes (two at least) for
+// each of the nLong + 1 angles (or of the explicit ones), two facets a
+// segment between neighbours.
 std::int64_t t_pCatenoide::borneMaillage() const {
   const std::int64_t meridiens =
       nLong != 0 ? std::clamp(nLong, 0, kMeridiensMax) + 1 : static_cast<std::int64_t>(LstAnglesCout.size());
   const std::int64_t noeuds = std::clamp(NLarg, 0, kNoeudsMeridienMax);
-  return 10 * static_cast<std::int64_t>(LstInputContour.size()) + 3 * meridiens * noeuds;
+  const std::int64_t surface =
+      noeuds >= 2 ? meridiens * noeuds + 2 * std::max<std::int64_t>(meridiens - 1, 0) * (noeuds - 1) : 0;
+  return 10 * static_cast<std::int64_t>(LstInputContour.size()) + surface;
 }
 
 void t_pCatenoide::DES_InitFromLigneDescription(std::string& p_ligne) {

@@ -200,8 +200,12 @@ t_vect3 t_Bdf::TransformerPointBras(const t_vect3& p_point, int p_bras) const {
   return q;
 }
 
-// Each arm a cone of two rings of n nodes: 5n.
-std::int64_t t_pBdf::borneMaillage() const { return 10 * std::int64_t{pointsAnneau(Npoints)}; }
+// Each arm two rings of n nodes, two facets a segment of its side and
+// between the two halves of its root cap.
+std::int64_t t_pBdf::borneMaillage() const {
+  const std::int64_t n = pointsAnneau(Npoints);
+  return 2 * (4 * n + 2 * (n / 2 - 1));
+}
 
 void t_Bdf::CalculerMaillage() {
   invalider();

@@ -22,7 +22,7 @@ class t_pBdf : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
-  // The nodes and facets of the spreader's mesh, at most.
+  // The nodes and facets of the spreader's mesh.
   std::int64_t borneMaillage() const;
 
   float Longueur = 1.0f;

@@ -64,6 +64,8 @@ class t_pMat : public t_pElt {
   // further than the line holds values, whatever count it gives.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the mast's mesh.
+  std::int64_t borneMaillage() const;
 
   // The four section lists run in parallel by index.
   std::vector<t_vect3> f_sectionsTube;                  // semi-axes x, y; height z

@@ -21,6 +21,13 @@ constexpr float kPas = 0.001f;          // parameter step of the tangents
 constexpr int kPointsParSection = 36;   // outline points of a ring
 constexpr float kAnneauxMat = 30.0f;    // rings of the whole mast, shared out among the intervals
 
+// The rings of each interval between sections, its first the previous
+// interval's last. From 22 sections the share rounds to 1 ring (0 from 61),
+// which has no interpolation step: every interval keeps at least two.
+int anneauxParIntervalle(std::size_t p_nbIntervalles) {
+  return std::max(2, static_cast<int>(std::nearbyint(kAnneauxMat / static_cast<float>(p_nbIntervalles))));
+}
+
 float longueur2d(const t_polygone_2d& p) {
   float l = 0;
   for (int i = 1; i < p.Count(); ++i) l += distancePoints2d(p[i - 1], p[i]);
@@ -179,6 +186,23 @@ std::vector<std::vector<t_vect2>> t_Mat::CalculerSectionsTube(int p_n) const {
   return contours;
 }
 
+// The rings, two facets a segment between neighbouring lines along the
+// mast, and a mark at the foot, the top, each named point and each
+// connection the build names.
+std::int64_t t_pMat::borneMaillage() const {
+  std::int64_t anneaux = 0;
+  if (f_sectionsTube.size() >= 2) {
+    const std::size_t n = f_sectionsTube.size() - 1;
+    anneaux = 1 + static_cast<std::int64_t>(n) * (anneauxParIntervalle(n) - 1);
+  }
+  const auto nommee = [](bool p_specifique, const std::string& p_ref) { return p_specifique && p_ref.empty() ? 1 : 0; };
+  const std::int64_t ancrages = 2 + static_cast<std::int64_t>(std::min(listePoints.size(), listeNoms.size())) +
+                                nommee(f_SpecificLowerConnection, f_SpecificLowerConnectionRef) +
+                                nommee(f_SpecificUpperConnection, f_SpecificUpperConnectionRef);
+  return kPointsParSection * anneaux + 2 * (kPointsParSection - 1) * std::max<std::int64_t>(anneaux - 1, 0) +
+         ancrages * kTailleMarqueAncrage;
+}
+
 t_vect2 t_Mat::connexion(bool p_specifique, t_vect3& p_connexion, std::string& p_ref, const char* p_nomDefaut,
                          t_vect3& p_point, const t_vect3& p_bout) {
   if (!p_specifique) return {p_bout.x, p_bout.y};
@@ -237,9 +261,7 @@ void t_Mat::CalculerMaillage() {
   std::vector<t_vect3> faceAvant;
   if (contours.size() >= 2) {
     const std::size_t nbIntervalles = contours.size() - 1;
-    // From 22 sections the share rounds to 1 ring (0 from 61), which has no
-    // interpolation step: every interval keeps at least two.
-    const int m = std::max(2, static_cast<int>(std::nearbyint(kAnneauxMat / static_cast<float>(nbIntervalles))));
+    const int m = anneauxParIntervalle(nbIntervalles);
     const t_vect3 V = f_cintre->vectdir();
     float t0 = 0;
     for (std::size_t i = 0; i < nbIntervalles; ++i) {

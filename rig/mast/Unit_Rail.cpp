@@ -214,8 +214,16 @@ void t_Rail::AjouterAncragesChemin(const t_polygone_3d& p_chemin, int p_k, const
   AjouterAncrageInduit(p_nom + "_Traveler", t, {});
 }
 
+// A mark at each anchor, the traveller's too, and a node at each point
+// spread along a path.
 std::int64_t t_pRail::borneMaillage() const {
-  return BorneMaillageAncrages(listeParamsAncragesInduits, kMaxAncragesRail);
+  std::int64_t n = 0;
+  for (int i = 0; i < listeParamsAncragesInduits.Count(); ++i) {
+    const t_param_ancrage_induit p = listeParamsAncragesInduits.lire_param(i);
+    const std::int64_t points = p.modeAncrageInduit == 0 ? 0 : compte(p.nb);
+    n += points * (kTailleMarqueAncrage + 1) + kTailleMarqueAncrage;
+  }
+  return n;
 }
 
 void t_Rail::CalculerMaillage() {

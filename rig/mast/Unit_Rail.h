@@ -27,7 +27,7 @@ class t_pRail : public t_pElt {
   std::unique_ptr<t_pElt> get_copy() const override;
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
-  // The nodes and facets of the track's anchors, at most.
+  // The nodes and facets of the track's mesh.
   std::int64_t borneMaillage() const;
 
   bool f_ExcludedFromTrimmingPreProcess = false;

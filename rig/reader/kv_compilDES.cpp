@@ -57,10 +57,8 @@ struct t_genreLu {
   Construire construire;
   bool teinte;              // the innermost frame takes the block's tint
   AffecterChemin chemin;    // kinds with a folder of their own; null otherwise
-  // The nodes and facets the record's counts ask of the mesh, at most; null
-  // for the kinds whose meshes are of a fixed size or as long as their own
-  // lines or side files.
-  BorneMaillage borne = nullptr;
+  // The nodes and facets the element will build from the record, at most.
+  BorneMaillage borne;
 };
 
 template <class Record>
@@ -74,14 +72,27 @@ std::unique_ptr<t_element3D> construire(std::unique_ptr<t_pElt> p) {
   return std::make_unique<Element>(std::move(r));
 }
 
-std::unique_ptr<t_element3D> construireDemiTube(std::unique_ptr<t_pElt> p) {
-  static_cast<t_pTube&>(*p).DemiTube = true;
-  return construire<t_Tube, t_pTube>(std::move(p));
+// The half tube's record says so from its "[", so that its count is of
+// half cones.
+std::unique_ptr<t_pElt> creerDemiTube() {
+  auto p = std::make_unique<t_pTube>();
+  p->DemiTube = true;
+  return p;
 }
 
 template <class Record>
 std::int64_t borne(const t_pElt& p) {
   return static_cast<const Record&>(p).borneMaillage();
+}
+
+std::int64_t borneDemiCone(const t_pElt& p) { return static_cast<const t_pCone&>(p).borneMaillageDemiCone(); }
+
+// Kinds whose mesh is of one size whatever their record, the most their
+// build makes; 0 for those that build none, and for those whose meshes
+// come from side files, as long as the files and not the text.
+template <std::int64_t N>
+std::int64_t fixe(const t_pElt&) {
+  return N;
 }
 
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
@@ -96,35 +107,39 @@ constexpr std::uint8_t CODE_CARRE = 54;
 
 const t_genreLu kGenres[] = {
     {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>},
-    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borne<t_pCone>},
+    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone},
     {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borne<t_pTube>},
-    {4, creer<t_pTube>, construireDemiTube, true, nullptr, borne<t_pTube>},
-    {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr},
-    {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr},
-    {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier},
-    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr},
-    {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr},
-    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr},
-    {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr},
+    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borne<t_pTube>},
+    {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr, fixe<kTailleAncrage>},
+    {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr, fixe<kTailleCube>},
+    {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier, fixe<0>},
+    // The corner placements draw their corners, anchors and marks: nodes
+    // and lines.
+    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr, fixe<17>},
+    {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr, fixe<34>},
+    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr, fixe<7>},
+    {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr, fixe<20>},
     {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>},
     {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>},
-    {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat},
-    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr},
-    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr},
-    {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr},
+    {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat, borne<t_pGenerat>},
+    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr, fixe<0>},
+    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr, borne<t_pMat>},
+    {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr, borne<t_pCable>},
     {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>},
     {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>},
     {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>},
-    {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr},
-    {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr},
+    {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr, borne<t_pCarre>},
+    {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr,
+     borne<t_pSupportTriangu>},
     {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr, borne<t_pCoqueAdv>},
-    {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr},
-    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh},
-    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr},
-    {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr},
-    {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing},
-    {56, creer<t_pCamera>, construire<t_Camera, t_pCamera>, false, nullptr},
-    {74, creer<t_pPictureMapping>, construire<t_PictureMapping, t_pPictureMapping>, false, cheminPictureMapping},
+    {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr, fixe<25>},
+    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh, fixe<0>},
+    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr, borne<t_pMesh>},
+    {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr, fixe<22>},
+    {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing, borne<t_pWing>},
+    {56, creer<t_pCamera>, construire<t_Camera, t_pCamera>, false, nullptr, fixe<0>},
+    {74, creer<t_pPictureMapping>, construire<t_PictureMapping, t_pPictureMapping>, false, cheminPictureMapping,
+     borne<t_pPictureMapping>},
 };
 
 const t_genreLu* genreDuCode(std::uint8_t p_code) {
@@ -439,12 +454,11 @@ t_element3D* t_lecteurDES::attacher(std::unique_ptr<t_element3D> p_elt) {
 }
 
 void t_lecteurDES::compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record) {
-  if (!p_genre.borne) return;
   std::int64_t n = p_genre.borne(p_record);
   if (f_codeType == CODE_CONE) {
     const int cones = p_record.Symetrique ? 2 : 1;
     const int ancrages = (p_record.nom.empty() ? 0 : 2) + (p_record.Symetrique ? 2 : 0);
-    n = cones * n + ancrages * kTailleMaillageAncrage;
+    n = cones * n + ancrages * kTailleAncrage;
   }
   f_maillage += n;
   if (f_maillage > kBudgetMaillageDES) {

@@ -29,9 +29,9 @@ class t_liste_ImageBase;
 inline constexpr int kProfondeurMaxReperesDES = 200;
 
 // The nodes and facets the elements of one text may ask of their meshes
-// (each kind's bound from its record's counts, summed over the text before
-// each element is built): a text past it is refused at the "]" of the block
-// that passes it.
+// (what each element will build, from its record, summed over the text
+// before each element is built; every kind counts): a text past it is
+// refused at the "]" of the block that passes it.
 inline constexpr std::int64_t kBudgetMaillageDES = 2'000'000;
 
 // Where the elements of one read go. Only p_scene is required.

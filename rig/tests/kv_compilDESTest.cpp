@@ -4,18 +4,25 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/panel/qb_liste_ImageBase.h"
+#include "platform/system/Dialogs.h"
+#include "platform/system/Shell.h"
+#include "platform/tests/TestSupport.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/mast/Unit_Mat.h"
 #include "rig/triangulation/kv_ancragesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
+#include "scene/objects/kv_triangu.h"
 #include "seams/flatten/kv_Mizaplat.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -573,6 +580,215 @@ TEST(CompilerDescriptionDES, TextsAskingMoreMeshThanTheBudgetAreRefusedAtTheBloc
         << lu.resultat.description;
     EXPECT_NE(lu.resultat.description.find("2000000 nodes and facets"), std::string::npos) << lu.resultat.description;
     EXPECT_EQ(lu.scene.elements().Count(), 0) << c.genre;
+  }
+}
+
+// The nodes and facets of every mesh in the scene, each built as drawing
+// builds it (a corner placement first placed on its support).
+std::int64_t maillageConstruit(t_elt3d_complexe& p_scene) {
+  std::int64_t n = 0;
+  pourChaqueElementSous(p_scene, [&](t_element3D& e) {
+    if (auto* m = dynamic_cast<t_3dFilaire*>(&e)) {
+      if (auto* t = dynamic_cast<t_triangulation*>(m)) t->ReInitFromParams(false);
+      n += m->get_Noeuds().Count() + m->get_facettes().Count();
+    }
+  });
+  return n;
+}
+
+// Blocks that ask exactly p_n nodes and facets of their meshes: cones of an
+// even number of points (five nodes and facets a point), the rest as the
+// nodes of a mesh.
+std::string remplissage(std::int64_t p_n) {
+  std::string t;
+  while (p_n >= 20) {
+    const std::int64_t points = std::min<std::int64_t>(kPointsConeMax, p_n / 10 * 2);
+    t += "[CONE\ndescription=(1,1,1,1,1," + std::to_string(points) + ")\n]\n";
+    p_n -= 5 * points;
+  }
+  if (p_n > 0) {
+    t += "[MESH\ndescription=(" + std::to_string(p_n) + ",0,0)/\n" + repete("(0,0,0)/\n", static_cast<int>(p_n)) +
+         "(end)\n]\n";
+  }
+  return t;
+}
+
+struct Genre {
+  std::string genre;  // the keyword of the block the text ends with
+  std::string texte;
+  // What the count says, when the build may make less (side files, a
+  // section list that finds nothing); otherwise what the build makes.
+  std::optional<std::int64_t> borne = std::nullopt;
+};
+
+// Read alone, the text builds what its count says (or less, up to it);
+// after blocks asking for the rest of the budget it is read, one node or
+// facet more and it is refused at the "]" of its last block, which the
+// message names.
+void verifierGenre(const Genre& g) {
+  SCOPED_TRACE(g.genre + ":\n" + g.texte);
+  Lu seul;
+  lire(seul, g.texte);
+  ASSERT_TRUE(seul.resultat) << seul.resultat.description;
+  const std::int64_t construit = maillageConstruit(seul.scene);
+  const std::int64_t compte = g.borne.value_or(construit);
+  EXPECT_LE(construit, compte);
+
+  Lu plein;
+  lire(plein, remplissage(kBudgetMaillageDES - compte) + g.texte);
+  EXPECT_TRUE(plein.resultat) << plein.resultat.description;
+  if (compte == 0) return;
+
+  Lu deborde;
+  const std::string texte = remplissage(kBudgetMaillageDES - compte + 1) + g.texte;
+  lire(deborde, texte);
+  const t_resultatLecture& r = deborde.resultat;
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.position, static_cast<std::int64_t>(lignes(texte).size()));
+  EXPECT_NE(r.description.find("The " + g.genre + " block"), std::string::npos) << r.description;
+  EXPECT_NE(r.description.find("2000000 nodes and facets"), std::string::npos) << r.description;
+  EXPECT_EQ(deborde.scene.elements().Count(), 0);
+}
+
+const std::string kSupport =
+    "[GEOCOMBINATION\nnom=SUPPORT\ndescription=(0.0872664600610733,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n";
+
+TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsTowardTheTextBudget) {
+  const auto section = [](const char* p_position) {
+    return std::string("(7,") + p_position + ",0,0,1,0,1.2,0,1,0,1,-0.66,1,0,0,-1,1,0,-1,-0.66,1,0,-1.2,0,1,0,0,0,1,0)";
+  };
+  const std::vector<Genre> genres = {
+      {"ANCRAGE", "[ANCRAGE\nnom=A1\nlongueur=0.5\n]\n"},
+      {"CUBE", "[CUBE\naretes=(1,2,3)\n]\n"},
+      {"CARRE", "[CARRE\nlongueur=4\n]\n"},
+      // Its anchors and mirror with it.
+      {"CONE", "[CONE\nnom=SPAR\ncode=Symetrique\ndescription=(1,0.2,0.1,0.1,0.05,12)\n]\n"},
+      {"CONE", "[CONE\ndescription=(1,1,1,1,1,7)\n]\n"},
+      {"DEMICONE", "[DEMICONE\ndescription=(1,1,1,1,1,9)\n]\n"},
+      {"TUBE", "[TUBE\nsections=(0,2,2)(2,1,1)(3,1,0.5)\n]\n"},
+      {"DEMITUBE", "[DEMITUBE\nsections=(0,2,2)(2,1,1)(3,1,0.5)\n]\n"},
+      {"FICHIER", "[FICHIER\nnom=NONE\nchemin=/nonexistent\n]\n"},
+      {"DXFMESH", "[DXFMESH\nnom=NONE\nchemin=/nonexistent\n]\n"},
+      {"MESH", "[MESH\ndescription=(4,1,2)/\n(0,0,0)/\n(1,0,0)/\n(1,1,0.5)/\n(0,1,0)/\n(5,0,1,2,3,0)/\n(3,0,1,2)/\n"
+               "(4,0,2,3,1)/\n(end)\n]\n"},
+      {"SURF4P", "[ANCRAGE\nnom=P1\n]\n[ANCRAGE\nnom=P2\nposition=(4,0,0)\n]\n[ANCRAGE\nnom=P3\nposition=(0,-3,0)\n]\n"
+                 "[ANCRAGE\nnom=P4\nposition=(4,-3,0)\n]\n"
+                 "[SURF4P\ndescription=(8,40,11,5,50,0,-4,60,0,0,50,0,12,45,86,40,50,3,7)\n"
+                 "installation=(P1,P2,P3,P4,X,X,X,X)\n]\n"},
+      {"CATENOIDE", "[ANCRAGE\nnom=TOP\nposition=(0,3,0)\n]\n[ANCRAGE\nnom=Q0\nposition=(2,0,0)\n]\n"
+                    "[ANCRAGE\nnom=Q1\nposition=(-1,0,1.7)\n]\n[ANCRAGE\nnom=Q2\nposition=(-1,0,-1.7)\n]\n"
+                    "[CATENOIDE\ndescription=(2,0,0.1,1,0,6,TOP,X)\nsections=(0,57.3,114.6)\n"
+                    "contour=(Q0,X,8,40,0,50,50,Q1,X,5,30,11.5,60,40,Q2,X,0,50,0,50,50)\n]\n"},
+      {"GEOCOMBINATION", kSupport},
+      {"GEOMAIN", kSupport + "[GEOMAIN\ndescription=(10,3.8,4.3,0.15,0,10.7,0.1,0.1,0,0,0.15,0,0,0,11.46,SUPPORT,1,0.7,"
+                             "0.1,0.1,0,0)\n]\n"},
+      {"GEOGENOA", kSupport + "[GEOGENOA\ndescription=(3.3,4.25,7.2,7.42,7.4,0.25,3.43,0.1,0.1,2.1,0.02,0,0,0,"
+                              "SUPPORT,1,40,0)\n]\n"},
+      {"GEOCHORD", kSupport + "[GEOCHORD\ndescription=(10,9.5,3.4,0.01,0,0,0,SUPPORT,MAINSAIL,0.2,0,0,0,0,1)\n]\n"},
+      {"GEOATTACH", kSupport + "[ANCRAGE\nnom=CLEWPT\nposition=(-4,0.8,0.3)\n]\n"
+                               "[GEOATTACH\ndescription=(SUPPORT,SUPPORT,CLEWPT,0.01,0,0,0.1,0.2,0.3,0.5,5.73,"
+                               "MASTFOOTBACK,MASTHEADBACK,,,0,2.86,0,0,1.15,SUPPORT,MASTHEAD,0.4,5.73,0,0.03)\n]\n"},
+      {"GEOGENOA4", kSupport + "[GEOGENOA4\ndescription=(11.8,4,12,1.2,0.04,0,0.3,5,7,11.3,11.6,0.4,5.6,40,0,0.02,"
+                               "0,0,0,SUPPORT,0.15,0,0.5,1,0,0)\n]\n"},
+      {"GEOGENOA5", "[GEOGENOA5\ndescription=(9.2,9,9.2,8.95,2,4,6,0,3,3.7,4,5,10,0.9,0.93,0.93,0.3,0.1,0.7,0.6,0.6,"
+                    "1.5,0.1,40,15,0.02,0,0,0,0.02)\n]\n"},
+      {"RIG", "[RIG\nnom=RIG\ndescription=(SUPPORT,STAY)\n]\n"},
+      {"CAMERA", "[CAMERA\nnom=VIEW1\ndescription=(0,0,0,,,1,0,-0.2,,,0,1,0,50,1,12)\n]\n"},
+      // Rings of its outlines (ellipses, drawn, resampled), the named points
+      // and a connection the build names.
+      {"MAT", "[MAT\nnom=MAST1\ncintre=(2,40)\nsections=(0.1,0.05,0,0,0)(0.09,0.045,5,0.01,0)(0.06,0.03,10,0,0)\n"
+              "sectionscustom=(0)(5,0.1,0,0,0.05,-0.1,0,0,-0.05,0.1,0)(2,0.05,0,0,0.03)\n"
+              "propsectionscustom=(1,0,0)(1,0,0)(0,0,0)\nancragesinduits=(HOUNDS,0,0,8)(HEEL,0.1,0,-1)\n"
+              "description=(1,0,0,0.5,0,0,0,0,0,0,0,1,,,,,0,1,0,1200,3.5,2.1,0,4,70,25.5,0.34,2700)\n]\n"},
+      // Past 21 sections every interval keeps two rings.
+      {"MAT", "[MAT\nsections=" + repete("(0.1,0.05,1)", 25) + "\n]\n"},
+      {"MAT", "[MAT\nsections=(0.1,0.05,1)\n]\n"},
+      {"CABLE", "[ANCRAGE\nnom=A\n]\n[ANCRAGE\nnom=B\nposition=(0,5,0)\n]\n"
+                "[CABLE\nancragesinduits=(M1,1,0,0)(M2,2,0,0,1)\n"
+                "description=(A,B,X,X,2,A,X,B,X,0,1,0,1,1,1,1,1,1)\n]\n"},
+      {"BDF", "[BDF\ndescription=(1,0.03,0.01,0.02,0.008,9,0.05,2.86,5.73,0,,,1,0,0,0)\n]\n"},
+      {"RAIL", "[RAIL\nancragesinduits=(CAR,2,4,1,0,0,3,0,0.2,2,0.3,0.1,0.7)(ONE,0,1,1,1,1,0,0,0)"
+               "(LINE,1,3,0,0,0,1,0,0)\n]\n"},
+      {"COQUE", "[Coque\nancragesinduits=(,1,3,0,0,0,-2,0,0.5,0,0,0,0)(P,0,1,1,1,1,0,0,0)\n"
+                "description=(9.12,0.4,0.92,5.4,2,4,0.82,0.1,0.68,21.5,-0.3,0.91,12,0,0,0,0)\n]\n"},
+      // Its sections and those it adds between them.
+      {"COQUEADV", "[CoqueAdv\nancragesinduits=(,1,3,0,0,0,-2,0,0.5,0,0,0,0)\nsections=" + section("-8") +
+                       section("-3.75") + section("0") + "\ndescription=(10)\n]\n"},
+      {"WING", "[WING\ncintre=(5,40)\nsections=(0)(4)(10)\n"
+               "sectionscustom=(4,1,0,0.5,0.1,0,0,0.5,-0.1,1,Aft,0,0,0,0,0,-1,,0,0,-1,,0,0)"
+               "(4,1,0,0.5,0.1,0,0,0.5,-0.1,1,Aft,0,0,0,0,1,0,Aft,0,0.2,-1,,0,0)"
+               "(4,1,0,0.5,0.1,0,0,0.5,-0.1,1,Aft,0,0,0,1,0,-1,,0,0,-1,,0,0)\n"
+               "ancragesinduits=(MID,0.1,0,5)\n]\n"},
+  };
+  for (const Genre& g : genres) verifierGenre(g);
+}
+
+// A generated surface reads at most a fixed number of points from each of
+// its files: at that number it builds what its count says.
+TEST(CompilerDescriptionDES, AGeneratedSurfaceCountsTheMostItsFilesGive) {
+  testsupport::TempFolder dossier;
+  const auto fichier = [&](const std::string& p_nom, int p_points, float p_z) {
+    std::ofstream out(dossier.path() / p_nom);
+    for (int i = 0; i < p_points; ++i) out << i * 0.01f << " " << (i % 7) * 0.1f << " " << p_z + i * 0.02f << "\n";
+  };
+  fichier("boom.3dp", 520, 0);
+  fichier("s1.3dp", 500, 1);
+  fichier("s2.3dp", 600, 2);
+  fichier("s3.3dp", 500, 3);
+  verifierGenre({"GENERAT", "[GENERAT\nnom=BOOM.GEN\nchemin=" + dossier.path().string() +
+                                "\nsections=(S1,1)(S2,2)/\n(S3,1)\n]\n"});
+  // Without its files it builds nothing, and counts the same.
+  verifierGenre({"GENERAT", "[GENERAT\nnom=BOOM.GEN\nchemin=/nonexistent\nsections=(S1,1)(S2,2)/\n(S3,1)\n]\n",
+                 500 * 4 + 2 * 499 * 2});
+}
+
+// A picture decal is meshed by the external generator: its count covers
+// what the generator makes of each shape, holes and islands.
+TEST(CompilerDescriptionDES, APictureDecalCountsAtLeastWhatTheGeneratorMakes) {
+  setProgramFolder(SAIL_PROGRAM_DIR);
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes{dialogues};
+  const std::vector<std::string> decalques = {"(4,0,0,4,0,4,2,0,2)",
+                                              "(4,0,0,10,0,10,10,0,10)(4,2,2,8,2,8,8,2,8)(4,4,4,6,4,6,6,4,6)",
+                                              "(3,0,0,1,0,0,1)(4,3,0,5,0,5,2,3,2)"};
+  for (const std::string& formes : decalques) {
+    SCOPED_TRACE(formes);
+    const std::string texte = "[PICTUREMAPPING\nsectionscustom=" + formes + "\n]\n";
+    Lu lu;
+    lire(lu, texte);
+    ASSERT_TRUE(lu.resultat);
+    const std::int64_t construit = maillageConstruit(lu.scene);
+    EXPECT_GT(construit, 0);
+    // One node or facet past the count would have been refused.
+    Lu deborde;
+    lire(deborde, remplissage(kBudgetMaillageDES - construit + 1) + texte);
+    EXPECT_FALSE(deborde.resultat);
+  }
+  setProgramFolder({});
+}
+
+// The kept texts that ask more of their meshes than a text may: masts at
+// their bound, a text at the budget and a mast more, a wing of many levels.
+TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
+  const auto dossier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/scene_description";
+  struct Cas {
+    const char* fichier;
+    const char* genre;
+  };
+  for (const Cas& c : {Cas{"two_masts_at_their_bound", "MAT"}, Cas{"forty_cones_at_the_budget_and_a_mast", "MAT"},
+                       Cas{"wing_of_ten_thousand_levels", "WING"}}) {
+    SCOPED_TRACE(c.fichier);
+    std::ifstream in(dossier / c.fichier, std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    t_elt3d_complexe scene;
+    t_cibleLectureDES cible;
+    cible.scene = &scene;
+    // The fuzz target's first byte is its selector.
+    const t_resultatLecture r = CompilerDescriptionDESOctets(octets.substr(1), cible);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.description.find(std::string("The ") + c.genre + " block"), std::string::npos) << r.description;
+    EXPECT_EQ(scene.elements().Count(), 0);
   }
 }
 

@@ -56,15 +56,6 @@ t_vect3 t_ElementRig::AjouterAncrageInduit(const std::string& p_nom, const t_vec
   return p_ancrage;
 }
 
-std::int64_t BorneMaillageAncrages(const t_liste_param_ancrage_induit& p_liste, std::int32_t p_maxParRecord) {
-  std::int64_t n = 0;
-  for (int i = 0; i < p_liste.Count(); ++i) {
-    const t_param_ancrage_induit a = p_liste.lire_param(i);
-    n += a.modeAncrageInduit == 0 ? 1 : std::clamp<std::int64_t>(a.nb, 0, p_maxParRecord) + 2;
-  }
-  return n * kTailleMaillageAncrage;
-}
-
 void t_ElementRig::BeginUpdate() { ++f_inUpdate; }
 
 void t_ElementRig::EndUpdate() {

@@ -106,10 +106,6 @@ class t_liste_param_ancrage_induit {
   std::vector<t_param_ancrage_induit> f_params;
 };
 
-// The nodes and facets of one anchor mark (AjouterMaillageAncrage) and its
-// anchor's line node, at most.
-inline constexpr std::int64_t kTailleMaillageAncrage = 20;
-
-// The nodes and facets the anchors of p_liste put in a mesh, at most: one
-// anchor for mode 0, else the count (at most p_maxParRecord) and two more.
-std::int64_t BorneMaillageAncrages(const t_liste_param_ancrage_induit& p_liste, std::int32_t p_maxParRecord);
+// The nodes and facets of one anchor mark (AjouterMaillageAncrage): seven
+// nodes and twelve facets.
+inline constexpr std::int64_t kTailleMarqueAncrage = 19;

@@ -26,6 +26,13 @@ void t_pSupportTriangu::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pSupportTriangu::get_copy() const { return std::make_unique<t_pSupportTriangu>(*this); }
 
+// The rings and the foot line's two nodes; two facets a segment between
+// neighbouring lines along the mast.
+std::int64_t t_pSupportTriangu::borneMaillage() const {
+  if (!cotes.MatPresent) return 0;
+  return kStations * kPointsSection + 2 + 2 * (kPointsSection - 1) * (kStations - 1);
+}
+
 void t_pSupportTriangu::DES_InitFromLigneDescription(std::string& p_ligne) {
   sauterParenthese(p_ligne);
   cotes.quete = lireReelApresEgal(p_ligne, 0.0f);

@@ -41,6 +41,8 @@ class t_pSupportTriangu : public t_pElt {
   std::unique_ptr<t_pElt> get_copy() const override;
   // Values missing from the line read 0 (the mast then absent).
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
+  // The nodes and facets of the mast the mesh draws (none without it).
+  std::int64_t borneMaillage() const;
 
   t_cotesSupportTriangu cotes;
 };

@@ -56,6 +56,26 @@ std::vector<std::int32_t> suite(std::int32_t p_debut, std::int32_t p_nombre, std
 
 t_vect3 multiplier(const t_vect3& a, const t_vect3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
+// The cells per side of a grid, the points of a cone's ring and of a half
+// cone's half ring, as the meshes take them.
+std::int32_t casesGrille(std::int32_t p_nbCases) { return std::max<std::int32_t>(p_nbCases, 1); }
+std::int32_t pointsCone(std::int32_t p_nPoints) { return std::max<std::int32_t>(p_nPoints, 3); }
+std::int32_t pointsDemiCone(std::int32_t p_nPoints) { return std::max<std::int32_t>(p_nPoints, 2) / 2 + 1; }
+
+// Two rings of N nodes, the side's 2N facets and the base cap's two a
+// point of its half.
+std::int64_t maillageCone(std::int32_t p_nPoints) {
+  const std::int64_t N = pointsCone(p_nPoints);
+  return 4 * N + 2 * (N / 2);
+}
+
+// Two half rings of P nodes, two facets a segment of the side and of the
+// base cap between its two quarters.
+std::int64_t maillageDemiCone(std::int32_t p_nPoints) {
+  const std::int64_t P = pointsDemiCone(p_nPoints);
+  return 4 * P - 2 + 2 * (P / 2 - 1);
+}
+
 // A folder text read from a scene: scenes written on Windows separate with "\".
 std::string barresObliques(std::string p_texte) {
   std::replace(p_texte.begin(), p_texte.end(), '\\', '/');
@@ -145,6 +165,12 @@ void t_pCarre::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pCarre::get_copy() const { return std::make_unique<t_pCarre>(*this); }
 
+// The (n + 1)² crossings, two facets a cell unless only lines.
+std::int64_t t_pCarre::borneMaillage() const {
+  const std::int64_t n = casesGrille(nbCases);
+  return (n + 1) * (n + 1) + (GrilleSeule ? 0 : 2 * n * n);
+}
+
 bool t_pCarre::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   if (p_param != t_parametre::pa_Longueur) return false;
@@ -204,12 +230,13 @@ void t_pCone::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pCone::get_copy() const { return std::make_unique<t_pCone>(*this); }
 
-// Two rings of N nodes, the side's 2N facets and the cap's N at most.
-std::int64_t t_pCone::borneMaillage() const { return 5 * std::int64_t{std::max<std::int32_t>(Npoints, 3)}; }
+std::int64_t t_pCone::borneMaillage() const { return maillageCone(Npoints); }
 
-// A cone a pair of neighbouring sections.
+std::int64_t t_pCone::borneMaillageDemiCone() const { return maillageDemiCone(Npoints); }
+
+// A cone, or a half cone, a pair of neighbouring sections.
 std::int64_t t_pTube::borneMaillage() const {
-  return std::max(sections.Count() - 1, 0) * 5 * std::int64_t{std::max<std::int32_t>(nPoints, 3)};
+  return std::max(sections.Count() - 1, 0) * (DemiTube ? maillageDemiCone(nPoints) : maillageCone(nPoints));
 }
 
 void t_pCone::DES_InitFromLigneDescription(std::string& p_ligne) {
@@ -349,7 +376,7 @@ void t_Carre::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
 void t_Carre::CalculerMaillage() {
   invalider();
   const float w = record().largeur;
-  const std::int32_t n = std::max<std::int32_t>(record().nbCases, 1);
+  const std::int32_t n = casesGrille(record().nbCases);
   const std::int32_t k = n + 1;
   for (std::int32_t b = 0; b <= n; ++b) {
     for (std::int32_t d = 0; d <= n; ++d) Allouer_Noeud({b * w / n - w / 2, 0, d * w / n - w / 2});
@@ -525,7 +552,7 @@ std::vector<std::unique_ptr<t_element3D>> t_Cone::construitsALaLecture() const {
 void t_Cone::CalculerMaillage() {
   invalider();
   const t_pCone& r = record();
-  const std::int32_t N = std::max<std::int32_t>(r.Npoints, 3);
+  const std::int32_t N = pointsCone(r.Npoints);
   for (const auto& [section, z] : {std::pair{r.SectionBase, 0.0f}, std::pair{r.SectionSommet, r.Longueur}}) {
     for (std::int32_t k = 0; k < N; ++k) {
       const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(2 * kPiEtendu * k / N));
@@ -558,7 +585,7 @@ std::vector<std::unique_ptr<t_element3D>> t_DemiCone::construitsALaLecture() con
 void t_DemiCone::CalculerMaillage() {
   invalider();
   const t_pCone& r = record();
-  const std::int32_t P = std::max<std::int32_t>(r.Npoints, 2) / 2 + 1;
+  const std::int32_t P = pointsDemiCone(r.Npoints);
   for (const auto& [section, z] : {std::pair{r.SectionBase, 0.0f}, std::pair{r.SectionSommet, r.Longueur}}) {
     for (std::int32_t k = 0; k < P; ++k) {
       const t_vect3 p = pointEllipse(section.x, section.y, static_cast<float>(kPiEtendu * k / (P - 1)));
@@ -748,6 +775,14 @@ void t_pCable::copie(const t_pElt& p_pElt) {
 }
 
 std::unique_ptr<t_pElt> t_pCable::get_copy() const { return std::make_unique<t_pCable>(*this); }
+
+// A node a reference, and a mark at each own anchor once there is a line
+// to place it on.
+std::int64_t t_pCable::borneMaillage() const {
+  const auto refs = static_cast<std::int64_t>(f_listeRefPt.size());
+  const auto ancrages = std::min<std::int64_t>(listePoints.Count(), static_cast<std::int64_t>(listeNoms.size()));
+  return refs + (refs > 0 ? ancrages * kTailleMarqueAncrage : 0);
+}
 
 void t_pCable::DES_InitFromLigneDescription(std::string& p_texte) {
   t_ligneLue p_ligne(p_texte);

@@ -44,6 +44,9 @@ class t_pAncrage : public t_pElt {
   float diago = 0.0f;  // half-diagonal of the mark
 };
 
+// The nodes and facets of an anchor's mesh: five nodes, four facets.
+inline constexpr std::int64_t kTailleAncrage = 9;
+
 // CARRE: LONGUEUR.
 class t_pCarre : public t_pElt {
  public:
@@ -52,6 +55,9 @@ class t_pCarre : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+
+  // The nodes and facets of the grid's mesh.
+  std::int64_t borneMaillage() const;
 
   float largeur = 0.0f;      // side of the square
   std::int32_t nbCases = 1;  // cells per side (no key)
@@ -73,6 +79,9 @@ class t_pCube : public t_pElt {
   bool dessinerCentre = false;  // the centre as an interior point (no key)
 };
 
+// The nodes and facets of a box's mesh: eight nodes, twelve facets.
+inline constexpr std::int64_t kTailleCube = 20;
+
 // The most points a cone's ring may have; a description asking more is
 // refused (ErreurCompteDES) at its line.
 inline constexpr std::int32_t kPointsConeMax = 10000;
@@ -86,8 +95,9 @@ class t_pCone : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
-  // The nodes and facets of the cone's mesh (and the half cone's), at most.
+  // The nodes and facets of the cone's mesh, and of the half cone's.
   std::int64_t borneMaillage() const;
+  std::int64_t borneMaillageDemiCone() const;
 
   float CoeffDilaHoriz = 0.0f;  // kept, used by nothing
   float CoeffDilaVerti = 0.0f;
@@ -110,7 +120,7 @@ class t_pTube : public t_pElt {
   void copie(const t_pElt& p_pElt) override;
   std::unique_ptr<t_pElt> get_copy() const override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
-  // The nodes and facets of the tube's pieces, at most.
+  // The nodes and facets of the tube's pieces.
   std::int64_t borneMaillage() const;
 
   float longueur = 0.0f;  // stored and written; not used by the geometry
@@ -146,6 +156,8 @@ class t_pCable : public t_pElt {
   // stop where the line runs out, whatever count it gives.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
   bool LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne, bool& p_suiteSaisie) override;
+  // The nodes and facets of the cable's mesh.
+  std::int64_t borneMaillage() const;
 
   t_polygone_3d f_listePts;  // the points in the scene, made by the mesh build
   // The element and the anchor of each point, start first, end last (at
