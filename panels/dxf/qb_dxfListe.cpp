@@ -481,6 +481,7 @@ class t_joigneur {
       if (bouts(*p_items[i], a, b)) f_grille.ajouter(static_cast<int>(i), a, b, calque);
       f_courses = f_courses || p_items[i]->apresLevee;
     }
+    repererCoursesFermees();
   }
 
   const t_element_dxf& element(int i) const { return *f_items[static_cast<std::size_t>(i)]; }
@@ -499,6 +500,7 @@ class t_joigneur {
   // there, the run's pieces would join again by other ends on the next read.
   void grandir(t_chaine& ch, int p_depart, bool p_memeCalque) {
     ch.iS = ch.iE = p_depart;
+    f_courseChaine = f_courseFermee[static_cast<std::size_t>(p_depart)];
     const int calque = p_memeCalque ? geometrie(p_depart).calque : -1;
     for (bool ferme = false;;) {
       t_bout cote = t_bout::Aucun;
@@ -512,6 +514,32 @@ class t_joigneur {
   }
 
  private:
+  // The pen runs (strokes drawn one from the end of the other, without a
+  // lift) of three strokes or more that end where they start: an outline
+  // as the writers and the cutters draw it. Such a run is a path of its
+  // own: another run from one of its vertices (a trace from a corner, or
+  // along a whole side) neither takes its strokes nor is taken by it, which
+  // way round the chains were started.
+  void repererCoursesFermees() {
+    f_courseFermee.assign(f_items.size(), -1);
+    if (!f_courses) return;
+    const auto ligne = [&](std::size_t i) { return f_items[i]->fonction == F::F_LINE; };
+    for (std::size_t debut = 0; debut < f_items.size();) {
+      std::size_t fin = debut + 1;
+      while (fin < f_items.size() && ligne(fin - 1) && ligne(fin) && !f_items[fin]->apresLevee &&
+             f_items[fin]->layer == f_items[debut]->layer && touche(f_items[fin - 1]->pt2, f_items[fin]->pt1, f_eps)) {
+        ++fin;
+      }
+      if (fin - debut >= 3 && ligne(debut) && touche(f_items[debut]->pt1, f_items[fin - 1]->pt2, f_eps)) {
+        for (std::size_t i = debut; i < fin; ++i) f_courseFermee[i] = static_cast<int>(debut);
+      }
+      debut = fin;
+    }
+  }
+
+  // The entity may join the chain as far as the closed runs go.
+  bool memeCourse(int i) const { return f_courseFermee[static_cast<std::size_t>(i)] == f_courseChaine; }
+
   // The stroke written next to an end of the chain, drawn on from it as
   // the file draws it: where a vertex has several free strokes (an outline
   // through one point twice, a stroke drawn back over), the file's own
@@ -519,7 +547,7 @@ class t_joigneur {
   int voisin(const t_chaine& ch, int p_calque, t_bout& p_cote) const {
     const auto libre = [&](int i) {
       return i >= 0 && static_cast<std::size_t>(i) < f_items.size() && f_libre[static_cast<std::size_t>(i)] &&
-             (p_calque < 0 || geometrie(i).calque == p_calque);
+             (p_calque < 0 || geometrie(i).calque == p_calque) && memeCourse(i);
     };
     t_vect2 a;
     t_vect2 b;
@@ -559,7 +587,8 @@ class t_joigneur {
       for (std::size_t k = c.debut; k < c.fiches.size(); ++k) {
         const t_grille::t_fiche& f = c.fiches[k];
         if (meilleur >= 0 && f.n >= meilleur) return;
-        if (f_libre[static_cast<std::size_t>(f.n)] && (p_calque < 0 || f.calque == p_calque) && touchePar(f, ch)) {
+        if (f_libre[static_cast<std::size_t>(f.n)] && (p_calque < 0 || f.calque == p_calque) && memeCourse(f.n) &&
+            touchePar(f, ch)) {
           meilleur = f.n;
           return;
         }
@@ -586,6 +615,8 @@ class t_joigneur {
   std::vector<bool> f_libre;
   std::size_t f_premier = 0;
   bool f_courses = false;  // the entities come from a pen file, its lifts marked
+  std::vector<int> f_courseFermee;  // by entity: the first entity of its closed run, or -1
+  int f_courseChaine = -1;          // that of the chain growing
 };
 
 // Left and right x of one entity; points and texts take the previous ones.

@@ -184,8 +184,10 @@ class t_cotesContour {
 
 class t_assembleur {
  public:
-  t_assembleur(t_regle p_regle, float p_eps, int p_plume)
-      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)) {}
+  // p_pas: the step the file's numbers were written in (pen files of whole
+  // units), 0 when it is not known.
+  t_assembleur(t_regle p_regle, float p_eps, int p_plume, float p_pas = 0)
+      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)), f_pas(p_pas) {}
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
     std::vector<t_laizeLue> laizes;
@@ -201,30 +203,29 @@ class t_assembleur {
     // outline of its own, never a trace: only an outline is closed so by
     // our writers (a cut, the other path of that pen, is written as drawn),
     // and lying along another outline's side it would join that panel.
-    std::optional<std::string> plumeContour;
+    t_etat etat(p_reste);
     const bool parPlumes = (f_regle == t_regle::Hpgl || f_regle == t_regle::Points) && plusieursPlumes(p_reste);
     t_restants restants(p_reste);
-    if (parPlumes) plumeContour = plumeDesContours(p_reste, restants);
-    t_candidats candidats = trierCandidats(p_reste, restants, plumeContour);
+    if (parPlumes) etat.plumeContour = plumeDesContours(p_reste, restants, etat);
+    t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
     while (!restants.vide()) {
-      t_laizeLue l;
-      const std::size_t c = choisirContour(p_reste, restants, candidats);
+      const std::size_t c = choisirContour(p_reste, restants, candidats, etat);
+      // No outline left but an open path: its pieces may be traces of the
+      // panels its parts lie in (traces of panels side by side, meeting on
+      // the side they share, joined on reading).
+      if (!candidats.reste() && partagerEntreLesPanneaux(p_reste, c, restants, etat, laizes)) continue;
       restants.retirer(c);
+      t_laizeLue l;
       l.contour = std::move(p_reste.chemins[c]);
+      const int elements = l.contour->Count();
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
-      t_contenantChemins contenant(*l.contour, margeContenant());
-      // Only an outline with an inside has sides for a trace to lie along.
-      std::optional<t_cotesContour> cotes;
-      if (!sansAire(l.contour->Polygone())) cotes.emplace(*l.contour, jonction());
+      etat.devenuContour(c, laizes.size(), l.contour->Count() != elements);
+      t_tests& tests = testsDe(etat, c);
       for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
-        const bool dePlumeContour = parPlumes && trimmer(p_reste.layers[i]) == *plumeContour;
-        const bool contourAllerRetour = dePlumeContour && allerRetour(*p_reste.chemins[i]);
-        // In a point file (UC), whose writer draws traces with a pen of their
-        // own, a path of another pen than the outlines' is no outline.
-        const bool traceParSaPlume = parPlumes && !dePlumeContour && f_regle == t_regle::Points;
+        const bool contourAllerRetour = etat.dePlumeContour(p_reste, i) && allerRetour(*p_reste.chemins[i]);
         const int genre = contourAllerRetour ? kCheminAucun
-                                             : dedans(contenant, cotes ? &*cotes : nullptr, *p_reste.chemins[i],
-                                                      p_reste.layers[i], traceParSaPlume);
+                                             : dedans(tests, *p_reste.chemins[i], p_reste.layers[i],
+                                                      etat.traceParSaPlume(p_reste, i, f_regle));
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
         (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
@@ -240,6 +241,178 @@ class t_assembleur {
   }
 
  private:
+  // The candidates for an outline, leftmost first (those of the same left
+  // in file order); a frame whose left is NaN is never the leftmost.
+  struct t_candidats {
+    std::vector<std::size_t> parGauche;
+    std::size_t debut = 0;  // those before are taken or put off
+    std::vector<std::optional<std::pair<double, double>>> tailles;  // area and frame size, once asked
+    std::vector<bool> candidat;  // by path
+    std::vector<bool> reporte;   // open paths that closed ones hold: no outlines
+    bool reste() const { return debut < parGauche.size(); }
+  };
+
+  // An outline's tests, made once for all the paths asked of it.
+  struct t_tests {
+    t_tests(const t_bezier& p_contour, float p_marge) : contenant(p_contour, p_marge) {}
+    // The outline grown by the margin, or by the reach of the file's step,
+    // holds the path.
+    bool contient(const t_bezier& p_chemin) {
+      return contenant.contient(p_chemin) || (contenantPas && contenantPas->contient(p_chemin));
+    }
+    t_contenantChemins contenant;
+    std::unique_ptr<t_contenantChemins> contenantPas;  // where the step reaches farther than the margin
+    // Only an outline with an inside has sides for a trace to lie along.
+    std::optional<t_cotesContour> cotes;
+  };
+
+  // What the sorting keeps as it goes: the outlines' pen, the panel each
+  // outline made is, and the tests of the paths that are or may become
+  // outlines, made once for every path asked of them.
+  struct t_etat {
+    explicit t_etat(const t_chemins& p_chemins) : laize(p_chemins.chemins.size(), kAucune) {
+      for (const auto& c : p_chemins.chemins) objets.push_back(c.get());
+    }
+
+    bool dePlumeContour(const t_chemins& p_chemins, std::size_t i) const {
+      return plumeContour && trimmer(p_chemins.layers[i]) == *plumeContour;
+    }
+    // In a point file (UC), whose writer draws traces with a pen of their
+    // own, a path of another pen than the outlines' is no outline.
+    bool traceParSaPlume(const t_chemins& p_chemins, std::size_t i, t_regle p_regle) const {
+      return plumeContour && !dePlumeContour(p_chemins, i) && p_regle == t_regle::Points;
+    }
+    // Path c is the outline of panel p_laize; closing it added a side
+    // (p_ferme): its tests are made anew.
+    void devenuContour(std::size_t c, std::size_t p_laize, bool p_ferme) {
+      if (p_ferme) tests.erase(c);
+      laize[c] = p_laize;
+      contours.push_back(c);
+      cadres.push_back(objets[c]->Polygone().cadre());
+    }
+
+    static constexpr std::size_t kAucune = std::numeric_limits<std::size_t>::max();
+    std::optional<std::string> plumeContour;
+    std::vector<const t_bezier*> objets;  // each path, which lives on where it is taken
+    std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
+    std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
+    std::vector<t_cadre> cadres;
+    std::map<std::size_t, std::unique_ptr<t_tests>> tests;
+  };
+
+  t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
+    std::unique_ptr<t_tests>& t = p_etat.tests[k];
+    if (!t) {
+      const t_bezier& c = *p_etat.objets[k];
+      t = std::make_unique<t_tests>(c, margeContenant());
+      if (margePas() > margeContenant()) t->contenantPas = std::make_unique<t_contenantChemins>(c, margePas());
+      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes());
+    }
+    return *t;
+  }
+
+  // The open paths that a closed one, an outline or a candidate, may hold
+  // (the pen and point formats): an open path is taken for an outline only
+  // where no closed one holds it, whole or piece by piece.
+  bool partageable() const { return f_regle == t_regle::Hpgl || f_regle == t_regle::Points; }
+
+  // A piece of an open path and the path whose outline holds it.
+  struct t_morceau {
+    std::unique_ptr<t_bezier> chemin;
+    std::size_t gardien = 0;
+  };
+
+  // The open path k cut at its vertices into pieces, each a trace of one of
+  // the outlines p_gardiens: from its start, the longest run of vertices
+  // one of them holds (the first of those as long), and so on from the
+  // vertex where that run ends. None where a part lies in none of them, or
+  // the path is not made of straight strokes.
+  std::vector<t_morceau> partager(const t_chemins& p_chemins, std::size_t k, const std::vector<std::size_t>& p_gardiens,
+                                  t_etat& p_etat) const {
+    const t_bezier& b = *p_chemins.chemins[k];
+    const int n = b.Count();
+    if (n == 0 || p_gardiens.empty()) return {};
+    std::vector<t_vect2> sommets;
+    for (int i = 0; i < n; ++i) {
+      if (!b.GET_element(i)->Segment()) return {};
+      sommets.push_back(b.GET_element(i)->GetPoint(0));
+    }
+    sommets.push_back(b.GET_element(n - 1)->GetPoint(3));
+    std::vector<std::vector<bool>> tient;  // by guardian, by vertex
+    for (const std::size_t g : p_gardiens) {
+      t_tests& t = testsDe(p_etat, g);
+      std::vector<bool>& v = tient.emplace_back();
+      for (const t_vect2& q : sommets) v.push_back(surOuDans(t, q));
+    }
+    const bool parSaPlume = p_etat.traceParSaPlume(p_chemins, k, f_regle);
+    std::vector<t_morceau> morceaux;
+    for (int i = 0; i < n;) {
+      int fin = i;
+      std::size_t h = 0;
+      for (std::size_t g = 0; g < p_gardiens.size(); ++g) {
+        int j = i;
+        while (j < n && tient[g][static_cast<std::size_t>(j)] && tient[g][static_cast<std::size_t>(j) + 1]) ++j;
+        if (j > fin) fin = j, h = g;
+      }
+      if (fin == i) return {};
+      auto morceau = std::make_unique<t_bezier>();
+      for (int m = i; m < fin; ++m) morceau->ajoute(std::make_unique<t_element_bezier>(*b.GET_element(m)));
+      if (dedans(testsDe(p_etat, p_gardiens[h]), *morceau, p_chemins.layers[k], parSaPlume) == kCheminAucun) return {};
+      morceaux.push_back({std::move(morceau), p_gardiens[h]});
+      i = fin;
+    }
+    return morceaux;
+  }
+
+  // The outlines made so far whose frames reach the path's, grown by the
+  // reach of the tests; only those with an inside hold anything.
+  std::vector<std::size_t> contoursPres(const t_etat& p_etat, const t_boite2d& p_boite) const {
+    std::vector<std::size_t> r;
+    for (std::size_t i = 0; i < p_etat.contours.size(); ++i) {
+      const t_cadre& c = p_etat.cadres[i];
+      const std::size_t k = p_etat.contours[i];
+      if (c.MaxX >= p_boite.minX && c.minX <= p_boite.maxX && c.MaxY >= p_boite.minY && c.minY <= p_boite.maxY &&
+          !sansAire(p_etat.objets[k]->Polygone())) {
+        r.push_back(k);
+      }
+    }
+    return r;
+  }
+
+  // An open candidate that a closed path, an outline or a candidate,
+  // holds, whole or piece by piece, is put off: no outline. Rounded to a
+  // pen file's step, a trace's end on an outline's leftmost side may lie
+  // left of it. True when it was put off.
+  bool reporter(const t_chemins& p_chemins, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
+                t_etat& p_etat) const {
+    if (!partageable() || ferme(*p_chemins.chemins[k])) return false;
+    const t_boite2d boite = zoneDesContenus(*p_chemins.chemins[k]);
+    std::vector<std::size_t> gardiens = contoursPres(p_etat, boite);
+    for (const std::size_t j : p_restants.pres(boite)) {
+      if (j != k && p_candidats.candidat[j] && !p_candidats.reporte[j] && ferme(*p_chemins.chemins[j]) &&
+          !sansAire(p_chemins.chemins[j]->Polygone())) {
+        gardiens.push_back(j);
+      }
+    }
+    if (partager(p_chemins, k, gardiens, p_etat).empty()) return false;
+    p_candidats.reporte[k] = true;
+    return true;
+  }
+
+  // With no outline left to choose: an open path whose pieces the panels
+  // made hold goes to them as their traces. True when it went.
+  bool partagerEntreLesPanneaux(t_chemins& p_chemins, std::size_t c, t_restants& p_restants, t_etat& p_etat,
+                                std::vector<t_laizeLue>& p_laizes) const {
+    if (!partageable() || ferme(*p_chemins.chemins[c])) return false;
+    std::vector<t_morceau> morceaux =
+        partager(p_chemins, c, contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c])), p_etat);
+    if (morceaux.empty()) return false;
+    for (t_morceau& m : morceaux) p_laizes[p_etat.laize[m.gardien]].traces->ajouter_element(std::move(m.chemin));
+    p_restants.retirer(c);
+    p_chemins.chemins[c].reset();
+    return true;
+  }
+
   static bool plusieursPlumes(const t_chemins& p_chemins) {
     for (const std::string& l : p_chemins.layers) {
       if (trimmer(l) != trimmer(p_chemins.layers.front())) return true;
@@ -271,36 +444,32 @@ class t_assembleur {
   // reading, an open one that a closed one holds after the closed ones. Of
   // the same points the first in the file, but the last in a pen or point
   // file, where the writers put the outline after its traces: a trace that
-  // is a copy of the outline keeps its place. No candidate: the first path.
+  // is a copy of the outline keeps its place. In the pen and point formats
+  // an open path that a closed one holds, whole or piece by piece, is put
+  // off (see reporter). No candidate: the first path.
   // The outlines' pen of a file drawn with several pens (see assembler).
-  std::string plumeDesContours(const t_chemins& p_chemins, const t_restants& p_restants) const {
+  std::string plumeDesContours(const t_chemins& p_chemins, const t_restants& p_restants, t_etat& p_etat) const {
     t_candidats tous = trierCandidats(p_chemins, p_restants, std::nullopt);
-    const std::size_t premier = choisirContour(p_chemins, p_restants, tous);
+    const std::size_t premier = choisirContour(p_chemins, p_restants, tous, p_etat);
     const std::string plume(trimmer(p_chemins.layers[premier]));
     if (ferme(*p_chemins.chemins[premier])) return plume;
     for (std::size_t k = 0; k < p_chemins.chemins.size(); ++k) {
       if (trimmer(p_chemins.layers[k]) == plume || !ferme(*p_chemins.chemins[k])) continue;
-      t_contenantChemins contenant(*p_chemins.chemins[k], margeContenant());
-      if (contenant.contient(*p_chemins.chemins[premier])) return std::string(trimmer(p_chemins.layers[k]));
+      if (testsDe(p_etat, k).contient(*p_chemins.chemins[premier])) return std::string(trimmer(p_chemins.layers[k]));
     }
     return plume;
   }
 
-  // The candidates for an outline, leftmost first (those of the same left
-  // in file order); a frame whose left is NaN is never the leftmost.
-  struct t_candidats {
-    std::vector<std::size_t> parGauche;
-    std::size_t debut = 0;  // those before are taken
-    std::vector<std::optional<std::pair<double, double>>> tailles;  // area and frame size, once asked
-  };
-
   t_candidats trierCandidats(const t_chemins& p_reste, const t_restants& p_restants,
                              const std::optional<std::string>& p_plumeContour) const {
     t_candidats c;
+    c.candidat.assign(p_reste.chemins.size(), false);
+    c.reporte.assign(p_reste.chemins.size(), false);
     for (std::size_t k = 0; k < p_reste.chemins.size(); ++k) {
       if (p_restants.vivant(k) && candidat(p_reste.layers[k], p_plumeContour) &&
           !std::isnan(p_restants.cadre(k).minX)) {
         c.parGauche.push_back(k);
+        c.candidat[k] = true;
       }
     }
     std::stable_sort(c.parGauche.begin(), c.parGauche.end(), [&](std::size_t a, std::size_t b) {
@@ -317,22 +486,29 @@ class t_assembleur {
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
-    const float e = 2.0f * (std::fabs(margeContenant()) + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
+    const float marge = std::max(std::fabs(margeContenant()), margePas());
+    const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
 
-  std::size_t choisirContour(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats) const {
+  std::size_t choisirContour(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats,
+                             t_etat& p_etat) const {
+    for (;;) {
+      const std::optional<std::size_t> k = plusAGauche(p_reste, p_restants, p_candidats, p_etat);
+      if (!k) return p_restants.premier();
+      if (!reporter(p_reste, p_restants, p_candidats, *k, p_etat)) return *k;
+    }
+  }
+
+  // The candidate choisirContour takes, putting nothing off; none left.
+  std::optional<std::size_t> plusAGauche(const t_chemins& p_reste, const t_restants& p_restants,
+                                         t_candidats& p_candidats, t_etat& p_etat) const {
     std::vector<std::size_t>& parGauche = p_candidats.parGauche;
     std::size_t& debut = p_candidats.debut;
-    while (debut < parGauche.size() && !p_restants.vivant(parGauche[debut])) ++debut;
+    const auto pris = [&](std::size_t k) { return !p_restants.vivant(k) || p_candidats.reporte[k]; };
+    while (debut < parGauche.size() && pris(parGauche[debut])) ++debut;
     const float gauche = debut < parGauche.size() ? std::min(1e10f, p_restants.cadre(parGauche[debut]).minX) : 1e10f;
     const bool points = f_regle == t_regle::Points;
-    // Measures equal but for their rounding (a loop summed from another
-    // start) count as equal.
-    const auto compare = [](double u, double v) {
-      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
-      return u > v + d ? 1 : v > u + d ? -1 : 0;
-    };
     // Those as far left, in file order.
     std::vector<std::size_t> gauches;
     for (std::size_t j = debut; j < parGauche.size(); ++j) {
@@ -341,8 +517,14 @@ class t_assembleur {
       // The gap, not the sum: gauche + eps far from the origin may round
       // back to gauche, and nothing would be as far left as itself.
       if (points ? c.minX != gauche : !(c.minX - gauche < f_eps)) break;
-      if (p_restants.vivant(k)) gauches.push_back(k);
+      if (!pris(k)) gauches.push_back(k);
     }
+    // Measures equal but for their rounding (a loop summed from another
+    // start) count as equal.
+    const auto compare = [](double u, double v) {
+      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
+      return u > v + d ? 1 : v > u + d ? -1 : 0;
+    };
     std::sort(gauches.begin(), gauches.end());
     auto& tailles = p_candidats.tailles;
     for (const std::size_t k : gauches) {
@@ -366,8 +548,7 @@ class t_assembleur {
         tenu[k] = 0;
         for (const std::size_t j : gauches) {
           if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
-          t_contenantChemins contenant(*p_reste.chemins[j], margeContenant());
-          if (contenant.contient(chemin)) {
+          if (testsDe(p_etat, j).contient(chemin)) {
             tenu[k] = 1;
             break;
           }
@@ -387,7 +568,8 @@ class t_assembleur {
                                                                              : !avantParSesPoints(pris0, chemin, true)));
       if (pris) indice = static_cast<int>(k);
     }
-    return indice < 0 ? p_restants.premier() : static_cast<std::size_t>(indice);
+    if (indice < 0) return std::nullopt;
+    return static_cast<std::size_t>(indice);
   }
 
   // A line drawn there and back: closed, longer than eps, enclosing nothing.
@@ -406,11 +588,24 @@ class t_assembleur {
     return aire(p) <= 1e-9 * portee * portee;
   }
 
-  // How far out of an outline a path it holds may reach.
+  // How far out of an outline a path it holds may reach: a share of eps;
+  // in a file of whole steps, also the reach of their rounding (margePas),
+  // tried where the first misses: the outline grown by either holds it.
   float margeContenant() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
+  float margePas() const { return f_pas > 0 ? ecartArrondi() : 0.0f; }
 
   // The distance within which strokes join: eps, or the least there is.
   float jonction() const { return f_eps > 0 ? f_eps : std::numeric_limits<float>::min(); }
+
+  // How far from an outline's sides a point of a trace along them may lie:
+  // the joining distance, and in a file of whole steps the reach of their
+  // rounding.
+  float distanceCotes() const { return f_pas > 0 ? std::max(jonction(), ecartArrondi()) : jonction(); }
+
+  // A point on a side, each rounded to the file's step (both moved by up to
+  // half a step in x and in y), may be read up to the diagonal of a step
+  // away from it; with room for the rounding to single.
+  float ecartArrondi() const { return 1.5f * f_pas; }
 
   // Whether the path ends where it starts, within eps.
   bool ferme(const t_bezier& p_chemin) const {
@@ -548,17 +743,16 @@ class t_assembleur {
     return np < nq;
   }
 
-  // The kind the path takes inside the outline, or none.
-  // p_cotes: the outline's sides, or none when it has no inside;
+  // The kind the path takes inside the outline of the tests, or none.
   // p_traceParSaPlume: the path's pen makes it a trace (see surLesCotes).
-  int dedans(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin,
-             const std::string& p_layer, bool p_traceParSaPlume) const {
+  int dedans(t_tests& p_tests, const t_bezier& p_chemin, const std::string& p_layer, bool p_traceParSaPlume) const {
+    t_contenantChemins& p_contenant = p_tests.contenant;
     switch (f_regle) {
       case t_regle::Hpgl:
       case t_regle::Points:
-        return p_contenant.contient(p_chemin) || surLesCotes(p_contenant, p_cotes, p_chemin, p_traceParSaPlume)
-                   ? kCheminTrace
-                   : kCheminAucun;
+        // The sides first: they answer without growing the outline.
+        return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || p_tests.contient(p_chemin) ? kCheminTrace
+                                                                                                : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
                        p_contenant.contientPoint(p_chemin.coordonnees(0.5f), 0)
@@ -575,10 +769,11 @@ class t_assembleur {
   }
 
   // A trace along a side: a path that encloses nothing, each of its points
-  // inside the outline or within the joining distance of its sides. The
-  // outline grown by the margin holds it only where the growing goes well:
-  // the outline is grown without the runs it draws out along a line and
-  // back, and along sides it nearly so runs out and back on, the grown
+  // inside the outline or within the joining distance of its sides (in a
+  // file of whole steps, the reach of their rounding). The outline grown by
+  // the margin holds it only where the growing goes well: the outline is
+  // grown without the runs it draws out along a line and back, and along
+  // sides it nearly so runs out and back on, the grown
   // outline is cut short where its parts meet, by how much depending on the
   // margin, and so on eps, which a save changes; the trace would turn a
   // panel of its own on one read and not on another. A path that encloses
@@ -588,12 +783,15 @@ class t_assembleur {
   // outline, read apart (two pens) and written with that one, join on the
   // next read into such a path, which on an outline crossing itself the
   // outline test misses.
-  static bool surLesCotes(t_contenantChemins& p_contenant, t_cotesContour* p_cotes, const t_bezier& p_chemin,
-                          bool p_traceParSaPlume) {
+  static bool surLesCotes(t_tests& p_tests, const t_bezier& p_chemin, bool p_traceParSaPlume) {
     const t_polygone_2d& p = p_chemin.Polygone();
-    if (p_cotes == nullptr || p.Count() == 0 || !(p_traceParSaPlume || sansAire(p))) return false;
-    return std::all_of(p.begin(), p.end(),
-                       [&](const t_vect2& q) { return p_contenant.contientPoint(q, 0) || p_cotes->proche(q); });
+    if (!p_tests.cotes || p.Count() == 0 || !(p_traceParSaPlume || sansAire(p))) return false;
+    return std::all_of(p.begin(), p.end(), [&](const t_vect2& q) { return surOuDans(p_tests, q); });
+  }
+
+  // The point lies inside the outline or within the reach of its sides.
+  static bool surOuDans(t_tests& p_tests, const t_vect2& q) {
+    return p_tests.contenant.contientPoint(q, 0) || (p_tests.cotes && p_tests.cotes->proche(q));
   }
 
   // The middle of the path's last segment lies in the outline.
@@ -609,6 +807,7 @@ class t_assembleur {
   t_regle f_regle;
   float f_eps;
   std::string f_plume;
+  float f_pas;
 };
 
 // Each text, in order, to the first panel of the list whose outline holds
@@ -729,6 +928,25 @@ t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& 
   return e;
 }
 
+// The step of a pen file's numbers, read in thousandths: one unit where
+// they are all whole, as our writers and the cutters write them; not known
+// otherwise.
+class t_pasFichier {
+ public:
+  void voir(const t_vect2& q) { f_entiers = f_entiers && entier(q.x) && entier(q.y); }
+  float pas() const { return f_entiers ? 1e-3f : 0.0f; }
+
+ private:
+  // Within the rounding to single of a count of thousandths; a value that
+  // is not finite tells nothing of the step.
+  static bool entier(float v) {
+    if (!std::isfinite(v)) return true;
+    const double u = double(v) * 1000;
+    return std::fabs(u - std::nearbyint(u)) <= 1e-3 + std::fabs(u) * 1.2e-7;
+  }
+  bool f_entiers = true;
+};
+
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
 class t_lecteurHpgl {
  public:
@@ -758,6 +976,8 @@ class t_lecteurHpgl {
     p_eps = f_eps;
     return std::move(f_chemins);
   }
+
+  float pasNombres() const { return f_pasNombres.pas(); }
 
  private:
   void commande(const std::string& c, t_ligneLue& s) {
@@ -790,6 +1010,8 @@ class t_lecteurHpgl {
   }
 
   void segment(const t_vect2& q) {
+    f_pasNombres.voir(f_P);
+    f_pasNombres.voir(q);
     if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
     if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
     f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer, f_levee));
@@ -819,6 +1041,7 @@ class t_lecteurHpgl {
   float f_decalageX = 0;
   float f_pas = 0;
   float f_xMax = -1e10f;
+  t_pasFichier f_pasNombres;
 };
 
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
@@ -826,7 +1049,8 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
   for (const std::string& l : lignes(p_fichier)) lecteur.ligne(l);
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
-  const t_assembleur a(p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps, p_plumeContour);
+  const t_assembleur a(p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps, p_plumeContour,
+                       lecteur.pasNombres());
   poser(p_liste, a.assembler(chemins));
 }
 
@@ -859,7 +1083,7 @@ struct t_traitsParPlume {
 // distance of the whole drawing (its width, its height when it has none):
 // the writer draws a trace that becomes a panel with the outlines' pen, and
 // joined with another pen's distance its short strokes would turn points.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, float p_pas) {
   const float eps = p_traits.tous.epsilon2();
   p_traits.tous = t_liste_dxf();
   t_chemins chemins;
@@ -869,7 +1093,7 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits) {
     traits.extraire3(liste, epsPlume, eps);
     chemins.ajouter(liste, std::vector<std::string>(static_cast<std::size_t>(liste.Count()), plume));
   }
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
 }
 
 bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
@@ -944,11 +1168,13 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   std::string layer = entierVersChaine(plume);
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
+  t_pasFichier pas;
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // Millimetres to metres before the rounding to single, as for XY.
     const std::string c = analyserLigneUC(l, q, 1e-3);
     if (c.empty()) continue;
+    if (c == "acut") pas.voir(q);
     if (c == "penup") {
       layer = entierVersChaine(plume);
       baissee = false;
@@ -967,7 +1193,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
     }
   }
-  poserTraits(*this, traits);
+  poserTraits(*this, traits, pas.pas());
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {

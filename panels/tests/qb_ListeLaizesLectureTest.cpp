@@ -10,12 +10,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -810,5 +816,446 @@ TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyS
     t_ListeImageBaseCanvas seconde;
     lire(seconde, t_lecteur::UC, ecrire(premiere, t_lecteur::UC));
     EXPECT_EQ(resumes(seconde), c.seconde);
+  }
+}
+
+namespace {
+
+// A folder of the test in memory where the machine has one: our writers
+// sync every file they save, which a sweep of many files would wait on.
+class t_dossierEnMemoire {
+ public:
+  explicit t_dossierEnMemoire(const std::filesystem::path& p_sinon) : f_chemin(p_sinon) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/dev/shm", ec)) return;
+    std::string modele = "/dev/shm/sail-test-XXXXXX";
+    if (::mkdtemp(modele.data()) != nullptr) f_chemin = f_cree = modele;
+  }
+  ~t_dossierEnMemoire() {
+    std::error_code ec;
+    if (!f_cree.empty()) std::filesystem::remove_all(f_cree, ec);
+  }
+  t_dossierEnMemoire(const t_dossierEnMemoire&) = delete;
+  t_dossierEnMemoire& operator=(const t_dossierEnMemoire&) = delete;
+  const std::filesystem::path& chemin() const { return f_chemin; }
+
+ private:
+  std::filesystem::path f_chemin;
+  std::filesystem::path f_cree;
+};
+
+// The routes of a pen file: our writer's file and the reader that reads it.
+enum class t_route { HpglCadres, HpglLot, UC };
+
+const char* nomRoute(t_route r) {
+  return r == t_route::HpglCadres ? "HPGL framed" : r == t_route::HpglLot ? "HPGL in one batch" : "UC";
+}
+
+t_lecteur lecteurDe(t_route r) {
+  return r == t_route::HpglCadres ? t_lecteur::PltNew : r == t_route::HpglLot ? t_lecteur::PltOld : t_lecteur::UC;
+}
+
+// The list written by the route's writer into the folder.
+std::string ecrireRoute(const t_ListeImageBaseCanvas& l, t_route r, const std::filesystem::path& p_dossier) {
+  const std::string f = (p_dossier / "plan").string();
+  if (r == t_route::UC) {
+    l.EcrireUC(f, false, t_config_export{}, 0, -1, "", false, false);
+  } else {
+    l.EcrirePLT(f, false, t_config_export{}, 0, -1);
+  }
+  return testsupport::readAll(p_dossier / "plan");
+}
+
+t_cadre cadreDe(const t_bezier& b) { return b.Polygone().cadre(); }
+
+// A panel's outline, cuts and traces, each by its frame and element count.
+std::string detail(const t_ImageBase_canvas& p) {
+  const auto chemin = [](const t_bezier& b) {
+    const t_cadre c = cadreDe(b);
+    return nombre(c.minX) + " " + nombre(c.minY) + " " + nombre(c.MaxX) + " " + nombre(c.MaxY) + " e" +
+           std::to_string(b.Count());
+  };
+  if (!p.aCourbes()) return "[no curves]";
+  std::string r = "[" + chemin(*p.contour());
+  for (int k = 0; k < p.decoupes_internes()->Count(); ++k) {
+    r += " | cut " + chemin(*p.decoupes_internes()->GET_element(k));
+  }
+  for (int k = 0; k < p.traces_internes()->Count(); ++k) r += " | " + chemin(*p.traces_internes()->GET_element(k));
+  return r + "]";
+}
+
+// Where the trace of a turned panel lies.
+enum class t_pose { BoutsSurLesCotes, BoutsDedans, LeLongDuBas, LeLongDeLaGauche };
+
+// A w x h panel turned by the angle, its frame's lower left corner at
+// (x0, y0), with one trace: a seam line across it (its ends on the sides,
+// or half a millimetre inside them) at the given share of its height, or
+// a line along part of its bottom side, or along its whole left side.
+t_ImageBase_canvas panneauTourne(double w, double h, int degres, double x0, double y0, t_pose p_pose, double part) {
+  const double a = degres * 3.14159265358979323846 / 180;
+  const double c = std::cos(a), s = std::sin(a);
+  const double gauche = std::min({0.0, c * w, -s * h, c * w - s * h});
+  const double bas = std::min({0.0, s * w, c * h, s * w + c * h});
+  const auto point = [&](double u, double v) {
+    return t_vect2{static_cast<float>(x0 - gauche + c * u - s * v), static_cast<float>(y0 - bas + s * u + c * v)};
+  };
+  std::vector<t_vect2> trace;
+  switch (p_pose) {
+    case t_pose::BoutsSurLesCotes:
+      trace = {point(0, part * h), point(w, part * h)};
+      break;
+    case t_pose::BoutsDedans:
+      trace = {point(0.0005, part * h), point(w - 0.0005, part * h)};
+      break;
+    case t_pose::LeLongDuBas:
+      trace = {point(part * w / 2, 0), point(w / 2 + part * w / 2, 0)};
+      break;
+    case t_pose::LeLongDeLaGauche:
+      trace = {point(0, 0), point(0, h)};
+      break;
+  }
+  return panneauPolylignes({point(0, 0), point(w, 0), point(w, h), point(0, h), point(0, 0)}, {}, {trace});
+}
+
+// The share of the height a seam line lies at: spread over the panels.
+double partDe(int k) { return 0.1 + 0.8 * ((k * 37) % 100) / 100.0; }
+
+bool cadresProches(const t_cadre& a, const t_cadre& b, float p_tolerance) {
+  return std::fabs(a.minX - b.minX) <= p_tolerance && std::fabs(a.minY - b.minY) <= p_tolerance &&
+         std::fabs(a.MaxX - b.MaxX) <= p_tolerance && std::fabs(a.MaxY - b.MaxY) <= p_tolerance;
+}
+
+// Each written panel found again, once, among those read: an outline of
+// the same frame holding as many traces, each of the same frame (frames
+// within the file's rounding). By written panel, the index of the read one
+// (-1 when none) and what is wrong with it ("" when nothing).
+struct t_appariement {
+  std::vector<int> lue;
+  std::vector<std::string> faute;
+};
+
+t_appariement apparier(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue) {
+  constexpr float kTolerance = 0.0015f;
+  const auto n = static_cast<std::size_t>(p_ecrite.Count());
+  t_appariement a{std::vector<int>(n, -1), std::vector<std::string>(n)};
+  std::vector<std::optional<t_cadre>> cadres;  // of the outlines read, none once taken
+  for (int j = 0; j < p_lue.Count(); ++j) {
+    const t_ImageBase_canvas& l = p_lue.get_laize(j);
+    cadres.push_back(l.aCourbes() ? std::optional(cadreDe(*l.contour())) : std::nullopt);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const t_ImageBase_canvas& e = p_ecrite.get_laize(static_cast<int>(i));
+    const t_cadre cadre = cadreDe(*e.contour());
+    const auto j = std::find_if(cadres.begin(), cadres.end(),
+                                [&](const auto& c) { return c && cadresProches(*c, cadre, kTolerance); });
+    if (j == cadres.end()) {
+      a.faute[i] = "not found";
+      continue;
+    }
+    *j = std::nullopt;
+    a.lue[i] = static_cast<int>(j - cadres.begin());
+    const t_ImageBase_canvas& l = p_lue.get_laize(a.lue[i]);
+    std::vector<std::optional<t_cadre>> traces;
+    for (int k = 0; k < l.traces_internes()->Count(); ++k) {
+      traces.push_back(cadreDe(*l.traces_internes()->GET_element(k)));
+    }
+    bool memes = traces.size() == static_cast<std::size_t>(e.traces_internes()->Count());
+    for (int k = 0; memes && k < e.traces_internes()->Count(); ++k) {
+      const t_cadre c = cadreDe(*e.traces_internes()->GET_element(k));
+      const auto m = std::find_if(traces.begin(), traces.end(),
+                                  [&](const auto& t) { return t && cadresProches(*t, c, kTolerance); });
+      memes = m != traces.end();
+      if (memes) *m = std::nullopt;
+    }
+    if (!memes) a.faute[i] = "read as " + detail(l);
+  }
+  return a;
+}
+
+// A route's first read of a file and the file our writer saves it to.
+struct t_lecture {
+  t_ListeImageBaseCanvas premiere;
+  std::string sauvee;
+};
+
+// The same paths, point for point: they save to the same file.
+bool memesChemins(const t_ListeImageBaseCanvas& a, const t_ListeImageBaseCanvas& b) {
+  const auto points = [](const t_bezier& c) {
+    std::vector<std::pair<float, float>> r;
+    for (const t_vect2& q : c.Polygone()) r.emplace_back(q.x, q.y);
+    return r;
+  };
+  const auto liste = [&](const t_liste_bezier& l) {
+    std::vector<std::vector<std::pair<float, float>>> r;
+    for (int k = 0; k < l.Count(); ++k) r.push_back(points(*l.GET_element(k)));
+    return r;
+  };
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i) {
+    const t_ImageBase_canvas& p = a.get_laize(i);
+    const t_ImageBase_canvas& q = b.get_laize(i);
+    if (!p.aCourbes() || !q.aCourbes() || points(*p.contour()) != points(*q.contour()) ||
+        liste(*p.decoupes_internes()) != liste(*q.decoupes_internes()) ||
+        liste(*p.traces_internes()) != liste(*q.traces_internes())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The file through the route: read (the first read), saved by our writer
+// and read again (the second). By written panel what went wrong ("" when
+// nothing), then what went wrong for the list as a whole. The save is as
+// a rule the file itself: its read is the first one then. p_autre: another
+// route's read of the same file: where this route reads the same paths, it
+// saves the same file.
+std::vector<std::string> parLaRoute(const t_ListeImageBaseCanvas& p_ecrite, const std::string& p_fichier, t_route r,
+                                    const std::filesystem::path& p_dossier, t_lecture& p_lecture,
+                                    const t_lecture* p_autre = nullptr) {
+  const t_ListeImageBaseCanvas& premiere = p_lecture.premiere;
+  lire(p_lecture.premiere, lecteurDe(r), p_fichier);
+  const t_appariement a = apparier(p_ecrite, premiere);
+  std::vector<std::string> fautes = a.faute;
+  for (std::string& f : fautes) {
+    if (!f.empty()) f = "first read: " + f;
+  }
+  fautes.push_back(premiere.Count() == p_ecrite.Count() ? "" : std::to_string(premiere.Count()) + " panels read");
+  p_lecture.sauvee = p_autre != nullptr && !p_autre->sauvee.empty() && memesChemins(p_autre->premiere, premiere)
+                         ? p_autre->sauvee
+                         : ecrireRoute(premiere, r, p_dossier);
+  if (p_lecture.sauvee == p_fichier) return fautes;
+  t_ListeImageBaseCanvas seconde;
+  lire(seconde, lecteurDe(r), p_lecture.sauvee);
+  if (seconde.Count() != premiere.Count()) {
+    fautes.back() += "; second read: " + std::to_string(seconde.Count()) + " panels";
+    return fautes;
+  }
+  for (std::size_t i = 0; i < a.lue.size(); ++i) {
+    if (a.lue[i] < 0 || !fautes[i].empty()) continue;
+    const std::string avant = detail(premiere.get_laize(a.lue[i]));
+    const std::string apres = detail(seconde.get_laize(a.lue[i]));
+    if (apres != avant) fautes[i] = "second read: " + apres + " after " + avant;
+  }
+  return fautes;
+}
+
+// The list written by our HPGL writer (read framed and in one batch) and
+// by our UC writer, through each route: what went wrong, by route.
+std::vector<std::pair<t_route, std::vector<std::string>>> parLesRoutes(const t_ListeImageBaseCanvas& p_ecrite,
+                                                                      const std::filesystem::path& p_dossier) {
+  const std::string hpgl = ecrireRoute(p_ecrite, t_route::HpglCadres, p_dossier);
+  const std::string uc = ecrireRoute(p_ecrite, t_route::UC, p_dossier);
+  t_lecture cadres, lot, parUC;
+  std::vector<std::pair<t_route, std::vector<std::string>>> r;
+  r.emplace_back(t_route::HpglCadres, parLaRoute(p_ecrite, hpgl, t_route::HpglCadres, p_dossier, cadres));
+  r.emplace_back(t_route::HpglLot, parLaRoute(p_ecrite, hpgl, t_route::HpglLot, p_dossier, lot, &cadres));
+  r.emplace_back(t_route::UC, parLaRoute(p_ecrite, uc, t_route::UC, p_dossier, parUC));
+  return r;
+}
+
+struct t_taille {
+  double w, h;
+};
+const t_taille kTailles[] = {{0.3, 0.3}, {1, 0.5}, {2, 1}, {6, 1.2}};
+
+std::string nomTaille(const t_taille& t) { return nombre(float(t.w)) + " x " + nombre(float(t.h)); }
+
+// Failures counted by case, the first two of each shown with the pose
+// they failed in.
+class t_fautes {
+ public:
+  void noter(const std::string& p_cas, const std::string& p_pose, const std::string& p_faute) {
+    if (p_faute.empty()) return;
+    if (f_nombre[p_cas]++ < 2) ADD_FAILURE() << p_cas << ", " << p_pose << ": " << p_faute;
+  }
+  // The route's failures: the written panels' (each named by p_pose), then
+  // the whole list's.
+  void noter(const std::string& p_cas, const std::vector<std::string>& p_fautes,
+             const std::function<std::string(std::size_t)>& p_pose) {
+    for (std::size_t i = 0; i + 1 < p_fautes.size(); ++i) noter(p_cas, p_pose(i), p_fautes[i]);
+    noter(p_cas, "the whole list", p_fautes.back());
+  }
+  ~t_fautes() {
+    for (const auto& [cas, n] : f_nombre) ADD_FAILURE() << cas << ": wrong " << n << " times";
+  }
+
+ private:
+  std::map<std::string, int> f_nombre;
+};
+
+void ajouter(t_ListeImageBaseCanvas& l, t_ImageBase_canvas p) { l.ajoute(std::make_unique<t_ImageBase_canvas>(p)); }
+
+}  // namespace
+
+// One panel of each size turned by every whole degree, with a seam line
+// ending on its sides, written by our HPGL and UC writers, which round to
+// whole millimetres, and read back (HPGL framed and in one batch, UC): the
+// panel holding its trace at every angle, and the same again on the next
+// save. Rounded, a seam line's end and the side it lies on may be read up
+// to a millimetre and a half apart, the end outside the outline. The
+// panels of a size one above the other, each with a left side of its own,
+// in files no wider than one of them (the readers' joining distance
+// follows a drawing's width) and no higher than 40 m (far from the origin
+// the rounding to single blurs a millimetre).
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesThroughThePenFiles) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  for (const t_taille& t : kTailles) {
+    for (int debut = 0; debut < 360;) {
+      t_ListeImageBaseCanvas ecrite;
+      int degres = debut;
+      for (double y = 10; degres < 360 && y < 50; ++degres) {
+        const int i = degres - debut;
+        ajouter(ecrite, panneauTourne(t.w, t.h, degres, 10 + 0.002 * i, y, t_pose::BoutsSurLesCotes, partDe(degres)));
+        y = cadreDe(*ecrite.get_laize(i).contour()).MaxY + 0.01;
+      }
+      for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
+        fautes.noter(std::string(nomRoute(route)) + ", " + nomTaille(t), f,
+                     [&](std::size_t i) { return "turned " + std::to_string(debut + static_cast<int>(i)); });
+      }
+      debut = degres;
+    }
+  }
+}
+
+// Single panels in files of their own, the readers' joining distance as
+// small as one panel makes it, with their trace in each pose: a seam line
+// ending on the sides or half a millimetre inside them, a line along part
+// of the bottom side, one along the whole left side; every fifteenth
+// degree (from another degree for each size), through every route.
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsAloneInTheirFilesKeepTheirTraces) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  const std::pair<t_pose, const char*> poses[] = {{t_pose::BoutsSurLesCotes, "ends on the sides"},
+                                                  {t_pose::BoutsDedans, "ends 0.5 mm inside"},
+                                                  {t_pose::LeLongDuBas, "along the bottom"},
+                                                  {t_pose::LeLongDeLaGauche, "along the left side"}};
+  for (std::size_t i = 0; i < std::size(kTailles); ++i) {
+    const t_taille& t = kTailles[i];
+    for (int degres = 4 * static_cast<int>(i); degres < 360; degres += 15) {
+      for (const auto& [pose, nomPose] : poses) {
+        t_ListeImageBaseCanvas ecrite;
+        ajouter(ecrite, panneauTourne(t.w, t.h, degres, 10, 10, pose, partDe(degres)));
+        for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
+          fautes.noter(std::string(nomRoute(route)) + ", " + nomTaille(t) + ", " + nomPose, f,
+                       [&](std::size_t) { return "turned " + std::to_string(degres); });
+        }
+      }
+    }
+  }
+}
+
+// Nests of ten turned panels of every size in two rows, 10 mm apart, each
+// with a trace in one of the poses, read back as written through every
+// route, the nest turned by every seventh degree.
+TEST_F(qb_ListeLaizesLectureTest, NestsOfTurnedPanelsReadBackAsWritten) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  const t_pose poses[] = {t_pose::BoutsSurLesCotes, t_pose::BoutsDedans, t_pose::LeLongDuBas,
+                          t_pose::LeLongDeLaGauche};
+  for (int degres = 0; degres < 360; degres += 7) {
+    t_ListeImageBaseCanvas ecrite;
+    double x = 0, y = 0, haut = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (i == 5) x = 0, y = haut + 0.01;
+      const t_taille& t = kTailles[static_cast<std::size_t>(i) % std::size(kTailles)];
+      const int angle = (degres + 37 * i) % 360;
+      const t_pose pose = poses[static_cast<std::size_t>(i + degres) % std::size(poses)];
+      ajouter(ecrite, panneauTourne(t.w, t.h, angle, x, y, pose, partDe(angle + i)));
+      const t_cadre c = cadreDe(*ecrite.get_laize(i).contour());
+      x = c.MaxX + 0.01;
+      haut = std::max(haut, double(c.MaxY));
+    }
+    for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
+      fautes.noter(std::string(nomRoute(route)) + ", nests", f, [&](std::size_t i) {
+        return "panel " + std::to_string(i) + " of the nest turned " + std::to_string(degres);
+      });
+    }
+  }
+}
+
+namespace {
+
+// Two w x w squares side by side, the second w + gap from the first, both
+// turned by the angle about the first's lower left corner at (x0, y0),
+// each with a trace from inside it to the same point of the side they
+// share (its own, when apart).
+t_ListeImageBaseCanvas deuxCarresTracesJointes(double w, double gap, int degres, double x0, double y0) {
+  const double a = degres * 3.14159265358979323846 / 180;
+  const double c = std::cos(a), s = std::sin(a);
+  const auto point = [&](double u, double v) {
+    return t_vect2{static_cast<float>(x0 + c * u - s * v), static_cast<float>(y0 + s * u + c * v)};
+  };
+  const auto carre = [&](double u0, double u1, double uTrace) {
+    return panneauPolylignes({point(u0, 0), point(u1, 0), point(u1, w), point(u0, w), point(u0, 0)}, {},
+                             {{point(uTrace, 0.5 * w), point(u0 == 0 ? w : w + gap, 0.5 * w)}});
+  };
+  t_ListeImageBaseCanvas l;
+  ajouter(l, carre(0, w, 0.2 * w));
+  ajouter(l, carre(w + gap, 2 * w + gap, 1.8 * w + gap));
+  return l;
+}
+
+}  // namespace
+
+// Two squares side by side, as common-line cutting lays straight-sided
+// patches out, each with a trace ending at the same point of the side they
+// share: the traces join on reading into one path neither outline holds,
+// which must not become a panel while each square loses its trace. Cut at
+// that point, each piece is its square's trace, on every read. Also with
+// a gap of 0.4 mm, which the writers round away; and turned.
+TEST_F(qb_ListeLaizesLectureTest, PanelsSharingASideKeepTheirTracesMeetingOnIt) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  for (const double gap : {0.0, 0.0004}) {
+    for (const int degres : {0, 1, 30, 45, 90, 200}) {
+      for (const auto& [route, f] : parLesRoutes(deuxCarresTracesJointes(1, gap, degres, 10, 10), memoire.chemin())) {
+        fautes.noter(std::string(nomRoute(route)) + ", " + nombre(float(gap * 1000)) + " mm apart", f,
+                     [&](std::size_t i) {
+                       return "square " + std::to_string(i) + " turned " + std::to_string(degres);
+                     });
+      }
+    }
+  }
+}
+
+// The pen files kept from the reports, read first and after a save by our
+// writer, twice: one panel turned one degree with a seam line ending on
+// its sides (HPGL framed and in one batch, UC), and two squares sharing a
+// side with traces meeting on it (UC): the panels they hold, with their
+// traces.
+TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead) {
+  const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
+    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
+                                              "../../fuzz/reproducers" / p_cible / p_nom);
+    octets.erase(0, std::min(p_saut, octets.size()));
+    return octets;
+  };
+  struct t_cas {
+    t_route route;
+    std::string texte;
+    std::vector<std::string> attendu;
+  };
+  const std::string tourne = "5.000 4.983 6.009 5.500 e4 c0 t1";
+  const std::vector<t_cas> cas = {
+      {t_route::HpglCadres, reproducteur("panel_list_plt_trip", "panel_turned_1deg_seam_ends_on_sides", 1), {tourne}},
+      {t_route::HpglLot, reproducteur("panel_list_plt_old", "panel_turned_1deg_seam_ends_on_sides", 1), {tourne}},
+      {t_route::UC, reproducteur("panel_list_uc_trip", "panel_turned_1deg_seam_ends_on_sides", 0), {tourne}},
+      {t_route::UC, reproducteur("panel_list_uc_trip", "two_panels_sharing_a_side_traces_meet", 0),
+       {"0.000 0.000 1.000 1.000 e4 c0 t1", "1.000 0.000 2.000 1.000 e4 c0 t1"}},
+  };
+  const t_dossierEnMemoire memoire(dir);
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(nomRoute(c.route));
+    ASSERT_FALSE(c.texte.empty());
+    auto lue = std::make_unique<t_ListeImageBaseCanvas>();
+    lire(*lue, lecteurDe(c.route), c.texte);
+    EXPECT_EQ(resumes(*lue), c.attendu);
+    for (int lecture = 2; lecture <= 3; ++lecture) {
+      auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
+      lire(*suivante, lecteurDe(c.route), ecrireRoute(*lue, c.route, memoire.chemin()));
+      EXPECT_EQ(resumes(*suivante), c.attendu) << "read " << lecture;
+      lue = std::move(suivante);
+    }
   }
 }
