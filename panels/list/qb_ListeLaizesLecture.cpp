@@ -196,10 +196,12 @@ class t_assembleur {
     // traces apart from outlines), the pen of the first outline is the
     // outlines' pen: a path of another pen is no outline while one of that
     // pen is left, so that a trace is read back as a trace. But an open
-    // first outline that a closed path of another pen holds takes that
-    // path's pen: our writers close every outline, while traces of one pen
-    // that touch at their ends join on reading into an open path that may
-    // wind round the outline and seem larger. And a line there and back of the outlines' pen is an
+    // first outline that a closed path of another pen holds, as it holds
+    // its traces (along a run the outline draws out and back, or on one
+    // crossing itself, by their points), takes that path's pen: our
+    // writers close every outline, while traces of one pen that touch at
+    // their ends join on reading into an open path that may wind round the
+    // outline and seem larger. And a line there and back of the outlines' pen is an
     // outline of its own, never a trace: only an outline is closed so by
     // our writers (a cut, the other path of that pen, is written as drawn),
     // and lying along another outline's side it would join that panel.
@@ -455,7 +457,9 @@ class t_assembleur {
     if (ferme(*p_chemins.chemins[premier])) return plume;
     for (std::size_t k = 0; k < p_chemins.chemins.size(); ++k) {
       if (trimmer(p_chemins.layers[k]) == plume || !ferme(*p_chemins.chemins[k])) continue;
-      if (testsDe(p_etat, k).contient(*p_chemins.chemins[premier])) return std::string(trimmer(p_chemins.layers[k]));
+      const bool trace = dedans(testsDe(p_etat, k), *p_chemins.chemins[premier], p_chemins.layers[premier],
+                                f_regle == t_regle::Points) != kCheminAucun;
+      if (trace) return std::string(trimmer(p_chemins.layers[k]));
     }
     return plume;
   }

@@ -609,6 +609,12 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
        "5000 0 acut\n0 pendown\n0 0 acut\n5000 0 acut\n0 penup\n"
        "2000 200 acut\n1 pendown\n3000 400 acut\n1 penup\nend_plot\n",
        {"0.000 0.000 5.000 1.000 e3 c0 t1", "0.000 0.000 5.000 0.000 e2 c0 t0"}},
+      {"UC: a trace of the traces' pen round an outline that draws a run out and back from its left side",
+       t_lecteur::UC,
+       "start_plot\n1000 0 acut\n0 pendown\n3000 0 acut\n3000 2000 acut\n1000 2000 acut\n1000 1000 acut\n"
+       "0 1000 acut\n1000 1000 acut\n1000 0 acut\n0 penup\n0 1000 acut\n1 pendown\n1000 1000 acut\n"
+       "1000 2000 acut\n3000 2000 acut\n3000 0 acut\n1000 0 acut\n1 penup\nend_plot\n",
+       {"0.000 0.000 3.000 2.000 e7 c0 t1"}},
       {"UC: the pen put down on a vertex, then drawing from there: no point", t_lecteur::UC,
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n2000 500 acut\n1 penup\n"
        "5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
