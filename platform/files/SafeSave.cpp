@@ -114,6 +114,32 @@ bool checkTarget(const std::filesystem::path& file, const std::filesystem::path&
   return true;
 }
 
+// Refuses a folder in which the temporary cannot be made, by the same rule
+// as a read-only file. Any other trouble with the folder is the save's to
+// report.
+void checkFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  const bool denied =
+      ::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+  if ((st.st_mode & 0222) == 0 || denied) {
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, ec);
+    refuse(file, "its folder \"" + (ec ? folder : shown).string() + "\" is read-only");
+  }
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : ".";
+}
+
+// Both checks a save makes before it writes; false when there is no file yet.
+bool checkSavable(const std::filesystem::path& file, const std::filesystem::path& target, struct stat& old) {
+  const bool exists = checkTarget(file, target, old);
+  checkFolder(file, folderOf(target));
+  return exists;
+}
+
 }  // namespace
 
 std::filesystem::path saveTarget(const std::filesystem::path& file) {
@@ -133,16 +159,17 @@ std::filesystem::path saveTarget(const std::filesystem::path& file) {
 }
 
 void checkFileSavable(const std::filesystem::path& file) {
+  const std::filesystem::path target = saveTarget(file);
   struct stat old {};
-  checkTarget(file, saveTarget(file), old);
+  checkSavable(file, target, old);
 }
 
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path target = saveTarget(file);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const std::filesystem::path folder = folderOf(target);
 
   struct stat old {};
-  const bool exists = checkTarget(file, target, old);
+  const bool exists = checkSavable(file, target, old);
 
   const std::string prefix = temporaryPrefix(target);
   removeStaleTemporaries(folder, prefix);
@@ -165,9 +192,13 @@ void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones, not mkstemp's 0600.
+  // Keep the group and permissions of the file being replaced; a new file
+  // gets the usual ones, not mkstemp's 0600. The group goes first, as a
+  // change of group may clear the set-group-ID bit.
   if (exists) {
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not a group this user may give: the file keeps the user's own.
+    }
     ::fchmod(fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);

@@ -8,7 +8,14 @@
 // - A file with more than one name (hard links) is refused: a rename would
 //   split it from its other names, which would keep the old content.
 // - A read-only file (no write permission bit, or none for this user) is
-//   refused, as is anything that is not a regular file.
+//   refused, as is anything that is not a regular file. So is a file whose
+//   folder is read-only by the same rule (no write permission bit, or none
+//   for this user, or a read-only file system): the temporary goes there.
+//   The bits decide even for an account the kernel would let write (root).
+// - The new file keeps the old one's permission bits and its group, where
+//   this user may give it that group (a member of it, or root); otherwise
+//   it has the user's group, as any file the user makes. The owner is the
+//   user who saves.
 // - Temporary names are short (".~" + 8 hex digits of the file's name + "."
 //   + 6 characters), so a file of the longest name the folder allows can be
 //   saved. A temporary left by a save that was killed is removed by the next
@@ -23,9 +30,10 @@
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
 // Throws the std::runtime_error that saveFileSafely(file, ...) would throw
-// when it refuses the file (read-only, not a regular file, hard links), so
-// that a caller can tell before any work; nothing for a file that may be
-// saved over or does not exist yet.
+// when it refuses the file (read-only, not a regular file, hard links, a
+// read-only folder, which the message names), so that a caller can tell
+// before any work; nothing for a file that may be saved over, or that does
+// not exist yet in a folder that takes new files.
 void checkFileSavable(const std::filesystem::path& file);
 
 // The file that saveFileSafely(file, ...) would write: `file` with its

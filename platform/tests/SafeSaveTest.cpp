@@ -5,14 +5,18 @@
 #include "platform/tests/TestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -199,4 +203,133 @@ TEST_F(SafeSaveTest, NamesOfTheLongestLengthSaveAndGoAside) {
   const fs::path aside2 = keepFileAside(file);
   EXPECT_TRUE(aside2.filename().string().ends_with(".corrupt-2"));
   EXPECT_EQ(readAll(aside2), "again");
+}
+
+namespace {
+
+// The message of what `save` threw; "" when it threw nothing.
+std::string refusal(const std::function<void()>& save) {
+  try {
+    save();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+constexpr fs::perms kReadAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+}  // namespace
+
+TEST_F(SafeSaveTest, AFolderThatTakesNoNewFileIsRefusedBeforeAnythingIsWritten) {
+  // No write permission bit at all: refused even for root, whom the kernel
+  // would let write there. A file in it, a new one, and a file reached
+  // through a link from a folder that may be written: the message names
+  // the folder where the temporary would go.
+  const fs::path shut = dir / "shut";
+  fs::create_directories(shut);
+  saveFileSafely(shut / "study.viz", "kept");
+  fs::create_symlink(shut / "study.viz", dir / "link.viz");
+  fs::permissions(shut, kReadAndEnter);
+  struct Reopen {
+    fs::path folder;
+    ~Reopen() { fs::permissions(folder, fs::perms::owner_all); }
+  } reopen{shut};
+  for (const fs::path& file : {shut / "study.viz", shut / "new.viz", dir / "link.viz"}) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string said = "Cannot save \"" + file.string() + "\": its folder \"" + shut.string() + "\" is read-only";
+    EXPECT_EQ(refusal([&] { checkFileSavable(file); }), said);
+    EXPECT_EQ(refusal([&] { saveFileSafely(file, "lost"); }), said);
+  }
+  EXPECT_EQ(readAll(shut / "study.viz"), "kept");
+  EXPECT_EQ(entries(shut), 1u);
+
+  // Seen from an account that is not root, where the kernel's answer
+  // decides: a folder of another account, with its write bit, that this one
+  // may not write, and a folder of its own (made as root, which may hand a
+  // folder to another account).
+  if (::geteuid() != 0) return;
+  fs::permissions(dir, fs::perms::owner_all | kReadAndEnter);
+  const fs::path theirs = dir / "theirs";
+  const fs::path own = dir / "own";
+  fs::create_directories(theirs);
+  fs::create_directories(own);
+  fs::permissions(theirs, fs::perms::owner_all | kReadAndEnter);
+  const std::string theirsSaid =
+      "Cannot save \"" + (theirs / "new.viz").string() + "\": its folder \"" + theirs.string() + "\" is read-only";
+  EXPECT_EQ(testsupport::runUnprivileged(own, [&] {
+              return refusal([&] { checkFileSavable(own / "new.viz"); }) + "|" +
+                     refusal([&] { checkFileSavable(theirs / "new.viz"); });
+            }),
+            "|" + theirsSaid);
+}
+
+namespace {
+
+// A group other than this account's own that it may give a file: any for
+// root, else one it is a member of; never `besides`.
+std::optional<gid_t> anotherGroupToGive(gid_t besides) {
+  const auto usable = [&](gid_t g) { return g != ::getegid() && g != besides; };
+  if (::geteuid() != 0) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (const gid_t g : groups)
+      if (usable(g)) return g;
+    return std::nullopt;
+  }
+  std::optional<gid_t> found;
+  ::setgrent();
+  while (const group* g = ::getgrent()) {
+    if (usable(g->gr_gid)) {
+      found = g->gr_gid;
+      break;
+    }
+  }
+  ::endgrent();
+  return found;
+}
+
+struct stat statOf(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st;
+}
+
+}  // namespace
+
+TEST_F(SafeSaveTest, TheFileKeepsItsGroupWhereThisUserMayGiveIt) {
+  // A workbook of the loft's group that the whole group may write.
+  const passwd* account = ::getpwnam("nobody");
+  const std::optional<std::pair<uid_t, gid_t>> nobody =
+      account != nullptr ? std::optional(std::pair(account->pw_uid, account->pw_gid)) : std::nullopt;
+  const std::optional<gid_t> loft = anotherGroupToGive(nobody ? nobody->second : ::getegid());
+  if (!loft) GTEST_SKIP() << "this account belongs to no group but its own";
+  const fs::path file = dir / "shared.xlsx";
+  saveFileSafely(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *loft), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  saveFileSafely(file, "new");
+  EXPECT_EQ(readAll(file), "new");
+  EXPECT_EQ(statOf(file).st_gid, *loft);
+  EXPECT_EQ(statOf(file).st_mode & 07777, 0664u);
+
+  // Saved by an account that is no member of that group (as root only,
+  // which may make one): it may not give the file that group, and saves all
+  // the same, with its own.
+  if (::geteuid() != 0 || !nobody) return;
+  fs::permissions(dir, fs::perms::owner_all | kReadAndEnter);
+  const fs::path loftFolder = dir / "loft";
+  fs::create_directories(loftFolder);
+  fs::permissions(loftFolder, fs::perms::all);
+  const fs::path theirs = loftFolder / "theirs.xlsx";
+  saveFileSafely(theirs, "old");
+  ASSERT_EQ(::chown(theirs.c_str(), nobody->first, *loft), 0);
+  ASSERT_EQ(::chmod(theirs.c_str(), 0664), 0);
+  fs::create_directories(dir / "scratch");
+  EXPECT_EQ(testsupport::runUnprivileged(dir / "scratch", [&] { return refusal([&] { saveFileSafely(theirs, "theirs"); }); }),
+            "");
+  EXPECT_EQ(readAll(theirs), "theirs");
+  EXPECT_EQ(statOf(theirs).st_gid, nobody->second);
+  EXPECT_EQ(statOf(theirs).st_mode & 07777, 0664u);
 }
