@@ -374,6 +374,12 @@ bool t_Tableur::cellIsEmpty(const std::string& reference) {
   return !(f_document && f_ActiveSheet && p && f_document->lire(*f_ActiveSheet, *p).formule);
 }
 
+std::int32_t t_Tableur::lastUsedRow() {
+  if (!f_document || !selectWorksheet({})) return 0;
+  const std::optional<std::int32_t> derniere = f_document->derniereLigneOccupee(*f_ActiveSheet);
+  return derniere ? *derniere + 1 : 0;
+}
+
 void t_Tableur::addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,
                               const std::string& sheetName) {
   if (values.size() < references.size())

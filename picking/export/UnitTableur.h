@@ -150,6 +150,11 @@ class t_Tableur {
   // result is an empty text, and so does every cell of an array formula.
   // Reads as getValue with an empty sheet name.
   bool cellIsEmpty(const std::string& reference);
+  // The number (1-based) of the active sheet's last row with a cell that
+  // holds anything, in any column, as cellIsEmpty judges a cell (a formula
+  // and every cell of an array formula count); 0 when none does or there is
+  // no worksheet.
+  std::int32_t lastUsedRow();
   // setValue of each pair in order. Throws std::invalid_argument when there
   // are fewer values than references.
   void addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,

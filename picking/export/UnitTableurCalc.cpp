@@ -205,6 +205,13 @@ class t_ClasseurCalc final : public t_Classeur {
     return resultat;
   }
 
+  std::optional<std::int32_t> derniereLigneOccupee(std::size_t feuille) override {
+    const FeuilleLue& lue = feuilleLue(feuille, std::nullopt);
+    for (auto it = lue.rbegin(); it != lue.rend(); ++it)
+      if (tableur_detail::celluleOccupee(it->second.lue)) return it->first.first;
+    return std::nullopt;
+  }
+
   void renommerFeuille(std::size_t feuille, const std::string& nom) override {
     verifierNomLibre(nom, feuille);
     envoyerEcritures();

@@ -238,6 +238,11 @@ def run(cmd, a):
             return ("err", "password", "the workbook is protected by a password")
         if loaded is None:
             return ("err", "load", why)
+        # A workbook its author marked to be opened read-only (read-only
+        # recommended, marked as final) loads read-only whatever the load
+        # asks. Whether the user's file may be saved over is the program's
+        # to judge; the mark is stored back with the workbook.
+        loaded.setPropertyValue("IsChangeReadOnlyEnabled", True)
         filter_name = ""
         for p in loaded.getArgs():
             if p.Name == "FilterName":

@@ -339,6 +339,17 @@ bool dansUnePlage(const std::vector<t_PlageCellules>& plages, t_PositionCellule 
   return std::any_of(plages.begin(), plages.end(), [&](const t_PlageCellules& plage) { return plage.contient(p); });
 }
 
+std::optional<std::int32_t> derniereLigneDesPlages(const std::vector<t_PlageCellules>& plages) {
+  std::optional<std::int32_t> derniere;
+  for (const t_PlageCellules& plage : plages) derniere = std::max(derniere.value_or(plage.bas.ligne), plage.bas.ligne);
+  return derniere;
+}
+
+bool celluleOccupee(const t_CelluleLue& c) {
+  using Genre = t_CelluleLue::Genre;
+  return c.formule || c.genre == Genre::Nombre || c.genre == Genre::Booleen || !c.texte.empty();
+}
+
 }  // namespace tableur_detail
 
 namespace {

@@ -82,6 +82,10 @@ class t_Classeur {
   virtual void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) = 0;
   // Every cell of the sheet with a value, row by row.
   virtual std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) = 0;
+  // The last row (zero-based) with a cell that holds anything
+  // (tableur_detail::celluleOccupee), whatever its column; nothing when no
+  // cell of the sheet does.
+  virtual std::optional<std::int32_t> derniereLigneOccupee(std::size_t feuille) = 0;
 
   // Throw ErreurClasseur, changing nothing, when the name is not a valid
   // free sheet name, when the last sheet would go, or when a formula or name
@@ -180,5 +184,11 @@ struct t_PlageCellules {
 // order; nullopt otherwise.
 std::optional<t_PlageCellules> lirePlageA1(std::string_view texte);
 bool dansUnePlage(const std::vector<t_PlageCellules>& plages, t_PositionCellule p);
+// The last row that the ranges cover; nothing when there is none.
+std::optional<std::int32_t> derniereLigneDesPlages(const std::vector<t_PlageCellules>& plages);
+
+// Whether a cell holds anything, as t_Tableur::cellIsEmpty judges it: a
+// formula (with or without its result), or a value other than an empty text.
+bool celluleOccupee(const t_CelluleLue& c);
 
 }  // namespace tableur_detail

@@ -141,6 +141,7 @@ class ClasseurOds final : public t_Classeur {
   void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) override;
   void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) override;
   std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) override;
+  std::optional<std::int32_t> derniereLigneOccupee(std::size_t feuille) override;
 
   void renommerFeuille(std::size_t feuille, const std::string& nom) override;
   void supprimerFeuille(std::size_t feuille) override;
@@ -636,6 +637,24 @@ std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurOds::cellules(st
     }
   }
   return liste;
+}
+
+std::optional<std::int32_t> ClasseurOds::derniereLigneOccupee(std::size_t i) {
+  Feuille& f = feuille(i);
+  indexer(f);
+  const std::optional<std::int32_t> matrices = derniereLigneDesPlages(matricesDe(f));
+  for (auto it = f.lignes.rbegin(); it != f.lignes.rend(); ++it) {
+    const Plage& ligne = it->second;
+    if (ligne.debut >= kLignesMax) continue;
+    // A run of rows stored once holds the same cells in each of its rows.
+    const auto derniere = static_cast<std::int32_t>(std::min<std::int64_t>(ligne.debut + ligne.nombre, kLignesMax) - 1);
+    if (matrices && derniere <= *matrices) break;
+    for (const Plage& cellule : plagesCellules(ligne.noeud)) {
+      if (cellule.debut >= kColonnesMax) break;
+      if (celluleOccupee(lireCellule(cellule.noeud))) return derniere;
+    }
+  }
+  return matrices;
 }
 
 // Whether a formula, a name or a chart of the document refers to the sheet;

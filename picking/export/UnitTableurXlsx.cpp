@@ -160,6 +160,7 @@ class ClasseurXlsx final : public t_Classeur {
   void ecrireTexte(std::size_t feuille, t_PositionCellule p, std::string_view texte) override;
   void ecrireNombre(std::size_t feuille, t_PositionCellule p, double valeur) override;
   std::vector<std::pair<t_PositionCellule, t_CelluleLue>> cellules(std::size_t feuille) override;
+  std::optional<std::int32_t> derniereLigneOccupee(std::size_t feuille) override;
 
   void renommerFeuille(std::size_t feuille, const std::string& nom) override;
   void supprimerFeuille(std::size_t feuille) override;
@@ -637,6 +638,18 @@ std::vector<std::pair<t_PositionCellule, t_CelluleLue>> ClasseurXlsx::cellules(s
     }
   }
   return liste;
+}
+
+std::optional<std::int32_t> ClasseurXlsx::derniereLigneOccupee(std::size_t feuille) {
+  Feuille& f = feuilleDeCellules(feuille);
+  indexer(f);
+  // Cells of an array formula other than its first may have no element.
+  const std::optional<std::int32_t> matrices = derniereLigneDesPlages(matricesDe(f));
+  for (auto it = f.lignes.rbegin(); it != f.lignes.rend() && (!matrices || it->first > *matrices); ++it) {
+    for (const pugi::xml_node c : it->second.children())
+      if (c.type() == pugi::node_element && nomLocal(c.name()) == "c" && celluleOccupee(lireCellule(c))) return it->first;
+  }
+  return matrices;
 }
 
 void ClasseurXlsx::verifierNomLibre(const std::string& nom, std::size_t sauf) const {

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include <pwd.h>
@@ -22,7 +21,7 @@
 
 namespace {
 
-// The largest row of either workbook form; bounds the search for a free row.
+// The largest row of either workbook form.
 constexpr int kLastRow = 1048576;
 // Titles of a new workbook: B to IU of row 1, where the search finds them;
 // column A stays the user's.
@@ -117,16 +116,6 @@ struct t_columnValue {
   std::string letters;
   std::size_t value = 0;  // index in the study's values
 };
-
-// A formula is content even when the file keeps no result of it: the row
-// is not taken over it.
-bool rowUsed(t_Tableur& p_sheet, int p_row, const std::set<std::string>& p_columns) {
-  const std::string row = std::to_string(p_row);
-  if (!p_sheet.cellIsEmpty("A" + row)) return true;
-  for (const std::string& letters : p_columns)
-    if (!p_sheet.cellIsEmpty(letters + row)) return true;
-  return false;
-}
 
 // Fields of a lock file in LibreOffice's form, up to its ";".
 std::vector<std::string> lockFields(std::string_view p_text) {
@@ -298,10 +287,11 @@ t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& 
     lastOfColumn[letters] = i;
   }
   if (targets.empty()) return result;
-  std::set<std::string> columns;
-  for (const auto& [letters, value] : lastOfColumn) columns.insert(letters);
-  int row = 2;
-  while (row < kLastRow && rowUsed(p_sheet, row, columns)) ++row;
+  // A row holding anything, in any column, is another record.
+  const int row = std::max(2, p_sheet.lastUsedRow() + 1);
+  if (row > kLastRow)
+    throw ErreurTableur("The first sheet of the workbook holds something in its last row: no row is left under it "
+                        "for the study, and nothing was written.");
   const std::string rowText = std::to_string(row);
   for (const t_columnValue& target : targets) {
     const std::size_t last = lastOfColumn.at(target.letters);

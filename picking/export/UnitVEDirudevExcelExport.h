@@ -8,11 +8,10 @@
 // desktop's usual program. t_Tableur holds .xlsx and .ods files itself and
 // drives LibreOffice Calc for the rest (ExcelExportServer).
 //
-// The row: the first from row 2 down where column A and every column that
-// receives a value are empty (t_Tableur::cellIsEmpty: a formula is not,
-// even one whose result the file does not keep). A study exported after
-// another therefore gets the next row even though nothing is ever written
-// into column A.
+// The row: the one under the last row of the sheet that holds anything, in
+// any column (t_Tableur::lastUsedRow: a formula counts, even one whose
+// result the file does not keep), row 2 at the least. A row holding only
+// another sail's values, in columns of its own, is that sail's record.
 #include "picking/export/UnitTableur.h"
 #include "picking/study/UnitVEDirudevProject.h"
 #include <filesystem>
@@ -78,7 +77,8 @@ struct t_excelExportRow {
 
 // Writes the study's values into the first worksheet of p_sheet (see the
 // row rule above); titles not found are skipped, and of values whose
-// titles share a column the later one stays.
+// titles share a column the later one stays. Throws ErreurTableur, writing
+// nothing, when the sheet's last row holds something.
 t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& p_study);
 // The row written, as above.
 int WriteExcelExportRow(t_Tableur& p_sheet, const t_VIZProject& p_study);
@@ -165,8 +165,10 @@ bool WorkbookLockStale(const std::filesystem::path& p_lock, const t_lockMachine&
 // password (cancelled: nothing is written). Errors of the workbook
 // (unreadable, read-only, password wrong, LibreOffice missing when it is
 // needed) leave the file as it was and end the export with their message
-// and false; one that its save would refuse (read-only, as saveFileSafely
-// judges it) is refused before it is read, on every route alike.
+// and false; one that its save would refuse (read-only, or in a read-only
+// folder, as saveFileSafely judges it) is refused before it is read, on
+// every route alike. A workbook marked to be opened read-only (read-only
+// recommended, marked as final) is written as any other and keeps its mark.
 bool ExportExcelOneSail(const t_VIZProject& p_study, const std::filesystem::path& p_initialFolder,
                         const std::filesystem::path& p_newWorkbookFolder = {}, bool p_throughCalc = false,
                         const t_lockMachine& p_machine = ThisMachine());

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -65,10 +66,13 @@ std::string filterOf(const fs::path& file) {
 }
 
 // What the independent reader sees, one line per cell, after a line that
-// says whether the file is encrypted.
-std::vector<std::string> readBack(const fs::path& file, const fs::path& scratch, const std::string& password = {}) {
+// says whether the file is encrypted. "marked" reads .ods without
+// LibreOffice and says second whether the author marked the workbook to be
+// opened read-only.
+std::vector<std::string> readBack(const fs::path& file, const fs::path& scratch, const std::string& password = {},
+                                  const char* how = "dump") {
   const fs::path out = scratch / (file.filename().string() + ".cells");
-  std::vector<std::string> args = {std::string(SAIL_TEST_DATA_DIR) + "/tableur_calc_check.py", "dump", file.string(),
+  std::vector<std::string> args = {std::string(SAIL_TEST_DATA_DIR) + "/tableur_calc_check.py", how, file.string(),
                                    out.string()};
   if (!password.empty()) args.push_back(password);
   const ProgramRun run = runAndWait("/usr/bin/python3", args, {}, std::chrono::minutes(5), false);
@@ -99,13 +103,13 @@ struct Export {
 };
 
 Export exportInto(const fs::path& file, std::optional<std::optional<std::string>> password = std::nullopt,
-                  bool throughCalc = false) {
+                  bool throughCalc = false, const t_VIZProject& exported = study()) {
   ScriptedDialogs scripted;
   ScopedDialogs installed(scripted);
   scripted.answerFile(file);
   if (password) scripted.answerInput(*password);
   Export e;
-  e.result = ExportExcelOneSail(study(), file.parent_path(), {}, throughCalc);
+  e.result = ExportExcelOneSail(exported, file.parent_path(), {}, throughCalc);
   for (const ScriptedDialogs::Call& c : scripted.calls()) {
     if (c.kind == ScriptedDialogs::Kind::Message) e.messages.push_back(c.text);
     if (c.kind == ScriptedDialogs::Kind::Input) e.questions.push_back(c.input);
@@ -126,6 +130,24 @@ std::string expectRefused(const fs::path& file, std::optional<std::optional<std:
   const std::string message = e.messages.empty() ? "" : e.messages[0];
   EXPECT_NE(message.find(file.string()), std::string::npos) << message;
   return message;
+}
+
+// A copy of a workbook of the tests' data, which the user may write.
+fs::path copyOfData(const char* name, const fs::path& folder) {
+  const fs::path file = folder / name;
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(SAIL_TEST_DATA_DIR) / name, file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  return file;
+}
+
+// The lines with `added` put in after the line `after`.
+std::vector<std::string> linesWith(std::vector<std::string> lines, const std::string& after,
+                                   const std::vector<std::string>& added) {
+  const auto at = std::find(lines.begin(), lines.end(), after);
+  EXPECT_NE(at, lines.end()) << after;
+  lines.insert(at == lines.end() ? at : at + 1, added.begin(), added.end());
+  return lines;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -285,7 +307,17 @@ TEST_F(ExportWithoutOffice, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
   expectRowUnderUnstoredContent(dir, false);
 }
 
-TEST_F(ExportWithoutOffice, AReadOnlyWorkbookIsRefusedAlikeOnEveryRouteBeforeLibreOfficeStarts) {
+namespace {
+
+// Workbooks of every route (.xlsx and .ods in memory, an old .xls and a
+// protected .xlsx through LibreOffice), each made unsavable by `protect`
+// and then refused on both settings with the message `said` gives for it,
+// before LibreOffice would start: it is not along PATH, so a route that went
+// as far as starting it would say that it is missing. Nothing is left
+// beside them.
+void expectRefusedOnEveryRouteBeforeLibreOfficeStarts(const fs::path& dir, const fs::path& bin,
+                                                      const std::function<void(const fs::path&)>& protect,
+                                                      const std::function<std::string(const fs::path&)>& said) {
   {
     t_Tableur xlsx((dir / "plain.xlsx").string(), 0, false);
     xlsx.setValue("B1", "Camber 25");
@@ -297,24 +329,59 @@ TEST_F(ExportWithoutOffice, AReadOnlyWorkbookIsRefusedAlikeOnEveryRouteBeforeLib
   writeAll(dir / "old.xls", "an old workbook");
   // A password-protected Office Open XML workbook is an OLE compound file.
   writeAll(dir / "protected.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
-  // Without LibreOffice along PATH: a route that went as far as starting it
-  // would say that it is missing.
   const testsupport::ScopedEnv noOffice("PATH", bin.string());
   for (const char* name : {"plain.xlsx", "plain.ods", "old.xls", "protected.xlsx"}) {
     const fs::path file = dir / name;
-    // As copied off a read-only medium; the tests run as root too, whom
-    // the kernel would let write all the same.
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    protect(file);
     for (const bool throughCalc : {false, true}) {
       SCOPED_TRACE(std::string(name) + (throughCalc ? " through LibreOffice" : ""));
-      const std::string message = expectRefused(file, std::nullopt, throughCalc);
-      EXPECT_EQ(message, "Cannot save \"" + file.string() + "\": the file is read-only");
+      EXPECT_EQ(expectRefused(file, std::nullopt, throughCalc), said(file));
     }
   }
   EXPECT_FALSE(t_SessionCalc::groupeEnCours());
   std::set<std::string> left;
   for (const fs::directory_entry& f : fs::directory_iterator(dir)) left.insert(f.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"bin", "plain.xlsx", "plain.ods", "old.xls", "protected.xlsx"}));
+}
+
+}  // namespace
+
+TEST_F(ExportWithoutOffice, AReadOnlyWorkbookIsRefusedAlikeOnEveryRouteBeforeLibreOfficeStarts) {
+  expectRefusedOnEveryRouteBeforeLibreOfficeStarts(
+      dir, bin,
+      // As copied off a read-only medium; the tests run as root too, whom
+      // the kernel would let write all the same.
+      [](const fs::path& file) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      },
+      [](const fs::path& file) { return "Cannot save \"" + file.string() + "\": the file is read-only"; });
+}
+
+TEST_F(ExportWithoutOffice, AWorkbookInAReadOnlyFolderIsRefusedAlikeOnEveryRouteBeforeLibreOfficeStarts) {
+  // Writable workbooks in a folder that takes no new file, where the save
+  // would make its temporary; the bits decide for root too.
+  struct Reopen {
+    fs::path dir;
+    ~Reopen() { fs::permissions(dir, fs::perms::owner_all); }
+  } reopen{dir};
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const std::string folderSaid = "\": its folder \"" + dir.string() + "\" is read-only";
+  expectRefusedOnEveryRouteBeforeLibreOfficeStarts(
+      dir, bin, [&](const fs::path&) { fs::permissions(dir, readOnly); },
+      [&](const fs::path& file) { return "Cannot save \"" + file.string() + folderSaid; });
+
+  // A new workbook there, which LibreOffice would make: refused alike.
+  const testsupport::ScopedEnv noOffice("PATH", bin.string());
+  ScriptedDialogs scripted;
+  ScopedDialogs installed(scripted);
+  const fs::path fresh = dir / "new.xls";
+  scripted.answerFile(std::nullopt);
+  scripted.answerFile(fresh);
+  EXPECT_FALSE(ExportExcelOneSail(study(), dir));
+  ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(scripted.calls().back().text, "Cannot save \"" + fresh.string() + folderSaid);
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 // ---------------------------------------------------------------------------
@@ -327,8 +394,8 @@ class CalcWorkbooks : public WithQuietOpener {
 
   // A workbook made by LibreOffice: titles in row 1 (column D has none of
   // the study, column E that of the stripe not measured), row 2 used in
-  // column A, so the export takes row 3, and a second sheet that must stay
-  // as it is.
+  // column A and row 3 in column D only, so the export takes row 4, and a
+  // second sheet that must stay as it is.
   static void makeWorkbook(const fs::path& file, const std::string& password = {}) {
     const std::string id = session->demander({"new", filterOf(file)}).at(0);
     session->demander({"write", id, "0", "0", "0", "text", "Name", "0", "1", "0", "text", "Camber 25",
@@ -383,9 +450,8 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
       EXPECT_TRUE(e.questions[0].password);
     }
 
-    std::vector<std::string> expected = before;
-    expected.insert(std::find(expected.begin(), expected.end(), "Sheet1\tD3\ttext\tkept"),
-                    {"Sheet1\tB3\tnumber\t12.5", "Sheet1\tC3\tnumber\t4.25"});
+    const std::vector<std::string> expected =
+        linesWith(before, "Sheet1\tD3\ttext\tkept", {"Sheet1\tB4\tnumber\t12.5", "Sheet1\tC4\tnumber\t4.25"});
     EXPECT_EQ(joined(readBack(file, dir, c.password)), joined(expected));
     EXPECT_EQ(expected.at(0), protectedOne ? "encrypted\tyes" : "encrypted\tno");
     if (protectedOne) {
@@ -399,6 +465,57 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
 
 TEST_F(CalcWorkbooks, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
   expectRowUnderUnstoredContent(dir, true);
+}
+
+TEST_F(CalcWorkbooks, AStudyGoesUnderTheLastRowThatHoldsAnythingOnEveryRoute) {
+  // Titles for 25, 50, 75 and 90 %; row 2 holds only another sail, a genoa
+  // measured at 90 % with its name in N, in columns of its own.
+  t_VIZProject measured;
+  for (const float height : {25.0f, 50.0f, 75.0f}) measured.f_liste_profil.ajouter(profile(height, height / 2));
+  for (const bool throughCalc : {false, true}) {
+    SCOPED_TRACE(throughCalc ? "through LibreOffice" : "in memory");
+    const fs::path file = copyOfData("another_sail_in_row_2.xlsx", dir / (throughCalc ? "calc" : "memory"));
+    const std::vector<std::string> before = readBack(file, dir);
+    const Export e = exportInto(file, std::nullopt, throughCalc, measured);
+    EXPECT_TRUE(e.result) << joined(e.messages);
+    EXPECT_TRUE(e.messages.empty()) << joined(e.messages);
+    const std::vector<std::string> expected = linesWith(
+        before, "Results\tN2\ttext\tgenoa #2",
+        {"Results\tB3\tnumber\t12.5", "Results\tE3\tnumber\t25", "Results\tG3\tnumber\t37.5"});
+    EXPECT_EQ(joined(readBack(file, dir)), joined(expected));
+  }
+}
+
+TEST_F(CalcWorkbooks, AWorkbookMarkedToBeOpenedReadOnlyIsWrittenAndKeepsItsMark) {
+  // As their authors left them, each file writable: read-only recommended
+  // (.xls), marked as final and protected by a password (.xlsx), to be
+  // loaded read-only (.ods, sent through LibreOffice by the setting).
+  const struct {
+    const char* name;
+    const char* password;
+  } cases[] = {{"read_only_recommended.xls", ""},
+               {"marked_final_password_s3cret.xlsx", "s3cret"},
+               {"open_read_only_flag.ods", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = copyOfData(c.name, dir);
+    const std::vector<std::string> before = readBack(file, dir, c.password, "marked");
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_EQ(before[1], "read-only mark\tyes");
+    const bool protectedOne = *c.password != '\0';
+    const Export e = protectedOne ? exportInto(file, std::optional<std::string>(c.password), true)
+                                  : exportInto(file, std::nullopt, true);
+    EXPECT_TRUE(e.result) << joined(e.messages);
+    EXPECT_EQ(e.questions.size(), protectedOne ? 1u : 0u);
+    ASSERT_EQ(e.messages.size(), 1u);  // the stripe not measured
+    EXPECT_NE(e.messages[0].find("Written into row 4 of"), std::string::npos) << e.messages[0];
+    // Under "keep me" in J3; column A's title is "Sail". Encrypted as it
+    // was, and marked as it was.
+    const std::vector<std::string> expected =
+        linesWith(before, "Results\tJ3\ttext\tkeep me",
+                  {"Results\tA4\ttext\tmain", "Results\tB4\tnumber\t12.5", "Results\tK4\tnumber\t4.25"});
+    EXPECT_EQ(joined(readBack(file, dir, c.password, "marked")), joined(expected));
+  }
 }
 
 TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst) {
@@ -421,7 +538,7 @@ TEST_F(CalcWorkbooks, ALinkStaysALinkAndAWorkbookOpenElsewhereIsAskedAboutFirst)
   }
   EXPECT_TRUE(fs::is_symlink(link));
   const std::vector<std::string> cells = readBack(file, dir);
-  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB3\tnumber\t12.5"), cells.end()) << joined(cells);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB4\tnumber\t12.5"), cells.end()) << joined(cells);
 }
 
 namespace {
@@ -484,7 +601,7 @@ TEST_F(CalcWorkbooks, AStaleLockOfThisAccountIsSetAsideWhileTheExportsOwnLibreOf
     ASSERT_EQ(scripted.calls().back().kind, ScriptedDialogs::Kind::Message);
     EXPECT_NE(scripted.calls().back().text.find("set aside"), std::string::npos) << scripted.calls().back().text;
     const std::vector<std::string> cells = readBack(file, dir);
-    EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB3\tnumber\t12.5"), cells.end()) << joined(cells);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB4\tnumber\t12.5"), cells.end()) << joined(cells);
   }
 }
 

@@ -113,6 +113,34 @@ TEST_F(ExcelExportFile, SkipsRowsUsedInColumnAAndWritesNothingWithoutTitles) {
   EXPECT_EQ(empty.getValue("B2"), "");
 }
 
+TEST_F(ExcelExportFile, TheRowGoesUnderTheLastRowThatHoldsAnything) {
+  const struct {
+    std::vector<std::pair<const char*, const char*>> cells;  // besides the title in B1
+    int row;  // 0: no row is left
+  } cases[] = {
+      {{}, 2},
+      {{{"XFD5", "another sail"}}, 6},  // in the sheet's last column
+      {{{"A2", "first"}, {"C9", "7"}}, 10},
+      {{{"C4", ""}}, 2},  // an empty text holds nothing
+      {{{"IV1048575", "x"}}, 1048576},
+      {{{"B1048576", "total"}}, 0},
+  };
+  for (const char* name : {"results.xlsx", "results.ods"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + (c.cells.empty() ? "titles only" : c.cells.back().first));
+      t_Tableur sheet((dir / name).string(), 0, false);
+      sheet.setValue("B1", "Camber 25");
+      for (const auto& [cell, text] : c.cells) sheet.setValue(cell, text);
+      if (c.row == 0) {
+        EXPECT_THROW(WriteExcelExportRow(sheet, study(12.5f, 4.25f, "main")), ErreurTableur);
+        continue;
+      }
+      EXPECT_EQ(WriteExcelExportRow(sheet, study(12.5f, 4.25f, "main")), c.row);
+      EXPECT_EQ(sheet.getValue("B" + std::to_string(c.row)), "12.5");
+    }
+  }
+}
+
 TEST_F(ExcelExportFile, CancelledTwiceDoesNothing) {
   ScriptedDialogs scripted;
   ScopedDialogs installed(scripted);

@@ -199,9 +199,27 @@ def make_ods(path):
     doc.save(path)
 
 
+def ods_cell_runs(table):
+    """The cells of an odfpy table as stored, each run once: zero-based row
+    and column, how many rows and columns it repeats over, the element."""
+    from odf.table import TableRow
+
+    r = 0
+    for tr in table.getElementsByType(TableRow):
+        rows = int(tr.getAttribute("numberrowsrepeated") or 1)
+        col = 0
+        for c in tr.childNodes:
+            if c.qname[1] not in ("table-cell", "covered-table-cell"):
+                continue
+            cols = int(c.getAttribute("numbercolumnsrepeated") or 1)
+            yield r, col, rows, cols, c
+            col += cols
+        r += rows
+
+
 def dump_ods(path, out):
     from odf.opendocument import load
-    from odf.table import Table, TableRow
+    from odf.table import Table
     from odf import teletype
 
     doc = load(path)
@@ -210,30 +228,21 @@ def dump_ods(path, out):
     for t in doc.spreadsheet.getElementsByType(Table):
         name = t.getAttribute("name")
         names.append(name)
-        r = 0
-        for tr in t.getElementsByType(TableRow):
-            rows = int(tr.getAttribute("numberrowsrepeated") or 1)
-            col = 0
-            for c in tr.childNodes:
-                if c.qname[1] not in ("table-cell", "covered-table-cell"):
-                    continue
-                cols = int(c.getAttribute("numbercolumnsrepeated") or 1)
-                vt = c.getAttribute("valuetype")
-                paragraphs = [teletype.extractText(p) for p in c.childNodes if p.qname[1] == "p"]
-                style = c.getAttribute("stylename")
-                formula = c.getAttribute("formula")
-                for dr in range(min(rows, 64)):
-                    for dc in range(min(cols, 64)):
-                        ref = "%s!%s%d" % (name, column_name(col + dc + 1), r + dr + 1)
-                        if vt:
-                            val = c.getAttribute("value") if vt == "float" else ""
-                            lines.append("cell\t%s\t%s:%s:%s" % (ref, vt, val, "\\n".join(paragraphs)))
-                        if style:
-                            lines.append("style\t%s\t%s" % (ref, style))
-                        if formula:
-                            lines.append("formula\t%s\t%s" % (ref, formula))
-                col += cols
-            r += rows
+        for r, col, rows, cols, c in ods_cell_runs(t):
+            vt = c.getAttribute("valuetype")
+            paragraphs = [teletype.extractText(p) for p in c.childNodes if p.qname[1] == "p"]
+            style = c.getAttribute("stylename")
+            formula = c.getAttribute("formula")
+            for dr in range(min(rows, 64)):
+                for dc in range(min(cols, 64)):
+                    ref = "%s!%s%d" % (name, column_name(col + dc + 1), r + dr + 1)
+                    if vt:
+                        val = c.getAttribute("value") if vt == "float" else ""
+                        lines.append("cell\t%s\t%s:%s:%s" % (ref, vt, val, "\\n".join(paragraphs)))
+                    if style:
+                        lines.append("style\t%s\t%s" % (ref, style))
+                    if formula:
+                        lines.append("formula\t%s\t%s" % (ref, formula))
     lines.append("sheets\tall\t" + "|".join(names))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(sorted(lines)) + "\n")
