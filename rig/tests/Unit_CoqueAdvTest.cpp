@@ -1,16 +1,13 @@
 #include "rig/bodies/Unit_CoqueAdv.h"
 
 #include "geometry/matrices/Transform44.h"
-#include "rig/reader/kv_compilDES.h"
 #include "rig/tests/MesuresTestSupport.h"
+#include "rig/tests/TextesGardesTestSupport.h"
 #include "scene/elements/UnitCSTFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,16 +219,8 @@ TEST_F(CoqueAdvTest, EachChainOfSmoothPointsFitsItsHullLineOnce) {
 // at its line before a line is fitted, the scene left empty. At the bound
 // the hull reads.
 TEST_F(CoqueAdvTest, AHullOfMoreSectionsThanItHoldsIsRefusedAtItsLine) {
-  const auto fichier = std::filesystem::path(__FILE__).parent_path() /
-                       "../../fuzz/reproducers/scene_description/hull_of_400_smooth_sections";
-  std::ifstream in(fichier, std::ios::binary);
-  ASSERT_TRUE(in.is_open());
-  const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   t_elt3d_complexe scene;
-  t_cibleLectureDES cible;
-  cible.scene = &scene;
-  // The fuzz target's first byte is its selector.
-  const t_resultatLecture r = CompilerDescriptionDESOctets(octets.substr(1), cible);
+  const t_resultatLecture r = textes_gardes_test::lireTexteGarde("hull_of_400_smooth_sections", scene);
   EXPECT_FALSE(r);
   EXPECT_EQ(r.position, 2);
   const std::string attendu = "hull sections " + std::to_string(kSectionsCoqueMax + 1) + " above " +
