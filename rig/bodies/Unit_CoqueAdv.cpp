@@ -194,49 +194,90 @@ void t_listeSectionsCoque::GetIndiceNouvelleSectionAtPos(float p_pos, int& p_ind
 
 namespace {
 
-// For each point of the first section, the hull line through it near
-// section p_indice: the polar splines through the chain of smooth points
-// along the hull, sampled. A section too short for the point ends the chain
-// before it. The lines depend on the index only: sections made between the
-// same two sections share them.
-std::vector<t_polygone_3d> lignesCoque(const t_listeSectionsCoque& p_liste, int p_indice) {
-  std::vector<t_polygone_3d> lignes;
-  for (int j = 0; j < p_liste.GetSection(0).Count(); ++j) {
-    const auto uj = static_cast<std::size_t>(j);
-    std::vector<t_vect3> chaine;  // x, y, p
-    for (int s = p_indice - 1; s >= 0; --s) {
-      const t_sectionCoque& sec = p_liste.GetSection(s);
-      if (j >= sec.Count()) break;
-      chaine.insert(chaine.begin(), {sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
-      if (!sec.f_listePointEstLisse[uj]) break;
-    }
-    for (int s = p_indice; s < p_liste.Count(); ++s) {
-      const t_sectionCoque& sec = p_liste.GetSection(s);
-      if (j >= sec.Count()) break;
-      chaine.push_back({sec.f_listePoints[uj].x, sec.f_listePoints[uj].y, sec.f_posLongitudinale});
-      if (!sec.f_listePointEstLisse[uj]) break;
-    }
-    // (p, x) and (p, y) along the hull.
-    t_liste_vect2 px;
-    t_liste_vect2 py;
-    for (const t_vect3& c : chaine) {
-      px.Ajouter({c.z, c.x});
-      py.Ajouter({c.z, c.y});
-    }
-    T_Spolaire sx;
-    T_Spolaire sy;
-    sx.RemplirAvec(px);
-    sy.RemplirAvec(py);
-    t_polygone_3d& poly = lignes.emplace_back();
-    for (int k = 0; k <= kEchantillonsSpline; ++k) {
-      const float t = static_cast<float>(k) / kEchantillonsSpline;
-      const t_vect2 a = sx.Point_a(t);
-      const t_vect2 b = sy.Point_a(t);
-      poly.ajouter({a.y, b.y, a.x});
-    }
+// The sections [debut, fin) a hull line runs along.
+struct t_chaineCoque {
+  int debut = -1;
+  int fin = -1;
+  friend bool operator==(const t_chaineCoque&, const t_chaineCoque&) = default;
+};
+
+// The chain of smooth points of point j near section p_indice: from section
+// p_indice - 1 back and from p_indice on, each way up to and with the first
+// section where the point is not smooth; a section too short for the point
+// ends it before itself.
+t_chaineCoque chaineCoque(const t_listeSectionsCoque& p_liste, int p_j, int p_indice) {
+  const auto uj = static_cast<std::size_t>(p_j);
+  t_chaineCoque c{p_indice, p_indice};
+  for (int s = p_indice - 1; s >= 0; --s) {
+    const t_sectionCoque& sec = p_liste.GetSection(s);
+    if (p_j >= sec.Count()) break;
+    c.debut = s;
+    if (!sec.f_listePointEstLisse[uj]) break;
   }
-  return lignes;
+  for (int s = p_indice; s < p_liste.Count(); ++s) {
+    const t_sectionCoque& sec = p_liste.GetSection(s);
+    if (p_j >= sec.Count()) break;
+    c.fin = s + 1;
+    if (!sec.f_listePointEstLisse[uj]) break;
+  }
+  return c;
 }
+
+// The hull line of point j along its chain: the polar splines through
+// (p, x) and (p, y), sampled.
+t_polygone_3d ligneCoque(const t_listeSectionsCoque& p_liste, int p_j, const t_chaineCoque& p_chaine) {
+  const auto uj = static_cast<std::size_t>(p_j);
+  t_liste_vect2 px;
+  t_liste_vect2 py;
+  for (int s = p_chaine.debut; s < p_chaine.fin; ++s) {
+    const t_sectionCoque& sec = p_liste.GetSection(s);
+    px.Ajouter({sec.f_posLongitudinale, sec.f_listePoints[uj].x});
+    py.Ajouter({sec.f_posLongitudinale, sec.f_listePoints[uj].y});
+  }
+  T_Spolaire sx;
+  T_Spolaire sy;
+  sx.RemplirAvec(px);
+  sy.RemplirAvec(py);
+  t_polygone_3d ligne;
+  for (int k = 0; k <= kEchantillonsSpline; ++k) {
+    const float t = static_cast<float>(k) / kEchantillonsSpline;
+    const t_vect2 a = sx.Point_a(t);
+    const t_vect2 b = sy.Point_a(t);
+    ligne.ajouter({a.y, b.y, a.x});
+  }
+  return ligne;
+}
+
+// The hull lines near a section index, one a point of the first section.
+// A line depends on its chain only, and the fit costs the cube of the
+// chain's length: each point keeps the line of the last chain it was asked
+// for, so that the intervals inside one chain share it and a hull smooth
+// from end to end fits one line a point rather than one an interval.
+class t_lignesCoque {
+ public:
+  explicit t_lignesCoque(const t_listeSectionsCoque& p_liste)
+      : f_liste(p_liste),
+        f_chaines(static_cast<std::size_t>(p_liste.GetSection(0).Count())),
+        f_lignes(f_chaines.size()) {}
+
+  const std::vector<t_polygone_3d>& aIndice(int p_indice) {
+    for (std::size_t j = 0; j < f_chaines.size(); ++j) {
+      const t_chaineCoque c = chaineCoque(f_liste, static_cast<int>(j), p_indice);
+      if (c == f_chaines[j]) continue;
+      f_lignes[j] = ligneCoque(f_liste, static_cast<int>(j), c);
+      f_chaines[j] = c;
+      ++f_nbAjustees;
+    }
+    return f_lignes;
+  }
+  int nbAjustees() const { return f_nbAjustees; }
+
+ private:
+  const t_listeSectionsCoque& f_liste;
+  std::vector<t_chaineCoque> f_chaines;
+  std::vector<t_polygone_3d> f_lignes;
+  int f_nbAjustees = 0;
+};
 
 // A copy of p_premiere at p_pos whose points lie where the lines cross its
 // plane; a point whose line does not reach it keeps its value and is
@@ -261,7 +302,8 @@ t_sectionCoque sectionAuPlan(const t_sectionCoque& p_premiere, float p_pos, cons
 
 t_sectionCoque t_listeSectionsCoque::GetNouvelleSectionAtPos(float p_pos, int& p_indice, int* p_nbErreurs) const {
   GetIndiceNouvelleSectionAtPos(p_pos, p_indice);
-  return sectionAuPlan(GetSection(0), p_pos, lignesCoque(*this, p_indice), p_nbErreurs);
+  t_lignesCoque lignes(*this);
+  return sectionAuPlan(GetSection(0), p_pos, lignes.aIndice(p_indice), p_nbErreurs);
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +505,7 @@ bool t_pCoqueAdv::LireParamValueFromLigneFichierDES(t_parametre p_param, std::st
   switch (p_param) {
     case t_parametre::pa_sections:
       lireGroupesParentheses(p_ligne, p_suiteSaisie, [&](t_ligneLue& groupe) {
+        compteBorneDES(f_listeSectionsCoque.Count() + 1, kSectionsCoqueMax, "hull sections");
         t_sectionCoque s;
         const float n = reelSuivant(groupe);
         s.f_posLongitudinale = reelSuivant(groupe);
@@ -555,22 +598,22 @@ void t_CoqueAdv::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCS
   CompleterCSTHull(*this, p_repere, p_suiviCST, p_CurrentListeObj, p_forTrimmingPreProcess);
 }
 
-void t_CoqueAdv::RecupererSectionsInduites() {
+int t_CoqueAdv::RecupererSectionsInduites() {
   t_pCoqueAdv& r = *f_pCoqueAdv;
   const t_listeSectionsCoque& controle = r.f_listeSectionsCoque;
   t_listeSectionsCoque& induites = r.f_listeSectionsCoqueInduites;
   induites = controle;
   const std::int32_t N = std::min(r.f_PrecisionNbSectionsInduites, kPrecisionMax);
-  if (N < 2 || controle.Count() == 0) return;
+  if (N < 2 || controle.Count() == 0) return 0;
   const float L = controle.GetSection(controle.Count() - 1).f_posLongitudinale - controle.GetSection(0).f_posLongitudinale;
   const float pas = L / static_cast<float>(N);
   // All sections at one position: every candidate would stack onto them.
-  if (!(std::fabs(pas) > 0)) return;
+  if (!(std::fabs(pas) > 0)) return 0;
   const float depart = induites.GetSection(0).f_posLongitudinale;
   int erreurs = 0;
-  // The hull lines of the interval the last section fell in: the next
-  // sections mostly fall in it too.
-  std::vector<t_polygone_3d> lignes;
+  t_lignesCoque lignes(controle);
+  // Positions in one interval share its lines.
+  const std::vector<t_polygone_3d>* lignesIndice = nullptr;
   int indiceLignes = -1;
   for (std::int32_t k = 1; k < N; ++k) {
     const float q = depart + static_cast<float>(k) * pas;
@@ -582,15 +625,16 @@ void t_CoqueAdv::RecupererSectionsInduites() {
     int indiceControle = 0;
     controle.GetIndiceNouvelleSectionAtPos(q, indiceControle);
     if (indiceControle != indiceLignes) {
-      lignes = lignesCoque(controle, indiceControle);
+      lignesIndice = &lignes.aIndice(indiceControle);
       indiceLignes = indiceControle;
     }
-    t_sectionCoque s = sectionAuPlan(controle.GetSection(0), q, lignes, &erreurs);
+    t_sectionCoque s = sectionAuPlan(controle.GetSection(0), q, *lignesIndice, &erreurs);
     int indice = 0;
     induites.GetIndiceNouvelleSectionAtPos(q, indice);
     induites.inserer_section(s, indice);
   }
   for (int e = 0; e < erreurs; ++e) dialogs().showMessage("erreur");
+  return lignes.nbAjustees();
 }
 
 // The control sections and the induced ones, each a copy of the first

@@ -82,6 +82,11 @@ class t_listeSectionsCoque {
 // refused (ErreurCompteDES) at its line.
 inline constexpr std::int32_t kPrecisionMax = 1000;         // induced sections
 inline constexpr std::int32_t kAncragesParRailMax = 1000;   // anchors one record spreads along its rail
+// Control sections. A hull line is fitted through every section its point
+// runs smoothly along, in a time growing as the cube of their number and a
+// memory as its square: at this bound a text at the mesh budget fits its
+// lines in seconds, at twice it in half a minute.
+inline constexpr std::int32_t kSectionsCoqueMax = 200;
 
 // COQUEADV: SECTIONS=(n, p, x, y, smooth, neutral, ...)..., ANCRAGESINDUITS=
 // (name, mode, nb, rail1 xyz, rail2 xyz[, inter xyz[, traveller]])...,
@@ -159,8 +164,10 @@ class t_CoqueAdv : public t_ElementRig {
 
   void TransfertFrom(const t_CoqueAdv& p_CoqueAdv);
   // Recomputes the induced sections; "erreur" once per point that could
-  // not be placed.
-  void RecupererSectionsInduites();
+  // not be placed. Returns how many hull lines it fitted: one a point of
+  // the first section for each chain of smooth points an induced section
+  // falls in.
+  int RecupererSectionsInduites();
 
   bool f_creerFacettes = true;
   bool f_representeSkeleton = false;

@@ -16,6 +16,7 @@
 #include "scene/elements/kv_compiDecla.h"
 #include "scene/objects/Unit_ElementRig.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,15 @@ float InterpolerDimensionsSection(float p_a, float p_ta, float p_b, float p_tb, 
 t_sectionProperties InterpolerProprietesSection(const t_sectionProperties& p_A, const t_sectionProperties& p_B,
                                                 const t_vect2& p_S, const t_vect2& p_SA, const t_vect2& p_SB,
                                                 float p_h);
+
+// A drawn section outline moved by p_decalage and brought to p_n points:
+// thinned, one point at a time, at the interior point where it turns least
+// (the first of equal ones; the last point when no turn can be worked out),
+// or filled at the middle of its longest segment (the first of equal ones).
+// p_n below 0 throws std::invalid_argument. p_nbVirages, when given, adds
+// the turns the thinning worked out: about three a point removed.
+std::vector<t_vect2> ContourSectionAjuste(const std::vector<t_vect2>& p_contour, const t_vect2& p_decalage, int p_n,
+                                          std::int64_t* p_nbVirages = nullptr);
 
 class t_Mat : public t_ElementRig, public t_cintreConnexions {
  public:

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -41,9 +44,9 @@ void repereSection(const t_vect3& V, const t_vect3& T, t_vect3& e1, t_vect3& e2)
   e2 = unitaire(produitVectorielVecteurs3d(T, e1));
 }
 
-// Turning angle at vertex i of a polyline (radians, signed).
-float angleVirage(const std::vector<t_vect2>& p, std::size_t i) {
-  return angleOrienteVecteurs2d(vecteur2d(p[i - 1], p[i]), vecteur2d(p[i], p[i + 1]));
+// The turn at b on the way from a to c (radians, unsigned).
+float virage(const t_vect2& a, const t_vect2& b, const t_vect2& c) {
+  return std::fabs(angleOrienteVecteurs2d(vecteur2d(a, b), vecteur2d(b, c)));
 }
 
 std::vector<t_vect2> ellipse(const t_vect3& s, const t_vect2& o, int n) {
@@ -88,7 +91,7 @@ std::vector<t_vect2> reechantillonner(const std::vector<t_vect2>& poly, const t_
   }
   const int moitie = n / 2;
   for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
-    if (std::fabs(angleVirage(poly, i)) <= std::numbers::pi_v<float> / 4) continue;
+    if (virage(poly[i - 1], poly[i], poly[i + 1]) <= std::numbers::pi_v<float> / 4) continue;
     const t_vect2 coin{poly[i].x + o.x, poly[i].y + o.y};
     int plusProche = -1;
     float dMin = std::numeric_limits<float>::max();
@@ -110,24 +113,67 @@ std::vector<t_vect2> reechantillonner(const std::vector<t_vect2>& poly, const t_
   return points;
 }
 
-// The drawing's own points, thinned at their flattest vertices or filled
-// at the middle of their longest segments to n points.
-std::vector<t_vect2> ajuster(const std::vector<t_vect2>& poly, const t_vect2& o, int n) {
-  std::vector<t_vect2> p;
-  for (const t_vect2& q : poly) p.push_back({q.x + o.x, q.y + o.y});
-  while (static_cast<int>(p.size()) > n) {
-    std::size_t retrait = p.size() - 1;
-    float aMin = std::numeric_limits<float>::max();
-    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
-      const float a = std::fabs(angleVirage(p, i));
-      if (a < aMin) {
-        aMin = a;
-        retrait = i;
-      }
-    }
-    p.erase(p.begin() + static_cast<std::ptrdiff_t>(retrait));
+// Removes, one at a time until p_n are left, the interior point where the
+// outline turns least (the first of equal ones); the last point when no
+// turn can be worked out. The points stay in a linked list and the interior
+// ones in a set by turn and place: a removal works out again only the turns
+// of its two neighbours.
+std::vector<t_vect2> amincir(const std::vector<t_vect2>& p, std::size_t p_n, std::int64_t* p_nbVirages) {
+  if (p_n == 0) return {};
+  constexpr std::size_t kAucun = std::numeric_limits<std::size_t>::max();
+  const std::size_t taille = p.size();
+  std::vector<std::size_t> prec(taille);
+  std::vector<std::size_t> suiv(taille);
+  for (std::size_t i = 0; i < taille; ++i) {
+    prec[i] = i == 0 ? kAucun : i - 1;
+    suiv[i] = i + 1 == taille ? kAucun : i + 1;
   }
-  while (static_cast<int>(p.size()) < n) {
+  std::vector<float> tour(taille, 0.0f);
+  std::vector<bool> classe(taille, false);
+  std::set<std::pair<float, std::size_t>> plats;
+  const auto sortir = [&](std::size_t i) {
+    if (classe[i]) plats.erase({tour[i], i});
+    classe[i] = false;
+  };
+  // A turn that is not below the largest float (not a number) is never the
+  // least.
+  const auto classer = [&](std::size_t i) {
+    sortir(i);
+    if (prec[i] == kAucun || suiv[i] == kAucun) return;
+    tour[i] = virage(p[prec[i]], p[i], p[suiv[i]]);
+    if (p_nbVirages) ++*p_nbVirages;
+    if (!(tour[i] < std::numeric_limits<float>::max())) return;
+    plats.insert({tour[i], i});
+    classe[i] = true;
+  };
+  for (std::size_t i = 0; i < taille; ++i) classer(i);
+  std::size_t dernier = taille - 1;
+  for (std::size_t reste = taille; reste > p_n; --reste) {
+    const std::size_t retrait = plats.empty() ? dernier : plats.begin()->second;
+    sortir(retrait);
+    const std::size_t a = prec[retrait];
+    const std::size_t b = suiv[retrait];
+    if (a != kAucun) suiv[a] = b;
+    if (b != kAucun) prec[b] = a;
+    if (retrait == dernier) dernier = a;
+    if (a != kAucun) classer(a);
+    if (b != kAucun) classer(b);
+  }
+  // The first point goes only when the last one left does.
+  std::vector<t_vect2> gardes;
+  for (std::size_t i = 0; i != kAucun; i = suiv[i]) gardes.push_back(p[i]);
+  return gardes;
+}
+
+}  // namespace
+
+std::vector<t_vect2> ContourSectionAjuste(const std::vector<t_vect2>& p_contour, const t_vect2& p_decalage, int p_n,
+                                          std::int64_t* p_nbVirages) {
+  if (p_n < 0) throw std::invalid_argument("An outline of a negative number of points");
+  std::vector<t_vect2> p;
+  for (const t_vect2& q : p_contour) p.push_back({q.x + p_decalage.x, q.y + p_decalage.y});
+  if (p.size() > static_cast<std::size_t>(p_n)) p = amincir(p, static_cast<std::size_t>(p_n), p_nbVirages);
+  while (static_cast<int>(p.size()) < p_n) {
     std::size_t plusLong = p.size();
     float lMax = -1;
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
@@ -142,8 +188,6 @@ std::vector<t_vect2> ajuster(const std::vector<t_vect2>& poly, const t_vect2& o,
   }
   return p;
 }
-
-}  // namespace
 
 float t_Mat::ParametreCintreAHauteur(float p_hauteur) const { return parametreALongueur(*f_cintre, p_hauteur); }
 
@@ -181,7 +225,7 @@ std::vector<std::vector<t_vect2>> t_Mat::CalculerSectionsTube(int p_n) const {
     const bool reech = i >= r.f_listeRediscretiseSections.size() || r.f_listeRediscretiseSections[i];
     if (poly.empty()) contours.push_back(ellipse(r.f_sectionsTube[i], o, p_n));
     else if (reech) contours.push_back(reechantillonner(poly, o, p_n));
-    else contours.push_back(ajuster(poly, o, p_n));
+    else contours.push_back(ContourSectionAjuste(poly, o, p_n));
   }
   return contours;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "rig/tests/MesuresTestSupport.h"
+#include "rig/tests/TextesGardesTestSupport.h"
 #include "scene/elements/UnitCSTFile.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,64 @@ TEST_F(CoqueAdvTest, APointMissingFromTheNextSectionKeepsSectionZerosValueWithEr
   EXPECT_EQ(messages("erreur"), 1);
   // Strips between the 3- and 2-point sections use their common length.
   EXPECT_GT(c.get_facettes().Count(), 0);
+}
+
+// A hull line depends on its chain of smooth points only: the intervals of a
+// chain share its line, so a hull smooth from end to end fits one line a
+// point however many sections it has, and a section sharp at every point
+// splits each chain in two. The sections placed are those made one by one,
+// their lines fitted afresh.
+TEST_F(CoqueAdvTest, EachChainOfSmoothPointsFitsItsHullLineOnce) {
+  constexpr int kToutesVives = -2;
+  struct Cas {
+    const char* quoi;
+    int vive;  // the section sharp at every point: none (-1), one, or all
+    int lignes;
+  };
+  for (const Cas& c : {Cas{"smooth", -1, 3}, Cas{"sharp at section 8", 8, 6}, Cas{"sharp", kToutesVives, 3 * 19}}) {
+    SCOPED_TRACE(c.quoi);
+    auto r = std::make_unique<t_pCoqueAdv>();
+    for (int s = 0; s < 20; ++s) {
+      const float f = 1 + 0.3f * std::sin(0.4f * static_cast<float>(s));
+      const bool lisse = c.vive != kToutesVives && c.vive != s;
+      r->f_listeSectionsCoque.ajouter(section(static_cast<float>(s), {{f, 0}, {0.6f * f, -f}, {-f, 0}}, lisse));
+    }
+    r->f_PrecisionNbSectionsInduites = 50;
+    t_CoqueAdv h(std::move(r));
+    EXPECT_EQ(h.RecupererSectionsInduites(), c.lignes);
+    const t_listeSectionsCoque& controle = h.record().f_listeSectionsCoque;
+    const t_listeSectionsCoque& induites = h.record().f_listeSectionsCoqueInduites;
+    int placees = 0;
+    for (int i = 0; i < induites.Count(); ++i) {
+      const t_sectionCoque& s = induites.GetSection(i);
+      if (std::fmod(s.f_posLongitudinale, 1.0f) == 0) continue;  // a control section
+      int indice = -1;
+      EXPECT_EQ(s, controle.GetNouvelleSectionAtPos(s.f_posLongitudinale, indice)) << s.f_posLongitudinale;
+      ++placees;
+    }
+    EXPECT_GT(placees, 30);
+  }
+}
+
+// The kept text of 400 smooth sections holds more than a hull does: refused
+// at its line before a line is fitted, the scene left empty. At the bound
+// the hull reads.
+TEST_F(CoqueAdvTest, AHullOfMoreSectionsThanItHoldsIsRefusedAtItsLine) {
+  t_elt3d_complexe scene;
+  const t_resultatLecture r = textes_gardes_test::lireTexteGarde("hull_of_400_smooth_sections", scene);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.position, 2);
+  const std::string attendu = "hull sections " + std::to_string(kSectionsCoqueMax + 1) + " above " +
+                              std::to_string(kSectionsCoqueMax);
+  EXPECT_NE(r.description.find(attendu), std::string::npos) << r.description;
+  EXPECT_EQ(scene.elements().Count(), 0);
+
+  std::string sections = "sections=";
+  for (int s = 0; s < kSectionsCoqueMax; ++s) sections += "(1," + std::to_string(s) + ",0,0,1,0)";
+  t_elt3d_complexe lue;
+  auto* c = mesures_test::relire<t_CoqueAdv>(lue, {"[CoqueAdv", sections, "]"});
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->record().f_listeSectionsCoque.Count(), kSectionsCoqueMax);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,11 +2,15 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "rig/reader/kv_compilDES.h"
+#include "rig/tests/AmincissementTestSupport.h"
 #include "scene/elements/UnitCSTFile.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -258,6 +262,65 @@ TEST(Unit_Mat, DrawnOutlineWithTooManyPointsLosesTheFlattestFirst) {
   bool pic = false;
   for (const t_vect2& p : contours[0]) pic = pic || (p.x == 0 && p.y == 1.5f);
   EXPECT_TRUE(pic);
+}
+
+// Thinning a drawn outline takes out the point where it turns least, the
+// first of equal ones, and works out again only the turns beside it: the
+// points the whole outline scanned for each removal keeps, bit for bit,
+// for about three turns a point removed where the scan took one a point
+// left at every removal.
+TEST(Unit_Mat, ADrawnOutlineThinsAsOnePointAtATimeWithAFewTurnsAPoint) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto polygone = [](int n, float rx, float ry) {
+    std::vector<t_vect2> p;
+    for (int k = 0; k <= n; ++k) {
+      const double a = 2 * std::numbers::pi * k / n;
+      p.push_back({static_cast<float>(rx * std::cos(a)), static_cast<float>(ry * std::sin(a))});
+    }
+    return p;
+  };
+  std::vector<t_vect2> carre;  // straight sides: many turns of exactly 0
+  const t_vect2 coins[] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int c = 0; c < 4; ++c) {
+    for (int k = 0; k < 60; ++k) {
+      const float t = static_cast<float>(k) / 60;
+      carre.push_back({coins[c].x + (coins[c + 1].x - coins[c].x) * t, coins[c].y + (coins[c + 1].y - coins[c].y) * t});
+    }
+  }
+  carre.push_back(carre.front());
+  std::vector<t_vect2> doubles = polygone(90, 0.1f, 0.05f);  // repeated points, which turn by 0
+  for (auto k = static_cast<std::ptrdiff_t>(doubles.size()) - 1; k > 0; k -= 7) {
+    doubles.insert(doubles.begin() + k, doubles[static_cast<std::size_t>(k)]);
+  }
+  std::vector<t_vect2> nonFinis = polygone(80, 1, 2);
+  nonFinis[5] = {inf, 0};
+  nonFinis[20] = {nan, 1};
+  nonFinis[21] = {nan, nan};
+  const std::vector<std::vector<t_vect2>> contours{
+      polygone(300, 1, 1), carre, doubles, nonFinis, std::vector<t_vect2>(50, {0.5f, 0.5f}),
+      std::vector<t_vect2>(40, {nan, nan}), {{0, 0}, {1, 0}, {1, 1}}};
+  const t_vect2 decalage{0.25f, -0.5f};
+  for (std::size_t c = 0; c < contours.size(); ++c) {
+    std::vector<t_vect2> decale;
+    for (const t_vect2& q : contours[c]) decale.push_back({q.x + decalage.x, q.y + decalage.y});
+    for (const int n : {36, 2, 0}) {
+      if (static_cast<std::size_t>(n) > decale.size()) continue;
+      SCOPED_TRACE(testing::Message() << "outline " << c << ", " << n << " points");
+      std::int64_t virages = 0;
+      const std::vector<t_vect2> p = ContourSectionAjuste(contours[c], decalage, n, &virages);
+      const std::vector<t_vect2> attendu = amincissement_test::amincirUnParUn(decale, static_cast<std::size_t>(n));
+      ASSERT_EQ(p.size(), attendu.size());
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(p[i]), std::bit_cast<std::uint64_t>(attendu[i])) << i;
+      }
+      EXPECT_LE(virages, 3 * static_cast<std::int64_t>(decale.size()));
+    }
+  }
+  // A drawing of 20 000 points, where the scan worked out 200 million turns.
+  std::int64_t virages = 0;
+  EXPECT_EQ(ContourSectionAjuste(polygone(20000, 0.1f, 0.05f), {}, 36, &virages).size(), 36u);
+  EXPECT_LE(virages, 3 * 20001);
 }
 
 TEST(Unit_Mat, WrittenBlockReadsBackToTheSameRecord) {

@@ -9,6 +9,7 @@
 #include "platform/tests/TestSupport.h"
 #include "rig/elements/Unit_Mesh.h"
 #include "rig/mast/Unit_Mat.h"
+#include "rig/tests/TextesGardesTestSupport.h"
 #include "rig/triangulation/kv_ancragesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -770,7 +771,6 @@ TEST(CompilerDescriptionDES, APictureDecalCountsAtLeastWhatTheGeneratorMakes) {
 // The kept texts that ask more of their meshes than a text may: masts at
 // their bound, a text at the budget and a mast more, a wing of many levels.
 TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
-  const auto dossier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/scene_description";
   struct Cas {
     const char* fichier;
     const char* genre;
@@ -778,14 +778,8 @@ TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
   for (const Cas& c : {Cas{"two_masts_at_their_bound", "MAT"}, Cas{"forty_cones_at_the_budget_and_a_mast", "MAT"},
                        Cas{"wing_of_ten_thousand_levels", "WING"}}) {
     SCOPED_TRACE(c.fichier);
-    std::ifstream in(dossier / c.fichier, std::ios::binary);
-    ASSERT_TRUE(in.is_open());
-    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     t_elt3d_complexe scene;
-    t_cibleLectureDES cible;
-    cible.scene = &scene;
-    // The fuzz target's first byte is its selector.
-    const t_resultatLecture r = CompilerDescriptionDESOctets(octets.substr(1), cible);
+    const t_resultatLecture r = textes_gardes_test::lireTexteGarde(c.fichier, scene);
     EXPECT_FALSE(r);
     EXPECT_NE(r.description.find(std::string("The ") + c.genre + " block"), std::string::npos) << r.description;
     EXPECT_EQ(scene.elements().Count(), 0);
