@@ -1231,11 +1231,16 @@ TEST_F(qb_ListeLaizesLectureTest, PanelsSharingASideKeepTheirTracesMeetingOnIt) 
   }
 }
 
-// The pen files kept from the reports, read first and after a save by our
-// writer, twice: one panel turned one degree with a seam line ending on
-// its sides (HPGL framed and in one batch, UC), and two squares sharing a
-// side with traces meeting on it (UC): the panels they hold, with their
-// traces.
+// The pen and point files kept from the reports, read first and after a
+// save by our writer, twice (DKS, which we do not write, once): one panel
+// turned with a seam line ending on its sides (HPGL framed and in one
+// batch, UC, in whole millimetres and in tenths with the seam line of its
+// own pen; XY in whole millimetres; DKS in metres with three decimals);
+// two squares sharing a side with traces meeting on it (UC, and turned in
+// DKS with four decimals); a trace along a side 5 mm from a neighbour in a
+// plan of 260 m, one 1 mm from a neighbour turned 17 degrees, and a line
+// 1 mm inside a side shared with another panel (UC): the panels they hold,
+// each with its own traces.
 TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead) {
   const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
     std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
@@ -1255,6 +1260,19 @@ TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead
       {t_route::UC, reproducteur("panel_list_uc_trip", "panel_turned_1deg_seam_ends_on_sides", 0), {tourne}},
       {t_route::UC, reproducteur("panel_list_uc_trip", "two_panels_sharing_a_side_traces_meet", 0),
        {"0.000 0.000 1.000 1.000 e4 c0 t1", "1.000 0.000 2.000 1.000 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "panel_turned_1deg_tenths_of_mm_two_pens", 0),
+       {"4.991 5.000 6.000 5.517 e4 c0 t1"}},
+      {t_route::XY, reproducteur("panel_list_xy", "panel_turned_1deg_whole_mm", 0), {"4.991 5.000 6.000 5.517 e4 c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "panel_turned_8deg_metres_3_decimals", 0),
+       {"10.000 10.000 11.060 10.634 e4 c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "two_panels_sharing_a_side_turned_17deg_metres_4_decimals", 0),
+       {"4.708 5.000 5.956 6.249 e4 c0 t1", "5.664 5.292 6.913 6.541 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "trace_along_a_side_5mm_from_a_neighbour_260m_plan", 0),
+       {"0.000 0.000 1.000 1.000 e4 c0 t0", "1.005 0.000 2.005 1.000 e4 c0 t2", "260.000 0.000 260.100 0.100 e4 c0 t0"}},
+      {t_route::UC, reproducteur("panel_list_uc", "trace_along_a_side_1mm_from_a_neighbour_turned_17deg", 0),
+       {"4.854 5.000 5.956 5.771 e4 c0 t0", "5.811 5.293 6.914 6.063 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "line_1mm_inside_a_shared_side", 0),
+       {"0.000 0.000 1.000 1.000 e4 c0 t0", "1.000 0.000 2.000 1.000 e4 c0 t2"}},
   };
   const t_dossierEnMemoire memoire(dir);
   for (const t_cas& c : cas) {
@@ -1263,7 +1281,7 @@ TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead
     auto lue = std::make_unique<t_ListeImageBaseCanvas>();
     lire(*lue, lecteurDe(c.route), c.texte);
     EXPECT_EQ(resumes(*lue), c.attendu);
-    for (int lecture = 2; lecture <= 3; ++lecture) {
+    for (int lecture = 2; lecture <= 3 && c.route != t_route::DKS; ++lecture) {
       auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
       lire(*suivante, lecteurDe(c.route), ecrireRoute(*lue, c.route, memoire.chemin()));
       EXPECT_EQ(resumes(*suivante), c.attendu) << "read " << lecture;
@@ -1581,5 +1599,31 @@ TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel) {
         }
       }
     }
+  }
+}
+
+// A nest of a thousand turned panels of every size in three rows along
+// 800 m of roll, their frames 2 mm apart, each with a trace in one of the
+// poses, written by our writers: read back as written through every route,
+// and again after the save. No trace goes to a neighbour however long the
+// plan (its time grows with the plan as the file does: `BM_UcNest`).
+TEST_F(qb_ListeLaizesLectureTest, AThousandTurnedPanelsAlongTheRollReadBackAsWritten) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  const t_pose poses[] = {t_pose::BoutsSurLesCotes, t_pose::BoutsDedans, t_pose::LeLongDuBas,
+                          t_pose::LeLongDeLaGauche};
+  t_ListeImageBaseCanvas ecrite;
+  double x = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 334 == 0) x = 0;
+    const t_taille& t = kTailles[static_cast<std::size_t>(i) % std::size(kTailles)];
+    const int angle = 37 * i % 360;
+    ajouter(ecrite, panneauTourne(t.w, t.h, angle, x, 6.2 * (i / 334), poses[static_cast<std::size_t>(i / 4) % 4],
+                                  partDe(angle + i)));
+    x = cadreDe(*ecrite.get_laize(i).contour()).MaxX + 0.002;
+  }
+  for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
+    fautes.noter(std::string(nomRoute(route)) + ", a nest of a thousand", f,
+                 [&](std::size_t i) { return "panel " + std::to_string(i); });
   }
 }
