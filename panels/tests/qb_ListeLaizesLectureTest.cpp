@@ -1602,11 +1602,13 @@ TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel) {
   }
 }
 
-// A nest of a thousand turned panels of every size in three rows along
-// 800 m of roll, their frames 2 mm apart, each with a trace in one of the
-// poses, written by our writers: read back as written through every route,
-// and again after the save. No trace goes to a neighbour however long the
-// plan (its time grows with the plan as the file does: `BM_UcNest`).
+// A nest of a thousand panels of every size in three rows along 800 m of
+// roll, their frames 2 mm apart, by pairs square to the roll (so that the
+// second's left side faces the first's right side) or turned, each pair
+// with a trace in one of the poses, written by our writers: read back as
+// written through every route, and again after the save. No trace goes to
+// a neighbour however long the plan (its time grows with the plan as the
+// file does: `BM_UcNest`).
 TEST_F(qb_ListeLaizesLectureTest, AThousandTurnedPanelsAlongTheRollReadBackAsWritten) {
   const t_dossierEnMemoire memoire(dir);
   t_fautes fautes;
@@ -1617,7 +1619,7 @@ TEST_F(qb_ListeLaizesLectureTest, AThousandTurnedPanelsAlongTheRollReadBackAsWri
   for (int i = 0; i < 1000; ++i) {
     if (i % 334 == 0) x = 0;
     const t_taille& t = kTailles[static_cast<std::size_t>(i) % std::size(kTailles)];
-    const int angle = 37 * i % 360;
+    const int angle = i / 2 % 2 == 0 ? 90 * (i / 16 % 4) : 37 * i % 360;
     ajouter(ecrite, panneauTourne(t.w, t.h, angle, x, 6.2 * (i / 334), poses[static_cast<std::size_t>(i / 4) % 4],
                                   partDe(angle + i)));
     x = cadreDe(*ecrite.get_laize(i).contour()).MaxX + 0.002;
