@@ -480,6 +480,7 @@ double ancreUc(const std::string& texte) {
 }
 
 void BM_UcNest(benchmark::State& state) {
+  banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = texteNid(n);
   const auto lire = [&](t_ListeImageBaseCanvas& l) {
