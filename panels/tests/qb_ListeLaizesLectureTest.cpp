@@ -1448,43 +1448,55 @@ class t_plan {
   int f_n = 0;
 };
 
-}  // namespace
-
-// One panel of each size turned by every whole degree, a seam line ending
+// One panel of the size turned by every whole degree, a seam line ending
 // exactly on its sides, alone in its file as other programs write it, at
 // every step those write: read, it is one panel holding its seam line, and
 // again once our writer has saved what was read. Within the file's step
 // (what its numbers show, whole units or their decimals) the seam line's
-// ends lie on the outline; no drawing-wide margin decides.
-TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile) {
-  const t_dossierEnMemoire memoire(dir);
+// ends lie on the outline; no drawing-wide margin decides. One test a
+// size, so that the test program's shards share them out.
+void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_dossier) {
+  const t_dossierEnMemoire memoire(p_dossier);
   t_fautes fautes;
-  for (const t_taille& t : kTailles) {
-    // The panels read of each format saved in one plan. HPGL read framed:
-    // the reader in one batch, the same on a file of one pen and no frame,
-    // reads the neighbours' table.
-    std::map<std::string, std::pair<t_route, t_plan>> plans;
-    for (int degres = 0; degres < 360; ++degres) {
-      const t_repere r(10, 10, degres);
-      const double part = partDe(degres);
-      const std::vector<t_panneauEcrit> panneau = {
-          {{r(0, 0), r(t.w, 0), r(t.w, t.h), r(0, t.h), r(0, 0)}, {{r(0, part * t.h), r(t.w, part * t.h)}}}};
-      const t_ListeImageBaseCanvas ecrite = listeEcrite(panneau);
-      const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
-      for (const t_facon& e : kEcritures) {
-        const t_route route = e.routes.front();
-        const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t);
-        t_ListeImageBaseCanvas lue;
-        lire(lue, lecteurDe(route), texteAutre(panneau, e.format, e.decimales));
-        noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
-        plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
-      }
-    }
-    for (const auto& [cas, plan] : plans) {
-      noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
-                      [](std::size_t i) { return "turned " + std::to_string(i); });
+  // The panels read of each format saved in one plan. HPGL read framed:
+  // the reader in one batch, the same on a file of one pen and no frame,
+  // reads the neighbours' table.
+  std::map<std::string, std::pair<t_route, t_plan>> plans;
+  for (int degres = 0; degres < 360; ++degres) {
+    const t_repere r(10, 10, degres);
+    const double part = partDe(degres);
+    const std::vector<t_panneauEcrit> panneau = {
+        {{r(0, 0), r(t.w, 0), r(t.w, t.h), r(0, t.h), r(0, 0)}, {{r(0, part * t.h), r(t.w, part * t.h)}}}};
+    const t_ListeImageBaseCanvas ecrite = listeEcrite(panneau);
+    const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
+    for (const t_facon& e : kEcritures) {
+      const t_route route = e.routes.front();
+      const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t);
+      t_ListeImageBaseCanvas lue;
+      lire(lue, lecteurDe(route), texteAutre(panneau, e.format, e.decimales));
+      noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
+      plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
     }
   }
+  for (const auto& [cas, plan] : plans) {
+    noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
+                    [](std::size_t i) { return "turned " + std::to_string(i); });
+  }
+}
+
+}  // namespace
+
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_0_3x0_3) {
+  seamLinesAtEveryStep(kTailles[0], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_1x0_5) {
+  seamLinesAtEveryStep(kTailles[1], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_2x1) {
+  seamLinesAtEveryStep(kTailles[2], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_6x1_2) {
+  seamLinesAtEveryStep(kTailles[3], dir);
 }
 
 namespace {
@@ -1554,8 +1566,6 @@ void noterVoisins(t_fautes& p_fautes, const std::string& p_cas, const t_voisins&
   noterLecture(p_fautes, p_cas, listeEcrite(stricts.panneaux), lue, p_quand, p_pose);
 }
 
-}  // namespace
-
 // Two panels 0.5 to 20 mm apart, or sharing a side, each with a trace
 // along the side facing the other and lines 1 to 10 mm inside it (0.5 mm
 // too where the file keeps decimals; none on a shared side, which belongs
@@ -1566,41 +1576,47 @@ void noterVoisins(t_fautes& p_fautes, const std::string& p_cas, const t_voisins&
 // else to the nearer; no reach grows with the plan's length. Where a file
 // rounds to whole millimetres (and our HPGL and UC writers do), a trace
 // less than that from the other panel may end on a side both then share.
-TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel) {
-  const t_dossierEnMemoire memoire(dir);
+// One test a plan's length, so that the test program's shards share them
+// out.
+void voisinsSurUnPlan(double etire, const std::filesystem::path& p_dossier) {
+  const t_dossierEnMemoire memoire(p_dossier);
   t_fautes fautes;
   for (const double ecart : {0.0005, 0.001, 0.002, 0.005, 0.010, 0.020, 0.0}) {
     const std::string nomEcart = ecart > 0 ? nombre(float(ecart * 1000)) + " mm apart" : "sharing a side";
     for (const int degres : {0, 3, 17, 45}) {
-      for (const double etire : {0.0, 100.0, 260.0}) {
-        for (const t_facon& e : kEcritures) {
-          const bool decimales = e.decimales > (e.format == t_format::DKS ? 3 : 0);
-          std::vector<double> dedans = {0.001, 0.002, 0.005, 0.010};
-          if (decimales) dedans.insert(dedans.begin(), 0.0005);
-          const t_voisins ecrits = voisins(ecart, degres, etire, dedans);
-          const std::string texte = texteAutre(ecrits.panneaux, e.format, e.decimales);
-          const auto pose = [&](std::size_t i) {
-            return "panel " + std::to_string(i) + " turned " + std::to_string(degres) + ", plan of " +
-                   nombre(float(etire)) + " m";
-          };
-          for (const t_route route : e.routes) {
-            const std::string cas = nomEcriture(e, route) + ", " + nomEcart;
-            t_ListeImageBaseCanvas lue;
-            lire(lue, lecteurDe(route), texte);
-            const double pas = decimales ? 0 : 0.001;
-            noterVoisins(fautes, cas, ecrits, pas, lue, "first read: ", pose);
-            const std::string sauvee = ecrireRoute(lue, route, memoire.chemin());
-            if (sauvee.empty()) continue;
-            t_ListeImageBaseCanvas seconde;
-            lire(seconde, lecteurDe(route), sauvee);
-            noterVoisins(fautes, cas, ecrits, route == t_route::XY ? pas : 0.001, seconde, "after our writer's save: ",
-                         pose);
-          }
+      for (const t_facon& e : kEcritures) {
+        const bool decimales = e.decimales > (e.format == t_format::DKS ? 3 : 0);
+        std::vector<double> dedans = {0.001, 0.002, 0.005, 0.010};
+        if (decimales) dedans.insert(dedans.begin(), 0.0005);
+        const t_voisins ecrits = voisins(ecart, degres, etire, dedans);
+        const std::string texte = texteAutre(ecrits.panneaux, e.format, e.decimales);
+        const auto pose = [&](std::size_t i) {
+          return "panel " + std::to_string(i) + " turned " + std::to_string(degres) + ", plan of " +
+                 nombre(float(etire)) + " m";
+        };
+        for (const t_route route : e.routes) {
+          const std::string cas = nomEcriture(e, route) + ", " + nomEcart;
+          t_ListeImageBaseCanvas lue;
+          lire(lue, lecteurDe(route), texte);
+          const double pas = decimales ? 0 : 0.001;
+          noterVoisins(fautes, cas, ecrits, pas, lue, "first read: ", pose);
+          const std::string sauvee = ecrireRoute(lue, route, memoire.chemin());
+          if (sauvee.empty()) continue;
+          t_ListeImageBaseCanvas seconde;
+          lire(seconde, lecteurDe(route), sauvee);
+          noterVoisins(fautes, cas, ecrits, route == t_route::XY ? pas : 0.001, seconde, "after our writer's save: ",
+                       pose);
         }
       }
     }
   }
 }
+
+}  // namespace
+
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_NoStretch) { voisinsSurUnPlan(0, dir); }
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_PlanOf100m) { voisinsSurUnPlan(100, dir); }
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_PlanOf260m) { voisinsSurUnPlan(260, dir); }
 
 // A nest of a thousand panels of every size in three rows along 800 m of
 // roll, their frames 2 mm apart, by pairs square to the roll (so that the
