@@ -19,6 +19,12 @@
 // (HPGL, DKS and DXF text) at 1, 4, 16 and 64 times, beside the same
 // number reader taking the numbers out of the text; checked to agree on the
 // ends of every stroke read.
+//
+// A nest of turned panels in the cutter's UC lines (`BM_UcNest`, 250, 1 000
+// and 4 000 panels, each with a trace along a side and a seam line ending
+// on its sides, 2 mm apart in rows of a hundred), beside the same number
+// reader taking the pairs out of the lines; checked that every panel is
+// read with its two traces and on the ends of every stroke.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -418,6 +424,89 @@ void mesurerFichier(benchmark::State& state, const LecteurFichier& l) {
   banc::taille(state, 20.0 * fois);
 }
 
+// A nest of n panels of 1 x 0.5 m, each turned by 37 degrees more than the
+// one before, in rows of a hundred 2 mm apart (their frames), traces
+// before the outline as our writer puts them: a trace along part of the
+// bottom side and a seam line across, its ends on the sides. In UC lines,
+// whole millimetres, pen 1 for traces and 0 for outlines.
+std::string texteNid(int n) {
+  std::string t = "start_plot\n";
+  const auto chemin = [&](const std::vector<std::pair<long, long>>& c, const char* plume) {
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      t += std::to_string(c[k].first) + " " + std::to_string(c[k].second) + " acut\n";
+      if (k == 0) t += std::string(plume) + " pendown\n";
+    }
+    t += std::string(plume) + " penup\n";
+  };
+  const double w = 1000, h = 500, cellule = 1500 + 2;
+  for (int i = 0; i < n; ++i) {
+    const double a = (37 * i % 360) * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
+    const double gauche = std::min({0.0, c * w, -sn * h, c * w - sn * h});
+    const double bas = std::min({0.0, sn * w, c * h, sn * w + c * h});
+    const double x0 = cellule * (i % 100) - gauche, y0 = cellule * (i / 100) - bas;
+    const auto q = [&](double u, double v) {
+      return std::pair<long, long>{std::lround(x0 + c * u - sn * v), std::lround(y0 + sn * u + c * v)};
+    };
+    chemin({q(0.2 * w, 0), q(0.6 * w, 0)}, "1");
+    chemin({q(0, 0.3 * h), q(w, 0.3 * h)}, "1");
+    chemin({q(0, 0), q(w, 0), q(w, h), q(0, h), q(0, 0)}, "0");
+  }
+  return t + "end_plot\n";
+}
+
+// The anchor: each "x y acut" line's pair read with std::from_chars; the
+// sum of both ends of every stroke the pen draws, in metres.
+double ancreUc(const std::string& texte) {
+  double somme = 0, precedent[2] = {0, 0};
+  bool baissee = false;
+  for (const char* p = texte.data(); p < texte.data() + texte.size();) {
+    const char* eol = std::find(p, texte.data() + texte.size(), '\n');
+    const std::string_view l(p, static_cast<std::size_t>(eol - p));
+    p = eol + 1;
+    if (l.ends_with("penup")) baissee = false;
+    if (!l.ends_with("acut")) continue;
+    double v[2] = {0, 0};
+    const char* q = l.data();
+    for (double& x : v) {
+      q = std::from_chars(q, l.data() + l.size(), x).ptr + 1;
+      x /= 1000;
+    }
+    if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
+    precedent[0] = v[0];
+    precedent[1] = v[1];
+    baissee = true;
+  }
+  return somme;
+}
+
+void BM_UcNest(benchmark::State& state) {
+  banc::garderLeTas();
+  const int n = static_cast<int>(state.range(0));
+  const std::string texte = texteNid(n);
+  const auto lire = [&](t_ListeImageBaseCanvas& l) {
+    std::istringstream in(texte);
+    l.LireLaizes_UC(in);
+  };
+  t_ListeImageBaseCanvas lue;
+  lire(lue);
+  bool deuxTraces = lue.Count() == n;
+  for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
+  if (!deuxTraces) {
+    state.SkipWithError("the nest is not read as written: a panel without its two traces");
+    return;
+  }
+  if (!banc::memeSomme(state, sommeLue(lue), ancreUc(texte), 1e-5)) return;
+  banc::comparer(
+      state, "std::from_chars taking the pairs out of the lines",
+      [&] {
+        t_ListeImageBaseCanvas l;
+        lire(l);
+        benchmark::DoNotOptimize(l.Count());
+      },
+      [&] { benchmark::DoNotOptimize(ancreUc(texte)); });
+  banc::taille(state, n);
+}
+
 void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }
 void BM_DksPanels(benchmark::State& s) { mesurerFichier(s, {texteDks, ancreDks, lireDks}); }
 void BM_DxfTextPanels(benchmark::State& s) { mesurerFichier(s, {texteDxf, sommeAncreDxf, lireDxf}); }
@@ -436,5 +525,6 @@ BENCHMARK(BM_HpglPanels) FOIS;
 BENCHMARK(BM_DksPanels) FOIS;
 BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
+BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -26,7 +26,10 @@ t_ListeImageBaseCanvas::t_ListeImageBaseCanvas(const t_ListeImageBaseCanvas& p_s
 
 void t_ListeImageBaseCanvas::ajoute(std::unique_ptr<t_ImageBase_canvas> p_laize) {
   if (!p_laize) throw std::invalid_argument("A panel list holds panels, not nothing");
-  f_laizes.reserve(f_laizes.size() + 1);
+  // Room for the entry before the panel is owned, so that a failure leaves
+  // the list as it was; grown by doubling, not by one, which copied the
+  // whole list at every panel.
+  if (f_laizes.size() == f_laizes.capacity()) f_laizes.reserve(std::max<std::size_t>(8, 2 * f_laizes.size()));
   f_possedes.push_back(std::move(p_laize));
   f_laizes.push_back(f_possedes.back().get());
 }

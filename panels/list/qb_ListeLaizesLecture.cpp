@@ -10,6 +10,7 @@
 #include "panels/dxf/qb_dxf.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -148,16 +149,25 @@ class t_cotesContour {
  public:
   t_cotesContour(const t_bezier& p_contour, float p_distance) : f_contour(p_contour), f_distance(p_distance) {}
 
-  bool proche(const t_vect2& q) {
+  bool proche(const t_vect2& q) { return distance(q, f_distance) < f_distance; }
+
+  // The distance from q to the nearest side, where one lies within
+  // p_jusqua; infinite otherwise.
+  float distance(const t_vect2& q, float p_jusqua) {
     if (!f_pret) preparer();
-    if (!f_grille || !std::isfinite(q.x) || !std::isfinite(q.y)) return false;
-    const float d = f_distance;
+    constexpr float kLoin = std::numeric_limits<float>::infinity();
+    if (!f_grille || !std::isfinite(q.x) || !std::isfinite(q.y)) return kLoin;
+    const float d = p_jusqua;
     f_grille->chercher({q.x - d, q.y - d, q.x + d, q.y + d}, f_trouves);
-    return std::any_of(f_trouves.begin(), f_trouves.end(), [&](int k) {
+    float r = kLoin;
+    for (const int k : f_trouves) {
       const auto i = static_cast<std::size_t>(k);
-      return distancePointSegment2d(q, f_points[i], f_points[i + 1]) < d;
-    });
+      r = std::min(r, distancePointSegment2d(q, f_points[i], f_points[i + 1]));
+    }
+    return r <= d ? r : kLoin;
   }
+
+  float portee() const { return f_distance; }
 
  private:
   void preparer() {
@@ -184,8 +194,8 @@ class t_cotesContour {
 
 class t_assembleur {
  public:
-  // p_pas: the step the file's numbers were written in (pen files of whole
-  // units), 0 when it is not known.
+  // p_pas: the step the file's numbers were written in (pen and point
+  // files), 0 when it is not known.
   t_assembleur(t_regle p_regle, float p_eps, int p_plume, float p_pas = 0)
       : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)), f_pas(p_pas) {}
 
@@ -210,12 +220,13 @@ class t_assembleur {
     t_restants restants(p_reste);
     if (parPlumes) etat.plumeContour = plumeDesContours(p_reste, restants, etat);
     t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
+    std::vector<t_pris> pris;
     while (!restants.vide()) {
       const std::size_t c = choisirContour(p_reste, restants, candidats, etat);
       // No outline left but an open path: its pieces may be traces of the
       // panels its parts lie in (traces of panels side by side, meeting on
       // the side they share, joined on reading).
-      if (!candidats.reste() && partagerEntreLesPanneaux(p_reste, c, restants, etat, laizes)) continue;
+      if (!candidats.reste() && partagerEntreLesPanneaux(p_reste, c, restants, etat, pris)) continue;
       restants.retirer(c);
       t_laizeLue l;
       l.contour = std::move(p_reste.chemins[c]);
@@ -230,9 +241,15 @@ class t_assembleur {
                                                       etat.traceParSaPlume(p_reste, i, f_regle));
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
-        (genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(p_reste.chemins[i]));
+        pris.push_back({laizes.size(), genre, i, nullptr});
       }
       laizes.push_back(std::move(l));
+    }
+    if (partageable()) donnerAuPlusProche(p_reste, etat, pris);
+    for (t_pris& p : pris) {
+      std::unique_ptr<t_bezier> chemin = p.morceau ? std::move(p.morceau) : std::move(p_reste.chemins[p.chemin]);
+      t_laizeLue& l = laizes[p.laize];
+      (p.genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
     }
     p_reste = t_chemins();
     if (f_regle == t_regle::Points || f_regle == t_regle::Hpgl) rattacherPoints(laizes);
@@ -257,15 +274,21 @@ class t_assembleur {
   // An outline's tests, made once for all the paths asked of it.
   struct t_tests {
     t_tests(const t_bezier& p_contour, float p_marge) : contenant(p_contour, p_marge) {}
-    // The outline grown by the margin, or by the reach of the file's step,
-    // holds the path.
-    bool contient(const t_bezier& p_chemin) {
-      return contenant.contient(p_chemin) || (contenantPas && contenantPas->contient(p_chemin));
-    }
+    // The outline grown by the margin holds the path.
+    bool contient(const t_bezier& p_chemin) { return contenant.contient(p_chemin); }
     t_contenantChemins contenant;
-    std::unique_ptr<t_contenantChemins> contenantPas;  // where the step reaches farther than the margin
     // Only an outline with an inside has sides for a trace to lie along.
     std::optional<t_cotesContour> cotes;
+  };
+
+  // A path an outline took, kept aside until every outline is made: the
+  // panel, the kind, the path (or the path a piece was cut from) and the
+  // piece.
+  struct t_pris {
+    std::size_t laize;
+    int genre;
+    std::size_t chemin;
+    std::unique_ptr<t_bezier> morceau;
   };
 
   // What the sorting keeps as it goes: the outlines' pen, the panel each
@@ -306,9 +329,8 @@ class t_assembleur {
     std::unique_ptr<t_tests>& t = p_etat.tests[k];
     if (!t) {
       const t_bezier& c = *p_etat.objets[k];
-      t = std::make_unique<t_tests>(c, margeContenant());
-      if (margePas() > margeContenant()) t->contenantPas = std::make_unique<t_contenantChemins>(c, margePas());
-      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes());
+      t = std::make_unique<t_tests>(c, margeContenant(c));
+      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c));
     }
     return *t;
   }
@@ -404,15 +426,79 @@ class t_assembleur {
   // With no outline left to choose: an open path whose pieces the panels
   // made hold goes to them as their traces. True when it went.
   bool partagerEntreLesPanneaux(t_chemins& p_chemins, std::size_t c, t_restants& p_restants, t_etat& p_etat,
-                                std::vector<t_laizeLue>& p_laizes) const {
+                                std::vector<t_pris>& p_pris) const {
     if (!partageable() || ferme(*p_chemins.chemins[c])) return false;
     std::vector<t_morceau> morceaux =
         partager(p_chemins, c, contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c])), p_etat);
     if (morceaux.empty()) return false;
-    for (t_morceau& m : morceaux) p_laizes[p_etat.laize[m.gardien]].traces->ajouter_element(std::move(m.chemin));
+    for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
     p_restants.retirer(c);
     p_chemins.chemins[c].reset();
     return true;
+  }
+
+  // Each trace goes to the outline that holds it best: where the outline
+  // that took it (the first to come, leftmost) only touches it, another
+  // that holds it too within the reach of the file's step may lie nearer,
+  // a panel side by side with it. The one the trace lies inside first, then
+  // the one it reaches least out of; of those as near, the one that took
+  // it (a trace on a side two panels share stays where it was taken).
+  void donnerAuPlusProche(const t_chemins& p_chemins, t_etat& p_etat, std::vector<t_pris>& p_pris) const {
+    std::optional<t_grilleSegments> grille;
+    std::vector<std::size_t> dansGrille;  // the panel of each box of the grid
+    std::vector<int> trouves;
+    for (t_pris& p : p_pris) {
+      if (p.genre != kCheminTrace) continue;
+      const t_bezier& trace = p.morceau ? *p.morceau : *p_chemins.chemins[p.chemin];
+      float meilleur = depassement(testsDe(p_etat, p_etat.contours[p.laize]), trace);
+      if (!(meilleur > 0) || std::isinf(meilleur)) continue;
+      if (!grille) grille.emplace(cadresDesContours(p_etat, dansGrille));
+      const t_cadre c = trace.Polygone().cadre();
+      const t_boite2d boite{c.minX, c.minY, c.MaxX, c.MaxY};
+      if (!finie(boite)) continue;
+      grille->chercher(boite, trouves);
+      std::vector<std::size_t> laizes;
+      for (const int i : trouves) laizes.push_back(dansGrille[static_cast<std::size_t>(i)]);
+      std::sort(laizes.begin(), laizes.end());
+      const bool parSaPlume = p_etat.traceParSaPlume(p_chemins, p.chemin, f_regle);
+      for (const std::size_t j : laizes) {
+        if (j == p.laize) continue;
+        t_tests& tests = testsDe(p_etat, p_etat.contours[j]);
+        if (dedans(tests, trace, p_chemins.layers[p.chemin], parSaPlume) == kCheminAucun) continue;
+        const float d = depassement(tests, trace);
+        if (d < meilleur) meilleur = d, p.laize = j;
+      }
+    }
+  }
+
+  // The frames of the outlines with an inside, grown by the reach of their
+  // tests, and by box the panel it is; for a grid.
+  t_grilleSegments cadresDesContours(t_etat& p_etat, std::vector<std::size_t>& p_laizes) const {
+    std::vector<t_boite2d> boites;
+    std::vector<float> cotes;
+    for (std::size_t i = 0; i < p_etat.contours.size(); ++i) {
+      const t_bezier& contour = *p_etat.objets[p_etat.contours[i]];
+      const t_boite2d b = zoneDesContenus(contour);
+      if (sansAire(contour.Polygone()) || !finie(b)) continue;
+      p_laizes.push_back(i);
+      boites.push_back(b);
+      cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+    }
+    return t_grilleSegments(std::move(boites), coteMedian(std::move(cotes)));
+  }
+
+  // How far the path reaches out of the outline of the tests: the largest
+  // distance of its points outside it from its sides (0 when every point
+  // lies inside); infinite for an outline without sides or a point beyond
+  // a few reaches.
+  static float depassement(t_tests& p_tests, const t_bezier& p_chemin) {
+    if (!p_tests.cotes) return std::numeric_limits<float>::infinity();
+    float r = 0;
+    for (const t_vect2& q : p_chemin.Polygone()) {
+      if (p_tests.contenant.contientPoint(q, 0)) continue;
+      r = std::max(r, p_tests.cotes->distance(q, 4 * p_tests.cotes->portee()));
+    }
+    return r;
   }
 
   static bool plusieursPlumes(const t_chemins& p_chemins) {
@@ -490,7 +576,7 @@ class t_assembleur {
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
-    const float marge = std::max(std::fabs(margeContenant()), margePas());
+    const float marge = std::max(std::fabs(margeContenant(p_contour)), distanceCotes(p_contour));
     const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
@@ -592,24 +678,34 @@ class t_assembleur {
     return aire(p) <= 1e-9 * portee * portee;
   }
 
-  // How far out of an outline a path it holds may reach: a share of eps;
-  // in a file of whole steps, also the reach of their rounding (margePas),
-  // tried where the first misses: the outline grown by either holds it.
-  float margeContenant() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
-  float margePas() const { return f_pas > 0 ? ecartArrondi() : 0.0f; }
+  // How far out of an outline a path it holds may reach: in a file whose
+  // step is known, the reach of its rounding; otherwise a share of eps,
+  // which follows the drawing's extent.
+  float margeContenant(const t_bezier& p_contour) const {
+    return f_pas > 0 ? ecartArrondi(p_contour) : f_eps * (f_regle == t_regle::Points ? 20 : 10);
+  }
 
   // The distance within which strokes join: eps, or the least there is.
   float jonction() const { return f_eps > 0 ? f_eps : std::numeric_limits<float>::min(); }
 
   // How far from an outline's sides a point of a trace along them may lie:
-  // the joining distance, and in a file of whole steps the reach of their
-  // rounding.
-  float distanceCotes() const { return f_pas > 0 ? std::max(jonction(), ecartArrondi()) : jonction(); }
+  // the reach of the file's step where it is known, else the joining
+  // distance.
+  float distanceCotes(const t_bezier& p_contour) const {
+    return f_pas > 0 ? ecartArrondi(p_contour) : jonction();
+  }
 
   // A point on a side, each rounded to the file's step (both moved by up to
   // half a step in x and in y), may be read up to the diagonal of a step
-  // away from it; with room for the rounding to single.
-  float ecartArrondi() const { return 1.5f * f_pas; }
+  // away from it; with room for the rounding to single, which far along a
+  // roll may move them more than the step (a few units in the last place
+  // of the outline's coordinates, where it lies, not the plan's length).
+  float ecartArrondi(const t_bezier& p_contour) const {
+    const t_cadre c = p_contour.Polygone().cadre();
+    float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
+    if (!std::isfinite(coord)) coord = 0;
+    return 1.5f * f_pas + 4.0f * std::numeric_limits<float>::epsilon() * coord;
+  }
 
   // Whether the path ends where it starts, within eps.
   bool ferme(const t_bezier& p_chemin) const {
@@ -932,23 +1028,87 @@ t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& 
   return e;
 }
 
-// The step of a pen file's numbers, read in thousandths: one unit where
-// they are all whole, as our writers and the cutters write them; not known
-// otherwise.
+// The step of a file's numbers as they are written: one unit where every
+// number is whole, 10^-k of a unit where the finest has k decimals (an
+// exponent counted: "1.25e1" has one). Last decimals that only carry a
+// float's rounding do not count: our XY writer gives every number three
+// decimals, which far along a roll, or for a panel moved, hold the last
+// bits of the single it was kept in ("100099.998" for 100.1 m); a number
+// is taken to show d decimals where it lies within half its last digit and
+// a float's step at the file's largest number of one that does. Words
+// that are no number read as 0, a whole number.
 class t_pasFichier {
  public:
-  void voir(const t_vect2& q) { f_entiers = f_entiers && entier(q.x) && entier(q.y); }
-  float pas() const { return f_entiers ? 1e-3f : 0.0f; }
+  // p_unite: metres per unit of the file.
+  explicit t_pasFichier(double p_unite) : f_unite(p_unite) { f_reste.fill(-1); }
+
+  // The first p_nombres numbers of the text (runs of number characters).
+  void voir(std::string_view p_texte, int p_nombres = 2) {
+    constexpr std::string_view kChiffres = "0123456789.+-eE";
+    std::size_t i = 0;
+    while (p_nombres > 0 && i < p_texte.size()) {
+      const std::size_t debut = p_texte.find_first_of(kChiffres, i);
+      if (debut == std::string_view::npos) break;
+      const std::size_t fin = std::min(p_texte.size(), p_texte.find_first_not_of(kChiffres, debut));
+      const std::string_view mot = p_texte.substr(debut, fin - debut);
+      int err = 0;
+      const double v = chaineVersReel(mot, err, 0.0);
+      if (err == 0) {
+        nombre(mot, v);
+        --p_nombres;
+      }
+      i = fin;
+    }
+  }
+
+  // In metres; 0 before any number.
+  float pas() const {
+    if (!f_vu) return 0.0f;
+    const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
+    int d = 0;
+    while (d < kMax && f_reste[static_cast<std::size_t>(d)] > jeu) ++d;
+    return static_cast<float>(f_unite / puissance(d));
+  }
 
  private:
-  // Within the rounding to single of a count of thousandths; a value that
-  // is not finite tells nothing of the step.
-  static bool entier(float v) {
-    if (!std::isfinite(v)) return true;
-    const double u = double(v) * 1000;
-    return std::fabs(u - std::nearbyint(u)) <= 1e-3 + std::fabs(u) * 1.2e-7;
+  static constexpr int kMax = 15;  // decimals past a double's digits tell nothing more
+
+  static double puissance(int k) {
+    static const std::array<double, kMax + 1> p = [] {
+      std::array<double, kMax + 1> r{};
+      double v = 1;
+      for (double& x : r) x = v, v *= 10;
+      return r;
+    }();
+    return p[static_cast<std::size_t>(k)];
   }
-  bool f_entiers = true;
+
+  // The number v, written as p_mot with k decimals: for each d below k,
+  // how far it lies (less half its last digit) from the nearest number of
+  // at most d decimals, the most of every number so far.
+  void nombre(std::string_view p_mot, double v) {
+    const std::size_t e = p_mot.find_first_of("eE");
+    const std::string_view mantisse = p_mot.substr(0, e);
+    const std::size_t point = mantisse.find('.');
+    int k = point == std::string_view::npos ? 0 : static_cast<int>(mantisse.size() - point - 1);
+    if (e != std::string_view::npos) {
+      int err = 0;
+      k -= static_cast<int>(std::clamp(chaineVersReel(p_mot.substr(e + 1), err, 0.0), -99.0, 99.0));
+    }
+    k = std::clamp(k, 0, kMax);
+    f_vu = true;
+    f_plusGrand = std::max(f_plusGrand, std::fabs(v));
+    double ecart = std::numeric_limits<double>::infinity();
+    for (int d = 0; d < k; ++d) {
+      ecart = std::min(ecart, std::fabs(v - std::nearbyint(v * puissance(d)) / puissance(d)) - 0.5 / puissance(k));
+      f_reste[static_cast<std::size_t>(d)] = std::max(f_reste[static_cast<std::size_t>(d)], ecart);
+    }
+  }
+
+  double f_unite;
+  bool f_vu = false;
+  double f_plusGrand = 0;
+  std::array<double, kMax> f_reste;  // by count of decimals; -1 where no number has more
 };
 
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
@@ -993,13 +1153,13 @@ class t_lecteurHpgl {
       }
     } else if (c == "PU") {
       if (contientDeuxMots(s.reste())) {
-        f_P = lireVect2(s, 1e-3);
+        f_P = paire(s);
         f_levee = true;
       }
     } else if (c == "PD") {
-      if (contientDeuxMots(s.reste())) segment(lireVect2(s, 1e-3));
+      if (contientDeuxMots(s.reste())) segment(paire(s));
     } else if (c == "DB") {
-      const t_vect2 q = lireVect2(s, 1e-3);
+      const t_vect2 q = paire(s);
       if (f_dernierePlume == "PD") {
         segment(q);
       } else if (f_dernierePlume == "PU") {
@@ -1013,9 +1173,15 @@ class t_lecteurHpgl {
     }
   }
 
+  // A pair of millimetres in metres; its numbers tell the file's step.
+  t_vect2 paire(t_ligneLue& s) {
+    const std::string_view avant = s.reste();
+    const t_vect2 q = lireVect2(s, 1e-3);
+    f_pasNombres.voir(avant.substr(0, avant.size() - s.reste().size()));
+    return q;
+  }
+
   void segment(const t_vect2& q) {
-    f_pasNombres.voir(f_P);
-    f_pasNombres.voir(q);
     if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
     if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
     f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer, f_levee));
@@ -1045,7 +1211,7 @@ class t_lecteurHpgl {
   float f_decalageX = 0;
   float f_pas = 0;
   float f_xMax = -1e10f;
-  t_pasFichier f_pasNombres;
+  t_pasFichier f_pasNombres{1e-3};
 };
 
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
@@ -1059,13 +1225,13 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
 }
 
 // The strokes of a point format joined and sorted.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, float p_pas) {
   t_liste_bezier liste;
   float eps = 0;
   p_traits.extraire3(liste, eps);
   t_chemins chemins;
   chemins.ajouter(liste, {});
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1).assembler(chemins));
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
 }
 
 // The strokes of each pen apart, in the order the pens first draw, as the
@@ -1110,8 +1276,9 @@ std::string motDKS(t_ligneLue& s) {
 }
 
 // A DKS pair taken off the line: blanks and characters before a letter, a
-// digit or "-" dropped (one character always left), then two words.
-bool paireDKS(t_ligneLue& s, t_vect2& p_point) {
+// digit or "-" dropped (one character always left), then two words, which
+// tell the file's step when they read.
+bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasFichier& p_pas) {
   const std::size_t debut = s.reste().find_first_not_of(' ');
   s.avancer(debut == std::string_view::npos ? s.reste().size() : debut);
   while (s.reste().size() > 1 && !std::isalnum(static_cast<unsigned char>(s.reste()[0])) && s.reste()[0] != '-') {
@@ -1124,7 +1291,12 @@ bool paireDKS(t_ligneLue& s, t_vect2& p_point) {
   const double x = chaineVersReel(wx, ex, 0.0);
   const double y = chaineVersReel(wy, ey, 0.0);
   p_point = {static_cast<float>(x), static_cast<float>(y)};
-  return ex == 0 && ey == 0 && std::fabs(x) <= 3e38 && std::fabs(y) <= 3e38;
+  const bool lue = ex == 0 && ey == 0 && std::fabs(x) <= 3e38 && std::fabs(y) <= 3e38;
+  if (lue) {
+    p_pas.voir(wx, 1);
+    p_pas.voir(wy, 1);
+  }
+  return lue;
 }
 
 }  // namespace
@@ -1172,13 +1344,13 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   std::string layer = entierVersChaine(plume);
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
-  t_pasFichier pas;
+  t_pasFichier pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // Millimetres to metres before the rounding to single, as for XY.
     const std::string c = analyserLigneUC(l, q, 1e-3);
     if (c.empty()) continue;
-    if (c == "acut") pas.voir(q);
+    if (c == "acut") pas.voir(l);
     if (c == "penup") {
       layer = entierVersChaine(plume);
       baissee = false;
@@ -1207,6 +1379,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
   bool premier = true;
   int n = 0;
   t_vect2 P{0, 0};
+  t_pasFichier pas(1.0);
   for (const std::string& l : lignes(p_fichier)) {
     // Read from the front without removing what was read: a file of one
     // long line reads in time in proportion to its length.
@@ -1214,7 +1387,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
     while (!s.empty()) {
       const std::size_t avant = s.reste().size();
       t_vect2 q;
-      if (!paireDKS(s, q)) {
+      if (!paireDKS(s, q, pas)) {
         premier = !baissee;
         baissee = false;
         n = 0;
@@ -1240,7 +1413,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
       if (s.reste().size() >= avant) break;
     }
   }
-  poserTraits(*this, traits);
+  poserTraits(*this, traits, pas.pas());
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
@@ -1248,6 +1421,7 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   bool premier = true;
   bool levee = false;
   t_vect2 P{0, 0};
+  t_pasFichier pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // A line that is no pair (the empty line our writer puts between
@@ -1258,11 +1432,12 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
       premier = true;
       continue;
     }
+    pas.voir(l);
     // The first stroke after a lift starts a run of its own.
     if (!premier) traits.ajoute(trait(P, q, "", levee));
     levee = premier;
     P = q;
     premier = false;
   }
-  poserTraits(*this, traits);
+  poserTraits(*this, traits, pas.pas());
 }

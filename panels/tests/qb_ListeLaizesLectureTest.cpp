@@ -850,22 +850,28 @@ class t_dossierEnMemoire {
   std::filesystem::path f_cree;
 };
 
-// The routes of a pen file: our writer's file and the reader that reads it.
-enum class t_route { HpglCadres, HpglLot, UC };
+// The routes of a pen or point file: our writer's file (none for DKS) and
+// the reader that reads it.
+enum class t_route { HpglCadres, HpglLot, UC, XY, DKS };
 
 const char* nomRoute(t_route r) {
-  return r == t_route::HpglCadres ? "HPGL framed" : r == t_route::HpglLot ? "HPGL in one batch" : "UC";
+  const char* noms[] = {"HPGL framed", "HPGL in one batch", "UC", "XY", "DKS"};
+  return noms[static_cast<int>(r)];
 }
 
 t_lecteur lecteurDe(t_route r) {
-  return r == t_route::HpglCadres ? t_lecteur::PltNew : r == t_route::HpglLot ? t_lecteur::PltOld : t_lecteur::UC;
+  const t_lecteur lecteurs[] = {t_lecteur::PltNew, t_lecteur::PltOld, t_lecteur::UC, t_lecteur::XY, t_lecteur::DKS};
+  return lecteurs[static_cast<int>(r)];
 }
 
-// The list written by the route's writer into the folder.
+// The list written by the route's writer into the folder; "" for DKS.
 std::string ecrireRoute(const t_ListeImageBaseCanvas& l, t_route r, const std::filesystem::path& p_dossier) {
   const std::string f = (p_dossier / "plan").string();
+  if (r == t_route::DKS) return {};
   if (r == t_route::UC) {
     l.EcrireUC(f, false, t_config_export{}, 0, -1, "", false, false);
+  } else if (r == t_route::XY) {
+    l.EcrireXY(f, false, t_config_export{}, 0);
   } else {
     l.EcrirePLT(f, false, t_config_export{}, 0, -1);
   }
@@ -1225,11 +1231,16 @@ TEST_F(qb_ListeLaizesLectureTest, PanelsSharingASideKeepTheirTracesMeetingOnIt) 
   }
 }
 
-// The pen files kept from the reports, read first and after a save by our
-// writer, twice: one panel turned one degree with a seam line ending on
-// its sides (HPGL framed and in one batch, UC), and two squares sharing a
-// side with traces meeting on it (UC): the panels they hold, with their
-// traces.
+// The pen and point files kept from the reports, read first and after a
+// save by our writer, twice (DKS, which we do not write, once): one panel
+// turned with a seam line ending on its sides (HPGL framed and in one
+// batch, UC, in whole millimetres and in tenths with the seam line of its
+// own pen; XY in whole millimetres; DKS in metres with three decimals);
+// two squares sharing a side with traces meeting on it (UC, and turned in
+// DKS with four decimals); a trace along a side 5 mm from a neighbour in a
+// plan of 260 m, one 1 mm from a neighbour turned 17 degrees, and a line
+// 1 mm inside a side shared with another panel (UC): the panels they hold,
+// each with its own traces.
 TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead) {
   const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
     std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
@@ -1249,6 +1260,19 @@ TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead
       {t_route::UC, reproducteur("panel_list_uc_trip", "panel_turned_1deg_seam_ends_on_sides", 0), {tourne}},
       {t_route::UC, reproducteur("panel_list_uc_trip", "two_panels_sharing_a_side_traces_meet", 0),
        {"0.000 0.000 1.000 1.000 e4 c0 t1", "1.000 0.000 2.000 1.000 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "panel_turned_1deg_tenths_of_mm_two_pens", 0),
+       {"4.991 5.000 6.000 5.517 e4 c0 t1"}},
+      {t_route::XY, reproducteur("panel_list_xy", "panel_turned_1deg_whole_mm", 0), {"4.991 5.000 6.000 5.517 e4 c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "panel_turned_8deg_metres_3_decimals", 0),
+       {"10.000 10.000 11.060 10.634 e4 c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "two_panels_sharing_a_side_turned_17deg_metres_4_decimals", 0),
+       {"4.708 5.000 5.956 6.249 e4 c0 t1", "5.664 5.292 6.913 6.541 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "trace_along_a_side_5mm_from_a_neighbour_260m_plan", 0),
+       {"0.000 0.000 1.000 1.000 e4 c0 t0", "1.005 0.000 2.005 1.000 e4 c0 t2", "260.000 0.000 260.100 0.100 e4 c0 t0"}},
+      {t_route::UC, reproducteur("panel_list_uc", "trace_along_a_side_1mm_from_a_neighbour_turned_17deg", 0),
+       {"4.854 5.000 5.956 5.771 e4 c0 t0", "5.811 5.293 6.914 6.063 e4 c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "line_1mm_inside_a_shared_side", 0),
+       {"0.000 0.000 1.000 1.000 e4 c0 t0", "1.000 0.000 2.000 1.000 e4 c0 t2"}},
   };
   const t_dossierEnMemoire memoire(dir);
   for (const t_cas& c : cas) {
@@ -1257,11 +1281,367 @@ TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead
     auto lue = std::make_unique<t_ListeImageBaseCanvas>();
     lire(*lue, lecteurDe(c.route), c.texte);
     EXPECT_EQ(resumes(*lue), c.attendu);
-    for (int lecture = 2; lecture <= 3; ++lecture) {
+    for (int lecture = 2; lecture <= 3 && c.route != t_route::DKS; ++lecture) {
       auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
       lire(*suivante, lecteurDe(c.route), ecrireRoute(*lue, c.route, memoire.chemin()));
       EXPECT_EQ(resumes(*suivante), c.attendu) << "read " << lecture;
       lue = std::move(suivante);
     }
+  }
+}
+
+namespace {
+
+// Pen and point files as other nesting and CAD programs write them: each
+// path a run of its points, a panel's traces before its outline, numbers
+// with a given count of decimals (millimetres, DKS in metres). HPGL with
+// one pen; UC with pen 1 for traces and 0 for outlines; XY with an empty
+// line between paths; DKS with a ";" after each path's last pair.
+enum class t_format { Hpgl, UC, XY, DKS };
+
+struct t_pt {
+  double x, y;
+};
+
+// A panel as written: its outline, closed, and its traces, in metres.
+struct t_panneauEcrit {
+  std::vector<t_pt> contour;
+  std::vector<std::vector<t_pt>> traces;
+};
+
+std::string texteAutre(const std::vector<t_panneauEcrit>& p_panneaux, t_format f, int p_decimales) {
+  const double echelle = f == t_format::DKS ? 1 : 1000;
+  const auto n = [&](double v) { return formaterReelFixe(v * echelle, p_decimales); };
+  std::string t = f == t_format::Hpgl ? "IN;" : f == t_format::UC ? "start_plot\n" : "";
+  const auto chemin = [&](const std::vector<t_pt>& c, const char* plume) {
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const std::string x = n(c[k].x), y = n(c[k].y);
+      switch (f) {
+        case t_format::Hpgl:
+          t += (k == 0 ? "SP1;PU" : "PD") + x + "," + y + ";";
+          break;
+        case t_format::UC:
+          t += x + " " + y + " acut\n" + (k == 0 ? std::string(plume) + " pendown\n" : "");
+          break;
+        case t_format::XY:
+          t += x + " " + y + "\n";
+          break;
+        case t_format::DKS:
+          t += x + " " + y + (k + 1 == c.size() ? " ;\n" : "\n");
+          break;
+      }
+    }
+    if (f == t_format::UC) t += std::string(plume) + " penup\n";
+    if (f == t_format::XY) t += "\n";
+  };
+  for (const t_panneauEcrit& p : p_panneaux) {
+    for (const auto& c : p.traces) chemin(c, "1");
+    chemin(p.contour, "0");
+  }
+  return t + (f == t_format::UC ? "end_plot\n" : "");
+}
+
+std::vector<t_vect2> versVect2(const std::vector<t_pt>& c) {
+  std::vector<t_vect2> r;
+  for (const t_pt& q : c) r.push_back({static_cast<float>(q.x), static_cast<float>(q.y)});
+  return r;
+}
+
+// The written panels as a list, to find them again among those read.
+t_ListeImageBaseCanvas listeEcrite(const std::vector<t_panneauEcrit>& p_panneaux) {
+  t_ListeImageBaseCanvas l;
+  for (const t_panneauEcrit& p : p_panneaux) {
+    std::vector<std::vector<t_vect2>> traces;
+    for (const auto& c : p.traces) traces.push_back(versVect2(c));
+    ajouter(l, panneauPolylignes(versVect2(p.contour), {}, traces));
+  }
+  return l;
+}
+
+// A place in a plane turned by the angle about (x0, y0).
+struct t_repere {
+  double x0, y0, c, s;
+  t_repere(double p_x0, double p_y0, int p_degres)
+      : x0(p_x0), y0(p_y0), c(std::cos(p_degres * 3.14159265358979323846 / 180)),
+        s(std::sin(p_degres * 3.14159265358979323846 / 180)) {}
+  t_pt operator()(double u, double v) const { return {x0 + c * u - s * v, y0 + s * u + c * v}; }
+};
+
+// A format with a count of decimals, and the readers that read it.
+struct t_facon {
+  t_format format;
+  int decimales;
+  std::vector<t_route> routes;
+};
+
+const t_facon kEcritures[] = {
+    {t_format::Hpgl, 0, {t_route::HpglCadres, t_route::HpglLot}},
+    {t_format::Hpgl, 1, {t_route::HpglCadres, t_route::HpglLot}},
+    {t_format::Hpgl, 2, {t_route::HpglCadres, t_route::HpglLot}},
+    {t_format::UC, 0, {t_route::UC}},
+    {t_format::UC, 1, {t_route::UC}},
+    {t_format::UC, 2, {t_route::UC}},
+    {t_format::XY, 0, {t_route::XY}},
+    {t_format::XY, 1, {t_route::XY}},
+    {t_format::XY, 2, {t_route::XY}},
+    {t_format::DKS, 3, {t_route::DKS}},
+    {t_format::DKS, 4, {t_route::DKS}},
+    {t_format::DKS, 5, {t_route::DKS}},
+};
+
+std::string nomEcriture(const t_facon& e, t_route r) {
+  const char* unite = e.format == t_format::DKS ? " decimals of metres" : " decimals of millimetres";
+  return std::string(nomRoute(r)) + ", " + std::to_string(e.decimales) + unite;
+}
+
+// What went wrong with the written panels among those read: by written
+// panel (p_pose names it) the fault, then the whole list's count.
+void noterLecture(t_fautes& p_fautes, const std::string& p_cas, const t_ListeImageBaseCanvas& p_ecrite,
+                  const t_ListeImageBaseCanvas& p_lue, const std::string& p_quand,
+                  const std::function<std::string(std::size_t)>& p_pose) {
+  const t_appariement a = apparier(p_ecrite, p_lue);
+  for (std::size_t i = 0; i < a.faute.size(); ++i) {
+    if (!a.faute[i].empty()) p_fautes.noter(p_cas, p_pose(i), p_quand + a.faute[i]);
+  }
+  if (p_lue.Count() != p_ecrite.Count()) {
+    p_fautes.noter(p_cas, "the whole list", p_quand + std::to_string(p_lue.Count()) + " panels read");
+  }
+}
+
+// The list read saved by our writer of the route's format and read again:
+// the written panels found there again. Nothing for DKS, which we do not
+// write.
+void noterSauvegarde(t_fautes& p_fautes, const std::string& p_cas, const t_ListeImageBaseCanvas& p_ecrite,
+                     const t_ListeImageBaseCanvas& p_lue, t_route r, const std::filesystem::path& p_dossier,
+                     const std::function<std::string(std::size_t)>& p_pose) {
+  const std::string sauvee = ecrireRoute(p_lue, r, p_dossier);
+  if (sauvee.empty()) return;
+  t_ListeImageBaseCanvas seconde;
+  lire(seconde, lecteurDe(r), sauvee);
+  noterLecture(p_fautes, p_cas, p_ecrite, seconde, "after our writer's save: ", p_pose);
+}
+
+// Panels read from files of their own gathered into one plan, each moved
+// to a cell of a grid, to be saved at once; the panels as written go to
+// the same cells, to find them again.
+class t_plan {
+ public:
+  explicit t_plan(double p_cellule) : f_cellule(p_cellule) {}
+
+  void ajouter(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue) {
+    const float dx = static_cast<float>(f_cellule * static_cast<double>(f_n % 20));
+    const float dy = static_cast<float>(f_cellule * static_cast<double>(f_n / 20));
+    ++f_n;
+    for (const auto& [de, vers] : {std::pair{&p_ecrite, &ecrites}, std::pair{&p_lue, &lues}}) {
+      for (int i = 0; i < de->Count(); ++i) {
+        auto p = std::make_unique<t_ImageBase_canvas>(de->get_laize(i));
+        p->Translation(dx, dy);
+        vers->ajoute(std::move(p));
+      }
+    }
+  }
+
+  t_ListeImageBaseCanvas ecrites, lues;
+
+ private:
+  double f_cellule;
+  int f_n = 0;
+};
+
+// One panel of the size turned by every whole degree, a seam line ending
+// exactly on its sides, alone in its file as other programs write it, at
+// every step those write: read, it is one panel holding its seam line, and
+// again once our writer has saved what was read. Within the file's step
+// (what its numbers show, whole units or their decimals) the seam line's
+// ends lie on the outline; no drawing-wide margin decides. One test a
+// size, so that the test program's shards share them out.
+void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_dossier) {
+  const t_dossierEnMemoire memoire(p_dossier);
+  t_fautes fautes;
+  // The panels read of each format saved in one plan. HPGL read framed:
+  // the reader in one batch, the same on a file of one pen and no frame,
+  // reads the neighbours' table.
+  std::map<std::string, std::pair<t_route, t_plan>> plans;
+  for (int degres = 0; degres < 360; ++degres) {
+    const t_repere r(10, 10, degres);
+    const double part = partDe(degres);
+    const std::vector<t_panneauEcrit> panneau = {
+        {{r(0, 0), r(t.w, 0), r(t.w, t.h), r(0, t.h), r(0, 0)}, {{r(0, part * t.h), r(t.w, part * t.h)}}}};
+    const t_ListeImageBaseCanvas ecrite = listeEcrite(panneau);
+    const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
+    for (const t_facon& e : kEcritures) {
+      const t_route route = e.routes.front();
+      const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t);
+      t_ListeImageBaseCanvas lue;
+      lire(lue, lecteurDe(route), texteAutre(panneau, e.format, e.decimales));
+      noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
+      plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
+    }
+  }
+  for (const auto& [cas, plan] : plans) {
+    noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
+                    [](std::size_t i) { return "turned " + std::to_string(i); });
+  }
+}
+
+}  // namespace
+
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_0_3x0_3) {
+  seamLinesAtEveryStep(kTailles[0], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_1x0_5) {
+  seamLinesAtEveryStep(kTailles[1], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_2x1) {
+  seamLinesAtEveryStep(kTailles[2], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsKeepTheirSeamLinesAtEveryStepOfTheFile_6x1_2) {
+  seamLinesAtEveryStep(kTailles[3], dir);
+}
+
+namespace {
+
+// Two 1 x 0.5 m panels side by side along their width, p_ecart apart (0:
+// sharing a side), turned by the angle about the first one's lower left
+// corner at (10, 10) m; and a 0.1 m square at p_etire m along the roll
+// (none for 0). Each panel with traces near the side facing the other:
+// one along it (where they are apart) and lines p_dedans inside it, the
+// first panel's in the lower half of the side, the second's in the upper
+// half, each a little higher than the one before, their ends apart. By
+// trace, its distance from the other panel's side.
+struct t_voisins {
+  std::vector<t_panneauEcrit> panneaux;
+  std::vector<std::vector<double>> loin;
+};
+
+t_voisins voisins(double p_ecart, int p_degres, double p_etire, const std::vector<double>& p_dedans) {
+  const double w = 1, h = 0.5;
+  const t_repere r(10, 10, p_degres);
+  std::vector<double> decalages = p_dedans;
+  if (p_ecart > 0) decalages.insert(decalages.begin(), 0);
+  t_voisins v{std::vector<t_panneauEcrit>(2), std::vector<std::vector<double>>(2)};
+  for (const int i : {0, 1}) {
+    const double u0 = i == 0 ? 0 : w + p_ecart;
+    v.panneaux[i].contour = {r(u0, 0), r(u0 + w, 0), r(u0 + w, h), r(u0, h), r(u0, 0)};
+    for (std::size_t k = 0; k < decalages.size(); ++k) {
+      const double u = i == 0 ? w - decalages[k] : w + p_ecart + decalages[k];
+      const double bas = (0.05 + 0.5 * i + 0.03 * static_cast<double>(k)) * h;
+      v.panneaux[i].traces.push_back({r(u, bas), r(u, bas + 0.25 * h)});
+      v.loin[i].push_back(p_ecart + decalages[k]);
+    }
+  }
+  if (p_etire > 0) {
+    v.panneaux.push_back({{{p_etire, 10}, {p_etire + 0.1, 10}, {p_etire + 0.1, 10.1}, {p_etire, 10.1}, {p_etire, 10}}, {}});
+  }
+  return v;
+}
+
+// The panels read as written, but that a trace nearer the other panel's
+// side than the file's step may be read in either panel: rounded to the
+// step, it may lie on a side the two then share, which belongs to neither
+// more than the other. Such traces are looked for in any panel and taken
+// out of both lists before the panels are compared.
+void noterVoisins(t_fautes& p_fautes, const std::string& p_cas, const t_voisins& p_ecrits, double p_pas,
+                  const t_ListeImageBaseCanvas& p_lue, const std::string& p_quand,
+                  const std::function<std::string(std::size_t)>& p_pose) {
+  t_voisins stricts = p_ecrits;
+  t_ListeImageBaseCanvas lue(p_lue);
+  for (std::size_t i = 0; i < p_ecrits.loin.size(); ++i) {
+    auto& traces = stricts.panneaux[i].traces;
+    for (std::size_t k = p_ecrits.loin[i].size(); k-- > 0;) {
+      if (p_ecrits.loin[i][k] >= p_pas) continue;
+      const t_cadre c = cadreDe(*segments(versVect2(traces[k])));
+      traces.erase(traces.begin() + static_cast<std::ptrdiff_t>(k));
+      bool trouvee = false;
+      for (int j = 0; j < lue.Count() && !trouvee; ++j) {
+        t_liste_bezier& lues = *lue.get_laize(j).traces_internes();
+        for (int m = 0; m < lues.Count() && !trouvee; ++m) {
+          trouvee = cadresProches(cadreDe(*lues.GET_element(m)), c, 0.0015f);
+          if (trouvee) lues.supprimer_element(m);
+        }
+      }
+      if (!trouvee) p_fautes.noter(p_cas, p_pose(i), p_quand + "a trace by the other panel lost");
+    }
+  }
+  noterLecture(p_fautes, p_cas, listeEcrite(stricts.panneaux), lue, p_quand, p_pose);
+}
+
+// Two panels 0.5 to 20 mm apart, or sharing a side, each with a trace
+// along the side facing the other and lines 1 to 10 mm inside it (0.5 mm
+// too where the file keeps decimals; none on a shared side, which belongs
+// to neither panel more than the other), turned, in plans stretched along
+// the roll by a panel 100 or 260 m out: every trace with its own panel on
+// every route, first read and after our writer's save. A trace within the
+// reach of the file's step of both outlines goes to the one it lies inside,
+// else to the nearer; no reach grows with the plan's length. Where a file
+// rounds to whole millimetres (and our HPGL and UC writers do), a trace
+// less than that from the other panel may end on a side both then share.
+// One test a plan's length, so that the test program's shards share them
+// out.
+void voisinsSurUnPlan(double etire, const std::filesystem::path& p_dossier) {
+  const t_dossierEnMemoire memoire(p_dossier);
+  t_fautes fautes;
+  for (const double ecart : {0.0005, 0.001, 0.002, 0.005, 0.010, 0.020, 0.0}) {
+    const std::string nomEcart = ecart > 0 ? nombre(float(ecart * 1000)) + " mm apart" : "sharing a side";
+    for (const int degres : {0, 3, 17, 45}) {
+      for (const t_facon& e : kEcritures) {
+        const bool decimales = e.decimales > (e.format == t_format::DKS ? 3 : 0);
+        std::vector<double> dedans = {0.001, 0.002, 0.005, 0.010};
+        if (decimales) dedans.insert(dedans.begin(), 0.0005);
+        const t_voisins ecrits = voisins(ecart, degres, etire, dedans);
+        const std::string texte = texteAutre(ecrits.panneaux, e.format, e.decimales);
+        const auto pose = [&](std::size_t i) {
+          return "panel " + std::to_string(i) + " turned " + std::to_string(degres) + ", plan of " +
+                 nombre(float(etire)) + " m";
+        };
+        for (const t_route route : e.routes) {
+          const std::string cas = nomEcriture(e, route) + ", " + nomEcart;
+          t_ListeImageBaseCanvas lue;
+          lire(lue, lecteurDe(route), texte);
+          const double pas = decimales ? 0 : 0.001;
+          noterVoisins(fautes, cas, ecrits, pas, lue, "first read: ", pose);
+          const std::string sauvee = ecrireRoute(lue, route, memoire.chemin());
+          if (sauvee.empty()) continue;
+          t_ListeImageBaseCanvas seconde;
+          lire(seconde, lecteurDe(route), sauvee);
+          noterVoisins(fautes, cas, ecrits, route == t_route::XY ? pas : 0.001, seconde, "after our writer's save: ",
+                       pose);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_NoStretch) { voisinsSurUnPlan(0, dir); }
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_PlanOf100m) { voisinsSurUnPlan(100, dir); }
+TEST_F(qb_ListeLaizesLectureTest, TracesBesideANeighbourStayWithTheirPanel_PlanOf260m) { voisinsSurUnPlan(260, dir); }
+
+// A nest of a thousand panels of every size in three rows along 800 m of
+// roll, their frames 2 mm apart, by pairs square to the roll (so that the
+// second's left side faces the first's right side) or turned, each pair
+// with a trace in one of the poses, written by our writers: read back as
+// written through every route, and again after the save. No trace goes to
+// a neighbour however long the plan (its time grows with the plan as the
+// file does: `BM_UcNest`).
+TEST_F(qb_ListeLaizesLectureTest, AThousandTurnedPanelsAlongTheRollReadBackAsWritten) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  const t_pose poses[] = {t_pose::BoutsSurLesCotes, t_pose::BoutsDedans, t_pose::LeLongDuBas,
+                          t_pose::LeLongDeLaGauche};
+  t_ListeImageBaseCanvas ecrite;
+  double x = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 334 == 0) x = 0;
+    const t_taille& t = kTailles[static_cast<std::size_t>(i) % std::size(kTailles)];
+    const int angle = i / 2 % 2 == 0 ? 90 * (i / 16 % 4) : 37 * i % 360;
+    ajouter(ecrite, panneauTourne(t.w, t.h, angle, x, 6.2 * (i / 334), poses[static_cast<std::size_t>(i / 4) % 4],
+                                  partDe(angle + i)));
+    x = cadreDe(*ecrite.get_laize(i).contour()).MaxX + 0.002;
+  }
+  for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
+    fautes.noter(std::string(nomRoute(route)) + ", a nest of a thousand", f,
+                 [&](std::size_t i) { return "panel " + std::to_string(i); });
   }
 }

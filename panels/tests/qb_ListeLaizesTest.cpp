@@ -8,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its allocator_interface.h,
+// which GCC does not ship).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                          void (*)(const volatile void*));
+#endif
 
 namespace qb_liste_laizes_test {
 
@@ -99,6 +108,40 @@ TEST(qb_ListeLaizesTest, OwnershipCopiesAndTotals) {
   l.supprimer_laize(0);
   EXPECT_EQ(l.Count(), 1) << "the entry left still holds the panel";
   EXPECT_NEAR(l.get_laize(0).contour()->GetPoint(0).x, 20, 1e-6);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<bool> g_compterAllocations{false};
+std::atomic<long> g_allocations{0};
+
+void compterAllocation(const volatile void*, std::size_t) {
+  if (g_compterAllocations) ++g_allocations;
+}
+void nePasCompter(const volatile void*) {}
+#endif
+
+// Panels added one by one: the list's entries grow by doubling, a few
+// dozen allocations for ten thousand panels, not a copy of every entry at
+// each (a fifth of reading a plan of that size). Counted through the
+// address sanitizer's allocation hooks, which the tests' build has.
+TEST(qb_ListeLaizesTest, AddingPanelsGrowsTheListByDoubling) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are counted through the address sanitizer";
+#else
+  static const int installe = __sanitizer_install_malloc_and_free_hooks(compterAllocation, nePasCompter);
+  ASSERT_NE(installe, 0);
+  std::vector<std::unique_ptr<t_ImageBase_canvas>> panneaux;
+  for (int i = 0; i < 10000; ++i) panneaux.push_back(std::make_unique<t_ImageBase_canvas>());
+  const t_ImageBase_canvas* dernier = panneaux.back().get();
+  t_ListeImageBaseCanvas l;
+  g_allocations = 0;
+  g_compterAllocations = true;
+  for (auto& p : panneaux) l.ajoute(std::move(p));
+  g_compterAllocations = false;
+  EXPECT_EQ(l.Count(), 10000);
+  EXPECT_EQ(&l.get_laize(9999), dernier);
+  EXPECT_LT(g_allocations, 100);
+#endif
 }
 
 TEST(qb_ListeLaizesTest, TransfererSharesTheSelectionSafely) {
