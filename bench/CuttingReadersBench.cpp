@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace CuttingReadersBench {
 
 constexpr int kTailles[] = {20000, 80000, 320000};
 constexpr int kPanneaux = 6;
@@ -437,4 +437,4 @@ BENCHMARK(BM_DksPanels) FOIS;
 BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
 
-}  // namespace
+}  // namespace CuttingReadersBench
