@@ -48,7 +48,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace CalcExportBench {
 
 namespace fs = std::filesystem;
 
@@ -267,4 +267,4 @@ BENCHMARK(BM_CalcExport)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-}  // namespace
+}  // namespace CalcExportBench

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace CheckMaillageBench {
 
 using Arete = std::pair<int, int>;
 
@@ -122,4 +122,4 @@ void BM_CheckMaillage(benchmark::State& state) {
 // 9 954, 100 000 and 999 824 triangles: nx by 4/5 nx cells, two triangles each.
 BENCHMARK(BM_CheckMaillage)->Arg(79)->Arg(250)->Arg(791)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace CheckMaillageBench

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace {
+namespace CodepageBench {
 
 // Lines as the cutting files have them, in UTF-8.
 std::string texteUtf8() {
@@ -64,4 +64,4 @@ void BM_CodePage(benchmark::State& state) {
 }
 BENCHMARK(BM_CodePage)->ArgName("to_1252")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace CodepageBench

@@ -25,7 +25,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace CurvatureBench {
 
 constexpr unsigned kVoisins = 16;
 
@@ -145,4 +145,4 @@ void BM_CurvatureFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvatureFigures)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace CurvatureBench

@@ -44,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace CuttingReadersBench {
 
 constexpr int kTailles[] = {20000, 80000, 320000};
 constexpr int kPanneaux = 6;
@@ -527,4 +527,4 @@ BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
 BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace CuttingReadersBench

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace DelaunayBench {
 
 namespace fs = std::filesystem;
 
@@ -132,4 +132,4 @@ void BM_DelaunayRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_DelaunayRoundTrip)->ArgName("quality")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace DelaunayBench

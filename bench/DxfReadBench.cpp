@@ -21,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace DxfReadBench {
 
 namespace fs = std::filesystem;
 
@@ -165,4 +165,4 @@ void BM_DxfReadCodePage(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfReadCodePage)->Arg(banc::fumee() ? 6000 : 60000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace DxfReadBench

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace FlattenBench {
 
 using ancre::Point2d;
 
@@ -240,4 +240,4 @@ BENCHMARK(BM_DevelopmentCylinder)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->
 BENCHMARK(BM_DevelopmentCone)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_DevelopmentParaboloid)->Arg(banc::fumee() ? kNoeudsFumee : kNoeuds)->Arg(4 * kNoeuds)->Arg(16 * kNoeuds)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace FlattenBench

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace GaugeSearchBench {
 
 constexpr int kPointsBord = 41;
 // The tests' short pass: one SMW search and two starts on a mould of 3
@@ -197,4 +197,4 @@ void BM_GaugeSearches(benchmark::State& state) {
 }
 BENCHMARK(BM_GaugeSearches)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace GaugeSearchBench

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace GeodesicBench {
 
 constexpr int kDeparts = 4;
 constexpr int kArrivees = 50;
@@ -123,4 +123,4 @@ void BM_Geodesic(benchmark::State& state) {
 // anchor takes 2.9 s a call in a Release build.
 BENCHMARK(BM_Geodesic)->Arg(banc::fumee() ? 5 : 9)->Arg(13)->Arg(17)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace GeodesicBench

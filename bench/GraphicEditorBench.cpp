@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace GraphicEditorBench {
 
 constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
@@ -182,4 +182,4 @@ void BM_GraphicEditorRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphicEditorRedraw)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace GraphicEditorBench

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <random>
 
-namespace {
+namespace ImageFilterBench {
 
 // The tests' short pass filters 1.5 megapixels through the same chain and check.
 const int kWidth = banc::fumee() ? 1500 : 6000;
@@ -189,8 +189,9 @@ void BM_FindStripe(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(trouverCopieEntiere(in, work).Count()); });
 }
 
-}  // namespace
 
 BENCHMARK(BM_StripeChain)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StripeChainSeparable)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FindStripe)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace ImageFilterBench

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace KovWriteBench {
 
 namespace fs = std::filesystem;
 
@@ -202,4 +202,4 @@ void BM_KovWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_KovWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace KovWriteBench

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace MarginBench {
 
 constexpr double kRayon = 100.0;
 // The spacing of the points at constant spacing: that of 1 000 points on
@@ -192,4 +192,4 @@ const bool g_inscrits = [] {
   return true;
 }();
 
-}  // namespace
+}  // namespace MarginBench

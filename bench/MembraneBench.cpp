@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace MembraneBench {
 
 constexpr int kColonnes = 50;
 constexpr int kRangees = 20;  // 2 x 50 x 20 = 2,000 triangles at scale 1
@@ -142,4 +142,4 @@ void BM_Point3dDepuisDeveloppe(benchmark::State& state) {
 
 BENCHMARK(BM_Point3dDepuisDeveloppe)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace MembraneBench

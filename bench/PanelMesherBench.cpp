@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace PanelMesherBench {
 
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
@@ -177,4 +177,4 @@ void facteurs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PanelMesher)->Apply(facteurs)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PanelMesherDoubleCrossings)->Apply(facteurs)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace PanelMesherBench

@@ -30,7 +30,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace PictureLoadBench {
 
 // 24 megapixels, as a current camera's; the tests' short pass loads 1.5.
 const int kWidth = banc::fumee() ? 1500 : 6000;
@@ -241,9 +241,10 @@ void BM_PictureLoadMemory(benchmark::State& state) {
                         : "the peak could not be reset: the figures are the process's whole life");
 }
 
-}  // namespace
 
 // The memory first: it needs the allocator as glibc sets it, which the
 // timed load changes for the rest of the process.
 BENCHMARK(BM_PictureLoadMemory)->ArgName("orientation")->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureLoad)->ArgName("orientation")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace PictureLoadBench

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace PolarSplineBench {
 
 constexpr int kProfils = 20;
 constexpr int kPointsParProfil = 8;
@@ -218,4 +218,4 @@ void BM_SplineSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_SplineSolve)->Arg(kPointsParProfil)->Arg(200)->UseManualTime();
 
-}  // namespace
+}  // namespace PolarSplineBench

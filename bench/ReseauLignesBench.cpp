@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace ReseauLignesBench {
 
 using essai_coutures::t_moule;
 using essai_voile_zones::VoileZones;
@@ -104,4 +104,4 @@ void BM_ReseauLignes(benchmark::State& state) {
 
 BENCHMARK(BM_ReseauLignes)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace ReseauLignesBench

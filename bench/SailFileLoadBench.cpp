@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace SailFileLoadBench {
 
 
 t_arbre_zones& racinePanneaux(const t_VoileSk& v) {
@@ -112,4 +112,4 @@ void BM_SailFileLoad(benchmark::State& state) {
 
 BENCHMARK(BM_SailFileLoad)->Arg(26)->Arg(51)->Arg(101)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace SailFileLoadBench

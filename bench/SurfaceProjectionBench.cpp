@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace SurfaceProjectionBench {
 
 constexpr int kLignes = 50;
 constexpr int kPointsParLigne = 200;
@@ -98,4 +98,4 @@ void BM_Projection(benchmark::State& state) {
 }
 BENCHMARK(BM_Projection)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace SurfaceProjectionBench

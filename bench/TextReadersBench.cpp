@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace TextReadersBench {
 
 constexpr int kTailles[] = {20000, 80000, 320000};
 
@@ -510,4 +510,4 @@ BENCHMARK(BM_NtvPolylineLine) TAILLES;
 BENCHMARK(BM_DorvanOutlineLine) TAILLES;
 #undef TAILLES
 
-}  // namespace
+}  // namespace TextReadersBench

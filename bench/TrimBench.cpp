@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace TrimBench {
 
 constexpr int kTraces = 500;
 constexpr float kMarge = 0.05f;
@@ -204,4 +204,4 @@ void tailles(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_FineTrim)->Apply(tailles)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace TrimBench

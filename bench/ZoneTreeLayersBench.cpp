@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace ZoneTreeLayersBench {
 
 constexpr const char* kVersion = "06062012";
 
@@ -86,4 +86,4 @@ void BM_ZoneTreeLayersRead(benchmark::State& state) {
 
 BENCHMARK(BM_ZoneTreeLayersRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-}  // namespace
+}  // namespace ZoneTreeLayersBench

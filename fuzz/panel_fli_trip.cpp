@@ -8,7 +8,7 @@ namespace {
 // Only what the FLI writes as it is, in the file's order: the outline
 // first, then traces and marks, each with the arc points that follow it
 // (outline arcs after outline points and marks, trace arcs after traces).
-bool asItIs(const t_ImageBase& p) {
+bool fliWritesAsItIs(const t_ImageBase& p) {
   bool interne = false;
   std::int32_t proprietaire = 0;  // the last point that is no arc point
   for (int i = 0; i < p.Count(); ++i) {
@@ -32,6 +32,6 @@ bool asItIs(const t_ImageBase& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
   const FuzzInput in(data, size);
-  tripLectra(in.rest(), true, asItIs);
+  tripLectra(in.rest(), true, fliWritesAsItIs);
   return 0;
 }

@@ -9,7 +9,7 @@ namespace {
 // second kind), marks, internal lines each of one kind (traces ending on a
 // trace vertex, or cuts) and ending on its Mode 5 point, marks of the
 // second kind; Mode 1, or 4 where an arc starts.
-bool asItIs(const t_ImageBase& p) {
+bool forWritesAsItIs(const t_ImageBase& p) {
   int groupe = 0;
   int debutLigne = -1;  // first point of the line being read
   for (int i = 0; i < p.Count(); ++i) {
@@ -48,6 +48,6 @@ bool asItIs(const t_ImageBase& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
   const FuzzInput in(data, size);
-  tripLectra(in.rest(), false, asItIs);
+  tripLectra(in.rest(), false, forWritesAsItIs);
   return 0;
 }
