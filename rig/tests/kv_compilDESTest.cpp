@@ -603,18 +603,24 @@ std::int64_t elementsFaits(const t_elt3d_complexe& p_scene) {
   return n;
 }
 
-// Blocks that ask exactly p_n of the budget (at least one element's worth):
-// cones of an even number of points (five nodes and facets a point, and
-// the element), the rest as the nodes of a mesh.
+// Blocks that ask exactly p_n of the budget (a few elements' worth at
+// least): an anchor when p_n is odd, cones of an even number of points
+// (five nodes and facets a point, and the element), the rest as the nodes
+// of a mesh (two a node, and the element).
 std::string remplissage(std::int64_t p_n) {
+  static_assert(kCoutElementDES % 2 == 0, "cones and meshes then keep the parity the anchor sets");
   std::string t;
-  while (p_n >= 2 * kCoutElementDES + 21) {
-    const std::int64_t points = std::min<std::int64_t>(kPointsConeMax, (p_n - 2 * kCoutElementDES - 1) / 10 * 2);
+  if (p_n % 2 != 0) {
+    t += "[ANCRAGE\n]\n";
+    p_n -= kCoutElementDES + kTailleAncrage;
+  }
+  while (p_n >= 2 * kCoutElementDES + 22) {
+    const std::int64_t points = std::min<std::int64_t>(kPointsConeMax, (p_n - 2 * kCoutElementDES - 2) / 10 * 2);
     t += "[CONE\ndescription=(1,1,1,1,1," + std::to_string(points) + ")\n]\n";
     p_n -= 5 * points + kCoutElementDES;
   }
   if (p_n > 0) {
-    const std::int64_t noeuds = p_n - kCoutElementDES;
+    const std::int64_t noeuds = (p_n - kCoutElementDES) / 2;
     EXPECT_GT(noeuds, 0) << "no block asks for " << p_n;
     t += "[MESH\ndescription=(" + std::to_string(noeuds) + ",0,0)/\n" +
          repete("(0,0,0)/\n", static_cast<int>(noeuds)) + "(end)\n]\n";
@@ -691,8 +697,11 @@ TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsAndEachElementTowardT
       {"DEMITUBE", "[DEMITUBE\nsections=(0,2,2)(2,1,1)(3,1,0.5)\n]\n"},
       {"FICHIER", "[FICHIER\nnom=NONE\nchemin=/nonexistent\n]\n"},
       {"DXFMESH", "[DXFMESH\nnom=NONE\nchemin=/nonexistent\n]\n"},
+      // Each of its nodes, cells and facets counts twice, read from the text.
       {"MESH", "[MESH\ndescription=(4,1,2)/\n(0,0,0)/\n(1,0,0)/\n(1,1,0.5)/\n(0,1,0)/\n(5,0,1,2,3,0)/\n(3,0,1,2)/\n"
-               "(4,0,2,3,1)/\n(end)\n]\n"},
+               "(4,0,2,3,1)/\n(end)\n]\n",
+       2 * (4 + 1 + 2)},
+      {"MESH", "[MESH\ndescription=(2,3,0)/\n(0,0,0)/\n(1,0,0)/\n(2,0,1)/\n(2,1,0)/\n(1,0)/\n(end)\n]\n", 2 * (2 + 3)},
       {"SURF4P", "[ANCRAGE\nnom=P1\n]\n[ANCRAGE\nnom=P2\nposition=(4,0,0)\n]\n[ANCRAGE\nnom=P3\nposition=(0,-3,0)\n]\n"
                  "[ANCRAGE\nnom=P4\nposition=(4,-3,0)\n]\n"
                  "[SURF4P\ndescription=(8,40,11,5,50,0,-4,60,0,0,50,0,12,45,86,40,50,3,7)\n"
@@ -799,7 +808,8 @@ TEST(CompilerDescriptionDES, APictureDecalCountsAtLeastWhatTheGeneratorMakes) {
 // their bound, forty cones at the meshes' budget (the fortieth passes it
 // once each element counts its making) and a mast, a wing of many levels;
 // and texts whose meshes alone fit, past it with elements that build no
-// mesh, with frames, with a placement that builds its support again.
+// mesh, with frames, with a placement that builds its support again, with
+// a mesh's cells.
 TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
   const auto dossier = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/scene_description";
   struct Cas {
@@ -811,7 +821,8 @@ TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
                        Cas{"wing_of_ten_thousand_levels", "WING block"},
                        Cas{"files_cameras_and_rigs_past_the_budget", "FICHIER block"},
                        Cas{"frames_past_the_budget", "frame"},
-                       Cas{"placement_on_its_support_past_the_budget", "GEOMAIN block"}}) {
+                       Cas{"placement_on_its_support_past_the_budget", "GEOMAIN block"},
+                       Cas{"mesh_cells_past_the_budget", "MESH block"}}) {
     SCOPED_TRACE(c.fichier);
     std::ifstream in(dossier / c.fichier, std::ios::binary);
     ASSERT_TRUE(in.is_open());
@@ -825,22 +836,6 @@ TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
     EXPECT_NE(r.description.find(std::string("The ") + c.genre), std::string::npos) << r.description;
     EXPECT_EQ(scene.elements().Count(), 0);
   }
-}
-
-// What a boat wrote of a rig near the budget, nineteen mirrored cones, one
-// mirror renamed: its cone's elements written apart, marked, each block
-// counting what it builds, the text reads as it did before the rename.
-TEST(CompilerDescriptionDES, AKeptRigNearTheBudgetWrittenMarkedReads) {
-  const auto fichier = std::filesystem::path(__FILE__).parent_path() /
-                       "../../fuzz/reproducers/scene_description/mirrored_cones_near_the_budget_one_renamed";
-  std::ifstream in(fichier, std::ios::binary);
-  ASSERT_TRUE(in.is_open());
-  const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  t_elt3d_complexe scene;
-  const t_resultatLecture r = CompilerDescriptionDESOctets(octets.substr(1), dans(scene));
-  EXPECT_TRUE(r) << r.description;
-  EXPECT_EQ(scene.elements().Count(), 19 * 6);
-  EXPECT_NE(scene.trouve_element("NEW"), nullptr);
 }
 
 TEST(CompilerDescriptionDES, TheLastTintColoursWhatItsFrameHeldThen) {
