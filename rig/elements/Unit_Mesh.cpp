@@ -125,10 +125,10 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
   }
 }
 
-// Its nodes, its cells and a triangle for each facet row (none for a row
-// of fewer than three nodes): twice each, every one a line of the text
-// read and kept before it is built, which takes about twice as long as a
-// node or facet of a mesh generated from a few numbers.
+// Its nodes, cells and facet rows (a row of three nodes or more builds a
+// triangle), twice each: every one is a line of the text read and kept
+// before it is built, about twice as long as a node or facet of a mesh
+// generated from a few numbers takes.
 std::int64_t t_pMesh::borneMaillage() const {
   return 2 * (static_cast<std::int64_t>(f_pNoeuds.Count()) + f_pMailles.Count() + f_pFacettes.Count());
 }
