@@ -125,11 +125,12 @@ void t_pMesh::DES_InitFromLigneDescription(std::string& p_ligne) {
   }
 }
 
-// Its nodes, and a triangle for each facet of three indices or more.
+// Its nodes, cells and facet rows (a row of three nodes or more builds a
+// triangle), twice each: every one is a line of the text read and kept
+// before it is built, about twice as long as a node or facet of a mesh
+// generated from a few numbers takes.
 std::int64_t t_pMesh::borneMaillage() const {
-  std::int64_t n = f_pNoeuds.Count();
-  for (int i = 0; i < f_pFacettes.Count(); ++i) n += f_pFacettes.GET_liste(i).Count() > 2 ? 1 : 0;
-  return n;
+  return 2 * (static_cast<std::int64_t>(f_pNoeuds.Count()) + f_pMailles.Count() + f_pFacettes.Count());
 }
 
 // ---------------------------------------------------------------------------

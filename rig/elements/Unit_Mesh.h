@@ -30,7 +30,8 @@ class t_pMesh : public t_pElt {
   // node outside those read (in its first kIndicesParMaille) throws
   // ErreurCompteDES: the reader refuses the description at that line.
   void DES_InitFromLigneDescription(std::string& p_ligne) override;
-  // The nodes and facets the element builds from the record, at most.
+  // What building the element from the record costs, in nodes and facets
+  // of a generated mesh: its nodes, cells and facets, twice (see the .cpp).
   std::int64_t borneMaillage() const;
 
   bool f_initok = false;

@@ -57,7 +57,8 @@ struct t_genreLu {
   Construire construire;
   bool teinte;              // the innermost frame takes the block's tint
   AffecterChemin chemin;    // kinds with a folder of their own; null otherwise
-  // The nodes and facets the element will build from the record, at most.
+  // The nodes and facets the element will build from the record, at most,
+  // and the elements it makes beside its own (kCoutElementDES each).
   BorneMaillage borne;
 };
 
@@ -87,12 +88,26 @@ std::int64_t borne(const t_pElt& p) {
 
 std::int64_t borneDemiCone(const t_pElt& p) { return static_cast<const t_pCone&>(p).borneMaillageDemiCone(); }
 
+// A tube's pieces are elements of their own, each made as a block's is.
+std::int64_t borneTube(const t_pElt& p) {
+  const auto& tube = static_cast<const t_pTube&>(p);
+  return tube.borneMaillage() + kCoutElementDES * std::max(tube.sections.Count() - 1, 0);
+}
+
 // Kinds whose mesh is of one size whatever their record, the most their
 // build makes; 0 for those that build none, and for those whose meshes
 // come from side files, as long as the files and not the text.
 template <std::int64_t N>
 std::int64_t fixe(const t_pElt&) {
   return N;
+}
+
+// A corner placement standing on the support it names makes the support's
+// mesh again each time it places itself (the support draws its outlines
+// anew at every ask): its N and that mesh.
+template <class Record, std::int64_t N>
+std::int64_t surSupport(const t_pElt& p) {
+  return N + (static_cast<const Record&>(p).f_RefSupport.empty() ? 0 : maillageSupportTrianguMax());
 }
 
 void cheminFichier(t_pElt& p, const std::string& v) { static_cast<t_pFichier&>(p).chemin = v; }
@@ -108,16 +123,17 @@ constexpr std::uint8_t CODE_CARRE = 54;
 const t_genreLu kGenres[] = {
     {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>},
     {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone},
-    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borne<t_pTube>},
-    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borne<t_pTube>},
+    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borneTube},
+    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borneTube},
     {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr, fixe<kTailleAncrage>},
     {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr, fixe<kTailleCube>},
     {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier, fixe<0>},
     // The corner placements draw their corners, anchors and marks: nodes
-    // and lines.
-    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr, fixe<17>},
-    {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr, fixe<34>},
-    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr, fixe<7>},
+    // and lines; those that stand on a support build its mesh again.
+    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr, surSupport<t_ptri_gV3, 17>},
+    {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr,
+     surSupport<t_ptri_genois3, 34>},
+    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr, surSupport<t_ptri_cordes, 7>},
     {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr, fixe<20>},
     {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>},
     {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>},
@@ -271,8 +287,11 @@ class t_lecteurDES {
   void refuserBlocOuvert(const char* p_cause) const;
 
   // Counts what the block's record asks of its mesh (and of the cone's
-  // mirror and anchors) against the budget of the text.
+  // mirror and anchors when it builds them), and each element made,
+  // against the budget of the text.
   void compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record);
+  // Adds p_n to what the text asks; past the budget, p_quoi is refused.
+  void compter(std::int64_t p_n, const std::string& p_quoi);
   // Attaches what the cone's block builds beside it, before it.
   void attacherConstruitsCone(const t_Cone& p_cone);
   // The lines that say another element built this one, or that its block
@@ -309,7 +328,7 @@ class t_lecteurDES {
   };
   std::vector<t_repereOuvert> f_reperes;  // open frames, innermost last
   std::uint8_t f_codeType = 0;
-  std::int64_t f_maillage = 0;  // what the blocks built so far ask of their meshes
+  std::int64_t f_maillage = 0;  // what the elements made so far ask of the budget
   // The current record: owned by the reader from its "[" to its "]".
   t_pElt* f_parametres = nullptr;
   std::unique_ptr<t_pElt> f_parametresPossedes;
@@ -356,6 +375,7 @@ void t_lecteurDES::ouvrirRepere(const std::string& p_ligne) {
   if (f_reperes.size() >= static_cast<std::size_t>(kProfondeurMaxReperesDES)) {
     throw std::runtime_error("frames nest deeper than " + std::to_string(kProfondeurMaxReperesDES) + " levels");
   }
+  compter(kCoutElementDES, "The frame");
   f_codeType = GetCodeTypeRepere(p_ligne);
   f_verrouille = false;
   oublierMarques();
@@ -454,17 +474,24 @@ t_element3D* t_lecteurDES::attacher(std::unique_ptr<t_element3D> p_elt) {
 }
 
 void t_lecteurDES::compterMaillage(const t_genreLu& p_genre, const t_pElt& p_record) {
-  std::int64_t n = p_genre.borne(p_record);
-  if (f_codeType == CODE_CONE) {
-    const int cones = p_record.Symetrique ? 2 : 1;
+  const std::int64_t propre = kCoutElementDES + p_genre.borne(p_record);
+  std::int64_t n = propre;
+  // What a cone's block builds beside it, unless told not to: its anchors
+  // when named, its mirror and the mirror's anchors.
+  if (f_codeType == CODE_CONE && f_construire) {
     const int ancrages = (p_record.nom.empty() ? 0 : 2) + (p_record.Symetrique ? 2 : 0);
-    n = cones * n + ancrages * kTailleAncrage;
+    n += (p_record.Symetrique ? propre : 0) + ancrages * (kCoutElementDES + kTailleAncrage);
   }
-  f_maillage += n;
+  compter(n, "The " + GetNomTypeElement(f_codeType) + " block");
+}
+
+void t_lecteurDES::compter(std::int64_t p_n, const std::string& p_quoi) {
+  f_maillage += p_n;
   if (f_maillage > kBudgetMaillageDES) {
-    throw std::runtime_error("The " + GetNomTypeElement(f_codeType) + " block takes the scene text past " +
-                             std::to_string(kBudgetMaillageDES) +
-                             " nodes and facets, the most one text may build (it asks for " + std::to_string(n) + ")");
+    throw std::runtime_error(p_quoi + " takes the scene text past " + std::to_string(kBudgetMaillageDES) +
+                             " nodes and facets, the most one text may build (it asks for " + std::to_string(p_n) +
+                             ", each element it makes counting " + std::to_string(kCoutElementDES) +
+                             " beside its mesh)");
   }
 }
 

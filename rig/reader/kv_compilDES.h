@@ -28,11 +28,17 @@ class t_liste_ImageBase;
 // past it.
 inline constexpr int kProfondeurMaxReperesDES = 200;
 
-// The nodes and facets the elements of one text may ask of their meshes
-// (what each element will build, from its record, summed over the text
-// before each element is built; every kind counts): a text past it is
-// refused at the "]" of the block that passes it.
+// What the elements of one text may cost to build, in nodes and facets of
+// their meshes: each element counts what it will build, from its record,
+// and kCoutElementDES for being made, summed over the text before each
+// element is built (every kind counts, frames too). A text past it is
+// refused at the "]" of the block, or the "{" of the frame, that passes it.
 inline constexpr std::int64_t kBudgetMaillageDES = 2'000'000;
+
+// What reading, making and hanging one element or frame costs beside its
+// mesh, in the budget's nodes and facets (measured in a release build: a
+// small block takes as long to make as a mesh of about this size).
+inline constexpr std::int64_t kCoutElementDES = 100;
 
 // Where the elements of one read go. Only p_scene is required.
 struct t_cibleLectureDES {
@@ -49,7 +55,7 @@ struct t_cibleLectureDES {
 // p_lignes otherwise. A file that does not exist, a null or empty list read
 // nothing and succeed. A file that cannot be read, a "{" past
 // kProfondeurMaxReperesDES open frames, a count beyond its kind's bound, a
-// block that takes the text past kBudgetMaillageDES, a block whose element
+// block or frame that takes the text past kBudgetMaillageDES, a block whose element
 // cannot be built, and a text that would lose an element fail (position:
 // the line, from 1, where it failed; 0 for a file that cannot be read):
 // what this call attached is taken out again, and the scene

@@ -563,7 +563,7 @@ TEST(CompilerDescriptionDES, TextsAskingMoreMeshThanTheBudgetAreRefusedAtTheBloc
       {repete(surface, 8), 6, "SURF4P"},  // 1 504 505 each
       {"{\n" + repete(surface, 8) + "}\n", 7, "SURF4P"},
       {surface, 0, ""},
-      {repete(cone, 19), 0, ""},  // 100 080 each, mirror and anchors included
+      {repete(cone, 19), 0, ""},  // 100 636 each, mirror, anchors and elements included
       {repete(cone, 20), 100, "CONE"},
       {repete(membrane, 2), 6, "CATENOIDE"},  // 1 083 663 each
       {"[TUBE\nsections=" + repete("(1,1,1)", 10000) + "\n]\n" + repete(surface, 1), 6, "SURF4P"},
@@ -597,48 +597,67 @@ std::int64_t maillageConstruit(t_elt3d_complexe& p_scene) {
   return n;
 }
 
-// Blocks that ask exactly p_n nodes and facets of their meshes: cones of an
-// even number of points (five nodes and facets a point), the rest as the
-// nodes of a mesh.
+// The elements and frames the scene holds, each made by the read.
+std::int64_t elementsFaits(const t_elt3d_complexe& p_scene) {
+  std::int64_t n = 0;
+  pourChaqueElementSous(p_scene, [&](t_element3D&) { ++n; });
+  return n;
+}
+
+// Blocks that ask exactly p_n of the budget (a few elements' worth at
+// least): an anchor when p_n is odd, cones of an even number of points
+// (five nodes and facets a point, and the element), the rest as the nodes
+// of a mesh (two a node, and the element).
 std::string remplissage(std::int64_t p_n) {
+  static_assert(kCoutElementDES % 2 == 0, "cones and meshes then keep the parity the anchor sets");
   std::string t;
-  while (p_n >= 20) {
-    const std::int64_t points = std::min<std::int64_t>(kPointsConeMax, p_n / 10 * 2);
+  if (p_n % 2 != 0) {
+    t += "[ANCRAGE\n]\n";
+    p_n -= kCoutElementDES + kTailleAncrage;
+  }
+  while (p_n >= 2 * kCoutElementDES + 22) {
+    const std::int64_t points = std::min<std::int64_t>(kPointsConeMax, (p_n - 2 * kCoutElementDES - 2) / 10 * 2);
     t += "[CONE\ndescription=(1,1,1,1,1," + std::to_string(points) + ")\n]\n";
-    p_n -= 5 * points;
+    p_n -= 5 * points + kCoutElementDES;
   }
   if (p_n > 0) {
-    t += "[MESH\ndescription=(" + std::to_string(p_n) + ",0,0)/\n" + repete("(0,0,0)/\n", static_cast<int>(p_n)) +
-         "(end)\n]\n";
+    const std::int64_t noeuds = (p_n - kCoutElementDES) / 2;
+    EXPECT_GT(noeuds, 0) << "no block asks for " << p_n;
+    t += "[MESH\ndescription=(" + std::to_string(noeuds) + ",0,0)/\n" +
+         repete("(0,0,0)/\n", static_cast<int>(noeuds)) + "(end)\n]\n";
   }
   return t;
 }
 
 struct Genre {
-  std::string genre;  // the keyword of the block the text ends with
+  std::string genre;  // the keyword of the block the text ends with ("frame": a frame)
   std::string texte;
   // What the count says, when the build may make less (side files, a
   // section list that finds nothing); otherwise what the build makes.
   std::optional<std::int64_t> borne = std::nullopt;
+  // What the build makes again of another element's mesh (a placement
+  // its support's), beyond what the scene ends up holding.
+  std::int64_t reconstruit = 0;
 };
 
-// Read alone, the text builds what its count says (or less, up to it);
-// after blocks asking for the rest of the budget it is read, one node or
-// facet more and it is refused at the "]" of its last block, which the
-// message names.
+// Read alone, the text builds what its count says (or less, up to it),
+// each element and frame it makes counting kCoutElementDES more; after
+// blocks asking for the rest of the budget it is read, one more and it is
+// refused at its last line (the "]" of its last block, or a frame's "{}"),
+// which the message names.
 void verifierGenre(const Genre& g) {
   SCOPED_TRACE(g.genre + ":\n" + g.texte);
   Lu seul;
   lire(seul, g.texte);
   ASSERT_TRUE(seul.resultat) << seul.resultat.description;
   const std::int64_t construit = maillageConstruit(seul.scene);
-  const std::int64_t compte = g.borne.value_or(construit);
-  EXPECT_LE(construit, compte);
+  const std::int64_t maillage = g.borne.value_or(construit);
+  EXPECT_LE(construit, maillage);
+  const std::int64_t compte = maillage + g.reconstruit + kCoutElementDES * elementsFaits(seul.scene);
 
   Lu plein;
   lire(plein, remplissage(kBudgetMaillageDES - compte) + g.texte);
   EXPECT_TRUE(plein.resultat) << plein.resultat.description;
-  if (compte == 0) return;
 
   Lu deborde;
   const std::string texte = remplissage(kBudgetMaillageDES - compte + 1) + g.texte;
@@ -646,7 +665,8 @@ void verifierGenre(const Genre& g) {
   const t_resultatLecture& r = deborde.resultat;
   EXPECT_FALSE(r);
   EXPECT_EQ(r.position, static_cast<std::int64_t>(lignes(texte).size()));
-  EXPECT_NE(r.description.find("The " + g.genre + " block"), std::string::npos) << r.description;
+  const std::string refuse = g.genre == "frame" ? "The frame" : "The " + g.genre + " block";
+  EXPECT_NE(r.description.find(refuse), std::string::npos) << r.description;
   EXPECT_NE(r.description.find("2000000 nodes and facets"), std::string::npos) << r.description;
   EXPECT_EQ(deborde.scene.elements().Count(), 0);
 }
@@ -654,7 +674,7 @@ void verifierGenre(const Genre& g) {
 const std::string kSupport =
     "[GEOCOMBINATION\nnom=SUPPORT\ndescription=(0.0872664600610733,1.7,1,1,0.1,0.08,10,0.01,0.55)\n]\n";
 
-TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsTowardTheTextBudget) {
+TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsAndEachElementTowardTheTextBudget) {
   const auto section = [](const char* p_position) {
     return std::string("(7,") + p_position + ",0,0,1,0,1.2,0,1,0,1,-0.66,1,0,0,-1,1,0,-1,-0.66,1,0,-1.2,0,1,0,0,0,1,0)";
   };
@@ -665,13 +685,24 @@ TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsTowardTheTextBudget) 
       // Its anchors and mirror with it.
       {"CONE", "[CONE\nnom=SPAR\ncode=Symetrique\ndescription=(1,0.2,0.1,0.1,0.05,12)\n]\n"},
       {"CONE", "[CONE\ndescription=(1,1,1,1,1,7)\n]\n"},
+      // What a group writes of a cone whose built elements changed: each
+      // block builds only its own element.
+      {"CONE", "[CONE\nconstruire=0\nnom=SPAR\ncode=Symetrique\ndescription=(1,0.2,0.1,0.1,0.05,12)\n]\n"},
+      {"CONE", "[ANCRAGE\nconstruitpar=CONE\nnom=SPARBASE\n]\n[CONE\nconstruitpar=CONE\nconstruire=0\nnom=SPAR\n"
+               "code=Symetrique\ndescription=(1,0.2,0.1,0.1,0.05,12)\n]\n"},
+      // Frames are made as elements are.
+      {"frame", "{}\n"},
+      {"frame", "{\nnom=G\n[ANCRAGE\n]\n}\n{}\n"},
       {"DEMICONE", "[DEMICONE\ndescription=(1,1,1,1,1,9)\n]\n"},
       {"TUBE", "[TUBE\nsections=(0,2,2)(2,1,1)(3,1,0.5)\n]\n"},
       {"DEMITUBE", "[DEMITUBE\nsections=(0,2,2)(2,1,1)(3,1,0.5)\n]\n"},
       {"FICHIER", "[FICHIER\nnom=NONE\nchemin=/nonexistent\n]\n"},
       {"DXFMESH", "[DXFMESH\nnom=NONE\nchemin=/nonexistent\n]\n"},
+      // Each of its nodes, cells and facets counts twice, read from the text.
       {"MESH", "[MESH\ndescription=(4,1,2)/\n(0,0,0)/\n(1,0,0)/\n(1,1,0.5)/\n(0,1,0)/\n(5,0,1,2,3,0)/\n(3,0,1,2)/\n"
-               "(4,0,2,3,1)/\n(end)\n]\n"},
+               "(4,0,2,3,1)/\n(end)\n]\n",
+       2 * (4 + 1 + 2)},
+      {"MESH", "[MESH\ndescription=(2,3,0)/\n(0,0,0)/\n(1,0,0)/\n(2,0,1)/\n(2,1,0)/\n(1,0)/\n(end)\n]\n", 2 * (2 + 3)},
       {"SURF4P", "[ANCRAGE\nnom=P1\n]\n[ANCRAGE\nnom=P2\nposition=(4,0,0)\n]\n[ANCRAGE\nnom=P3\nposition=(0,-3,0)\n]\n"
                  "[ANCRAGE\nnom=P4\nposition=(4,-3,0)\n]\n"
                  "[SURF4P\ndescription=(8,40,11,5,50,0,-4,60,0,0,50,0,12,45,86,40,50,3,7)\n"
@@ -681,11 +712,17 @@ TEST(CompilerDescriptionDES, EveryKindCountsTheMeshItBuildsTowardTheTextBudget) 
                     "[CATENOIDE\ndescription=(2,0,0.1,1,0,6,TOP,X)\nsections=(0,57.3,114.6)\n"
                     "contour=(Q0,X,8,40,0,50,50,Q1,X,5,30,11.5,60,40,Q2,X,0,50,0,50,50)\n]\n"},
       {"GEOCOMBINATION", kSupport},
+      // A placement standing on its support makes the support's mesh again.
       {"GEOMAIN", kSupport + "[GEOMAIN\ndescription=(10,3.8,4.3,0.15,0,10.7,0.1,0.1,0,0,0.15,0,0,0,11.46,SUPPORT,1,0.7,"
-                             "0.1,0.1,0,0)\n]\n"},
+                             "0.1,0.1,0,0)\n]\n",
+       std::nullopt, maillageSupportTrianguMax()},
       {"GEOGENOA", kSupport + "[GEOGENOA\ndescription=(3.3,4.25,7.2,7.42,7.4,0.25,3.43,0.1,0.1,2.1,0.02,0,0,0,"
-                              "SUPPORT,1,40,0)\n]\n"},
-      {"GEOCHORD", kSupport + "[GEOCHORD\ndescription=(10,9.5,3.4,0.01,0,0,0,SUPPORT,MAINSAIL,0.2,0,0,0,0,1)\n]\n"},
+                              "SUPPORT,1,40,0)\n]\n",
+       std::nullopt, maillageSupportTrianguMax()},
+      {"GEOCHORD", kSupport + "[GEOCHORD\ndescription=(10,9.5,3.4,0.01,0,0,0,SUPPORT,MAINSAIL,0.2,0,0,0,0,1)\n]\n",
+       std::nullopt, maillageSupportTrianguMax()},
+      {"GEOMAIN", "[GEOMAIN\n]\n"},
+      {"GEOCHORD", "[GEOCHORD\n]\n"},
       {"GEOATTACH", kSupport + "[ANCRAGE\nnom=CLEWPT\nposition=(-4,0.8,0.3)\n]\n"
                                "[GEOATTACH\ndescription=(SUPPORT,SUPPORT,CLEWPT,0.01,0,0,0.1,0.2,0.3,0.5,5.73,"
                                "MASTFOOTBACK,MASTHEADBACK,,,0,2.86,0,0,1.15,SUPPORT,MASTHEAD,0.4,5.73,0,0.03)\n]\n"},
@@ -762,26 +799,35 @@ TEST(CompilerDescriptionDES, APictureDecalCountsAtLeastWhatTheGeneratorMakes) {
     EXPECT_GT(construit, 0);
     // One node or facet past the count would have been refused.
     Lu deborde;
-    lire(deborde, remplissage(kBudgetMaillageDES - construit + 1) + texte);
+    lire(deborde, remplissage(kBudgetMaillageDES - construit - kCoutElementDES + 1) + texte);
     EXPECT_FALSE(deborde.resultat);
   }
   setProgramFolder({});
 }
 
-// The kept texts that ask more of their meshes than a text may: masts at
-// their bound, a text at the budget and a mast more, a wing of many levels.
+// The kept texts that ask more of the budget than a text may: masts at
+// their bound, forty cones at the meshes' budget (the fortieth passes it
+// once each element counts its making) and a mast, a wing of many levels;
+// and texts whose meshes alone fit, past it with elements that build no
+// mesh, with frames, with a placement that builds its support again, with
+// a mesh's cells.
 TEST(CompilerDescriptionDES, KeptTextsPastTheBudgetAreRefused) {
   struct Cas {
     const char* fichier;
     const char* genre;
   };
-  for (const Cas& c : {Cas{"two_masts_at_their_bound", "MAT"}, Cas{"forty_cones_at_the_budget_and_a_mast", "MAT"},
-                       Cas{"wing_of_ten_thousand_levels", "WING"}}) {
+  for (const Cas& c : {Cas{"two_masts_at_their_bound", "MAT block"},
+                       Cas{"forty_cones_at_the_budget_and_a_mast", "CONE block"},
+                       Cas{"wing_of_ten_thousand_levels", "WING block"},
+                       Cas{"files_cameras_and_rigs_past_the_budget", "FICHIER block"},
+                       Cas{"frames_past_the_budget", "frame"},
+                       Cas{"placement_on_its_support_past_the_budget", "GEOMAIN block"},
+                       Cas{"mesh_cells_past_the_budget", "MESH block"}}) {
     SCOPED_TRACE(c.fichier);
     t_elt3d_complexe scene;
     const t_resultatLecture r = textes_gardes_test::lireTexteGarde(c.fichier, scene);
     EXPECT_FALSE(r);
-    EXPECT_NE(r.description.find(std::string("The ") + c.genre + " block"), std::string::npos) << r.description;
+    EXPECT_NE(r.description.find(std::string("The ") + c.genre), std::string::npos) << r.description;
     EXPECT_EQ(scene.elements().Count(), 0);
   }
 }

@@ -453,6 +453,37 @@ TEST(t_bateau, WhatTheRigHoldsASaveWritesWhicheverCallChangedIt) {
   }
 }
 
+TEST(t_bateau, ARigNearTheTextBudgetRenamedAndSavedReadsBack) {
+  // Mirrored cones of the most points, close to the scene text's budget.
+  // Once one of what a cone built is renamed, the save writes them apart,
+  // marked, and the cone's block told not to build: the same meshes.
+  std::vector<std::string> texte;
+  for (int i = 0; i < 19; ++i) {
+    for (std::string l : {"[CONE", "nom=K", "code=Symetrique", "description=(5,1,1,1,1,10000)", "]"}) {
+      texte.push_back(l == "nom=K" ? l + std::to_string(i) : l);
+    }
+  }
+  const char* const kGenres[] = {"its BASE anchor", "its mirror", "the cone"};
+  const int kIndices[] = {0, 2, 5};
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kGenres[k]);
+    t_bateau b;
+    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    t_element3D* e = b.Rig().elements().lire_element(kIndices[k]);
+    b.Rig().MAJElementDependant("NEW", e);
+    e->set_identificateur("NEW");
+    e->pElt()->nom = "NEW";
+    const RigVu tenu = voir(b);
+    std::istringstream in(octetsBateau(b));
+    t_bateau lu;
+    const t_resultatLecture r = lu.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, "");
+    EXPECT_TRUE(r.ok) << r.description;
+    if (r.ok) attendreLeMeme(tenu, voir(lu));
+  }
+}
+
 TEST(t_bateau, EmptyRigWritesAnEmptyFrameAndProjectTextIsItsHeading) {
   t_bateau b;
   const std::string s = octetsBateau(b);

@@ -26,10 +26,11 @@ void t_pSupportTriangu::copie(const t_pElt& p_pElt) {
 
 std::unique_ptr<t_pElt> t_pSupportTriangu::get_copy() const { return std::make_unique<t_pSupportTriangu>(*this); }
 
+std::int64_t t_pSupportTriangu::borneMaillage() const { return cotes.MatPresent ? maillageSupportTrianguMax() : 0; }
+
 // The rings and the foot line's two nodes; two facets a segment between
 // neighbouring lines along the mast.
-std::int64_t t_pSupportTriangu::borneMaillage() const {
-  if (!cotes.MatPresent) return 0;
+std::int64_t maillageSupportTrianguMax() {
   return kStations * kPointsSection + 2 + 2 * (kPointsSection - 1) * (kStations - 1);
 }
 

@@ -47,6 +47,9 @@ class t_pSupportTriangu : public t_pElt {
   t_cotesSupportTriangu cotes;
 };
 
+// The nodes and facets of a support's mesh with its mast, the most it draws.
+std::int64_t maillageSupportTrianguMax();
+
 // Anchors: "GenoaTack", "MastFoot", "MastFootFront", "MastFootBack",
 // "MastHead", "MastHeadFront", "MastHeadBack".
 class t_SupportTriangu : public t_elementAvecRecord<t_pSupportTriangu, t_ElementRig> {
