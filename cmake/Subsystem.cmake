@@ -4,8 +4,12 @@
 # lowest up, are those of cmake/Layers.txt: SAIL_FOLDERS lists the folders,
 # SAIL_ROOMS_<folder> the rooms of each.
 #
-#   sail_subsystem(<name> [APART <rooms>...] [DEPS <targets>...] [TEST_DEPS <targets>...])
+#   sail_subsystem(<name> [APART <rooms>...] [DEPS <targets>...] [TEST_DEPS <targets>...]
+#                  [TEST_COST <seconds>])
 #
+# TEST_COST: about the seconds its tests take sanitized on two cores. A run
+# with no timings of its own (a fresh build) starts the dearest tests first,
+# so that none of them is left running alone at the end.
 # APART names rooms built as targets of their own, outside the library.
 # ROOMS, when given, must repeat the rooms of cmake/Layers.txt (less APART).
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -43,7 +47,7 @@ function(sail_unity_by_room target sources)
 endfunction()
 
 function(sail_subsystem name)
-  cmake_parse_arguments(S "" "" "ROOMS;APART;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(S "" "TEST_COST" "ROOMS;APART;DEPS;TEST_DEPS" ${ARGN})
   if(NOT name IN_LIST SAIL_FOLDERS)
     message(FATAL_ERROR "sail_subsystem(${name}): add the folder to cmake/Layers.txt")
   endif()
@@ -106,12 +110,16 @@ function(sail_subsystem name)
     # A sanitized test program takes about a second to start: the full run
     # starts each program a few times, each time on a share of its tests.
     math(EXPR last "${SAIL_TEST_SHARDS} - 1")
+    set(cost 0)
+    if(S_TEST_COST)
+      math(EXPR cost "${S_TEST_COST} / ${SAIL_TEST_SHARDS}")
+    endif()
     foreach(shard RANGE ${last})
       add_test(NAME ${name}_tests.shard${shard} COMMAND ${name}_tests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${name}_tests.shard${shard} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${SAIL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}"
-        ENVIRONMENT_MODIFICATION "${lsan}")
+        ENVIRONMENT_MODIFICATION "${lsan}" COST ${cost})
     endforeach()
     return()
   endif()
