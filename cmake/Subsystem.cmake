@@ -103,6 +103,7 @@ function(sail_subsystem name)
   target_compile_definitions(${name}_tests PRIVATE
     SAIL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   target_precompile_headers(${name}_tests REUSE_FROM sail_test_pch)
+  sail_test_code(${name}_tests)
   # Qt asks for -fPIC; the shared headers are built so and must match.
   target_compile_options(${name}_tests PRIVATE -fPIC)
   set(lsan "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
