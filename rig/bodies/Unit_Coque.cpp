@@ -15,8 +15,6 @@ namespace {
 constexpr int kDivisions = 50;
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 // The dimensions in the order of the description line.
 std::array<float*, 16> champs(t_cotesCoque& c) {
   return {&c.Long_tot,       &c.Larg_bas_Tab_arr, &c.Larg_haut_Tab_arr, &c.Pos_Larg_max,
@@ -146,15 +144,16 @@ void t_Coque::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
     std::string l = "sections=";
     for (int i = 0; i < r.f_listeParams.Count(); ++i) {
       const t_param_section s = r.f_listeParams.GetParam(i);
-      l += "(" + reel(s[0]) + ", " + reel(s[1]) + ", " + reel(s[2]) + ", " + reel(s[3]) + ")";
+      l += "(" + reelVersChaine(s[0]) + ", " + reelVersChaine(s[1]) + ", " + reelVersChaine(s[2]) + ", " +
+           reelVersChaine(s[3]) + ")";
     }
     p_StringList.push_back(l);
   }
   p_StringList.push_back(texteDistorsion(r));
-  p_StringList.push_back("longueur=" + reel(r.f_Longueur));
+  p_StringList.push_back("longueur=" + reelVersChaine(r.f_Longueur));
   lignesAncragesHull(r.listeParamsAncragesInduits, r.diago, p_StringList);
   std::string d = "description=(";
-  for (float* f : champs(r.cotes)) d += reel(*f) + ",";
+  for (float* f : champs(r.cotes)) d += reelVersChaine(*f) + ",";
   p_StringList.push_back(d + entierVersChaine(r.cotes.NewRefMode) + ")");
   p_StringList.emplace_back("]");
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kEchantillonsSpline = 100;
 
-std::string reel(float x) { return reelVersChaine(x); }
 std::string bit(bool b) { return b ? "1" : "0"; }
 
 t_vect3 vect3Suivant(t_ligneLue& p_groupe) {
@@ -344,14 +343,16 @@ bool LireParamAncragesHull(t_parametre p_param, std::string& p_ligne, bool& p_su
 
 void lignesAncragesHull(const t_liste_param_ancrage_induit& p_liste, float p_diago,
                         std::vector<std::string>& p_lignes) {
-  p_lignes.push_back("tailleancragesinduits=" + reel(p_diago));
+  p_lignes.push_back("tailleancragesinduits=" + reelVersChaine(p_diago));
   if (p_liste.Count() == 0) return;
-  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  auto v3 = [](const t_vect3& v) {
+    return reelVersChaine(v.x) + "," + reelVersChaine(v.y) + "," + reelVersChaine(v.z);
+  };
   std::string l = "ancragesinduits=";
   for (int i = 0; i < p_liste.Count(); ++i) {
     const t_param_ancrage_induit a = p_liste.lire_param(i);
     l += "(" + a.nom + "," + entierVersChaine(a.modeAncrageInduit) + "," + entierVersChaine(a.nb) + "," +
-         v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reel(a.TravelerPosition) + ")";
+         v3(a.PtRail1) + "," + v3(a.PtRail2) + "," + v3(a.PtRailInter) + "," + reelVersChaine(a.TravelerPosition) + ")";
   }
   p_lignes.push_back(l);
 }
@@ -572,9 +573,9 @@ void t_CoqueAdv::Ecrire_DansStringList(std::vector<std::string>& p_StringList, c
   std::string sections = "sections=";
   for (int i = 0; i < r.f_listeSectionsCoque.Count(); ++i) {
     const t_sectionCoque& s = r.f_listeSectionsCoque.GetSection(i);
-    sections += "(" + entierVersChaine(s.Count()) + "," + reel(s.f_posLongitudinale);
+    sections += "(" + entierVersChaine(s.Count()) + "," + reelVersChaine(s.f_posLongitudinale);
     for (std::size_t j = 0; j < s.f_listePoints.size(); ++j) {
-      sections += "," + reel(s.f_listePoints[j].x) + "," + reel(s.f_listePoints[j].y) + "," +
+      sections += "," + reelVersChaine(s.f_listePoints[j].x) + "," + reelVersChaine(s.f_listePoints[j].y) + "," +
                   bit(s.f_listePointEstLisse[j]) + "," + bit(s.f_listePointEstNeutre[j]);
     }
     sections += ")";

@@ -23,8 +23,6 @@ namespace {
 constexpr float kEpsilon = 0.001f;  // parameter step of the tangents
 constexpr float kStationsSpan = 30.0f;  // stations of the whole span, shared out among the intervals
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 // The stations of each interval between levels, its first the previous
 // interval's last. From 22 levels the share rounds to one station, which
 // leaves no step: every interval keeps at least two.
@@ -226,11 +224,11 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
   p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
-  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
+  p_StringList.push_back("tailleancragesinduits=" + reelVersChaine(r.diago));
   const t_WingSectionList& sl = r.f_sections;
   if (sl.f_LevelHeights.Count() > 0) {
     std::string l = "sections=";
-    for (float h : sl.f_LevelHeights) l += "(" + reel(h) + ")";
+    for (float h : sl.f_LevelHeights) l += "(" + reelVersChaine(h) + ")";
     p_StringList.push_back(l);
   }
   if (sl.Count() > 0) {
@@ -238,31 +236,34 @@ void t_Wing::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
     for (int i = 0; i < sl.Count(); ++i) {
       const t_WingSection& s = sl.GetSection(i);
       l += "(" + entierVersChaine(s.f_PolySection.Count());
-      for (const t_vect2& p : s.f_PolySection) l += "," + reel(p.x) + "," + reel(p.y);
+      for (const t_vect2& p : s.f_PolySection) l += "," + reelVersChaine(p.x) + "," + reelVersChaine(p.y);
       const int nc = std::min(s.f_listeConnexions.Count(), static_cast<int>(s.f_listeConnexionsNames.size()));
       l += "," + entierVersChaine(nc);
       for (int k = 0; k < nc; ++k)
         l += "," + texteDossier(s.f_listeConnexionsNames[static_cast<std::size_t>(k)]) + "," +
-             reel(s.f_listeConnexions[k].x) + "," + reel(s.f_listeConnexions[k].y);
-      l += "," + reel(s.f_inclinaison) + "," + entierVersChaine(s.f_idLevel) + "," + entierVersChaine(s.f_idPart) +
-           "," + entierVersChaine(s.f_ConnectedToPart) + "," + texteDossier(s.f_ConnectedToConnexion) + "," +
-           entierVersChaine(s.f_OrientationMode) + "," + reel(s.f_OrientationAngle) + "," +
-           entierVersChaine(s.f_OrientationPart) + "," + texteDossier(s.f_OrientationConnexion) + "," +
-           reel(s.f_Offset.x) + "," + reel(s.f_Offset.y) + ")";
+             reelVersChaine(s.f_listeConnexions[k].x) + "," + reelVersChaine(s.f_listeConnexions[k].y);
+      l += "," + reelVersChaine(s.f_inclinaison) + "," + entierVersChaine(s.f_idLevel) + "," +
+           entierVersChaine(s.f_idPart) + "," + entierVersChaine(s.f_ConnectedToPart) + "," +
+           texteDossier(s.f_ConnectedToConnexion) + "," + entierVersChaine(s.f_OrientationMode) + "," +
+           reelVersChaine(s.f_OrientationAngle) + "," + entierVersChaine(s.f_OrientationPart) + "," +
+           texteDossier(s.f_OrientationConnexion) + "," + reelVersChaine(s.f_Offset.x) + "," +
+           reelVersChaine(s.f_Offset.y) + ")";
     }
     p_StringList.push_back(l);
   }
-  p_StringList.push_back("longueur=" + reel(r.diago));
+  p_StringList.push_back("longueur=" + reelVersChaine(r.diago));
   if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
   p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  auto v3 = [](const t_vect3& v) {
+    return reelVersChaine(v.x) + "," + reelVersChaine(v.y) + "," + reelVersChaine(v.z);
+  };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
                      b(r.f_SpecificUpperConnection) + "," + v3(r.f_UpperConnection) + "," +
                      r.f_SpecificLowerConnectionRef + "," + r.f_SpecificUpperConnectionRef + "," + r.f_RefPt1 + "," +
                      r.f_RefInternePt1 + "," + b(r.SmoothSections) + "," +
                      entierVersChaine(r.CadreMappedOnPicture.Count());
-  for (const t_vect2& p : r.CadreMappedOnPicture) desc += "," + reel(p.x) + "," + reel(p.y);
+  for (const t_vect2& p : r.CadreMappedOnPicture) desc += "," + reelVersChaine(p.x) + "," + reelVersChaine(p.y);
   desc += "," + std::filesystem::path(r.PictureFilename).filename().string() + ")";
   p_StringList.push_back(desc);
   p_StringList.emplace_back("]");

@@ -14,8 +14,6 @@ namespace {
 
 const t_mat44 kIdentite = matriceTranslation({});
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 float reelOu(std::string& p_ligne, float p_defaut) {
   int erreur = 0;
   const double v = chaineVersReel(trimmer(extraireJeton(p_ligne)), erreur, p_defaut);
@@ -33,7 +31,9 @@ std::string jeton(std::string p_texte) {
     if (c == ',' || c == ';' || c == '\t' || c == '(' || c == ')') c = ' ';
   return p_texte;
 }
-std::string triplet(const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); }
+std::string triplet(const t_vect3& v) {
+  return reelVersChaine(v.x) + "," + reelVersChaine(v.y) + "," + reelVersChaine(v.z);
+}
 
 // The point of the frame's origin seen from inside it (inverse(R) E), or E
 // when R cannot be inverted.
@@ -115,8 +115,9 @@ void t_Camera::Ecrire_DansStringList(std::vector<std::string>& p_StringList, con
   const float degres = static_cast<float>(static_cast<long double>(r.f_angleVision) * 180.0L / kPiEtendu);
   p_StringList.push_back("description=(" + triplet(r.f_ptOeil) + "," + jeton(r.f_RefPtOeil) + "," +
                          jeton(r.f_RefInternePtOeil) + "," + triplet(r.f_ptViseeOuDir) + "," + jeton(r.f_RefPtVisee) +
-                         "," + jeton(r.f_RefInternePtVisee) + "," + triplet(r.f_vectHaut) + "," + reel(degres) + "," +
-                         (r.f_DirectionInsteadOfTarget ? "1" : "0") + "," + reel(r.f_largeurChampOrtho) + ")");
+                         "," + jeton(r.f_RefInternePtVisee) + "," + triplet(r.f_vectHaut) + "," +
+                         reelVersChaine(degres) + "," + (r.f_DirectionInsteadOfTarget ? "1" : "0") + "," +
+                         reelVersChaine(r.f_largeurChampOrtho) + ")");
   p_StringList.emplace_back("]");
 }
 

@@ -21,8 +21,6 @@ constexpr float kPartAireMax = 500.0f;
 // A hole whose ends are this close is closed.
 constexpr float kToleranceFermeture = 1e-8f;
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 // n pairs x, y, fewer when the group ends first (the count comes from the
 // text).
 std::vector<t_vect2> pointsLus(t_ligneLue& p_groupe) {
@@ -167,19 +165,19 @@ void t_PictureMapping::Ecrire_DansStringList(std::vector<std::string>& p_StringL
   p_StringList.push_back("chemin=" + (ici ? std::string() : avecDelimiteur(dossier)));
   lignesPlacement(r, p_StringList);
   if (p_StringList.back() == "code=Symetrique") p_StringList.pop_back();  // not a code of this kind
-  p_StringList.push_back("longueur=" + reel(r.diago));
+  p_StringList.push_back("longueur=" + reelVersChaine(r.diago));
   if (r.ListPolyShape.Count() > 0) {
     std::string l = "sectionscustom=";
     for (int i = 0; i < r.ListPolyShape.Count(); ++i) {
       const t_polygone_2d& p = r.ListPolyShape.GET_element(i);
       l += "(" + entierVersChaine(p.Count());
-      for (const t_vect2& v : p) l += "," + reel(v.x) + "," + reel(v.y);
+      for (const t_vect2& v : p) l += "," + reelVersChaine(v.x) + "," + reelVersChaine(v.y);
       l += ")";
     }
     p_StringList.push_back(l);
   }
   std::string desc = "description=(" + entierVersChaine(r.CadreMappedOnPicture.Count());
-  for (const t_vect2& v : r.CadreMappedOnPicture) desc += "," + reel(v.x) + "," + reel(v.y);
+  for (const t_vect2& v : r.CadreMappedOnPicture) desc += "," + reelVersChaine(v.x) + "," + reelVersChaine(v.y);
   p_StringList.push_back(desc + "," + fs::path(r.PictureFilename).filename().string() + ")");
   p_StringList.emplace_back("]");
 }

@@ -22,8 +22,6 @@ namespace {
 
 constexpr float kDegres = 180.0f / std::numbers::pi_v<float>;
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 float reelJeton(std::string& p_ligne, float p_defaut) {
   int err = 0;
   const double v = chaineVersReel(trimmer(extraireJeton(p_ligne)), err, p_defaut);
@@ -125,14 +123,14 @@ void t_Bdf::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
   const t_vect3 d = r.DecalageAngulaire;
-  p_StringList.push_back("description=(" + reel(r.Longueur) + "," + reel(r.SectionBase.x) + "," +
-                         reel(r.SectionBase.y) + "," + reel(r.SectionSommet.x) + "," + reel(r.SectionSommet.y) + "," +
-                         entierVersChaine(r.Npoints) + "," + reel(r.Ecartement) + "," + reel(d.x * kDegres) + "," +
-                         reel(d.y * kDegres) + "," + reel(d.z * kDegres) + "," + r.f_RefPt1 + "," +
-                         r.f_RefInternePt1 + "," + entierVersChaine(r.f_StructureAttachmentMode) + "," +
-                         entierVersChaine(r.f_StructureDeformationMode) + "," +
-                         (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + "," + (r.f_UseRefOrientation ? "1" : "0") +
-                         ")");
+  p_StringList.push_back(
+      "description=(" + reelVersChaine(r.Longueur) + "," + reelVersChaine(r.SectionBase.x) + "," +
+      reelVersChaine(r.SectionBase.y) + "," + reelVersChaine(r.SectionSommet.x) + "," +
+      reelVersChaine(r.SectionSommet.y) + "," + entierVersChaine(r.Npoints) + "," + reelVersChaine(r.Ecartement) + "," +
+      reelVersChaine(d.x * kDegres) + "," + reelVersChaine(d.y * kDegres) + "," + reelVersChaine(d.z * kDegres) + "," +
+      r.f_RefPt1 + "," + r.f_RefInternePt1 + "," + entierVersChaine(r.f_StructureAttachmentMode) + "," +
+      entierVersChaine(r.f_StructureDeformationMode) + "," + (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + "," +
+      (r.f_UseRefOrientation ? "1" : "0") + ")");
   p_StringList.emplace_back("]");
 }
 

@@ -21,8 +21,6 @@ namespace {
 // small areas and inertias keep their digits in the text.
 constexpr float kEchelleProprietes = 1000000.0f;
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -232,7 +230,7 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
   p_StringList.push_back(ligneCintre(r.f_vaCintre, r.f_poCintre));
-  p_StringList.push_back("tailleancragesinduits=" + reel(r.diago));
+  p_StringList.push_back("tailleancragesinduits=" + reelVersChaine(r.diago));
   const std::size_t n = r.f_sectionsTube.size();
   if (n > 0) {
     std::string sections = "sections=";
@@ -241,11 +239,12 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
     for (std::size_t i = 0; i < n; ++i) {
       const t_vect3& s = r.f_sectionsTube[i];
       const t_vect2 o = i < r.f_OffsetSectionsTube.size() ? r.f_OffsetSectionsTube[i] : t_vect2{};
-      sections += "(" + reel(s.x) + "," + reel(s.y) + "," + reel(s.z) + "," + reel(o.x) + "," + reel(o.y) + ")";
+      sections += "(" + reelVersChaine(s.x) + "," + reelVersChaine(s.y) + "," + reelVersChaine(s.z) + "," +
+                  reelVersChaine(o.x) + "," + reelVersChaine(o.y) + ")";
       const std::vector<t_vect2> poly =
           i < r.f_listePolySections.size() ? r.f_listePolySections[i] : std::vector<t_vect2>{};
       custom += "(" + entierVersChaine(static_cast<std::int32_t>(poly.size()));
-      for (const t_vect2& p : poly) custom += "," + reel(p.x) + "," + reel(p.y);
+      for (const t_vect2& p : poly) custom += "," + reelVersChaine(p.x) + "," + reelVersChaine(p.y);
       custom += ")";
       if (i < r.f_listeRediscretiseSections.size()) {
         props += std::string("(") + (r.f_listeRediscretiseSections[i] ? "1" : "0") + ",0,0)";
@@ -255,26 +254,28 @@ void t_Mat::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const 
     p_StringList.push_back(custom);
     p_StringList.push_back(props);
   }
-  p_StringList.push_back("longueur=" + reel(r.diago));
+  p_StringList.push_back("longueur=" + reelVersChaine(r.diago));
   if (!r.listePoints.empty()) p_StringList.push_back(ligneAncragesNommes(r.listePoints, r.listeNoms));
   p_StringList.push_back(ligneDossier(r.infos_dossier));
   auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-  auto v3 = [](const t_vect3& v) { return reel(v.x) + "," + reel(v.y) + "," + reel(v.z); };
+  auto v3 = [](const t_vect3& v) {
+    return reelVersChaine(v.x) + "," + reelVersChaine(v.y) + "," + reelVersChaine(v.z);
+  };
   std::string desc = "description=(" + b(r.f_SpecificLowerConnection) + "," + v3(r.f_LowerConnection) + "," +
                      b(r.f_SpecificUpperConnection) + "," + v3(r.f_UpperConnection) + "," +
                      entierVersChaine(r.f_StructureAttachmentMode) + "," +
                      entierVersChaine(r.f_StructureDeformationMode) + "," + entierVersChaine(r.f_StructureTrackMode) +
-                     "," + reel(r.f_StructureYoungCoeff) + "," + r.f_SpecificLowerConnectionRef + "," +
+                     "," + reelVersChaine(r.f_StructureYoungCoeff) + "," + r.f_SpecificLowerConnectionRef + "," +
                      r.f_SpecificUpperConnectionRef + "," + r.f_RefPt1 + "," + r.f_RefInternePt1 + "," +
                      b(r.f_ExcludedFromTrimmingPreProcess) + "," + entierVersChaine(r.f_sectionsProperties.Count());
   for (int i = 0; i < r.f_sectionsProperties.Count(); ++i) {
     const t_sectionProperties s = r.f_sectionsProperties.GetSectionProperties(i);
-    desc += "," + reel(s.Height) + "," + reel(s.Area * kEchelleProprietes) + "," + reel(s.I1 * kEchelleProprietes) +
-            "," + reel(s.I2 * kEchelleProprietes) + "," + reel(s.I12 * kEchelleProprietes) + "," +
-            reel(s.J * kEchelleProprietes);
+    desc += "," + reelVersChaine(s.Height) + "," + reelVersChaine(s.Area * kEchelleProprietes) + "," +
+            reelVersChaine(s.I1 * kEchelleProprietes) + "," + reelVersChaine(s.I2 * kEchelleProprietes) + "," +
+            reelVersChaine(s.I12 * kEchelleProprietes) + "," + reelVersChaine(s.J * kEchelleProprietes);
   }
-  desc += "," + reel(r.f_StructureYoungModulusGPa) + "," + reel(r.f_StructureShearModulusGPa) + "," +
-          reel(r.f_StructurePoissonRatio) + "," + reel(r.f_StructureMassDensity) + ")";
+  desc += "," + reelVersChaine(r.f_StructureYoungModulusGPa) + "," + reelVersChaine(r.f_StructureShearModulusGPa) +
+          "," + reelVersChaine(r.f_StructurePoissonRatio) + "," + reelVersChaine(r.f_StructureMassDensity) + ")";
   p_StringList.push_back(desc);
   p_StringList.emplace_back("]");
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPas = 0.001f;         // parameter step of the tangents
+constexpr float kPasTangentes = 0.001f;         // parameter step of the tangents
 constexpr int kPointsContour = 39;     // outline points of a section
 constexpr std::size_t kIndiceArriere = 19;  // the back of an outline, half of 38
 constexpr float kFusion = 0.01f;       // nearer heights make one node
@@ -158,7 +158,7 @@ void t_Mat::CompleterListeElementCSTFile(const t_mat44& p_repere, t_suiviCST* p_
     const float tQ = ParametreCintreAHauteur(sections[Q].z - z0);
     const float t = ParametreCintreAHauteur(n.h - z0);
     n.C = courbe(t);
-    n.T = t - kPas < 0 ? unitaire(courbe(t + kPas) - n.C) : unitaire(n.C - courbe(t - kPas));
+    n.T = t - kPasTangentes < 0 ? unitaire(courbe(t + kPasTangentes) - n.C) : unitaire(n.C - courbe(t - kPasTangentes));
     n.N1 = unitaire(produitVectorielVecteurs3d(n.T, D));
     n.N2 = unitaire(produitVectorielVecteurs3d(n.N1, n.T));
     for (std::size_t k = 0; k < static_cast<std::size_t>(kPointsContour); ++k) {

@@ -18,13 +18,14 @@
 namespace {
 
 float scalaire(const t_vect3& a, const t_vect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-std::string reel(float x) { return reelVersChaine(x); }
 // Values that are not finite read as 0: no such position reaches the model.
 float reelFini(t_ligneLue& p_groupe) {
   const float v = reelSuivant(p_groupe);
   return std::isfinite(v) ? v : 0.0f;
 }
-std::string triplet(const t_vect3& p) { return reel(p.x) + "," + reel(p.y) + "," + reel(p.z); }
+std::string triplet(const t_vect3& p) {
+  return reelVersChaine(p.x) + "," + reelVersChaine(p.y) + "," + reelVersChaine(p.z);
+}
 int compte(std::int32_t n) { return std::clamp<std::int32_t>(n, 0, kMaxAncragesRail); }
 
 }  // namespace
@@ -109,7 +110,7 @@ void t_Rail::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.emplace_back("[RAIL");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("longueur=" + reel(r.diago));
+  p_StringList.push_back("longueur=" + reelVersChaine(r.diago));
   const auto& l = r.listeParamsAncragesInduits;
   if (l.Count() > 0) {
     std::string s = "ancragesinduits=";
@@ -117,7 +118,7 @@ void t_Rail::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
       const t_param_ancrage_induit p = l.lire_param(i);
       s += "(" + p.nom + "," + entierVersChaine(p.modeAncrageInduit) + "," + entierVersChaine(p.nb) + "," +
            triplet(p.PtRail1) + "," + triplet(p.PtRail2) + "," + triplet(p.PtRailInter) + "," +
-           reel(p.TravelerPosition) + ")";
+           reelVersChaine(p.TravelerPosition) + ")";
     }
     p_StringList.push_back(s);
     p_StringList.push_back(std::string("description=(") + (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + ")");

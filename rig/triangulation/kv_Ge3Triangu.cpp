@@ -3,6 +3,7 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "rig/triangulation/PlanTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 
@@ -11,20 +12,14 @@
 #include <limits>
 #include <numbers>
 
+using namespace triangu;
+
 namespace {
 
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
-// A track shorter than this has no direction of its own.
-constexpr float kRailMin = 1e-5f;
 // Sine of the angle below which the track and the LP line count as parallel.
 constexpr float kParalleleMax = 1e-5f;
 // The shroud base counts as off the deck anchor beyond this squared distance.
 constexpr float kCadenesMin2 = 1e-10f;
-
-t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
-t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
-t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
 
 // Height over the base b of the triangle of sides a, b, c; not a number
 // when they close no triangle or b is 0.

@@ -2,21 +2,12 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "rig/triangulation/PlanTriangu.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
-// A track shorter than this has no direction of its own.
-constexpr float kRailMin = 1e-5f;
-
-t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
-t_vect2 perpR(const t_vect2& w) { return {w.y, -w.x}; }
-t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
-
-}  // namespace
+using namespace triangu;
 
 // ---------------------------------------------------------------------------
 // Record

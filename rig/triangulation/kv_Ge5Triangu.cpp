@@ -2,21 +2,18 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "rig/triangulation/PlanTriangu.h"
 
 #include <cmath>
 #include <numbers>
 
+using namespace triangu;
+
 namespace {
 
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
 const t_vect3 kVerticale{0.0f, 1.0f, 0.0f};
 // Below this the sheet runs along the track's plane.
 constexpr float kCosMin = 1e-6f;
-
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-
-// perp(w): w turned by +90 degrees.
-t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
 
 // The apex of the triangle on the base from b along the unit w, with the
 // side `cote` from b and `oppose` from the far end of a base `base` long:

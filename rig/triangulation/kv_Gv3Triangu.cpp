@@ -3,21 +3,20 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "rig/triangulation/PlanTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 
 #include <cmath>
 #include <numbers>
 
+using namespace triangu;
+
 namespace {
 
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
 // A clearance fraction at or below this draws no clearance line.
 constexpr float kFractionMin = 1e-4f;
 
-t_vect2 perp(const t_vect2& w) { return {-w.y, w.x}; }
-t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
 // a + k (b - a)
 t_vect2 entre(const t_vect2& a, const t_vect2& b, double k) { return somme2d(a, multDouble2d(difference2d(a, b), k)); }
 t_vect3 entre(const t_vect3& a, const t_vect3& b, double k) { return somme3d(a, difference3d(a, b) * static_cast<float>(k)); }

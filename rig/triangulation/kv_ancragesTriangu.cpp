@@ -5,6 +5,7 @@
 #include "geometry/vectors/PlacementCoin.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "rig/triangulation/PlanTriangu.h"
 #include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_objetsBase.h"
 #include "scene/elements/kv_gardeConstruction.h"
@@ -12,11 +13,10 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace triangu;
+
 namespace {
 
-constexpr float kDegre = kPi / 180.0f;
-
-std::string reel(float x) { return reelVersChaine(x); }
 std::string degres(float r) { return reelVersChaine(r / kDegre); }
 
 t_vect3 vect(const t_vect3& a, const t_vect3& b) { return produitVectoriel3d(a, b); }
@@ -149,13 +149,14 @@ void t_ptri_ancrages::DES_InitFromLigneDescription(std::string& p_ligne) {
 
 std::string t_ptri_ancrages::GetLigneDescription() const {
   // The writer's separators: "," alone after the third to sixth items.
-  return f_RefAm + ", " + f_RefDr + ", " + f_RefEc + "," + reel(f_longueur_corne) + "," + degres(f_angle_corne) +
-         "," + degres(f_twist_corne) + "," + reel(f_marge_Amure) + ", " + reel(f_marge_Drisse) + ", " +
-         reel(f_marge_Ecoute) + ", " + reel(f_dirEcoute) + ", " + degres(f_twistEcoute) + ", " + f_RefInterneAm +
-         ", " + f_RefInterneDr + ", " + f_RefInterneEc + ", " + f_RefSupport + ", " + degres(f_incidence) + ", " +
-         degres(f_ForestayTopAngle) + ", " + degres(f_ForestayTopTwist) + ", " + degres(f_ForestayBottomAngle) +
-         ", " + degres(f_ForestayBottomTwist) + ", " + f_RefCo + ", " + f_RefInterneCo + ", " + reel(f_marge_Corne) +
-         ", " + degres(f_angle_marge_corne) + ", " + degres(f_twist_marge_corne) + ", " + reel(f_SlidersOffset);
+  return f_RefAm + ", " + f_RefDr + ", " + f_RefEc + "," + reelVersChaine(f_longueur_corne) + "," +
+         degres(f_angle_corne) + "," + degres(f_twist_corne) + "," + reelVersChaine(f_marge_Amure) + ", " +
+         reelVersChaine(f_marge_Drisse) + ", " + reelVersChaine(f_marge_Ecoute) + ", " + reelVersChaine(f_dirEcoute) +
+         ", " + degres(f_twistEcoute) + ", " + f_RefInterneAm + ", " + f_RefInterneDr + ", " + f_RefInterneEc + ", " +
+         f_RefSupport + ", " + degres(f_incidence) + ", " + degres(f_ForestayTopAngle) + ", " +
+         degres(f_ForestayTopTwist) + ", " + degres(f_ForestayBottomAngle) + ", " + degres(f_ForestayBottomTwist) +
+         ", " + f_RefCo + ", " + f_RefInterneCo + ", " + reelVersChaine(f_marge_Corne) + ", " +
+         degres(f_angle_marge_corne) + ", " + degres(f_twist_marge_corne) + ", " + reelVersChaine(f_SlidersOffset);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "geometry/vectors/Vect2d3d.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "rig/triangulation/PlanTriangu.h"
 #include "scene/objects/Unit_SupportTriangu.h"
 #include "scene/objects/kv_objetsBase.h"
 
@@ -13,16 +14,11 @@
 #include <numbers>
 #include <stdexcept>
 
+using namespace triangu;
+
 namespace {
 
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
-
 float versDegres(float r) { return r / kDegre; }
-
-std::string reel(float x) { return reelVersChaine(x); }
-
-t_vect2 plan(const t_vect3& v) { return {v.x, v.y}; }
-t_vect3 espace(const t_vect2& v) { return {v.x, v.y, 0.0f}; }
 
 // v / |v|; a null vector stays null.
 bool fini(const t_triangle& t) { return fini(t.amure) && fini(t.drisse) && fini(t.ecoute) && fini(t.corne); }
@@ -109,12 +105,13 @@ void t_tri_Cordes::Ecrire_DansStringList(std::vector<std::string>& p_StringList,
   p_StringList.push_back("[" + GetNomTypeElement(39));
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("description=(" + reel(r.f_Gu) + "," + reel(r.f_Ch) + "," + reel(r.f_Bo) + "," +
-                         reel(r.f_longueur_corne) + "," + reel(versDegres(r.f_angle_corne)) + "," +
-                         reel(versDegres(r.f_twist_corne)) + "," + reel(versDegres(r.f_incidence)) + "," +
-                         r.f_RefSupport + "," + r.f_RefTypeVoile + "," + reel(r.f_marge_Amure) + "," +
-                         reel(r.f_marge_Drisse) + "," + reel(r.f_marge_Ecoute) + "," + reel(r.f_dirEcoute) + "," +
-                         reel(versDegres(r.f_twistEcoute)) + "," + entierVersChaine(r.f_ModeCalculCorne) + ")");
+  p_StringList.push_back(
+      "description=(" + reelVersChaine(r.f_Gu) + "," + reelVersChaine(r.f_Ch) + "," + reelVersChaine(r.f_Bo) + "," +
+      reelVersChaine(r.f_longueur_corne) + "," + reelVersChaine(versDegres(r.f_angle_corne)) + "," +
+      reelVersChaine(versDegres(r.f_twist_corne)) + "," + reelVersChaine(versDegres(r.f_incidence)) + "," +
+      r.f_RefSupport + "," + r.f_RefTypeVoile + "," + reelVersChaine(r.f_marge_Amure) + "," +
+      reelVersChaine(r.f_marge_Drisse) + "," + reelVersChaine(r.f_marge_Ecoute) + "," + reelVersChaine(r.f_dirEcoute) +
+      "," + reelVersChaine(versDegres(r.f_twistEcoute)) + "," + entierVersChaine(r.f_ModeCalculCorne) + ")");
   p_StringList.emplace_back("]");
 }
 

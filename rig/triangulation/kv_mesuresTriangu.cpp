@@ -1,5 +1,6 @@
 #include "rig/triangulation/kv_mesuresTriangu.h"
 
+#include "rig/triangulation/PlanTriangu.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 
 #include "geometry/matrices/Transform44.h"
@@ -14,9 +15,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace {
-constexpr float kDegre = std::numbers::pi_v<float> / 180.0f;
-}  // namespace
+using namespace triangu;
 
 std::string itemReel(float x) { return reelVersChaine(x); }
 std::string itemDegres(float radians) { return reelVersChaine(radians / kDegre); }
