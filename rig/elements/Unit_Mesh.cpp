@@ -67,8 +67,6 @@ std::optional<std::int32_t> premierHorsNoeuds(const t_liste_entiers& p_indices, 
   return std::nullopt;
 }
 
-std::string reelTexte(float x) { return reelVersChaine(x); }
-
 std::string ligneEntiers(const std::vector<std::int32_t>& p_valeurs) {
   std::string s = "(" + entierVersChaine(static_cast<std::int32_t>(p_valeurs.size()));
   for (std::int32_t v : p_valeurs) s += "," + entierVersChaine(v);
@@ -179,7 +177,7 @@ void t_Mesh::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   p_StringList.push_back("description=(" + entierVersChaine(noeuds.Count()) + "," +
                          entierVersChaine(mailles.Count()) + "," + entierVersChaine(facettes.Count()) + ")/");
   for (const t_vect3& p : noeuds) {
-    p_StringList.push_back("(" + reelTexte(p.x) + "," + reelTexte(p.y) + "," + reelTexte(p.z) + ")/");
+    p_StringList.push_back("(" + reelVersChaine(p.x) + "," + reelVersChaine(p.y) + "," + reelVersChaine(p.z) + ")/");
   }
   for (int i = 0; i < mailles.Count(); ++i) {
     const t_liste_entiers& m = mailles.GET_liste(i);

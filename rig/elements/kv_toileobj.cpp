@@ -48,8 +48,6 @@ void allerALaValeur(std::string& p_ligne) {
 
 std::string nomMaj(std::string& p_ligne) { return majusculesAscii(extraireMot(p_ligne, true)); }
 
-std::string nombre(float v) { return reelVersChaine(v); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -195,8 +193,9 @@ void t_Surf4P::Ecrire_DansStringList(std::vector<std::string>& p_StringList, con
   lignesPlacement(r, p_StringList);
   std::string d = "description=(";
   for (const t_courbeSxP* c : {&r.Ha, &r.Ba, &r.C1, &r.C2, &r.Ge})
-    d += nombre(c->va * 100.0f) + ", " + nombre(c->po * 100.0f) + ", " + nombre(c->angle * kDegres) + ", ";
-  p_StringList.push_back(d + nombre(r.PoGeHa * 100.0f) + ", " + nombre(r.PoGeBa * 100.0f) + ", " +
+    d += reelVersChaine(c->va * 100.0f) + ", " + reelVersChaine(c->po * 100.0f) + ", " +
+         reelVersChaine(c->angle * kDegres) + ", ";
+  p_StringList.push_back(d + reelVersChaine(r.PoGeHa * 100.0f) + ", " + reelVersChaine(r.PoGeBa * 100.0f) + ", " +
                          entierVersChaine(r.nb_cout) + ", " + entierVersChaine(r.nb_point) + ")");
   p_StringList.push_back("installation=(" + r.NomH1 + ", " + r.NomH2 + ", " + r.NomB1 + ", " + r.NomB2 + ", " +
                          r.NomH1Interne + ", " + r.NomH2Interne + ", " + r.NomB1Interne + ", " + r.NomB2Interne +
@@ -438,26 +437,27 @@ void t_Catenoide::Ecrire_DansStringList(std::vector<std::string>& p_StringList, 
   p_StringList.emplace_back("[CATENOIDE");
   t_3dFilaire::Ecrire_DansStringList(p_StringList, p_destPath);
   lignesPlacement(r, p_StringList);
-  p_StringList.push_back("description=(" + nombre(r.a) + ", " + nombre(r.angleU * kDegres) + ", " +
-                         nombre(r.debV) + ", " + nombre(r.Rsommet) + ", " + entierVersChaine(r.nLong) + ", " +
-                         entierVersChaine(r.NLarg) + ", " + r.SommetRef + ", " + r.SommetRefInterne + ")");
+  p_StringList.push_back("description=(" + reelVersChaine(r.a) + ", " + reelVersChaine(r.angleU * kDegres) + ", " +
+                         reelVersChaine(r.debV) + ", " + reelVersChaine(r.Rsommet) + ", " + entierVersChaine(r.nLong) +
+                         ", " + entierVersChaine(r.NLarg) + ", " + r.SommetRef + ", " + r.SommetRefInterne + ")");
   if (!r.LstAnglesCout.empty()) {
     std::string l = "sections=(";
     for (std::size_t i = 0; i < r.LstAnglesCout.size(); ++i)
-      l += (i ? ", " : "") + nombre(r.LstAnglesCout[i] * kDegres);
+      l += (i ? ", " : "") + reelVersChaine(r.LstAnglesCout[i] * kDegres);
     p_StringList.push_back(l + ")");
   }
   if (!r.LstInputContour.empty()) {
     std::string l = "contour=(";
     for (std::size_t i = 0; i < r.LstInputContour.size(); ++i) {
       const t_courbeProSpli& c = r.LstInputContour[i];
-      l += (i ? ", " : "") + c.NomAncra + ", " + c.NomAncraInterne + ", " + nombre(c.va) + ", " + nombre(c.po) +
-           ", " + nombre(c.angle * kDegres) + ", " + nombre(c.tav) + ", " + nombre(c.tar);
+      l += (i ? ", " : "") + c.NomAncra + ", " + c.NomAncraInterne + ", " + reelVersChaine(c.va) + ", " +
+           reelVersChaine(c.po) + ", " + reelVersChaine(c.angle * kDegres) + ", " + reelVersChaine(c.tav) + ", " +
+           reelVersChaine(c.tar);
     }
     p_StringList.push_back(l + ")");
   }
-  p_StringList.push_back("chargement=(" + nombre(r.Chargement.x) + ", " + nombre(r.Chargement.y) + ", " +
-                         nombre(r.Chargement.z) + ")");
+  p_StringList.push_back("chargement=(" + reelVersChaine(r.Chargement.x) + ", " + reelVersChaine(r.Chargement.y) +
+                         ", " + reelVersChaine(r.Chargement.z) + ")");
   p_StringList.emplace_back("]");
 }
 

@@ -27,12 +27,11 @@ std::string ligneDossier(const t_infos_dossier& p_dossier) {
 
 std::string ligneAncragesNommes(const std::vector<t_vect3>& p_points, const std::vector<std::string>& p_noms) {
   if (p_points.empty()) return {};
-  auto reel = [](float x) { return reelVersChaine(x); };
   std::string l = "ancragesinduits=";
   for (std::size_t i = 0; i < p_points.size(); ++i) {
     const t_vect3& p = p_points[i];
     const std::string nom = i < p_noms.size() ? p_noms[i] : std::string();
-    l += "(" + nom + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + ")";
+    l += "(" + nom + "," + reelVersChaine(p.x) + "," + reelVersChaine(p.y) + "," + reelVersChaine(p.z) + ")";
   }
   return l;
 }

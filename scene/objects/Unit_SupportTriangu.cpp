@@ -12,8 +12,6 @@ namespace {
 constexpr int kStations = 30;
 constexpr int kPointsSection = 37;  // the last repeats the first
 
-std::string reel(float x) { return reelVersChaine(x); }
-
 }  // namespace
 
 t_pSupportTriangu::t_pSupportTriangu(const t_pSupportTriangu& p_pElt) : t_pElt(p_pElt), cotes(p_pElt.cotes) {}
@@ -61,9 +59,10 @@ void t_SupportTriangu::Ecrire_DansStringList(std::vector<std::string>& p_StringL
   p_StringList.emplace_back("[GEOCOMBINATION");
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
   lignesPlacement(record(), p_StringList);
-  p_StringList.push_back("description=(" + reel(c.quete) + "," + reel(c.J) + "," + reel(c.BAS) + "," +
-                         (c.MatPresent ? "1" : "0") + "," + reel(c.diamBasMat) + "," + reel(c.diamHautMat) + "," +
-                         reel(c.P) + "," + reel(c.vaCintreMat) + "," + reel(c.poCintreMat) + ")");
+  p_StringList.push_back("description=(" + reelVersChaine(c.quete) + "," + reelVersChaine(c.J) + "," +
+                         reelVersChaine(c.BAS) + "," + (c.MatPresent ? "1" : "0") + "," + reelVersChaine(c.diamBasMat) +
+                         "," + reelVersChaine(c.diamHautMat) + "," + reelVersChaine(c.P) + "," +
+                         reelVersChaine(c.vaCintreMat) + "," + reelVersChaine(c.poCintreMat) + ")");
   p_StringList.emplace_back("]");
 }
 

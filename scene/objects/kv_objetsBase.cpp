@@ -20,11 +20,13 @@ namespace {
 
 using Lignes = std::vector<std::string>;
 
-std::string reel(float x) { return reelVersChaine(x); }
+std::string triplet(const t_vect3& v) {
+  return "(" + reelVersChaine(v.x) + "," + reelVersChaine(v.y) + "," + reelVersChaine(v.z) + ")";
+}
 
-std::string triplet(const t_vect3& v) { return "(" + reel(v.x) + "," + reel(v.y) + "," + reel(v.z) + ")"; }
-
-std::string degres(float a) { return reel(static_cast<float>(static_cast<long double>(a) * 180.0L / kPiEtendu)); }
+std::string degres(float a) {
+  return reelVersChaine(static_cast<float>(static_cast<long double>(a) * 180.0L / kPiEtendu));
+}
 
 // The distortion is applied to the meshes that use it; written back only
 // when it changes something.
@@ -38,7 +40,7 @@ template <class Element>
 Lignes blocAvecLongueur(Element& p_element, const char* p_motCle, float p_longueur, bool p_formeFichier) {
   Lignes l{std::string("[") + p_motCle};
   p_element.t_3dFilaire::Ecrire_DansStringList(l, "");
-  l.push_back("longueur=" + (p_formeFichier ? formaterReelFixe(p_longueur, 3, 8) : reel(p_longueur)));
+  l.push_back("longueur=" + (p_formeFichier ? formaterReelFixe(p_longueur, 3, 8) : reelVersChaine(p_longueur)));
   lignesPlacement(p_element.record(), l);
   l.emplace_back("]");
   return l;
@@ -491,9 +493,9 @@ void t_Cone::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   t_3dFilaire::Ecrire_DansStringList(p_StringList, "");
   lignesPlacement(r, p_StringList);
   ligneDistorsion(r, p_StringList);
-  p_StringList.push_back("description=(" + reel(r.Longueur) + "," + reel(r.SectionBase.x) + "," +
-                         reel(r.SectionBase.y) + "," + reel(r.SectionSommet.x) + "," + reel(r.SectionSommet.y) +
-                         "," + entierVersChaine(r.Npoints) + ")");
+  p_StringList.push_back("description=(" + reelVersChaine(r.Longueur) + "," + reelVersChaine(r.SectionBase.x) + "," +
+                         reelVersChaine(r.SectionBase.y) + "," + reelVersChaine(r.SectionSommet.x) + "," +
+                         reelVersChaine(r.SectionSommet.y) + "," + entierVersChaine(r.Npoints) + ")");
   p_StringList.emplace_back("]");
 }
 
@@ -629,12 +631,13 @@ void t_Tube::Ecrire_DansStringList(std::vector<std::string>& p_StringList, const
   const t_pTube& r = record();
   p_StringList.emplace_back(r.DemiTube ? "[DEMITUBE" : "[TUBE");
   t_element3D::Ecrire_DansStringList(p_StringList, p_destPath);
-  p_StringList.push_back("longueur=" + reel(r.longueur));
-  p_StringList.push_back("cintre=(" + reel(r.vaCintre) + "," + reel(r.poCintre) + ")");
+  p_StringList.push_back("longueur=" + reelVersChaine(r.longueur));
+  p_StringList.push_back("cintre=(" + reelVersChaine(r.vaCintre) + "," + reelVersChaine(r.poCintre) + ")");
   lignesPlacement(r, p_StringList);
   if (r.sections.Count() > 0) {
     std::string l = "sections=";
-    for (const t_vect3& s : r.sections) l += "(" + reel(s.x) + "," + reel(s.y * 2) + "," + reel(s.z * 2) + ")";
+    for (const t_vect3& s : r.sections)
+      l += "(" + reelVersChaine(s.x) + "," + reelVersChaine(s.y * 2) + "," + reelVersChaine(s.z * 2) + ")";
     p_StringList.push_back(l);
   }
   lignesDossier(r, p_StringList);
@@ -885,12 +888,12 @@ void t_Cable::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
     std::string l = "ancragesinduits=";
     for (std::size_t i = 0; i < r.listeNoms.size(); ++i) {
       const t_vect3& p = r.listePoints[static_cast<int>(i)];
-      l += "(" + r.listeNoms[i] + "," + reel(p.x) + "," + reel(p.y) + "," + reel(p.z) + "," +
-           (r.listeRefPointsInverse[static_cast<int>(i)] ? "1" : "0") + ")";
+      l += "(" + r.listeNoms[i] + "," + reelVersChaine(p.x) + "," + reelVersChaine(p.y) + "," + reelVersChaine(p.z) +
+           "," + (r.listeRefPointsInverse[static_cast<int>(i)] ? "1" : "0") + ")";
     }
     p_StringList.push_back(l);
   }
-  p_StringList.push_back("tailleancragesinduits=" + reel(r.f_internalPointSize));
+  p_StringList.push_back("tailleancragesinduits=" + reelVersChaine(r.f_internalPointSize));
   const std::size_t n = r.f_listeRefPt.size();
   auto ref = [&](const std::vector<std::string>& p_liste, std::size_t i) {
     return i < p_liste.size() ? p_liste[i] : std::string();
@@ -901,10 +904,10 @@ void t_Cable::Ecrire_DansStringList(std::vector<std::string>& p_StringList, cons
   for (std::size_t k = 1; k + 1 < n; ++k) d += ", " + r.f_listeRefPt[k] + ", " + ref(r.f_listeRefInternePt, k);
   d += std::string(", ") + (r.f_ExcludedFromTrimmingPreProcess ? "1" : "0") + ", " +
        entierVersChaine(r.f_SubElementNumber) + ", " + (r.f_GenerateTrackOnCable ? "1" : "0");
-  d += "," + reel(r.f_StructureSectionArea / kAireDescription) + "," +
-       reel(r.f_StructureTorsionalConstant / kTorsionDescription) + "," + reel(r.f_StructureYoungModulusGpa) + "," +
-       reel(r.f_StructureShearModulusGpa) + "," + reel(r.f_StructurePoissonRatio) + "," +
-       reel(r.f_StructureMassDensity) + ")";
+  d += "," + reelVersChaine(r.f_StructureSectionArea / kAireDescription) + "," +
+       reelVersChaine(r.f_StructureTorsionalConstant / kTorsionDescription) + "," +
+       reelVersChaine(r.f_StructureYoungModulusGpa) + "," + reelVersChaine(r.f_StructureShearModulusGpa) + "," +
+       reelVersChaine(r.f_StructurePoissonRatio) + "," + reelVersChaine(r.f_StructureMassDensity) + ")";
   p_StringList.push_back(d);
   p_StringList.emplace_back("]");
 }
