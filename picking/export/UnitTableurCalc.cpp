@@ -136,6 +136,12 @@ std::string filtrePour(const std::string& extension) {
   return "calc8";
 }
 
+// The rows a sheet holds in the format of the filter: an old binary .xls
+// stops at 65,536, and a cell past it is lost when the workbook is stored.
+std::int32_t lignesDuFiltre(std::string_view filtre) {
+  return filtre.starts_with("MS Excel ") && !filtre.starts_with("MS Excel 2007") ? kLignesMaxXls : kLignesMax;
+}
+
 // Filters of the workbook formats. LibreOffice also takes text, web pages
 // and databases under a workbook's name; storing those back would replace
 // the user's file with another kind of file, so they are not workbooks here.
@@ -161,9 +167,9 @@ std::string nomEnReference(const std::string& nom) {
 class t_ClasseurCalc final : public t_Classeur {
  public:
   t_ClasseurCalc(std::shared_ptr<t_SessionCalc> session, std::string id, std::string extension, bool protege,
-                 fs::path copie)
+                 fs::path copie, std::string_view filtre)
       : f_session(std::move(session)), f_id(std::move(id)), f_extension(std::move(extension)),
-        f_protege(protege), f_copie(std::move(copie)) {
+        f_protege(protege), f_copie(std::move(copie)), f_lignes(lignesDuFiltre(filtre)) {
     relireNoms();
   }
 
@@ -180,6 +186,7 @@ class t_ClasseurCalc final : public t_Classeur {
   t_FormatClasseur format() const override {
     return f_extension == ".ods" ? t_FormatClasseur::Ods : t_FormatClasseur::Xlsx;
   }
+  std::int32_t nombreLignes() const override { return f_lignes; }
   std::size_t nombreFeuilles() const override { return f_noms.size(); }
   std::string nomFeuille(std::size_t feuille) const override { return f_noms.at(feuille); }
   bool feuilleDeCellules(std::size_t) const override { return true; }
@@ -329,6 +336,9 @@ class t_ClasseurCalc final : public t_Classeur {
 
   // Writes wait for the next request that needs them, and then go in one.
   void ecrire(std::size_t feuille, t_PositionCellule p, bool nombre, std::string valeur) {
+    if (p.ligne >= f_lignes)
+      throw ErreurClasseur("row " + std::to_string(p.ligne + 1) + " is past the last row of a sheet of this workbook (" +
+                           std::to_string(f_lignes) + ")");
     if (feuille < f_lues.size() && f_lues[feuille]) {
       CelluleLue& c = (*f_lues[feuille])[{p.ligne, p.colonne}];
       c.lue = t_CelluleLue{};
@@ -375,6 +385,7 @@ class t_ClasseurCalc final : public t_Classeur {
   std::string f_extension;
   bool f_protege;
   fs::path f_copie;
+  std::int32_t f_lignes;
   std::vector<std::string> f_noms;
   std::vector<std::optional<FeuilleLue>> f_lues;  // by sheet
   // Writes not sent yet, by sheet, row and column.
@@ -574,7 +585,8 @@ std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
       throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e2.what());
     }
   }
-  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie);
+  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie,
+                                                   reponse.size() < 2 ? std::string_view() : reponse[1]);
   effacer.f.clear();  // the workbook removes its copy
   if (reponse.size() < 2 || !filtreDeClasseur(reponse[1]))
     throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": LibreOffice reads it as no workbook (" +
@@ -586,6 +598,7 @@ std::unique_ptr<t_Classeur> nouveauClasseurCalc(const std::string& fichier) {
   std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
   std::string extension = extensionMinuscule(fichier);
   if (extension != ".xls" && extension != ".xlsx") extension = ".ods";
-  const std::vector<std::string> reponse = session->demander({"new", filtrePour(extension)});
-  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, false, fs::path());
+  const std::string filtre = filtrePour(extension);
+  const std::vector<std::string> reponse = session->demander({"new", filtre});
+  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, false, fs::path(), filtre);
 }

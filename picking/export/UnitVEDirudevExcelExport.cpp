@@ -21,8 +21,6 @@
 
 namespace {
 
-// The largest row of either workbook form.
-constexpr int kLastRow = 1048576;
 // Titles of a new workbook: B to IU of row 1, where the search finds them;
 // column A stays the user's.
 constexpr int kFirstTitleColumn = 2;
@@ -288,10 +286,12 @@ t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& 
   }
   if (targets.empty()) return result;
   // A row holding anything, in any column, is another record.
+  // Each file format has its own last row: an old .xls stops at 65536.
   const int row = std::max(2, p_sheet.lastUsedRow() + 1);
-  if (row > kLastRow)
-    throw ErreurTableur("The first sheet of the workbook holds something in its last row: no row is left under it "
-                        "for the study, and nothing was written.");
+  if (row > p_sheet.lastRow())
+    throw ErreurTableur("The first sheet of the workbook \"" + p_sheet.NomFichier() +
+                        "\" holds something in its last row (" + std::to_string(p_sheet.lastRow()) +
+                        "): no row is left under it for the study, and nothing was written.");
   const std::string rowText = std::to_string(row);
   for (const t_columnValue& target : targets) {
     const std::size_t last = lastOfColumn.at(target.letters);

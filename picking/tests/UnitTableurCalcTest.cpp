@@ -486,6 +486,25 @@ TEST_F(CalcWorkbooks, AStudyGoesUnderTheLastRowThatHoldsAnythingOnEveryRoute) {
   }
 }
 
+TEST_F(CalcWorkbooks, AnOldWorkbookUsedDownToItsLastRowIsRefusedAndLeftAsItWas) {
+  // An old .xls holds 65,536 rows, and this one holds a value in A65536.
+  const fs::path full = copyOfData("xls_with_its_last_row_used.xls", dir);
+  const std::string message = expectRefused(full);
+  EXPECT_NE(message.find("holds something in its last row (65536)"), std::string::npos) << message;
+  // A workbook of a newer format used down to the same row has rows left.
+  const fs::path xlsx = dir / "long.xlsx";
+  const std::string id = session->demander({"new", filterOf(xlsx)}).at(0);
+  session->demander({"write", id, "0", "1", "0", "text", "Camber 25", "0", "0", "65535", "text", "old"});
+  session->demander({"store", id, xlsx.string(), filterOf(xlsx), ""});
+  session->demander({"close", id});
+  const Export e = exportInto(xlsx, std::nullopt, true);
+  EXPECT_TRUE(e.result) << joined(e.messages);
+  ASSERT_EQ(e.messages.size(), 1u);
+  EXPECT_NE(e.messages[0].find("Written into row 65537 of"), std::string::npos) << e.messages[0];
+  const std::vector<std::string> cells = readBack(xlsx, dir);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB65537\tnumber\t12.5"), cells.end()) << joined(cells);
+}
+
 TEST_F(CalcWorkbooks, AWorkbookMarkedToBeOpenedReadOnlyIsWrittenAndKeepsItsMark) {
   // As their authors left them, each file writable: read-only recommended
   // (.xls), marked as final and protected by a password (.xlsx), to be
