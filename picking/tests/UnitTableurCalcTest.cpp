@@ -385,12 +385,84 @@ TEST_F(ExportWithoutOffice, AWorkbookInAReadOnlyFolderIsRefusedAlikeOnEveryRoute
 }
 
 // ---------------------------------------------------------------------------
+// An office that never answers (a stand-in first on PATH, no office started)
+
+namespace {
+
+// Whether the process still runs: one that has ended and waits for its
+// parent to collect it does not.
+bool runs(const std::string& pid) {
+  const std::optional<t_EtatProcessus> p = lireEtatProcessus(fs::path("/proc") / pid);
+  return p && p->etat != 'Z' && p->etat != 'X';
+}
+
+// The session's waits for one scope.
+struct ScopedCalcWaits {
+  t_AttentesCalc before = attentesCalc();
+  explicit ScopedCalcWaits(const t_AttentesCalc& waits) { reglerAttentesCalc(waits); }
+  ~ScopedCalcWaits() { reglerAttentesCalc(before); }
+};
+
+}  // namespace
+
+using OfficeNotAnswering = WithQuietOpener;
+
+TEST_F(OfficeNotAnswering, EveryProcessTheExportStartedEndsAndItsFolderGoes) {
+  // As on a machine too busy for the office to answer in time: its launcher
+  // starts the office, which never answers the bridge and would outlive the
+  // launcher, ignoring a request to end. Each writes its process id down.
+  const fs::path pids = dir / "pids";
+  writeAll(bin / "soffice", "#!/bin/sh\necho $$ >> '" + pids.string() +
+                                "'\nsh -c 'trap \"\" TERM; echo $$ >> \"$0\"; exec sleep 600' '" + pids.string() +
+                                "' &\nexec sleep 600\n");
+  fs::permissions(bin / "soffice", fs::perms::owner_all);
+  const fs::path temporary = dir / "tmp";
+  fs::create_directories(temporary);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", temporary.string());
+  t_AttentesCalc waits;
+  waits.demarrage = std::chrono::seconds(1);
+  waits.fin = std::chrono::milliseconds(500);
+  const ScopedCalcWaits shortly(waits);
+
+  const fs::path file = dir / "old.xls";
+  writeAll(file, "an old workbook");
+  const Export e = exportInto(file);
+  EXPECT_FALSE(e.result);
+  ASSERT_EQ(e.messages.size(), 1u);
+  if (e.messages[0].find("python3-uno") != std::string::npos) GTEST_SKIP() << e.messages[0];
+  EXPECT_NE(e.messages[0].find("LibreOffice cannot be started"), std::string::npos) << e.messages[0];
+  EXPECT_EQ(readAll(file), "an old workbook");
+
+  std::istringstream started(readAll(pids));
+  std::vector<std::string> left;
+  std::size_t count = 0;
+  for (std::string pid; started >> pid; ++count)
+    if (runs(pid)) left.push_back(pid);
+  EXPECT_EQ(count, 2u) << "the stand-in did not run";
+  EXPECT_TRUE(left.empty()) << "still running: " << joined(left);
+  EXPECT_FALSE(t_SessionCalc::groupeEnCours());
+  EXPECT_TRUE(fs::is_empty(temporary)) << "the session's folder is left";
+}
+
+// ---------------------------------------------------------------------------
 // Through LibreOffice: one office for the whole suite
 
 class CalcWorkbooks : public WithQuietOpener {
  protected:
   static void SetUpTestSuite() { session = t_SessionCalc::partagee(); }
-  static void TearDownTestSuite() { session.reset(); }
+  // The office ends with the session, with all it started, and its folder goes.
+  static void TearDownTestSuite() {
+    const std::optional<int> group = t_SessionCalc::groupeEnCours();
+    const fs::path folder = session->dossier();
+    session.reset();
+    EXPECT_TRUE(group);
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+      const std::optional<t_EtatProcessus> p = lireEtatProcessus(it->path());
+      EXPECT_FALSE(p && group && p->groupe == *group && runs(it->path().filename().string())) << it->path();
+    }
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+  }
 
   // A workbook made by LibreOffice: titles in row 1 (column D has none of
   // the study, column E that of the stripe not measured), row 2 used in
