@@ -385,6 +385,86 @@ TEST_F(ExportWithoutOffice, AWorkbookInAReadOnlyFolderIsRefusedAlikeOnEveryRoute
 }
 
 // ---------------------------------------------------------------------------
+// Shared folders: another user's workbook, access lists
+
+using SharedFolder = WithQuietOpener;
+
+TEST_F(SharedFolder, AnotherUsersWorkbookInAStickyFolderIsWrittenOnEveryRoute) {
+  // A loft's share with the sticky bit, as /tmp: the workbook is another
+  // user's, which this one may write but, by the folder's rule, not
+  // replace. Exported by "nobody" in memory, then through LibreOffice
+  // (started for that user); the tests must run as root to hand files to
+  // two accounts.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir, open);
+  fs::permissions(bin, open);
+  fs::permissions(bin / "xdg-open", open);
+  const fs::path share = dir / "share";
+  fs::create_directories(share);
+  fs::permissions(share, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path file = share / "season.xlsx";
+  {
+    t_Tableur t(file.string(), 0, false);
+    t.setValue("B1", "Camber 25");
+    t.setValue("C1", "Luff");
+    t.save();
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const fs::path scratch = dir / "scratch";
+  fs::create_directories(scratch);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", scratch.string());
+  EXPECT_EQ(testsupport::runUnprivileged(scratch,
+                                         [&] {
+                                           std::string said;
+                                           for (const bool throughCalc : {false, true}) {
+                                             const Export e = exportInto(file, std::nullopt, throughCalc);
+                                             if (!e.result) said += joined(e.messages);
+                                           }
+                                           return said;
+                                         }),
+            "");
+  const std::vector<std::string> cells = readBack(file, dir);
+  for (const char* cell : {"Sheet1\tB2\tnumber\t12.5", "Sheet1\tC2\tnumber\t4.25", "Sheet1\tB3\tnumber\t12.5",
+                           "Sheet1\tC3\tnumber\t4.25"})
+    EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end()) << cell << "\n" << joined(cells);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1);
+}
+
+TEST_F(SharedFolder, AWorkbookKeepsItsAccessList) {
+  // setfacl -m u:nobody:rw,g:<a group>:r on a workbook of the loft's
+  // share; the export saves it as every route does.
+  using testsupport::AclEntry;
+  const fs::path file = dir / "season.xlsx";
+  {
+    t_Tableur t(file.string(), 0, false);
+    t.setValue("B1", "Camber 25");
+    t.save();
+  }
+  const std::string acl = testsupport::aclBytes({{AclEntry::kUserObj, 6, AclEntry::kNoId},
+                                                 {AclEntry::kUser, 6, 65534},
+                                                 {AclEntry::kGroupObj, 4, AclEntry::kNoId},
+                                                 {AclEntry::kGroup, 4, 100},
+                                                 {AclEntry::kMask, 6, AclEntry::kNoId},
+                                                 {AclEntry::kOther, 4, AclEntry::kNoId}});
+  if (!testsupport::setAccessAcl(file, acl)) GTEST_SKIP() << "this file system keeps no access lists";
+  const Export e = exportInto(file);
+  EXPECT_TRUE(e.result) << joined(e.messages);
+  EXPECT_EQ(testsupport::accessAcl(file), acl);
+  const std::vector<std::string> cells = readBack(file, dir);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB2\tnumber\t12.5"), cells.end()) << joined(cells);
+}
+
+// ---------------------------------------------------------------------------
 // An office that never answers (a stand-in first on PATH, no office started)
 
 namespace {

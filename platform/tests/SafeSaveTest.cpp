@@ -14,10 +14,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -340,47 +338,15 @@ TEST_F(SafeSaveTest, TheFileKeepsItsGroupWhereThisUserMayGiveIt) {
 
 namespace {
 
-// An access list (ACL) as the kernel keeps it in the file's
-// "system.posix_acl_access" attribute: a version, then a tag, permission
-// bits and an id per entry, little-endian. Built here so that the tests
-// need no ACL tools.
-struct AclEntry {
-  std::uint16_t tag;
-  std::uint16_t perm;
-  std::uint32_t id;
-};
-constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
-constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+using testsupport::AclEntry;
+using testsupport::accessAcl;
+using testsupport::aclBytes;
+using testsupport::setAccessAcl;
+constexpr auto kUserObj = AclEntry::kUserObj, kUser = AclEntry::kUser, kGroupObj = AclEntry::kGroupObj,
+               kGroup = AclEntry::kGroup, kMask = AclEntry::kMask, kOther = AclEntry::kOther;
+constexpr std::uint32_t kNoId = AclEntry::kNoId;
 constexpr std::uint16_t kR = 4, kW = 2;
-
-std::string aclBytes(const std::vector<AclEntry>& entries) {
-  std::string bytes;
-  const auto put = [&](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  };
-  put(2, 4);
-  for (const AclEntry& e : entries) {
-    put(e.tag, 2);
-    put(e.perm, 2);
-    put(e.id, 4);
-  }
-  return bytes;
-}
-
-// The attribute's bytes; nothing when the file has none.
-std::optional<std::string> aclAttribute(const fs::path& file, const char* name = "system.posix_acl_access") {
-  char bytes[1024];
-  const ssize_t n = ::getxattr(file.c_str(), name, bytes, sizeof bytes);
-  if (n < 0) return std::nullopt;
-  return std::string(bytes, static_cast<std::size_t>(n));
-}
-
-// Sets the attribute; false when the file system keeps no access lists.
-bool setAcl(const fs::path& file, const std::string& acl, const char* name = "system.posix_acl_access") {
-  if (::setxattr(file.c_str(), name, acl.data(), acl.size(), 0) == 0) return true;
-  EXPECT_TRUE(errno == EOPNOTSUPP || errno == ENOTSUP) << std::strerror(errno);
-  return false;
-}
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
 
 constexpr uid_t kNobody = 65534;
 
@@ -397,31 +363,30 @@ TEST_F(SafeSaveTest, TheFileKeepsItsAccessList) {
                                        {kOther, kR, kNoId}});
   const fs::path file = dir / "shared.xlsx";
   saveFileSafely(file, "old");
-  if (!setAcl(file, shared)) GTEST_SKIP() << "this file system keeps no access lists";
+  if (!setAccessAcl(file, shared)) GTEST_SKIP() << "this file system keeps no access lists";
   const mode_t mode = statOf(file).st_mode & 07777;
   saveFileSafely(file, "new");
   EXPECT_EQ(readAll(file), "new");
-  EXPECT_EQ(aclAttribute(file), shared);
+  EXPECT_EQ(accessAcl(file), shared);
   EXPECT_EQ(statOf(file).st_mode & 07777, mode);
 
   // In a folder whose default list new files take, a file that has none of
   // its own keeps having none.
   const fs::path folder = dir / "inherits";
   fs::create_directories(folder);
-  ASSERT_TRUE(setAcl(folder,
-                     aclBytes({{kUserObj, kR | kW | 1, kNoId},
-                               {kUser, kR, kNobody},
-                               {kGroupObj, kR | 1, kNoId},
-                               {kMask, kR | 1, kNoId},
-                               {kOther, kR | 1, kNoId}}),
-                     "system.posix_acl_default"));
+  const std::string inherited = aclBytes({{kUserObj, kR | kW | 1, kNoId},
+                                          {kUser, kR, kNobody},
+                                          {kGroupObj, kR | 1, kNoId},
+                                          {kMask, kR | 1, kNoId},
+                                          {kOther, kR | 1, kNoId}});
+  ASSERT_TRUE(setAccessAcl(folder, inherited, kDefaultAcl));
   const fs::path plain = folder / "plain.xlsx";
   saveFileSafely(plain, "old");
   ASSERT_EQ(::removexattr(plain.c_str(), "system.posix_acl_access"), 0);
   ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
   saveFileSafely(plain, "new");
   EXPECT_EQ(readAll(plain), "new");
-  EXPECT_EQ(aclAttribute(plain), std::nullopt);
+  EXPECT_EQ(accessAcl(plain), std::nullopt);
   EXPECT_EQ(statOf(plain).st_mode & 07777, 0640u);
 }
 
