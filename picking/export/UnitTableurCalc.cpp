@@ -427,11 +427,11 @@ bool groupeVivant(int groupe) {
   return false;
 }
 
-// Waits at most `attente` for `fait`, looking every 20 ms.
+// Waits at most `attente` for `fait`, looking every 10 ms.
 template <class Condition>
 void attendre(std::chrono::milliseconds attente, Condition fait) {
   const auto limite = std::chrono::steady_clock::now() + attente;
-  while (!fait() && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (!fait() && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // Ends the helper and every process of its group, LibreOffice's among
