@@ -5,8 +5,9 @@
 extern const char* const kScriptPontCalc = R"PY(
 # The office-suite side of the Calc workbook: started by the program with
 # the office program, a private profile folder, a pipe name and the seconds
-# the office may take to answer; starts the office headless, then answers one request per line on standard input, one
-# reply per line on standard output. Fields are separated by tabs; a
+# the office may take to answer; starts the office headless, then answers
+# one request per line on standard input, one reply per line on standard
+# output. Fields are separated by tabs; a
 # backslash escapes a tab, a line end or itself. Replies start with "ok" or
 # "err" and a reason.
 import subprocess

@@ -144,9 +144,9 @@ bool checkSavable(const std::filesystem::path& file, const std::filesystem::path
 
 // Whether the folder lets this user put another file in the place of the
 // existing one. A sticky folder (a shared one such as /tmp, mode 1777)
-// lets only the file's owner and the folder's own replace or remove a
-// file, whoever may write it (and root, whose file the new one would then
-// be: written in place, it stays its owner's).
+// lets only the file's owner and the folder's owner replace or remove a
+// file, whoever may write it. Root, whom the kernel lets replace it all
+// the same, writes it in place too, so that it stays its owner's.
 bool mayReplace(const std::filesystem::path& folder, const struct stat& old) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0) return true;
