@@ -380,6 +380,8 @@ std::int32_t t_Tableur::lastUsedRow() {
   return derniere ? *derniere + 1 : 0;
 }
 
+std::int32_t t_Tableur::lastRow() const { return f_document ? f_document->nombreLignes() : 0; }
+
 void t_Tableur::addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,
                               const std::string& sheetName) {
   if (values.size() < references.size())

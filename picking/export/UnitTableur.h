@@ -155,6 +155,10 @@ class t_Tableur {
   // and every cell of an array formula count); 0 when none does or there is
   // no worksheet.
   std::int32_t lastUsedRow();
+  // The number of the last row a sheet holds in the workbook's file format:
+  // 65536 for an old .xls, 1048576 for .xlsx and .ods; 0 when there is no
+  // document.
+  std::int32_t lastRow() const;
   // setValue of each pair in order. Throws std::invalid_argument when there
   // are fewer values than references.
   void addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,

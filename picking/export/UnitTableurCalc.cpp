@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -16,6 +17,8 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
+#include <thread>
 #include <tuple>
 
 extern const char* const kScriptPontCalc;
@@ -26,11 +29,9 @@ namespace fs = std::filesystem;
 using tableur_detail::egauxSansCasse;
 using tableur_detail::extensionMinuscule;
 
-// A first start of LibreOffice with a new profile takes some seconds, many
-// more on a loaded machine; a store of a large workbook can take a minute.
-constexpr std::chrono::seconds kAttenteDemarrage{240};
-constexpr std::chrono::seconds kAttenteRequete{300};
-constexpr std::chrono::seconds kAttenteArret{30};
+// The helper gives up on a LibreOffice that does not answer after the wait
+// to start, and says so; this side waits that much longer for its word.
+constexpr std::chrono::seconds kMargeDemarrage{10};
 
 std::string messageCalcAbsent(const std::string& quoi) {
   return quoi +
@@ -136,6 +137,12 @@ std::string filtrePour(const std::string& extension) {
   return "calc8";
 }
 
+// The rows a sheet holds in the format of the filter: an old binary .xls
+// stops at 65,536, and a cell past it is lost when the workbook is stored.
+std::int32_t lignesDuFiltre(std::string_view filtre) {
+  return filtre.starts_with("MS Excel ") && !filtre.starts_with("MS Excel 2007") ? kLignesMaxXls : kLignesMax;
+}
+
 // Filters of the workbook formats. LibreOffice also takes text, web pages
 // and databases under a workbook's name; storing those back would replace
 // the user's file with another kind of file, so they are not workbooks here.
@@ -161,9 +168,9 @@ std::string nomEnReference(const std::string& nom) {
 class t_ClasseurCalc final : public t_Classeur {
  public:
   t_ClasseurCalc(std::shared_ptr<t_SessionCalc> session, std::string id, std::string extension, bool protege,
-                 fs::path copie)
+                 fs::path copie, std::string_view filtre)
       : f_session(std::move(session)), f_id(std::move(id)), f_extension(std::move(extension)),
-        f_protege(protege), f_copie(std::move(copie)) {
+        f_protege(protege), f_copie(std::move(copie)), f_lignes(lignesDuFiltre(filtre)) {
     relireNoms();
   }
 
@@ -180,6 +187,7 @@ class t_ClasseurCalc final : public t_Classeur {
   t_FormatClasseur format() const override {
     return f_extension == ".ods" ? t_FormatClasseur::Ods : t_FormatClasseur::Xlsx;
   }
+  std::int32_t nombreLignes() const override { return f_lignes; }
   std::size_t nombreFeuilles() const override { return f_noms.size(); }
   std::string nomFeuille(std::size_t feuille) const override { return f_noms.at(feuille); }
   bool feuilleDeCellules(std::size_t) const override { return true; }
@@ -329,6 +337,9 @@ class t_ClasseurCalc final : public t_Classeur {
 
   // Writes wait for the next request that needs them, and then go in one.
   void ecrire(std::size_t feuille, t_PositionCellule p, bool nombre, std::string valeur) {
+    if (p.ligne >= f_lignes)
+      throw ErreurClasseur("row " + std::to_string(p.ligne + 1) + " is past the last row of a sheet of this workbook (" +
+                           std::to_string(f_lignes) + ")");
     if (feuille < f_lues.size() && f_lues[feuille]) {
       CelluleLue& c = (*f_lues[feuille])[{p.ligne, p.colonne}];
       c.lue = t_CelluleLue{};
@@ -375,6 +386,7 @@ class t_ClasseurCalc final : public t_Classeur {
   std::string f_extension;
   bool f_protege;
   fs::path f_copie;
+  std::int32_t f_lignes;
   std::vector<std::string> f_noms;
   std::vector<std::optional<FeuilleLue>> f_lues;  // by sheet
   // Writes not sent yet, by sheet, row and column.
@@ -391,7 +403,77 @@ std::weak_ptr<t_SessionCalc>& sessionCourante() {
   return s;
 }
 
+t_AttentesCalc& attentesReglees() {
+  static t_AttentesCalc a;
+  return a;
+}
+
+// Whether the process has ended, without collecting it.
+bool finiSansCollecte(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
+// Whether a process of the group still runs (one that has ended but waits
+// for its parent does not).
+bool groupeVivant(int groupe) {
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), fin; !ec && it != fin; it.increment(ec)) {
+    const std::string nom = it->path().filename().string();
+    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<t_EtatProcessus> p = lireEtatProcessus(it->path());
+    if (p && p->groupe == groupe && p->etat != 'Z' && p->etat != 'X') return true;
+  }
+  return false;
+}
+
+// Waits at most `attente` for `fait`, looking every 10 ms.
+template <class Condition>
+void attendre(std::chrono::milliseconds attente, Condition fait) {
+  const auto limite = std::chrono::steady_clock::now() + attente;
+  while (!fait() && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Ends the helper and every process of its group, LibreOffice's among
+// them: the office's launcher forks the office itself, which outlives a
+// launcher that is stopped and would stay, idle, for good. Each is asked to
+// end, then killed. The helper leads the group and is collected last, so
+// that the group's number cannot pass to another process meanwhile.
+void finirGroupe(ChildProcess& aide, const t_AttentesCalc& attentes) {
+  const pid_t groupe = aide.pid();
+  if (groupe <= 0) return;
+  // Asked to quit, the helper stops LibreOffice itself.
+  attendre(attentes.arret, [&] { return finiSansCollecte(groupe); });
+  ::kill(-groupe, SIGTERM);
+  attendre(attentes.fin, [&] { return !groupeVivant(groupe); });
+  aide.terminate(std::chrono::milliseconds(0));
+}
+
 }  // namespace
+
+void reglerAttentesCalc(const t_AttentesCalc& attentes) {
+  const std::lock_guard<std::mutex> verrou(verrouSession());
+  attentesReglees() = attentes;
+}
+
+t_AttentesCalc attentesCalc() {
+  const std::lock_guard<std::mutex> verrou(verrouSession());
+  return attentesReglees();
+}
+
+std::optional<t_EtatProcessus> lireEtatProcessus(const fs::path& processus) {
+  std::ifstream fichier(processus / "stat");
+  std::string ligne;
+  if (!std::getline(fichier, ligne)) return std::nullopt;
+  // The command name, in parentheses, may hold blanks and parentheses.
+  const std::size_t nom = ligne.rfind(')');
+  if (nom == std::string::npos) return std::nullopt;
+  std::istringstream champs(ligne.substr(nom + 1));
+  t_EtatProcessus p;
+  long parent = 0;
+  if (!(champs >> p.etat >> parent >> p.groupe)) return std::nullopt;
+  return p;
+}
 
 // ---------------------------------------------------------------------------
 // The session
@@ -402,6 +484,7 @@ std::shared_ptr<t_SessionCalc> t_SessionCalc::partagee() {
   // takes its place for the workbooks opened from now on.
   if (std::shared_ptr<t_SessionCalc> s = sessionCourante().lock(); s && s->f_versAide >= 0) return s;
   std::shared_ptr<t_SessionCalc> s(new t_SessionCalc());
+  s->f_attentes = attentesReglees();
   s->demarrer();
   sessionCourante() = s;
   return s;
@@ -428,9 +511,11 @@ void t_SessionCalc::demarrer() {
   static int numero = 0;
   const std::string tube = "sailcalc" + std::to_string(::getpid()) + "_" + std::to_string(++numero);
   ChildPipes pipes;
+  const auto secondes = std::chrono::duration_cast<std::chrono::seconds>(f_attentes.demarrage);
   f_aide = ChildProcess::start(python->string(),
-                               {"-c", kScriptPontCalc, soffice->string(), (f_dossier / "profile").string(), tube}, {},
-                               &pipes);
+                               {"-c", kScriptPontCalc, soffice->string(), (f_dossier / "profile").string(), tube,
+                                std::to_string(std::max<std::int64_t>(secondes.count(), 1))},
+                               {}, &pipes);
   if (!f_aide) {
     arreter();
     throw ErreurCalcAbsent(messageCalcAbsent("Python 3, which drives LibreOffice, cannot be started"));
@@ -439,7 +524,7 @@ void t_SessionCalc::demarrer() {
   f_depuisAide = pipes.fromChild;
   std::vector<std::string> reponse;
   try {
-    reponse = champs(lireLigne(kAttenteDemarrage));
+    reponse = champs(lireLigne(f_attentes.demarrage + kMargeDemarrage));
   } catch (const ErreurTableur&) {
     arreter();
     throw;
@@ -466,11 +551,10 @@ void t_SessionCalc::arreter() {
     f_depuisAide = -1;
   }
   if (f_aide) {
-    // The helper stops LibreOffice itself; whatever is left of either goes
-    // with the process group.
-    if (!f_aide->waitFor(kAttenteArret)) f_aide->terminate(std::chrono::seconds(1));
+    finirGroupe(*f_aide, f_attentes);
     f_aide.reset();
   }
+  // Nothing runs any more that could write in the folder.
   if (!f_dossier.empty()) {
     std::error_code ec;
     fs::remove_all(f_dossier, ec);
@@ -478,7 +562,7 @@ void t_SessionCalc::arreter() {
   }
 }
 
-std::string t_SessionCalc::lireLigne(std::chrono::seconds attente) {
+std::string t_SessionCalc::lireLigne(std::chrono::milliseconds attente) {
   const auto limite = std::chrono::steady_clock::now() + attente;
   while (true) {
     if (const std::size_t fin = f_tampon.find('\n'); fin != std::string::npos) {
@@ -509,7 +593,7 @@ std::vector<std::string> t_SessionCalc::demander(const std::vector<std::string>&
   std::vector<std::string> reponse;
   try {
     if (f_versAide < 0 || !ecrireTout(f_versAide, ligne)) throw ErreurTableur("LibreOffice stopped answering");
-    reponse = champs(lireLigne(kAttenteRequete));
+    reponse = champs(lireLigne(f_attentes.requete));
   } catch (const ErreurTableur&) {
     arreter();
     throw;
@@ -574,7 +658,8 @@ std::unique_ptr<t_Classeur> ouvrirClasseurCalc(const std::string& fichier) {
       throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": " + e2.what());
     }
   }
-  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie);
+  auto classeur = std::make_unique<t_ClasseurCalc>(session, reponse.at(0), extension, protege, copie,
+                                                   reponse.size() < 2 ? std::string_view() : reponse[1]);
   effacer.f.clear();  // the workbook removes its copy
   if (reponse.size() < 2 || !filtreDeClasseur(reponse[1]))
     throw ErreurTableur("Cannot open the workbook \"" + fichier + "\": LibreOffice reads it as no workbook (" +
@@ -586,6 +671,7 @@ std::unique_ptr<t_Classeur> nouveauClasseurCalc(const std::string& fichier) {
   std::shared_ptr<t_SessionCalc> session = t_SessionCalc::partagee();
   std::string extension = extensionMinuscule(fichier);
   if (extension != ".xls" && extension != ".xlsx") extension = ".ods";
-  const std::vector<std::string> reponse = session->demander({"new", filtrePour(extension)});
-  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, false, fs::path());
+  const std::string filtre = filtrePour(extension);
+  const std::vector<std::string> reponse = session->demander({"new", filtre});
+  return std::make_unique<t_ClasseurCalc>(std::move(session), reponse.at(0), extension, false, fs::path(), filtre);
 }

@@ -13,7 +13,9 @@
 // in one: a write LibreOffice refuses is told then. LibreOffice works on a
 // private copy of the workbook, so nothing is written beside the user's
 // file (no lock file either) until the saved bytes go over it through
-// saveFileSafely. The office is stopped with the last workbook that uses it.
+// saveFileSafely. The office is stopped with the last workbook that uses it,
+// and on every way out (the office not answering in time included) every
+// process the session started ends and its folder goes.
 
 #include "picking/export/UnitTableurClasseur.h"
 
@@ -33,6 +35,30 @@ class ErreurCalcAbsent : public ErreurTableur {
  public:
   using ErreurTableur::ErreurTableur;
 };
+
+// How long a session waits for LibreOffice: to start (a first start with a
+// new profile takes some seconds, many more on a loaded machine), to answer
+// a request (a store of a large workbook can take a minute), for the helper
+// to stop the office when asked, and then for what is left of them to end
+// when told to before it is killed.
+struct t_AttentesCalc {
+  std::chrono::milliseconds demarrage{std::chrono::seconds(240)};
+  std::chrono::milliseconds requete{std::chrono::seconds(300)};
+  std::chrono::milliseconds arret{std::chrono::seconds(30)};
+  std::chrono::milliseconds fin{std::chrono::seconds(5)};
+};
+// The waits of the sessions started from now on (tests shorten them).
+void reglerAttentesCalc(const t_AttentesCalc& attentes);
+t_AttentesCalc attentesCalc();
+
+// A process's state letter ('R', 'S', 'Z' for one that has ended and
+// awaits its parent, ...) and process group, from the "stat" file of its
+// folder in a process table (/proc/<pid>); nothing when it cannot be read.
+struct t_EtatProcessus {
+  char etat = '?';
+  int groupe = 0;
+};
+std::optional<t_EtatProcessus> lireEtatProcessus(const std::filesystem::path& processus);
 
 // One running LibreOffice with its helper. The session of the program is
 // shared: every workbook opened while one is alive uses it.
@@ -66,7 +92,7 @@ class t_SessionCalc {
   t_SessionCalc() = default;
   void demarrer();
   void arreter();
-  std::string lireLigne(std::chrono::seconds attente);
+  std::string lireLigne(std::chrono::milliseconds attente);
 
   std::filesystem::path f_dossier;
   std::optional<ChildProcess> f_aide;
@@ -75,6 +101,7 @@ class t_SessionCalc {
   std::string f_tampon;
   int f_fichiers = 0;
   std::map<std::string, std::size_t> f_requetes;
+  t_AttentesCalc f_attentes;
 };
 
 // An "err" reply: its reason ("password", "wrongpassword", "load", "call")

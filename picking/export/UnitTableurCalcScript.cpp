@@ -4,9 +4,10 @@
 // automation bridge for us.
 extern const char* const kScriptPontCalc = R"PY(
 # The office-suite side of the Calc workbook: started by the program with
-# the office program, a private profile folder and a pipe name; starts the
-# office headless, then answers one request per line on standard input, one
-# reply per line on standard output. Fields are separated by tabs; a
+# the office program, a private profile folder, a pipe name and the seconds
+# the office may take to answer; starts the office headless, then answers
+# one request per line on standard input, one reply per line on standard
+# output. Fields are separated by tabs; a
 # backslash escapes a tab, a line end or itself. Replies start with "ok" or
 # "err" and a reason.
 import subprocess
@@ -44,7 +45,7 @@ except ImportError:
     reply("err", "missing", "python3-uno")
     sys.exit(0)
 
-soffice, profile, pipe = sys.argv[1], sys.argv[2], sys.argv[3]
+soffice, profile, pipe, wait = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
 connection = "pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"
 try:
     office = subprocess.Popen(
@@ -58,14 +59,15 @@ except OSError as e:
 local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
 ctx = None
-deadline = time.monotonic() + 180
+deadline = time.monotonic() + wait
 while ctx is None:
     try:
         ctx = resolver.resolve("uno:" + connection)
     except Exception:
         if office.poll() is not None or time.monotonic() > deadline:
+            # The program ends what the launcher started with it.
             office.kill()
-            reply("err", "start", "LibreOffice ended or did not answer before it could be reached")
+            reply("err", "start", "LibreOffice ended or did not answer within %d seconds" % wait)
             sys.exit(0)
         time.sleep(0.1)
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)

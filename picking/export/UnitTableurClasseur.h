@@ -36,8 +36,11 @@ enum class t_FormatClasseur {
 };
 
 // The largest sheet both forms hold (columns A .. XFD, rows 1 .. 1048576).
+// An old binary .xls holds fewer rows (t_Classeur::nombreLignes).
 inline constexpr std::int32_t kColonnesMax = 16384;
 inline constexpr std::int32_t kLignesMax = 1048576;
+// The rows of a sheet of an old binary .xls (Excel 97 to 2003).
+inline constexpr std::int32_t kLignesMaxXls = 65536;
 
 // What a cell holds.
 struct t_CelluleLue {
@@ -65,6 +68,9 @@ class t_Classeur {
   virtual ~t_Classeur() = default;
 
   virtual t_FormatClasseur format() const = 0;
+  // The rows a sheet holds in the workbook's file format: kLignesMax, or
+  // kLignesMaxXls for an old .xls. A row past them would not be stored.
+  virtual std::int32_t nombreLignes() const { return kLignesMax; }
 
   // Every sheet in tab order, chart sheets included.
   virtual std::size_t nombreFeuilles() const = 0;

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,8 +20,6 @@
 
 namespace {
 
-// The largest row of either workbook form.
-constexpr int kLastRow = 1048576;
 // Titles of a new workbook: B to IU of row 1, where the search finds them;
 // column A stays the user's.
 constexpr int kFirstTitleColumn = 2;
@@ -141,22 +138,6 @@ bool sameHostName(std::string_view p_a, std::string_view p_b) { return majuscule
 
 bool isOfficeProgram(std::string_view p_comm) {
   return p_comm == "soffice.bin" || p_comm == "soffice" || p_comm == "oosplash";
-}
-
-// The process group of a process of the table, from its "stat" line (the
-// command name in parentheses may hold blanks and parentheses itself).
-std::optional<int> processGroup(const std::filesystem::path& p_process) {
-  std::ifstream statFile(p_process / "stat");
-  std::string line;
-  if (!std::getline(statFile, line)) return std::nullopt;
-  const std::size_t name = line.rfind(')');
-  if (name == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(name + 1));
-  std::string state;
-  long parent = 0;
-  long group = 0;
-  if (!(fields >> state >> parent >> group)) return std::nullopt;
-  return static_cast<int>(group);
 }
 
 // Whether an office program of the user runs on this machine, the
@@ -288,10 +269,12 @@ t_excelExportRow WriteExcelExportValues(t_Tableur& p_sheet, const t_VIZProject& 
   }
   if (targets.empty()) return result;
   // A row holding anything, in any column, is another record.
+  // Each file format has its own last row: an old .xls stops at 65536.
   const int row = std::max(2, p_sheet.lastUsedRow() + 1);
-  if (row > kLastRow)
-    throw ErreurTableur("The first sheet of the workbook holds something in its last row: no row is left under it "
-                        "for the study, and nothing was written.");
+  if (row > p_sheet.lastRow())
+    throw ErreurTableur("The first sheet of the workbook \"" + p_sheet.NomFichier() +
+                        "\" holds something in its last row (" + std::to_string(p_sheet.lastRow()) +
+                        "): no row is left under it for the study, and nothing was written.");
   const std::string rowText = std::to_string(row);
   for (const t_columnValue& target : targets) {
     const std::size_t last = lastOfColumn.at(target.letters);
@@ -536,7 +519,10 @@ bool OfficeProgramRunsFor(const std::filesystem::path& p_processTable, unsigned 
     if (!std::getline(commFile, comm) || !isOfficeProgram(comm)) continue;
     struct stat info {};
     if (::stat(it->path().c_str(), &info) != 0 || info.st_uid != p_uid) continue;  // ended meanwhile, or another's
-    if (p_ownGroup && processGroup(it->path()) == p_ownGroup) continue;
+    if (p_ownGroup) {
+      const std::optional<t_EtatProcessus> process = lireEtatProcessus(it->path());
+      if (process && process->groupe == *p_ownGroup) continue;
+    }
     return true;
   }
   return false;

@@ -385,12 +385,164 @@ TEST_F(ExportWithoutOffice, AWorkbookInAReadOnlyFolderIsRefusedAlikeOnEveryRoute
 }
 
 // ---------------------------------------------------------------------------
+// Shared folders: another user's workbook, access lists
+
+using SharedFolder = WithQuietOpener;
+
+TEST_F(SharedFolder, AnotherUsersWorkbookInAStickyFolderIsWrittenOnEveryRoute) {
+  // A loft's share with the sticky bit, as /tmp: the workbook is another
+  // user's, which this one may write but, by the folder's rule, not
+  // replace. Exported by "nobody" in memory, then through LibreOffice
+  // (started for that user); the tests must run as root to hand files to
+  // two accounts.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir, open);
+  fs::permissions(bin, open);
+  fs::permissions(bin / "xdg-open", open);
+  const fs::path share = dir / "share";
+  fs::create_directories(share);
+  fs::permissions(share, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path file = share / "season.xlsx";
+  {
+    t_Tableur t(file.string(), 0, false);
+    t.setValue("B1", "Camber 25");
+    t.setValue("C1", "Luff");
+    t.save();
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const fs::path scratch = dir / "scratch";
+  fs::create_directories(scratch);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", scratch.string());
+  EXPECT_EQ(testsupport::runUnprivileged(scratch,
+                                         [&] {
+                                           std::string said;
+                                           for (const bool throughCalc : {false, true}) {
+                                             const Export e = exportInto(file, std::nullopt, throughCalc);
+                                             if (!e.result) said += joined(e.messages);
+                                           }
+                                           return said;
+                                         }),
+            "");
+  const std::vector<std::string> cells = readBack(file, dir);
+  for (const char* cell : {"Sheet1\tB2\tnumber\t12.5", "Sheet1\tC2\tnumber\t4.25", "Sheet1\tB3\tnumber\t12.5",
+                           "Sheet1\tC3\tnumber\t4.25"})
+    EXPECT_NE(std::find(cells.begin(), cells.end(), cell), cells.end()) << cell << "\n" << joined(cells);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(std::distance(fs::directory_iterator(share), fs::directory_iterator()), 1);
+}
+
+TEST_F(SharedFolder, AWorkbookKeepsItsAccessList) {
+  // setfacl -m u:nobody:rw,g:<a group>:r on a workbook of the loft's
+  // share; the export saves it as every route does.
+  using testsupport::AclEntry;
+  const fs::path file = dir / "season.xlsx";
+  {
+    t_Tableur t(file.string(), 0, false);
+    t.setValue("B1", "Camber 25");
+    t.save();
+  }
+  const std::string acl = testsupport::aclBytes({{AclEntry::kUserObj, 6, AclEntry::kNoId},
+                                                 {AclEntry::kUser, 6, 65534},
+                                                 {AclEntry::kGroupObj, 4, AclEntry::kNoId},
+                                                 {AclEntry::kGroup, 4, 100},
+                                                 {AclEntry::kMask, 6, AclEntry::kNoId},
+                                                 {AclEntry::kOther, 4, AclEntry::kNoId}});
+  if (!testsupport::setAccessAcl(file, acl)) GTEST_SKIP() << "this file system keeps no access lists";
+  const Export e = exportInto(file);
+  EXPECT_TRUE(e.result) << joined(e.messages);
+  EXPECT_EQ(testsupport::accessAcl(file), acl);
+  const std::vector<std::string> cells = readBack(file, dir);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB2\tnumber\t12.5"), cells.end()) << joined(cells);
+}
+
+// ---------------------------------------------------------------------------
+// An office that never answers (a stand-in first on PATH, no office started)
+
+namespace {
+
+// Whether the process still runs: one that has ended and waits for its
+// parent to collect it does not.
+bool runs(const std::string& pid) {
+  const std::optional<t_EtatProcessus> p = lireEtatProcessus(fs::path("/proc") / pid);
+  return p && p->etat != 'Z' && p->etat != 'X';
+}
+
+// The session's waits for one scope.
+struct ScopedCalcWaits {
+  t_AttentesCalc before = attentesCalc();
+  explicit ScopedCalcWaits(const t_AttentesCalc& waits) { reglerAttentesCalc(waits); }
+  ~ScopedCalcWaits() { reglerAttentesCalc(before); }
+};
+
+}  // namespace
+
+using OfficeNotAnswering = WithQuietOpener;
+
+TEST_F(OfficeNotAnswering, EveryProcessTheExportStartedEndsAndItsFolderGoes) {
+  // As on a machine too busy for the office to answer in time: its launcher
+  // starts the office, which never answers the bridge and would outlive the
+  // launcher, ignoring a request to end. Each writes its process id down.
+  const fs::path pids = dir / "pids";
+  writeAll(bin / "soffice", "#!/bin/sh\necho $$ >> '" + pids.string() +
+                                "'\nsh -c 'trap \"\" TERM; echo $$ >> \"$0\"; exec sleep 600' '" + pids.string() +
+                                "' &\nexec sleep 600\n");
+  fs::permissions(bin / "soffice", fs::perms::owner_all);
+  const fs::path temporary = dir / "tmp";
+  fs::create_directories(temporary);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", temporary.string());
+  t_AttentesCalc waits;
+  waits.demarrage = std::chrono::seconds(1);
+  waits.fin = std::chrono::milliseconds(500);
+  const ScopedCalcWaits shortly(waits);
+
+  const fs::path file = dir / "old.xls";
+  writeAll(file, "an old workbook");
+  const Export e = exportInto(file);
+  EXPECT_FALSE(e.result);
+  ASSERT_EQ(e.messages.size(), 1u);
+  if (e.messages[0].find("python3-uno") != std::string::npos) GTEST_SKIP() << e.messages[0];
+  EXPECT_NE(e.messages[0].find("LibreOffice cannot be started"), std::string::npos) << e.messages[0];
+  EXPECT_EQ(readAll(file), "an old workbook");
+
+  std::istringstream started(readAll(pids));
+  std::vector<std::string> left;
+  std::size_t count = 0;
+  for (std::string pid; started >> pid; ++count)
+    if (runs(pid)) left.push_back(pid);
+  EXPECT_EQ(count, 2u) << "the stand-in did not run";
+  EXPECT_TRUE(left.empty()) << "still running: " << joined(left);
+  EXPECT_FALSE(t_SessionCalc::groupeEnCours());
+  EXPECT_TRUE(fs::is_empty(temporary)) << "the session's folder is left";
+}
+
+// ---------------------------------------------------------------------------
 // Through LibreOffice: one office for the whole suite
 
 class CalcWorkbooks : public WithQuietOpener {
  protected:
   static void SetUpTestSuite() { session = t_SessionCalc::partagee(); }
-  static void TearDownTestSuite() { session.reset(); }
+  // The office ends with the session, with all it started, and its folder goes.
+  static void TearDownTestSuite() {
+    const std::optional<int> group = t_SessionCalc::groupeEnCours();
+    const fs::path folder = session->dossier();
+    session.reset();
+    EXPECT_TRUE(group);
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+      const std::optional<t_EtatProcessus> p = lireEtatProcessus(it->path());
+      EXPECT_FALSE(p && group && p->groupe == *group && runs(it->path().filename().string())) << it->path();
+    }
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+  }
 
   // A workbook made by LibreOffice: titles in row 1 (column D has none of
   // the study, column E that of the stripe not measured), row 2 used in
@@ -484,6 +636,25 @@ TEST_F(CalcWorkbooks, AStudyGoesUnderTheLastRowThatHoldsAnythingOnEveryRoute) {
         {"Results\tB3\tnumber\t12.5", "Results\tE3\tnumber\t25", "Results\tG3\tnumber\t37.5"});
     EXPECT_EQ(joined(readBack(file, dir)), joined(expected));
   }
+}
+
+TEST_F(CalcWorkbooks, AnOldWorkbookUsedDownToItsLastRowIsRefusedAndLeftAsItWas) {
+  // An old .xls holds 65,536 rows, and this one holds a value in A65536.
+  const fs::path full = copyOfData("xls_with_its_last_row_used.xls", dir);
+  const std::string message = expectRefused(full);
+  EXPECT_NE(message.find("holds something in its last row (65536)"), std::string::npos) << message;
+  // A workbook of a newer format used down to the same row has rows left.
+  const fs::path xlsx = dir / "long.xlsx";
+  const std::string id = session->demander({"new", filterOf(xlsx)}).at(0);
+  session->demander({"write", id, "0", "1", "0", "text", "Camber 25", "0", "0", "65535", "text", "old"});
+  session->demander({"store", id, xlsx.string(), filterOf(xlsx), ""});
+  session->demander({"close", id});
+  const Export e = exportInto(xlsx, std::nullopt, true);
+  EXPECT_TRUE(e.result) << joined(e.messages);
+  ASSERT_EQ(e.messages.size(), 1u);
+  EXPECT_NE(e.messages[0].find("Written into row 65537 of"), std::string::npos) << e.messages[0];
+  const std::vector<std::string> cells = readBack(xlsx, dir);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "Sheet1\tB65537\tnumber\t12.5"), cells.end()) << joined(cells);
 }
 
 TEST_F(CalcWorkbooks, AWorkbookMarkedToBeOpenedReadOnlyIsWrittenAndKeepsItsMark) {

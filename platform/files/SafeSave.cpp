@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -140,6 +142,56 @@ bool checkSavable(const std::filesystem::path& file, const std::filesystem::path
   return exists;
 }
 
+// Whether the folder lets this user put another file in the place of the
+// existing one. A sticky folder (a shared one such as /tmp, mode 1777)
+// lets only the file's owner and the folder's owner replace or remove a
+// file, whoever may write it. Root, whom the kernel lets replace it all
+// the same, writes it in place too, so that it stays its owner's.
+bool mayReplace(const std::filesystem::path& folder, const struct stat& old) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0) return true;
+  const uid_t me = ::geteuid();
+  return old.st_uid == me || st.st_uid == me;
+}
+
+// The file's access list (ACL), as the kernel stores it; nothing when the
+// file has none beyond its permission bits or the file system keeps none.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+std::optional<std::string> accessAclOf(const std::filesystem::path& target) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t size = ::getxattr(target.c_str(), kAccessAcl, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string acl(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = ::getxattr(target.c_str(), kAccessAcl, acl.data(), acl.size());
+    if (n >= 0) return acl.substr(0, static_cast<std::size_t>(n));
+    if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+  }
+  return std::nullopt;
+}
+
+// Gives the new file the old one's access list, or none when it had none
+// (the temporary may have taken the folder's default one). A file system
+// without access lists, or one that does not let this user set them, keeps
+// the permission bits alone; false with errno on any other failure.
+bool keepAccessAcl(int fd, const std::optional<std::string>& acl) {
+  const int done = acl ? ::fsetxattr(fd, kAccessAcl, acl->data(), acl->size(), 0) : ::fremovexattr(fd, kAccessAcl);
+  return done == 0 || errno == ENODATA || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EPERM;
+}
+
+// Writes the bytes from the file's start; 0, or the errno of the failure.
+int writeFromStart(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    at += n;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::filesystem::path saveTarget(const std::filesystem::path& file) {
@@ -164,12 +216,55 @@ void checkFileSavable(const std::filesystem::path& file) {
   checkSavable(file, target, old);
 }
 
+namespace {
+
+// What went wrong when writing into the file itself; `touched` once the
+// file had begun to change.
+struct InPlaceFailure {
+  const char* what;
+  int err;
+  bool touched;
+};
+
+// Writes the new content into the file itself, for a folder that lets this
+// user write the file but not replace it. The caller has the content whole
+// on disk in the temporary first, and the file's room is taken before it
+// changes where the file system allows, so that a failure before leaves
+// the file as it was. The file keeps its owner, group, permissions and
+// access list, being the same file.
+std::optional<InPlaceFailure> writeInPlace(const std::filesystem::path& target, const struct stat& old,
+                                           std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return InPlaceFailure{"cannot write the file", errno, false};
+  const auto failed = [&](const char* what, int err, bool touched) {
+    ::close(fd);
+    return InPlaceFailure{what, err, touched};
+  };
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return failed("cannot write the file", errno, false);
+  if (now.st_dev != old.st_dev || now.st_ino != old.st_ino || now.st_nlink > 1)
+    return failed("another file took its name while it was being saved", EBUSY, false);
+  if (!bytes.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return failed("write failed", errno, false);
+  }
+  if (const int err = writeFromStart(fd, bytes); err != 0) return failed("write failed", err, true);
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return failed("write failed", errno, true);
+  if (::fsync(fd) != 0) return failed("write failed", errno, true);
+  ::close(fd);
+  return std::nullopt;
+}
+
+}  // namespace
+
 void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path target = saveTarget(file);
   const std::filesystem::path folder = folderOf(target);
 
   struct stat old {};
   const bool exists = checkSavable(file, target, old);
+  const bool inPlace = exists && !mayReplace(folder, old);
+  const std::optional<std::string> acl = exists && !inPlace ? accessAclOf(target) : std::nullopt;
 
   const std::string prefix = temporaryPrefix(target);
   removeStaleTemporaries(folder, prefix);
@@ -181,25 +276,30 @@ void saveFileSafely(const std::filesystem::path& file, std::string_view bytes) {
     fail(file, what, err);
   };
 
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon("write failed", errno);
+  if (const int err = writeFromStart(fd, bytes); err != 0) abandon("write failed", err);
+  if (inPlace) {
+    if (::fsync(fd) != 0) abandon("write failed", errno);
+    const std::optional<InPlaceFailure> failure = writeInPlace(target, old, bytes);
+    if (failure && failure->touched) {
+      // The temporary keeps the whole new content for the user.
+      ::close(fd);
+      refuse(file, std::string(failure->what) + ": " + std::strerror(failure->err) +
+                       "; the file may be incomplete, and its new content is in \"" + temporary + "\"");
     }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+    if (failure) abandon(failure->what, failure->err);
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    return;
   }
-  // Keep the group and permissions of the file being replaced; a new file
-  // gets the usual ones, not mkstemp's 0600. The group goes first, as a
-  // change of group may clear the set-group-ID bit.
+  // Keep the group, permissions and access list of the file being
+  // replaced; a new file gets the usual ones, not mkstemp's 0600. The group
+  // goes first, as a change of group may clear the set-group-ID bit.
   if (exists) {
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
       // Not a group this user may give: the file keeps the user's own.
     }
     ::fchmod(fd, old.st_mode & 07777);
+    if (!keepAccessAcl(fd, acl)) abandon("cannot keep its access list (ACL)", errno);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -12,10 +12,16 @@
 //   folder is read-only by the same rule (no write permission bit, or none
 //   for this user, or a read-only file system): the temporary goes there.
 //   The bits decide even for an account the kernel would let write (root).
-// - The new file keeps the old one's permission bits and its group, where
-//   this user may give it that group (a member of it, or root); otherwise
-//   it has the user's group, as any file the user makes. The owner is the
-//   user who saves.
+// - The new file keeps the old one's permission bits, its access list (ACL)
+//   and its group, where this user may give it that group (a member of it,
+//   or root); otherwise it has the user's group, as any file the user
+//   makes. The owner is the user who saves.
+// - A folder that lets the user write a file but not replace it (a sticky
+//   folder, the file and the folder another user's) gets the new content
+//   in the file itself, once it is whole on disk in the temporary, which is
+//   then removed: the file stays its owner's with all it had. A failure
+//   before the file changes leaves it as it was; one while it is written
+//   leaves the temporary, which the message names.
 // - Temporary names are short (".~" + 8 hex digits of the file's name + "."
 //   + 6 characters), so a file of the longest name the folder allows can be
 //   saved. A temporary left by a save that was killed is removed by the next

@@ -11,9 +11,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -332,4 +334,111 @@ TEST_F(SafeSaveTest, TheFileKeepsItsGroupWhereThisUserMayGiveIt) {
   EXPECT_EQ(readAll(theirs), "theirs");
   EXPECT_EQ(statOf(theirs).st_gid, nobody->second);
   EXPECT_EQ(statOf(theirs).st_mode & 07777, 0664u);
+}
+
+namespace {
+
+using testsupport::AclEntry;
+using testsupport::accessAcl;
+using testsupport::aclBytes;
+using testsupport::setAccessAcl;
+constexpr auto kUserObj = AclEntry::kUserObj, kUser = AclEntry::kUser, kGroupObj = AclEntry::kGroupObj,
+               kGroup = AclEntry::kGroup, kMask = AclEntry::kMask, kOther = AclEntry::kOther;
+constexpr std::uint32_t kNoId = AclEntry::kNoId;
+constexpr std::uint16_t kR = 4, kW = 2;
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+TEST_F(SafeSaveTest, TheFileKeepsItsAccessList) {
+  // A workbook that "nobody" may write and another group read, beyond its
+  // permission bits (setfacl -m u:nobody:rw,g:<group>:r).
+  const std::string shared = aclBytes({{kUserObj, kR | kW, kNoId},
+                                       {kUser, kR | kW, kNobody},
+                                       {kGroupObj, kR, kNoId},
+                                       {kGroup, kR, 100},
+                                       {kMask, kR | kW, kNoId},
+                                       {kOther, kR, kNoId}});
+  const fs::path file = dir / "shared.xlsx";
+  saveFileSafely(file, "old");
+  if (!setAccessAcl(file, shared)) GTEST_SKIP() << "this file system keeps no access lists";
+  const mode_t mode = statOf(file).st_mode & 07777;
+  saveFileSafely(file, "new");
+  EXPECT_EQ(readAll(file), "new");
+  EXPECT_EQ(accessAcl(file), shared);
+  EXPECT_EQ(statOf(file).st_mode & 07777, mode);
+
+  // In a folder whose default list new files take, a file that has none of
+  // its own keeps having none.
+  const fs::path folder = dir / "inherits";
+  fs::create_directories(folder);
+  const std::string inherited = aclBytes({{kUserObj, kR | kW | 1, kNoId},
+                                          {kUser, kR, kNobody},
+                                          {kGroupObj, kR | 1, kNoId},
+                                          {kMask, kR | 1, kNoId},
+                                          {kOther, kR | 1, kNoId}});
+  ASSERT_TRUE(setAccessAcl(folder, inherited, kDefaultAcl));
+  const fs::path plain = folder / "plain.xlsx";
+  saveFileSafely(plain, "old");
+  ASSERT_EQ(::removexattr(plain.c_str(), "system.posix_acl_access"), 0);
+  ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+  saveFileSafely(plain, "new");
+  EXPECT_EQ(readAll(plain), "new");
+  EXPECT_EQ(accessAcl(plain), std::nullopt);
+  EXPECT_EQ(statOf(plain).st_mode & 07777, 0640u);
+}
+
+TEST_F(SafeSaveTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+  // Shared folders with the sticky bit, as /tmp (1777) or a loft's share of
+  // its group (3775), and a file of another user there that this one may
+  // write but, by the folder's rule, not replace. Seen from "nobody": the
+  // tests must run as root to hand files to two accounts.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  fs::permissions(dir, fs::perms::owner_all | kReadAndEnter);
+  const std::string longer(5000, 'n');
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    gid_t folderGroup;
+    mode_t fileMode;
+    gid_t fileGroup;
+  } cases[] = {{"tmp", 01777, 0, 0666, 0}, {"loft", 03775, kNobody, 0664, kNobody}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / c.name;
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, c.folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const fs::path file = folder / "theirs.xlsx";
+    saveFileSafely(file, "the old content, longer than the new one");
+    ASSERT_EQ(::chown(file.c_str(), 0, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    const struct stat before = statOf(file);
+    const fs::path scratch = dir / (std::string(c.name) + "-scratch");
+    fs::create_directories(scratch);
+    // Shorter, then longer than the old content; then a save that fails
+    // while its temporary is written (the file size limit) leaves the file
+    // as it was.
+    EXPECT_EQ(testsupport::runUnprivileged(scratch,
+                                           [&] {
+                                             checkFileSavable(file);
+                                             saveFileSafely(file, "new");
+                                             if (readAll(file) != "new") return std::string("not shortened");
+                                             saveFileSafely(file, longer);
+                                             std::signal(SIGXFSZ, SIG_IGN);
+                                             const rlimit small{4096, 4096};
+                                             ::setrlimit(RLIMIT_FSIZE, &small);
+                                             return refusal([&] { saveFileSafely(file, std::string(8192, 'x')); });
+                                           }),
+              "Cannot save \"" + file.string() + "\": write failed: File too large");
+    EXPECT_EQ(readAll(file), longer);
+    const struct stat after = statOf(file);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, c.fileGroup);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(entries(folder), 1u);  // no temporary left
+  }
 }

@@ -7,10 +7,14 @@
 
 #include <grp.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -230,6 +234,52 @@ inline std::vector<std::string> refusesParLibreOffice(const std::vector<std::fil
     if (!std::filesystem::exists(sortie / (d.stem().string() + ".pdf"))) refuses.push_back(d.filename().string());
   }
   return refuses;
+}
+
+// An entry of an access list (ACL) as the kernel keeps it in a file's
+// "system.posix_acl_access" attribute (and a folder's default list in
+// "system.posix_acl_default"): a tag, permission bits (4 read, 2 write,
+// 1 execute) and an id. Built here, so that the tests need no ACL tools.
+struct AclEntry {
+  static constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10,
+                                 kOther = 0x20;
+  static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+  std::uint16_t tag;
+  std::uint16_t perm;
+  std::uint32_t id;
+};
+
+// The attribute's bytes: a version, then each entry, little-endian.
+inline std::string aclBytes(const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return bytes;
+}
+
+// The file's access list as stored; nothing when it has none.
+inline std::optional<std::string> accessAcl(const std::filesystem::path& file,
+                                            const char* attribute = "system.posix_acl_access") {
+  char bytes[1024];
+  const ssize_t n = ::getxattr(file.c_str(), attribute, bytes, sizeof bytes);
+  if (n < 0) return std::nullopt;
+  return std::string(bytes, static_cast<std::size_t>(n));
+}
+
+// Sets it; false when the file system keeps no access lists (anything else
+// failing is a test failure).
+inline bool setAccessAcl(const std::filesystem::path& file, const std::string& acl,
+                         const char* attribute = "system.posix_acl_access") {
+  if (::setxattr(file.c_str(), attribute, acl.data(), acl.size(), 0) == 0) return true;
+  EXPECT_TRUE(errno == EOPNOTSUPP || errno == ENOTSUP) << std::strerror(errno);
+  return false;
 }
 
 }  // namespace testsupport
