@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -1058,6 +1059,89 @@ TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
     const std::string second = relire(premier);
     EXPECT_TRUE(memesOctets(second, premier));
   }
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
+namespace Unit_kv_zonesFluxTest {
+
+// The ends of a split zone's seam in the zone's plane.
+std::pair<t_vect2, t_vect2> boutsCoutureFille(const t_arbre_zones& z) {
+  const t_couture* c = z.couture_fille();
+  if (c == nullptr) return {};
+  return {vect3VersVect2(c->courbe().Point_a(0.0f)), vect3VersVect2(c->courbe().Point_a(1.0f))};
+}
+
+// A tree's record read into the root of a new panels plan of a sail, and
+// written again: three trips. The split root's seam is where it was after
+// each, and at the first reading where it was written from (p_source).
+void splitSeamStaysOverThreeTrips(std::string p_octets, const std::string& p_version,
+                                  const std::function<t_arbre_zones&()>& p_nouvelleRacine,
+                                  const t_arbre_zones* p_source = nullptr) {
+  std::pair<t_vect2, t_vect2> avant;
+  if (p_source != nullptr) avant = boutsCoutureFille(*p_source);
+  for (int trajet = 0; trajet <= 3; ++trajet) {
+    SCOPED_TRACE(trajet);
+    t_arbre_zones& r = p_nouvelleRacine();
+    std::istringstream in(p_octets);  // the fuzzer's input runs on past the record
+    r.Lire_Stream(in, V(p_version), nullptr);
+    ASSERT_TRUE(r.ZoneRefendue());
+    ASSERT_NE(r.couture_fille(), nullptr);
+    const std::pair<t_vect2, t_vect2> bouts = boutsCoutureFille(r);
+    if (trajet > 0 || p_source != nullptr) {
+      EXPECT_LT(distance2d(bouts.first, avant.first), 1e-5f);
+      EXPECT_LT(distance2d(bouts.second, avant.second), 1e-5f);
+    }
+    avant = bouts;
+    p_octets = ecrire(r, p_version);
+  }
+}
+
+// A split zone lays its seams on its developed outline, which takes the
+// hems of its tree's root. Read into a plan, the tree's split seams are
+// placed on the outline of the hems read, not on one developed with the
+// hems of the tree the plan held before: a save and a read leave them
+// where they were, trip after trip. Two trees found by the fuzzer, whose
+// split seam runs along an outline edge made 0.03 longer than the mould's
+// by its hem, and a split root with a leech hem cut across.
+TEST(FluxRefendue, SplitSeamsOfATreeWithHemsStayWhereTheyWereOverThreeTrips) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  {
+    t_fabriqueArbreZones fabrique;
+    essai_plans::VoilePlans voile;
+    t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
+    voile.tenir(&lattes);
+    std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+    const auto nouvelleRacine = [&]() -> t_arbre_zones& {
+      plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
+      voile.tenir(plans.back().get());
+      return racineArbreZones(*plans.back());
+    };
+    for (const char* nom : {"split_seam_along_its_outline_edge_moves_on_each_save",
+                            "split_seam_along_its_top_edge_moves_on_each_save"}) {
+      SCOPED_TRACE(nom);
+      const std::filesystem::path fichier =
+          std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / nom;
+      std::ifstream in(fichier, std::ios::binary);
+      ASSERT_TRUE(in) << fichier;
+      const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_GT(entree.size(), 9u);
+      splitSeamStaysOverThreeTrips(entree.substr(9), entree.substr(1, 8), nouvelleRacine);
+    }
+  }
+  SCOPED_TRACE("a split root with a leech hem");
+  VoileZones source(t_moule::plan);
+  t_arbre_zones& z = source.racine(kPlanPanneaux);
+  z.SetLeechHemming(0.03f);
+  z.SetZoneRefendue(true);
+  const t_vect2 M = z.Getcontour().Getpolygone_projete().BaryCentre();
+  z.Couper_Zone(coutureLe(z, M, {1.0f, 0.2f}, 0.0f), 0.0f);
+  std::vector<std::unique_ptr<VoileZones>> cibles;
+  splitSeamStaysOverThreeTrips(ecrire(z), essai_flux_arbre::kCourante, [&]() -> t_arbre_zones& {
+    cibles.push_back(std::make_unique<VoileZones>(t_moule::plan));
+    return cibles.back()->racine(kPlanPanneaux);
+  }, &z);
 }
 
 }  // namespace Unit_kv_zonesFluxTest

@@ -474,6 +474,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // plan's; while that plan's tree is being read, the tree read so far
   // (the plan still holds the old one). Null without a cosmetic plan.
   t_arbre_zones* arbreFibresVoile();
+  // The root of this zone's tree, whose settings (hems) its panels take:
+  // the plan's; while the plan's tree is being read, the tree read so far
+  // (the plan still holds the old one).
+  t_arbre_zones* racineArbre() const;
   // The zone whose scripts hold p_script: this one, its layers, branch A,
   // branch B; null when none.
   t_arbre_zones* rechercher_arbre_Qui_Contient_StringSailScript(const t_ScriptStringSail* p_script);
