@@ -421,6 +421,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // layers as the propagation says.
   void invalider(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
                  t_propagation_invalidation p_propagationInvalidation) override;
+  // The same after a change of the zone's own seams (placed, moved or
+  // removed) and of nothing else: a split zone keeps its flat outline, which
+  // is developed from the zone's outline, mesher seam and method, the root's
+  // hems and the mould, none of them its seams. A zone with outline
+  // modifications, which may follow its seams, keeps nothing.
+  void invaliderApresCoutures(t_type_invalidation p_typeInvalidation,
+                              t_propagation_invalidation p_propagationInvalidation);
   // The mesh and display flags of the node, its branches and its layers;
   // outlines, darts, information lists and seams stay valid.
   void invaliderRepresentation3d() override;
