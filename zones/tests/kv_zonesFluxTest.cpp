@@ -880,23 +880,43 @@ TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
 
 namespace Unit_kv_zonesFluxTest {
 
+// The cutting-plan sail's flat mould (an outline of some 600 points) with
+// its battens plan, and a new panels plan of it at each call: its root.
+struct t_voilePlans {
+  t_fabriqueArbreZones fabrique;
+  essai_plans::VoilePlans voile;
+  t_plan_de_coupe lattes{&voile, kPlanLattes, fabrique};
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+
+  t_voilePlans() { voile.tenir(&lattes); }
+  t_arbre_zones& nouvelleRacine() {
+    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
+    voile.tenir(plans.back().get());
+    return racineArbreZones(*plans.back());
+  }
+};
+
+// A zone tree input the fuzzer found, kept among the target's reproducers:
+// its selector byte, its date tag (eight bytes), then the record, which may
+// run on past the tree.
+std::string reproducteur(const std::string& p_nom) {
+  const std::filesystem::path fichier =
+      std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / p_nom;
+  std::ifstream in(fichier, std::ios::binary);
+  EXPECT_TRUE(in) << fichier;
+  std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GT(entree.size(), 9u) << fichier;
+  return entree;
+}
+
 // A seam end is kept as a Single ratio of its corner segment, placed on
 // reading and measured again on writing. On the cutting-plan sail's flat
 // mould (an outline of some 600 points) a seam across the root at 2/3 of
 // its corner segment is not a fixed point of the two: it moves by a step of
 // the Single at each trip, never more.
 TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
-  t_fabriqueArbreZones fabrique;
-  essai_plans::VoilePlans voile;
-  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-  voile.tenir(&lattes);
-  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
-  const auto nouvelleRacine = [&]() -> t_arbre_zones& {
-    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
-    voile.tenir(plans.back().get());
-    return racineArbreZones(*plans.back());
-  };
-  t_arbre_zones& r = nouvelleRacine();
+  t_voilePlans voile;
+  t_arbre_zones& r = voile.nouvelleRacine();
   const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
   r.ajouter_couture(coutureLe(r, o, {1.0f, 0.5f}, 0.0f));
   const t_vect3 debut = r.GetCouture(0).pointDeb();
@@ -904,7 +924,7 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
   float ratio = 0.0f;
   for (int trajet = 1; trajet <= 6; ++trajet) {
     SCOPED_TRACE(trajet);
-    t_arbre_zones& lu = nouvelleRacine();
+    t_arbre_zones& lu = voile.nouvelleRacine();
     lire(lu, octets);
     const t_couture& c = lu.GetCouture(0);
     if (trajet > 1) {
@@ -1034,23 +1054,14 @@ namespace Unit_kv_zonesFluxTest {
 TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
   for (const char* nom : {"seam_end_on_a_corner_segment_of_no_length", "seam_fixed_angle_read_as_nan_placing_nothing"}) {
     SCOPED_TRACE(nom);
-    const std::filesystem::path fichier =
-        std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / nom;
-    std::ifstream in(fichier, std::ios::binary);
-    ASSERT_TRUE(in) << fichier;
-    const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entree = reproducteur(nom);
     ASSERT_GT(entree.size(), 9u);
     const std::string v = entree.substr(1, 8);
     ScriptedDialogs dialogues;  // their seams' corners are out of range: the reader says so
     ScopedDialogs installes(dialogues);
-    t_fabriqueArbreZones fabrique;
-    essai_plans::VoilePlans voile;
-    t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-    voile.tenir(&lattes);
+    t_voilePlans voile;
     const auto relire = [&](const std::string& p_octets) {
-      t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
-      voile.tenir(&plan);
-      t_arbre_zones& r = racineArbreZones(plan);
+      t_arbre_zones& r = voile.nouvelleRacine();
       std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
       r.Lire_Stream(octets, V(v), nullptr);
       return ecrire(r, v);
@@ -1107,28 +1118,14 @@ void splitSeamStaysOverThreeTrips(std::string p_octets, const std::string& p_ver
 TEST(FluxRefendue, SplitSeamsOfATreeWithHemsStayWhereTheyWereOverThreeTrips) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
-  {
-    t_fabriqueArbreZones fabrique;
-    essai_plans::VoilePlans voile;
-    t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-    voile.tenir(&lattes);
-    std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
-    const auto nouvelleRacine = [&]() -> t_arbre_zones& {
-      plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
-      voile.tenir(plans.back().get());
-      return racineArbreZones(*plans.back());
-    };
-    for (const char* nom : {"split_seam_along_its_outline_edge_moves_on_each_save",
-                            "split_seam_along_its_top_edge_moves_on_each_save"}) {
-      SCOPED_TRACE(nom);
-      const std::filesystem::path fichier =
-          std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / nom;
-      std::ifstream in(fichier, std::ios::binary);
-      ASSERT_TRUE(in) << fichier;
-      const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_GT(entree.size(), 9u);
-      splitSeamStaysOverThreeTrips(entree.substr(9), entree.substr(1, 8), nouvelleRacine);
-    }
+  for (const char* nom : {"split_seam_along_its_outline_edge_moves_on_each_save",
+                          "split_seam_along_its_top_edge_moves_on_each_save"}) {
+    SCOPED_TRACE(nom);
+    const std::string entree = reproducteur(nom);
+    ASSERT_GT(entree.size(), 9u);
+    t_voilePlans voile;
+    splitSeamStaysOverThreeTrips(entree.substr(9), entree.substr(1, 8),
+                                 [&]() -> t_arbre_zones& { return voile.nouvelleRacine(); });
   }
   SCOPED_TRACE("a split root with a leech hem");
   VoileZones source(t_moule::plan);
