@@ -28,6 +28,7 @@
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tree/kv_zonesFabrique.h"
 
@@ -1139,6 +1140,35 @@ TEST(FluxRefendue, SplitSeamsOfATreeWithHemsStayWhereTheyWereOverThreeTrips) {
     cibles.push_back(std::make_unique<VoileZones>(t_moule::plan));
     return cibles.back()->racine(kPlanPanneaux);
   }, &z);
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
+namespace Unit_kv_zonesFluxTest {
+
+// A tree found by the fuzzer: a zone seam 0.027 long beside a corner, in a
+// tree whose seam-end threshold is wider. Once read, the seam-end
+// adjustment snapped its one end onto the point its other end lies on,
+// and the zone seam cut no zone any more (thrown out of the reader, the
+// tree already taken over). It keeps its place: the zone stays cut by it.
+TEST(FluxTrouve, AZoneSeamTheAdjustmentWouldCloseOnItselfKeepsItsPlace) {
+  const std::string entree = reproducteur("zone_seam_whose_ends_the_seam_end_adjustment_snaps_onto_one_point");
+  ASSERT_GT(entree.size(), 9u);
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  t_voilePlans voile;
+  t_arbre_zones& r = voile.nouvelleRacine();
+  std::istringstream octets(entree.substr(9));
+  ASSERT_NO_THROW(r.Lire_Stream(octets, V(entree.substr(1, 8)), nullptr));
+  bool coupee = false;
+  parcourirArbre(r, [&](t_arbre_zones& z) {
+    const t_couture* f = z.couture_fille();
+    if (f == nullptr) return;
+    coupee = true;
+    EXPECT_TRUE(z.estDivisee()) << z.identificateur();
+    EXPECT_GT(distance3d(f->pointDeb(), f->pointFin()), 0.02f) << z.identificateur();
+  });
+  EXPECT_TRUE(coupee);
 }
 
 }  // namespace Unit_kv_zonesFluxTest

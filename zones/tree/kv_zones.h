@@ -400,6 +400,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // (std::invalid_argument) throws, the zone as it was; so does a first cut
   // of a zone kProfondeurMax levels deep (ErreurArbreZones).
   void Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou);
+  // True when p_couture, as it lies, would cut the zone into two branches
+  // (its ends on segments of the outline, enclosing a zone either way).
+  bool coupeLaZone(const t_couture& p_couture);
   // Frees both branches and the zone seam; the zone is a leaf again.
   void Coller_Zones();
   // In order: a first-level layer of the root takes the plan's part outline
