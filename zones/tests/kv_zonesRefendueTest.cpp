@@ -259,6 +259,8 @@ TEST(RefendueCache, AScriptDevelopsTheZoneOnceWhatTheOutlineIsMadeOfDevelopsItAg
     A.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_LOCAL);
     EXPECT_EQ(bits3(A.Getcontour().polygone()), garde);
 
+    // What the outline is made of, once: it owes nothing to the script's kind.
+    if (kind != TD::TD_VerticalGD) continue;
     const auto [x0, x1] = etendueX(A.Getcontour().polygone());
     r.SetLuffHemming(0.05f);
     r.SetLeechHemming(0.05f);
