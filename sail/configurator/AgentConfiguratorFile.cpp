@@ -326,24 +326,27 @@ void ajouterDefaut(t_ListeSailSpecExcelExport& p_configurations) {
   ajouter(p_configurations).f_ConfigName = "Default";
 }
 
+// A model with none is written with one "Default", not kept; it reads with
+// that one, as a file older than the list does, and so does a file that
+// lists none.
 template <class Io>
 void champsConfigurations(Io& io, t_SailSpec& s, const t_chaine8& v) {
-  if (!present("06092011", v)) {
-    io.apresLecture([&] { ajouterDefaut(s.f_ListeSailSpecExcelExport); });
-    return;
+  if (present("06092011", v)) {
+    t_ListeSailSpecExcelExport parDefaut(true);
+    io.avantEcriture([&] {
+      if (s.f_ListeSailSpecExcelExport.Count() == 0) ajouterDefaut(parDefaut);
+    });
+    auto& configurations = parDefaut.Count() > 0 ? parDefaut : s.f_ListeSailSpecExcelExport;
+    const auto champs = [&](t_SailSpecExcelExport& c) { champsConfiguration(io, c, v); };
+    if (present("08012012", v)) {
+      io.liste("configuration count", kTexte + 24, configurations, champs);
+    } else {
+      io.un(configurations, champs);
+    }
   }
-  // A model with none is written with one "Default", not kept.
-  t_ListeSailSpecExcelExport parDefaut(true);
-  io.avantEcriture([&] {
-    if (s.f_ListeSailSpecExcelExport.Count() == 0) ajouterDefaut(parDefaut);
+  io.apresLecture([&] {
+    if (s.f_ListeSailSpecExcelExport.Count() == 0) ajouterDefaut(s.f_ListeSailSpecExcelExport);
   });
-  auto& configurations = parDefaut.Count() > 0 ? parDefaut : s.f_ListeSailSpecExcelExport;
-  const auto champs = [&](t_SailSpecExcelExport& c) { champsConfiguration(io, c, v); };
-  if (present("08012012", v)) {
-    io.liste("configuration count", kTexte + 24, configurations, champs);
-  } else {
-    io.un(configurations, champs);
-  }
 }
 
 // The rule's parameters from their stored indices, refused past the

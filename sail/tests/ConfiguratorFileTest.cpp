@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,58 @@ TEST(ConfiguratorFile, OldestTagGivesDefaults) {
   EXPECT_TRUE(s.f_ListeSailSpecExcelExport[0]->f_ExcelModelMemoryStream.empty());
   // Files kept: the combinations are the same.
   EXPECT_EQ(s.f_listeSailElemLoadingRule[0]->f_listeFiles[3], "cm.sail");
+}
+
+// A sail type whose record lists no workbook export (a count of 0, which
+// our writer never writes: a model with none is written with one
+// "Default") reads with that "Default", as a record older than the list
+// does, so that a trip keeps it: made from our own record, and as the
+// fuzzer found it in a whole file.
+TEST(ConfiguratorFile, ASailTypeListingNoWorkbookExportReadsWithItsDefault) {
+  const t_chaine8 v = t_chaine8::depuis(kCourante);
+  const auto enregistrement = [&](t_SailSpec& p_type) {
+    std::string octets;
+    p_type.SaveToStream(octets, v, true, "");
+    return octets;
+  };
+  t_SailSpec sansExport;
+  sansExport.f_TypeVoile = "Foc";
+  const std::string avecDefaut = enregistrement(sansExport);
+  t_SailSpec deux;
+  deux.f_TypeVoile = "Foc";
+  for (int i = 0; i < 2; ++i) {
+    deux.f_ListeSailSpecExcelExport.Add(std::make_unique<t_SailSpecExcelExport>())->f_ConfigName = "Default";
+  }
+  const std::size_t unExport = enregistrement(deux).size() - avecDefaut.size();
+  // The same record, its list counting none: the count last.
+  std::string aucun = avecDefaut.substr(0, avecDefaut.size() - unExport - 4);
+  aucun.append(4, '\0');
+  std::istringstream flux(aucun);
+  t_SailSpec lu;
+  lu.LoadFromStream(flux, v);
+  EXPECT_EQ(flux.tellg(), static_cast<std::streamoff>(aucun.size()));
+  ASSERT_EQ(lu.f_ListeSailSpecExcelExport.Count(), 1);
+  EXPECT_EQ(lu.f_ListeSailSpecExcelExport[0]->f_ConfigName, "Default");
+  EXPECT_EQ(enregistrement(lu), avecDefaut);
+
+  std::ifstream fichier(fs::path(__FILE__).parent_path() /
+                            "../../fuzz/reproducers/configurator_file/sail_type_listing_no_workbook_export",
+                        std::ios::binary);
+  ASSERT_TRUE(fichier);
+  const std::string trouve((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+  t_ListeSailSpec m(true);
+  std::istringstream entree(trouve);  // the fuzzer's input runs on past the model
+  std::int32_t entreprise = -1;
+  ASSERT_TRUE(m.LoadListeSailSpecFromStream(entree, entreprise).ok);
+  ASSERT_GT(m.Count(), 0);
+  const std::string premier = ecrire(m, kCourante);
+  t_ListeSailSpec relu(true);
+  ASSERT_TRUE(lire(relu, premier).ok);
+  ASSERT_EQ(relu.Count(), m.Count());
+  for (int i = 0; i < m.Count(); ++i) {
+    EXPECT_EQ(relu[i]->f_ListeSailSpecExcelExport.Count(), m[i]->f_ListeSailSpecExcelExport.Count()) << i;
+  }
+  EXPECT_EQ(ecrire(relu, kCourante), premier);
 }
 
 TEST(ConfiguratorFile, EachGateAndTheDayAfter) {

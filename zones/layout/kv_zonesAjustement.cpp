@@ -145,6 +145,14 @@ void t_arbre_zones::AdjustSeamLimits(bool p_forced, float p_forcedThreshold, t_a
     if (debut) (void)ajusterExtremite(Z, contour, ciblesZone, seuil, true, S, E);
     if (fin) (void)ajusterExtremite(Z, contour, ciblesZone, seuil, false, S, E);
     Z.reconstruire(contour);
+    // A zone seam short beside the threshold may snap both its ends onto
+    // one point and cut no zone any more: it keeps its place.
+    if (!coupeLaZone(Z)) {
+      Z.courbe().Depl_PointControle(0, S);
+      Z.courbe().Depl_PointControle(2, E);
+      Z.invalider();
+      Z.reconstruire(contour);
+    }
     invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
     reconstruireZone(t_type_invalidation::INVALIDE_ALL, true, t_mode_reconstruction::MR_ALL, &Z);
   }

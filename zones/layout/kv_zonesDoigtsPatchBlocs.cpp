@@ -32,7 +32,7 @@ constexpr float kBornesConfondues = 0.000001f;
 constexpr float kAngleSplineMax = 0.39f;
 
 void invaliderCoutures(t_arbre_zones& z) {
-  z.invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
+  z.invaliderApresCoutures(t_type_invalidation::INVALIDE_COUTURES, t_propagation_invalidation::PI_LOCAL);
 }
 
 float largeurOuRepli(t_arbre_zones& z, int p_panneau, const t_reference_decoupe& R, float p_repli,

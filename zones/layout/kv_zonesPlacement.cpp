@@ -92,18 +92,20 @@ void remplir(t_arbre_zones& z, int k, T_BlocScriptDecoupe& B) { recherches_coutu
 // Placing or removing one seam moves none of the others: their ends, curves
 // and the mould stay, so their polylines on the mould come through the
 // zone's invalidation rather than being computed again at the next measure;
-// so does the projection of the zone's own outline. Outline modifications
-// may follow the seams, and a split zone's outline is its seams': such
-// zones keep nothing.
+// so do the projection of the zone's own outline and a split zone's flat
+// outline (else each reference search of a script develops the zone
+// again). Outline modifications may follow the seams: such zones keep
+// nothing.
 void invaliderTout(t_arbre_zones& z) {
   std::vector<std::optional<t_couture::t_polygone3dConstruit>> gardes;
   std::optional<t_contour_zone::t_projections> projections;
   const bool garder = z.NbModifsContour() == 0;
   if (garder) {
     for (int k = 0; k < z.NbCoutures(); ++k) gardes.push_back(z.GetCouture(k).retirerPolygone3d());
+    // A split zone's outline is not developed here only to be kept.
     if (!z.ZoneRefendue()) projections = z.Getcontour().retirerProjections();
   }
-  z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  z.invaliderApresCoutures(t_type_invalidation::INVALIDE_ALL, t_propagation_invalidation::PI_ALL);
   for (std::size_t k = 0; k < gardes.size(); ++k) {
     if (gardes[k]) z.GetCouture(static_cast<int>(k)).reposerPolygone3d(std::move(*gardes[k]));
   }

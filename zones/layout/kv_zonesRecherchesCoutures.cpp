@@ -781,7 +781,7 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
     ajouter_couture(std::move(croise));
     const int dernierPanneau = NbCoutures() - 1;
     for (int p = dernierPanneau - 1; p <= dernierPanneau; ++p) remplirInfoDepuisBloc(*this, p, B);
-    invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
+    invaliderApresCoutures(t_type_invalidation::INVALIDE_COUTURES, t_propagation_invalidation::PI_LOCAL);
     float H = std::numeric_limits<float>::infinity();
     try {
       std::unique_ptr<t_polygone_2d> polyDev;
@@ -805,7 +805,7 @@ void t_arbre_zones::Script_RechercherCouturesAdvancedCrossCut(const t_reference_
     }
     croise = retirer_couture(pCroise, false);
     milieu = retirer_couture(pMilieu, false);
-    invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_LOCAL);
+    invaliderApresCoutures(t_type_invalidation::INVALIDE_COUTURES, t_propagation_invalidation::PI_LOCAL);
     p_cout1 = std::move(milieu);
     p_cout2 = std::move(croise);
     if (B.f_largeurPanneau - 0.002f > H) {

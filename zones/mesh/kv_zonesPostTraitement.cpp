@@ -333,7 +333,7 @@ float angleEntre(t_vect2 a, t_vect2 b) {
 
 void t_arbre_zones::PostModifsCotesVoile(int p, const t_liste_polygone_2d& p_cotes, bool p_longueurMin, int p_type,
                                          t_liste_postModifPanneau& r) {
-  t_arbre_zones* racine = racineArbreZones(parent());
+  t_arbre_zones* racine = racineArbre();
   if (racine == nullptr) racine = this;
   const t_reglagesZone& R = racine->reglages();
   const t_polygone_2d& Q = GetcoinsInternesAvecRecou(p);

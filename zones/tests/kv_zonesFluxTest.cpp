@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "surface/sailfile/kv_stream.h"
 #include "surface/tests/BlocsVoileEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tree/kv_zonesFabrique.h"
 
@@ -879,23 +881,43 @@ TEST(FluxFichier, FivePlansWithRealTreesAndTheGroupsThroughTheContainer) {
 
 namespace Unit_kv_zonesFluxTest {
 
+// The cutting-plan sail's flat mould (an outline of some 600 points) with
+// its battens plan, and a new panels plan of it at each call: its root.
+struct t_voilePlans {
+  t_fabriqueArbreZones fabrique;
+  essai_plans::VoilePlans voile;
+  t_plan_de_coupe lattes{&voile, kPlanLattes, fabrique};
+  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
+
+  t_voilePlans() { voile.tenir(&lattes); }
+  t_arbre_zones& nouvelleRacine() {
+    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
+    voile.tenir(plans.back().get());
+    return racineArbreZones(*plans.back());
+  }
+};
+
+// A zone tree input the fuzzer found, kept among the target's reproducers:
+// its selector byte, its date tag (eight bytes), then the record, which may
+// run on past the tree.
+std::string reproducteur(const std::string& p_nom) {
+  const std::filesystem::path fichier =
+      std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / p_nom;
+  std::ifstream in(fichier, std::ios::binary);
+  EXPECT_TRUE(in) << fichier;
+  std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_GT(entree.size(), 9u) << fichier;
+  return entree;
+}
+
 // A seam end is kept as a Single ratio of its corner segment, placed on
 // reading and measured again on writing. On the cutting-plan sail's flat
 // mould (an outline of some 600 points) a seam across the root at 2/3 of
 // its corner segment is not a fixed point of the two: it moves by a step of
 // the Single at each trip, never more.
 TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
-  t_fabriqueArbreZones fabrique;
-  essai_plans::VoilePlans voile;
-  t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-  voile.tenir(&lattes);
-  std::vector<std::unique_ptr<t_plan_de_coupe>> plans;
-  const auto nouvelleRacine = [&]() -> t_arbre_zones& {
-    plans.push_back(std::make_unique<t_plan_de_coupe>(&voile, kPlanPanneaux, fabrique));
-    voile.tenir(plans.back().get());
-    return racineArbreZones(*plans.back());
-  };
-  t_arbre_zones& r = nouvelleRacine();
+  t_voilePlans voile;
+  t_arbre_zones& r = voile.nouvelleRacine();
   const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
   r.ajouter_couture(coutureLe(r, o, {1.0f, 0.5f}, 0.0f));
   const t_vect3 debut = r.GetCouture(0).pointDeb();
@@ -903,7 +925,7 @@ TEST(FluxPrecision, SeamEndsMoveNoMoreThanASingleStepPerTrip) {
   float ratio = 0.0f;
   for (int trajet = 1; trajet <= 6; ++trajet) {
     SCOPED_TRACE(trajet);
-    t_arbre_zones& lu = nouvelleRacine();
+    t_arbre_zones& lu = voile.nouvelleRacine();
     lire(lu, octets);
     const t_couture& c = lu.GetCouture(0);
     if (trajet > 1) {
@@ -1033,23 +1055,14 @@ namespace Unit_kv_zonesFluxTest {
 TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
   for (const char* nom : {"seam_end_on_a_corner_segment_of_no_length", "seam_fixed_angle_read_as_nan_placing_nothing"}) {
     SCOPED_TRACE(nom);
-    const std::filesystem::path fichier =
-        std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/zone_tree" / nom;
-    std::ifstream in(fichier, std::ios::binary);
-    ASSERT_TRUE(in) << fichier;
-    const std::string entree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entree = reproducteur(nom);
     ASSERT_GT(entree.size(), 9u);
     const std::string v = entree.substr(1, 8);
     ScriptedDialogs dialogues;  // their seams' corners are out of range: the reader says so
     ScopedDialogs installes(dialogues);
-    t_fabriqueArbreZones fabrique;
-    essai_plans::VoilePlans voile;
-    t_plan_de_coupe lattes(&voile, kPlanLattes, fabrique);
-    voile.tenir(&lattes);
+    t_voilePlans voile;
     const auto relire = [&](const std::string& p_octets) {
-      t_plan_de_coupe plan(&voile, kPlanPanneaux, fabrique);
-      voile.tenir(&plan);
-      t_arbre_zones& r = racineArbreZones(plan);
+      t_arbre_zones& r = voile.nouvelleRacine();
       std::istringstream octets(p_octets);  // the fuzzer's input runs on past the record
       r.Lire_Stream(octets, V(v), nullptr);
       return ecrire(r, v);
@@ -1058,6 +1071,104 @@ TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
     const std::string second = relire(premier);
     EXPECT_TRUE(memesOctets(second, premier));
   }
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
+namespace Unit_kv_zonesFluxTest {
+
+// The ends of a split zone's seam in the zone's plane.
+std::pair<t_vect2, t_vect2> boutsCoutureFille(const t_arbre_zones& z) {
+  const t_couture* c = z.couture_fille();
+  if (c == nullptr) return {};
+  return {vect3VersVect2(c->courbe().Point_a(0.0f)), vect3VersVect2(c->courbe().Point_a(1.0f))};
+}
+
+// A tree's record read into the root of a new panels plan of a sail, and
+// written again: three trips. The split root's seam is where it was after
+// each, and at the first reading where it was written from (p_source).
+void splitSeamStaysOverThreeTrips(std::string p_octets, const std::string& p_version,
+                                  const std::function<t_arbre_zones&()>& p_nouvelleRacine,
+                                  const t_arbre_zones* p_source = nullptr) {
+  std::pair<t_vect2, t_vect2> avant;
+  if (p_source != nullptr) avant = boutsCoutureFille(*p_source);
+  for (int trajet = 0; trajet <= 3; ++trajet) {
+    SCOPED_TRACE(trajet);
+    t_arbre_zones& r = p_nouvelleRacine();
+    std::istringstream in(p_octets);  // the fuzzer's input runs on past the record
+    r.Lire_Stream(in, V(p_version), nullptr);
+    ASSERT_TRUE(r.ZoneRefendue());
+    ASSERT_NE(r.couture_fille(), nullptr);
+    const std::pair<t_vect2, t_vect2> bouts = boutsCoutureFille(r);
+    if (trajet > 0 || p_source != nullptr) {
+      EXPECT_LT(distance2d(bouts.first, avant.first), 1e-5f);
+      EXPECT_LT(distance2d(bouts.second, avant.second), 1e-5f);
+    }
+    avant = bouts;
+    p_octets = ecrire(r, p_version);
+  }
+}
+
+// A split zone lays its seams on its developed outline, which takes the
+// hems of its tree's root. Read into a plan, the tree's split seams are
+// placed on the outline of the hems read, not on one developed with the
+// hems of the tree the plan held before: a save and a read leave them
+// where they were, trip after trip. Two trees found by the fuzzer, whose
+// split seam runs along an outline edge made 0.03 longer than the mould's
+// by its hem, and a split root with a leech hem cut across.
+TEST(FluxRefendue, SplitSeamsOfATreeWithHemsStayWhereTheyWereOverThreeTrips) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  for (const char* nom : {"split_seam_along_its_outline_edge_moves_on_each_save",
+                          "split_seam_along_its_top_edge_moves_on_each_save"}) {
+    SCOPED_TRACE(nom);
+    const std::string entree = reproducteur(nom);
+    ASSERT_GT(entree.size(), 9u);
+    t_voilePlans voile;
+    splitSeamStaysOverThreeTrips(entree.substr(9), entree.substr(1, 8),
+                                 [&]() -> t_arbre_zones& { return voile.nouvelleRacine(); });
+  }
+  SCOPED_TRACE("a split root with a leech hem");
+  VoileZones source(t_moule::plan);
+  t_arbre_zones& z = source.racine(kPlanPanneaux);
+  z.SetLeechHemming(0.03f);
+  z.SetZoneRefendue(true);
+  const t_vect2 M = z.Getcontour().Getpolygone_projete().BaryCentre();
+  z.Couper_Zone(coutureLe(z, M, {1.0f, 0.2f}, 0.0f), 0.0f);
+  std::vector<std::unique_ptr<VoileZones>> cibles;
+  splitSeamStaysOverThreeTrips(ecrire(z), essai_flux_arbre::kCourante, [&]() -> t_arbre_zones& {
+    cibles.push_back(std::make_unique<VoileZones>(t_moule::plan));
+    return cibles.back()->racine(kPlanPanneaux);
+  }, &z);
+}
+
+}  // namespace Unit_kv_zonesFluxTest
+
+namespace Unit_kv_zonesFluxTest {
+
+// A tree found by the fuzzer: a zone seam 0.027 long beside a corner, in a
+// tree whose seam-end threshold is wider. Once read, the seam-end
+// adjustment snapped its one end onto the point its other end lies on,
+// and the zone seam cut no zone any more (thrown out of the reader, the
+// tree already taken over). It keeps its place: the zone stays cut by it.
+TEST(FluxTrouve, AZoneSeamTheAdjustmentWouldCloseOnItselfKeepsItsPlace) {
+  const std::string entree = reproducteur("zone_seam_whose_ends_the_seam_end_adjustment_snaps_onto_one_point");
+  ASSERT_GT(entree.size(), 9u);
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  t_voilePlans voile;
+  t_arbre_zones& r = voile.nouvelleRacine();
+  std::istringstream octets(entree.substr(9));
+  ASSERT_NO_THROW(r.Lire_Stream(octets, V(entree.substr(1, 8)), nullptr));
+  bool coupee = false;
+  parcourirArbre(r, [&](t_arbre_zones& z) {
+    const t_couture* f = z.couture_fille();
+    if (f == nullptr) return;
+    coupee = true;
+    EXPECT_TRUE(z.estDivisee()) << z.identificateur();
+    EXPECT_GT(distance3d(f->pointDeb(), f->pointFin()), 0.02f) << z.identificateur();
+  });
+  EXPECT_TRUE(coupee);
 }
 
 }  // namespace Unit_kv_zonesFluxTest

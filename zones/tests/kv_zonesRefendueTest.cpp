@@ -3,6 +3,7 @@
 // copy of its outline a zone keeps when it does not develop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "zones/mesh/kv_zonesRefendue.h"
+#include "zones/tests/FluxArbreEssai.h"
 #include "zones/tests/VoileZonesEssai.h"
 #include "zones/tree/kv_zones.h"
 
@@ -194,6 +197,79 @@ TEST(ContourSansDoublons, KeepsThePointsTheRuleKeepsInTheirOrder) {
     formes[2].Ajouter({0.3f + 6e-5f * a, -0.2f + 6e-5f * b});
   }
   for (const t_polygone_2d& F : formes) EXPECT_EQ(bits(contourSansDoublons(F)), bits(sansDoublonsUnParUn(F)));
+}
+
+}  // namespace Unit_kv_zonesRefendueTest
+
+namespace Unit_kv_zonesRefendueTest {
+
+// The extent along x of a polygon's points.
+std::pair<float, float> etendueX(const t_polygone_3d& p) {
+  float a = p[0].x, b = p[0].x;
+  for (const t_vect3& v : p) {
+    a = std::min(a, v.x);
+    b = std::max(b, v.x);
+  }
+  return {a, b};
+}
+
+std::vector<std::uint64_t> bits3(const t_polygone_3d& P) {
+  std::vector<std::uint64_t> b;
+  for (const t_vect3& p : P) {
+    b.push_back(std::bit_cast<std::uint32_t>(p.x));
+    b.push_back(std::bit_cast<std::uint32_t>(p.y));
+    b.push_back(std::bit_cast<std::uint32_t>(p.z));
+  }
+  return b;
+}
+
+// A split zone's flat outline is developed from the zone's outline, its
+// mesher seam, the root's hems and the mould, none of them its seams: a
+// script laid on the zone (parallel seams, fingers, an advanced cross-cut's
+// trial pairs) develops it once, where each reference search and trial
+// developed it again, and the outline kept is bit for bit the one the zone
+// develops afresh. What it is made of develops it again: the root's hems,
+// the zone seam that cuts the zone's outline moved.
+TEST(RefendueCache, AScriptDevelopsTheZoneOnceWhatTheOutlineIsMadeOfDevelopsItAgain) {
+  using TD = T_TypeDecoupe;
+  ScriptedDialogs dialogues;
+  ScopedDialogs installe{dialogues};
+  for (const TD kind : {TD::TD_VerticalGD, TD::TD_PatchDoigtsHD, TD::TD_AdvancedCrossCut}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    VoileZones voile(t_moule::plan);
+    t_arbre_zones& r = voile.racine(kPlanPanneaux);
+    r.Couper_Zone(essai_flux_arbre::verticale(r, 1.5f), 0.0f);
+    t_arbre_zones& A = *r.branche_a();
+    A.SetZoneRefendue(true);
+    auto b = std::make_unique<T_BlocScriptDecoupe>();
+    b->f_typeDecoupe = kind;
+    b->f_largeurPanneau = 0.3f;
+    if (kind == TD::TD_PatchDoigtsHD) {
+      b->f_typeSeparationZone = 2;
+      b->f_nombrePanneauDansZone = 3;
+    } else if (kind == TD::TD_AdvancedCrossCut) {
+      b->f_typeSeparationZone = 0;
+    }
+    A.scriptDecoupe().Ajouter(std::move(b));
+    const t_contour_zone* plat = &A.Getcontour();
+    A.Script_reconstruire_selon_script(false);
+    ASSERT_GE(A.NbCoutures(), 2);
+    ASSERT_EQ(A.contour_zone_refendue(), plat) << "developed again";
+    const std::vector<std::uint64_t> garde = bits3(A.Getcontour().polygone());
+    A.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_LOCAL);
+    EXPECT_EQ(bits3(A.Getcontour().polygone()), garde);
+
+    // What the outline is made of, once: it owes nothing to the script's kind.
+    if (kind != TD::TD_VerticalGD) continue;
+    const auto [x0, x1] = etendueX(A.Getcontour().polygone());
+    r.SetLuffHemming(0.05f);
+    r.SetLeechHemming(0.05f);
+    const auto [y0, y1] = etendueX(A.Getcontour().polygone());
+    EXPECT_NEAR((y1 - y0) - (x1 - x0), 0.05f, 2e-3f) << "the luff's hem on the flat outline";
+    r.Couper_Zone(essai_flux_arbre::verticale(r, 1.2f), 0.0f);
+    const auto [z0, z1] = etendueX(A.Getcontour().polygone());
+    EXPECT_NEAR((y1 - y0) - (z1 - z0), 0.3f, 2e-3f) << "the zone's outline cut 0.3 narrower";
+  }
 }
 
 }  // namespace Unit_kv_zonesRefendueTest

@@ -400,6 +400,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // (std::invalid_argument) throws, the zone as it was; so does a first cut
   // of a zone kProfondeurMax levels deep (ErreurArbreZones).
   void Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou);
+  // True when p_couture, as it lies, would cut the zone into two branches
+  // (its ends on segments of the outline, enclosing a zone either way).
+  bool coupeLaZone(const t_couture& p_couture);
   // Frees both branches and the zone seam; the zone is a leaf again.
   void Coller_Zones();
   // In order: a first-level layer of the root takes the plan's part outline
@@ -421,6 +424,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // layers as the propagation says.
   void invalider(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
                  t_propagation_invalidation p_propagationInvalidation) override;
+  // The same after a change of the zone's own seams (placed, moved or
+  // removed) and of nothing else: a split zone keeps its flat outline, which
+  // is developed from the zone's outline, mesher seam and method, the root's
+  // hems and the mould, none of them its seams. A zone with outline
+  // modifications, which may follow its seams, keeps nothing.
+  void invaliderApresCoutures(t_type_invalidation p_typeInvalidation,
+                              t_propagation_invalidation p_propagationInvalidation);
   // The mesh and display flags of the node, its branches and its layers;
   // outlines, darts, information lists and seams stay valid.
   void invaliderRepresentation3d() override;
@@ -474,6 +484,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // plan's; while that plan's tree is being read, the tree read so far
   // (the plan still holds the old one). Null without a cosmetic plan.
   t_arbre_zones* arbreFibresVoile();
+  // The root of this zone's tree, whose settings (hems) its panels take:
+  // the plan's; while the plan's tree is being read, the tree read so far
+  // (the plan still holds the old one).
+  t_arbre_zones* racineArbre() const;
   // The zone whose scripts hold p_script: this one, its layers, branch A,
   // branch B; null when none.
   t_arbre_zones* rechercher_arbre_Qui_Contient_StringSailScript(const t_ScriptStringSail* p_script);

@@ -17,6 +17,7 @@ std::unique_ptr<t_arbre_zones> t_arbre_zones::CreateNewLayerHorsListe() {
   auto layer = std::make_unique<t_arbre_zones>(c.coins(), c.indices_coins(), c.polygone(), f_parent,
                                                c.coinsAvecRecou(), c.indices_coinsAvecRecou());
   layer->f_LayerReference = this;
+  layer->f_racineEnLecture = f_racineEnLecture;
   if (estRacine()) layer->f_useOutlineWithNegatives = f_parent->useOutlineWithNegatives();
   std::unique_ptr<t_couture> mailleur;
   if (f_couture_mailleur) {

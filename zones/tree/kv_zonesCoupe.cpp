@@ -3,7 +3,7 @@
 // and stands in zones/rebuild/).
 #include "zones/tree/kv_zones.h"
 
-
+#include <stdexcept>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -20,6 +20,21 @@ void t_arbre_zones::Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_re
                                p_couture->pointFin(), p_couture->ip1(), p_couture->ip2());
   f_couture_fille = std::move(p_couture);
   couper(p_recou);
+}
+
+bool t_arbre_zones::coupeLaZone(const t_couture& p_couture) {
+  t_contour_zone& c = Getcontour();
+  try {
+    (void)construireContourFille(c.polygone(), c.indices_coins(), c.indices_coinsAvecRecou(), p_couture.pointDeb(),
+                                 p_couture.pointFin(), p_couture.ip1(), p_couture.ip2());
+    (void)construireContourFille(c.polygone(), c.indices_coins(), c.indices_coinsAvecRecou(), p_couture.pointFin(),
+                                 p_couture.pointDeb(), p_couture.ip2(), p_couture.ip1());
+  } catch (const std::out_of_range&) {
+    return false;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  return true;
 }
 
 void t_arbre_zones::couper(float p_recou) {

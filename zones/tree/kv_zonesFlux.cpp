@@ -57,6 +57,11 @@ t_arbre_zones* t_arbre_zones::arbreFibresVoile() {
   return v != nullptr ? racineArbreZones(v->PlanKosmetik()) : nullptr;
 }
 
+t_arbre_zones* t_arbre_zones::racineArbre() const {
+  if (f_racineEnLecture != nullptr) return f_racineEnLecture;
+  return racineArbreZones(f_parent);
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 

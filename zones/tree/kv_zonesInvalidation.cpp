@@ -85,6 +85,14 @@ void t_arbre_zones::invalider(t_type_invalidation p_typeInvalidation, const t_co
   if (p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) InvaliderRecurseRealStringSails();
 }
 
+void t_arbre_zones::invaliderApresCoutures(t_type_invalidation p_typeInvalidation,
+                                           t_propagation_invalidation p_propagationInvalidation) {
+  std::unique_ptr<t_contour_zone> plat;
+  if (NbModifsContour() == 0) plat = std::move(f_contour_zone_refendue);
+  invalider(p_typeInvalidation, nullptr, p_propagationInvalidation);
+  if (plat) f_contour_zone_refendue = std::move(plat);
+}
+
 void t_arbre_zones::invaliderNoeuds(t_type_invalidation p_typeInvalidation, const t_couture* p_elementModifie,
                                     t_propagation_invalidation p_propagationInvalidation) {
   const bool partiel = p_typeInvalidation == t_type_invalidation::INVALIDE_PATCHES_INTERNES;
