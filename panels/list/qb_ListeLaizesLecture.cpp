@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -142,14 +144,177 @@ class t_restants {
   mutable std::vector<int> f_trouves;
 };
 
-// The sides of an outline, asked whether a point lies within a distance of
-// one: a grid of its segments, made at the first question. An outline with
-// a point that is not finite has no side a point lies on.
+// A number as written: its value and its count of decimals (an exponent
+// counted: "1.25e1" has one); one not read stands for a whole 0.
+struct t_nombreEcrit {
+  double valeur = 0;
+  int decimales = 0;
+  bool lu = false;
+};
+
+// The first numbers of the text as written (runs of number characters that
+// read), into p_nombres; how many were found.
+std::size_t nombresEcrits(std::string_view p_texte, std::span<t_nombreEcrit> p_nombres) {
+  constexpr std::string_view kChiffres = "0123456789.+-eE";
+  constexpr int kMax = 15;  // decimals past a double's digits tell nothing more
+  std::size_t n = 0;
+  std::size_t i = 0;
+  while (n < p_nombres.size() && i < p_texte.size()) {
+    const std::size_t debut = p_texte.find_first_of(kChiffres, i);
+    if (debut == std::string_view::npos) break;
+    const std::size_t fin = std::min(p_texte.size(), p_texte.find_first_not_of(kChiffres, debut));
+    const std::string_view mot = p_texte.substr(debut, fin - debut);
+    i = fin;
+    int err = 0;
+    const double v = chaineVersReel(mot, err, 0.0);
+    if (err != 0) continue;
+    const std::size_t e = mot.find_first_of("eE");
+    const std::string_view mantisse = mot.substr(0, e);
+    const std::size_t point = mantisse.find('.');
+    int k = point == std::string_view::npos ? 0 : static_cast<int>(mantisse.size() - point - 1);
+    if (e != std::string_view::npos) {
+      k -= static_cast<int>(std::clamp(chaineVersReel(mot.substr(e + 1), err, 0.0), -99.0, 99.0));
+    }
+    p_nombres[n++] = {v, std::clamp(k, 0, kMax), true};
+  }
+  return n;
+}
+
+// The step of each point of a pen or point file, from the two numbers that
+// place it as they are written: one unit for a whole number, 10^-k of a
+// unit for one of k decimals, the coarser of the two; so that a file whose
+// numbers show different steps (printed with six significant digits, or a
+// nest merged from jobs of different steps) is read as each number was
+// written. But a number written finer than a millimetre may carry
+// decimals it does not need: our XY writer gives every number three
+// decimals, zeros where what it saves was read at a coarser step, and far
+// along a roll, or for a panel moved, the last bits of the single it was
+// kept in ("100099.998" for 100.1 m). Such a number is taken at the step
+// of the decimals it needs, up to a whole millimetre, the coarsest step
+// cutting files are written in (a DKS "10.000" in metres is not whole
+// metres); it needs d decimals where it lies within half its last digit
+// and a float's step at the file's largest number of none with fewer. A
+// word that is no number reads as 0, a whole number. Points are known by
+// their coordinates as the strokes hold them; one placed twice, by
+// numbers of different steps, takes the coarser.
+class t_pasPoints {
+ public:
+  // p_unite: metres per unit of the file.
+  explicit t_pasPoints(double p_unite) : f_unite(p_unite) {}
+
+  // The point q, as the strokes hold it, placed by the numbers (x, then y).
+  void noter(const t_vect2& q, const std::array<t_nombreEcrit, 2>& p_nombres) {
+    for (const t_nombreEcrit& e : p_nombres) {
+      if (!e.lu) continue;
+      f_vu = true;
+      f_plusGrand = std::max(f_plusGrand, std::fabs(e.valeur));
+    }
+    f_notes.push_back({cle(q), p_nombres[0], p_nombres[1]});
+  }
+
+  // Once every point is noted: the steps.
+  void finir() {
+    const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
+    f_pas.reserve(f_notes.size());
+    for (const t_note& n : f_notes) {
+      const float s = static_cast<float>(std::max(pasDe(n.x, jeu), pasDe(n.y, jeu)));
+      float& p = f_pas[n.cle];
+      p = std::max(p, s);
+      f_pasMax = std::max(f_pasMax, s);
+    }
+    f_notes = {};
+  }
+
+  // Whether any number was read: the steps are known.
+  bool connu() const { return f_vu; }
+  // In metres: the step of the point, the coarsest of the file for a point
+  // no number placed.
+  float pas(const t_vect2& q) const {
+    const auto ici = f_pas.find(cle(q));
+    return ici == f_pas.end() ? f_pasMax : ici->second;
+  }
+  float pasMax() const { return f_pasMax; }
+
+ private:
+  struct t_note {
+    std::uint64_t cle;
+    t_nombreEcrit x, y;
+  };
+
+  static std::uint64_t cle(const t_vect2& q) {
+    // -0 and 0 are one place.
+    const auto bits = [](float v) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v)); };
+    return bits(q.x) << 32 | bits(q.y);
+  }
+
+  static double puissance(int k) {
+    static const std::array<double, 16> p = [] {
+      std::array<double, 16> r{};
+      double v = 1;
+      for (double& x : r) x = v, v *= 10;
+      return r;
+    }();
+    return p[static_cast<std::size_t>(std::clamp(k, 0, 15))];
+  }
+
+  // The decimals the number needs: the fewest d within whose rounding (and
+  // the noise p_jeu) it lies, as written with its decimals.
+  static int decimalesUtiles(const t_nombreEcrit& n, double p_jeu) {
+    for (int d = 0; d < n.decimales; ++d) {
+      const double ecart = std::fabs(n.valeur - std::nearbyint(n.valeur * puissance(d)) / puissance(d));
+      if (ecart - 0.5 / puissance(n.decimales) <= p_jeu) return d;
+    }
+    return n.decimales;
+  }
+
+  // The number's step, in metres (see the class).
+  double pasDe(const t_nombreEcrit& n, double p_jeu) const {
+    constexpr double kMillimetre = 1e-3;
+    const double ecrit = f_unite / puissance(n.decimales);
+    if (ecrit >= kMillimetre) return ecrit;
+    return std::min(f_unite / puissance(decimalesUtiles(n, p_jeu)), kMillimetre);
+  }
+
+  double f_unite;
+  bool f_vu = false;
+  double f_plusGrand = 0;
+  std::vector<t_note> f_notes;
+  std::unordered_map<std::uint64_t, float> f_pas;
+  float f_pasMax = 0;
+};
+
+// How far apart a point and a side may be read where each was placed by
+// numbers rounded to a step (s_point, and s_cote for the coarser end of
+// the side): each moved by up to half its step in x and in y, so up to
+// the half diagonal of its step, with room; and the rounding to single
+// where the outline lies (p_bruit), which far along a roll may move them
+// more than the step.
+float atteinte(float s_point, float s_cote, float p_bruit) { return 0.75f * (s_point + s_cote) + p_bruit; }
+
+// The sides of an outline, asked whether a point lies within reach of one:
+// a grid of its segments, made at the first question. Where the file's
+// steps are known (p_pas), the reach of each side is that of its own ends'
+// numbers and of the point's (see atteinte); otherwise a fixed distance.
+// An outline with a point that is not finite has no side a point lies on.
 class t_cotesContour {
  public:
-  t_cotesContour(const t_bezier& p_contour, float p_distance) : f_contour(p_contour), f_distance(p_distance) {}
+  // p_distance: the reach where no step is known, else the most of any
+  // side for a point of the outline's coarsest step (the grid's cell).
+  t_cotesContour(const t_bezier& p_contour, float p_distance, const t_pasPoints* p_pas = nullptr, float p_bruit = 0)
+      : f_contour(p_contour), f_distance(p_distance), f_pas(p_pas), f_bruit(p_bruit) {}
 
-  bool proche(const t_vect2& q) { return distance(q, f_distance) < f_distance; }
+  // p_pasPoint: the step of the point's numbers (with steps known).
+  bool proche(const t_vect2& q, float p_pasPoint = 0) {
+    if (!f_pas) return distance(q, f_distance) < f_distance;
+    if (!f_pret) preparer();
+    if (!f_grille || !std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    const float d = atteinte(p_pasPoint, f_pasMax, f_bruit);
+    f_grille->chercher({q.x - d, q.y - d, q.x + d, q.y + d}, f_trouves);
+    return std::any_of(f_trouves.begin(), f_trouves.end(), [&](int k) {
+      const auto i = static_cast<std::size_t>(k);
+      return distancePointSegment2d(q, f_points[i], f_points[i + 1]) < atteinte(p_pasPoint, f_pasCotes[i], f_bruit);
+    });
+  }
 
   // The distance from q to the nearest side, where one lies within
   // p_jusqua; infinite otherwise.
@@ -180,24 +345,34 @@ class t_cotesContour {
     for (std::size_t k = 0; k + 1 < f_points.size(); ++k) {
       const t_vect2 a = f_points[k], b = f_points[k + 1];
       cotes.push_back(std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)));
+      if (f_pas) {
+        f_pasCotes.push_back(std::max(f_pas->pas(a), f_pas->pas(b)));
+        f_pasMax = std::max(f_pasMax, f_pasCotes.back());
+      }
     }
     f_grille.emplace(std::span<const t_vect2>(f_points), std::max(f_distance, coteMedian(std::move(cotes))));
   }
 
   const t_bezier& f_contour;
   float f_distance;
+  const t_pasPoints* f_pas;
+  float f_bruit;
   bool f_pret = false;
   std::vector<t_vect2> f_points;
+  std::vector<float> f_pasCotes;  // by side, the coarser step of its ends
+  float f_pasMax = 0;
   std::optional<t_grilleSegments> f_grille;
   std::vector<int> f_trouves;
 };
 
 class t_assembleur {
  public:
-  // p_pas: the step the file's numbers were written in (pen and point
-  // files), 0 when it is not known.
-  t_assembleur(t_regle p_regle, float p_eps, int p_plume, float p_pas = 0)
-      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)), f_pas(p_pas) {}
+  // p_pas: the steps the file's numbers were written in (pen and point
+  // files), none when they are not known. p_plumes: the paths' layers are
+  // the pens they were drawn with (HPGL, UC), not a point file's groups.
+  t_assembleur(t_regle p_regle, float p_eps, int p_plume, const t_pasPoints* p_pas = nullptr, bool p_plumes = false)
+      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)),
+        f_pas(p_pas && p_pas->connu() ? p_pas : nullptr), f_plumes(p_plumes || p_regle == t_regle::Hpgl) {}
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
     std::vector<t_laizeLue> laizes;
@@ -234,7 +409,14 @@ class t_assembleur {
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       etat.devenuContour(c, laizes.size(), l.contour->Count() != elements);
       t_tests& tests = testsDe(etat, c);
-      for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
+      const std::vector<std::size_t> proches = restants.pres(zoneDesContenus(*l.contour));
+      const std::vector<std::size_t> decoupes = decoupesDe(p_reste, proches, tests, etat);
+      for (const std::size_t w : decoupes) {
+        restants.retirer(w);
+        pris.push_back({laizes.size(), kCheminDecoupe, w, nullptr});
+      }
+      for (const std::size_t i : proches) {
+        if (!restants.vivant(i) || dansUneDecoupe(*p_reste.chemins[i], decoupes, etat)) continue;
         const bool contourAllerRetour = etat.dePlumeContour(p_reste, i) && allerRetour(*p_reste.chemins[i]);
         const int genre = contourAllerRetour ? kCheminAucun
                                              : dedans(tests, *p_reste.chemins[i], p_reste.layers[i],
@@ -271,12 +453,29 @@ class t_assembleur {
     bool reste() const { return debut < parGauche.size(); }
   };
 
-  // An outline's tests, made once for all the paths asked of it.
+  // An outline's tests, made once for all the paths asked of it: the
+  // outline grown by each margin asked (one where the file's steps are not
+  // known, one by step of the paths where they are).
   struct t_tests {
-    t_tests(const t_bezier& p_contour, float p_marge) : contenant(p_contour, p_marge) {}
+    t_tests(const t_bezier& p_contour, float p_pasMax, float p_bruit) : contour(p_contour), pasMax(p_pasMax), bruit(p_bruit) {}
     // The outline grown by the margin holds the path.
-    bool contient(const t_bezier& p_chemin) { return contenant.contient(p_chemin); }
-    t_contenantChemins contenant;
+    bool contient(const t_bezier& p_chemin, float p_marge) {
+      auto ici = std::find_if(parMarge.begin(), parMarge.end(), [&](const auto& m) { return m.first == p_marge; });
+      if (ici == parMarge.end()) {
+        parMarge.emplace_back(p_marge, std::make_unique<t_contenantChemins>(contour, p_marge));
+        ici = parMarge.end() - 1;
+      }
+      return ici->second->contient(p_chemin);
+    }
+    // The point tests, which take no margin.
+    t_contenantChemins& points() {
+      if (parMarge.empty()) parMarge.emplace_back(0.0f, std::make_unique<t_contenantChemins>(contour, 0.0f));
+      return *parMarge.front().second;
+    }
+    const t_bezier& contour;
+    float pasMax;  // the coarsest step of the outline's points (steps known)
+    float bruit;   // the rounding to single where the outline lies
+    std::vector<std::pair<float, std::unique_ptr<t_contenantChemins>>> parMarge;
     // Only an outline with an inside has sides for a trace to lie along.
     std::optional<t_cotesContour> cotes;
   };
@@ -329,10 +528,49 @@ class t_assembleur {
     std::unique_ptr<t_tests>& t = p_etat.tests[k];
     if (!t) {
       const t_bezier& c = *p_etat.objets[k];
-      t = std::make_unique<t_tests>(c, margeContenant(c));
-      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c));
+      t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
+      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
     }
     return *t;
+  }
+
+  // The internal cuts of the outline of the tests among the paths near it:
+  // where the pens tell the outlines from the traces (a pen file, see
+  // assembler), a closed path of the outlines' pen enclosing an area that
+  // the outline holds (our writers draw a panel's cuts with its outline's
+  // pen). What lies inside a cut is none of the panel's: a closed path there
+  // is a panel of its own, so of those nested the outermost is the cut. In
+  // file order.
+  std::vector<std::size_t> decoupesDe(const t_chemins& p_chemins, const std::vector<std::size_t>& p_proches,
+                                      t_tests& p_tests, t_etat& p_etat) const {
+    if (!f_plumes || !p_etat.plumeContour) return {};
+    std::vector<std::pair<double, std::size_t>> fermes;
+    for (const std::size_t i : p_proches) {
+      const t_bezier& b = *p_chemins.chemins[i];
+      if (!p_etat.dePlumeContour(p_chemins, i) || !ferme(b) || sansAire(b.Polygone()) || !contient(p_tests, b)) continue;
+      fermes.emplace_back(aire(b.Polygone()), i);
+    }
+    if (fermes.empty()) return {};
+    std::stable_sort(fermes.begin(), fermes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::size_t> decoupes;
+    for (const auto& [a, i] : fermes) {
+      if (!dansUneDecoupe(*p_chemins.chemins[i], decoupes, p_etat)) decoupes.push_back(i);
+    }
+    std::sort(decoupes.begin(), decoupes.end());
+    return decoupes;
+  }
+
+  // The path lies inside one of the cuts: the cut holds it, with a point
+  // inside it off its sides (a trace along a window's edge is the panel's).
+  bool dansUneDecoupe(const t_bezier& p_chemin, const std::vector<std::size_t>& p_decoupes, t_etat& p_etat) const {
+    return std::any_of(p_decoupes.begin(), p_decoupes.end(), [&](std::size_t w) {
+      t_tests& t = testsDe(p_etat, w);
+      if (!contient(t, p_chemin)) return false;
+      const t_polygone_2d& p = p_chemin.Polygone();
+      return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) {
+        return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
+      });
+    });
   }
 
   // The open paths that a closed one, an outline or a candidate, may hold
@@ -495,7 +733,7 @@ class t_assembleur {
     if (!p_tests.cotes) return std::numeric_limits<float>::infinity();
     float r = 0;
     for (const t_vect2& q : p_chemin.Polygone()) {
-      if (p_tests.contenant.contientPoint(q, 0)) continue;
+      if (p_tests.points().contientPoint(q, 0)) continue;
       r = std::max(r, p_tests.cotes->distance(q, 4 * p_tests.cotes->portee()));
     }
     return r;
@@ -576,7 +814,7 @@ class t_assembleur {
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
-    const float marge = std::max(std::fabs(margeContenant(p_contour)), distanceCotes(p_contour));
+    const float marge = std::max(std::fabs(margeMax(p_contour)), distanceCotes(p_contour));
     const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
@@ -638,7 +876,7 @@ class t_assembleur {
         tenu[k] = 0;
         for (const std::size_t j : gauches) {
           if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
-          if (testsDe(p_etat, j).contient(chemin)) {
+          if (contient(testsDe(p_etat, j), chemin)) {
             tenu[k] = 1;
             break;
           }
@@ -679,32 +917,52 @@ class t_assembleur {
   }
 
   // How far out of an outline a path it holds may reach: in a file whose
-  // step is known, the reach of its rounding; otherwise a share of eps,
-  // which follows the drawing's extent.
-  float margeContenant(const t_bezier& p_contour) const {
-    return f_pas > 0 ? ecartArrondi(p_contour) : f_eps * (f_regle == t_regle::Points ? 20 : 10);
+  // steps are known, the reach of the rounding of the outline's numbers and
+  // the path's (the coarsest of each); otherwise a share of eps, which
+  // follows the drawing's extent.
+  float margeContenant(const t_tests& p_tests, const t_bezier& p_chemin) const {
+    return f_pas ? atteinte(pasMaxDe(p_chemin), p_tests.pasMax, p_tests.bruit) : margeSansPas();
+  }
+  // The most it may be, for any path of the file.
+  float margeMax(const t_bezier& p_contour) const {
+    return f_pas ? atteinte(f_pas->pasMax(), pasMaxDe(p_contour), bruit(p_contour)) : margeSansPas();
+  }
+  float margeSansPas() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
+
+  // The outline of the tests grown by the margin for the path holds it.
+  bool contient(t_tests& p_tests, const t_bezier& p_chemin) const {
+    return p_tests.contient(p_chemin, margeContenant(p_tests, p_chemin));
+  }
+
+  // The coarsest step of the path's points (steps known).
+  float pasMaxDe(const t_bezier& p_chemin) const {
+    float s = 0;
+    if (f_pas) {
+      for (const t_vect2& q : p_chemin.Polygone()) s = std::max(s, f_pas->pas(q));
+    }
+    return s;
   }
 
   // The distance within which strokes join: eps, or the least there is.
   float jonction() const { return f_eps > 0 ? f_eps : std::numeric_limits<float>::min(); }
 
-  // How far from an outline's sides a point of a trace along them may lie:
-  // the reach of the file's step where it is known, else the joining
-  // distance.
+  // How far from an outline's sides a point of a trace along them may lie
+  // where no step is known: the joining distance; where the steps are, the
+  // most for a point of the outline's coarsest step (each point and side is
+  // judged by its own, see t_cotesContour).
   float distanceCotes(const t_bezier& p_contour) const {
-    return f_pas > 0 ? ecartArrondi(p_contour) : jonction();
+    if (!f_pas) return jonction();
+    const float s = pasMaxDe(p_contour);
+    return atteinte(s, s, bruit(p_contour));
   }
 
-  // A point on a side, each rounded to the file's step (both moved by up to
-  // half a step in x and in y), may be read up to the diagonal of a step
-  // away from it; with room for the rounding to single, which far along a
-  // roll may move them more than the step (a few units in the last place
-  // of the outline's coordinates, where it lies, not the plan's length).
-  float ecartArrondi(const t_bezier& p_contour) const {
+  // The rounding to single where the outline lies: a few units in the
+  // last place of its coordinates, not the plan's length.
+  static float bruit(const t_bezier& p_contour) {
     const t_cadre c = p_contour.Polygone().cadre();
     float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     if (!std::isfinite(coord)) coord = 0;
-    return 1.5f * f_pas + 4.0f * std::numeric_limits<float>::epsilon() * coord;
+    return 4.0f * std::numeric_limits<float>::epsilon() * coord;
   }
 
   // Whether the path ends where it starts, within eps.
@@ -846,12 +1104,12 @@ class t_assembleur {
   // The kind the path takes inside the outline of the tests, or none.
   // p_traceParSaPlume: the path's pen makes it a trace (see surLesCotes).
   int dedans(t_tests& p_tests, const t_bezier& p_chemin, const std::string& p_layer, bool p_traceParSaPlume) const {
-    t_contenantChemins& p_contenant = p_tests.contenant;
+    t_contenantChemins& p_contenant = p_tests.points();
     switch (f_regle) {
       case t_regle::Hpgl:
       case t_regle::Points:
         // The sides first: they answer without growing the outline.
-        return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || p_tests.contient(p_chemin) ? kCheminTrace
+        return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || contient(p_tests, p_chemin) ? kCheminTrace
                                                                                                 : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
@@ -859,7 +1117,7 @@ class t_assembleur {
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {
-        const bool pris = p_contenant.contient(p_chemin) ||
+        const bool pris = contient(p_tests, p_chemin) ||
                           (layerHorsContour(p_layer) && finDedans(p_contenant, p_chemin));
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
@@ -883,15 +1141,16 @@ class t_assembleur {
   // outline, read apart (two pens) and written with that one, join on the
   // next read into such a path, which on an outline crossing itself the
   // outline test misses.
-  static bool surLesCotes(t_tests& p_tests, const t_bezier& p_chemin, bool p_traceParSaPlume) {
+  bool surLesCotes(t_tests& p_tests, const t_bezier& p_chemin, bool p_traceParSaPlume) const {
     const t_polygone_2d& p = p_chemin.Polygone();
     if (!p_tests.cotes || p.Count() == 0 || !(p_traceParSaPlume || sansAire(p))) return false;
     return std::all_of(p.begin(), p.end(), [&](const t_vect2& q) { return surOuDans(p_tests, q); });
   }
 
   // The point lies inside the outline or within the reach of its sides.
-  static bool surOuDans(t_tests& p_tests, const t_vect2& q) {
-    return p_tests.contenant.contientPoint(q, 0) || (p_tests.cotes && p_tests.cotes->proche(q));
+  bool surOuDans(t_tests& p_tests, const t_vect2& q) const {
+    return p_tests.points().contientPoint(q, 0) ||
+           (p_tests.cotes && p_tests.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
   }
 
   // The middle of the path's last segment lies in the outline.
@@ -907,7 +1166,8 @@ class t_assembleur {
   t_regle f_regle;
   float f_eps;
   std::string f_plume;
-  float f_pas;
+  const t_pasPoints* f_pas;
+  bool f_plumes;
 };
 
 // Each text, in order, to the first panel of the list whose outline holds
@@ -1028,89 +1288,6 @@ t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& 
   return e;
 }
 
-// The step of a file's numbers as they are written: one unit where every
-// number is whole, 10^-k of a unit where the finest has k decimals (an
-// exponent counted: "1.25e1" has one). Last decimals that only carry a
-// float's rounding do not count: our XY writer gives every number three
-// decimals, which far along a roll, or for a panel moved, hold the last
-// bits of the single it was kept in ("100099.998" for 100.1 m); a number
-// is taken to show d decimals where it lies within half its last digit and
-// a float's step at the file's largest number of one that does. Words
-// that are no number read as 0, a whole number.
-class t_pasFichier {
- public:
-  // p_unite: metres per unit of the file.
-  explicit t_pasFichier(double p_unite) : f_unite(p_unite) { f_reste.fill(-1); }
-
-  // The first p_nombres numbers of the text (runs of number characters).
-  void voir(std::string_view p_texte, int p_nombres = 2) {
-    constexpr std::string_view kChiffres = "0123456789.+-eE";
-    std::size_t i = 0;
-    while (p_nombres > 0 && i < p_texte.size()) {
-      const std::size_t debut = p_texte.find_first_of(kChiffres, i);
-      if (debut == std::string_view::npos) break;
-      const std::size_t fin = std::min(p_texte.size(), p_texte.find_first_not_of(kChiffres, debut));
-      const std::string_view mot = p_texte.substr(debut, fin - debut);
-      int err = 0;
-      const double v = chaineVersReel(mot, err, 0.0);
-      if (err == 0) {
-        nombre(mot, v);
-        --p_nombres;
-      }
-      i = fin;
-    }
-  }
-
-  // In metres; 0 before any number.
-  float pas() const {
-    if (!f_vu) return 0.0f;
-    const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
-    int d = 0;
-    while (d < kMax && f_reste[static_cast<std::size_t>(d)] > jeu) ++d;
-    return static_cast<float>(f_unite / puissance(d));
-  }
-
- private:
-  static constexpr int kMax = 15;  // decimals past a double's digits tell nothing more
-
-  static double puissance(int k) {
-    static const std::array<double, kMax + 1> p = [] {
-      std::array<double, kMax + 1> r{};
-      double v = 1;
-      for (double& x : r) x = v, v *= 10;
-      return r;
-    }();
-    return p[static_cast<std::size_t>(k)];
-  }
-
-  // The number v, written as p_mot with k decimals: for each d below k,
-  // how far it lies (less half its last digit) from the nearest number of
-  // at most d decimals, the most of every number so far.
-  void nombre(std::string_view p_mot, double v) {
-    const std::size_t e = p_mot.find_first_of("eE");
-    const std::string_view mantisse = p_mot.substr(0, e);
-    const std::size_t point = mantisse.find('.');
-    int k = point == std::string_view::npos ? 0 : static_cast<int>(mantisse.size() - point - 1);
-    if (e != std::string_view::npos) {
-      int err = 0;
-      k -= static_cast<int>(std::clamp(chaineVersReel(p_mot.substr(e + 1), err, 0.0), -99.0, 99.0));
-    }
-    k = std::clamp(k, 0, kMax);
-    f_vu = true;
-    f_plusGrand = std::max(f_plusGrand, std::fabs(v));
-    double ecart = std::numeric_limits<double>::infinity();
-    for (int d = 0; d < k; ++d) {
-      ecart = std::min(ecart, std::fabs(v - std::nearbyint(v * puissance(d)) / puissance(d)) - 0.5 / puissance(k));
-      f_reste[static_cast<std::size_t>(d)] = std::max(f_reste[static_cast<std::size_t>(d)], ecart);
-    }
-  }
-
-  double f_unite;
-  bool f_vu = false;
-  double f_plusGrand = 0;
-  std::array<double, kMax> f_reste;  // by count of decimals; -1 where no number has more
-};
-
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
 class t_lecteurHpgl {
  public:
@@ -1141,7 +1318,11 @@ class t_lecteurHpgl {
     return std::move(f_chemins);
   }
 
-  float pasNombres() const { return f_pasNombres.pas(); }
+  // The steps of the points drawn, once the file is read.
+  const t_pasPoints& pasNombres() {
+    f_pasNombres.finir();
+    return f_pasNombres;
+  }
 
  private:
   void commande(const std::string& c, t_ligneLue& s) {
@@ -1153,40 +1334,57 @@ class t_lecteurHpgl {
       }
     } else if (c == "PU") {
       if (contientDeuxMots(s.reste())) {
-        f_P = paire(s);
+        f_P = paire(s, f_nombresP);
         f_levee = true;
+        f_Pnote = false;
       }
     } else if (c == "PD") {
-      if (contientDeuxMots(s.reste())) segment(paire(s));
+      if (contientDeuxMots(s.reste())) {
+        std::array<t_nombreEcrit, 2> nombres;
+        const t_vect2 q = paire(s, nombres);
+        segment(q, nombres);
+      }
     } else if (c == "DB") {
-      const t_vect2 q = paire(s);
+      std::array<t_nombreEcrit, 2> nombres;
+      const t_vect2 q = paire(s, nombres);
       if (f_dernierePlume == "PD") {
-        segment(q);
+        segment(q, nombres);
       } else if (f_dernierePlume == "PU") {
         f_P = q;
+        f_nombresP = nombres;
         f_levee = true;
+        f_Pnote = false;
       }
     } else if (c == "NF" && f_lots) {
       // The width of the first frame, once something has been drawn.
       if (f_pas < 1e-9f && f_xMax > -1e10f) f_pas = f_xMax;
       f_decalageX += f_pas;
+      f_Pnote = false;
     }
   }
 
-  // A pair of millimetres in metres; its numbers tell the file's step.
-  t_vect2 paire(t_ligneLue& s) {
+  // A pair of millimetres in metres, and its numbers as written (a number
+  // missing, a whole 0).
+  t_vect2 paire(t_ligneLue& s, std::array<t_nombreEcrit, 2>& p_nombres) {
     const std::string_view avant = s.reste();
     const t_vect2 q = lireVect2(s, 1e-3);
-    f_pasNombres.voir(avant.substr(0, avant.size() - s.reste().size()));
+    p_nombres = {};
+    nombresEcrits(avant.substr(0, avant.size() - s.reste().size()), p_nombres);
     return q;
   }
 
-  void segment(const t_vect2& q) {
+  void segment(const t_vect2& q, const std::array<t_nombreEcrit, 2>& p_nombres) {
     if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
     if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
-    f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer, f_levee));
+    const t_vect2 debut{f_P.x + f_decalageX, f_P.y};
+    const t_vect2 fin{q.x + f_decalageX, q.y};
+    f_lot->ajoute(trait(debut, fin, f_layer, f_levee));
+    if (!f_Pnote) f_pasNombres.noter(debut, f_nombresP);
+    f_pasNombres.noter(fin, p_nombres);
     f_levee = false;
+    f_Pnote = true;
     f_P = q;
+    f_nombresP = p_nombres;
   }
 
   void fermerLot() {
@@ -1211,7 +1409,9 @@ class t_lecteurHpgl {
   float f_decalageX = 0;
   float f_pas = 0;
   float f_xMax = -1e10f;
-  t_pasFichier f_pasNombres{1e-3};
+  std::array<t_nombreEcrit, 2> f_nombresP{};  // those of f_P
+  bool f_Pnote = false;                       // f_P, where strokes start, has its step noted
+  t_pasPoints f_pasNombres{1e-3};
 };
 
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
@@ -1220,18 +1420,19 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
   const t_assembleur a(p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps, p_plumeContour,
-                       lecteur.pasNombres());
+                       &lecteur.pasNombres(), true);
   poser(p_liste, a.assembler(chemins));
 }
 
 // The strokes of a point format joined and sorted.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, float p_pas) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, t_pasPoints& p_pas) {
   t_liste_bezier liste;
   float eps = 0;
   p_traits.extraire3(liste, eps);
   t_chemins chemins;
   chemins.ajouter(liste, {});
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
+  p_pas.finir();
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, &p_pas).assembler(chemins));
 }
 
 // The strokes of each pen apart, in the order the pens first draw, as the
@@ -1253,7 +1454,7 @@ struct t_traitsParPlume {
 // distance of the whole drawing (its width, its height when it has none):
 // the writer draws a trace that becomes a panel with the outlines' pen, and
 // joined with another pen's distance its short strokes would turn points.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, float p_pas) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, t_pasPoints& p_pas) {
   const float eps = p_traits.tous.epsilon2();
   p_traits.tous = t_liste_dxf();
   t_chemins chemins;
@@ -1263,7 +1464,15 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, fl
     traits.extraire3(liste, epsPlume, eps);
     chemins.ajouter(liste, std::vector<std::string>(static_cast<std::size_t>(liste.Count()), plume));
   }
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
+  p_pas.finir();
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, &p_pas, true).assembler(chemins));
+}
+
+// The point q placed by the first two numbers of the line.
+void noterPaire(t_pasPoints& p_pas, const t_vect2& q, std::string_view p_ligne) {
+  std::array<t_nombreEcrit, 2> nombres{};
+  nombresEcrits(p_ligne, nombres);
+  p_pas.noter(q, nombres);
 }
 
 bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
@@ -1277,8 +1486,8 @@ std::string motDKS(t_ligneLue& s) {
 
 // A DKS pair taken off the line: blanks and characters before a letter, a
 // digit or "-" dropped (one character always left), then two words, which
-// tell the file's step when they read.
-bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasFichier& p_pas) {
+// tell the point's step when they read.
+bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasPoints& p_pas) {
   const std::size_t debut = s.reste().find_first_not_of(' ');
   s.avancer(debut == std::string_view::npos ? s.reste().size() : debut);
   while (s.reste().size() > 1 && !std::isalnum(static_cast<unsigned char>(s.reste()[0])) && s.reste()[0] != '-') {
@@ -1293,8 +1502,10 @@ bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasFichier& p_pas) {
   p_point = {static_cast<float>(x), static_cast<float>(y)};
   const bool lue = ex == 0 && ey == 0 && std::fabs(x) <= 3e38 && std::fabs(y) <= 3e38;
   if (lue) {
-    p_pas.voir(wx, 1);
-    p_pas.voir(wy, 1);
+    std::array<t_nombreEcrit, 2> nombres{};
+    nombresEcrits(wx, std::span(nombres).first(1));
+    nombresEcrits(wy, std::span(nombres).last(1));
+    p_pas.noter(p_point, nombres);
   }
   return lue;
 }
@@ -1344,13 +1555,13 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   std::string layer = entierVersChaine(plume);
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
-  t_pasFichier pas(1e-3);
+  t_pasPoints pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // Millimetres to metres before the rounding to single, as for XY.
     const std::string c = analyserLigneUC(l, q, 1e-3);
     if (c.empty()) continue;
-    if (c == "acut") pas.voir(l);
+    if (c == "acut") noterPaire(pas, q, l);
     if (c == "penup") {
       layer = entierVersChaine(plume);
       baissee = false;
@@ -1369,7 +1580,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
     }
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
@@ -1379,7 +1590,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
   bool premier = true;
   int n = 0;
   t_vect2 P{0, 0};
-  t_pasFichier pas(1.0);
+  t_pasPoints pas(1.0);
   for (const std::string& l : lignes(p_fichier)) {
     // Read from the front without removing what was read: a file of one
     // long line reads in time in proportion to its length.
@@ -1413,7 +1624,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
       if (s.reste().size() >= avant) break;
     }
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
@@ -1421,7 +1632,7 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   bool premier = true;
   bool levee = false;
   t_vect2 P{0, 0};
-  t_pasFichier pas(1e-3);
+  t_pasPoints pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // A line that is no pair (the empty line our writer puts between
@@ -1432,12 +1643,12 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
       premier = true;
       continue;
     }
-    pas.voir(l);
+    noterPaire(pas, q, l);
     // The first stroke after a lift starts a run of its own.
     if (!premier) traits.ajoute(trait(P, q, "", levee));
     levee = premier;
     P = q;
     premier = false;
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }
