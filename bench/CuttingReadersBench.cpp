@@ -25,6 +25,16 @@
 // on its sides, 2 mm apart in rows of a hundred), beside the same number
 // reader taking the pairs out of the lines; checked that every panel is
 // read with its two traces and on the ends of every stroke.
+//
+// A column of panels plotted one above another from x = 0 (`BM_Column*`,
+// 1 000 and 10 000 panels of 100 by 50 mm, 10 mm apart, each with a seam
+// line ending on its sides and a line along its bottom), in each pen and
+// point format (UC with pen 1 for traces, HPGL in one pen, XY with an
+// empty line between paths, DKS in metres), beside the same number reader
+// taking the pairs out of the text; checked that every panel is read with
+// its two traces and on the ends of every stroke. Every outline starts at
+// the same left: the choice of the leftmost must not look at all of them
+// again for each panel.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -507,6 +517,116 @@ void BM_UcNest(benchmark::State& state) {
   banc::taille(state, n);
 }
 
+// The column: n panels one above another from x = 0, traces first.
+std::vector<Chemin> colonne(int n) {
+  std::vector<Chemin> chemins;
+  for (long i = 0; i < n; ++i) {
+    const long y = 60 * i;
+    chemins.push_back({{0, y + 25}, {100, y + 25}});
+    chemins.push_back({{20, y}, {80, y}});
+    chemins.push_back({{0, y}, {100, y}, {100, y + 50}, {0, y + 50}, {0, y}});
+  }
+  return chemins;
+}
+
+// UC lines: pen 1 for the traces (two points), 0 for the outlines.
+std::string texteUc(const std::vector<Chemin>& chemins) {
+  std::string t = "start_plot\n";
+  for (const Chemin& c : chemins) {
+    const std::string plume = c.size() == 2 ? "1" : "0";
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      t += std::to_string(c[k].first) + " " + std::to_string(c[k].second) + " acut\n";
+      if (k == 0) t += plume + " pendown\n";
+    }
+    t += plume + " penup\n";
+  }
+  return t + "end_plot\n";
+}
+
+// XY pairs in millimetres, an empty line after each path.
+std::string texteXy(const std::vector<Chemin>& chemins) {
+  std::string t;
+  for (const Chemin& c : chemins) {
+    for (const auto& [x, y] : c) t += std::to_string(x) + " " + std::to_string(y) + "\n";
+    t += "\n";
+  }
+  return t;
+}
+
+// The anchor of the XY text: each line's pair read with std::from_chars,
+// an empty line lifting the pen; the sum of both ends of every stroke.
+double ancreXy(const std::string& texte) {
+  double somme = 0, precedent[2] = {0, 0};
+  bool baissee = false;
+  for (const char* p = texte.data(); p < texte.data() + texte.size();) {
+    const char* eol = std::find(p, texte.data() + texte.size(), '\n');
+    const std::string_view l(p, static_cast<std::size_t>(eol - p));
+    p = eol + 1;
+    if (l.empty()) {
+      baissee = false;
+      continue;
+    }
+    double v[2] = {0, 0};
+    const char* q = l.data();
+    for (double& x : v) {
+      q = std::from_chars(q, l.data() + l.size(), x).ptr + 1;
+      x /= 1000;
+    }
+    if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
+    precedent[0] = v[0];
+    precedent[1] = v[1];
+    baissee = true;
+  }
+  return somme;
+}
+
+struct FormatColonne {
+  std::string (*texte)(const std::vector<Chemin>&);
+  double (*ancre)(const std::string&);
+  void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
+};
+
+void mesurerColonne(benchmark::State& state, const FormatColonne& f) {
+  banc::garderLeTas();
+  const int n = static_cast<int>(state.range(0));
+  const std::string texte = f.texte(colonne(n));
+  const auto lire = [&](t_ListeImageBaseCanvas& l) {
+    std::istringstream in(texte);
+    f.lire(l, in);
+  };
+  t_ListeImageBaseCanvas lue;
+  lire(lue);
+  bool deuxTraces = lue.Count() == n;
+  for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
+  if (!deuxTraces) {
+    state.SkipWithError("the column is not read as written: a panel without its two traces");
+    return;
+  }
+  if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
+  banc::comparer(
+      state, "std::from_chars taking the pairs out of the text",
+      [&] {
+        t_ListeImageBaseCanvas l;
+        lire(l);
+        benchmark::DoNotOptimize(l.Count());
+      },
+      [&] { benchmark::DoNotOptimize(f.ancre(texte)); });
+  banc::taille(state, n);
+}
+
+void BM_ColumnUc(benchmark::State& s) {
+  mesurerColonne(s, {texteUc, ancreUc, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_UC(in); }});
+}
+void BM_ColumnHpgl(benchmark::State& s) {
+  mesurerColonne(s, {texteHpgl, ancreHpgl, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, -1); }});
+}
+void BM_ColumnXy(benchmark::State& s) {
+  mesurerColonne(s, {texteXy, ancreXy, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_XY(in); }});
+}
+void BM_ColumnDks(benchmark::State& s) {
+  mesurerColonne(s, {texteDks, ancreDks, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }});
+}
+
 void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }
 void BM_DksPanels(benchmark::State& s) { mesurerFichier(s, {texteDks, ancreDks, lireDks}); }
 void BM_DxfTextPanels(benchmark::State& s) { mesurerFichier(s, {texteDxf, sommeAncreDxf, lireDxf}); }
@@ -526,5 +646,11 @@ BENCHMARK(BM_DksPanels) FOIS;
 BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
 BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+#define COLONNE ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()
+BENCHMARK(BM_ColumnUc) COLONNE;
+BENCHMARK(BM_ColumnHpgl) COLONNE;
+BENCHMARK(BM_ColumnXy) COLONNE;
+BENCHMARK(BM_ColumnDks) COLONNE;
+#undef COLONNE
 
 }  // namespace CuttingReadersBench

@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -445,11 +446,28 @@ class t_assembleur {
   // The candidates for an outline, leftmost first (those of the same left
   // in file order); a frame whose left is NaN is never the leftmost.
   struct t_candidats {
+    // A candidate as far left as the leftmost, by the order it is taken
+    // in: largest area, then largest frame (each to about six digits), then
+    // by its points, then by its place in the file.
+    struct t_rang {
+      double aire, taille;
+      std::size_t points, place, chemin;
+      bool operator<(const t_rang& b) const {
+        if (aire != b.aire) return aire > b.aire;
+        if (taille != b.taille) return taille > b.taille;
+        if (points != b.points) return points < b.points;
+        return place < b.place;
+      }
+    };
     std::vector<std::size_t> parGauche;
     std::size_t debut = 0;  // those before are taken or put off
-    std::vector<std::optional<std::pair<double, double>>> tailles;  // area and frame size, once asked
+    std::size_t fin = 0;    // those before have entered the group
+    std::set<t_rang> groupe;  // those as far left (some since taken or put off)
+    std::vector<std::size_t> rangPoints;  // by path, its rank by its points
     std::vector<bool> candidat;  // by path
     std::vector<bool> reporte;   // open paths that closed ones hold: no outlines
+    std::vector<std::optional<t_rang>> rang;  // by path, once in the group
+    std::vector<std::size_t> tenuPar;         // by open path, the closed one found holding it
     bool reste() const { return debut < parGauche.size(); }
   };
 
@@ -494,7 +512,8 @@ class t_assembleur {
   // outline made is, and the tests of the paths that are or may become
   // outlines, made once for every path asked of them.
   struct t_etat {
-    explicit t_etat(const t_chemins& p_chemins) : laize(p_chemins.chemins.size(), kAucune) {
+    explicit t_etat(const t_chemins& p_chemins)
+        : laize(p_chemins.chemins.size(), kAucune), tests(p_chemins.chemins.size()) {
       for (const auto& c : p_chemins.chemins) objets.push_back(c.get());
     }
 
@@ -509,7 +528,7 @@ class t_assembleur {
     // Path c is the outline of panel p_laize; closing it added a side
     // (p_ferme): its tests are made anew.
     void devenuContour(std::size_t c, std::size_t p_laize, bool p_ferme) {
-      if (p_ferme) tests.erase(c);
+      if (p_ferme) tests[c].reset();
       laize[c] = p_laize;
       contours.push_back(c);
       cadres.push_back(objets[c]->Polygone().cadre());
@@ -521,7 +540,7 @@ class t_assembleur {
     std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
     std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
     std::vector<t_cadre> cadres;
-    std::map<std::size_t, std::unique_ptr<t_tests>> tests;
+    std::vector<std::unique_ptr<t_tests>> tests;  // by path, once asked
   };
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
@@ -803,7 +822,33 @@ class t_assembleur {
     std::stable_sort(c.parGauche.begin(), c.parGauche.end(), [&](std::size_t a, std::size_t b) {
       return p_restants.cadre(a).minX < p_restants.cadre(b).minX;
     });
-    c.tailles.resize(p_reste.chemins.size());
+    // The candidates ranked by their points once (closed, where outlines
+    // are closed on reading, as the next read finds them): by their first
+    // point as a number, then those of the same first point by all.
+    const bool fermes = f_regle != t_regle::Dxf;
+    const auto compare = [&](std::size_t a, std::size_t b) {
+      return comparerPoints(*p_reste.chemins[a], *p_reste.chemins[b], fermes);
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> parPoints;
+    for (const std::size_t k : c.parGauche) parPoints.emplace_back(clePremierPoint(*p_reste.chemins[k]), k);
+    std::sort(parPoints.begin(), parPoints.end());
+    c.rangPoints.assign(p_reste.chemins.size(), 0);
+    for (std::size_t i = 0, rang = 0; i < parPoints.size();) {
+      std::size_t j = i + 1;
+      while (j < parPoints.size() && parPoints[j].first == parPoints[i].first) ++j;
+      if (j - i > 1) {
+        std::sort(parPoints.begin() + static_cast<std::ptrdiff_t>(i), parPoints.begin() + static_cast<std::ptrdiff_t>(j),
+                  [&](const auto& a, const auto& b) { return compare(a.second, b.second) < 0; });
+      }
+      for (std::size_t m = i; m < j; ++m) {
+        if (m > i && compare(parPoints[m - 1].second, parPoints[m].second) < 0) ++rang;
+        c.rangPoints[parPoints[m].second] = rang;
+      }
+      ++rang;
+      i = j;
+    }
+    c.rang.resize(p_reste.chemins.size());
+    c.tenuPar.assign(p_reste.chemins.size(), t_etat::kAucune);
     return c;
   }
 
@@ -829,75 +874,99 @@ class t_assembleur {
   }
 
   // The candidate choisirContour takes, putting nothing off; none left.
+  // Those as far left enter a group once, kept in the order they are taken
+  // in, so that panels sharing their left side (a column of them) are not
+  // all looked at again for each.
   std::optional<std::size_t> plusAGauche(const t_chemins& p_reste, const t_restants& p_restants,
                                          t_candidats& p_candidats, t_etat& p_etat) const {
     std::vector<std::size_t>& parGauche = p_candidats.parGauche;
     std::size_t& debut = p_candidats.debut;
     const auto pris = [&](std::size_t k) { return !p_restants.vivant(k) || p_candidats.reporte[k]; };
     while (debut < parGauche.size() && pris(parGauche[debut])) ++debut;
-    const float gauche = debut < parGauche.size() ? std::min(1e10f, p_restants.cadre(parGauche[debut]).minX) : 1e10f;
+    if (debut == parGauche.size()) return std::nullopt;
+    const float gauche = std::min(1e10f, p_restants.cadre(parGauche[debut]).minX);
     const bool points = f_regle == t_regle::Points;
-    // Those as far left, in file order.
-    std::vector<std::size_t> gauches;
-    for (std::size_t j = debut; j < parGauche.size(); ++j) {
-      const std::size_t k = parGauche[j];
+    // The gap, not the sum: gauche + eps far from the origin may round
+    // back to gauche, and nothing would be as far left as itself.
+    const auto loin = [&](std::size_t k) {
       const t_cadre& c = p_restants.cadre(k);
-      // The gap, not the sum: gauche + eps far from the origin may round
-      // back to gauche, and nothing would be as far left as itself.
-      if (points ? c.minX != gauche : !(c.minX - gauche < f_eps)) break;
-      if (!pris(k)) gauches.push_back(k);
-    }
-    // Measures equal but for their rounding (a loop summed from another
-    // start) count as equal.
-    const auto compare = [](double u, double v) {
-      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
-      return u > v + d ? 1 : v > u + d ? -1 : 0;
+      return points ? c.minX != gauche : !(c.minX - gauche < f_eps);
     };
-    std::sort(gauches.begin(), gauches.end());
-    auto& tailles = p_candidats.tailles;
-    for (const std::size_t k : gauches) {
-      if (tailles[k]) continue;
+    if (loin(parGauche[debut])) return std::nullopt;
+    // Those as far left enter the group: the leftmost only moves right, so
+    // none leaves it but by being taken.
+    std::size_t& fin = p_candidats.fin;
+    fin = std::max(fin, debut);
+    for (; fin < parGauche.size() && !loin(parGauche[fin]); ++fin) {
+      const std::size_t k = parGauche[fin];
+      if (pris(k)) continue;
       const t_cadre& c = p_restants.cadre(k);
-      tailles[k] = {aire(p_reste.chemins[k]->Polygone()), (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
+      const std::size_t place = f_regle == t_regle::Dxf ? k : p_reste.chemins.size() - k;
+      p_candidats.rang[k] = t_candidats::t_rang{arrondiMesure(aire(p_reste.chemins[k]->Polygone())),
+                                                arrondiMesure((double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)),
+                                                p_candidats.rangPoints[k], place, k};
+      p_candidats.groupe.insert(*p_candidats.rang[k]);
     }
-    const auto memeTaille = [&](std::size_t a, std::size_t b) {
-      return compare(tailles[a]->first, tailles[b]->first) == 0 && compare(tailles[a]->second, tailles[b]->second) == 0;
-    };
-    // An open path that a closed one as large holds comes after the closed
-    // ones: it stays open, a trace, on the next read too (an open copy of
-    // the outline would turn closed on every save). One that none holds is
-    // an outline of its own, closed on the next read: its points place it,
-    // as they will then.
-    std::map<std::size_t, int> tenu;  // known so far
-    const auto apres = [&](std::size_t k) {
-      const t_bezier& chemin = *p_reste.chemins[k];
-      if (f_regle == t_regle::Dxf || ferme(chemin)) return 0;
-      if (!tenu.contains(k)) {
-        tenu[k] = 0;
-        for (const std::size_t j : gauches) {
-          if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
-          if (contient(testsDe(p_etat, j), chemin)) {
-            tenu[k] = 1;
-            break;
-          }
-        }
+    // Of the same measures, an open path that a closed one holds comes
+    // after the closed ones: it stays open, a trace, on the next read too
+    // (an open copy of the outline would turn closed on every save). One
+    // that none holds is an outline of its own, closed on the next read:
+    // its points place it, as they will then.
+    std::set<t_candidats::t_rang>& groupe = p_candidats.groupe;
+    std::optional<std::size_t> premier;
+    for (auto i = groupe.begin(); i != groupe.end();) {
+      const std::size_t k = i->chemin;
+      if (pris(k)) {
+        i = groupe.erase(i);
+        continue;
       }
-      return tenu[k];
-    };
-    int indice = -1;
-    for (const std::size_t k : gauches) {
-      const std::size_t i = indice < 0 ? k : static_cast<std::size_t>(indice);
-      int ordre = indice < 0 ? 1 : compare(tailles[k]->first, tailles[i]->first);
-      if (ordre == 0) ordre = compare(tailles[k]->second, tailles[i]->second);
-      const t_bezier& pris0 = *p_reste.chemins[i];
-      const t_bezier& chemin = *p_reste.chemins[k];
-      if (ordre == 0) ordre = apres(i) - apres(k);
-      const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
-                                                                             : !avantParSesPoints(pris0, chemin, true)));
-      if (pris) indice = static_cast<int>(k);
+      if (premier) {
+        const t_candidats::t_rang& r = *p_candidats.rang[*premier];
+        if (i->aire != r.aire || i->taille != r.taille) break;
+      }
+      if (!premier) premier = k;
+      if (!tenuParUnFerme(p_reste, p_restants, p_candidats, k, p_etat)) return k;
+      ++i;
     }
-    if (indice < 0) return std::nullopt;
-    return static_cast<std::size_t>(indice);
+    return premier;
+  }
+
+  // The open candidate k of the group is held by a closed one of the group
+  // of the same measures (never in a drawing, whose paths are not closed
+  // on reading).
+  bool tenuParUnFerme(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
+                      t_etat& p_etat) const {
+    const t_bezier& chemin = *p_reste.chemins[k];
+    if (f_regle == t_regle::Dxf || ferme(chemin)) return false;
+    const auto tient = [&](std::size_t j) {
+      if (j == k || !p_restants.vivant(j) || p_candidats.reporte[j] || !p_candidats.rang[j] ||
+          !ferme(*p_reste.chemins[j])) {
+        return false;
+      }
+      const t_candidats::t_rang& a = *p_candidats.rang[j];
+      const t_candidats::t_rang& b = *p_candidats.rang[k];
+      return a.aire == b.aire && a.taille == b.taille;
+    };
+    std::size_t& j = p_candidats.tenuPar[k];
+    if (j != t_etat::kAucune && tient(j)) return true;
+    const t_cadre c = p_restants.cadre(k);
+    for (const std::size_t i : p_restants.pres({c.minX, c.minY, c.MaxX, c.MaxY})) {
+      if (tient(i) && contient(testsDe(p_etat, i), chemin)) {
+        j = i;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A measure to about six digits: measures equal but for their rounding
+  // (a loop summed from another start) fall together. NaN below all.
+  static double arrondiMesure(double u) {
+    if (std::isnan(u)) return -1;
+    if (u == 0 || std::isinf(u)) return u;
+    int e = 0;
+    const double m = std::frexp(u, &e);
+    return std::ldexp(std::nearbyint(std::ldexp(m, 20)), e - 20);
   }
 
   // A line drawn there and back: closed, longer than eps, enclosing nothing.
@@ -1078,11 +1147,28 @@ class t_assembleur {
     return std::fabs(s) / 2;
   }
 
-  // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first; the same points: neither.
-  // p_fermes: the paths as they are closed on reading (back to their start),
-  // the form the next read finds them in, so that it orders them alike.
-  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b, bool p_fermes = false) {
+  // A coordinate as a number in the order of comparerPoints (NaN after
+  // every number, -0 as 0).
+  static std::uint32_t cleCoordonnee(float v) {
+    if (std::isnan(v)) return std::numeric_limits<std::uint32_t>::max();
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v);
+    return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
+  }
+
+  // The path's first point as a number in the order of comparerPoints; a
+  // path without points first.
+  static std::uint64_t clePremierPoint(const t_bezier& b) {
+    const t_polygone_2d& p = b.Polygone();
+    if (p.Count() == 0) return 0;
+    const t_vect2 q = p.GET_element(0);
+    // Never 0, the key of no point: a coordinate's key is never 0.
+    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+  }
+
+  // avantParSesPoints as an order of every path: -1 when a comes first, 1
+  // when b does, 0 for the same points; a coordinate that is NaN after
+  // every number.
+  static int comparerPoints(const t_bezier& a, const t_bezier& b, bool p_fermes) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();
     const auto compte = [&](const t_polygone_2d& r) {
@@ -1091,14 +1177,26 @@ class t_assembleur {
       return r.Count() + ((fin.x == debut.x && fin.y == debut.y) ? 0 : 1);
     };
     const auto point = [](const t_polygone_2d& r, int k) { return r.GET_element(k < r.Count() ? k : 0); };
+    const auto ordre = [](float u, float v) {
+      if (std::isnan(u) || std::isnan(v)) return std::isnan(u) == std::isnan(v) ? 0 : std::isnan(u) ? 1 : -1;
+      return u < v ? -1 : v < u ? 1 : 0;
+    };
     const int np = compte(p), nq = compte(q);
     for (int k = 0; k < np && k < nq; ++k) {
       const t_vect2 u = point(p, k);
       const t_vect2 v = point(q, k);
-      if (u.x != v.x) return u.x < v.x;
-      if (u.y != v.y) return u.y < v.y;
+      if (const int o = ordre(u.x, v.x)) return o;
+      if (const int o = ordre(u.y, v.y)) return o;
     }
-    return np < nq;
+    return np < nq ? -1 : nq < np ? 1 : 0;
+  }
+
+  // The first point where the two paths differ is lower in x, then in y; a
+  // path that is the other's start comes first; the same points: neither.
+  // p_fermes: the paths as they are closed on reading (back to their start),
+  // the form the next read finds them in, so that it orders them alike.
+  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b, bool p_fermes = false) {
+    return comparerPoints(a, b, p_fermes) < 0;
   }
 
   // The kind the path takes inside the outline of the tests, or none.
