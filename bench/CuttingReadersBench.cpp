@@ -464,17 +464,19 @@ std::string texteNid(int n) {
   return t + "end_plot\n";
 }
 
-// The anchor: each "x y acut" line's pair read with std::from_chars; the
-// sum of both ends of every stroke the pen draws, in metres.
-double ancreUc(const std::string& texte) {
+// The anchor of a text of a pair a line (UC, XY): each pair read with
+// std::from_chars, in millimetres; the sum of both ends of every stroke
+// the pen draws, in metres. p_xy: an empty line lifts the pen (XY), else
+// a "penup" line does, and only "acut" lines hold a pair (UC).
+double sommeLignes(const std::string& texte, bool p_xy) {
   double somme = 0, precedent[2] = {0, 0};
   bool baissee = false;
   for (const char* p = texte.data(); p < texte.data() + texte.size();) {
     const char* eol = std::find(p, texte.data() + texte.size(), '\n');
     const std::string_view l(p, static_cast<std::size_t>(eol - p));
     p = eol + 1;
-    if (l.ends_with("penup")) baissee = false;
-    if (!l.ends_with("acut")) continue;
+    if (p_xy ? l.empty() : l.ends_with("penup")) baissee = false;
+    if (p_xy ? l.empty() : !l.ends_with("acut")) continue;
     double v[2] = {0, 0};
     const char* q = l.data();
     for (double& x : v) {
@@ -489,33 +491,49 @@ double ancreUc(const std::string& texte) {
   return somme;
 }
 
-void BM_UcNest(benchmark::State& state) {
+double ancreUc(const std::string& texte) { return sommeLignes(texte, false); }
+double ancreXy(const std::string& texte) { return sommeLignes(texte, true); }
+
+// A plan of n panels in a text, the anchor of that text and the reader.
+struct FormatPlan {
+  std::string (*texte)(int);
+  double (*ancre)(const std::string&);
+  void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
+};
+
+// The plan read, checked to give every panel with its two traces and the
+// ends of every stroke, then timed beside the anchor.
+void mesurerPlan(benchmark::State& state, const FormatPlan& f) {
   banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
-  const std::string texte = texteNid(n);
+  const std::string texte = f.texte(n);
   const auto lire = [&](t_ListeImageBaseCanvas& l) {
     std::istringstream in(texte);
-    l.LireLaizes_UC(in);
+    f.lire(l, in);
   };
   t_ListeImageBaseCanvas lue;
   lire(lue);
   bool deuxTraces = lue.Count() == n;
   for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
   if (!deuxTraces) {
-    state.SkipWithError("the nest is not read as written: a panel without its two traces");
+    state.SkipWithError("the plan is not read as written: a panel without its two traces");
     return;
   }
-  if (!banc::memeSomme(state, sommeLue(lue), ancreUc(texte), 1e-5)) return;
+  if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
   banc::comparer(
-      state, "std::from_chars taking the pairs out of the lines",
+      state, "std::from_chars taking the pairs out of the text",
       [&] {
         t_ListeImageBaseCanvas l;
         lire(l);
         benchmark::DoNotOptimize(l.Count());
       },
-      [&] { benchmark::DoNotOptimize(ancreUc(texte)); });
+      [&] { benchmark::DoNotOptimize(f.ancre(texte)); });
   banc::taille(state, n);
 }
+
+void lireUc(t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_UC(in); }
+
+void BM_UcNest(benchmark::State& state) { mesurerPlan(state, {texteNid, ancreUc, lireUc}); }
 
 // The column: n panels one above another from x = 0, traces first.
 std::vector<Chemin> colonne(int n) {
@@ -553,78 +571,20 @@ std::string texteXy(const std::vector<Chemin>& chemins) {
   return t;
 }
 
-// The anchor of the XY text: each line's pair read with std::from_chars,
-// an empty line lifting the pen; the sum of both ends of every stroke.
-double ancreXy(const std::string& texte) {
-  double somme = 0, precedent[2] = {0, 0};
-  bool baissee = false;
-  for (const char* p = texte.data(); p < texte.data() + texte.size();) {
-    const char* eol = std::find(p, texte.data() + texte.size(), '\n');
-    const std::string_view l(p, static_cast<std::size_t>(eol - p));
-    p = eol + 1;
-    if (l.empty()) {
-      baissee = false;
-      continue;
-    }
-    double v[2] = {0, 0};
-    const char* q = l.data();
-    for (double& x : v) {
-      q = std::from_chars(q, l.data() + l.size(), x).ptr + 1;
-      x /= 1000;
-    }
-    if (baissee) somme += precedent[0] + precedent[1] + v[0] + v[1];
-    precedent[0] = v[0];
-    precedent[1] = v[1];
-    baissee = true;
-  }
-  return somme;
-}
-
-struct FormatColonne {
-  std::string (*texte)(const std::vector<Chemin>&);
-  double (*ancre)(const std::string&);
-  void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
-};
-
-void mesurerColonne(benchmark::State& state, const FormatColonne& f) {
-  banc::garderLeTas();
-  const int n = static_cast<int>(state.range(0));
-  const std::string texte = f.texte(colonne(n));
-  const auto lire = [&](t_ListeImageBaseCanvas& l) {
-    std::istringstream in(texte);
-    f.lire(l, in);
-  };
-  t_ListeImageBaseCanvas lue;
-  lire(lue);
-  bool deuxTraces = lue.Count() == n;
-  for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
-  if (!deuxTraces) {
-    state.SkipWithError("the column is not read as written: a panel without its two traces");
-    return;
-  }
-  if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
-  banc::comparer(
-      state, "std::from_chars taking the pairs out of the text",
-      [&] {
-        t_ListeImageBaseCanvas l;
-        lire(l);
-        benchmark::DoNotOptimize(l.Count());
-      },
-      [&] { benchmark::DoNotOptimize(f.ancre(texte)); });
-  banc::taille(state, n);
-}
-
 void BM_ColumnUc(benchmark::State& s) {
-  mesurerColonne(s, {texteUc, ancreUc, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_UC(in); }});
+  mesurerPlan(s, {[](int n) { return texteUc(colonne(n)); }, ancreUc, lireUc});
 }
 void BM_ColumnHpgl(benchmark::State& s) {
-  mesurerColonne(s, {texteHpgl, ancreHpgl, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, -1); }});
+  mesurerPlan(s, {[](int n) { return texteHpgl(colonne(n)); }, ancreHpgl,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, -1); }});
 }
 void BM_ColumnXy(benchmark::State& s) {
-  mesurerColonne(s, {texteXy, ancreXy, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_XY(in); }});
+  mesurerPlan(s, {[](int n) { return texteXy(colonne(n)); }, ancreXy,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_XY(in); }});
 }
 void BM_ColumnDks(benchmark::State& s) {
-  mesurerColonne(s, {texteDks, ancreDks, [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }});
+  mesurerPlan(s, {[](int n) { return texteDks(colonne(n)); }, ancreDks,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }});
 }
 
 void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }

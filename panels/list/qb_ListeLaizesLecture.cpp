@@ -411,7 +411,7 @@ class t_assembleur {
       etat.devenuContour(c, laizes.size(), l.contour->Count() != elements);
       t_tests& tests = testsDe(etat, c);
       const std::vector<std::size_t> proches = restants.pres(zoneDesContenus(*l.contour));
-      const std::vector<std::size_t> decoupes = decoupesDe(p_reste, proches, tests, etat);
+      const std::vector<std::size_t>& decoupes = etat.decoupes.emplace_back(decoupesDe(p_reste, proches, tests, etat));
       for (const std::size_t w : decoupes) {
         restants.retirer(w);
         pris.push_back({laizes.size(), kCheminDecoupe, w, nullptr});
@@ -540,7 +540,8 @@ class t_assembleur {
     std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
     std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
     std::vector<t_cadre> cadres;
-    std::vector<std::unique_ptr<t_tests>> tests;  // by path, once asked
+    std::vector<std::vector<std::size_t>> decoupes;  // by panel, the paths of its cuts
+    std::vector<std::unique_ptr<t_tests>> tests;     // by path, once asked
   };
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
@@ -719,7 +720,8 @@ class t_assembleur {
       std::sort(laizes.begin(), laizes.end());
       const bool parSaPlume = p_etat.traceParSaPlume(p_chemins, p.chemin, f_regle);
       for (const std::size_t j : laizes) {
-        if (j == p.laize) continue;
+        // A trace in a panel's window is none of that panel's.
+        if (j == p.laize || dansUneDecoupe(trace, p_etat.decoupes[j], p_etat)) continue;
         t_tests& tests = testsDe(p_etat, p_etat.contours[j]);
         if (dedans(tests, trace, p_chemins.layers[p.chemin], parSaPlume) == kCheminAucun) continue;
         const float d = depassement(tests, trace);

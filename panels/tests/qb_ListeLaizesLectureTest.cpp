@@ -1466,6 +1466,37 @@ class t_plan {
   int f_n = 0;
 };
 
+// Files of one panel each, read by case (a route and a way of writing):
+// what the first read got wrong noted, the panels read gathered into one
+// plan a case, which our writer saves at the end and which is read again
+// (see noterSauvegarde): a sweep of many files saves a few.
+class t_fichiersDUnPanneau {
+ public:
+  // p_cellule: the side of a plan's cells, as large as a panel.
+  t_fichiersDUnPanneau(t_fautes& p_fautes, double p_cellule) : f_fautes(p_fautes), f_cellule(p_cellule) {}
+
+  void lireEtNoter(const std::string& p_cas, t_route r, const std::string& p_texte,
+                   const t_ListeImageBaseCanvas& p_ecrite, const std::function<std::string(std::size_t)>& p_pose) {
+    t_ListeImageBaseCanvas lue;
+    lire(lue, lecteurDe(r), p_texte);
+    noterLecture(f_fautes, p_cas, p_ecrite, lue, "first read: ", p_pose);
+    f_plans.try_emplace(p_cas, r, t_plan(f_cellule)).first->second.second.ajouter(p_ecrite, lue);
+  }
+
+  // Each plan saved and read again; its panels named by their place.
+  void sauver(const std::filesystem::path& p_dossier) {
+    for (const auto& [cas, plan] : f_plans) {
+      noterSauvegarde(f_fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, p_dossier,
+                      [](std::size_t i) { return "turned " + std::to_string(i); });
+    }
+  }
+
+ private:
+  t_fautes& f_fautes;
+  double f_cellule;
+  std::map<std::string, std::pair<t_route, t_plan>> f_plans;
+};
+
 // One panel of the size turned by every whole degree, a seam line ending
 // exactly on its sides, alone in its file as other programs write it, at
 // every step those write: read, it is one panel holding its seam line, and
@@ -1479,7 +1510,7 @@ void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_doss
   // The panels read of each format saved in one plan. HPGL read framed:
   // the reader in one batch, the same on a file of one pen and no frame,
   // reads the neighbours' table.
-  std::map<std::string, std::pair<t_route, t_plan>> plans;
+  t_fichiersDUnPanneau fichiers(fautes, t.w + t.h + 0.02);
   for (int degres = 0; degres < 360; ++degres) {
     const t_repere r(10, 10, degres);
     const double part = partDe(degres);
@@ -1489,17 +1520,11 @@ void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_doss
     const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
     for (const t_facon& e : kEcritures) {
       const t_route route = e.routes.front();
-      const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t);
-      t_ListeImageBaseCanvas lue;
-      lire(lue, lecteurDe(route), texteAutre(panneau, e.format, e.decimales));
-      noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
-      plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
+      fichiers.lireEtNoter(nomEcriture(e, route) + ", " + nomTaille(t), route,
+                           texteAutre(panneau, e.format, e.decimales), ecrite, pose);
     }
   }
-  for (const auto& [cas, plan] : plans) {
-    noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
-                    [](std::size_t i) { return "turned " + std::to_string(i); });
-  }
+  fichiers.sauver(memoire.chemin());
 }
 
 }  // namespace
@@ -1701,7 +1726,7 @@ const t_facon kSixChiffresSignificatifs[] = {
 void sixChiffresSignificatifs(const t_taille& t, const std::filesystem::path& p_dossier) {
   const t_dossierEnMemoire memoire(p_dossier);
   t_fautes fautes;
-  std::map<std::string, std::pair<t_route, t_plan>> plans;
+  t_fichiersDUnPanneau fichiers(fautes, t.w + t.h + 0.02);
   for (const double origine : {0.01, 5.0}) {
     for (int degres = 0; degres < 360; ++degres) {
       const std::vector<t_panneauEcrit> panneau = {panneauImprime(t, degres, origine, origine, partDe(degres))};
@@ -1710,19 +1735,13 @@ void sixChiffresSignificatifs(const t_taille& t, const std::filesystem::path& p_
       for (const t_facon& e : kSixChiffresSignificatifs) {
         const std::string texte = texteAutre(panneau, e.format, e.decimales);
         for (const t_route route : e.routes) {
-          const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t) + " from " + nombre(float(origine)) + " m";
-          t_ListeImageBaseCanvas lue;
-          lire(lue, lecteurDe(route), texte);
-          noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
-          plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
+          fichiers.lireEtNoter(nomEcriture(e, route) + ", " + nomTaille(t) + " from " + nombre(float(origine)) + " m",
+                               route, texte, ecrite, pose);
         }
       }
     }
   }
-  for (const auto& [cas, plan] : plans) {
-    noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
-                    [](std::size_t i) { return "turned " + std::to_string(i); });
-  }
+  fichiers.sauver(memoire.chemin());
 }
 
 }  // namespace
@@ -1901,12 +1920,14 @@ std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, 
 
 }  // namespace
 
-// Panels with a window cut, one holding a panel in its window, turned 0,
-// 17 and 45 degrees, written by our UC writer (cuts and outlines with pen
-// 0, traces with pen 1) and our HPGL writer with the traces' pen apart:
-// read back (HPGL framed and in one batch) the cut is a cut of its panel,
-// not a trace, and the panel in the window a panel of its own with its
-// trace, on the first read and after the next save.
+// Panels with a window cut, one holding a panel in its window, turned by
+// every seventh degree and 17 and 45 degrees, written by our UC writer
+// (cuts and outlines with pen 0, traces with pen 1) and our HPGL writer
+// with the traces' pen apart: read back (HPGL framed and in one batch) the
+// cut is a cut of its panel, not a trace, and the panel in the window a
+// panel of its own with its trace (a seam line ending on its sides, which
+// rounded may reach out of it, never to the panel around the window), on
+// the first read and after the next save.
 TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   const t_dossierEnMemoire memoire(dir);
   t_config_export pinceaux;
@@ -1922,7 +1943,9 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
     }
     return testsupport::readAll(memoire.chemin() / "plan");
   };
-  for (const int degres : {0, 17, 45}) {
+  std::vector<int> angles = {17, 45};
+  for (int degres = 0; degres < 360; degres += 7) angles.push_back(degres);
+  for (const int degres : angles) {
     const t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
     for (const t_route route : {t_route::UC, t_route::HpglCadres, t_route::HpglLot}) {
       SCOPED_TRACE(std::string(nomRoute(route)) + ", turned " + std::to_string(degres));
