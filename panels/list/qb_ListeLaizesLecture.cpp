@@ -22,7 +22,6 @@
 #include <set>
 #include <span>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -210,17 +209,21 @@ class t_pasPoints {
       f_vu = true;
       f_plusGrand = std::max(f_plusGrand, std::fabs(e.valeur));
     }
-    f_notes.push_back({cle(q), p_nombres[0], p_nombres[1]});
+    f_notes.push_back({cle(q), p_nombres[0].valeur, p_nombres[1].valeur, static_cast<std::int8_t>(p_nombres[0].decimales),
+                       static_cast<std::int8_t>(p_nombres[1].decimales)});
   }
 
-  // Once every point is noted: the steps.
+  // Once every point is noted: the steps, in a table of the points by their
+  // coordinates (open addressing, at most half full).
   void finir() {
     const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
-    f_pas.reserve(f_notes.size());
+    f_table.assign(std::bit_ceil(2 * f_notes.size() + 2), t_case{});
     for (const t_note& n : f_notes) {
-      const float s = static_cast<float>(std::max(pasDe(n.x, jeu), pasDe(n.y, jeu)));
-      float& p = f_pas[n.cle];
-      p = std::max(p, s);
+      const float s = static_cast<float>(std::max(pasDe({n.x, n.dx}, jeu), pasDe({n.y, n.dy}, jeu)));
+      t_case& c = f_table[place(n.cle)];
+      c.cle = n.cle;
+      c.pas = std::max(c.pas, s);
+      c.prise = true;
       f_pasMax = std::max(f_pasMax, s);
     }
     f_notes = {};
@@ -231,16 +234,32 @@ class t_pasPoints {
   // In metres: the step of the point, the coarsest of the file for a point
   // no number placed.
   float pas(const t_vect2& q) const {
-    const auto ici = f_pas.find(cle(q));
-    return ici == f_pas.end() ? f_pasMax : ici->second;
+    if (f_table.empty()) return f_pasMax;
+    const t_case& c = f_table[place(cle(q))];
+    return c.prise ? c.pas : f_pasMax;
   }
   float pasMax() const { return f_pasMax; }
 
  private:
   struct t_note {
     std::uint64_t cle;
-    t_nombreEcrit x, y;
+    double x, y;
+    std::int8_t dx, dy;  // their decimals
   };
+  struct t_case {
+    std::uint64_t cle = 0;
+    float pas = 0;
+    bool prise = false;
+  };
+
+  // The case of the table that holds the key, or the free one where it
+  // goes.
+  std::size_t place(std::uint64_t p_cle) const {
+    const std::size_t masque = f_table.size() - 1;
+    std::size_t i = static_cast<std::size_t>((p_cle * 0x9E3779B97F4A7C15ull) >> 20) & masque;
+    while (f_table[i].prise && f_table[i].cle != p_cle) i = (i + 1) & masque;
+    return i;
+  }
 
   static std::uint64_t cle(const t_vect2& q) {
     // -0 and 0 are one place.
@@ -280,7 +299,7 @@ class t_pasPoints {
   bool f_vu = false;
   double f_plusGrand = 0;
   std::vector<t_note> f_notes;
-  std::unordered_map<std::uint64_t, float> f_pas;
+  std::vector<t_case> f_table;
   float f_pasMax = 0;
 };
 
