@@ -25,6 +25,16 @@
 // on its sides, 2 mm apart in rows of a hundred), beside the same number
 // reader taking the pairs out of the lines; checked that every panel is
 // read with its two traces and on the ends of every stroke.
+//
+// A column of panels plotted one above another from x = 0 (`BM_Column*`,
+// 1 000 and 10 000 panels of 100 by 50 mm, 10 mm apart, each with a seam
+// line ending on its sides and a line along its bottom), in each pen and
+// point format (UC with pen 1 for traces, HPGL in one pen, XY with an
+// empty line between paths, DKS in metres), beside the same number reader
+// taking the pairs out of the text; checked that every panel is read with
+// its two traces and on the ends of every stroke. Every outline starts at
+// the same left: the choice of the leftmost must not look at all of them
+// again for each panel.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -454,17 +464,19 @@ std::string texteNid(int n) {
   return t + "end_plot\n";
 }
 
-// The anchor: each "x y acut" line's pair read with std::from_chars; the
-// sum of both ends of every stroke the pen draws, in metres.
-double ancreUc(const std::string& texte) {
+// The anchor of a text of a pair a line (UC, XY): each pair read with
+// std::from_chars, in millimetres; the sum of both ends of every stroke
+// the pen draws, in metres. p_xy: an empty line lifts the pen (XY), else
+// a "penup" line does, and only "acut" lines hold a pair (UC).
+double sommeLignes(const std::string& texte, bool p_xy) {
   double somme = 0, precedent[2] = {0, 0};
   bool baissee = false;
   for (const char* p = texte.data(); p < texte.data() + texte.size();) {
     const char* eol = std::find(p, texte.data() + texte.size(), '\n');
     const std::string_view l(p, static_cast<std::size_t>(eol - p));
     p = eol + 1;
-    if (l.ends_with("penup")) baissee = false;
-    if (!l.ends_with("acut")) continue;
+    if (p_xy ? l.empty() : l.ends_with("penup")) baissee = false;
+    if (p_xy ? l.empty() : !l.ends_with("acut")) continue;
     double v[2] = {0, 0};
     const char* q = l.data();
     for (double& x : v) {
@@ -479,32 +491,100 @@ double ancreUc(const std::string& texte) {
   return somme;
 }
 
-void BM_UcNest(benchmark::State& state) {
+double ancreUc(const std::string& texte) { return sommeLignes(texte, false); }
+double ancreXy(const std::string& texte) { return sommeLignes(texte, true); }
+
+// A plan of n panels in a text, the anchor of that text and the reader.
+struct FormatPlan {
+  std::string (*texte)(int);
+  double (*ancre)(const std::string&);
+  void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
+};
+
+// The plan read, checked to give every panel with its two traces and the
+// ends of every stroke, then timed beside the anchor.
+void mesurerPlan(benchmark::State& state, const FormatPlan& f) {
   banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
-  const std::string texte = texteNid(n);
+  const std::string texte = f.texte(n);
   const auto lire = [&](t_ListeImageBaseCanvas& l) {
     std::istringstream in(texte);
-    l.LireLaizes_UC(in);
+    f.lire(l, in);
   };
   t_ListeImageBaseCanvas lue;
   lire(lue);
   bool deuxTraces = lue.Count() == n;
   for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
   if (!deuxTraces) {
-    state.SkipWithError("the nest is not read as written: a panel without its two traces");
+    state.SkipWithError("the plan is not read as written: a panel without its two traces");
     return;
   }
-  if (!banc::memeSomme(state, sommeLue(lue), ancreUc(texte), 1e-5)) return;
+  if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
   banc::comparer(
-      state, "std::from_chars taking the pairs out of the lines",
+      state, "std::from_chars taking the pairs out of the text",
       [&] {
         t_ListeImageBaseCanvas l;
         lire(l);
         benchmark::DoNotOptimize(l.Count());
       },
-      [&] { benchmark::DoNotOptimize(ancreUc(texte)); });
+      [&] { benchmark::DoNotOptimize(f.ancre(texte)); });
   banc::taille(state, n);
+}
+
+void lireUc(t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_UC(in); }
+
+void BM_UcNest(benchmark::State& state) { mesurerPlan(state, {texteNid, ancreUc, lireUc}); }
+
+// The column: n panels one above another from x = 0, traces first.
+std::vector<Chemin> colonne(int n) {
+  std::vector<Chemin> chemins;
+  for (long i = 0; i < n; ++i) {
+    const long y = 60 * i;
+    chemins.push_back({{0, y + 25}, {100, y + 25}});
+    chemins.push_back({{20, y}, {80, y}});
+    chemins.push_back({{0, y}, {100, y}, {100, y + 50}, {0, y + 50}, {0, y}});
+  }
+  return chemins;
+}
+
+// UC lines: pen 1 for the traces (two points), 0 for the outlines.
+std::string texteUc(const std::vector<Chemin>& chemins) {
+  std::string t = "start_plot\n";
+  for (const Chemin& c : chemins) {
+    const std::string plume = c.size() == 2 ? "1" : "0";
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      t += std::to_string(c[k].first) + " " + std::to_string(c[k].second) + " acut\n";
+      if (k == 0) t += plume + " pendown\n";
+    }
+    t += plume + " penup\n";
+  }
+  return t + "end_plot\n";
+}
+
+// XY pairs in millimetres, an empty line after each path.
+std::string texteXy(const std::vector<Chemin>& chemins) {
+  std::string t;
+  for (const Chemin& c : chemins) {
+    for (const auto& [x, y] : c) t += std::to_string(x) + " " + std::to_string(y) + "\n";
+    t += "\n";
+  }
+  return t;
+}
+
+void BM_ColumnUc(benchmark::State& s) {
+  mesurerPlan(s, {[](int n) { return texteUc(colonne(n)); }, ancreUc, lireUc});
+}
+void BM_ColumnHpgl(benchmark::State& s) {
+  mesurerPlan(s, {[](int n) { return texteHpgl(colonne(n)); }, ancreHpgl,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, -1); }});
+}
+void BM_ColumnXy(benchmark::State& s) {
+  mesurerPlan(s, {[](int n) { return texteXy(colonne(n)); }, ancreXy,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_XY(in); }});
+}
+void BM_ColumnDks(benchmark::State& s) {
+  mesurerPlan(s, {[](int n) { return texteDks(colonne(n)); }, ancreDks,
+                  [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }});
 }
 
 void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }
@@ -526,5 +606,11 @@ BENCHMARK(BM_DksPanels) FOIS;
 BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
 BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+#define COLONNE ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()
+BENCHMARK(BM_ColumnUc) COLONNE;
+BENCHMARK(BM_ColumnHpgl) COLONNE;
+BENCHMARK(BM_ColumnXy) COLONNE;
+BENCHMARK(BM_ColumnDks) COLONNE;
+#undef COLONNE
 
 }  // namespace CuttingReadersBench

@@ -399,7 +399,8 @@ class t_grille {
   // order. The columns span the drawing's width in cells of the joining
   // distance, a fixed share of it: they are counted out in one pass, and
   // only the few filings of each column are sorted. Columns too many for
-  // the filings (a drawing with far outliers) go to a plain sort.
+  // the filings (a drawing with far outliers, or a few strokes across many
+  // cells) go to a plain sort: counting them out costs their number.
   static void trier(std::vector<t_entree>& p_tout) {
     const auto avant = [](const t_entree& u, const t_entree& v) {
       return std::tie(u.cle, u.fiche.n) < std::tie(v.cle, v.fiche.n);
@@ -409,7 +410,7 @@ class t_grille {
         p_tout.begin(), p_tout.end(), [](const t_entree& u, const t_entree& v) { return u.cle.x < v.cle.x; });
     const std::int64_t x0 = pmin->cle.x;
     const std::uint64_t etendue = static_cast<std::uint64_t>(pmax->cle.x) - static_cast<std::uint64_t>(x0);
-    if (etendue >= 4 * p_tout.size() + 1024) {
+    if (etendue >= 4 * p_tout.size()) {
       std::stable_sort(p_tout.begin(), p_tout.end(), avant);
       return;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -142,14 +144,197 @@ class t_restants {
   mutable std::vector<int> f_trouves;
 };
 
-// The sides of an outline, asked whether a point lies within a distance of
-// one: a grid of its segments, made at the first question. An outline with
-// a point that is not finite has no side a point lies on.
+// A number as written: its value and its count of decimals (an exponent
+// counted: "1.25e1" has one); one not read stands for a whole 0.
+struct t_nombreEcrit {
+  double valeur = 0;
+  int decimales = 0;
+  bool lu = false;
+};
+
+// The first numbers of the text as written (runs of number characters that
+// read), into p_nombres; how many were found.
+std::size_t nombresEcrits(std::string_view p_texte, std::span<t_nombreEcrit> p_nombres) {
+  constexpr std::string_view kChiffres = "0123456789.+-eE";
+  constexpr int kMax = 15;  // decimals past a double's digits tell nothing more
+  std::size_t n = 0;
+  std::size_t i = 0;
+  while (n < p_nombres.size() && i < p_texte.size()) {
+    const std::size_t debut = p_texte.find_first_of(kChiffres, i);
+    if (debut == std::string_view::npos) break;
+    const std::size_t fin = std::min(p_texte.size(), p_texte.find_first_not_of(kChiffres, debut));
+    const std::string_view mot = p_texte.substr(debut, fin - debut);
+    i = fin;
+    int err = 0;
+    const double v = chaineVersReel(mot, err, 0.0);
+    if (err != 0) continue;
+    const std::size_t e = mot.find_first_of("eE");
+    const std::string_view mantisse = mot.substr(0, e);
+    const std::size_t point = mantisse.find('.');
+    int k = point == std::string_view::npos ? 0 : static_cast<int>(mantisse.size() - point - 1);
+    if (e != std::string_view::npos) {
+      k -= static_cast<int>(std::clamp(chaineVersReel(mot.substr(e + 1), err, 0.0), -99.0, 99.0));
+    }
+    p_nombres[n++] = {v, std::clamp(k, 0, kMax), true};
+  }
+  return n;
+}
+
+// The step of each point of a pen or point file, from the two numbers that
+// place it as they are written: one unit for a whole number, 10^-k of a
+// unit for one of k decimals, the coarser of the two; so that a file whose
+// numbers show different steps (printed with six significant digits, or a
+// nest merged from jobs of different steps) is read as each number was
+// written. But a number written finer than a millimetre may carry
+// decimals it does not need: our XY writer gives every number three
+// decimals, zeros where what it saves was read at a coarser step, and far
+// along a roll, or for a panel moved, the last bits of the single it was
+// kept in ("100099.998" for 100.1 m). Such a number is taken at the step
+// of the decimals it needs, up to a whole millimetre, the coarsest step
+// cutting files are written in (a DKS "10.000" in metres is not whole
+// metres); it needs d decimals where it lies within half its last digit
+// and a float's step at the file's largest number of none with fewer. A
+// word that is no number reads as 0, a whole number. Points are known by
+// their coordinates as the strokes hold them; one placed twice, by
+// numbers of different steps, takes the coarser.
+class t_pasPoints {
+ public:
+  // p_unite: metres per unit of the file.
+  explicit t_pasPoints(double p_unite) : f_unite(p_unite) {}
+
+  // The point q, as the strokes hold it, placed by the numbers (x, then y).
+  void noter(const t_vect2& q, const std::array<t_nombreEcrit, 2>& p_nombres) {
+    for (const t_nombreEcrit& e : p_nombres) {
+      if (!e.lu) continue;
+      f_vu = true;
+      f_plusGrand = std::max(f_plusGrand, std::fabs(e.valeur));
+    }
+    f_notes.push_back({cle(q), p_nombres[0].valeur, p_nombres[1].valeur, static_cast<std::int8_t>(p_nombres[0].decimales),
+                       static_cast<std::int8_t>(p_nombres[1].decimales)});
+  }
+
+  // Once every point is noted: the steps, in a table of the points by their
+  // coordinates (open addressing, at most half full).
+  void finir() {
+    const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
+    f_table.assign(std::bit_ceil(2 * f_notes.size() + 2), t_case{});
+    for (const t_note& n : f_notes) {
+      const float s = static_cast<float>(std::max(pasDe({n.x, n.dx}, jeu), pasDe({n.y, n.dy}, jeu)));
+      t_case& c = f_table[place(n.cle)];
+      c.cle = n.cle;
+      c.pas = std::max(c.pas, s);
+      c.prise = true;
+      f_pasMax = std::max(f_pasMax, s);
+    }
+    f_notes = {};
+  }
+
+  // Whether any number was read: the steps are known.
+  bool connu() const { return f_vu; }
+  // In metres: the step of the point, the coarsest of the file for a point
+  // no number placed.
+  float pas(const t_vect2& q) const {
+    if (f_table.empty()) return f_pasMax;
+    const t_case& c = f_table[place(cle(q))];
+    return c.prise ? c.pas : f_pasMax;
+  }
+  float pasMax() const { return f_pasMax; }
+
+ private:
+  struct t_note {
+    std::uint64_t cle;
+    double x, y;
+    std::int8_t dx, dy;  // their decimals
+  };
+  struct t_case {
+    std::uint64_t cle = 0;
+    float pas = 0;
+    bool prise = false;
+  };
+
+  // The case of the table that holds the key, or the free one where it
+  // goes.
+  std::size_t place(std::uint64_t p_cle) const {
+    const std::size_t masque = f_table.size() - 1;
+    std::size_t i = static_cast<std::size_t>((p_cle * 0x9E3779B97F4A7C15ull) >> 20) & masque;
+    while (f_table[i].prise && f_table[i].cle != p_cle) i = (i + 1) & masque;
+    return i;
+  }
+
+  static std::uint64_t cle(const t_vect2& q) {
+    // -0 and 0 are one place.
+    const auto bits = [](float v) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v)); };
+    return bits(q.x) << 32 | bits(q.y);
+  }
+
+  static double puissance(int k) {
+    static const std::array<double, 16> p = [] {
+      std::array<double, 16> r{};
+      double v = 1;
+      for (double& x : r) x = v, v *= 10;
+      return r;
+    }();
+    return p[static_cast<std::size_t>(std::clamp(k, 0, 15))];
+  }
+
+  // The decimals the number needs: the fewest d within whose rounding (and
+  // the noise p_jeu) it lies, as written with its decimals.
+  static int decimalesUtiles(const t_nombreEcrit& n, double p_jeu) {
+    for (int d = 0; d < n.decimales; ++d) {
+      const double ecart = std::fabs(n.valeur - std::nearbyint(n.valeur * puissance(d)) / puissance(d));
+      if (ecart - 0.5 / puissance(n.decimales) <= p_jeu) return d;
+    }
+    return n.decimales;
+  }
+
+  // The number's step, in metres (see the class).
+  double pasDe(const t_nombreEcrit& n, double p_jeu) const {
+    constexpr double kMillimetre = 1e-3;
+    const double ecrit = f_unite / puissance(n.decimales);
+    if (ecrit >= kMillimetre) return ecrit;
+    return std::min(f_unite / puissance(decimalesUtiles(n, p_jeu)), kMillimetre);
+  }
+
+  double f_unite;
+  bool f_vu = false;
+  double f_plusGrand = 0;
+  std::vector<t_note> f_notes;
+  std::vector<t_case> f_table;
+  float f_pasMax = 0;
+};
+
+// How far apart a point and a side may be read where each was placed by
+// numbers rounded to a step (s_point, and s_cote for the coarser end of
+// the side): each moved by up to half its step in x and in y, so up to
+// the half diagonal of its step, with room; and the rounding to single
+// where the outline lies (p_bruit), which far along a roll may move them
+// more than the step.
+float atteinte(float s_point, float s_cote, float p_bruit) { return 0.75f * (s_point + s_cote) + p_bruit; }
+
+// The sides of an outline, asked whether a point lies within reach of one:
+// a grid of its segments, made at the first question. Where the file's
+// steps are known (p_pas), the reach of each side is that of its own ends'
+// numbers and of the point's (see atteinte); otherwise a fixed distance.
+// An outline with a point that is not finite has no side a point lies on.
 class t_cotesContour {
  public:
-  t_cotesContour(const t_bezier& p_contour, float p_distance) : f_contour(p_contour), f_distance(p_distance) {}
+  // p_distance: the reach where no step is known, else the most of any
+  // side for a point of the outline's coarsest step (the grid's cell).
+  t_cotesContour(const t_bezier& p_contour, float p_distance, const t_pasPoints* p_pas = nullptr, float p_bruit = 0)
+      : f_contour(p_contour), f_distance(p_distance), f_pas(p_pas), f_bruit(p_bruit) {}
 
-  bool proche(const t_vect2& q) { return distance(q, f_distance) < f_distance; }
+  // p_pasPoint: the step of the point's numbers (with steps known).
+  bool proche(const t_vect2& q, float p_pasPoint = 0) {
+    if (!f_pas) return distance(q, f_distance) < f_distance;
+    if (!f_pret) preparer();
+    if (!f_grille || !std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    const float d = atteinte(p_pasPoint, f_pasMax, f_bruit);
+    f_grille->chercher({q.x - d, q.y - d, q.x + d, q.y + d}, f_trouves);
+    return std::any_of(f_trouves.begin(), f_trouves.end(), [&](int k) {
+      const auto i = static_cast<std::size_t>(k);
+      return distancePointSegment2d(q, f_points[i], f_points[i + 1]) < atteinte(p_pasPoint, f_pasCotes[i], f_bruit);
+    });
+  }
 
   // The distance from q to the nearest side, where one lies within
   // p_jusqua; infinite otherwise.
@@ -180,24 +365,34 @@ class t_cotesContour {
     for (std::size_t k = 0; k + 1 < f_points.size(); ++k) {
       const t_vect2 a = f_points[k], b = f_points[k + 1];
       cotes.push_back(std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)));
+      if (f_pas) {
+        f_pasCotes.push_back(std::max(f_pas->pas(a), f_pas->pas(b)));
+        f_pasMax = std::max(f_pasMax, f_pasCotes.back());
+      }
     }
     f_grille.emplace(std::span<const t_vect2>(f_points), std::max(f_distance, coteMedian(std::move(cotes))));
   }
 
   const t_bezier& f_contour;
   float f_distance;
+  const t_pasPoints* f_pas;
+  float f_bruit;
   bool f_pret = false;
   std::vector<t_vect2> f_points;
+  std::vector<float> f_pasCotes;  // by side, the coarser step of its ends
+  float f_pasMax = 0;
   std::optional<t_grilleSegments> f_grille;
   std::vector<int> f_trouves;
 };
 
 class t_assembleur {
  public:
-  // p_pas: the step the file's numbers were written in (pen and point
-  // files), 0 when it is not known.
-  t_assembleur(t_regle p_regle, float p_eps, int p_plume, float p_pas = 0)
-      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)), f_pas(p_pas) {}
+  // p_pas: the steps the file's numbers were written in (pen and point
+  // files), none when they are not known. p_plumes: the paths' layers are
+  // the pens they were drawn with (HPGL, UC), not a point file's groups.
+  t_assembleur(t_regle p_regle, float p_eps, int p_plume, const t_pasPoints* p_pas = nullptr, bool p_plumes = false)
+      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)),
+        f_pas(p_pas && p_pas->connu() ? p_pas : nullptr), f_plumes(p_plumes || p_regle == t_regle::Hpgl) {}
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
     std::vector<t_laizeLue> laizes;
@@ -234,7 +429,14 @@ class t_assembleur {
       if (f_regle != t_regle::Dxf) fermer(*l.contour);
       etat.devenuContour(c, laizes.size(), l.contour->Count() != elements);
       t_tests& tests = testsDe(etat, c);
-      for (const std::size_t i : restants.pres(zoneDesContenus(*l.contour))) {
+      const std::vector<std::size_t> proches = restants.pres(zoneDesContenus(*l.contour));
+      const std::vector<std::size_t>& decoupes = etat.decoupes.emplace_back(decoupesDe(p_reste, proches, tests, etat));
+      for (const std::size_t w : decoupes) {
+        restants.retirer(w);
+        pris.push_back({laizes.size(), kCheminDecoupe, w, nullptr});
+      }
+      for (const std::size_t i : proches) {
+        if (!restants.vivant(i) || dansUneDecoupe(*p_reste.chemins[i], decoupes, etat)) continue;
         const bool contourAllerRetour = etat.dePlumeContour(p_reste, i) && allerRetour(*p_reste.chemins[i]);
         const int genre = contourAllerRetour ? kCheminAucun
                                              : dedans(tests, *p_reste.chemins[i], p_reste.layers[i],
@@ -263,20 +465,54 @@ class t_assembleur {
   // The candidates for an outline, leftmost first (those of the same left
   // in file order); a frame whose left is NaN is never the leftmost.
   struct t_candidats {
+    // A candidate as far left as the leftmost, by the order it is taken
+    // in: largest area, then largest frame (each to about six digits), then
+    // by its points, then by its place in the file.
+    struct t_rang {
+      double aire, taille;
+      std::size_t points, place, chemin;
+      bool operator<(const t_rang& b) const {
+        if (aire != b.aire) return aire > b.aire;
+        if (taille != b.taille) return taille > b.taille;
+        if (points != b.points) return points < b.points;
+        return place < b.place;
+      }
+    };
     std::vector<std::size_t> parGauche;
     std::size_t debut = 0;  // those before are taken or put off
-    std::vector<std::optional<std::pair<double, double>>> tailles;  // area and frame size, once asked
+    std::size_t fin = 0;    // those before have entered the group
+    std::set<t_rang> groupe;  // those as far left (some since taken or put off)
+    std::vector<std::size_t> rangPoints;  // by path, its rank by its points
     std::vector<bool> candidat;  // by path
     std::vector<bool> reporte;   // open paths that closed ones hold: no outlines
+    std::vector<std::optional<t_rang>> rang;  // by path, once in the group
+    std::vector<std::size_t> tenuPar;         // by open path, the closed one found holding it
     bool reste() const { return debut < parGauche.size(); }
   };
 
-  // An outline's tests, made once for all the paths asked of it.
+  // An outline's tests, made once for all the paths asked of it: the
+  // outline grown by each margin asked (one where the file's steps are not
+  // known, one by step of the paths where they are).
   struct t_tests {
-    t_tests(const t_bezier& p_contour, float p_marge) : contenant(p_contour, p_marge) {}
+    t_tests(const t_bezier& p_contour, float p_pasMax, float p_bruit) : contour(p_contour), pasMax(p_pasMax), bruit(p_bruit) {}
     // The outline grown by the margin holds the path.
-    bool contient(const t_bezier& p_chemin) { return contenant.contient(p_chemin); }
-    t_contenantChemins contenant;
+    bool contient(const t_bezier& p_chemin, float p_marge) {
+      auto ici = std::find_if(parMarge.begin(), parMarge.end(), [&](const auto& m) { return m.first == p_marge; });
+      if (ici == parMarge.end()) {
+        parMarge.emplace_back(p_marge, std::make_unique<t_contenantChemins>(contour, p_marge));
+        ici = parMarge.end() - 1;
+      }
+      return ici->second->contient(p_chemin);
+    }
+    // The point tests, which take no margin.
+    t_contenantChemins& points() {
+      if (parMarge.empty()) parMarge.emplace_back(0.0f, std::make_unique<t_contenantChemins>(contour, 0.0f));
+      return *parMarge.front().second;
+    }
+    const t_bezier& contour;
+    float pasMax;  // the coarsest step of the outline's points (steps known)
+    float bruit;   // the rounding to single where the outline lies
+    std::vector<std::pair<float, std::unique_ptr<t_contenantChemins>>> parMarge;
     // Only an outline with an inside has sides for a trace to lie along.
     std::optional<t_cotesContour> cotes;
   };
@@ -295,7 +531,8 @@ class t_assembleur {
   // outline made is, and the tests of the paths that are or may become
   // outlines, made once for every path asked of them.
   struct t_etat {
-    explicit t_etat(const t_chemins& p_chemins) : laize(p_chemins.chemins.size(), kAucune) {
+    explicit t_etat(const t_chemins& p_chemins)
+        : laize(p_chemins.chemins.size(), kAucune), tests(p_chemins.chemins.size()) {
       for (const auto& c : p_chemins.chemins) objets.push_back(c.get());
     }
 
@@ -310,7 +547,7 @@ class t_assembleur {
     // Path c is the outline of panel p_laize; closing it added a side
     // (p_ferme): its tests are made anew.
     void devenuContour(std::size_t c, std::size_t p_laize, bool p_ferme) {
-      if (p_ferme) tests.erase(c);
+      if (p_ferme) tests[c].reset();
       laize[c] = p_laize;
       contours.push_back(c);
       cadres.push_back(objets[c]->Polygone().cadre());
@@ -322,17 +559,57 @@ class t_assembleur {
     std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
     std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
     std::vector<t_cadre> cadres;
-    std::map<std::size_t, std::unique_ptr<t_tests>> tests;
+    std::vector<std::vector<std::size_t>> decoupes;  // by panel, the paths of its cuts
+    std::vector<std::unique_ptr<t_tests>> tests;     // by path, once asked
   };
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
     std::unique_ptr<t_tests>& t = p_etat.tests[k];
     if (!t) {
       const t_bezier& c = *p_etat.objets[k];
-      t = std::make_unique<t_tests>(c, margeContenant(c));
-      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c));
+      t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
+      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
     }
     return *t;
+  }
+
+  // The internal cuts of the outline of the tests among the paths near it:
+  // where the pens tell the outlines from the traces (a pen file, see
+  // assembler), a closed path of the outlines' pen enclosing an area that
+  // the outline holds (our writers draw a panel's cuts with its outline's
+  // pen). What lies inside a cut is none of the panel's: a closed path there
+  // is a panel of its own, so of those nested the outermost is the cut. In
+  // file order.
+  std::vector<std::size_t> decoupesDe(const t_chemins& p_chemins, const std::vector<std::size_t>& p_proches,
+                                      t_tests& p_tests, t_etat& p_etat) const {
+    if (!f_plumes || !p_etat.plumeContour) return {};
+    std::vector<std::pair<double, std::size_t>> fermes;
+    for (const std::size_t i : p_proches) {
+      const t_bezier& b = *p_chemins.chemins[i];
+      if (!p_etat.dePlumeContour(p_chemins, i) || !ferme(b) || sansAire(b.Polygone()) || !contient(p_tests, b)) continue;
+      fermes.emplace_back(aire(b.Polygone()), i);
+    }
+    if (fermes.empty()) return {};
+    std::stable_sort(fermes.begin(), fermes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::size_t> decoupes;
+    for (const auto& [a, i] : fermes) {
+      if (!dansUneDecoupe(*p_chemins.chemins[i], decoupes, p_etat)) decoupes.push_back(i);
+    }
+    std::sort(decoupes.begin(), decoupes.end());
+    return decoupes;
+  }
+
+  // The path lies inside one of the cuts: the cut holds it, with a point
+  // inside it off its sides (a trace along a window's edge is the panel's).
+  bool dansUneDecoupe(const t_bezier& p_chemin, const std::vector<std::size_t>& p_decoupes, t_etat& p_etat) const {
+    return std::any_of(p_decoupes.begin(), p_decoupes.end(), [&](std::size_t w) {
+      t_tests& t = testsDe(p_etat, w);
+      if (!contient(t, p_chemin)) return false;
+      const t_polygone_2d& p = p_chemin.Polygone();
+      return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) {
+        return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
+      });
+    });
   }
 
   // The open paths that a closed one, an outline or a candidate, may hold
@@ -462,7 +739,8 @@ class t_assembleur {
       std::sort(laizes.begin(), laizes.end());
       const bool parSaPlume = p_etat.traceParSaPlume(p_chemins, p.chemin, f_regle);
       for (const std::size_t j : laizes) {
-        if (j == p.laize) continue;
+        // A trace in a panel's window is none of that panel's.
+        if (j == p.laize || dansUneDecoupe(trace, p_etat.decoupes[j], p_etat)) continue;
         t_tests& tests = testsDe(p_etat, p_etat.contours[j]);
         if (dedans(tests, trace, p_chemins.layers[p.chemin], parSaPlume) == kCheminAucun) continue;
         const float d = depassement(tests, trace);
@@ -495,7 +773,7 @@ class t_assembleur {
     if (!p_tests.cotes) return std::numeric_limits<float>::infinity();
     float r = 0;
     for (const t_vect2& q : p_chemin.Polygone()) {
-      if (p_tests.contenant.contientPoint(q, 0)) continue;
+      if (p_tests.points().contientPoint(q, 0)) continue;
       r = std::max(r, p_tests.cotes->distance(q, 4 * p_tests.cotes->portee()));
     }
     return r;
@@ -565,7 +843,33 @@ class t_assembleur {
     std::stable_sort(c.parGauche.begin(), c.parGauche.end(), [&](std::size_t a, std::size_t b) {
       return p_restants.cadre(a).minX < p_restants.cadre(b).minX;
     });
-    c.tailles.resize(p_reste.chemins.size());
+    // The candidates ranked by their points once (closed, where outlines
+    // are closed on reading, as the next read finds them): by their first
+    // point as a number, then those of the same first point by all.
+    const bool fermes = f_regle != t_regle::Dxf;
+    const auto compare = [&](std::size_t a, std::size_t b) {
+      return comparerPoints(*p_reste.chemins[a], *p_reste.chemins[b], fermes);
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> parPoints;
+    for (const std::size_t k : c.parGauche) parPoints.emplace_back(clePremierPoint(*p_reste.chemins[k]), k);
+    std::sort(parPoints.begin(), parPoints.end());
+    c.rangPoints.assign(p_reste.chemins.size(), 0);
+    for (std::size_t i = 0, rang = 0; i < parPoints.size();) {
+      std::size_t j = i + 1;
+      while (j < parPoints.size() && parPoints[j].first == parPoints[i].first) ++j;
+      if (j - i > 1) {
+        std::sort(parPoints.begin() + static_cast<std::ptrdiff_t>(i), parPoints.begin() + static_cast<std::ptrdiff_t>(j),
+                  [&](const auto& a, const auto& b) { return compare(a.second, b.second) < 0; });
+      }
+      for (std::size_t m = i; m < j; ++m) {
+        if (m > i && compare(parPoints[m - 1].second, parPoints[m].second) < 0) ++rang;
+        c.rangPoints[parPoints[m].second] = rang;
+      }
+      ++rang;
+      i = j;
+    }
+    c.rang.resize(p_reste.chemins.size());
+    c.tenuPar.assign(p_reste.chemins.size(), t_etat::kAucune);
     return c;
   }
 
@@ -576,7 +880,7 @@ class t_assembleur {
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
-    const float marge = std::max(std::fabs(margeContenant(p_contour)), distanceCotes(p_contour));
+    const float marge = std::max(std::fabs(margeMax(p_contour)), distanceCotes(p_contour));
     const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
@@ -591,75 +895,99 @@ class t_assembleur {
   }
 
   // The candidate choisirContour takes, putting nothing off; none left.
+  // Those as far left enter a group once, kept in the order they are taken
+  // in, so that panels sharing their left side (a column of them) are not
+  // all looked at again for each.
   std::optional<std::size_t> plusAGauche(const t_chemins& p_reste, const t_restants& p_restants,
                                          t_candidats& p_candidats, t_etat& p_etat) const {
     std::vector<std::size_t>& parGauche = p_candidats.parGauche;
     std::size_t& debut = p_candidats.debut;
     const auto pris = [&](std::size_t k) { return !p_restants.vivant(k) || p_candidats.reporte[k]; };
     while (debut < parGauche.size() && pris(parGauche[debut])) ++debut;
-    const float gauche = debut < parGauche.size() ? std::min(1e10f, p_restants.cadre(parGauche[debut]).minX) : 1e10f;
+    if (debut == parGauche.size()) return std::nullopt;
+    const float gauche = std::min(1e10f, p_restants.cadre(parGauche[debut]).minX);
     const bool points = f_regle == t_regle::Points;
-    // Those as far left, in file order.
-    std::vector<std::size_t> gauches;
-    for (std::size_t j = debut; j < parGauche.size(); ++j) {
-      const std::size_t k = parGauche[j];
+    // The gap, not the sum: gauche + eps far from the origin may round
+    // back to gauche, and nothing would be as far left as itself.
+    const auto loin = [&](std::size_t k) {
       const t_cadre& c = p_restants.cadre(k);
-      // The gap, not the sum: gauche + eps far from the origin may round
-      // back to gauche, and nothing would be as far left as itself.
-      if (points ? c.minX != gauche : !(c.minX - gauche < f_eps)) break;
-      if (!pris(k)) gauches.push_back(k);
-    }
-    // Measures equal but for their rounding (a loop summed from another
-    // start) count as equal.
-    const auto compare = [](double u, double v) {
-      const double d = 1e-6 * std::max(std::fabs(u), std::fabs(v));
-      return u > v + d ? 1 : v > u + d ? -1 : 0;
+      return points ? c.minX != gauche : !(c.minX - gauche < f_eps);
     };
-    std::sort(gauches.begin(), gauches.end());
-    auto& tailles = p_candidats.tailles;
-    for (const std::size_t k : gauches) {
-      if (tailles[k]) continue;
+    if (loin(parGauche[debut])) return std::nullopt;
+    // Those as far left enter the group: the leftmost only moves right, so
+    // none leaves it but by being taken.
+    std::size_t& fin = p_candidats.fin;
+    fin = std::max(fin, debut);
+    for (; fin < parGauche.size() && !loin(parGauche[fin]); ++fin) {
+      const std::size_t k = parGauche[fin];
+      if (pris(k)) continue;
       const t_cadre& c = p_restants.cadre(k);
-      tailles[k] = {aire(p_reste.chemins[k]->Polygone()), (double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)};
+      const std::size_t place = f_regle == t_regle::Dxf ? k : p_reste.chemins.size() - k;
+      p_candidats.rang[k] = t_candidats::t_rang{arrondiMesure(aire(p_reste.chemins[k]->Polygone())),
+                                                arrondiMesure((double(c.MaxX) - c.minX) + (double(c.MaxY) - c.minY)),
+                                                p_candidats.rangPoints[k], place, k};
+      p_candidats.groupe.insert(*p_candidats.rang[k]);
     }
-    const auto memeTaille = [&](std::size_t a, std::size_t b) {
-      return compare(tailles[a]->first, tailles[b]->first) == 0 && compare(tailles[a]->second, tailles[b]->second) == 0;
-    };
-    // An open path that a closed one as large holds comes after the closed
-    // ones: it stays open, a trace, on the next read too (an open copy of
-    // the outline would turn closed on every save). One that none holds is
-    // an outline of its own, closed on the next read: its points place it,
-    // as they will then.
-    std::map<std::size_t, int> tenu;  // known so far
-    const auto apres = [&](std::size_t k) {
-      const t_bezier& chemin = *p_reste.chemins[k];
-      if (f_regle == t_regle::Dxf || ferme(chemin)) return 0;
-      if (!tenu.contains(k)) {
-        tenu[k] = 0;
-        for (const std::size_t j : gauches) {
-          if (j == k || !ferme(*p_reste.chemins[j]) || !memeTaille(j, k)) continue;
-          if (testsDe(p_etat, j).contient(chemin)) {
-            tenu[k] = 1;
-            break;
-          }
-        }
+    // Of the same measures, an open path that a closed one holds comes
+    // after the closed ones: it stays open, a trace, on the next read too
+    // (an open copy of the outline would turn closed on every save). One
+    // that none holds is an outline of its own, closed on the next read:
+    // its points place it, as they will then.
+    std::set<t_candidats::t_rang>& groupe = p_candidats.groupe;
+    std::optional<std::size_t> premier;
+    for (auto i = groupe.begin(); i != groupe.end();) {
+      const std::size_t k = i->chemin;
+      if (pris(k)) {
+        i = groupe.erase(i);
+        continue;
       }
-      return tenu[k];
-    };
-    int indice = -1;
-    for (const std::size_t k : gauches) {
-      const std::size_t i = indice < 0 ? k : static_cast<std::size_t>(indice);
-      int ordre = indice < 0 ? 1 : compare(tailles[k]->first, tailles[i]->first);
-      if (ordre == 0) ordre = compare(tailles[k]->second, tailles[i]->second);
-      const t_bezier& pris0 = *p_reste.chemins[i];
-      const t_bezier& chemin = *p_reste.chemins[k];
-      if (ordre == 0) ordre = apres(i) - apres(k);
-      const bool pris = ordre > 0 || (ordre == 0 && (f_regle == t_regle::Dxf ? avantParSesPoints(chemin, pris0)
-                                                                             : !avantParSesPoints(pris0, chemin, true)));
-      if (pris) indice = static_cast<int>(k);
+      if (premier) {
+        const t_candidats::t_rang& r = *p_candidats.rang[*premier];
+        if (i->aire != r.aire || i->taille != r.taille) break;
+      }
+      if (!premier) premier = k;
+      if (!tenuParUnFerme(p_reste, p_restants, p_candidats, k, p_etat)) return k;
+      ++i;
     }
-    if (indice < 0) return std::nullopt;
-    return static_cast<std::size_t>(indice);
+    return premier;
+  }
+
+  // The open candidate k of the group is held by a closed one of the group
+  // of the same measures (never in a drawing, whose paths are not closed
+  // on reading).
+  bool tenuParUnFerme(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
+                      t_etat& p_etat) const {
+    const t_bezier& chemin = *p_reste.chemins[k];
+    if (f_regle == t_regle::Dxf || ferme(chemin)) return false;
+    const auto tient = [&](std::size_t j) {
+      if (j == k || !p_restants.vivant(j) || p_candidats.reporte[j] || !p_candidats.rang[j] ||
+          !ferme(*p_reste.chemins[j])) {
+        return false;
+      }
+      const t_candidats::t_rang& a = *p_candidats.rang[j];
+      const t_candidats::t_rang& b = *p_candidats.rang[k];
+      return a.aire == b.aire && a.taille == b.taille;
+    };
+    std::size_t& j = p_candidats.tenuPar[k];
+    if (j != t_etat::kAucune && tient(j)) return true;
+    const t_cadre c = p_restants.cadre(k);
+    for (const std::size_t i : p_restants.pres({c.minX, c.minY, c.MaxX, c.MaxY})) {
+      if (tient(i) && contient(testsDe(p_etat, i), chemin)) {
+        j = i;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A measure to about six digits: measures equal but for their rounding
+  // (a loop summed from another start) fall together. NaN below all.
+  static double arrondiMesure(double u) {
+    if (std::isnan(u)) return -1;
+    if (u == 0 || std::isinf(u)) return u;
+    int e = 0;
+    const double m = std::frexp(u, &e);
+    return std::ldexp(std::nearbyint(std::ldexp(m, 20)), e - 20);
   }
 
   // A line drawn there and back: closed, longer than eps, enclosing nothing.
@@ -679,32 +1007,52 @@ class t_assembleur {
   }
 
   // How far out of an outline a path it holds may reach: in a file whose
-  // step is known, the reach of its rounding; otherwise a share of eps,
-  // which follows the drawing's extent.
-  float margeContenant(const t_bezier& p_contour) const {
-    return f_pas > 0 ? ecartArrondi(p_contour) : f_eps * (f_regle == t_regle::Points ? 20 : 10);
+  // steps are known, the reach of the rounding of the outline's numbers and
+  // the path's (the coarsest of each); otherwise a share of eps, which
+  // follows the drawing's extent.
+  float margeContenant(const t_tests& p_tests, const t_bezier& p_chemin) const {
+    return f_pas ? atteinte(pasMaxDe(p_chemin), p_tests.pasMax, p_tests.bruit) : margeSansPas();
+  }
+  // The most it may be, for any path of the file.
+  float margeMax(const t_bezier& p_contour) const {
+    return f_pas ? atteinte(f_pas->pasMax(), pasMaxDe(p_contour), bruit(p_contour)) : margeSansPas();
+  }
+  float margeSansPas() const { return f_eps * (f_regle == t_regle::Points ? 20 : 10); }
+
+  // The outline of the tests grown by the margin for the path holds it.
+  bool contient(t_tests& p_tests, const t_bezier& p_chemin) const {
+    return p_tests.contient(p_chemin, margeContenant(p_tests, p_chemin));
+  }
+
+  // The coarsest step of the path's points (steps known).
+  float pasMaxDe(const t_bezier& p_chemin) const {
+    float s = 0;
+    if (f_pas) {
+      for (const t_vect2& q : p_chemin.Polygone()) s = std::max(s, f_pas->pas(q));
+    }
+    return s;
   }
 
   // The distance within which strokes join: eps, or the least there is.
   float jonction() const { return f_eps > 0 ? f_eps : std::numeric_limits<float>::min(); }
 
-  // How far from an outline's sides a point of a trace along them may lie:
-  // the reach of the file's step where it is known, else the joining
-  // distance.
+  // How far from an outline's sides a point of a trace along them may lie
+  // where no step is known: the joining distance; where the steps are, the
+  // most for a point of the outline's coarsest step (each point and side is
+  // judged by its own, see t_cotesContour).
   float distanceCotes(const t_bezier& p_contour) const {
-    return f_pas > 0 ? ecartArrondi(p_contour) : jonction();
+    if (!f_pas) return jonction();
+    const float s = pasMaxDe(p_contour);
+    return atteinte(s, s, bruit(p_contour));
   }
 
-  // A point on a side, each rounded to the file's step (both moved by up to
-  // half a step in x and in y), may be read up to the diagonal of a step
-  // away from it; with room for the rounding to single, which far along a
-  // roll may move them more than the step (a few units in the last place
-  // of the outline's coordinates, where it lies, not the plan's length).
-  float ecartArrondi(const t_bezier& p_contour) const {
+  // The rounding to single where the outline lies: a few units in the
+  // last place of its coordinates, not the plan's length.
+  static float bruit(const t_bezier& p_contour) {
     const t_cadre c = p_contour.Polygone().cadre();
     float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     if (!std::isfinite(coord)) coord = 0;
-    return 1.5f * f_pas + 4.0f * std::numeric_limits<float>::epsilon() * coord;
+    return 4.0f * std::numeric_limits<float>::epsilon() * coord;
   }
 
   // Whether the path ends where it starts, within eps.
@@ -820,11 +1168,28 @@ class t_assembleur {
     return std::fabs(s) / 2;
   }
 
-  // The first point where the two paths differ is lower in x, then in y; a
-  // path that is the other's start comes first; the same points: neither.
-  // p_fermes: the paths as they are closed on reading (back to their start),
-  // the form the next read finds them in, so that it orders them alike.
-  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b, bool p_fermes = false) {
+  // A coordinate as a number in the order of comparerPoints (NaN after
+  // every number, -0 as 0).
+  static std::uint32_t cleCoordonnee(float v) {
+    if (std::isnan(v)) return std::numeric_limits<std::uint32_t>::max();
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v == 0 ? 0.0f : v);
+    return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
+  }
+
+  // The path's first point as a number in the order of comparerPoints; a
+  // path without points first.
+  static std::uint64_t clePremierPoint(const t_bezier& b) {
+    const t_polygone_2d& p = b.Polygone();
+    if (p.Count() == 0) return 0;
+    const t_vect2 q = p.GET_element(0);
+    // Never 0, the key of no point: a coordinate's key is never 0.
+    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+  }
+
+  // avantParSesPoints as an order of every path: -1 when a comes first, 1
+  // when b does, 0 for the same points; a coordinate that is NaN after
+  // every number.
+  static int comparerPoints(const t_bezier& a, const t_bezier& b, bool p_fermes) {
     const t_polygone_2d& p = a.Polygone();
     const t_polygone_2d& q = b.Polygone();
     const auto compte = [&](const t_polygone_2d& r) {
@@ -833,25 +1198,37 @@ class t_assembleur {
       return r.Count() + ((fin.x == debut.x && fin.y == debut.y) ? 0 : 1);
     };
     const auto point = [](const t_polygone_2d& r, int k) { return r.GET_element(k < r.Count() ? k : 0); };
+    const auto ordre = [](float u, float v) {
+      if (std::isnan(u) || std::isnan(v)) return std::isnan(u) == std::isnan(v) ? 0 : std::isnan(u) ? 1 : -1;
+      return u < v ? -1 : v < u ? 1 : 0;
+    };
     const int np = compte(p), nq = compte(q);
     for (int k = 0; k < np && k < nq; ++k) {
       const t_vect2 u = point(p, k);
       const t_vect2 v = point(q, k);
-      if (u.x != v.x) return u.x < v.x;
-      if (u.y != v.y) return u.y < v.y;
+      if (const int o = ordre(u.x, v.x)) return o;
+      if (const int o = ordre(u.y, v.y)) return o;
     }
-    return np < nq;
+    return np < nq ? -1 : nq < np ? 1 : 0;
+  }
+
+  // The first point where the two paths differ is lower in x, then in y; a
+  // path that is the other's start comes first; the same points: neither.
+  // p_fermes: the paths as they are closed on reading (back to their start),
+  // the form the next read finds them in, so that it orders them alike.
+  static bool avantParSesPoints(const t_bezier& a, const t_bezier& b, bool p_fermes = false) {
+    return comparerPoints(a, b, p_fermes) < 0;
   }
 
   // The kind the path takes inside the outline of the tests, or none.
   // p_traceParSaPlume: the path's pen makes it a trace (see surLesCotes).
   int dedans(t_tests& p_tests, const t_bezier& p_chemin, const std::string& p_layer, bool p_traceParSaPlume) const {
-    t_contenantChemins& p_contenant = p_tests.contenant;
+    t_contenantChemins& p_contenant = p_tests.points();
     switch (f_regle) {
       case t_regle::Hpgl:
       case t_regle::Points:
         // The sides first: they answer without growing the outline.
-        return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || p_tests.contient(p_chemin) ? kCheminTrace
+        return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || contient(p_tests, p_chemin) ? kCheminTrace
                                                                                                 : kCheminAucun;
       case t_regle::HpglPlume:
         return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
@@ -859,7 +1236,7 @@ class t_assembleur {
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {
-        const bool pris = p_contenant.contient(p_chemin) ||
+        const bool pris = contient(p_tests, p_chemin) ||
                           (layerHorsContour(p_layer) && finDedans(p_contenant, p_chemin));
         if (!pris) return kCheminAucun;
         return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
@@ -883,15 +1260,16 @@ class t_assembleur {
   // outline, read apart (two pens) and written with that one, join on the
   // next read into such a path, which on an outline crossing itself the
   // outline test misses.
-  static bool surLesCotes(t_tests& p_tests, const t_bezier& p_chemin, bool p_traceParSaPlume) {
+  bool surLesCotes(t_tests& p_tests, const t_bezier& p_chemin, bool p_traceParSaPlume) const {
     const t_polygone_2d& p = p_chemin.Polygone();
     if (!p_tests.cotes || p.Count() == 0 || !(p_traceParSaPlume || sansAire(p))) return false;
     return std::all_of(p.begin(), p.end(), [&](const t_vect2& q) { return surOuDans(p_tests, q); });
   }
 
   // The point lies inside the outline or within the reach of its sides.
-  static bool surOuDans(t_tests& p_tests, const t_vect2& q) {
-    return p_tests.contenant.contientPoint(q, 0) || (p_tests.cotes && p_tests.cotes->proche(q));
+  bool surOuDans(t_tests& p_tests, const t_vect2& q) const {
+    return p_tests.points().contientPoint(q, 0) ||
+           (p_tests.cotes && p_tests.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
   }
 
   // The middle of the path's last segment lies in the outline.
@@ -907,7 +1285,8 @@ class t_assembleur {
   t_regle f_regle;
   float f_eps;
   std::string f_plume;
-  float f_pas;
+  const t_pasPoints* f_pas;
+  bool f_plumes;
 };
 
 // Each text, in order, to the first panel of the list whose outline holds
@@ -1028,89 +1407,6 @@ t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& 
   return e;
 }
 
-// The step of a file's numbers as they are written: one unit where every
-// number is whole, 10^-k of a unit where the finest has k decimals (an
-// exponent counted: "1.25e1" has one). Last decimals that only carry a
-// float's rounding do not count: our XY writer gives every number three
-// decimals, which far along a roll, or for a panel moved, hold the last
-// bits of the single it was kept in ("100099.998" for 100.1 m); a number
-// is taken to show d decimals where it lies within half its last digit and
-// a float's step at the file's largest number of one that does. Words
-// that are no number read as 0, a whole number.
-class t_pasFichier {
- public:
-  // p_unite: metres per unit of the file.
-  explicit t_pasFichier(double p_unite) : f_unite(p_unite) { f_reste.fill(-1); }
-
-  // The first p_nombres numbers of the text (runs of number characters).
-  void voir(std::string_view p_texte, int p_nombres = 2) {
-    constexpr std::string_view kChiffres = "0123456789.+-eE";
-    std::size_t i = 0;
-    while (p_nombres > 0 && i < p_texte.size()) {
-      const std::size_t debut = p_texte.find_first_of(kChiffres, i);
-      if (debut == std::string_view::npos) break;
-      const std::size_t fin = std::min(p_texte.size(), p_texte.find_first_not_of(kChiffres, debut));
-      const std::string_view mot = p_texte.substr(debut, fin - debut);
-      int err = 0;
-      const double v = chaineVersReel(mot, err, 0.0);
-      if (err == 0) {
-        nombre(mot, v);
-        --p_nombres;
-      }
-      i = fin;
-    }
-  }
-
-  // In metres; 0 before any number.
-  float pas() const {
-    if (!f_vu) return 0.0f;
-    const double jeu = std::numeric_limits<float>::epsilon() * f_plusGrand;
-    int d = 0;
-    while (d < kMax && f_reste[static_cast<std::size_t>(d)] > jeu) ++d;
-    return static_cast<float>(f_unite / puissance(d));
-  }
-
- private:
-  static constexpr int kMax = 15;  // decimals past a double's digits tell nothing more
-
-  static double puissance(int k) {
-    static const std::array<double, kMax + 1> p = [] {
-      std::array<double, kMax + 1> r{};
-      double v = 1;
-      for (double& x : r) x = v, v *= 10;
-      return r;
-    }();
-    return p[static_cast<std::size_t>(k)];
-  }
-
-  // The number v, written as p_mot with k decimals: for each d below k,
-  // how far it lies (less half its last digit) from the nearest number of
-  // at most d decimals, the most of every number so far.
-  void nombre(std::string_view p_mot, double v) {
-    const std::size_t e = p_mot.find_first_of("eE");
-    const std::string_view mantisse = p_mot.substr(0, e);
-    const std::size_t point = mantisse.find('.');
-    int k = point == std::string_view::npos ? 0 : static_cast<int>(mantisse.size() - point - 1);
-    if (e != std::string_view::npos) {
-      int err = 0;
-      k -= static_cast<int>(std::clamp(chaineVersReel(p_mot.substr(e + 1), err, 0.0), -99.0, 99.0));
-    }
-    k = std::clamp(k, 0, kMax);
-    f_vu = true;
-    f_plusGrand = std::max(f_plusGrand, std::fabs(v));
-    double ecart = std::numeric_limits<double>::infinity();
-    for (int d = 0; d < k; ++d) {
-      ecart = std::min(ecart, std::fabs(v - std::nearbyint(v * puissance(d)) / puissance(d)) - 0.5 / puissance(k));
-      f_reste[static_cast<std::size_t>(d)] = std::max(f_reste[static_cast<std::size_t>(d)], ecart);
-    }
-  }
-
-  double f_unite;
-  bool f_vu = false;
-  double f_plusGrand = 0;
-  std::array<double, kMax> f_reste;  // by count of decimals; -1 where no number has more
-};
-
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
 class t_lecteurHpgl {
  public:
@@ -1141,7 +1437,11 @@ class t_lecteurHpgl {
     return std::move(f_chemins);
   }
 
-  float pasNombres() const { return f_pasNombres.pas(); }
+  // The steps of the points drawn, once the file is read.
+  const t_pasPoints& pasNombres() {
+    f_pasNombres.finir();
+    return f_pasNombres;
+  }
 
  private:
   void commande(const std::string& c, t_ligneLue& s) {
@@ -1153,40 +1453,57 @@ class t_lecteurHpgl {
       }
     } else if (c == "PU") {
       if (contientDeuxMots(s.reste())) {
-        f_P = paire(s);
+        f_P = paire(s, f_nombresP);
         f_levee = true;
+        f_Pnote = false;
       }
     } else if (c == "PD") {
-      if (contientDeuxMots(s.reste())) segment(paire(s));
+      if (contientDeuxMots(s.reste())) {
+        std::array<t_nombreEcrit, 2> nombres;
+        const t_vect2 q = paire(s, nombres);
+        segment(q, nombres);
+      }
     } else if (c == "DB") {
-      const t_vect2 q = paire(s);
+      std::array<t_nombreEcrit, 2> nombres;
+      const t_vect2 q = paire(s, nombres);
       if (f_dernierePlume == "PD") {
-        segment(q);
+        segment(q, nombres);
       } else if (f_dernierePlume == "PU") {
         f_P = q;
+        f_nombresP = nombres;
         f_levee = true;
+        f_Pnote = false;
       }
     } else if (c == "NF" && f_lots) {
       // The width of the first frame, once something has been drawn.
       if (f_pas < 1e-9f && f_xMax > -1e10f) f_pas = f_xMax;
       f_decalageX += f_pas;
+      f_Pnote = false;
     }
   }
 
-  // A pair of millimetres in metres; its numbers tell the file's step.
-  t_vect2 paire(t_ligneLue& s) {
+  // A pair of millimetres in metres, and its numbers as written (a number
+  // missing, a whole 0).
+  t_vect2 paire(t_ligneLue& s, std::array<t_nombreEcrit, 2>& p_nombres) {
     const std::string_view avant = s.reste();
     const t_vect2 q = lireVect2(s, 1e-3);
-    f_pasNombres.voir(avant.substr(0, avant.size() - s.reste().size()));
+    p_nombres = {};
+    nombresEcrits(avant.substr(0, avant.size() - s.reste().size()), p_nombres);
     return q;
   }
 
-  void segment(const t_vect2& q) {
+  void segment(const t_vect2& q, const std::array<t_nombreEcrit, 2>& p_nombres) {
     if (!f_lot) f_lot = std::make_unique<t_liste_dxf>();  // strokes before any pen
     if (f_lots) f_xMax = std::max({f_xMax, f_P.x, q.x});
-    f_lot->ajoute(trait({f_P.x + f_decalageX, f_P.y}, {q.x + f_decalageX, q.y}, f_layer, f_levee));
+    const t_vect2 debut{f_P.x + f_decalageX, f_P.y};
+    const t_vect2 fin{q.x + f_decalageX, q.y};
+    f_lot->ajoute(trait(debut, fin, f_layer, f_levee));
+    if (!f_Pnote) f_pasNombres.noter(debut, f_nombresP);
+    f_pasNombres.noter(fin, p_nombres);
     f_levee = false;
+    f_Pnote = true;
     f_P = q;
+    f_nombresP = p_nombres;
   }
 
   void fermerLot() {
@@ -1211,7 +1528,9 @@ class t_lecteurHpgl {
   float f_decalageX = 0;
   float f_pas = 0;
   float f_xMax = -1e10f;
-  t_pasFichier f_pasNombres{1e-3};
+  std::array<t_nombreEcrit, 2> f_nombresP{};  // those of f_P
+  bool f_Pnote = false;                       // f_P, where strokes start, has its step noted
+  t_pasPoints f_pasNombres{1e-3};
 };
 
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
@@ -1220,18 +1539,19 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
   const t_assembleur a(p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps, p_plumeContour,
-                       lecteur.pasNombres());
+                       &lecteur.pasNombres(), true);
   poser(p_liste, a.assembler(chemins));
 }
 
 // The strokes of a point format joined and sorted.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, float p_pas) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, t_pasPoints& p_pas) {
   t_liste_bezier liste;
   float eps = 0;
   p_traits.extraire3(liste, eps);
   t_chemins chemins;
   chemins.ajouter(liste, {});
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
+  p_pas.finir();
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, &p_pas).assembler(chemins));
 }
 
 // The strokes of each pen apart, in the order the pens first draw, as the
@@ -1253,7 +1573,7 @@ struct t_traitsParPlume {
 // distance of the whole drawing (its width, its height when it has none):
 // the writer draws a trace that becomes a panel with the outlines' pen, and
 // joined with another pen's distance its short strokes would turn points.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, float p_pas) {
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, t_pasPoints& p_pas) {
   const float eps = p_traits.tous.epsilon2();
   p_traits.tous = t_liste_dxf();
   t_chemins chemins;
@@ -1263,7 +1583,15 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, fl
     traits.extraire3(liste, epsPlume, eps);
     chemins.ajouter(liste, std::vector<std::string>(static_cast<std::size_t>(liste.Count()), plume));
   }
-  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, p_pas).assembler(chemins));
+  p_pas.finir();
+  poser(p_liste, t_assembleur(t_regle::Points, eps, -1, &p_pas, true).assembler(chemins));
+}
+
+// The point q placed by the first two numbers of the line.
+void noterPaire(t_pasPoints& p_pas, const t_vect2& q, std::string_view p_ligne) {
+  std::array<t_nombreEcrit, 2> nombres{};
+  nombresEcrits(p_ligne, nombres);
+  p_pas.noter(q, nombres);
 }
 
 bool estSeparateurMot(char c) { return c == ';' || c == ',' || c == ')' || c == '\t' || c == ' ' || c == '\r' || c == '\n'; }
@@ -1277,8 +1605,8 @@ std::string motDKS(t_ligneLue& s) {
 
 // A DKS pair taken off the line: blanks and characters before a letter, a
 // digit or "-" dropped (one character always left), then two words, which
-// tell the file's step when they read.
-bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasFichier& p_pas) {
+// tell the point's step when they read.
+bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasPoints& p_pas) {
   const std::size_t debut = s.reste().find_first_not_of(' ');
   s.avancer(debut == std::string_view::npos ? s.reste().size() : debut);
   while (s.reste().size() > 1 && !std::isalnum(static_cast<unsigned char>(s.reste()[0])) && s.reste()[0] != '-') {
@@ -1293,8 +1621,10 @@ bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasFichier& p_pas) {
   p_point = {static_cast<float>(x), static_cast<float>(y)};
   const bool lue = ex == 0 && ey == 0 && std::fabs(x) <= 3e38 && std::fabs(y) <= 3e38;
   if (lue) {
-    p_pas.voir(wx, 1);
-    p_pas.voir(wy, 1);
+    std::array<t_nombreEcrit, 2> nombres{};
+    nombresEcrits(wx, std::span(nombres).first(1));
+    nombresEcrits(wy, std::span(nombres).last(1));
+    p_pas.noter(p_point, nombres);
   }
   return lue;
 }
@@ -1344,13 +1674,13 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   std::string layer = entierVersChaine(plume);
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
-  t_pasFichier pas(1e-3);
+  t_pasPoints pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // Millimetres to metres before the rounding to single, as for XY.
     const std::string c = analyserLigneUC(l, q, 1e-3);
     if (c.empty()) continue;
-    if (c == "acut") pas.voir(l);
+    if (c == "acut") noterPaire(pas, q, l);
     if (c == "penup") {
       layer = entierVersChaine(plume);
       baissee = false;
@@ -1369,7 +1699,7 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
     }
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
@@ -1379,7 +1709,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
   bool premier = true;
   int n = 0;
   t_vect2 P{0, 0};
-  t_pasFichier pas(1.0);
+  t_pasPoints pas(1.0);
   for (const std::string& l : lignes(p_fichier)) {
     // Read from the front without removing what was read: a file of one
     // long line reads in time in proportion to its length.
@@ -1413,7 +1743,7 @@ void t_ListeImageBaseCanvas::LireLaizes_DKS(std::istream& p_fichier) {
       if (s.reste().size() >= avant) break;
     }
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }
 
 void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
@@ -1421,7 +1751,7 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
   bool premier = true;
   bool levee = false;
   t_vect2 P{0, 0};
-  t_pasFichier pas(1e-3);
+  t_pasPoints pas(1e-3);
   for (const std::string& l : lignes(p_fichier)) {
     t_vect2 q;
     // A line that is no pair (the empty line our writer puts between
@@ -1432,12 +1762,12 @@ void t_ListeImageBaseCanvas::LireLaizes_XY(std::istream& p_fichier) {
       premier = true;
       continue;
     }
-    pas.voir(l);
+    noterPaire(pas, q, l);
     // The first stroke after a lift starts a run of its own.
     if (!premier) traits.ajoute(trait(P, q, "", levee));
     levee = premier;
     P = q;
     premier = false;
   }
-  poserTraits(*this, traits, pas.pas());
+  poserTraits(*this, traits, pas);
 }

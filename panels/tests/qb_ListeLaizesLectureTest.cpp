@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -1309,9 +1310,21 @@ struct t_panneauEcrit {
   std::vector<std::vector<t_pt>> traces;
 };
 
-std::string texteAutre(const std::vector<t_panneauEcrit>& p_panneaux, t_format f, int p_decimales) {
+// Decimals that stand for six significant digits, as C's "%g" prints.
+constexpr int kSixChiffres = -1;
+
+std::string ecrireNombre(double v, int p_decimales) {
+  if (p_decimales != kSixChiffres) return formaterReelFixe(v, p_decimales);
+  char t[32];
+  const auto r = std::to_chars(t, t + sizeof t, v, std::chars_format::general, 6);
+  return std::string(t, r.ptr);
+}
+
+// p_decimales by panel: a nest merged from jobs of different steps.
+std::string texteAutre(const std::vector<t_panneauEcrit>& p_panneaux, t_format f, const std::vector<int>& p_decimales) {
   const double echelle = f == t_format::DKS ? 1 : 1000;
-  const auto n = [&](double v) { return formaterReelFixe(v * echelle, p_decimales); };
+  std::size_t panneau = 0;
+  const auto n = [&](double v) { return ecrireNombre(v * echelle, p_decimales[panneau]); };
   std::string t = f == t_format::Hpgl ? "IN;" : f == t_format::UC ? "start_plot\n" : "";
   const auto chemin = [&](const std::vector<t_pt>& c, const char* plume) {
     for (std::size_t k = 0; k < c.size(); ++k) {
@@ -1334,11 +1347,15 @@ std::string texteAutre(const std::vector<t_panneauEcrit>& p_panneaux, t_format f
     if (f == t_format::UC) t += std::string(plume) + " penup\n";
     if (f == t_format::XY) t += "\n";
   };
-  for (const t_panneauEcrit& p : p_panneaux) {
-    for (const auto& c : p.traces) chemin(c, "1");
-    chemin(p.contour, "0");
+  for (; panneau < p_panneaux.size(); ++panneau) {
+    for (const auto& c : p_panneaux[panneau].traces) chemin(c, "1");
+    chemin(p_panneaux[panneau].contour, "0");
   }
   return t + (f == t_format::UC ? "end_plot\n" : "");
+}
+
+std::string texteAutre(const std::vector<t_panneauEcrit>& p_panneaux, t_format f, int p_decimales) {
+  return texteAutre(p_panneaux, f, std::vector<int>(p_panneaux.size(), p_decimales));
 }
 
 std::vector<t_vect2> versVect2(const std::vector<t_pt>& c) {
@@ -1391,7 +1408,8 @@ const t_facon kEcritures[] = {
 
 std::string nomEcriture(const t_facon& e, t_route r) {
   const char* unite = e.format == t_format::DKS ? " decimals of metres" : " decimals of millimetres";
-  return std::string(nomRoute(r)) + ", " + std::to_string(e.decimales) + unite;
+  if (e.decimales == kSixChiffres) unite = e.format == t_format::DKS ? "six significant digits of metres" : "six significant digits of millimetres";
+  return std::string(nomRoute(r)) + ", " + (e.decimales == kSixChiffres ? "" : std::to_string(e.decimales)) + unite;
 }
 
 // What went wrong with the written panels among those read: by written
@@ -1448,6 +1466,37 @@ class t_plan {
   int f_n = 0;
 };
 
+// Files of one panel each, read by case (a route and a way of writing):
+// what the first read got wrong noted, the panels read gathered into one
+// plan a case, which our writer saves at the end and which is read again
+// (see noterSauvegarde): a sweep of many files saves a few.
+class t_fichiersDUnPanneau {
+ public:
+  // p_cellule: the side of a plan's cells, as large as a panel.
+  t_fichiersDUnPanneau(t_fautes& p_fautes, double p_cellule) : f_fautes(p_fautes), f_cellule(p_cellule) {}
+
+  void lireEtNoter(const std::string& p_cas, t_route r, const std::string& p_texte,
+                   const t_ListeImageBaseCanvas& p_ecrite, const std::function<std::string(std::size_t)>& p_pose) {
+    t_ListeImageBaseCanvas lue;
+    lire(lue, lecteurDe(r), p_texte);
+    noterLecture(f_fautes, p_cas, p_ecrite, lue, "first read: ", p_pose);
+    f_plans.try_emplace(p_cas, r, t_plan(f_cellule)).first->second.second.ajouter(p_ecrite, lue);
+  }
+
+  // Each plan saved and read again; its panels named by their place.
+  void sauver(const std::filesystem::path& p_dossier) {
+    for (const auto& [cas, plan] : f_plans) {
+      noterSauvegarde(f_fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, p_dossier,
+                      [](std::size_t i) { return "turned " + std::to_string(i); });
+    }
+  }
+
+ private:
+  t_fautes& f_fautes;
+  double f_cellule;
+  std::map<std::string, std::pair<t_route, t_plan>> f_plans;
+};
+
 // One panel of the size turned by every whole degree, a seam line ending
 // exactly on its sides, alone in its file as other programs write it, at
 // every step those write: read, it is one panel holding its seam line, and
@@ -1461,7 +1510,7 @@ void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_doss
   // The panels read of each format saved in one plan. HPGL read framed:
   // the reader in one batch, the same on a file of one pen and no frame,
   // reads the neighbours' table.
-  std::map<std::string, std::pair<t_route, t_plan>> plans;
+  t_fichiersDUnPanneau fichiers(fautes, t.w + t.h + 0.02);
   for (int degres = 0; degres < 360; ++degres) {
     const t_repere r(10, 10, degres);
     const double part = partDe(degres);
@@ -1471,17 +1520,11 @@ void seamLinesAtEveryStep(const t_taille& t, const std::filesystem::path& p_doss
     const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
     for (const t_facon& e : kEcritures) {
       const t_route route = e.routes.front();
-      const std::string cas = nomEcriture(e, route) + ", " + nomTaille(t);
-      t_ListeImageBaseCanvas lue;
-      lire(lue, lecteurDe(route), texteAutre(panneau, e.format, e.decimales));
-      noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
-      plans.try_emplace(cas, route, t_plan(t.w + t.h + 0.02)).first->second.second.ajouter(ecrite, lue);
+      fichiers.lireEtNoter(nomEcriture(e, route) + ", " + nomTaille(t), route,
+                           texteAutre(panneau, e.format, e.decimales), ecrite, pose);
     }
   }
-  for (const auto& [cas, plan] : plans) {
-    noterSauvegarde(fautes, cas, plan.second.ecrites, plan.second.lues, plan.first, memoire.chemin(),
-                    [](std::size_t i) { return "turned " + std::to_string(i); });
-  }
+  fichiers.sauver(memoire.chemin());
 }
 
 }  // namespace
@@ -1643,5 +1686,275 @@ TEST_F(qb_ListeLaizesLectureTest, AThousandTurnedPanelsAlongTheRollReadBackAsWri
   for (const auto& [route, f] : parLesRoutes(ecrite, memoire.chemin())) {
     fautes.noter(std::string(nomRoute(route)) + ", a nest of a thousand", f,
                  [&](std::size_t i) { return "panel " + std::to_string(i); });
+  }
+}
+
+namespace {
+
+// A w x h panel turned by the angle, its frame's lower left corner at
+// (x0, y0), with a seam line ending exactly on its sides at the share of
+// its height and a line along part of its bottom side.
+t_panneauEcrit panneauImprime(const t_taille& t, int degres, double x0, double y0, double part) {
+  const t_repere r(0, 0, degres);
+  double gauche = 0, bas = 0;
+  for (const t_pt& q : {r(t.w, 0), r(t.w, t.h), r(0, t.h)}) gauche = std::min(gauche, q.x), bas = std::min(bas, q.y);
+  const auto p = [&](double u, double v) {
+    const t_pt q = r(u, v);
+    return t_pt{x0 + (q.x - gauche), y0 + (q.y - bas)};
+  };
+  return {{p(0, 0), p(t.w, 0), p(t.w, t.h), p(0, t.h), p(0, 0)},
+          {{p(0, part * t.h), p(t.w, part * t.h)}, {p(part * t.w / 2, 0), p(t.w / 2 + part * t.w / 2, 0)}}};
+}
+
+// Every format printed with six significant digits, through every route.
+const t_facon kSixChiffresSignificatifs[] = {
+    {t_format::Hpgl, kSixChiffres, {t_route::HpglCadres, t_route::HpglLot}},
+    {t_format::UC, kSixChiffres, {t_route::UC}},
+    {t_format::XY, kSixChiffres, {t_route::XY}},
+    {t_format::DKS, kSixChiffres, {t_route::DKS}},
+};
+
+// One panel of the size turned by every whole degree, from (10 mm, 10 mm)
+// and at (5 m, 5 m), with a seam line ending exactly on its sides and a
+// line along its bottom, every number printed with six significant digits
+// (C's "%g": four decimals of a millimetre near the origin, one or two
+// metres along; "10" for a whole ten): read, it is one panel holding both
+// traces, and again once our writer has saved what was read. Each number
+// is judged by its own digits: a seam line's end written to a hundredth of
+// a millimetre lies on a side placed by whole ones. One test a size, so
+// that the test program's shards share them out.
+void sixChiffresSignificatifs(const t_taille& t, const std::filesystem::path& p_dossier) {
+  const t_dossierEnMemoire memoire(p_dossier);
+  t_fautes fautes;
+  t_fichiersDUnPanneau fichiers(fautes, t.w + t.h + 0.02);
+  for (const double origine : {0.01, 5.0}) {
+    for (int degres = 0; degres < 360; ++degres) {
+      const std::vector<t_panneauEcrit> panneau = {panneauImprime(t, degres, origine, origine, partDe(degres))};
+      const t_ListeImageBaseCanvas ecrite = listeEcrite(panneau);
+      const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
+      for (const t_facon& e : kSixChiffresSignificatifs) {
+        const std::string texte = texteAutre(panneau, e.format, e.decimales);
+        for (const t_route route : e.routes) {
+          fichiers.lireEtNoter(nomEcriture(e, route) + ", " + nomTaille(t) + " from " + nombre(float(origine)) + " m",
+                               route, texte, ecrite, pose);
+        }
+      }
+    }
+  }
+  fichiers.sauver(memoire.chemin());
+}
+
+}  // namespace
+
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsPrintedWithSixSignificantDigitsKeepTheirTraces_0_3x0_3) {
+  sixChiffresSignificatifs(kTailles[0], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsPrintedWithSixSignificantDigitsKeepTheirTraces_1x0_5) {
+  sixChiffresSignificatifs(kTailles[1], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsPrintedWithSixSignificantDigitsKeepTheirTraces_2x1) {
+  sixChiffresSignificatifs(kTailles[2], dir);
+}
+TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsPrintedWithSixSignificantDigitsKeepTheirTraces_6x1_2) {
+  sixChiffresSignificatifs(kTailles[3], dir);
+}
+
+// Nests of twelve turned panels of every size in a row from (10 mm, 10 mm),
+// 10 mm apart, each with a seam line ending on its sides and a line along
+// its bottom, as other programs print them: every number with six
+// significant digits, or merged from two jobs, the first six panels in
+// whole millimetres and the others in tenths or hundredths (DKS in metres,
+// three decimals then four or five). Read as written through every route,
+// and again after our writer's save: no step of one job's numbers applies
+// to the other's.
+TEST_F(qb_ListeLaizesLectureTest, NestsPrintedAtTheStepsOfTheirJobsReadAsWritten) {
+  const t_dossierEnMemoire memoire(dir);
+  t_fautes fautes;
+  struct t_impression {
+    const char* nom;
+    int premiers, derniers;  // decimals of millimetres of the first six panels and of the others
+  };
+  const t_impression impressions[] = {
+      {"six significant digits", kSixChiffres, kSixChiffres},
+      {"whole mm then tenths", 0, 1},
+      {"whole mm then hundredths", 0, 2},
+  };
+  const t_format formats[] = {t_format::Hpgl, t_format::UC, t_format::XY, t_format::DKS};
+  for (int nid = 0; nid < 16; ++nid) {
+    std::vector<t_panneauEcrit> panneaux;
+    double x = 0.01;
+    for (int i = 0; i < 12; ++i) {
+      const int degres = (97 * nid + 53 * i) % 360;
+      panneaux.push_back(panneauImprime(kTailles[static_cast<std::size_t>(nid + i) % std::size(kTailles)], degres, x,
+                                        0.01, partDe(degres + i)));
+      for (const t_pt& q : panneaux.back().contour) x = std::max(x, q.x + 0.01);
+    }
+    const t_ListeImageBaseCanvas ecrite = listeEcrite(panneaux);
+    const auto pose = [&](std::size_t i) { return "panel " + std::to_string(i) + " of nest " + std::to_string(nid); };
+    for (const t_impression& imp : impressions) {
+      for (const t_format f : formats) {
+        const auto decimales = [&](int d) { return d == kSixChiffres || f != t_format::DKS ? d : d + 3; };
+        std::vector<int> parPanneau(12, decimales(imp.derniers));
+        std::fill_n(parPanneau.begin(), 6, decimales(imp.premiers));
+        const std::string texte = texteAutre(panneaux, f, parPanneau);
+        const auto routes = f == t_format::Hpgl ? std::vector{t_route::HpglCadres, t_route::HpglLot}
+                                                : std::vector{f == t_format::UC   ? t_route::UC
+                                                              : f == t_format::XY ? t_route::XY
+                                                                                  : t_route::DKS};
+        for (const t_route route : routes) {
+          const std::string cas = std::string(nomRoute(route)) + ", " + imp.nom;
+          t_ListeImageBaseCanvas lue;
+          lire(lue, lecteurDe(route), texte);
+          noterLecture(fautes, cas, ecrite, lue, "first read: ", pose);
+          noterSauvegarde(fautes, cas, ecrite, lue, route, memoire.chemin(), pose);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// By panel read, its counts of cuts and traces: "c<n> t<n>".
+std::vector<std::string> comptes(const t_ListeImageBaseCanvas& l) {
+  std::vector<std::string> r;
+  for (int i = 0; i < l.Count(); ++i) {
+    const t_ImageBase_canvas& p = l.get_laize(i);
+    r.push_back(p.aCourbes() ? "c" + std::to_string(p.decoupes_internes()->Count()) + " t" +
+                                   std::to_string(p.traces_internes()->Count())
+                             : "no curves");
+  }
+  return r;
+}
+
+}  // namespace
+
+// The files kept from the reports whose numbers show different steps: a
+// seam line printed with six significant digits (UC and XY in millimetres,
+// DKS in metres), a panel printed so 2 m along, nests of twelve panels
+// printed so or merged from a job in whole millimetres and one in tenths;
+// and a panel with a window cut in its outline's pen and a trace in
+// another: each read as the panels it holds, with their cuts and traces,
+// first and after our writer's save twice (DKS, which we do not write,
+// once).
+TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) {
+  const auto reproducteur = [](const char* p_cible, const char* p_nom) {
+    return testsupport::readAll(std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers" / p_cible /
+                                p_nom);
+  };
+  struct t_cas {
+    t_route route;
+    std::string texte;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<std::string> nid(12, "c0 t2");
+  const std::vector<t_cas> cas = {
+      {t_route::UC, reproducteur("panel_list_uc", "seam_line_printed_6_significant_digits_turned_2deg"), {"c0 t1"}},
+      {t_route::XY, reproducteur("panel_list_xy", "seam_line_printed_6_significant_digits_turned_1deg"), {"c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "seam_line_printed_6_significant_digits_metres_turned_1deg"),
+       {"c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "panel_1x0.5m_turned_12deg_at_2m_6_significant_digits"), {"c0 t1"}},
+      {t_route::UC, reproducteur("panel_list_uc", "nest_of_12_printed_6_significant_digits"), nid},
+      {t_route::UC, reproducteur("panel_list_uc", "nest_of_12_whole_mm_then_tenths"), nid},
+      {t_route::UC, reproducteur("panel_list_uc", "panel_with_a_window_cut"), {"c1 t1"}},
+  };
+  const t_dossierEnMemoire memoire(dir);
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(nomRoute(c.route) + (": " + c.texte.substr(0, 40)));
+    ASSERT_FALSE(c.texte.empty());
+    auto lue = std::make_unique<t_ListeImageBaseCanvas>();
+    lire(*lue, lecteurDe(c.route), c.texte);
+    EXPECT_EQ(comptes(*lue), c.attendu);
+    for (int lecture = 2; lecture <= 3 && c.route != t_route::DKS; ++lecture) {
+      auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
+      lire(*suivante, lecteurDe(c.route), ecrireRoute(*lue, c.route, memoire.chemin()));
+      EXPECT_EQ(comptes(*suivante), c.attendu) << "read " << lecture;
+      EXPECT_EQ(resumes(*suivante), resumes(*lue)) << "read " << lecture;
+      lue = std::move(suivante);
+    }
+  }
+}
+
+namespace {
+
+// A plan turned by the angle about (3, 3): a 2 x 1 m panel with a window
+// cut, a seam line above it and a line along its bottom; beside it a
+// 2 x 1.5 m panel with a line along its bottom and a window cut holding a
+// 0.8 x 0.5 m panel with a seam line of its own.
+t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
+  const t_repere r(3, 3, degres);
+  const auto point = [&](double u, double v) {
+    const t_pt q = r(u, v);
+    return t_vect2{static_cast<float>(q.x), static_cast<float>(q.y)};
+  };
+  const auto rectangle = [&](double u0, double v0, double u1, double v1) {
+    return std::vector<t_vect2>{point(u0, v0), point(u1, v0), point(u1, v1), point(u0, v1), point(u0, v0)};
+  };
+  t_ListeImageBaseCanvas l;
+  ajouter(l, panneauPolylignes(rectangle(0, 0, 2, 1), {rectangle(0.3, 0.3, 0.9, 0.7)},
+                               {{point(0, 0.85), point(2, 0.85)}, {point(0.5, 0), point(1.5, 0)}}));
+  ajouter(l, panneauPolylignes(rectangle(2.5, 0, 4.5, 1.5), {rectangle(2.9, 0.3, 4.1, 1.2)},
+                               {{point(2.7, 0), point(4.2, 0)}}));
+  ajouter(l, panneauPolylignes(rectangle(3.1, 0.5, 3.9, 1.0), {}, {{point(3.1, 0.75), point(3.9, 0.75)}}));
+  return l;
+}
+
+// By written panel, what differs in the cuts of the panel read (found by
+// its outline's frame): "" when it holds cuts of the same frames.
+std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue) {
+  const t_appariement a = apparier(p_ecrite, p_lue);
+  std::vector<std::string> fautes = a.faute;
+  for (std::size_t i = 0; i < fautes.size(); ++i) {
+    if (a.lue[i] < 0 || !fautes[i].empty()) continue;
+    const t_liste_bezier& ecrites = *p_ecrite.get_laize(static_cast<int>(i)).decoupes_internes();
+    const t_liste_bezier& lues = *p_lue.get_laize(a.lue[i]).decoupes_internes();
+    bool memes = ecrites.Count() == lues.Count();
+    for (int k = 0; memes && k < ecrites.Count(); ++k) {
+      memes = cadresProches(cadreDe(*ecrites.GET_element(k)), cadreDe(*lues.GET_element(k)), 0.0015f);
+    }
+    if (!memes) fautes[i] = "read as " + detail(p_lue.get_laize(a.lue[i]));
+  }
+  if (p_lue.Count() != p_ecrite.Count()) fautes.push_back(std::to_string(p_lue.Count()) + " panels read");
+  return fautes;
+}
+
+}  // namespace
+
+// Panels with a window cut, one holding a panel in its window, turned by
+// every seventh degree and 17 and 45 degrees, written by our UC writer
+// (cuts and outlines with pen 0, traces with pen 1) and our HPGL writer
+// with the traces' pen apart: read back (HPGL framed and in one batch) the
+// cut is a cut of its panel, not a trace, and the panel in the window a
+// panel of its own with its trace (a seam line ending on its sides, which
+// rounded may reach out of it, never to the panel around the window), on
+// the first read and after the next save.
+TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
+  const t_dossierEnMemoire memoire(dir);
+  t_config_export pinceaux;
+  pinceaux.outilContour = 1;
+  pinceaux.outilDecoupe = 1;
+  pinceaux.outilTrace = 2;
+  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_route r) {
+    const std::string f = (memoire.chemin() / "plan").string();
+    if (r == t_route::UC) {
+      l.EcrireUC(f, false, t_config_export{}, 0, -1, "", false, false);
+    } else {
+      l.EcrirePLT(f, false, pinceaux, 0, -1);
+    }
+    return testsupport::readAll(memoire.chemin() / "plan");
+  };
+  std::vector<int> angles = {17, 45};
+  for (int degres = 0; degres < 360; degres += 7) angles.push_back(degres);
+  for (const int degres : angles) {
+    const t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
+    for (const t_route route : {t_route::UC, t_route::HpglCadres, t_route::HpglLot}) {
+      SCOPED_TRACE(std::string(nomRoute(route)) + ", turned " + std::to_string(degres));
+      t_ListeImageBaseCanvas premiere;
+      lire(premiere, lecteurDe(route), ecrire(ecrite, route));
+      EXPECT_EQ(fautesDecoupes(ecrite, premiere), std::vector<std::string>(3)) << "first read";
+      t_ListeImageBaseCanvas seconde;
+      lire(seconde, lecteurDe(route), ecrire(premiere, route));
+      EXPECT_EQ(fautesDecoupes(ecrite, seconde), std::vector<std::string>(3)) << "after the save";
+    }
   }
 }
