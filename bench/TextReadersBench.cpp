@@ -1,9 +1,10 @@
 // The readers of long text lines at three sizes, each beside the anchor:
 // the standard library's number reader (std::from_chars) taking every
 // number out of the same text (the floor any reader pays). The scene text
-// reads one line of point displacements, the NTV reader one polyline record of
+// reads one line of point displacements, a rig group's list of names, a
+// catenoid's angles and its contour, the NTV reader one polyline record of
 // one body line, the Dorvan reader one outline line; each checks the sum of
-// what it read against the anchor's before timing.
+// what it read against the anchor's before timing (the names are numbers).
 //
 // The panels read at the largest size hold tens of megabytes of points: the
 // allocator keeps its heap (banc::garderLeTas).
@@ -14,15 +15,26 @@
 // number out of the text and counting its blocks; checked to build one
 // element a block.
 //
-// And a rig of 2 500, 10 000 and 20 000 cables, each between two of as many
-// anchors, read and every mesh built as drawing builds them, beside the same
-// text whose cables name no anchor (each point then at the origin without
-// a lookup); checked that each cable runs through its anchors' positions.
+// And a rig of 2 500, 5 000 and 9 000 cables (the most the text's budget
+// takes is about 9 400), each between two of as many anchors, read and
+// every mesh built as drawing builds them, beside the same text whose
+// cables name no anchor (each point then at the origin without a lookup);
+// checked that each cable runs through its anchors' positions.
+//
+// And a hull of 25 000, 50 000 and 100 000 anchors (the most its text's
+// budget takes is about 105 000) with a cable naming 2 000 of them and a
+// catenoid whose contour names 1 000, half the names the hull's and half
+// none, read and built, beside the hull alone; checked that the cable runs
+// through the anchors it names (found by walking the hull's names), the
+// origin for the others.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_laizes.h"
+#include "rig/elements/Unit_Rig.h"
+#include "rig/elements/kv_toileobj.h"
 #include "rig/reader/kv_compilDES.h"
+#include "scene/objects/Unit_ElementRig.h"
 #include "scene/objects/kv_objetsBase.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +109,64 @@ double sommeScene(const std::string& texte) {
   return somme;
 }
 
+// A rig group's list of n names, each a number.
+std::string ligneRig(int n) {
+  std::string t = "description=(";
+  for (int k = 0; k < n; ++k) t += (k > 0 ? ", " : "") + nombre(k);
+  return t + ")";
+}
+
+double sommeRig(const std::string& texte) {
+  t_pRig rig;
+  std::string ligne = texte;
+  bool suite = false;
+  (void)rig.LireParamValueFromLigneFichierDES(t_parametre::pa_description, ligne, suite);
+  double somme = 0;
+  for (const std::string& nom : rig.f_listeRefElts) somme += texteVersReelOuZero(nom);
+  return somme;
+}
+
+// A catenoid's n meridian angles, in whole degrees.
+std::string ligneAngles(int n) {
+  std::string t = "sections=(";
+  for (int k = 0; k < n; ++k) t += (k > 0 ? "," : "") + std::to_string(k % 360);
+  return t + ")";
+}
+
+constexpr double kDegres = 180.0 / 3.14159265358979323846;
+
+double sommeAngles(const std::string& texte) {
+  t_pCatenoide c;
+  std::string ligne = texte;
+  bool suite = false;
+  (void)c.LireParamValueFromLigneFichierDES(t_parametre::pa_sections, ligne, suite);
+  double somme = 0;
+  for (const float a : c.LstAnglesCout) somme += std::round(a * kDegres);
+  return somme;
+}
+
+// A catenoid's contour of n curves, each from an anchor of its own.
+std::string ligneContour(int n) {
+  std::string t = "contour=(";
+  for (int k = 0; k < n; ++k) {
+    t += (k > 0 ? ", " : "") + std::string("HULL, A, ") + nombre(k) + "," + nombre(k + 1) + "," +
+         std::to_string(k % 90) + "," + nombre(k + 2) + "," + nombre(k + 3);
+  }
+  return t + ")";
+}
+
+double sommeContour(const std::string& texte) {
+  t_pCatenoide c;
+  std::string ligne = texte;
+  bool suite = false;
+  (void)c.LireParamValueFromLigneFichierDES(t_parametre::pa_contour, ligne, suite);
+  double somme = 0;
+  for (const t_courbeProSpli& k : c.LstInputContour) {
+    somme += static_cast<double>(k.va) + k.po + std::round(k.angle * kDegres) + k.tav + k.tar;
+  }
+  return somme;
+}
+
 double sommePanneau(const t_ImageBase& p, double facteur) {
   double somme = 0;
   for (int i = 0; i < p.Count(); ++i) somme += (p.get_point(i).X + p.get_point(i).Y) / facteur;
@@ -130,12 +200,15 @@ const Lecteur kLecteurs[] = {
     {"scene", ligneScene, sommeScene, 3},
     {"ntv", fichierNtv, sommeNtv, 2},
     {"dorvan", fichierDorvan, sommeDorvan, 2},
+    {"rig", ligneRig, sommeRig, 2},
+    {"angles", ligneAngles, sommeAngles, 2},
+    {"contour", ligneContour, sommeContour, 2},
 };
 
 // The anchor's sum over the point groups only: the lines around them hold
 // numbers that are no points.
 double sommeAncrePoints(const Lecteur& l, const std::string& texte) {
-  if (std::string_view(l.nom) == "scene") return sommeAncre(texte, 0);
+  if (std::string_view(l.nom) != "ntv" && std::string_view(l.nom) != "dorvan") return sommeAncre(texte, 0);
   const std::size_t ligne = std::string_view(l.nom) == "ntv" ? texte.find("\nA ") : texte.find("N=");
   const std::size_t debut = texte.find('(', ligne);
   const std::size_t fin = texte.rfind(')');
@@ -158,6 +231,9 @@ void mesurer(benchmark::State& state, const Lecteur& l) {
 void BM_SceneTextLine(benchmark::State& s) { mesurer(s, kLecteurs[0]); }
 void BM_NtvPolylineLine(benchmark::State& s) { mesurer(s, kLecteurs[1]); }
 void BM_DorvanOutlineLine(benchmark::State& s) { mesurer(s, kLecteurs[2]); }
+void BM_SceneRigListLine(benchmark::State& s) { mesurer(s, kLecteurs[3]); }
+void BM_SceneCatenoidAnglesLine(benchmark::State& s) { mesurer(s, kLecteurs[4]); }
+void BM_SceneCatenoidContourLine(benchmark::State& s) { mesurer(s, kLecteurs[5]); }
 
 // A rig record of three sails, each in its frames, as our writer puts it.
 constexpr const char* kRig = R"({REPEREMAT
@@ -457,14 +533,14 @@ std::string cables(int n, bool p_noms) {
   return t;
 }
 
-// Reads the text and builds every mesh in order; the points of the cables.
-std::vector<t_vect3> cablesConstruits(const std::string& p_texte) {
-  t_elt3d_complexe scene;
+// Reads the text into p_scene and builds every mesh in order; the points of
+// the cables.
+std::vector<t_vect3> cablesConstruits(const std::string& p_texte, t_elt3d_complexe& p_scene) {
   t_cibleLectureDES cible;
-  cible.scene = &scene;
+  cible.scene = &p_scene;
   if (!CompilerDescriptionDESOctets(p_texte, cible)) return {};
   std::vector<t_vect3> points;
-  for (const auto& e : scene.elements()) {
+  for (const auto& e : p_scene.elements()) {
     auto* m = dynamic_cast<t_3dFilaire*>(e.get());
     if (m == nullptr) continue;
     const t_liste_vect3& noeuds = m->get_Noeuds();
@@ -472,6 +548,11 @@ std::vector<t_vect3> cablesConstruits(const std::string& p_texte) {
     for (int i = 0; i < noeuds.Count(); ++i) points.push_back(noeuds[i]);
   }
   return points;
+}
+
+std::vector<t_vect3> cablesConstruits(const std::string& p_texte) {
+  t_elt3d_complexe scene;
+  return cablesConstruits(p_texte, scene);
 }
 
 void BM_SceneCablesNamingAnchors(benchmark::State& state) {
@@ -499,8 +580,80 @@ void BM_SceneCablesNamingAnchors(benchmark::State& state) {
 
 BENCHMARK(BM_SceneCablesNamingAnchors)
     ->Arg(2500)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->Arg(5000)
+    ->Arg(9000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A hull of n anchors, a thousand along each of its rails (rail g from
+// (g, 0, 0) to (g, 1, 0), its anchors "RAILANCHORLONGNAMEG<g>_<s>"); with
+// the names, a cable from the hull through 2 000 of its anchors and a
+// catenoid whose contour runs through 1 000, every other name one the
+// hull lacks.
+std::string coqueNommee(int n, bool p_noms) {
+  const int rails = n / 1000;
+  std::string t = "[Coque\nnom=H\nancragesinduits=";
+  for (int g = 0; g < rails; ++g) {
+    t += "(RAILANCHORLONGNAMEG" + std::to_string(g) + "_,1,1000," + std::to_string(g) + ",0,0," + std::to_string(g) +
+         ",1,0)";
+  }
+  t += "\ndescription=(9.12,0.4,0.92,5.4,2,4,0.82,0.1,0.68,21.5,-0.3,0.91,12,0,0,0,0)\n]\n";
+  if (!p_noms) return t;
+  const auto nom = [rails](int k) {
+    return k % 2 != 0 ? std::string("Z")
+                      : "RAILANCHORLONGNAMEG" + std::to_string(k % rails) + "_" + std::to_string((7 * k) % 1000);
+  };
+  t += "[CABLE\nnom=C\ndescription=(H,H," + nom(0) + "," + nom(1) + ",1998";
+  for (int k = 2; k < 2000; ++k) t += ",H," + nom(k);
+  t += ",0,1,0,1,1,1,1,1,1)\n]\n[CATENOIDE\ndescription=(1,90,0,1,4,0,H," + nom(0) + ")\ncontour=(";
+  for (int k = 0; k < 1000; ++k) t += "H," + nom(k) + ",10,40,0,50,50,";
+  return t + ")\n]\n";
+}
+
+void BM_SceneNamesOfAHullsAnchors(benchmark::State& state) {
+  // The short pass: a hull of two rails, the same names.
+  const int n = banc::fumee() ? 2000 : static_cast<int>(state.range(0));
+  const std::string nommee = coqueNommee(n, true);
+  const std::string seule = coqueNommee(n, false);
+  t_elt3d_complexe scene;
+  const std::vector<t_vect3> points = cablesConstruits(nommee, scene);
+  // The cable's references in order: each where the first anchor of its
+  // name lies, found by walking the hull's names, or at the origin.
+  bool justes = points.size() == 2000 && scene.elements().Count() == 3;
+  if (justes) {
+    auto& coque = dynamic_cast<t_ElementRig&>(*scene.elements().lire_element(0));
+    const t_pCable& r = dynamic_cast<t_Cable&>(*scene.elements().lire_element(1)).record();
+    const std::vector<std::string>& noms = coque.get_NomAncragesInduits();
+    for (std::size_t i = 0; justes && i < points.size(); ++i) {
+      const std::string& cherche = r.f_listeRefInternePt[i];
+      const auto it = std::find_if(noms.begin(), noms.end(),
+                                   [&](const std::string& nom) { return majusculesAscii(nom) == cherche; });
+      const t_vect3 attendu =
+          it == noms.end() ? t_vect3{} : coque.get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+      justes = points[i] == attendu && (it == noms.end()) == (cherche == "Z");
+    }
+  }
+  if (!justes || !cablesConstruits(seule).empty()) {
+    state.SkipWithError("a cable does not run through the anchors it names");
+    return;
+  }
+  banc::comparer(
+      state, "the hull alone",
+      [&] {
+        t_elt3d_complexe s;
+        benchmark::DoNotOptimize(cablesConstruits(nommee, s));
+      },
+      [&] {
+        t_elt3d_complexe s;
+        benchmark::DoNotOptimize(cablesConstruits(seule, s));
+      });
+  banc::taille(state, n);
+}
+
+BENCHMARK(BM_SceneNamesOfAHullsAnchors)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
@@ -508,6 +661,9 @@ BENCHMARK(BM_SceneCablesNamingAnchors)
 BENCHMARK(BM_SceneTextLine) TAILLES;
 BENCHMARK(BM_NtvPolylineLine) TAILLES;
 BENCHMARK(BM_DorvanOutlineLine) TAILLES;
+BENCHMARK(BM_SceneRigListLine) TAILLES;
+BENCHMARK(BM_SceneCatenoidAnglesLine) TAILLES;
+BENCHMARK(BM_SceneCatenoidContourLine) TAILLES;
 #undef TAILLES
 
 }  // namespace TextReadersBench

@@ -4,7 +4,8 @@
 // attachments, triangulation index and model name, native triangulation
 // identifier; the entry's sail file and triangulation, formats with trips
 // of their own, through the bytes each entry writes) and the same rig
-// names as read. That boat's write, read again, must write the same bytes.
+// names as read, upper-cased and in any order. That boat's write, read
+// again, must write the same bytes.
 // A refused stream must leave the boat as it was.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Trip.h"
@@ -54,8 +55,13 @@ std::vector<std::string> relever(t_bateau& b) {
   // The scene reader keeps every name it reads in upper case, and names are
   // looked up whatever their case; an element whose record names none keeps
   // its default name, in mixed case, which a save and a read turn to upper
-  // case: the same name.
-  for (const std::string& nom : b.GetListeNomAncrages()) lu.push_back("rig name " + majusculesAscii(nom));
+  // case: the same name. The list is sorted as its names are written, so
+  // such a name may stand elsewhere after the trip: what the format keeps
+  // is the names, upper-cased, in any order.
+  std::vector<std::string> noms;
+  for (const std::string& nom : b.GetListeNomAncrages()) noms.push_back(majusculesAscii(nom));
+  std::sort(noms.begin(), noms.end());
+  for (const std::string& nom : noms) lu.push_back("rig name " + nom);
   return lu;
 }
 

@@ -24,10 +24,13 @@ std::unique_ptr<t_pElt> t_pRig::get_copy() const { return std::make_unique<t_pRi
 void t_pRig::DES_InitFromLigneDescription(std::string& p_ligne) {
   // The "/" that continues the list on the next line names nothing.
   if (finitParCaractere('/', p_ligne)) p_ligne.pop_back();
-  sauterParenthese(p_ligne);
-  for (std::string nom = extraireJeton(p_ligne); !nom.empty(); nom = extraireJeton(p_ligne)) {
+  // Read along the line, not from its front: a list of any length in one pass.
+  t_ligneLue lue(p_ligne);
+  sauterParenthese(lue);
+  for (std::string nom = extraireJeton(lue); !nom.empty(); nom = extraireJeton(lue)) {
     f_listeRefElts.push_back(majusculesAscii(nom));
   }
+  garderNonLu(p_ligne, lue);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,10 +22,13 @@ float nombreLu(const std::string& p_mot) {
   return std::isfinite(v) ? v : 0.0f;
 }
 
-// The next number of a list whose values are separated by spaces or commas.
-float reelLu(std::string& p_ligne) { return nombreLu(extraireMotApresSeparateurs(p_ligne)); }
+// The catenoid's lists are read along their line, not from its front, so
+// that a line of any length is read in one pass.
 
-std::int32_t entierLu(std::string& p_ligne) {
+// The next number of a list whose values are separated by spaces or commas.
+float reelLu(t_ligneLue& p_ligne) { return nombreLu(extraireMotApresSeparateurs(p_ligne)); }
+
+std::int32_t entierLu(t_ligneLue& p_ligne) {
   const float v = reelLu(p_ligne);
   if (!std::isfinite(v)) return 0;
   return static_cast<std::int32_t>(std::clamp(v, -1e9f, 1e9f));
@@ -40,13 +43,21 @@ bool retirerSuite(std::string& p_ligne) {
 
 // A key's first line starts its value at "(" (or after "=" without one); a
 // continued line is all value.
-void allerALaValeur(std::string& p_ligne) {
+void allerALaValeur(t_ligneLue& p_ligne) {
   if (sauterParenthese(p_ligne)) return;
-  const auto egal = p_ligne.find('=');
-  if (egal != std::string::npos) p_ligne.erase(0, egal + 1);
+  const auto egal = p_ligne.chercher('=');
+  if (egal != std::string_view::npos) p_ligne.avancer(egal + 1);
 }
 
-std::string nomMaj(std::string& p_ligne) { return majusculesAscii(extraireMot(p_ligne, true)); }
+std::string nomMaj(t_ligneLue& p_ligne) { return majusculesAscii(extraireMot(p_ligne, true)); }
+
+// Where the line's last character that is neither blank nor a control
+// ends (0 for a blank line): the rest read holds a value while the reading
+// stands before it.
+std::size_t finDesValeurs(std::string_view p_ligne) {
+  const std::string_view v = trimmer(p_ligne);
+  return v.empty() ? 0 : static_cast<std::size_t>(v.data() - p_ligne.data()) + v.size();
+}
 
 }  // namespace
 
@@ -61,11 +72,7 @@ t_vect3 PositionAncrageInduitDansRepere(t_element3D* p_scene, t_element3D* p_ele
   if (!p_scene->trouve_chgt_repere_elem(p_elem, matriceTranslation({}), M)) return {};
   t_vect3 local;
   if (auto* rig = dynamic_cast<t_ElementRig*>(p_elem)) {
-    const std::string cle = majusculesAscii(p_nom);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) local = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+    if (const int k = rig->IndiceAncrageInduit(p_nom); k >= 0) local = rig->get_AncragesInduits()[k];
   }
   const t_vect3 p = transformerPoint3d(M, local);
   return fini(p) ? p : t_vect3{};
@@ -342,55 +349,63 @@ std::int64_t t_pCatenoide::borneMaillage() const {
 }
 
 void t_pCatenoide::DES_InitFromLigneDescription(std::string& p_ligne) {
-  sauterParenthese(p_ligne);
-  a = reelLu(p_ligne);
-  angleU = reelLu(p_ligne) / kDegres;
-  debV = reelLu(p_ligne);
-  Rsommet = reelLu(p_ligne);
-  nLong = static_cast<std::int32_t>(compteBorneDES(entierLu(p_ligne), kMeridiensMax, "catenoid meridians"));
-  NLarg = static_cast<std::int32_t>(
-      compteBorneDES(entierLu(p_ligne), kNoeudsMeridienMax, "catenoid nodes per meridian"));
-  SommetRef = nomMaj(p_ligne);
-  SommetRefInterne = nomMaj(p_ligne);
+  t_ligneLue l(p_ligne);
+  sauterParenthese(l);
+  a = reelLu(l);
+  angleU = reelLu(l) / kDegres;
+  debV = reelLu(l);
+  Rsommet = reelLu(l);
+  nLong = static_cast<std::int32_t>(compteBorneDES(entierLu(l), kMeridiensMax, "catenoid meridians"));
+  NLarg = static_cast<std::int32_t>(compteBorneDES(entierLu(l), kNoeudsMeridienMax, "catenoid nodes per meridian"));
+  SommetRef = nomMaj(l);
+  SommetRefInterne = nomMaj(l);
+  garderNonLu(p_ligne, l);
 }
 
 bool t_pCatenoide::LireParamValueFromLigneFichierDES(t_parametre p_param, std::string& p_ligne,
                                                      bool& p_suiteSaisie) {
   if (t_pElt::LireParamValueFromLigneFichierDES(p_param, p_ligne, p_suiteSaisie)) return true;
   switch (p_param) {
-    case t_parametre::pa_sections:
+    case t_parametre::pa_sections: {
       p_suiteSaisie = retirerSuite(p_ligne);
-      allerALaValeur(p_ligne);
-      while (!trimmer(p_ligne).empty()) {
-        const std::size_t avant = p_ligne.size();
-        const std::string mot = extraireMotApresSeparateurs(p_ligne);
+      t_ligneLue l(p_ligne);
+      allerALaValeur(l);
+      const std::size_t fin = finDesValeurs(p_ligne);
+      while (l.lus() < fin) {
+        const std::size_t avant = l.lus();
+        const std::string mot = extraireMotApresSeparateurs(l);
         // A character that neither parts words nor starts one (";") would
         // be met again and again: the angles cannot be read.
-        if (p_ligne.size() == avant) {
-          throw std::runtime_error("The catenoid's angles hold \"" + std::string(trimmer(p_ligne).substr(0, 1)) +
+        if (l.lus() == avant) {
+          throw std::runtime_error("The catenoid's angles hold \"" + std::string(trimmer(l.reste()).substr(0, 1)) +
                                    "\", which is no part of a number");
         }
         // A number that ends the line is a trailing remainder: the closing
         // ")" keeps the last angle, and so does a line going on after "/".
-        if (!mot.empty() && (!p_ligne.empty() || p_suiteSaisie)) LstAnglesCout.push_back(nombreLu(mot) / kDegres);
+        if (!mot.empty() && (!l.empty() || p_suiteSaisie)) LstAnglesCout.push_back(nombreLu(mot) / kDegres);
       }
+      garderNonLu(p_ligne, l);
       return true;
-    case t_parametre::pa_contour:
+    }
+    case t_parametre::pa_contour: {
       p_suiteSaisie = retirerSuite(p_ligne);
-      allerALaValeur(p_ligne);
+      t_ligneLue l(p_ligne);
+      allerALaValeur(l);
       for (;;) {
         t_courbeProSpli c;
-        c.NomAncra = nomMaj(p_ligne);
+        c.NomAncra = nomMaj(l);
         if (c.NomAncra.empty()) break;
-        c.NomAncraInterne = nomMaj(p_ligne);
-        c.va = reelLu(p_ligne);
-        c.po = reelLu(p_ligne);
-        c.angle = reelLu(p_ligne) / kDegres;
-        c.tav = reelLu(p_ligne);
-        c.tar = reelLu(p_ligne);
+        c.NomAncraInterne = nomMaj(l);
+        c.va = reelLu(l);
+        c.po = reelLu(l);
+        c.angle = reelLu(l) / kDegres;
+        c.tav = reelLu(l);
+        c.tar = reelLu(l);
         LstInputContour.push_back(std::move(c));
       }
+      garderNonLu(p_ligne, l);
       return true;
+    }
     case t_parametre::pa_chargement:
       Chargement = lireTripletReels(p_ligne);
       return true;

@@ -19,12 +19,7 @@ bool placerSurAncrageReference(t_element3D& p_elt, bool& p_enPositionnement, con
   t_ancrageReference a;
   if (!p_elt.scene()->trouve_chgt_repere_elem(e, matriceTranslation({}), a.repere)) return false;
   if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(p_nomAncrage);
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it =
-        std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-    if (it != noms.end()) {
-      const int i = static_cast<int>(it - noms.begin());
+    if (const int i = rig->IndiceAncrageInduit(p_nomAncrage); i >= 0) {
       a.position = rig->get_AncragesInduits()[i];
       if (i < rig->get_RotAncragesInduits().Count()) a.rotation = rig->get_RotAncragesInduits()[i];
     }

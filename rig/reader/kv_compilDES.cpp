@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <stdexcept>
 #include <utility>
+#include <typeinfo>
 
 namespace {
 
@@ -60,6 +61,8 @@ struct t_genreLu {
   // The nodes and facets the element will build from the record, at most,
   // and the elements it makes beside its own (kCoutElementDES each).
   BorneMaillage borne;
+  // The element is of the kind's class itself (what the kind builds).
+  bool (*estDe)(const t_element3D&);
 };
 
 template <class Record>
@@ -79,6 +82,16 @@ std::unique_ptr<t_pElt> creerDemiTube() {
   auto p = std::make_unique<t_pTube>();
   p->DemiTube = true;
   return p;
+}
+
+template <class Element>
+bool estDe(const t_element3D& e) {
+  return typeid(e) == typeid(Element);
+}
+
+template <bool Demi>
+bool estTube(const t_element3D& e) {
+  return typeid(e) == typeid(t_Tube) && static_cast<const t_Tube&>(e).record().DemiTube == Demi;
 }
 
 template <class Record>
@@ -121,41 +134,50 @@ constexpr std::uint8_t CODE_ANCRAGE = 5;
 constexpr std::uint8_t CODE_CARRE = 54;
 
 const t_genreLu kGenres[] = {
-    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>},
-    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone},
-    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borneTube},
-    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borneTube},
-    {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr, fixe<kTailleAncrage>},
-    {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr, fixe<kTailleCube>},
-    {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier, fixe<0>},
+    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>, estDe<t_Cone>},
+    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone, estDe<t_DemiCone>},
+    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<false>},
+    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<true>},
+    {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr, fixe<kTailleAncrage>,
+     estDe<t_Ancrage>},
+    {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr, fixe<kTailleCube>, estDe<t_CUBE>},
+    {7, creer<t_pFichier>, construire<t_fichier, t_pFichier>, false, cheminFichier, fixe<0>, estDe<t_fichier>},
     // The corner placements draw their corners, anchors and marks: nodes
     // and lines; those that stand on a support build its mesh again.
-    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr, surSupport<t_ptri_gV3, 17>},
+    {34, creer<t_ptri_gV3>, construire<t_tri_gv3, t_ptri_gV3>, false, nullptr, surSupport<t_ptri_gV3, 17>,
+     estDe<t_tri_gv3>},
     {37, creer<t_ptri_genois3>, construire<t_tri_genois3, t_ptri_genois3>, false, nullptr,
-     surSupport<t_ptri_genois3, 34>},
-    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr, surSupport<t_ptri_cordes, 7>},
-    {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr, fixe<20>},
-    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>},
-    {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>},
-    {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat, borne<t_pGenerat>},
-    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr, fixe<0>},
-    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr, borne<t_pMat>},
-    {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr, borne<t_pCable>},
-    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>},
-    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>},
-    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>},
-    {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr, borne<t_pCarre>},
+     surSupport<t_ptri_genois3, 34>, estDe<t_tri_genois3>},
+    {39, creer<t_ptri_cordes>, construire<t_tri_Cordes, t_ptri_cordes>, false, nullptr, surSupport<t_ptri_cordes, 7>,
+     estDe<t_tri_Cordes>},
+    {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr, fixe<20>,
+     estDe<t_tri_ancrages>},
+    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>, estDe<t_Surf4P>},
+    {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>,
+     estDe<t_Catenoide>},
+    {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat, borne<t_pGenerat>,
+     estDe<t_Generat>},
+    {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr, fixe<0>, estDe<t_Rig>},
+    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr, borne<t_pMat>, estDe<t_Mat>},
+    {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr, borne<t_pCable>, estDe<t_Cable>},
+    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>, estDe<t_Bdf>},
+    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>, estDe<t_Rail>},
+    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>, estDe<t_Coque>},
+    {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr, borne<t_pCarre>, estDe<t_Carre>},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr,
-     borne<t_pSupportTriangu>},
-    {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr, borne<t_pCoqueAdv>},
-    {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr, fixe<25>},
-    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh, fixe<0>},
-    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr, borne<t_pMesh>},
-    {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr, fixe<22>},
-    {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing, borne<t_pWing>},
-    {56, creer<t_pCamera>, construire<t_Camera, t_pCamera>, false, nullptr, fixe<0>},
+     borne<t_pSupportTriangu>, estDe<t_SupportTriangu>},
+    {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr, borne<t_pCoqueAdv>,
+     estDe<t_CoqueAdv>},
+    {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr, fixe<25>,
+     estDe<t_tri_genois4>},
+    {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh, fixe<0>, estDe<t_DXFMesh>},
+    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr, borne<t_pMesh>, estDe<t_Mesh>},
+    {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr, fixe<22>,
+     estDe<t_tri_genois5>},
+    {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing, borne<t_pWing>, estDe<t_Wing>},
+    {56, creer<t_pCamera>, construire<t_Camera, t_pCamera>, false, nullptr, fixe<0>, estDe<t_Camera>},
     {74, creer<t_pPictureMapping>, construire<t_PictureMapping, t_pPictureMapping>, false, cheminPictureMapping,
-     borne<t_pPictureMapping>},
+     borne<t_pPictureMapping>, estDe<t_PictureMapping>},
 };
 
 const t_genreLu* genreDuCode(std::uint8_t p_code) {
@@ -164,6 +186,52 @@ const t_genreLu* genreDuCode(std::uint8_t p_code) {
   }
   return nullptr;
 }
+
+// The kind an element was built as, by its class; null for groups and
+// classes the reader builds none of.
+const t_genreLu* genreDe(const t_element3D& p_elt) {
+  for (const t_genreLu& g : kGenres) {
+    if (g.estDe(p_elt)) return &g;
+  }
+  return nullptr;
+}
+
+// What the text that passes a budget is called in the message.
+std::string quoiDe(const t_element3D& p_elt) {
+  if (const t_genreLu* g = genreDe(p_elt)) return "The " + GetNomTypeElement(g->code) + " block";
+  return dynamic_cast<const t_elt3d_complexe*>(&p_elt) != nullptr ? "The frame" : "The element";
+}
+
+std::string messageBudget(const std::string& p_quoi, std::int64_t p_demande) {
+  return p_quoi + " takes the scene text past " + std::to_string(kBudgetMaillageDES) +
+         " nodes and facets, the most one text may build (it asks for " + std::to_string(p_demande) +
+         ", each element it makes counting " + std::to_string(kCoutElementDES) + " beside its mesh)";
+}
+
+// What one element's own text asks of the budget: its block's, its "{" for
+// a group written as a frame, whose children p_entrer then asks for too.
+std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer) {
+  p_entrer = false;
+  if (const t_genreLu* g = genreDe(p_elt)) {
+    const t_pElt* record = const_cast<t_element3D&>(p_elt).get_pElt();
+    return kCoutElementDES + (record != nullptr ? g->borne(*record) : 0);
+  }
+  p_entrer = dynamic_cast<const t_elt3d_complexe*>(&p_elt) != nullptr;
+  return p_entrer ? kCoutElementDES : 0;
+}
+
+// The scene text's budget, for a scene a save writes.
+class t_budgetTexteDES final : public t_budgetArbre {
+ public:
+  std::int64_t coutEnfant(const t_elt3d_complexe& p_groupe, const t_element3D& p_enfant) const override {
+    // A kind's own block stands for its children (a tube's pieces).
+    return genreDe(p_groupe) != nullptr ? 0 : coutTexteDES(p_enfant);
+  }
+  std::int64_t maximum() const override { return kBudgetMaillageDES; }
+  [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {
+    throw ErreurBudgetDES(messageBudget(quoiDe(p_quoi), p_demande));
+  }
+};
 
 // A line that carries nothing: only spaces, or "#" first after spaces. Tabs
 // are not spaces here.
@@ -487,12 +555,7 @@ void t_lecteurDES::compterMaillage(const t_genreLu& p_genre, const t_pElt& p_rec
 
 void t_lecteurDES::compter(std::int64_t p_n, const std::string& p_quoi) {
   f_maillage += p_n;
-  if (f_maillage > kBudgetMaillageDES) {
-    throw std::runtime_error(p_quoi + " takes the scene text past " + std::to_string(kBudgetMaillageDES) +
-                             " nodes and facets, the most one text may build (it asks for " + std::to_string(p_n) +
-                             ", each element it makes counting " + std::to_string(kCoutElementDES) +
-                             " beside its mesh)");
-  }
+  if (f_maillage > kBudgetMaillageDES) throw ErreurBudgetDES(messageBudget(p_quoi, p_n));
 }
 
 void t_lecteurDES::fermerBloc() {
@@ -629,6 +692,24 @@ void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t
     laize->Translation(0.0f, decalage);
     p_listeLaizes->SetLaize(p_listeLaizes->Count(), *laize);
   }
+}
+
+std::int64_t coutTexteDES(const t_element3D& p_elt) {
+  bool entrer = false;
+  std::int64_t n = coutPropre(p_elt, entrer);
+  if (entrer) {
+    parcourirSous(static_cast<const t_elt3d_complexe&>(p_elt), [&n](t_element3D& e, const t_pileParcours&) {
+      bool dedans = false;
+      n += coutPropre(e, dedans);
+      return dedans ? t_suiteParcours::entrer : t_suiteParcours::passer;
+    });
+  }
+  return n;
+}
+
+const t_budgetArbre& budgetTexteDES() {
+  static const t_budgetTexteDES budget;
+  return budget;
 }
 
 void CollecterIdentificateursElementsRig(t_elt3d_complexe& p_groupe, std::vector<std::string>& p_liste,

@@ -17,7 +17,9 @@
 #include "geometry/text/ResultatLecture.h"
 #include "scene/elements/kv_Elements_3D.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,14 @@ inline constexpr std::int64_t kBudgetMaillageDES = 2'000'000;
 // mesh, in the budget's nodes and facets (measured in a release build: a
 // small block takes as long to make as a mesh of about this size).
 inline constexpr std::int64_t kCoutElementDES = 100;
+
+// A text past kBudgetMaillageDES, or a change to a scene kept to its text's
+// budget (budgetTexteDES) that would take it there: the message names what
+// passes it and what that asks.
+class ErreurBudgetDES : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Where the elements of one read go. Only p_scene is required.
 struct t_cibleLectureDES {
@@ -84,6 +94,22 @@ t_resultatLecture CompilerDescriptionDESOctets(std::string_view p_octets, const 
 // come out stacked downwards along y, 0.1 apart between the frames of
 // neighbours. Throws what the development throws for a mesh it cannot take.
 void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t_liste_ImageBase* p_listeLaizes);
+
+// What p_elt asks of the budget of a scene text once its scene is written
+// and read again, standing in a group whose text holds its children: a
+// block of a kind the reader builds kCoutElementDES and what its record
+// asks at its "]" (what a cone builds beside it counted as the elements
+// built, each as its own block would count: the group writes them either
+// way); a group written as a frame kCoutElementDES and what its children
+// ask; anything else writes no block and asks nothing.
+std::int64_t coutTexteDES(const t_element3D& p_elt);
+
+// The budget of a scene whose text is written and read again, for its
+// root to keep (t_elt3d_complexe::set_budget; a whole scene's text is its
+// children's): an element that would take that text past
+// kBudgetMaillageDES is refused when it is added or copied in, with the
+// reader's message (ErreurBudgetDES), the scene unchanged.
+const t_budgetArbre& budgetTexteDES();
 
 // Appends the identifiers of the rig elements and anchors of p_groupe and
 // its sub-groups, depth first in child order, but not p_exclu (compared

@@ -654,6 +654,10 @@ void verifierGenre(const Genre& g) {
   const std::int64_t maillage = g.borne.value_or(construit);
   EXPECT_LE(construit, maillage);
   const std::int64_t compte = maillage + g.reconstruit + kCoutElementDES * elementsFaits(seul.scene);
+  // The scene read, written again by a save, asks what its text asked.
+  std::int64_t ecrit = 0;
+  for (const auto& e : seul.scene.elements()) ecrit += coutTexteDES(*e);
+  EXPECT_EQ(ecrit, compte);
 
   Lu plein;
   lire(plein, remplissage(kBudgetMaillageDES - compte) + g.texte);

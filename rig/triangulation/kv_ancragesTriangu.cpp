@@ -213,14 +213,7 @@ t_vect3 PointAncrageElement(const std::string& p_nomElement, const std::string& 
   }
   t_vect3 local;
   if (auto* rig = dynamic_cast<t_ElementRig*>(e)) {
-    const std::string cle = majusculesAscii(p_nomAncrage);
-    const auto& noms = rig->get_NomAncragesInduits();
-    for (std::size_t i = 0; i < noms.size(); ++i) {
-      if (majusculesAscii(noms[i]) == cle) {
-        local = rig->get_AncragesInduits()[static_cast<int>(i)];
-        break;
-      }
-    }
+    if (const int k = rig->IndiceAncrageInduit(p_nomAncrage); k >= 0) local = rig->get_AncragesInduits()[k];
   }
   return transformerPoint3d(produitMat44(chgt, p_repere), local);
 }

@@ -65,9 +65,12 @@ t_bateau::~t_bateau() {
 }
 
 // The finder refers to the sails and is the scene's annex element; the
-// scene keeps an index of its names for the lookups of its elements.
+// scene keeps an index of its names for the lookups of its elements, and
+// the budget of the text a save writes of it, so that an edit a read would
+// refuse is refused when made.
 void t_bateau::rattacherScene() {
   f_rig->set_indexe(true);
+  f_rig->set_budget(&budgetTexteDES());
   f_chercheurVoileSk->set_liste_voiles(f_liste_voiles.get());
   f_rig->reassigne_scene(f_rig.get());
   f_rig->reassigne_elementsAnnexes(f_chercheurVoileSk.get());
@@ -129,6 +132,9 @@ t_resultatLecture t_bateau::lireScene(const std::vector<std::string>& p_lignes, 
 
 void t_bateau::adopterScene(t_sceneLue& p_lue, const std::string& p_identificateur) {
   ResetBateau();
+  // The read kept the text to the budget: the elements move without being
+  // costed one by one.
+  f_rig->set_budget(nullptr);
   while (p_lue.groupe.elements().Count() > 0) f_rig->ajouter_element(p_lue.groupe.retirer_element_at_indice(0));
   f_listeNomAncrages = std::move(p_lue.ancrages);
   f_rig->invalider();

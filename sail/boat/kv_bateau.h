@@ -44,6 +44,11 @@ class t_bateau {
   t_liste_voiles& liste_voiles() { return *f_liste_voiles; }
   const std::vector<t_triangulation*>& liste_triangu() const { return f_liste_triangu; }
   const std::vector<t_element3D*>& listePtrRig() const { return f_listePtrRig; }
+  // The rig scene. It keeps the budget of the text a save writes of it
+  // (budgetTexteDES): an element added or copied into it that would take
+  // that text past the budget is refused when made (ErreurBudgetDES, the
+  // reader's message), the rig unchanged, so that what a save writes reads
+  // back.
   t_elt3d_complexe& Rig() const { return *f_rig; }
   t_Chercheur_voileSk& chercheurVoileSk() const { return *f_chercheurVoileSk; }
   bool recalculerAvantDessin() const { return f_recalculerAvantDessin; }

@@ -4,6 +4,7 @@
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
+#include "rig/reader/kv_compilDES.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
 #include "sail/voile/kv_voileSk.h"
 #include "scene/objects/kv_objetsBase.h"
@@ -453,6 +454,16 @@ TEST(t_bateau, WhatTheRigHoldsASaveWritesWhicheverCallChangedIt) {
   }
 }
 
+// p_bateau saved reads back, its rig as it holds it.
+void attendreRelu(t_bateau& p_bateau) {
+  const RigVu tenu = voir(p_bateau);
+  std::istringstream in(octetsBateau(p_bateau));
+  t_bateau lu;
+  const t_resultatLecture r = lu.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, "");
+  EXPECT_TRUE(r.ok) << r.description;
+  if (r.ok) attendreLeMeme(tenu, voir(lu));
+}
+
 TEST(t_bateau, ARigNearTheTextBudgetRenamedAndSavedReadsBack) {
   // Mirrored cones of the most points, close to the scene text's budget.
   // Once one of what a cone built is renamed, the save writes them apart,
@@ -475,12 +486,118 @@ TEST(t_bateau, ARigNearTheTextBudgetRenamedAndSavedReadsBack) {
     b.Rig().MAJElementDependant("NEW", e);
     e->set_identificateur("NEW");
     e->pElt()->nom = "NEW";
-    const RigVu tenu = voir(b);
-    std::istringstream in(octetsBateau(b));
-    t_bateau lu;
-    const t_resultatLecture r = lu.LoadBoatFromStream(in, t_chaine8::depuis("06062012"), nullptr, "");
-    EXPECT_TRUE(r.ok) << r.description;
-    if (r.ok) attendreLeMeme(tenu, voir(lu));
+    attendreRelu(b);
+  }
+}
+
+// A rig whose text asks kBudgetMaillageDES - p_reste of the budget: 19
+// mirrored cones of the most points, then, in a frame "F", anchors and
+// unnamed cones (a cone of an even number p of points asks 5 p and its
+// element).
+std::vector<std::string> rigAuBudget(std::int64_t p_reste) {
+  const auto cone = [](std::int64_t p_points) { return kCoutElementDES + 5 * p_points; };
+  const std::int64_t ancrage = kCoutElementDES + kTailleAncrage;
+  std::vector<std::string> t;
+  std::int64_t n = kBudgetMaillageDES - p_reste;
+  for (int i = 0; i < 19; ++i) {
+    t.insert(t.end(), {"[CONE", "nom=K" + std::to_string(i), "code=Symetrique", "description=(5,1,1,1,1,10000)", "]"});
+    n -= 2 * cone(kPointsConeMax) + 4 * ancrage;
+  }
+  t.insert(t.end(), {"{", "nom=F"});
+  n -= kCoutElementDES;
+  // Anchors enough that what the cones take is a multiple of ten.
+  for (std::int64_t k = (9 * (n % 10)) % 10; k > 0; --k) {
+    t.insert(t.end(), {"[ANCRAGE", "]"});
+    n -= ancrage;
+  }
+  while (n > 0) {
+    std::int64_t points = (n - kCoutElementDES) / 5;
+    // The last cone has four points at least.
+    if (points > kPointsConeMax) points = n - cone(kPointsConeMax) >= cone(4) ? kPointsConeMax : (n - cone(4)) / 5 - 20;
+    t.insert(t.end(), {"[CONE", "description=(1,1,1,1,1," + std::to_string(points) + ")", "]"});
+    n -= cone(points);
+  }
+  EXPECT_EQ(n, 0);
+  t.emplace_back("}");
+  return t;
+}
+
+TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtItReadsBack) {
+  // The rig is read at the budget less what the edit asks, then less one:
+  // the edit is taken, saved and read back; or refused when made, with the
+  // reader's message, the rig as it was.
+  const auto frame = [](t_bateau& b) -> t_elt3d_complexe& {
+    auto& r = b.Rig();
+    return static_cast<t_elt3d_complexe&>(*r.elements().lire_element(r.elements().Count() - 1));
+  };
+  const auto ancrage = [] { return std::make_unique<t_Ancrage>(std::make_unique<t_pAncrage>()); };
+  struct Cas {
+    const char* route;
+    std::int64_t demande;
+    const char* refus;
+    std::function<void(t_bateau&)> faire;
+  };
+  const Cas cas[] = {
+      {"a copy of an anchor a cone built", kCoutElementDES + kTailleAncrage, "The ANCRAGE block",
+       [](t_bateau& b) { b.Rig().ajouter_element(b.Rig().elements().lire_element(0)->get_copy()); }},
+      {"a copy of a mirror, into the frame", kCoutElementDES + 5 * kPointsConeMax, "The CONE block",
+       [&](t_bateau& b) { frame(b).inserer_element(0, b.Rig().elements().lire_element(2)->get_copy()); }},
+      {"a new cone amid what another built", kCoutElementDES + 5 * 4, "The CONE block",
+       [](t_bateau& b) {
+         auto p = std::make_unique<t_pCone>();
+         p->Npoints = 4;
+         b.Rig().inserer_element(3, std::make_unique<t_Cone>(std::move(p)));
+       }},
+      {"a frame holding an anchor", 2 * kCoutElementDES + kTailleAncrage, "The frame",
+       [&](t_bateau& b) {
+         auto f = std::make_unique<t_repere_cplx>();
+         f->ajouter_element(ancrage());
+         b.Rig().ajouter_element(std::move(f));
+       }},
+      {"the frame made a copy of itself and an anchor", kCoutElementDES + kTailleAncrage, "The frame",
+       [&](t_bateau& b) {
+         std::unique_ptr<t_element3D> g = frame(b).get_copy();
+         static_cast<t_elt3d_complexe&>(*g).ajouter_element(ancrage());
+         frame(b).copie(*g);
+       }},
+      {"a copy of an anchor into the boat copied", kCoutElementDES + kTailleAncrage, "The ANCRAGE block",
+       [](t_bateau& b) {
+         b.ToutTransfererDepuisAutreBateau(*t_bateau::copie(b));
+         b.Rig().ajouter_element(b.Rig().elements().lire_element(1)->get_copy());
+       }},
+  };
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  {
+    // The rig's text asks what it says.
+    const std::vector<std::string> plein = rigAuBudget(0);
+    const std::vector<std::string> deborde = rigAuBudget(-1);
+    t_bateau b;
+    EXPECT_TRUE(b.InitialiserWithStringList(&plein, "boat", ""));
+    EXPECT_FALSE(b.InitialiserWithStringList(&deborde, "boat", ""));
+  }
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.route);
+    {
+      t_bateau b;
+      const std::vector<std::string> texte = rigAuBudget(c.demande);
+      ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+      c.faire(b);
+      attendreRelu(b);
+    }
+    t_bateau b;
+    const std::vector<std::string> texte = rigAuBudget(c.demande - 1);
+    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    const std::string avant = octetsBateau(b);
+    try {
+      c.faire(b);
+      ADD_FAILURE() << "taken";
+    } catch (const ErreurBudgetDES& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(std::string(c.refus) + " takes the scene text past 2000000 nodes and facets", 0), 0u)
+          << message;
+    }
+    EXPECT_EQ(octetsBateau(b), avant);
   }
 }
 

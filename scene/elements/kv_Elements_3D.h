@@ -598,6 +598,24 @@ class t_indexNomsScene {
 
 class t_indexArbre;
 
+// What the elements of a tree cost and the most the tree may hold, kept by
+// the tree's root (t_elt3d_complexe::set_budget): an element that would
+// take the tree past it is refused before it joins. The scene text's
+// budget is one (its reader knows what each kind costs).
+class t_budgetArbre {
+ public:
+  virtual ~t_budgetArbre() = default;
+  // What p_enfant costs as a child of p_groupe: itself and the children its
+  // own text holds; nothing when p_groupe's own text stands for its
+  // children.
+  virtual std::int64_t coutEnfant(const t_elt3d_complexe& p_groupe, const t_element3D& p_enfant) const = 0;
+  // The most a tree may cost.
+  virtual std::int64_t maximum() const = 0;
+  // Throws the refusal of p_quoi, which asks p_demande of a tree it would
+  // take past the budget.
+  [[noreturn]] virtual void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const = 0;
+};
+
 // A group: owns its children, passes most operations on to them in list
 // order, and is the scene itself at the root. A locked group is picked as a
 // whole and does not pass renames of dependants on. Every walk of its tree
@@ -631,8 +649,18 @@ class t_elt3d_complexe : public t_element3D {
   void set_indexe(bool p_oui);
   bool locked() const { return f_locked; }
   void set_locked(bool p_locked) { f_locked = p_locked; }
+  // The budget this group keeps for its tree, as its root (null: none; not
+  // owned, it outlives the group; copies keep none). While it is set, every
+  // element that joins the tree, at any depth, through ajouter_element,
+  // inserer_element or a group's copie, is first costed by it, and refused
+  // by it (its exception, the tree unchanged) when it would take the tree
+  // past the budget. A group below the root finds the root through its
+  // scene.
+  const t_budgetArbre* budget() const { return f_budget; }
+  void set_budget(const t_budgetArbre* p_budget) { f_budget = p_budget; }
 
-  // The list operations on the children (removal never frees).
+  // The list operations on the children (removal never frees). Adding is
+  // asked of the tree's budget first (set_budget).
   void ajouter_element(std::unique_ptr<t_element3D> p_element);
   std::unique_ptr<t_element3D> retirer_element(const t_element3D* p_element);
   std::unique_ptr<t_element3D> retirer_element_at_indice(int p_indice);
@@ -672,6 +700,7 @@ class t_elt3d_complexe : public t_element3D {
   void FillListeElemsWithTexture(t_liste_refs_elements_3d& p_listeElemsWithTexture);
 
   // ---- Slots of the base that a group overrides, in slot order.
+  // The children p_elt's copies are asked of the tree's budget first.
   void copie(const t_element3D& p_elt) override;
   void set_couleur(const t_coulRGB& p_couleur) override;
   void set_dessinerCouleurs(bool p_v) override;
@@ -811,6 +840,13 @@ class t_elt3d_complexe : public t_element3D {
   std::unique_ptr<t_indexArbre> f_indexArbre;
 
  private:
+  // Asked before this group's children change: p_nouveau joins them, or
+  // copies of p_source's children take their place. When the group is in
+  // a tree whose root keeps a budget, a change that adds to the tree's cost
+  // and takes it past the budget is refused by it, naming p_quoi.
+  void verifierBudget(const t_element3D& p_quoi, const t_element3D* p_nouveau, const t_elt3d_complexe* p_source);
+  const t_budgetArbre* f_budget = nullptr;
+
   // Children drawn by slot 20, or nothing: the one-block passes of
   // DessinGroupe included.
   void dessinerEnfantsTout(const t_mat44& M, t_ensemble_a_dessiner p_ensemble, bool p_dessinFilaire,

@@ -117,7 +117,30 @@ t_coul4 CreerCoul4(float r, float g, float b, float a) { return {r, g, b, a}; }
 // ---------------------------------------------------------------------------
 // t_elt3d_complexe
 
+void t_elt3d_complexe::verifierBudget(const t_element3D& p_quoi, const t_element3D* p_nouveau,
+                                      const t_elt3d_complexe* p_source) {
+  t_elt3d_complexe* racine = f_budget != nullptr ? this : dynamic_cast<t_elt3d_complexe*>(f_scene);
+  if (racine == nullptr || racine->f_budget == nullptr) return;
+  const t_budgetArbre& budget = *racine->f_budget;
+  const auto enfants = [&budget](const t_elt3d_complexe& p_groupe, const t_liste_elements_3d& p_enfants) {
+    std::int64_t n = 0;
+    for (const auto& e : p_enfants) n += budget.coutEnfant(p_groupe, *e);
+    return n;
+  };
+  const std::int64_t demande =
+      p_nouveau != nullptr ? budget.coutEnfant(*this, *p_nouveau) : enfants(*this, p_source->f_elements);
+  const std::int64_t ecart = demande - (p_source != nullptr ? enfants(*this, f_elements) : 0);
+  // What leaves the tree's cost as it is, or lightens it, is never refused
+  // (a change of what costs nothing asks nothing more).
+  if (ecart <= 0) return;
+  if (enfants(*racine, racine->f_elements) + ecart <= budget.maximum()) return;
+  // A group that names the tree's root as its scene but was taken out of it.
+  if (racine != this && racine->parent_element(this) == nullptr) return;
+  budget.refuser(demande, p_quoi);
+}
+
 void t_elt3d_complexe::ajouter_element(std::unique_ptr<t_element3D> p_element) {
+  if (p_element) verifierBudget(*p_element, p_element.get(), nullptr);
   f_elements.ajouter(std::move(p_element));
 }
 
@@ -130,6 +153,7 @@ std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element_at_indice(int p_i
 }
 
 void t_elt3d_complexe::inserer_element(int p_indice, std::unique_ptr<t_element3D> p_element) {
+  if (p_element) verifierBudget(*p_element, p_element.get(), nullptr);
   f_elements.inserer(p_indice, std::move(p_element));
 }
 
@@ -231,6 +255,7 @@ void t_elt3d_complexe::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
   // The children are copied before the old ones go: p_elt may be one of them.
   const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_elt);
+  if (g != nullptr) verifierBudget(*this, nullptr, g);
   t_liste_elements_3d enfants = g != nullptr ? t_liste_elements_3d(g->f_elements) : t_liste_elements_3d();
   const bool verrou = g != nullptr && g->f_locked;
   t_element3D::copie(p_elt);

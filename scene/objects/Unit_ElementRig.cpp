@@ -2,11 +2,48 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/qb_dxf2005.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+
+t_nomsAncragesInduits& t_nomsAncragesInduits::operator=(const t_nomsAncragesInduits& p_autre) {
+  if (&p_autre != this) *this = p_autre.f_noms;
+  return *this;
+}
+
+t_nomsAncragesInduits& t_nomsAncragesInduits::operator=(std::vector<std::string> p_noms) {
+  f_noms = std::move(p_noms);
+  f_indexAJour = false;
+  return *this;
+}
+
+void t_nomsAncragesInduits::push_back(std::string p_nom) {
+  f_noms.push_back(std::move(p_nom));
+  f_indexAJour = false;
+}
+
+void t_nomsAncragesInduits::clear() {
+  f_noms.clear();
+  f_indexAJour = false;
+}
+
+int t_nomsAncragesInduits::indice(std::string_view p_nom) const {
+  if (!f_indexAJour) {
+    f_index.clear();
+    f_index.reserve(f_noms.size());
+    // The first of a name given twice is the one found.
+    for (std::size_t i = 0; i < f_noms.size(); ++i) {
+      f_index.try_emplace(majusculesAscii(f_noms[i]), static_cast<int>(i));
+    }
+    f_indexAJour = true;
+  }
+  const auto it = f_index.find(majusculesAscii(p_nom));
+  return it == f_index.end() ? -1 : it->second;
+}
 
 t_ElementRig::t_ElementRig(const t_ElementRig& p_elt)
     : t_3dFilaire(p_elt),
@@ -46,6 +83,16 @@ const t_liste_vect3& t_ElementRig::get_RotAncragesInduits() {
 const std::vector<std::string>& t_ElementRig::get_NomAncragesInduits() {
   get_Noeuds();
   return f_NomAncragesInduits;
+}
+
+int t_ElementRig::IndiceAncrageInduit(std::string_view p_nom) {
+  const std::vector<std::string>& noms = get_NomAncragesInduits();
+  if (&noms == &f_NomAncragesInduits.liste()) return f_NomAncragesInduits.indice(p_nom);
+  // A kind that keeps its names elsewhere is walked.
+  const std::string cle = majusculesAscii(p_nom);
+  const auto it =
+      std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
+  return it == noms.end() ? -1 : static_cast<int>(it - noms.begin());
 }
 
 t_vect3 t_ElementRig::AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage,

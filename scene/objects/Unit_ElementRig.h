@@ -17,7 +17,38 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// The names of an element's anchors in the order added, read as the list
+// they are, with an index of their upper-case forms (majusculesAscii) made
+// at the first lookup after they changed, so that a name is found in one
+// step however many anchors there are. A copy copies the names only.
+class t_nomsAncragesInduits {
+ public:
+  t_nomsAncragesInduits() = default;
+  t_nomsAncragesInduits(const t_nomsAncragesInduits& p_autre) : f_noms(p_autre.f_noms) {}
+  t_nomsAncragesInduits& operator=(const t_nomsAncragesInduits& p_autre);
+  t_nomsAncragesInduits& operator=(std::vector<std::string> p_noms);
+
+  operator const std::vector<std::string>&() const { return f_noms; }
+  const std::vector<std::string>& liste() const { return f_noms; }
+  std::size_t size() const { return f_noms.size(); }
+  bool empty() const { return f_noms.empty(); }
+  const std::string& operator[](std::size_t p_indice) const { return f_noms[p_indice]; }
+  void push_back(std::string p_nom);
+  void clear();
+
+  // The index of the first name equal to p_nom ignoring ASCII case; -1
+  // when none.
+  int indice(std::string_view p_nom) const;
+
+ private:
+  std::vector<std::string> f_noms;
+  mutable std::unordered_map<std::string, int> f_index;
+  mutable bool f_indexAJour = false;
+};
 
 class t_ElementRig : public t_3dFilaire {
  public:
@@ -63,6 +94,11 @@ class t_ElementRig : public t_3dFilaire {
   // kind may move it first and then call this one.
   virtual t_vect3 AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage,
                                        const t_vect3& p_rotAncrage);
+  // The index in those lists of the first anchor named p_nom ignoring ASCII
+  // case (the description upper-cases the names it reads, while kinds name
+  // their anchors in mixed case), the mesh built first; -1 when none.
+  // Found in one step through the names' index.
+  int IndiceAncrageInduit(std::string_view p_nom);
   // 56: opens a bracket.
   virtual void BeginUpdate();
   // 57: closes one; the depth never goes below 0.
@@ -72,7 +108,7 @@ class t_ElementRig : public t_3dFilaire {
   std::int32_t f_inUpdate = 0;
   t_liste_vect3 f_ancragesInduits;
   t_liste_vect3 f_rotAncragesInduits;
-  std::vector<std::string> f_NomAncragesInduits;
+  t_nomsAncragesInduits f_NomAncragesInduits;
 };
 
 // How a track or hull spreads anchors of its own.

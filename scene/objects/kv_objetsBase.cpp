@@ -969,13 +969,7 @@ void t_Cable::CalculerMaillage() {
       const std::string& nomAncrage = static_cast<std::size_t>(i) < r.f_listeRefInternePt.size()
                                           ? r.f_listeRefInternePt[static_cast<std::size_t>(i)]
                                           : std::string();
-      // The description upper-cases the names it reads, while kinds name
-      // their anchors in mixed case: names compare in upper case.
-      const std::string cle = majusculesAscii(nomAncrage);
-      const auto& noms = rig->get_NomAncragesInduits();
-      const auto it = std::find_if(noms.begin(), noms.end(),
-                                   [&](const std::string& n) { return majusculesAscii(n) == cle; });
-      if (it != noms.end()) ancrage = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+      if (const int k = rig->IndiceAncrageInduit(nomAncrage); k >= 0) ancrage = rig->get_AncragesInduits()[k];
     }
     r.f_listePts.ajouter(transformerPoint3d(M, ancrage));
   }

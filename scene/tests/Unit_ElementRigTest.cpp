@@ -37,6 +37,57 @@ TEST(ElementRig, AnchorsAreBuiltOnceOnFirstRead) {
   EXPECT_EQ(r.get_AncragesInduits().Count(), 2);  // emptied and refilled, not doubled
 }
 
+// A rig kind whose build names its anchors from a list the test sets, and
+// one that, like a sail, gives its names afresh at every ask.
+class RigNomme : public t_ElementRig {
+ public:
+  std::unique_ptr<t_element3D> get_copy() const override { return std::make_unique<RigNomme>(*this); }
+  void CalculerMaillage() override {
+    ViderAncragesInduits();
+    for (std::size_t i = 0; i < noms.size(); ++i) AjouterAncrageInduit(noms[i], {static_cast<float>(i), 0, 0}, {});
+  }
+  std::vector<std::string> noms;
+};
+
+class RigNomsAChaqueDemande : public RigNomme {
+ public:
+  const std::vector<std::string>& get_NomAncragesInduits() override {
+    f_NomAncragesInduits = noms;
+    return f_NomAncragesInduits;
+  }
+};
+
+TEST(ElementRig, AnAnchorIsFoundByItsNameWhateverItsCaseTheFirstOfOneName) {
+  struct Cas {
+    const char* nom;
+    int indice;
+  };
+  RigNomme r;
+  r.noms = {"Tack", "LongAnchorNameOfTheSheet", "Head", "TACK", ""};
+  for (const Cas& c : {Cas{"tack", 0}, Cas{"TACK", 0}, Cas{"longanchornameofthesheet", 1}, Cas{"HEAD", 2},
+                       Cas{"", 4}, Cas{"CLEW", -1}, Cas{"TACK ", -1}, Cas{"Tack\xC3\xA9", -1}}) {
+    EXPECT_EQ(r.IndiceAncrageInduit(c.nom), c.indice) << c.nom;
+  }
+  // Built again with other names, the lookups follow them; a copy keeps
+  // what it copied.
+  const RigNomme copie(r);
+  r.noms = {"Clew", "tack"};
+  r.invalider();
+  EXPECT_EQ(r.IndiceAncrageInduit("TACK"), 1);
+  EXPECT_EQ(r.IndiceAncrageInduit("HEAD"), -1);
+  EXPECT_EQ(r.IndiceAncrageInduit("clew"), 0);
+  RigNomme c2(copie);
+  EXPECT_EQ(c2.IndiceAncrageInduit("HEAD"), 2);
+  EXPECT_EQ(c2.IndiceAncrageInduit("CLEW"), -1);
+
+  RigNomsAChaqueDemande s;
+  s.noms = {"Clew", "Tack"};
+  EXPECT_EQ(s.IndiceAncrageInduit("TACK"), 1);
+  s.noms = {"Tack"};
+  EXPECT_EQ(s.IndiceAncrageInduit("TACK"), 0);
+  EXPECT_EQ(s.IndiceAncrageInduit("CLEW"), -1);
+}
+
 TEST(ElementRig, UpdateBracketsNestAndNeverGoBelowZero) {
   RigEssai r;
   r.EndUpdate();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 
@@ -234,6 +235,88 @@ TEST(t_elt3d_complexe, ParentsAndIndexPaths) {
   EXPECT_EQ(retire.get(), a.M3);
   EXPECT_EQ(a.F->elements().Count(), 0);
   EXPECT_EQ(a.racine.retirer_element_global(a.M3), nullptr);
+}
+
+// Every element costs one, a group one more a child; a tree may cost
+// p_max. A refusal names what asked and how much.
+class BudgetEssai : public t_budgetArbre {
+ public:
+  explicit BudgetEssai(std::int64_t p_max) : f_max(p_max) {}
+  std::int64_t coutEnfant(const t_elt3d_complexe&, const t_element3D& p_enfant) const override {
+    std::int64_t n = 1;
+    if (const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_enfant)) {
+      pourChaqueElementSous(*g, [&](t_element3D&) { ++n; });
+    }
+    return n;
+  }
+  std::int64_t maximum() const override { return f_max; }
+  [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {
+    throw std::length_error(p_quoi.identificateur() + " asks " + std::to_string(p_demande));
+  }
+  std::int64_t f_max;
+};
+
+TEST(t_elt3d_complexe, ATreeKeepingABudgetRefusesWhatWouldPassItWhereverItJoins) {
+  BudgetEssai budget(5);
+  t_elt3d_complexe racine;
+  racine.set_identificateur("ROOT");
+  auto f = nommeEn<t_repere_cplx>("F");
+  t_repere_cplx* F = f.get();
+  F->ajouter_element(nomme("A"));
+  racine.ajouter_element(std::move(f));
+  racine.reassigne_scene(&racine);
+  racine.set_budget(&budget);
+  // A group of n children, scene the root, outside the tree.
+  const auto groupe = [&](const char* p_nom, int p_n) {
+    auto g = nommeEn<t_repere_cplx>(p_nom);
+    for (int i = 0; i < p_n; ++i) g->ajouter_element(nomme(p_nom + std::to_string(i)));
+    g->reassigne_scene(&racine);
+    return g;
+  };
+  const auto arbre = [&] {
+    std::vector<std::string> l;
+    return racine.Liste(l, 0, ".");
+  };
+  const auto attendreRefus = [&](const std::function<void()>& p_faire, const std::string& p_message) {
+    const std::vector<std::string> avant = arbre();
+    try {
+      p_faire();
+      ADD_FAILURE() << "accepted: " << p_message;
+    } catch (const std::length_error& e) {
+      EXPECT_EQ(e.what(), p_message);
+    }
+    EXPECT_EQ(arbre(), avant);
+  };
+  racine.ajouter_element(nomme("B"));    // 3
+  F->inserer_element(0, nomme("C"));     // 4
+  racine.inserer_element(0, nomme("D"));  // 5: at the budget
+  attendreRefus([&] { racine.ajouter_element(nomme("E")); }, "E asks 1");
+  attendreRefus([&] { F->inserer_element(1, nomme("E")); }, "E asks 1");
+  attendreRefus([&] { racine.ajouter_element(groupe("G", 2)); }, "G asks 3");
+  // Copies of another group's children in place of a group's own: counted
+  // as what they add.
+  attendreRefus([&] { F->copie(*groupe("H", 3)); }, "F asks 3");
+  F->copie(*groupe("H", 2));  // A and C give way to two: the same cost
+  EXPECT_EQ(F->elements().Count(), 2);
+
+  // Lighter, never refused, even past a budget lowered since.
+  budget.f_max = 2;
+  F->copie(*groupe("J", 1));
+  EXPECT_EQ(F->elements().Count(), 1);
+  (void)racine.retirer_element_at_indice(0);
+  attendreRefus([&] { racine.ajouter_element(nomme("E")); }, "E asks 1");
+  // A group that names the root as its scene but stands outside its tree,
+  // and a tree without a budget, take anything.
+  std::unique_ptr<t_repere_cplx> dehors = groupe("K", 0);
+  dehors->ajouter_element(nomme("L"));
+  racine.set_budget(nullptr);
+  racine.ajouter_element(groupe("M", 4));
+  EXPECT_EQ(racine.elements().Count(), 3);
+  // A copy of the tree keeps no budget.
+  racine.set_budget(&budget);
+  t_elt3d_complexe copie(racine);
+  EXPECT_EQ(copie.budget(), nullptr);
+  copie.ajouter_element(nomme("N"));
 }
 
 TEST(t_elt3d_complexe, LookupsThroughTheTree) {
