@@ -414,6 +414,9 @@ class t_assembleur {
     const bool parPlumes = (f_regle == t_regle::Hpgl || f_regle == t_regle::Points) && plusieursPlumes(p_reste);
     t_restants restants(p_reste);
     if (parPlumes) etat.plumeContour = plumeDesContours(p_reste, restants, etat);
+    // An outline pen given names the outlines' pen: a window drawn with it
+    // is a cut, as in a file whose pens tell it.
+    if (f_regle == t_regle::HpglPlume) etat.plumeContour = f_plume;
     t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
     std::vector<t_pris> pris;
     while (!restants.vide()) {
@@ -1222,6 +1225,18 @@ class t_assembleur {
 
   // The kind the path takes inside the outline of the tests, or none.
   // p_traceParSaPlume: the path's pen makes it a trace (see surLesCotes).
+  // The path's middle inside the outline, or on a side within the rounding
+  // of the numbers that placed it (those of the path's ends) and the side's:
+  // a line drawn along a side is the panel's.
+  bool milieuDedans(t_tests& p_tests, const t_bezier& p_chemin) const {
+    const t_vect2 milieu = p_chemin.coordonnees(0.5f);
+    if (p_tests.points().contientPoint(milieu, 0)) return true;
+    if (!p_tests.cotes) return false;
+    const t_polygone_2d& p = p_chemin.Polygone();
+    const float pas = f_pas && p.begin() != p.end() ? std::max(f_pas->pas(*p.begin()), f_pas->pas(*(p.end() - 1))) : 0.0f;
+    return p_tests.cotes->proche(milieu, pas);
+  }
+
   int dedans(t_tests& p_tests, const t_bezier& p_chemin, const std::string& p_layer, bool p_traceParSaPlume) const {
     t_contenantChemins& p_contenant = p_tests.points();
     switch (f_regle) {
@@ -1231,8 +1246,7 @@ class t_assembleur {
         return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || contient(p_tests, p_chemin) ? kCheminTrace
                                                                                                 : kCheminAucun;
       case t_regle::HpglPlume:
-        return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 &&
-                       p_contenant.contientPoint(p_chemin.coordonnees(0.5f), 0)
+        return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 && milieuDedans(p_tests, p_chemin)
                    ? kCheminTrace
                    : kCheminAucun;
       case t_regle::Dxf: {

@@ -1923,8 +1923,8 @@ std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, 
 // Panels with a window cut, one holding a panel in its window, turned by
 // every seventh degree and 17 and 45 degrees, written by our UC writer
 // (cuts and outlines with pen 0, traces with pen 1) and our HPGL writer
-// with the traces' pen apart: read back (HPGL framed and in one batch) the
-// cut is a cut of its panel, not a trace, and the panel in the window a
+// with the traces' pen apart: read back (HPGL framed and in one batch, with
+// and without the outlines' pen given) the cut is a cut of its panel, not a trace, and the panel in the window a
 // panel of its own with its trace (a seam line ending on its sides, which
 // rounded may reach out of it, never to the panel around the window), on
 // the first read and after the next save.
@@ -1948,13 +1948,17 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   for (const int degres : angles) {
     const t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
     for (const t_route route : {t_route::UC, t_route::HpglCadres, t_route::HpglLot}) {
-      SCOPED_TRACE(std::string(nomRoute(route)) + ", turned " + std::to_string(degres));
-      t_ListeImageBaseCanvas premiere;
-      lire(premiere, lecteurDe(route), ecrire(ecrite, route));
-      EXPECT_EQ(fautesDecoupes(ecrite, premiere), std::vector<std::string>(3)) << "first read";
-      t_ListeImageBaseCanvas seconde;
-      lire(seconde, lecteurDe(route), ecrire(premiere, route));
-      EXPECT_EQ(fautesDecoupes(ecrite, seconde), std::vector<std::string>(3)) << "after the save";
+      // HPGL also read with the outlines' pen given (pen 1).
+      for (const int plume : route == t_route::UC ? std::vector<int>{-1} : std::vector<int>{-1, 1}) {
+        SCOPED_TRACE(std::string(nomRoute(route)) + ", outline pen " + std::to_string(plume) + ", turned " +
+                     std::to_string(degres));
+        t_ListeImageBaseCanvas premiere;
+        lire(premiere, lecteurDe(route), ecrire(ecrite, route), plume);
+        EXPECT_EQ(fautesDecoupes(ecrite, premiere), std::vector<std::string>(3)) << "first read";
+        t_ListeImageBaseCanvas seconde;
+        lire(seconde, lecteurDe(route), ecrire(premiere, route), plume);
+        EXPECT_EQ(fautesDecoupes(ecrite, seconde), std::vector<std::string>(3)) << "after the save";
+      }
     }
   }
 }
