@@ -437,7 +437,7 @@ void attendre(std::chrono::milliseconds attente, Condition fait) {
 // Ends the helper and every process of its group, LibreOffice's among
 // them: the office's launcher forks the office itself, which outlives a
 // launcher that is stopped and would stay, idle, for good. Each is asked to
-// end, then killed. The helper leads the group and is collected last, so
+// end, then killed, and waited for. The helper leads the group and is collected last, so
 // that the group's number cannot pass to another process meanwhile.
 void finirGroupe(ChildProcess& aide, const t_AttentesCalc& attentes) {
   const pid_t groupe = aide.pid();
@@ -446,6 +446,10 @@ void finirGroupe(ChildProcess& aide, const t_AttentesCalc& attentes) {
   attendre(attentes.arret, [&] { return finiSansCollecte(groupe); });
   ::kill(-groupe, SIGTERM);
   attendre(attentes.fin, [&] { return !groupeVivant(groupe); });
+  // A killed process ends when the kernel next runs it, which on a busy
+  // machine is not at once: the export is over only when none is left.
+  ::kill(-groupe, SIGKILL);
+  attendre(std::chrono::seconds(5), [&] { return !groupeVivant(groupe); });
   aide.terminate(std::chrono::milliseconds(0));
 }
 
