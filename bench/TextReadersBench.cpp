@@ -99,11 +99,18 @@ double sommeAncre(const std::string& texte, std::size_t debut) {
   return somme;
 }
 
-double sommeScene(const std::string& texte) {
-  t_pCube cube;
+// The record after reading the text as the line of one of its keys.
+template <class Record>
+Record recordLu(const std::string& texte, t_parametre p_cle) {
+  Record r;
   std::string ligne = texte;
   bool suite = false;
-  (void)cube.LireParamValueFromLigneFichierDES(t_parametre::pa_deplaPoints, ligne, suite);
+  (void)r.LireParamValueFromLigneFichierDES(p_cle, ligne, suite);
+  return r;
+}
+
+double sommeScene(const std::string& texte) {
+  const t_pCube cube = recordLu<t_pCube>(texte, t_parametre::pa_deplaPoints);
   double somme = 0;
   for (const t_deplaPoint& d : cube.deplaPoints) somme += d.indice + static_cast<double>(d.decX) + d.decY + d.decZ;
   return somme;
@@ -117,10 +124,7 @@ std::string ligneRig(int n) {
 }
 
 double sommeRig(const std::string& texte) {
-  t_pRig rig;
-  std::string ligne = texte;
-  bool suite = false;
-  (void)rig.LireParamValueFromLigneFichierDES(t_parametre::pa_description, ligne, suite);
+  const t_pRig rig = recordLu<t_pRig>(texte, t_parametre::pa_description);
   double somme = 0;
   for (const std::string& nom : rig.f_listeRefElts) somme += texteVersReelOuZero(nom);
   return somme;
@@ -136,10 +140,7 @@ std::string ligneAngles(int n) {
 constexpr double kDegres = 180.0 / 3.14159265358979323846;
 
 double sommeAngles(const std::string& texte) {
-  t_pCatenoide c;
-  std::string ligne = texte;
-  bool suite = false;
-  (void)c.LireParamValueFromLigneFichierDES(t_parametre::pa_sections, ligne, suite);
+  const t_pCatenoide c = recordLu<t_pCatenoide>(texte, t_parametre::pa_sections);
   double somme = 0;
   for (const float a : c.LstAnglesCout) somme += std::round(a * kDegres);
   return somme;
@@ -156,10 +157,7 @@ std::string ligneContour(int n) {
 }
 
 double sommeContour(const std::string& texte) {
-  t_pCatenoide c;
-  std::string ligne = texte;
-  bool suite = false;
-  (void)c.LireParamValueFromLigneFichierDES(t_parametre::pa_contour, ligne, suite);
+  const t_pCatenoide c = recordLu<t_pCatenoide>(texte, t_parametre::pa_contour);
   double somme = 0;
   for (const t_courbeProSpli& k : c.LstInputContour) {
     somme += static_cast<double>(k.va) + k.po + std::round(k.angle * kDegres) + k.tav + k.tar;
