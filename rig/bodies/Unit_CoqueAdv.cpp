@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -369,24 +370,26 @@ std::int64_t MaillageAncragesHull(const t_liste_param_ancrage_induit& p_liste) {
 void ConstruireAncragesHull(t_ElementRig& p_elt, const t_liste_param_ancrage_induit& p_liste, float p_diago,
                             bool p_pointsInterieurs) {
   p_elt.ViderAncragesInduits();
-  auto ajouter = [&](const std::string& p_nom, const t_vect3& p_point) {
+  auto marquer = [&](const t_vect3& p_point) {
     p_elt.AjouterMaillageAncrage(p_point, p_diago);
     if (p_pointsInterieurs) p_elt.Allouer_PointInt(p_point);
-    (void)p_elt.AjouterAncrageInduit(p_nom, p_point, {});
   };
   for (int i = 0; i < p_liste.Count(); ++i) {
     const t_param_ancrage_induit a = p_liste.lire_param(i);
     if (a.modeAncrageInduit == 0) {
-      ajouter(a.nom, a.PtRail1);
+      marquer(a.PtRail1);
+      (void)p_elt.AjouterAncrageInduit(a.nom, a.PtRail1, {});
       continue;
     }
-    const std::string base = trimmer(a.nom).empty() ? p_elt.identificateur() : a.nom;
+    // The anchors share the name they are numbered after.
+    const auto base = std::make_shared<const std::string>(trimmer(a.nom).empty() ? p_elt.identificateur() : a.nom);
     const std::int32_t nb = std::min(a.nb, kAncragesParRailMax);
     for (std::int32_t s = 0; s < nb; ++s) {
       const float t = nb >= 2 ? static_cast<float>(s) / static_cast<float>(nb - 1) : 0.0f;
       const t_vect3 p{a.PtRail1.x + t * (a.PtRail2.x - a.PtRail1.x), a.PtRail1.y + t * (a.PtRail2.y - a.PtRail1.y),
                       a.PtRail1.z + t * (a.PtRail2.z - a.PtRail1.z)};
-      ajouter(base + entierVersChaine(s), p);
+      marquer(p);
+      (void)p_elt.AjouterAncrageInduitAuTronc(base, entierVersChaine(s), p, {});
     }
   }
 }

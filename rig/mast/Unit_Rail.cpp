@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -201,9 +202,11 @@ void t_Rail::AjouterAncragesChemin(const t_polygone_3d& p_chemin, int p_k, const
                                    float p_traveler) {
   const float diago = f_pRail->diago;
   const auto points = ReechantillonnerChemin(p_chemin, p_k);
+  // The anchors share the name they are numbered after.
+  const auto tronc = std::make_shared<const std::string>(p_nom);
   for (std::size_t i = 0; i < points.size(); ++i) {
     AjouterMaillageAncrage(points[i], diago);
-    AjouterAncrageInduit(p_nom + entierVersChaine(static_cast<std::int32_t>(i)), points[i], {});
+    AjouterAncrageInduitAuTronc(tronc, entierVersChaine(static_cast<std::int32_t>(i)), points[i], {});
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
     Allouer_Noeud(points[i]);
@@ -212,7 +215,7 @@ void t_Rail::AjouterAncragesChemin(const t_polygone_3d& p_chemin, int p_k, const
   }
   const t_vect3 t = PointADistance(p_chemin, p_traveler, true);
   AjouterMaillageAncrage(t, 2 * diago);
-  AjouterAncrageInduit(p_nom + "_Traveler", t, {});
+  AjouterAncrageInduitAuTronc(tronc, "_Traveler", t, {});
 }
 
 // A mark at each anchor, the traveller's too, and a node at each point

@@ -17,6 +17,7 @@
 #include "seams/flatten/kv_Mizaplat.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -444,6 +445,76 @@ TEST(CompilerDescriptionDES, ASceneWhoseBuiltElementsChangedReadsBackAsItWasWrit
   EXPECT_EQ(vue(duFichier), (Noms{" ", "FOOT* CONE", "KEXT* CONE", "KBASES* CONE", "KEXTS* CONE", "K CONE",
                                   "JBASE* CONE", "JEXT* CONE"}));
   std::filesystem::remove_all(dossier);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the heap holds now, as the allocator in use counts them.
+std::size_t octetsDuTas() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+std::string texteDe(const std::vector<std::string>& p_lignes) {
+  std::string t;
+  for (const std::string& l : p_lignes) t += l + "\n";
+  return t;
+}
+
+std::vector<std::string> lignesDe(t_elt3d_complexe& p_scene) {
+  std::vector<std::string> l;
+  for (const auto& e : p_scene.elements()) e->Ecrire_DansStringList(l, "");
+  return l;
+}
+
+TEST(CompilerDescriptionDES, ALongNameIsHeldOnceForTheAnchorsNamedAfterItAndReadsBackAsItWasWritten) {
+  // A track and a hull each spreading 1 000 anchors named after 16 KB,
+  // and a cable through two of them: the names are held about once each,
+  // not once an anchor (and once more upper-cased to be found).
+  const std::string piste = "T" + std::string(16 * 1024, 'a') + "\xC3\xA9";
+  const std::string coque = "H" + std::string(16 * 1024, 'B');
+  const std::string texte =
+      "[RAIL\nnom=track\nancragesinduits=(" + piste + ",1,1000,0,0,0,10,0,0)\n]\n[Coque\nnom=hull\nancragesinduits=(" +
+      coque + ",1,1000,0,0,0,0,5,0)\ndescription=(9.12,0.4,0.92,5.4,2,4,0.82,0.1,0.68,21.5,-0.3,0.91,12,0,0,0,0)\n]\n" +
+      "[CABLE\nnom=c\ndescription=(track,hull," + piste + "500," + coque + "999,0,0,1,0,1,1,1,1,1,1)\n]\n";
+  const std::size_t avant = octetsDuTas();
+  std::optional<Lu> lu(std::in_place);
+  lire(*lu, texte);
+  ASSERT_TRUE(lu->resultat) << lu->resultat.description;
+  ASSERT_EQ(lu->scene.elements().Count(), 3);
+  auto& rail = dynamic_cast<t_ElementRig&>(*enfant(&lu->scene, 0));
+  auto& hull = dynamic_cast<t_ElementRig&>(*enfant(&lu->scene, 1));
+  auto& cable = dynamic_cast<t_3dFilaire&>(*enfant(&lu->scene, 2));
+  const t_liste_vect3& chemin = cable.get_Noeuds();
+  ASSERT_EQ(chemin.Count(), 2);
+  EXPECT_EQ(chemin[0], rail.get_AncragesInduits()[500]);
+  EXPECT_EQ(chemin[1], hull.get_AncragesInduits()[999]);
+  EXPECT_EQ(rail.IndiceAncrageInduit(piste + "_traveler"), 1000);
+  EXPECT_EQ(hull.IndiceAncrageInduit("h" + std::string(16 * 1024, 'b') + "7"), 7);
+  EXPECT_LT(octetsDuTas() - avant, std::size_t{8} << 20);
+
+  const Noms noms = rail.get_NomAncragesInduits();
+  ASSERT_EQ(noms.size(), 1001u);
+  EXPECT_EQ(noms[0], majusculesAscii(piste) + "0");
+  EXPECT_EQ(noms[999], majusculesAscii(piste) + "999");
+  EXPECT_EQ(noms[1000], majusculesAscii(piste) + "_Traveler");
+  EXPECT_EQ(hull.get_NomAncragesInduits()[999], coque + "999");
+
+  // Written, read again and written: the same lines, the same names.
+  const Noms ecrites = lignesDe(lu->scene);
+  EXPECT_NE(texteDe(ecrites).find("(" + majusculesAscii(piste) + ",1,1000,"), std::string::npos);
+  Lu relu;
+  lire(relu, texteDe(ecrites));
+  ASSERT_TRUE(relu.resultat) << relu.resultat.description;
+  EXPECT_EQ(lignesDe(relu.scene), ecrites);
+  EXPECT_EQ(dynamic_cast<t_ElementRig&>(*enfant(&relu.scene, 0)).get_NomAncragesInduits(), noms);
+  lu.reset();
 }
 
 TEST(CompilerDescriptionDES, CollectsRigIdentifiers) {

@@ -299,7 +299,7 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // positions are placed by the display group's placement. None without a
   // shape definition.
   const t_liste_vect3& get_AncragesInduits() override;
-  const std::vector<std::string>& get_NomAncragesInduits() override;
+  const t_nomsAncragesInduits& NomsAncragesInduits() override;
   // The rig element's entities: nothing of a mesh (the sail has none of
   // its own), then a point per anchor as the two lists above were last
   // filled (none when never filled, nor when only one of them was).

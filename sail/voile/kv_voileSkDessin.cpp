@@ -171,7 +171,7 @@ std::vector<std::pair<std::string, t_vect3>> t_VoileSk::ancragesApresCoins() {
 }
 
 // A sail without a shape definition has no corners, so no anchors.
-const std::vector<std::string>& t_VoileSk::get_NomAncragesInduits() {
+const t_nomsAncragesInduits& t_VoileSk::NomsAncragesInduits() {
   f_NomAncragesInduits.clear();
   if (!f_skeleton) return f_NomAncragesInduits;
   f_NomAncragesInduits = {"Clew", "Tack", "HeadFwd", "HeadAft"};

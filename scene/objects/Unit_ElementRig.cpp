@@ -4,45 +4,177 @@
 #include "geometry/dxf/qb_dxf2005.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/files/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+// The units a rule compares, one after another over the pieces of a name:
+// bytes with ASCII letters upper-cased, or characters folded as
+// SameTextNoCase folds them. A piece after the first never starts inside a
+// character, so the pieces fold as the name they make does.
+class t_unitesNom {
+ public:
+  t_unitesNom(bool p_plier, std::string_view p_a, std::string_view p_b = {}) : f_plier(p_plier), f_pieces{p_a, p_b} {}
+  bool fini() {
+    while (f_k < 2 && f_i >= f_pieces[f_k].size()) {
+      ++f_k;
+      f_i = 0;
+    }
+    return f_k >= 2;
+  }
+  // The next unit, fini() having answered false.
+  char32_t suivante() {
+    const std::string_view s = f_pieces[f_k];
+    if (f_plier) return nextFoldedCharacter(s, f_i);
+    const auto c = static_cast<unsigned char>(s[f_i++]);
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+  }
+
+ private:
+  bool f_plier;
+  std::string_view f_pieces[2];
+  int f_k = 0;
+  std::size_t f_i = 0;
+};
+
+// FNV-1a over the units, carried on from p_h: a stem's hash serves every
+// name made from it.
+constexpr std::uint64_t kHashNomVide = 14695981039346656037ULL;
+
+std::uint64_t hacherNom(std::uint64_t p_h, t_unitesNom p_u) {
+  while (!p_u.fini()) {
+    p_h ^= p_u.suivante();
+    p_h *= 1099511628211ULL;
+  }
+  return p_h;
+}
+
+bool memesNoms(t_unitesNom p_a, t_unitesNom p_b) {
+  for (;;) {
+    const bool finA = p_a.fini();
+    const bool finB = p_b.fini();
+    if (finA || finB) return finA && finB;
+    if (p_a.suivante() != p_b.suivante()) return false;
+  }
+}
+
+bool octetDeSuite(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+t_nomsAncragesInduits::t_nomsAncragesInduits(const t_nomsAncragesInduits& p_autre)
+    : f_troncs(p_autre.f_troncs), f_noms(p_autre.f_noms) {}
+
 t_nomsAncragesInduits& t_nomsAncragesInduits::operator=(const t_nomsAncragesInduits& p_autre) {
-  if (&p_autre != this) *this = p_autre.f_noms;
+  if (&p_autre == this) return *this;
+  f_troncs = p_autre.f_troncs;
+  f_noms = p_autre.f_noms;
+  changer();
   return *this;
 }
 
 t_nomsAncragesInduits& t_nomsAncragesInduits::operator=(std::vector<std::string> p_noms) {
-  f_noms = std::move(p_noms);
-  f_indexAJour = false;
+  f_troncs.clear();
+  f_noms.clear();
+  f_noms.reserve(p_noms.size());
+  for (std::string& n : p_noms) f_noms.push_back({0, std::move(n)});
+  changer();
   return *this;
 }
 
+void t_nomsAncragesInduits::changer() {
+  f_index[0].aJour = false;
+  f_index[1].aJour = false;
+  f_listeAJour = false;
+  if (!f_liste.empty()) std::vector<std::string>().swap(f_liste);
+}
+
+std::string_view t_nomsAncragesInduits::tronc(const t_nom& p_nom) const {
+  return p_nom.tronc == 0 ? std::string_view() : std::string_view(*f_troncs[p_nom.tronc - 1]);
+}
+
+const std::vector<std::string>& t_nomsAncragesInduits::liste() const {
+  if (!f_listeAJour) {
+    f_liste.clear();
+    f_liste.reserve(f_noms.size());
+    for (std::size_t i = 0; i < f_noms.size(); ++i) f_liste.push_back((*this)[i]);
+    f_listeAJour = true;
+  }
+  return f_liste;
+}
+
+std::string t_nomsAncragesInduits::operator[](std::size_t p_indice) const {
+  const t_nom& n = f_noms[p_indice];
+  std::string nom(tronc(n));
+  nom += n.suite;
+  return nom;
+}
+
 void t_nomsAncragesInduits::push_back(std::string p_nom) {
-  f_noms.push_back(std::move(p_nom));
-  f_indexAJour = false;
+  f_noms.push_back({0, std::move(p_nom)});
+  changer();
+}
+
+void t_nomsAncragesInduits::push_back(const t_tronc& p_tronc, std::string p_suite) {
+  // A rest that starts inside a character is held with its stem.
+  if (!p_tronc || (!p_suite.empty() && octetDeSuite(p_suite.front()))) {
+    push_back((p_tronc ? *p_tronc : std::string()) + p_suite);
+    return;
+  }
+  if (f_troncs.empty() || f_troncs.back() != p_tronc) f_troncs.push_back(p_tronc);
+  f_noms.push_back({static_cast<std::uint32_t>(f_troncs.size()), std::move(p_suite)});
+  changer();
 }
 
 void t_nomsAncragesInduits::clear() {
+  f_troncs.clear();
   f_noms.clear();
-  f_indexAJour = false;
+  changer();
 }
 
-int t_nomsAncragesInduits::indice(std::string_view p_nom) const {
-  if (!f_indexAJour) {
-    f_index.clear();
-    f_index.reserve(f_noms.size());
-    // The first of a name given twice is the one found.
+int t_nomsAncragesInduits::chercher(t_regle p_regle, std::string_view p_nom) const {
+  const bool plier = p_regle == t_regle::texte;
+  t_index& index = f_index[static_cast<int>(p_regle)];
+  if (!index.aJour) {
+    std::vector<std::uint64_t> hashTroncs(f_troncs.size());
+    for (std::size_t i = 0; i < f_troncs.size(); ++i) hashTroncs[i] = hacherNom(kHashNomVide, t_unitesNom(plier, *f_troncs[i]));
+    index.entrees.clear();
+    index.entrees.reserve(f_noms.size());
     for (std::size_t i = 0; i < f_noms.size(); ++i) {
-      f_index.try_emplace(majusculesAscii(f_noms[i]), static_cast<int>(i));
+      const t_nom& n = f_noms[i];
+      const std::uint64_t debut = n.tronc == 0 ? kHashNomVide : hashTroncs[n.tronc - 1];
+      index.entrees.emplace_back(hacherNom(debut, t_unitesNom(plier, n.suite)), static_cast<std::int32_t>(i));
     }
-    f_indexAJour = true;
+    // By hash, then in the order added: the first of a name given twice
+    // is the one found.
+    std::sort(index.entrees.begin(), index.entrees.end());
+    index.aJour = true;
   }
-  const auto it = f_index.find(majusculesAscii(p_nom));
-  return it == f_index.end() ? -1 : it->second;
+  const std::uint64_t h = hacherNom(kHashNomVide, t_unitesNom(plier, p_nom));
+  auto it = std::lower_bound(index.entrees.begin(), index.entrees.end(),
+                             std::pair<std::uint64_t, std::int32_t>(h, std::numeric_limits<std::int32_t>::min()));
+  for (; it != index.entrees.end() && it->first == h; ++it) {
+    const t_nom& n = f_noms[static_cast<std::size_t>(it->second)];
+    if (memesNoms(t_unitesNom(plier, tronc(n), n.suite), t_unitesNom(plier, p_nom))) return it->second;
+  }
+  return -1;
+}
+
+int t_nomsAncragesInduits::indice(std::string_view p_nom) const { return chercher(t_regle::ascii, p_nom); }
+
+int t_nomsAncragesInduits::indiceSansCasse(std::string_view p_nom) const { return chercher(t_regle::texte, p_nom); }
+
+std::size_t t_nomsAncragesInduits::octetsNoms() const {
+  std::size_t n = 0;
+  for (const t_tronc& t : f_troncs) n += t->size();
+  for (const t_nom& nom : f_noms) n += nom.suite.size();
+  return n;
 }
 
 t_ElementRig::t_ElementRig(const t_ElementRig& p_elt)
@@ -80,19 +212,17 @@ const t_liste_vect3& t_ElementRig::get_RotAncragesInduits() {
   return f_rotAncragesInduits;
 }
 
-const std::vector<std::string>& t_ElementRig::get_NomAncragesInduits() {
-  get_Noeuds();
+const std::vector<std::string>& t_ElementRig::get_NomAncragesInduits() { return NomsAncragesInduits().liste(); }
+
+const t_nomsAncragesInduits& t_ElementRig::NomsAncragesInduits() {
+  get_Noeuds();  // builds when needed
   return f_NomAncragesInduits;
 }
 
-int t_ElementRig::IndiceAncrageInduit(std::string_view p_nom) {
-  const std::vector<std::string>& noms = get_NomAncragesInduits();
-  if (&noms == &f_NomAncragesInduits.liste()) return f_NomAncragesInduits.indice(p_nom);
-  // A kind that keeps its names elsewhere is walked.
-  const std::string cle = majusculesAscii(p_nom);
-  const auto it =
-      std::find_if(noms.begin(), noms.end(), [&](const std::string& n) { return majusculesAscii(n) == cle; });
-  return it == noms.end() ? -1 : static_cast<int>(it - noms.begin());
+int t_ElementRig::IndiceAncrageInduit(std::string_view p_nom) { return NomsAncragesInduits().indice(p_nom); }
+
+int t_ElementRig::IndiceAncrageInduitSansCasse(std::string_view p_nom) {
+  return NomsAncragesInduits().indiceSansCasse(p_nom);
 }
 
 t_vect3 t_ElementRig::AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage,
@@ -100,6 +230,14 @@ t_vect3 t_ElementRig::AjouterAncrageInduit(const std::string& p_nom, const t_vec
   f_ancragesInduits.ajouter(p_ancrage);
   f_rotAncragesInduits.ajouter(p_rotAncrage);
   f_NomAncragesInduits.push_back(p_nom);
+  return p_ancrage;
+}
+
+t_vect3 t_ElementRig::AjouterAncrageInduitAuTronc(const t_nomsAncragesInduits::t_tronc& p_tronc, std::string p_suite,
+                                                  const t_vect3& p_ancrage, const t_vect3& p_rotAncrage) {
+  f_ancragesInduits.ajouter(p_ancrage);
+  f_rotAncragesInduits.ajouter(p_rotAncrage);
+  f_NomAncragesInduits.push_back(p_tronc, std::move(p_suite));
   return p_ancrage;
 }
 
@@ -147,7 +285,7 @@ void t_ElementRig::CompleterListeElementDXF2005(const t_mat44& p_repere, t_blocD
   const float diagonale = f_ancragesInduits.GetRange(mn, mx) ? distance3d(mn, mx) : 0.0f;
   const float hauteur = diagonale > 0.0f && std::isfinite(diagonale) ? diagonale / 50.0f : 0.1f;
   for (int i = 0; i < f_ancragesInduits.Count(); ++i) {
-    const std::string& nom = f_NomAncragesInduits[static_cast<std::size_t>(i)];
+    const std::string nom = f_NomAncragesInduits[static_cast<std::size_t>(i)];
     const t_vect3 P = f_positionnementGlobal ? f_ancragesInduits[i] : transformerPoint3d(M, f_ancragesInduits[i]);
     for (const t_fonction2005 f : {t_fonction2005::F_POINT2005, t_fonction2005::F_TEXT2005}) {
       auto e = std::make_unique<t_elementDxf2005>();

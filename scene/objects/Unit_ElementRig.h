@@ -15,39 +15,73 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "scene/elements/kv_Elements_3D.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-// The names of an element's anchors in the order added, read as the list
-// they are, with an index of their upper-case forms (majusculesAscii) made
-// at the first lookup after they changed, so that a name is found in one
-// step however many anchors there are. A copy copies the names only.
+// The names of an element's anchors in the order added. A kind that spreads
+// anchors along a path names them after one stem and a number (a track's,
+// a hull's record name): the stem is held once for all of them, shared
+// with copies, so that a long name costs its bytes once however many
+// anchors carry it. A name is found in one step through an index of each
+// rule (ASCII case ignored; SameTextNoCase, the camera's) made at its first
+// lookup after the names changed, which keeps a hash of each name as its
+// rule compares it and never a copy of the name. The whole list, one string
+// a name, is made only when asked for (outputs naming every anchor).
 class t_nomsAncragesInduits {
  public:
+  using t_tronc = std::shared_ptr<const std::string>;
+
   t_nomsAncragesInduits() = default;
-  t_nomsAncragesInduits(const t_nomsAncragesInduits& p_autre) : f_noms(p_autre.f_noms) {}
+  // A copy copies the names (the stems shared), not the indexes.
+  t_nomsAncragesInduits(const t_nomsAncragesInduits& p_autre);
   t_nomsAncragesInduits& operator=(const t_nomsAncragesInduits& p_autre);
   t_nomsAncragesInduits& operator=(std::vector<std::string> p_noms);
 
-  operator const std::vector<std::string>&() const { return f_noms; }
-  const std::vector<std::string>& liste() const { return f_noms; }
+  operator const std::vector<std::string>&() const { return liste(); }
+  // Every name in full, made at the first ask after the names changed.
+  const std::vector<std::string>& liste() const;
   std::size_t size() const { return f_noms.size(); }
   bool empty() const { return f_noms.empty(); }
-  const std::string& operator[](std::size_t p_indice) const { return f_noms[p_indice]; }
+  std::string operator[](std::size_t p_indice) const;
   void push_back(std::string p_nom);
+  // A name made of p_tronc and p_suite (a number, "_Traveler"): the stem is
+  // held once for every name pushed after it with the same stem.
+  void push_back(const t_tronc& p_tronc, std::string p_suite);
   void clear();
 
   // The index of the first name equal to p_nom ignoring ASCII case; -1
   // when none.
   int indice(std::string_view p_nom) const;
+  // The index of the first name equal to p_nom as SameTextNoCase compares
+  // (western accented capitals folded too); -1 when none.
+  int indiceSansCasse(std::string_view p_nom) const;
+  // The bytes the names hold in their own storage beyond the fixed part of
+  // each entry: every stem once and the rest of each name.
+  std::size_t octetsNoms() const;
 
  private:
-  std::vector<std::string> f_noms;
-  mutable std::unordered_map<std::string, int> f_index;
-  mutable bool f_indexAJour = false;
+  enum class t_regle : std::uint8_t { ascii, texte };  // the two lookups' rules
+  struct t_nom {
+    std::uint32_t tronc = 0;  // 1 + its index in f_troncs; 0 for a name held whole
+    std::string suite;        // the rest of the name, or the whole of it
+  };
+  struct t_index {
+    std::vector<std::pair<std::uint64_t, std::int32_t>> entrees;  // hash, then index
+    bool aJour = false;
+  };
+  std::string_view tronc(const t_nom& p_nom) const;
+  int chercher(t_regle p_regle, std::string_view p_nom) const;
+  void changer();
+
+  std::vector<t_tronc> f_troncs;
+  std::vector<t_nom> f_noms;
+  mutable t_index f_index[2];
+  mutable std::vector<std::string> f_liste;
+  mutable bool f_listeAJour = false;
 };
 
 class t_ElementRig : public t_3dFilaire {
@@ -94,11 +128,23 @@ class t_ElementRig : public t_3dFilaire {
   // kind may move it first and then call this one.
   virtual t_vect3 AjouterAncrageInduit(const std::string& p_nom, const t_vect3& p_ancrage,
                                        const t_vect3& p_rotAncrage);
-  // The index in those lists of the first anchor named p_nom ignoring ASCII
-  // case (the description upper-cases the names it reads, while kinds name
-  // their anchors in mixed case), the mesh built first; -1 when none.
+  // The anchor named p_tronc followed by p_suite, appended as slot 55 of
+  // this base does, the stem held once for the anchors that share it (a
+  // kind that spreads anchors along a path and moves none of them).
+  t_vect3 AjouterAncrageInduitAuTronc(const t_nomsAncragesInduits::t_tronc& p_tronc, std::string p_suite,
+                                      const t_vect3& p_ancrage, const t_vect3& p_rotAncrage);
+  // The names as the kind gives them, the mesh built first (54 reads them
+  // in full): a kind that names its anchors afresh at every ask (a sail)
+  // refills them here.
+  virtual const t_nomsAncragesInduits& NomsAncragesInduits();
+  // The index in the anchor lists of the first anchor named p_nom ignoring
+  // ASCII case (the description upper-cases the names it reads, while kinds
+  // name their anchors in mixed case), the mesh built first; -1 when none.
   // Found in one step through the names' index.
   int IndiceAncrageInduit(std::string_view p_nom);
+  // The same as SameTextNoCase compares names (a camera's binding): accented
+  // western capitals folded too.
+  int IndiceAncrageInduitSansCasse(std::string_view p_nom);
   // 56: opens a bracket.
   virtual void BeginUpdate();
   // 57: closes one; the depth never goes below 0.

@@ -2,6 +2,7 @@
 
 #include "geometry/matrices/Transform44.h"
 #include "geometry/dxf/qb_dxf2005.h"
+#include "platform/files/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class RigNomme : public t_ElementRig {
 
 class RigNomsAChaqueDemande : public RigNomme {
  public:
-  const std::vector<std::string>& get_NomAncragesInduits() override {
+  const t_nomsAncragesInduits& NomsAncragesInduits() override {
     f_NomAncragesInduits = noms;
     return f_NomAncragesInduits;
   }
@@ -86,6 +87,92 @@ TEST(ElementRig, AnAnchorIsFoundByItsNameWhateverItsCaseTheFirstOfOneName) {
   s.noms = {"Tack"};
   EXPECT_EQ(s.IndiceAncrageInduit("TACK"), 0);
   EXPECT_EQ(s.IndiceAncrageInduit("CLEW"), -1);
+}
+
+// A rig kind whose build names its anchors after stems, as a track does:
+// each piece a stem (null for a name held whole) and the rest.
+class RigTroncs : public t_ElementRig {
+ public:
+  std::unique_ptr<t_element3D> get_copy() const override { return std::make_unique<RigTroncs>(*this); }
+  void CalculerMaillage() override {
+    ViderAncragesInduits();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const t_vect3 p{static_cast<float>(i), 0, 0};
+      if (pieces[i].first) AjouterAncrageInduitAuTronc(pieces[i].first, pieces[i].second, p, {});
+      else AjouterAncrageInduit(pieces[i].second, p, {});
+    }
+  }
+  std::vector<std::pair<t_nomsAncragesInduits::t_tronc, std::string>> pieces;
+};
+
+std::string majusculesAsciiEssai(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+TEST(ElementRig, NamesMadeOfAStemAreListedAndFoundByEachRuleAsAWalkOfTheWholeNamesFindsThem) {
+  using Tronc = t_nomsAncragesInduits::t_tronc;
+  const auto tronc = [](std::string s) { return std::make_shared<const std::string>(std::move(s)); };
+  const Tronc rail = tronc("RAIL\xC3\x89");      // "RAILÉ"
+  const Tronc court = tronc("Rail");
+  const Tronc long1 = tronc(std::string(10000, 'L') + "x");
+  const Tronc long2 = tronc(std::string(10000, 'l'));
+  const Tronc coupe = tronc("X\xC3");             // ends inside "é"
+  RigTroncs r;
+  r.pieces = {{nullptr, "Tack"},         {nullptr, "\xC3\xA9tai"},  // "étai"
+              {nullptr, "\xC3\x89TAI"},  // "ÉTAI": the same name once accents fold
+              {rail, "0"},               {rail, "1"},
+              {rail, "_Traveler"},       {court, "\xC3\x89" "0"},  // "RailÉ0": the first "RAILÉ0" cut elsewhere
+              {nullptr, "\xC5\x92il"},   // "Œil"
+              {nullptr, "\xC5\x93IL"},   // "œIL"
+              {nullptr, "\xC0"},          // a byte that starts no character, folded as À
+              {nullptr, "\xC3\xA0"},     // "à"
+              {long1, "7"},              {long2, "x7"},  // equal ignoring ASCII case, cut apart
+              {coupe, "\xA9"},            // the rest starting inside a character: held whole, "Xé"
+              {coupe, "1"},              {nullptr, ""}, {rail, "0"}};
+  const std::vector<std::string> noms = r.get_NomAncragesInduits();
+  ASSERT_EQ(noms.size(), r.pieces.size());
+  for (std::size_t i = 0; i < noms.size(); ++i) {
+    EXPECT_EQ(noms[i], (r.pieces[i].first ? *r.pieces[i].first : std::string()) + r.pieces[i].second) << i;
+  }
+  std::vector<std::string> demandes = noms;
+  for (const std::string& n : noms) {
+    demandes.push_back(majusculesAsciiEssai(n));
+    std::string bas = n;
+    for (char& c : bas)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    demandes.push_back(bas);
+  }
+  for (const char* autre : {"RAIL", "RAIL\xC3\xA9" "0", "rail\xC3\xA9_traveler", "X\xC3\x89", "X\xC3" "1", "\xC3\x80",
+                            "\xE0", "TACK ", "CLEW"}) {
+    demandes.push_back(autre);
+  }
+  for (const std::string& q : demandes) {
+    int ascii = -1;
+    int texte = -1;
+    for (int i = static_cast<int>(noms.size()) - 1; i >= 0; --i) {
+      if (majusculesAsciiEssai(noms[static_cast<std::size_t>(i)]) == majusculesAsciiEssai(q)) ascii = i;
+      if (SameTextNoCase(noms[static_cast<std::size_t>(i)], q)) texte = i;
+    }
+    EXPECT_EQ(r.IndiceAncrageInduit(q), ascii) << q.substr(0, 40);
+    EXPECT_EQ(r.IndiceAncrageInduitSansCasse(q), texte) << q.substr(0, 40);
+  }
+  // The rules differ where accents do, and the first of a name wins.
+  EXPECT_EQ(r.IndiceAncrageInduit("\xC3\x89TAI"), 2);
+  EXPECT_EQ(r.IndiceAncrageInduitSansCasse("\xC3\x89tai"), 1);
+  EXPECT_EQ(r.IndiceAncrageInduitSansCasse("rail\xC3\xA9" "0"), 3);
+  EXPECT_EQ(r.IndiceAncrageInduit(std::string(10000, 'l') + "X7"), 11);
+
+  // A stem is held once for the anchors named after it, and so in a copy.
+  RigTroncs grand;
+  for (int i = 0; i < 1000; ++i) grand.pieces.emplace_back(long2, std::to_string(i));
+  const t_nomsAncragesInduits& tenus = grand.NomsAncragesInduits();
+  EXPECT_LT(tenus.octetsNoms(), 10000u + 4 * 1000);
+  EXPECT_EQ(tenus.indice(std::string(10000, 'L') + "999"), 999);
+  const t_nomsAncragesInduits copie(tenus);
+  EXPECT_EQ(copie.octetsNoms(), tenus.octetsNoms());
+  EXPECT_EQ(copie[998], std::string(10000, 'l') + "998");
 }
 
 TEST(ElementRig, UpdateBracketsNestAndNeverGoBelowZero) {
