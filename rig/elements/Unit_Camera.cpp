@@ -3,11 +3,9 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
-#include "platform/files/TextCase.h"
 #include "scene/objects/kv_objetsBase.h"
 #include "scene/elements/kv_gardeConstruction.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -163,10 +161,7 @@ bool t_Camera::placerReference(t_element3D* p_elt, const std::string& p_refInter
   if (!f_scene->trouve_chgt_repere_elem(p_elt, f_scene->position(), p_M)) return false;
   t_vect3 local;
   if (auto* rig = dynamic_cast<t_ElementRig*>(p_elt)) {
-    const auto& noms = rig->get_NomAncragesInduits();
-    const auto it = std::find_if(noms.begin(), noms.end(),
-                                 [&](const std::string& n) { return SameTextNoCase(n, p_refInterne); });
-    if (it != noms.end()) local = rig->get_AncragesInduits()[static_cast<int>(it - noms.begin())];
+    if (const int k = rig->IndiceAncrageInduitSansCasse(p_refInterne); k >= 0) local = rig->get_AncragesInduits()[k];
   }
   p_point = transformerPoint3d(p_M, local);
   return true;

@@ -157,6 +157,61 @@ TEST(Camera, EyeBoundToAnAnchorFollowsItsElement) {
   EXPECT_FALSE(trouvee);
 }
 
+// A hull H: two anchors whose names differ by an accent's case alone
+// ("XéTAI", "XÉTAI"), then five named after "RAILé" (its anchors 2 to 6).
+const std::string kCoqueNommee =
+    "[Coque\nnom=H\nancragesinduits=(x\xC3\xA9tai,0,1,1,2,3,0,0,0)(X\xC3\x89TAI,0,1,4,5,6,0,0,0)"
+    "(rail\xC3\xA9,1,5,0,0,0,0,8,0)\n"
+    "description=(9.12,0.4,0.92,5.4,2,4,0.82,0.1,0.68,21.5,-0.3,0.91,12,0,0,0,0)\n]\n";
+
+TEST(Camera, AnAnchorIsFoundByItsNameAccentsFoldedTheFirstOfOneName) {
+  struct Cas {
+    const char* oeil;
+    const char* visee;
+    int oeilIndice;  // the hull's anchors found, -1 for its origin
+    int viseeIndice;
+  };
+  // Each name as the camera's rule compares it: "Xétai", "XÉtai" and
+  // "XÉTAI" are one name, found at the first anchor that bears it; the
+  // names after a stem are found whatever their case; a name the hull
+  // lacks gives the hull's origin.
+  for (const Cas& c : {Cas{"X\xC3\x89tai", "RAIL\xC3\x89" "3", 0, 5}, Cas{"x\xC3\xA9TAI", "rail\xC3\xA9" "0", 0, 2},
+                       Cas{"RAIL\xC3\xA9" "4", "X\xC3\x89TAI", 6, 0}, Cas{"RAIL\xC3\xA9" "5", "RAIL\xC3\xA9", -1, -1}}) {
+    t_elt3d_complexe scene;
+    const std::string oeil = c.oeil;
+    const std::string visee = c.visee;
+    t_Camera* cible = lire<t_Camera>(
+        scene, kCoqueNommee + "[CAMERA\ndescription=(0,0,0,H," + oeil + ",0,0,0,H," + visee + ",0,0,1,50,0,10)\n]\n");
+    ASSERT_NE(cible, nullptr);
+    // The hull's frame in the scene: its origin, found by no anchor's name.
+    t_mat44 M;
+    t_vect3 origine;
+    ASSERT_TRUE(cible->GetPosEtRefOeil("h", "", M, origine));
+    const auto dansScene = [&M](const t_vect3& p) { return transformerPoint3d(M, p); };
+    const auto tourne = [&](const t_vect3& d) { return dansScene(d) - origine; };
+    auto& coque = dynamic_cast<t_ElementRig&>(*scene.elements().lire_element(0));
+    ASSERT_EQ(coque.get_AncragesInduits().Count(), 7);
+    const auto ancrage = [&](int k) { return k < 0 ? origine : dansScene(coque.get_AncragesInduits()[k]); };
+    EXPECT_NE(ancrage(0), ancrage(1));
+    t_mat44 R;
+    expectNear3(cible->GetPosOeil(R), ancrage(c.oeilIndice));
+    bool trouvee = false;
+    expectNear3(cible->GetPosVisee(trouvee), ancrage(c.viseeIndice));
+    EXPECT_TRUE(trouvee);
+    // Drawn in direction mode: the target and the up vector from the eye.
+    t_elt3d_complexe s2;
+    t_Camera* direction =
+        lire<t_Camera>(s2, kCoqueNommee + "[CAMERA\ndescription=(0,0,0,H," + oeil + ",1,0,0,,,0,0,1,50,1,10)\n]\n");
+    ASSERT_NE(direction, nullptr);
+    expectNear3(direction->GetPosVisee(trouvee), ancrage(c.oeilIndice) + tourne({1, 0, 0}));
+    EXPECT_FALSE(trouvee);
+    expectNear3(direction->GetVectHaut(), tourne({0, 0, 1}));
+    t_vect3 p;
+    EXPECT_TRUE(direction->GetPosEtRefOeil("h", oeil, R, p));
+    expectNear3(p, ancrage(c.oeilIndice));
+  }
+}
+
 TEST(Camera, ReferencesByIndexAndScale) {
   t_elt3d_complexe scene;
   t_Camera* c =
