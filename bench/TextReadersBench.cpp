@@ -27,10 +27,21 @@
 // none, read and built, beside the hull alone; checked that the cable runs
 // through the anchors it names (found by walking the hull's names), the
 // origin for the others.
+//
+// And the same hull of 50 000 anchors beside 2 500, 5 000 and 10 000
+// cameras whose eye and target name one of its anchors, or every other
+// camera one it lacks, read, built and asked for their target and up
+// vector as drawing asks, beside the same cameras bound to nothing;
+// checked that each eye and target lies where the first anchor of its
+// name does. And 98 tracks of 1 000 anchors named after names of 16,
+// 1 024 and 10 240 bytes, a cable through the 500th anchor of each, beside
+// the same tracks named after one byte; checked that the cable runs
+// through the same points.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
 #include "panels/panel/qb_laizes.h"
+#include "rig/elements/Unit_Camera.h"
 #include "rig/elements/Unit_Rig.h"
 #include "rig/elements/kv_toileobj.h"
 #include "rig/reader/kv_compilDES.h"
@@ -45,6 +56,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TextReadersBench {
@@ -531,9 +543,10 @@ std::string cables(int n, bool p_noms) {
   return t;
 }
 
-// Reads the text into p_scene and builds every mesh in order; the points of
-// the cables.
-std::vector<t_vect3> cablesConstruits(const std::string& p_texte, t_elt3d_complexe& p_scene) {
+// Reads the text into p_scene, builds every mesh in order and gathers the
+// points p_recueillir takes from each element built.
+template <class Recueillir>
+std::vector<t_vect3> construits(const std::string& p_texte, t_elt3d_complexe& p_scene, Recueillir p_recueillir) {
   t_cibleLectureDES cible;
   cible.scene = &p_scene;
   if (!CompilerDescriptionDESOctets(p_texte, cible)) return {};
@@ -541,16 +554,53 @@ std::vector<t_vect3> cablesConstruits(const std::string& p_texte, t_elt3d_comple
   for (const auto& e : p_scene.elements()) {
     auto* m = dynamic_cast<t_3dFilaire*>(e.get());
     if (m == nullptr) continue;
-    const t_liste_vect3& noeuds = m->get_Noeuds();
-    if (dynamic_cast<t_Cable*>(m) == nullptr) continue;
-    for (int i = 0; i < noeuds.Count(); ++i) points.push_back(noeuds[i]);
+    (void)m->get_Noeuds();
+    p_recueillir(*m, points);
   }
   return points;
+}
+
+// The points of the cables.
+std::vector<t_vect3> cablesConstruits(const std::string& p_texte, t_elt3d_complexe& p_scene) {
+  return construits(p_texte, p_scene, [](t_3dFilaire& m, std::vector<t_vect3>& points) {
+    if (dynamic_cast<t_Cable*>(&m) == nullptr) return;
+    const t_liste_vect3& noeuds = m.get_Noeuds();
+    for (int i = 0; i < noeuds.Count(); ++i) points.push_back(noeuds[i]);
+  });
 }
 
 std::vector<t_vect3> cablesConstruits(const std::string& p_texte) {
   t_elt3d_complexe scene;
   return cablesConstruits(p_texte, scene);
+}
+
+// Times p_construire on p_nous beside p_ancre, each read into a fresh scene.
+template <class Construire>
+void comparerEnScene(benchmark::State& state, const std::string& p_nomAncre, const std::string& p_nous,
+                     const std::string& p_ancre, Construire p_construire) {
+  banc::comparer(
+      state, p_nomAncre,
+      [&] {
+        t_elt3d_complexe s;
+        benchmark::DoNotOptimize(p_construire(p_nous, s));
+      },
+      [&] {
+        t_elt3d_complexe s;
+        benchmark::DoNotOptimize(p_construire(p_ancre, s));
+      });
+}
+
+// Skips with p_erreur unless the check held; else times the text p_nous
+// read and built beside p_ancre.
+void comparerCables(benchmark::State& state, bool p_justes, const char* p_erreur, const std::string& p_nomAncre,
+                    const std::string& p_nous, const std::string& p_ancre, double p_taille) {
+  if (!p_justes) {
+    state.SkipWithError(p_erreur);
+    return;
+  }
+  comparerEnScene(state, p_nomAncre, p_nous, p_ancre,
+                  [](const std::string& t, t_elt3d_complexe& s) { return cablesConstruits(t, s); });
+  banc::taille(state, p_taille);
 }
 
 void BM_SceneCablesNamingAnchors(benchmark::State& state) {
@@ -566,14 +616,8 @@ void BM_SceneCablesNamingAnchors(benchmark::State& state) {
              points[2 * k + 1] == t_vect3{static_cast<float>(b), static_cast<float>(2 * b), 0} &&
              origines[2 * k] == t_vect3{} && origines[2 * k + 1] == t_vect3{};
   }
-  if (!justes) {
-    state.SkipWithError("a cable does not run through its anchors");
-    return;
-  }
-  banc::comparer(
-      state, "the same cables naming no anchor", [&] { benchmark::DoNotOptimize(cablesConstruits(nommes)); },
-      [&] { benchmark::DoNotOptimize(cablesConstruits(anonymes)); });
-  banc::taille(state, n);
+  comparerCables(state, justes, "a cable does not run through its anchors", "the same cables naming no anchor", nommes,
+                 anonymes, n);
 }
 
 BENCHMARK(BM_SceneCablesNamingAnchors)
@@ -631,27 +675,126 @@ void BM_SceneNamesOfAHullsAnchors(benchmark::State& state) {
       justes = points[i] == attendu && (it == noms.end()) == (cherche == "Z");
     }
   }
-  if (!justes || !cablesConstruits(seule).empty()) {
-    state.SkipWithError("a cable does not run through the anchors it names");
-    return;
-  }
-  banc::comparer(
-      state, "the hull alone",
-      [&] {
-        t_elt3d_complexe s;
-        benchmark::DoNotOptimize(cablesConstruits(nommee, s));
-      },
-      [&] {
-        t_elt3d_complexe s;
-        benchmark::DoNotOptimize(cablesConstruits(seule, s));
-      });
-  banc::taille(state, n);
+  comparerCables(state, justes && cablesConstruits(seule).empty(), "a cable does not run through the anchors it names",
+                 "the hull alone", nommee, seule, n);
 }
 
 BENCHMARK(BM_SceneNamesOfAHullsAnchors)
     ->Arg(25000)
     ->Arg(50000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A hull of p_ancrages anchors (coqueNommee) and n cameras, each with its
+// eye and its target bound to the hull: every other camera names an anchor
+// of the hull, the others one it lacks (the 1 001st of a rail); without
+// the names, cameras bound to nothing.
+std::string camerasNommant(int n, int p_ancrages, bool p_noms) {
+  std::string t = coqueNommee(p_ancrages, false);
+  const int rails = p_ancrages / 1000;
+  for (int k = 0; k < n; ++k) {
+    const std::string nom =
+        "RAILANCHORLONGNAMEG" + std::to_string(k % rails) + "_" + std::to_string(k % 2 != 0 ? 1000 : k % 1000);
+    t += p_noms ? "[CAMERA\ndescription=(0,0,0,H," + nom + ",0,0,0,H," + nom + ",0,1,0,50,0,10)\n]\n"
+                : std::string("[CAMERA\ndescription=(0,0,0,,,0,0,0,,,0,1,0,50,0,10)\n]\n");
+  }
+  return t;
+}
+
+// Each camera's eye and target, its up vector asked too, as drawing does,
+// once every mesh is built (a camera binds its eye).
+std::vector<t_vect3> camerasConstruites(const std::string& p_texte, t_elt3d_complexe& p_scene) {
+  return construits(p_texte, p_scene, [](t_3dFilaire& m, std::vector<t_vect3>& points) {
+    auto* c = dynamic_cast<t_Camera*>(&m);
+    if (c == nullptr) return;
+    t_mat44 R;
+    bool trouvee = false;
+    points.push_back(c->GetPosOeil(R));
+    points.push_back(c->GetPosVisee(trouvee));
+    benchmark::DoNotOptimize(c->GetVectHaut());
+  });
+}
+
+void BM_SceneCamerasNamingAnAnchor(benchmark::State& state) {
+  // The short pass: 200 cameras on a hull of two rails.
+  const int n = banc::fumee() ? 200 : static_cast<int>(state.range(0));
+  const int ancrages = banc::fumee() ? 2000 : 50000;
+  const std::string nommees = camerasNommant(n, ancrages, true);
+  const std::string libres = camerasNommant(n, ancrages, false);
+  t_elt3d_complexe scene;
+  const std::vector<t_vect3> points = camerasConstruites(nommees, scene);
+  // Each eye and target where the first anchor of its name lies, found
+  // through a map of the hull's names made here, or at the origin.
+  bool justes = points.size() == 2 * static_cast<std::size_t>(n);
+  if (justes) {
+    auto& coque = dynamic_cast<t_ElementRig&>(*scene.elements().lire_element(0));
+    const std::vector<std::string>& noms = coque.get_NomAncragesInduits();
+    std::unordered_map<std::string, int> premier;
+    for (std::size_t i = 0; i < noms.size(); ++i) premier.try_emplace(noms[i], static_cast<int>(i));
+    for (int k = 0; justes && k < n; ++k) {
+      const auto& c = dynamic_cast<t_Camera&>(*scene.elements().lire_element(k + 1));
+      const auto it = premier.find(c.record().f_RefInternePtOeil);
+      const t_vect3 attendu = it == premier.end() ? t_vect3{} : coque.get_AncragesInduits()[it->second];
+      justes = points[2 * k] == attendu && points[2 * k + 1] == attendu && (it == premier.end()) == (k % 2 != 0);
+    }
+  }
+  if (!justes) {
+    state.SkipWithError("a camera is not where the first anchor of its name lies");
+    return;
+  }
+  comparerEnScene(state, "the same cameras bound to nothing", nommees, libres, camerasConstruites);
+  banc::taille(state, n);
+}
+
+BENCHMARK(BM_SceneCamerasNamingAnAnchor)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// p_pistes tracks of 1 000 anchors each (the budget takes 99), every
+// track's anchors named after a name of p_longueur bytes of its own, and a
+// cable naming the 500th anchor of each.
+std::string pistesNommees(int p_longueur, int p_pistes) {
+  const int der = p_pistes - 1;
+  std::string t;
+  std::string cable = "[CABLE\nnom=C\ndescription=(R0,R" + std::to_string(der) + ",";
+  const auto nom = [p_longueur](int r) {
+    std::string n = "N" + std::to_string(r) + "_";
+    return n + std::string(static_cast<std::size_t>(std::max(p_longueur - static_cast<int>(n.size()), 0)), 'A');
+  };
+  for (int r = 0; r < p_pistes; ++r) {
+    t += "[RAIL\nnom=R" + std::to_string(r) + "\nancragesinduits=(" + nom(r) + ",1,1000," + std::to_string(r) +
+         ",0,0," + std::to_string(r) + ",1,0)\n]\n";
+  }
+  cable += nom(0) + "500," + nom(der) + "500," + std::to_string(p_pistes - 2);
+  for (int r = 1; r < der; ++r) cable += ",R" + std::to_string(r) + "," + nom(r) + "500";
+  return t + cable + ",0,1,0,1,1,1,1,1,1)\n]\n";
+}
+
+void BM_SceneLongAnchorNames(benchmark::State& state) {
+  // The short pass: four tracks named after 100 bytes.
+  const int longueur = banc::fumee() ? 100 : static_cast<int>(state.range(0));
+  const int pistes = banc::fumee() ? 4 : 98;
+  const std::string longs = pistesNommees(longueur, pistes);
+  const std::string courts = pistesNommees(1, pistes);
+  // The cable runs through the 500th anchor of every track, at (r, 0.5).
+  const std::vector<t_vect3> points = cablesConstruits(longs);
+  bool justes = points.size() == static_cast<std::size_t>(pistes) && cablesConstruits(courts) == points;
+  for (int r = 0; justes && r < pistes; ++r) {
+    justes = std::abs(points[static_cast<std::size_t>(r)].x - static_cast<float>(r)) < 1e-6f &&
+             std::abs(points[static_cast<std::size_t>(r)].y - 500.0f / 999.0f) < 1e-6f;
+  }
+  comparerCables(state, justes, "the cable does not run through the anchors it names",
+                 "the same tracks named after one byte", longs, courts, longueur);
+}
+
+BENCHMARK(BM_SceneLongAnchorNames)
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(10240)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
