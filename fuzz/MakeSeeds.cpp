@@ -1260,8 +1260,9 @@ void measurementRecords() {
   seed("order_record", "spinnaker_asymmetric", ecrire(asy, 2));
 }
 
-// Boat and order records (selector 5): a new one, and an older document
-// that gives the spreader angle instead of the chain plates.
+// Boat and order records (selector 5): a new one, an older document that
+// gives the spreader angle instead of the chain plates, and one holding a
+// control character.
 void boatRecords() {
   std::ostringstream o;
   t_BoatGenRJ neuf;
@@ -1279,6 +1280,15 @@ void boatRecords() {
   std::ostringstream o2;
   ecrireStringListDansStream(decouperLignes(ancien), o2);
   seed("order_record", "boat_spreader_angle", "\x05" + o2.str());
+  // A line break pasted from a word processor (0x0B), which XML 1.0 has no
+  // place for, and a text that looks like its escaped form.
+  t_BoatGenRJ saisi;
+  saisi.f_customerEmail = "ann@example.org\x0b(office)";
+  saisi.f_OrderComment = "_x0041_ as typed";
+  saisi.f_RequiredDeliveryDate = chaineVersDate("01/06/2027");
+  std::ostringstream o3;
+  saisi.SaveToStream(o3);
+  seed("order_record", "boat_control_character", "\x05" + o3.str());
 }
 
 // The rig text of the sail records, as the scene reader gets it: the genoa's

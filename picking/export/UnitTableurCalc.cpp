@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -453,6 +454,32 @@ void finirGroupe(ChildProcess& aide, const t_AttentesCalc& attentes) {
   aide.terminate(std::chrono::milliseconds(0));
 }
 
+// The sockets the helper names ("pipes", then paths) that this session's
+// office may make: only sockets of this user, named as the office names its
+// pipes (the bridge's name given, the other after the profile), in the
+// folders where it makes them.
+std::vector<fs::path> socketsDeLOffice(const std::vector<std::string>& p_reponse, const std::string& p_tube) {
+  const std::string prefixe = "OSL_PIPE_" + std::to_string(::getuid()) + "_";
+  const std::string unique = prefixe + "SingleOfficeIPC_";
+  std::vector<fs::path> sockets;
+  for (std::size_t i = 1; i < p_reponse.size(); ++i) {
+    const fs::path p = p_reponse[i];
+    const std::string nom = p.filename().string();
+    const bool pont = nom == prefixe + p_tube;
+    const bool profil = nom.starts_with(unique) && nom.size() > unique.size() &&
+                        nom.find_first_not_of("0123456789abcdef", unique.size()) == std::string::npos;
+    if ((p.parent_path() == "/tmp" || p.parent_path() == "/var/tmp") && (pont || profil)) sockets.push_back(p);
+  }
+  return sockets;
+}
+
+// Removes the socket when it is one (not a file of that name) of this user.
+void effacerSocket(const fs::path& p_socket) {
+  struct stat s {};
+  if (::lstat(p_socket.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && s.st_uid == ::getuid())
+    ::unlink(p_socket.c_str());
+}
+
 }  // namespace
 
 void reglerAttentesCalc(const t_AttentesCalc& attentes) {
@@ -514,11 +541,15 @@ void t_SessionCalc::demarrer() {
   f_dossier = modele;
   static int numero = 0;
   const std::string tube = "sailcalc" + std::to_string(::getpid()) + "_" + std::to_string(++numero);
+  // The office's own temporary files go with the folder too.
+  std::error_code ec;
+  fs::create_directory(f_dossier / "tmp", ec);
   ChildPipes pipes;
   const auto secondes = std::chrono::duration_cast<std::chrono::seconds>(f_attentes.demarrage);
   f_aide = ChildProcess::start(python->string(),
                                {"-c", kScriptPontCalc, soffice->string(), (f_dossier / "profile").string(), tube,
-                                std::to_string(std::max<std::int64_t>(secondes.count(), 1))},
+                                std::to_string(std::max<std::int64_t>(secondes.count(), 1)),
+                                (f_dossier / "tmp").string()},
                                {}, &pipes);
   if (!f_aide) {
     arreter();
@@ -529,6 +560,10 @@ void t_SessionCalc::demarrer() {
   std::vector<std::string> reponse;
   try {
     reponse = champs(lireLigne(f_attentes.demarrage + kMargeDemarrage));
+    if (reponse.at(0) == "pipes") {
+      f_sockets = socketsDeLOffice(reponse, tube);
+      reponse = champs(lireLigne(f_attentes.demarrage + kMargeDemarrage));
+    }
   } catch (const ErreurTableur&) {
     arreter();
     throw;
@@ -558,7 +593,10 @@ void t_SessionCalc::arreter() {
     finirGroupe(*f_aide, f_attentes);
     f_aide.reset();
   }
-  // Nothing runs any more that could write in the folder.
+  // Nothing runs any more that could write in the folder or listen on the
+  // sockets, which an office that did not end by itself leaves behind.
+  for (const fs::path& socket : f_sockets) effacerSocket(socket);
+  f_sockets.clear();
   if (!f_dossier.empty()) {
     std::error_code ec;
     fs::remove_all(f_dossier, ec);

@@ -15,7 +15,8 @@
 // file (no lock file either) until the saved bytes go over it through
 // saveFileSafely. The office is stopped with the last workbook that uses it,
 // and on every way out (the office not answering in time included) every
-// process the session started ends and its folder goes.
+// process the session started ends, and its folder and the office's pipes
+// go.
 
 #include "picking/export/UnitTableurClasseur.h"
 
@@ -95,6 +96,8 @@ class t_SessionCalc {
   std::string lireLigne(std::chrono::milliseconds attente);
 
   std::filesystem::path f_dossier;
+  // The sockets its office makes for its pipes, removed with the folder.
+  std::vector<std::filesystem::path> f_sockets;
   std::optional<ChildProcess> f_aide;
   int f_versAide = -1;
   int f_depuisAide = -1;

@@ -4,12 +4,16 @@
 // automation bridge for us.
 extern const char* const kScriptPontCalc = R"PY(
 # The office-suite side of the Calc workbook: started by the program with
-# the office program, a private profile folder, a pipe name and the seconds
-# the office may take to answer; starts the office headless, then answers
+# the office program, a private profile folder, a pipe name, the seconds
+# the office may take to answer and a private temporary folder for the
+# office's files; starts the office headless, then answers
 # one request per line on standard input, one reply per line on standard
 # output. Fields are separated by tabs; a
 # backslash escapes a tab, a line end or itself. Replies start with "ok" or
-# "err" and a reason.
+# "err" and a reason; before the office starts, a line "pipes" names the
+# sockets it will make.
+import hashlib
+import os
 import subprocess
 import sys
 import time
@@ -45,13 +49,23 @@ except ImportError:
     reply("err", "missing", "python3-uno")
     sys.exit(0)
 
-soffice, profile, pipe, wait = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
+soffice, profile, pipe, wait, scratch = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5]
 connection = "pipe,name=" + pipe + ";urp;StarOffice.ComponentContext"
+profile_url = uno.systemPathToFileUrl(profile)
+# The office's sockets, which it leaves behind when it is killed: the
+# bridge's, of the name asked, and that of its check for a running office,
+# named after the profile (the MD5 of its URL in UTF-16, each byte in hex
+# without its leading zero); both under the user's id in /tmp, else
+# /var/tmp. The program removes them once the office has ended.
+single = "SingleOfficeIPC_" + "".join("%x" % b for b in hashlib.md5(profile_url.encode("utf-16-le")).digest())
+sockets = "/tmp" if os.access("/tmp", os.W_OK) else "/var/tmp"
+reply("pipes", *(os.path.join(sockets, "OSL_PIPE_%d_%s" % (os.getuid(), name)) for name in (pipe, single)))
 try:
     office = subprocess.Popen(
         [soffice, "--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-         "-env:UserInstallation=" + uno.systemPathToFileUrl(profile), "--accept=" + connection],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+         "-env:UserInstallation=" + profile_url, "--accept=" + connection],
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        env=dict(os.environ, TMPDIR=scratch))
 except OSError as e:
     reply("err", "missing", soffice + ": " + str(e))
     sys.exit(0)

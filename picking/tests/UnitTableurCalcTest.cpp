@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -522,6 +525,118 @@ TEST_F(OfficeNotAnswering, EveryProcessTheExportStartedEndsAndItsFolderGoes) {
   EXPECT_TRUE(left.empty()) << "still running: " << joined(left);
   EXPECT_FALSE(t_SessionCalc::groupeEnCours());
   EXPECT_TRUE(fs::is_empty(temporary)) << "the session's folder is left";
+}
+
+namespace {
+
+// The paths of the Unix sockets that the processes of a group hold open
+// (those they listen on included), as the kernel names them.
+std::set<fs::path> socketsOfGroup(int group) {
+  std::set<std::string> inodes;
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<t_EtatProcessus> p = lireEtatProcessus(it->path());
+    if (!p || p->groupe != group) continue;
+    std::error_code e;
+    for (fs::directory_iterator fd(it->path() / "fd", e), fin; !e && fd != fin; fd.increment(e)) {
+      std::error_code l;
+      const std::string target = fs::read_symlink(fd->path(), l).string();
+      if (!l && target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+    }
+  }
+  std::set<fs::path> paths;
+  std::istringstream table(readAll("/proc/net/unix"));
+  std::string line;
+  std::getline(table, line);  // the titles
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path && inodes.count(inode) &&
+        path.starts_with("/"))
+      paths.insert(path);
+  }
+  return paths;
+}
+
+// A socket file at `path`, as a program listening there leaves it; false
+// when one cannot be made there.
+bool makeSocket(const fs::path& path) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof address.sun_path) return false;
+  std::copy(name.begin(), name.end(), address.sun_path);
+  const bool made = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(s);
+  return made;
+}
+
+}  // namespace
+
+TEST_F(OfficeNotAnswering, AnOfficeThatStopsAnsweringLeavesNeitherItsPipesNorItsFolder) {
+  // A real LibreOffice, started and then frozen, as one that hangs: the
+  // export waits for its answer, gives up, and ends it. The sockets it
+  // listened on, in /tmp whatever TMPDIR says, go with it; those of other
+  // users and other offices stay.
+  const fs::path temporary = dir / "tmp";
+  fs::create_directories(temporary);
+  const testsupport::ScopedEnv tmpdir("TMPDIR", temporary.string());
+  t_AttentesCalc waits;
+  waits.requete = std::chrono::seconds(3);
+  waits.arret = std::chrono::seconds(1);
+  waits.fin = std::chrono::milliseconds(500);
+  const ScopedCalcWaits shortly(waits);
+  std::shared_ptr<t_SessionCalc> session;
+  try {
+    session = t_SessionCalc::partagee();
+  } catch (const ErreurCalcAbsent& e) {
+    GTEST_SKIP() << e.what();
+  }
+  const std::optional<int> group = t_SessionCalc::groupeEnCours();
+  ASSERT_TRUE(group);
+  const std::set<fs::path> sockets = socketsOfGroup(*group);
+  const auto bridge = std::find_if(sockets.begin(), sockets.end(), [](const fs::path& p) {
+    return p.filename().string().find("_sailcalc") != std::string::npos;
+  });
+  ASSERT_NE(bridge, sockets.end()) << "the office's pipe was not found";
+  std::string ours;
+  for (const fs::path& p : sockets) ours += p.string() + " ";
+  const std::string uid = std::to_string(::getuid());
+  const std::string tube = bridge->filename().string().substr(std::string("OSL_PIPE__").size() + uid.size());
+  const std::vector<fs::path> others = {
+      bridge->parent_path() / ("OSL_PIPE_" + std::to_string(::getuid() + 1) + "_" + tube),
+      bridge->parent_path() / ("OSL_PIPE_" + uid + "_" + tube + "0"),
+      bridge->parent_path() / ("OSL_PIPE_" + uid + "_SingleOfficeIPC_0123456789abcdef")};
+  std::vector<fs::path> made;
+  for (const fs::path& p : others)
+    if (!fs::exists(fs::symlink_status(p)) && makeSocket(p)) made.push_back(p);
+
+  ::kill(-*group, SIGSTOP);
+  const fs::path file = dir / "old.xls";
+  writeAll(file, "an old workbook");
+  const Export e = exportInto(file);
+  session.reset();
+  EXPECT_FALSE(e.result);
+  ASSERT_EQ(e.messages.size(), 1u);
+  EXPECT_NE(e.messages[0].find("LibreOffice stopped answering"), std::string::npos) << e.messages[0];
+  EXPECT_EQ(readAll(file), "an old workbook");
+  EXPECT_FALSE(t_SessionCalc::groupeEnCours());
+
+  for (const fs::path& p : sockets) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p << " is left (the office's: " << ours << ")";
+    std::error_code ec;
+    fs::remove(p, ec);
+  }
+  for (const fs::path& p : made) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p << ", which is not the export's, was removed";
+    std::error_code ec;
+    fs::remove(p, ec);
+  }
+  std::string left;
+  for (const fs::directory_entry& f : fs::directory_iterator(temporary)) left += f.path().filename().string() + " ";
+  EXPECT_EQ(left, "") << "left in the temporary folder";
 }
 
 // ---------------------------------------------------------------------------

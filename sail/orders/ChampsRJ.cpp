@@ -49,6 +49,97 @@ bool texteValideRJ(std::string_view p_texte) {
   return true;
 }
 
+namespace {
+
+// The character an escaped text writes as "_xHHHH_" at p_texte[i], and the
+// bytes it takes; 0 bytes for none.
+struct t_aEchapper {
+  unsigned valeur = 0;
+  std::size_t octets = 0;
+};
+
+t_aEchapper aEchapper(std::string_view p_texte, std::size_t i) {
+  const auto c = static_cast<unsigned char>(p_texte[i]);
+  if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return {c, 1};
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  if (c == 0xEF && i + 2 < p_texte.size() && p_texte[i + 1] == '\xBF' &&
+      (p_texte[i + 2] == '\xBE' || p_texte[i + 2] == '\xBF'))
+    return {p_texte[i + 2] == '\xBE' ? 0xFFFEu : 0xFFFFu, 3};
+  return {};
+}
+
+int chiffreHexa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value of the "xHHHH" after p_texte[i], -1 when there is none.
+int apresSouligne(std::string_view p_texte, std::size_t i) {
+  if (i + 5 >= p_texte.size() || p_texte[i + 1] != 'x') return -1;
+  int v = 0;
+  for (std::size_t k = i + 2; k < i + 6; ++k) {
+    const int h = chiffreHexa(p_texte[k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+void ajouterForme(std::string& p_dest, unsigned p_valeur) {
+  const char* hexa = "0123456789ABCDEF";
+  p_dest += "_x";
+  for (int decalage = 12; decalage >= 0; decalage -= 4) p_dest += hexa[(p_valeur >> decalage) & 0xF];
+  p_dest += '_';
+}
+
+}  // namespace
+
+bool doitEchapperRJ(std::string_view p_texte) {
+  for (std::size_t i = 0; i < p_texte.size(); ++i)
+    if (aEchapper(p_texte, i).octets != 0) return true;
+  return false;
+}
+
+std::string echapperRJ(std::string_view p_texte) {
+  std::string r;
+  r.reserve(p_texte.size() + 8);
+  for (std::size_t i = 0; i < p_texte.size();) {
+    const t_aEchapper e = aEchapper(p_texte, i);
+    if (e.octets != 0) {
+      ajouterForme(r, e.valeur);
+      i += e.octets;
+      continue;
+    }
+    // Any "_xHHHH" (not only one closed by "_"): the next character may be
+    // written as a form that closes it.
+    if (p_texte[i] == '_' && apresSouligne(p_texte, i) >= 0)
+      ajouterForme(r, '_');
+    else
+      r += p_texte[i];
+    ++i;
+  }
+  return r;
+}
+
+std::string desechapperRJ(std::string_view p_texte) {
+  std::string r;
+  r.reserve(p_texte.size());
+  for (std::size_t i = 0; i < p_texte.size(); ++i) {
+    if (p_texte[i] == '_') {
+      const int v = apresSouligne(p_texte, i);
+      if (v >= 0 && i + 6 < p_texte.size() && p_texte[i + 6] == '_' && (v < 0xD800 || v > 0xDFFF)) {
+        ajouterUtf8(r, static_cast<char32_t>(v));
+        i += 6;
+        continue;
+      }
+    }
+    r += p_texte[i];
+  }
+  return r;
+}
+
 t_sailEdgesMeasurements aretesParDefautRJ() {
   t_sailEdgesMeasurements a;
   a.initialized = false;

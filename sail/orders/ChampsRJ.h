@@ -30,6 +30,24 @@ float reelDepuisTexteRJ(std::string_view p_texte);
 // True when the text is valid UTF-8 (no surrogate, nothing past U+10FFFF).
 bool texteValideRJ(std::string_view p_texte);
 
+// A name or a value holding a character XML 1.0 has no place for (a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF)
+// is written with each of them as "_xHHHH_" (hexadecimal, as Office Open
+// XML writes them), and its "info" element carries
+// kAttributEchappeRJ="_xHHHH_": a reader that refuses those characters
+// takes the file, and ours gives the text back as it was. An "_" that
+// would read as the start of such a form is written "_x005F_". Elements
+// without the attribute (every file written before, every text without such
+// a character) are read as they stand.
+inline constexpr const char* kAttributEchappeRJ = "escaped";
+inline constexpr const char* kEchappementRJ = "_xHHHH_";
+// Whether the text holds a character that must be written escaped.
+bool doitEchapperRJ(std::string_view p_texte);
+std::string echapperRJ(std::string_view p_texte);
+// The text an escaped name or value stands for: every "_xHHHH_" (either
+// case, not a surrogate) becomes its character; the rest as it stands.
+std::string desechapperRJ(std::string_view p_texte);
+
 template <class R>
 t_valeurVarRJ valeurChampRJ(const R& r, const t_champRJ<R>& c) {
   return std::visit([&](auto m) { return t_valeurVarRJ(r.*m); }, c.membre);
@@ -62,10 +80,17 @@ template <class Lire>
 void parcourirInfosRJ(const pugi::xml_node& p_Node, Lire&& p_lire) {
   for (pugi::xml_node n = p_Node.first_child(); n; n = n.next_sibling()) {
     if (n.type() != pugi::node_element) continue;
-    const std::string_view nom = n.attribute("name").value();
-    const std::string_view data = n.attribute("data").value();
+    std::string_view nom = n.attribute("name").value();
+    std::string_view data = n.attribute("data").value();
     try {
       if (!texteValideRJ(nom) || !texteValideRJ(data)) throw ErreurConversion("a text that is not valid UTF-8");
+      std::string nomLu, dataLu;
+      if (std::string_view(n.attribute(kAttributEchappeRJ).value()) == kEchappementRJ) {
+        nomLu = desechapperRJ(nom);
+        dataLu = desechapperRJ(data);
+        nom = nomLu;
+        data = dataLu;
+      }
       p_lire(nom, data);
     } catch (const ErreurValeurRJ&) {
       throw;
@@ -91,8 +116,7 @@ void lireInfosRJ(R& r, const pugi::xml_node& p_Node, std::span<const t_champRJ<R
 template <class R>
 void ecrireInfosRJ(const R& r, pugi::xml_node p_Node, std::span<const t_champRJ<R>> p_cles) {
   while (p_Node.first_child()) p_Node.remove_child(p_Node.first_child());
-  for (const auto& c : p_cles)
-    t_PriseCotesRJ::AddInfoNode(p_Node, c.nom).append_attribute("data") = texteValeurRJ(valeurChampRJ(r, c)).c_str();
+  for (const auto& c : p_cles) t_PriseCotesRJ::AddInfoNode(p_Node, c.nom, texteValeurRJ(valeurChampRJ(r, c)));
 }
 
 template <class R>

@@ -200,7 +200,7 @@ void t_BoatGenRJ::LoadFromNodeXML(const pugi::xml_node& p_Node) {
 
 void t_BoatGenRJ::SaveToNodeXML(pugi::xml_node p_Node) const {
   ecrireInfosRJ<R>(*this, p_Node, kCles);
-  AddInfoNode(p_Node, kCleDate).append_attribute("data") = dateVersChaine(f_RequiredDeliveryDate).c_str();
+  AddInfoNode(p_Node, kCleDate, dateVersChaine(f_RequiredDeliveryDate));
 }
 
 void t_BoatGenRJ::SaveInfoComplementaires(std::vector<std::string>& p_dest) const {

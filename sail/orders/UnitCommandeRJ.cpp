@@ -1,5 +1,7 @@
 #include "sail/orders/UnitCommandeRJ.h"
 
+#include "sail/orders/ChampsRJ.h"
+
 #include "platform/files/XmlText.h"
 
 #include "platform/system/AbstractError.h"
@@ -96,7 +98,7 @@ void t_PriseCotesRJ::SaveSailSpecValuesToNodeXML(pugi::xml_node p_Node) const {
     if (f_SailSpec != nullptr && i < static_cast<std::size_t>(f_SailSpec->f_listeParams.Count()))
       titre = f_SailSpec->f_listeParams[static_cast<int>(i)]->f_Title;
     const std::string nom = kPrefixeSailSpecValue + std::to_string(i) + "_" + titre;
-    AddInfoNode(p_Node, nom).append_attribute("data") = f_SailSpecValues[i].c_str();
+    AddInfoNode(p_Node, nom, f_SailSpecValues[i]);
   }
 }
 
@@ -172,6 +174,14 @@ t_valeurVarRJ t_PriseCotesRJ::GetExcelVarsValue(int p_indexVar) const {
 pugi::xml_node t_PriseCotesRJ::AddInfoNode(pugi::xml_node p_Node, const std::string& p_nom) {
   pugi::xml_node info = p_Node.append_child("info");
   info.append_attribute("name") = p_nom.c_str();
+  return info;
+}
+
+pugi::xml_node t_PriseCotesRJ::AddInfoNode(pugi::xml_node p_Node, std::string_view p_nom, std::string_view p_data) {
+  const bool echappe = doitEchapperRJ(p_nom) || doitEchapperRJ(p_data);
+  pugi::xml_node info = AddInfoNode(p_Node, echappe ? echapperRJ(p_nom) : std::string(p_nom));
+  info.append_attribute("data") = (echappe ? echapperRJ(p_data) : std::string(p_data)).c_str();
+  if (echappe) info.append_attribute(kAttributEchappeRJ) = kEchappementRJ;
   return info;
 }
 

@@ -140,6 +140,9 @@ class t_PriseCotesRJ {
   t_resultatLecture LoadFromTexte(std::string_view p_texte);
   // Appends an "info" child named p_nom and returns it.
   static pugi::xml_node AddInfoNode(pugi::xml_node p_Node, const std::string& p_nom);
+  // Appends an "info" child named p_nom holding p_data, both escaped when
+  // one holds what XML 1.0 cannot (ChampsRJ.h), and returns it.
+  static pugi::xml_node AddInfoNode(pugi::xml_node p_Node, std::string_view p_nom, std::string_view p_data);
 
   // ---- Fields that the properties read and write directly
   bool f_IsCotesAgent = false;

@@ -1,6 +1,7 @@
 #include "platform/system/AbstractError.h"
 #include "platform/system/Shell.h"
 #include "sail/orders/UnitAsyKztRJ.h"
+#include "sail/orders/UnitBoatRJ.h"
 #include "sail/orders/UnitCommandeRJ.h"
 #include "sail/orders/UnitGaffGenRJ.h"
 #include "sail/orders/UnitGeKztRJ.h"
@@ -832,9 +833,17 @@ TEST(PriseCotesRJ, DatesReadWithoutTheUserSettings) {
     EXPECT_EQ(g.DateFromString(mauvaise), 36525.0) << mauvaise;  // 31/12/1999
 }
 
+// Whether xmllint takes every file given.
+bool xmllintPrend(const std::vector<std::filesystem::path>& fichiers) {
+  std::vector<std::string> arguments = {"--noout"};
+  for (const auto& f : fichiers) arguments.push_back(f.string());
+  auto xmllint = ChildProcess::start("/usr/bin/xmllint", arguments);
+  return xmllint && xmllint->waitFor(std::chrono::seconds(60)) && xmllint->exitCode() == std::optional<int>(0);
+}
+
 // Texts holding control characters, bytes that are not UTF-8 and XML's own
 // marks, in values and in names: the document written is one that xmllint
-// takes (the forbidden controls left out, the bad bytes U+FFFD), and our
+// takes (the controls XML refuses escaped, the bad bytes U+FFFD), and our
 // reader reads back the values it holds and writes the same document.
 TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
   if (!std::filesystem::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
@@ -843,9 +852,9 @@ TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
     std::string donne, attendu;
   };
   const Cas commentaire{"ctl\x01 unit\x1f sep, \"q\" <&> 'a', tab\there, caf\xc3\xa9",
-                        "ctl unit sep, \"q\" <&> 'a', tab\there, caf\xc3\xa9"};
-  const Cas identifiant{"id\x02-\xc3(, bad \xff\xfe end", "id-" + rempl + "(, bad " + rempl + rempl + " end"};
-  const Cas valeur{"Mylar\x7f & \x0b" "taffeta\x80", "Mylar\x7f & taffeta" + rempl};
+                        "ctl\x01 unit\x1f sep, \"q\" <&> 'a', tab\there, caf\xc3\xa9"};
+  const Cas identifiant{"id\x02-\xc3(, bad \xff\xfe end", "id\x02-" + rempl + "(, bad " + rempl + rempl + " end"};
+  const Cas valeur{"Mylar\x7f & \x0b" "taffeta\x80", "Mylar\x7f & \x0b" "taffeta" + rempl};
   const Textes titres = {"Cloth <&> \"x\"", "ctl\x02title", "bad\xff title"};
 
   const auto dossier = std::filesystem::temp_directory_path() / ("rj_xml_" + std::to_string(::getpid()));
@@ -881,10 +890,7 @@ TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
     const std::string texte = a->texteDocument();
     const auto fichier = dossier / "record.xml";
     std::ofstream(fichier, std::ios::binary) << texte;
-    auto xmllint = ChildProcess::start("/usr/bin/xmllint", {"--noout", fichier.string()});
-    ASSERT_TRUE(xmllint);
-    ASSERT_TRUE(xmllint->waitFor(std::chrono::seconds(60)));
-    EXPECT_EQ(xmllint->exitCode(), std::optional<int>(0)) << texte;
+    EXPECT_TRUE(xmllintPrend({fichier})) << texte;
 
     auto b = c.creer();
     b->InitWithListeSailSpec(specs);
@@ -900,7 +906,7 @@ TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
     ASSERT_NE(ici, noms.end());
     EXPECT_EQ(b->GetExcelVarsValue(static_cast<int>(ici - noms.begin())), t_valeurVarRJ(commentaire.attendu));
 
-    // The names as written: XML's marks escaped, controls left out.
+    // The names as written: XML's marks escaped, controls as "_xHHHH_".
     pugi::xml_document lu;
     ASSERT_TRUE(lu.load_string(texte.c_str()));
     Textes ecrits;
@@ -908,10 +914,138 @@ TEST(PriseCotesRJ, AwkwardTextsGiveADocumentXmllintTakesAndThatReadsBack) {
       const std::string nom = n.attribute("name").value();
       if (nom.starts_with(kPrefixeSailSpecValue)) ecrits.push_back(nom);
     }
-    EXPECT_EQ(ecrits, (Textes{"SailSpecValue_0_Cloth <&> \"x\"", "SailSpecValue_1_ctltitle",
+    EXPECT_EQ(ecrits, (Textes{"SailSpecValue_0_Cloth <&> \"x\"", "SailSpecValue_1_ctl_x0002_title",
                               "SailSpecValue_2_bad" + rempl + " title"}));
   }
   std::filesystem::remove_all(dossier);
+}
+
+// Every character a field may hold, in a text field of the boat record and
+// of the genoa, and in a specification value and its title: the document
+// written is one xmllint takes; read back, the field holds what it held,
+// and written again, the same bytes. Read from a document that holds it as
+// pugixml takes it (a character reference; a control byte as it stands in
+// an attribute, as fuzzed inputs do), the field holds it as well.
+TEST(PriseCotesRJ, EveryCharacterOfAFieldReadsBackFromADocumentXmllintTakes) {
+  if (!std::filesystem::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  struct Caractere {
+    std::string nom, octets, reference;
+    bool brut;  // an attribute may hold the byte as it stands
+  };
+  std::vector<Caractere> caracteres;
+  for (int c = 1; c < 0x20; ++c) {
+    const bool blanc = c == '\t' || c == '\n' || c == '\r';  // read as a blank when raw
+    caracteres.push_back({"0x" + std::to_string(c), std::string(1, static_cast<char>(c)),
+                          "&#" + std::to_string(c) + ";", !blanc});
+  }
+  caracteres.push_back({"0x7F", "\x7F", "&#127;", true});
+  caracteres.push_back({"U+FFFE", "\xEF\xBF\xBE", "&#xFFFE;", true});
+  caracteres.push_back({"U+FFFF", "\xEF\xBF\xBF", "&#xFFFF;", true});
+  caracteres.push_back({"NUL (typed)", std::string(1, '\0'), "", false});
+
+  const auto dossier = std::filesystem::temp_directory_path() / ("rj_car_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dossier);
+  std::vector<std::filesystem::path> fichiers;
+  t_ListeSailSpec specs(true);
+  auto* spec = specs.Add(std::make_unique<t_SailSpec>());
+  spec->f_TypeVoile = t_GeKztRJ().typeVoile();
+  t_SailSpecParam* param = spec->f_listeParams.Add(std::make_unique<t_SailSpecParam>());
+
+  // The record written, read into a new one (which must hold what it held)
+  // and written again (the same bytes); the document kept for xmllint.
+  const auto allerRetour = [&](const t_PriseCotesRJ& a, const std::function<void(const t_PriseCotesRJ&)>& verifier,
+                               const std::string& nom) {
+    const std::string premier = ecrire(a);
+    auto b = a.create();
+    b->InitWithListeSailSpec(specs);
+    std::istringstream in(premier);
+    const t_resultatLecture r = b->LoadFromStream(in);
+    ASSERT_TRUE(r.ok) << r.description;
+    verifier(*b);
+    EXPECT_EQ(ecrire(*b), premier);
+    fichiers.push_back(dossier / (nom + std::to_string(fichiers.size()) + ".xml"));
+    std::ofstream(fichiers.back(), std::ios::binary) << a.texteDocument();
+  };
+
+  for (const Caractere& c : caracteres) {
+    SCOPED_TRACE(c.nom);
+    const std::string texte = "a" + c.octets + "b";
+    param->f_Title = "t" + c.octets;
+
+    t_BoatGenRJ bateau;
+    bateau.f_customerEmail = texte;
+    bateau.f_COMMENT = c.octets;
+    allerRetour(bateau, [&](const t_PriseCotesRJ& lu) {
+      const auto& b = dynamic_cast<const t_BoatGenRJ&>(lu);
+      EXPECT_EQ(b.f_customerEmail, texte);
+      EXPECT_EQ(b.f_COMMENT, c.octets);
+    }, "boat");
+
+    t_GeKztRJ genoa;
+    genoa.InitWithListeSailSpec(specs);
+    genoa.f_COMMENT = texte;
+    genoa.LoadSailSpecValue("SailSpecValue_0_", c.octets + "_x0041_");
+    allerRetour(genoa, [&](const t_PriseCotesRJ& lu) {
+      EXPECT_EQ(dynamic_cast<const t_GeKztRJ&>(lu).f_COMMENT, texte);
+      EXPECT_EQ(lu.SailSpecValues(), Textes{c.octets + "_x0041_"});
+    }, "genoa");
+
+    // As read from a document: the field holds the character, and a save
+    // and a read keep it.
+    Textes formes;
+    if (!c.reference.empty()) formes.push_back(c.reference);
+    if (c.brut) formes.push_back(c.octets);
+    for (const std::string& forme : formes) {
+      t_BoatGenRJ lu;
+      const t_resultatLecture r = lu.LoadFromTexte(
+          "<?xml version=\"1.0\"?>\n<QXViewerProject>\n  <info name=\"CustomerEmail\" data=\"a" + forme +
+          "b\" />\n</QXViewerProject>\n");
+      ASSERT_TRUE(r.ok) << r.description;
+      EXPECT_EQ(lu.f_customerEmail, texte) << forme;
+      allerRetour(lu, [&](const t_PriseCotesRJ& relu) {
+        EXPECT_EQ(dynamic_cast<const t_BoatGenRJ&>(relu).f_customerEmail, texte);
+      }, "read");
+    }
+  }
+  EXPECT_TRUE(xmllintPrend(fichiers));
+  std::filesystem::remove_all(dossier);
+}
+
+// The "_xHHHH_" forms: text that looks like one stays as it is, in an
+// escaped element and in one written before (which reads as it did); one of
+// another writer, in lower case, reads as its character; a surrogate's
+// stays text.
+TEST(PriseCotesRJ, EscapeFormsInTheTextStayText) {
+  for (const std::string& texte :
+       {std::string("_x0002_\x01"), std::string("_xABCD\x02"), std::string("\x1f_x005F_ _x00e9_ __x1234__"),
+        std::string("_x\x03_xD800_ _xABC_ _xGGGG_ \x1e_")}) {
+    t_BoatGenRJ a;
+    a.f_OrderComment = texte;
+    a.f_customerEmail = "_x0041_";
+    const std::string premier = ecrire(a);
+    t_BoatGenRJ b;
+    std::istringstream in(premier);
+    ASSERT_TRUE(b.LoadFromStream(in).ok);
+    EXPECT_EQ(b.f_OrderComment, texte);
+    EXPECT_EQ(b.f_customerEmail, "_x0041_");
+    EXPECT_EQ(ecrire(b), premier);
+  }
+
+  const auto lire = [](const std::string& infos) {
+    t_BoatGenRJ r;
+    const t_resultatLecture lu =
+        r.LoadFromTexte("<?xml version=\"1.0\"?>\n<QXViewerProject>\n" + infos + "</QXViewerProject>\n");
+    EXPECT_TRUE(lu.ok) << lu.description;
+    return r;
+  };
+  const t_BoatGenRJ ancien = lire("  <info name=\"OrderComment\" data=\"_x0002_ as typed\" />\n");
+  EXPECT_EQ(ancien.f_OrderComment, "_x0002_ as typed");
+  EXPECT_EQ(ancien.texteDocument().find("escaped"), std::string::npos);
+  const t_BoatGenRJ autre = lire(
+      "  <info name=\"Order_x0043_omment\" data=\"line_x000b_break _xD800_ _x00E9_\" escaped=\"_xHHHH_\" />\n"
+      "  <info name=\"CustomerEmail\" data=\"_x000b_\" escaped=\"another\" />\n");
+  EXPECT_EQ(autre.f_OrderComment, "line\x0b" "break _xD800_ \xC3\xA9");
+  EXPECT_EQ(autre.f_customerEmail, "_x000b_");
 }
 
 }  // namespace Unit_PriseCotesRJTest
