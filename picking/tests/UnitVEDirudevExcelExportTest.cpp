@@ -3,6 +3,7 @@
 #include "picking/export/UnitTableur.h"
 #include "platform/system/Dialogs.h"
 #include "platform/tests/TestSupport.h"
+#include "settings/system/SystemTools.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,11 @@ struct WithOpener : testsupport::WithTempFolder {
     testsupport::writeAll(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     path.emplace("PATH", bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  }
+  // An opener still at work when the folder goes would fail and be told
+  // to whichever test polls next.
+  void TearDown() override {
+    for (int i = 0; i < 500 && PollShellOpenings() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   // The openers run on their own; give them the time to write `lines` lines.
   std::string openedFiles(std::size_t lines) const {
