@@ -320,6 +320,9 @@ const std::vector<std::string>& t_bateau::GetListeSupportTriangu() {
 }
 
 void t_bateau::WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath) {
+  // A record edited in place and never applied is costed now, before a
+  // byte is written: a text the reader would refuse is never written.
+  f_rig->verifierRecordsBudget();
   std::int32_t n = 0;
   for (int i = 0; i < f_liste_voiles->Count(); ++i) n += f_liste_voiles->GetVoile(i) != nullptr ? 1 : 0;
   std::string o;
