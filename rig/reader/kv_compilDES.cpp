@@ -210,7 +210,7 @@ std::string messageBudget(const std::string& p_quoi, std::int64_t p_demande) {
 
 // What one element's own text asks of the budget: its block's, its "{" for
 // a group written as a frame, whose children p_entrer then asks for too.
-std::int64_t coutBloc(const t_element3D& p_elt, bool& p_entrer) {
+std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer) {
   p_entrer = false;
   if (const t_genreLu* g = genreDe(p_elt)) {
     const t_pElt* record = const_cast<t_element3D&>(p_elt).get_pElt();
@@ -223,11 +223,11 @@ std::int64_t coutBloc(const t_element3D& p_elt, bool& p_entrer) {
 // The scene text's budget, for a scene a save writes.
 class t_budgetTexteDES final : public t_budgetArbre {
  public:
-  std::int64_t coutPropre(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const override {
+  std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const override {
     // A kind's own block stands for its children (a tube's pieces).
     if (!p_groupe.ecritSesEnfants()) return 0;
     bool entrer = false;
-    return coutBloc(p_elt, entrer);
+    return coutPropre(p_elt, entrer);
   }
   std::int64_t maximum() const override { return kBudgetMaillageDES; }
   [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {
@@ -698,11 +698,11 @@ void AjouterImagesLaizes(t_3dFilaire& p_elt, const t_infosZones& p_infosZones, t
 
 std::int64_t coutTexteDES(const t_element3D& p_elt) {
   bool entrer = false;
-  std::int64_t n = coutBloc(p_elt, entrer);
+  std::int64_t n = coutPropre(p_elt, entrer);
   if (entrer) {
     parcourirSous(static_cast<const t_elt3d_complexe&>(p_elt), [&n](t_element3D& e, const t_pileParcours&) {
       bool dedans = false;
-      n += coutBloc(e, dedans);
+      n += coutPropre(e, dedans);
       return dedans ? t_suiteParcours::entrer : t_suiteParcours::passer;
     });
   }

@@ -445,6 +445,7 @@ class t_element3D {
 
   t_elt3d_complexe* f_groupeParent = nullptr;  // set by the list holding it
   std::unique_ptr<t_compteBudget> f_compte;    // while in a tree keeping a budget
+  bool f_estGroupe = false;                    // a t_elt3d_complexe (its constructors say so)
   // The name the scene-description lines carry.
   std::string nomDes();
 };
@@ -641,7 +642,7 @@ class t_budgetArbre {
   // What p_elt's own text costs as a child of p_groupe, its children left
   // out (each costs as a child of its own group); nothing when p_groupe's
   // own text stands for its children (t_elt3d_complexe::ecritSesEnfants).
-  virtual std::int64_t coutPropre(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const = 0;
+  virtual std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const = 0;
   // The most a tree may cost.
   virtual std::int64_t maximum() const = 0;
   // Throws the refusal of p_quoi, which asks p_demande of a tree it would
@@ -898,13 +899,17 @@ class t_elt3d_complexe : public t_element3D {
   t_elt3d_complexe* racineBudget();
   // p_element about to join this group: refused when this group does not
   // write its children, or by the budget when it would take the tree past
-  // it.
-  void verifierArrivee(const t_element3D& p_element);
+  // it; otherwise, in a tree keeping a budget, counted with its tree, what
+  // it costs returned (0 without a budget).
+  std::int64_t verifierArrivee(t_element3D& p_element);
   // p_element has joined: it takes the group's scene and annex, gives its
-  // own budget up and, in a tree keeping a budget, is counted with its
-  // tree, added to the running count when p_auTotal (a group's copie has
-  // counted its new children already).
-  void accueillir(t_element3D& p_element, bool p_auTotal);
+  // own budget up, and p_cout goes to the running count of a tree keeping
+  // a budget.
+  void accueillir(t_element3D& p_element, std::int64_t p_cout);
+  // p_elt as a group, or null.
+  static t_elt3d_complexe* commeGroupe(t_element3D& p_elt) {
+    return p_elt.f_estGroupe ? static_cast<t_elt3d_complexe*>(&p_elt) : nullptr;
+  }
   // What p_elt and its tree cost as a child of p_groupe; with p_compter
   // each element keeps what it was counted at.
   static std::int64_t coutSousArbre(const t_budgetArbre& p_budget, const t_elt3d_complexe& p_groupe,

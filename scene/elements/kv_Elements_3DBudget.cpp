@@ -25,12 +25,12 @@ std::unique_ptr<t_pElt> copieRecord(t_element3D& p_elt) {
 std::int64_t t_elt3d_complexe::coutSousArbre(const t_budgetArbre& p_budget, const t_elt3d_complexe& p_groupe,
                                              t_element3D& p_elt, bool p_compter) {
   const auto compter = [&](t_element3D& e, const t_elt3d_complexe& groupe) {
-    const std::int64_t n = p_budget.coutPropre(groupe, e);
+    const std::int64_t n = p_budget.coutElement(groupe, e);
     if (p_compter) e.f_compte = std::make_unique<t_compteBudget>(n, copieRecord(e));
     return n;
   };
   std::int64_t n = compter(p_elt, p_groupe);
-  if (const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_elt)) {
+  if (const t_elt3d_complexe* g = commeGroupe(p_elt)) {
     parcourirSous(*g, [&](t_element3D& e, const t_pileParcours& p_pile) {
       n += compter(e, *p_pile.back().first);
       return t_suiteParcours::entrer;
@@ -46,7 +46,7 @@ std::int64_t t_elt3d_complexe::compteSousArbre(t_element3D& p_elt, bool p_oublie
     return n;
   };
   std::int64_t n = compte(p_elt);
-  if (const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_elt)) {
+  if (const t_elt3d_complexe* g = commeGroupe(p_elt)) {
     parcourirSous(*g, [&](t_element3D& e, const t_pileParcours&) {
       n += compte(e);
       return t_suiteParcours::entrer;
@@ -85,29 +85,30 @@ void t_elt3d_complexe::refuserEnfant(const t_element3D& p_enfant) const {
                               " given to it would be lost at a save");
 }
 
-void t_elt3d_complexe::verifierArrivee(const t_element3D& p_element) {
+std::int64_t t_elt3d_complexe::verifierArrivee(t_element3D& p_element) {
   if (!ecritSesEnfants()) refuserEnfant(p_element);
   t_elt3d_complexe* racine = racineBudget();
-  if (racine == nullptr) return;
+  if (racine == nullptr) return 0;
   const t_budgetArbre& budget = *racine->f_budget;
-  const std::int64_t n = coutSousArbre(budget, *this, const_cast<t_element3D&>(p_element), false);
-  if (n > 0 && racine->f_coutArbre + n > budget.maximum()) budget.refuser(n, p_element);
+  const std::int64_t n = coutSousArbre(budget, *this, p_element, true);
+  if (n > 0 && racine->f_coutArbre + n > budget.maximum()) {
+    (void)compteSousArbre(p_element, true);
+    budget.refuser(n, p_element);
+  }
+  return n;
 }
 
-void t_elt3d_complexe::accueillir(t_element3D& p_element, bool p_auTotal) {
+void t_elt3d_complexe::accueillir(t_element3D& p_element, std::int64_t p_cout) {
   // A tree takes one scene throughout: one already in it is left as it is.
   if (f_scene != nullptr && p_element.scene() != f_scene) p_element.reassigne_scene(f_scene);
   if (f_elementsAnnexes != nullptr && p_element.elementsAnnexes() != f_elementsAnnexes) {
     p_element.reassigne_elementsAnnexes(f_elementsAnnexes);
   }
-  if (auto* g = dynamic_cast<t_elt3d_complexe*>(&p_element)) {
+  if (t_elt3d_complexe* g = commeGroupe(p_element)) {
     g->f_budget = nullptr;
     g->f_coutArbre = 0;
   }
-  t_elt3d_complexe* racine = racineBudget();
-  if (racine == nullptr) return;
-  const std::int64_t n = coutSousArbre(*racine->f_budget, *this, p_element, true);
-  if (p_auTotal) racine->f_coutArbre += n;
+  if (t_elt3d_complexe* racine = racineBudget()) racine->f_coutArbre += p_cout;
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::laisserPartir(std::unique_ptr<t_element3D> p_element) {
@@ -121,7 +122,7 @@ std::unique_ptr<t_element3D> t_elt3d_complexe::laisserPartir(std::unique_ptr<t_e
 
 void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   auto* racine = f_groupeParent != nullptr ? f_groupeParent->racineBudget() : nullptr;
-  auto* groupe = dynamic_cast<t_elt3d_complexe*>(this);
+  t_elt3d_complexe* groupe = t_elt3d_complexe::commeGroupe(*this);
   // A root keeping a budget is not counted itself: its children are.
   const bool estRacine = racine == nullptr && groupe != nullptr && groupe->f_budget != nullptr;
   if (estRacine) racine = groupe;
@@ -133,7 +134,7 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   std::int64_t apres = 0;
   std::int64_t avant = 0;
   if (estRacine) {
-    for (const auto& e : static_cast<t_elt3d_complexe&>(*essai).f_elements) {
+    for (const auto& e : t_elt3d_complexe::commeGroupe(*essai)->f_elements) {
       apres += t_elt3d_complexe::coutSousArbre(budget, *groupe, *e, false);
     }
     for (const auto& e : groupe->f_elements) avant += t_elt3d_complexe::compteSousArbre(*e, false);
@@ -146,7 +147,7 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   // This element counted as the copy stands; a group's new children are
   // counted as they come in.
   if (!estRacine) {
-    f_compte = std::make_unique<t_compteBudget>(budget.coutPropre(*f_groupeParent, *essai), copieRecord(*essai));
+    f_compte = std::make_unique<t_compteBudget>(budget.coutElement(*f_groupeParent, *essai), copieRecord(*essai));
   }
 }
 
@@ -155,7 +156,7 @@ void t_element3D::verifierRecordBudget() {
   t_elt3d_complexe* racine = f_groupeParent->racineBudget();
   if (racine == nullptr) return;
   const t_budgetArbre& budget = *racine->f_budget;
-  const std::int64_t nouveau = budget.coutPropre(*f_groupeParent, *this);
+  const std::int64_t nouveau = budget.coutElement(*f_groupeParent, *this);
   const std::int64_t ecart = nouveau - f_compte->cout;
   if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) {
     if (t_pElt* r = get_pElt(); r != nullptr && f_compte->record != nullptr) remettre(*r, *f_compte->record);
@@ -175,7 +176,7 @@ void t_elt3d_complexe::verifierRecordsBudget() {
   parcourirSous(*racine, [&](t_element3D& e, const t_pileParcours& p_pile) {
     t_pElt* r = e.get_pElt();
     if (e.f_compte == nullptr || r == nullptr) return t_suiteParcours::entrer;
-    const std::int64_t nouveau = budget.coutPropre(*p_pile.back().first, e);
+    const std::int64_t nouveau = budget.coutElement(*p_pile.back().first, e);
     const std::int64_t ecart = nouveau - e.f_compte->cout;
     if (ecart == 0) return t_suiteParcours::entrer;
     if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) {

@@ -126,10 +126,10 @@ t_coul4 CreerCoul4(float r, float g, float b, float a) { return {r, g, b, a}; }
 
 void t_elt3d_complexe::ajouter_element(std::unique_ptr<t_element3D> p_element) {
   p_element = nonNul(std::move(p_element));
-  verifierArrivee(*p_element);
+  const std::int64_t cout = verifierArrivee(*p_element);
   t_element3D& e = *p_element;
   f_elements.ajouter(std::move(p_element));
-  accueillir(e, true);
+  accueillir(e, cout);
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element(const t_element3D* p_element) {
@@ -142,10 +142,10 @@ std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element_at_indice(int p_i
 
 void t_elt3d_complexe::inserer_element(int p_indice, std::unique_ptr<t_element3D> p_element) {
   p_element = nonNul(std::move(p_element));
-  verifierArrivee(*p_element);
+  const std::int64_t cout = verifierArrivee(*p_element);
   t_element3D& e = *p_element;
   f_elements.inserer(p_indice, std::move(p_element));
-  accueillir(e, true);
+  accueillir(e, cout);
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element_global(const t_element3D* p_element) {
@@ -251,11 +251,16 @@ void t_elt3d_complexe::copie(const t_element3D& p_elt) {
   }
   t_liste_elements_3d enfants = g != nullptr ? t_liste_elements_3d(g->f_elements) : t_liste_elements_3d();
   const bool verrou = g != nullptr && g->f_locked;
-  // Costed as a whole there: this group's own part and its children.
+  // Costed as a whole there: this group's own part and its children, whose
+  // counts are then kept by each as it comes in.
   t_element3D::copie(p_elt);
   f_elements = std::move(enfants);
   f_locked = verrou;
-  for (const auto& e : f_elements) accueillir(*e, false);
+  t_elt3d_complexe* racine = racineBudget();
+  for (const auto& e : f_elements) {
+    if (racine != nullptr) (void)coutSousArbre(*racine->f_budget, *this, *e, true);
+    accueillir(*e, 0);
+  }
 }
 
 // Each operation below passes itself on to every child through

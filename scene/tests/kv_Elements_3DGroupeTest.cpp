@@ -242,7 +242,7 @@ TEST(t_elt3d_complexe, ParentsAndIndexPaths) {
 class BudgetEssai : public t_budgetArbre {
  public:
   explicit BudgetEssai(std::int64_t p_max) : f_max(p_max) {}
-  std::int64_t coutPropre(const t_elt3d_complexe&, const t_element3D& p_elt) const override {
+  std::int64_t coutElement(const t_elt3d_complexe&, const t_element3D& p_elt) const override {
     const t_pElt* r = const_cast<t_element3D&>(p_elt).pElt();
     return 1 + (r != nullptr ? static_cast<std::int64_t>(r->nom.size()) : 0);
   }
