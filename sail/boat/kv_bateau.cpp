@@ -133,8 +133,12 @@ t_resultatLecture t_bateau::lireScene(const std::vector<std::string>& p_lignes, 
 void t_bateau::adopterScene(t_sceneLue& p_lue, const std::string& p_identificateur) {
   ResetBateau();
   // The read kept the text to the budget: the elements move without being
-  // costed one by one.
+  // costed one by one. They take the rig's scene once it is whole
+  // (rattacherScene), and are invalidated before as the read left them, so
+  // that a save right after a read writes what it always wrote.
   f_rig->set_budget(nullptr);
+  f_rig->reassigne_scene(nullptr);
+  f_rig->reassigne_elementsAnnexes(nullptr);
   while (p_lue.groupe.elements().Count() > 0) f_rig->ajouter_element(p_lue.groupe.retirer_element_at_indice(0));
   f_listeNomAncrages = std::move(p_lue.ancrages);
   f_rig->invalider();
