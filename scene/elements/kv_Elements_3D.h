@@ -15,8 +15,9 @@
 // Ownership: an element owns nothing in the base. The scene and annex
 // references and the group holding it are plain non-owning pointers (the
 // scene outlives its elements); a copy holds none of them, and an element
-// joining a group that has a scene takes its scene and annex. The parameter
-// record returned by get_pElt belongs to the descendant that returns it. Searches hand back borrowed elements in a
+// joining a group that has a scene takes its scene and annex. The
+// parameter record returned by get_pElt belongs to the descendant that
+// returns it. Searches hand back borrowed elements in a
 // t_liste_refs_elements_3d, never copies.
 
 #include "geometry/vectors/Kv_decla.h"
@@ -39,6 +40,10 @@
 
 class t_element3D;
 class t_elt3d_complexe;
+class t_blocDxf2005;
+class t_liste_polygone_3d;
+// The structural-export context that drives slot 37 (scene/elements/UnitCSTFile.h).
+class t_suiviCST;
 
 // What a tree keeping a budget counted one of its elements at (see
 // t_elt3d_complexe::set_budget): its own cost, and its record as it was
@@ -47,10 +52,6 @@ struct t_compteBudget {
   std::int64_t cout = 0;
   std::unique_ptr<t_pElt> record;
 };
-class t_blocDxf2005;
-class t_liste_polygone_3d;
-// The structural-export context that drives slot 37 (scene/elements/UnitCSTFile.h).
-class t_suiviCST;
 
 // Material colour: red, green, blue, alpha, each 0..1.
 using t_coul4 = std::array<float, 4>;
