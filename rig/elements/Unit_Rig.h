@@ -3,6 +3,7 @@
 // elements belonging to one rig by name and keeps a list of sail-corner
 // placements for it. Nothing resolves the names into elements and nothing
 // fills the placement list: the group carries them as the text gave them.
+// Its block holds no element, so it takes none (a save would lose it).
 
 #include "scene/elements/kv_Elements_3D.h"
 #include "scene/elements/kv_compiDecla.h"
@@ -54,6 +55,8 @@ class t_Rig : public t_elt3d_complexe {
   void Ecrire_DansfichierDes(std::ostream& p_fichier) override;
   // Nothing.
   void calculer_triangulations() {}
+  // Its block names its members and holds none: it takes no child.
+  bool ecritSesEnfants() const override { return false; }
 
  private:
   std::unique_ptr<t_pRig> f_pRig;

@@ -223,9 +223,11 @@ std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer) {
 // The scene text's budget, for a scene a save writes.
 class t_budgetTexteDES final : public t_budgetArbre {
  public:
-  std::int64_t coutEnfant(const t_elt3d_complexe& p_groupe, const t_element3D& p_enfant) const override {
+  std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const override {
     // A kind's own block stands for its children (a tube's pieces).
-    return genreDe(p_groupe) != nullptr ? 0 : coutTexteDES(p_enfant);
+    if (!p_groupe.ecritSesEnfants()) return 0;
+    bool entrer = false;
+    return coutPropre(p_elt, entrer);
   }
   std::int64_t maximum() const override { return kBudgetMaillageDES; }
   [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {

@@ -106,9 +106,11 @@ std::int64_t coutTexteDES(const t_element3D& p_elt);
 
 // The budget of a scene whose text is written and read again, for its
 // root to keep (t_elt3d_complexe::set_budget; a whole scene's text is its
-// children's): an element that would take that text past
-// kBudgetMaillageDES is refused when it is added or copied in, with the
-// reader's message (ErreurBudgetDES), the scene unchanged.
+// children's): each element costs its own block, as coutTexteDES counts
+// it, and nothing as a child of a group whose block stands for its
+// children; an edit that would take that text past kBudgetMaillageDES is
+// refused when it is made, with the reader's message (ErreurBudgetDES),
+// the scene unchanged.
 const t_budgetArbre& budgetTexteDES();
 
 // Appends the identifiers of the rig elements and anchors of p_groupe and

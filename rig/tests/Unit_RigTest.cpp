@@ -3,9 +3,11 @@
 #include "geometry/matrices/Transform44.h"
 #include "geometry/text/TextTools.h"
 #include "rig/reader/kv_compilDES.h"
+#include "scene/objects/kv_objetsBase.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,50 @@ TEST(RigGroup, BlockAsWrittenAndCopies) {
   std::ostringstream fichier;
   rig->Ecrire_DansfichierDes(fichier);
   EXPECT_EQ(fichier.str().substr(0, 6), "[RIG\r\n");
+}
+
+TEST(RigGroup, AGroupWhoseBlockStandsForItsChildrenTakesNoOtherItWouldNotWrite) {
+  // A rig group names its members; a tube's pieces are made from its block.
+  // An element given to either in code would be lost at a save: refused,
+  // the group as it was. A tube made a copy of a tube takes its pieces.
+  const Lignes kTexte{"[RIG", "nom=r", "description=(mast)", "]",
+                      "[TUBE", "nom=t", "sections=(0,1,1)(1,1,1)(2,1,1)", "]"};
+  const auto ancrage = [] { return std::make_unique<t_Ancrage>(std::make_unique<t_pAncrage>()); };
+  using Route = std::function<void(t_elt3d_complexe&)>;
+  const std::pair<const char*, Route> routes[] = {
+      {"added", [&](t_elt3d_complexe& g) { g.ajouter_element(ancrage()); }},
+      {"inserted", [&](t_elt3d_complexe& g) { g.inserer_element(0, ancrage()); }},
+      {"made a copy of a frame holding one",
+       [&](t_elt3d_complexe& g) {
+         t_repere_cplx f;
+         f.ajouter_element(ancrage());
+         g.copie(f);
+       }},
+  };
+  for (int k = 0; k < 2; ++k) {
+    for (const auto& [route, faire] : routes) {
+      SCOPED_TRACE(std::string(k == 0 ? "rig group, " : "tube, ") + route);
+      t_elt3d_complexe scene;
+      t_cibleLectureDES cible;
+      cible.scene = &scene;
+      ASSERT_TRUE(CompilerDescriptionDES("", &kTexte, cible));
+      auto& g = static_cast<t_elt3d_complexe&>(*scene.elements().lire_element(k));
+      const int enfants = g.elements().Count();
+      EXPECT_EQ(enfants, k == 0 ? 0 : 2);
+      const Lignes avant = ecrire(g);
+      EXPECT_THROW(faire(g), std::invalid_argument);
+      EXPECT_EQ(g.elements().Count(), enfants);
+      EXPECT_EQ(ecrire(g), avant);
+    }
+  }
+  t_elt3d_complexe scene;
+  t_cibleLectureDES cible;
+  cible.scene = &scene;
+  ASSERT_TRUE(CompilerDescriptionDES("", &kTexte, cible));
+  auto& tube = static_cast<t_elt3d_complexe&>(*scene.elements().lire_element(1));
+  const std::unique_ptr<t_element3D> autre = tube.get_copy();
+  tube.copie(*autre);
+  EXPECT_EQ(tube.elements().Count(), 2);
 }
 
 }  // namespace unit_rigtest_ns

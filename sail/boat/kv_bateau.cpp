@@ -133,8 +133,12 @@ t_resultatLecture t_bateau::lireScene(const std::vector<std::string>& p_lignes, 
 void t_bateau::adopterScene(t_sceneLue& p_lue, const std::string& p_identificateur) {
   ResetBateau();
   // The read kept the text to the budget: the elements move without being
-  // costed one by one.
+  // costed one by one. They take the rig's scene once it is whole
+  // (rattacherScene), and are invalidated before as the read left them, so
+  // that a save right after a read writes what it always wrote.
   f_rig->set_budget(nullptr);
+  f_rig->reassigne_scene(nullptr);
+  f_rig->reassigne_elementsAnnexes(nullptr);
   while (p_lue.groupe.elements().Count() > 0) f_rig->ajouter_element(p_lue.groupe.retirer_element_at_indice(0));
   f_listeNomAncrages = std::move(p_lue.ancrages);
   f_rig->invalider();
@@ -320,6 +324,9 @@ const std::vector<std::string>& t_bateau::GetListeSupportTriangu() {
 }
 
 void t_bateau::WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath) {
+  // A record edited in place and never applied is costed now, before a
+  // byte is written: a text the reader would refuse is never written.
+  f_rig->verifierRecordsBudget();
   std::int32_t n = 0;
   for (int i = 0; i < f_liste_voiles->Count(); ++i) n += f_liste_voiles->GetVoile(i) != nullptr ? 1 : 0;
   std::string o;

@@ -45,10 +45,11 @@ class t_bateau {
   const std::vector<t_triangulation*>& liste_triangu() const { return f_liste_triangu; }
   const std::vector<t_element3D*>& listePtrRig() const { return f_listePtrRig; }
   // The rig scene. It keeps the budget of the text a save writes of it
-  // (budgetTexteDES): an element added or copied into it that would take
-  // that text past the budget is refused when made (ErreurBudgetDES, the
-  // reader's message), the rig unchanged, so that what a save writes reads
-  // back.
+  // (budgetTexteDES): an edit that would take that text past the budget
+  // (an element added or copied in, whatever made it, an element made a
+  // copy of another, a record edited in place and applied) is refused when
+  // made (ErreurBudgetDES, the reader's message), the rig unchanged, so
+  // that what a save writes reads back.
   t_elt3d_complexe& Rig() const { return *f_rig; }
   t_Chercheur_voileSk& chercheurVoileSk() const { return *f_chercheurVoileSk; }
   bool recalculerAvantDessin() const { return f_recalculerAvantDessin; }
@@ -125,7 +126,10 @@ class t_bateau {
   // once into the list when given. Whether one was refitted.
   bool AjusterToutesVoilesSurPropreTriangu(const t_element3D* p_elem, t_liste_indice* p_listeIndiceVoilesModifiees);
 
-  // Entries whose sail failed to load are not written.
+  // Entries whose sail failed to load are not written. A record of the rig
+  // edited in place and not applied that would take its text past the
+  // budget is refused first (ErreurBudgetDES, nothing written), put back as
+  // it was last applied (t_elt3d_complexe::verifierRecordsBudget).
   void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath);
   // Reads everything aside, then replaces the sails and the scene (named
   // "Rig", relative files from p_SourceFilename). A refused stream leaves

@@ -523,48 +523,91 @@ std::vector<std::string> rigAuBudget(std::int64_t p_reste) {
 }
 
 TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtItReadsBack) {
-  // The rig is read at the budget less what the edit asks, then less one:
-  // the edit is taken, saved and read back; or refused when made, with the
-  // reader's message, the rig as it was.
-  const auto frame = [](t_bateau& b) -> t_elt3d_complexe& {
-    auto& r = b.Rig();
-    return static_cast<t_elt3d_complexe&>(*r.elements().lire_element(r.elements().Count() - 1));
+  // The rig is read at the budget less what the edit asks (and what its
+  // preparation asks), then less one: the edit is taken, saved and read
+  // back; or refused when made, with the reader's message, the rig as it
+  // was.
+  const auto dernier = [](t_elt3d_complexe& g) -> t_element3D& {
+    return *g.elements().lire_element(g.elements().Count() - 1);
   };
+  const auto frame = [&](t_bateau& b) -> t_elt3d_complexe& { return static_cast<t_elt3d_complexe&>(dernier(b.Rig())); };
+  const auto cone = [&](t_bateau& b) -> t_Cone& { return static_cast<t_Cone&>(dernier(frame(b))); };
   const auto ancrage = [] { return std::make_unique<t_Ancrage>(std::make_unique<t_pAncrage>()); };
+  const auto nouveauCone = [](std::int32_t p_points) {
+    auto p = std::make_unique<t_pCone>();
+    p->Npoints = p_points;
+    return std::make_unique<t_Cone>(std::move(p));
+  };
+  // Another boat's frame G holding an anchor.
+  const std::vector<std::string> texteAutre{"{", "nom=G", "[ANCRAGE", "]", "}"};
+  t_bateau autre;
+  ASSERT_TRUE(autre.InitialiserWithStringList(&texteAutre, "other", ""));
+  const std::int64_t anchor = kCoutElementDES + kTailleAncrage;
   struct Cas {
     const char* route;
     std::int64_t demande;
     const char* refus;
     std::function<void(t_bateau&)> faire;
+    // Taken before the edit, asking avant.
+    std::function<void(t_bateau&)> preparer = {};
+    std::int64_t avant = 0;
   };
   const Cas cas[] = {
-      {"a copy of an anchor a cone built", kCoutElementDES + kTailleAncrage, "The ANCRAGE block",
+      {"a copy of an anchor a cone built", anchor, "The ANCRAGE block",
        [](t_bateau& b) { b.Rig().ajouter_element(b.Rig().elements().lire_element(0)->get_copy()); }},
       {"a copy of a mirror, into the frame", kCoutElementDES + 5 * kPointsConeMax, "The CONE block",
        [&](t_bateau& b) { frame(b).inserer_element(0, b.Rig().elements().lire_element(2)->get_copy()); }},
       {"a new cone amid what another built", kCoutElementDES + 5 * 4, "The CONE block",
-       [](t_bateau& b) {
-         auto p = std::make_unique<t_pCone>();
-         p->Npoints = 4;
-         b.Rig().inserer_element(3, std::make_unique<t_Cone>(std::move(p)));
-       }},
-      {"a frame holding an anchor", 2 * kCoutElementDES + kTailleAncrage, "The frame",
+       [&](t_bateau& b) { b.Rig().inserer_element(3, nouveauCone(4)); }},
+      {"a frame holding an anchor", kCoutElementDES + anchor, "The frame",
        [&](t_bateau& b) {
          auto f = std::make_unique<t_repere_cplx>();
          f->ajouter_element(ancrage());
          b.Rig().ajouter_element(std::move(f));
        }},
-      {"the frame made a copy of itself and an anchor", kCoutElementDES + kTailleAncrage, "The frame",
+      {"the frame made a copy of itself and an anchor", anchor, "The frame",
        [&](t_bateau& b) {
          std::unique_ptr<t_element3D> g = frame(b).get_copy();
          static_cast<t_elt3d_complexe&>(*g).ajouter_element(ancrage());
          frame(b).copie(*g);
        }},
-      {"a copy of an anchor into the boat copied", kCoutElementDES + kTailleAncrage, "The ANCRAGE block",
+      {"a copy of an anchor into the boat copied", anchor, "The ANCRAGE block",
        [](t_bateau& b) {
          b.ToutTransfererDepuisAutreBateau(*t_bateau::copie(b));
          b.Rig().ajouter_element(b.Rig().elements().lire_element(1)->get_copy());
        }},
+      {"a frame copied out of a boat since gone, given a cone", kCoutElementDES + anchor + kCoutElementDES + 5 * 4,
+       "The frame",
+       [&](t_bateau& b) {
+         std::unique_ptr<t_element3D> g;
+         {
+           t_bateau parti;
+           ASSERT_TRUE(parti.InitialiserWithStringList(&texteAutre, "gone", ""));
+           g = parti.Rig().elements().lire_element(0)->get_copy();
+         }
+         static_cast<t_elt3d_complexe&>(*g).ajouter_element(nouveauCone(4));
+         b.Rig().ajouter_element(std::move(g));
+       }},
+      {"an anchor into a frame made in code", anchor, "The ANCRAGE block",
+       [&](t_bateau& b) { frame(b).ajouter_element(ancrage()); },
+       [](t_bateau& b) { b.Rig().ajouter_element(std::make_unique<t_repere_cplx>()); }, kCoutElementDES},
+      {"an anchor into a frame copied from another boat", anchor, "The ANCRAGE block",
+       [&](t_bateau& b) { frame(b).ajouter_element(ancrage()); },
+       [&](t_bateau& b) { b.Rig().ajouter_element(autre.Rig().elements().lire_element(0)->get_copy()); },
+       kCoutElementDES + anchor},
+      {"a cone's points raised through its record", 5 * 20, "The CONE block",
+       [&](t_bateau& b) {
+         cone(b).record().Npoints += 20;
+         cone(b).ReInitFromParams(true);
+       }},
+      {"a cone's points raised through its record and saved", 5 * 20, "The CONE block",
+       [&](t_bateau& b) {
+         cone(b).record().Npoints += 20;
+         cone(b).invalider();
+         (void)octetsBateau(b);
+       }},
+      {"a larger cone copied into a cone", 5 * 20, "The CONE block",
+       [&](t_bateau& b) { cone(b).copie(*nouveauCone(cone(b).record().Npoints + 20)); }},
   };
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
@@ -578,16 +621,19 @@ TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtI
   }
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.route);
+    const auto lire = [&](t_bateau& b, std::int64_t p_reste) {
+      const std::vector<std::string> texte = rigAuBudget(p_reste);
+      ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+      if (c.preparer) c.preparer(b);
+    };
     {
       t_bateau b;
-      const std::vector<std::string> texte = rigAuBudget(c.demande);
-      ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+      lire(b, c.avant + c.demande);
       c.faire(b);
       attendreRelu(b);
     }
     t_bateau b;
-    const std::vector<std::string> texte = rigAuBudget(c.demande - 1);
-    ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
+    lire(b, c.avant + c.demande - 1);
     const std::string avant = octetsBateau(b);
     try {
       c.faire(b);

@@ -27,8 +27,9 @@ t_element3D::t_element3D(const t_element3D& p_elt) : f_rechercheSimple(p_elt.f_r
 
 void t_element3D::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
-  f_scene = p_elt.f_scene;
-  f_elementsAnnexes = p_elt.f_elementsAnnexes;
+  // Its scene and annex stay its own: a copy holds nothing of the scene
+  // it came from.
+  verifierCopieBudget(p_elt);
   f_position = p_elt.f_position;
   f_numero = p_elt.f_numero;
   changerIdentificateur(p_elt.f_identificateur);
@@ -148,6 +149,7 @@ bool t_element3D::trouve_chgt_repere_elem(const t_element3D* p_elem, const t_mat
 
 void t_element3D::ReInitFromParams(bool p_recurse) {
   if (const t_pElt* p = get_pElt()) {
+    verifierRecordBudget();
     changerIdentificateur(p->nom);
     UpdateCouleur(p->teinte, false);
     if (p->intersections) f_code = "INTERSECTIONS";

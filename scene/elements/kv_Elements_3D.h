@@ -13,9 +13,11 @@
 // Placements are t_mat44 with points as columns, translation in column 3.
 //
 // Ownership: an element owns nothing in the base. The scene and annex
-// references are plain non-owning pointers (the scene outlives its
-// elements); the parameter record returned by get_pElt belongs to the
-// descendant that returns it. Searches hand back borrowed elements in a
+// references and the group holding it are plain non-owning pointers (the
+// scene outlives its elements); a copy holds none of them, and an element
+// joining a group that has a scene takes its scene and annex. The
+// parameter record returned by get_pElt belongs to the descendant that
+// returns it. Searches hand back borrowed elements in a
 // t_liste_refs_elements_3d, never copies.
 
 #include "geometry/vectors/Kv_decla.h"
@@ -42,6 +44,14 @@ class t_blocDxf2005;
 class t_liste_polygone_3d;
 // The structural-export context that drives slot 37 (scene/elements/UnitCSTFile.h).
 class t_suiviCST;
+
+// What a tree keeping a budget counted one of its elements at (see
+// t_elt3d_complexe::set_budget): its own cost, and its record as it was
+// last applied, put back when an edit of it is refused.
+struct t_compteBudget {
+  std::int64_t cout = 0;
+  std::unique_ptr<t_pElt> record;
+};
 
 // Material colour: red, green, blue, alpha, each 0..1.
 using t_coul4 = std::array<float, 4>;
@@ -164,6 +174,8 @@ class t_element3D {
 
   t_element3D* scene() const { return f_scene; }
   t_element3D* elementsAnnexes() const { return f_elementsAnnexes; }
+  // The group whose children hold this element; null when none does.
+  t_elt3d_complexe* groupeParent() const { return f_groupeParent; }
   const t_mat44& position() const { return f_position; }
   void set_position(const t_mat44& p_position) { f_position = p_position; }
   std::int32_t numero() const { return f_numero; }
@@ -227,7 +239,10 @@ class t_element3D {
   // ---- Virtual operations, in slot order.
 
   // 0: makes this element a copy of p_elt: every field of the base,
-  // placement, scene and annex references included.
+  // placement included; it keeps its own scene and annex references. In a
+  // tree keeping a budget, the copy is costed first (what this element
+  // would cost once a copy), and refused by the budget, nothing changed,
+  // when it would take the tree past it.
   virtual void copie(const t_element3D& p_elt);
   // 1
   virtual void set_couleur(const t_coulRGB& p_couleur);
@@ -306,7 +321,9 @@ class t_element3D {
   // 29: re-applies the parameter record when there is one (name, colour,
   // code, placement, visibility; not the distortion), then in every case
   // resets the material from the colour: through slot 26 when p_recurse,
-  // else through slot 27.
+  // else through slot 27. In a tree keeping a budget, a record edited in
+  // place is costed first: an edit that would take the tree past the
+  // budget is refused by it, the record put back as it was last applied.
   virtual void ReInitFromParams(bool p_recurse);
   // 30 to 32: derived geometry; nothing in the base.
   virtual void invalider();
@@ -420,7 +437,16 @@ class t_element3D {
   bool f_rechercheSimple = true;
 
  private:
+  friend class t_elt3d_complexe;
   static t_mat44 matriceIdentite();
+  // The budget's checks of copie and ReInitFromParams
+  // (kv_Elements_3DBudget.cpp).
+  void verifierCopieBudget(const t_element3D& p_elt);
+  void verifierRecordBudget();
+
+  t_elt3d_complexe* f_groupeParent = nullptr;  // set by the list holding it
+  std::unique_ptr<t_compteBudget> f_compte;    // while in a tree keeping a budget
+  bool f_estGroupe = false;                    // a t_elt3d_complexe (its constructors say so)
   // The name the scene-description lines carry.
   std::string nomDes();
 };
@@ -475,16 +501,21 @@ inline int ModeDessinGroupe = 1;
 
 // Elements owned by a list (a group's children), in order. Removing an
 // element hands it back to the caller; a copy holds get_copy of every
-// element.
+// element. The list of a group gives each element it holds that group as
+// its groupeParent.
 class t_liste_elements_3d {
  public:
   t_liste_elements_3d() = default;
+  // The list of p_groupe's children.
+  explicit t_liste_elements_3d(t_elt3d_complexe* p_groupe) : f_groupe(p_groupe) {}
   // copie: get_copy of every element, in order, each flagged built by
-  // another as its source was.
+  // another as its source was; a list of no group.
   t_liste_elements_3d(const t_liste_elements_3d& p_liste);
+  // A list of no group.
   t_liste_elements_3d(t_liste_elements_3d&& p_liste) noexcept;
   t_liste_elements_3d& operator=(const t_liste_elements_3d&) = delete;
-  // Frees the elements held before (as vider does).
+  // Frees the elements held before (as vider does); the list stays its
+  // group's.
   t_liste_elements_3d& operator=(t_liste_elements_3d&& p_liste) noexcept;
   ~t_liste_elements_3d() { vider(); }
 
@@ -514,6 +545,10 @@ class t_liste_elements_3d {
   auto end() const { return f_elements.end(); }
 
  private:
+  // p_element now held here, or (null p_groupe) held by no group.
+  static void placer(t_element3D& p_element, t_elt3d_complexe* p_groupe) { p_element.f_groupeParent = p_groupe; }
+
+  t_elt3d_complexe* f_groupe = nullptr;
   std::vector<std::unique_ptr<t_element3D>> f_elements;
 };
 
@@ -605,10 +640,10 @@ class t_indexArbre;
 class t_budgetArbre {
  public:
   virtual ~t_budgetArbre() = default;
-  // What p_enfant costs as a child of p_groupe: itself and the children its
-  // own text holds; nothing when p_groupe's own text stands for its
-  // children.
-  virtual std::int64_t coutEnfant(const t_elt3d_complexe& p_groupe, const t_element3D& p_enfant) const = 0;
+  // What p_elt's own text costs as a child of p_groupe, its children left
+  // out (each costs as a child of its own group); nothing when p_groupe's
+  // own text stands for its children (t_elt3d_complexe::ecritSesEnfants).
+  virtual std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const = 0;
   // The most a tree may cost.
   virtual std::int64_t maximum() const = 0;
   // Throws the refusal of p_quoi, which asks p_demande of a tree it would
@@ -625,6 +660,7 @@ class t_budgetArbre {
 class t_elt3d_complexe : public t_element3D {
   // The list frees a tree by taking the children out of its groups.
   friend class t_liste_elements_3d;
+  friend class t_element3D;
 
  public:
   t_elt3d_complexe();
@@ -650,17 +686,34 @@ class t_elt3d_complexe : public t_element3D {
   bool locked() const { return f_locked; }
   void set_locked(bool p_locked) { f_locked = p_locked; }
   // The budget this group keeps for its tree, as its root (null: none; not
-  // owned, it outlives the group; copies keep none). While it is set, every
-  // element that joins the tree, at any depth, through ajouter_element,
-  // inserer_element or a group's copie, is first costed by it, and refused
-  // by it (its exception, the tree unchanged) when it would take the tree
-  // past the budget. A group below the root finds the root through its
-  // scene.
+  // owned, it outlives the group; copies keep none, and a group gives its
+  // own up when it joins another). While it is set, the tree keeps a
+  // running count of what it costs, and every edit that can change it is
+  // costed when made: an element that joins the tree at any depth
+  // (ajouter_element, inserer_element, a group's copie), whatever made it
+  // and wherever it comes from, an element made a copy of another (copie),
+  // a record edited in place when it is applied (ReInitFromParams) or, not
+  // applied, at the latest when the tree is written (verifierRecordsBudget).
+  // One that would take the tree past the budget is refused by it (its
+  // exception), the tree unchanged. An edit costs what it adds; setting
+  // the budget costs the whole tree once.
   const t_budgetArbre* budget() const { return f_budget; }
-  void set_budget(const t_budgetArbre* p_budget) { f_budget = p_budget; }
+  void set_budget(const t_budgetArbre* p_budget);
+  // The records of the tree edited in place and not applied since they were
+  // costed, costed now against the root's budget: one that would take the
+  // tree past it is put back as it was last applied (its element
+  // invalidated) and refused by the budget once every record is seen.
+  // Nothing without a budget.
+  void verifierRecordsBudget();
+  // False for a kind whose own block stands for its children (a rig group,
+  // which names its members; a tube, whose pieces its record makes): such a
+  // group takes no child from outside (std::invalid_argument), since it
+  // would not write it.
+  virtual bool ecritSesEnfants() const { return true; }
 
-  // The list operations on the children (removal never frees). Adding is
-  // asked of the tree's budget first (set_budget).
+  // The list operations on the children (removal never frees). An element
+  // that joins takes the group's scene and annex references when the group
+  // has them, and is asked of the tree's budget first (set_budget).
   void ajouter_element(std::unique_ptr<t_element3D> p_element);
   std::unique_ptr<t_element3D> retirer_element(const t_element3D* p_element);
   std::unique_ptr<t_element3D> retirer_element_at_indice(int p_indice);
@@ -700,7 +753,9 @@ class t_elt3d_complexe : public t_element3D {
   void FillListeElemsWithTexture(t_liste_refs_elements_3d& p_listeElemsWithTexture);
 
   // ---- Slots of the base that a group overrides, in slot order.
-  // The children p_elt's copies are asked of the tree's budget first.
+  // The copies of p_elt's children take this group's scene and annex. A
+  // group that does not write its children takes them only from a group of
+  // its own kind (std::invalid_argument otherwise).
   void copie(const t_element3D& p_elt) override;
   void set_couleur(const t_coulRGB& p_couleur) override;
   void set_dessinerCouleurs(bool p_v) override;
@@ -834,18 +889,41 @@ class t_elt3d_complexe : public t_element3D {
   // this group; null otherwise.
   const t_indexArbre* indexValide(int& p_position) const;
 
-  t_liste_elements_3d f_elements;
+  t_liste_elements_3d f_elements{this};
   bool f_locked = false;
   const t_indexNomsScene* f_indexNoms = nullptr;
   std::unique_ptr<t_indexArbre> f_indexArbre;
 
  private:
-  // Asked before this group's children change: p_nouveau joins them, or
-  // copies of p_source's children take their place. When the group is in
-  // a tree whose root keeps a budget, a change that adds to the tree's cost
-  // and takes it past the budget is refused by it, naming p_quoi.
-  void verifierBudget(const t_element3D& p_quoi, const t_element3D* p_nouveau, const t_elt3d_complexe* p_source);
+  // The root of the tree this group stands in when it keeps a budget (this
+  // group itself at the root); null otherwise.
+  t_elt3d_complexe* racineBudget();
+  // p_element about to join this group: refused when this group does not
+  // write its children, or by the budget when it would take the tree past
+  // it; otherwise, in a tree keeping a budget, counted with its tree, what
+  // it costs returned (0 without a budget).
+  std::int64_t verifierArrivee(t_element3D& p_element);
+  // p_element has joined: it takes the group's scene and annex, gives its
+  // own budget up, and p_cout goes to the running count of a tree keeping
+  // a budget.
+  void accueillir(t_element3D& p_element, std::int64_t p_cout);
+  // p_elt as a group, or null.
+  static t_elt3d_complexe* commeGroupe(t_element3D& p_elt) {
+    return p_elt.f_estGroupe ? static_cast<t_elt3d_complexe*>(&p_elt) : nullptr;
+  }
+  // What p_elt and its tree cost as a child of p_groupe; with p_compter
+  // each element keeps what it was counted at.
+  static std::int64_t coutSousArbre(const t_budgetArbre& p_budget, const t_elt3d_complexe& p_groupe,
+                                    t_element3D& p_elt, bool p_compter);
+  // What p_elt and its tree were counted at; with p_oublier each element
+  // forgets it.
+  static std::int64_t compteSousArbre(t_element3D& p_elt, bool p_oublier);
+  // p_element, taken out of this group, leaves the tree's count.
+  std::unique_ptr<t_element3D> laisserPartir(std::unique_ptr<t_element3D> p_element);
+  // The refusal of a child this group would not write.
+  [[noreturn]] void refuserEnfant(const t_element3D& p_enfant) const;
   const t_budgetArbre* f_budget = nullptr;
+  std::int64_t f_coutArbre = 0;  // the running count, at a root keeping a budget
 
   // Children drawn by slot 20, or nothing: the one-block passes of
   // DessinGroupe included.

@@ -33,6 +33,7 @@ t_element3D* t_liste_elements_3d::lire_element(int p_indice) const {
 t_liste_elements_3d::t_liste_elements_3d(t_liste_elements_3d&& p_liste) noexcept
     : f_elements(std::move(p_liste.f_elements)) {
   p_liste.f_elements.clear();
+  for (const auto& e : f_elements) placer(*e, nullptr);
   t_element3D::avancerGenerationArbres();
 }
 
@@ -41,12 +42,14 @@ t_liste_elements_3d& t_liste_elements_3d::operator=(t_liste_elements_3d&& p_list
   vider();
   f_elements = std::move(p_liste.f_elements);
   p_liste.f_elements.clear();
+  for (const auto& e : f_elements) placer(*e, f_groupe);
   t_element3D::avancerGenerationArbres();
   return *this;
 }
 
 void t_liste_elements_3d::ajouter(std::unique_ptr<t_element3D> p_element) {
   f_elements.push_back(nonNul(std::move(p_element)));
+  placer(*f_elements.back(), f_groupe);
   t_element3D::avancerGenerationArbres();
 }
 
@@ -56,6 +59,7 @@ std::unique_ptr<t_element3D> t_liste_elements_3d::retirer(const t_element3D* p_e
     if (it->get() == p_element) {
       std::unique_ptr<t_element3D> e = std::move(*it);
       f_elements.erase(it);
+      placer(*e, nullptr);
       t_element3D::avancerGenerationArbres();
       return e;
     }
@@ -67,6 +71,7 @@ std::unique_ptr<t_element3D> t_liste_elements_3d::retirer_at_indice(int p_indice
   if (p_indice < 0 || p_indice >= Count()) return nullptr;
   std::unique_ptr<t_element3D> e = std::move(f_elements[static_cast<std::size_t>(p_indice)]);
   f_elements.erase(f_elements.begin() + p_indice);
+  placer(*e, nullptr);
   t_element3D::avancerGenerationArbres();
   return e;
 }
@@ -74,6 +79,7 @@ std::unique_ptr<t_element3D> t_liste_elements_3d::retirer_at_indice(int p_indice
 void t_liste_elements_3d::inserer(int p_indice, std::unique_ptr<t_element3D> p_element) {
   p_element = nonNul(std::move(p_element));
   if (!f_elements.empty() && (p_indice < 0 || p_indice > Count())) horsListe(p_indice, Count());
+  placer(*p_element, f_groupe);
   if (f_elements.empty()) {
     f_elements.push_back(std::move(p_element));
   } else {
@@ -85,6 +91,7 @@ void t_liste_elements_3d::inserer(int p_indice, std::unique_ptr<t_element3D> p_e
 void t_liste_elements_3d::mettre_element(int p_indice, std::unique_ptr<t_element3D> p_element) {
   p_element = nonNul(std::move(p_element));
   if (p_indice < 0) horsListe(p_indice, Count());
+  placer(*p_element, f_groupe);
   t_element3D::avancerGenerationArbres();
   if (p_indice >= Count()) {
     f_elements.push_back(std::move(p_element));
@@ -117,44 +124,28 @@ t_coul4 CreerCoul4(float r, float g, float b, float a) { return {r, g, b, a}; }
 // ---------------------------------------------------------------------------
 // t_elt3d_complexe
 
-void t_elt3d_complexe::verifierBudget(const t_element3D& p_quoi, const t_element3D* p_nouveau,
-                                      const t_elt3d_complexe* p_source) {
-  t_elt3d_complexe* racine = f_budget != nullptr ? this : dynamic_cast<t_elt3d_complexe*>(f_scene);
-  if (racine == nullptr || racine->f_budget == nullptr) return;
-  const t_budgetArbre& budget = *racine->f_budget;
-  const auto enfants = [&budget](const t_elt3d_complexe& p_groupe, const t_liste_elements_3d& p_enfants) {
-    std::int64_t n = 0;
-    for (const auto& e : p_enfants) n += budget.coutEnfant(p_groupe, *e);
-    return n;
-  };
-  const std::int64_t demande =
-      p_nouveau != nullptr ? budget.coutEnfant(*this, *p_nouveau) : enfants(*this, p_source->f_elements);
-  const std::int64_t ecart = demande - (p_source != nullptr ? enfants(*this, f_elements) : 0);
-  // What leaves the tree's cost as it is, or lightens it, is never refused
-  // (a change of what costs nothing asks nothing more).
-  if (ecart <= 0) return;
-  if (enfants(*racine, racine->f_elements) + ecart <= budget.maximum()) return;
-  // A group that names the tree's root as its scene but was taken out of it.
-  if (racine != this && racine->parent_element(this) == nullptr) return;
-  budget.refuser(demande, p_quoi);
-}
-
 void t_elt3d_complexe::ajouter_element(std::unique_ptr<t_element3D> p_element) {
-  if (p_element) verifierBudget(*p_element, p_element.get(), nullptr);
+  p_element = nonNul(std::move(p_element));
+  const std::int64_t cout = verifierArrivee(*p_element);
+  t_element3D& e = *p_element;
   f_elements.ajouter(std::move(p_element));
+  accueillir(e, cout);
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element(const t_element3D* p_element) {
-  return f_elements.retirer(p_element);
+  return laisserPartir(f_elements.retirer(p_element));
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element_at_indice(int p_indice) {
-  return f_elements.retirer_at_indice(p_indice);
+  return laisserPartir(f_elements.retirer_at_indice(p_indice));
 }
 
 void t_elt3d_complexe::inserer_element(int p_indice, std::unique_ptr<t_element3D> p_element) {
-  if (p_element) verifierBudget(*p_element, p_element.get(), nullptr);
+  p_element = nonNul(std::move(p_element));
+  const std::int64_t cout = verifierArrivee(*p_element);
+  t_element3D& e = *p_element;
   f_elements.inserer(p_indice, std::move(p_element));
+  accueillir(e, cout);
 }
 
 std::unique_ptr<t_element3D> t_elt3d_complexe::retirer_element_global(const t_element3D* p_element) {
@@ -255,12 +246,21 @@ void t_elt3d_complexe::copie(const t_element3D& p_elt) {
   if (&p_elt == this) return;
   // The children are copied before the old ones go: p_elt may be one of them.
   const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_elt);
-  if (g != nullptr) verifierBudget(*this, nullptr, g);
+  if (g != nullptr && g->f_elements.Count() > 0 && !ecritSesEnfants() && typeid(*g) != typeid(*this)) {
+    refuserEnfant(*g->f_elements.lire_element(0));
+  }
   t_liste_elements_3d enfants = g != nullptr ? t_liste_elements_3d(g->f_elements) : t_liste_elements_3d();
   const bool verrou = g != nullptr && g->f_locked;
+  // Costed as a whole there: this group's own part and its children, whose
+  // counts are then kept by each as it comes in.
   t_element3D::copie(p_elt);
   f_elements = std::move(enfants);
   f_locked = verrou;
+  t_elt3d_complexe* racine = racineBudget();
+  for (const auto& e : f_elements) {
+    if (racine != nullptr) (void)coutSousArbre(*racine->f_budget, *this, *e, true);
+    accueillir(*e, 0);
+  }
 }
 
 // Each operation below passes itself on to every child through

@@ -233,7 +233,7 @@ class t_indexArbre {
 // ---------------------------------------------------------------------------
 // Groups: walks, index, and the lookups that use it
 
-t_elt3d_complexe::t_elt3d_complexe() = default;
+t_elt3d_complexe::t_elt3d_complexe() { f_estGroupe = true; }
 
 t_elt3d_complexe::~t_elt3d_complexe() = default;
 
@@ -254,6 +254,7 @@ t_liste_elements_3d::t_liste_elements_3d(const t_liste_elements_3d& p_liste) {
 }
 
 t_elt3d_complexe::t_elt3d_complexe(const t_elt3d_complexe& p_elt) : t_element3D(p_elt), f_locked(p_elt.f_locked) {
+  f_estGroupe = true;
   if (p_elt.f_indexArbre) f_indexArbre = std::make_unique<t_indexArbre>();
   // Inside the copy of a tree (this group being the copy its walk asked
   // for), the children follow in that walk; otherwise a walk of its own.

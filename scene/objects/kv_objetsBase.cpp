@@ -620,8 +620,8 @@ t_Tube::t_Tube(std::unique_ptr<t_pTube> p_pTube)
     c->SectionSommet = {s[i + 1].z, s[i + 1].y};
     c->Npoints = record().nPoints;
     c->posi = {0, 0, s[i].x};
-    if (record().DemiTube) ajouter_element(std::make_unique<t_DemiCone>(std::move(c)));
-    else ajouter_element(std::make_unique<t_Cone>(std::move(c)));
+    if (record().DemiTube) f_elements.ajouter(std::make_unique<t_DemiCone>(std::move(c)));
+    else f_elements.ajouter(std::make_unique<t_Cone>(std::move(c)));
   }
 }
 

@@ -317,6 +317,8 @@ class t_Tube : public t_elementAvecRecord<t_pTube, t_elt3d_complexe> {
   // ",", ";", tab and unpaired parentheses written as blanks so that they
   // read back whole.
   void Ecrire_DansStringList(std::vector<std::string>& p_StringList, const std::string& p_destPath) override;
+  // Its block stands for its pieces: it takes no other child.
+  bool ecritSesEnfants() const override { return false; }
 };
 
 // True when p_nom is one file name of a folder: no "/" or "\", and neither

@@ -237,17 +237,14 @@ TEST(t_elt3d_complexe, ParentsAndIndexPaths) {
   EXPECT_EQ(a.racine.retirer_element_global(a.M3), nullptr);
 }
 
-// Every element costs one, a group one more a child; a tree may cost
+// Every element costs one and its record's name a byte; a tree may cost
 // p_max. A refusal names what asked and how much.
 class BudgetEssai : public t_budgetArbre {
  public:
   explicit BudgetEssai(std::int64_t p_max) : f_max(p_max) {}
-  std::int64_t coutEnfant(const t_elt3d_complexe&, const t_element3D& p_enfant) const override {
-    std::int64_t n = 1;
-    if (const auto* g = dynamic_cast<const t_elt3d_complexe*>(&p_enfant)) {
-      pourChaqueElementSous(*g, [&](t_element3D&) { ++n; });
-    }
-    return n;
+  std::int64_t coutElement(const t_elt3d_complexe&, const t_element3D& p_elt) const override {
+    const t_pElt* r = const_cast<t_element3D&>(p_elt).pElt();
+    return 1 + (r != nullptr ? static_cast<std::int64_t>(r->nom.size()) : 0);
   }
   std::int64_t maximum() const override { return f_max; }
   [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {
@@ -293,9 +290,9 @@ TEST(t_elt3d_complexe, ATreeKeepingABudgetRefusesWhatWouldPassItWhereverItJoins)
   attendreRefus([&] { racine.ajouter_element(nomme("E")); }, "E asks 1");
   attendreRefus([&] { F->inserer_element(1, nomme("E")); }, "E asks 1");
   attendreRefus([&] { racine.ajouter_element(groupe("G", 2)); }, "G asks 3");
-  // Copies of another group's children in place of a group's own: counted
-  // as what they add.
-  attendreRefus([&] { F->copie(*groupe("H", 3)); }, "F asks 3");
+  // A group made a copy of another: counted as what it adds, and named
+  // with what its tree would cost.
+  attendreRefus([&] { F->copie(*groupe("H", 3)); }, "F asks 4");
   F->copie(*groupe("H", 2));  // A and C give way to two: the same cost
   EXPECT_EQ(F->elements().Count(), 2);
 
@@ -317,6 +314,101 @@ TEST(t_elt3d_complexe, ATreeKeepingABudgetRefusesWhatWouldPassItWhereverItJoins)
   t_elt3d_complexe copie(racine);
   EXPECT_EQ(copie.budget(), nullptr);
   copie.ajouter_element(nomme("N"));
+}
+
+TEST(t_elt3d_complexe, WhatJoinsATreeIsCostedAgainstItWhateverMadeItAndWhereverItComesFrom) {
+  // A root holding S (with a record, no name) and R, its budget what it
+  // holds, what the preparation asks and what the edit asks, then one less:
+  // the edit is taken and the tree is at its budget; or refused, the tree
+  // as it was.
+  const auto cadre = [](const char* p_nom, int p_n) {
+    auto g = nommeEn<t_repere_cplx>(p_nom);
+    for (int i = 0; i < p_n; ++i) g->ajouter_element(nomme(p_nom + std::to_string(i)));
+    return g;
+  };
+  const auto dernier = [](t_elt3d_complexe& p_groupe) -> t_elt3d_complexe& {
+    return static_cast<t_elt3d_complexe&>(*p_groupe.elements().lire_element(p_groupe.elements().Count() - 1));
+  };
+  BudgetEssai large(100);
+  t_elt3d_complexe ailleurs;
+  ailleurs.ajouter_element(cadre("X", 1));
+  ailleurs.reassigne_scene(&ailleurs);
+  ailleurs.set_budget(&large);
+  struct Cas {
+    const char* route;
+    std::int64_t demande;
+    const char* refus;
+    std::function<void(t_elt3d_complexe&)> faire;
+    std::function<void(t_elt3d_complexe&)> preparer = {};
+    std::int64_t avant = 0;
+  };
+  const Cas cas[] = {
+      {"a frame made in code, added, then filled", 1, "A asks 1",
+       [&](t_elt3d_complexe& r) { dernier(r).ajouter_element(nomme("A")); },
+       [](t_elt3d_complexe& r) { r.ajouter_element(std::make_unique<t_repere_cplx>()); }, 1},
+      {"a frame copied out of a tree since gone, filled, then added", 3, "P asks 3",
+       [&](t_elt3d_complexe& r) {
+         std::unique_ptr<t_element3D> g;
+         {
+           t_elt3d_complexe partie;
+           partie.ajouter_element(cadre("P", 1));
+           partie.reassigne_scene(&partie);
+           partie.set_budget(&large);
+           g = partie.elements().lire_element(0)->get_copy();
+         }
+         EXPECT_EQ(g->scene(), nullptr);  // a copy holds nothing of where it came from
+         static_cast<t_elt3d_complexe&>(*g).ajouter_element(nomme("A"));
+         r.ajouter_element(std::move(g));
+         EXPECT_EQ(dernier(r).elements().lire_element(1)->scene(), &r);
+       }},
+      {"a frame copied from another tree, added, then filled", 1, "A asks 1",
+       [&](t_elt3d_complexe& r) { dernier(r).ajouter_element(nomme("A")); },
+       [&](t_elt3d_complexe& r) {
+         r.ajouter_element(ailleurs.elements().lire_element(0)->get_copy());
+         EXPECT_EQ(dernier(r).elements().lire_element(0)->scene(), &r);
+       },
+       2},
+      {"a record named longer and applied", 5, "S asks 6",
+       [](t_elt3d_complexe& r) {
+         t_element3D& e = *r.elements().lire_element(0);
+         e.pElt()->nom = "NAMED";
+         e.ReInitFromParams(false);
+       }},
+      {"a frame of one in the place of an element taken out", 2, "G asks 2",
+       [&](t_elt3d_complexe& r) { r.ajouter_element(cadre("G", 1)); },
+       [](t_elt3d_complexe& r) { (void)r.retirer_element_at_indice(1); }, -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.route);
+    for (const std::int64_t moins : {0, 1}) {
+      BudgetEssai budget(2 + c.avant + c.demande - moins);
+      t_elt3d_complexe racine;
+      racine.set_identificateur("ROOT");
+      auto s = std::make_unique<ElementAvecRecord>(std::make_unique<essai::RecordSimple>());
+      s->set_identificateur("S");
+      racine.ajouter_element(std::move(s));
+      racine.ajouter_element(nomme("R"));
+      racine.reassigne_scene(&racine);
+      racine.set_budget(&budget);
+      if (c.preparer) c.preparer(racine);
+      std::vector<std::string> avant;
+      racine.Liste(avant, 0, ".");
+      if (moins == 0) {
+        c.faire(racine);
+        EXPECT_THROW(racine.ajouter_element(nomme("Z")), std::length_error);
+        continue;
+      }
+      try {
+        c.faire(racine);
+        ADD_FAILURE() << "taken";
+      } catch (const std::length_error& e) {
+        EXPECT_EQ(e.what(), std::string(c.refus));
+      }
+      std::vector<std::string> apres;
+      EXPECT_EQ(racine.Liste(apres, 0, "."), avant);
+      EXPECT_EQ(racine.elements().lire_element(0)->pElt()->nom, "");
+    }
+  }
 }
 
 TEST(t_elt3d_complexe, LookupsThroughTheTree) {
@@ -454,7 +546,14 @@ TEST(t_elt3d_complexe, CopyIsDeepAndKeepsTheLock) {
   ASSERT_EQ(g->elements().Count(), 2);
   EXPECT_NE(g->elements().lire_element(0), a.M2);
   EXPECT_TRUE(estExactement<t_repere_cplx>(g->elements().lire_element(1)));
-  EXPECT_EQ(g->trouve_element("M3")->scene(), &a.racine);
+  EXPECT_EQ(g->trouve_element("M3")->scene(), nullptr);  // nothing of the scene it came from
+  // Back in the tree, the copy and its children take the scene again.
+  a.racine.ajouter_element(c->get_copy());
+  auto* copieG = static_cast<t_elt3d_complexe*>(a.racine.elements().lire_element(3));
+  EXPECT_EQ(copieG->trouve_element("M3")->scene(), &a.racine);
+  EXPECT_EQ(copieG->groupeParent(), &a.racine);
+  EXPECT_EQ(copieG->elements().lire_element(1)->groupeParent(), copieG);
+  EXPECT_EQ(a.racine.retirer_element(copieG)->groupeParent(), nullptr);
 
   // A group made a copy of one of its own descendants.
   a.racine.copie(*a.G);

@@ -190,7 +190,7 @@ TEST(t_element3D, ReInitWithoutARecordOnlyResetsTheMaterial) {
   EXPECT_EQ(e->CouleurEmission(), (t_coul4{0, 0, 0, 0}));
 }
 
-TEST(t_element3D, CopyKeepsEveryFieldAndTheRecord) {
+TEST(t_element3D, CopyKeepsEveryFieldAndTheRecordButNothingOfItsScene) {
   ElementAvecRecord scene, annexes;
   ElementAvecRecord e(record({"nom=A", "pansCoupes=(1,0,0,1,2,3)"}));
   e.reassigne_scene(&scene);
@@ -212,8 +212,9 @@ TEST(t_element3D, CopyKeepsEveryFieldAndTheRecord) {
 
   const std::unique_ptr<t_element3D> c = e.get_copy();
   ASSERT_TRUE(estExactement<ElementAvecRecord>(c.get()));
-  EXPECT_EQ(c->scene(), &scene);
-  EXPECT_EQ(c->elementsAnnexes(), &annexes);
+  // Nothing of the scene it came from: the scene may go before the copy.
+  EXPECT_EQ(c->scene(), nullptr);
+  EXPECT_EQ(c->elementsAnnexes(), nullptr);
   EXPECT_EQ(c->numero(), 7);
   EXPECT_EQ(c->genre(), "CUBE");
   EXPECT_EQ(c->code(), "ECRIRE3DP");
