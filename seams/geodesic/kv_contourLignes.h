@@ -16,9 +16,9 @@
 
 #include <vector>
 
-class t_droitesContour {
+class t_contourLignes {
  public:
-  explicit t_droitesContour(const t_liste_vect2& p_poly);
+  explicit t_contourLignes(const t_liste_vect2& p_poly);
 
   // intersectionDroitePoly(poly, M, D, res).
   void intersection(const t_vect2& M, const t_vect2& D, t_res_idpoly& res);

@@ -1,6 +1,6 @@
 // Lines asked of an outline through its runs of segments: the answers of
 // intersectionDroitePoly on the same points, bit for bit.
-#include "seams/geodesic/kv_droitesContour.h"
+#include "seams/geodesic/kv_contourLignes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kv_droitesContour_test {
+namespace kv_contourLignes_test {
 
 namespace {
 
@@ -49,7 +49,7 @@ t_polygone_2d contour() {
   return p;
 }
 
-void memeReponse(t_droitesContour& d, const t_polygone_2d& p, const t_vect2& M, const t_vect2& D,
+void memeReponse(t_contourLignes& d, const t_polygone_2d& p, const t_vect2& M, const t_vect2& D,
                  const std::string& p_quoi) {
   t_res_idpoly attendu, obtenu;
   intersectionDroitePoly(p, M, D, attendu);
@@ -63,9 +63,9 @@ void memeReponse(t_droitesContour& d, const t_polygone_2d& p, const t_vect2& M, 
 // Lines in every direction through points inside, outside and on the
 // outline, through its vertices, along its sides and its spike, and of
 // no direction.
-TEST(DroitesContour, EveryLineIsAnsweredAsTheWholeOutlineAnswersIt) {
+TEST(ContourLignes, EveryLineIsAnsweredAsTheWholeOutlineAnswersIt) {
   const t_polygone_2d p = contour();
-  t_droitesContour d(p);
+  t_contourLignes d(p);
   std::uint32_t graine = 11;
   const auto hasard = [&graine](float a, float b) {
     graine = graine * 1664525u + 1013904223u;
@@ -91,18 +91,18 @@ TEST(DroitesContour, EveryLineIsAnsweredAsTheWholeOutlineAnswersIt) {
 
 // Outlines too small for a run, and one with a point that is not finite,
 // answer as the whole outline does.
-TEST(DroitesContour, SmallAndNotFiniteOutlinesAnswerAsTheWholeOutline) {
+TEST(ContourLignes, SmallAndNotFiniteOutlinesAnswerAsTheWholeOutline) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const std::vector<t_vect2>& points :
        {std::vector<t_vect2>{}, std::vector<t_vect2>{{0, 0}}, std::vector<t_vect2>{{0, 0}, {1, 0}, {1, 1}, {0, 0}},
         std::vector<t_vect2>{{0, 0}, {1, 0}, {nan, 1}, {0, 1}, {0, 0}}}) {
     t_polygone_2d p;
     for (const t_vect2& q : points) p.Ajouter(q);
-    t_droitesContour d(p);
+    t_contourLignes d(p);
     for (const t_vect2& D : {t_vect2{1, 0}, t_vect2{0, 1}, t_vect2{1, 1}}) {
       memeReponse(d, p, {0.5f, 0.25f}, D, std::to_string(points.size()) + " points");
     }
   }
 }
 
-}  // namespace kv_droitesContour_test
+}  // namespace kv_contourLignes_test

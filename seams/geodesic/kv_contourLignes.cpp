@@ -1,4 +1,4 @@
-#include "seams/geodesic/kv_droitesContour.h"
+#include "seams/geodesic/kv_contourLignes.h"
 
 #include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
@@ -13,7 +13,7 @@ constexpr int kSegmentsParTroncon = 32;
 
 }  // namespace
 
-t_droitesContour::t_droitesContour(const t_liste_vect2& p_poly) : f_poly(p_poly) {
+t_contourLignes::t_contourLignes(const t_liste_vect2& p_poly) : f_poly(p_poly) {
   const int n = p_poly.Count();
   for (int debut = 0; debut + 1 < n; debut += kSegmentsParTroncon) {
     const int fin = std::min(debut + kSegmentsParTroncon, n - 1);
@@ -32,7 +32,7 @@ t_droitesContour::t_droitesContour(const t_liste_vect2& p_poly) : f_poly(p_poly)
 
 // The side test is affine in the point: the frame's corners bound it over
 // the frame.
-bool t_droitesContour::dUnCote(const t_troncon& t, const t_vect2& M, const t_vect2& D) {
+bool t_contourLignes::dUnCote(const t_troncon& t, const t_vect2& M, const t_vect2& D) {
   const long double dx = D.x, dy = D.y;
   long double cMin = 0, cMax = 0, echelle = 0;
   bool premier = true;
@@ -50,7 +50,7 @@ bool t_droitesContour::dUnCote(const t_troncon& t, const t_vect2& M, const t_vec
   return cMin > marge || cMax < -marge;
 }
 
-void t_droitesContour::intersection(const t_vect2& M, const t_vect2& D, t_res_idpoly& res) {
+void t_contourLignes::intersection(const t_vect2& M, const t_vect2& D, t_res_idpoly& res) {
   if (!f_finis || !fini(M) || !fini(D)) return intersectionDroitePoly(f_poly, M, D, res);
   res.nombre = 0;
   res.inter_Ok = false;
