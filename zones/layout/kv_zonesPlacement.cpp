@@ -140,8 +140,8 @@ void retirerDernieres(t_arbre_zones& z, int p_nombre) {
   }
 }
 
-// The tree's scripts hold as many seams as it takes: every seam of its
-// zones laid by a cutting script.
+// The seams of z's tree laid by cutting scripts (every seam of a zone
+// whose script has blocks) reach the tree's bound.
 bool plafondCouturesScripts(t_arbre_zones& z) {
   t_arbre_zones* racine = z.racineArbre();
   std::int64_t n = 0;
