@@ -3,6 +3,7 @@
 #include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "seams/geodesic/kv_amincissement.h"
+#include "seams/geodesic/kv_contourLignes.h"
 
 #include <utility>
 
@@ -121,6 +122,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
   if (V.Count() < 3) return;
   // Each point is tested against the whole outline: through its index.
   const t_polyIndexe contourIndexe(contourProjete);
+  t_contourLignes lignes(contourProjete);
   const auto projete = [&](const t_vect3& P) { return contour->Projeter_Point3d_Sur_PlanRef(P); };
   const auto retirer = [&](int i) {
     V.supprimer_element(i);
@@ -139,7 +141,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
     const t_vect2 direction = difference2d(projete(precedent), projete(V[i + 1]));
     precedent = avant;
     t_res_idpoly travers;
-    intersectionDroitePoly(contourProjete, p, perpendiculaire2d(direction, true), travers);
+    lignes.intersection(p, perpendiculaire2d(direction, true), travers);
     if (travers.nombre < 2) {
       retirer(i);
       continue;
@@ -148,7 +150,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
                            ? travers.point[0]
                            : travers.point[1];
     t_res_idpoly long_;
-    intersectionDroitePoly(contourProjete, p, direction, long_);
+    lignes.intersection(p, direction, long_);
     if (long_.nombre >= 1) {
       const t_vect2 q = long_.nombre == 1 || distance2dCarre(p, long_.point[0]) <= distance2dCarre(p, long_.point[1])
                             ? long_.point[0]

@@ -6,6 +6,7 @@
 
 #include "zones/layout/kv_rechercheLargeur.h"
 #include "zones/layout/kv_recherchesCouturesInterne.h"
+#include "zones/tree/kv_parcoursArbre.h"
 
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -138,6 +140,22 @@ void retirerDernieres(t_arbre_zones& z, int p_nombre) {
   }
 }
 
+// The seams of z's tree laid by cutting scripts (every seam of a zone
+// whose script has blocks) reach the tree's bound.
+bool plafondCouturesScripts(t_arbre_zones& z) {
+  t_arbre_zones* racine = z.racineArbre();
+  std::int64_t n = 0;
+  const auto compter = [&n](t_arbre_zones& a) {
+    if (a.scriptDecoupe().Count() > 0) n += a.NbCoutures();
+  };
+  if (racine != nullptr) {
+    parcourirArbre(*racine, compter);
+  } else {
+    compter(z);
+  }
+  return n >= t_arbre_zones::kNbCouturesScriptsMax;
+}
+
 }  // namespace
 
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
@@ -160,6 +178,12 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
       R.f_nouveauBloc = true;
       debutBloc = R;
       derniere = R;
+    }
+    if (plafondCouturesScripts(*this)) {
+      signalerEchec("The cutting scripts of this layout lay " + std::to_string(kNbCouturesScriptsMax) +
+                    " seams, as many as a layout holds: the script of zone \"" + f_identificateur +
+                    "\" lays no more");
+      break;
     }
     Script_RechercherReference(R, *B);
     int out = 1;
@@ -193,6 +217,7 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   t_correction_decoupe c;
   p_NbIterations = 0;
   p_out = 1;
+  if (plafondCouturesScripts(*this)) return true;
 
   if ((estEtoile(kind) || estDoigts(kind)) && !(estDoigts(kind) && mode == 2)) {
     std::unique_ptr<t_couture> c1;

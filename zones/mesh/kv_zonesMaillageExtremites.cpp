@@ -18,6 +18,11 @@ using namespace kv_maillage;
 namespace {
 
 constexpr float kAngleDroit = kPi / 2.0f;
+// An end point turns off its line by more than a right angle only past this
+// margin: a seam's end square to a straight edge lies at a right angle give
+// or take the rounding of its coordinates, which must not decide whether it
+// becomes a node (a saved tree reads such ends back a few float steps apart).
+constexpr float kMargeAngleDroit = 1e-3f;
 
 // One end's seam-to-seam-plus strip: its outline stretch and the two
 // points its record is referred to.
@@ -140,8 +145,8 @@ class t_extremites {
     for (int i = 0; i < m; ++i) {
       const t_vect3 candA = p_debut ? p[c - 1 - i] : p[i];
       const t_vect3 candB = p_debut ? p[i] : p[c - 1 - i];
-      const bool a = angle(f_A, p_debut, candA) > kAngleDroit;
-      const bool b = angle(f_B, p_debut, candB) > kAngleDroit;
+      const bool a = angle(f_A, p_debut, candA) > kAngleDroit + kMargeAngleDroit;
+      const bool b = angle(f_B, p_debut, candB) > kAngleDroit + kMargeAngleDroit;
       if (!a && !b) continue;
       const t_vect3 finA = p_debut ? f_A.front().p : f_A.back().p;
       const t_vect3 finB = p_debut ? f_B.front().p : f_B.back().p;

@@ -477,6 +477,57 @@ TEST(Recouvrements, OverlapLineIsProlongedOrReplacedByTheOutline) {
   EXPECT_TRUE(memePoint2d(dehors.l2d[dehors.coins[1]], Z[48]));
 }
 
+// An overlap line crossing an outline side that runs along one axis, its
+// other coordinate a float step apart from point to point (as a zone seam
+// read back from a save gives it): each crossing's 3D point lies where its
+// 2D point does, on the top side (running towards -x) and on the left side
+// (towards -y) alike. A unit square, four segments a side.
+TEST(Recouvrements, ACrossingOnASideAlongOneAxisIsPlacedAlongIt) {
+  VoileZones voile(t_moule::plan);
+  const float pas = std::nextafter(1.0f, 2.0f);
+  t_polygone_3d p;
+  for (int j = 0; j < 4; ++j) p.ajouter({0.25f * static_cast<float>(j), 0.0f, 0.0f});
+  for (int j = 0; j < 4; ++j) p.ajouter({1.0f, 0.25f * static_cast<float>(j), 0.0f});
+  for (int j = 0; j < 4; ++j) p.ajouter({1.0f - 0.25f * static_cast<float>(j), j % 2 == 0 ? 1.0f : pas, 0.0f});
+  for (int j = 0; j < 4; ++j) p.ajouter({j % 2 == 0 ? 0.0f : 1.0f - pas, 1.0f - 0.25f * static_cast<float>(j), 0.0f});
+  p.ajouter(p[0]);
+  t_polygone_3d coins;
+  t_liste_indice indices;
+  for (int c = 0; c <= 4; ++c) {
+    coins.ajouter(p[4 * c]);
+    indices.ajouter(4 * c);
+  }
+  t_contour_zone plan(coins, p, indices);
+  t_liste_indice sansFermeture = plan.indices_coins();
+  sansFermeture.supprimer_element(sansFermeture.Count() - 1);
+  t_zoneRecou zone{t_contourReference{plan.Getpolygone_projete(), plan.polygone(), sansFermeture, sansFermeture}, plan,
+                   voile.racine(kPlanPanneaux), false, nullptr};
+  const auto segment = [](float u) { return std::min(static_cast<int>(u / 0.25f), 3); };
+  for (const float u : {0.1f, 0.35f, 0.6f, 0.85f}) {
+    for (const bool verticale : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (verticale ? "up to the top side at x " : "across to the left side at y ") << u);
+      // From inside the square to inside: both ends prolonged to its sides.
+      t_ligneRecou l;
+      for (int i = 0; i <= 4; ++i) {
+        const float v = 0.3f + 0.1f * static_cast<float>(i);
+        const t_vect3 q = verticale ? t_vect3{u, v, 0.0f} : t_vect3{1.0f - v, u, 0.0f};
+        l.l2d.Ajouter(plan.Projeter_Point3d_Sur_PlanRef(q));
+        l.l3d.ajouter(q);
+      }
+      const int s = verticale ? segment(u) : 4 + segment(u);
+      const int e = verticale ? 8 + segment(1.0f - u) : 12 + segment(1.0f - u);
+      decouperRecouvrementParContourZone(l, s, e, true, zone);
+      ASSERT_GE(l.l2d.Count(), 2);
+      ASSERT_EQ(l.l3d.Count(), l.l2d.Count());
+      for (int i = 0; i < l.l2d.Count(); ++i) {
+        EXPECT_LT(distance3d(l.l3d[i], plan.Coord3D_PointProjete(l.l2d[i])), 1e-5f) << i;
+      }
+      const t_vect3& fin = l.l3d[l.l3d.Count() - 1];
+      EXPECT_NEAR(verticale ? fin.x : fin.y, u, 1e-5f);
+    }
+  }
+}
+
 // In a split zone (or one below it), and for the children of a cut there,
 // the overlap line is the seam's parallel in the plane, not a line laid on
 // the mould. A seam kept in the zone plane of a zone not split gets its overlap

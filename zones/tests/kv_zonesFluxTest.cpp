@@ -23,6 +23,7 @@
 #include "platform/system/Dialogs.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
+#include "seams/scripts/qb_decoupe.h"
 #include "seams/tests/PlanDeCoupeEssai.h"
 #include "surface/blocks/kv_fourreauFlux.h"
 #include "surface/sailfile/kv_stream.h"
@@ -1140,6 +1141,72 @@ TEST(FluxRefendue, SplitSeamsOfATreeWithHemsStayWhereTheyWereOverThreeTrips) {
     cibles.push_back(std::make_unique<VoileZones>(t_moule::plan));
     return cibles.back()->racine(kPlanPanneaux);
   }, &z);
+}
+
+
+// The ends of a zone's seams.
+std::vector<std::pair<t_vect3, t_vect3>> boutsCoutures(const t_arbre_zones& z) {
+  std::vector<std::pair<t_vect3, t_vect3>> r;
+  for (int i = 0; i < z.NbCoutures(); ++i) r.emplace_back(z.GetCouture(i).pointDeb(), z.GetCouture(i).pointFin());
+  return r;
+}
+
+// A child of a split zone laid by a parallel script, after its parent was
+// cut again: the seams held are where a save reads them back, trip after
+// trip. The parent's zone seam reads back a few float steps off the line
+// it was held on, and the child's panels were measured differently on
+// either side of that noise: an overlap crossing on the child's top edge
+// placed by the wrong coordinate (with a luff hem, seams 2 to 6 read back
+// 0.0135 lower), and the seam's end square to that edge taken or not as a
+// node of the panel's end, which tilted its grain line (no hem, 0.3 wide).
+TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeamsOverThreeTrips) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  struct t_cas {
+    const char* nom;
+    float ourletGuindant, largeur;
+  };
+  for (const t_cas c : {t_cas{"a luff hem, panels 0.25 wide", 0.05f, 0.25f}, t_cas{"no hem, panels 0.3 wide", 0.0f, 0.3f}}) {
+    SCOPED_TRACE(c.nom);
+    const auto bloc = [](float p_largeur) {
+      auto b = std::make_unique<T_BlocScriptDecoupe>();
+      b->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+      b->f_largeurPanneau = p_largeur;
+      return b;
+    };
+    VoileZones source(t_moule::plan);
+    t_arbre_zones& r = source.racine(kPlanPanneaux);
+    r.Couper_Zone(verticale(r, 1.5f), 0.0f);
+    t_arbre_zones& A = *r.branche_a();
+    A.SetZoneRefendue(true);
+    A.scriptDecoupe().Ajouter(bloc(0.3f));
+    A.Script_reconstruire_selon_script(false);
+    r.SetLuffHemming(c.ourletGuindant);
+    A.scriptDecoupe().Vider();
+    A.Script_reconstruire_selon_script(false);
+    A.Couper_Zone(horizontale(A, 1.0f), 0.0f);
+    A.branche_a()->scriptDecoupe().Ajouter(bloc(c.largeur));
+    A.branche_a()->Script_reconstruire_selon_script(false);
+    A.Couper_Zone(horizontale(A, 0.8f), 0.0f);
+    const auto tenus = boutsCoutures(*A.branche_a());
+    ASSERT_GE(tenus.size(), 5u);
+
+    std::string octets = ecrire(r);
+    for (int trajet = 1; trajet <= 3; ++trajet) {
+      SCOPED_TRACE(trajet);
+      VoileZones cible(t_moule::plan);
+      t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+      lire(lu, octets);
+      ASSERT_TRUE(lu.branche_a() != nullptr && lu.branche_a()->branche_a() != nullptr);
+      const auto lus = boutsCoutures(*lu.branche_a()->branche_a());
+      ASSERT_EQ(lus.size(), tenus.size());
+      for (std::size_t i = 0; i < tenus.size(); ++i) {
+        EXPECT_LT(distance3d(lus[i].first, tenus[i].first), 1e-5f) << "seam " << i;
+        EXPECT_LT(distance3d(lus[i].second, tenus[i].second), 1e-5f) << "seam " << i;
+      }
+      octets = ecrire(lu);
+    }
+  }
 }
 
 }  // namespace Unit_kv_zonesFluxTest

@@ -2,6 +2,7 @@
 // (widths given by a model), then whole scripts on the sails of the plane
 // and cylinder moulds.
 #include "zones/layout/kv_rechercheLargeur.h"
+#include "zones/tests/FluxArbreEssai.h"
 #include "zones/tests/VoileZonesEssai.h"
 
 #include "seams/geodesic/kv_coutureGeo.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Unit_kv_zonesPlacementTest {
@@ -577,6 +579,37 @@ TEST_F(Placement, BlockSettingsGoIntoThePanels) {
   t_arbre_zones::RemplirInfoPanneauDepuisBloc(i, b);
   EXPECT_FALSE(i.f_InBrannvikXCutScript);
   EXPECT_EQ(i.f_FilmWidth, -1.0f);
+}
+
+// The cutting scripts of a tree lay at most kNbCouturesScriptsMax seams in
+// all: the zone whose script would pass the bound stops there and says
+// so, placed by hand and read back from a save alike. Blocks of a hundred
+// seams 4 mm apart, three in branch A, two in branch B.
+TEST_F(Placement, TheScriptsOfATreeLayNoMoreSeamsThanItsBoundPlacedAndReadAlike) {
+  constexpr int kMax = t_arbre_zones::kNbCouturesScriptsMax;
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& r = voile.racine(kPlanPanneaux);
+  r.Couper_Zone(essai_flux_arbre::verticale(r, 1.5f), 0.0f);
+  for (const auto& [zone, blocs] : {std::pair{r.branche_a(), 3}, std::pair{r.branche_b(), 2}}) {
+    for (int k = 0; k < blocs; ++k) ajouterBloc(*zone, bloc(TD::TD_VerticalGD, 0, 0.004f));
+    zone->Script_reconstruire_selon_script(false);
+  }
+  ASSERT_EQ(r.branche_a()->NbCoutures(), 300);
+  EXPECT_EQ(r.branche_b()->NbCoutures(), kMax - 300);
+  EXPECT_NE(r.branche_b()->dernierEchec().description.find(std::to_string(kMax) + " seams"), std::string::npos)
+      << r.branche_b()->dernierEchec().description;
+  EXPECT_EQ(r.branche_a()->dernierEchec().description, "");
+
+  VoileZones cible(t_moule::plan);
+  t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+  essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(r));
+  for (const auto& [tenue, relue] : {std::pair{r.branche_a(), lu.branche_a()}, std::pair{r.branche_b(), lu.branche_b()}}) {
+    ASSERT_EQ(relue->NbCoutures(), tenue->NbCoutures());
+    for (int i = 0; i < tenue->NbCoutures(); ++i) {
+      EXPECT_LT(distance3d(relue->GetCouture(i).pointDeb(), tenue->GetCouture(i).pointDeb()), 1e-5f) << i;
+      EXPECT_LT(distance3d(relue->GetCouture(i).pointFin(), tenue->GetCouture(i).pointFin()), 1e-5f) << i;
+    }
+  }
 }
 
 }  // namespace Unit_kv_zonesPlacementTest

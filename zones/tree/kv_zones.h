@@ -299,6 +299,14 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // sail file's reader refuses a deeper one. Cuts and layers past it are
   // refused where they are asked for, so what is built is read back.
   static constexpr int kProfondeurMax = 200;
+  // The cutting scripts of a tree lay no more seams than this in all: a
+  // sail's plan holds a few hundred panels at the most, and every seam a
+  // script lays is measured, often developed flat, at each rebuild and
+  // each reading. Once the tree holds as many, its scripts place none
+  // (the block placing stops there, a pair or a block of fingers at
+  // most past it), and the zone says so; editing and reading alike, so
+  // that what is built is read back.
+  static constexpr int kNbCouturesScriptsMax = 400;
 
   // create: a leaf over the outline the arguments make (without overlap
   // corners, copies of the corners and their indices), owned by the plan
