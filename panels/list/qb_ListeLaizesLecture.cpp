@@ -658,25 +658,27 @@ class t_assembleur {
     return *t;
   }
 
-  // The internal cuts of the outline of the tests among the paths near it:
-  // where the pens tell the outlines from the traces (a pen file, see
-  // assembler), a closed path of a pen of cuts (see dePlumeDecoupes)
-  // enclosing an area that the outline holds, off its sides (a copy of the
-  // outline at its place, or of part of it, is no window of it: a trace
-  // drawn over it). What lies inside a cut is none of the panel's: a closed
+  // The windows of the outline of the tests among the paths near it: where
+  // the pens tell the outlines from the traces (a pen file, see assembler),
+  // a closed path of a pen of cuts (see dePlumeDecoupes) enclosing an area
+  // that the outline holds; in a drawing, such a path on the cuts' layer
+  // that the outline takes. Never one that runs along the outline's sides
+  // (a copy of the outline at its place, or of part of it, is a trace drawn
+  // over it). What lies inside a window is none of the panel's: a closed
   // path there is a panel of its own, so of those nested the outermost is
   // the cut; each asks only the larger ones whose frames reach its own. In
-  // file order.
+  // file order. (A drawing's other paths of that layer are cuts too.)
   t_decoupes decoupesDe(const t_chemins& p_chemins, const std::vector<std::size_t>& p_proches, t_tests& p_tests,
                         t_etat& p_etat) const {
-    if (!f_plumes || !p_etat.plumeContour) return t_decoupes(p_chemins, {});
+    const bool dessin = f_regle == t_regle::Dxf;
+    if (!dessin && (!f_plumes || !p_etat.plumeContour)) return t_decoupes(p_chemins, {});
     std::vector<std::pair<double, std::size_t>> fermes;
     for (const std::size_t i : p_proches) {
       const t_bezier& b = *p_chemins.chemins[i];
-      if (!p_etat.dePlumeDecoupes(p_chemins, i) || !ferme(b) || sansAire(b.Polygone()) || !contient(p_tests, b) ||
-          leLongDesCotes(p_tests, b)) {
-        continue;
-      }
+      const bool deDecoupe = dessin ? trimmer(p_chemins.layers[i]) == kCalqueDecoupes : p_etat.dePlumeDecoupes(p_chemins, i);
+      if (!deDecoupe || !ferme(b) || sansAire(b.Polygone())) continue;
+      const bool tenu = dessin ? dedans(p_tests, b, p_chemins.layers[i], false) == kCheminDecoupe : contient(p_tests, b);
+      if (!tenu || leLongDesCotes(p_tests, b)) continue;
       fermes.emplace_back(aire(b.Polygone()), i);
     }
     std::stable_sort(fermes.begin(), fermes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -1451,53 +1453,54 @@ class t_assembleur {
 };
 
 // Each text, in order, to the first panel of the list whose outline holds
-// it exactly, then within the tolerance; the others are dropped. Panels
-// already in the list count as much as those just read.
-void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance) {
+// it exactly, then within the tolerance; the others are dropped. But a text
+// in a panel's window (a cut closed within p_jonction) goes first to a
+// panel that holds it out of its windows: a panel nested in the window.
+// Panels already in the list count as much as those just read.
+void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance,
+                  float p_jonction) {
   // Each outline's tests, and a grid of their frames grown by the reach of
   // a point test (twice the tolerance and the rounding slack of the
   // outline's coordinates, with room to spare): a text asks only the
   // outlines whose grown frames hold it, in the list's order. Outlines with
   // a frame that is not finite, and texts placed where nothing is finite,
   // ask every outline.
-  std::vector<std::pair<t_ImageBase_canvas*, std::unique_ptr<t_contenantChemins>>> contours;
+  struct t_receveur {
+    t_ImageBase_canvas* laize;
+    std::unique_ptr<t_contenantChemins> contour;
+    std::vector<std::unique_ptr<t_contenantChemins>> fenetres;
+  };
+  std::vector<t_receveur> receveurs;
   std::vector<t_boite2d> boites;
-  std::vector<std::size_t> dansGrille, toujours;
-  std::vector<float> cotes;
   for (int k = 0; k < p_liste.Count(); ++k) {
     t_ImageBase_canvas& l = p_liste.get_laize(k);
     if (!l.aCourbes()) continue;
-    const std::size_t i = contours.size();
-    contours.emplace_back(&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f));
+    t_receveur& r = receveurs.emplace_back(t_receveur{&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f), {}});
+    for (int j = 0; j < l.decoupes_internes()->Count(); ++j) {
+      const t_bezier& d = *l.decoupes_internes()->GET_element(j);
+      if (d.Count() > 0 && distance2d(d.GetPoint(0), d.GetPoint(1)) < p_jonction) {
+        r.fenetres.push_back(std::make_unique<t_contenantChemins>(d, 0.0f));
+      }
+    }
     const t_cadre c = l.contour()->Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     const float e = 4.0f * std::fabs(p_tolerance) + 1e-4f * (1.0f + coord);
-    const t_boite2d b{c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
-    if (!finie(b)) {
-      toujours.push_back(i);
-      continue;
-    }
-    dansGrille.push_back(i);
-    boites.push_back(b);
-    cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+    boites.push_back({c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e});
   }
-  const t_grilleSegments grille(std::move(boites), coteMedian(std::move(cotes)));
-  std::vector<int> trouves;
+  const t_boitesIndexees grille(boites);
   std::vector<std::size_t> candidats;
   const auto receveurDe = [&](const t_vect2& q, float p_tol) -> t_ImageBase_canvas* {
-    candidats.clear();
-    if (std::isfinite(q.x) && std::isfinite(q.y)) {
-      grille.chercher({q.x, q.y, q.x, q.y}, trouves);
-      for (const int j : trouves) candidats.push_back(dansGrille[static_cast<std::size_t>(j)]);
-      candidats.insert(candidats.end(), toujours.begin(), toujours.end());
-      std::sort(candidats.begin(), candidats.end());
-    } else {
-      for (std::size_t i = 0; i < contours.size(); ++i) candidats.push_back(i);
-    }
+    grille.chercher({q.x, q.y, q.x, q.y}, candidats);
+    t_ImageBase_canvas* autour = nullptr;  // the first whose window holds it
     for (const std::size_t i : candidats) {
-      if (contours[i].second->contientPoint(q, p_tol)) return contours[i].first;
+      t_receveur& r = receveurs[i];
+      if (!r.contour->contientPoint(q, p_tol)) continue;
+      const bool fenetre = std::any_of(r.fenetres.begin(), r.fenetres.end(),
+                                       [&](const auto& f) { return f->contientPoint(q, 0); });
+      if (!fenetre) return r.laize;
+      if (!autour) autour = r.laize;
     }
-    return nullptr;
+    return autour;
   };
 
   std::vector<t_ecriture> restants;
@@ -1819,7 +1822,7 @@ void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectori
   std::vector<t_laizeLue> lues = t_assembleur(t_regle::Dxf, eps, -1).assembler(chemins);
   const std::vector<t_ImageBase_canvas*> posees = poser(*this, std::move(lues));
   if (posees.empty()) return;
-  placerTextes(*this, textes, eps * 10);
+  placerTextes(*this, textes, eps * 10, eps);
   for (t_ImageBase_canvas* p : posees) {
     if (p_vectoriseTexte) p->VectoriserEcritures(0, true, false);
   }

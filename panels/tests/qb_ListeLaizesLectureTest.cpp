@@ -1970,7 +1970,8 @@ namespace {
 // A plan turned by the angle about (3, 3): a 2 x 1 m panel with a window
 // cut, a seam line above it and a line along its bottom; beside it a
 // 2 x 1.5 m panel with a line along its bottom and a window cut holding a
-// 0.8 x 0.5 m panel with a seam line of its own.
+// 0.8 x 0.5 m panel with a seam line of its own. Each panel has its name
+// written on it, the nested one's in the window around it.
 t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
   const t_repere r(3, 3, degres);
   const auto point = [&](double u, double v) {
@@ -1986,23 +1987,34 @@ t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
   ajouter(l, panneauPolylignes(rectangle(2.5, 0, 4.5, 1.5), {rectangle(2.9, 0.3, 4.1, 1.2)},
                                {{point(2.7, 0), point(4.2, 0)}}));
   ajouter(l, panneauPolylignes(rectangle(3.1, 0.5, 3.9, 1.0), {}, {{point(3.1, 0.75), point(3.9, 0.75)}}));
+  const std::pair<const char*, t_vect2> noms[] = {{"A", point(1.5, 0.5)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}};
+  for (int i = 0; i < 3; ++i) {
+    l.get_laize(i).liste_ecriture().Ajouter({noms[i].first, noms[i].second, 0, 0.05f});
+  }
   return l;
 }
 
-// By written panel, what differs in the cuts of the panel read (found by
-// its outline's frame): "" when it holds cuts of the same frames.
-std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue) {
+// By written panel, what differs in the cuts (and with p_textes in the
+// texts) of the panel read (found by its outline's frame): "" when it
+// holds cuts of the same frames (and the same texts).
+std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue,
+                                        bool p_textes = false) {
   const t_appariement a = apparier(p_ecrite, p_lue);
   std::vector<std::string> fautes = a.faute;
   for (std::size_t i = 0; i < fautes.size(); ++i) {
     if (a.lue[i] < 0 || !fautes[i].empty()) continue;
-    const t_liste_bezier& ecrites = *p_ecrite.get_laize(static_cast<int>(i)).decoupes_internes();
-    const t_liste_bezier& lues = *p_lue.get_laize(a.lue[i]).decoupes_internes();
-    bool memes = ecrites.Count() == lues.Count();
+    const t_ImageBase_canvas& ecrite = p_ecrite.get_laize(static_cast<int>(i));
+    const t_ImageBase_canvas& lue = p_lue.get_laize(a.lue[i]);
+    const t_liste_bezier& ecrites = *ecrite.decoupes_internes();
+    const t_liste_bezier& lues = *lue.decoupes_internes();
+    bool memes = ecrites.Count() == lues.Count() && (!p_textes || textes(ecrite) == textes(lue));
     for (int k = 0; memes && k < ecrites.Count(); ++k) {
       memes = cadresProches(cadreDe(*ecrites.GET_element(k)), cadreDe(*lues.GET_element(k)), 0.0015f);
     }
-    if (!memes) fautes[i] = "read as " + detail(p_lue.get_laize(a.lue[i]));
+    if (!memes) {
+      fautes[i] = "read as " + detail(lue);
+      for (const std::string& t : textes(lue)) fautes[i] += " \"" + t + "\"";
+    }
   }
   if (p_lue.Count() != p_ecrite.Count()) fautes.push_back(std::to_string(p_lue.Count()) + " panels read");
   return fautes;
@@ -2012,14 +2024,15 @@ std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, 
 
 // Panels with a window cut, one holding a panel in its window, turned by
 // every third degree and 17 degrees, written by our UC writer (cuts and
-// outlines with pen 0, traces with pen 1) and by our HPGL writer with the
-// traces' pen apart, the cuts' with the outlines' or apart too: the
-// built-in "ISO gen" and "DXF AAMA gen" (outlines 1, cuts 11, traces 8).
-// Read back (HPGL framed and in one batch, with and without the outlines'
-// pen given) the cut is a cut of its panel, not a trace, and the panel in
-// the window a panel of its own with its trace (a seam line ending on its
+// outlines with pen 0, traces with pen 1), by our HPGL writer with the
+// traces' pen apart, the cuts' with the outlines' or apart too (the
+// built-in "ISO gen" and "DXF AAMA gen": outlines 1, cuts 11, traces 8),
+// and with those two by our AAMA DXF writer (layers by tool). Read back
+// (HPGL framed and in one batch, with and without the outlines' pen given;
+// DXF) the cut is a cut of its panel, not a trace, and the panel in the
+// window a panel of its own with its trace (a seam line ending on its
 // sides, which rounded may reach out of it, never to the panel around the
-// window), on the first read and after the next save.
+// window) and, in DXF, its name, on the first read and after the next save.
 TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   const t_dossierEnMemoire memoire(dir);
   t_config_export pinceaux;
@@ -2027,11 +2040,28 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   pinceaux.outilContour = 1;
   pinceaux.outilDecoupe = 1;
   pinceaux.outilTrace = 2;
-  const std::vector<const t_config_export*> configurations = {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen};
-  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_route r, const t_config_export& c) {
+  struct t_ecriture {
+    const char* nom;
+    t_lecteur lecteur;
+    std::vector<const t_config_export*> configurations;
+    bool plumes;  // also read with the outlines' pen given
+  };
+  const std::vector<const t_config_export*> outils = {&configExportISOgen, &configExportDXFAAMAgen};
+  const t_ecriture ecritures[] = {
+      // UC's pens are the writer's own, whatever the configuration.
+      {"UC", t_lecteur::UC, {&pinceaux}, false},
+      {"HPGL framed", t_lecteur::PltNew, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
+      {"HPGL in one batch", t_lecteur::PltOld, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
+      // The drawing's cuts are on the cut tool's layer, 11.
+      {"AAMA DXF", t_lecteur::DXF, outils, false},
+  };
+  // (The AAMA writer gives panels without a name one.)
+  const auto ecrire = [&](t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const t_config_export& c) {
     const std::string f = (memoire.chemin() / "plan").string();
-    if (r == t_route::UC) {
+    if (p_lecteur == t_lecteur::UC) {
       l.EcrireUC(f, false, c, 0, -1, "", false, false);
+    } else if (p_lecteur == t_lecteur::DXF) {
+      l.EcrireEnsembleDXFAAMA(f, false, c, 0, nullptr, nullptr, "j", false, nullptr, nullptr, false, false, nullptr);
     } else {
       l.EcrirePLT(f, false, c, 0, -1);
     }
@@ -2040,21 +2070,19 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   std::vector<int> angles = {17};
   for (int degres = 0; degres < 360; degres += 3) angles.push_back(degres);
   for (const int degres : angles) {
-    const t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
-    for (const t_route route : {t_route::UC, t_route::HpglCadres, t_route::HpglLot}) {
-      // UC's pens are the writer's own, whatever the configuration.
-      const std::vector<const t_config_export*> uc = {&pinceaux};
-      for (const t_config_export* c : route == t_route::UC ? uc : configurations) {
-        // HPGL also read with the outlines' pen given.
-        for (const int plume : route == t_route::UC ? std::vector<int>{-1} : std::vector<int>{-1, c->outilContour}) {
-          SCOPED_TRACE(std::string(nomRoute(route)) + ", " + c->nom + ", outline pen " + std::to_string(plume) +
-                       ", turned " + std::to_string(degres));
+    t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
+    for (const t_ecriture& e : ecritures) {
+      for (const t_config_export* c : e.configurations) {
+        for (const int plume : e.plumes ? std::vector<int>{-1, c->outilContour} : std::vector<int>{-1}) {
+          SCOPED_TRACE(std::string(e.nom) + ", " + c->nom + ", outline pen " + std::to_string(plume) + ", turned " +
+                       std::to_string(degres));
+          const bool dxf = e.lecteur == t_lecteur::DXF;
           t_ListeImageBaseCanvas premiere;
-          lire(premiere, lecteurDe(route), ecrire(ecrite, route, *c), plume);
-          EXPECT_EQ(fautesDecoupes(ecrite, premiere), std::vector<std::string>(3)) << "first read";
+          lire(premiere, e.lecteur, ecrire(ecrite, e.lecteur, *c), plume);
+          EXPECT_EQ(fautesDecoupes(ecrite, premiere, dxf), std::vector<std::string>(3)) << "first read";
           t_ListeImageBaseCanvas seconde;
-          lire(seconde, lecteurDe(route), ecrire(premiere, route, *c), plume);
-          EXPECT_EQ(fautesDecoupes(ecrite, seconde), std::vector<std::string>(3)) << "after the save";
+          lire(seconde, e.lecteur, ecrire(premiere, e.lecteur, *c), plume);
+          EXPECT_EQ(fautesDecoupes(ecrite, seconde, dxf), std::vector<std::string>(3)) << "after the save";
         }
       }
     }
