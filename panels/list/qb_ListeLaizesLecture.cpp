@@ -1002,14 +1002,16 @@ class t_assembleur {
   }
 
   // The box of the paths an outline may take: its frame grown by the
-  // margin of its path test and by the reach of its point tests (twice
-  // their tolerance and the rounding slack of the outline's coordinates),
-  // with room to spare.
+  // margin of its path test and by the reach of its point tests, twice,
+  // and the slack of a point test at the outline's coordinates. Nothing
+  // that grows with the plan (its joining distance follows the drawing's
+  // extent) where the steps are known: along a long roll the box would
+  // take the neighbours in, and each outline would look them over.
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     const float marge = std::max(std::fabs(margeMax(p_contour)), distanceCotes(p_contour));
-    const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
+    const float e = 2.0f * marge + 1e-5f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
 
