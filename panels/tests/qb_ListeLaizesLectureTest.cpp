@@ -416,10 +416,13 @@ TEST_F(qb_ListeLaizesLectureTest, DxfDrawingOfTwoPanelsMadeByEzdxf) {
 
 namespace {
 
-// A 2 x 1 panel from x = 1 with a cut and two traces, one of them curved.
+// A 2 x 1 panel from x = 1 with two cuts, a slit and a window, and two
+// traces, one of them curved.
 t_ImageBase_canvas panneauEcrit() {
-  t_ImageBase_canvas p = panneauPolylignes({{1, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}}, {{{1.5f, 0.5f}, {2.5f, 0.5f}}},
-                                           {{{1.2f, 0.2f}, {1.2f, 0.8f}}, {{2.8f, 0.2f}, {2.8f, 0.8f}}});
+  t_ImageBase_canvas p = panneauPolylignes(
+      {{1, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}},
+      {{{1.5f, 0.5f}, {2.5f, 0.5f}}, {{1.6f, 0.65f}, {2.0f, 0.65f}, {2.0f, 0.85f}, {1.6f, 0.85f}, {1.6f, 0.65f}}},
+      {{{1.2f, 0.2f}, {1.2f, 0.8f}}, {{2.8f, 0.2f}, {2.8f, 0.8f}}});
   t_element_bezier& e = *p.traces_internes()->GET_element(1)->GET_element(0);
   e.SetSegment(false);
   e.SetPoint(1, {2.7f, 0.4f});
@@ -442,8 +445,9 @@ std::vector<std::string> cadresInternes(const t_ImageBase_canvas& p) {
 
 }  // namespace
 
-// The curve view's HPGL and DXF files read back with the same outline and
-// internal lines (HPGL keeps no cut: every inner line comes back a trace).
+// The curve view's HPGL and DXF files, written with the cut tool apart
+// ("ISO gen"), read back with the same outline and internal lines: the
+// window a cut; HPGL keeps no open cut (the slit comes back a trace).
 TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
   const t_ImageBase_canvas p = panneauEcrit();
   t_config_export config;
@@ -458,12 +462,12 @@ TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
     t_ListeImageBaseCanvas l;
     std::istringstream in(testsupport::readAll(dir / "p.plt"));
     l.lireLaizes_pltNew(in, plume);
-    ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c0 t3"});
+    ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t3"});
     EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
   }
   t_ListeImageBaseCanvas l;
   l.lireLaizes_DXF((dir / "p.dxf").string(), false);
-  ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t2"});
+  ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c2 t2"});
   EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
 }
 
