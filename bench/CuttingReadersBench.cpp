@@ -20,11 +20,11 @@
 // number reader taking the numbers out of the text; checked to agree on the
 // ends of every stroke read.
 //
-// A nest of turned panels in the cutter's UC lines (`BM_UcNest`, 250, 1 000
-// and 4 000 panels, each with a trace along a side and a seam line ending
-// on its sides, 2 mm apart in rows of a hundred), beside the same number
-// reader taking the pairs out of the lines; checked that every panel is
-// read with its two traces and on the ends of every stroke.
+// A nest of turned panels in the cutter's UC lines (`BM_UcNest`, 250,
+// 1 000, 4 000 and 10 000 panels, each with a trace along a side and a seam
+// line ending on its sides, 2 mm apart in rows of a hundred), beside the
+// same number reader taking the pairs out of the lines; checked that every
+// panel is read with its two traces and on the ends of every stroke.
 //
 // A column of panels plotted one above another from x = 0 (`BM_Column*`,
 // 1 000 and 10 000 panels of 100 by 50 mm, 10 mm apart, each with a seam
@@ -35,6 +35,13 @@
 // its two traces and on the ends of every stroke. Every outline starts at
 // the same left: the choice of the leftmost must not look at all of them
 // again for each panel.
+//
+// Layouts that must read in time linear in their paths (1 000 and 10 000),
+// beside the same number reader, checked on what the plan holds and on the
+// ends of every stroke: one panel cut again and again at one place
+// (`BM_Stacked*`), one panel with that many windows (`BM_Windows*`), and a
+// nest of turned panels in three rows along the roll (`BM_RollNest*`), in
+// the pen and point formats and DXF.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
