@@ -1042,7 +1042,9 @@ bool prolonger(std::vector<std::unique_ptr<t_bezier>>& p_chemins, std::vector<bo
     const auto chercher = [&](t_grille::t_case& c) {
       // Paths up to k and those taken are spent for the later paths too
       // (they come in rising order): a stack of copies is looked over once.
-      const auto depense = [&](const t_grille::t_fiche& f) { return f.n <= k || !libre[static_cast<std::size_t>(f.n)]; };
+      const auto depense = [&](const t_grille::t_fiche& f) {
+        return f.n <= k || !libre[static_cast<std::size_t>(f.n)];
+      };
       while (c.debut < c.fiches.size() && depense(c.fiches[c.debut])) ++c.debut;
       // A free path's ends are those it was filed with.
       for (const t_grille::t_fiche& f : c.fiches.subspan(c.debut)) {

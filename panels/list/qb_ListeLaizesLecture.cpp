@@ -80,8 +80,8 @@ t_boite2d boiteDe(const t_cadre& c) { return {c.minX, c.minY, c.MaxX, c.MaxY}; }
 // that is not finite (or none): such a path may answer any test.
 t_boite2d boiteDuChemin(const t_polygone_2d& p) {
   const t_boite2d b = boiteDe(p.cadre());
-  const bool fini =
-      p.Count() > 0 && std::all_of(p.begin(), p.end(), [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); });
+  const auto finiPoint = [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+  const bool fini = p.Count() > 0 && std::all_of(p.begin(), p.end(), finiPoint);
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   return fini ? b : t_boite2d{kNaN, kNaN, kNaN, kNaN};
 }
@@ -104,7 +104,7 @@ class t_boitesIndexees {
       boites.push_back(b);
       cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
     }
-    f_grille.emplace(std::move(boites), coteMedian(std::move(cotes)));
+    if (!boites.empty()) f_grille.emplace(std::move(boites), coteMedian(std::move(cotes)));
   }
 
   // Those that meet p_boite, into pv_indices (emptied first); all for a box
@@ -115,8 +115,10 @@ class t_boitesIndexees {
       for (std::size_t k = 0; k < f_nombre; ++k) pv_indices.push_back(k);
       return;
     }
-    f_grille->chercher(p_boite, f_trouves);
-    for (const int i : f_trouves) pv_indices.push_back(f_dansGrille[static_cast<std::size_t>(i)]);
+    if (f_grille) {
+      f_grille->chercher(p_boite, f_trouves);
+      for (const int i : f_trouves) pv_indices.push_back(f_dansGrille[static_cast<std::size_t>(i)]);
+    }
     pv_indices.insert(pv_indices.end(), f_toujours.begin(), f_toujours.end());
     std::sort(pv_indices.begin(), pv_indices.end());
   }
@@ -675,12 +677,15 @@ class t_assembleur {
     std::vector<std::pair<double, std::size_t>> fermes;
     for (const std::size_t i : p_proches) {
       const t_bezier& b = *p_chemins.chemins[i];
-      const bool deDecoupe = dessin ? trimmer(p_chemins.layers[i]) == kCalqueDecoupes : p_etat.dePlumeDecoupes(p_chemins, i);
+      const bool deDecoupe =
+          dessin ? trimmer(p_chemins.layers[i]) == kCalqueDecoupes : p_etat.dePlumeDecoupes(p_chemins, i);
       if (!deDecoupe || !ferme(b) || sansAire(b.Polygone())) continue;
-      const bool tenu = dessin ? dedans(p_tests, b, p_chemins.layers[i], false) == kCheminDecoupe : contient(p_tests, b);
+      const bool tenu =
+          dessin ? dedans(p_tests, b, p_chemins.layers[i], false) == kCheminDecoupe : contient(p_tests, b);
       if (!tenu || leLongDesCotes(p_tests, b)) continue;
       fermes.emplace_back(aire(b.Polygone()), i);
     }
+    if (fermes.empty()) return t_decoupes(p_chemins, {});
     std::stable_sort(fermes.begin(), fermes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<t_boite2d> boites;
     for (const auto& [a, i] : fermes) boites.push_back(boiteDuChemin(p_chemins.chemins[i]->Polygone()));
@@ -1124,12 +1129,9 @@ class t_assembleur {
     const auto copie = [&](std::size_t k) {
       if (k != c && p_restants.vivant(k) && !p_candidats.reporte[k] && ferme(*p_reste.chemins[k])) r.push_back(k);
     };
-    for (std::size_t m = p_candidats.placePoints[c]; m > 0 && p_candidats.rangPoints[ordre[m - 1]] == rang; --m) {
-      copie(ordre[m - 1]);
-    }
-    for (std::size_t m = p_candidats.placePoints[c]; m < ordre.size() && p_candidats.rangPoints[ordre[m]] == rang; ++m) {
-      copie(ordre[m]);
-    }
+    const auto deCeRang = [&](std::size_t m) { return p_candidats.rangPoints[ordre[m]] == rang; };
+    for (std::size_t m = p_candidats.placePoints[c]; m > 0 && deCeRang(m - 1); --m) copie(ordre[m - 1]);
+    for (std::size_t m = p_candidats.placePoints[c]; m < ordre.size() && deCeRang(m); ++m) copie(ordre[m]);
     std::sort(r.begin(), r.end());
     return r;
   }
@@ -1477,7 +1479,8 @@ void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_tex
   for (int k = 0; k < p_liste.Count(); ++k) {
     t_ImageBase_canvas& l = p_liste.get_laize(k);
     if (!l.aCourbes()) continue;
-    t_receveur& r = receveurs.emplace_back(t_receveur{&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f), {}});
+    t_receveur& r =
+        receveurs.emplace_back(t_receveur{&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f), {}});
     for (int j = 0; j < l.decoupes_internes()->Count(); ++j) {
       const t_bezier& d = *l.decoupes_internes()->GET_element(j);
       if (d.Count() > 0 && distance2d(d.GetPoint(0), d.GetPoint(1)) < p_jonction) {

@@ -1938,7 +1938,8 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
       {t_route::UC, reproducteur("panel_list_uc", "nest_of_12_whole_mm_then_tenths"), nid},
       {t_route::UC, reproducteur("panel_list_uc", "panel_with_a_window_cut"), {"c1 t1"}},
       {t_route::DKS,
-       reproducteur("panel_list_dks", "dks_panel_on_the_roll_edge_printed_in_whole_metres_takes_its_neighbour_as_a_trace"),
+       reproducteur("panel_list_dks",
+                    "dks_panel_on_the_roll_edge_printed_in_whole_metres_takes_its_neighbour_as_a_trace"),
        {"c0 t0", "c0 t0"}},
       {t_route::DKS,
        reproducteur("panel_list_dks", "dks_panel_at_tenths_of_a_metre_takes_a_50mm_patch_10mm_away_as_a_trace"),
@@ -1991,7 +1992,8 @@ t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
   ajouter(l, panneauPolylignes(rectangle(2.5, 0, 4.5, 1.5), {rectangle(2.9, 0.3, 4.1, 1.2)},
                                {{point(2.7, 0), point(4.2, 0)}}));
   ajouter(l, panneauPolylignes(rectangle(3.1, 0.5, 3.9, 1.0), {}, {{point(3.1, 0.75), point(3.9, 0.75)}}));
-  const std::pair<const char*, t_vect2> noms[] = {{"A", point(1.5, 0.5)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}};
+  const std::pair<const char*, t_vect2> noms[] = {
+      {"A", point(1.5, 0.5)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}};
   for (int i = 0; i < 3; ++i) {
     l.get_laize(i).liste_ecriture().Ajouter({noms[i].first, noms[i].second, 0, 0.05f});
   }
