@@ -20,11 +20,11 @@
 // number reader taking the numbers out of the text; checked to agree on the
 // ends of every stroke read.
 //
-// A nest of turned panels in the cutter's UC lines (`BM_UcNest`, 250, 1 000
-// and 4 000 panels, each with a trace along a side and a seam line ending
-// on its sides, 2 mm apart in rows of a hundred), beside the same number
-// reader taking the pairs out of the lines; checked that every panel is
-// read with its two traces and on the ends of every stroke.
+// A nest of turned panels in the cutter's UC lines (`BM_UcNest`, 250,
+// 1 000, 4 000 and 10 000 panels, each with a trace along a side and a seam
+// line ending on its sides, 2 mm apart in rows of a hundred), beside the
+// same number reader taking the pairs out of the lines; checked that every
+// panel is read with its two traces and on the ends of every stroke.
 //
 // A column of panels plotted one above another from x = 0 (`BM_Column*`,
 // 1 000 and 10 000 panels of 100 by 50 mm, 10 mm apart, each with a seam
@@ -35,6 +35,13 @@
 // its two traces and on the ends of every stroke. Every outline starts at
 // the same left: the choice of the leftmost must not look at all of them
 // again for each panel.
+//
+// Layouts that must read in time linear in their paths (1 000 and 10 000),
+// beside the same number reader, checked on what the plan holds and on the
+// ends of every stroke: one panel cut again and again at one place
+// (`BM_Stacked*`), one panel with that many windows (`BM_Windows*`), and a
+// nest of turned panels in three rows along the roll (`BM_RollNest*`), in
+// the pen and point formats and DXF.
 
 #include "bench/Comparaison.h"
 #include "geometry/text/TextTools.h"
@@ -501,9 +508,18 @@ struct FormatPlan {
   void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
 };
 
-// The plan read, checked to give every panel with its two traces and the
-// ends of every stroke, then timed beside the anchor.
-void mesurerPlan(benchmark::State& state, const FormatPlan& f) {
+// n panels, each with its two traces.
+bool deuxTracesChacun(const t_ListeImageBaseCanvas& l, int n) {
+  bool r = l.Count() == n;
+  for (int i = 0; r && i < n; ++i) r = l.get_laize(i).traces_internes()->Count() == 2;
+  return r;
+}
+
+// The plan read, checked to give what it holds (by default every panel
+// with its two traces) and the ends of every stroke, then timed beside the
+// anchor.
+void mesurerPlan(benchmark::State& state, const FormatPlan& f,
+                 bool (*p_attendu)(const t_ListeImageBaseCanvas&, int) = deuxTracesChacun) {
   banc::garderLeTas();
   const int n = static_cast<int>(state.range(0));
   const std::string texte = f.texte(n);
@@ -513,10 +529,8 @@ void mesurerPlan(benchmark::State& state, const FormatPlan& f) {
   };
   t_ListeImageBaseCanvas lue;
   lire(lue);
-  bool deuxTraces = lue.Count() == n;
-  for (int i = 0; deuxTraces && i < n; ++i) deuxTraces = lue.get_laize(i).traces_internes()->Count() == 2;
-  if (!deuxTraces) {
-    state.SkipWithError("the plan is not read as written: a panel without its two traces");
+  if (!p_attendu(lue, n)) {
+    state.SkipWithError("the plan is not read as written");
     return;
   }
   if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
@@ -587,6 +601,156 @@ void BM_ColumnDks(benchmark::State& s) {
                   [](t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }});
 }
 
+// A nest of n turned panels of 0.3 x 0.3, 1 x 0.5, 2 x 1 and 6 x 1.2 m in
+// turn (`BM_RollNest*`), each turned by 37 degrees more than the one
+// before, in three rows along the roll (so that the plan grows in length
+// with the panels, 8 km at 10 000), their frames 2 mm apart; each with a
+// line along part of its bottom and a seam line ending on its sides,
+// traces first. In whole millimetres.
+std::vector<Chemin> nidLeLongDuRouleau(int n) {
+  std::vector<Chemin> chemins;
+  const double tailles[4][2] = {{300, 300}, {1000, 500}, {2000, 1000}, {6000, 1200}};
+  const int parRang = (n + 2) / 3;
+  double x = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i % parRang == 0) x = 0;
+    const double w = tailles[i % 4][0], h = tailles[i % 4][1];
+    const double a = (37 * i % 360) * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
+    const double gauche = std::min({0.0, c * w, -sn * h, c * w - sn * h});
+    const double droite = std::max({0.0, c * w, -sn * h, c * w - sn * h});
+    const double bas = std::min({0.0, sn * w, c * h, sn * w + c * h});
+    const double x0 = x - gauche, y0 = 6500.0 * (i / parRang) - bas;
+    const auto q = [&](double u, double v) {
+      return std::pair<long, long>{std::lround(x0 + c * u - sn * v), std::lround(y0 + sn * u + c * v)};
+    };
+    chemins.push_back({q(0.2 * w, 0), q(0.6 * w, 0)});
+    chemins.push_back({q(0, 0.3 * h), q(w, 0.3 * h)});
+    chemins.push_back({q(0, 0), q(w, 0), q(w, h), q(0, h), q(0, 0)});
+    x += droite - gauche + 2;
+  }
+  return chemins;
+}
+
+// One panel of 1 x 0.5 m cut n times at one place (`BM_Stacked*`), its
+// outline closed through a vertex in the middle of its top side (so that
+// the DXF text gives it no cut's layer), with a line along its bottom and
+// a seam line ending on its sides, traces first. Each copy's outline lies
+// along the others': no window of them. Read as one panel holding the
+// other copies, and with the outlines' pen given (HPGL) as n panels.
+std::vector<Chemin> empiles(int n) {
+  std::vector<Chemin> chemins;
+  for (int i = 0; i < n; ++i) {
+    chemins.push_back({{200, 0}, {600, 0}});
+    chemins.push_back({{0, 150}, {1000, 150}});
+    chemins.push_back({{0, 0}, {1000, 0}, {1000, 500}, {500, 500}, {0, 500}, {0, 0}});
+  }
+  return chemins;
+}
+
+// One panel of 2 x 2.01 m and more with n square windows of 10 mm, 20 mm
+// apart in rows of a hundred (`BM_Windows*`), and a line along its
+// bottom, the windows first; its outline as in empiles.
+std::vector<Chemin> fenetres(int n) {
+  std::vector<Chemin> chemins;
+  for (long i = 0; i < n; ++i) {
+    const long x = 10 + 20 * (i % 100), y = 10 + 20 * (i / 100);
+    chemins.push_back({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}});
+  }
+  const long haut = 20 + 20 * ((n + 99) / 100);
+  chemins.push_back({{400, 0}, {1200, 0}});
+  chemins.push_back({{0, 0}, {2010, 0}, {2010, haut}, {1005, haut}, {0, haut}, {0, 0}});
+  return chemins;
+}
+
+// HPGL with the traces (two points) in pen 2, the outlines and windows in
+// pen 1, as our writer draws them with a pen of traces apart.
+std::string texteHpglPlumes(const std::vector<Chemin>& chemins) {
+  std::string t = "IN;";
+  for (const Chemin& c : chemins) {
+    t += std::string(c.size() == 2 ? "SP2" : "SP1") + ";PU" + std::to_string(c[0].first) + "," +
+         std::to_string(c[0].second) + ";";
+    for (std::size_t k = 1; k < c.size(); ++k) {
+      t += "PD" + std::to_string(c[k].first) + "," + std::to_string(c[k].second) + ";";
+    }
+  }
+  return t + "\n";
+}
+
+// One panel, its cuts as many as p_decoupes says of n (a window a cut, or
+// none where the file does not tell them).
+template <int p_decoupesParFenetre>
+bool unPanneau(const t_ListeImageBaseCanvas& l, int n) {
+  return l.Count() == 1 && l.get_laize(0).decoupes_internes()->Count() == p_decoupesParFenetre * n;
+}
+// n panels and no cut.
+bool nPanneaux(const t_ListeImageBaseCanvas& l, int n) {
+  bool r = l.Count() == n;
+  for (int i = 0; r && i < n; ++i) r = l.get_laize(i).decoupes_internes()->Count() == 0;
+  return r;
+}
+
+void lirePltNew(t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, -1); }
+void lirePltNewPlume(t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltNew(in, 1); }
+void lirePltOld(t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_pltOld(in, -1); }
+void lireXy(t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_XY(in); }
+void lireDksFlux(t_ListeImageBaseCanvas& l, std::istream& in) { l.LireLaizes_DKS(in); }
+void lireDxfFlux(t_ListeImageBaseCanvas& l, std::istream& in) { l.lireLaizes_DXF(in, false); }
+
+// A layout (empiles or fenetres) in a format: its text, anchor and reader.
+template <std::vector<Chemin> (*p_plan)(int), std::string (*p_texte)(const std::vector<Chemin>&)>
+std::string texteDe(int n) {
+  return p_texte(p_plan(n));
+}
+
+void BM_RollNestUc(benchmark::State& s) { mesurerPlan(s, {texteDe<nidLeLongDuRouleau, texteUc>, ancreUc, lireUc}); }
+void BM_RollNestHpgl(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<nidLeLongDuRouleau, texteHpglPlumes>, ancreHpgl, lirePltNew});
+}
+void BM_RollNestHpglBatch(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<nidLeLongDuRouleau, texteHpglPlumes>, ancreHpgl, lirePltOld});
+}
+void BM_RollNestXy(benchmark::State& s) { mesurerPlan(s, {texteDe<nidLeLongDuRouleau, texteXy>, ancreXy, lireXy}); }
+void BM_RollNestDks(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<nidLeLongDuRouleau, texteDks>, ancreDks, lireDksFlux});
+}
+void BM_StackedUc(benchmark::State& s) { mesurerPlan(s, {texteDe<empiles, texteUc>, ancreUc, lireUc}, unPanneau<0>); }
+void BM_StackedHpgl(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNew}, unPanneau<0>);
+}
+void BM_StackedHpglOutlinePen(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNewPlume}, nPanneaux);
+}
+void BM_StackedHpglBatch(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltOld}, unPanneau<0>);
+}
+void BM_StackedXy(benchmark::State& s) { mesurerPlan(s, {texteDe<empiles, texteXy>, ancreXy, lireXy}, unPanneau<0>); }
+void BM_StackedDks(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<empiles, texteDks>, ancreDks, lireDksFlux}, unPanneau<0>);
+}
+void BM_StackedDxf(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<empiles, texteDxf>, sommeAncreDxf, lireDxfFlux}, unPanneau<0>);
+}
+void BM_WindowsUc(benchmark::State& s) { mesurerPlan(s, {texteDe<fenetres, texteUc>, ancreUc, lireUc}, unPanneau<1>); }
+void BM_WindowsHpgl(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteHpglPlumes>, ancreHpgl, lirePltNew}, unPanneau<1>);
+}
+void BM_WindowsHpglOutlinePen(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteHpglPlumes>, ancreHpgl, lirePltNewPlume}, unPanneau<1>);
+}
+void BM_WindowsHpglBatch(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteHpglPlumes>, ancreHpgl, lirePltOld}, unPanneau<1>);
+}
+void BM_WindowsHpglOnePen(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteHpgl>, ancreHpgl, lirePltNew}, unPanneau<0>);
+}
+void BM_WindowsXy(benchmark::State& s) { mesurerPlan(s, {texteDe<fenetres, texteXy>, ancreXy, lireXy}, unPanneau<0>); }
+void BM_WindowsDks(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteDks>, ancreDks, lireDksFlux}, unPanneau<0>);
+}
+void BM_WindowsDxf(benchmark::State& s) {
+  mesurerPlan(s, {texteDe<fenetres, texteDxf>, sommeAncreDxf, lireDxfFlux}, unPanneau<1>);
+}
+
 void BM_HpglPanels(benchmark::State& s) { mesurerFichier(s, {texteHpgl, ancreHpgl, lireHpgl}); }
 void BM_DksPanels(benchmark::State& s) { mesurerFichier(s, {texteDks, ancreDks, lireDks}); }
 void BM_DxfTextPanels(benchmark::State& s) { mesurerFichier(s, {texteDxf, sommeAncreDxf, lireDxf}); }
@@ -605,12 +769,32 @@ BENCHMARK(BM_HpglPanels) FOIS;
 BENCHMARK(BM_DksPanels) FOIS;
 BENCHMARK(BM_DxfTextPanels) FOIS;
 #undef FOIS
-BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_UcNest)->Arg(250)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime();
 #define COLONNE ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_ColumnUc) COLONNE;
 BENCHMARK(BM_ColumnHpgl) COLONNE;
 BENCHMARK(BM_ColumnXy) COLONNE;
 BENCHMARK(BM_ColumnDks) COLONNE;
+BENCHMARK(BM_RollNestUc) COLONNE;
+BENCHMARK(BM_RollNestHpgl) COLONNE;
+BENCHMARK(BM_RollNestHpglBatch) COLONNE;
+BENCHMARK(BM_RollNestXy) COLONNE;
+BENCHMARK(BM_RollNestDks) COLONNE;
+BENCHMARK(BM_StackedUc) COLONNE;
+BENCHMARK(BM_StackedHpgl) COLONNE;
+BENCHMARK(BM_StackedHpglOutlinePen) COLONNE;
+BENCHMARK(BM_StackedHpglBatch) COLONNE;
+BENCHMARK(BM_StackedXy) COLONNE;
+BENCHMARK(BM_StackedDks) COLONNE;
+BENCHMARK(BM_StackedDxf) COLONNE;
+BENCHMARK(BM_WindowsUc) COLONNE;
+BENCHMARK(BM_WindowsHpgl) COLONNE;
+BENCHMARK(BM_WindowsHpglOutlinePen) COLONNE;
+BENCHMARK(BM_WindowsHpglBatch) COLONNE;
+BENCHMARK(BM_WindowsHpglOnePen) COLONNE;
+BENCHMARK(BM_WindowsXy) COLONNE;
+BENCHMARK(BM_WindowsDks) COLONNE;
+BENCHMARK(BM_WindowsDxf) COLONNE;
 #undef COLONNE
 
 }  // namespace CuttingReadersBench

@@ -1040,11 +1040,17 @@ bool prolonger(std::vector<std::unique_ptr<t_bezier>>& p_chemins, std::vector<bo
   for (;;) {
     int meilleur = -1;
     const auto chercher = [&](t_grille::t_case& c) {
+      // Paths up to k and those taken are spent for the later paths too
+      // (they come in rising order): a stack of copies is looked over once.
+      const auto depense = [&](const t_grille::t_fiche& f) {
+        return f.n <= k || !libre[static_cast<std::size_t>(f.n)];
+      };
+      while (c.debut < c.fiches.size() && depense(c.fiches[c.debut])) ++c.debut;
       // A free path's ends are those it was filed with.
-      for (const t_grille::t_fiche& f : c.fiches) {
+      for (const t_grille::t_fiche& f : c.fiches.subspan(c.debut)) {
         const int j = f.n;
         if (meilleur >= 0 && j >= meilleur) return;
-        if (j <= k || !libre[static_cast<std::size_t>(j)]) continue;
+        if (depense(f)) continue;
         if (touche(E, f.a, eps) || touche(E, f.b, eps) || touche(S, f.a, eps) || touche(S, f.b, eps)) {
           meilleur = j;
           return;

@@ -53,9 +53,13 @@ struct t_chemins {
   }
 };
 
+// The layer (DXF) or pen (HPGL) of the internal cuts in the built-in
+// export settings ("ISO gen", "DXF AAMA gen"), the traces' being "8".
+constexpr std::string_view kCalqueDecoupes = "11";
+
 bool layerHorsContour(const std::string& p_layer) {
   const std::string_view l = trimmer(p_layer);
-  return l == "11" || l == "8" || l == "plot";
+  return l == kCalqueDecoupes || l == "8" || l == "plot";
 }
 
 bool finie(const t_boite2d& b) {
@@ -70,6 +74,63 @@ float coteMedian(std::vector<float> p_cotes) {
   return *milieu;
 }
 
+t_boite2d boiteDe(const t_cadre& c) { return {c.minX, c.minY, c.MaxX, c.MaxY}; }
+
+// The frame of a path, or a box that is not finite for a path with a point
+// that is not finite (or none): such a path may answer any test.
+t_boite2d boiteDuChemin(const t_polygone_2d& p) {
+  const t_boite2d b = boiteDe(p.cadre());
+  const auto finiPoint = [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+  const bool fini = p.Count() > 0 && std::all_of(p.begin(), p.end(), finiPoint);
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  return fini ? b : t_boite2d{kNaN, kNaN, kNaN, kNaN};
+}
+
+// Boxes in a grid, so that a place asks only those that reach it: their
+// indices, in order, those that are not finite among them (they may reach
+// anything).
+class t_boitesIndexees {
+ public:
+  explicit t_boitesIndexees(const std::vector<t_boite2d>& p_boites) : f_nombre(p_boites.size()) {
+    std::vector<t_boite2d> boites;
+    std::vector<float> cotes;
+    for (std::size_t k = 0; k < p_boites.size(); ++k) {
+      const t_boite2d& b = p_boites[k];
+      if (!finie(b)) {
+        f_toujours.push_back(k);
+        continue;
+      }
+      f_dansGrille.push_back(k);
+      boites.push_back(b);
+      cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+    }
+    if (!boites.empty()) f_grille.emplace(std::move(boites), coteMedian(std::move(cotes)));
+  }
+
+  // Those that meet p_boite, into pv_indices (emptied first); all for a box
+  // that is not finite.
+  void chercher(const t_boite2d& p_boite, std::vector<std::size_t>& pv_indices) const {
+    pv_indices.clear();
+    if (!finie(p_boite)) {
+      for (std::size_t k = 0; k < f_nombre; ++k) pv_indices.push_back(k);
+      return;
+    }
+    if (f_grille) {
+      f_grille->chercher(p_boite, f_trouves);
+      for (const int i : f_trouves) pv_indices.push_back(f_dansGrille[static_cast<std::size_t>(i)]);
+    }
+    pv_indices.insert(pv_indices.end(), f_toujours.begin(), f_toujours.end());
+    std::sort(pv_indices.begin(), pv_indices.end());
+  }
+
+ private:
+  std::size_t f_nombre;
+  std::vector<std::size_t> f_dansGrille;  // the box of each box of the grid
+  std::vector<std::size_t> f_toujours;    // boxes met by every query
+  std::optional<t_grilleSegments> f_grille;
+  mutable std::vector<int> f_trouves;
+};
+
 // The paths not yet taken, in file order, with what the sorting asks of
 // each again and again kept from the start: its frame, and a grid of the
 // frames, so that an outline looks only at the paths that reach its frame
@@ -77,28 +138,8 @@ float coteMedian(std::vector<float> p_cotes) {
 // paths stay in place, marked; the others keep their order.
 class t_restants {
  public:
-  explicit t_restants(const t_chemins& p_chemins) : f_vivant(p_chemins.chemins.size(), true) {
-    const std::size_t n = p_chemins.chemins.size();
-    f_cadres.reserve(n);
-    std::vector<t_boite2d> boites;
-    std::vector<float> cotes;
-    for (std::size_t k = 0; k < n; ++k) {
-      const t_polygone_2d& p = p_chemins.chemins[k]->Polygone();
-      f_cadres.push_back(p.cadre());
-      const t_cadre& c = f_cadres.back();
-      const t_boite2d b{c.minX, c.minY, c.MaxX, c.MaxY};
-      // A path with a point that is not finite may answer any test.
-      if (p.Count() == 0 || !finie(b) ||
-          !std::all_of(p.begin(), p.end(), [](const t_vect2& q) { return std::isfinite(q.x) && std::isfinite(q.y); })) {
-        f_toujours.push_back(k);
-        continue;
-      }
-      f_dansGrille.push_back(k);
-      boites.push_back(b);
-      cotes.push_back(std::max(c.MaxX - c.minX, c.MaxY - c.minY));
-    }
-    f_grille.emplace(std::move(boites), coteMedian(std::move(cotes)));
-  }
+  explicit t_restants(const t_chemins& p_chemins)
+      : f_vivant(p_chemins.chemins.size(), true), f_grille(boites(p_chemins, f_cadres)) {}
 
   bool vide() const { return f_premier >= f_vivant.size(); }
   // The first path left in file order; needs one.
@@ -115,33 +156,29 @@ class t_restants {
   // that are not finite), in file order; all of them for a box that is not
   // finite.
   std::vector<std::size_t> pres(const t_boite2d& p_boite) const {
+    f_grille.chercher(p_boite, f_trouves);
     std::vector<std::size_t> r;
-    if (!finie(p_boite)) {
-      for (std::size_t k = f_premier; k < f_vivant.size(); ++k) {
-        if (f_vivant[k]) r.push_back(k);
-      }
-      return r;
-    }
-    f_grille->chercher(p_boite, f_trouves);
-    for (const int i : f_trouves) {
-      const std::size_t k = f_dansGrille[static_cast<std::size_t>(i)];
+    for (const std::size_t k : f_trouves) {
       if (f_vivant[k]) r.push_back(k);
     }
-    for (const std::size_t k : f_toujours) {
-      if (f_vivant[k]) r.push_back(k);
-    }
-    std::sort(r.begin(), r.end());
     return r;
   }
 
  private:
+  static std::vector<t_boite2d> boites(const t_chemins& p_chemins, std::vector<t_cadre>& p_cadres) {
+    std::vector<t_boite2d> r;
+    for (const auto& c : p_chemins.chemins) {
+      p_cadres.push_back(c->Polygone().cadre());
+      r.push_back(boiteDuChemin(c->Polygone()));
+    }
+    return r;
+  }
+
   std::vector<bool> f_vivant;
   std::vector<t_cadre> f_cadres;
   std::size_t f_premier = 0;
-  std::vector<std::size_t> f_dansGrille;  // the path of each box of the grid
-  std::vector<std::size_t> f_toujours;    // paths met by every query
-  std::optional<t_grilleSegments> f_grille;
-  mutable std::vector<int> f_trouves;
+  t_boitesIndexees f_grille;
+  mutable std::vector<std::size_t> f_trouves;
 };
 
 // A number as written: its value and its count of decimals (an exponent
@@ -182,21 +219,23 @@ std::size_t nombresEcrits(std::string_view p_texte, std::span<t_nombreEcrit> p_n
 
 // The step of each point of a pen or point file, from the two numbers that
 // place it as they are written: one unit for a whole number, 10^-k of a
-// unit for one of k decimals, the coarser of the two; so that a file whose
-// numbers show different steps (printed with six significant digits, or a
-// nest merged from jobs of different steps) is read as each number was
-// written. But a number written finer than a millimetre may carry
-// decimals it does not need: our XY writer gives every number three
-// decimals, zeros where what it saves was read at a coarser step, and far
-// along a roll, or for a panel moved, the last bits of the single it was
-// kept in ("100099.998" for 100.1 m). Such a number is taken at the step
-// of the decimals it needs, up to a whole millimetre, the coarsest step
-// cutting files are written in (a DKS "10.000" in metres is not whole
-// metres); it needs d decimals where it lies within half its last digit
-// and a float's step at the file's largest number of none with fewer. A
-// word that is no number reads as 0, a whole number. Points are known by
-// their coordinates as the strokes hold them; one placed twice, by
-// numbers of different steps, takes the coarser.
+// unit for one of k decimals, the coarser of the two, but never coarser
+// than a millimetre, the coarsest step cutting files are written in (a
+// DKS "2" or "2.5" in metres, printed without its trailing zeros, is no
+// step of a metre or a tenth: a panel on the roll's edge would reach a
+// metre past its sides); so that a file whose numbers show different
+// steps (printed with six significant digits, or a nest merged from jobs
+// of different steps) is read as each number was written. And a number
+// written finer than a millimetre may carry decimals it does not need:
+// our XY writer gives every number three decimals, zeros where what it
+// saves was read at a coarser step, and far along a roll, or for a panel
+// moved, the last bits of the single it was kept in ("100099.998" for
+// 100.1 m). Such a number is taken at the step of the decimals it needs,
+// up to a millimetre; it needs d decimals where it lies within half its
+// last digit and a float's step at the file's largest number of none with
+// fewer. A word that is no number reads as 0, a whole number. Points are
+// known by their coordinates as the strokes hold them; one placed twice,
+// by numbers of different steps, takes the coarser.
 class t_pasPoints {
  public:
   // p_unite: metres per unit of the file.
@@ -291,7 +330,7 @@ class t_pasPoints {
   double pasDe(const t_nombreEcrit& n, double p_jeu) const {
     constexpr double kMillimetre = 1e-3;
     const double ecrit = f_unite / puissance(n.decimales);
-    if (ecrit >= kMillimetre) return ecrit;
+    if (ecrit >= kMillimetre) return kMillimetre;
     return std::min(f_unite / puissance(decimalesUtiles(n, p_jeu)), kMillimetre);
   }
 
@@ -417,6 +456,12 @@ class t_assembleur {
     // An outline pen given names the outlines' pen: a window drawn with it
     // is a cut, as in a file whose pens tell it.
     if (f_regle == t_regle::HpglPlume) etat.plumeContour = f_plume;
+    // Our HPGL writer draws the cuts with the cut tool, which the built-in
+    // settings other than the default keep apart: pen 11, as in DXF.
+    if ((f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) && etat.plumeContour &&
+        *etat.plumeContour != kCalqueDecoupes) {
+      etat.plumeDecoupes = std::string(kCalqueDecoupes);
+    }
     t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
     std::vector<t_pris> pris;
     while (!restants.vide()) {
@@ -426,17 +471,28 @@ class t_assembleur {
       // the side they share, joined on reading).
       if (!candidats.reste() && partagerEntreLesPanneaux(p_reste, c, restants, etat, pris)) continue;
       restants.retirer(c);
-      t_laizeLue l;
-      l.contour = std::move(p_reste.chemins[c]);
-      const int elements = l.contour->Count();
-      if (f_regle != t_regle::Dxf) fermer(*l.contour);
-      etat.devenuContour(c, laizes.size(), l.contour->Count() != elements);
+      // With the outlines' pen given, a path of that pen is no trace: copies
+      // of the outline point for point are panels of their own, taken with
+      // it so that a stack of them is not looked over again for each.
+      const std::vector<std::size_t> copies =
+          f_regle == t_regle::HpglPlume ? copiesDe(p_reste, restants, candidats, c) : std::vector<std::size_t>{};
+      for (const std::size_t k : copies) restants.retirer(k);
+      const auto poserContour = [&](std::size_t k) -> t_laizeLue& {
+        t_laizeLue& l = laizes.emplace_back();
+        l.contour = std::move(p_reste.chemins[k]);
+        const int elements = l.contour->Count();
+        if (f_regle != t_regle::Dxf) fermer(*l.contour);
+        etat.devenuContour(k, laizes.size() - 1, l.contour->Count() != elements);
+        return l;
+      };
+      const std::size_t laize = laizes.size();
+      const t_laizeLue& l = poserContour(c);
       t_tests& tests = testsDe(etat, c);
       const std::vector<std::size_t> proches = restants.pres(zoneDesContenus(*l.contour));
-      const std::vector<std::size_t>& decoupes = etat.decoupes.emplace_back(decoupesDe(p_reste, proches, tests, etat));
-      for (const std::size_t w : decoupes) {
+      const t_decoupes& decoupes = etat.decoupes.emplace_back(decoupesDe(p_reste, proches, tests, etat));
+      for (const std::size_t w : decoupes.chemins) {
         restants.retirer(w);
-        pris.push_back({laizes.size(), kCheminDecoupe, w, nullptr});
+        pris.push_back({laize, kCheminDecoupe, w, nullptr});
       }
       for (const std::size_t i : proches) {
         if (!restants.vivant(i) || dansUneDecoupe(*p_reste.chemins[i], decoupes, etat)) continue;
@@ -446,9 +502,12 @@ class t_assembleur {
                                                       etat.traceParSaPlume(p_reste, i, f_regle));
         if (genre == kCheminAucun) continue;
         restants.retirer(i);
-        pris.push_back({laizes.size(), genre, i, nullptr});
+        pris.push_back({laize, genre, i, nullptr});
       }
-      laizes.push_back(std::move(l));
+      for (const std::size_t k : copies) {
+        poserContour(k);
+        etat.decoupes.emplace_back(p_reste, std::vector<std::size_t>{});
+      }
     }
     if (partageable()) donnerAuPlusProche(p_reste, etat, pris);
     for (t_pris& p : pris) {
@@ -486,6 +545,9 @@ class t_assembleur {
     std::size_t fin = 0;    // those before have entered the group
     std::set<t_rang> groupe;  // those as far left (some since taken or put off)
     std::vector<std::size_t> rangPoints;  // by path, its rank by its points
+    std::vector<std::size_t> parPoints;   // the candidates by their rank
+    std::vector<std::size_t> placePoints;  // by candidate, its place there
+    std::vector<bool> copiesPrises;       // by rank, its copies taken (see copiesDe)
     std::vector<bool> candidat;  // by path
     std::vector<bool> reporte;   // open paths that closed ones hold: no outlines
     std::vector<std::optional<t_rang>> rang;  // by path, once in the group
@@ -520,6 +582,22 @@ class t_assembleur {
     std::optional<t_cotesContour> cotes;
   };
 
+  // A panel's cuts, in file order, and a grid of their frames: a path asks
+  // only those whose frames reach its own.
+  struct t_decoupes {
+    explicit t_decoupes(const t_chemins& p_chemins, std::vector<std::size_t> p_decoupes)
+        : chemins(std::move(p_decoupes)), cadres(boites(p_chemins, chemins)) {}
+    std::vector<std::size_t> chemins;
+    t_boitesIndexees cadres;
+
+   private:
+    static std::vector<t_boite2d> boites(const t_chemins& p_chemins, const std::vector<std::size_t>& p_decoupes) {
+      std::vector<t_boite2d> r;
+      for (const std::size_t w : p_decoupes) r.push_back(boiteDuChemin(p_chemins.chemins[w]->Polygone()));
+      return r;
+    }
+  };
+
   // A path an outline took, kept aside until every outline is made: the
   // panel, the kind, the path (or the path a piece was cut from) and the
   // piece.
@@ -542,6 +620,11 @@ class t_assembleur {
     bool dePlumeContour(const t_chemins& p_chemins, std::size_t i) const {
       return plumeContour && trimmer(p_chemins.layers[i]) == *plumeContour;
     }
+    // Of a pen that draws cuts: the outlines' (our UC writer's, our HPGL
+    // writer's with the default settings) or the cut tool's.
+    bool dePlumeDecoupes(const t_chemins& p_chemins, std::size_t i) const {
+      return dePlumeContour(p_chemins, i) || (plumeDecoupes && trimmer(p_chemins.layers[i]) == *plumeDecoupes);
+    }
     // In a point file (UC), whose writer draws traces with a pen of their
     // own, a path of another pen than the outlines' is no outline.
     bool traceParSaPlume(const t_chemins& p_chemins, std::size_t i, t_regle p_regle) const {
@@ -558,11 +641,12 @@ class t_assembleur {
 
     static constexpr std::size_t kAucune = std::numeric_limits<std::size_t>::max();
     std::optional<std::string> plumeContour;
+    std::optional<std::string> plumeDecoupes;  // a pen of cuts but the outlines'
     std::vector<const t_bezier*> objets;  // each path, which lives on where it is taken
     std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
     std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
     std::vector<t_cadre> cadres;
-    std::vector<std::vector<std::size_t>> decoupes;  // by panel, the paths of its cuts
+    std::vector<t_decoupes> decoupes;  // by panel, its cuts
     std::vector<std::unique_ptr<t_tests>> tests;     // by path, once asked
   };
 
@@ -576,43 +660,84 @@ class t_assembleur {
     return *t;
   }
 
-  // The internal cuts of the outline of the tests among the paths near it:
-  // where the pens tell the outlines from the traces (a pen file, see
-  // assembler), a closed path of the outlines' pen enclosing an area that
-  // the outline holds (our writers draw a panel's cuts with its outline's
-  // pen). What lies inside a cut is none of the panel's: a closed path there
-  // is a panel of its own, so of those nested the outermost is the cut. In
-  // file order.
-  std::vector<std::size_t> decoupesDe(const t_chemins& p_chemins, const std::vector<std::size_t>& p_proches,
-                                      t_tests& p_tests, t_etat& p_etat) const {
-    if (!f_plumes || !p_etat.plumeContour) return {};
+  // The windows of the outline of the tests among the paths near it: where
+  // the pens tell the outlines from the traces (a pen file, see assembler),
+  // a closed path of a pen of cuts (see dePlumeDecoupes) enclosing an area
+  // that the outline holds; in a drawing, such a path on the cuts' layer
+  // that the outline takes. Never one that runs along the outline's sides
+  // (a copy of the outline at its place, or of part of it, is a trace drawn
+  // over it). What lies inside a window is none of the panel's: a closed
+  // path there is a panel of its own, so of those nested the outermost is
+  // the cut; each asks only the larger ones whose frames reach its own. In
+  // file order. (A drawing's other paths of that layer are cuts too.)
+  t_decoupes decoupesDe(const t_chemins& p_chemins, const std::vector<std::size_t>& p_proches, t_tests& p_tests,
+                        t_etat& p_etat) const {
+    const bool dessin = f_regle == t_regle::Dxf;
+    if (!dessin && (!f_plumes || !p_etat.plumeContour)) return t_decoupes(p_chemins, {});
     std::vector<std::pair<double, std::size_t>> fermes;
     for (const std::size_t i : p_proches) {
       const t_bezier& b = *p_chemins.chemins[i];
-      if (!p_etat.dePlumeContour(p_chemins, i) || !ferme(b) || sansAire(b.Polygone()) || !contient(p_tests, b)) continue;
+      const bool deDecoupe =
+          dessin ? trimmer(p_chemins.layers[i]) == kCalqueDecoupes : p_etat.dePlumeDecoupes(p_chemins, i);
+      if (!deDecoupe || !ferme(b) || sansAire(b.Polygone())) continue;
+      const bool tenu =
+          dessin ? dedans(p_tests, b, p_chemins.layers[i], false) == kCheminDecoupe : contient(p_tests, b);
+      if (!tenu || leLongDesCotes(p_tests, b)) continue;
       fermes.emplace_back(aire(b.Polygone()), i);
     }
-    if (fermes.empty()) return {};
+    if (fermes.empty()) return t_decoupes(p_chemins, {});
     std::stable_sort(fermes.begin(), fermes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<t_boite2d> boites;
+    for (const auto& [a, i] : fermes) boites.push_back(boiteDuChemin(p_chemins.chemins[i]->Polygone()));
+    const t_boitesIndexees cadres(boites);
+    std::vector<bool> prise(fermes.size(), false);
+    std::vector<std::size_t> pres;
     std::vector<std::size_t> decoupes;
-    for (const auto& [a, i] : fermes) {
-      if (!dansUneDecoupe(*p_chemins.chemins[i], decoupes, p_etat)) decoupes.push_back(i);
+    for (std::size_t k = 0; k < fermes.size(); ++k) {
+      const t_bezier& b = *p_chemins.chemins[fermes[k].second];
+      cadres.chercher(boites[k], pres);
+      prise[k] = std::none_of(pres.begin(), pres.end(),
+                              [&](std::size_t j) { return prise[j] && dansLaDecoupe(b, fermes[j].second, p_etat); });
+      if (prise[k]) decoupes.push_back(fermes[k].second);
     }
     std::sort(decoupes.begin(), decoupes.end());
-    return decoupes;
+    return t_decoupes(p_chemins, std::move(decoupes));
   }
 
-  // The path lies inside one of the cuts: the cut holds it, with a point
-  // inside it off its sides (a trace along a window's edge is the panel's).
-  bool dansUneDecoupe(const t_bezier& p_chemin, const std::vector<std::size_t>& p_decoupes, t_etat& p_etat) const {
-    return std::any_of(p_decoupes.begin(), p_decoupes.end(), [&](std::size_t w) {
-      t_tests& t = testsDe(p_etat, w);
-      if (!contient(t, p_chemin)) return false;
-      const t_polygone_2d& p = p_chemin.Polygone();
-      return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) {
-        return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
-      });
+  // The path lies inside one of the cuts (see dansLaDecoupe).
+  bool dansUneDecoupe(const t_bezier& p_chemin, const t_decoupes& p_decoupes, t_etat& p_etat) const {
+    if (p_decoupes.chemins.empty()) return false;
+    std::vector<std::size_t> pres;
+    p_decoupes.cadres.chercher(boiteDuChemin(p_chemin.Polygone()), pres);
+    return std::any_of(pres.begin(), pres.end(),
+                       [&](std::size_t k) { return dansLaDecoupe(p_chemin, p_decoupes.chemins[k], p_etat); });
+  }
+
+  // The path lies inside the cut w: the cut holds it, with a point inside
+  // it off its sides (a trace along a window's edge is the panel's).
+  bool dansLaDecoupe(const t_bezier& p_chemin, std::size_t w, t_etat& p_etat) const {
+    t_tests& t = testsDe(p_etat, w);
+    if (!contient(t, p_chemin)) return false;
+    const t_polygone_2d& p = p_chemin.Polygone();
+    return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) {
+      return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
     });
+  }
+
+  // The path runs along the sides of the outline of the tests: each of its
+  // points, and the middle of each of its segments, within their reach.
+  bool leLongDesCotes(t_tests& p_tests, const t_bezier& p_chemin) const {
+    if (!p_tests.cotes) return false;
+    const t_polygone_2d& p = p_chemin.Polygone();
+    const auto pas = [&](const t_vect2& q) { return f_pas ? f_pas->pas(q) : 0.0f; };
+    for (int k = 0; k < p.Count(); ++k) {
+      const t_vect2 a = p.GET_element(k);
+      if (!p_tests.cotes->proche(a, pas(a))) return false;
+      if (k + 1 == p.Count()) break;
+      const t_vect2 b = p.GET_element(k + 1);
+      if (!p_tests.cotes->proche({(a.x + b.x) / 2, (a.y + b.y) / 2}, std::max(pas(a), pas(b)))) return false;
+    }
+    return p.Count() > 0;
   }
 
   // The open paths that a closed one, an outline or a candidate, may hold
@@ -857,7 +982,9 @@ class t_assembleur {
     for (const std::size_t k : c.parGauche) parPoints.emplace_back(clePremierPoint(*p_reste.chemins[k]), k);
     std::sort(parPoints.begin(), parPoints.end());
     c.rangPoints.assign(p_reste.chemins.size(), 0);
-    for (std::size_t i = 0, rang = 0; i < parPoints.size();) {
+    c.placePoints.assign(p_reste.chemins.size(), 0);
+    std::size_t rang = 0;
+    for (std::size_t i = 0; i < parPoints.size();) {
       std::size_t j = i + 1;
       while (j < parPoints.size() && parPoints[j].first == parPoints[i].first) ++j;
       if (j - i > 1) {
@@ -867,24 +994,29 @@ class t_assembleur {
       for (std::size_t m = i; m < j; ++m) {
         if (m > i && compare(parPoints[m - 1].second, parPoints[m].second) < 0) ++rang;
         c.rangPoints[parPoints[m].second] = rang;
+        c.placePoints[parPoints[m].second] = m;
+        c.parPoints.push_back(parPoints[m].second);
       }
       ++rang;
       i = j;
     }
+    c.copiesPrises.assign(rang, false);
     c.rang.resize(p_reste.chemins.size());
     c.tenuPar.assign(p_reste.chemins.size(), t_etat::kAucune);
     return c;
   }
 
   // The box of the paths an outline may take: its frame grown by the
-  // margin of its path test and by the reach of its point tests (twice
-  // their tolerance and the rounding slack of the outline's coordinates),
-  // with room to spare.
+  // margin of its path test and by the reach of its point tests, twice,
+  // and the slack of a point test at the outline's coordinates. Nothing
+  // that grows with the plan (its joining distance follows the drawing's
+  // extent) where the steps are known: along a long roll the box would
+  // take the neighbours in, and each outline would look them over.
   t_boite2d zoneDesContenus(const t_bezier& p_contour) const {
     const t_cadre c = p_contour.Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     const float marge = std::max(std::fabs(margeMax(p_contour)), distanceCotes(p_contour));
-    const float e = 2.0f * (marge + 20.0f * std::fabs(f_eps)) + 1e-4f * (1.0f + coord);
+    const float e = 2.0f * marge + 1e-5f * (1.0f + coord);
     return {c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
   }
 
@@ -981,6 +1113,27 @@ class t_assembleur {
       }
     }
     return false;
+  }
+
+  // The candidates left that are closed copies of candidate c point for
+  // point (of one rank by their points), in file order; none once the
+  // copies of that rank are taken, so that a stack is looked over once.
+  std::vector<std::size_t> copiesDe(const t_chemins& p_reste, const t_restants& p_restants, t_candidats& p_candidats,
+                                    std::size_t c) const {
+    std::vector<std::size_t> r;
+    if (!p_candidats.candidat[c]) return r;
+    const std::size_t rang = p_candidats.rangPoints[c];
+    if (p_candidats.copiesPrises[rang]) return r;
+    p_candidats.copiesPrises[rang] = true;
+    const std::vector<std::size_t>& ordre = p_candidats.parPoints;
+    const auto copie = [&](std::size_t k) {
+      if (k != c && p_restants.vivant(k) && !p_candidats.reporte[k] && ferme(*p_reste.chemins[k])) r.push_back(k);
+    };
+    const auto deCeRang = [&](std::size_t m) { return p_candidats.rangPoints[ordre[m]] == rang; };
+    for (std::size_t m = p_candidats.placePoints[c]; m > 0 && deCeRang(m - 1); --m) copie(ordre[m - 1]);
+    for (std::size_t m = p_candidats.placePoints[c]; m < ordre.size() && deCeRang(m); ++m) copie(ordre[m]);
+    std::sort(r.begin(), r.end());
+    return r;
   }
 
   // A measure to about six digits: measures equal but for their rounding
@@ -1253,7 +1406,7 @@ class t_assembleur {
         const bool pris = contient(p_tests, p_chemin) ||
                           (layerHorsContour(p_layer) && finDedans(p_contenant, p_chemin));
         if (!pris) return kCheminAucun;
-        return trimmer(p_layer) == "11" ? kCheminDecoupe : kCheminTrace;
+        return trimmer(p_layer) == kCalqueDecoupes ? kCheminDecoupe : kCheminTrace;
       }
     }
     return kCheminAucun;
@@ -1304,53 +1457,55 @@ class t_assembleur {
 };
 
 // Each text, in order, to the first panel of the list whose outline holds
-// it exactly, then within the tolerance; the others are dropped. Panels
-// already in the list count as much as those just read.
-void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance) {
+// it exactly, then within the tolerance; the others are dropped. But a text
+// in a panel's window (a cut closed within p_jonction) goes first to a
+// panel that holds it out of its windows: a panel nested in the window.
+// Panels already in the list count as much as those just read.
+void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_textes, float p_tolerance,
+                  float p_jonction) {
   // Each outline's tests, and a grid of their frames grown by the reach of
   // a point test (twice the tolerance and the rounding slack of the
   // outline's coordinates, with room to spare): a text asks only the
   // outlines whose grown frames hold it, in the list's order. Outlines with
   // a frame that is not finite, and texts placed where nothing is finite,
   // ask every outline.
-  std::vector<std::pair<t_ImageBase_canvas*, std::unique_ptr<t_contenantChemins>>> contours;
+  struct t_receveur {
+    t_ImageBase_canvas* laize;
+    std::unique_ptr<t_contenantChemins> contour;
+    std::vector<std::unique_ptr<t_contenantChemins>> fenetres;
+  };
+  std::vector<t_receveur> receveurs;
   std::vector<t_boite2d> boites;
-  std::vector<std::size_t> dansGrille, toujours;
-  std::vector<float> cotes;
   for (int k = 0; k < p_liste.Count(); ++k) {
     t_ImageBase_canvas& l = p_liste.get_laize(k);
     if (!l.aCourbes()) continue;
-    const std::size_t i = contours.size();
-    contours.emplace_back(&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f));
+    t_receveur& r =
+        receveurs.emplace_back(t_receveur{&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f), {}});
+    for (int j = 0; j < l.decoupes_internes()->Count(); ++j) {
+      const t_bezier& d = *l.decoupes_internes()->GET_element(j);
+      if (d.Count() > 0 && distance2d(d.GetPoint(0), d.GetPoint(1)) < p_jonction) {
+        r.fenetres.push_back(std::make_unique<t_contenantChemins>(d, 0.0f));
+      }
+    }
     const t_cadre c = l.contour()->Polygone().cadre();
     const float coord = std::max({std::fabs(c.minX), std::fabs(c.MaxX), std::fabs(c.minY), std::fabs(c.MaxY)});
     const float e = 4.0f * std::fabs(p_tolerance) + 1e-4f * (1.0f + coord);
-    const t_boite2d b{c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e};
-    if (!finie(b)) {
-      toujours.push_back(i);
-      continue;
-    }
-    dansGrille.push_back(i);
-    boites.push_back(b);
-    cotes.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+    boites.push_back({c.minX - e, c.minY - e, c.MaxX + e, c.MaxY + e});
   }
-  const t_grilleSegments grille(std::move(boites), coteMedian(std::move(cotes)));
-  std::vector<int> trouves;
+  const t_boitesIndexees grille(boites);
   std::vector<std::size_t> candidats;
   const auto receveurDe = [&](const t_vect2& q, float p_tol) -> t_ImageBase_canvas* {
-    candidats.clear();
-    if (std::isfinite(q.x) && std::isfinite(q.y)) {
-      grille.chercher({q.x, q.y, q.x, q.y}, trouves);
-      for (const int j : trouves) candidats.push_back(dansGrille[static_cast<std::size_t>(j)]);
-      candidats.insert(candidats.end(), toujours.begin(), toujours.end());
-      std::sort(candidats.begin(), candidats.end());
-    } else {
-      for (std::size_t i = 0; i < contours.size(); ++i) candidats.push_back(i);
-    }
+    grille.chercher({q.x, q.y, q.x, q.y}, candidats);
+    t_ImageBase_canvas* autour = nullptr;  // the first whose window holds it
     for (const std::size_t i : candidats) {
-      if (contours[i].second->contientPoint(q, p_tol)) return contours[i].first;
+      t_receveur& r = receveurs[i];
+      if (!r.contour->contientPoint(q, p_tol)) continue;
+      const bool fenetre = std::any_of(r.fenetres.begin(), r.fenetres.end(),
+                                       [&](const auto& f) { return f->contientPoint(q, 0); });
+      if (!fenetre) return r.laize;
+      if (!autour) autour = r.laize;
     }
-    return nullptr;
+    return autour;
   };
 
   std::vector<t_ecriture> restants;
@@ -1672,7 +1827,7 @@ void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectori
   std::vector<t_laizeLue> lues = t_assembleur(t_regle::Dxf, eps, -1).assembler(chemins);
   const std::vector<t_ImageBase_canvas*> posees = poser(*this, std::move(lues));
   if (posees.empty()) return;
-  placerTextes(*this, textes, eps * 10);
+  placerTextes(*this, textes, eps * 10, eps);
   for (t_ImageBase_canvas* p : posees) {
     if (p_vectoriseTexte) p->VectoriserEcritures(0, true, false);
   }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -415,10 +416,13 @@ TEST_F(qb_ListeLaizesLectureTest, DxfDrawingOfTwoPanelsMadeByEzdxf) {
 
 namespace {
 
-// A 2 x 1 panel from x = 1 with a cut and two traces, one of them curved.
+// A 2 x 1 panel from x = 1 with two cuts, a slit and a window, and two
+// traces, one of them curved.
 t_ImageBase_canvas panneauEcrit() {
-  t_ImageBase_canvas p = panneauPolylignes({{1, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}}, {{{1.5f, 0.5f}, {2.5f, 0.5f}}},
-                                           {{{1.2f, 0.2f}, {1.2f, 0.8f}}, {{2.8f, 0.2f}, {2.8f, 0.8f}}});
+  t_ImageBase_canvas p = panneauPolylignes(
+      {{1, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}},
+      {{{1.5f, 0.5f}, {2.5f, 0.5f}}, {{1.6f, 0.65f}, {2.0f, 0.65f}, {2.0f, 0.85f}, {1.6f, 0.85f}, {1.6f, 0.65f}}},
+      {{{1.2f, 0.2f}, {1.2f, 0.8f}}, {{2.8f, 0.2f}, {2.8f, 0.8f}}});
   t_element_bezier& e = *p.traces_internes()->GET_element(1)->GET_element(0);
   e.SetSegment(false);
   e.SetPoint(1, {2.7f, 0.4f});
@@ -441,8 +445,9 @@ std::vector<std::string> cadresInternes(const t_ImageBase_canvas& p) {
 
 }  // namespace
 
-// The curve view's HPGL and DXF files read back with the same outline and
-// internal lines (HPGL keeps no cut: every inner line comes back a trace).
+// The curve view's HPGL and DXF files, written with the cut tool apart
+// ("ISO gen"), read back with the same outline and internal lines: the
+// window a cut; HPGL keeps no open cut (the slit comes back a trace).
 TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
   const t_ImageBase_canvas p = panneauEcrit();
   t_config_export config;
@@ -457,12 +462,12 @@ TEST_F(qb_ListeLaizesLectureTest, PanelWrittenByTheCurveViewReadsBack) {
     t_ListeImageBaseCanvas l;
     std::istringstream in(testsupport::readAll(dir / "p.plt"));
     l.lireLaizes_pltNew(in, plume);
-    ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c0 t3"});
+    ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t3"});
     EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
   }
   t_ListeImageBaseCanvas l;
   l.lireLaizes_DXF((dir / "p.dxf").string(), false);
-  ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c1 t2"});
+  ASSERT_EQ(resumes(l), std::vector<std::string>{attenduContour + " c2 t2"});
   EXPECT_EQ(cadresInternes(l.get_laize(0)), cadresInternes(p));
 }
 
@@ -1312,8 +1317,18 @@ struct t_panneauEcrit {
 
 // Decimals that stand for six significant digits, as C's "%g" prints.
 constexpr int kSixChiffres = -1;
+// k decimals with the trailing zeros dropped, and the point with them, as
+// many programs print: at three, 2.5 is "2.5" and 2 is "2".
+constexpr int sansZeros(int k) { return 100 + k; }
 
 std::string ecrireNombre(double v, int p_decimales) {
+  if (p_decimales >= sansZeros(0)) {
+    std::string t = formaterReelFixe(v, p_decimales - sansZeros(0));
+    if (t.find('.') == std::string::npos) return t;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+  }
   if (p_decimales != kSixChiffres) return formaterReelFixe(v, p_decimales);
   char t[32];
   const auto r = std::to_chars(t, t + sizeof t, v, std::chars_format::general, 6);
@@ -1407,9 +1422,13 @@ const t_facon kEcritures[] = {
 };
 
 std::string nomEcriture(const t_facon& e, t_route r) {
-  const char* unite = e.format == t_format::DKS ? " decimals of metres" : " decimals of millimetres";
-  if (e.decimales == kSixChiffres) unite = e.format == t_format::DKS ? "six significant digits of metres" : "six significant digits of millimetres";
-  return std::string(nomRoute(r)) + ", " + (e.decimales == kSixChiffres ? "" : std::to_string(e.decimales)) + unite;
+  const std::string unite = e.format == t_format::DKS ? "metres" : "millimetres";
+  std::string n = std::string(nomRoute(r)) + ", ";
+  if (e.decimales == kSixChiffres) return n + "six significant digits of " + unite;
+  if (e.decimales >= sansZeros(0)) {
+    return n + std::to_string(e.decimales - sansZeros(0)) + " decimals of " + unite + ", trailing zeros dropped";
+  }
+  return n + std::to_string(e.decimales) + " decimals of " + unite;
 }
 
 // What went wrong with the written panels among those read: by written
@@ -1426,16 +1445,19 @@ void noterLecture(t_fautes& p_fautes, const std::string& p_cas, const t_ListeIma
   }
 }
 
-// The list read saved by our writer of the route's format and read again:
-// the written panels found there again. Nothing for DKS, which we do not
-// write.
+// The route a list read is saved by: its own writer's, our UC writer's for
+// DKS, which we do not write (a plan read from DKS goes to the cutter so).
+t_route routeDeSauvegarde(t_route r) { return r == t_route::DKS ? t_route::UC : r; }
+
+// The list read saved by our writer (see routeDeSauvegarde) and read
+// again: the written panels found there again.
 void noterSauvegarde(t_fautes& p_fautes, const std::string& p_cas, const t_ListeImageBaseCanvas& p_ecrite,
                      const t_ListeImageBaseCanvas& p_lue, t_route r, const std::filesystem::path& p_dossier,
                      const std::function<std::string(std::size_t)>& p_pose) {
-  const std::string sauvee = ecrireRoute(p_lue, r, p_dossier);
-  if (sauvee.empty()) return;
+  const t_route sauvegarde = routeDeSauvegarde(r);
+  const std::string sauvee = ecrireRoute(p_lue, sauvegarde, p_dossier);
   t_ListeImageBaseCanvas seconde;
-  lire(seconde, lecteurDe(r), sauvee);
+  lire(seconde, lecteurDe(sauvegarde), sauvee);
   noterLecture(p_fautes, p_cas, p_ecrite, seconde, "after our writer's save: ", p_pose);
 }
 
@@ -1706,33 +1728,40 @@ t_panneauEcrit panneauImprime(const t_taille& t, int degres, double x0, double y
           {{p(0, part * t.h), p(t.w, part * t.h)}, {p(part * t.w / 2, 0), p(t.w / 2 + part * t.w / 2, 0)}}};
 }
 
-// Every format printed with six significant digits, through every route.
-const t_facon kSixChiffresSignificatifs[] = {
+// Every format printed with six significant digits, and DKS, in metres,
+// also at three and four decimals with the trailing zeros dropped, through
+// every route.
+const t_facon kImpressions[] = {
     {t_format::Hpgl, kSixChiffres, {t_route::HpglCadres, t_route::HpglLot}},
     {t_format::UC, kSixChiffres, {t_route::UC}},
     {t_format::XY, kSixChiffres, {t_route::XY}},
     {t_format::DKS, kSixChiffres, {t_route::DKS}},
+    {t_format::DKS, sansZeros(3), {t_route::DKS}},
+    {t_format::DKS, sansZeros(4), {t_route::DKS}},
 };
 
-// One panel of the size turned by every whole degree, from (10 mm, 10 mm)
-// and at (5 m, 5 m), with a seam line ending exactly on its sides and a
-// line along its bottom, every number printed with six significant digits
-// (C's "%g": four decimals of a millimetre near the origin, one or two
-// metres along; "10" for a whole ten): read, it is one panel holding both
-// traces, and again once our writer has saved what was read. Each number
-// is judged by its own digits: a seam line's end written to a hundredth of
-// a millimetre lies on a side placed by whole ones. One test a size, so
-// that the test program's shards share them out.
+// One panel of the size turned by every whole degree, from (0, 0), from
+// (10 mm, 10 mm) and at (5 m, 5 m), with a seam line ending exactly on its
+// sides and a line along its bottom, every number printed with six
+// significant digits (C's "%g": four decimals of a millimetre near the
+// origin, one or two metres along; "10" for a whole ten), and DKS in
+// metres at three and four decimals without their trailing zeros ("0",
+// "2.5" where the panel starts on the roll's edge): read, it is one panel
+// holding both traces, and again once our writer has saved what was read.
+// Each number is judged by its own digits, never coarser than a
+// millimetre: a seam line's end written to a hundredth of a millimetre
+// lies on a side placed by whole ones, and a whole metre is no step. One
+// test a size, so that the test program's shards share them out.
 void sixChiffresSignificatifs(const t_taille& t, const std::filesystem::path& p_dossier) {
   const t_dossierEnMemoire memoire(p_dossier);
   t_fautes fautes;
   t_fichiersDUnPanneau fichiers(fautes, t.w + t.h + 0.02);
-  for (const double origine : {0.01, 5.0}) {
+  for (const double origine : {0.0, 0.01, 5.0}) {
     for (int degres = 0; degres < 360; ++degres) {
       const std::vector<t_panneauEcrit> panneau = {panneauImprime(t, degres, origine, origine, partDe(degres))};
       const t_ListeImageBaseCanvas ecrite = listeEcrite(panneau);
       const auto pose = [&](std::size_t) { return "turned " + std::to_string(degres); };
-      for (const t_facon& e : kSixChiffresSignificatifs) {
+      for (const t_facon& e : kImpressions) {
         const std::string texte = texteAutre(panneau, e.format, e.decimales);
         for (const t_route route : e.routes) {
           fichiers.lireEtNoter(nomEcriture(e, route) + ", " + nomTaille(t) + " from " + nombre(float(origine)) + " m",
@@ -1759,14 +1788,68 @@ TEST_F(qb_ListeLaizesLectureTest, TurnedPanelsPrintedWithSixSignificantDigitsKee
   sixChiffresSignificatifs(kTailles[3], dir);
 }
 
-// Nests of twelve turned panels of every size in a row from (10 mm, 10 mm),
-// 10 mm apart, each with a seam line ending on its sides and a line along
-// its bottom, as other programs print them: every number with six
+namespace {
+
+// Panels as written, and how a report names them.
+struct t_disposition {
+  std::string nom;
+  std::vector<t_panneauEcrit> panneaux;
+};
+
+// Nests of twelve turned panels of every size in a row from (0, 0) and
+// from (10 mm, 10 mm), 10 mm apart; and rows, columns and grids of twelve
+// panels square to the roll from its edge (0, 0), 10 mm apart, of the four
+// sizes and of the four sizes 10 mm short, so that each starts at a whole
+// or a tenth of a metre. Each panel with a seam line ending on its sides
+// and a line along its bottom.
+std::vector<t_disposition> dispositionsImprimees() {
+  std::vector<t_disposition> r;
+  for (const double origine : {0.0, 0.01}) {
+    for (int nid = 0; nid < 16; ++nid) {
+      t_disposition& d = r.emplace_back();
+      d.nom = "nest " + std::to_string(nid) + " from " + nombre(float(origine));
+      double x = origine;
+      for (int i = 0; i < 12; ++i) {
+        const int degres = (97 * nid + 53 * i) % 360;
+        d.panneaux.push_back(panneauImprime(kTailles[static_cast<std::size_t>(nid + i) % std::size(kTailles)], degres,
+                                            x, origine, partDe(degres + i)));
+        for (const t_pt& q : d.panneaux.back().contour) x = std::max(x, q.x + 0.01);
+      }
+    }
+  }
+  const char* const noms[] = {"row", "column", "grid"};
+  for (const double court : {0.0, 0.01}) {
+    for (int forme = 0; forme < 3; ++forme) {
+      t_disposition& d = r.emplace_back();
+      d.nom = std::string(noms[forme]) + (court > 0 ? " of panels 10 mm short" : " of panels");
+      double x = 0, y = 0, haut = 0;
+      for (int i = 0; i < 12; ++i) {
+        if (forme == 2 && i % 4 == 0 && i > 0) x = 0, y = haut + 0.01;
+        const t_taille& t = kTailles[static_cast<std::size_t>(i) % std::size(kTailles)];
+        d.panneaux.push_back(panneauImprime({t.w - court, t.h - court}, 0, x, y, partDe(7 * i)));
+        double droite = 0;
+        for (const t_pt& q : d.panneaux.back().contour) droite = std::max(droite, q.x), haut = std::max(haut, q.y);
+        if (forme == 1) {
+          y = haut + 0.01;
+        } else {
+          x = droite + 0.01;
+        }
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+// The plans above as other programs print them: every number with six
 // significant digits, or merged from two jobs, the first six panels in
-// whole millimetres and the others in tenths or hundredths (DKS in metres,
-// three decimals then four or five). Read as written through every route,
-// and again after our writer's save: no step of one job's numbers applies
-// to the other's.
+// whole millimetres and the others in tenths or hundredths, or at whole
+// millimetres or tenths with the trailing zeros dropped (DKS in metres,
+// three decimals then four or five, or three or four without trailing
+// zeros: "0" on the roll's edge). Read as written through every route, and
+// again after our writer's save: no step of one job's numbers applies to
+// the other's, and none is coarser than a millimetre.
 TEST_F(qb_ListeLaizesLectureTest, NestsPrintedAtTheStepsOfTheirJobsReadAsWritten) {
   const t_dossierEnMemoire memoire(dir);
   t_fautes fautes;
@@ -1778,25 +1861,21 @@ TEST_F(qb_ListeLaizesLectureTest, NestsPrintedAtTheStepsOfTheirJobsReadAsWritten
       {"six significant digits", kSixChiffres, kSixChiffres},
       {"whole mm then tenths", 0, 1},
       {"whole mm then hundredths", 0, 2},
+      {"whole mm, trailing zeros dropped", sansZeros(0), sansZeros(0)},
+      {"tenths of mm, trailing zeros dropped", sansZeros(1), sansZeros(1)},
   };
   const t_format formats[] = {t_format::Hpgl, t_format::UC, t_format::XY, t_format::DKS};
-  for (int nid = 0; nid < 16; ++nid) {
-    std::vector<t_panneauEcrit> panneaux;
-    double x = 0.01;
-    for (int i = 0; i < 12; ++i) {
-      const int degres = (97 * nid + 53 * i) % 360;
-      panneaux.push_back(panneauImprime(kTailles[static_cast<std::size_t>(nid + i) % std::size(kTailles)], degres, x,
-                                        0.01, partDe(degres + i)));
-      for (const t_pt& q : panneaux.back().contour) x = std::max(x, q.x + 0.01);
-    }
-    const t_ListeImageBaseCanvas ecrite = listeEcrite(panneaux);
-    const auto pose = [&](std::size_t i) { return "panel " + std::to_string(i) + " of nest " + std::to_string(nid); };
-    for (const t_impression& imp : impressions) {
-      for (const t_format f : formats) {
-        const auto decimales = [&](int d) { return d == kSixChiffres || f != t_format::DKS ? d : d + 3; };
-        std::vector<int> parPanneau(12, decimales(imp.derniers));
+  for (const t_disposition& d : dispositionsImprimees()) {
+    const t_ListeImageBaseCanvas ecrite = listeEcrite(d.panneaux);
+    const auto pose = [&](std::size_t i) { return "panel " + std::to_string(i) + " of " + d.nom; };
+    for (const t_format f : formats) {
+      std::set<std::string> lus;  // a text printed alike by two ways is read once
+      for (const t_impression& imp : impressions) {
+        const auto decimales = [&](int k) { return k == kSixChiffres || f != t_format::DKS ? k : k + 3; };
+        std::vector<int> parPanneau(d.panneaux.size(), decimales(imp.derniers));
         std::fill_n(parPanneau.begin(), 6, decimales(imp.premiers));
-        const std::string texte = texteAutre(panneaux, f, parPanneau);
+        const std::string texte = texteAutre(d.panneaux, f, parPanneau);
+        if (!lus.insert(texte).second) continue;
         const auto routes = f == t_format::Hpgl ? std::vector{t_route::HpglCadres, t_route::HpglLot}
                                                 : std::vector{f == t_format::UC   ? t_route::UC
                                                               : f == t_format::XY ? t_route::XY
@@ -1833,10 +1912,11 @@ std::vector<std::string> comptes(const t_ListeImageBaseCanvas& l) {
 // seam line printed with six significant digits (UC and XY in millimetres,
 // DKS in metres), a panel printed so 2 m along, nests of twelve panels
 // printed so or merged from a job in whole millimetres and one in tenths;
-// and a panel with a window cut in its outline's pen and a trace in
-// another: each read as the panels it holds, with their cuts and traces,
-// first and after our writer's save twice (DKS, which we do not write,
-// once).
+// DKS plans from the roll's edge printed in whole and tenth metres, a
+// neighbour or a patch 10 mm to 0.4 m away; and a panel with a window cut
+// in its outline's pen and a trace in another: each read as the panels it
+// holds, with their cuts and traces, first and after our writer's save
+// twice (DKS, which we do not write, saved by our UC writer).
 TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) {
   const auto reproducteur = [](const char* p_cible, const char* p_nom) {
     return testsupport::readAll(std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers" / p_cible /
@@ -1857,6 +1937,19 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
       {t_route::UC, reproducteur("panel_list_uc", "nest_of_12_printed_6_significant_digits"), nid},
       {t_route::UC, reproducteur("panel_list_uc", "nest_of_12_whole_mm_then_tenths"), nid},
       {t_route::UC, reproducteur("panel_list_uc", "panel_with_a_window_cut"), {"c1 t1"}},
+      {t_route::DKS,
+       reproducteur("panel_list_dks",
+                    "dks_panel_on_the_roll_edge_printed_in_whole_metres_takes_its_neighbour_as_a_trace"),
+       {"c0 t0", "c0 t0"}},
+      {t_route::DKS,
+       reproducteur("panel_list_dks", "dks_panel_at_tenths_of_a_metre_takes_a_50mm_patch_10mm_away_as_a_trace"),
+       {"c0 t0", "c0 t0"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "two_panels_10mm_apart_on_the_roll_edge_printed_g_metres"),
+       {"c0 t1", "c0 t1"}},
+      {t_route::DKS, reproducteur("panel_list_dks", "row_of_12_panels_on_the_roll_edge_printed_g_metres"),
+       std::vector<std::string>(12, "c0 t1")},
+      {t_route::DKS, reproducteur("panel_list_dks", "nest_of_12_turned_from_the_origin_printed_g_metres"),
+       std::vector<std::string>(12, "c0 t3")},
   };
   const t_dossierEnMemoire memoire(dir);
   for (const t_cas& c : cas) {
@@ -1865,11 +1958,13 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
     auto lue = std::make_unique<t_ListeImageBaseCanvas>();
     lire(*lue, lecteurDe(c.route), c.texte);
     EXPECT_EQ(comptes(*lue), c.attendu);
-    for (int lecture = 2; lecture <= 3 && c.route != t_route::DKS; ++lecture) {
+    const t_route sauvegarde = routeDeSauvegarde(c.route);
+    for (int lecture = 2; lecture <= 3; ++lecture) {
       auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
-      lire(*suivante, lecteurDe(c.route), ecrireRoute(*lue, c.route, memoire.chemin()));
+      lire(*suivante, lecteurDe(sauvegarde), ecrireRoute(*lue, sauvegarde, memoire.chemin()));
       EXPECT_EQ(comptes(*suivante), c.attendu) << "read " << lecture;
-      EXPECT_EQ(resumes(*suivante), resumes(*lue)) << "read " << lecture;
+      // Saved in whole millimetres, a plan read in finer ones moves by their rounding once.
+      if (sauvegarde == c.route || lecture == 3) EXPECT_EQ(resumes(*suivante), resumes(*lue)) << "read " << lecture;
       lue = std::move(suivante);
     }
   }
@@ -1880,7 +1975,8 @@ namespace {
 // A plan turned by the angle about (3, 3): a 2 x 1 m panel with a window
 // cut, a seam line above it and a line along its bottom; beside it a
 // 2 x 1.5 m panel with a line along its bottom and a window cut holding a
-// 0.8 x 0.5 m panel with a seam line of its own.
+// 0.8 x 0.5 m panel with a seam line of its own. Each panel has its name
+// written on it, the nested one's in the window around it.
 t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
   const t_repere r(3, 3, degres);
   const auto point = [&](double u, double v) {
@@ -1896,23 +1992,35 @@ t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
   ajouter(l, panneauPolylignes(rectangle(2.5, 0, 4.5, 1.5), {rectangle(2.9, 0.3, 4.1, 1.2)},
                                {{point(2.7, 0), point(4.2, 0)}}));
   ajouter(l, panneauPolylignes(rectangle(3.1, 0.5, 3.9, 1.0), {}, {{point(3.1, 0.75), point(3.9, 0.75)}}));
+  const std::pair<const char*, t_vect2> noms[] = {
+      {"A", point(1.5, 0.5)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}};
+  for (int i = 0; i < 3; ++i) {
+    l.get_laize(i).liste_ecriture().Ajouter({noms[i].first, noms[i].second, 0, 0.05f});
+  }
   return l;
 }
 
-// By written panel, what differs in the cuts of the panel read (found by
-// its outline's frame): "" when it holds cuts of the same frames.
-std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue) {
+// By written panel, what differs in the cuts (and with p_textes in the
+// texts) of the panel read (found by its outline's frame): "" when it
+// holds cuts of the same frames (and the same texts).
+std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, const t_ListeImageBaseCanvas& p_lue,
+                                        bool p_textes = false) {
   const t_appariement a = apparier(p_ecrite, p_lue);
   std::vector<std::string> fautes = a.faute;
   for (std::size_t i = 0; i < fautes.size(); ++i) {
     if (a.lue[i] < 0 || !fautes[i].empty()) continue;
-    const t_liste_bezier& ecrites = *p_ecrite.get_laize(static_cast<int>(i)).decoupes_internes();
-    const t_liste_bezier& lues = *p_lue.get_laize(a.lue[i]).decoupes_internes();
-    bool memes = ecrites.Count() == lues.Count();
+    const t_ImageBase_canvas& ecrite = p_ecrite.get_laize(static_cast<int>(i));
+    const t_ImageBase_canvas& lue = p_lue.get_laize(a.lue[i]);
+    const t_liste_bezier& ecrites = *ecrite.decoupes_internes();
+    const t_liste_bezier& lues = *lue.decoupes_internes();
+    bool memes = ecrites.Count() == lues.Count() && (!p_textes || textes(ecrite) == textes(lue));
     for (int k = 0; memes && k < ecrites.Count(); ++k) {
       memes = cadresProches(cadreDe(*ecrites.GET_element(k)), cadreDe(*lues.GET_element(k)), 0.0015f);
     }
-    if (!memes) fautes[i] = "read as " + detail(p_lue.get_laize(a.lue[i]));
+    if (!memes) {
+      fautes[i] = "read as " + detail(lue);
+      for (const std::string& t : textes(lue)) fautes[i] += " \"" + t + "\"";
+    }
   }
   if (p_lue.Count() != p_ecrite.Count()) fautes.push_back(std::to_string(p_lue.Count()) + " panels read");
   return fautes;
@@ -1921,44 +2029,146 @@ std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, 
 }  // namespace
 
 // Panels with a window cut, one holding a panel in its window, turned by
-// every seventh degree and 17 and 45 degrees, written by our UC writer
-// (cuts and outlines with pen 0, traces with pen 1) and our HPGL writer
-// with the traces' pen apart: read back (HPGL framed and in one batch, with
-// and without the outlines' pen given) the cut is a cut of its panel, not a trace, and the panel in the window a
-// panel of its own with its trace (a seam line ending on its sides, which
-// rounded may reach out of it, never to the panel around the window), on
-// the first read and after the next save.
+// every third degree and 17 degrees, written by our UC writer (cuts and
+// outlines with pen 0, traces with pen 1), by our HPGL writer with the
+// traces' pen apart, the cuts' with the outlines' or apart too (the
+// built-in "ISO gen" and "DXF AAMA gen": outlines 1, cuts 11, traces 8),
+// and with those two by our AAMA DXF writer (layers by tool). Read back
+// (HPGL framed and in one batch, with and without the outlines' pen given;
+// DXF) the cut is a cut of its panel, not a trace, and the panel in the
+// window a panel of its own with its trace (a seam line ending on its
+// sides, which rounded may reach out of it, never to the panel around the
+// window) and, in DXF, its name, on the first read and after the next save.
 TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   const t_dossierEnMemoire memoire(dir);
   t_config_export pinceaux;
+  pinceaux.nom = "pens 1, 1, 2";
   pinceaux.outilContour = 1;
   pinceaux.outilDecoupe = 1;
   pinceaux.outilTrace = 2;
-  const auto ecrire = [&](const t_ListeImageBaseCanvas& l, t_route r) {
+  struct t_ecriture {
+    const char* nom;
+    t_lecteur lecteur;
+    std::vector<const t_config_export*> configurations;
+    bool plumes;  // also read with the outlines' pen given
+  };
+  const std::vector<const t_config_export*> outils = {&configExportISOgen, &configExportDXFAAMAgen};
+  const t_ecriture ecritures[] = {
+      // UC's pens are the writer's own, whatever the configuration.
+      {"UC", t_lecteur::UC, {&pinceaux}, false},
+      {"HPGL framed", t_lecteur::PltNew, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
+      {"HPGL in one batch", t_lecteur::PltOld, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
+      // The drawing's cuts are on the cut tool's layer, 11.
+      {"AAMA DXF", t_lecteur::DXF, outils, false},
+  };
+  // (The AAMA writer gives panels without a name one.)
+  const auto ecrire = [&](t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const t_config_export& c) {
     const std::string f = (memoire.chemin() / "plan").string();
-    if (r == t_route::UC) {
-      l.EcrireUC(f, false, t_config_export{}, 0, -1, "", false, false);
+    if (p_lecteur == t_lecteur::UC) {
+      l.EcrireUC(f, false, c, 0, -1, "", false, false);
+    } else if (p_lecteur == t_lecteur::DXF) {
+      l.EcrireEnsembleDXFAAMA(f, false, c, 0, nullptr, nullptr, "j", false, nullptr, nullptr, false, false, nullptr);
     } else {
-      l.EcrirePLT(f, false, pinceaux, 0, -1);
+      l.EcrirePLT(f, false, c, 0, -1);
     }
     return testsupport::readAll(memoire.chemin() / "plan");
   };
-  std::vector<int> angles = {17, 45};
-  for (int degres = 0; degres < 360; degres += 7) angles.push_back(degres);
+  std::vector<int> angles = {17};
+  for (int degres = 0; degres < 360; degres += 3) angles.push_back(degres);
   for (const int degres : angles) {
-    const t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
-    for (const t_route route : {t_route::UC, t_route::HpglCadres, t_route::HpglLot}) {
-      // HPGL also read with the outlines' pen given (pen 1).
-      for (const int plume : route == t_route::UC ? std::vector<int>{-1} : std::vector<int>{-1, 1}) {
-        SCOPED_TRACE(std::string(nomRoute(route)) + ", outline pen " + std::to_string(plume) + ", turned " +
-                     std::to_string(degres));
-        t_ListeImageBaseCanvas premiere;
-        lire(premiere, lecteurDe(route), ecrire(ecrite, route), plume);
-        EXPECT_EQ(fautesDecoupes(ecrite, premiere), std::vector<std::string>(3)) << "first read";
-        t_ListeImageBaseCanvas seconde;
-        lire(seconde, lecteurDe(route), ecrire(premiere, route), plume);
-        EXPECT_EQ(fautesDecoupes(ecrite, seconde), std::vector<std::string>(3)) << "after the save";
+    t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
+    for (const t_ecriture& e : ecritures) {
+      for (const t_config_export* c : e.configurations) {
+        for (const int plume : e.plumes ? std::vector<int>{-1, c->outilContour} : std::vector<int>{-1}) {
+          SCOPED_TRACE(std::string(e.nom) + ", " + c->nom + ", outline pen " + std::to_string(plume) + ", turned " +
+                       std::to_string(degres));
+          const bool dxf = e.lecteur == t_lecteur::DXF;
+          t_ListeImageBaseCanvas premiere;
+          lire(premiere, e.lecteur, ecrire(ecrite, e.lecteur, *c), plume);
+          EXPECT_EQ(fautesDecoupes(ecrite, premiere, dxf), std::vector<std::string>(3)) << "first read";
+          t_ListeImageBaseCanvas seconde;
+          lire(seconde, e.lecteur, ecrire(premiere, e.lecteur, *c), plume);
+          EXPECT_EQ(fautesDecoupes(ecrite, seconde, dxf), std::vector<std::string>(3)) << "after the save";
+        }
       }
+    }
+  }
+}
+
+// One panel written twice at one place, as a cutter would be sent the same
+// piece again, through every route: the outline of one copy lies along the
+// other's, no window of it. It reads as a trace of the other, as a trace
+// drawn over a whole outline is read (and as a file of one pen, where
+// nothing tells them apart, reads it); but with the outlines' pen given
+// (HPGL), whose paths are no traces, as a panel of its own. Both copies'
+// traces stay with the first panel (a route that joins a pen's strokes by
+// their ends joins the two copies of a trace into one there and back). The
+// same after our writer's save, twice.
+TEST_F(qb_ListeLaizesLectureTest, TwoCopiesOfAPanelAtOnePlaceAreNoWindowOfEachOther) {
+  const t_dossierEnMemoire memoire(dir);
+  const t_repere r(1, 1, 0);
+  const t_panneauEcrit panneau = {{r(0, 0), r(2, 0), r(2, 1), r(0, 1), r(0, 0)},
+                                  {{r(0, 0.4), r(2, 0.4)}, {r(0.5, 0), r(1.5, 0)}}};
+  const t_ListeImageBaseCanvas copies = listeEcrite({panneau, panneau});
+  t_config_export pinceaux;
+  pinceaux.outilTrace = 2;
+  // By panel its outline, then the frames its cuts and traces take, each once.
+  const auto lu = [](const t_ListeImageBaseCanvas& l) {
+    std::vector<std::string> r;
+    for (int i = 0; i < l.Count(); ++i) {
+      const t_ImageBase_canvas& p = l.get_laize(i);
+      const std::string n = resume(p);
+      r.push_back(n.substr(0, n.rfind(" t")));
+      if (!p.aCourbes()) continue;
+      std::vector<std::string> cadres = cadresInternes(p);
+      cadres.erase(std::unique(cadres.begin(), cadres.end()), cadres.end());
+      r.insert(r.end(), cadres.begin(), cadres.end());
+    }
+    return r;
+  };
+  const std::string contour = "1.000 1.000 3.000 2.000 e4 c0";
+  const std::vector<std::string> unPanneau = {contour, "1.000 1.000 3.000 2.000", "1.000 1.400 3.000 1.400",
+                                              "1.500 1.000 2.500 1.000"};
+  const std::vector<std::string> deuxPanneaux = {contour, "1.000 1.400 3.000 1.400", "1.500 1.000 2.500 1.000",
+                                                 contour};
+  const auto ecrit = [&](const t_ListeImageBaseCanvas& l, t_route route, const t_config_export& c) {
+    const std::string f = (memoire.chemin() / "plan").string();
+    if (route == t_route::UC) l.EcrireUC(f, false, c, 0, -1, "", false, false);
+    if (route == t_route::XY) l.EcrireXY(f, false, c, 0);
+    if (route == t_route::HpglCadres || route == t_route::HpglLot) l.EcrirePLT(f, false, c, 0, -1);
+    return testsupport::readAll(memoire.chemin() / "plan");
+  };
+  struct t_cas {
+    const char* nom;
+    t_route route;
+    t_config_export config;  // our writer's (a DKS plan is saved by our UC writer)
+    int plume;
+    const std::vector<std::string>& attendu;
+  };
+  const std::vector<t_cas> cas = {
+      {"UC", t_route::UC, {}, -1, unPanneau},
+      {"HPGL framed, traces with pen 2", t_route::HpglCadres, pinceaux, -1, unPanneau},
+      {"HPGL framed, traces with pen 2, outlines' pen given", t_route::HpglCadres, pinceaux, 1, deuxPanneaux},
+      {"HPGL in one batch, traces with pen 2", t_route::HpglLot, pinceaux, -1, unPanneau},
+      {"HPGL in one batch, traces with pen 2, outlines' pen given", t_route::HpglLot, pinceaux, 1, deuxPanneaux},
+      {"HPGL framed, one pen", t_route::HpglCadres, {}, -1, unPanneau},
+      {"HPGL in one batch, one pen", t_route::HpglLot, {}, -1, unPanneau},
+      {"XY", t_route::XY, {}, -1, unPanneau},
+      {"DKS, 4 decimals of metres", t_route::DKS, {}, -1, unPanneau},
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto lue = std::make_unique<t_ListeImageBaseCanvas>();
+    const std::string texte = c.route == t_route::DKS ? texteAutre({panneau, panneau}, t_format::DKS, 4)
+                                                       : ecrit(copies, c.route, c.config);
+    lire(*lue, lecteurDe(c.route), texte, c.plume);
+    EXPECT_EQ(lu(*lue), c.attendu);
+    const t_route sauvegarde = routeDeSauvegarde(c.route);
+    for (int lecture = 2; lecture <= 3; ++lecture) {
+      auto suivante = std::make_unique<t_ListeImageBaseCanvas>();
+      lire(*suivante, lecteurDe(sauvegarde), ecrit(*lue, sauvegarde, c.config), c.plume);
+      EXPECT_EQ(lu(*suivante), c.attendu) << "read " << lecture;
+      lue = std::move(suivante);
     }
   }
 }
