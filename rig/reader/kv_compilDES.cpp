@@ -63,6 +63,12 @@ struct t_genreLu {
   BorneMaillage borne;
   // The element is of the kind's class itself (what the kind builds).
   bool (*estDe)(const t_element3D&);
+  // Its key lines refuse a record (a count past its bound, compteBorneDES;
+  // a mesh cell naming a node it lacks; a catenoid's angles that do not
+  // read): an edit of such a record is read again as a read would read it
+  // (relireBloc). The kinds whose lines refuse nothing are not, so that
+  // adding anchors costs what it did.
+  bool relire = false;
 };
 
 template <class Record>
@@ -134,10 +140,10 @@ constexpr std::uint8_t CODE_ANCRAGE = 5;
 constexpr std::uint8_t CODE_CARRE = 54;
 
 const t_genreLu kGenres[] = {
-    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>, estDe<t_Cone>},
-    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone, estDe<t_DemiCone>},
-    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<false>},
-    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<true>},
+    {CODE_CONE, creer<t_pCone>, construire<t_Cone, t_pCone>, true, nullptr, borne<t_pCone>, estDe<t_Cone>, true},
+    {2, creer<t_pCone>, construire<t_DemiCone, t_pCone>, true, nullptr, borneDemiCone, estDe<t_DemiCone>, true},
+    {3, creer<t_pTube>, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<false>, true},
+    {4, creerDemiTube, construire<t_Tube, t_pTube>, true, nullptr, borneTube, estTube<true>, true},
     {CODE_ANCRAGE, creer<t_pAncrage>, construire<t_Ancrage, t_pAncrage>, true, nullptr, fixe<kTailleAncrage>,
      estDe<t_Ancrage>},
     {6, creer<t_pCube>, construire<t_CUBE, t_pCube>, true, nullptr, fixe<kTailleCube>, estDe<t_CUBE>},
@@ -152,26 +158,27 @@ const t_genreLu kGenres[] = {
      estDe<t_tri_Cordes>},
     {40, creer<t_ptri_ancrages>, construire<t_tri_ancrages, t_ptri_ancrages>, false, nullptr, fixe<20>,
      estDe<t_tri_ancrages>},
-    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>, estDe<t_Surf4P>},
+    {17, creer<t_pSurf4P>, construire<t_Surf4P, t_pSurf4P>, false, nullptr, borne<t_pSurf4P>, estDe<t_Surf4P>,
+     true},
     {19, creer<t_pCatenoide>, construire<t_Catenoide, t_pCatenoide>, false, nullptr, borne<t_pCatenoide>,
-     estDe<t_Catenoide>},
+     estDe<t_Catenoide>, true},
     {23, creer<t_pGenerat>, construire<t_Generat, t_pGenerat>, false, cheminGenerat, borne<t_pGenerat>,
      estDe<t_Generat>},
     {47, creer<t_pRig>, construire<t_Rig, t_pRig>, false, nullptr, fixe<0>, estDe<t_Rig>},
-    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr, borne<t_pMat>, estDe<t_Mat>},
+    {48, creer<t_pMat>, construire<t_Mat, t_pMat>, false, nullptr, borne<t_pMat>, estDe<t_Mat>, true},
     {49, creer<t_pCable>, construire<t_Cable, t_pCable>, false, nullptr, borne<t_pCable>, estDe<t_Cable>},
-    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>, estDe<t_Bdf>},
-    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>, estDe<t_Rail>},
-    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>, estDe<t_Coque>},
+    {50, creer<t_pBdf>, construire<t_Bdf, t_pBdf>, false, nullptr, borne<t_pBdf>, estDe<t_Bdf>, true},
+    {51, creer<t_pRail>, construire<t_Rail, t_pRail>, false, nullptr, borne<t_pRail>, estDe<t_Rail>, true},
+    {53, creer<t_pCoque>, construire<t_Coque, t_pCoque>, false, nullptr, borne<t_pCoque>, estDe<t_Coque>, true},
     {CODE_CARRE, creer<t_pCarre>, construire<t_Carre, t_pCarre>, true, nullptr, borne<t_pCarre>, estDe<t_Carre>},
     {55, creer<t_pSupportTriangu>, construire<t_SupportTriangu, t_pSupportTriangu>, false, nullptr,
      borne<t_pSupportTriangu>, estDe<t_SupportTriangu>},
     {57, creer<t_pCoqueAdv>, construire<t_CoqueAdv, t_pCoqueAdv>, false, nullptr, borne<t_pCoqueAdv>,
-     estDe<t_CoqueAdv>},
+     estDe<t_CoqueAdv>, true},
     {67, creer<t_ptri_genois4>, construire<t_tri_genois4, t_ptri_genois4>, false, nullptr, fixe<25>,
      estDe<t_tri_genois4>},
     {68, creer<t_pDXFMesh>, construire<t_DXFMesh, t_pDXFMesh>, false, cheminDXFMesh, fixe<0>, estDe<t_DXFMesh>},
-    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr, borne<t_pMesh>, estDe<t_Mesh>},
+    {69, creer<t_pMesh>, construire<t_Mesh, t_pMesh>, false, nullptr, borne<t_pMesh>, estDe<t_Mesh>, true},
     {71, creer<t_ptri_genois5>, construire<t_tri_genois5, t_ptri_genois5>, false, nullptr, fixe<22>,
      estDe<t_tri_genois5>},
     {72, creer<t_pWing>, construire<t_Wing, t_pWing>, false, cheminWing, borne<t_pWing>, estDe<t_Wing>},
@@ -208,11 +215,42 @@ std::string messageBudget(const std::string& p_quoi, std::int64_t p_demande) {
          ", each element it makes counting " + std::to_string(kCoutElementDES) + " beside its mesh)";
 }
 
+// A line that carries nothing: only spaces, or "#" first after spaces. Tabs
+// are not spaces here.
+bool ligneIgnoree(std::string_view p_ligne) {
+  const auto pos = p_ligne.find_first_not_of(' ');
+  return pos == std::string_view::npos || p_ligne[pos] == '#';
+}
+
+// A key line handed to the block's record (when there is one) as every read
+// hands it: with its key's code, unless it goes on from the line before.
+// Whether the record took it.
+bool lireCleRecord(t_pElt* p_record, t_parametre& p_code, std::string& p_ligne, bool& p_suite) {
+  if (!p_suite) p_code = GetCodeParametre(p_ligne);
+  return p_record != nullptr && p_record->LireParamValueFromLigneFichierDES(p_code, p_ligne, p_suite);
+}
+
+// p_elt's own block, as a save writes it, read again into a new record of
+// its kind: what a read would refuse the text for at one of its key lines
+// (a count past its kind's bound) is thrown here, in the same words.
+void relireBloc(const t_genreLu& p_genre, t_element3D& p_elt) {
+  std::vector<std::string> lignes;
+  p_elt.Ecrire_DansStringList(lignes, std::string());
+  const std::unique_ptr<t_pElt> record = p_genre.creerParametres();
+  t_parametre code = t_parametre::pa_rien;
+  bool suite = false;
+  for (std::string& l : lignes) {
+    if (!ligneIgnoree(l) && (suite || contientCaractere('=', l))) (void)lireCleRecord(record.get(), code, l, suite);
+  }
+}
+
 // What one element's own text asks of the budget: its block's, its "{" for
 // a group written as a frame, whose children p_entrer then asks for too.
-std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer) {
+// With p_verifier, a block a read would refuse is refused first.
+std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer, bool p_verifier = false) {
   p_entrer = false;
   if (const t_genreLu* g = genreDe(p_elt)) {
+    if (p_verifier && g->relire) relireBloc(*g, const_cast<t_element3D&>(p_elt));
     const t_pElt* record = const_cast<t_element3D&>(p_elt).get_pElt();
     return kCoutElementDES + (record != nullptr ? g->borne(*record) : 0);
   }
@@ -223,24 +261,18 @@ std::int64_t coutPropre(const t_element3D& p_elt, bool& p_entrer) {
 // The scene text's budget, for a scene a save writes.
 class t_budgetTexteDES final : public t_budgetArbre {
  public:
-  std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const override {
+  std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt,
+                           bool p_verifier) const override {
     // A kind's own block stands for its children (a tube's pieces).
     if (!p_groupe.ecritSesEnfants()) return 0;
     bool entrer = false;
-    return coutPropre(p_elt, entrer);
+    return coutPropre(p_elt, entrer, p_verifier);
   }
   std::int64_t maximum() const override { return kBudgetMaillageDES; }
   [[noreturn]] void refuser(std::int64_t p_demande, const t_element3D& p_quoi) const override {
     throw ErreurBudgetDES(messageBudget(quoiDe(p_quoi), p_demande));
   }
 };
-
-// A line that carries nothing: only spaces, or "#" first after spaces. Tabs
-// are not spaces here.
-bool ligneIgnoree(std::string_view p_ligne) {
-  const auto pos = p_ligne.find_first_not_of(' ');
-  return pos == std::string_view::npos || p_ligne[pos] == '#';
-}
 
 // The folder of the description file, without its trailing delimiter.
 std::string dossierDe(const std::string& p_chemin) {
@@ -476,11 +508,8 @@ void t_lecteurDES::ouvrirBloc(const std::string& p_ligne) {
 }
 
 void t_lecteurDES::lireCle(std::string p_ligne) {
-  if (!f_suiteSaisie) f_codeParametre = GetCodeParametre(p_ligne);
   const std::string ligneEntiere = p_ligne;
-  bool traitee = false;
-  if (f_parametres) traitee = f_parametres->LireParamValueFromLigneFichierDES(f_codeParametre, p_ligne, f_suiteSaisie);
-  if (!traitee) {
+  if (!lireCleRecord(f_parametres, f_codeParametre, p_ligne, f_suiteSaisie)) {
     if (t_repere_cplx* r = repereInterne()) r->LireParamValueFromLigneFichierDES(f_codeParametre, p_ligne, f_suiteSaisie);
   }
   if (f_codeParametre == t_parametre::pa_chemin) {

@@ -110,7 +110,9 @@ std::int64_t coutTexteDES(const t_element3D& p_elt);
 // it, and nothing as a child of a group whose block stands for its
 // children; an edit that would take that text past kBudgetMaillageDES is
 // refused when it is made, with the reader's message (ErreurBudgetDES),
-// the scene unchanged.
+// the scene unchanged, and so is one whose block a read would refuse at a
+// key line (a count past its kind's bound: ErreurCompteDES), the block
+// written and read again as a read would read it.
 const t_budgetArbre& budgetTexteDES();
 
 // Appends the identifiers of the rig elements and anchors of p_groupe and

@@ -48,8 +48,10 @@ class t_bateau {
   // (budgetTexteDES): an edit that would take that text past the budget
   // (an element added or copied in, whatever made it, an element made a
   // copy of another, a record edited in place and applied) is refused when
-  // made (ErreurBudgetDES, the reader's message), the rig unchanged, so
-  // that what a save writes reads back.
+  // made (ErreurBudgetDES, the reader's message), the rig unchanged, and
+  // so is one whose block the reader would refuse at a key line (a count
+  // past its kind's bound: ErreurCompteDES), so that what a save writes
+  // reads back.
   t_elt3d_complexe& Rig() const { return *f_rig; }
   t_Chercheur_voileSk& chercheurVoileSk() const { return *f_chercheurVoileSk; }
   bool recalculerAvantDessin() const { return f_recalculerAvantDessin; }
@@ -128,8 +130,9 @@ class t_bateau {
 
   // Entries whose sail failed to load are not written. A record of the rig
   // edited in place and not applied that would take its text past the
-  // budget is refused first (ErreurBudgetDES, nothing written), put back as
-  // it was last applied (t_elt3d_complexe::verifierRecordsBudget).
+  // budget, or that the reader would refuse, is refused first
+  // (ErreurBudgetDES, ErreurCompteDES; nothing written), put back as it was
+  // last applied (t_elt3d_complexe::verifierRecordsBudget).
   void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath);
   // Reads everything aside, then replaces the sails and the scene (named
   // "Rig", relative files from p_SourceFilename). A refused stream leaves

@@ -526,7 +526,8 @@ TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtI
   // The rig is read at the budget less what the edit asks (and what its
   // preparation asks), then less one: the edit is taken, saved and read
   // back; or refused when made, with the reader's message, the rig as it
-  // was.
+  // was. An edit past a count's bound is refused so where the budget would
+  // take it.
   const auto dernier = [](t_elt3d_complexe& g) -> t_element3D& {
     return *g.elements().lire_element(g.elements().Count() - 1);
   };
@@ -551,7 +552,15 @@ TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtI
     // Taken before the edit, asking avant.
     std::function<void(t_bateau&)> preparer = {};
     std::int64_t avant = 0;
+    // The reader's refusal of a count past its bound (ErreurCompteDES): the
+    // edit is refused with it where the budget would take it.
+    const char* compte = nullptr;
   };
+  // A cone of four points in the frame, for the count's edits.
+  const auto coneDeQuatre = [&](t_bateau& b) { frame(b).ajouter_element(nouveauCone(4)); };
+  const std::int64_t quatre = kCoutElementDES + 5 * 4;
+  const std::string pointsPasses = "cone points " + std::to_string(kPointsConeMax + 1) + " above " +
+                                   std::to_string(kPointsConeMax);
   const Cas cas[] = {
       {"a copy of an anchor a cone built", anchor, "The ANCRAGE block",
        [](t_bateau& b) { b.Rig().ajouter_element(b.Rig().elements().lire_element(0)->get_copy()); }},
@@ -608,6 +617,32 @@ TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtI
        }},
       {"a larger cone copied into a cone", 5 * 20, "The CONE block",
        [&](t_bateau& b) { cone(b).copie(*nouveauCone(cone(b).record().Npoints + 20)); }},
+      {"a cone's points raised to their bound through its record", 5 * (kPointsConeMax - 4), "The CONE block",
+       [&](t_bateau& b) {
+         cone(b).record().Npoints = kPointsConeMax;
+         cone(b).ReInitFromParams(true);
+       },
+       coneDeQuatre, quatre},
+      // Past the count's bound, with room for it in the budget.
+      {"a cone's points raised past their bound through its record", 5 * (kPointsConeMax + 1), nullptr,
+       [&](t_bateau& b) {
+         cone(b).record().Npoints = kPointsConeMax + 1;
+         cone(b).ReInitFromParams(true);
+       },
+       coneDeQuatre, quatre, pointsPasses.c_str()},
+      {"a cone's points raised past their bound through its record and saved", 5 * (kPointsConeMax + 1), nullptr,
+       [&](t_bateau& b) {
+         cone(b).record().Npoints = kPointsConeMax + 1;
+         cone(b).invalider();
+         (void)octetsBateau(b);
+       },
+       coneDeQuatre, quatre, pointsPasses.c_str()},
+      {"a cone past the bound copied into a cone", 5 * (kPointsConeMax + 1), nullptr,
+       [&](t_bateau& b) { cone(b).copie(*nouveauCone(kPointsConeMax + 1)); }, coneDeQuatre, quatre,
+       pointsPasses.c_str()},
+      {"a new cone past the bound into the frame", kCoutElementDES + 5 * (kPointsConeMax + 1), nullptr,
+       [&](t_bateau& b) { frame(b).ajouter_element(nouveauCone(kPointsConeMax + 1)); }, {}, 0,
+       pointsPasses.c_str()},
   };
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
@@ -626,22 +661,27 @@ TEST(t_bateau, AnEditThatWouldTakeTheRigPastTheTextBudgetIsRefusedWhenMadeOneAtI
       ASSERT_TRUE(b.InitialiserWithStringList(&texte, "boat", ""));
       if (c.preparer) c.preparer(b);
     };
-    {
+    if (c.compte == nullptr) {
       t_bateau b;
       lire(b, c.avant + c.demande);
       c.faire(b);
       attendreRelu(b);
     }
     t_bateau b;
-    lire(b, c.avant + c.demande - 1);
+    lire(b, c.avant + c.demande - (c.compte == nullptr ? 1 : 0));
     const std::string avant = octetsBateau(b);
     try {
       c.faire(b);
       ADD_FAILURE() << "taken";
     } catch (const ErreurBudgetDES& e) {
       const std::string message = e.what();
-      EXPECT_EQ(message.rfind(std::string(c.refus) + " takes the scene text past 2000000 nodes and facets", 0), 0u)
-          << message;
+      EXPECT_EQ(c.compte, nullptr) << message;
+      if (c.refus != nullptr) {
+        EXPECT_EQ(message.rfind(std::string(c.refus) + " takes the scene text past 2000000 nodes and facets", 0), 0u)
+            << message;
+      }
+    } catch (const ErreurCompteDES& e) {
+      EXPECT_EQ(std::string(e.what()), c.compte != nullptr ? c.compte : "(not a count)");
     }
     EXPECT_EQ(octetsBateau(b), avant);
   }

@@ -643,7 +643,11 @@ class t_budgetArbre {
   // What p_elt's own text costs as a child of p_groupe, its children left
   // out (each costs as a child of its own group); nothing when p_groupe's
   // own text stands for its children (t_elt3d_complexe::ecritSesEnfants).
-  virtual std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt) const = 0;
+  // With p_verifier (an edit's cost), it first throws what a read of that
+  // text would refuse it for (a count past its kind's bound), in the
+  // reader's words.
+  virtual std::int64_t coutElement(const t_elt3d_complexe& p_groupe, const t_element3D& p_elt,
+                                   bool p_verifier) const = 0;
   // The most a tree may cost.
   virtual std::int64_t maximum() const = 0;
   // Throws the refusal of p_quoi, which asks p_demande of a tree it would
@@ -694,16 +698,19 @@ class t_elt3d_complexe : public t_element3D {
   // and wherever it comes from, an element made a copy of another (copie),
   // a record edited in place when it is applied (ReInitFromParams) or, not
   // applied, at the latest when the tree is written (verifierRecordsBudget).
-  // One that would take the tree past the budget is refused by it (its
-  // exception), the tree unchanged. An edit costs what it adds; setting
-  // the budget costs the whole tree once.
+  // One that would take the tree past the budget, or whose text the
+  // budget refuses (checked: what joins or is made a copy, a record
+  // applied, a record not applied whose cost changed), is refused by it
+  // (its exception), the tree unchanged. An edit costs what it adds;
+  // setting the budget costs the whole tree once, unchecked.
   const t_budgetArbre* budget() const { return f_budget; }
   void set_budget(const t_budgetArbre* p_budget);
   // The records of the tree edited in place and not applied since they were
-  // costed, costed now against the root's budget: one that would take the
-  // tree past it is put back as it was last applied (its element
-  // invalidated) and refused by the budget once every record is seen.
-  // Nothing without a budget.
+  // costed, costed (and checked, when their cost changed) now against the
+  // root's budget: one that would take the tree past it, or that the check
+  // refuses, is put back as it was last applied (its element invalidated)
+  // and the first refusal thrown once every record is seen. Nothing
+  // without a budget.
   void verifierRecordsBudget();
   // False for a kind whose own block stands for its children (a rig group,
   // which names its members; a tube, whose pieces its record makes): such a
@@ -912,9 +919,10 @@ class t_elt3d_complexe : public t_element3D {
     return p_elt.f_estGroupe ? static_cast<t_elt3d_complexe*>(&p_elt) : nullptr;
   }
   // What p_elt and its tree cost as a child of p_groupe; with p_compter
-  // each element keeps what it was counted at.
+  // each element keeps what it was counted at; with p_verifier each is
+  // checked (t_budgetArbre::coutElement).
   static std::int64_t coutSousArbre(const t_budgetArbre& p_budget, const t_elt3d_complexe& p_groupe,
-                                    t_element3D& p_elt, bool p_compter);
+                                    t_element3D& p_elt, bool p_compter, bool p_verifier = false);
   // What p_elt and its tree were counted at; with p_oublier each element
   // forgets it.
   static std::int64_t compteSousArbre(t_element3D& p_elt, bool p_oublier);

@@ -2,6 +2,7 @@
 // each edit costed as it is made by what it adds.
 #include "scene/elements/kv_Elements_3D.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -23,9 +24,9 @@ std::unique_ptr<t_pElt> copieRecord(t_element3D& p_elt) {
 // Counting a tree
 
 std::int64_t t_elt3d_complexe::coutSousArbre(const t_budgetArbre& p_budget, const t_elt3d_complexe& p_groupe,
-                                             t_element3D& p_elt, bool p_compter) {
+                                             t_element3D& p_elt, bool p_compter, bool p_verifier) {
   const auto compter = [&](t_element3D& e, const t_elt3d_complexe& groupe) {
-    const std::int64_t n = p_budget.coutElement(groupe, e);
+    const std::int64_t n = p_budget.coutElement(groupe, e, p_verifier);
     if (p_compter) e.f_compte = std::make_unique<t_compteBudget>(n, copieRecord(e));
     return n;
   };
@@ -90,10 +91,13 @@ std::int64_t t_elt3d_complexe::verifierArrivee(t_element3D& p_element) {
   t_elt3d_complexe* racine = racineBudget();
   if (racine == nullptr) return 0;
   const t_budgetArbre& budget = *racine->f_budget;
-  const std::int64_t n = coutSousArbre(budget, *this, p_element, true);
-  if (n > 0 && racine->f_coutArbre + n > budget.maximum()) {
+  std::int64_t n = 0;
+  try {
+    n = coutSousArbre(budget, *this, p_element, true, true);
+    if (n > 0 && racine->f_coutArbre + n > budget.maximum()) budget.refuser(n, p_element);
+  } catch (...) {
     (void)compteSousArbre(p_element, true);
-    budget.refuser(n, p_element);
+    throw;
   }
   return n;
 }
@@ -135,11 +139,11 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   std::int64_t avant = 0;
   if (estRacine) {
     for (const auto& e : t_elt3d_complexe::commeGroupe(*essai)->f_elements) {
-      apres += t_elt3d_complexe::coutSousArbre(budget, *groupe, *e, false);
+      apres += t_elt3d_complexe::coutSousArbre(budget, *groupe, *e, false, true);
     }
     for (const auto& e : groupe->f_elements) avant += t_elt3d_complexe::compteSousArbre(*e, false);
   } else {
-    apres = t_elt3d_complexe::coutSousArbre(budget, *f_groupeParent, *essai, false);
+    apres = t_elt3d_complexe::coutSousArbre(budget, *f_groupeParent, *essai, false, true);
     avant = t_elt3d_complexe::compteSousArbre(*this, false);
   }
   if (apres > avant && racine->f_coutArbre + (apres - avant) > budget.maximum()) budget.refuser(apres, *this);
@@ -147,7 +151,7 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   // This element counted as the copy stands; a group's new children are
   // counted as they come in.
   if (!estRacine) {
-    f_compte = std::make_unique<t_compteBudget>(budget.coutElement(*f_groupeParent, *essai), copieRecord(*essai));
+    f_compte = std::make_unique<t_compteBudget>(budget.coutElement(*f_groupeParent, *essai, false), copieRecord(*essai));
   }
 }
 
@@ -156,14 +160,17 @@ void t_element3D::verifierRecordBudget() {
   t_elt3d_complexe* racine = f_groupeParent->racineBudget();
   if (racine == nullptr) return;
   const t_budgetArbre& budget = *racine->f_budget;
-  const std::int64_t nouveau = budget.coutElement(*f_groupeParent, *this);
-  const std::int64_t ecart = nouveau - f_compte->cout;
-  if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) {
+  std::int64_t ecart = 0;
+  try {
+    const std::int64_t nouveau = budget.coutElement(*f_groupeParent, *this, true);
+    ecart = nouveau - f_compte->cout;
+    if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) budget.refuser(nouveau, *this);
+  } catch (...) {
     if (t_pElt* r = get_pElt(); r != nullptr && f_compte->record != nullptr) remettre(*r, *f_compte->record);
-    budget.refuser(nouveau, *this);
+    throw;
   }
   racine->f_coutArbre += ecart;
-  f_compte->cout = nouveau;
+  f_compte->cout += ecart;
   f_compte->record = copieRecord(*this);
 }
 
@@ -171,21 +178,21 @@ void t_elt3d_complexe::verifierRecordsBudget() {
   t_elt3d_complexe* racine = racineBudget();
   if (racine == nullptr) return;
   const t_budgetArbre& budget = *racine->f_budget;
-  const t_element3D* refuse = nullptr;
-  std::int64_t demande = 0;
+  std::exception_ptr refus;  // the first, thrown once every record is seen
   parcourirSous(*racine, [&](t_element3D& e, const t_pileParcours& p_pile) {
     t_pElt* r = e.get_pElt();
     if (e.f_compte == nullptr || r == nullptr) return t_suiteParcours::entrer;
-    const std::int64_t nouveau = budget.coutElement(*p_pile.back().first, e);
+    const t_elt3d_complexe& groupe = *p_pile.back().first;
+    const std::int64_t nouveau = budget.coutElement(groupe, e, false);
     const std::int64_t ecart = nouveau - e.f_compte->cout;
     if (ecart == 0) return t_suiteParcours::entrer;
-    if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) {
+    try {
+      (void)budget.coutElement(groupe, e, true);  // its text checked, now that it changed
+      if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) budget.refuser(nouveau, e);
+    } catch (...) {
       if (e.f_compte->record != nullptr) remettre(*r, *e.f_compte->record);
       e.invalider();
-      if (refuse == nullptr) {
-        refuse = &e;
-        demande = nouveau;
-      }
+      if (!refus) refus = std::current_exception();
       return t_suiteParcours::entrer;
     }
     racine->f_coutArbre += ecart;
@@ -193,5 +200,5 @@ void t_elt3d_complexe::verifierRecordsBudget() {
     e.f_compte->record = r->get_copy();
     return t_suiteParcours::entrer;
   });
-  if (refuse != nullptr) budget.refuser(demande, *refuse);
+  if (refus) std::rethrow_exception(refus);
 }

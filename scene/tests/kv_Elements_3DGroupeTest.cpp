@@ -242,8 +242,13 @@ TEST(t_elt3d_complexe, ParentsAndIndexPaths) {
 class BudgetEssai : public t_budgetArbre {
  public:
   explicit BudgetEssai(std::int64_t p_max) : f_max(p_max) {}
-  std::int64_t coutElement(const t_elt3d_complexe&, const t_element3D& p_elt) const override {
+  // Checked, a record's name longer than 8 is refused, whatever the budget
+  // left.
+  std::int64_t coutElement(const t_elt3d_complexe&, const t_element3D& p_elt, bool p_verifier) const override {
     const t_pElt* r = const_cast<t_element3D&>(p_elt).pElt();
+    if (p_verifier && r != nullptr && r->nom.size() > 8) {
+      throw std::out_of_range(p_elt.identificateur() + ": name " + std::to_string(r->nom.size()) + " above 8");
+    }
     return 1 + (r != nullptr ? static_cast<std::int64_t>(r->nom.size()) : 0);
   }
   std::int64_t maximum() const override { return f_max; }
@@ -320,7 +325,8 @@ TEST(t_elt3d_complexe, WhatJoinsATreeIsCostedAgainstItWhateverMadeItAndWhereverI
   // A root holding S (with a record, no name) and R, its budget what it
   // holds, what the preparation asks and what the edit asks, then one less:
   // the edit is taken and the tree is at its budget; or refused, the tree
-  // as it was.
+  // as it was. An edit the budget's check refuses is refused at the budget
+  // that would take it.
   const auto cadre = [](const char* p_nom, int p_n) {
     auto g = nommeEn<t_repere_cplx>(p_nom);
     for (int i = 0; i < p_n; ++i) g->ajouter_element(nomme(p_nom + std::to_string(i)));
@@ -341,7 +347,18 @@ TEST(t_elt3d_complexe, WhatJoinsATreeIsCostedAgainstItWhateverMadeItAndWhereverI
     std::function<void(t_elt3d_complexe&)> faire;
     std::function<void(t_elt3d_complexe&)> preparer = {};
     std::int64_t avant = 0;
+    // The check's refusal of an edit the budget would take (std::out_of_range).
+    const char* texte = nullptr;
   };
+  // L, whose record's name is past the check's bound.
+  const auto nommeLong = [] {
+    auto r = std::make_unique<essai::RecordSimple>();
+    r->nom = "NINECHARS";
+    auto e = std::make_unique<ElementAvecRecord>(std::move(r));
+    e->set_identificateur("L");
+    return e;
+  };
+  const auto ajouterCadre = [](t_elt3d_complexe& r) { r.ajouter_element(std::make_unique<t_repere_cplx>()); };
   const Cas cas[] = {
       {"a frame made in code, added, then filled", 1, "A asks 1",
        [&](t_elt3d_complexe& r) { dernier(r).ajouter_element(nomme("A")); },
@@ -377,6 +394,29 @@ TEST(t_elt3d_complexe, WhatJoinsATreeIsCostedAgainstItWhateverMadeItAndWhereverI
       {"a frame of one in the place of an element taken out", 2, "G asks 2",
        [&](t_elt3d_complexe& r) { r.ajouter_element(cadre("G", 1)); },
        [](t_elt3d_complexe& r) { (void)r.retirer_element_at_indice(1); }, -1},
+      // Within the budget, refused by the check on every route.
+      {"a record named past the check's bound and applied", 9, nullptr,
+       [](t_elt3d_complexe& r) {
+         t_element3D& e = *r.elements().lire_element(0);
+         e.pElt()->nom = "NINECHARS";
+         e.ReInitFromParams(false);
+       },
+       {}, 0, "S: name 9 above 8"},
+      {"a record named past the check's bound, not applied, then the tree written", 9, nullptr,
+       [](t_elt3d_complexe& r) {
+         r.elements().lire_element(0)->pElt()->nom = "NINECHARS";
+         r.verifierRecordsBudget();
+       },
+       {}, 0, "S: name 9 above 8"},
+      {"a frame made a copy of one holding L", 10, nullptr,
+       [&](t_elt3d_complexe& r) {
+         auto g = std::make_unique<t_repere_cplx>();
+         g->ajouter_element(nommeLong());
+         dernier(r).copie(*g);
+       },
+       ajouterCadre, 1, "L: name 9 above 8"},
+      {"L joining a frame", 10, nullptr, [&](t_elt3d_complexe& r) { dernier(r).ajouter_element(nommeLong()); },
+       ajouterCadre, 1, "L: name 9 above 8"},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.route);
@@ -393,16 +433,19 @@ TEST(t_elt3d_complexe, WhatJoinsATreeIsCostedAgainstItWhateverMadeItAndWhereverI
       if (c.preparer) c.preparer(racine);
       std::vector<std::string> avant;
       racine.Liste(avant, 0, ".");
-      if (moins == 0) {
+      if (moins == 0 && c.texte == nullptr) {
         c.faire(racine);
         EXPECT_THROW(racine.ajouter_element(nomme("Z")), std::length_error);
         continue;
       }
+      if (moins == 1 && c.texte != nullptr) continue;
       try {
         c.faire(racine);
         ADD_FAILURE() << "taken";
       } catch (const std::length_error& e) {
-        EXPECT_EQ(e.what(), std::string(c.refus));
+        EXPECT_EQ(e.what(), std::string(c.refus != nullptr ? c.refus : "(not the budget's)"));
+      } catch (const std::out_of_range& e) {
+        EXPECT_EQ(e.what(), std::string(c.texte != nullptr ? c.texte : "(not the check's)"));
       }
       std::vector<std::string> apres;
       EXPECT_EQ(racine.Liste(apres, 0, "."), avant);
