@@ -1,6 +1,6 @@
 // The grain line of a panel or internal patch: two points on the mould (and
 // a complementary pair) from the panel's grain setting, recorded in the
-// flattening mesh as the nodes nearest to them.
+// flattening mesh as the nodes nearest to them that keep its direction.
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 #include "seams/flatten/kv_Mizaplat.h"
@@ -8,6 +8,7 @@
 #include "zones/mesh/kv_droitFil.h"
 #include "zones/tree/kv_zones.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -257,14 +258,80 @@ t_droitFil calculerDroitFil(t_arbre_zones& z, int p, const t_reference_decoupe* 
   return r;
 }
 
-// The node nearest to p among the seam and extremity nodes from the
-// panel's starts, appended to the index and kind lists.
-void enregistrerNoeud(const t_3dAdevelopper& M, const t_vect3& p, int p_debutExtremites, int p_debutCoutures,
-                      t_liste_indice& p_indices, t_liste_indice& p_types) {
+struct t_noeudTrouve {
   int indice = 0, type = 0;
-  M.RechercheNoeudLePlusProche(p, true, true, false, p_debutCoutures, p_debutExtremites, 0, indice, type);
-  p_indices.ajouter(indice);
-  p_types.ajouter(type);
+  t_vect3 p{};
+};
+
+// The node nearest to p among the seam and extremity nodes from the
+// panel's starts.
+t_noeudTrouve plusProche(const t_3dAdevelopper& M, const t_vect3& p, int p_debutExtremites, int p_debutCoutures) {
+  t_noeudTrouve n;
+  n.p = M.RechercheNoeudLePlusProche(p, true, true, false, p_debutCoutures, p_debutExtremites, 0, n.indice, n.type);
+  return n;
+}
+
+// A turn of the recorded line below this is rounding.
+constexpr float kTourneNegligeable = 1e-6f;
+
+// Among the seam and extremity nodes from the panel's starts within
+// p_rayon of q, the one nearest to the line through o along the unit d
+// (the nearest to q of equals); none when no node is that near.
+std::optional<t_noeudTrouve> surLaLigne(const t_3dAdevelopper& M, const t_vect3& q, float p_rayon, const t_vect3& o,
+                                        const t_vect3& d, int p_debutExtremites, int p_debutCoutures) {
+  std::optional<t_noeudTrouve> r;
+  float ecartMin = 0.0f, d2Min = 0.0f;
+  const auto chercher = [&](const t_liste_vect3& p_noeuds, int p_debut, int p_type) {
+    for (int i = std::max(p_debut, 0); i < p_noeuds.Count(); ++i) {
+      const float d2 = distance3dCarre(q, p_noeuds[i]);
+      if (d2 > p_rayon * p_rayon) continue;
+      const float ecart = normeVect3(produitVectoriel3d(difference3d(o, p_noeuds[i]), d));
+      if (!r || ecart < ecartMin || (ecart == ecartMin && d2 < d2Min)) {
+        r = t_noeudTrouve{i, p_type, p_noeuds[i]};
+        ecartMin = ecart;
+        d2Min = d2;
+      }
+    }
+  };
+  chercher(M.Noeuds_coutures(), p_debutCoutures, kNoeudCouture);
+  chercher(M.noeuds_extremites(), p_debutExtremites, kNoeudExtremite);
+  return r;
+}
+
+// The line a b recorded as two nodes, appended to the index and kind
+// lists: each end's nearest node, unless a node near one end that keeps
+// the other end's step aside of the line turns it less. A panel end square
+// to its seam has no node at the seam's end, only the overlap's corner
+// beside it, where a slanted end has one: the line between them would turn
+// by the overlap over the panel's length, and the width across it grow by
+// as much.
+void enregistrerLigne(const t_3dAdevelopper& M, const t_vect3& a, const t_vect3& b, int p_debutExtremites,
+                      int p_debutCoutures, t_liste_indice& p_indices, t_liste_indice& p_types) {
+  t_noeudTrouve na = plusProche(M, a, p_debutExtremites, p_debutCoutures);
+  t_noeudTrouve nb = plusProche(M, b, p_debutExtremites, p_debutCoutures);
+  const t_vect3 ab = difference3d(a, b);
+  const auto tour = [&](const t_noeudTrouve& x, const t_noeudTrouve& y) {
+    const t_vect3 xy = difference3d(x.p, y.p);
+    return normeVect3Carre(xy) > 0.0f ? angleVecteurs3d(ab, xy) : kPi;
+  };
+  if (normeVect3Carre(ab) > 0.0f) {
+    const t_vect3 d = multScalaire3d(ab, 1.0f / normeVect3(ab));
+    const float rayon = 2.0f * std::max(distance3d(a, na.p), distance3d(b, nb.p));
+    if (rayon > 0.0f) {
+      const std::optional<t_noeudTrouve> nb2 = surLaLigne(M, b, rayon, na.p, d, p_debutExtremites, p_debutCoutures);
+      const std::optional<t_noeudTrouve> na2 = surLaLigne(M, a, rayon, nb.p, d, p_debutExtremites, p_debutCoutures);
+      float meilleur = tour(na, nb);
+      if (nb2 && tour(na, *nb2) < meilleur - kTourneNegligeable) {
+        meilleur = tour(na, *nb2);
+        nb = *nb2;
+      }
+      if (na2 && tour(*na2, nb) < meilleur - kTourneNegligeable) na = *na2;
+    }
+  }
+  for (const t_noeudTrouve& n : {na, nb}) {
+    p_indices.ajouter(n.indice);
+    p_types.ajouter(n.type);
+  }
 }
 
 }  // namespace
@@ -282,14 +349,10 @@ void t_arbre_zones::CalculerDroitFilPanneau(int p, const t_reference_decoupe* p_
 void t_arbre_zones::EnregistrerDroitFilPanneau(t_3dAdevelopper& M, int p, const t_reference_decoupe* p_reference,
                                                int p_debutNoeudsExtremites, int p_debutNoeudsCoutures) {
   const t_droitFil r = calculerDroitFil(*this, p, p_reference);
-  for (int k = 0; k < 2; ++k) {
-    enregistrerNoeud(M, r.points[static_cast<std::size_t>(k)], p_debutNoeudsExtremites, p_debutNoeudsCoutures,
-                     M.info_indiceNoeudDroitFil(), M.info_typeNoeudDroitFil());
-  }
-  for (int k = 2; k < 4; ++k) {
-    enregistrerNoeud(M, r.points[static_cast<std::size_t>(k)], p_debutNoeudsExtremites, p_debutNoeudsCoutures,
-                     M.info_indiceNoeudDroitFilComplementaire(), M.info_typeNoeudDroitFilComplementaire());
-  }
+  enregistrerLigne(M, r.points[0], r.points[1], p_debutNoeudsExtremites, p_debutNoeudsCoutures,
+                   M.info_indiceNoeudDroitFil(), M.info_typeNoeudDroitFil());
+  enregistrerLigne(M, r.points[2], r.points[3], p_debutNoeudsExtremites, p_debutNoeudsCoutures,
+                   M.info_indiceNoeudDroitFilComplementaire(), M.info_typeNoeudDroitFilComplementaire());
   const t_listeInfoPanneau& infos = f_panneaux.f_liste_infosPanneaux;
   if (p < infos.Count()) {
     const t_infoPanneau& info = infos.GetInfo(p);
@@ -336,11 +399,9 @@ void t_arbre_zones::EnregistrerDroitFilPatchInterne(t_3dAdevelopper& M, int q, i
       }
     }
   }
-  for (int k = 0; k < 2; ++k) {
-    const t_vect3 point = cote >= 0 ? C[cote + k] : t_vect3{};
-    enregistrerNoeud(M, point, p_debutNoeudsExtremites, p_debutNoeudsCoutures, M.info_indiceNoeudDroitFil(),
-                     M.info_typeNoeudDroitFil());
-  }
+  const t_vect3 a = cote >= 0 ? C[cote] : t_vect3{}, b = cote >= 0 ? C[cote + 1] : t_vect3{};
+  enregistrerLigne(M, a, b, p_debutNoeudsExtremites, p_debutNoeudsCoutures, M.info_indiceNoeudDroitFil(),
+                   M.info_typeNoeudDroitFil());
   M.info_categorieDroitFil().ajouter(0);
   M.info_OffsetAngleDroitFil().Ajouter(0.0f);
   M.info_flipPanel().ajouter(false);

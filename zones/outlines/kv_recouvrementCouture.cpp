@@ -51,6 +51,20 @@ std::unique_ptr<t_couture> commeRelue(const t_couture& p_couture) {
   return c;
 }
 
+// The ends of an overlap line laid on the mould that stayed within half
+// the overlap of a seam end. From a seam end on the mould's border the
+// walk stops at once when its way leans out of the mould by a rounding
+// step; left out, the line's end is prolonged to the outline as when it
+// stops short of it, instead of cutting the panel's corner back to the seam.
+void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p_couture, float p_w) {
+  const float seuil = 0.25f * p_w * p_w;
+  const auto reste = [&](const t_vect3& p) {
+    return distance3dCarre(p, p_couture[0]) < seuil || distance3dCarre(p, p_couture[p_couture.Count() - 1]) < seuil;
+  };
+  while (p_ligne.Count() > 0 && reste(p_ligne[p_ligne.Count() - 1])) p_ligne.supprimer_element(p_ligne.Count() - 1);
+  while (p_ligne.Count() > 0 && reste(p_ligne[0])) p_ligne.supprimer_element(0);
+}
+
 }  // namespace
 
 bool coteGaucheDansPiece(const t_polygone_2d& P, const t_polygone_2d& p_piece, float p_w,
@@ -255,6 +269,7 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       const bool normaleInverse =
           T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
       l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
+      retirerBoutsRestesSurCouture(l.l3d, Q3, w);
     }
     l.l3d.retirer_doublons();
     l.l2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(l.l3d);

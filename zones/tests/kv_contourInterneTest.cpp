@@ -3,6 +3,7 @@
 #include "zones/tests/VoileZonesEssai.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kv_contourinternetest_ns {
@@ -479,51 +480,76 @@ TEST(Recouvrements, OverlapLineIsProlongedOrReplacedByTheOutline) {
 
 // An overlap line crossing an outline side that runs along one axis, its
 // other coordinate a float step apart from point to point (as a zone seam
-// read back from a save gives it): each crossing's 3D point lies where its
-// 2D point does, on the top side (running towards -x) and on the left side
-// (towards -y) alike. A unit square, four segments a side.
+// read back from a save gives it), exactly along it, or exactly at 45
+// degrees (a step as long in x as in y): each crossing's 3D point lies
+// where its 2D point does, on the side the line meets, whichever way the
+// side runs. A unit square and a diamond in it, four segments a side.
 TEST(Recouvrements, ACrossingOnASideAlongOneAxisIsPlacedAlongIt) {
   VoileZones voile(t_moule::plan);
   const float pas = std::nextafter(1.0f, 2.0f);
-  t_polygone_3d p;
-  for (int j = 0; j < 4; ++j) p.ajouter({0.25f * static_cast<float>(j), 0.0f, 0.0f});
-  for (int j = 0; j < 4; ++j) p.ajouter({1.0f, 0.25f * static_cast<float>(j), 0.0f});
-  for (int j = 0; j < 4; ++j) p.ajouter({1.0f - 0.25f * static_cast<float>(j), j % 2 == 0 ? 1.0f : pas, 0.0f});
-  for (int j = 0; j < 4; ++j) p.ajouter({j % 2 == 0 ? 0.0f : 1.0f - pas, 1.0f - 0.25f * static_cast<float>(j), 0.0f});
-  p.ajouter(p[0]);
-  t_polygone_3d coins;
-  t_liste_indice indices;
-  for (int c = 0; c <= 4; ++c) {
-    coins.ajouter(p[4 * c]);
-    indices.ajouter(4 * c);
-  }
-  t_contour_zone plan(coins, p, indices);
-  t_liste_indice sansFermeture = plan.indices_coins();
-  sansFermeture.supprimer_element(sansFermeture.Count() - 1);
-  t_zoneRecou zone{t_contourReference{plan.Getpolygone_projete(), plan.polygone(), sansFermeture, sansFermeture}, plan,
-                   voile.racine(kPlanPanneaux), false, nullptr};
-  const auto segment = [](float u) { return std::min(static_cast<int>(u / 0.25f), 3); };
-  for (const float u : {0.1f, 0.35f, 0.6f, 0.85f}) {
-    for (const bool verticale : {true, false}) {
-      SCOPED_TRACE(testing::Message() << (verticale ? "up to the top side at x " : "across to the left side at y ") << u);
-      // From inside the square to inside: both ends prolonged to its sides.
-      t_ligneRecou l;
-      for (int i = 0; i <= 4; ++i) {
-        const float v = 0.3f + 0.1f * static_cast<float>(i);
-        const t_vect3 q = verticale ? t_vect3{u, v, 0.0f} : t_vect3{1.0f - v, u, 0.0f};
-        l.l2d.Ajouter(plan.Projeter_Point3d_Sur_PlanRef(q));
-        l.l3d.ajouter(q);
+  struct t_cas {
+    const char* nom;
+    std::array<t_vect2, 4> coins;  // from the bottom, counterclockwise
+    bool bruit;                    // the top and left sides' points a float step apart
+  };
+  const t_cas cas[] = {{"a square, top and left a float step apart", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, true},
+                       {"a square along the axes", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, false},
+                       {"a diamond at 45 degrees", {{{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}}}, false}};
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_polygone_3d p;
+    for (int k = 0; k < 4; ++k) {
+      const t_vect2 a = c.coins[static_cast<std::size_t>(k)], b = c.coins[static_cast<std::size_t>((k + 1) % 4)];
+      for (int j = 0; j < 4; ++j) {
+        const float t = 0.25f * static_cast<float>(j);
+        t_vect3 q{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0.0f};
+        if (c.bruit && j % 2 == 1 && k == 2) q.y = pas;
+        if (c.bruit && j % 2 == 1 && k == 3) q.x = 1.0f - pas;
+        p.ajouter(q);
       }
-      const int s = verticale ? segment(u) : 4 + segment(u);
-      const int e = verticale ? 8 + segment(1.0f - u) : 12 + segment(1.0f - u);
-      decouperRecouvrementParContourZone(l, s, e, true, zone);
-      ASSERT_GE(l.l2d.Count(), 2);
-      ASSERT_EQ(l.l3d.Count(), l.l2d.Count());
-      for (int i = 0; i < l.l2d.Count(); ++i) {
-        EXPECT_LT(distance3d(l.l3d[i], plan.Coord3D_PointProjete(l.l2d[i])), 1e-5f) << i;
+    }
+    p.ajouter(p[0]);
+    t_polygone_3d coins;
+    t_liste_indice indices;
+    for (int k = 0; k <= 4; ++k) {
+      coins.ajouter(p[4 * k]);
+      indices.ajouter(4 * k);
+    }
+    t_contour_zone plan(coins, p, indices);
+    t_liste_indice sansFermeture = plan.indices_coins();
+    sansFermeture.supprimer_element(sansFermeture.Count() - 1);
+    t_zoneRecou zone{t_contourReference{plan.Getpolygone_projete(), plan.polygone(), sansFermeture, sansFermeture},
+                     plan, voile.racine(kPlanPanneaux), false, nullptr};
+    const bool losange = c.coins[0].x != 0.0f;
+    for (const float u : {0.1f, 0.35f, 0.6f, 0.85f}) {
+      for (const bool verticale : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (verticale ? "up at x " : "leftwards at y ") << u);
+        // From inside to inside: both ends prolonged to the sides. The far
+        // end by the closed form: on the top (left) side.
+        const float demi = losange ? 0.5f - std::fabs(u - 0.5f) : 0.5f;
+        const float debut = 0.5f - 0.4f * demi, finAttendue = 0.5f + demi;
+        t_ligneRecou l;
+        for (int i = 0; i <= 4; ++i) {
+          const float v = debut + 0.2f * demi * static_cast<float>(i);
+          const t_vect3 q = verticale ? t_vect3{u, v, 0.0f} : t_vect3{1.0f - v, u, 0.0f};
+          l.l2d.Ajouter(plan.Projeter_Point3d_Sur_PlanRef(q));
+          l.l3d.ajouter(q);
+        }
+        t_res_idpoly res;
+        intersectionDroitePolygone(plan.Getpolygone_projete(), l.l2d[0], difference2d(l.l2d[0], l.l2d[4]), res);
+        ASSERT_EQ(res.nombre, 2);
+        const t_vect2 sens = difference2d(l.l2d[0], l.l2d[4]);
+        const bool avant = produitScalaire2d(difference2d(l.l2d[0], res.point[0]), sens) < 0;
+        decouperRecouvrementParContourZone(l, res.indice[avant ? 0 : 1], res.indice[avant ? 1 : 0], true, zone);
+        ASSERT_GE(l.l2d.Count(), 2);
+        ASSERT_EQ(l.l3d.Count(), l.l2d.Count());
+        for (int i = 0; i < l.l2d.Count(); ++i) {
+          EXPECT_LT(distance3d(l.l3d[i], plan.Coord3D_PointProjete(l.l2d[i])), 1e-5f) << i;
+        }
+        const t_vect3& fin = l.l3d[l.l3d.Count() - 1];
+        EXPECT_NEAR(verticale ? fin.x : fin.y, u, 1e-5f);
+        EXPECT_NEAR(verticale ? fin.y : 1.0f - fin.x, finAttendue, 1e-5f);
       }
-      const t_vect3& fin = l.l3d[l.l3d.Count() - 1];
-      EXPECT_NEAR(verticale ? fin.x : fin.y, u, 1e-5f);
     }
   }
 }

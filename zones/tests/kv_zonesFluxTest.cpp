@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1151,61 +1152,217 @@ std::vector<std::pair<t_vect3, t_vect3>> boutsCoutures(const t_arbre_zones& z) {
   return r;
 }
 
+// A panel is laid flat triangle by triangle between its seam lines: across
+// it the cylinder is taken by its chord. What an arc of angle a and radius
+// r loses to its chord.
+double ecartCorde(double r, double a) { return r * (a - 2 * std::sin(a / 2)); }
+
+// The overlap every seam of the child's script is given.
+constexpr float kRecouvrementBloc = 0.03f;
+// The width search takes a panel up to this much narrower than its block's
+// width; on a plane it lands on it.
+constexpr float kToleranceLargeur = 1e-3f;
+
+// One sub-zone case: the mould; whether branch A is split; the luff hem;
+// the child's parallel script (its kind and panel width); the heights in
+// A's plane A is cut at, then cut again at (along 45 degrees up from the
+// luff when diagonale); the child's extent across its seams by the closed
+// form (none when negative), and to what.
+struct t_casFille {
+  const char* nom;
+  t_moule moule;
+  bool refendue;
+  float ourletGuindant, largeur;
+  T_TypeDecoupe sens;
+  float y1, y2;
+  bool diagonale;
+  double etendue, tolEtendue;
+};
+
+std::unique_ptr<T_BlocScriptDecoupe> blocParallele(T_TypeDecoupe p_sens, float p_largeur) {
+  auto b = std::make_unique<T_BlocScriptDecoupe>();
+  b->f_typeDecoupe = p_sens;
+  b->f_largeurPanneau = p_largeur;
+  b->f_recouvrement = kRecouvrementBloc;
+  return b;
+}
+
+// A's zone seam across it at y, or along 45 degrees up from its luff there.
+std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, bool p_surMoule) {
+  t_vect2 M = A.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, y, 0.0f});
+  if (!p_diagonale) return coutureLe(A, M, {1.0f, 0.0f}, 0.0f, p_surMoule);
+  const t_polygone_2d& P = A.Getcontour().Getpolygone_projete();
+  for (const t_vect2& p : P) M.x = std::min(M.x, p.x);
+  return coutureLe(A, M, {1.0f, 1.0f}, 0.0f, p_surMoule);
+}
+
+// The case's tree: the root cut along the mould's middle generator (x = 1.5
+// on the plane), its branch A split (or not) and laid by a script, the
+// root's luff hemmed, A's script emptied, A cut across, its first branch
+// laid by the parallel script, then A cut again lower. The zone seams lie
+// on a curved mould as the program lays every seam, in the zone plane on
+// the plane as the tree the fault was seen in.
+void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFille& c) {
+  const bool surMoule = c.moule != t_moule::plan;
+  const t_vect2 pied = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(0.0, 0.5)));
+  const t_vect2 tete = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(1.0, 0.5)));
+  r.Couper_Zone(coutureLe(r, pied, difference2d(pied, tete), 0.0f, surMoule), 0.0f);
+  t_arbre_zones& A = *r.branche_a();
+  A.SetZoneRefendue(c.refendue);
+  A.scriptDecoupe().Ajouter(blocParallele(T_TypeDecoupe::TD_VerticalGD, 0.3f));
+  A.Script_reconstruire_selon_script(false);
+  r.SetLuffHemming(c.ourletGuindant);
+  A.scriptDecoupe().Vider();
+  A.Script_reconstruire_selon_script(false);
+  A.Couper_Zone(coupeA(A, c.y1, false, surMoule), 0.0f);
+  A.branche_a()->scriptDecoupe().Ajouter(blocParallele(c.sens, c.largeur));
+  A.branche_a()->Script_reconstruire_selon_script(false);
+  A.Couper_Zone(coupeA(A, c.y2, c.diagonale, surMoule), 0.0f);
+}
+
+// Where a point lies across the child's seams: along n in its plane when
+// it is flat or on the plane, else on the cylinder's arcs about its axis
+// (along the axis for seams across it).
+float travers(t_arbre_zones& z, const t_vect3& p, const t_casFille& c, const t_vect2& n) {
+  if (c.refendue || c.moule == t_moule::plan) {
+    return produitScalaire2d(z.Getcontour().Projeter_Point3d_Sur_PlanRef(p), n);
+  }
+  if (c.sens != T_TypeDecoupe::TD_VerticalGD) return p.y;
+  return static_cast<float>(essai_coutures::kCylR) * std::atan2(p.x, p.z);
+}
+
+void verifierFille(const t_casFille& c) {
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  construireFille(r, source.F, c);
+  t_arbre_zones& AA = *r.branche_a()->branche_a();
+  const auto tenus = boutsCoutures(AA);
+  ASSERT_GE(tenus.size(), 1u);
+
+  // On the mould the seams read back are measured again, a few float steps
+  // off: 5e-5 at most seen.
+  const float tolTrajet = c.refendue || c.moule == t_moule::plan ? 1e-5f : 1e-4f;
+  std::string octets = ecrire(r);
+  for (int trajet = 1; trajet <= 3; ++trajet) {
+    SCOPED_TRACE(trajet);
+    VoileZones cible(c.moule);
+    t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+    lire(lu, octets);
+    ASSERT_TRUE(lu.branche_a() != nullptr && lu.branche_a()->branche_a() != nullptr);
+    const auto lus = boutsCoutures(*lu.branche_a()->branche_a());
+    ASSERT_EQ(lus.size(), tenus.size());
+    for (std::size_t i = 0; i < tenus.size(); ++i) {
+      EXPECT_LT(distance3d(lus[i].first, tenus[i].first), tolTrajet) << "seam " << i;
+      EXPECT_LT(distance3d(lus[i].second, tenus[i].second), tolTrajet) << "seam " << i;
+    }
+    octets = ecrire(lu);
+  }
+
+  // A flat child's pieces lie in its plane: each overlap crossing with its
+  // outline, on a side along x, y or 45 degrees, in 3D where it is in 2D.
+  if (c.refendue) {
+    t_contour_zone& plan = AA.Getcontour();
+    for (int i = 0; i < AA.NbPanneaux(); ++i) {
+      const t_polygone_2d& p2 = AA.GetcontoursInternes(i);
+      const t_polygone_3d& p3 = AA.GetcontoursInternes3D(i);
+      ASSERT_EQ(p2.Count(), p3.Count()) << "panel " << i;
+      float ecart = 0.0f;
+      for (int k = 0; k < p2.Count(); ++k) {
+        ecart = std::max(ecart, distance2d(p2[k], plan.Projeter_Point3d_Sur_PlanRef(p3[k])));
+      }
+      EXPECT_LT(ecart, 1e-5f) << "panel " << i;
+    }
+  }
+
+  // Each panel as cut, its overlaps (half a seam's on either side) and the
+  // luff's hem on the first, is the block's width; the last takes what is
+  // left. A flat child lays its seams on the developed outline, where the
+  // hem already is.
+  const float w = c.largeur, rc = kRecouvrementBloc;
+  const bool surMoule = !c.refendue && c.moule != t_moule::plan;
+  const float tol = surMoule ? kToleranceLargeur : 1e-4f;
+  // Across the first seam in the plane (the cone's sector leans its
+  // child's seams on its plane's axes), towards the block's last seam.
+  const bool verticales = c.sens == T_TypeDecoupe::TD_VerticalGD;
+  t_vect2 n = verticales ? t_vect2{1.0f, 0.0f} : t_vect2{0.0f, 1.0f};
+  if (c.refendue || c.moule == t_moule::plan) {
+    t_contour_zone& plan = AA.Getcontour();
+    const t_vect2 d = difference2d(plan.Projeter_Point3d_Sur_PlanRef(tenus[0].first),
+                                   plan.Projeter_Point3d_Sur_PlanRef(tenus[0].second));
+    const t_vect2 m = multScalaire2d(t_vect2{-d.y, d.x}, 1.0f / normeVect2(d));
+    n = produitScalaire2d(m, n) > 0.0f ? m : multScalaire2d(m, -1.0f);
+  }
+  std::vector<float> q;
+  for (const auto& [a, b] : tenus) {
+    EXPECT_NEAR(travers(AA, a, c, n), travers(AA, b, c, n), tol) << "a seam along the block's direction";
+    q.push_back(travers(AA, a, c, n));
+  }
+  std::sort(q.begin(), q.end());
+  float bord = std::numeric_limits<float>::max(), fin = std::numeric_limits<float>::lowest();
+  for (const t_vect3& p : AA.Getcontour().polygone()) {
+    bord = std::min(bord, travers(AA, p, c, n));
+    fin = std::max(fin, travers(AA, p, c, n));
+  }
+  const bool ourletDehors = !c.refendue && verticales;
+  EXPECT_NEAR(q[0] - bord, w - rc / 2 - (ourletDehors ? c.ourletGuindant : 0.0f), tol) << "the first panel";
+  for (std::size_t i = 1; i < q.size(); ++i) EXPECT_NEAR(q[i] - q[i - 1], w - rc, tol) << "panel " << i;
+  const float dernier = fin - q.back() + rc / 2;
+  EXPECT_GT(dernier, rc / 2) << "the last panel";
+  EXPECT_LE(dernier, w + tol) << "the last panel";
+  if (c.etendue >= 0) {
+    EXPECT_NEAR(fin - bord, c.etendue, c.tolEtendue) << "the child across its seams";
+  }
+}
+
 // A child of a split zone laid by a parallel script, after its parent was
 // cut again: the seams held are where a save reads them back, trip after
-// trip. The parent's zone seam reads back a few float steps off the line
-// it was held on, and the child's panels were measured differently on
-// either side of that noise: an overlap crossing on the child's top edge
-// placed by the wrong coordinate (with a luff hem, seams 2 to 6 read back
-// 0.0135 lower), and the seam's end square to that edge taken or not as a
-// node of the panel's end, which tilted its grain line (no hem, 0.3 wide).
+// trip, and where the block's width puts them. The parent's zone seam reads
+// back a few float steps off the line it was held on, and the child's
+// panels were measured differently on either side of that noise: an overlap
+// crossing on the child's top edge placed by the wrong coordinate (with a
+// luff hem, seams 2 to 6 read back 0.0135 lower), and the seam's end square
+// to that edge taken or not as a node of the panel's end, which tilted its
+// grain line (no hem, 0.3 wide). A panel with one end square to its seams
+// and the other slanted (the child cut again along 45 degrees, the cone's
+// sector) recorded its grain line from the overlap's corner at one end to
+// the seam's end at the other, and was cut 0.015 narrower; a seam ending on
+// a node of the mould's edge lost its overlap's corner there. On the
+// cylinder the seams run along the generators or across them, both
+// straight when developed: the child unrolls R theta wide (to the chord),
+// and a zone not split lays its seams on the mould's arcs.
 TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeamsOverThreeTrips) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
-  struct t_cas {
-    const char* nom;
-    float ourletGuindant, largeur;
+  using TD = T_TypeDecoupe;
+  constexpr t_moule P = t_moule::plan, C = t_moule::cylindre, K = t_moule::cone;
+  constexpr TD GD = TD::TD_VerticalGD, BH = TD::TD_HorizontalBH;
+  // A is the half of the cylinder's arc from its luff, 1.2 long.
+  const double theta = essai_coutures::kCylTheta / 2, arc = essai_coutures::kCylR * theta;
+  const double corde = ecartCorde(essai_coutures::kCylR, theta) + kToleranceLargeur;
+  const t_casFille cas[] = {
+      {"plane, a luff hem, panels 0.25 wide", P, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, 1.55, 1e-4},
+      {"plane, no hem, panels 0.3 wide", P, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, false, 1.5, 1e-4},
+      {"plane, across", P, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
+      {"plane, cut again along 45 degrees", P, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, true, 1.55, 1e-4},
+      {"plane, across, cut again along 45 degrees", P, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, true, 1.75, 1e-4},
+      {"plane, A not split", P, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, 1.5, 1e-4},
+      {"cylinder, along the generators", C, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, arc + 0.05, corde},
+      {"cylinder, no hem, panels 0.3 wide", C, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, false, arc, corde},
+      {"cylinder, across the generators", C, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
+      {"cylinder, cut along the mesh's middle row", C, true, 0.05f, 0.25f, GD, 1.5f, 1.2f, false, arc + 0.05, corde},
+      {"cylinder, cut again along 45 degrees", C, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, true, arc + 0.05, corde},
+      {"cylinder, across, cut again along 45 degrees", C, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, true, 0.2 + arc + 0.05,
+       corde},
+      {"cylinder, A not split", C, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, arc, 1e-4},
+      {"cylinder, A not split, cut along the mesh's middle row", C, false, 0.05f, 0.25f, GD, 1.5f, 1.2f, false, arc,
+       1e-4},
+      {"cylinder, A not split, across", C, false, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
+      {"cone", K, true, 0.05f, 0.25f, GD, 0.5f, 0.4f, false, -1, 0},
+      {"cone, across", K, true, 0.05f, 0.25f, BH, 0.5f, 0.4f, false, -1, 0},
   };
-  for (const t_cas c : {t_cas{"a luff hem, panels 0.25 wide", 0.05f, 0.25f}, t_cas{"no hem, panels 0.3 wide", 0.0f, 0.3f}}) {
+  for (const t_casFille& c : cas) {
     SCOPED_TRACE(c.nom);
-    const auto bloc = [](float p_largeur) {
-      auto b = std::make_unique<T_BlocScriptDecoupe>();
-      b->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
-      b->f_largeurPanneau = p_largeur;
-      return b;
-    };
-    VoileZones source(t_moule::plan);
-    t_arbre_zones& r = source.racine(kPlanPanneaux);
-    r.Couper_Zone(verticale(r, 1.5f), 0.0f);
-    t_arbre_zones& A = *r.branche_a();
-    A.SetZoneRefendue(true);
-    A.scriptDecoupe().Ajouter(bloc(0.3f));
-    A.Script_reconstruire_selon_script(false);
-    r.SetLuffHemming(c.ourletGuindant);
-    A.scriptDecoupe().Vider();
-    A.Script_reconstruire_selon_script(false);
-    A.Couper_Zone(horizontale(A, 1.0f), 0.0f);
-    A.branche_a()->scriptDecoupe().Ajouter(bloc(c.largeur));
-    A.branche_a()->Script_reconstruire_selon_script(false);
-    A.Couper_Zone(horizontale(A, 0.8f), 0.0f);
-    const auto tenus = boutsCoutures(*A.branche_a());
-    ASSERT_GE(tenus.size(), 5u);
-
-    std::string octets = ecrire(r);
-    for (int trajet = 1; trajet <= 3; ++trajet) {
-      SCOPED_TRACE(trajet);
-      VoileZones cible(t_moule::plan);
-      t_arbre_zones& lu = cible.racine(kPlanPanneaux);
-      lire(lu, octets);
-      ASSERT_TRUE(lu.branche_a() != nullptr && lu.branche_a()->branche_a() != nullptr);
-      const auto lus = boutsCoutures(*lu.branche_a()->branche_a());
-      ASSERT_EQ(lus.size(), tenus.size());
-      for (std::size_t i = 0; i < tenus.size(); ++i) {
-        EXPECT_LT(distance3d(lus[i].first, tenus[i].first), 1e-5f) << "seam " << i;
-        EXPECT_LT(distance3d(lus[i].second, tenus[i].second), 1e-5f) << "seam " << i;
-      }
-      octets = ecrire(lu);
-    }
+    verifierFille(c);
   }
 }
 
