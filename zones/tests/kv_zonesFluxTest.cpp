@@ -1202,8 +1202,7 @@ std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, b
 // laid by the parallel script, then A cut again lower. The zone seams lie
 // on a curved mould as the program lays every seam, in the zone plane on
 // the plane as the tree the fault was seen in.
-void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFille& c) {
-  const bool surMoule = c.moule != t_moule::plan;
+void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFille& c, bool surMoule) {
   const t_vect2 pied = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(0.0, 0.5)));
   const t_vect2 tete = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(1.0, 0.5)));
   r.Couper_Zone(coutureLe(r, pied, difference2d(pied, tete), 0.0f, surMoule), 0.0f);
@@ -1231,21 +1230,32 @@ float travers(t_arbre_zones& z, const t_vect3& p, const t_casFille& c, const t_v
   return static_cast<float>(essai_coutures::kCylR) * std::atan2(p.x, p.z);
 }
 
-void verifierFille(const t_casFille& c) {
-  VoileZones source(c.moule);
+// The case's mould: a sphere piece of radius p_rayonSphere instead of the
+// case's when it is given.
+std::unique_ptr<VoileZones> voileDe(const t_casFille& c, double p_rayonSphere) {
+  if (p_rayonSphere > 0) return std::make_unique<VoileZones>(essai::sphere(p_rayonSphere, 1.2, 1.2));
+  return std::make_unique<VoileZones>(c.moule);
+}
+
+// On a sphere, which no closed form develops, only where the seams read back.
+void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
+  const bool sphere = p_rayonSphere > 0;
+  const std::unique_ptr<VoileZones> voile = voileDe(c, p_rayonSphere);
+  VoileZones& source = *voile;
   t_arbre_zones& r = source.racine(kPlanPanneaux);
-  construireFille(r, source.F, c);
+  construireFille(r, source.F, c, sphere || c.moule != t_moule::plan);
   t_arbre_zones& AA = *r.branche_a()->branche_a();
   const auto tenus = boutsCoutures(AA);
   ASSERT_GE(tenus.size(), 1u);
 
   // On the mould the seams read back are measured again, a few float steps
   // off: 5e-5 at most seen.
-  const float tolTrajet = c.refendue || c.moule == t_moule::plan ? 1e-5f : 1e-4f;
+  const float tolTrajet = c.refendue || (c.moule == t_moule::plan && !sphere) ? 1e-5f : 1e-4f;
   std::string octets = ecrire(r);
   for (int trajet = 1; trajet <= 3; ++trajet) {
     SCOPED_TRACE(trajet);
-    VoileZones cible(c.moule);
+    const std::unique_ptr<VoileZones> voileLue = voileDe(c, p_rayonSphere);
+    VoileZones& cible = *voileLue;
     t_arbre_zones& lu = cible.racine(kPlanPanneaux);
     lire(lu, octets);
     ASSERT_TRUE(lu.branche_a() != nullptr && lu.branche_a()->branche_a() != nullptr);
@@ -1273,6 +1283,8 @@ void verifierFille(const t_casFille& c) {
       EXPECT_LT(ecart, 1e-5f) << "panel " << i;
     }
   }
+
+  if (sphere) return;
 
   // Each panel as cut, its overlaps (half a seam's on either side) and the
   // luff's hem on the first, is the block's width; the last takes what is
@@ -1329,7 +1341,8 @@ void verifierFille(const t_casFille& c) {
 // a node of the mould's edge lost its overlap's corner there. On the
 // cylinder the seams run along the generators or across them, both
 // straight when developed: the child unrolls R theta wide (to the chord),
-// and a zone not split lays its seams on the mould's arcs.
+// and a zone not split lays its seams on the mould's arcs. On a sphere
+// piece the seams read back where they were held.
 TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeamsOverThreeTrips) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
@@ -1363,6 +1376,15 @@ TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeams
   for (const t_casFille& c : cas) {
     SCOPED_TRACE(c.nom);
     verifierFille(c);
+  }
+  const t_casFille spheres[] = {
+      {"sphere", P, true, 0.05f, 0.25f, GD, 0.5f, 0.2f, false, -1, 0},
+      {"sphere, across", P, true, 0.05f, 0.25f, BH, 0.5f, 0.2f, false, -1, 0},
+      {"sphere, A not split", P, false, 0.05f, 0.25f, GD, 0.5f, 0.2f, false, -1, 0},
+  };
+  for (const t_casFille& c : spheres) {
+    SCOPED_TRACE(c.nom);
+    verifierFille(c, 3.0);
   }
 }
 
