@@ -460,8 +460,7 @@ TEST(VectorMathDistances, InterpolationsAndDevelopedPoints) {
   expectNear(interpolerSegment3dSelon2d({0, 0}, {4, 0}, {1, 0}, {0, 0, 0}, {0, 0, 8}), {0, 0, 2});
   expectNear(interpolerSegment3dSelon2d({0, 0}, {0, 4}, {0, 3}, {0, 0, 0}, {0, 0, 8}), {0, 0, 6});
   expectNear(interpolerSegment3dSelon2d({0, 0}, {0, 0}, {3, 3}, {1, 2, 3}, {0, 0, 8}), {1, 2, 3});
-  // d = (0, -4): the signed comparison picks x, whose component is 0; the y
-  // axis takes over instead of dividing by zero.
+  // d = (0, -4): y, the axis it runs along, though its component is negative.
   expectNear(interpolerSegment3dSelon2d({0, 0}, {0, -4}, {0, -1}, {0, 0, 0}, {0, 0, 8}), {0, 0, 2});
 
   // Axis O -> A along +x in 3D, laid on O2 -> A2 along +y in 2D.

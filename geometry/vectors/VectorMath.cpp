@@ -535,11 +535,13 @@ t_vect3 interpolerSegment3dSelon2d(const t_vect2& A2, const t_vect2& B2, const t
                                    const t_vect3& A3, const t_vect3& B3) {
   const t_vect2 d = difference2d(A2, B2);
   ext position = 0;
-  if (d.x != 0.0f || d.y != 0.0f) {
-    // The axis is chosen by a signed comparison; a zero component on the
-    // chosen axis hands over to the other one.
-    const bool parX = (d.x > d.y && d.x != 0.0f) || d.y == 0.0f;
-    position = parX ? (ext(P2.x) - A2.x) / d.x : (ext(P2.y) - A2.y) / d.y;
+  // Measured along the axis the segment runs most along, whichever way it
+  // runs: along the other, a segment along one axis whose other coordinate
+  // differs only by rounding would give a ratio of that rounding.
+  if (std::fabs(d.x) >= std::fabs(d.y) && d.x != 0.0f) {
+    position = (ext(P2.x) - A2.x) / d.x;
+  } else if (d.y != 0.0f) {
+    position = (ext(P2.y) - A2.y) / d.y;
   }
   return reduire(etendre(A3) + position * (etendre(B3) - etendre(A3)));
 }

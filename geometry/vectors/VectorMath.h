@@ -255,7 +255,9 @@ bool pointDansTriangle2d(const t_vect2& P, const t_vect2& A, const t_vect2& B, c
 t_vect2 interpolationBilineaire2d(const t_vect2& P, const t_vect2& origin, const t_vect2& size,
                                   const t_vect2& Q00, const t_vect2& Q10, const t_vect2& Q01,
                                   const t_vect2& Q11);
-// Carries the position of P2 on A2 B2 over to the 3D segment A3 B3.
+// Carries the position of P2 on A2 B2 over to the 3D segment A3 B3, the
+// ratio taken on the axis A2 B2 runs most along; A3 for a segment of no
+// length.
 t_vect3 interpolerSegment3dSelon2d(const t_vect2& A2, const t_vect2& B2, const t_vect2& P2,
                                    const t_vect3& A3, const t_vect3& B3);
 // Foot of P on the plane through Q with unit normal N.

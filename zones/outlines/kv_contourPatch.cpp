@@ -150,7 +150,7 @@ std::optional<t_sousPatch> sousPatchDansPanneau(const t_polygone_2d& C2, const t
   // A crossing's 3D point lies on the patch's own segment (not the
   // prolonged one) at the same ratio.
   const auto en3d = [&](const t_vect2& X, int c) {
-    return pointSurSegment3d(C2[c], C2[c + 1], X, C3[c], C3[c + 1]);
+    return interpolerSegment3dSelon2d(C2[c], C2[c + 1], X, C3[c], C3[c + 1]);
   };
 
   t_contourPiece P;

@@ -1,25 +1,11 @@
 #include "zones/outlines/kv_contourPiece.h"
 
-#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
 bool memePoint2d(const t_vect2& a, const t_vect2& b) { return egaliteTolerante2d(a, b, 1e-5f); }
-
-t_vect3 pointSurSegment3d(const t_vect2& A2, const t_vect2& B2, const t_vect2& P2, const t_vect3& A3,
-                          const t_vect3& B3) {
-  const t_vect2 d = difference2d(A2, B2);
-  long double position = 0;
-  if (std::fabs(d.x) >= std::fabs(d.y) && d.x != 0.0f) {
-    position = (static_cast<long double>(P2.x) - A2.x) / d.x;
-  } else if (d.y != 0.0f) {
-    position = (static_cast<long double>(P2.y) - A2.y) / d.y;
-  }
-  return reduire(etendre(A3) + position * (etendre(B3) - etendre(A3)));
-}
 
 t_liste_indice filtrerIndicesSurParcours(const t_liste_indice& p_indices, int s, int e, bool d) {
   t_liste_indice l;

@@ -36,14 +36,6 @@ struct t_contourPiece {
 
 bool memePoint2d(const t_vect2& a, const t_vect2& b);
 
-// The 3D point at P2's place on the 3D segment A3 B3, P2 lying on its
-// projection A2 B2: the ratio is taken on the axis the projected segment
-// runs most along, so that a segment along one axis whose other coordinate
-// differs only by rounding is measured along its length, whichever way it
-// runs. A projected segment of no length gives A3.
-t_vect3 pointSurSegment3d(const t_vect2& A2, const t_vect2& B2, const t_vect2& P2, const t_vect3& A3,
-                          const t_vect3& B3);
-
 // The indices of p_indices on the walk from s to e (both included), forward
 // when d, wrapping round.
 t_liste_indice filtrerIndicesSurParcours(const t_liste_indice& p_indices, int s, int e, bool d);

@@ -210,7 +210,7 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   const auto ajouterCroisement = [&](const t_croisement& c, bool p_surMoule) {
     const int a = c.segment;
     const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
-    t_vect3 P = pointSurSegment3d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
+    t_vect3 P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
     if (p_surMoule) {
       bool dehors = false;
       ptr_triangleSurface T = nullptr;
