@@ -74,6 +74,11 @@ float coteMedian(std::vector<float> p_cotes) {
   return *milieu;
 }
 
+// The path ends where it starts, within p_jonction.
+bool fermeA(const t_bezier& p_chemin, float p_jonction) {
+  return p_chemin.Count() > 0 && distance2d(p_chemin.GetPoint(0), p_chemin.GetPoint(1)) < p_jonction;
+}
+
 t_boite2d boiteDe(const t_cadre& c) { return {c.minX, c.minY, c.MaxX, c.MaxY}; }
 
 // The frame of a path, or a box that is not finite for a path with a point
@@ -1212,9 +1217,7 @@ class t_assembleur {
   }
 
   // Whether the path ends where it starts, within eps.
-  bool ferme(const t_bezier& p_chemin) const {
-    return p_chemin.Count() > 0 && distance2d(p_chemin.GetPoint(0), p_chemin.GetPoint(1)) < f_eps;
-  }
+  bool ferme(const t_bezier& p_chemin) const { return fermeA(p_chemin, f_eps); }
 
   // An outline ends where it starts: one a pen file leaves open (strokes
   // joined into an open path) is closed by a stroke back to its start, as
@@ -1483,7 +1486,7 @@ void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_tex
         receveurs.emplace_back(t_receveur{&l, std::make_unique<t_contenantChemins>(*l.contour(), 0.0f), {}});
     for (int j = 0; j < l.decoupes_internes()->Count(); ++j) {
       const t_bezier& d = *l.decoupes_internes()->GET_element(j);
-      if (d.Count() > 0 && distance2d(d.GetPoint(0), d.GetPoint(1)) < p_jonction) {
+      if (fermeA(d, p_jonction)) {
         r.fenetres.push_back(std::make_unique<t_contenantChemins>(d, 0.0f));
       }
     }

@@ -1964,7 +1964,9 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
       lire(*suivante, lecteurDe(sauvegarde), ecrireRoute(*lue, sauvegarde, memoire.chemin()));
       EXPECT_EQ(comptes(*suivante), c.attendu) << "read " << lecture;
       // Saved in whole millimetres, a plan read in finer ones moves by their rounding once.
-      if (sauvegarde == c.route || lecture == 3) EXPECT_EQ(resumes(*suivante), resumes(*lue)) << "read " << lecture;
+      if (sauvegarde == c.route || lecture == 3) {
+        EXPECT_EQ(resumes(*suivante), resumes(*lue)) << "read " << lecture;
+      }
       lue = std::move(suivante);
     }
   }
