@@ -443,6 +443,11 @@ class t_element3D {
   // (kv_Elements_3DBudget.cpp).
   void verifierCopieBudget(const t_element3D& p_elt);
   void verifierRecordBudget();
+  // Its record costed again, as a child of p_groupe, against p_racine's
+  // budget: checked first when p_toujours, else only when its cost changed
+  // (an unchanged cost changes nothing). Refused, the record is put back as
+  // last counted and the refusal thrown; else the count follows it.
+  void recompterRecord(t_elt3d_complexe& p_racine, const t_elt3d_complexe& p_groupe, bool p_toujours);
 
   t_elt3d_complexe* f_groupeParent = nullptr;  // set by the list holding it
   std::unique_ptr<t_compteBudget> f_compte;    // while in a tree keeping a budget

@@ -155,49 +155,43 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   }
 }
 
-void t_element3D::verifierRecordBudget() {
-  if (f_compte == nullptr || f_groupeParent == nullptr) return;
-  t_elt3d_complexe* racine = f_groupeParent->racineBudget();
-  if (racine == nullptr) return;
-  const t_budgetArbre& budget = *racine->f_budget;
+void t_element3D::recompterRecord(t_elt3d_complexe& p_racine, const t_elt3d_complexe& p_groupe, bool p_toujours) {
+  const t_budgetArbre& budget = *p_racine.f_budget;
   std::int64_t ecart = 0;
   try {
-    const std::int64_t nouveau = budget.coutElement(*f_groupeParent, *this, true);
+    const std::int64_t nouveau = budget.coutElement(p_groupe, *this, p_toujours);
     ecart = nouveau - f_compte->cout;
-    if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) budget.refuser(nouveau, *this);
+    if (!p_toujours) {
+      if (ecart == 0) return;
+      (void)budget.coutElement(p_groupe, *this, true);  // its text checked, now that it changed
+    }
+    if (ecart > 0 && p_racine.f_coutArbre + ecart > budget.maximum()) budget.refuser(nouveau, *this);
   } catch (...) {
     if (t_pElt* r = get_pElt(); r != nullptr && f_compte->record != nullptr) remettre(*r, *f_compte->record);
     throw;
   }
-  racine->f_coutArbre += ecart;
+  p_racine.f_coutArbre += ecart;
   f_compte->cout += ecart;
   f_compte->record = copieRecord(*this);
+}
+
+void t_element3D::verifierRecordBudget() {
+  if (f_compte == nullptr || f_groupeParent == nullptr) return;
+  if (t_elt3d_complexe* racine = f_groupeParent->racineBudget()) recompterRecord(*racine, *f_groupeParent, true);
 }
 
 void t_elt3d_complexe::verifierRecordsBudget() {
   t_elt3d_complexe* racine = racineBudget();
   if (racine == nullptr) return;
-  const t_budgetArbre& budget = *racine->f_budget;
   std::exception_ptr refus;  // the first, thrown once every record is seen
   parcourirSous(*racine, [&](t_element3D& e, const t_pileParcours& p_pile) {
-    t_pElt* r = e.get_pElt();
-    if (e.f_compte == nullptr || r == nullptr) return t_suiteParcours::entrer;
-    const t_elt3d_complexe& groupe = *p_pile.back().first;
-    const std::int64_t nouveau = budget.coutElement(groupe, e, false);
-    const std::int64_t ecart = nouveau - e.f_compte->cout;
-    if (ecart == 0) return t_suiteParcours::entrer;
+    if (e.f_compte == nullptr || e.get_pElt() == nullptr) return t_suiteParcours::entrer;
     try {
-      (void)budget.coutElement(groupe, e, true);  // its text checked, now that it changed
-      if (ecart > 0 && racine->f_coutArbre + ecart > budget.maximum()) budget.refuser(nouveau, e);
+      e.recompterRecord(*racine, *p_pile.back().first, false);
     } catch (...) {
-      if (e.f_compte->record != nullptr) remettre(*r, *e.f_compte->record);
       e.invalider();
       if (!refus) refus = std::current_exception();
-      return t_suiteParcours::entrer;
     }
-    racine->f_coutArbre += ecart;
-    e.f_compte->cout = nouveau;
-    e.f_compte->record = r->get_copy();
     return t_suiteParcours::entrer;
   });
   if (refus) std::rethrow_exception(refus);
