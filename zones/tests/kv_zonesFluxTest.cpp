@@ -1188,8 +1188,9 @@ std::unique_ptr<T_BlocScriptDecoupe> blocParallele(T_TypeDecoupe p_sens, float p
 }
 
 // A's zone seam across it at y, or along 45 degrees up from its luff there.
-std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, bool p_surMoule) {
-  t_vect2 M = A.Getcontour().Projeter_Point3d_Sur_PlanRef({1.0f, y, 0.0f});
+std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, bool p_surMoule,
+                                   const t_vect3& p_decalage) {
+  t_vect2 M = A.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(t_vect3{1.0f, y, 0.0f}, p_decalage));
   if (!p_diagonale) return coutureLe(A, M, {1.0f, 0.0f}, 0.0f, p_surMoule);
   const t_polygone_2d& P = A.Getcontour().Getpolygone_projete();
   for (const t_vect2& p : P) M.x = std::min(M.x, p.x);
@@ -1202,7 +1203,9 @@ std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, b
 // laid by the parallel script, then A cut again lower. The zone seams lie
 // on a curved mould as the program lays every seam, in the zone plane on
 // the plane as the tree the fault was seen in.
-void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFille& c, bool surMoule) {
+// p_decalage: where the mould was moved to.
+void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFille& c, bool surMoule,
+                     const t_vect3& p_decalage = {}) {
   const t_vect2 pied = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(0.0, 0.5)));
   const t_vect2 tete = r.Getcontour().Projeter_Point3d_Sur_PlanRef(essai::f3(F(1.0, 0.5)));
   r.Couper_Zone(coutureLe(r, pied, difference2d(pied, tete), 0.0f, surMoule), 0.0f);
@@ -1213,10 +1216,10 @@ void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFill
   r.SetLuffHemming(c.ourletGuindant);
   A.scriptDecoupe().Vider();
   A.Script_reconstruire_selon_script(false);
-  A.Couper_Zone(coupeA(A, c.y1, false, surMoule), 0.0f);
+  A.Couper_Zone(coupeA(A, c.y1, false, surMoule, p_decalage), 0.0f);
   A.branche_a()->scriptDecoupe().Ajouter(blocParallele(c.sens, c.largeur));
   A.branche_a()->Script_reconstruire_selon_script(false);
-  A.Couper_Zone(coupeA(A, c.y2, c.diagonale, surMoule), 0.0f);
+  A.Couper_Zone(coupeA(A, c.y2, c.diagonale, surMoule, p_decalage), 0.0f);
 }
 
 // Where a point lies across the child's seams: along n in its plane when
@@ -1342,7 +1345,8 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
 // cylinder the seams run along the generators or across them, both
 // straight when developed: the child unrolls R theta wide (to the chord),
 // and a zone not split lays its seams on the mould's arcs. On a sphere
-// piece the seams read back where they were held.
+// piece the seams read back where they were held. The cylinder moved far
+// off lays them alike, as far off.
 TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeamsOverThreeTrips) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
@@ -1385,6 +1389,47 @@ TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeams
   for (const t_casFille& c : spheres) {
     SCOPED_TRACE(c.nom);
     verifierFille(c, 3.0);
+  }
+  // The cylinder moved far off: the same tree lays its seams as far off,
+  // and a save reads them back there.
+  const t_vect3 loin{40.0f, -25.0f, 12.0f};
+  for (const std::string_view nom :
+       {"cylinder, along the generators", "cylinder, A not split", "cylinder, cut again along 45 degrees"}) {
+    const t_casFille& c = *std::find_if(std::begin(cas), std::end(cas), [&](const t_casFille& x) { return x.nom == nom; });
+    SCOPED_TRACE(std::string(c.nom) + ", moved");
+    VoileZones ici(c.moule);
+    const essai::Fonction F = essai_coutures::fonctionMoule(c.moule);
+    VoileZones la([&](double s, double t) { return F(s, t) + essai::d3(loin); });
+    construireFille(ici.racine(kPlanPanneaux), ici.F, c, true);
+    construireFille(la.racine(kPlanPanneaux), la.F, c, true, loin);
+    const auto attendus = boutsCoutures(*ici.racine(kPlanPanneaux).branche_a()->branche_a());
+    const auto tenus = boutsCoutures(*la.racine(kPlanPanneaux).branche_a()->branche_a());
+    VoileZones relue([&](double s, double t) { return F(s, t) + essai::d3(loin); });
+    lire(relue.racine(kPlanPanneaux), ecrire(la.racine(kPlanPanneaux)));
+    ASSERT_TRUE(relue.racine(kPlanPanneaux).branche_a() != nullptr);
+    ASSERT_TRUE(relue.racine(kPlanPanneaux).branche_a()->branche_a() != nullptr);
+    const auto lus = boutsCoutures(*relue.racine(kPlanPanneaux).branche_a()->branche_a());
+    ASSERT_EQ(tenus.size(), attendus.size());
+    ASSERT_EQ(lus.size(), attendus.size());
+    // A split zone's seams lie on its flat outline, laid out from where the
+    // mould is: each seam's ends are compared from the first seam's start;
+    // a zone not split moved whole. The width search lands within its
+    // tolerance of the block's width, which the rounding far off may use:
+    // an end on the 45 degree cut moves the square root of two times as far.
+    const float tolDeplace = std::sqrt(2.0f) * kToleranceLargeur + 1e-4f;
+    ASSERT_FALSE(attendus.empty());
+    for (std::size_t i = 0; i < attendus.size(); ++i) {
+      for (const auto* bouts : {&tenus, &lus}) {
+        const t_vect3 o = (*bouts)[0].first, oa = attendus[0].first;
+        EXPECT_LT(distance3d(difference3d(o, (*bouts)[i].first), difference3d(oa, attendus[i].first)), tolDeplace)
+            << "seam " << i;
+        EXPECT_LT(distance3d(difference3d(o, (*bouts)[i].second), difference3d(oa, attendus[i].second)), tolDeplace)
+            << "seam " << i;
+      }
+      if (!c.refendue) {
+        EXPECT_LT(distance3d(tenus[i].first, somme3d(attendus[i].first, loin)), tolDeplace) << "seam " << i;
+      }
+    }
   }
 }
 
