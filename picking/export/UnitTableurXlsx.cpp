@@ -2,6 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "picking/export/UnitTableur.h"
+#include "platform/files/XmlText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,52 +80,6 @@ struct Relation {
   std::string partie;  // resolved target; empty for an external one
 };
 
-// OOXML escapes characters that XML cannot carry as _xHHHH_.
-std::string decoderXstring(std::string_view s) {
-  std::string r;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '_' && i + 6 < s.size() && s[i + 1] == 'x' && s[i + 6] == '_' && valeurHexa(s[i + 2]) >= 0 &&
-        valeurHexa(s[i + 3]) >= 0 && valeurHexa(s[i + 4]) >= 0 && valeurHexa(s[i + 5]) >= 0) {
-      const unsigned c = static_cast<unsigned>(valeurHexa(s[i + 2]) << 12 | valeurHexa(s[i + 3]) << 8 |
-                                               valeurHexa(s[i + 4]) << 4 | valeurHexa(s[i + 5]));
-      if (c < 0x80) {
-        r += static_cast<char>(c);
-      } else if (c < 0x800) {
-        r += static_cast<char>(0xC0 | c >> 6);
-        r += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        r += static_cast<char>(0xE0 | c >> 12);
-        r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        r += static_cast<char>(0x80 | (c & 0x3F));
-      }
-      i += 6;
-    } else {
-      r += s[i];
-    }
-  }
-  return r;
-}
-
-std::string encoderXstring(std::string_view s) {
-  static const char* const kHexa = "0123456789ABCDEF";
-  std::string r;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      r += "_x00";
-      r += kHexa[c >> 4];
-      r += kHexa[c & 15];
-      r += '_';
-    } else if (c == '_' && i + 6 < s.size() && s[i + 1] == 'x' && s[i + 6] == '_' && valeurHexa(s[i + 2]) >= 0 &&
-               valeurHexa(s[i + 3]) >= 0 && valeurHexa(s[i + 4]) >= 0 && valeurHexa(s[i + 5]) >= 0) {
-      r += "_x005F_";  // a literal "_xHHHH_" stays literal
-    } else {
-      r += s[i];
-    }
-  }
-  return r;
-}
-
 // The text of a string item (<si> or <is>): its <t>, or its runs' <t>,
 // without the phonetic runs.
 std::string texteChaine(const pugi::xml_node& item) {
@@ -137,7 +92,7 @@ std::string texteChaine(const pugi::xml_node& item) {
       if (const pugi::xml_node t = enfant(n, "t")) texte += t.text().get();
     }
   }
-  return decoderXstring(texte);
+  return desechapperXstring(texte);
 }
 
 bool vrai(const pugi::xml_attribute& a) {
@@ -539,7 +494,10 @@ void ClasseurXlsx::ecrireTexte(std::size_t feuille, t_PositionCellule p, std::st
   pugi::xml_node c = preparerCellule(feuille, p);
   c.append_attribute("t") = "inlineStr";
   pugi::xml_node t = ajouterValeur(c, "is").append_child((prefixe(c) + "t").c_str());
-  const std::string encode = encoderXstring(texte);
+  // Strict readers refuse a byte that is not UTF-8, U+FFFE and U+FFFF as
+  // they stand: they go in as U+FFFD, by XmlText's rule; the control
+  // characters in their form.
+  const std::string encode = echapperXstring(utf8Valide(texte));
   if (!encode.empty() && (std::isspace(static_cast<unsigned char>(encode.front())) ||
                           std::isspace(static_cast<unsigned char>(encode.back())) ||
                           encode.find_first_of("\t\n\r") != std::string::npos))
@@ -561,7 +519,7 @@ t_CelluleLue ClasseurXlsx::lireCellule(const pugi::xml_node& c) const {
   const std::string valeur = v.text().get();
   if (type == "inlineStr" || (type == "str" && v)) {
     // An empty <v> of a text formula is its result, an empty text.
-    lue.texte = type == "str" ? decoderXstring(valeur) : texteChaine(enfant(c, "is"));
+    lue.texte = type == "str" ? desechapperXstring(valeur) : texteChaine(enfant(c, "is"));
     lue.genre = Genre::Texte;
     return lue;
   }
@@ -579,7 +537,7 @@ t_CelluleLue ClasseurXlsx::lireCellule(const pugi::xml_node& c) const {
     lue.texte = valeur;
   } else if (type == "d") {
     lue.genre = Genre::Texte;
-    lue.texte = decoderXstring(valeur);
+    lue.texte = desechapperXstring(valeur);
   } else if (const std::optional<double> x = lireNombreXml(valeur)) {
     lue.genre = Genre::Nombre;
     lue.nombre = *x;

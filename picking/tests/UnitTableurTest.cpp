@@ -485,6 +485,50 @@ TEST_F(TableurTest, NewWorkbooksOpenInTheIndependentReaders) {
   EXPECT_TRUE(textesMontres().empty());
 }
 
+// Texts holding characters XML 1.0 has no place for, and text that looks
+// like the "_xHHHH_" form: the sheet written is one xmllint takes, and each
+// cell reads back as it was written ("_x0041" before a control character
+// does not read as "A": the control's form would close it), but for the
+// characters written as U+FFFD. Forms of another writer read as their
+// characters, a character past U+FFFF from its two halves; a lone half,
+// which is no character, stays as it stands.
+TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInAnXlsxCell) {
+  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
+  const std::vector<std::pair<std::string, std::string>> textes = {
+      {"ctl\x01 unit\x1f end", "ctl\x01 unit\x1f end"},
+      {"_x0041_ as typed", "_x0041_ as typed"},
+      {"_x0041\x01", "_x0041\x01"},
+      {"\x02_x0041", "\x02_x0041"},
+      {"__x0041__x0042_\x0b", "__x0041__x0042_\x0b"},
+      {"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + rempl + rempl + rempl + " b" + rempl + rempl + rempl},  // a U+FFFD a byte
+      {"bad \xff byte\x01", "bad " + rempl + " byte\x01"},
+  };
+  const fs::path fichier = dir / "forms.xlsx";
+  {
+    t_Tableur t(fichier.string(), 0, false);
+    for (std::size_t i = 0; i < textes.size(); ++i) t.setValue("A" + std::to_string(i + 1), textes[i].first);
+    t.save();
+  }
+  const fs::path feuille = dir / "sheet1.xml";
+  writeAll(feuille, entreesParNom(fichier).at("xl/worksheets/sheet1.xml"));
+  EXPECT_EQ(testsupport::codeXmllint(feuille), std::optional<int>(0)) << readAll(feuille);
+  t_Tableur relu(fichier.string(), 0, false);
+  for (std::size_t i = 0; i < textes.size(); ++i)
+    EXPECT_EQ(relu.getValue("A" + std::to_string(i + 1)), textes[i].second) << i;
+
+  std::vector<t_EntreeArchive> entrees = entreesNouvelles(dir, "other.xlsx");
+  remplacer(entrees, "xl/worksheets/sheet1.xml",
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+            "<c r=\"A1\" t=\"inlineStr\"><is><t>_xD83D__xDE00_ caf_x00e9_</t></is></c>"
+            "<c r=\"B1\" t=\"inlineStr\"><is><t>_xD800_ _xDE00__xD83D_</t></is></c>"
+            "</row></sheetData></worksheet>");
+  t_Tableur autre(archive(dir / "other.xlsx", entrees).string(), 0, false);
+  EXPECT_EQ(autre.getValue("A1"), "\xF0\x9F\x98\x80 caf\xC3\xA9");
+  EXPECT_EQ(autre.getValue("B1"), "_xD800_ _xDE00__xD83D_");
+  EXPECT_TRUE(textesMontres().empty());
+}
+
 TEST_F(TableurTest, ExportIntoTheOpenDocumentStartsANewWorkbook) {
   const fs::path fichier = fixture("xlsx");
   const std::string octets = readAll(fichier);

@@ -26,3 +26,21 @@ std::string utf8Valide(std::string_view p_octets);
 std::string texteXmlPermis(std::string_view p_texte);
 // Whether the text is already as texteXmlPermis leaves it.
 bool estTexteXmlPermis(std::string_view p_texte);
+
+// ---- The "_xHHHH_" form (Office Open XML's), for a text that must keep a
+// character XML 1.0 has no place for through a file strict readers take: a
+// control character the rule above leaves out, U+FFFE or U+FFFF, written as
+// "_x", four hexadecimal digits and "_". The file says where its texts are
+// so written; a text is read back with desechapperXstring only there.
+
+// Whether the text holds a character that must be written so.
+bool doitEchapperXstring(std::string_view p_texte);
+// Each such character in its form, and each "_" that starts "_xHHHH"
+// (closed by "_" or not) as "_x005F_": neither a form the text holds nor
+// one written just after it reads as a character, and the text reads back
+// as it was. The rest as it stands.
+std::string echapperXstring(std::string_view p_texte);
+// Every "_xHHHH_" (digits in either case) as its character; a high and a
+// low surrogate's forms one after the other as the one character they
+// make; the form of a lone surrogate, which is no character, as it stands.
+std::string desechapperXstring(std::string_view p_texte);

@@ -4,6 +4,7 @@
 // exported from those tables; the values' text; the default edge
 // measurements and the summary lines the mainsail kinds share.
 
+#include "platform/files/XmlText.h"
 #include "sail/orders/UnitCommandeRJ.h"
 
 #include <cstddef>
@@ -32,21 +33,14 @@ bool texteValideRJ(std::string_view p_texte);
 
 // A name or a value holding a character XML 1.0 has no place for (a control
 // character other than tab, line feed and carriage return, U+FFFE, U+FFFF)
-// is written with each of them as "_xHHHH_" (hexadecimal, as Office Open
-// XML writes them), and its "info" element carries
-// kAttributEchappeRJ="_xHHHH_": a reader that refuses those characters
-// takes the file, and ours gives the text back as it was. An "_" that
-// would read as the start of such a form is written "_x005F_". Elements
-// without the attribute (every file written before, every text without such
-// a character) are read as they stand.
+// is written in the "_xHHHH_" form of XmlText (echapperXstring), and its
+// "info" element carries kAttributEchappeRJ="_xHHHH_": a reader that
+// refuses those characters takes the file, and ours gives the text back as
+// it was (desechapperXstring). Elements without the attribute (every file
+// written before, every text without such a character) are read as they
+// stand.
 inline constexpr const char* kAttributEchappeRJ = "escaped";
 inline constexpr const char* kEchappementRJ = "_xHHHH_";
-// Whether the text holds a character that must be written escaped.
-bool doitEchapperRJ(std::string_view p_texte);
-std::string echapperRJ(std::string_view p_texte);
-// The text an escaped name or value stands for: every "_xHHHH_" (either
-// case, not a surrogate) becomes its character; the rest as it stands.
-std::string desechapperRJ(std::string_view p_texte);
 
 template <class R>
 t_valeurVarRJ valeurChampRJ(const R& r, const t_champRJ<R>& c) {
@@ -86,8 +80,8 @@ void parcourirInfosRJ(const pugi::xml_node& p_Node, Lire&& p_lire) {
       if (!texteValideRJ(nom) || !texteValideRJ(data)) throw ErreurConversion("a text that is not valid UTF-8");
       std::string nomLu, dataLu;
       if (std::string_view(n.attribute(kAttributEchappeRJ).value()) == kEchappementRJ) {
-        nomLu = desechapperRJ(nom);
-        dataLu = desechapperRJ(data);
+        nomLu = desechapperXstring(nom);
+        dataLu = desechapperXstring(data);
         nom = nomLu;
         data = dataLu;
       }

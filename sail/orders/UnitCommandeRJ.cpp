@@ -178,9 +178,9 @@ pugi::xml_node t_PriseCotesRJ::AddInfoNode(pugi::xml_node p_Node, const std::str
 }
 
 pugi::xml_node t_PriseCotesRJ::AddInfoNode(pugi::xml_node p_Node, std::string_view p_nom, std::string_view p_data) {
-  const bool echappe = doitEchapperRJ(p_nom) || doitEchapperRJ(p_data);
-  pugi::xml_node info = AddInfoNode(p_Node, echappe ? echapperRJ(p_nom) : std::string(p_nom));
-  info.append_attribute("data") = (echappe ? echapperRJ(p_data) : std::string(p_data)).c_str();
+  const bool echappe = doitEchapperXstring(p_nom) || doitEchapperXstring(p_data);
+  pugi::xml_node info = AddInfoNode(p_Node, echappe ? echapperXstring(p_nom) : std::string(p_nom));
+  info.append_attribute("data") = (echappe ? echapperXstring(p_data) : std::string(p_data)).c_str();
   if (echappe) info.append_attribute(kAttributEchappeRJ) = kEchappementRJ;
   return info;
 }
