@@ -1,6 +1,7 @@
 #include "picking/export/UnitTableurOds.h"
 
 #include "geometry/text/TextTools.h"
+#include "platform/files/XmlText.h"
 
 #include <algorithm>
 #include <map>
@@ -531,7 +532,9 @@ void ClasseurOds::ecrireTexte(std::size_t i, t_PositionCellule p, std::string_vi
   pugi::xml_node c = preparerCellule(i, p);
   c.append_attribute((office_ + "value-type").c_str()) = "string";
   if (!calcext_.empty()) c.append_attribute((calcext_ + "value-type").c_str()) = "string";
-  ajouterParagraphes(c, texte);
+  // Strict readers refuse a byte that is not UTF-8, U+FFFE and U+FFFF as
+  // they stand: they go in as U+FFFD, by XmlText's rule.
+  ajouterParagraphes(c, utf8Valide(texte));
 }
 
 void ClasseurOds::ecrireNombre(std::size_t i, t_PositionCellule p, double valeur) {
@@ -540,7 +543,7 @@ void ClasseurOds::ecrireNombre(std::size_t i, t_PositionCellule p, double valeur
   c.append_attribute((office_ + "value-type").c_str()) = "float";
   c.append_attribute((office_ + "value").c_str()) = texte.c_str();
   if (!calcext_.empty()) c.append_attribute((calcext_ + "value-type").c_str()) = "float";
-  ajouterParagraphes(c, texte);
+  ajouterParagraphes(c, utf8Valide(texte));
 }
 
 t_CelluleLue ClasseurOds::lireCellule(const pugi::xml_node& c) const {

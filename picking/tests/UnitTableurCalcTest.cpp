@@ -222,7 +222,9 @@ void expectRowUnderUnstoredContent(const fs::path& dir, bool throughCalc) {
     for (const auto& [cell, formula] : before) {
       ASSERT_TRUE(after.count(cell)) << cell << " lost its formula " << formula;
       // LibreOffice writes each cell of a shared formula out in full.
-      if (!throughCalc || !formula.starts_with("shared:")) EXPECT_EQ(after.at(cell), formula) << cell;
+      if (!throughCalc || !formula.starts_with("shared:")) {
+        EXPECT_EQ(after.at(cell), formula) << cell;
+      }
     }
   }
 }

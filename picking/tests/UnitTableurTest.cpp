@@ -529,6 +529,31 @@ TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInAnXlsxCell) {
   EXPECT_TRUE(textesMontres().empty());
 }
 
+// The same in an .ods cell: the control characters, which the format has
+// no form for, are left out, and the bytes XML refuses are U+FFFD, so that
+// the content part is one xmllint takes.
+TEST_F(TableurTest, TextsXmlHasNoPlaceForInAnOdsCell) {
+  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
+  const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
+  const std::vector<std::pair<std::string, std::string>> textes = {
+      {"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + rempl + rempl + rempl + " b" + rempl + rempl + rempl},
+      {"bad \xff byte\x01", "bad " + rempl + " byte"},
+  };
+  const fs::path fichier = dir / "forms.ods";
+  {
+    t_Tableur t(fichier.string(), 0, false);
+    for (std::size_t i = 0; i < textes.size(); ++i) t.setValue("A" + std::to_string(i + 1), textes[i].first);
+    t.save();
+  }
+  const fs::path contenu = dir / "content.xml";
+  writeAll(contenu, entreesParNom(fichier).at("content.xml"));
+  EXPECT_EQ(testsupport::codeXmllint(contenu), std::optional<int>(0)) << readAll(contenu);
+  t_Tableur relu(fichier.string(), 0, false);
+  for (std::size_t i = 0; i < textes.size(); ++i)
+    EXPECT_EQ(relu.getValue("A" + std::to_string(i + 1)), textes[i].second) << i;
+  EXPECT_TRUE(textesMontres().empty());
+}
+
 TEST_F(TableurTest, ExportIntoTheOpenDocumentStartsANewWorkbook) {
   const fs::path fichier = fixture("xlsx");
   const std::string octets = readAll(fichier);
