@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -17,6 +18,28 @@ ext carre(const t_vect2& a, const t_vect2& b) {
   const ext dx = ext(b.x) - a.x;
   const ext dy = ext(b.y) - a.y;
   return dx * dx + dy * dy;
+}
+
+// No point of the box lies on the line through M along D or across it:
+// its corners lie strictly on one side, by a margin far above the rounding
+// of the side test (the cross product is affine in the point, so the
+// corners bound it over the box).
+bool dUnCoteDeLaDroite(const t_boite2d& b, const t_vect2& M, const t_vect2& D) {
+  const ext dx = D.x, dy = D.y;
+  ext cMin = 0, cMax = 0, echelle = 0;
+  bool premier = true;
+  for (const float x : {b.minX, b.maxX}) {
+    for (const float y : {b.minY, b.maxY}) {
+      const ext u = ext(x) - M.x, v = ext(y) - M.y;
+      const ext c = u * dy - v * dx;
+      echelle = std::max(echelle, std::fabs(u * dy) + std::fabs(v * dx));
+      cMin = premier ? c : std::min(cMin, c);
+      cMax = premier ? c : std::max(cMax, c);
+      premier = false;
+    }
+  }
+  const ext marge = 1e-9L * echelle;
+  return cMin > marge || cMax < -marge;
 }
 
 }  // namespace
@@ -128,6 +151,16 @@ std::vector<t_croisementSegment> t_polyIndexe::croisementsSegment(const t_vect2&
     return distance2dCarre(a.point, A) < distance2dCarre(b.point, A);
   });
   return trouves;
+}
+
+void t_polyIndexe::intersectionDroite(const t_vect2& M, const t_vect2& D, t_res_idpoly& res) const {
+  const bool finis = std::isfinite(M.x) && std::isfinite(M.y) && std::isfinite(D.x) && std::isfinite(D.y);
+  if (arbre_.empty() || !finis) return intersectionDroitePoly(poly_, M, D, res);
+  croisementsLigne_.clear();
+  // The left half first: the crossings come in segment order.
+  parcourir([&](const t_boite2d& b) { return !dUnCoteDeLaDroite(b, M, D); },
+            [&](int p_debut, int p_fin) { ajouterCroisementsDroite(poly_, p_debut, p_fin, M, D, croisementsLigne_); });
+  intersectionDroiteDepuisCroisements(croisementsLigne_, D, res);
 }
 
 // The plain test's count of crossings left of M, over the segments that

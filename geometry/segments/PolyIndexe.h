@@ -1,13 +1,13 @@
 #pragma once
-// A polyline asked many questions: the crossings of segments with it, and
-// inside or outside of points when it is closed. Each answer is that of
-// the function named on the same points. A tree of boxes over runs of
-// consecutive segments keeps the work to the segments near the question:
-// along a polyline, neighbours in order are neighbours in the plane, so a
-// question meets a few runs however long the polyline. (A grid would hold
-// a fixed number of cells a segment over the polyline's frame: on an
-// outline, whose points lie on a line rather than over an area, each cell
-// would hold more segments as the outline grows.)
+// A polyline asked many questions: the crossings of segments and lines
+// with it, and inside or outside of points when it is closed. Each answer
+// is that of the function named on the same points. A tree of boxes over
+// runs of consecutive segments keeps the work to the segments near the
+// question: along a polyline, neighbours in order are neighbours in the
+// plane, so a question meets a few runs however long the polyline. (A grid
+// would hold a fixed number of cells a segment over the polyline's frame:
+// on an outline, whose points lie on a line rather than over an area, each
+// cell would hold more segments as the outline grows.)
 // Holds a reference to the points, which must outlive it unchanged. Not
 // for two threads at once.
 
@@ -28,6 +28,9 @@ class t_polyIndexe {
                    std::vector<t_vect2>& points) const;
   // croisementsSegmentPoly(poly, A, B, 0).
   std::vector<t_croisementSegment> croisementsSegment(const t_vect2& A, const t_vect2& B) const;
+  // intersectionDroitePoly(poly, M, D, res), bit for bit: only the runs
+  // whose boxes the line may reach are asked.
+  void intersectionDroite(const t_vect2& M, const t_vect2& D, t_res_idpoly& res) const;
   // t_polygone_2d::est_interieur and est_interieur_eps of the points.
   bool est_interieur(const t_vect2& M) const;
   bool est_interieur_eps(const t_vect2& M, float eps) const;
@@ -53,6 +56,7 @@ class t_polyIndexe {
   float marge_ = 0.0f;
   mutable std::vector<int> candidats_;
   mutable std::vector<int> pile_;
+  mutable std::vector<t_croisementSegment> croisementsLigne_;
 };
 
 // intersectionsPolyPolyListes(A, B, ...), the same lists in the same order:

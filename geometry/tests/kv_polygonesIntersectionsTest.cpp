@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kv_polygones_intersections_test {
@@ -570,6 +572,108 @@ TEST(t_polyIndexe, PolylineCrossingsAsThePlainWalk) {
       EXPECT_EQ(jA[k], iA[k]) << k;
       EXPECT_EQ(jB[k], iB[k]) << k;
       EXPECT_EQ(Y[k], X[k]) << k;
+    }
+  }
+}
+
+// Every field of a line's result, bits of the points included.
+std::vector<std::uint64_t> champs(const t_res_idpoly& r) {
+  std::vector<std::uint64_t> c;
+  for (const t_vect2& p : r.point) {
+    c.push_back(std::bit_cast<std::uint32_t>(p.x));
+    c.push_back(std::bit_cast<std::uint32_t>(p.y));
+  }
+  for (const int i : r.indice) c.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(i)));
+  c.push_back(static_cast<std::uint64_t>(r.nombre));
+  c.push_back(r.inter_Ok ? 1 : 0);
+  c.push_back(std::bit_cast<std::uint32_t>(r.position));
+  return c;
+}
+
+// An outline of a few thousand points: a wavy rectangle whose straight
+// sides carry a float step of noise across them, a spike and a stretch
+// walked back along itself, as split outlines and fuzzed ones have.
+t_polygone_2d contourBruite() {
+  t_polygone_2d p;
+  const float pas = std::nextafter(1.0f, 2.0f) - 1.0f;
+  for (int i = 0; i < 800; ++i) p.Ajouter({4.0f * static_cast<float>(i) / 800.0f, i % 2 == 0 ? 0.0f : pas});
+  for (int i = 0; i < 600; ++i) {
+    const float y = 3.0f * static_cast<float>(i) / 600.0f;
+    p.Ajouter({4.0f + 0.05f * std::sin(7.0f * y), y});
+  }
+  p.Ajouter({2.5f, 6.0f});  // a spike
+  for (int i = 0; i < 800; ++i) p.Ajouter({4.0f - 4.0f * static_cast<float>(i) / 800.0f, 3.0f + (i % 2 == 0 ? 0.0f : pas)});
+  for (int i = 0; i < 100; ++i) p.Ajouter({0.0f, 3.0f - 0.01f * static_cast<float>(i)});
+  for (int i = 0; i < 100; ++i) p.Ajouter({0.0f, 2.0f + 0.01f * static_cast<float>(i)});  // back along itself
+  for (int i = 0; i < 300; ++i) p.Ajouter({0.0f, 3.0f - 0.01f * static_cast<float>(i)});
+  p.Ajouter(p[0]);
+  return p;
+}
+
+// The index's line is intersectionDroitePoly's, field for field, from the
+// same result before (a throw for a throw).
+void memeReponse(const t_polyIndexe& index, const t_polygone_2d& p, const t_vect2& M, const t_vect2& D,
+                 const std::string& p_quoi) {
+  SCOPED_TRACE(p_quoi + " M (" + std::to_string(M.x) + ", " + std::to_string(M.y) + ") D (" + std::to_string(D.x) +
+               ", " + std::to_string(D.y) + ")");
+  t_res_idpoly attendu = resSentinelle(), obtenu = resSentinelle();
+  try {
+    intersectionDroitePoly(p, M, D, attendu);
+  } catch (const Eintersection_droites_paralleles&) {
+    EXPECT_THROW(index.intersectionDroite(M, D, obtenu), Eintersection_droites_paralleles);
+    return;
+  }
+  index.intersectionDroite(M, D, obtenu);
+  EXPECT_EQ(champs(obtenu), champs(attendu));
+}
+
+// Lines in every direction through points inside, outside and on the
+// outline, through its vertices, along its sides and its spike, of no
+// direction, and through or along what is not finite.
+TEST(t_polyIndexe, EveryLineIsAnsweredAsTheWholeOutlineAnswersIt) {
+  const t_polygone_2d p = contourBruite();
+  const t_polyIndexe index(p);
+  std::uint32_t graine = 11;
+  const auto hasard = [&graine](float a, float b) {
+    graine = graine * 1664525u + 1013904223u;
+    return a + (b - a) * static_cast<float>(graine >> 8) / 16777216.0f;
+  };
+  for (int k = 0; k < 400; ++k) {
+    const t_vect2 M{hasard(-1.0f, 5.0f), hasard(-1.0f, 7.0f)};
+    const float a = hasard(0.0f, 6.2831853f);
+    memeReponse(index, p, M, {std::cos(a), std::sin(a)}, "anywhere");
+  }
+  for (int i = 0; i + 1 < p.Count(); i += 7) {
+    const t_vect2 cote{p[i + 1].x - p[i].x, p[i + 1].y - p[i].y};
+    memeReponse(index, p, p[i], cote, "along a side from its vertex");
+    memeReponse(index, p, p[i], {-cote.y, cote.x}, "square to a side at its vertex");
+    memeReponse(index, p, p[i], {1.0f, 0.0f}, "along x through a vertex");
+    memeReponse(index, p, p[i], {0.0f, -1.0f}, "along -y through a vertex");
+  }
+  memeReponse(index, p, {2.0f, 1.0f}, {0.0f, 0.0f}, "no direction");
+  memeReponse(index, p, {2.0f, 0.0f}, {-1.0f, 0.0f}, "along the noisy foot");
+  memeReponse(index, p, {0.0f, 2.5f}, {0.0f, 1.0f}, "along the side walked back");
+  memeReponse(index, p, {1e30f, 0.0f}, {1.0f, 1e-30f}, "far away");
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float x : {inf, -inf, nan}) {
+    memeReponse(index, p, {x, 1.0f}, {1.0f, 0.0f}, "through a point not finite");
+    memeReponse(index, p, {2.0f, 1.0f}, {x, 1.0f}, "along a direction not finite");
+  }
+}
+
+// Outlines too small for a run, and one with a point that is not finite,
+// answer as the whole outline does.
+TEST(t_polyIndexe, SmallAndNotFiniteOutlinesAnswerAsTheWholeOutline) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const std::vector<t_vect2>& points :
+       {std::vector<t_vect2>{}, std::vector<t_vect2>{{0, 0}}, std::vector<t_vect2>{{0, 0}, {1, 0}, {1, 1}, {0, 0}},
+        std::vector<t_vect2>{{0, 0}, {1, 0}, {nan, 1}, {0, 1}, {0, 0}}}) {
+    t_polygone_2d p;
+    for (const t_vect2& q : points) p.Ajouter(q);
+    const t_polyIndexe index(p);
+    for (const t_vect2& D : {t_vect2{1, 0}, t_vect2{0, 1}, t_vect2{1, 1}}) {
+      memeReponse(index, p, {0.5f, 0.25f}, D, std::to_string(points.size()) + " points");
     }
   }
 }

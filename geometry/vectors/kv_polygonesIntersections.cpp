@@ -31,42 +31,24 @@ t_vect2 pointSurSegment(const t_vect2& P, const t_vect2& Q, ext t) {
   return X;
 }
 
-struct Croisement {
-  t_vect2 point;
-  int indice;
-};
+using Croisement = t_croisementSegment;
 
 // Crossings of the line (M, D) with the segments of poly, in segment order.
 std::vector<Croisement> croisementsDroite(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D) {
   std::vector<Croisement> res;
-  const V2 d = etendre(D);
-  for (int i = 1; i < poly.Count(); ++i) {
-    const t_vect2& P0 = poly[i - 1];
-    const t_vect2& P1 = poly[i];
-    const ext c0 = produitVectorielEtendu(vers(M, P0), d);
-    const ext c1 = produitVectorielEtendu(vers(M, P1), d);
-    if (!croise(c0, c1)) continue;
-    if (carre(vers(P0, P1)) < 1e-12L) continue;
-    // From the same cross products as the test: c0 - c1 is not zero when
-    // they straddle the line, so t stays within [0, 1].
-    const ext t = c0 / (c0 - c1);
-    res.push_back({pointSurSegment(P0, P1, t), i - 1});
-  }
+  ajouterCroisementsDroite(poly, 0, poly.Count() - 1, M, D, res);
   return res;
 }
 
 void remplir(t_res_idpoly& res, int entree, const Croisement& c) {
   res.point[static_cast<std::size_t>(entree)] = c.point;
-  res.indice[static_cast<std::size_t>(entree)] = c.indice;
+  res.indice[static_cast<std::size_t>(entree)] = c.segment;
 }
 
-// Fills res from the crossings of the line; `garderDeux` picks the two kept
-// out of more than two.
+// Fills res from the crossings of a line in segment order; `garderDeux`
+// picks the two kept out of more than two.
 template <class Choix>
-void intersectionDroitePolyAvec(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D, t_res_idpoly& res,
-                                Choix garderDeux) {
-  if (poly.Count() < 2) return;
-  const std::vector<Croisement> c = croisementsDroite(poly, M, D);
+void retenirCroisements(const std::vector<Croisement>& c, t_res_idpoly& res, Choix garderDeux) {
   res.nombre = static_cast<int>(c.size());
   res.position = 0.0f;
   if (c.size() > 2) {
@@ -80,6 +62,13 @@ void intersectionDroitePolyAvec(const t_liste_vect2& poly, const t_vect2& M, con
   res.inter_Ok = res.nombre == 2;
 }
 
+template <class Choix>
+void intersectionDroitePolyAvec(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D, t_res_idpoly& res,
+                                Choix garderDeux) {
+  if (poly.Count() < 2) return;
+  retenirCroisements(croisementsDroite(poly, M, D), res, garderDeux);
+}
+
 // The first and the last crossing along D; the one on the lower segment
 // first (on equal segments, the last along D).
 std::pair<Croisement, Croisement> extremesLeLongDe(const std::vector<Croisement>& c, const t_vect2& D) {
@@ -91,8 +80,12 @@ std::pair<Croisement, Croisement> extremesLeLongDe(const std::vector<Croisement>
     if (a < aMin) aMin = a, iMin = k;
     if (a >= aMax) aMax = a, iMax = k;
   }
-  if (c[iMin].indice < c[iMax].indice) return {c[iMin], c[iMax]};
+  if (c[iMin].segment < c[iMax].segment) return {c[iMin], c[iMax]};
   return {c[iMax], c[iMin]};
+}
+
+auto extremesSelon(const t_vect2& D) {
+  return [&D](const std::vector<Croisement>& c) { return extremesLeLongDe(c, D); };
 }
 
 std::size_t plusProche(const std::vector<Croisement>& c, const t_vect2& M, std::size_t exclu) {
@@ -163,6 +156,23 @@ t_vect2 pointDepuisCoordonneesRelatives(const t_vect2& A, const t_vect2& B, floa
 // ---------------------------------------------------------------------------
 // Line against polyline
 
+void ajouterCroisementsDroite(const t_liste_vect2& poly, int debut, int fin, const t_vect2& M, const t_vect2& D,
+                              std::vector<t_croisementSegment>& croisements) {
+  const V2 d = etendre(D);
+  for (int i = debut + 1; i <= fin; ++i) {
+    const t_vect2& P0 = poly[i - 1];
+    const t_vect2& P1 = poly[i];
+    const ext c0 = produitVectorielEtendu(vers(M, P0), d);
+    const ext c1 = produitVectorielEtendu(vers(M, P1), d);
+    if (!croise(c0, c1)) continue;
+    if (carre(vers(P0, P1)) < 1e-12L) continue;
+    // From the same cross products as the test: c0 - c1 is not zero when
+    // they straddle the line, so t stays within [0, 1].
+    const ext t = c0 / (c0 - c1);
+    croisements.push_back({pointSurSegment(P0, P1, t), i - 1});
+  }
+}
+
 void intersectionsDroitePoly(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D, t_liste_indice& indices,
                              t_liste_vect2& points) {
   indices.vider();
@@ -170,12 +180,18 @@ void intersectionsDroitePoly(const t_liste_vect2& poly, const t_vect2& M, const 
   if (poly.Count() < 2) return;
   for (const Croisement& c : croisementsDroite(poly, M, D)) {
     points.Ajouter(c.point);
-    indices.ajouter(c.indice);
+    indices.ajouter(c.segment);
   }
 }
 
 void intersectionDroitePolyExtremes(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D, t_res_idpoly& res) {
-  intersectionDroitePolyAvec(poly, M, D, res, [&D](const std::vector<Croisement>& c) { return extremesLeLongDe(c, D); });
+  intersectionDroitePolyAvec(poly, M, D, res, extremesSelon(D));
+}
+
+void intersectionDroiteDepuisCroisements(const std::vector<t_croisementSegment>& croisements, const t_vect2& D,
+                                         t_res_idpoly& res) {
+  retenirCroisements(croisements, res, extremesSelon(D));
+  ordonnerSelonDirection(res, D);
 }
 
 void intersectionDroitePolyPlusProchesPoint(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D,
@@ -183,7 +199,7 @@ void intersectionDroitePolyPlusProchesPoint(const t_liste_vect2& poly, const t_v
   intersectionDroitePolyAvec(poly, M, D, res, [&M](const std::vector<Croisement>& c) {
     const std::size_t k0 = plusProche(c, M, c.size());
     const std::size_t k1 = plusProche(c, M, k0);
-    if (c[k1].indice < c[k0].indice) return std::pair{c[k1], c[k0]};
+    if (c[k1].segment < c[k0].segment) return std::pair{c[k1], c[k0]};
     return std::pair{c[k0], c[k1]};
   });
 }
@@ -192,8 +208,7 @@ void intersectionDroitePoly(const t_liste_vect2& poly, const t_vect2& M, const t
   res.nombre = 0;
   res.inter_Ok = false;
   if (poly.Count() < 2) return;
-  intersectionDroitePolyExtremes(poly, M, D, res);
-  ordonnerSelonDirection(res, D);
+  intersectionDroiteDepuisCroisements(croisementsDroite(poly, M, D), D, res);
 }
 
 void intersectionDroitePolygone(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D, t_res_idpoly& res) {

@@ -37,6 +37,13 @@ struct t_res_idpoly {
   float position = 0.0f;
 };
 
+// One crossing of a segment or a line with a polyline and the polyline
+// segment holding it.
+struct t_croisementSegment {
+  t_vect2 point;
+  int segment = -1;
+};
+
 // ---------------------------------------------------------------------------
 // Segment frame
 
@@ -58,6 +65,13 @@ t_vect2 pointDepuisCoordonneesRelatives(const t_vect2& A, const t_vect2& B, floa
 void intersectionsDroitePoly(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D,
                              t_liste_indice& indices, t_liste_vect2& points);
 
+// Appends to `croisements`, in segment order, the crossings of the segments
+// debut .. fin - 1 at least 1e-6 long with the line: those
+// intersectionsDroitePoly finds, over these segments only (an index of the
+// polyline asks only the segments near the line).
+void ajouterCroisementsDroite(const t_liste_vect2& poly, int debut, int fin, const t_vect2& M, const t_vect2& D,
+                              std::vector<t_croisementSegment>& croisements);
+
 // Below two points res is left untouched. Otherwise nombre = the count of
 // crossings and position = 0. Of more than two crossings the two outermost
 // along the line are kept (the one on the lower segment in entry 0) and
@@ -77,6 +91,15 @@ void intersectionDroitePolyPlusProchesPoint(const t_liste_vect2& poly, const t_v
 // inter_Ok tells whether they differ by 1e-5 or more in some coordinate.
 void intersectionDroitePoly(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D,
                             t_res_idpoly& res);
+// What intersectionDroitePoly makes of the crossings of its line along D,
+// in segment order (the list ajouterCroisementsDroite gives for a polyline
+// of two points or more): nombre = their count, position = 0; of more than
+// two, the two outermost along D (the first of equal lowest, the last of
+// equal highest), the one on the lower segment in entry 0, and nombre = 2;
+// then two entries are ordered along D (left so when level) and inter_Ok
+// tells whether they differ by 1e-5 or more in some coordinate.
+void intersectionDroiteDepuisCroisements(const std::vector<t_croisementSegment>& croisements, const t_vect2& D,
+                                         t_res_idpoly& res);
 // Same as intersectionDroitePoly (the name the polygon callers use).
 void intersectionDroitePolygone(const t_liste_vect2& poly, const t_vect2& M, const t_vect2& D,
                                 t_res_idpoly& res);
@@ -147,11 +170,6 @@ void intersectionSegmentPoly(const t_liste_vect2& poly, const t_vect2& A, const 
 bool croisementDeuxSegments(const t_vect2& P0, const t_vect2& P1, const t_vect2& A, const t_vect2& B,
                             t_vect2& point);
 
-// One crossing of a segment with a polyline and the polyline segment holding it.
-struct t_croisementSegment {
-  t_vect2 point;
-  int segment = -1;
-};
 // Every crossing of the segment A B with poly, one per segment of poly
 // (intersectionSegmentPolyDepuis with `tol`, walked on), the one nearest A
 // first (poly's order on equal distances); none below two points.

@@ -3,7 +3,6 @@
 #include "geometry/segments/PolyIndexe.h"
 #include "geometry/vectors/VectorMath.h"
 #include "seams/geodesic/kv_amincissement.h"
-#include "seams/geodesic/kv_contourLignes.h"
 
 #include <utility>
 
@@ -120,9 +119,9 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
   if (contour == nullptr) return;
   const t_polygone_2d& contourProjete = contour->Getpolygone_projete();
   if (V.Count() < 3) return;
-  // Each point is tested against the whole outline: through its index.
+  // Each point is tested against the whole outline, and a point outside
+  // asks it two lines: through its index.
   const t_polyIndexe contourIndexe(contourProjete);
-  t_contourLignes lignes(contourProjete);
   const auto projete = [&](const t_vect3& P) { return contour->Projeter_Point3d_Sur_PlanRef(P); };
   const auto retirer = [&](int i) {
     V.supprimer_element(i);
@@ -141,7 +140,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
     const t_vect2 direction = difference2d(projete(precedent), projete(V[i + 1]));
     precedent = avant;
     t_res_idpoly travers;
-    lignes.intersection(p, perpendiculaire2d(direction, true), travers);
+    contourIndexe.intersectionDroite(p, perpendiculaire2d(direction, true), travers);
     if (travers.nombre < 2) {
       retirer(i);
       continue;
@@ -150,7 +149,7 @@ void t_couture_Geo::ramenerDansContour(t_polygone_3d& V, std::vector<ptr_triangl
                            ? travers.point[0]
                            : travers.point[1];
     t_res_idpoly long_;
-    lignes.intersection(p, direction, long_);
+    contourIndexe.intersectionDroite(p, direction, long_);
     if (long_.nombre >= 1) {
       const t_vect2 q = long_.nombre == 1 || distance2dCarre(p, long_.point[0]) <= distance2dCarre(p, long_.point[1])
                             ? long_.point[0]
