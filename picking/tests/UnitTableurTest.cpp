@@ -486,36 +486,52 @@ TEST_F(TableurTest, NewWorkbooksOpenInTheIndependentReaders) {
 }
 
 // Texts holding characters XML 1.0 has no place for, and text that looks
-// like the "_xHHHH_" form: the sheet written is one xmllint takes, and each
+// like the "_xHHHH_" form: the part written is one xmllint takes, and each
 // cell reads back as it was written ("_x0041" before a control character
 // does not read as "A": the control's form would close it), but for the
-// characters written as U+FFFD. Forms of another writer read as their
-// characters, a character past U+FFFF from its two halves; a lone half,
-// which is no character, stays as it stands.
-TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInAnXlsxCell) {
+// characters written as U+FFFD and, in an .ods cell, whose format has no
+// form for them, the control characters left out. In .xlsx, forms of
+// another writer read as their characters, a character past U+FFFF from
+// its two halves; a lone half, which is no character, stays as it stands.
+TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInACell) {
   if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
   const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
-  const std::vector<std::pair<std::string, std::string>> textes = {
-      {"ctl\x01 unit\x1f end", "ctl\x01 unit\x1f end"},
-      {"_x0041_ as typed", "_x0041_ as typed"},
-      {"_x0041\x01", "_x0041\x01"},
-      {"\x02_x0041", "\x02_x0041"},
-      {"__x0041__x0042_\x0b", "__x0041__x0042_\x0b"},
-      {"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + rempl + rempl + rempl + " b" + rempl + rempl + rempl},  // a U+FFFD a byte
-      {"bad \xff byte\x01", "bad " + rempl + " byte\x01"},
+  const std::string remplFFFE = rempl + rempl + rempl;  // a U+FFFD a byte
+  struct t_format {
+    const char* nom;
+    const char* partie;
+    std::vector<std::pair<std::string, std::string>> textes;  // written, read back
   };
-  const fs::path fichier = dir / "forms.xlsx";
-  {
-    t_Tableur t(fichier.string(), 0, false);
-    for (std::size_t i = 0; i < textes.size(); ++i) t.setValue("A" + std::to_string(i + 1), textes[i].first);
-    t.save();
+  const t_format formats[] = {
+      {"forms.xlsx",
+       "xl/worksheets/sheet1.xml",
+       {{"ctl\x01 unit\x1f end", "ctl\x01 unit\x1f end"},
+        {"_x0041_ as typed", "_x0041_ as typed"},
+        {"_x0041\x01", "_x0041\x01"},
+        {"\x02_x0041", "\x02_x0041"},
+        {"__x0041__x0042_\x0b", "__x0041__x0042_\x0b"},
+        {"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + remplFFFE + " b" + remplFFFE},
+        {"bad \xff byte\x01", "bad " + rempl + " byte\x01"}}},
+      {"forms.ods",
+       "content.xml",
+       {{"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + remplFFFE + " b" + remplFFFE},
+        {"bad \xff byte\x01", "bad " + rempl + " byte"}}},
+  };
+  for (const t_format& f : formats) {
+    SCOPED_TRACE(f.nom);
+    const fs::path fichier = dir / f.nom;
+    {
+      t_Tableur t(fichier.string(), 0, false);
+      for (std::size_t i = 0; i < f.textes.size(); ++i) t.setValue("A" + std::to_string(i + 1), f.textes[i].first);
+      t.save();
+    }
+    const fs::path partie = dir / "part.xml";
+    writeAll(partie, entreesParNom(fichier).at(f.partie));
+    EXPECT_EQ(testsupport::codeXmllint(partie), std::optional<int>(0)) << readAll(partie);
+    t_Tableur relu(fichier.string(), 0, false);
+    for (std::size_t i = 0; i < f.textes.size(); ++i)
+      EXPECT_EQ(relu.getValue("A" + std::to_string(i + 1)), f.textes[i].second) << i;
   }
-  const fs::path feuille = dir / "sheet1.xml";
-  writeAll(feuille, entreesParNom(fichier).at("xl/worksheets/sheet1.xml"));
-  EXPECT_EQ(testsupport::codeXmllint(feuille), std::optional<int>(0)) << readAll(feuille);
-  t_Tableur relu(fichier.string(), 0, false);
-  for (std::size_t i = 0; i < textes.size(); ++i)
-    EXPECT_EQ(relu.getValue("A" + std::to_string(i + 1)), textes[i].second) << i;
 
   std::vector<t_EntreeArchive> entrees = entreesNouvelles(dir, "other.xlsx");
   remplacer(entrees, "xl/worksheets/sheet1.xml",
@@ -526,31 +542,6 @@ TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInAnXlsxCell) {
   t_Tableur autre(archive(dir / "other.xlsx", entrees).string(), 0, false);
   EXPECT_EQ(autre.getValue("A1"), "\xF0\x9F\x98\x80 caf\xC3\xA9");
   EXPECT_EQ(autre.getValue("B1"), "_xD800_ _xDE00__xD83D_");
-  EXPECT_TRUE(textesMontres().empty());
-}
-
-// The same in an .ods cell: the control characters, which the format has
-// no form for, are left out, and the bytes XML refuses are U+FFFD, so that
-// the content part is one xmllint takes.
-TEST_F(TableurTest, TextsXmlHasNoPlaceForInAnOdsCell) {
-  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
-  const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
-  const std::vector<std::pair<std::string, std::string>> textes = {
-      {"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + rempl + rempl + rempl + " b" + rempl + rempl + rempl},
-      {"bad \xff byte\x01", "bad " + rempl + " byte"},
-  };
-  const fs::path fichier = dir / "forms.ods";
-  {
-    t_Tableur t(fichier.string(), 0, false);
-    for (std::size_t i = 0; i < textes.size(); ++i) t.setValue("A" + std::to_string(i + 1), textes[i].first);
-    t.save();
-  }
-  const fs::path contenu = dir / "content.xml";
-  writeAll(contenu, entreesParNom(fichier).at("content.xml"));
-  EXPECT_EQ(testsupport::codeXmllint(contenu), std::optional<int>(0)) << readAll(contenu);
-  t_Tableur relu(fichier.string(), 0, false);
-  for (std::size_t i = 0; i < textes.size(); ++i)
-    EXPECT_EQ(relu.getValue("A" + std::to_string(i + 1)), textes[i].second) << i;
   EXPECT_TRUE(textesMontres().empty());
 }
 
