@@ -228,7 +228,7 @@ class t_ListeImageBaseCanvas {
   void ExtractFromFichierDXF2005(const t_fichierDxf2005& p_fichierDXF2005, const std::string& p_filename);
 
   // ---- Readers of cutting files holding several panels
-  // (qb_ListeLaizesLecture.cpp). Each joins the file's strokes into paths
+  // (panels/reader/, a file a format). Each joins the file's strokes into paths
   // and sorts them into panels: an outline each (the leftmost candidate
   // left), with the paths inside it as traces (or cuts). The first panel
   // takes the first outline, its former curves freed; the others are new
