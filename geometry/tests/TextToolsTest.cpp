@@ -701,6 +701,8 @@ TEST(LignesTraceur, UcCommands) {
       {"  ; 0 penup", "penup", false, {}},
       {"10.5 20 acut", "acut", true, {10.5f, 20.0f}},
       {"-3 -4.25 acut", "acut", true, {-3.0f, -4.25f}},
+      {".25 .5 acut", "acut", true, {0.25f, 0.5f}},  // printed without the leading zero
+      {" ;+.5 -.5 acut", "acut", true, {0.5f, -0.5f}},
       {"10 20 ACUT", "", false, {}},        // keywords are case-sensitive
       {"", "", false, {}},
   };
@@ -728,6 +730,10 @@ TEST(LignesTraceur, XyAndDksCommands) {
   EXPECT_EQ(analyserLigneXY("  *12.5 -3", point), "acut");
   EXPECT_EQ(point, creerVect2(12.5f, -3.0f));
   EXPECT_EQ(analyserLigneXY("12.5 x", point), "");
+  EXPECT_EQ(analyserLigneXY(" .25 -.5", point), "acut");
+  EXPECT_EQ(point, creerVect2(0.25f, -0.5f));
+  EXPECT_EQ(analyserLigneXY("*+.5 .5", point), "acut");
+  EXPECT_EQ(point, creerVect2(0.5f, 0.5f));
   EXPECT_EQ(analyserLigneXY("", point), "");
 
   std::string ligne = "1 2 3 4";
@@ -736,6 +742,11 @@ TEST(LignesTraceur, XyAndDksCommands) {
   EXPECT_EQ(ligne, " 3 4");
   EXPECT_EQ(analyserLigneDKS(ligne, point), "acut");
   EXPECT_EQ(point, creerVect2(3, 4));
+  ligne = ".25 .5 .75 1";
+  EXPECT_EQ(analyserLigneDKS(ligne, point), "acut");
+  EXPECT_EQ(point, creerVect2(0.25f, 0.5f));
+  EXPECT_EQ(analyserLigneDKS(ligne, point), "acut");
+  EXPECT_EQ(point, creerVect2(0.75f, 1));
 }
 
 TEST(LignesTraceur, PltCommands) {
@@ -745,7 +756,11 @@ TEST(LignesTraceur, PltCommands) {
       {"  ;PD5 5", "PD", "5 5"},
       {"10 20", "DB", "10 20"},
       {"10", "", "10"},
-      {"-5 6", "DB", "5 6"},   // "-" is skipped here
+      {"-5 6", "DB", "-5 6"},  // a sign or a point before a number is kept
+      {",.25,.5;", "DB", ".25,.5;"},
+      {"+.5 1", "DB", "+.5 1"},
+      {"..5 1", "DB", ".5 1"},
+      {"-PU1,2", "PU", "1,2"},
       {"", "", ""},
       {"p", "P", ""},
   };

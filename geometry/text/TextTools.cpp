@@ -19,6 +19,15 @@ namespace {
 bool estChiffre(char c) { return c >= '0' && c <= '9'; }
 bool estLettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// A number starts the text: a digit, or a sign or a point before one (some
+// BASIC and Pascal runtimes print 0.25 as ".25").
+bool commenceNombre(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i < s.size() && s[i] == '.') ++i;
+  return i < s.size() && estChiffre(s[i]);
+}
+
 // What trimming drops: blanks and control characters.
 bool estBlancOuControle(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -59,11 +68,12 @@ std::size_t tailleCaractere(std::string_view s) {
   return i;
 }
 
-// Drops characters until `garder` accepts the first one or one is left.
+// Drops characters until `garder` accepts the rest from the first one, or
+// one is left.
 template <class Pred>
 void sauterJusqua(t_ligneLue& ligne, Pred garder) {
   std::string_view reste = ligne.reste();
-  while (!reste.empty() && !garder(reste[0]) && tailleCaractere(reste) < reste.size()) {
+  while (!reste.empty() && !garder(reste) && tailleCaractere(reste) < reste.size()) {
     reste.remove_prefix(tailleCaractere(reste));
   }
   ligne.avancer(ligne.reste().size() - reste.size());
@@ -427,8 +437,7 @@ float extraireNombreAvec(t_ligneLue& ligne, bool avecMoins) {
 
 std::string analyserLigneXYSur(t_ligneLue& ligne, t_vect2& point, double echelle = 1.0) {
   if (ligne.empty()) return {};
-  retirerEspacesDevant(ligne);
-  sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
+  sauterAuPremierMot(ligne);
   double x = 0.0, y = 0.0;
   const bool okX = lireReelExact(sansEspacesDevant(extraireMot(ligne, true)), x);
   const bool okY = lireReelExact(sansEspacesDevant(extraireMot(ligne, true)), y);
@@ -759,10 +768,15 @@ std::string extraireMotAvantParenthese(std::string& ligne) {
   return surChaine(ligne, [](t_ligneLue& l) { return extraireMotAvantParenthese(l); });
 }
 
+void sauterAuPremierMot(t_ligneLue& ligne) {
+  retirerEspacesDevant(ligne);
+  sauterJusqua(ligne, [](std::string_view r) { return estLettre(r[0]) || r[0] == '-' || commenceNombre(r); });
+}
+
 std::string extraireMotAlphanumerique(t_ligneLue& ligne) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
-  sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
+  sauterJusqua(ligne, [](std::string_view r) { return estLettre(r[0]) || estChiffre(r[0]) || r[0] == '-'; });
   return extraireMot(ligne, true);
 }
 
@@ -941,8 +955,7 @@ std::string lireResteMajApresEgal(std::string& ligne) {
 std::string analyserLigneUC(const std::string& ligne, t_vect2& point, double echelle) {
   if (ligne.empty()) return {};
   t_ligneLue reste(ligne);
-  retirerEspacesDevant(reste);
-  sauterJusqua(reste, [](char c) { return estLettre(c) || estChiffre(c) || c == '-'; });
+  sauterAuPremierMot(reste);
   const std::string w1 = extraireMot(reste, true);
   const std::string w2 = extraireMot(reste, true);
   const std::string w3 = extraireMot(reste, true);
@@ -972,7 +985,7 @@ std::string analyserLigneDKS(std::string& ligne, t_vect2& point) {
 std::string analyserLignePlt(t_ligneLue& ligne) {
   if (ligne.empty()) return {};
   retirerEspacesDevant(ligne);
-  sauterJusqua(ligne, [](char c) { return estLettre(c) || estChiffre(c); });
+  sauterJusqua(ligne, [](std::string_view r) { return estLettre(r[0]) || commenceNombre(r); });
   std::string commande;
   const std::string_view reste = ligne.reste();
   if (!reste.empty() && estLettre(reste[0])) {

@@ -364,6 +364,12 @@ std::string lireResteMajApresEgal(t_ligneLue& ligne);
 // Line parsers of the plotter-like cutting formats. Keywords are compared
 // exactly, case included.
 
+// Drops the blanks at the front of the line, then the characters before
+// the first letter, "-" or number (".25" and "+.5" are numbers, as some
+// runtimes print them), one character always left: where the words of a
+// line of the point formats (UC, DKS, XY) start.
+void sauterAuPremierMot(t_ligneLue& ligne);
+
 // "<x> <y> acut" gives "acut" and point (x, y); "<pen> pendown" gives the
 // pen text; "<any> penup" gives "penup"; anything else "". The point is set
 // only for "acut", its numbers times echelle, rounded to single once. The
@@ -383,7 +389,8 @@ std::string analyserLigneDKS(t_ligneLue& ligne, t_vect2& point);
 
 // A line starting with a letter gives its first two characters upper-cased
 // ("pu10,20;" gives "PU" and leaves "10,20;"); otherwise "", or "DB" when the
-// line holds two words ("10 20").
+// line holds two words ("10 20"). Characters before the first letter or
+// number (".25", "-.5") are dropped first, one always left.
 std::string analyserLignePlt(std::string& ligne);
 std::string analyserLignePlt(t_ligneLue& ligne);
 

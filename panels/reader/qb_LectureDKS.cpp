@@ -9,7 +9,6 @@
 #include "panels/reader/qb_LectureNombres.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <istream>
 #include <span>
@@ -28,15 +27,11 @@ std::string motDKS(t_ligneLue& s) {
   return m;
 }
 
-// A DKS pair taken off the line: blanks and characters before a letter, a
-// digit or "-" dropped (one character always left), then two words, which
+// A DKS pair taken off the line: what comes before its first word dropped
+// as in the other point formats (".25" is a number), then two words, which
 // tell the point's step when they read.
 bool paireDKS(t_ligneLue& s, t_vect2& p_point, t_pasPoints& p_pas) {
-  const std::size_t debut = s.reste().find_first_not_of(' ');
-  s.avancer(debut == std::string_view::npos ? s.reste().size() : debut);
-  while (s.reste().size() > 1 && !std::isalnum(static_cast<unsigned char>(s.reste()[0])) && s.reste()[0] != '-') {
-    s.avancer(1);
-  }
+  sauterAuPremierMot(s);
   const std::string wx = motDKS(s);
   const std::string wy = motDKS(s);
   int ex = 0;

@@ -1913,7 +1913,8 @@ std::vector<std::string> comptes(const t_ListeImageBaseCanvas& l) {
 // DKS in metres), a panel printed so 2 m along, nests of twelve panels
 // printed so or merged from a job in whole millimetres and one in tenths;
 // DKS plans from the roll's edge printed in whole and tenth metres, a
-// neighbour or a patch 10 mm to 0.4 m away; and a panel with a window cut
+// neighbour or a patch 10 mm to 0.4 m away; a DKS seam line printed
+// without its leading zeros (".25 .5"); and a panel with a window cut
 // in its outline's pen and a trace in another: each read as the panels it
 // holds, with their cuts and traces, first and after our writer's save
 // twice (DKS, which we do not write, saved by our UC writer).
@@ -1950,6 +1951,9 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
        std::vector<std::string>(12, "c0 t1")},
       {t_route::DKS, reproducteur("panel_list_dks", "nest_of_12_turned_from_the_origin_printed_g_metres"),
        std::vector<std::string>(12, "c0 t3")},
+      {t_route::DKS,
+       reproducteur("panel_list_dks", "dks_number_printed_without_its_leading_zero_reads_ten_times_larger"),
+       {"c0 t1"}},
   };
   const t_dossierEnMemoire memoire(dir);
   for (const t_cas& c : cas) {
@@ -2173,4 +2177,90 @@ TEST_F(qb_ListeLaizesLectureTest, TwoCopiesOfAPanelAtOnePlaceAreNoWindowOfEachOt
       lue = std::move(suivante);
     }
   }
+}
+
+namespace {
+
+// Each panel's outline, point for point, with its counts of cuts and traces.
+std::vector<std::string> contoursExacts(const t_ListeImageBaseCanvas& l) {
+  std::vector<std::string> r;
+  for (int i = 0; i < l.Count(); ++i) {
+    const t_ImageBase_canvas& p = l.get_laize(i);
+    std::string s = "c" + std::to_string(p.decoupes_internes()->Count()) + " t" +
+                    std::to_string(p.traces_internes()->Count()) + ":";
+    for (const t_vect2& q : p.contour()->Polygone()) s += " " + reelVersChaine(q.x) + "," + reelVersChaine(q.y);
+    r.push_back(s);
+  }
+  return r;
+}
+
+}  // namespace
+
+// A number printed without its leading zero (".25", as some BASIC and
+// Pascal runtimes print it), signed or not, reads as its value in
+// every pen and point format, at the start of its line as after other
+// numbers, and as the number written with its zero reads, its step too: a
+// square from (v, v) to 3 m, in millimetres but in DKS. And a line 0.06 mm
+// left of a panel drawn in hundredths of a millimetre is no trace of it:
+// the step of "-.05" is that of its two decimals, not a millimetre.
+TEST_F(qb_ListeLaizesLectureTest, NumbersWithoutTheirLeadingZeroReadAsTheirValue) {
+  struct t_nombre {
+    std::string texte, avecZero;
+    double valeur;
+  };
+  const t_nombre nombres[] = {
+      {".25", "0.25", 0.25}, {"-.5", "-0.5", -0.5}, {"+.5", "+0.5", 0.5}, {"0.25", "0.25", 0.25}};
+  // "v" where the number stands.
+  struct t_forme {
+    const char* nom;
+    t_lecteur lecteur;
+    const char* modele;
+    double unite;
+  };
+  const t_forme formes[] = {
+      {"HPGL framed, a pair a line", t_lecteur::PltNew, "SP1;PU3000,3000;PD3000,v;\nv,v\nv,3000\n3000,3000\n", 1e-3},
+      {"HPGL framed, pairs after pairs", t_lecteur::PltNew, "SP1;PU3000,3000;PD3000,v,v,v,v,3000,3000,3000;", 1e-3},
+      {"HPGL in one batch, a pair a line", t_lecteur::PltOld, "SP1;PU3000,3000;PD3000,v;\nv,v\nv,3000\n3000,3000\n",
+       1e-3},
+      {"HPGL in one batch, pairs after pairs", t_lecteur::PltOld, "SP1;PU3000,3000;PD3000,v,v,v,v,3000,3000,3000;",
+       1e-3},
+      {"UC", t_lecteur::UC, "1 pendown\n3000 3000 acut\n3000 v acut\nv v acut\nv 3000 acut\n3000 3000 acut\n1 penup\n",
+       1e-3},
+      {"XY", t_lecteur::XY, "3000 3000\n3000 v\nv v\nv 3000\n3000 3000\n", 1e-3},
+      {"DKS, a pair a line", t_lecteur::DKS, "3 3\n3 v\nv v\nv 3\n3 3 ;\n", 1},
+      {"DKS, pairs after pairs", t_lecteur::DKS, "3 3 3 v v v v 3 3 3 ;\n", 1},
+  };
+  const auto remplir = [](std::string p_modele, const std::string& v) {
+    for (std::size_t i = p_modele.find('v'); i != std::string::npos; i = p_modele.find('v', i + v.size())) {
+      p_modele.replace(i, 1, v);
+    }
+    return p_modele;
+  };
+  for (const t_forme& f : formes) {
+    for (const t_nombre& n : nombres) {
+      SCOPED_TRACE(std::string(f.nom) + ", " + n.texte);
+      t_ListeImageBaseCanvas l;
+      lire(l, f.lecteur, remplir(f.modele, n.texte));
+      ASSERT_EQ(l.Count(), 1);
+      const t_cadre c = l.get_laize(0).contour()->Polygone().cadre();
+      const double v = n.valeur * f.unite;
+      EXPECT_NEAR(c.minX, v, 1e-7);
+      EXPECT_NEAR(c.minY, v, 1e-7);
+      EXPECT_NEAR(c.MaxX, 3, 1e-6);
+      EXPECT_NEAR(c.MaxY, 3, 1e-6);
+      t_ListeImageBaseCanvas avecZero;
+      lire(avecZero, f.lecteur, remplir(f.modele, n.avecZero));
+      EXPECT_EQ(contoursExacts(l), contoursExacts(avecZero));
+    }
+  }
+  const auto aGauche = [](const std::string& v) {
+    t_ListeImageBaseCanvas l;
+    lire(l, t_lecteur::PltNew,
+         "SP1;PU0.01,0.01;PD3000.01,0.01,3000.01,3000.01,0.01,3000.01,0.01,0.01;\nPU" + v + ",1000.01;PD" + v +
+             ",1500.01," + v + ",2000.01;");
+    return contoursExacts(l);
+  };
+  const std::vector<std::string> sansZero = aGauche("-.05");
+  EXPECT_EQ(sansZero.size(), 2u);
+  EXPECT_EQ(sansZero, aGauche("-0.05"));
 }
