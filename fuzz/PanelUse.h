@@ -3,6 +3,7 @@
 // and unit, so that a reader letting through points the panel cannot hold
 // shows here.
 #include "fuzz/SilentDialogs.h"
+#include "panels/marking/qb_config_export.h"
 #include "panels/panel/qb_laizes.h"
 
 #include <stdexcept>
@@ -20,4 +21,17 @@ inline void usePanel(t_ImageBase& panel) {
 template <class List>
 void usePanels(List& list) {
   for (int i = 0; i < list.Count(); ++i) usePanel(list.get_laize(i));
+}
+
+// The export settings a multi-panel reader is given (HPGL, DXF), chosen by
+// two bits of a selector: none, the default, "ISO gen", or one whose cuts
+// have a tool of their own.
+inline const t_config_export* settingsOfChoice(unsigned choice) {
+  static const t_config_export ownCutTool = [] {
+    t_config_export c = configExportISOgen;
+    c.outilDecoupe = 3;
+    return c;
+  }();
+  const t_config_export* const settings[] = {nullptr, &configExportDefaut, &configExportISOgen, &ownCutTool};
+  return settings[choice % 4];
 }

@@ -1,5 +1,6 @@
 // HPGL cutting files, frames apart, into a cutting plan (selector byte:
-// the outline pen, -1 to 2), then every panel used.
+// the outline pen, -1 to 2, in its low two bits, the settings given in the
+// next two, see settingsOfChoice), then every panel used.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PanelUse.h"
 #include "panels/list/qb_ListeLaizes.h"
@@ -9,10 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SilentDialogs silent;
   FuzzInput in(data, size);
-  const int pen = static_cast<int>(in.byte() % 4) - 1;
+  const std::uint8_t choice = in.byte();
+  const int pen = static_cast<int>(choice % 4) - 1;
   std::istringstream text{std::string(in.rest())};
   t_ListeImageBaseCanvas list;
-  list.lireLaizes_pltNew(text, pen);
+  list.lireLaizes_pltNew(text, pen, settingsOfChoice(choice >> 2));
   usePanels(list);
   return 0;
 }

@@ -238,18 +238,29 @@ class t_ListeImageBaseCanvas {
   // only once the whole file is read; a stream that fails throws
   // std::runtime_error.
   //
+  // p_configExport, where given, is the export settings that wrote the file
+  // (HPGL, DXF): its outline, cut and trace tools, whatever their numbers,
+  // tell the outlines, cuts and traces apart. Without it the file's own
+  // evidence decides.
+  //
   // HPGL in thousandths of the unit: strokes of each pen joined apart,
   // frames ("NF") shifted right by the width drawn before the first one;
-  // with p_plumeContour other than -1 only paths of that pen are outlines
-  // and a path belongs to the outline that holds its middle.
-  void lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour);
+  // with p_plumeContour other than -1 (or the settings' outline tool) only
+  // paths of that pen are outlines and a path belongs to the outline that
+  // holds its middle.
+  void lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour,
+                         const t_config_export* p_configExport = nullptr);
   // HPGL as one batch of strokes, pens ignored but for the outline pen.
-  void lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour);
+  void lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour,
+                         const t_config_export* p_configExport = nullptr);
   // A DXF drawing: paths on layers "11", "8" and "plot" are never outlines
-  // ("11" gives cuts); each text goes to the first panel that holds it.
-  // p_vectoriseTexte writes the texts of the panels read as strokes.
-  void lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte);
-  void lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte);
+  // ("11" gives cuts); with the settings given, paths on any layer but
+  // their outline tool's (their cut tool's gives cuts). Each text goes to
+  // the first panel that holds it. p_vectoriseTexte writes the texts of the
+  // panels read as strokes.
+  void lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte,
+                      const t_config_export* p_configExport = nullptr);
+  void lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte, const t_config_export* p_configExport = nullptr);
   // The cutter's UC lines ("<pen> pendown", "<x> <y> acut", "penup"), in
   // thousandths of the unit.
   void LireLaizes_UC(std::istream& p_fichier);

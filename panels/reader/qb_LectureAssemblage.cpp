@@ -78,12 +78,27 @@ class t_assembleur {
   // p_pas: the steps the file's numbers were written in (pen and point
   // files), none when they are not known. p_plumes: the paths' layers are
   // the pens they were drawn with (HPGL, UC), not a point file's groups.
-  t_assembleur(t_regle p_regle, float p_eps, int p_plume, const t_pasPoints* p_pas = nullptr, bool p_plumes = false)
+  // p_outils: the export settings that wrote the file (HPGL, DXF), whose
+  // tools tell the outlines, cuts and traces apart; none where the file's
+  // own evidence decides.
+  t_assembleur(t_regle p_regle, float p_eps, int p_plume, const t_pasPoints* p_pas = nullptr, bool p_plumes = false,
+               const t_config_export* p_outils = nullptr)
       : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)),
-        f_pas(p_pas && p_pas->connu() ? p_pas : nullptr), f_plumes(p_plumes || p_regle == t_regle::Hpgl) {}
+        f_pas(p_pas && p_pas->connu() ? p_pas : nullptr), f_plumes(p_plumes || p_regle == t_regle::Hpgl) {
+    if (p_outils) {
+      f_outils = t_outils{entierVersChaine(p_outils->outilContour), entierVersChaine(p_outils->outilDecoupe),
+                          entierVersChaine(p_outils->outilTrace)};
+    }
+  }
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
     std::vector<t_laizeLue> laizes;
+    // A drawing of one layer names no tool apart (and its colours may stand
+    // for its layers, see extraire2): with the settings given, its paths
+    // are on their outlines' layer.
+    if (f_regle == t_regle::Dxf && f_outils && !plusieursPlumes(p_reste)) {
+      for (std::string& l : p_reste.layers) l = f_outils->contour;
+    }
     // Where the pens tell the outline from the traces (a pen file without
     // an outline pen given, drawn with several pens, as our writers draw
     // traces apart from outlines), the pen of the first outline is the
@@ -105,16 +120,19 @@ class t_assembleur {
     // An outline pen given names the outlines' pen: a window drawn with it
     // is a cut, as in a file whose pens tell it.
     if (f_regle == t_regle::HpglPlume) etat.plumeContour = f_plume;
-    // Our HPGL writer draws the cuts with the cut tool, which the built-in
-    // settings other than the default keep apart: pen 11, as in DXF.
-    if ((f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) && etat.plumeContour &&
-        *etat.plumeContour != kCalqueDecoupes) {
-      etat.plumeDecoupes = std::string(kCalqueDecoupes);
+    if ((f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) && etat.plumeContour) {
+      plumesDesDecoupes(p_reste, etat);
     }
     t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
     std::vector<t_pris> pris;
     while (!restants.vide()) {
       const std::size_t c = choisirContour(p_reste, restants, candidats, etat);
+      // In a panel's window and no panel nested there: that panel's trace.
+      if (const std::optional<std::size_t> j = fenetreQuiTient(p_reste, c, candidats, etat)) {
+        restants.retirer(c);
+        pris.push_back({*j, kCheminTrace, c, nullptr});
+        continue;
+      }
       // No outline left but an open path: its pieces may be traces of the
       // panels its parts lie in (traces of panels side by side, meeting on
       // the side they share, joined on reading).
@@ -139,6 +157,7 @@ class t_assembleur {
       t_tests& tests = testsDe(etat, c);
       const std::vector<std::size_t> proches = restants.pres(zoneDesContenus(*l.contour));
       const t_decoupes& decoupes = etat.decoupes.emplace_back(decoupesDe(p_reste, proches, tests, etat));
+      etat.fenetres = etat.fenetres || !decoupes.chemins.empty();
       for (const std::size_t w : decoupes.chemins) {
         restants.retirer(w);
         pris.push_back({laize, kCheminDecoupe, w, nullptr});
@@ -272,7 +291,8 @@ class t_assembleur {
     // Of a pen that draws cuts: the outlines' (our UC writer's, our HPGL
     // writer's with the default settings) or the cut tool's.
     bool dePlumeDecoupes(const t_chemins& p_chemins, std::size_t i) const {
-      return dePlumeContour(p_chemins, i) || (plumeDecoupes && trimmer(p_chemins.layers[i]) == *plumeDecoupes);
+      return (contourDecoupe && dePlumeContour(p_chemins, i)) ||
+             (plumeDecoupes && trimmer(p_chemins.layers[i]) == *plumeDecoupes);
     }
     // In a point file (UC), whose writer draws traces with a pen of their
     // own, a path of another pen than the outlines' is no outline.
@@ -291,6 +311,8 @@ class t_assembleur {
     static constexpr std::size_t kAucune = std::numeric_limits<std::size_t>::max();
     std::optional<std::string> plumeContour;
     std::optional<std::string> plumeDecoupes;  // a pen of cuts but the outlines'
+    bool contourDecoupe = true;                // the outlines' pen draws cuts too
+    bool fenetres = false;                     // a panel has a cut
     std::vector<const t_bezier*> objets;  // each path, which lives on where it is taken
     std::vector<std::size_t> laize;       // by path: the panel it is the outline of, or kAucune
     std::vector<std::size_t> contours;    // the paths made outlines, in order, and their frames
@@ -327,10 +349,10 @@ class t_assembleur {
     for (const std::size_t i : p_proches) {
       const t_bezier& b = *p_chemins.chemins[i];
       const bool deDecoupe =
-          dessin ? trimmer(p_chemins.layers[i]) == kCalqueDecoupes : p_etat.dePlumeDecoupes(p_chemins, i);
+          dessin ? trimmer(p_chemins.layers[i]) == calqueDecoupes() : p_etat.dePlumeDecoupes(p_chemins, i);
       if (!deDecoupe || !ferme(b) || sansAire(b.Polygone())) continue;
       const bool tenu =
-          dessin ? dedans(p_tests, b, p_chemins.layers[i], false) == kCheminDecoupe : contient(p_tests, b);
+          dessin ? dedans(p_tests, b, p_chemins.layers[i], false) != kCheminAucun : contient(p_tests, b);
       if (!tenu || leLongDesCotes(p_tests, b)) continue;
       fermes.emplace_back(aire(b.Polygone()), i);
     }
@@ -351,6 +373,68 @@ class t_assembleur {
     }
     std::sort(decoupes.begin(), decoupes.end());
     return t_decoupes(p_chemins, std::move(decoupes));
+  }
+
+  // The pens of the cuts of a pen file whose outlines' pen is known. With
+  // the settings that wrote it, their cut tool (the outlines' pen only
+  // where it is that tool). Otherwise the outlines' pen, as our HPGL writer
+  // draws the cuts with the default settings, and the cut tool of the
+  // built-in settings other than the default, pen 11, as in DXF; but not
+  // where pen 11 alone draws open paths: a pen that draws open lines is a
+  // trace pen there (settings with the traces in 11), and a closed mark of
+  // it a trace. Where another pen draws open lines too, those are the
+  // traces and pen 11's open ones slits, cuts our writer draws open.
+  void plumesDesDecoupes(const t_chemins& p_chemins, t_etat& p_etat) const {
+    if (f_outils) {
+      p_etat.contourDecoupe = f_outils->decoupe == *p_etat.plumeContour;
+      if (!p_etat.contourDecoupe) p_etat.plumeDecoupes = f_outils->decoupe;
+      return;
+    }
+    if (*p_etat.plumeContour == kCalqueDecoupes) return;
+    bool ouverts11 = false;
+    for (std::size_t k = 0; k < p_chemins.chemins.size(); ++k) {
+      if (ferme(*p_chemins.chemins[k])) continue;
+      if (trimmer(p_chemins.layers[k]) != kCalqueDecoupes) {
+        ouverts11 = false;
+        break;
+      }
+      ouverts11 = true;
+    }
+    if (!ouverts11) p_etat.plumeDecoupes = std::string(kCalqueDecoupes);
+  }
+
+  // The cut layer of a drawing: the cut tool of the settings given, or 11.
+  std::string_view calqueDecoupes() const {
+    return f_outils ? std::string_view(f_outils->decoupe) : kCalqueDecoupes;
+  }
+  // A drawing's path on a layer that draws no outline: with the settings
+  // given, any layer but their outline tool's.
+  bool horsContour(const std::string& p_layer) const {
+    return f_outils ? trimmer(p_layer) != f_outils->contour : layerHorsContour(p_layer);
+  }
+  // A drawing's path on the cut layer that an outline takes is its cut; but
+  // where the settings given draw outlines or traces with that tool too,
+  // only a window is (see decoupesDe).
+  bool decoupeDuDessin(const std::string& p_layer) const {
+    if (trimmer(p_layer) != calqueDecoupes()) return false;
+    return !f_outils || (f_outils->decoupe != f_outils->contour && f_outils->decoupe != f_outils->trace);
+  }
+
+  // The panel whose window holds path c, which is no panel: what lies
+  // inside a window stays with the panel around it, as its trace, but a
+  // closed candidate enclosing an area, a panel nested there (which takes
+  // what it holds before, being further left). An open path is never a
+  // panel, nor a mark in a window.
+  std::optional<std::size_t> fenetreQuiTient(const t_chemins& p_chemins, std::size_t c, const t_candidats& p_candidats,
+                                             t_etat& p_etat) const {
+    if (!p_etat.fenetres) return std::nullopt;
+    const t_bezier& b = *p_chemins.chemins[c];
+    if (p_candidats.candidat[c] && ferme(b) && !sansAire(b.Polygone())) return std::nullopt;
+    for (const std::size_t k : contoursPres(p_etat, boiteDuChemin(b.Polygone()))) {
+      const std::size_t laize = p_etat.laize[k];
+      if (dansUneDecoupe(b, p_etat.decoupes[laize], p_etat)) return laize;
+    }
+    return std::nullopt;
   }
 
   // The path lies inside one of the cuts (see dansLaDecoupe).
@@ -569,7 +653,7 @@ class t_assembleur {
       case t_regle::HpglPlume:
         return trimmer(p_layer) == f_plume;
       case t_regle::Dxf:
-        return !layerHorsContour(p_layer);
+        return !horsContour(p_layer);
       default:
         return true;
     }
@@ -1045,15 +1129,17 @@ class t_assembleur {
         // The sides first: they answer without growing the outline.
         return surLesCotes(p_tests, p_chemin, p_traceParSaPlume) || contient(p_tests, p_chemin) ? kCheminTrace
                                                                                                 : kCheminAucun;
-      case t_regle::HpglPlume:
-        return trimmer(p_layer) != f_plume && p_chemin.Count() > 0 && milieuDedans(p_tests, p_chemin)
-                   ? kCheminTrace
-                   : kCheminAucun;
+      case t_regle::HpglPlume: {
+        // A path of the outlines' pen is a trace only where it encloses
+        // nothing (an open line, a point): an open path is never a panel.
+        const bool autrePlume =
+            trimmer(p_layer) != f_plume || !ferme(p_chemin) || sansAire(p_chemin.Polygone());
+        return autrePlume && p_chemin.Count() > 0 && milieuDedans(p_tests, p_chemin) ? kCheminTrace : kCheminAucun;
+      }
       case t_regle::Dxf: {
-        const bool pris = contient(p_tests, p_chemin) ||
-                          (layerHorsContour(p_layer) && finDedans(p_contenant, p_chemin));
+        const bool pris = contient(p_tests, p_chemin) || (horsContour(p_layer) && finDedans(p_contenant, p_chemin));
         if (!pris) return kCheminAucun;
-        return trimmer(p_layer) == kCalqueDecoupes ? kCheminDecoupe : kCheminTrace;
+        return decoupeDuDessin(p_layer) ? kCheminDecoupe : kCheminTrace;
       }
     }
     return kCheminAucun;
@@ -1096,18 +1182,24 @@ class t_assembleur {
     return p_contenant.contientPoint({(a.x + b.x) / 2, (a.y + b.y) / 2}, f_eps * 10);
   }
 
+  // The tools of the settings given, as the file names them.
+  struct t_outils {
+    std::string contour, decoupe, trace;
+  };
+
   t_regle f_regle;
   float f_eps;
   std::string f_plume;
   const t_pasPoints* f_pas;
   bool f_plumes;
+  std::optional<t_outils> f_outils;
 };
 
 }  // namespace
 
 std::vector<t_laizeLue> assemblerLaizes(t_chemins& p_chemins, t_regle p_regle, float p_eps, int p_plume,
-                                        const t_pasPoints* p_pas, bool p_plumes) {
-  return t_assembleur(p_regle, p_eps, p_plume, p_pas, p_plumes).assembler(p_chemins);
+                                        const t_pasPoints* p_pas, bool p_plumes, const t_config_export* p_outils) {
+  return t_assembleur(p_regle, p_eps, p_plume, p_pas, p_plumes, p_outils).assembler(p_chemins);
 }
 
 }  // namespace lecture_laizes

@@ -7,6 +7,7 @@
 #include "geometry/splines/qb_liste_bezier.h"
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "panels/marking/qb_config_export.h"
 #include "panels/marking/qb_ecriturelaize.h"
 #include "panels/reader/qb_LectureNombres.h"
 
@@ -63,7 +64,11 @@ inline bool fermeA(const t_bezier& p_chemin, float p_jonction) {
 // p_pas: the steps the file's numbers were written in (pen and point
 // files), none when they are not known. p_plumes: the paths' layers are
 // the pens they were drawn with (HPGL, UC), not a point file's groups.
+// p_outils: the export settings that wrote the file (HPGL, DXF), whose
+// tools tell outlines, cuts and traces apart; none where the file's own
+// evidence decides.
 std::vector<t_laizeLue> assemblerLaizes(t_chemins& p_chemins, t_regle p_regle, float p_eps, int p_plume,
-                                        const t_pasPoints* p_pas = nullptr, bool p_plumes = false);
+                                        const t_pasPoints* p_pas = nullptr, bool p_plumes = false,
+                                        const t_config_export* p_outils = nullptr);
 
 }  // namespace lecture_laizes

@@ -92,13 +92,15 @@ void placerTextes(t_ListeImageBaseCanvas& p_liste, const t_liste_ecriture& p_tex
 
 using namespace lecture_laizes;
 
-void t_ListeImageBaseCanvas::lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte) {
+void t_ListeImageBaseCanvas::lireLaizes_DXF(const std::string& p_nomfic, bool p_vectoriseTexte,
+                                           const t_config_export* p_configExport) {
   std::ifstream f(p_nomfic, std::ios::binary);
   if (!f) throw std::runtime_error("The file \"" + p_nomfic + "\" cannot be opened");
-  lireLaizes_DXF(f, p_vectoriseTexte);
+  lireLaizes_DXF(f, p_vectoriseTexte, p_configExport);
 }
 
-void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte) {
+void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectoriseTexte,
+                                           const t_config_export* p_configExport) {
   std::unique_ptr<t_liste_dxf> entites = lireEntitesDxf(p_flux);
   t_liste_bezier liste;
   float eps = 0;
@@ -108,7 +110,7 @@ void t_ListeImageBaseCanvas::lireLaizes_DXF(std::istream& p_flux, bool p_vectori
   entites.reset();
   t_chemins chemins;
   chemins.ajouter(liste, layers);
-  std::vector<t_laizeLue> lues = assemblerLaizes(chemins, t_regle::Dxf, eps, -1);
+  std::vector<t_laizeLue> lues = assemblerLaizes(chemins, t_regle::Dxf, eps, -1, nullptr, false, p_configExport);
   const std::vector<t_ImageBase_canvas*> posees = poser(*this, std::move(lues));
   if (posees.empty()) return;
   placerTextes(*this, textes, eps * 10, eps);

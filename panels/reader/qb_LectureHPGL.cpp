@@ -145,13 +145,17 @@ class t_lecteurHpgl {
   t_pasPoints f_pasNombres{1e-3};
 };
 
-void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots) {
+// With the export settings that wrote the file, their outline tool is the
+// outlines' pen (a pen given names it instead).
+void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots,
+              const t_config_export* p_outils) {
   t_lecteurHpgl lecteur(p_lots);
   for (const std::string& l : lignes(p_fichier)) lecteur.ligne(l);
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
+  if (p_plumeContour == -1 && p_outils) p_plumeContour = p_outils->outilContour;
   poser(p_liste, assemblerLaizes(chemins, p_plumeContour == -1 ? t_regle::Hpgl : t_regle::HpglPlume, eps,
-                                 p_plumeContour, &lecteur.pasNombres(), true));
+                                 p_plumeContour, &lecteur.pasNombres(), true, p_outils));
 }
 
 }  // namespace
@@ -159,10 +163,12 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
 
 using namespace lecture_laizes;
 
-void t_ListeImageBaseCanvas::lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour) {
-  lireHpgl(*this, p_fichier, p_plumeContour, true);
+void t_ListeImageBaseCanvas::lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour,
+                                              const t_config_export* p_configExport) {
+  lireHpgl(*this, p_fichier, p_plumeContour, true, p_configExport);
 }
 
-void t_ListeImageBaseCanvas::lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour) {
-  lireHpgl(*this, p_fichier, p_plumeContour, false);
+void t_ListeImageBaseCanvas::lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour,
+                                              const t_config_export* p_configExport) {
+  lireHpgl(*this, p_fichier, p_plumeContour, false, p_configExport);
 }

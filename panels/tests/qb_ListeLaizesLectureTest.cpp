@@ -59,14 +59,17 @@ std::string resumeDefaut() {
 
 enum class t_lecteur { PltNew, PltOld, UC, DKS, XY, DXF };
 
-void lire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const std::string& p_texte, int p_plume = -1) {
+// p_reglage: the export settings that wrote the file, given to the HPGL
+// and DXF readers.
+void lire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const std::string& p_texte, int p_plume = -1,
+          const t_config_export* p_reglage = nullptr) {
   std::istringstream in(p_texte);
   switch (p_lecteur) {
     case t_lecteur::PltNew:
-      l.lireLaizes_pltNew(in, p_plume);
+      l.lireLaizes_pltNew(in, p_plume, p_reglage);
       break;
     case t_lecteur::PltOld:
-      l.lireLaizes_pltOld(in, p_plume);
+      l.lireLaizes_pltOld(in, p_plume, p_reglage);
       break;
     case t_lecteur::UC:
       l.LireLaizes_UC(in);
@@ -78,7 +81,7 @@ void lire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const std::string& p_t
       l.LireLaizes_XY(in);
       break;
     case t_lecteur::DXF:
-      l.lireLaizes_DXF(in, false);
+      l.lireLaizes_DXF(in, false, p_reglage);
       break;
   }
 }
@@ -1976,14 +1979,76 @@ TEST_F(qb_ListeLaizesLectureTest, KeptFilesOfMixedStepsAndWindowsReadAsWritten) 
   }
 }
 
+// The files of the reports (HPGL and DXF after their targets' choice
+// byte): a 2 x 1 m panel written with the traces in pen 11 (outlines and
+// cuts 1), a closed patch mark and a seam line of that pen; and one of
+// "ISO gen" and "DXF AAMA gen" (outlines 1, cuts 11, traces 8) whose
+// window holds a centre mark, two short lines. Read framed or in one
+// batch, with and without the outlines' pen given, the mark is a trace and
+// the window a cut of the one panel; the same after our writer's save with
+// the settings that wrote the file.
+TEST_F(qb_ListeLaizesLectureTest, MarksOfTheReportsStayTracesOfTheirPanel) {
+  const auto reproducteur = [](const char* p_cible, const char* p_nom) {
+    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
+                                              "../../fuzz/reproducers" / p_cible / p_nom);
+    octets.erase(0, std::min<std::size_t>(1, octets.size()));  // the target's choice byte
+    return octets;
+  };
+  t_config_export traces11 = configExportDefaut;
+  traces11.nom = "traces 11";
+  traces11.outilTrace = 11;
+  struct t_cas {
+    const char* cible;
+    t_lecteur lecteur;
+    const char* nom;
+    const t_config_export& config;
+    std::vector<std::string> attendu;
+  };
+  const char* const kMarque = "traces_tool_11_closed_mark_reads_as_a_window_cut";
+  const char* const kCentre = "iso_gen_window_holding_a_centre_mark_outline_pen_given";
+  const std::vector<t_cas> cas = {
+      {"panel_list_plt_new", t_lecteur::PltNew, kMarque, traces11, {"c0 t2"}},
+      {"panel_list_plt_old", t_lecteur::PltOld, kMarque, traces11, {"c0 t2"}},
+      {"panel_list_plt_new", t_lecteur::PltNew, kCentre, configExportISOgen, {"c1 t3"}},
+      {"panel_list_plt_old", t_lecteur::PltOld, kCentre, configExportISOgen, {"c1 t3"}},
+      {"panel_list_dxf_text", t_lecteur::DXF, "aama_gen_window_holding_a_centre_mark_reads_as_3_panels",
+       configExportDXFAAMAgen, {"c1 t3"}},
+  };
+  const t_dossierEnMemoire memoire(dir);
+  const std::string f = (memoire.chemin() / "plan").string();
+  for (const t_cas& c : cas) {
+    const std::string texte = reproducteur(c.cible, c.nom);
+    ASSERT_FALSE(texte.empty());
+    const bool dxf = c.lecteur == t_lecteur::DXF;
+    for (const int plume : dxf ? std::vector<int>{-1} : std::vector<int>{-1, 1}) {
+      SCOPED_TRACE(std::string(c.cible) + "/" + c.nom + ", outline pen " + std::to_string(plume));
+      t_ListeImageBaseCanvas lue;
+      lire(lue, c.lecteur, texte, plume);
+      EXPECT_EQ(comptes(lue), c.attendu);
+      if (dxf) {
+        lue.EcrireEnsembleDXFAAMA(f, false, c.config, 0, nullptr, nullptr, "j", false, nullptr, nullptr, false, false,
+                                  nullptr);
+      } else {
+        lue.EcrirePLT(f, false, c.config, 0, -1);
+      }
+      t_ListeImageBaseCanvas seconde;
+      lire(seconde, c.lecteur, testsupport::readAll(f), plume);
+      EXPECT_EQ(comptes(seconde), c.attendu) << "after the save";
+    }
+  }
+}
+
 namespace {
 
 // A plan turned by the angle about (3, 3): a 2 x 1 m panel with a window
-// cut, a seam line above it and a line along its bottom; beside it a
+// cut, a seam line above it and a line along its bottom (and with
+// p_marqueFermee a closed patch mark beside the window); beside it a
 // 2 x 1.5 m panel with a line along its bottom and a window cut holding a
-// 0.8 x 0.5 m panel with a seam line of its own. Each panel has its name
-// written on it, the nested one's in the window around it.
-t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
+// 0.8 x 0.5 m panel, without a window, with a seam line of its own; and a
+// 2 x 1 m panel with a seam line and a window holding a centre mark, two
+// short lines crossing. Each panel has its name written on it, the nested
+// one's in the window around it.
+t_ListeImageBaseCanvas panneauxAFenetres(int degres, bool p_marqueFermee = false) {
   const t_repere r(3, 3, degres);
   const auto point = [&](double u, double v) {
     const t_pt q = r(u, v);
@@ -1993,14 +2058,19 @@ t_ListeImageBaseCanvas panneauxAFenetres(int degres) {
     return std::vector<t_vect2>{point(u0, v0), point(u1, v0), point(u1, v1), point(u0, v1), point(u0, v0)};
   };
   t_ListeImageBaseCanvas l;
-  ajouter(l, panneauPolylignes(rectangle(0, 0, 2, 1), {rectangle(0.3, 0.3, 0.9, 0.7)},
-                               {{point(0, 0.85), point(2, 0.85)}, {point(0.5, 0), point(1.5, 0)}}));
+  std::vector<std::vector<t_vect2>> traces = {{point(0, 0.85), point(2, 0.85)}, {point(0.5, 0), point(1.5, 0)}};
+  if (p_marqueFermee) traces.push_back(rectangle(1.2, 0.3, 1.7, 0.6));
+  ajouter(l, panneauPolylignes(rectangle(0, 0, 2, 1), {rectangle(0.3, 0.3, 0.9, 0.7)}, traces));
   ajouter(l, panneauPolylignes(rectangle(2.5, 0, 4.5, 1.5), {rectangle(2.9, 0.3, 4.1, 1.2)},
                                {{point(2.7, 0), point(4.2, 0)}}));
   ajouter(l, panneauPolylignes(rectangle(3.1, 0.5, 3.9, 1.0), {}, {{point(3.1, 0.75), point(3.9, 0.75)}}));
+  ajouter(l, panneauPolylignes(rectangle(5, 0, 7, 1), {rectangle(5.4, 0.2, 6.2, 0.7)},
+                               {{point(5, 0.85), point(7, 0.85)},
+                                {point(5.7, 0.45), point(5.9, 0.45)},
+                                {point(5.8, 0.35), point(5.8, 0.55)}}));
   const std::pair<const char*, t_vect2> noms[] = {
-      {"A", point(1.5, 0.5)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}};
-  for (int i = 0; i < 3; ++i) {
+      {"A", point(1.5, 0.8)}, {"B", point(2.7, 0.75)}, {"C", point(3.5, 0.6)}, {"D", point(6.6, 0.5)}};
+  for (int i = 0; i < l.Count(); ++i) {
     l.get_laize(i).liste_ecriture().Ajouter({noms[i].first, noms[i].second, 0, 0.05f});
   }
   return l;
@@ -2034,39 +2104,68 @@ std::vector<std::string> fautesDecoupes(const t_ListeImageBaseCanvas& p_ecrite, 
 
 }  // namespace
 
-// Panels with a window cut, one holding a panel in its window, turned by
-// every third degree and 17 degrees, written by our UC writer (cuts and
-// outlines with pen 0, traces with pen 1), by our HPGL writer with the
-// traces' pen apart, the cuts' with the outlines' or apart too (the
-// built-in "ISO gen" and "DXF AAMA gen": outlines 1, cuts 11, traces 8),
-// and with those two by our AAMA DXF writer (layers by tool). Read back
-// (HPGL framed and in one batch, with and without the outlines' pen given;
-// DXF) the cut is a cut of its panel, not a trace, and the panel in the
-// window a panel of its own with its trace (a seam line ending on its
+// Panels with a window cut, one holding a panel in its window, one a
+// centre mark of two short lines, one without a window (see
+// panneauxAFenetres), turned by every third degree and 17 degrees,
+// written by our UC writer (cuts and outlines with pen 0, traces with pen
+// 1), by our HPGL writer and our AAMA DXF writer (layers by tool) with the
+// settings: the default (every tool 1), the built-in "ISO gen" and "DXF
+// AAMA gen" (outlines 1, cuts 11, traces 8), the traces' pen apart (2) or
+// in 11 with the cuts' the outlines', and the cuts' a pen of their own,
+// 3. Read back (HPGL framed and in one batch, with and without the
+// outlines' pen given; DXF; the settings given to the reader where the
+// file alone cannot tell the kinds apart: one pen, a DXF of other layers
+// than the built-in ones, cuts of a pen of one's own) each window is a cut
+// of its panel; each mark, open or closed, a trace of its panel (a closed
+// one only where its tool is not the cuts'), in a window too; the panel in
+// the window a panel of its own with its trace (a seam line ending on its
 // sides, which rounded may reach out of it, never to the panel around the
-// window) and, in DXF, its name, on the first read and after the next save.
+// window) and, in DXF, its name; no open path a panel; on the first read
+// and after the next save.
 TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   const t_dossierEnMemoire memoire(dir);
-  t_config_export pinceaux;
-  pinceaux.nom = "pens 1, 1, 2";
-  pinceaux.outilContour = 1;
-  pinceaux.outilDecoupe = 1;
-  pinceaux.outilTrace = 2;
-  struct t_ecriture {
-    const char* nom;
+  // The settings beside the built-in ones, by their tools of outlines,
+  // cuts and traces.
+  const auto reglageDe = [](const char* p_nom, int p_contour, int p_decoupe, int p_trace) {
+    t_config_export c = configExportDefaut;
+    c.nom = p_nom;
+    c.outilContour = p_contour;
+    c.outilDecoupe = p_decoupe;
+    c.outilTrace = p_trace;
+    return c;
+  };
+  const t_config_export pinceaux = reglageDe("pens 1, 1, 2", 1, 1, 2);
+  const t_config_export traces11 = reglageDe("traces 11", 1, 1, 11);
+  const t_config_export decoupes3 = reglageDe("cuts 3", 1, 3, 8);
+  // A read: the writer's format and settings, the outlines' pen given (-1:
+  // none) and whether the reader is given the settings.
+  struct t_lecture {
     t_lecteur lecteur;
-    std::vector<const t_config_export*> configurations;
-    bool plumes;  // also read with the outlines' pen given
+    const t_config_export* config;
+    int plume;
+    bool reglage;
   };
-  const std::vector<const t_config_export*> outils = {&configExportISOgen, &configExportDXFAAMAgen};
-  const t_ecriture ecritures[] = {
-      // UC's pens are the writer's own, whatever the configuration.
-      {"UC", t_lecteur::UC, {&pinceaux}, false},
-      {"HPGL framed", t_lecteur::PltNew, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
-      {"HPGL in one batch", t_lecteur::PltOld, {&pinceaux, &configExportISOgen, &configExportDXFAAMAgen}, true},
-      // The drawing's cuts are on the cut tool's layer, 11.
-      {"AAMA DXF", t_lecteur::DXF, outils, false},
-  };
+  // UC's pens are the writer's own, whatever the settings.
+  std::vector<t_lecture> lectures = {{t_lecteur::UC, &pinceaux, -1, false}};
+  for (const t_lecteur hpgl : {t_lecteur::PltNew, t_lecteur::PltOld}) {
+    for (const t_config_export* c : {&pinceaux, &traces11, &configExportISOgen, &configExportDXFAAMAgen}) {
+      lectures.push_back({hpgl, c, -1, false});
+      lectures.push_back({hpgl, c, 1, false});
+    }
+    // A file of one pen tells the kinds apart only with the outlines' pen
+    // or the settings given.
+    lectures.push_back({hpgl, &configExportDefaut, 1, false});
+    lectures.push_back({hpgl, &configExportDefaut, -1, true});
+    lectures.push_back({hpgl, &decoupes3, -1, true});
+  }
+  // The drawing's cuts are on the cut tool's layer, 11, unless its settings
+  // are given.
+  for (const t_config_export* c : {&configExportISOgen, &configExportDXFAAMAgen}) {
+    lectures.push_back({t_lecteur::DXF, c, -1, false});
+  }
+  for (const t_config_export* c : {&configExportDefaut, &traces11, &decoupes3}) {
+    lectures.push_back({t_lecteur::DXF, c, -1, true});
+  }
   // (The AAMA writer gives panels without a name one.)
   const auto ecrire = [&](t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const t_config_export& c) {
     const std::string f = (memoire.chemin() / "plan").string();
@@ -2079,24 +2178,27 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
     }
     return testsupport::readAll(memoire.chemin() / "plan");
   };
+  const char* const noms[] = {"HPGL framed", "HPGL in one batch", "UC", "DKS", "XY", "AAMA DXF"};
   std::vector<int> angles = {17};
   for (int degres = 0; degres < 360; degres += 3) angles.push_back(degres);
   for (const int degres : angles) {
-    t_ListeImageBaseCanvas ecrite = panneauxAFenetres(degres);
-    for (const t_ecriture& e : ecritures) {
-      for (const t_config_export* c : e.configurations) {
-        for (const int plume : e.plumes ? std::vector<int>{-1, c->outilContour} : std::vector<int>{-1}) {
-          SCOPED_TRACE(std::string(e.nom) + ", " + c->nom + ", outline pen " + std::to_string(plume) + ", turned " +
-                       std::to_string(degres));
-          const bool dxf = e.lecteur == t_lecteur::DXF;
-          t_ListeImageBaseCanvas premiere;
-          lire(premiere, e.lecteur, ecrire(ecrite, e.lecteur, *c), plume);
-          EXPECT_EQ(fautesDecoupes(ecrite, premiere, dxf), std::vector<std::string>(3)) << "first read";
-          t_ListeImageBaseCanvas seconde;
-          lire(seconde, e.lecteur, ecrire(premiere, e.lecteur, *c), plume);
-          EXPECT_EQ(fautesDecoupes(ecrite, seconde, dxf), std::vector<std::string>(3)) << "after the save";
-        }
-      }
+    for (const t_lecture& e : lectures) {
+      const t_config_export& c = *e.config;
+      const t_config_export* reglage = e.reglage ? e.config : nullptr;
+      SCOPED_TRACE(std::string(noms[static_cast<int>(e.lecteur)]) + ", " + c.nom + ", outline pen " +
+                   std::to_string(e.plume) + (e.reglage ? ", settings given" : "") + ", turned " +
+                   std::to_string(degres));
+      // A closed mark where its tool is not the cuts'.
+      t_ListeImageBaseCanvas ecrite =
+          panneauxAFenetres(degres, e.lecteur == t_lecteur::UC || c.outilTrace != c.outilDecoupe);
+      const std::vector<std::string> justes(static_cast<std::size_t>(ecrite.Count()));
+      const bool dxf = e.lecteur == t_lecteur::DXF;
+      t_ListeImageBaseCanvas premiere;
+      lire(premiere, e.lecteur, ecrire(ecrite, e.lecteur, c), e.plume, reglage);
+      EXPECT_EQ(fautesDecoupes(ecrite, premiere, dxf), justes) << "first read";
+      t_ListeImageBaseCanvas seconde;
+      lire(seconde, e.lecteur, ecrire(premiere, e.lecteur, c), e.plume, reglage);
+      EXPECT_EQ(fautesDecoupes(ecrite, seconde, dxf), justes) << "after the save";
     }
   }
 }

@@ -341,7 +341,7 @@ TEST_F(VoileBoutEnBout, CuttingFilesReadBackWithTheSameOutlines) {
     panneaux->EcrirePLT(plt.string(), false, config, 0, -1);
     std::ifstream in(plt, std::ios::binary);
     t_ListeImageBaseCanvas lue;
-    lue.lireLaizes_pltNew(in, config.outilContour);
+    lue.lireLaizes_pltNew(in, config.outilContour, &config);
     // Whole thousandths in the file: each coordinate within half of one.
     attendreMemesContours(*panneaux, lue, 0.0005f * std::sqrt(2.0f) + 1e-5f);
   }
@@ -352,7 +352,7 @@ TEST_F(VoileBoutEnBout, CuttingFilesReadBackWithTheSameOutlines) {
   {
     SCOPED_TRACE("DXF");
     t_ListeImageBaseCanvas lue;
-    lue.lireLaizes_DXF(dxf.string(), false);
+    lue.lireLaizes_DXF(dxf.string(), false, &config);
     // Six decimals in the file.
     attendreMemesContours(*panneaux, lue, 1e-5f);
   }
