@@ -174,8 +174,8 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
   }
 }
 
-// A script is laid whole or not at all: a tree that held its seams but
-// some would lay others when read or rebuilt in another order. The seams
+// A script is laid whole or not at all: a tree holding part of a script's
+// seams would lay others when read or rebuilt in another order. The seams
 // the zone held are kept aside until the script is laid.
 bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
   const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
@@ -187,10 +187,10 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
   std::vector<std::unique_ptr<t_couture>> gardees;
   while (NbCoutures() > 0) gardees.push_back(retirer_couture(&GetCouture(NbCoutures() - 1), false));
 
-  struct t_pose {
+  struct t_finPose {
     std::optional<std::int64_t>& hors;
-    ~t_pose() { hors.reset(); }
-  } pose{f_couturesScriptsHors};
+    ~t_finPose() { hors.reset(); }
+  } finPose{f_couturesScriptsHors};
   f_couturesScriptsHors = p_hors;
   const auto depasse = [this] { return couturesScriptsArbre() > kNbCouturesScriptsMax; };
 
