@@ -239,6 +239,7 @@ void t_arbre_zones::OLD_reconstruire_3DL() {
 void t_arbre_zones::viderTout(bool p_invalidateAndRebuild) {
   while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
   f_scriptDecoupe.Vider();
+  f_scriptPose = {};
   f_TypeDelimitationPanneauPourPose = 0;
   Coller_Zones();
   f_coutures3DL.vider();

@@ -37,6 +37,7 @@ void t_arbre_zones::SetAllScriptsToManual(bool p_recurse, bool p_root, bool p_in
     if (type == kPlanPanneaux || type == kPlanPatches) {
       marquerManuelles(z.f_coutures);
       z.f_scriptDecoupe.Vider();
+      z.f_scriptPose = {};
       z.SetGroupeTissuFromScript(false);
     } else if (type == kPlanKosmetik) {
       marquerManuelles(z.f_coutures);

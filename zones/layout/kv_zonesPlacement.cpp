@@ -140,27 +140,59 @@ void retirerDernieres(t_arbre_zones& z, int p_nombre) {
   }
 }
 
-// The seams of z's tree laid by cutting scripts (every seam of a zone
-// whose script has blocks) reach the tree's bound.
-bool plafondCouturesScripts(t_arbre_zones& z) {
-  t_arbre_zones* racine = z.racineArbre();
+// The script seams of the tree under p_racine but p_sauf's: every seam of
+// a zone whose script has blocks.
+std::int64_t couturesScripts(t_arbre_zones& p_racine, const t_arbre_zones* p_sauf) {
   std::int64_t n = 0;
-  const auto compter = [&n](t_arbre_zones& a) {
-    if (a.scriptDecoupe().Count() > 0) n += a.NbCoutures();
-  };
-  if (racine != nullptr) {
-    parcourirArbre(*racine, compter);
-  } else {
-    compter(z);
-  }
-  return n >= t_arbre_zones::kNbCouturesScriptsMax;
+  parcourirArbre(p_racine, [&](t_arbre_zones& a) {
+    if (&a != p_sauf && a.scriptDecoupe().Count() > 0) n += a.NbCoutures();
+  });
+  return n;
 }
 
 }  // namespace
 
+std::int64_t t_arbre_zones::couturesScriptsArbre() {
+  std::int64_t hors = 0;
+  if (f_couturesScriptsHors) {
+    hors = *f_couturesScriptsHors;
+  } else if (t_arbre_zones* racine = racineArbre()) {
+    hors = couturesScripts(*racine, this);
+  }
+  return hors + (f_scriptDecoupe.Count() > 0 ? NbCoutures() : 0);
+}
+
+std::string t_arbre_zones::messageBorneScripts() const {
+  return "The cutting scripts of this layout lay more than the " + std::to_string(kNbCouturesScriptsMax) +
+         " seams a layout holds: the script of zone \"" + f_identificateur + "\" is refused";
+}
+
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
+  t_arbre_zones* racine = racineArbre();
+  if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
+    signalerEchec(messageBorneScripts() + ", the zone kept as it was");
+  }
+}
+
+// A script is laid whole or not at all: a tree holding part of a script's
+// seams would lay others when read or rebuilt in another order. The seams
+// the zone held are kept aside until the script is laid.
+bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
   const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
-  while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
+  const std::int32_t delimitation = f_TypeDelimitationPanneauPourPose;
+  const std::int32_t indicePoint = f_IndicePointDansContourProjetePourReferencePanneauPourPose;
+  const t_vect2 point = f_PointDansContourProjetePourReferencePanneauPourPose;
+  std::optional<t_liste_modifContour> modifs;
+  if (f_coutures_modifs_contour.Count() > 0) modifs.emplace(f_coutures_modifs_contour);
+  std::vector<std::unique_ptr<t_couture>> gardees;
+  while (NbCoutures() > 0) gardees.push_back(retirer_couture(&GetCouture(NbCoutures() - 1), false));
+
+  struct t_finPose {
+    std::optional<std::int64_t>& hors;
+    ~t_finPose() { hors.reset(); }
+  } finPose{f_couturesScriptsHors};
+  f_couturesScriptsHors = p_hors;
+  const auto depasse = [this] { return couturesScriptsArbre() > kNbCouturesScriptsMax; };
 
   t_reference_decoupe R;
   t_reference_decoupe debutBloc;
@@ -169,6 +201,7 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
   int i = 0;
   int n = 0;
   bool blocSuivant = true;
+  bool passe = false;
   while (true) {
     if (blocSuivant) {
       if (i >= f_scriptDecoupe.Count()) break;
@@ -179,24 +212,45 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
       debutBloc = R;
       derniere = R;
     }
-    if (plafondCouturesScripts(*this)) {
-      signalerEchec("The cutting scripts of this layout lay " + std::to_string(kNbCouturesScriptsMax) +
-                    " seams, as many as a layout holds: the script of zone \"" + f_identificateur +
-                    "\" lays no more");
-      break;
-    }
     Script_RechercherReference(R, *B);
     int out = 1;
     int iterations = 0;
     const bool pose = Script_PoserCoutureSuivantReferenceEtScript(R, *B, n, out, iterations);
+    if ((passe = depasse())) break;
     const bool fini = Script_ConditionArretBlocScriptRemplie(*B, n, out, iterations);
     if (pose) derniere = R;
     if (fini) Script_ReaffinerLargeurDernierBloc(n, debutBloc, derniere, *B, true);
+    if ((passe = depasse())) break;
     blocSuivant = fini;
     if (fini) ++i;
   }
 
-  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return;
+  if (passe) {
+    while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
+    f_scriptDecoupe = T_ScriptDecoupe(f_scriptPose.script);
+    f_TypeDelimitationPanneauPourPose = delimitation;
+    f_IndicePointDansContourProjetePourReferencePanneauPourPose = indicePoint;
+    f_PointDansContourProjetePourReferencePanneauPourPose = point;
+    for (auto c = gardees.rbegin(); c != gardees.rend(); ++c) ajouter_couture(std::move(*c));
+    if (modifs) f_coutures_modifs_contour = std::move(*modifs);
+    f_panneaux.f_liste_infosPanneaux = anciennes;
+    // Their panels name the blocks they were laid from, now in the copy.
+    for (int k = 0; k < f_panneaux.f_liste_infosPanneaux.Count(); ++k) {
+      t_infoPanneau& info = f_panneaux.f_liste_infosPanneaux.GetInfo(k);
+      const auto b = std::find(f_scriptPose.blocs.begin(), f_scriptPose.blocs.end(),
+                               static_cast<const void*>(info.f_scriptSource));
+      info.f_scriptSource = b == f_scriptPose.blocs.end()
+                                ? nullptr
+                                : f_scriptDecoupe.GetBloc(static_cast<int>(b - f_scriptPose.blocs.begin()));
+    }
+    invaliderApresCoutures(t_type_invalidation::INVALIDE_ALL, t_propagation_invalidation::PI_ALL);
+    return false;
+  }
+  f_scriptPose.script = T_ScriptDecoupe(f_scriptDecoupe);
+  f_scriptPose.blocs.clear();
+  for (int k = 0; k < f_scriptDecoupe.Count(); ++k) f_scriptPose.blocs.push_back(f_scriptDecoupe.GetBloc(k));
+
+  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return true;
   // Groups typed by hand stay on their panels. An empty group is no
   // choice: the script's group stands there.
   const t_infoPanneau& derniereAncienne = anciennes.GetInfo(anciennes.Count() - 1);
@@ -207,6 +261,7 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
     nouvelle.f_GroupeTissu = ancienne.f_GroupeTissu;
     nouvelle.f_GroupeTissuFromScript = false;
   }
+  return true;
 }
 
 bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& R, T_BlocScriptDecoupe& B,
@@ -217,7 +272,9 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   t_correction_decoupe c;
   p_NbIterations = 0;
   p_out = 1;
-  if (plafondCouturesScripts(*this)) return true;
+  // Past the bound (a block evened out placing again) nothing more is
+  // placed: the script is refused as it is.
+  if (couturesScriptsArbre() > kNbCouturesScriptsMax) return true;
 
   if ((estEtoile(kind) || estDoigts(kind)) && !(estDoigts(kind) && mode == 2)) {
     std::unique_ptr<t_couture> c1;

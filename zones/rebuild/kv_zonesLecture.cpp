@@ -55,10 +55,17 @@ auto sousEnregistrement(t_lecteurArbre& l, Lire&& p_lire) {
 
 // What the zones of a tree lay when it is read and first rebuilt: every
 // string-sail pass of their scripts, every seam between the guides of
-// their 3DL groups. What a sail holds bounds their sums over the whole tree.
+// their 3DL groups, and the seams of the zones their cutting scripts lay
+// (counted as the zones laying them count them). What a sail holds bounds
+// their sums over the whole tree.
 struct t_comptesArbre {
   std::int64_t passes = 0;
   std::int64_t couturesEntre = 0;
+  std::int64_t couturesScripts = 0;
+
+  void ajouterCouturesScripts(const t_arbre_zones& z) {
+    if (z.scriptDecoupe().Count() > 0) couturesScripts += z.NbCoutures();
+  }
 
   void ajouterPasses(const t_liste_ScriptStringSail& p_scripts) {
     for (int i = 0; i < p_scripts.Count(); ++i) passes += std::max(0, p_scripts.GetScript(i).f_NbPassesReel);
@@ -67,6 +74,7 @@ struct t_comptesArbre {
   void ajouterZone(t_arbre_zones& z) {
     ajouterPasses(z.ListeScriptStringSail());
     for (int i = 0; i < z.NbCoutures3DL(); ++i) couturesEntre += std::max(0, z.GetCouture3DL(i).NbCouturesEntre());
+    ajouterCouturesScripts(z);
   }
 };
 
@@ -278,7 +286,9 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
       sousEnregistrement(l, [&] { return T_ScriptDecoupe::LoadFromStream(p_stream, v); });
   z.f_scriptDecoupe = std::move(*script);
   if (z.f_scriptDecoupe.Count() > 0) {
-    z.Script_reconstruire_selon_script(false);
+    // Laid whole or the record refused: a tree read in this order keeps
+    // the seams it held, whatever order its zones were laid in.
+    if (!z.poserScript(false, p_comptes.couturesScripts)) l.refuser(z.messageBorneScripts());
   } else {
     const int n = l.compte("the seam count", 4);
     for (int i = 0; i < n; ++i) {
@@ -364,4 +374,5 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
     t_listeInfoPanneau Q = sousEnregistrement(l, [&] { return t_listeInfoPanneau::LoadFromStream(p_stream, v); });
     z.fusionnerReglagesLus(P, Q);
   }
+  p_comptes.ajouterCouturesScripts(z);
 }

@@ -212,7 +212,7 @@ TEST_F(Flux, StringSailSeamsAreNotStoredButMadeAgain) {
 }
 
 // Reading p_octets into p_cible (its layers on p_pourLayers) is refused as
-// more than a sail holds: the stream put back, and the tree p_arbre writes
+// more than a sail (or its layout) holds: the stream put back, and the tree p_arbre writes
 // what it wrote before.
 void refuseAuDelaDeLaVoile(t_arbre_zones& p_cible, t_arbre_zones* p_pourLayers, t_arbre_zones& p_arbre,
                            const std::string& p_octets, const char* p_quoi) {
@@ -223,7 +223,10 @@ void refuseAuDelaDeLaVoile(t_arbre_zones& p_cible, t_arbre_zones* p_pourLayers, 
     p_cible.Lire_Stream(in, V(kCourante), p_pourLayers);
     ADD_FAILURE() << "read";
   } catch (const ErreurFluxArbreZones& e) {
-    EXPECT_NE(std::string(e.what()).find("a sail holds"), std::string::npos) << e.what();
+    const std::string message = e.what();
+    EXPECT_TRUE(message.find("a sail holds") != std::string::npos ||
+                message.find("a layout holds") != std::string::npos)
+        << message;
   }
   EXPECT_EQ(in.tellg(), 0);
   EXPECT_TRUE(memesOctets(ecrire(p_arbre), avant));
@@ -256,7 +259,8 @@ TEST_F(Flux, PassAndSeamCountsBeyondWhatASailHoldsAreRefused) {
 // in all are refused, the stream put back and the target kept; so are
 // those of a record whose layers join a tree that holds some already. A
 // script is counted whether it can be laid or not: these have no shape
-// curve, so nothing is laid before the refusal.
+// curve, so nothing is laid before the refusal. Seams of cutting scripts,
+// counted as they are laid, are refused past their bound too.
 TEST(FluxArbreEntier, CountsBeyondWhatASailHoldsOverTheTreeAreRefused) {
   VoileZones source(t_moule::plan);
   t_arbre_zones& r = source.racine(kPlanPanneaux);
@@ -300,6 +304,27 @@ TEST(FluxArbreEntier, CountsBeyondWhatASailHoldsOverTheTreeAreRefused) {
   passes(un, 0);
   groupe(un, 1);
   refuse(couche, ecrire(un), &lu, "a 3DL seam more in a layer");
+
+  // The seams of cutting scripts likewise, as they are laid: a layer of
+  // lu lays as many as a layout holds, and a record whose script would
+  // lay one more, read as a layer of it, is refused.
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  groupe(un, 0);
+  const auto bloc = [] {
+    auto b = std::make_unique<T_BlocScriptDecoupe>();
+    b->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+    b->f_typeSeparationZone = 0;
+    b->f_largeurPanneau = 0.004f;
+    b->f_recouvrement = 0.0f;
+    return b;
+  };
+  t_arbre_zones& pleine = lu.CreateNewLayer();
+  for (int k = 0; k < t_arbre_zones::kNbCouturesScriptsMax / 100; ++k) pleine.scriptDecoupe().Ajouter(bloc());
+  pleine.Script_reconstruire_selon_script(false);
+  ASSERT_EQ(pleine.NbCoutures(), t_arbre_zones::kNbCouturesScriptsMax);
+  un.scriptDecoupe().Ajouter(bloc());
+  refuse(couche, ecrire(un), &lu, "a script seam more in a layer");
 }
 
 // Writing a version whose reader would misread the record writes nothing.
@@ -1072,6 +1097,37 @@ TEST(FluxTrouve, TreesFoundByTheFuzzerWriteTheSameBytesAgain) {
     const std::string premier = relire(entree.substr(9));
     const std::string second = relire(premier);
     EXPECT_TRUE(memesOctets(second, premier));
+  }
+}
+
+// Trees whose cutting scripts lay more seams in all than a layout holds
+// (kNbCouturesScriptsMax) are refused whole, the stream put back and the
+// tree as it was: none of their zones is laid short. One whose branch B
+// was laid first, branch A's script then stopped at the bound (read in
+// its order, A would lay its 300 seams and B only 100 of its 200), and
+// one of 500 seams saved before there was a bound (read, 400 of them).
+TEST(FluxTrouve, TreesWhoseScriptsLayPastTheBoundAreRefusedWhole) {
+  for (const char* nom : {"zone_tree_two_zones_laid_leech_first_past_400_seams_reopen_moves_100_seams",
+                          "zone_tree_of_500_script_seams_saved_before_the_bound_reads_400"}) {
+    SCOPED_TRACE(nom);
+    const std::string entree = reproducteur(nom);
+    ASSERT_GT(entree.size(), 9u);
+    const std::string v = entree.substr(1, 8);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    t_voilePlans voile;
+    t_arbre_zones& r = voile.nouvelleRacine();
+    const std::string avant = ecrire(r, v);
+    std::istringstream in(entree.substr(9));
+    try {
+      r.Lire_Stream(in, V(v), nullptr);
+      ADD_FAILURE() << "read, its branches holding " << r.branche_a()->NbCoutures() << " and "
+                    << r.branche_b()->NbCoutures() << " seams";
+    } catch (const ErreurFluxArbreZones& e) {
+      EXPECT_NE(std::string(e.what()).find("more than the 400 seams a layout holds"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(in.tellg(), std::streampos(0));
+    EXPECT_TRUE(memesOctets(ecrire(r, v), avant));
   }
 }
 

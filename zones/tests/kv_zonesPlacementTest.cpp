@@ -582,32 +582,57 @@ TEST_F(Placement, BlockSettingsGoIntoThePanels) {
 }
 
 // The cutting scripts of a tree lay at most kNbCouturesScriptsMax seams in
-// all: the zone whose script would pass the bound stops there and says
-// so, placed by hand and read back from a save alike. Blocks of a hundred
-// seams 4 mm apart, three in branch A, two in branch B.
-TEST_F(Placement, TheScriptsOfATreeLayNoMoreSeamsThanItsBoundPlacedAndReadAlike) {
+// all, each script whole or not at all, whatever order the zones are laid
+// in: two branches laid up to the bound, either first, read back from a
+// save as they were held; a block more, which would take the tree past
+// the bound, is refused, the zone saying so and the tree unchanged (its
+// record, the zone's script and seams). Blocks of a hundred seams 4 mm
+// apart.
+TEST_F(Placement, ScriptsAreLaidWholeOrRefusedAtTheTreesBoundInEitherOrderAndReadBackAsHeld) {
   constexpr int kMax = t_arbre_zones::kNbCouturesScriptsMax;
-  VoileZones voile(t_moule::plan);
-  t_arbre_zones& r = voile.racine(kPlanPanneaux);
-  r.Couper_Zone(essai_flux_arbre::verticale(r, 1.5f), 0.0f);
-  for (const auto& [zone, blocs] : {std::pair{r.branche_a(), 3}, std::pair{r.branche_b(), 2}}) {
-    for (int k = 0; k < blocs; ++k) ajouterBloc(*zone, bloc(TD::TD_VerticalGD, 0, 0.004f));
-    zone->Script_reconstruire_selon_script(false);
-  }
-  ASSERT_EQ(r.branche_a()->NbCoutures(), 300);
-  EXPECT_EQ(r.branche_b()->NbCoutures(), kMax - 300);
-  EXPECT_NE(r.branche_b()->dernierEchec().description.find(std::to_string(kMax) + " seams"), std::string::npos)
-      << r.branche_b()->dernierEchec().description;
-  EXPECT_EQ(r.branche_a()->dernierEchec().description, "");
+  const auto blocs = [](t_arbre_zones& z, int p_nombre) {
+    for (int k = 0; k < p_nombre; ++k) ajouterBloc(z, bloc(TD::TD_VerticalGD, 0, 0.004f));
+    z.Script_reconstruire_selon_script(false);
+  };
+  using Bouts = std::vector<std::pair<t_vect3, t_vect3>>;
+  const auto bouts = [](const t_arbre_zones& z) {
+    Bouts b;
+    for (int i = 0; i < z.NbCoutures(); ++i) b.emplace_back(z.GetCouture(i).pointDeb(), z.GetCouture(i).pointFin());
+    return b;
+  };
+  for (const bool aDAbord : {true, false}) {
+    SCOPED_TRACE(aDAbord ? "branch A laid first" : "branch B laid first");
+    VoileZones voile(t_moule::plan);
+    t_arbre_zones& r = voile.racine(kPlanPanneaux);
+    r.Couper_Zone(essai_flux_arbre::verticale(r, 1.5f), 0.0f);
+    t_arbre_zones& premiere = aDAbord ? *r.branche_a() : *r.branche_b();
+    t_arbre_zones& seconde = aDAbord ? *r.branche_b() : *r.branche_a();
+    blocs(premiere, 2);
+    blocs(seconde, 2);
+    ASSERT_EQ(premiere.NbCoutures() + seconde.NbCoutures(), kMax);
+    EXPECT_EQ(seconde.NbCoutures(), 200);
+    EXPECT_TRUE(seconde.dernierEchec().ok);
 
-  VoileZones cible(t_moule::plan);
-  t_arbre_zones& lu = cible.racine(kPlanPanneaux);
-  essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(r));
-  for (const auto& [tenue, relue] : {std::pair{r.branche_a(), lu.branche_a()}, std::pair{r.branche_b(), lu.branche_b()}}) {
-    ASSERT_EQ(relue->NbCoutures(), tenue->NbCoutures());
-    for (int i = 0; i < tenue->NbCoutures(); ++i) {
-      EXPECT_LT(distance3d(relue->GetCouture(i).pointDeb(), tenue->GetCouture(i).pointDeb()), 1e-5f) << i;
-      EXPECT_LT(distance3d(relue->GetCouture(i).pointFin(), tenue->GetCouture(i).pointFin()), 1e-5f) << i;
+    const std::string tenu = essai_flux_arbre::ecrire(r);
+    const Bouts avant = bouts(seconde);
+    blocs(seconde, 1);
+    EXPECT_NE(seconde.dernierEchec().description.find("more than the " + std::to_string(kMax) + " seams"),
+              std::string::npos)
+        << seconde.dernierEchec().description;
+    EXPECT_EQ(seconde.scriptDecoupe().Count(), 2);
+    EXPECT_EQ(bouts(seconde), avant);
+    EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(r), tenu));
+
+    VoileZones cible(t_moule::plan);
+    t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+    essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(r));
+    for (const auto& [tenue, relue] : {std::pair{r.branche_a(), lu.branche_a()}, std::pair{r.branche_b(), lu.branche_b()}}) {
+      ASSERT_EQ(relue->NbCoutures(), tenue->NbCoutures());
+      const Bouts a = bouts(*tenue), b = bouts(*relue);
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_LT(distance3d(b[i].first, a[i].first), 1e-5f) << i;
+        EXPECT_LT(distance3d(b[i].second, a[i].second), 1e-5f) << i;
+      }
     }
   }
 }

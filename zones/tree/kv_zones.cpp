@@ -216,6 +216,9 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
   for (int i = 0; i < S.f_scriptDecoupe.Count(); ++i) {
     f_scriptDecoupe.Ajouter(std::make_unique<T_BlocScriptDecoupe>(*S.f_scriptDecoupe.GetBloc(i)));
   }
+  // The copied panels name the source's blocks, as the source's do.
+  f_scriptPose.script = T_ScriptDecoupe(S.f_scriptPose.script);
+  f_scriptPose.blocs = S.f_scriptPose.blocs;
   f_identificateur = S.f_identificateur;
   f_ZoneRefendue = S.f_ZoneRefendue;
   f_ParentZoneRefendue = S.f_ParentZoneRefendue;

@@ -299,13 +299,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // sail file's reader refuses a deeper one. Cuts and layers past it are
   // refused where they are asked for, so what is built is read back.
   static constexpr int kProfondeurMax = 200;
-  // The cutting scripts of a tree lay no more seams than this in all: a
-  // sail's plan holds a few hundred panels at the most, and every seam a
-  // script lays is measured, often developed flat, at each rebuild and
-  // each reading. Once the tree holds as many, its scripts place none
-  // (the block placing stops there, a pair or a block of fingers at
-  // most past it), and the zone says so; editing and reading alike, so
-  // that what is built is read back.
+  // The cutting scripts of a tree lay no more seams than this in all
+  // (every seam of its zones whose script has blocks): a sail's plan
+  // holds a few hundred panels at the most, and every seam a script lays
+  // is measured, often developed flat, at each rebuild and each reading.
+  // A script whose seams would take its tree past it is laid whole or not
+  // at all, whatever order the zones are laid in: the zone stays as it
+  // was (Script_reconstruire_selon_script), a record is refused whole.
   static constexpr int kNbCouturesScriptsMax = 400;
 
   // create: a leaf over the outline the arguments make (without overlap
@@ -542,7 +542,11 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // asks, evened out so that its last panel is not much narrower than the
   // others. With p_recupManual_GroupTissu the material groups typed by hand
   // stay on their panels (a panel past the old ones takes the old last
-  // panel's group typed by hand).
+  // panel's group typed by hand). A script whose seams would take the
+  // tree's past kNbCouturesScriptsMax is refused: the placing stops there,
+  // the zone is put back as it was before the call (its seams, panel
+  // settings and the script they were laid from, which callers edit in
+  // place before calling) and says so.
   void Script_reconstruire_selon_script(bool p_recupManual_GroupTissu);
   // Places the next seam (a pair for stars and fingers) of p_BlocScript
   // from p_reference; with division by width the seam moves until the panel
@@ -1464,6 +1468,15 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void reproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
                                 const t_vect3& p_normalePlanSym);
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
+  // The bound of the scripts' seams (zones/layout/kv_zonesPlacement.cpp).
+  // Script_reconstruire_selon_script, the rest of the tree holding p_hors
+  // script seams: false when refused, without a word (the reader refuses
+  // the record).
+  bool poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors);
+  // The script seams of the zone's tree; while its script is laid, those
+  // the rest of the tree held when it started and the zone's own.
+  std::int64_t couturesScriptsArbre();
+  std::string messageBorneScripts() const;
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
   std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
@@ -1557,6 +1570,15 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_liste_coutures f_coutures;
   t_liste_coutures f_patchesInternes;
   T_ScriptDecoupe f_scriptDecoupe;
+  // The script the zone's seams were last laid from whole, and where its
+  // blocks stood then (their panels' f_scriptSource), put back by a
+  // laying refused at the bound; empty when the seams are no script's.
+  struct t_scriptPose {
+    T_ScriptDecoupe script;
+    std::vector<const void*> blocs;
+  } f_scriptPose;
+  // While the zone's script is laid: the script seams of the rest of its tree.
+  std::optional<std::int64_t> f_couturesScriptsHors;
   t_Liste_arbre_zones f_layers{this};
   t_arbre_zones* f_LayerReference = nullptr;
   // The cut zone whose branch this is; not owned.

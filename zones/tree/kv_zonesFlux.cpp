@@ -231,6 +231,7 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
   swap(f_coutures, S.f_coutures);
   swap(f_patchesInternes, S.f_patchesInternes);
   swap(f_scriptDecoupe, S.f_scriptDecoupe);
+  swap(f_scriptPose, S.f_scriptPose);
   f_layers.echanger(S.f_layers);
   std::vector<std::unique_ptr<t_couture3DL>> groupes;
   while (S.f_coutures3DL.Count() > 0) groupes.push_back(S.f_coutures3DL.extraire(0));
