@@ -5,6 +5,7 @@
 
 #include "geometry/offsets/kv_polygones2dMarges.h"
 #include "geometry/segments/PolyIndexe.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 

@@ -27,7 +27,7 @@ std::int64_t t_elt3d_complexe::coutSousArbre(const t_budgetArbre& p_budget, cons
                                              t_element3D& p_elt, bool p_compter, bool p_verifier) {
   const auto compter = [&](t_element3D& e, const t_elt3d_complexe& groupe) {
     const std::int64_t n = p_budget.coutElement(groupe, e, p_verifier);
-    if (p_compter) e.f_compte = std::make_unique<t_compteBudget>(n, copieRecord(e));
+    if (p_compter) e.f_compte = std::make_unique<t_compteBudget>(t_compteBudget{n, copieRecord(e)});
     return n;
   };
   std::int64_t n = compter(p_elt, p_groupe);
@@ -151,7 +151,8 @@ void t_element3D::verifierCopieBudget(const t_element3D& p_elt) {
   // This element counted as the copy stands; a group's new children are
   // counted as they come in.
   if (!estRacine) {
-    f_compte = std::make_unique<t_compteBudget>(budget.coutElement(*f_groupeParent, *essai, false), copieRecord(*essai));
+    f_compte = std::make_unique<t_compteBudget>(
+        t_compteBudget{budget.coutElement(*f_groupeParent, *essai, false), copieRecord(*essai)});
   }
 }
 

@@ -11,6 +11,7 @@
 #include "surface/moulds/UnitSurfaceCoons.h"
 #include "surface/shape/kv_elements_shape.h"
 #include "surface/shape/kv_skeleton.h"
+#include "surface/sleeve/kv_fourreau.h"
 #include "surface/tests/SqueletteEssai.h"
 
 #include "geometry/curves/kv_CourbeCubik.h"

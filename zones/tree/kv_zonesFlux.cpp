@@ -6,6 +6,7 @@
 #include "platform/files/TextCase.h"
 #include "seams/geodesic/kv_coutureGeo.h"
 #include "surface/blocks/kv_fourreauFlux.h"
+#include "surface/ports/InterfaceVoile.h"
 #include "zones/tree/kv_zonesFluxDates.h"
 
 #include <cstdint>
