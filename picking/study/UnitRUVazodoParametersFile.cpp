@@ -133,7 +133,9 @@ t_GlobalParametersParse ParseGlobalParametersXml(std::string_view p_bytes) {
   }
   for (const pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;
-    result.names.emplace_back(child.attribute(kNameAttribute).value());
+    // Held as a save writes it: a character XML refuses, which a lenient
+    // parse lets through, would otherwise vanish from the name at the next save.
+    result.names.push_back(texteXmlPermis(child.attribute(kNameAttribute).value()));
   }
   return result;
 }

@@ -118,6 +118,9 @@ TEST_F(GlobalParametersTest, ReaderTakesEveryChildElementOfTheRoot) {
        {"Gîte"}},
       {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><Param ParameterName=\"G\xEEte\"/></R>",
        {"Gîte"}},
+      {"control character XML refuses, as a save writes it",
+       "<Tavoreth-Vision><Param ParameterName=\"T\x17S\"/><Param ParameterName=\"B\x01\"/></Tavoreth-Vision>",
+       {"TS", "B"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
