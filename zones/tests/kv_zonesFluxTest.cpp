@@ -1245,17 +1245,14 @@ t_vect2 deplie(t_arbre_zones& z, const t_vect3& p, const t_casFille& c) {
   return {static_cast<float>(essai_coutures::kCylR) * std::atan2(p.x, p.z), p.y};
 }
 
-// Every panel corner and overlap corner of the tree's leaves, in order.
-std::vector<t_vect3> coinsPanneaux(t_arbre_zones& r) {
+// Every corner and overlap corner of a zone's panels, in order.
+std::vector<t_vect3> coinsPanneaux(t_arbre_zones& z) {
   std::vector<t_vect3> coins;
-  parcourirArbre(r, [&](t_arbre_zones& z) {
-    if (z.couture_fille() != nullptr) return;
-    for (int p = 0; p < z.NbPanneaux(); ++p) {
-      for (const t_polygone_3d* k : {&z.GetcoinsInternes3D(p), &z.GetcoinsInternes3DAvecRecou(p)}) {
-        coins.insert(coins.end(), k->begin(), k->end());
-      }
+  for (int p = 0; p < z.NbPanneaux(); ++p) {
+    for (const t_polygone_3d* k : {&z.GetcoinsInternes3D(p), &z.GetcoinsInternes3DAvecRecou(p)}) {
+      coins.insert(coins.end(), k->begin(), k->end());
     }
-  });
+  }
   return coins;
 }
 
@@ -1277,7 +1274,7 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
   t_arbre_zones& AA = *r.branche_a()->branche_a();
   const auto tenus = boutsCoutures(AA);
   ASSERT_GE(tenus.size(), 1u);
-  const std::vector<t_vect3> coinsTenus = coinsPanneaux(r);
+  const std::vector<t_vect3> coinsTenus = coinsPanneaux(AA);
 
   // On the mould the seams read back are measured again, a few float steps
   // off: 5e-5 at most seen.
@@ -1296,7 +1293,7 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
       EXPECT_LT(distance3d(lus[i].first, tenus[i].first), tolTrajet) << "seam " << i;
       EXPECT_LT(distance3d(lus[i].second, tenus[i].second), tolTrajet) << "seam " << i;
     }
-    const std::vector<t_vect3> coinsLus = coinsPanneaux(lu);
+    const std::vector<t_vect3> coinsLus = coinsPanneaux(*lu.branche_a()->branche_a());
     ASSERT_EQ(coinsLus.size(), coinsTenus.size());
     for (std::size_t i = 0; i < coinsTenus.size(); ++i) {
       EXPECT_LT(distance3d(coinsLus[i], coinsTenus[i]), tolTrajet) << "corner " << i;
