@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,6 +326,79 @@ TEST_F(VoileBoutEnBout, PlansTakenIntoAnotherSailKeepTheBattensPoints) {
   attendreMemesCoutures(v->planCoupe(), autre->planCoupe());
   attendreMemesCoutures(v->planLattes(), autre->planLattes());
   attendreMemesPanneaux(*v, *autre);
+}
+
+// The seam ends and every panel's corners and overlap corners of a zone.
+std::vector<t_vect3> coinsEtCoutures(t_arbre_zones& z) {
+  std::vector<t_vect3> points;
+  for (int i = 0; i < z.NbCoutures(); ++i) {
+    points.push_back(z.GetCouture(i).pointDeb());
+    points.push_back(z.GetCouture(i).pointFin());
+  }
+  for (int p = 0; p < z.NbPanneaux(); ++p) {
+    for (const t_polygone_3d* k : {&z.GetcoinsInternes3D(p), &z.GetcoinsInternes3DAvecRecou(p)}) {
+      points.insert(points.end(), k->begin(), k->end());
+    }
+  }
+  return points;
+}
+
+// The designed sail's shape at a foot depth of 10 and 46 %, with a zone not
+// split: the panel plan's root cut from the foot's middle to the head and
+// hemmed at its foot, luff and leech, its luff half cut across and its
+// lower part laid by a parallel script, then the half cut again at 30
+// degrees. Saved and reopened three times, the child's seams and every
+// panel's corners, overlap corners included, are where they were held
+// (0.7 mm off at the foot when an overlap's crossing was taken on the
+// outline's chord).
+TEST_F(VoileBoutEnBout, AZoneNotSplitKeepsItsSeamsAndCornersShallowOrDeep) {
+  for (const float creux : {0.1f, 0.46f}) {
+    SCOPED_TRACE(creux);
+    essai_squelette::t_params pied = essai_squelette::kP;
+    pied.va = creux;
+    auto v = t_VoileSk::createMoule(essai_squelette::squelette(kTriangle, pied, essai_squelette::kPlat), nullptr);
+    v->InitPlans();
+    t_arbre_zones& r = racine(v->planCoupe());
+    // A zone seam laid on the mould through M along D in the zone's plane.
+    const auto couture = [](t_arbre_zones& z, const t_vect3& M, const t_vect2& D) {
+      return essai_voile_zones::coutureLe(z, z.Getcontour().Projeter_Point3d_Sur_PlanRef(M), D, 0.0f, true);
+    };
+    const auto plan = [&r](const t_vect3& P) { return r.Getcontour().Projeter_Point3d_Sur_PlanRef(P); };
+    r.Couper_Zone(couture(r, {2.0f, 0, 0}, difference2d(plan({2.0f, 0, 0}), plan({0.1f, 0, 10}))), 0.0f);
+    r.SetFootHemming(0.05f);
+    r.SetLuffHemming(0.05f);
+    r.SetLeechHemming(0.05f);
+    t_arbre_zones& A = *r.branche_a();
+    A.Couper_Zone(couture(A, {1.0f, 0, 3.0f}, {1.0f, 0.0f}), 0.0f);
+    auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+    bloc->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+    bloc->f_largeurPanneau = 0.25f;
+    bloc->f_recouvrement = 0.03f;
+    A.branche_a()->scriptDecoupe().Ajouter(std::move(bloc));
+    A.branche_a()->Script_reconstruire_selon_script(false);
+    const float a = 30.0f * std::numbers::pi_v<float> / 180.0f;
+    A.Couper_Zone(couture(A, {0.9f, 0, 2.0f}, {std::cos(a), std::sin(a)}), 0.0f);
+    const std::vector<t_vect3> tenus = coinsEtCoutures(*A.branche_a());
+
+    t_fluxKVMemoire flux;
+    v->Ecrire_StreamVoile(flux, "");
+    std::string octets = flux.octets();
+    for (int trajet = 1; trajet <= 3; ++trajet) {
+      SCOPED_TRACE(trajet);
+      t_fluxKVMemoire lu(octets);
+      t_VoileSk relue;
+      ASSERT_TRUE(relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false));
+      t_arbre_zones& rl = racine(relue.planCoupe());
+      ASSERT_TRUE(rl.branche_a() != nullptr && rl.branche_a()->branche_a() != nullptr);
+      const std::vector<t_vect3> lus = coinsEtCoutures(*rl.branche_a()->branche_a());
+      ASSERT_EQ(lus.size(), tenus.size());
+      for (std::size_t i = 0; i < tenus.size(); ++i) EXPECT_LT(distance3d(lus[i], tenus[i]), 1e-4f) << i;
+      t_fluxKVMemoire ecrit;
+      relue.Ecrire_StreamVoile(ecrit, "");
+      octets = ecrit.octets();
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
 }
 
 TEST_F(VoileBoutEnBout, CuttingFilesReadBackWithTheSameOutlines) {

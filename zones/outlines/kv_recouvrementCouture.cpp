@@ -51,18 +51,52 @@ std::unique_ptr<t_couture> commeRelue(const t_couture& p_couture) {
   return c;
 }
 
-// The ends of an overlap line laid on the mould that stayed within half
-// the overlap of a seam end. From a seam end on the mould's border the
-// walk stops at once when its way leans out of the mould by a rounding
-// step; left out, the line's end is prolonged to the outline as when it
-// stops short of it, instead of cutting the panel's corner back to the seam.
-void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p_couture, float p_w) {
-  const float seuil = 0.25f * p_w * p_w;
-  const auto reste = [&](const t_vect3& p) {
-    return distance3dCarre(p, p_couture[0]) < seuil || distance3dCarre(p, p_couture[p_couture.Count() - 1]) < seuil;
+// A walk from a seam end shorter than this part of the overlap ended on
+// the mould's border.
+constexpr float kMarcheCourte = 0.99f;
+
+// The seam's point nearest to p.
+const t_vect3& plusProcheDe(const t_polygone_3d& p_couture, const t_vect3& p) {
+  int k = 0;
+  for (int i = 1; i < p_couture.Count(); ++i) {
+    if (distance3dCarre(p_couture[i], p) < distance3dCarre(p_couture[k], p)) k = i;
+  }
+  return p_couture[k];
+}
+
+// An overlap line laid on the mould whose walk from a seam end ended short
+// of the overlap ends instead at that seam end moved as the seam's point
+// nearest the line's last point kept was; two points are kept at least.
+// From a seam end on the mould's border the walk ends where its way leaves
+// the mould: at once, part of the way, or not at all when it runs along the
+// border, as the rounding of the seam's end decides. Cut short, the
+// panel's corner went back towards the seam; prolonged along the line's
+// last chord, it went where the mould's triangles had sampled the seam.
+void remplacerBoutsCourts(t_polygone_3d& p_ligne, const t_polygone_3d& p_couture, float p_w) {
+  const float seuil = kMarcheCourte * kMarcheCourte * p_w * p_w;
+  const t_vect3& debut = p_couture[0];
+  const t_vect3& fin = p_couture[p_couture.Count() - 1];
+  // The seam end p's walk ended short from, if any.
+  const auto court = [&](const t_vect3& p) -> const t_vect3* {
+    if (distance3dCarre(p, debut) < seuil) return &debut;
+    if (distance3dCarre(p, fin) < seuil) return &fin;
+    return nullptr;
   };
-  while (p_ligne.Count() > 0 && reste(p_ligne[p_ligne.Count() - 1])) p_ligne.supprimer_element(p_ligne.Count() - 1);
-  while (p_ligne.Count() > 0 && reste(p_ligne[0])) p_ligne.supprimer_element(0);
+  for (const bool tete : {false, true}) {
+    const t_vect3* bout = nullptr;
+    while (p_ligne.Count() > 2) {
+      const int i = tete ? 0 : p_ligne.Count() - 1;
+      const t_vect3* b = court(p_ligne[i]);
+      if (b == nullptr) break;
+      bout = b;
+      p_ligne.supprimer_element(i);
+    }
+    if (bout == nullptr) continue;
+    const t_vect3& reste = p_ligne[tete ? 0 : p_ligne.Count() - 1];
+    const t_vect3 p = somme3d(reste, difference3d(plusProcheDe(p_couture, reste), *bout));
+    if (tete) p_ligne.inserer(p, 0);
+    else p_ligne.ajouter(p);
+  }
 }
 
 }  // namespace
@@ -169,6 +203,27 @@ bool prolonger(const t_polygone_2d& L, const t_polygone_2d& Z, bool p_debut, t_c
   return false;
 }
 
+// The 3D point of the line at crossing c, carried over from its 2D segment
+// (prolonged past an end along the way the end was prolonged).
+t_vect3 surLigne(const t_polygone_2d& L, const t_polygone_3d& L3, const t_croisement& c) {
+  const int n = L.Count();
+  int a = c.ligne, b = c.ligne + 1;
+  const auto distinct = [&](int p_bout, int p_pas) {
+    for (int j = p_bout + p_pas; j >= 0 && j < n; j += p_pas) {
+      if (distance2dCarre(L[p_bout], L[j]) >= 1e-10f) return j;
+    }
+    return p_bout + p_pas;
+  };
+  if (a < 0) {
+    a = 0;
+    b = distinct(0, 1);
+  } else if (b >= n) {
+    a = n - 1;
+    b = distinct(n - 1, -1);
+  }
+  return interpolerSegment3dSelon2d(L[a], L[b], c.point, L3[a], L3[b]);
+}
+
 }  // namespace
 
 void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {
@@ -207,11 +262,21 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
     return;
   }
 
-  const auto ajouterCroisement = [&](const t_croisement& c, bool p_surMoule) {
-    const int a = c.segment;
-    const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
-    t_vect3 P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
-    if (p_surMoule) {
+  // A crossing's 3D point. On the mould it is the line's own point there,
+  // carried onto it: the zone outline's chord under the same plane point
+  // lies a step aside, and the panel's side would turn there, the more the
+  // nearer the mould's triangles sampled the seam to it. In a split zone it
+  // lies on the outline, the first of each pair carried.
+  const auto ajouterCroisement = [&](const t_croisement& c, bool p_premier) {
+    t_vect3 P;
+    if (p_zone.plate) {
+      const int a = c.segment;
+      const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
+      P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
+    } else {
+      P = surLigne(L, p_l.l3d, c);
+    }
+    if (!p_zone.plate || p_premier) {
       bool dehors = false;
       ptr_triangleSurface T = nullptr;
       const t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
@@ -269,7 +334,7 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       const bool normaleInverse =
           T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
       l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
-      retirerBoutsRestesSurCouture(l.l3d, Q3, w);
+      remplacerBoutsCourts(l.l3d, Q3, w);
     }
     l.l3d.retirer_doublons();
     l.l2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(l.l3d);

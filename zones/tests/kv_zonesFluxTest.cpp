@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1221,18 +1222,23 @@ constexpr float kToleranceLargeur = 1e-3f;
 
 // One sub-zone case: the mould; whether branch A is split; the luff hem;
 // the child's parallel script (its kind and panel width); the heights in
-// A's plane A is cut at, then cut again at (along 45 degrees up from the
-// luff when diagonale); the child's extent across its seams by the closed
-// form (none when negative), and to what.
+// A's plane A is cut at, then cut again at (turned up by angle degrees
+// about the point pivot of A's width from its luff); the child's extent
+// across its seams by the closed form (none when negative), and to what;
+// the foot and leech hems; whether the closed form gives its panels'
+// widths (its seams straight lines where it is unrolled).
 struct t_casFille {
-  const char* nom;
+  std::string nom;
   t_moule moule;
   bool refendue;
   float ourletGuindant, largeur;
   T_TypeDecoupe sens;
   float y1, y2;
-  bool diagonale;
+  float angle;
   double etendue, tolEtendue;
+  float pivot = 0.0f;
+  float ourletBordure = 0.0f, ourletChute = 0.0f;
+  bool largeurs = true;
 };
 
 std::unique_ptr<T_BlocScriptDecoupe> blocParallele(T_TypeDecoupe p_sens, float p_largeur) {
@@ -1243,14 +1249,21 @@ std::unique_ptr<T_BlocScriptDecoupe> blocParallele(T_TypeDecoupe p_sens, float p
   return b;
 }
 
-// A's zone seam across it at y, or along 45 degrees up from its luff there.
-std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, bool p_diagonale, bool p_surMoule,
+// A's zone seam across it at y, or turned up by p_degres about the point
+// p_pivot of its width from its luff there.
+std::unique_ptr<t_couture> coupeA(t_arbre_zones& A, float y, float p_degres, float p_pivot, bool p_surMoule,
                                    const t_vect3& p_decalage) {
   t_vect2 M = A.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(t_vect3{1.0f, y, 0.0f}, p_decalage));
-  if (!p_diagonale) return coutureLe(A, M, {1.0f, 0.0f}, 0.0f, p_surMoule);
+  if (p_degres == 0.0f) return coutureLe(A, M, {1.0f, 0.0f}, 0.0f, p_surMoule);
   const t_polygone_2d& P = A.Getcontour().Getpolygone_projete();
-  for (const t_vect2& p : P) M.x = std::min(M.x, p.x);
-  return coutureLe(A, M, {1.0f, 1.0f}, 0.0f, p_surMoule);
+  float x0 = P[0].x, x1 = P[0].x;
+  for (const t_vect2& p : P) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+  }
+  M.x = x0 + p_pivot * (x1 - x0);
+  const float a = p_degres * std::numbers::pi_v<float> / 180.0f;
+  return coutureLe(A, M, {std::cos(a), std::sin(a)}, 0.0f, p_surMoule);
 }
 
 // The case's tree: the root cut along the mould's middle generator (x = 1.5
@@ -1270,23 +1283,33 @@ void construireFille(t_arbre_zones& r, const essai::Fonction& F, const t_casFill
   A.scriptDecoupe().Ajouter(blocParallele(T_TypeDecoupe::TD_VerticalGD, 0.3f));
   A.Script_reconstruire_selon_script(false);
   r.SetLuffHemming(c.ourletGuindant);
+  if (c.ourletBordure > 0.0f) r.SetFootHemming(c.ourletBordure);
+  if (c.ourletChute > 0.0f) r.SetLeechHemming(c.ourletChute);
   A.scriptDecoupe().Vider();
   A.Script_reconstruire_selon_script(false);
-  A.Couper_Zone(coupeA(A, c.y1, false, surMoule, p_decalage), 0.0f);
+  A.Couper_Zone(coupeA(A, c.y1, 0.0f, 0.0f, surMoule, p_decalage), 0.0f);
   A.branche_a()->scriptDecoupe().Ajouter(blocParallele(c.sens, c.largeur));
   A.branche_a()->Script_reconstruire_selon_script(false);
-  A.Couper_Zone(coupeA(A, c.y2, c.diagonale, surMoule, p_decalage), 0.0f);
+  A.Couper_Zone(coupeA(A, c.y2, c.angle, c.pivot, surMoule, p_decalage), 0.0f);
 }
 
-// Where a point lies across the child's seams: along n in its plane when
-// it is flat or on the plane, else on the cylinder's arcs about its axis
-// (along the axis for seams across it).
-float travers(t_arbre_zones& z, const t_vect3& p, const t_casFille& c, const t_vect2& n) {
-  if (c.refendue || c.moule == t_moule::plan) {
-    return produitScalaire2d(z.Getcontour().Projeter_Point3d_Sur_PlanRef(p), n);
+// Where a point lies where the child's seams are straight lines: in its
+// plane when it is flat or on the plane, else on the cylinder unrolled (the
+// arc about its axis, the height along it).
+t_vect2 deplie(t_arbre_zones& z, const t_vect3& p, const t_casFille& c) {
+  if (c.refendue || c.moule == t_moule::plan) return z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
+  return {static_cast<float>(essai_coutures::kCylR) * std::atan2(p.x, p.z), p.y};
+}
+
+// Every corner and overlap corner of a zone's panels, in order.
+std::vector<t_vect3> coinsPanneaux(t_arbre_zones& z) {
+  std::vector<t_vect3> coins;
+  for (int p = 0; p < z.NbPanneaux(); ++p) {
+    for (const t_polygone_3d* k : {&z.GetcoinsInternes3D(p), &z.GetcoinsInternes3DAvecRecou(p)}) {
+      coins.insert(coins.end(), k->begin(), k->end());
+    }
   }
-  if (c.sens != T_TypeDecoupe::TD_VerticalGD) return p.y;
-  return static_cast<float>(essai_coutures::kCylR) * std::atan2(p.x, p.z);
+  return coins;
 }
 
 // The case's mould: a sphere piece of radius p_rayonSphere instead of the
@@ -1296,7 +1319,8 @@ std::unique_ptr<VoileZones> voileDe(const t_casFille& c, double p_rayonSphere) {
   return std::make_unique<VoileZones>(c.moule);
 }
 
-// On a sphere, which no closed form develops, only where the seams read back.
+// On a sphere, which no closed form develops, only where the seams and
+// panel corners read back; so where the closed form gives no widths.
 void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
   const bool sphere = p_rayonSphere > 0;
   const std::unique_ptr<VoileZones> voile = voileDe(c, p_rayonSphere);
@@ -1306,6 +1330,7 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
   t_arbre_zones& AA = *r.branche_a()->branche_a();
   const auto tenus = boutsCoutures(AA);
   ASSERT_GE(tenus.size(), 1u);
+  const std::vector<t_vect3> coinsTenus = coinsPanneaux(AA);
 
   // On the mould the seams read back are measured again, a few float steps
   // off: 5e-5 at most seen.
@@ -1323,6 +1348,11 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
     for (std::size_t i = 0; i < tenus.size(); ++i) {
       EXPECT_LT(distance3d(lus[i].first, tenus[i].first), tolTrajet) << "seam " << i;
       EXPECT_LT(distance3d(lus[i].second, tenus[i].second), tolTrajet) << "seam " << i;
+    }
+    const std::vector<t_vect3> coinsLus = coinsPanneaux(*lu.branche_a()->branche_a());
+    ASSERT_EQ(coinsLus.size(), coinsTenus.size());
+    for (std::size_t i = 0; i < coinsTenus.size(); ++i) {
+      EXPECT_LT(distance3d(coinsLus[i], coinsTenus[i]), tolTrajet) << "corner " << i;
     }
     octets = ecrire(lu);
   }
@@ -1343,38 +1373,45 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
     }
   }
 
-  if (sphere) return;
+  if (sphere || !c.largeurs) return;
 
   // Each panel as cut, its overlaps (half a seam's on either side) and the
-  // luff's hem on the first, is the block's width; the last takes what is
-  // left. A flat child lays its seams on the developed outline, where the
-  // hem already is.
+  // luff's hem on a first one against the luff, is the block's width; the
+  // last takes what is left. A flat child lays its seams on the developed
+  // outline, where the hem already is.
   const float w = c.largeur, rc = kRecouvrementBloc;
   const bool surMoule = !c.refendue && c.moule != t_moule::plan;
   const float tol = surMoule ? kToleranceLargeur : 1e-4f;
-  // Across the first seam in the plane (the cone's sector leans its
-  // child's seams on its plane's axes), towards the block's last seam.
-  const bool verticales = c.sens == T_TypeDecoupe::TD_VerticalGD;
-  t_vect2 n = verticales ? t_vect2{1.0f, 0.0f} : t_vect2{0.0f, 1.0f};
-  if (c.refendue || c.moule == t_moule::plan) {
-    t_contour_zone& plan = AA.Getcontour();
-    const t_vect2 d = difference2d(plan.Projeter_Point3d_Sur_PlanRef(tenus[0].first),
-                                   plan.Projeter_Point3d_Sur_PlanRef(tenus[0].second));
-    const t_vect2 m = multScalaire2d(t_vect2{-d.y, d.x}, 1.0f / normeVect2(d));
-    n = produitScalaire2d(m, n) > 0.0f ? m : multScalaire2d(m, -1.0f);
-  }
+  // Across the first seam where the seams are straight (the cone's sector
+  // leans its child's seams on its plane's axes), towards the block's last
+  // seam.
+  const t_vect2 d = difference2d(deplie(AA, tenus[0].first, c), deplie(AA, tenus[0].second, c));
+  const t_vect2 m = multScalaire2d(t_vect2{-d.y, d.x}, 1.0f / normeVect2(d));
+  const t_vect2 n0 = c.sens == T_TypeDecoupe::TD_VerticalGD ? t_vect2{1.0f, 0.0f} : t_vect2{0.0f, 1.0f};
+  const t_vect2 n = produitScalaire2d(m, n0) > 0.0f ? m : multScalaire2d(m, -1.0f);
+  const auto travers = [&](const t_vect3& p) { return produitScalaire2d(deplie(AA, p, c), n); };
   std::vector<float> q;
   for (const auto& [a, b] : tenus) {
-    EXPECT_NEAR(travers(AA, a, c, n), travers(AA, b, c, n), tol) << "a seam along the block's direction";
-    q.push_back(travers(AA, a, c, n));
+    EXPECT_NEAR(travers(a), travers(b), tol) << "a seam along the block's direction";
+    q.push_back(travers(a));
   }
   std::sort(q.begin(), q.end());
+  const t_polygone_3d& contour = AA.Getcontour().polygone();
   float bord = std::numeric_limits<float>::max(), fin = std::numeric_limits<float>::lowest();
-  for (const t_vect3& p : AA.Getcontour().polygone()) {
-    bord = std::min(bord, travers(AA, p, c, n));
-    fin = std::max(fin, travers(AA, p, c, n));
+  for (const t_vect3& p : contour) {
+    bord = std::min(bord, travers(p));
+    fin = std::max(fin, travers(p));
   }
-  const bool ourletDehors = !c.refendue && verticales;
+  // The first panel is against the luff when the child's side its seams
+  // start from lies on it.
+  const t_vect3 amure = essai::f3(source.F(0.0, 0.0));
+  bool contreGuindant = true;
+  for (const t_vect3& p : contour) {
+    if (travers(p) - bord < kToleranceLargeur && std::hypot(p.x - amure.x, p.z - amure.z) > 1e-4f) {
+      contreGuindant = false;
+    }
+  }
+  const bool ourletDehors = !c.refendue && contreGuindant;
   EXPECT_NEAR(q[0] - bord, w - rc / 2 - (ourletDehors ? c.ourletGuindant : 0.0f), tol) << "the first panel";
   for (std::size_t i = 1; i < q.size(); ++i) EXPECT_NEAR(q[i] - q[i - 1], w - rc, tol) << "panel " << i;
   const float dernier = fin - q.back() + rc / 2;
@@ -1386,23 +1423,24 @@ void verifierFille(const t_casFille& c, double p_rayonSphere = 0) {
 }
 
 // A child of a split zone laid by a parallel script, after its parent was
-// cut again: the seams held are where a save reads them back, trip after
-// trip, and where the block's width puts them. The parent's zone seam reads
-// back a few float steps off the line it was held on, and the child's
-// panels were measured differently on either side of that noise: an overlap
-// crossing on the child's top edge placed by the wrong coordinate (with a
-// luff hem, seams 2 to 6 read back 0.0135 lower), and the seam's end square
-// to that edge taken or not as a node of the panel's end, which tilted its
-// grain line (no hem, 0.3 wide). A panel with one end square to its seams
-// and the other slanted (the child cut again along 45 degrees, the cone's
-// sector) recorded its grain line from the overlap's corner at one end to
-// the seam's end at the other, and was cut 0.015 narrower; a seam ending on
-// a node of the mould's edge lost its overlap's corner there. On the
-// cylinder the seams run along the generators or across them, both
-// straight when developed: the child unrolls R theta wide (to the chord),
-// and a zone not split lays its seams on the mould's arcs. On a sphere
-// piece the seams read back where they were held. The cylinder moved far
-// off lays them alike, as far off.
+// cut again: the seams and panel corners held are where a save reads them
+// back, trip after trip, and the seams where the block's width puts them.
+// The parent's zone seam reads back a few float steps off the line it was
+// held on, and the child's panels were measured differently on either side
+// of that noise: an overlap crossing on the child's top edge placed by the
+// wrong coordinate (with a luff hem, seams 2 to 6 read back 0.0135 lower),
+// and the seam's end square to that edge taken or not as a node of the
+// panel's end, which tilted its grain line (no hem, 0.3 wide). A panel
+// with one end square to its seams and the other slanted (the child cut
+// again along 45 degrees, the cone's sector) recorded its grain line from
+// the overlap's corner at one end to the seam's end at the other, and was
+// cut 0.015 narrower; a seam ending on a node of the mould's edge lost its
+// overlap's corner there. On the cylinder the seams run along the
+// generators or across them, both straight when developed: the child
+// unrolls R theta wide (to the chord), and a zone not split lays its seams
+// on the mould's arcs. On a sphere piece the seams and corners read back
+// where they were held. The cylinder moved far off lays them alike, as far
+// off.
 TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeamsOverThreeTrips) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
@@ -1413,34 +1451,34 @@ TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeams
   const double theta = essai_coutures::kCylTheta / 2, arc = essai_coutures::kCylR * theta;
   const double corde = ecartCorde(essai_coutures::kCylR, theta) + kToleranceLargeur;
   const t_casFille cas[] = {
-      {"plane, a luff hem, panels 0.25 wide", P, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, 1.55, 1e-4},
-      {"plane, no hem, panels 0.3 wide", P, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, false, 1.5, 1e-4},
-      {"plane, across", P, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
-      {"plane, cut again along 45 degrees", P, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, true, 1.55, 1e-4},
-      {"plane, across, cut again along 45 degrees", P, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, true, 1.75, 1e-4},
-      {"plane, A not split", P, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, 1.5, 1e-4},
-      {"cylinder, along the generators", C, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, arc + 0.05, corde},
-      {"cylinder, no hem, panels 0.3 wide", C, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, false, arc, corde},
-      {"cylinder, across the generators", C, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
-      {"cylinder, cut along the mesh's middle row", C, true, 0.05f, 0.25f, GD, 1.5f, 1.2f, false, arc + 0.05, corde},
-      {"cylinder, cut again along 45 degrees", C, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, true, arc + 0.05, corde},
-      {"cylinder, across, cut again along 45 degrees", C, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, true, 0.2 + arc + 0.05,
+      {"plane, a luff hem, panels 0.25 wide", P, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, 0.0f, 1.55, 1e-4},
+      {"plane, no hem, panels 0.3 wide", P, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, 0.0f, 1.5, 1e-4},
+      {"plane, across", P, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, 0.0f, 0.8, 1e-4},
+      {"plane, cut again along 45 degrees", P, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, 45.0f, 1.55, 1e-4},
+      {"plane, across, cut again along 45 degrees", P, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, 45.0f, 1.75, 1e-4},
+      {"plane, A not split", P, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, 0.0f, 1.5, 1e-4},
+      {"cylinder, along the generators", C, true, 0.05f, 0.25f, GD, 1.0f, 0.8f, 0.0f, arc + 0.05, corde},
+      {"cylinder, no hem, panels 0.3 wide", C, true, 0.0f, 0.3f, GD, 1.0f, 0.8f, 0.0f, arc, corde},
+      {"cylinder, across the generators", C, true, 0.05f, 0.25f, BH, 1.0f, 0.8f, 0.0f, 0.8, 1e-4},
+      {"cylinder, cut along the mesh's middle row", C, true, 0.05f, 0.25f, GD, 1.5f, 1.2f, 0.0f, arc + 0.05, corde},
+      {"cylinder, cut again along 45 degrees", C, true, 0.05f, 0.25f, GD, 1.0f, 0.2f, 45.0f, arc + 0.05, corde},
+      {"cylinder, across, cut again along 45 degrees", C, true, 0.05f, 0.25f, BH, 1.0f, 0.2f, 45.0f, 0.2 + arc + 0.05,
        corde},
-      {"cylinder, A not split", C, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, false, arc, 1e-4},
-      {"cylinder, A not split, cut along the mesh's middle row", C, false, 0.05f, 0.25f, GD, 1.5f, 1.2f, false, arc,
+      {"cylinder, A not split", C, false, 0.05f, 0.25f, GD, 1.0f, 0.8f, 0.0f, arc, 1e-4},
+      {"cylinder, A not split, cut along the mesh's middle row", C, false, 0.05f, 0.25f, GD, 1.5f, 1.2f, 0.0f, arc,
        1e-4},
-      {"cylinder, A not split, across", C, false, 0.05f, 0.25f, BH, 1.0f, 0.8f, false, 0.8, 1e-4},
-      {"cone", K, true, 0.05f, 0.25f, GD, 0.5f, 0.4f, false, -1, 0},
-      {"cone, across", K, true, 0.05f, 0.25f, BH, 0.5f, 0.4f, false, -1, 0},
+      {"cylinder, A not split, across", C, false, 0.05f, 0.25f, BH, 1.0f, 0.8f, 0.0f, 0.8, 1e-4},
+      {"cone", K, true, 0.05f, 0.25f, GD, 0.5f, 0.4f, 0.0f, -1, 0},
+      {"cone, across", K, true, 0.05f, 0.25f, BH, 0.5f, 0.4f, 0.0f, -1, 0},
   };
   for (const t_casFille& c : cas) {
     SCOPED_TRACE(c.nom);
     verifierFille(c);
   }
   const t_casFille spheres[] = {
-      {"sphere", P, true, 0.05f, 0.25f, GD, 0.5f, 0.2f, false, -1, 0},
-      {"sphere, across", P, true, 0.05f, 0.25f, BH, 0.5f, 0.2f, false, -1, 0},
-      {"sphere, A not split", P, false, 0.05f, 0.25f, GD, 0.5f, 0.2f, false, -1, 0},
+      {"sphere", P, true, 0.05f, 0.25f, GD, 0.5f, 0.2f, 0.0f, -1, 0},
+      {"sphere, across", P, true, 0.05f, 0.25f, BH, 0.5f, 0.2f, 0.0f, -1, 0},
+      {"sphere, A not split", P, false, 0.05f, 0.25f, GD, 0.5f, 0.2f, 0.0f, -1, 0},
   };
   for (const t_casFille& c : spheres) {
     SCOPED_TRACE(c.nom);
@@ -1486,6 +1524,48 @@ TEST(FluxRefendue, AChildLaidByScriptAfterItsSplitParentWasCutAgainKeepsItsSeams
         EXPECT_LT(distance3d(tenus[i].first, somme3d(attendus[i].first, loin)), tolDeplace) << "seam " << i;
       }
     }
+  }
+}
+
+// The child of A not split, A cut again through its middle at every 15
+// degrees from across to along the generators, under a foot, a luff and a
+// leech hem: its seams and every panel's corners, overlap corners
+// included, read back where they were held, trip after trip, and the
+// panels are the block's width across the seams unrolled. A seam ending on
+// the foot square to it had its overlap walked along the mould's border,
+// as far as the rounding of the seam's end let it: the overlap's corner on
+// the foot was prolonged to the outline as held and cut back towards the
+// seam once read (6 mm, A cut again about its luff). An overlap crossing
+// was taken on the outline's chord, and carried onto the mould or not as
+// the rounding counted the crossings: a line's end on the mould's border
+// was one crossing or two (corners 0.8 mm apart at the foot, 1.8 mm at the
+// head); the panel's side turned there, the more the nearer the mould's
+// triangles sampled the seam to it, and the foot's hem running on along
+// that side widened the panel by some ten times the turn (seams 2.8 mm
+// apart at 75 degrees, panels 1.2 mm narrow at 0).
+TEST(FluxRefendue, AChildOfAZoneNotSplitRecutAtAnyAngleUnderHemsKeepsItsSeamsAndCornersOverThreeTrips) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  // A cut again turned about its middle at y2 (pivot 0.5), or about its
+  // luff lower down (pivot 0).
+  struct t_recoupe {
+    float degres, y2, pivot;
+  };
+  std::vector<t_recoupe> recoupes;
+  for (int degres = 0; degres <= 90; degres += 15) recoupes.push_back({static_cast<float>(degres), 0.85f, 0.5f});
+  recoupes.push_back({60.0f, 0.5f, 0.0f});
+  for (const t_recoupe& k : recoupes) {
+    t_casFille c{"cylinder, A not split, hemmed, cut again at " + std::to_string(static_cast<int>(k.degres)) +
+                     " degrees about " + (k.pivot > 0.0f ? "its middle" : "its luff"),
+                 t_moule::cylindre, false, 0.05f, 0.25f, T_TypeDecoupe::TD_VerticalGD, 1.0f, k.y2, k.degres, -1, 0};
+    c.pivot = k.pivot;
+    c.ourletBordure = c.ourletChute = 0.05f;
+    // Cut across the generators at a slant from its middle, the child lays
+    // its seams along the cut, the zone plane's line laid on the mould: no
+    // straight line unrolled.
+    c.largeurs = k.pivot == 0.0f || k.degres < 60.0f || k.degres == 90.0f;
+    SCOPED_TRACE(c.nom);
+    verifierFille(c);
   }
 }
 
