@@ -1,11 +1,13 @@
 #include "sail/voile/kv_voileSk.h"
 
 #include "platform/system/Dialogs.h"
+#include "sail/voile/kv_blocsVoileSk.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/sailfile/kv_stream.h"
 #include "surface/shape/kv_skeleton.h"
 #include "surface/tests/SqueletteEssai.h"
 #include "zones/tree/kv_groupeTissu.h"
+#include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zones.h"
 #include "zones/tests/VoileZonesEssai.h"
 
@@ -13,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -496,5 +499,157 @@ TEST(t_VoileSkFichier, MouldElementsTextureAndMaterialsComeFromTheOtherFile) {
   ASSERT_TRUE(v->Charger_materials(flux, false));
   EXPECT_EQ(v->listeGroupeTissu().Count(), 2);
 }
+
+
+// ---------------------------------------------------------------------------
+// A split zone cut across, saved and read back
+
+// A zone tree as held: each zone's identifier and whether it is cut, the
+// ends of its zone seam and of its mesher seam, with p_panneaux its panels'
+// corners.
+struct ArbreTenu {
+  std::vector<std::string> zones;
+  std::vector<t_vect3> points;
+};
+
+ArbreTenu arbreTenu(t_arbre_zones& p_racine, bool p_panneaux = true) {
+  ArbreTenu t;
+  parcourirArbre(p_racine, [&](t_arbre_zones& z) {
+    t.zones.push_back(z.identificateur() + (z.estDivisee() ? " cut" : ""));
+    if (z.couture_mailleur() == nullptr) t.zones.push_back(z.identificateur() + " has no mesher seam");
+    for (const t_couture* c : {z.couture_fille(), z.couture_mailleur()}) {
+      if (c == nullptr) continue;
+      t.points.push_back(c->pointDeb());
+      t.points.push_back(c->pointFin());
+    }
+    if (!p_panneaux || z.estDivisee()) return;
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      const t_polygone_2d& coins = z.GetcoinsInternes(p);
+      for (int i = 0; i < coins.Count(); ++i) t.points.push_back({coins[i].x, coins[i].y, 0.0f});
+    }
+  });
+  return t;
+}
+
+// The same zones, seams and corners, within 0.1 mm.
+void attendreMemeArbre(const ArbreTenu& p_attendu, const ArbreTenu& p_vu) {
+  ASSERT_EQ(p_vu.zones, p_attendu.zones);
+  ASSERT_EQ(p_vu.points.size(), p_attendu.points.size());
+  float ecart = 0.0f;
+  for (std::size_t i = 0; i < p_vu.points.size(); ++i) {
+    ecart = std::max(ecart, distance3d(p_vu.points[i], p_attendu.points[i]));
+  }
+  EXPECT_LT(ecart, 1e-4f) << "a seam end or panel corner moved";
+}
+
+// The panels plan's root, with the luff hem p_ourlet, cut on the mould from
+// the foot's middle to the head's middle (the outline points halfway
+// between their corners: clew 0, peak 1, head 2, tack 3); its luff half,
+// branch A, made a split zone.
+t_arbre_zones& moitieGuindantRefendue(t_VoileSk& v, float p_ourlet) {
+  t_arbre_zones& r = racineDe(v.planCoupe());
+  if (r.estDivisee()) r.Coller_Zones();
+  r.SetLuffHemming(p_ourlet);
+  const t_contour_zone& moule = r.contour_Non_Flat_zone();
+  const t_polygone_3d& p = moule.polygone();
+  const t_liste_indice& c = moule.indices_coins();
+  t_contour_zone& plan = r.Getcontour();
+  const t_vect2 pied = plan.Projeter_Point3d_Sur_PlanRef(p[(c[3] + c[4]) / 2]);
+  const t_vect2 tete = plan.Projeter_Point3d_Sur_PlanRef(p[(c[1] + c[2]) / 2]);
+  r.Couper_Zone(essai_voile_zones::coutureLe(r, pied, difference2d(pied, tete), 0.0f, true), 0.0f);
+  t_arbre_zones& A = *r.branche_a();
+  A.SetZoneRefendue(true);
+  return A;
+}
+
+// The split zone cut across along x at y of its flat outline (the sail's
+// flat frame), the line given from x = 0.525.
+void couperEnTravers(t_arbre_zones& A, float y) {
+  t_contour_zone& plat = A.Getcontour();
+  const t_vect2 M = plat.Projeter_Point3d_Sur_PlanRef({0.525f, y, 0.0f});
+  A.Couper_Zone(essai_voile_zones::coutureLe(A, M, {1.0f, 0.0f}, 0.0f), 0.0f);
+}
+
+// The sail saved, and its panels plan read back from the file beside the
+// sail's own, on the sail's mould (loading it into the sail would build the
+// mould again).
+std::unique_ptr<t_plan_de_coupe> sauverEtRelire(t_VoileSk& v) {
+  t_fluxKVMemoire flux;
+  v.Ecrire_StreamVoile(flux, "");
+  t_fluxKVMemoire lu(flux.octets());
+  t_blocsVoileSk blocs;
+  t_streamKV kv(lu, &v, "", &blocs);
+  std::unique_ptr<t_partieVoile> partie = kv.getPlanDeCoupe(bloc_kv::planDeCoupe0);
+  auto* plan = dynamic_cast<t_plan_de_coupe*>(partie.get());
+  if (plan != nullptr) (void)partie.release();
+  return std::unique_ptr<t_plan_de_coupe>(plan);
+}
+
+// The sail tests' cambered sail, its luff half split with a luff hem of
+// 0.01 and cut across along the sail's flat x axis: the upper branch's only
+// corners are the cut's ends, so the line of its mesher seam through its
+// plane's origin ran along the cut and met nothing, and the save crashed
+// on the missing seam. The branch gets its seam, and the sail saves and
+// reads back.
+TEST(t_VoileSkFichier, SplitZoneCutAcrossGivesEachBranchItsMesherSeamAndSaves) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  auto v = voileComplete();
+  t_arbre_zones& A = moitieGuindantRefendue(*v, 0.01f);
+  couperEnTravers(A, 0.0f);
+  for (t_arbre_zones* b : {A.branche_a(), A.branche_b()}) {
+    EXPECT_NE(b->couture_mailleur(), nullptr) << b->identificateur();
+  }
+  const ArbreTenu tenu = arbreTenu(racineDe(v->planCoupe()));
+  const std::unique_ptr<t_plan_de_coupe> relu = sauverEtRelire(*v);
+  ASSERT_NE(relu, nullptr);
+  attendreMemeArbre(tenu, arbreTenu(racineArbreZones(*relu)));
+}
+
+// Luff hems from 0.01 to 0.1 every 0.001, the split half cut across at its
+// flat frame's x axis and a quarter and half way up its flat outline: each
+// cut gives both branches what their save needs and the sail reads back
+// with the tree as held, or the cut is refused with the tree as it was.
+// One mould a sail: each case merges the split half and cuts it again, as a
+// user does. Most cases leave a branch whose only corners are the cut's
+// ends.
+class SplitZoneSweep : public testing::TestWithParam<t_triangle> {};
+
+TEST_P(SplitZoneSweep, CutAcrossAtEveryHemSavesAndReadsBack) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  auto v = voileComplete(GetParam());
+  int sansCoins = 0;
+  for (int millimetres = 10; millimetres <= 100; ++millimetres) {
+    const float ourlet = static_cast<float>(millimetres) * 0.001f;
+    t_arbre_zones& A = moitieGuindantRefendue(*v, ourlet);
+    t_vect3 bas, haut;
+    A.Getcontour().polygone().GetRange(bas, haut);
+    for (const float y : {0.0f, bas.y + 0.25f * (haut.y - bas.y), bas.y + 0.5f * (haut.y - bas.y)}) {
+      SCOPED_TRACE(testing::Message() << "hem " << ourlet << ", y " << y);
+      if (A.estDivisee()) A.Coller_Zones();
+      const ArbreTenu avant = arbreTenu(racineDe(v->planCoupe()), false);
+      try {
+        couperEnTravers(A, y);
+      } catch (const ErreurArbreZones&) {
+        attendreMemeArbre(avant, arbreTenu(racineDe(v->planCoupe()), false));
+        continue;
+      }
+      for (t_arbre_zones* b : {A.branche_a(), A.branche_b()}) {
+        if (b->contour_Non_Flat_zone().coins().Count() == 3) ++sansCoins;
+      }
+      const ArbreTenu tenu = arbreTenu(racineDe(v->planCoupe()));
+      const std::unique_ptr<t_plan_de_coupe> relu = sauverEtRelire(*v);
+      ASSERT_NE(relu, nullptr);
+      attendreMemeArbre(tenu, arbreTenu(racineArbreZones(*relu)));
+    }
+  }
+  EXPECT_GT(sansCoins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(t_VoileSkFichier, SplitZoneSweep, testing::Values(kTriangle, kAutreTriangle),
+                         [](const testing::TestParamInfo<t_triangle>& p_info) {
+                           return p_info.index == 0 ? std::string("TestSail") : std::string("Triangle12x5");
+                         });
 
 }  // namespace Unit_VoileSkFichierTest

@@ -216,7 +216,8 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
     }
     const float recou = couture->Getrecouvrement();
     verifierProfondeur(l, p_profondeur + 1);
-    sousEnregistrement(l, [&] { z.Couper_Zone(std::move(couture), recou); });
+    // Each branch reads its own mesher seam.
+    sousEnregistrement(l, [&] { z.couperPar(std::move(couture), recou, false); });
     z.f_brancheA->f_racineEnLecture = z.f_racineEnLecture;
     z.f_brancheB->f_racineEnLecture = z.f_racineEnLecture;
     lireNoeud(*z.f_brancheA, l, p_stream, v, nullptr, nullptr, p_profondeur + 1, p_comptes);

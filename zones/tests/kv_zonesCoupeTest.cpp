@@ -5,6 +5,7 @@
 
 #include "seams/geodesic/kv_coutureGeo.h"
 
+#include "FluxArbreEssai.h"
 #include "ZoneEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
@@ -182,6 +183,77 @@ TEST(Couper_Zone, ANullSeamOrOneEnclosingNothingLeavesTheZoneAsItWas) {
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
+// The rectangle with corners at its foot only, (0, 0) and (2, 0), as a
+// split zone's flat outline can be: cut across at half its height, its
+// upper branch's only corners are the cut's ends, and its plane's origin
+// lies on the cut.
+std::unique_ptr<t_arbre_zones> coinsAuPied(PlanEssai& p_plan) {
+  const std::unique_ptr<t_arbre_zones> r = rectangle(&p_plan);
+  const t_polygone_3d& p = r->contour_Non_Flat_zone().polygone();
+  t_polygone_3d coins;
+  t_liste_indice indices;
+  for (const int i : {0, 4, 16}) {
+    coins.ajouter(p[i]);
+    indices.ajouter(i);
+  }
+  auto z = std::make_unique<t_arbre_zones>(coins, indices, p, &p_plan);
+  z->Setidentificateur("A");
+  p_plan.racine = z.get();
+  return z;
+}
+
+// Cut across along the mesher seam's axis, the upper branch's line through
+// its plane's origin runs along the cut and crosses nothing. The branch gets
+// its mesher seam across its middle, its rebuild keeps it there (not at one
+// point, the middle of the one corner segment both ends lie on), and the
+// tree's record reads back with it. A cut that leaves a branch of no width
+// is refused, the zone as it was; a zone without a mesher seam is not
+// written.
+TEST(Couper_Zone, EachNewBranchGetsItsMesherSeamOrTheCutIsRefused) {
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  PlanEssai plan(kPlanPanneaux);
+  const std::unique_ptr<t_arbre_zones> z = coinsAuPied(plan);
+  z->Couper_Zone(horizontale(*z, 0.5f), 0.0f);
+  t_arbre_zones& haut = *z->branche_a();
+  ASSERT_EQ(haut.contour_Non_Flat_zone().coins().Count(), 3);
+  const t_couture* m = haut.couture_mailleur();
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->pointDeb().y, 0.75f, 1e-5f);
+  EXPECT_NEAR(m->pointFin().y, 0.75f, 1e-5f);
+  EXPECT_NEAR(std::fabs(m->pointFin().x - m->pointDeb().x), 2.0f, 1e-5f);
+  ASSERT_NE(z->branche_b()->couture_mailleur(), nullptr);
+
+  const std::string octets = essai_flux_arbre::ecrire(*z);
+  PlanEssai planLu(kPlanPanneaux);
+  const std::unique_ptr<t_arbre_zones> lu = coinsAuPied(planLu);
+  essai_flux_arbre::lire(*lu, octets);
+  ASSERT_NE(lu->branche_a(), nullptr);
+  const t_couture* relu = lu->branche_a()->couture_mailleur();
+  ASSERT_NE(relu, nullptr);
+  EXPECT_LT(distance3d(relu->pointDeb(), m->pointDeb()), 1e-5f);
+  EXPECT_LT(distance3d(relu->pointFin(), m->pointFin()), 1e-5f);
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(*lu), octets));
+
+  // Along the foot from (0.25, 0) to (1.75, 0): branch B is that stretch
+  // of the foot.
+  Arbre a;
+  const std::string avant = essai_flux_arbre::ecrire(*a.racine);
+  t_res_idpoly res;
+  res.point = {t_vect2{-0.75f, -0.5f}, t_vect2{0.75f, -0.5f}};
+  res.indice = {0, 3};
+  res.nombre = 2;
+  res.inter_Ok = true;
+  auto lePied = std::make_unique<t_couture>(a.racine.get(), res, 0.0f, 0, t_dispoContraintes{}, false, false, true, 0);
+  EXPECT_THROW(a.racine->Couper_Zone(std::move(lePied), 0.0f), ErreurArbreZones);
+  EXPECT_FALSE(a.racine->estDivisee());
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(*a.racine), avant));
+
+  a.racine->Setcouture_mailleur(nullptr);
+  EXPECT_THROW((void)essai_flux_arbre::ecrire(*a.racine), ErreurFluxArbreZones);
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
 TEST(Couper_Zone, BranchesKnowTheirSplitAncestor) {
   Arbre a;
   a.racine->SetZoneRefendue(true);
@@ -325,14 +397,14 @@ TEST(reconstruireZone, AMissingMesherSeamIsMadeAgain) {
 TEST(reconstruireZone, AMesherSeamMissingWhereItWouldBePlacedShowsItsCode) {
   ScriptedDialogs dialogues;
   ScopedDialogs installes(dialogues);
-  // The corners make the plane, the outline lies far above it: no straight
-  // mesher seam through the plane's origin crosses it.
+  // The corners make the plane, the outline lies far above it, flat along
+  // the plane's first axis: no straight mesher seam along it crosses it.
   t_polygone_3d coins;
   t_polygone_3d loin;
   t_liste_indice indices;
   for (const t_vect3 p : {t_vect3{0, 0, 0}, t_vect3{2, 0, 0}, t_vect3{2, 1, 0}, t_vect3{0, 1, 0}, t_vect3{0, 0, 0}}) {
     coins.ajouter(p);
-    loin.ajouter({p.x, p.y + 5, 0});
+    loin.ajouter({p.x, 5, 0});
   }
   for (int i = 0; i <= 4; ++i) indices.ajouter(i);
   for (const int type : {kPlanPanneaux, kPlanKosmetik}) {

@@ -142,23 +142,36 @@ TEST(ArbreZones, DefaultMesherSeamCrossesThroughTheCornerBarycentre) {
   EXPECT_NEAR(z->couture_mailleur()->pointFin().y, 1.0f, 1e-5f);
 }
 
-TEST(ArbreZones, NoMesherSeamWhenTheLineDoesNotCrossTheOutlineTwice) {
+TEST(ArbreZones, MesherSeamAcrossTheOutlineWhenTheLineThroughTheOriginMissesIt) {
   // The corners make the plane (origin at their barycentre), the outline
-  // lies far above it: the line y = 0 of the plane misses it.
+  // lies far above it: the line y = 0 of the plane misses it, the line
+  // through the middle of its height crosses it. An outline flat along the
+  // plane's first axis is crossed by no line along it: no mesher seam.
   PlanEssai plan(kPlanPanneaux);
   t_polygone_3d coins;
   t_liste_indice indices;
   for (const t_vect3 p : {t_vect3{0, 0, 0}, t_vect3{2, 0, 0}, t_vect3{2, 1, 0}, t_vect3{0, 1, 0}, t_vect3{0, 0, 0}}) {
     coins.ajouter(p);
   }
+  for (int i = 0; i <= 4; ++i) indices.ajouter(i);
   t_polygone_3d loin;
   for (const t_vect3 p : {t_vect3{0, 5, 0}, t_vect3{2, 5, 0}, t_vect3{2, 6, 0}, t_vect3{0, 6, 0}, t_vect3{0, 5, 0}}) {
     loin.ajouter(p);
   }
-  for (int i = 0; i <= 4; ++i) indices.ajouter(i);
   t_arbre_zones z(coins, indices, loin, &plan);
-  EXPECT_EQ(z.couture_mailleur(), nullptr);
+  ASSERT_NE(z.couture_mailleur(), nullptr);
   EXPECT_EQ(z.MethodeMailleur(), t_methode_maillage::MAILLAGE_COUTURE);
+  for (const t_vect3& P : {z.couture_mailleur()->pointDeb(), z.couture_mailleur()->pointFin()}) {
+    EXPECT_NEAR(P.y, 5.5f, 1e-5f);
+  }
+  EXPECT_NEAR(distance3d(z.couture_mailleur()->pointDeb(), z.couture_mailleur()->pointFin()), 2.0f, 1e-5f);
+
+  t_polygone_3d plat;
+  for (const t_vect3 p : {t_vect3{0, 5, 0}, t_vect3{1, 5, 0}, t_vect3{2, 5, 0}, t_vect3{1, 5, 0}, t_vect3{0, 5, 0}}) {
+    plat.ajouter(p);
+  }
+  t_arbre_zones sansLargeur(coins, indices, plat, &plan);
+  EXPECT_EQ(sansLargeur.couture_mailleur(), nullptr);
 }
 
 // Adding and removing seams with both delimitation types: the per-panel

@@ -406,7 +406,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // and is invalidated and rebuilt whole. A seam whose ends lie on no
   // outline segment (std::out_of_range) or enclose nothing
   // (std::invalid_argument) throws, the zone as it was; so does a first cut
-  // of a zone kProfondeurMax levels deep (ErreurArbreZones).
+  // of a zone kProfondeurMax levels deep, or one that leaves a branch no
+  // mesher seam (ErreurArbreZones).
   void Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou);
   // True when p_couture, as it lies, would cut the zone into two branches
   // (its ends on segments of the outline, enclosing a zone either way).
@@ -1208,8 +1209,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // the seams otherwise), the straight seam at angle 0 and offset 0.
   void creerCoutureMailleurDefaut();
   // A cubic seam across the projected outline through the plane origin
-  // (the corner barycentre) at the angle from the plane's first axis; none
-  // when the line does not cross the outline at two distinct points.
+  // (the corner barycentre) at the angle from the plane's first axis. When
+  // that line does not cross the outline at two distinct points (a zone
+  // whose only corners are its zone seam's ends has its origin on that
+  // seam, and a line along it grazes the outline), the line at that angle
+  // through the middle of the outline's extent across it, then through
+  // other heights across it; none when no such line crosses it (an outline
+  // of no width across that angle).
   void creerCoutureMailleurDroite(float p_angleRad);
   t_couture* couture_mailleur() const { return f_couture_mailleur.get(); }
   void Setcouture_mailleur(std::unique_ptr<t_couture> p_couture);
@@ -1530,6 +1536,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // rebuild's content step replays the scripts: it is the friend below,
   // defined only in zones/rebuild/kv_zonesReconstruction.cpp.
   friend class t_reconstructionZone;
+  // Couper_Zone; the record's reader, whose branches each read their own
+  // mesher seam, does not ask new branches for one (p_mailleursExiges).
+  void couperPar(std::unique_ptr<t_couture> p_couture, float p_recou, bool p_mailleursExiges);
+  // Throws ErreurArbreZones when a new branch of this outline, cut by the
+  // zone seam p_coutureZone, would get no mesher seam: its save would have
+  // none to write. Nothing changes.
+  void verifierMailleurBranche(const t_contourFille& p_contour, t_couture& p_coutureZone, t_branche p_branche);
   void couper(float p_recou);
   void poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_contourFille p_contour);
   void reinitialiserContourLayer();

@@ -10,14 +10,27 @@
 // Cut and merge
 
 void t_arbre_zones::Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou) {
+  couperPar(std::move(p_couture), p_recou, true);
+}
+
+void t_arbre_zones::couperPar(std::unique_ptr<t_couture> p_couture, float p_recou, bool p_mailleursExiges) {
   if (!p_couture) throw ErreurArbreZones("Zone \"" + f_identificateur + "\" cannot be cut by a null seam");
   // Cutting a cut zone again only moves its branches.
   if (!f_brancheA) verifierProfondeur(1, "A cut of this zone");
   p_couture->SetParent(this);
-  // Both outlines are tried before anything changes.
+  // Both outlines are tried before anything changes; new branches must get
+  // their mesher seams.
   t_contour_zone& c = Getcontour();
-  (void)construireContourFille(c.polygone(), c.indices_coins(), c.indices_coinsAvecRecou(), p_couture->pointDeb(),
-                               p_couture->pointFin(), p_couture->ip1(), p_couture->ip2());
+  const t_contourFille a = construireContourFille(c.polygone(), c.indices_coins(), c.indices_coinsAvecRecou(),
+                                                  p_couture->pointDeb(), p_couture->pointFin(), p_couture->ip1(),
+                                                  p_couture->ip2());
+  const t_contourFille b = construireContourFille(c.polygone(), c.indices_coins(), c.indices_coinsAvecRecou(),
+                                                  p_couture->pointFin(), p_couture->pointDeb(), p_couture->ip2(),
+                                                  p_couture->ip1());
+  if (!f_brancheA && p_mailleursExiges) {
+    verifierMailleurBranche(a, *p_couture, t_branche::A);
+    verifierMailleurBranche(b, *p_couture, t_branche::B);
+  }
   f_couture_fille = std::move(p_couture);
   couper(p_recou);
 }

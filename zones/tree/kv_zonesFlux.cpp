@@ -140,6 +140,11 @@ void t_arbre_zones::ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine
     s->ecrire_sur_stream(flux);
     o += flux.str();
   }
+  // A record without it would not read back.
+  if (!f_couture_mailleur) {
+    throw ErreurFluxArbreZones("zone tree cannot be written: zone \"" + f_identificateur + "\" has no mesher seam",
+                               -1);
+  }
   ecrireCoutureEn(o, *f_couture_mailleur, v);
   ecrireReel(o, f_angle_decalage_generatrice);
   ecrireEntier(o, static_cast<std::int32_t>(f_methodeMailleur));
