@@ -145,7 +145,7 @@ void retirerDernieres(t_arbre_zones& z, int p_nombre) {
 std::int64_t couturesScripts(t_arbre_zones& p_racine, const t_arbre_zones* p_sauf) {
   std::int64_t n = 0;
   parcourirArbre(p_racine, [&](t_arbre_zones& a) {
-    if (&a != p_sauf && a.scriptDecoupe().Count() > 0) n += a.NbCoutures();
+    if (&a != p_sauf) n += a.NbCouturesScript();
   });
   return n;
 }
@@ -159,7 +159,7 @@ std::int64_t t_arbre_zones::couturesScriptsArbre() {
   } else if (t_arbre_zones* racine = racineArbre()) {
     hors = couturesScripts(*racine, this);
   }
-  return hors + (f_scriptDecoupe.Count() > 0 ? NbCoutures() : 0);
+  return hors + NbCouturesScript();
 }
 
 std::string t_arbre_zones::messageBorneScripts() const {

@@ -63,9 +63,7 @@ struct t_comptesArbre {
   std::int64_t couturesEntre = 0;
   std::int64_t couturesScripts = 0;
 
-  void ajouterCouturesScripts(const t_arbre_zones& z) {
-    if (z.scriptDecoupe().Count() > 0) couturesScripts += z.NbCoutures();
-  }
+  void ajouterCouturesScripts(const t_arbre_zones& z) { couturesScripts += z.NbCouturesScript(); }
 
   void ajouterPasses(const t_liste_ScriptStringSail& p_scripts) {
     for (int i = 0; i < p_scripts.Count(); ++i) passes += std::max(0, p_scripts.GetScript(i).f_NbPassesReel);

@@ -307,6 +307,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // at all, whatever order the zones are laid in: the zone stays as it
   // was (Script_reconstruire_selon_script), a record is refused whole.
   static constexpr int kNbCouturesScriptsMax = 400;
+  // What the zone's seams count towards that bound: all of them where its
+  // script has blocks, none otherwise.
+  std::int64_t NbCouturesScript() const { return f_scriptDecoupe.Count() > 0 ? NbCoutures() : 0; }
 
   // create: a leaf over the outline the arguments make (without overlap
   // corners, copies of the corners and their indices), owned by the plan
