@@ -51,6 +51,18 @@ std::unique_ptr<t_couture> commeRelue(const t_couture& p_couture) {
   return c;
 }
 
+// The first rules: the ends of an overlap line laid on the mould that
+// stayed within half the overlap of a seam end go, and the line's end is
+// prolonged to the outline as when it stops short of it.
+void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p_couture, float p_w) {
+  const float seuil = 0.25f * p_w * p_w;
+  const auto reste = [&](const t_vect3& p) {
+    return distance3dCarre(p, p_couture[0]) < seuil || distance3dCarre(p, p_couture[p_couture.Count() - 1]) < seuil;
+  };
+  while (p_ligne.Count() > 0 && reste(p_ligne[p_ligne.Count() - 1])) p_ligne.supprimer_element(p_ligne.Count() - 1);
+  while (p_ligne.Count() > 0 && reste(p_ligne[0])) p_ligne.supprimer_element(0);
+}
+
 // A walk from a seam end shorter than this part of the overlap ended on
 // the mould's border.
 constexpr float kMarcheCourte = 0.99f;
@@ -267,16 +279,19 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   // lies a step aside, and the panel's side would turn there, the more the
   // nearer the mould's triangles sampled the seam to it. In a split zone it
   // lies on the outline, the first of each pair carried.
+  // By the first rules a zone on the mould takes its crossings as a split
+  // zone does.
+  const bool surContour = p_zone.plate || p_zone.regles == t_reglesPose::premieres;
   const auto ajouterCroisement = [&](const t_croisement& c, bool p_premier) {
     t_vect3 P;
-    if (p_zone.plate) {
+    if (surContour) {
       const int a = c.segment;
       const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
       P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
     } else {
       P = surLigne(L, p_l.l3d, c);
     }
-    if (!p_zone.plate || p_premier) {
+    if (!surContour || p_premier) {
       bool dehors = false;
       ptr_triangleSurface T = nullptr;
       const t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
@@ -334,7 +349,11 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       const bool normaleInverse =
           T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
       l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
-      remplacerBoutsCourts(l.l3d, Q3, w);
+      if (p_zone.regles == t_reglesPose::premieres) {
+        retirerBoutsRestesSurCouture(l.l3d, Q3, w);
+      } else {
+        remplacerBoutsCourts(l.l3d, Q3, w);
+      }
     }
     l.l3d.retirer_doublons();
     l.l2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(l.l3d);

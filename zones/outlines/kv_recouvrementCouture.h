@@ -11,6 +11,7 @@
 #include "surface/patch/UnitInterfaceSurface.h"
 #include "surface/ports/InterfaceArbreZones.h"
 #include "zones/outlines/kv_contourPiece.h"
+#include "zones/outlines/kv_reglesPose.h"
 
 #include <vector>
 
@@ -21,6 +22,7 @@ struct t_zoneRecou {
   t_interfaceArbreZones& noeud;  // crossings carried onto the mould
   bool plate;                    // a split zone or one below: planar parallel
   t_surface_trov* moule;         // the mould, null without one
+  t_reglesPose regles = kReglesPoseCourantes;  // the zone's
 };
 
 // A seam that bounds a piece, and whether its points run from its start to

@@ -161,7 +161,8 @@ void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::is
   z.invaliderNoeuds(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   t_reglagesZone& r = z.f_reglages;
   if (present(kDateAlias, v)) r.f_alias_utilisateur = l.chaine255("the user's alias");
-  if (present(kDateReserve, v)) l.sauter(12, "the reserved bytes");
+  z.f_reglesPose = present(kDateReserve, v) ? lireReglesPose(l.octets(kTailleReserve, "the reserved bytes"))
+                                             : t_reglesPose::premieres;
   if (present(kDateOurlets, v)) {
     for (float* h : {&r.f_LeechHemming, &r.f_HeadHemming, &r.f_LuffHemming, &r.f_FootHemming}) {
       *h = l.reel("the hemmings");

@@ -225,6 +225,7 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
   f_RefParentZoneRefendue = S.f_RefParentZoneRefendue;
   f_RemoveBroadseams = S.f_RemoveBroadseams;
   f_useOutlineWithNegatives = S.f_useOutlineWithNegatives;
+  f_reglesPose = S.f_reglesPose;
   if (S.f_couture_fille) {
     // The zone seam keeps its class (a geodesic zone seam stays geodesic).
     f_couture_fille = S.f_couture_fille->get_copie();

@@ -44,6 +44,7 @@
 #include "zones/outlines/kv_contourInterne.h"
 #include "zones/outlines/kv_contourPatch.h"
 #include "zones/outlines/kv_noeudsModifContour.h"
+#include "zones/outlines/kv_reglesPose.h"
 
 #include <cstdint>
 #include <memory>
@@ -1368,6 +1369,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The zone lies on a flat outline (it is split or below a split zone):
   // its plane points stay in the plane.
   bool estPlate() const { return f_ZoneRefendue || f_ParentZoneRefendue; }
+  // The rules the zone is laid by (kv_reglesPose.h): those of the record it
+  // was read from, else those of the day it was made; a copy keeps them.
+  t_reglesPose reglesPose() const { return f_reglesPose; }
 
   // ---- Flattening meshes and 3D display groups (zones/display/)
   // The node's panel mesh and patch mesh, filled by the panel drivers when
@@ -1667,6 +1671,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The root of the plan's record being read into this zone's tree; null
   // once read (see arbreFibresVoile).
   t_arbre_zones* f_racineEnLecture = nullptr;
+  // The rules this zone was laid by: its record's, else those of its making.
+  t_reglesPose f_reglesPose = kReglesPoseCourantes;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
 

@@ -34,7 +34,7 @@ t_zoneRecou t_arbre_zones::zoneRecou() {
   return t_zoneRecou{
       t_contourReference{c.Getpolygone_projete(), c.polygone(), sansFermeture(c.indices_coins()),
                          sansFermeture(c.indices_coinsAvecRecou())},
-      c, *this, estPlate(), v != nullptr ? v->surface() : nullptr};
+      c, *this, estPlate(), v != nullptr ? v->surface() : nullptr, f_reglesPose};
 }
 
 void t_arbre_zones::calculer_contoursInternes(int p, int p_type, int p_reference) {

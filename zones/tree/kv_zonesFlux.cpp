@@ -89,7 +89,7 @@ void t_arbre_zones::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p
 void t_arbre_zones::ecrireNoeud(std::string& o, const t_chaine8& v) const {
   const t_reglagesZone& r = f_reglages;
   ecrireChaine255(o, r.f_alias_utilisateur);
-  o.append(12, '\0');
+  ecrireOctetsReserves(o, f_reglesPose);
   for (float h : {r.f_LeechHemming, r.f_HeadHemming, r.f_LuffHemming, r.f_FootHemming}) ecrireReel(o, h);
   if (present(kDateMarquesOurlets, v)) {
     for (bool m : {r.f_MarkLeechHemming, r.f_MarkHeadHemming, r.f_MarkLuffHemming, r.f_MarkFootHemming}) {
@@ -267,6 +267,7 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
   swap(f_listeDPITools, S.f_listeDPITools);
   swap(f_useOutlineWithNegatives, S.f_useOutlineWithNegatives);
   swap(f_reglages, S.f_reglages);
+  swap(f_reglesPose, S.f_reglesPose);
   rattacherCoutures();
   S.rattacherCoutures();
   for (int k = 0; k < f_layers.Count(); ++k) f_layers.GetArbre(k).f_LayerReference = this;

@@ -38,6 +38,30 @@ constexpr std::string_view kDateTagsStringSail = "08122005";
 constexpr std::string_view kDatePatches = "18032003";
 constexpr std::string_view kDateNbInfosPatch = "26062003";
 
+// The reserved bytes of a node record: 4 zeros, then the date tag of the
+// rules its zone was laid by (kv_reglesPose.h), or 8 zeros for the first
+// rules, as every record written before them holds. Other programs write
+// them without meaning and read them not at all.
+constexpr int kTailleReserve = 12;
+constexpr std::string_view kDateRegles17122026 = "17122026";
+
+inline void ecrireOctetsReserves(std::string& o, t_reglesPose p_regles) {
+  o.append(4, '\0');
+  if (p_regles == t_reglesPose::premieres) {
+    o.append(8, '\0');
+  } else {
+    o.append(kDateRegles17122026);
+  }
+}
+
+// The rules named by the reserved bytes; the first ones for anything else.
+inline t_reglesPose lireReglesPose(std::string_view p_octets) {
+  if (p_octets.size() == kTailleReserve && p_octets.substr(4) == kDateRegles17122026) {
+    return t_reglesPose::du17122026;
+  }
+  return t_reglesPose::premieres;
+}
+
 // The class tag of a geodesic seam; 0 for a plain one.
 constexpr int kTagGeodesique = 1;
 

@@ -1,0 +1,18 @@
+#pragma once
+// The rules a zone's layout is laid by. A change to how seams, overlap
+// corners or panels are laid must not move a layout already saved: each
+// node record names, in its reserved bytes, the rules its zone was laid by,
+// and a zone read back keeps them (through its edits too). Records written
+// before the rules were named hold zeros there and lay by the first rules.
+
+#include <cstdint>
+
+enum class t_reglesPose : std::uint8_t {
+  // As every record written before 17/12/2026 was laid.
+  premieres,
+  // Since 17/12/2026: see kv_recouvrementCouture and kv_zonesPlacement.
+  du17122026,
+};
+
+// The rules a new zone is laid by.
+inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du17122026;
