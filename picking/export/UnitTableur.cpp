@@ -394,9 +394,13 @@ std::string t_Tableur::searchValue(const std::string& value, const std::string& 
     montrer(messageChampIntrouvable(value));
     return {};
   }
+  // A title this workbook cannot keep as it was written matches all the same.
+  const t_FormatClasseur format = f_document->format();
+  const std::string cherche = tableur_detail::texteAComparer(format, value);
   for (std::int32_t ligne = 0; ligne < 2; ++ligne)
     for (std::int32_t colonne = 0; colonne < kColonnesCherchees; ++colonne)
-      if (egauxSansCasse(lireTexte({colonne, ligne}), value)) return a1({colonne, ligne});
+      if (egauxSansCasse(tableur_detail::texteAComparer(format, lireTexte({colonne, ligne})), cherche))
+        return a1({colonne, ligne});
   return {};
 }
 

@@ -164,7 +164,9 @@ class t_Tableur {
   void addListeValue(const std::vector<std::string>& references, const std::vector<std::string>& values,
                      const std::string& sheetName = {});
   // The first cell of rows 1 and 2, columns A to IU, whose text equals the
-  // value without regard to case; "" when none does.
+  // value without regard to case, both as the workbook's format keeps a
+  // text (tableur_detail::texteAComparer: a title written with a character
+  // the format cannot hold still matches); "" when none does.
   std::string searchValue(const std::string& value, const std::string& sheetName = {});
   // Kind 0: the definition of the workbook name (=Sheet1!$B$3); kind 1: the
   // top-left cell of the range or name (B3). The field itself otherwise.

@@ -205,6 +205,12 @@ def used_cells(doc, s):
         for col, v in enumerate(line):
             formula = "formula" if (col, r) in formulas else ""
             if isinstance(v, str):
+                if "\x01" in v:
+                    # The array gives a tab or a field of a cell held as
+                    # edited text (one of several lines) as the editing
+                    # engine's mark U+0001; the cell's own text gives them,
+                    # and a real U+0001, as they are.
+                    v = s.getCellByPosition(col, r).getString()
                 if v or formula:
                     fields += [str(col), str(r), "text", v, "0.0", formula]
                 continue

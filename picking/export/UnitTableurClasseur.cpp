@@ -4,6 +4,7 @@
 #include "picking/export/UnitTableurOds.h"
 #include "picking/export/UnitTableurXlsx.h"
 #include "platform/files/FileCase.h"
+#include "platform/files/XmlText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -348,6 +349,35 @@ std::optional<std::int32_t> derniereLigneDesPlages(const std::vector<t_PlageCell
 bool celluleOccupee(const t_CelluleLue& c) {
   using Genre = t_CelluleLue::Genre;
   return c.formule || c.genre == Genre::Nombre || c.genre == Genre::Booleen || !c.texte.empty();
+}
+
+namespace {
+
+std::string finsDeLigneLf(std::string_view texte) {
+  std::string s;
+  s.reserve(texte.size());
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    if (texte[i] != '\r') {
+      s += texte[i];
+    } else if (i + 1 == texte.size() || texte[i + 1] != '\n') {
+      s += '\n';
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string texteOds(std::string_view texte) { return texteXmlPermis(finsDeLigneLf(texte)); }
+
+std::string texteAComparer(t_FormatClasseur format, std::string texte) {
+  const bool ods = format == t_FormatClasseur::Ods;
+  // Most titles hold nothing to change.
+  if (estTexteXmlPermis(texte) && texte.find_first_of(ods ? "\r\t" : "\r") == std::string::npos) return texte;
+  if (!ods) return utf8Valide(finsDeLigneLf(texte));
+  std::string s = texteOds(texte);
+  std::erase(s, '\t');
+  return s;
 }
 
 }  // namespace tableur_detail

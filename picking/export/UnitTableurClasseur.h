@@ -197,4 +197,19 @@ std::optional<std::int32_t> derniereLigneDesPlages(const std::vector<t_PlageCell
 // formula (with or without its result), or a value other than an empty text.
 bool celluleOccupee(const t_CelluleLue& c);
 
+// The text an .ods cell holds once `texte` is written into it: "\r\n" and
+// a lone "\r" as "\n" (a line break, as LibreOffice takes them), the
+// control characters XML 1.0 has no place for left out (the format has no
+// form for them), bytes as XmlText's rule gives them.
+std::string texteOds(std::string_view texte);
+
+// A text as titles are matched in a workbook of that format: what writing
+// it, saving the file and reading it back may change in it (here or in
+// LibreOffice) done alike to the title and to the name looked for, so that
+// a title written and read back still matches the name it was written
+// for. Line ends as "\n" and bytes as XmlText's rule gives them; in .ods
+// the control characters left out too, tab included: LibreOffice reads no
+// tab back from an .ods cell.
+std::string texteAComparer(t_FormatClasseur format, std::string texte);
+
 }  // namespace tableur_detail

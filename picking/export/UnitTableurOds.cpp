@@ -476,8 +476,9 @@ pugi::xml_node ClasseurOds::preparerCellule(std::size_t i, t_PositionCellule p) 
   return c;
 }
 
-// One paragraph per line; blanks that the format would collapse (at the
-// start, or after another blank) and tabs go as their elements.
+// One paragraph per line of a text as texteOds gives it; blanks that the
+// format would collapse (at the start, or after another blank) and tabs go
+// as their elements.
 void ClasseurOds::ajouterParagraphes(pugi::xml_node cellule, std::string_view texte) {
   if (texte_.empty()) {
     // The file may bind "text" to something else: another prefix then.
@@ -490,9 +491,7 @@ void ClasseurOds::ajouterParagraphes(pugi::xml_node cellule, std::string_view te
   std::size_t debut = 0;
   for (;;) {
     const std::size_t fin = texte.find('\n', debut);
-    std::string_view l = texte.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lignes.push_back(l);
+    lignes.push_back(texte.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut));
     if (fin == std::string_view::npos) break;
     debut = fin + 1;
   }
@@ -518,8 +517,6 @@ void ClasseurOds::ajouterParagraphes(pugi::xml_node cellule, std::string_view te
       } else if (ch == '\t') {
         vider();
         p.append_child((texte_ + "tab").c_str());
-      } else if (static_cast<unsigned char>(ch) < 0x20) {
-        // XML cannot carry other control characters.
       } else {
         courant += ch;
       }
@@ -533,8 +530,10 @@ void ClasseurOds::ecrireTexte(std::size_t i, t_PositionCellule p, std::string_vi
   c.append_attribute((office_ + "value-type").c_str()) = "string";
   if (!calcext_.empty()) c.append_attribute((calcext_ + "value-type").c_str()) = "string";
   // Strict readers refuse a byte that is not UTF-8, U+FFFE and U+FFFF as
-  // they stand: they go in as U+FFFD, by XmlText's rule.
-  ajouterParagraphes(c, utf8Valide(texte));
+  // they stand, and the format has no form for most control characters:
+  // the cell holds the text as texteOds gives it, the form titles are
+  // matched in.
+  ajouterParagraphes(c, texteOds(texte));
 }
 
 void ClasseurOds::ecrireNombre(std::size_t i, t_PositionCellule p, double valeur) {

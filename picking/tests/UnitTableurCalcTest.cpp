@@ -243,6 +243,60 @@ struct WithQuietOpener : testsupport::WithTempFolder {
 
 }  // namespace
 
+namespace unit_tableur_calc_test {
+
+// Export names of a measuring tool with a control character pasted in:
+// each of U+0001 to U+001F (tab, line feed and carriage return among
+// them), a CR LF, blanks beside a character .ods cannot hold, and a tab
+// in a text of two lines (which LibreOffice, reading a sheet whole, gives
+// as a mark of its own). "Tnn" starts each, so its column is told by its
+// title.
+std::vector<std::string> controlTitles() {
+  std::vector<std::string> names;
+  const auto named = [&](const std::string& rest) {
+    names.push_back("T" + std::to_string(10 + names.size()) + " " + rest);
+  };
+  for (char c = 1; c < 0x20; ++c) named("a" + std::string(1, c) + "b");
+  named("a\r\nb");
+  named("a \x0b b");
+  named("a\tb\nc");
+  return names;
+}
+
+// One tool measuring 1, 2, 3 ... (`first`, `first` + 1 ...) under those names.
+t_VIZProject studyWithControlTitles(int first) {
+  t_VIZProject s;
+  auto tool = std::make_unique<t_outilMesure>();
+  for (const std::string& name : controlTitles())
+    tool->AjouterValeur("Length", "m", static_cast<float>(first++), true, name);
+  s.f_liste_outils.ajouter(std::move(tool));
+  return s;
+}
+
+// Two exports into a new workbook: each value lands, without a word, under
+// the column the first one titled for it (in the study's order, from B),
+// in rows 2 and 3, as the workbook reads back on `readBy`.
+void expectEachValueUnderItsTitle(const fs::path& file, bool throughCalc, t_ServeurTableur readBy) {
+  for (const int first : {1, 101}) {
+    const Export e = exportInto(file, std::nullopt, throughCalc, studyWithControlTitles(first));
+    EXPECT_TRUE(e.result) << joined(e.messages);
+    EXPECT_TRUE(e.messages.empty()) << joined(e.messages);
+  }
+  const std::vector<std::string> names = controlTitles();
+  t_Tableur back(file.string(), 0, false, readBy);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string column = ColumnName(static_cast<std::int32_t>(i) + 2);
+    const std::string title = back.getValue(column + "1");
+    SCOPED_TRACE(testing::PrintToString(names[i]) + " under " + testing::PrintToString(title));
+    EXPECT_TRUE(title.starts_with(names[i].substr(0, 4)));
+    EXPECT_EQ(back.getValue(column + "2"), std::to_string(i + 1));
+    EXPECT_EQ(back.getValue(column + "3"), std::to_string(i + 101));
+  }
+  EXPECT_EQ(back.getValue(ColumnName(static_cast<std::int32_t>(names.size()) + 2) + "1"), "");
+}
+
+}  // namespace unit_tableur_calc_test
+
 // ---------------------------------------------------------------------------
 // Which server takes a workbook, and LibreOffice missing (no office started)
 
@@ -310,6 +364,15 @@ using ExportWithoutOffice = WithQuietOpener;
 
 TEST_F(ExportWithoutOffice, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
   expectRowUnderUnstoredContent(dir, false);
+}
+
+TEST_F(ExportWithoutOffice, ATitleWithAControlCharacterTakesItsValueInANewWorkbookAndAfter) {
+  // .xlsx keeps such a character in its "_xHHHH_" form; .ods has none and
+  // leaves it out, and its titles are matched as it keeps them.
+  for (const char* name : {"new.xlsx", "new.ods"}) {
+    SCOPED_TRACE(name);
+    unit_tableur_calc_test::expectEachValueUnderItsTitle(dir / name, false, t_ServeurTableur::Fichier);
+  }
 }
 
 namespace {
@@ -734,6 +797,20 @@ TEST_F(CalcWorkbooks, TheRowLandsUnderItsTitlesAndNothingElseChanges) {
 
 TEST_F(CalcWorkbooks, ARowGoesUnderFormulasWhoseResultsAreNotStored) {
   expectRowUnderUnstoredContent(dir, true);
+}
+
+TEST_F(CalcWorkbooks, ATitleWithAControlCharacterTakesItsValueOnEveryRoute) {
+  // A new .xls, and an .ods through LibreOffice by the setting, which
+  // reads no tab back from it; the .ods made in memory is opened by
+  // LibreOffice too. Each is read back through LibreOffice.
+  const struct {
+    const char* name;
+    bool throughCalc;
+  } routes[] = {{"new.xls", false}, {"calc.ods", true}, {"memory.ods", false}};
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.name);
+    unit_tableur_calc_test::expectEachValueUnderItsTitle(dir / r.name, r.throughCalc, t_ServeurTableur::Calc);
+  }
 }
 
 TEST_F(CalcWorkbooks, AStudyGoesUnderTheLastRowThatHoldsAnythingOnEveryRoute) {

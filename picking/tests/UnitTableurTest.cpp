@@ -490,9 +490,11 @@ TEST_F(TableurTest, NewWorkbooksOpenInTheIndependentReaders) {
 // cell reads back as it was written ("_x0041" before a control character
 // does not read as "A": the control's form would close it), but for the
 // characters written as U+FFFD and, in an .ods cell, whose format has no
-// form for them, the control characters left out. In .xlsx, forms of
-// another writer read as their characters, a character past U+FFFF from
-// its two halves; a lone half, which is no character, stays as it stands.
+// form for them, the control characters left out (the blanks around them
+// kept) and a CR a line break, as LibreOffice takes it. In .xlsx, forms
+// of another writer read as their characters, a character past U+FFFF
+// from its two halves; a lone half, which is no character, stays as it
+// stands.
 TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInACell) {
   if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "/usr/bin/xmllint is missing";
   const std::string rempl = "\xEF\xBF\xBD";  // U+FFFD
@@ -515,7 +517,9 @@ TEST_F(TableurTest, TextsXmlHasNoPlaceForAndTheirFormsInACell) {
       {"forms.ods",
        "content.xml",
        {{"a\xEF\xBF\xBE b\xEF\xBF\xBF", "a" + remplFFFE + " b" + remplFFFE},
-        {"bad \xff byte\x01", "bad " + rempl + " byte"}}},
+        {"bad \xff byte\x01", "bad " + rempl + " byte"},
+        {"a blank \x0b either side", "a blank  either side"},
+        {"cr\rlf\ncrlf\r\nend\r", "cr\nlf\ncrlf\nend\n"}}},
   };
   for (const t_format& f : formats) {
     SCOPED_TRACE(f.nom);
