@@ -68,12 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t_VoileSk* const v = &depart.neuve();
   using Chargeur = std::function<bool(t_fluxKV&)>;
   const std::vector<Chargeur> chargeurs{
-      [&](t_fluxKV& f) { return v->Charger_Voile(f, {OCV_ALL}, false, true, true, true); },
-      [&](t_fluxKV& f) { return v->Charger_materials(f, false); },
-      [&](t_fluxKV& f) { return v->Charger_imageMapping(f, true); },
-      [&](t_fluxKV& f) { return v->Charger_plans(f, false, true, true); },
-      [&](t_fluxKV& f) { return v->Charger_SLplans(f, 2, false, false, true, true, false); },
-      [&](t_fluxKV& f) { return v->Charger_MouldElements(f, false, true, true, true); },
+      [&](t_fluxKV& f) { return v->Charger_Voile(f, {OCV_ALL}, false, true, true, true).ok; },
+      [&](t_fluxKV& f) { return v->Charger_materials(f, false).ok; },
+      [&](t_fluxKV& f) { return v->Charger_imageMapping(f, true).ok; },
+      [&](t_fluxKV& f) { return v->Charger_plans(f, false, true, true).ok; },
+      [&](t_fluxKV& f) { return v->Charger_SLplans(f, 2, false, false, true, true, false).ok; },
+      [&](t_fluxKV& f) { return v->Charger_MouldElements(f, false, true, true, true).ok; },
   };
   for (std::size_t i = 0; i < chargeurs.size(); ++i) {
     const std::string avant = depart.change ? octets(*v) : depart.octets;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -329,16 +330,19 @@ void t_bateau::WriteToStream(std::ostream& p_stream, const t_chaine8& p_version,
   f_rig->verifierRecordsBudget();
   std::int32_t n = 0;
   for (int i = 0; i < f_liste_voiles->Count(); ++i) n += f_liste_voiles->GetVoile(i) != nullptr ? 1 : 0;
-  std::string o;
-  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * k)) & 0xFFu));
-  p_stream.write(o.data(), 4);
+  // Built whole first: a sail whose part cannot be written stops the
+  // stream before its first byte.
+  std::ostringstream o(std::ios::binary);
+  for (int k = 0; k < 4; ++k) o.put(static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * k)) & 0xFFu));
   for (int i = 0; i < f_liste_voiles->Count(); ++i) {
-    if (f_liste_voiles->GetVoile(i) != nullptr) f_liste_voiles->GetElt(i)->WriteToStream(p_stream, p_version);
+    if (f_liste_voiles->GetVoile(i) != nullptr) f_liste_voiles->GetElt(i)->WriteToStream(o, p_version);
   }
   std::vector<std::string> lignes;
   f_rig->Ecrire_ElementsSansSeparationDansStringList(lignes, p_destPath);
   if (f_rig->elements().Count() == 0) lignes = {"{", "}"};
-  ecrireStringListDansStream(lignes, p_stream);
+  ecrireStringListDansStream(lignes, o);
+  const std::string octets = std::move(o).str();
+  p_stream.write(octets.data(), static_cast<std::streamsize>(octets.size()));
 }
 
 t_resultatLecture t_bateau::LoadBoatFromStream(std::istream& p_stream, const t_chaine8& p_version,

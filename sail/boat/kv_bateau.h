@@ -118,6 +118,8 @@ class t_bateau {
   // not valid, or attachments that give no placement (codes outside 0 to
   // 3, fixed corner equal to the orientation corner, coincident corners, a
   // reef of no height), leave the sail as it was, after kMessageGeometrieInvalide.
+  // Layouts whose reading back is refused are told (messageVoileIllisible);
+  // the sail keeps the ones it had, to be rebuilt on the new shape.
   // Nothing for an index out of range, a sail not in the boat or an entry
   // whose sail failed to load.
   void AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p_reloadBattenLayout);
@@ -132,7 +134,8 @@ class t_bateau {
   // edited in place and not applied that would take its text past the
   // budget, or that the reader would refuse, is refused first
   // (ErreurBudgetDES, ErreurCompteDES; nothing written), put back as it was
-  // last applied (t_elt3d_complexe::verifierRecordsBudget).
+  // last applied (t_elt3d_complexe::verifierRecordsBudget). A sail whose
+  // part's writer throws stops it with that error, nothing written.
   void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version, const std::string& p_destPath);
   // Reads everything aside, then replaces the sails and the scene (named
   // "Rig", relative files from p_SourceFilename). A refused stream leaves

@@ -26,6 +26,12 @@ struct t_ajustement {
   t_mat44 placement;
 };
 
+// A reading back of the sail's layouts that is refused is told; the sail
+// keeps the plans it had.
+void signalerRefus(const t_resultatChargementVoile& p_lu) {
+  if (!p_lu) dialogs().showMessage(messageVoileIllisible(p_lu));
+}
+
 // The sail on its own triangle N, placed by reef p_ris: a reef is read on
 // the sail rebuilt on N, so the sail is written into p_C first and, when
 // no placement comes of it, put back as it was. What can be checked before
@@ -45,7 +51,7 @@ std::optional<t_ajustement> ajustementSurRis(t_VoileSk& S, t_fluxKVMemoire& p_C,
   if (Q && matriceFinie(produitMat44(*Q, *G))) return t_ajustement{N, produitMat44(*Q, *G)};
   S.skeleton()->Settriangle(avant);
   S.invaliderVSk(false, false);
-  S.Charger_plans(p_C, false, true, true);
+  signalerRefus(S.Charger_plans(p_C, false, true, true));
   S.SetVoileModified(modifiee);
   return std::nullopt;
 }
@@ -108,9 +114,9 @@ void t_bateau::AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p
   S->SetPositionMaillage_3D_sansLeCalculer(r->placement);
   S->invaliderVSk(false, false);
   if (p_reloadLayouts) {
-    S->Charger_plans(C, false, true, true);
+    signalerRefus(S->Charger_plans(C, false, true, true));
   } else if (p_reloadBattenLayout) {
-    S->Charger_SLplans(C, 1, true, false, true, true, false);
+    signalerRefus(S->Charger_SLplans(C, 1, true, false, true, true, false));
   }
 }
 

@@ -52,15 +52,15 @@ std::unique_ptr<t_VoileSk> chargerVoile(const std::string& p_octets, const std::
   voile->setFilename(p_filename);
   voile->set_identificateur(p_ident);
   if (p_lattesCalibrees != nullptr) voile->InitialiseLongueurLattesCalibreesFromStringList(p_lattesCalibrees);
-  bool charge = false;
+  t_resultatChargementVoile charge;
   try {
     t_fluxKVMemoire flux(p_octets);
     charge = voile->Charger_Voile(flux, {OCV_ALL}, true, true, true, true);
-  } catch (const std::exception&) {
-    charge = false;
+  } catch (const std::exception& e) {
+    charge = {resultatDe(e)};
   }
   if (charge) return voile;
-  dialogs().showMessage(kMessageVoileIllisible);
+  dialogs().showMessage(messageVoileIllisible(charge));
   return nullptr;
 }
 
@@ -79,6 +79,11 @@ std::unique_ptr<t_tri_Cordes> lireTriNative(const std::string& p_ident, const st
 }
 
 }  // namespace
+
+std::string messageVoileIllisible(const t_resultatChargementVoile& p_refus) {
+  if (p_refus.signale || p_refus.description.empty()) return kMessageVoileIllisible;
+  return std::string(kMessageVoileIllisible) + "\n" + p_refus.description;
+}
 
 t_elt_listeVoiles::t_elt_listeVoiles(std::unique_ptr<t_VoileSk> p_voileSk, std::unique_ptr<t_tri_Cordes> p_TriNative,
                                      int p_indiceTriBateau, std::string p_nomModele, int p_AttachmentsMode,

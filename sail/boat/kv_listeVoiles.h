@@ -20,6 +20,7 @@
 
 class t_VoileSk;
 class t_tri_Cordes;
+struct t_resultatChargementVoile;
 
 // A boat stream or entry record that cannot be read: the message, and the
 // byte of the record where reading stopped (-1 unknown).
@@ -38,6 +39,10 @@ class ErreurBateau : public ErreurDonneesDe<std::runtime_error> {
 inline constexpr const char* kVersionAttachments = "02032008";
 inline constexpr const char* kVersionADessiner = "29072009";
 inline constexpr const char* kMessageVoileIllisible = "Problem during file loading, the file may be invalid";
+
+// kMessageVoileIllisible for a sail load refused, followed on a line of its
+// own by the reason, unless the user has been told it already.
+std::string messageVoileIllisible(const t_resultatChargementVoile& p_refus);
 
 // What an undo state holds is up to whoever takes it; the entry only owns it.
 class t_etatUndoVoile {
@@ -61,7 +66,8 @@ class t_elt_listeVoiles {
   // The record at p_version; the sail file inside at the current version.
   void WriteToStream(std::ostream& p_stream, const t_chaine8& p_version) const;
   // Reads one record. A sail that does not load shows kMessageVoileIllisible
-  // and the entry keeps no sail; the rest of the record is read on.
+  // with the reason (messageVoileIllisible) and the entry keeps no sail; the
+  // rest of the record is read on.
   // p_lattesCalibrees: the project's calibrated batten lengths, or null.
   // The native triangulation, when found, gets p_Scene as its scene.
   // ErreurBateau for a record cut short or inconsistent; a seekable stream

@@ -23,11 +23,19 @@ constexpr float kDeg = kPi / 180;
 // The sail's own shape before any fitting: not any triangulation's.
 const t_triangle kTriangleInitial{{0, 0, 0}, {0, 0, 10}, {4, 0, 0}, {0.2f, 0, 10}};
 
-// A real plan that reports the reefs it is given.
+// A part writing what no plan's reader takes.
+class PartieIllisible final : public t_partieVoile {
+ public:
+  void ecrire_sur_stream(std::ostream& p_stream, const t_chaine8&) const override { p_stream.write("abc", 3); }
+};
+
+// A real plan that reports the reefs it is given; unreadable, it writes a
+// record its reader refuses.
 class PlanAvecRis final : public t_planVoile {
  public:
-  PlanAvecRis(std::unique_ptr<t_planVoile> p_reel, std::vector<std::pair<t_vect3, t_vect3>> p_ris)
-      : f_reel(std::move(p_reel)), f_ris(std::move(p_ris)) {}
+  PlanAvecRis(std::unique_ptr<t_planVoile> p_reel, std::vector<std::pair<t_vect3, t_vect3>> p_ris,
+              bool p_illisible = false)
+      : f_reel(std::move(p_reel)), f_ris(std::move(p_ris)), f_illisible(p_illisible) {}
   int Type_Plan() const override { return f_reel->Type_Plan(); }
   void invalider() override { f_reel->invalider(); }
   void reconstruire() override { f_reel->reconstruire(); }
@@ -37,20 +45,26 @@ class PlanAvecRis final : public t_planVoile {
   void viderArbre(bool p) override { f_reel->viderArbre(p); }
   std::vector<std::pair<t_vect3, t_vect3>> ris() override { return f_ris; }
   t_interfacePlanDeCoupe* plan() override { return f_reel->plan(); }
-  t_partieVoile* partie() override { return f_reel->partie(); }
+  t_partieVoile* partie() override { return f_illisible ? &f_partieIllisible : f_reel->partie(); }
 
  private:
   std::unique_ptr<t_planVoile> f_reel;
   std::vector<std::pair<t_vect3, t_vect3>> f_ris;
+  bool f_illisible;
+  PartieIllisible f_partieIllisible;
 };
 
+// The trim plan reports p_ris; the plan of kind p_illisible (none: -1) is
+// written unreadable.
 class PartiesAvecRis final : public t_fabriquePartiesVoile {
  public:
-  explicit PartiesAvecRis(std::vector<std::pair<t_vect3, t_vect3>> p_ris) : f_ris(std::move(p_ris)) {}
+  explicit PartiesAvecRis(std::vector<std::pair<t_vect3, t_vect3>> p_ris, int p_illisible = -1)
+      : f_ris(std::move(p_ris)), f_illisible(p_illisible) {}
   std::unique_ptr<t_planVoile> creerPlan(t_interfaceVoile* p_voile, int p_type) override {
     auto plan = f_reelles->creerPlan(p_voile, p_type);
-    if (p_type != kPlanHabillage) return plan;
-    return std::make_unique<PlanAvecRis>(std::move(plan), f_ris);
+    if (p_type != kPlanHabillage && p_type != f_illisible) return plan;
+    return std::make_unique<PlanAvecRis>(std::move(plan), p_type == kPlanHabillage ? f_ris : decltype(f_ris){},
+                                         p_type == f_illisible);
   }
   std::unique_ptr<t_fourreauVoile> creerFourreau(t_interfaceVoile* p_voile) override {
     return f_reelles->creerFourreau(p_voile);
@@ -59,6 +73,7 @@ class PartiesAvecRis final : public t_fabriquePartiesVoile {
  private:
   std::unique_ptr<t_fabriquePartiesVoile> f_reelles = partiesVoileReelles();
   std::vector<std::pair<t_vect3, t_vect3>> f_ris;
+  int f_illisible;
 };
 
 std::unique_ptr<t_VoileSk> voile(const std::string& p_ident, std::unique_ptr<t_fabriquePartiesVoile> p_parties = nullptr) {
@@ -262,6 +277,26 @@ TEST_F(Bateau, WithoutAssociationTheNativeTriangulationPlacesTheSailAndTheLayout
   bateau.AjusterVoileSurTriangu(ailleurs.get(), true, true);
   EXPECT_EQ(ailleurs->skeleton()->triangle(), kTriangleInitial);
   EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// Layouts that do not read back are told with the reason; the sail keeps
+// its own, to be rebuilt on the new shape.
+TEST_F(Bateau, LayoutsThatDoNotReadBackAreToldWhy) {
+  bateau.AjouterVoile(entree("N", -1, 0, 0, 1, native(9, 8.5f, 3), std::make_unique<PartiesAvecRis>(
+                                                                         std::vector<std::pair<t_vect3, t_vect3>>{},
+                                                                         kPlanLattes)));
+  const t_planVoile* lattes = voileN(0).planLattes();
+  for (const bool layouts : {true, false}) {
+    SCOPED_TRACE(layouts);
+    const std::size_t messages = dialogues.calls().size();
+    bateau.AjusterVoileSurTriangu(0, layouts, !layouts);
+    EXPECT_EQ(voileN(0).skeleton()->triangle(), bateau.liste_voiles().GetTriNative(0)->get_Triangle());
+    EXPECT_EQ(voileN(0).planLattes(), lattes);
+    ASSERT_EQ(dialogues.calls().size(), messages + 1);
+    const std::string& texte = dialogues.calls().back().text;
+    EXPECT_EQ(texte.rfind(std::string(kMessageVoileIllisible) + "\nSail file refused at byte ", 0), 0u) << texte;
+    EXPECT_NE(texte.find(", its batten plan (block 2): "), std::string::npos) << texte;
+  }
 }
 
 // Whatever the reason, a refused fitting warns and leaves the sail as it

@@ -111,26 +111,84 @@ TEST(t_elt_listeVoiles, RecordRoundTripsAtEachGate) {
   }
 }
 
-TEST(t_elt_listeVoiles, SailThatDoesNotLoadLeavesTheEntryWithoutSailAndTheRecordIsReadOn) {
-  auto e = entree("MAIN", 0);
+// The record of an entry holding p_fichier as its sail file: the file lies
+// after two text fields and its size.
+std::string enregistrementAvec(const t_elt_listeVoiles& p_entree, const std::string& p_fichier) {
   std::ostringstream o;
-  e->WriteToStream(o, t_chaine8::depuis("06062012"));
+  p_entree.WriteToStream(o, t_chaine8::depuis("06062012"));
   std::string octets = o.str();
-  // The sail file starts after two text fields and its size: damage its bytes.
-  for (std::size_t i = 520; i < 600; ++i) octets[i] = '\x5A';
-  ScriptedDialogs dialogues;
-  ScopedDialogs installes(dialogues);
-  std::istringstream in(octets);
-  auto lu = t_elt_listeVoiles::LoadELVFromStream(in, t_chaine8::depuis("06062012"), nullptr, nullptr);
-  EXPECT_EQ(lu->VoileSk(), nullptr);
-  ASSERT_FALSE(dialogues.calls().empty());
-  EXPECT_EQ(dialogues.calls().back().text, kMessageVoileIllisible);
-  EXPECT_EQ(lu->NomModele, "model MAIN");
-  ASSERT_NE(lu->TriNative(), nullptr);
+  constexpr std::size_t kTaille = 512;
+  constexpr std::size_t kFichier = kTaille + 8;
+  std::uint64_t avant = 0;
+  for (std::size_t k = 8; k-- > 0;) avant = (avant << 8) | static_cast<unsigned char>(octets[kTaille + k]);
+  std::string taille;
+  for (std::size_t k = 0; k < 8; ++k) taille.push_back(static_cast<char>((p_fichier.size() >> (8 * k)) & 0xFFu));
+  return octets.substr(0, kTaille) + taille + p_fichier + octets.substr(kFichier + avant);
+}
+
+std::string lireFichier(const fs::path& p_fichier) {
+  std::ifstream in(p_fichier, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A sail file that does not load tells why, after the list's message; the
+// entry keeps no sail and the rest of its record is read on. A file newer
+// than the program has been told by the container: the list's message
+// comes alone.
+TEST(t_elt_listeVoiles, SailThatDoesNotLoadTellsWhyAndTheRecordIsReadOn) {
+  auto e = entree("MAIN", 0);
+  std::string fichier;
+  {
+    t_fluxKVMemoire flux;
+    e->VoileSk()->Ecrire_StreamVoile(flux, "");
+    fichier = flux.octets();
+  }
+  std::string plusRecent = fichier;
+  plusRecent.replace(0, 8, "01012030");
+  // A layout a rebuild took past the scripts' bound, saved: its panel plan
+  // is refused at the bound.
+  const std::string auBorne = lireFichier(fs::path(__FILE__).parent_path() /
+                                          "../../fuzz/reproducers/sail_file/"
+                                          "layout_353_seams_foot_lengthened_15pc_saved_then_refused_whole");
+  ASSERT_FALSE(auBorne.empty());
+  struct Cas {
+    std::string nom;
+    std::string fichier;
+    std::vector<std::string> messages;  // each a start of the dialog's text
+  };
+  const std::string illisible = std::string(kMessageVoileIllisible) + "\n";
+  const Cas cas[] = {
+      {"version damaged", std::string(8, '\x5A') + fichier.substr(8),
+       {illisible + "Sail file refused: its version \"ZZZZZZZZ\" is not a date"}},
+      {"cut short", fichier.substr(0, fichier.size() / 2), {illisible + "Sail file refused at byte "}},
+      {"layout past the bound", auBorne,
+       {illisible + "Sail file refused at byte 4957, its panel plan (block 1): zone tree record unreadable at byte "
+                    "86272: The cutting scripts of this layout lay more than the 400 seams a layout holds"}},
+      {"newer", plusRecent,
+       {"This version of the program is too old to read this file. [Program:06062012 / File:01012030]",
+        kMessageVoileIllisible}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    std::istringstream in(enregistrementAvec(*e, c.fichier));
+    auto lu = t_elt_listeVoiles::LoadELVFromStream(in, t_chaine8::depuis("06062012"), nullptr, nullptr);
+    EXPECT_EQ(lu->VoileSk(), nullptr);
+    ASSERT_EQ(dialogues.calls().size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(dialogues.calls()[i].text.rfind(c.messages[i], 0), 0u) << dialogues.calls()[i].text;
+    }
+    EXPECT_EQ(lu->NomModele, "model MAIN");
+    ASSERT_NE(lu->TriNative(), nullptr);
+  }
 
   // A boat skips it: not written, not listed.
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  std::istringstream in(enregistrementAvec(*e, fichier.substr(0, 100)));
   t_bateau b;
-  b.AjouterVoile(std::move(lu));
+  b.AjouterVoile(t_elt_listeVoiles::LoadELVFromStream(in, t_chaine8::depuis("06062012"), nullptr, nullptr));
   std::vector<std::string> projet;
   b.FillQxpStringList(projet, false, "");
   EXPECT_EQ(projet, std::vector<std::string>{kEnteteListeProjet});
@@ -732,6 +790,19 @@ TEST(t_bateau, StreamRoundTripsWithSailsRigAndAssociations) {
   EXPECT_NE(copie->liste_triangu()[0], lu.liste_triangu()[0]);
   EXPECT_EQ(copie->liste_voiles().GetIndiceTriBateau(1), 1);
   EXPECT_EQ(copie->chercheurVoileSk().trouve_element("C"), copie->liste_voiles().GetVoile(1));
+}
+
+// A sail whose part cannot be written refuses the boat's save whole: the
+// stream gets none of the boat, not even the sails before it.
+TEST(t_bateau, SaveOfASailThatCannotBeWrittenWritesNothing) {
+  t_bateau b;
+  ASSERT_TRUE(b.InitialiserWithStringList(&kRig, "boat", ""));
+  b.AjouterVoile(entree("G", 0));
+  b.AjouterVoile(entree("C", 1));
+  racineArbreZones(*b.liste_voiles().GetVoile(1)->planCoupe()->plan()).Setcouture_mailleur(nullptr);
+  std::ostringstream o;
+  EXPECT_THROW(b.WriteToStream(o, t_chaine8::depuis("06062012"), ""), ErreurFluxArbreZones);
+  EXPECT_TRUE(o.str().empty());
 }
 
 TEST(t_bateau, StreamCutAtEveryByteIsRefusedAndTheBoatUnchanged) {

@@ -181,13 +181,24 @@ TEST(t_VoileSkFichier, OptionsSelectWhatIsReplaced) {
   v->invaliderVSk(true, false);  // the plans rebuild on the new mould
 }
 
-// Every load that fails leaves the sail as it was, its modified flag too.
-TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWas) {
+// Where the block of type p_type starts in a sail file.
+std::int64_t debutBloc(const std::string& p_octets, int p_type) {
+  t_fluxKVMemoire flux(p_octets);
+  t_streamKV kv(flux, nullptr, "");
+  return kv.getListeInfoBlocs().GetInfoBloc(p_type).position;
+}
+
+// Every load that fails leaves the sail as it was, its modified flag too,
+// and gives the reason of what refused the file (the loaders show none:
+// their callers do).
+TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWasAndGiveTheReason) {
   const std::string bon = octets(*voileComplete(kAutreTriangle, "other"));
   struct Cas {
     std::string nom;
     std::string octets;
     std::set<std::string> refusent = {};  // the loaders that read what is wrong; empty: all
+    std::string raison = "Sail file refused";  // how the reason begins
+    std::int64_t position = -1;                // where it places the fault; -1: anywhere
   };
   std::vector<Cas> cas;
   {
@@ -206,13 +217,21 @@ TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWas) {
     }
     cas.push_back({"end block", bon.substr(0, bon.size() - 1)});
   }
-  // A block its reader refuses, read after the shape and the other plans.
-  cas.push_back({"trim plan unreadable", avecBlocAbime(bon, bloc_kv::planDeCoupe7), {"whole", "plans"}});
-  cas.push_back({"properties unreadable", avecBlocAbime(bon, bloc_kv::proprietesVoile),
-                 {"whole", "shape", "mould", "plans", "one plan", "texture"}});
-  cas.push_back({"no shape", octets(t_VoileSk()), {"whole", "shape", "mould"}});
+  // A block its reader refuses, read after the shape and the other plans:
+  // the reason names the block, placed where it starts.
+  const std::string sansHabillage = avecBlocAbime(bon, bloc_kv::planDeCoupe7);
+  const std::int64_t habillage = debutBloc(sansHabillage, bloc_kv::planDeCoupe7);
+  cas.push_back({"trim plan unreadable", sansHabillage, {"whole", "plans"},
+                 "Sail file refused at byte " + std::to_string(habillage) + ", its trim plan (block 12): ", habillage});
+  const std::string sansProprietes = avecBlocAbime(bon, bloc_kv::proprietesVoile);
+  const std::int64_t proprietes = debutBloc(sansProprietes, bloc_kv::proprietesVoile);
+  cas.push_back({"properties unreadable", sansProprietes, {"whole", "shape", "mould", "plans", "one plan", "texture"},
+                 "Sail file refused at byte " + std::to_string(proprietes) + ", its properties (block 13): ",
+                 proprietes});
+  cas.push_back({"no shape", octets(t_VoileSk()), {"whole", "shape", "mould"},
+                 "Sail file refused: it holds no shape definition", 0});
 
-  using Chargeur = std::function<bool(t_VoileSk&, t_fluxKV&)>;
+  using Chargeur = std::function<t_resultatChargementVoile(t_VoileSk&, t_fluxKV&)>;
   const std::vector<std::pair<std::string, Chargeur>> chargeurs{
       {"whole", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_Voile(f, {OCV_ALL}, false, true, true, true); }},
       {"shape", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_Voile(f, {OCV_Surface}, true, true, true, true); }},
@@ -222,6 +241,8 @@ TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWas) {
       {"texture", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_imageMapping(f, false); }},
       {"materials", [](t_VoileSk& v, t_fluxKV& f) { return v.Charger_materials(f, false); }},
   };
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
   auto v = voileComplete();
   for (const bool modifie : {true, false}) {
     v->SetVoileModified(modifie);
@@ -229,19 +250,29 @@ TEST(t_VoileSkFichier, FailedLoadsLeaveTheSailAsItWas) {
     for (const Cas& c : cas) {
       for (const auto& [nom, charger] : chargeurs) {
         if (!c.refusent.empty() && c.refusent.count(nom) == 0) continue;
+        SCOPED_TRACE(c.nom + " / " + nom);
         t_fluxKVMemoire flux(c.octets);
-        EXPECT_FALSE(charger(*v, flux)) << c.nom << " / " << nom;
-        EXPECT_TRUE(etat(*v) == avant) << c.nom << " / " << nom;
+        const t_resultatChargementVoile r = charger(*v, flux);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(etat(*v) == avant);
+        EXPECT_EQ(r.description.rfind(c.raison, 0), 0u) << r.description;
+        if (c.position >= 0) {
+          EXPECT_EQ(r.position, c.position);
+        }
+        EXPECT_FALSE(r.signale);
       }
     }
   }
+  EXPECT_TRUE(dialogues.calls().empty());
 
   // Plans asked of a sail that has no shape: refused, its plans kept.
   t_VoileSk sansForme;
   t_fluxKVMemoire fluxBon(bon);
   ASSERT_TRUE(sansForme.Charger_Voile(fluxBon, {OCV_None}, false, true, true, false));
   const Etat avant = etat(sansForme);
-  EXPECT_FALSE(sansForme.Charger_Voile(fluxBon, {OCV_Plans}, false, true, true, false));
+  const t_resultatChargementVoile r = sansForme.Charger_Voile(fluxBon, {OCV_Plans}, false, true, true, false);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.description, "The sail has no shape definition");
   EXPECT_TRUE(etat(sansForme) == avant);
 }
 
@@ -251,7 +282,7 @@ TEST(t_VoileSkFichier, NewerFileIsRefusedWithItsMessageOnce) {
   auto v = voileComplete();
   v->SetVoileModified(true);
   const Etat avant = etat(*v);
-  using Chargeur = std::function<bool(t_fluxKV&)>;
+  using Chargeur = std::function<t_resultatChargementVoile(t_fluxKV&)>;
   for (const Chargeur& charger : std::vector<Chargeur>{
            [&](t_fluxKV& f) { return v->Charger_Voile(f, {OCV_ALL}, false, true, true, true); },
            [&](t_fluxKV& f) { return v->Charger_MouldElements(f, false, true, true, true); },
@@ -262,7 +293,9 @@ TEST(t_VoileSkFichier, NewerFileIsRefusedWithItsMessageOnce) {
     ScriptedDialogs dialogues;
     ScopedDialogs installes(dialogues);
     t_fluxKVMemoire flux(plusRecent);
-    EXPECT_FALSE(charger(flux));
+    const t_resultatChargementVoile r = charger(flux);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.signale);  // told already: a caller does not tell it again
     ASSERT_EQ(dialogues.calls().size(), 1u);
     EXPECT_EQ(dialogues.calls()[0].text,
               "This version of the program is too old to read this file. [Program:06062012 / File:01012030]");
@@ -326,6 +359,20 @@ TEST_F(VoileSkFichierDossier, SaveReplacesTheFileWholeOrNotAtAll) {
       std::make_unique<FabriqueQuiEchoue>());
   echoue->InitPlans();
   EXPECT_THROW(echoue->Ecrire_Voile(fichier.string()), std::runtime_error);
+  EXPECT_EQ(lire(fichier), ancien);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1);
+
+  // A real part refusing: a zone tree holding a zone without its mesher
+  // seam, which its record cannot hold. The save is refused with the
+  // writer's reason, the file as it was and no other left beside it.
+  auto sansCouture = voileComplete();
+  racineDe(sansCouture->planCoupe()).Setcouture_mailleur(nullptr);
+  try {
+    sansCouture->Ecrire_Voile(fichier.string());
+    ADD_FAILURE() << "the save went through";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("has no mesher seam"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(lire(fichier), ancien);
   EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1);
 
@@ -579,10 +626,7 @@ std::unique_ptr<t_plan_de_coupe> sauverEtRelire(t_VoileSk& v) {
   t_fluxKVMemoire lu(flux.octets());
   t_blocsVoileSk blocs;
   t_streamKV kv(lu, &v, "", &blocs);
-  std::unique_ptr<t_partieVoile> partie = kv.getPlanDeCoupe(bloc_kv::planDeCoupe0);
-  auto* plan = dynamic_cast<t_plan_de_coupe*>(partie.get());
-  if (plan != nullptr) (void)partie.release();
-  return std::unique_ptr<t_plan_de_coupe>(plan);
+  return partieVoileEn<t_plan_de_coupe>(kv.getPlanDeCoupe(bloc_kv::planDeCoupe0));
 }
 
 // The sail tests' cambered sail, its luff half split with a luff hem of

@@ -6,6 +6,7 @@
 // rebuilt before them).
 
 #include "geometry/polylists/kv_polygonesListes.h"
+#include "geometry/text/ResultatLecture.h"
 #include "geometry/vectors/Kv_decla.h"
 #include "sail/voile/kv_partiesVoileSk.h"
 #include "sail/voile/kv_proprietesVoile.h"
@@ -46,6 +47,14 @@ class t_OptionChargementVoile {
 
  private:
   unsigned f_bits = 0;
+};
+
+// What a sail-file load gives: the read result (why the file was refused
+// and, when known, the byte of the file where), and whether the user has
+// been told why already (the container's message on a file newer than this
+// program), so that a caller showing the refusal does not tell it twice.
+struct [[nodiscard]] t_resultatChargementVoile : t_resultatLecture {
+  bool signale = false;
 };
 
 // A caller's error: an operation that needs a shape definition, a plan or
@@ -133,47 +142,53 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
   // ---- Sail file (kv_voileSkFichier.cpp). Every loader reads what it
   // takes into objects of its own (the shape, mould and plans go in place
   // as they are read, so that each plan reads against those before it, and
-  // come back out when the reading stops): a load that returns false, or
-  // throws, leaves the sail as it was (f_voileModified included). Loaders refuse a file newer than
-  // kVersionProgrammeKV (the container shows its message once) and a
-  // damaged one. p_UseTempStream: the loader reads a copy of the whole
-  // stream.
-  // False for a newer or damaged file, for a file without shape definition
-  // when the shape is selected, and for the plans selected on a sail that
-  // has no shape definition, neither before nor from the file.
-  bool Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option, bool p_UseTempStream,
-                     bool p_fourreauActif, bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture);
-  // False, nothing changed, when this sail or the file has no shape.
-  bool Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, bool p_LoadMouldGeometry,
-                             bool p_LoadMouldOutlineCurves, bool p_LoadMouldProfiles);
+  // come back out when the reading stops): a load that is refused, or
+  // throws, leaves the sail as it was (f_voileModified included). Loaders
+  // refuse a file newer than kVersionProgrammeKV (the container shows its
+  // message once: signale) and a damaged one, with the reason of the reader
+  // that refused it (a part's reader refusing its block: the block named,
+  // at its byte of the file). p_UseTempStream: the loader reads a copy of
+  // the whole stream.
+  // Refused also for a file without shape definition when the shape is
+  // selected, and for the plans selected on a sail that has no shape
+  // definition, neither before nor from the file.
+  t_resultatChargementVoile Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option,
+                                          bool p_UseTempStream, bool p_fourreauActif,
+                                          bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture);
+  // Refused, nothing changed, when this sail or the file has no shape.
+  t_resultatChargementVoile Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, bool p_LoadMouldGeometry,
+                                                  bool p_LoadMouldOutlineCurves, bool p_LoadMouldProfiles);
   // p_type_plan: 0 panel, 1 batten, 2 patch, 3 cosmetic, 7 trim; another
   // value changes no plan. Without replacement, patches and cosmetic come
   // as new layers of the existing plan (empty ones removed) and trim is
   // read into the existing tree. Material groups merged in get new names
-  // where they clash; the new plan's panels follow the new names. False,
+  // where they clash; the new plan's panels follow the new names. Refused,
   // nothing changed, on a sail without shape definition.
-  bool Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remplaceLayoutExistant, bool p_UseTempStream,
-                       bool p_chargementPlanKosmetikAutorise, bool p_purgerTissuInitiaux,
-                       bool p_reconstruireApresInvalidation);
+  t_resultatChargementVoile Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remplaceLayoutExistant,
+                                            bool p_UseTempStream, bool p_chargementPlanKosmetikAutorise,
+                                            bool p_purgerTissuInitiaux, bool p_reconstruireApresInvalidation);
   // The sleeve, the five plans and both group lists; shape and surface
-  // stay. False, nothing changed, on a sail without shape definition.
-  bool Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
-                     bool p_chargementPlanKosmetikAutorise);
+  // stay. Refused, nothing changed, on a sail without shape definition.
+  t_resultatChargementVoile Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
+                                          bool p_chargementPlanKosmetikAutorise);
   // The texture projection (texture id -1) and the logo.
-  bool Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream);
+  t_resultatChargementVoile Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream);
   // Merges the file's material groups; no name in the plans changes.
-  bool Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream);
+  t_resultatChargementVoile Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream);
   // Writes the sail file (p_filename, else f_filename) at the current
   // version through the platform's safe save: a save that fails leaves the
-  // old file as it was and throws. Nothing without shape definition or
-  // name. f_filename and f_voileModified stay.
+  // old file as it was and throws, a part whose writer refuses it with that
+  // writer's error (before the file is touched). Nothing without shape
+  // definition or name. f_filename and f_voileModified stay.
   void Ecrire_Voile(const std::string& p_filename);
   // The sail's blocks into the container over p_stream at p_version
-  // (empty: the current one).
+  // (empty: the current one). A part's writer that throws stops it with
+  // its error, the block it was writing left out.
   void Ecrire_StreamVoile(t_fluxKV& p_stream, const std::string& p_version) const;
   // copie: a new sail loaded from the source's sail file, with the source's
   // rig element, texture settings, identifier, file name, modified flag,
-  // file set and last edge measurements.
+  // file set and last edge measurements. A file the source writes and its
+  // load refuses throws ErreurFichierVoile with the reason.
   static std::unique_ptr<t_VoileSk> copie(const t_VoileSk& p_source);
 
   // ---- Groups (material groups: kv_voileSkFichier.cpp)

@@ -47,13 +47,25 @@ enum : unsigned {
   kPlans = kFourreau | kLattes | kKosmetik | kCoupe | kPatches | kHabillage
 };
 
+// The refusals that are not a reader's: what the file or the sail lacks.
+constexpr const char* kFichierSansForme = "Sail file refused: it holds no shape definition";
+constexpr const char* kVoileSansForme = "The sail has no shape definition";
+
+t_resultatLecture refus(std::string p_raison) {
+  t_resultatLecture r;
+  r.refuser(0, std::move(p_raison));
+  return r;
+}
+
 // Opens the container over the stream (or over a copy of all of it) and
-// hands it to p_lire. False when the file is newer than this program (the
-// container has shown its message) or when reading fails: a damaged file
-// or a block its reader refuses. p_lire changes nothing of the sail; what
-// it read is taken in by the caller afterwards.
-bool lireFichierVoile(t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile* p_voile,
-                      const std::function<bool(t_streamKV&, const std::string&)>& p_lire) {
+// hands it to p_lire, which changes nothing of the sail (what it read is
+// taken in by the caller afterwards) and gives its own refusals. Refused
+// besides: a file newer than this program (the container has shown its
+// message), a damaged file, a block its reader refuses, each with its
+// reason.
+t_resultatChargementVoile lireFichierVoile(
+    t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile* p_voile,
+    const std::function<t_resultatLecture(t_streamKV&, const std::string&)>& p_lire) {
   t_fluxKVMemoire copie;
   t_fluxKV* source = &p_stream;
   if (p_UseTempStream) {
@@ -62,13 +74,54 @@ bool lireFichierVoile(t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile
   }
   t_blocsVoileSk blocs;
   t_streamKV kv(*source, p_voile, "", &blocs);
+  t_resultatChargementVoile r;
   try {
     const std::string version = kv.GetStrVersion();
-    if (dateVersionAnterieure(kVersionProgrammeKV, version)) return false;
-    return p_lire(kv, version);
-  } catch (const std::exception&) {
+    if (dateVersionAnterieure(kVersionProgrammeKV, version)) {
+      r.refuser(0, "Sail file refused: it was written by a newer version of the program (" + version + ")");
+      r.signale = true;
+      return r;
+    }
+    static_cast<t_resultatLecture&>(r) = p_lire(kv, version);
+  } catch (const std::exception& e) {
     // Whatever stopped the reading, the sail has not been touched yet.
-    return false;
+    static_cast<t_resultatLecture&>(r) = resultatDe(e);
+  }
+  return r;
+}
+
+// The user's names of the parts, by block type.
+std::string nomPartie(int p_type) {
+  switch (p_type) {
+    case bloc_kv::skeleton: return "shape definition";
+    case bloc_kv::planDeCoupe0: return "panel plan";
+    case bloc_kv::planDeCoupe1: return "batten plan";
+    case bloc_kv::fourreau: return "luff sleeve";
+    case bloc_kv::planDeCoupe2: return "patch plan";
+    case bloc_kv::planDeCoupe3: return "cosmetic plan";
+    case bloc_kv::groupesLaize: return "panel groups";
+    case bloc_kv::groupesTissu: return "material groups";
+    case bloc_kv::planDeCoupe7: return "trim plan";
+    case bloc_kv::proprietesVoile: return "properties";
+    default: return "block";
+  }
+}
+
+// One part read through p_lire. What its owner refuses refuses the file,
+// placed at the part's block (its owner counts bytes from its own record):
+// the container's own refusals are placed already.
+template <class F>
+auto partieLue(t_streamKV& p_kv, int p_type, F&& p_lire) {
+  try {
+    return p_lire();
+  } catch (const ErreurFichierVoile&) {
+    throw;
+  } catch (const std::exception& e) {
+    const std::int64_t position = p_kv.getListeInfoBlocs().GetInfoBloc(p_type).position;
+    const std::string partie = "its " + nomPartie(p_type) + " (block " + std::to_string(p_type) + ")";
+    if (position < 0) throw ErreurFichierVoile("Sail file refused, " + partie + ": " + e.what(), 0);
+    throw ErreurFichierVoile("Sail file refused at byte " + std::to_string(position) + ", " + partie + ": " + e.what(),
+                             position);
   }
 }
 
@@ -88,17 +141,36 @@ class t_annulation {
   std::function<void()> f_action;
 };
 
+std::unique_ptr<t_skeleton> skeletonLu(t_streamKV& p_kv) {
+  return partieLue(p_kv, bloc_kv::skeleton, [&] { return p_kv.skeleton(); });
+}
+
 std::unique_ptr<t_planVoile> planLu(t_streamKV& p_kv, int p_bloc) {
-  return planVoileReel(partieVoileEn<t_plan_de_coupe>(p_kv.getPlanDeCoupe(p_bloc)));
+  return partieLue(p_kv, p_bloc,
+                   [&] { return planVoileReel(partieVoileEn<t_plan_de_coupe>(p_kv.getPlanDeCoupe(p_bloc))); });
 }
 
 std::unique_ptr<t_fourreauVoile> fourreauLu(t_streamKV& p_kv, bool p_fourreauActif) {
-  std::unique_ptr<t_fourreau> fourreau = p_kv.fourreau();
+  std::unique_ptr<t_fourreau> fourreau = partieLue(p_kv, bloc_kv::fourreau, [&] { return p_kv.fourreau(); });
   if (!p_fourreauActif) {
     fourreau->cams().set_utilise(false);
     fourreau->carenage().set_utilise(false);
   }
   return fourreauVoileReel(std::move(fourreau));
+}
+
+t_liste_GroupeLaize groupesLaizeLus(t_streamKV& p_kv) {
+  return partieLue(p_kv, bloc_kv::groupesLaize, [&] { return p_kv.ListeGroupLaize(); });
+}
+
+std::unique_ptr<t_listeGroupTissu> groupesTissuLus(t_streamKV& p_kv) {
+  return partieLue(p_kv, bloc_kv::groupesTissu,
+                   [&] { return partieVoileEn<t_listeGroupTissu>(p_kv.ListeGroupTissu()); });
+}
+
+std::unique_ptr<t_proprietesVoile> proprietesLues(t_streamKV& p_kv) {
+  return partieLue(p_kv, bloc_kv::proprietesVoile,
+                   [&] { return partieVoileEn<t_proprietesVoile>(p_kv.ProprietesVoile()); });
 }
 
 std::string enMajuscules(std::string p_texte) {
@@ -214,11 +286,9 @@ std::unique_ptr<t_VoileSk> t_VoileSk::copie(const t_VoileSk& p_source) {
   p_source.Ecrire_StreamVoile(flux, "");
   // A source without shape cannot be loaded whole: its groups and
   // properties still come.
-  if (p_source.f_skeleton) {
-    voile->Charger_Voile(flux, {OCV_ALL}, false, true, true, true);
-  } else {
-    voile->Charger_Voile(flux, {OCV_None}, false, true, true, true);
-  }
+  const t_resultatChargementVoile lu =
+      voile->Charger_Voile(flux, {p_source.f_skeleton ? OCV_ALL : OCV_None}, false, true, true, true);
+  if (!lu) throw ErreurFichierVoile(lu.description, lu.position);
   voile->SetTextureProp(p_source.ProprietesVoile().projectionTexture);
   voile->set_identificateur(p_source.identificateur());
   voile->f_filename = p_source.f_filename;
@@ -231,8 +301,9 @@ std::unique_ptr<t_VoileSk> t_VoileSk::copie(const t_VoileSk& p_source) {
 // ---------------------------------------------------------------------------
 // Loading
 
-bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option, bool p_UseTempStream,
-                              bool p_fourreauActif, bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture) {
+t_resultatChargementVoile t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile& p_option,
+                                                   bool p_UseTempStream, bool p_fourreauActif,
+                                                   bool p_chargementPlanKosmetikAutorise, bool p_resetIdTexture) {
   const bool forme = p_option.contient(OCV_ALL) || p_option.contient(OCV_Skeleton) || p_option.contient(OCV_Surface);
   const bool surface = p_option.contient(OCV_ALL) || p_option.contient(OCV_Surface);
   const bool plans = p_option.contient(OCV_ALL) || p_option.contient(OCV_Plans);
@@ -242,12 +313,12 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
   // plan lays its zones on the sail's mould and on the plans before it)
   // and taken out again when the load fails.
   unsigned enPlace = 0;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string& v) {
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string& v) {
     version = v;
     t_annulation retour([&] { echanger(lu, enPlace); });
     if (forme) {
-      lu.skeleton = kv.skeleton();
-      if (!lu.skeleton) return false;
+      lu.skeleton = skeletonLu(kv);
+      if (!lu.skeleton) return refus(kFichierSansForme);
       // A mould left on the old shape would refer to a freed one: it is
       // rebuilt even when only the shape is selected.
       if (surface || f_Surface) std::tie(lu.defSurf, lu.surface) = construireSurface(*lu.skeleton, f_Surface.get());
@@ -255,16 +326,16 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
       echanger(lu, enPlace);
     }
     if (plans) {
-      if (!f_skeleton) return false;
+      if (!f_skeleton) return refus(kVoileSansForme);
       lirePlansEnPlace(kv, lu, enPlace, p_fourreauActif, p_chargementPlanKosmetikAutorise);
     }
-    lu.groupesLaize = kv.ListeGroupLaize();
-    lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
-    lu.proprietes = partieVoileEn<t_proprietesVoile>(kv.ProprietesVoile());
+    lu.groupesLaize = groupesLaizeLus(kv);
+    lu.groupesTissu = groupesTissuLus(kv);
+    lu.proprietes = proprietesLues(kv);
     retour.garder = true;
-    return true;
+    return t_resultatLecture{};
   });
-  if (!ok) return false;
+  if (!r) return r;
 
   // The display group refers to meshes of the parts replaced.
   viderGroupeAffichage();
@@ -274,19 +345,20 @@ bool t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_OptionChargementVoile&
   f_initOk = true;
   if (surface) Raffraichir_identification_globale();
   f_voileModified = false;
-  return true;
+  return r;
 }
 
-bool t_VoileSk::Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, bool p_LoadMouldGeometry,
-                                      bool p_LoadMouldOutlineCurves, bool p_LoadMouldProfiles) {
-  if (!f_skeleton) return false;
+t_resultatChargementVoile t_VoileSk::Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream,
+                                                           bool p_LoadMouldGeometry, bool p_LoadMouldOutlineCurves,
+                                                           bool p_LoadMouldProfiles) {
+  if (!f_skeleton) return {refus(kVoileSansForme)};
   std::unique_ptr<t_skeleton> S;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
-    (void)kv.ProprietesVoile();
-    S = kv.skeleton();
-    return S != nullptr;
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    (void)proprietesLues(kv);
+    S = skeletonLu(kv);
+    return S ? t_resultatLecture{} : refus(kFichierSansForme);
   });
-  if (!ok) return false;
+  if (!r) return r;
 
   viderGroupeAffichage();
   for (t_planVoile* plan : cinqPlans()) {
@@ -323,13 +395,15 @@ bool t_VoileSk::Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream, 
   }
   S.reset();
   invaliderVSk(true, false);
-  return true;
+  return r;
 }
 
-bool t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remplaceLayoutExistant,
-                                bool p_UseTempStream, bool p_chargementPlanKosmetikAutorise,
-                                bool p_purgerTissuInitiaux, bool p_reconstruireApresInvalidation) {
-  if (!f_skeleton) return false;
+t_resultatChargementVoile t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_type_plan,
+                                                     bool p_remplaceLayoutExistant, bool p_UseTempStream,
+                                                     bool p_chargementPlanKosmetikAutorise,
+                                                     bool p_purgerTissuInitiaux,
+                                                     bool p_reconstruireApresInvalidation) {
+  if (!f_skeleton) return {refus(kVoileSansForme)};
   // Which plan the type reads, and from which block; a type without one
   // reads no plan.
   std::unique_ptr<t_planVoile>* cible = nullptr;
@@ -351,14 +425,14 @@ bool t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remp
   std::unique_ptr<t_planVoile> plan;
   std::unique_ptr<t_listeGroupTissu> tissu;
   t_liste_GroupeLaize laize;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
-    (void)kv.ProprietesVoile();
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    (void)proprietesLues(kv);
     if (cible) plan = planLu(kv, bloc);
-    if (cible && avecTissu) tissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
-    laize = kv.ListeGroupLaize();
-    return true;
+    if (cible && avecTissu) tissu = groupesTissuLus(kv);
+    laize = groupesLaizeLus(kv);
+    return t_resultatLecture{};
   });
-  if (!ok) return false;
+  if (!r) return r;
 
   viderGroupeAffichage();
   for (t_planVoile* p : cinqPlans()) {
@@ -415,54 +489,54 @@ bool t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_type_plan, bool p_remp
   f_ListeGroupeLaize = std::move(laize);
   Raffraichir_identification_globale();
   invaliderVSk(p_reconstruireApresInvalidation, false);
-  return true;
+  return r;
 }
 
-bool t_VoileSk::Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
-                              bool p_chargementPlanKosmetikAutorise) {
-  if (!f_skeleton) return false;
+t_resultatChargementVoile t_VoileSk::Charger_plans(t_fluxKV& p_stream, bool p_UseTempStream, bool p_fourreauActif,
+                                                   bool p_chargementPlanKosmetikAutorise) {
+  if (!f_skeleton) return {refus(kVoileSansForme)};
   t_contenuFichier lu;
   unsigned enPlace = 0;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
     // The old plans come back when the reading stops midway.
     t_annulation retour([&] { echanger(lu, enPlace); });
-    (void)kv.ProprietesVoile();
+    (void)proprietesLues(kv);
     lirePlansEnPlace(kv, lu, enPlace, p_fourreauActif, p_chargementPlanKosmetikAutorise);
-    lu.groupesLaize = kv.ListeGroupLaize();
-    lu.groupesTissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
+    lu.groupesLaize = groupesLaizeLus(kv);
+    lu.groupesTissu = groupesTissuLus(kv);
     retour.garder = true;
-    return true;
+    return t_resultatLecture{};
   });
-  if (!ok) return false;
+  if (!r) return r;
   viderGroupeAffichage();
   echanger(lu, kGroupes);
   Raffraichir_identification_globale();
-  return true;
+  return r;
 }
 
-bool t_VoileSk::Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream) {
+t_resultatChargementVoile t_VoileSk::Charger_imageMapping(t_fluxKV& p_stream, bool p_UseTempStream) {
   std::unique_ptr<t_proprietesVoile> F;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
-    F = partieVoileEn<t_proprietesVoile>(kv.ProprietesVoile());
-    return true;
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    F = proprietesLues(kv);
+    return t_resultatLecture{};
   });
-  if (!ok) return false;
+  if (!r) return r;
   f_ProprietesVoile->projectionTexture = F->projectionTexture;
   f_ProprietesVoile->projectionTexture.idTexture = -1;
   f_ProprietesVoile->LogoBitmapMemoryStream() = F->LogoBitmapMemoryStream();
-  return true;
+  return r;
 }
 
-bool t_VoileSk::Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream) {
+t_resultatChargementVoile t_VoileSk::Charger_materials(t_fluxKV& p_stream, bool p_UseTempStream) {
   std::unique_ptr<t_listeGroupTissu> tissu;
-  const bool ok = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
-    tissu = partieVoileEn<t_listeGroupTissu>(kv.ListeGroupTissu());
-    return true;
+  const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
+    tissu = groupesTissuLus(kv);
+    return t_resultatLecture{};
   });
-  if (!ok) return false;
+  if (!r) return r;
   std::vector<std::string> anciens, nouveaux;
   MergeListeGroupTissu(*tissu, anciens, nouveaux);
-  return true;
+  return r;
 }
 
 // ---------------------------------------------------------------------------
