@@ -788,9 +788,10 @@ TEST_F(qb_ListeLaizesLectureTest, ASmallPanelFarAlongTheRollKeepsItsTrace) {
 // goes wrong (the outline drawn out along a line and back from that corner,
 // or running a side twice) stay its traces. Read apart (two pens), they are
 // written with the traces' pen and join on the next read, into a path that
-// the outline must hold too, not a panel of its own. The fuzz inputs kept,
-// and a square with its run from a corner, one trace inside or both along
-// the sides.
+// the outline must hold too, not a panel of its own. The fuzz inputs kept
+// (in one a line of the traces' pen lies mostly inside the outline crossing
+// itself: its trace too), and a square with its run from a corner, one
+// trace inside or both along the sides.
 TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyStayItsTraces) {
   const auto reproducteur = [](const char* nom) {
     return testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
@@ -813,8 +814,8 @@ TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyS
        {"0.000 0.000 2.000 1.300 e8 c0 t2", "0.500 0.000 3.000 0.600 e2 c0 t0"}},
       {"the fuzz input: traces of their own pen on an outline crossing itself",
        reproducteur("traces_of_their_own_pen_meeting_on_a_corner_of_an_outline_crossing_itself"),
-       {"0.000 0.000 1.500 20.000 e5 c0 t2", "1.000 0.000 1.000 1.000 e2 c0 t0", "0.000 1.000 0.000 20.000 e2 c0 t0"},
-       {"0.000 0.000 1.500 20.000 e5 c0 t1", "0.000 1.000 0.000 20.000 e2 c0 t0", "1.000 0.000 1.000 1.000 e2 c0 t0"}},
+       {"0.000 0.000 1.500 20.000 e5 c0 t3", "0.000 1.000 0.000 20.000 e2 c0 t0"},
+       {"0.000 0.000 1.500 20.000 e5 c0 t2", "0.000 1.000 0.000 20.000 e2 c0 t0"}},
       {"one trace inside", cote + "1000 1000 acut\n2 pendown\n200 500 acut\n800 500 acut\n2 penup\n" + carreEtAllerRetour,
        {"0.000 0.000 1.000 1.000 e6 c0 t2"},
        {"0.000 0.000 1.000 1.000 e6 c0 t1"}},
