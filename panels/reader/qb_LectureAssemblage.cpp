@@ -417,9 +417,8 @@ class t_assembleur {
       const t_bezier& b = *p_chemins.chemins[j];
       if (j == k || !p_etat.dePlumeContour(p_chemins, j) || !ferme(b) || sansAire(b.Polygone())) continue;
       t_tests& t = testsDe(p_etat, j);
-      if (p.Count() > 0 && std::all_of(p.begin(), p.end(), [&](const t_vect2& q) { return dedansLoinDesCotes(t, q, pas(q)); })) {
-        return true;
-      }
+      const auto dedans = [&](const t_vect2& q) { return dedansLoinDesCotes(t, q, pas(q)); };
+      if (p.Count() > 0 && std::all_of(p.begin(), p.end(), dedans)) return true;
     }
     return false;
   }
@@ -613,17 +612,19 @@ class t_assembleur {
                                 std::vector<t_pris>& p_pris) const {
     if (f_regle == t_regle::Dxf || ferme(*p_chemins.chemins[c])) return false;
     const std::vector<std::size_t> gardiens = contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c]));
-    std::vector<t_morceau> morceaux = partageable() ? partager(p_chemins, c, gardiens, p_etat) : std::vector<t_morceau>{};
-    if (morceaux.empty()) {
-      const std::optional<std::size_t> g = traversePar(p_chemins, c, gardiens, p_etat);
-      if (!g) return false;
-      p_pris.push_back({p_etat.laize[*g], kCheminTrace, c, nullptr});
-      p_restants.retirer(c);
-      return true;
+    if (partageable()) {
+      std::vector<t_morceau> morceaux = partager(p_chemins, c, gardiens, p_etat);
+      for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
+      if (!morceaux.empty()) {
+        p_restants.retirer(c);
+        p_chemins.chemins[c].reset();
+        return true;
+      }
     }
-    for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
+    const std::optional<std::size_t> g = traversePar(p_chemins, c, gardiens, p_etat);
+    if (!g) return false;
+    p_pris.push_back({p_etat.laize[*g], kCheminTrace, c, nullptr});
     p_restants.retirer(c);
-    p_chemins.chemins[c].reset();
     return true;
   }
 

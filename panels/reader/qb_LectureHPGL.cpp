@@ -282,7 +282,7 @@ class t_lecteurHpgl {
   float f_eps = 0;
   t_vect2 f_P{0, 0};
   std::array<double, 2> f_Pfichier{};  // f_P in the file's units, as relative pairs add to it
-  bool f_levee = false;  // the pen moved up to f_P: the next stroke starts a run
+  bool f_levee = false;                // the pen moved up to f_P: the next stroke starts a run
   t_plume f_plume = t_plume::Aucune;
   bool f_relatif = false;  // PR: pairs from the point before
   std::string f_layer;
@@ -313,11 +313,11 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
 using namespace lecture_laizes;
 
 void t_ListeImageBaseCanvas::lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour,
-                                              const t_config_export* p_configExport) {
+                                               const t_config_export* p_configExport) {
   lireHpgl(*this, p_fichier, p_plumeContour, true, p_configExport);
 }
 
 void t_ListeImageBaseCanvas::lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour,
-                                              const t_config_export* p_configExport) {
+                                               const t_config_export* p_configExport) {
   lireHpgl(*this, p_fichier, p_plumeContour, false, p_configExport);
 }

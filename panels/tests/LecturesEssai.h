@@ -103,6 +103,16 @@ inline std::string ecrire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const 
   return testsupport::readAll(p_dossier / "plan");
 }
 
+// The default settings with the tools of outlines, cuts and traces given.
+inline t_config_export reglage(const char* p_nom, int p_contour, int p_decoupe, int p_trace) {
+  t_config_export c = configExportDefaut;
+  c.nom = p_nom;
+  c.outilContour = p_contour;
+  c.outilDecoupe = p_decoupe;
+  c.outilTrace = p_trace;
+  return c;
+}
+
 // The reader of the file a list read is saved to.
 inline t_lecteur lecteurDeSauvegarde(t_lecteur r) { return r == t_lecteur::DKS ? t_lecteur::UC : r; }
 
@@ -121,8 +131,10 @@ inline std::string cadreMm(const t_bezier& b) {
 inline std::string panneauMm(const t_ImageBase_canvas& p) {
   if (!p.aCourbes()) return "no curves";
   std::string r = cadreMm(*p.contour());
-  for (int k = 0; k < p.decoupes_internes()->Count(); ++k) r += " | cut " + cadreMm(*p.decoupes_internes()->GET_element(k));
-  for (int k = 0; k < p.traces_internes()->Count(); ++k) r += " | trace " + cadreMm(*p.traces_internes()->GET_element(k));
+  for (int k = 0; k < p.decoupes_internes()->Count(); ++k)
+    r += " | cut " + cadreMm(*p.decoupes_internes()->GET_element(k));
+  for (int k = 0; k < p.traces_internes()->Count(); ++k)
+    r += " | trace " + cadreMm(*p.traces_internes()->GET_element(k));
   return r;
 }
 
@@ -145,8 +157,10 @@ inline std::string points(const t_ListeImageBaseCanvas& l) {
     const t_ImageBase_canvas& p = l.get_laize(i);
     if (!p.aCourbes()) continue;
     r += "panel" + chemin(*p.contour());
-    for (int k = 0; k < p.decoupes_internes()->Count(); ++k) r += "  cut" + chemin(*p.decoupes_internes()->GET_element(k));
-    for (int k = 0; k < p.traces_internes()->Count(); ++k) r += "  trace" + chemin(*p.traces_internes()->GET_element(k));
+    for (int k = 0; k < p.decoupes_internes()->Count(); ++k)
+      r += "  cut" + chemin(*p.decoupes_internes()->GET_element(k));
+    for (int k = 0; k < p.traces_internes()->Count(); ++k)
+      r += "  trace" + chemin(*p.traces_internes()->GET_element(k));
   }
   return r;
 }

@@ -45,7 +45,9 @@ std::vector<int> angles(int p_pas, int p_pasCourt, std::vector<int> p_autres = {
 struct t_repere {
   double x0, y0, c, s;
   t_repere(double p_x0, double p_y0, int p_degres)
-      : x0(p_x0), y0(p_y0), c(std::cos(p_degres * 3.14159265358979323846 / 180)),
+      : x0(p_x0),
+        y0(p_y0),
+        c(std::cos(p_degres * 3.14159265358979323846 / 180)),
         s(std::sin(p_degres * 3.14159265358979323846 / 180)) {}
   t_vect2 operator()(double u, double v) const {
     return {static_cast<float>(x0 + c * u - s * v), static_cast<float>(y0 + s * u + c * v)};
@@ -102,7 +104,8 @@ std::string texteDKS(const t_ImageBase_canvas& p, int p_decimales) {
     const t_polygone_2d& q = b.Polygone();
     for (int k = 0; k < q.Count(); ++k) {
       const t_vect2 v = q.GET_element(k);
-      t += formaterReelFixe(v.x, p_decimales) + " " + formaterReelFixe(v.y, p_decimales) + (k + 1 == q.Count() ? " ;\n" : "\n");
+      t += formaterReelFixe(v.x, p_decimales) + " " + formaterReelFixe(v.y, p_decimales) +
+           (k + 1 == q.Count() ? " ;\n" : "\n");
     }
   };
   for (int k = 0; k < p.traces_internes()->Count(); ++k) chemin(*p.traces_internes()->GET_element(k));
@@ -146,7 +149,8 @@ std::string parLaRoute(t_ListeImageBaseCanvas& p_ecrite, const t_route& r, const
   return "";
 }
 
-// A 500 x 1000 mm panel turned every sixth degree, a seam line at a quarter
+// A 500 x 1000 mm panel turned every sixth degree (every 45th and two
+// others unless the long sweeps are asked for), a seam line at a quarter
 // of its width from its foot to 0.5, 1, 2 and 5 mm past its head, as
 // another program draws a line to a trimmed edge: in XY and UC by our
 // writers, in DKS in metres with three and four decimals, in HPGL by our
@@ -166,7 +170,8 @@ TEST_F(LectureAssemblage, SeamLinesDrawnPastTheEdgeStayTracesOfTheirPanel) {
     }
   }
   int fautes = 0;
-  for (const int degres : angles(6, 30, {17})) {
+  int fichiers = 0;
+  for (const int degres : angles(6, 45, {17, 106})) {
     const t_repere r(2, 2, degres);
     for (const double depasse : {0.0005, 0.001, 0.002, 0.005}) {
       const std::vector<t_vect2> contour = r.rectangle(0, 0, 0.5, 1);
@@ -174,6 +179,7 @@ TEST_F(LectureAssemblage, SeamLinesDrawnPastTheEdgeStayTracesOfTheirPanel) {
       t_ListeImageBaseCanvas ecrite;
       ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(contour, {}, {couture})));
       for (const t_route& route : routes) {
+        ++fichiers;
         const std::string f = parLaRoute(ecrite, route, memoire.chemin(), contour, {{couture, false}});
         if (!f.empty() && fautes++ < 10) {
           ADD_FAILURE() << route.nom() << ", turned " << degres << ", " << depasse * 1000 << " mm past: " << f;
@@ -182,6 +188,8 @@ TEST_F(LectureAssemblage, SeamLinesDrawnPastTheEdgeStayTracesOfTheirPanel) {
     }
   }
   EXPECT_EQ(fautes, 0);
+  RecordProperty("files", fichiers);
+  RecordProperty("wrong", fautes);
 }
 
 // The report's file: our HPGL writer's with "ISO gen" (outlines 1, cuts
@@ -190,13 +198,14 @@ TEST_F(LectureAssemblage, SeamLinesDrawnPastTheEdgeStayTracesOfTheirPanel) {
 // framed and in one batch, with and without the outlines' pen given: the
 // window is a cut of the one panel, the slit a path of it.
 TEST_F(LectureAssemblage, AWindowBesideASlitReadsAsACutInTheReportsFile) {
-  const std::string texte = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
-                                                 "../../fuzz/reproducers/panel_list_plt_old" /
-                                                 "iso_gen_window_and_slit_no_trace_window_reads_as_a_trace")
-                                .substr(1);  // the target's choice byte
+  const std::string texte =
+      testsupport::readAll(std::filesystem::path(__FILE__).parent_path() / "../../fuzz/reproducers/panel_list_plt_old" /
+                           "iso_gen_window_and_slit_no_trace_window_reads_as_a_trace")
+          .substr(1);  // the target's choice byte
   const t_repere r(0, 0, 0);
   const std::vector<t_vect2> contour = r.rectangle(3, 3, 5, 4);
-  const std::vector<t_interne> internes = {{r.rectangle(4.2, 3.3, 4.7, 3.7), true}, {{r(3.3, 3.5), r(3.9, 3.5)}, false}};
+  const std::vector<t_interne> internes = {{r.rectangle(4.2, 3.3, 4.7, 3.7), true},
+                                           {{r(3.3, 3.5), r(3.9, 3.5)}, false}};
   for (const t_lecteur lecteur : {t_lecteur::PltNew, t_lecteur::PltOld}) {
     for (const int plume : {-1, 1}) {
       t_ListeImageBaseCanvas l;
@@ -207,33 +216,25 @@ TEST_F(LectureAssemblage, AWindowBesideASlitReadsAsACutInTheReportsFile) {
 }
 
 // A 2 x 1 m panel with a window and a slit, its only internal paths,
-// turned every third degree, through our writers with every setting: the
+// turned every third degree (every 30th and one other unless the long
+// sweeps are asked for), through our writers with every setting: the
 // default (every tool 1), "ISO gen" and "DXF AAMA gen" (outlines 1, cuts
 // 11, traces 8), the traces' pen apart (2) or in 11 with the cuts' the
-// outlines', and the cuts' a pen of their own, 3. Read back (HPGL framed and in one batch, with and without the outlines' pen and the
-// settings given, but a file of one pen, or of cuts in a pen of their own,
-// with one of them; the AAMA DXF) the window is a cut of the one panel,
-// the slit a path of it, and with the settings given a cut where their
+// outlines', and the cuts' a pen of their own, 3. Read back (HPGL framed and in one batch, with and without the
+// outlines' pen and the settings given, but a file of one pen, or of cuts in a pen of their own, with one of them; the
+// AAMA DXF) the window is a cut of the one panel, the slit a path of it, and with the settings given a cut where their
 // cut tool draws nothing else; the same after our writer's save.
 TEST_F(LectureAssemblage, AWindowBesideASlitStaysACut) {
   const t_dossierEnMemoire memoire(dir);
-  const auto reglageDe = [](const char* p_nom, int p_contour, int p_decoupe, int p_trace) {
-    t_config_export c = configExportDefaut;
-    c.nom = p_nom;
-    c.outilContour = p_contour;
-    c.outilDecoupe = p_decoupe;
-    c.outilTrace = p_trace;
-    return c;
-  };
-  const t_config_export pinceaux = reglageDe("pens 1, 1, 2", 1, 1, 2);
-  const t_config_export traces11 = reglageDe("traces 11", 1, 1, 11);
-  const t_config_export decoupes3 = reglageDe("cuts 3", 1, 3, 8);
+  const t_config_export pinceaux = lectures_essai::reglage("pens 1, 1, 2", 1, 1, 2);
+  const t_config_export traces11 = lectures_essai::reglage("traces 11", 1, 1, 11);
+  const t_config_export decoupes3 = lectures_essai::reglage("cuts 3", 1, 3, 8);
   // (Our UC writer draws cuts with the outlines' pen: without traces, a
   // file of one pen, which tells nothing apart.)
   std::vector<t_route> routes;
   for (const t_lecteur hpgl : {t_lecteur::PltNew, t_lecteur::PltOld}) {
-    for (const t_config_export* c : {&configExportDefaut, &pinceaux, &traces11, &configExportISOgen,
-                                     &configExportDXFAAMAgen, &decoupes3}) {
+    for (const t_config_export* c :
+         {&configExportDefaut, &pinceaux, &traces11, &configExportISOgen, &configExportDXFAAMAgen, &decoupes3}) {
       // A file tells the cuts apart by itself where their pen is 11 and no
       // other's.
       const bool parLuiMeme = c->outilDecoupe == 11;
@@ -253,6 +254,7 @@ TEST_F(LectureAssemblage, AWindowBesideASlitStaysACut) {
     routes.push_back({t_lecteur::DXF, c, -1, true});
   }
   int fautes = 0;
+  int fichiers = 0;
   for (const int degres : angles(3, 30, {17})) {
     const t_repere r(3, 3, degres);
     const std::vector<t_vect2> contour = r.rectangle(0, 0, 2, 1);
@@ -261,13 +263,17 @@ TEST_F(LectureAssemblage, AWindowBesideASlitStaysACut) {
     t_ListeImageBaseCanvas ecrite;
     ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(contour, {fenetre, fente})));
     for (const t_route& route : routes) {
+      ++fichiers;
       const t_config_export& c = *route.config;
       const bool fenteCoupe = route.reglage && c.outilDecoupe != c.outilContour && c.outilDecoupe != c.outilTrace;
-      const std::string f = parLaRoute(ecrite, route, memoire.chemin(), contour, {{fenetre, true}, {fente, fenteCoupe}});
+      const std::string f =
+          parLaRoute(ecrite, route, memoire.chemin(), contour, {{fenetre, true}, {fente, fenteCoupe}});
       if (!f.empty() && fautes++ < 10) ADD_FAILURE() << route.nom() << ", turned " << degres << ": " << f;
     }
   }
   EXPECT_EQ(fautes, 0);
+  RecordProperty("files", fichiers);
+  RecordProperty("wrong", fautes);
 }
 
 }  // namespace qb_LectureAssemblageTest

@@ -67,10 +67,11 @@ TEST_F(LectureHPGL, ReportsFilesReadAsTheirPanel) {
 t_ListeImageBaseCanvas plan() {
   t_ListeImageBaseCanvas l;
   l.ajoute(std::make_unique<t_ImageBase_canvas>(
-      panneauPolylignes({{1, 1}, {3, 1}, {3, 2}, {1, 2}, {1, 1}}, {{{1.3f, 1.3f}, {1.8f, 1.3f}, {1.8f, 1.6f}, {1.3f, 1.6f}, {1.3f, 1.3f}}},
+      panneauPolylignes({{1, 1}, {3, 1}, {3, 2}, {1, 2}, {1, 1}},
+                        {{{1.3f, 1.3f}, {1.8f, 1.3f}, {1.8f, 1.6f}, {1.3f, 1.6f}, {1.3f, 1.3f}}},
                         {{{1, 1.8f}, {3, 1.8f}}, {{2.4f, 1.4f}, {2.6f, 1.4f}}})));
-  l.ajoute(std::make_unique<t_ImageBase_canvas>(
-      panneauPolylignes({{3.5f, 1}, {4.5f, 1}, {4.5f, 2.2f}, {3.5f, 2.2f}, {3.5f, 1}}, {}, {{{3.5f, 1.5f}, {4.5f, 1.7f}}})));
+  l.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(
+      {{3.5f, 1}, {4.5f, 1}, {4.5f, 2.2f}, {3.5f, 2.2f}, {3.5f, 1}}, {}, {{{3.5f, 1.5f}, {4.5f, 1.7f}}})));
   return l;
 }
 
@@ -99,7 +100,8 @@ std::vector<std::string> inserer(std::vector<std::string> p_lignes, t_place p_pl
   if (p_place == t_place::Entre) {
     // Before each path, right after the last stroke of the one before.
     for (std::size_t i = p_lignes.size(); i-- > 1;) {
-      if (p_lignes[i].starts_with("SP")) p_lignes.insert(p_lignes.begin() + static_cast<std::ptrdiff_t>(i - 1), p_commande);
+      if (p_lignes[i].starts_with("SP"))
+        p_lignes.insert(p_lignes.begin() + static_cast<std::ptrdiff_t>(i - 1), p_commande);
     }
   }
   return p_lignes;
@@ -181,10 +183,12 @@ TEST_F(LectureHPGL, CommandsBesidesTheStrokesChangeNothing) {
       {"PA alone", "PA;"},
       {"PR and PA alone", "PR;PA;"},
   };
-  const std::pair<t_place, const char*> places[] = {
-      {t_place::Avant, "before the strokes"}, {t_place::Entre, "between the paths"}, {t_place::Apres, "after the strokes"}};
+  const std::pair<t_place, const char*> places[] = {{t_place::Avant, "before the strokes"},
+                                                    {t_place::Entre, "between the paths"},
+                                                    {t_place::Apres, "after the strokes"}};
   for (const t_config_export* c : {&configExportDefaut, &configExportISOgen}) {
-    const std::vector<std::string> lignesEcrites = lignes(lectures_essai::ecrire(ecrite, t_lecteur::PltNew, *c, memoire.chemin()));
+    const std::vector<std::string> lignesEcrites =
+        lignes(lectures_essai::ecrire(ecrite, t_lecteur::PltNew, *c, memoire.chemin()));
     ASSERT_FALSE(lignesEcrites.empty());
     for (const t_lecteur r : {t_lecteur::PltNew, t_lecteur::PltOld}) {
       t_ListeImageBaseCanvas reference;
