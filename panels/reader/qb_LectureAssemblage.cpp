@@ -121,7 +121,7 @@ class t_assembleur {
     // is a cut, as in a file whose pens tell it.
     if (f_regle == t_regle::HpglPlume) etat.plumeContour = f_plume;
     if ((f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) && etat.plumeContour) {
-      plumesDesDecoupes(p_reste, etat);
+      plumesDesDecoupes(p_reste, restants, etat);
     }
     t_candidats candidats = trierCandidats(p_reste, restants, etat.plumeContour);
     std::vector<t_pris> pris;
@@ -135,7 +135,8 @@ class t_assembleur {
       }
       // No outline left but an open path: its pieces may be traces of the
       // panels its parts lie in (traces of panels side by side, meeting on
-      // the side they share, joined on reading).
+      // the side they share, joined on reading), or it a trace of the panel
+      // whose side it crosses.
       if (!candidats.reste() && partagerEntreLesPanneaux(p_reste, c, restants, etat, pris)) continue;
       restants.retirer(c);
       // With the outlines' pen given, a path of that pen is no trace: copies
@@ -165,10 +166,11 @@ class t_assembleur {
       for (const std::size_t i : proches) {
         if (!restants.vivant(i) || dansUneDecoupe(*p_reste.chemins[i], decoupes, etat)) continue;
         const bool contourAllerRetour = etat.dePlumeContour(p_reste, i) && allerRetour(*p_reste.chemins[i]);
-        const int genre = contourAllerRetour ? kCheminAucun
-                                             : dedans(tests, *p_reste.chemins[i], p_reste.layers[i],
-                                                      etat.traceParSaPlume(p_reste, i, f_regle));
+        int genre = contourAllerRetour ? kCheminAucun
+                                       : dedans(tests, *p_reste.chemins[i], p_reste.layers[i],
+                                                etat.traceParSaPlume(p_reste, i, f_regle));
         if (genre == kCheminAucun) continue;
+        if (genre == kCheminTrace && fenteDesOutils(p_reste, i)) genre = kCheminDecoupe;
         restants.retirer(i);
         pris.push_back({laize, genre, i, nullptr});
       }
@@ -380,28 +382,67 @@ class t_assembleur {
   // where it is that tool). Otherwise the outlines' pen, as our HPGL writer
   // draws the cuts with the default settings, and the cut tool of the
   // built-in settings other than the default, pen 11, as in DXF; but not
-  // where pen 11 alone draws open paths: a pen that draws open lines is a
-  // trace pen there (settings with the traces in 11), and a closed mark of
-  // it a trace. Where another pen draws open lines too, those are the
-  // traces and pen 11's open ones slits, cuts our writer draws open.
-  void plumesDesDecoupes(const t_chemins& p_chemins, t_etat& p_etat) const {
+  // where pen 11 alone draws open paths that run to an outline or beyond:
+  // a pen that draws seam lines is a trace pen there (settings with the
+  // traces in 11), and a closed mark of it a trace. A slit, an open path
+  // lying wholly inside an outline, tells nothing: our writer draws it
+  // with the cut tool. Where another pen draws open lines too, those are
+  // the traces and pen 11's open ones slits.
+  void plumesDesDecoupes(const t_chemins& p_chemins, const t_restants& p_restants, t_etat& p_etat) const {
     if (f_outils) {
       p_etat.contourDecoupe = f_outils->decoupe == *p_etat.plumeContour;
       if (!p_etat.contourDecoupe) p_etat.plumeDecoupes = f_outils->decoupe;
       return;
     }
     if (*p_etat.plumeContour == kCalqueDecoupes) return;
-    bool ouverts11 = false;
+    std::vector<std::size_t> ouverts11;
     for (std::size_t k = 0; k < p_chemins.chemins.size(); ++k) {
       if (ferme(*p_chemins.chemins[k])) continue;
       if (trimmer(p_chemins.layers[k]) != kCalqueDecoupes) {
-        ouverts11 = false;
+        ouverts11.clear();
         break;
       }
-      ouverts11 = true;
+      ouverts11.push_back(k);
     }
-    if (!ouverts11) p_etat.plumeDecoupes = std::string(kCalqueDecoupes);
+    const bool traces11 = std::any_of(ouverts11.begin(), ouverts11.end(),
+                                      [&](std::size_t k) { return !fente(p_chemins, p_restants, k, p_etat); });
+    if (!traces11) p_etat.plumeDecoupes = std::string(kCalqueDecoupes);
   }
+
+  // The open path k lies wholly inside a closed path of the outlines' pen
+  // enclosing an area, each of its points off that path's sides.
+  bool fente(const t_chemins& p_chemins, const t_restants& p_restants, std::size_t k, t_etat& p_etat) const {
+    const t_polygone_2d& p = p_chemins.chemins[k]->Polygone();
+    for (const std::size_t j : p_restants.pres(boiteDuChemin(p))) {
+      const t_bezier& b = *p_chemins.chemins[j];
+      if (j == k || !p_etat.dePlumeContour(p_chemins, j) || !ferme(b) || sansAire(b.Polygone())) continue;
+      t_tests& t = testsDe(p_etat, j);
+      const auto dedans = [&](const t_vect2& q) { return dedansLoinDesCotes(t, q, pas(q)); };
+      if (p.Count() > 0 && std::all_of(p.begin(), p.end(), dedans)) return true;
+    }
+    return false;
+  }
+
+  // With the settings that wrote the file given (HPGL), path k is a slit:
+  // a path of their cut tool enclosing nothing, where no outline or trace
+  // is drawn with that tool.
+  bool fenteDesOutils(const t_chemins& p_chemins, std::size_t k) const {
+    if (!f_outils || f_regle == t_regle::Dxf || f_outils->decoupe == f_outils->contour ||
+        f_outils->decoupe == f_outils->trace || trimmer(p_chemins.layers[k]) != f_outils->decoupe) {
+      return false;
+    }
+    const t_bezier& b = *p_chemins.chemins[k];
+    return !ferme(b) || sansAire(b.Polygone());
+  }
+
+  // The point lies inside the outline of the tests, off the reach of its
+  // sides for a point of the step.
+  bool dedansLoinDesCotes(t_tests& p_tests, const t_vect2& q, float p_pas) const {
+    return p_tests.cotes && p_tests.points().contientPoint(q, 0) && !p_tests.cotes->proche(q, p_pas);
+  }
+
+  // The step of the point's numbers, 0 where the steps are not known.
+  float pas(const t_vect2& q) const { return f_pas ? f_pas->pas(q) : 0.0f; }
 
   // The cut layer of a drawing: the cut tool of the settings given, or 11.
   std::string_view calqueDecoupes() const {
@@ -453,7 +494,7 @@ class t_assembleur {
     if (!contient(t, p_chemin)) return false;
     const t_polygone_2d& p = p_chemin.Polygone();
     return std::any_of(p.begin(), p.end(), [&](const t_vect2& q) {
-      return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
+      return t.points().contientPoint(q, 0) && !(t.cotes && t.cotes->proche(q, pas(q)));
     });
   }
 
@@ -462,7 +503,6 @@ class t_assembleur {
   bool leLongDesCotes(t_tests& p_tests, const t_bezier& p_chemin) const {
     if (!p_tests.cotes) return false;
     const t_polygone_2d& p = p_chemin.Polygone();
-    const auto pas = [&](const t_vect2& q) { return f_pas ? f_pas->pas(q) : 0.0f; };
     for (int k = 0; k < p.Count(); ++k) {
       const t_vect2 a = p.GET_element(k);
       if (!p_tests.cotes->proche(a, pas(a))) return false;
@@ -542,12 +582,14 @@ class t_assembleur {
   }
 
   // An open candidate that a closed path, an outline or a candidate,
-  // holds, whole or piece by piece, is put off: no outline. Rounded to a
-  // pen file's step, a trace's end on an outline's leftmost side may lie
-  // left of it. True when it was put off.
+  // holds, whole or piece by piece (pen and point formats), or mostly,
+  // crossing its side (a seam line drawn past the edge, in every pen and
+  // point format), is put off: no outline. Rounded to a pen file's step, a
+  // trace's end on an outline's leftmost side may lie left of it. True
+  // when it was put off.
   bool reporter(const t_chemins& p_chemins, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
                 t_etat& p_etat) const {
-    if (!partageable() || ferme(*p_chemins.chemins[k])) return false;
+    if (f_regle == t_regle::Dxf || ferme(*p_chemins.chemins[k])) return false;
     const t_boite2d boite = zoneDesContenus(*p_chemins.chemins[k]);
     std::vector<std::size_t> gardiens = contoursPres(p_etat, boite);
     for (const std::size_t j : p_restants.pres(boite)) {
@@ -556,23 +598,89 @@ class t_assembleur {
         gardiens.push_back(j);
       }
     }
-    if (partager(p_chemins, k, gardiens, p_etat).empty()) return false;
+    const bool tenu = partageable() && !partager(p_chemins, k, gardiens, p_etat).empty();
+    if (!tenu && !traversePar(p_chemins, k, gardiens, p_etat)) return false;
     p_candidats.reporte[k] = true;
     return true;
   }
 
   // With no outline left to choose: an open path whose pieces the panels
-  // made hold goes to them as their traces. True when it went.
+  // made hold goes to them as their traces; one that crosses an outline's
+  // side (a seam line drawn past the edge) is that panel's trace: an open
+  // path is no panel where an outline holds part of it. True when it went.
   bool partagerEntreLesPanneaux(t_chemins& p_chemins, std::size_t c, t_restants& p_restants, t_etat& p_etat,
                                 std::vector<t_pris>& p_pris) const {
-    if (!partageable() || ferme(*p_chemins.chemins[c])) return false;
-    std::vector<t_morceau> morceaux =
-        partager(p_chemins, c, contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c])), p_etat);
-    if (morceaux.empty()) return false;
-    for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
+    if (f_regle == t_regle::Dxf || ferme(*p_chemins.chemins[c])) return false;
+    const std::vector<std::size_t> gardiens = contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c]));
+    if (partageable()) {
+      std::vector<t_morceau> morceaux = partager(p_chemins, c, gardiens, p_etat);
+      for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
+      if (!morceaux.empty()) {
+        p_restants.retirer(c);
+        p_chemins.chemins[c].reset();
+        return true;
+      }
+    }
+    const std::optional<std::size_t> g = traversePar(p_chemins, c, gardiens, p_etat);
+    if (!g) return false;
+    p_pris.push_back({p_etat.laize[*g], kCheminTrace, c, nullptr});
     p_restants.retirer(c);
-    p_chemins.chemins[c].reset();
     return true;
+  }
+
+  // Of the closed paths p_gardiens, the one the open path k crosses into
+  // (see traverse) that it reaches least out of, the first of those as
+  // near; none.
+  std::optional<std::size_t> traversePar(const t_chemins& p_chemins, std::size_t k,
+                                         const std::vector<std::size_t>& p_gardiens, t_etat& p_etat) const {
+    const t_bezier& b = *p_chemins.chemins[k];
+    std::optional<std::size_t> r;
+    float meilleur = 0;
+    for (const std::size_t g : p_gardiens) {
+      t_tests& t = testsDe(p_etat, g);
+      if (!traverse(t, b) || !surtoutDedans(t, b)) continue;
+      const float d = depassement(t, b);
+      if (!r || d < meilleur) r = g, meilleur = d;
+    }
+    return r;
+  }
+
+  // More than half the path's length lies inside the outline of the tests:
+  // a line drawn past a side, not a path of its own that dips in.
+  static bool surtoutDedans(t_tests& p_tests, const t_bezier& p_chemin) {
+    const t_polygone_2d& p = p_chemin.Polygone();
+    double dedans = 0, tout = 0;
+    std::vector<float> t;
+    for (int k = 0; k + 1 < p.Count(); ++k) {
+      const t_vect2 a = p.GET_element(k), b = p.GET_element(k + 1);
+      const double longueur = distance2d(a, b);
+      tout += longueur;
+      p_tests.cotes->croisements(a, b, t);
+      t.push_back(0);
+      t.push_back(1);
+      std::sort(t.begin(), t.end());
+      for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const float m = (t[i] + t[i + 1]) / 2;
+        if (p_tests.points().contientPoint({a.x + m * (b.x - a.x), a.y + m * (b.y - a.y)}, 0)) {
+          dedans += (double(t[i + 1]) - t[i]) * longueur;
+        }
+      }
+    }
+    return dedans > tout / 2;
+  }
+
+  // The path has a part inside the outline of the tests, off the reach of
+  // its sides: a vertex, or the middle of a segment.
+  bool traverse(t_tests& p_tests, const t_bezier& p_chemin) const {
+    const t_polygone_2d& p = p_chemin.Polygone();
+    for (int k = 0; k < p.Count(); ++k) {
+      const t_vect2 a = p.GET_element(k);
+      if (dedansLoinDesCotes(p_tests, a, pas(a))) return true;
+      if (k + 1 == p.Count()) break;
+      const t_vect2 b = p.GET_element(k + 1);
+      if (dedansLoinDesCotes(p_tests, {(a.x + b.x) / 2, (a.y + b.y) / 2}, std::max(pas(a), pas(b)))) return true;
+    }
+    return false;
   }
 
   // Each trace goes to the outline that holds it best: where the outline
@@ -1169,7 +1277,7 @@ class t_assembleur {
   // The point lies inside the outline or within the reach of its sides.
   bool surOuDans(t_tests& p_tests, const t_vect2& q) const {
     return p_tests.points().contientPoint(q, 0) ||
-           (p_tests.cotes && p_tests.cotes->proche(q, f_pas ? f_pas->pas(q) : 0.0f));
+           (p_tests.cotes && p_tests.cotes->proche(q, pas(q)));
   }
 
   // The middle of the path's last segment lies in the outline.

@@ -5,11 +5,17 @@
 
 #include "geometry/text/TextTools.h"
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
 namespace lecture_laizes {
+namespace {
+
+constexpr const char* kIllisible = "The cutting file cannot be read";
+
+}  // namespace
 
 std::vector<t_ImageBase_canvas*> poser(t_ListeImageBaseCanvas& p_liste, std::vector<t_laizeLue> p_lues) {
   if (p_liste.Count() == 0) p_liste.ajoute(std::make_unique<t_ImageBase_canvas>());
@@ -47,8 +53,18 @@ std::vector<std::string> lignes(std::istream& p_flux) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     l.push_back(std::move(s));
   }
-  if (p_flux.bad()) throw std::runtime_error("The cutting file cannot be read");
+  if (p_flux.bad()) throw std::runtime_error(kIllisible);
   return l;
+}
+
+std::string texteEntier(std::istream& p_flux) {
+  std::string t;
+  std::array<char, 65536> tampon;
+  while (p_flux.read(tampon.data(), tampon.size()) || p_flux.gcount() > 0) {
+    t.append(tampon.data(), static_cast<std::size_t>(p_flux.gcount()));
+  }
+  if (p_flux.bad()) throw std::runtime_error(kIllisible);
+  return t;
 }
 
 void poserTraits(t_ListeImageBaseCanvas& p_liste, t_liste_dxf& p_traits, t_pasPoints& p_pas) {

@@ -21,6 +21,9 @@ std::vector<t_ImageBase_canvas*> poser(t_ListeImageBaseCanvas& p_liste, std::vec
 // The lines of a text stream without their ends.
 std::vector<std::string> lignes(std::istream& p_flux);
 
+// The whole text of a stream, line ends and all.
+std::string texteEntier(std::istream& p_flux);
+
 // A stroke of the file, as a line entity on its layer.
 inline t_element_dxf trait(const t_vect2& p_de, const t_vect2& p_a, const std::string& p_layer, bool p_apresLevee = false) {
   t_element_dxf e;

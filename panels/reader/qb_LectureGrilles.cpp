@@ -76,6 +76,25 @@ float t_cotesContour::distance(const t_vect2& q, float p_jusqua) {
   return r <= d ? r : kLoin;
 }
 
+void t_cotesContour::croisements(const t_vect2& a, const t_vect2& b, std::vector<float>& pv_t) {
+  pv_t.clear();
+  if (!f_pret) preparer();
+  if (!f_grille) return;
+  f_grille->chercher({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, f_trouves);
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  for (const int k : f_trouves) {
+    const auto i = static_cast<std::size_t>(k);
+    const t_vect2 p = f_points[i], q = f_points[i + 1];
+    const double ex = double(q.x) - p.x, ey = double(q.y) - p.y;
+    const double d = dx * ey - dy * ex;
+    if (d == 0) continue;  // parallel: the ends of the sides that meet it answer
+    const double fx = double(p.x) - a.x, fy = double(p.y) - a.y;
+    const double t = (fx * ey - fy * ex) / d;
+    const double u = (fx * dy - fy * dx) / d;
+    if (t >= 0 && t <= 1 && u >= 0 && u <= 1) pv_t.push_back(static_cast<float>(t));
+  }
+}
+
 void t_cotesContour::preparer() {
   f_pret = true;
   const t_polygone_2d& p = f_contour.Polygone();

@@ -77,6 +77,10 @@ class t_cotesContour {
 
   float portee() const { return f_distance; }
 
+  // Where the segment from a to b crosses or touches a side: its
+  // parameters from a (0) to b (1), into pv_t (emptied first), in no order.
+  void croisements(const t_vect2& a, const t_vect2& b, std::vector<float>& pv_t);
+
  private:
   void preparer();
 

@@ -11,13 +11,149 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <istream>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace lecture_laizes {
 namespace {
+
+// The label terminator until DT sets another (ETX).
+constexpr char kFinLabel = '\x03';
+
+bool lettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool chiffre(char c) { return c >= '0' && c <= '9'; }
+char majuscule(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A number starts at i: a digit, or a sign or a point before one (".25",
+// as some runtimes print 0.25).
+bool nombreA(std::string_view t, std::size_t i) {
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  return i < t.size() && chiffre(t[i]);
+}
+
+// The letter at i is a number's exponent ("1e3"), not a mnemonic.
+bool exposantA(std::string_view t, std::size_t i) {
+  if ((t[i] != 'e' && t[i] != 'E') || i == 0 || !(chiffre(t[i - 1]) || t[i - 1] == '.')) return false;
+  std::size_t j = i + 1;
+  if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+  return j < t.size() && chiffre(t[j]);
+}
+
+// One command of an HPGL text: its mnemonic, upper-cased ("" for numbers
+// that follow no mnemonic), and the text of its parameters.
+struct t_commande {
+  std::string code;
+  std::string_view parametres;
+};
+
+// The commands of an HPGL text, each taken whole with its parameters, in
+// one pass over the text (plotters often get it as one line): numbers up to
+// the command's terminator (";") or the next mnemonic, however many; a
+// label's text up to the label terminator (ETX, or the one DT sets), what
+// it holds read as no command. What stands between commands (terminators,
+// blanks, line ends, stray characters) is skipped.
+class t_commandesHpgl {
+ public:
+  explicit t_commandesHpgl(std::string_view p_texte) : f_texte(p_texte) {}
+
+  // The next command; false at the end of the text.
+  bool suivante(t_commande& c) {
+    const std::size_t n = f_texte.size();
+    while (f_i < n && !nombreA(f_texte, f_i) && !(lettre(f_texte[f_i]) && f_i + 1 < n && lettre(f_texte[f_i + 1]))) {
+      ++f_i;  // a lone letter names no command either
+    }
+    if (f_i >= n) return false;
+    if (!lettre(f_texte[f_i])) {
+      c.code.clear();
+      c.parametres = nombres(true);
+      return true;
+    }
+    c.code = {majuscule(f_texte[f_i]), majuscule(f_texte[f_i + 1])};
+    f_i += 2;
+    const std::string& m = c.code;
+    if (m == "LB" || m == "BL" || m == "WD") {
+      c.parametres = jusqua(f_finLabel);
+      return true;
+    }
+    if (m == "DT") {
+      // The terminator is the character right after DT; none (DT;) brings
+      // back ETX.
+      const char t = f_i < n ? f_texte[f_i] : ';';
+      const bool aucun = t == ';' || t == '\0' || t == '\n' || t == '\r' || t == '\x1b';
+      f_finLabel = aucun ? kFinLabel : t;
+      if (!aucun) ++f_i;
+    } else if (m == "SM") {
+      // The symbol, any character.
+      if (f_i < n && f_texte[f_i] != ';' && static_cast<unsigned char>(f_texte[f_i]) > ' ') ++f_i;
+    } else if (m == "CO") {
+      // A comment in double quotes.
+      std::size_t j = f_i;
+      while (j < n && f_texte[j] == ' ') ++j;
+      if (j < n && f_texte[j] == '"') {
+        const std::size_t fin = f_texte.find('"', j + 1);
+        f_i = fin == std::string_view::npos ? n : fin + 1;
+      }
+    } else if (m == "PE") {
+      // Encoded numbers, letters among them, up to its terminator.
+      c.parametres = jusqua(';');
+      return true;
+    } else if (m == "IN" || m == "DF") {
+      f_finLabel = kFinLabel;
+    }
+    c.parametres = nombres();
+    return true;
+  }
+
+ private:
+  // The parameters from here: up to ";" (taken) or a mnemonic (left);
+  // numbers that follow no mnemonic up to the line's end too, as a line
+  // of numbers continues the last pen command.
+  std::string_view nombres(bool p_ligne = false) {
+    const std::size_t debut = f_i;
+    const std::size_t n = f_texte.size();
+    const auto fin = [&](char c) {
+      return c == ';' || (p_ligne && (c == '\n' || c == '\r')) || (lettre(c) && !exposantA(f_texte, f_i));
+    };
+    while (f_i < n && !fin(f_texte[f_i])) ++f_i;
+    const std::string_view r = f_texte.substr(debut, f_i - debut);
+    if (f_i < n && f_texte[f_i] == ';') ++f_i;
+    return r;
+  }
+
+  // The text from here up to the terminator, which is taken; the rest of
+  // the text when it has none.
+  std::string_view jusqua(char p_fin) {
+    const std::size_t fin = std::min(f_texte.size(), f_texte.find(p_fin, f_i));
+    const std::string_view r = f_texte.substr(f_i, fin - f_i);
+    f_i = std::min(f_texte.size(), fin + 1);
+    return r;
+  }
+
+  std::string_view f_texte;
+  std::size_t f_i = 0;
+  char f_finLabel = kFinLabel;
+};
+
+// The next word of a parameter list: its numbers are parted by commas,
+// blanks and line ends.
+std::string_view motSuivant(std::string_view p_texte, std::size_t& i) {
+  const auto separateur = [](char c) { return c == ',' || static_cast<unsigned char>(c) <= ' '; };
+  while (i < p_texte.size() && separateur(p_texte[i])) ++i;
+  const std::size_t debut = i;
+  while (i < p_texte.size() && !separateur(p_texte[i])) ++i;
+  return p_texte.substr(debut, i - debut);
+}
+
+// A file's number as a single, 0 when it does not fit.
+float enSingle(double v) {
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+}
 
 // HPGL strokes, with frames and per-pen batches (p_lots) or in one batch.
 class t_lecteurHpgl {
@@ -26,19 +162,10 @@ class t_lecteurHpgl {
     if (!f_lots) f_lot = std::make_unique<t_liste_dxf>();
   }
 
-  // The line is read from its front without removing what was read, so
-  // that a file of one long line (as plotters often get) reads in time in
-  // proportion to its length.
-  void ligne(const std::string& p_ligne) {
-    t_ligneLue s(p_ligne);
-    for (;;) {
-      const std::size_t avant = s.reste().size();
-      const std::string c = analyserLignePlt(s);
-      if (c.empty()) break;
-      commande(c, s);
-      if (c == "PU" || c == "PD") f_dernierePlume = c;
-      if (s.reste().size() >= avant) break;  // nothing taken: the rest says nothing
-    }
+  void lire(std::string_view p_texte) {
+    t_commandesHpgl commandes(p_texte);
+    t_commande c;
+    while (commandes.suivante(c)) commande(c);
   }
 
   // Closes the last batch; the paths with their layers and the largest eps
@@ -56,37 +183,34 @@ class t_lecteurHpgl {
   }
 
  private:
-  void commande(const std::string& c, t_ligneLue& s) {
-    if (c == "SP") {
+  // The pen as the last pen command left it: none before the first.
+  enum class t_plume { Aucune, Levee, Baissee };
+
+  void commande(const t_commande& c) {
+    const std::string& m = c.code;
+    if (m.empty()) {
+      // Numbers after a command's terminator: pairs of the last pen command.
+      if (f_plume != t_plume::Aucune) paires(c.parametres);
+    } else if (m == "PU" || m == "PD") {
+      f_plume = m == "PU" ? t_plume::Levee : t_plume::Baissee;
+      paires(c.parametres);
+    } else if (m == "PA" || m == "PR") {
+      // Pairs with the pen as it is (up at first), absolute or relative
+      // from here on.
+      f_relatif = m == "PR";
+      if (f_plume == t_plume::Aucune) f_plume = t_plume::Levee;
+      paires(c.parametres);
+    } else if (m == "SP") {
+      t_ligneLue s(c.parametres);
       f_layer = entierVersChaine(lireEntierApresEgalTrim(s, false));
       if (f_lots && f_layer != "0") {
         fermerLot();
         f_lot = std::make_unique<t_liste_dxf>();
       }
-    } else if (c == "PU") {
-      if (contientDeuxMots(s.reste())) {
-        f_P = paire(s, f_nombresP);
-        f_levee = true;
-        f_Pnote = false;
-      }
-    } else if (c == "PD") {
-      if (contientDeuxMots(s.reste())) {
-        std::array<t_nombreEcrit, 2> nombres;
-        const t_vect2 q = paire(s, nombres);
-        segment(q, nombres);
-      }
-    } else if (c == "DB") {
-      std::array<t_nombreEcrit, 2> nombres;
-      const t_vect2 q = paire(s, nombres);
-      if (f_dernierePlume == "PD") {
-        segment(q, nombres);
-      } else if (f_dernierePlume == "PU") {
-        f_P = q;
-        f_nombresP = nombres;
-        f_levee = true;
-        f_Pnote = false;
-      }
-    } else if (c == "NF" && f_lots) {
+    } else if (m == "IN" || m == "DF") {
+      f_relatif = false;
+      if (m == "IN") f_plume = t_plume::Levee;
+    } else if (m == "NF" && f_lots) {
       // The width of the first frame, once something has been drawn.
       if (f_pas < 1e-9f && f_xMax > -1e10f) f_pas = f_xMax;
       f_decalageX += f_pas;
@@ -94,14 +218,37 @@ class t_lecteurHpgl {
     }
   }
 
-  // A pair of millimetres in metres, and its numbers as written (a number
-  // missing, a whole 0).
-  t_vect2 paire(t_ligneLue& s, std::array<t_nombreEcrit, 2>& p_nombres) {
-    const std::string_view avant = s.reste();
-    const t_vect2 q = lireVect2(s, 1e-3);
-    p_nombres = {};
-    nombresEcrits(avant.substr(0, avant.size() - s.reste().size()), p_nombres);
-    return q;
+  // The pairs of the parameters, each drawn to or moved to with the pen as
+  // it is; an odd number left alone is dropped.
+  void paires(std::string_view p_parametres) {
+    std::size_t i = 0;
+    for (;;) {
+      const std::string_view wx = motSuivant(p_parametres, i);
+      const std::string_view wy = motSuivant(p_parametres, i);
+      if (wx.empty() || wy.empty()) return;
+      std::array<t_nombreEcrit, 2> nombres{};
+      nombresEcrits(wx, std::span(nombres).first(1));
+      nombresEcrits(wy, std::span(nombres).last(1));
+      std::array<double, 2> v = {texteVersReelOuZero(wx), texteVersReelOuZero(wy)};
+      if (f_relatif) {
+        // From the point before, whose numbers' decimals the sum keeps.
+        for (std::size_t k = 0; k < 2; ++k) {
+          v[k] += f_Pfichier[k];
+          nombres[k] = {v[k], std::max(nombres[k].decimales, f_nombresP[k].decimales), true};
+        }
+      }
+      // Millimetres to metres before the rounding to single.
+      const t_vect2 q{enSingle(v[0] * 1e-3), enSingle(v[1] * 1e-3)};
+      if (f_plume == t_plume::Baissee) {
+        segment(q, nombres);
+      } else {
+        f_P = q;
+        f_nombresP = nombres;
+        f_levee = true;
+        f_Pnote = false;
+      }
+      f_Pfichier = v;
+    }
   }
 
   void segment(const t_vect2& q, const std::array<t_nombreEcrit, 2>& p_nombres) {
@@ -134,8 +281,10 @@ class t_lecteurHpgl {
   t_chemins f_chemins;
   float f_eps = 0;
   t_vect2 f_P{0, 0};
-  bool f_levee = false;  // the pen moved up to f_P: the next stroke starts a run
-  std::string f_dernierePlume;
+  std::array<double, 2> f_Pfichier{};  // f_P in the file's units, as relative pairs add to it
+  bool f_levee = false;                // the pen moved up to f_P: the next stroke starts a run
+  t_plume f_plume = t_plume::Aucune;
+  bool f_relatif = false;  // PR: pairs from the point before
   std::string f_layer;
   float f_decalageX = 0;
   float f_pas = 0;
@@ -150,7 +299,7 @@ class t_lecteurHpgl {
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots,
               const t_config_export* p_outils) {
   t_lecteurHpgl lecteur(p_lots);
-  for (const std::string& l : lignes(p_fichier)) lecteur.ligne(l);
+  lecteur.lire(texteEntier(p_fichier));
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
   if (p_plumeContour == -1 && p_outils) p_plumeContour = p_outils->outilContour;
@@ -164,11 +313,11 @@ void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_pl
 using namespace lecture_laizes;
 
 void t_ListeImageBaseCanvas::lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour,
-                                              const t_config_export* p_configExport) {
+                                               const t_config_export* p_configExport) {
   lireHpgl(*this, p_fichier, p_plumeContour, true, p_configExport);
 }
 
 void t_ListeImageBaseCanvas::lireLaizes_pltOld(std::istream& p_fichier, int p_plumeContour,
-                                              const t_config_export* p_configExport) {
+                                               const t_config_export* p_configExport) {
   lireHpgl(*this, p_fichier, p_plumeContour, false, p_configExport);
 }

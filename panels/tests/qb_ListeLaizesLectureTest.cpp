@@ -2,6 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "panels/tests/CourbesEssai.h"
+#include "panels/tests/LecturesEssai.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/Shell.h"
 #include "platform/tests/TestSupport.h"
@@ -57,34 +58,8 @@ std::string resumeDefaut() {
   return resume(p);
 }
 
-enum class t_lecteur { PltNew, PltOld, UC, DKS, XY, DXF };
-
-// p_reglage: the export settings that wrote the file, given to the HPGL
-// and DXF readers.
-void lire(t_ListeImageBaseCanvas& l, t_lecteur p_lecteur, const std::string& p_texte, int p_plume = -1,
-          const t_config_export* p_reglage = nullptr) {
-  std::istringstream in(p_texte);
-  switch (p_lecteur) {
-    case t_lecteur::PltNew:
-      l.lireLaizes_pltNew(in, p_plume, p_reglage);
-      break;
-    case t_lecteur::PltOld:
-      l.lireLaizes_pltOld(in, p_plume, p_reglage);
-      break;
-    case t_lecteur::UC:
-      l.LireLaizes_UC(in);
-      break;
-    case t_lecteur::DKS:
-      l.LireLaizes_DKS(in);
-      break;
-    case t_lecteur::XY:
-      l.LireLaizes_XY(in);
-      break;
-    case t_lecteur::DXF:
-      l.lireLaizes_DXF(in, false, p_reglage);
-      break;
-  }
-}
+using lectures_essai::lire;
+using lectures_essai::t_lecteur;
 
 // A list holding one panel, a unit square with a trace.
 void unPanneau(t_ListeImageBaseCanvas& l) {
@@ -788,9 +763,10 @@ TEST_F(qb_ListeLaizesLectureTest, ASmallPanelFarAlongTheRollKeepsItsTrace) {
 // goes wrong (the outline drawn out along a line and back from that corner,
 // or running a side twice) stay its traces. Read apart (two pens), they are
 // written with the traces' pen and join on the next read, into a path that
-// the outline must hold too, not a panel of its own. The fuzz inputs kept,
-// and a square with its run from a corner, one trace inside or both along
-// the sides.
+// the outline must hold too, not a panel of its own. The fuzz inputs kept
+// (in one a line of the traces' pen lies mostly inside the outline crossing
+// itself: its trace too), and a square with its run from a corner, one
+// trace inside or both along the sides.
 TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyStayItsTraces) {
   const auto reproducteur = [](const char* nom) {
     return testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
@@ -813,8 +789,8 @@ TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyS
        {"0.000 0.000 2.000 1.300 e8 c0 t2", "0.500 0.000 3.000 0.600 e2 c0 t0"}},
       {"the fuzz input: traces of their own pen on an outline crossing itself",
        reproducteur("traces_of_their_own_pen_meeting_on_a_corner_of_an_outline_crossing_itself"),
-       {"0.000 0.000 1.500 20.000 e5 c0 t2", "1.000 0.000 1.000 1.000 e2 c0 t0", "0.000 1.000 0.000 20.000 e2 c0 t0"},
-       {"0.000 0.000 1.500 20.000 e5 c0 t1", "0.000 1.000 0.000 20.000 e2 c0 t0", "1.000 0.000 1.000 1.000 e2 c0 t0"}},
+       {"0.000 0.000 1.500 20.000 e5 c0 t3", "0.000 1.000 0.000 20.000 e2 c0 t0"},
+       {"0.000 0.000 1.500 20.000 e5 c0 t2", "0.000 1.000 0.000 20.000 e2 c0 t0"}},
       {"one trace inside", cote + "1000 1000 acut\n2 pendown\n200 500 acut\n800 500 acut\n2 penup\n" + carreEtAllerRetour,
        {"0.000 0.000 1.000 1.000 e6 c0 t2"},
        {"0.000 0.000 1.000 1.000 e6 c0 t1"}},
@@ -836,28 +812,7 @@ TEST_F(qb_ListeLaizesLectureTest, TracesMeetingOnACornerOfAnOutlineWidenedBadlyS
 
 namespace {
 
-// A folder of the test in memory where the machine has one: our writers
-// sync every file they save, which a sweep of many files would wait on.
-class t_dossierEnMemoire {
- public:
-  explicit t_dossierEnMemoire(const std::filesystem::path& p_sinon) : f_chemin(p_sinon) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory("/dev/shm", ec)) return;
-    std::string modele = "/dev/shm/sail-test-XXXXXX";
-    if (::mkdtemp(modele.data()) != nullptr) f_chemin = f_cree = modele;
-  }
-  ~t_dossierEnMemoire() {
-    std::error_code ec;
-    if (!f_cree.empty()) std::filesystem::remove_all(f_cree, ec);
-  }
-  t_dossierEnMemoire(const t_dossierEnMemoire&) = delete;
-  t_dossierEnMemoire& operator=(const t_dossierEnMemoire&) = delete;
-  const std::filesystem::path& chemin() const { return f_chemin; }
-
- private:
-  std::filesystem::path f_chemin;
-  std::filesystem::path f_cree;
-};
+using lectures_essai::t_dossierEnMemoire;
 
 // The routes of a pen or point file: our writer's file (none for DKS) and
 // the reader that reads it.
@@ -2126,17 +2081,9 @@ TEST_F(qb_ListeLaizesLectureTest, AWindowCutStaysACutAndAPanelInItAPanel) {
   const t_dossierEnMemoire memoire(dir);
   // The settings beside the built-in ones, by their tools of outlines,
   // cuts and traces.
-  const auto reglageDe = [](const char* p_nom, int p_contour, int p_decoupe, int p_trace) {
-    t_config_export c = configExportDefaut;
-    c.nom = p_nom;
-    c.outilContour = p_contour;
-    c.outilDecoupe = p_decoupe;
-    c.outilTrace = p_trace;
-    return c;
-  };
-  const t_config_export pinceaux = reglageDe("pens 1, 1, 2", 1, 1, 2);
-  const t_config_export traces11 = reglageDe("traces 11", 1, 1, 11);
-  const t_config_export decoupes3 = reglageDe("cuts 3", 1, 3, 8);
+  const t_config_export pinceaux = lectures_essai::reglage("pens 1, 1, 2", 1, 1, 2);
+  const t_config_export traces11 = lectures_essai::reglage("traces 11", 1, 1, 11);
+  const t_config_export decoupes3 = lectures_essai::reglage("cuts 3", 1, 3, 8);
   // A read: the writer's format and settings, the outlines' pen given (-1:
   // none) and whether the reader is given the settings.
   struct t_lecture {
