@@ -124,17 +124,20 @@ t_couture& seamDuPied(t_arbre_zones& z, double x0, double p_degres) {
                {static_cast<float>(x0 + std::cos(a)), static_cast<float>(std::sin(a)), 0.0f}, kRecou);
 }
 
+// The cylinder's point unrolled at u along its arc, v along its axis.
+t_vect3 pointCylindre(double u, double v) {
+  const double a = u / essai_coutures::kCylR;
+  return {static_cast<float>(essai_coutures::kCylR * std::sin(a)), static_cast<float>(v),
+          static_cast<float>(essai_coutures::kCylR * std::cos(a))};
+}
+
 // The cylinder's root cut by a zone seam laid on the mould (the zone
 // plane's line through two points of the mould) that meets the generator
 // u = 0.1 unrolled at height 1.5 at p_degres to it; a hand seam along that
 // generator in each branch.
 void recoupeSurCylindre(t_arbre_zones& r, double p_degres) {
   const double g = p_degres * std::numbers::pi / 180, u0 = 0.1, v0 = 1.5;
-  const auto point = [](double u, double v) {
-    const double a = u / essai_coutures::kCylR;
-    return t_vect3{static_cast<float>(essai_coutures::kCylR * std::sin(a)), static_cast<float>(v),
-                   static_cast<float>(essai_coutures::kCylR * std::cos(a))};
-  };
+  const auto point = pointCylindre;
   t_contour_zone& c = r.Getcontour();
   const t_vect2 A = c.Projeter_Point3d_Sur_PlanRef(point(u0 - 0.5 * std::sin(g), v0 - 0.5 * std::cos(g)));
   const t_vect2 B = c.Projeter_Point3d_Sur_PlanRef(point(u0 + 0.5 * std::sin(g), v0 + 0.5 * std::cos(g)));
@@ -204,8 +207,22 @@ TEST_F(CoinsRecouvrement, HandSeamsAtAnyAngleToThePlaneFoot) {
 // the unrolled parallel meets the outline. The zone outline's chord under
 // the plane crossing lies a step off the line on the mould, and the child's
 // plane leans on the mould's normal: taken there, or the line's own point
-// under it, the corner moved along the foot by 0.1 to 0.8 mm.
+// under it, the corner moved along the foot by 0.1 to 0.8 mm. Generators of
+// the root, whose plane leans on no side, within the steps of the walk
+// over the mould's facets (taken on the outline's chord, as the first
+// rules take them, most of a millimetre off at the foot and head).
 TEST_F(CoinsRecouvrement, GeneratorsMeetingARecutOnTheCylinderUnrolled) {
+  for (const double u : {-0.9, -0.13, 0.37}) {
+    SCOPED_TRACE(u);
+    VoileZones voile(t_moule::cylindre);
+    t_arbre_zones& z = voile.racine(kPlanPanneaux);
+    t_couture& c = poser(z, pointCylindre(u, 0.2), pointCylindre(u, 2.8), kRecou);
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      const double e = ecartCoins(z, p, c, deroule);
+      EXPECT_GE(e, 0.0) << "panel " << p;
+      EXPECT_LT(e, 1e-5) << "panel " << p;
+    }
+  }
   for (const double degres : {3.0, 10.0, 15.0, 30.0, 60.0, 90.0}) {
     SCOPED_TRACE(degres);
     VoileZones voile(t_moule::cylindre);
