@@ -122,7 +122,8 @@ void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture
   const auto court = [&](int i, bool p_tete) {
     if (distanceCarreeCouture(Q, p_ligne[i]) < seuil) return true;
     const ptr_triangleSurface T = p_couture.refTriangleSurface(bout(p_tete));
-    return surBordDuMoule(p_moule, p_ligne[i], T != nullptr ? T->normal : p_normalePlan);
+    const bool normale = T != nullptr && normeVect3Carre(T->normal) > 0.0f;
+    return surBordDuMoule(p_moule, p_ligne[i], normale ? T->normal : p_normalePlan);
   };
   int fin = p_ligne.Count() - 1;
   while (fin >= 0 && court(fin, false)) --fin;
