@@ -133,6 +133,23 @@ t_couture* ajouter(t_arbre_zones& z, std::unique_ptr<t_couture> p_couture, const
   return c;
 }
 
+// The zone's last seam lies on the seam before it (both ends within the
+// width tolerance, either way round): the panel between them has no width
+// of its own. The width search lands there, seam after seam, where the
+// next panel gets its width only by taking in what lies beyond the seam
+// before it: a seam nearer the sail's edge than its half overlap gives the
+// next panel the edge and its hem. The first rules placed such seams.
+bool surLaPrecedente(const t_arbre_zones& z) {
+  const int k = z.NbCoutures() - 1;
+  if (k < 1 || z.reglesPose() == t_reglesPose::premieres) return false;
+  const t_couture& a = z.GetCouture(k);
+  const t_couture& b = z.GetCouture(k - 1);
+  const float e = kTolerance * kTolerance;
+  const auto pres = [e](const t_vect3& p, const t_vect3& q) { return distance3dCarre(p, q) < e; };
+  return (pres(a.pointDeb(), b.pointDeb()) && pres(a.pointFin(), b.pointFin())) ||
+         (pres(a.pointDeb(), b.pointFin()) && pres(a.pointFin(), b.pointDeb()));
+}
+
 void retirerDernieres(t_arbre_zones& z, int p_nombre) {
   for (int k = 0; k < p_nombre && z.NbCoutures() > 0; ++k) {
     z.retirer_couture(&z.GetCouture(z.NbCoutures() - 1), true);
@@ -453,6 +470,14 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
     }
     if (mode == 2 || mode == 3) break;
     if (mode == 1 && recherche.sansCouture(B.GetLargeurEvolutivePanneau(n - 1)) == t_suite::arreter) break;
+  }
+  if (placee != nullptr && surLaPrecedente(*this)) {
+    retirer_couture(placee, true);
+    --n;
+    invaliderTout(*this);
+    placee = nullptr;
+    signalerEchec("Panel " + std::to_string(NbCoutures() + 1) + " of zone \"" + f_identificateur +
+                  "\" cannot get its block's width: its seam would lie on the seam before it; the block stops there");
   }
   p_NbIterations = t;
   p_out = placee == nullptr ? 1 : fermeture ? 3 : 0;

@@ -74,6 +74,30 @@ void marcher(const t_contourReference& z, int s, int e, bool d, t_contourPiece& 
   for (int k = 0; k < met.Count(); ++k) p.virtuelles.ajouter(met[k]);
 }
 
+// A virtual seam that ended at a bounding seam's end ends where that
+// seam's overlap now meets the outline. Left at the seam's end, which the
+// overlap took off the outline's corners, it went on to the nearest sharp
+// point, or to the point turning most within reach: past the overlap's
+// corner when the seam meets the edge at a slant, so that the virtual seam
+// folded back along the overlap and the panel developed with spikes. The
+// seams' positions and the virtual seams before the overlaps, on an outline
+// of p_nb points.
+void suivreRecouvrements(const t_liste_indice& p_debuts, const t_liste_indice& p_fins,
+                         const t_liste_indice& p_virtuelles, int p_nb, t_contourPiece& p) {
+  const int fermeture = p_nb - 1;
+  for (int j = 0; j < p.virtuelles.Count(); ++j) {
+    const int v = p_virtuelles[j];
+    for (int s = 0; s < p.debuts.Count(); ++s) {
+      if (p.debuts[s] == p_debuts[s] && p.fins[s] == p_fins[s]) continue;
+      if (v == p_debuts[s] || (p_debuts[s] == 0 && v == fermeture)) {
+        p.virtuelles.SET_element(j, p.debuts[s]);
+      } else if (v == p_fins[s]) {
+        p.virtuelles.SET_element(j, p.fins[s]);
+      }
+    }
+  }
+}
+
 // Virtual seams end at sharp points of the outline, never past each other
 // or past a corner of the whole sail.
 void accrocherVirtuelles(t_contourPiece& p, const t_polygone_2d& p_coinsRacine) {
@@ -375,12 +399,14 @@ t_panneauCalcule calculerContourInterne(int p, int p_type, int p_reference, t_zo
   r.positionsSansRecou = entrelacer(P.debuts, P.fins);
 
   const int avant = P.contour2d.Count();
+  const t_liste_indice debuts = P.debuts, fins = P.fins, virtuelles = P.virtuelles;
   if (n > 0) appliquerRecouvrementsCoutures(P, d, bordantes, z.zone);
   if (P.contour2d.Count() > 1) P.contour2d.SET_element(P.contour2d.Count() - 1, P.contour2d[0]);
   const int k = P.contour2d.Count() - avant;
   if (k != 0) {
     for (int j = 0; j < P.virtuelles.Count(); ++j) P.virtuelles.SET_element(j, P.virtuelles[j] + k);
   }
+  if (z.zone.regles != t_reglesPose::premieres) suivreRecouvrements(debuts, fins, virtuelles, avant, P);
   if (P.contour2d.Count() >= 2) accrocherVirtuelles(P, z.coinsRacine);
 
   P.coins.trierEtRetirerDoublon();

@@ -63,51 +63,106 @@ void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p
   while (p_ligne.Count() > 0 && reste(p_ligne[0])) p_ligne.supprimer_element(0);
 }
 
-// A walk from a seam end shorter than this part of the overlap ended on
-// the mould's border.
+// A walk shorter than this part of the overlap ended on the mould's border.
 constexpr float kMarcheCourte = 0.99f;
+// How near to a border edge of the mould a walk's end lies on it.
+constexpr float kSurBord = 1e-5f;
 
-// The seam's point nearest to p.
-const t_vect3& plusProcheDe(const t_polygone_3d& p_couture, const t_vect3& p) {
+// The index of the seam's point nearest to p.
+int plusProcheDe(const t_polygone_3d& p_couture, const t_vect3& p) {
   int k = 0;
   for (int i = 1; i < p_couture.Count(); ++i) {
     if (distance3dCarre(p_couture[i], p) < distance3dCarre(p_couture[k], p)) k = i;
   }
-  return p_couture[k];
+  return k;
 }
 
-// An overlap line laid on the mould whose walk from a seam end ended short
-// of the overlap ends instead at that seam end moved as the seam's point
-// nearest the line's last point kept was; two points are kept at least.
-// From a seam end on the mould's border the walk ends where its way leaves
-// the mould: at once, part of the way, or not at all when it runs along the
-// border, as the rounding of the seam's end decides. Cut short, the
-// panel's corner went back towards the seam; prolonged along the line's
-// last chord, it went where the mould's triangles had sampled the seam.
-void remplacerBoutsCourts(t_polygone_3d& p_ligne, const t_polygone_3d& p_couture, float p_w) {
+float distanceCarreeCouture(const t_polygone_3d& p_couture, const t_vect3& p) {
+  float d = distance3dCarre(p, p_couture[0]);
+  for (int i = 0; i + 1 < p_couture.Count(); ++i) {
+    d = std::min(d, distancePointSegment3dCarre(p, p_couture[i], p_couture[i + 1]));
+  }
+  return d;
+}
+
+// p lies on an edge of the mould that has no neighbour, or off the mould.
+bool surBordDuMoule(t_surface_trov& p_moule, const t_vect3& p, const t_vect3& p_normale) {
+  bool dehors = false;
+  ptr_triangleSurface T = nullptr;
+  p_moule.Point_Surface(p, p_normale, dehors, T);
+  if (dehors || T == nullptr) return true;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (T->neighbours[k] != nullptr) continue;
+    const float d = distancePointSegment3dCarre(p, *T->vertex[k], *T->vertex[(k + 1) % 3]);
+    if (d < kSurBord * kSurBord) return true;
+  }
+  return false;
+}
+
+// An overlap line laid on the mould whose walks from the seam's last points
+// the mould's border cut short (on the border, at once or part of the way:
+// a seam meeting the border at a slant has many) ends instead as the seam
+// does, moved as the seam's point of the last whole walk was; every walk
+// cut short, the seam moved as far as the whole overlap the way its
+// longest walk went. Then each end goes one step of the overlap on along
+// the seam's way: the line crosses the border where the parallel of the
+// seam does, rather than running along it or ending on it. A walk cut
+// short a rounding step shy of the whole overlap is known by its end on the
+// border.
+void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture, float p_w, bool p_sens,
+                           t_surface_trov& p_moule, const t_vect3& p_normalePlan) {
+  const t_polygone_3d& Q = p_couture.Getpolygone3d();
+  const int m = Q.Count();
+  if (p_ligne.Count() == 0) return;
+  // The seam's end each end of the line runs towards (the line runs in the
+  // seam's order when p_sens), and the step that reaches it.
+  const auto pas = [&](bool p_tete) { return p_tete != p_sens ? 1 : -1; };
+  const auto bout = [&](bool p_tete) { return pas(p_tete) > 0 ? m - 1 : 0; };
   const float seuil = kMarcheCourte * kMarcheCourte * p_w * p_w;
-  const t_vect3& debut = p_couture[0];
-  const t_vect3& fin = p_couture[p_couture.Count() - 1];
-  // The seam end p's walk ended short from, if any.
-  const auto court = [&](const t_vect3& p) -> const t_vect3* {
-    if (distance3dCarre(p, debut) < seuil) return &debut;
-    if (distance3dCarre(p, fin) < seuil) return &fin;
-    return nullptr;
+  const auto court = [&](int i, bool p_tete) {
+    if (distanceCarreeCouture(Q, p_ligne[i]) < seuil) return true;
+    const ptr_triangleSurface T = p_couture.refTriangleSurface(bout(p_tete));
+    const bool normale = T != nullptr && normeVect3Carre(T->normal) > 0.0f;
+    return surBordDuMoule(p_moule, p_ligne[i], normale ? T->normal : p_normalePlan);
   };
-  for (const bool tete : {false, true}) {
-    const t_vect3* bout = nullptr;
-    while (p_ligne.Count() > 2) {
-      const int i = tete ? 0 : p_ligne.Count() - 1;
-      const t_vect3* b = court(p_ligne[i]);
-      if (b == nullptr) break;
-      bout = b;
-      p_ligne.supprimer_element(i);
+  int fin = p_ligne.Count() - 1;
+  while (fin >= 0 && court(fin, false)) --fin;
+  int debut = 0;
+  while (debut < fin && court(debut, true)) ++debut;
+  const bool queue = fin < p_ligne.Count() - 1;
+  const bool tete = debut > 0 || fin < 0;
+  if (fin < 0) {
+    int loin = 0;
+    for (int i = 1; i < p_ligne.Count(); ++i) {
+      if (distanceCarreeCouture(Q, p_ligne[i]) > distanceCarreeCouture(Q, p_ligne[loin])) loin = i;
     }
-    if (bout == nullptr) continue;
-    const t_vect3& reste = p_ligne[tete ? 0 : p_ligne.Count() - 1];
-    const t_vect3 p = somme3d(reste, difference3d(plusProcheDe(p_couture, reste), *bout));
-    if (tete) p_ligne.inserer(p, 0);
-    else p_ligne.ajouter(p);
+    const int k = plusProcheDe(Q, p_ligne[loin]);
+    const t_vect3 v = difference3d(Q[k], p_ligne[loin]);
+    const float l = normeVect3(v);
+    if (!(l > 0.0f)) return;
+    p_ligne = t_polygone_3d();
+    p_ligne.ajouter(somme3d(Q[k], multScalaire3d(v, p_w / l)));
+  } else {
+    for (int i = p_ligne.Count() - 1; i > fin; --i) p_ligne.supprimer_element(i);
+    for (int i = debut - 1; i >= 0; --i) p_ligne.supprimer_element(i);
+  }
+  for (const bool t : {false, true}) {
+    const auto ajouter = [&](const t_vect3& p) {
+      if (t) p_ligne.inserer(p, 0);
+      else p_ligne.ajouter(p);
+    };
+    const int b = bout(t), d = pas(t);
+    if (t ? tete : queue) {
+      const t_vect3 reste = p_ligne[t ? 0 : p_ligne.Count() - 1];
+      const int k = plusProcheDe(Q, reste);
+      for (int j = k + d; j - d != b; j += d) ajouter(somme3d(reste, difference3d(Q[k], Q[j])));
+    }
+    // The seam's way at its end: from its last point distinct from the end.
+    int a = b - d;
+    while (a >= 0 && a < m && distance3dCarre(Q[a], Q[b]) < 1e-10f) a -= d;
+    if (a < 0 || a >= m) continue;
+    const t_vect3 u = difference3d(Q[a], Q[b]);
+    ajouter(somme3d(p_ligne[t ? 0 : p_ligne.Count() - 1], multScalaire3d(u, p_w / normeVect3(u))));
   }
 }
 
@@ -195,6 +250,7 @@ struct t_croisement {
   t_vect2 point;
   int segment;  // zone outline segment
   int ligne;    // line segment (-1 before the first point)
+  int trouve;   // the outline segment it was found on
 };
 
 // The crossing prolonging the line's end p_bout away from its nearest
@@ -209,31 +265,60 @@ bool prolonger(const t_polygone_2d& L, const t_polygone_2d& Z, bool p_debut, t_c
     t_res_idpoly res;
     intersectionDroitePolygone(Z, L[bout], moins2(L[bout], L[j]), res);
     if (res.nombre != 2) return false;
-    p_x = {res.point[1], res.indice[1], p_debut ? -1 : n - 1};
+    p_x = {res.point[1], res.indice[1], p_debut ? -1 : n - 1, res.indice[1]};
     return true;
   }
   return false;
 }
 
-// The 3D point of the line at crossing c, carried over from its 2D segment
-// (prolonged past an end along the way the end was prolonged).
-t_vect3 surLigne(const t_polygone_2d& L, const t_polygone_3d& L3, const t_croisement& c) {
+// The 3D point of outline segment a at its plane point p.
+t_vect3 surContour(const t_contourReference& Z, int a, const t_vect2& p) {
+  const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
+  return interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], p, Z.polygone[a], Z.polygone[b]);
+}
+
+// Where segments a and b of space pass nearest each other: the parameters
+// along each, false when they run near parallel.
+bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t_vect3& B1, double& p_a,
+                double& p_b) {
+  const double u[3] = {A1.x - A0.x, A1.y - A0.y, A1.z - A0.z};
+  const double v[3] = {B1.x - B0.x, B1.y - B0.y, B1.z - B0.z};
+  const double r[3] = {A0.x - B0.x, A0.y - B0.y, A0.z - B0.z};
+  const auto scal = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  const double uu = scal(u, u), uv = scal(u, v), vv = scal(v, v), ur = scal(u, r), vr = scal(v, r);
+  const double det = uu * vv - uv * uv;
+  if (!(det > 1e-12 * uu * vv)) return false;
+  p_a = (uv * vr - vv * ur) / det;
+  p_b = (uu * vr - uv * ur) / det;
+  return true;
+}
+
+t_vect3 entre(const t_vect3& A, const t_vect3& B, double t) {
+  return {static_cast<float>(A.x + t * (B.x - A.x)), static_cast<float>(A.y + t * (B.y - A.y)),
+          static_cast<float>(A.z + t * (B.z - A.z))};
+}
+
+// The 3D point of a crossing: where the line's segment and the outline's
+// pass nearest each other in space, not under the plane crossing. The zone
+// plane leans on the mould's normal, more the further from its middle, so
+// that the step between the line and the outline's chord moves the plane
+// crossing along both, the more the flatter they meet. On the line where
+// it reaches the outline; on the outline where the line was prolonged to
+// it, having no point of its own there (on the outline's chord under the
+// plane crossing when the two run near parallel in space).
+t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contourReference& Z,
+                             const t_croisement& c) {
   const int n = L.Count();
-  int a = c.ligne, b = c.ligne + 1;
-  const auto distinct = [&](int p_bout, int p_pas) {
-    for (int j = p_bout + p_pas; j >= 0 && j < n; j += p_pas) {
-      if (distance2dCarre(L[p_bout], L[j]) >= 1e-10f) return j;
-    }
-    return p_bout + p_pas;
-  };
-  if (a < 0) {
-    a = 0;
-    b = distinct(0, 1);
-  } else if (b >= n) {
-    a = n - 1;
-    b = distinct(n - 1, -1);
-  }
-  return interpolerSegment3dSelon2d(L[a], L[b], c.point, L3[a], L3[b]);
+  const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
+  const int a = c.ligne < 0 ? 0 : prolonge ? n - 2 : c.ligne;
+  const int o = c.trouve;
+  const t_vect3& O0 = Z.polygone[o];
+  const t_vect3& O1 = Z.polygone[o + 1 < Z.polygone.Count() ? o + 1 : 0];
+  double tl = 0.0, to = 0.0;
+  const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to);
+  if (prolonge) return net ? entre(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
+  if (net && tl >= 0.0 && tl <= 1.0) return entre(L3[a], L3[a + 1], tl);
+  return interpolerSegment3dSelon2d(L[a], L[a + 1], c.point, L3[a], L3[a + 1]);
 }
 
 }  // namespace
@@ -254,7 +339,7 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   t_liste_indice segLigne;
   intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
   std::vector<t_croisement> X;
-  for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k]});
+  for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k], segZone[k]});
   t_croisement x{};
   if (Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
   if (Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
@@ -274,24 +359,24 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
     return;
   }
 
-  // A crossing's 3D point. On the mould it is the line's own point there,
-  // carried onto it: the zone outline's chord under the same plane point
-  // lies a step aside, and the panel's side would turn there, the more the
-  // nearer the mould's triangles sampled the seam to it. In a split zone it
-  // lies on the outline, the first of each pair carried.
+  // A crossing's 3D point. On the mould it is the line's own point where it
+  // passes the outline, carried onto the mould: the zone outline's chord
+  // under the same plane point lies a step aside, and the panel's side
+  // would turn there, the more the nearer the mould's triangles sampled the
+  // seam to it. Where the line was prolonged to the outline it has no point
+  // of its own: the outline's, carried. In a split zone it lies on the
+  // outline, the first of each pair carried.
   // By the first rules a zone on the mould takes its crossings as a split
   // zone does.
-  const bool surContour = p_zone.plate || p_zone.regles == t_reglesPose::premieres;
+  const bool commeRefendue = p_zone.plate || p_zone.regles == t_reglesPose::premieres;
   const auto ajouterCroisement = [&](const t_croisement& c, bool p_premier) {
     t_vect3 P;
-    if (surContour) {
-      const int a = c.segment;
-      const int b = a + 1 < Z.projete.Count() ? a + 1 : 0;
-      P = interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], c.point, Z.polygone[a], Z.polygone[b]);
+    if (commeRefendue) {
+      P = surContour(Z, c.segment, c.point);
     } else {
-      P = surLigne(L, p_l.l3d, c);
+      P = croisementAuPlusPres(L, p_l.l3d, Z, c);
     }
-    if (!surContour || p_premier) {
+    if (!commeRefendue || p_premier) {
       bool dehors = false;
       ptr_triangleSurface T = nullptr;
       const t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
@@ -352,7 +437,7 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       if (p_zone.regles == t_reglesPose::premieres) {
         retirerBoutsRestesSurCouture(l.l3d, Q3, w);
       } else {
-        remplacerBoutsCourts(l.l3d, Q3, w);
+        remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale());
       }
     }
     l.l3d.retirer_doublons();

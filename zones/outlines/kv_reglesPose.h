@@ -10,7 +10,8 @@
 enum class t_reglesPose : std::uint8_t {
   // As every record written before 17/12/2026 was laid.
   premieres,
-  // Since 17/12/2026: see kv_recouvrementCouture and kv_zonesPlacement.
+  // Since 17/12/2026: see kv_recouvrementCouture, kv_contourInterne and
+  // kv_zonesPlacement.
   du17122026,
 };
 

@@ -637,4 +637,30 @@ TEST_F(Placement, ScriptsAreLaidWholeOrRefusedAtTheTreesBoundInEitherOrderAndRea
   }
 }
 
+// Panels of 0.10 under a 75 mm luff hem, seams overlapping 30 mm: the
+// first seam stands 10 mm from the luff, nearer than its half overlap, so
+// that the next panel reaches the luff and takes its hem; it is its
+// block's width only where its seam lies on the first. The block stops
+// there and the zone says why, and reads back so; the seams were stacked
+// at the first one's place, a hundred of them, 99 panels of no width.
+TEST_F(Placement, APanelThatCannotGetItsWidthSaysSoAndNoSeamIsStacked) {
+  VoileZones voile(t_moule::plan);
+  t_arbre_zones& z = voile.racine(kPlanPanneaux);
+  z.SetLuffHemming(0.075f);
+  ajouterBloc(z, bloc(TD::TD_VerticalGD, 1, 0.10f)).f_recouvrement = 0.03f;
+  z.Script_reconstruire_selon_script(false);
+  ASSERT_EQ(z.NbCoutures(), 1);
+  EXPECT_NEAR(z.LargeurPanneau(0, nullptr, 0, ""), 0.10f, 0.001f);
+  EXPECT_NE(z.dernierEchec().description.find("cannot get its block's width"), std::string::npos)
+      << z.dernierEchec().description;
+  ASSERT_EQ(dialogues.calls().size(), 1u);
+
+  // Read back, it is laid as it was held.
+  VoileZones cible(t_moule::plan);
+  t_arbre_zones& lu = cible.racine(kPlanPanneaux);
+  essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(z));
+  ASSERT_EQ(lu.NbCoutures(), 1);
+  EXPECT_LT(distance3d(lu.GetCouture(0).pointDeb(), z.GetCouture(0).pointDeb()), 1e-5f);
+}
+
 }  // namespace Unit_kv_zonesPlacementTest

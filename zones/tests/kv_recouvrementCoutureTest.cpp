@@ -1,0 +1,437 @@
+// Overlap corners where the geometry puts them: the parallel of a seam at
+// half its overlap meeting the zone's outline, against the closed form on
+// the plane mould and on the cylinder unrolled, seams at a slant to the
+// mould's border included; panels developed under hems keep their hems;
+// and a zone read from a record written before the rules were named keeps
+// its corners as they were laid then.
+#include "zones/tests/FluxArbreEssai.h"
+#include "zones/tests/VoileZonesEssai.h"
+#include "zones/tree/kv_parcoursArbre.h"
+
+#include "platform/system/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace Unit_kv_recouvrementCoutureTest {
+
+using essai_coutures::t_moule;
+using essai_voile_zones::coutureLe;
+using essai_voile_zones::VoileZones;
+
+// The seams' overlap: each panel takes half of it.
+constexpr float kRecou = 0.03f;
+constexpr double kW = kRecou / 2.0;
+// A corner is where the geometry gives it within a tenth of a millimetre.
+constexpr double kTolCoin = 1e-4;
+constexpr float kOurlet = 0.05f;
+
+struct P2 {
+  double x, y;
+};
+P2 moins(const P2& a, const P2& b) { return {a.x - b.x, a.y - b.y}; }
+double norme(const P2& a) { return std::hypot(a.x, a.y); }
+double vectoriel(const P2& a, const P2& b) { return a.x * b.y - a.y * b.x; }
+
+// A map of the mould on which its seams are plane figures: the plane as it
+// is, the cylinder unrolled (the arc about its axis, the height along it).
+using t_carte = std::function<P2(const t_vect3&)>;
+P2 surPlan(const t_vect3& p) { return {p.x, p.y}; }
+P2 deroule(const t_vect3& p) { return {essai_coutures::kCylR * std::atan2(p.x, p.z), p.y}; }
+
+std::vector<P2> carte(const t_polygone_3d& p, const t_carte& f) {
+  std::vector<P2> r;
+  for (int i = 0; i < p.Count(); ++i) r.push_back(f(p[i]));
+  return r;
+}
+
+// Where polylines a and b cross.
+std::vector<P2> croisements(const std::vector<P2>& a, const std::vector<P2>& b) {
+  std::vector<P2> r;
+  for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+    for (std::size_t j = 0; j + 1 < b.size(); ++j) {
+      const P2 u = moins(a[i + 1], a[i]), v = moins(b[j + 1], b[j]), w = moins(b[j], a[i]);
+      const double d = vectoriel(u, v);
+      if (std::fabs(d) < 1e-15) continue;
+      const double s = vectoriel(w, v) / d, t = vectoriel(w, u) / d;
+      if (s >= 0 && s < 1 && t >= 0 && t < 1) r.push_back({a[i].x + s * u.x, a[i].y + s * u.y});
+    }
+  }
+  return r;
+}
+
+// The closed form of panel p's overlap corners against one seam: the seam
+// held, mapped, moved by half its overlap square to itself away from the
+// panel, prolonged a metre at both ends, where it crosses the zone's
+// outline mapped.
+std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_carte& f) {
+  const std::vector<P2> S = carte(c.Getpolygone3d(), f);
+  const std::vector<P2> coins = carte(z.GetcoinsInternes3D(p), f);
+  P2 m{0, 0};
+  for (const P2& q : coins) m = {m.x + q.x / coins.size(), m.y + q.y / coins.size()};
+  const P2 d = moins(S.back(), S.front());
+  const double cote = vectoriel(d, moins(m, S.front())) > 0 ? -1.0 : 1.0;
+  std::vector<P2> parallele;
+  const int n = static_cast<int>(S.size());
+  for (int i = 0; i < n; ++i) {
+    const P2 t = moins(S[std::min(i + 1, n - 1)], S[std::max(i - 1, 0)]);
+    const double l = norme(t);
+    parallele.push_back({S[i].x - cote * kW * t.y / l, S[i].y + cote * kW * t.x / l});
+  }
+  const auto prolonger = [](const P2& a, const P2& b) {
+    const P2 u = moins(a, b);
+    return P2{a.x + u.x / norme(u), a.y + u.y / norme(u)};
+  };
+  parallele.insert(parallele.begin(), prolonger(parallele[0], parallele[1]));
+  parallele.push_back(prolonger(parallele[n], parallele[n - 1]));
+  return croisements(parallele, carte(z.Getcontour().polygone(), f));
+}
+
+// How far each of the corners the closed form gives lies from panel p's
+// nearest overlap corner, the furthest; -1 when it gives none.
+double ecartCoins(t_arbre_zones& z, int p, t_couture& c, const t_carte& f) {
+  const std::vector<P2> tenus = carte(z.GetcoinsInternes3DAvecRecou(p), f);
+  double pire = -1;
+  for (const P2& a : coinsAttendus(z, p, c, f)) {
+    double d = 1e9;
+    for (const P2& q : tenus) d = std::min(d, norme(moins(q, a)));
+    pire = std::max(pire, d);
+  }
+  return pire;
+}
+
+// A hand seam of zone z laid on the mould through the mould points a and b.
+t_couture& poser(t_arbre_zones& z, const t_vect3& a, const t_vect3& b, float p_recou) {
+  t_contour_zone& c = z.Getcontour();
+  const t_vect2 A = c.Projeter_Point3d_Sur_PlanRef(a);
+  z.ajouter_couture(coutureLe(z, A, difference2d(A, c.Projeter_Point3d_Sur_PlanRef(b)), p_recou, true));
+  return z.GetCouture(z.NbCoutures() - 1);
+}
+
+// The plane mould (3 along x by 2 along y, its foot at y = 0): a seam from
+// the foot at x0 rising at p_degres.
+t_couture& seamDuPied(t_arbre_zones& z, double x0, double p_degres) {
+  const double a = p_degres * std::numbers::pi / 180;
+  return poser(z, {static_cast<float>(x0), 0.0f, 0.0f},
+               {static_cast<float>(x0 + std::cos(a)), static_cast<float>(std::sin(a)), 0.0f}, kRecou);
+}
+
+// The cylinder's point unrolled at u along its arc, v along its axis.
+t_vect3 pointCylindre(double u, double v) {
+  const double a = u / essai_coutures::kCylR;
+  return {static_cast<float>(essai_coutures::kCylR * std::sin(a)), static_cast<float>(v),
+          static_cast<float>(essai_coutures::kCylR * std::cos(a))};
+}
+
+// The cylinder's root cut by a zone seam laid on the mould (the zone
+// plane's line through two points of the mould) that meets the generator
+// u = 0.1 unrolled at height 1.5 at p_degres to it; a hand seam along that
+// generator in each branch.
+void recoupeSurCylindre(t_arbre_zones& r, double p_degres) {
+  const double g = p_degres * std::numbers::pi / 180, u0 = 0.1, v0 = 1.5;
+  const auto point = pointCylindre;
+  t_contour_zone& c = r.Getcontour();
+  const t_vect2 A = c.Projeter_Point3d_Sur_PlanRef(point(u0 - 0.5 * std::sin(g), v0 - 0.5 * std::cos(g)));
+  const t_vect2 B = c.Projeter_Point3d_Sur_PlanRef(point(u0 + 0.5 * std::sin(g), v0 + 0.5 * std::cos(g)));
+  r.Couper_Zone(coutureLe(r, A, difference2d(A, B), 0.0f, true), 0.0f);
+  for (t_arbre_zones* z : {r.branche_a(), r.branche_b()}) poser(*z, point(u0, 0.2), point(u0, 2.8), kRecou);
+}
+
+// The record of tree r as a record written before the rules were named
+// holds it: zeros where each node names its rules.
+std::string enPremieresRegles(std::string o) {
+  const std::string regles = std::string(4, '\0') + "17122026";
+  for (std::size_t p = o.find(regles); p != std::string::npos; p = o.find(regles, p)) {
+    o.replace(p, regles.size(), std::string(regles.size(), '\0'));
+  }
+  return o;
+}
+
+// Every leaf's panels' overlap corners and virtual-seam positions, in order.
+struct t_releve {
+  std::vector<t_vect3> coins;
+  std::vector<int> virtuelles;
+};
+t_releve releve(t_arbre_zones& r) {
+  t_releve v;
+  parcourirArbre(r, [&](t_arbre_zones& z) {
+    if (z.couture_fille() != nullptr) return;
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      const t_polygone_3d& k = z.GetcoinsInternes3DAvecRecou(p);
+      v.coins.insert(v.coins.end(), k.begin(), k.end());
+      const t_liste_entiers& l = z.GetindicesPositionCoutureVirtuelleSurContourInterne(p);
+      for (int i = 0; i < l.Count(); ++i) v.virtuelles.push_back(l[i]);
+    }
+  });
+  return v;
+}
+
+class CoinsRecouvrement : public ::testing::Test {
+ protected:
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes{dialogues};
+};
+
+// A hand seam from the plane mould's foot at 0.5 to 60 degrees: each panel
+// takes the overlap's corners where the parallel of the seam meets the
+// outline, on the foot as on the leech or the head. A walk from the seam
+// square to it is cut short by the mould's border wherever the seam lies
+// nearer to the foot than the overlap, and the line's end ran back along
+// the foot to the seam's end (a seam at 2 degrees from x = 1.5: the corner
+// at x = 1.531 instead of 1.930).
+TEST_F(CoinsRecouvrement, HandSeamsAtAnyAngleToThePlaneFoot) {
+  for (const double degres : {0.5, 1.0, 2.0, 5.0, 15.0, 60.0}) {
+    SCOPED_TRACE(degres);
+    VoileZones voile(t_moule::plan);
+    t_arbre_zones& z = voile.racine(kPlanPanneaux);
+    t_couture& c = seamDuPied(z, 0.2, degres);
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      const double e = ecartCoins(z, p, c, surPlan);
+      EXPECT_GE(e, 0.0) << "panel " << p;
+      EXPECT_LT(e, kTolCoin) << "panel " << p;
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// Generators of the cylinder meeting a recut of their zone at 3 to 90
+// degrees unrolled, and the mould's foot and head square: each corner where
+// the unrolled parallel meets the outline. The zone outline's chord under
+// the plane crossing lies a step off the line on the mould, and the child's
+// plane leans on the mould's normal: taken there, or the line's own point
+// under it, the corner moved along the foot by 0.1 to 0.8 mm. Generators of
+// the root, whose plane leans on no side, within the steps of the walk
+// over the mould's facets (taken on the outline's chord, as the first
+// rules take them, most of a millimetre off at the foot and head).
+TEST_F(CoinsRecouvrement, GeneratorsMeetingARecutOnTheCylinderUnrolled) {
+  for (const double u : {-0.9, -0.13, 0.37}) {
+    SCOPED_TRACE(u);
+    VoileZones voile(t_moule::cylindre);
+    t_arbre_zones& z = voile.racine(kPlanPanneaux);
+    t_couture& c = poser(z, pointCylindre(u, 0.2), pointCylindre(u, 2.8), kRecou);
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      const double e = ecartCoins(z, p, c, deroule);
+      EXPECT_GE(e, 0.0) << "panel " << p;
+      EXPECT_LT(e, 1e-5) << "panel " << p;
+    }
+  }
+  for (const double degres : {3.0, 10.0, 15.0, 30.0, 60.0, 90.0}) {
+    SCOPED_TRACE(degres);
+    VoileZones voile(t_moule::cylindre);
+    t_arbre_zones& r = voile.racine(kPlanPanneaux);
+    recoupeSurCylindre(r, degres);
+    for (t_arbre_zones* z : {r.branche_a(), r.branche_b()}) {
+      ASSERT_EQ(z->NbCoutures(), 1);
+      for (int p = 0; p < z->NbPanneaux(); ++p) {
+        const double e = ecartCoins(*z, p, z->GetCouture(0), deroule);
+        EXPECT_GE(e, 0.0) << z->identificateur() << " panel " << p;
+        EXPECT_LT(e, kTolCoin) << z->identificateur() << " panel " << p;
+      }
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The plane panel of a seam from the foot at x0 (above it or below), on
+// the panel's side of the seam's parallel at half its overlap, with hems of
+// width h along its sides on the mould's edges longer than Lmin, and
+// their squares at the mould's corners between two hems: its area.
+double airePanneauPlan(double x0, double p_degres, bool p_dessus, double h, double Lmin) {
+  const double a = p_degres * std::numbers::pi / 180;
+  const P2 d{std::cos(a), std::sin(a)}, o{x0, 0};
+  // How far beyond the parallel a point lies on the panel's side.
+  const auto f = [&](const P2& q) { return (p_dessus ? 1 : -1) * vectoriel(d, moins(q, o)) + kW; };
+  const std::vector<P2> R{{0, 0}, {3, 0}, {3, 2}, {0, 2}};
+  std::vector<P2> P;
+  std::vector<bool> coin;
+  for (std::size_t i = 0; i < R.size(); ++i) {
+    const P2 A = R[i], B = R[(i + 1) % R.size()];
+    if (f(A) >= 0) {
+      P.push_back(A);
+      coin.push_back(true);
+    }
+    if ((f(A) >= 0) != (f(B) >= 0)) {
+      const double t = f(A) / (f(A) - f(B));
+      P.push_back({A.x + t * (B.x - A.x), A.y + t * (B.y - A.y)});
+      coin.push_back(false);
+    }
+  }
+  const std::size_t n = P.size();
+  std::vector<bool> ourle(n);
+  double aire = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const P2 A = P[i], B = P[(i + 1) % n];
+    aire += vectoriel(A, B) / 2;
+    const bool bord = (A.x == B.x && (A.x == 0 || A.x == 3)) || (A.y == B.y && (A.y == 0 || A.y == 2));
+    ourle[i] = bord && norme(moins(B, A)) > Lmin;
+    if (ourle[i]) aire += h * norme(moins(B, A));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (coin[i] && ourle[i] && ourle[(i + n - 1) % n]) aire += h * h;
+  }
+  return aire;
+}
+
+// Hems of kOurlet on every edge of the plane mould's zone.
+void ourlerPartout(t_arbre_zones& z) {
+  z.SetFootHemming(kOurlet);
+  z.SetLuffHemming(kOurlet);
+  z.SetLeechHemming(kOurlet);
+  z.SetHeadHemming(kOurlet);
+}
+
+// How far panel p of the seam from the foot at x0 (panel 0 above it),
+// developed under the zone's hems, is from the closed form's area, as a
+// part of it; 1 when it does not develop. The root hems sides longer than
+// its minimum, a hundredth of the foot.
+double ecartAireSousOurlets(t_arbre_zones& z, int p, double x0, double p_degres) {
+  const double aire = airePanneauPlan(x0, p_degres, p == 0, kOurlet, 0.01 * 3.0);
+  std::unique_ptr<t_polygone_2d> d2;
+  std::unique_ptr<t_polygone_3d> d3;
+  const std::unique_ptr<t_ImageBase> plat = z.PanneauDeveloppe(p, d2, d3, false, false, true, true, nullptr, nullptr,
+                                                               nullptr, nullptr, nullptr, false, nullptr, 0.0349f, false);
+  return plat ? std::fabs(plat->GetSurface() - aire) / aire : 1.0;
+}
+
+// The same seams, 50 mm hems on every edge: each panel developed is the
+// plane panel with its overlap and a hem along each of its sides on an
+// edge (those the root's minimum length lets be hemmed), within 1 %. The overlap's corner walked back along the foot took a
+// stretch of its hem from the panel above; the wedge below it, whose
+// virtual seam ran on past the overlap's corner and back along the
+// overlap, developed with spikes metres long (a seam at 2 degrees from x =
+// 1.5: 1.09 square metres for 0.17).
+TEST_F(CoinsRecouvrement, PanelsDevelopedUnderHemsKeepThemAndTheirAreas) {
+  for (const double degres : {0.5, 1.0, 2.0, 5.0, 30.0}) {
+    SCOPED_TRACE(degres);
+    VoileZones voile(t_moule::plan);
+    t_arbre_zones& z = voile.racine(kPlanPanneaux);
+    ourlerPartout(z);
+    seamDuPied(z, 0.2, degres);
+    ASSERT_EQ(z.NbPanneaux(), 2);
+    for (int p = 0; p < 2; ++p) EXPECT_LT(ecartAireSousOurlets(z, p, 0.2, degres), 0.01) << "panel " << p;
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
+}
+
+// The whole sweep (scripts/sweep_corners runs it): hand seams from the
+// plane's foot every half degree from 0.5 to 89.5, from two places on it,
+// their panels also developed under hems; the cylinder's generators
+// meeting a recut every degree from 3 to 90. What it checked and the worst
+// it found are printed.
+TEST_F(CoinsRecouvrement, DISABLED_Sweep) {
+  int seams = 0, coins = 0, horsCoins = 0, panneaux = 0, horsAires = 0;
+  double pire = 0, pireAire = 0;
+  // A panel whose seam's parallel misses the outline has no corner there.
+  const auto compter = [&](double e) {
+    if (e < 0) return;
+    ++coins;
+    pire = std::max(pire, e);
+    if (!(e < kTolCoin)) ++horsCoins;
+  };
+  for (int k = 1; k < 180; ++k) {
+    const double degres = k / 2.0;
+    for (const double x0 : {0.2, 1.5}) {
+      SCOPED_TRACE(std::to_string(degres) + " degrees from x = " + std::to_string(x0));
+      VoileZones voile(t_moule::plan);
+      t_arbre_zones& z = voile.racine(kPlanPanneaux);
+      ourlerPartout(z);
+      t_couture& c = seamDuPied(z, x0, degres);
+      ++seams;
+      for (int p = 0; p < z.NbPanneaux(); ++p) {
+        compter(ecartCoins(z, p, c, surPlan));
+        const double ecart = ecartAireSousOurlets(z, p, x0, degres);
+        ++panneaux;
+        pireAire = std::max(pireAire, ecart);
+        if (ecart > 0.01) {
+          ++horsAires;
+          ADD_FAILURE() << "panel " << p << " developed " << ecart * 100 << " % off its area";
+        }
+      }
+    }
+  }
+  for (int degres = 3; degres <= 90; ++degres) {
+    SCOPED_TRACE(std::to_string(degres) + " degrees on the cylinder");
+    VoileZones voile(t_moule::cylindre);
+    t_arbre_zones& r = voile.racine(kPlanPanneaux);
+    recoupeSurCylindre(r, degres);
+    for (t_arbre_zones* z : {r.branche_a(), r.branche_b()}) {
+      ++seams;
+      for (int p = 0; p < z->NbPanneaux(); ++p) compter(ecartCoins(*z, p, z->GetCouture(0), deroule));
+    }
+  }
+  std::printf("%d seams: %d panels' overlap corners against the closed form, %d panels with one beyond %g mm (the "
+              "worst %.4f mm); %d panels developed under hems, %d beyond 1 %% of their area (the worst %.3f %%)\n",
+              seams, coins, horsCoins, kTolCoin * 1000, pire * 1000, panneaux, horsAires, pireAire * 100);
+  EXPECT_EQ(horsCoins, 0);
+  EXPECT_EQ(horsAires, 0);
+}
+
+// What a record's zones laid by the first rules give: the sums of every
+// leaf panel's overlap corners and virtual-seam positions, and their counts.
+struct t_empreinte {
+  std::size_t coins;
+  double x, y, z;
+  std::size_t virtuelles;
+  long somme;
+};
+
+t_empreinte empreinte(const t_releve& r) {
+  t_empreinte e{r.coins.size(), 0, 0, 0, r.virtuelles.size(), 0};
+  for (const t_vect3& p : r.coins) e.x += p.x, e.y += p.y, e.z += p.z;
+  for (const int v : r.virtuelles) e.somme += v;
+  return e;
+}
+
+// The zones of a record written before the rules were named (zeros where
+// a node names them) are laid as they were then: the plane's seam at 2
+// degrees from the foot under hems, and the cylinder recut at 30 degrees,
+// give the corners and virtual seams they gave before the corners of
+// slanted seams were mended, within a float step; the same trees laid by
+// today's rules put them elsewhere.
+TEST_F(CoinsRecouvrement, AZoneOfARecordWrittenBeforeTheRulesKeepsItsCorners) {
+  struct t_cas {
+    const char* nom;
+    t_moule moule;
+    std::function<void(t_arbre_zones&)> construire;
+    t_empreinte avant;
+  };
+  const t_cas cas[] = {
+      {"plane, a seam at 2 degrees to the foot", t_moule::plan,
+       [](t_arbre_zones& r) {
+         r.SetFootHemming(kOurlet);
+         r.SetLeechHemming(kOurlet);
+         seamDuPied(r, 1.5, 2.0);
+       },
+       {14, 26.999290585517883, 4.2095243819057941, 0.0, 5, 244}},
+      {"cylinder, recut at 30 degrees", t_moule::cylindre, [](t_arbre_zones& r) { recoupeSurCylindre(r, 30.0); },
+       {28, 2.3957230448722839, 39.013553216529544, 53.747371196746826, 10, 639}},
+  };
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    VoileZones source(c.moule);
+    c.construire(source.racine(kPlanPanneaux));
+    VoileZones lue(c.moule);
+    essai_flux_arbre::lire(lue.racine(kPlanPanneaux), enPremieresRegles(essai_flux_arbre::ecrire(source.racine(kPlanPanneaux))));
+    EXPECT_EQ(lue.racine(kPlanPanneaux).reglesPose(), t_reglesPose::premieres);
+    const t_empreinte e = empreinte(releve(lue.racine(kPlanPanneaux)));
+    EXPECT_EQ(e.coins, c.avant.coins);
+    EXPECT_NEAR(e.x, c.avant.x, 1e-5);
+    EXPECT_NEAR(e.y, c.avant.y, 1e-5);
+    EXPECT_NEAR(e.z, c.avant.z, 1e-5);
+    EXPECT_EQ(e.virtuelles, c.avant.virtuelles);
+    EXPECT_EQ(e.somme, c.avant.somme);
+    // The same tree as laid today, elsewhere.
+    const t_empreinte n = empreinte(releve(source.racine(kPlanPanneaux)));
+    EXPECT_GT(std::fabs(n.x - e.x) + std::fabs(n.y - e.y) + std::fabs(n.z - e.z), 1e-4);
+  }
+}
+
+}  // namespace Unit_kv_recouvrementCoutureTest
