@@ -4,7 +4,9 @@
 // These files keep paths, not panels (strokes joined again on reading, the
 // outline's start and way chosen by the joining): what the first read
 // gives is the file's own normal form, so the second trip must change
-// nothing. Panels are compared through their typed-point images.
+// nothing. Panels are compared through their typed-point images. A file
+// refused as holding no panel is not tripped; our own file refused is a
+// finding.
 #include "fuzz/PanelTrip.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/marking/qb_config_export.h"
@@ -132,26 +134,30 @@ inline bool tripWriteList(const t_ListeImageBaseCanvas& list, const TripListWrit
   return true;
 }
 
+// The list read from the text; false when the reader refuses it as a file
+// holding no panel (lines and points only).
+inline bool tripReadList(t_ListeImageBaseCanvas& list, const TripListRead& read, std::string text) {
+  std::istringstream in(std::move(text));
+  try {
+    read(list, in);
+  } catch (const t_erreurSansLaize&) {
+    return false;
+  }
+  return true;
+}
+
 inline void tripListSecond(std::string_view bytes, const TripListRead& read, const TripListWrite& write,
                            double tolerance) {
   t_ListeImageBaseCanvas first;
-  {
-    std::istringstream in{std::string(bytes)};
-    read(first, in);
-  }
+  if (!tripReadList(first, read, std::string(bytes))) return;  // no panel: nothing to trip
   const std::string file = (tripFolder() / "plan").string();
   if (!tripWriteList(first, write, file)) return;
+  const char* const refused = "a plan read from our own file into a refusal: no panel";
   t_ListeImageBaseCanvas second;
-  {
-    std::istringstream in(tripReadFile(file));
-    read(second, in);
-  }
+  tripSame(tripReadList(second, read, tripReadFile(file)), refused);
   tripSame(tripWriteList(second, write, file), "a plan read from our own file into one the writer refuses");
   t_ListeImageBaseCanvas third;
-  {
-    std::istringstream in(tripReadFile(file));
-    read(third, in);
-  }
+  tripSame(tripReadList(third, read, tripReadFile(file)), refused);
   // With TRIP_DEBUG set, the paths of every panel of the three reads.
   if (std::getenv("TRIP_DEBUG") != nullptr) {
     for (const auto* l : {&first, &second, &third}) {

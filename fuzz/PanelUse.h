@@ -1,11 +1,14 @@
 #pragma once
 // What the cutting plan does first with a panel it has read: its frame, area
 // and unit, so that a reader letting through points the panel cannot hold
-// shows here.
+// shows here; and with a list a cutting file is read into.
 #include "fuzz/SilentDialogs.h"
+#include "panels/list/qb_ListeLaizes.h"
 #include "panels/marking/qb_config_export.h"
 #include "panels/panel/qb_laizes.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 inline void usePanel(t_ImageBase& panel) {
@@ -21,6 +24,22 @@ inline void usePanel(t_ImageBase& panel) {
 template <class List>
 void usePanels(List& list) {
   for (int i = 0; i < list.Count(); ++i) usePanel(list.get_laize(i));
+}
+
+// A cutting file read by a multi-panel reader into a new list, then every
+// panel used. A file refused as holding no panel (lines and points only) is
+// an outcome, not a finding, but it must leave the list as it was: empty.
+template <class Read>
+void readAndUsePanels(Read read) {
+  t_ListeImageBaseCanvas list;
+  try {
+    read(list);
+  } catch (const t_erreurSansLaize&) {
+    if (list.Count() == 0) return;
+    std::fprintf(stderr, "a file refused as holding no panel left %d in the list\n", list.Count());
+    std::abort();
+  }
+  usePanels(list);
 }
 
 // The export settings a multi-panel reader is given (HPGL, DXF), chosen by

@@ -9,8 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static SilentDialogs silent;
   FuzzInput in(data, size);
   std::istringstream text{std::string(in.rest())};
-  t_ListeImageBaseCanvas list;
-  list.LireLaizes_DKS(text);
-  usePanels(list);
+  readAndUsePanels([&](t_ListeImageBaseCanvas& list) { list.LireLaizes_DKS(text); });
   return 0;
 }

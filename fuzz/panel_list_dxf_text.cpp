@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = in.byte();
   const bool strokes = (choice & 1) != 0;
   std::istringstream text{std::string(in.rest())};
-  t_ListeImageBaseCanvas list;
-  list.lireLaizes_DXF(text, strokes, settingsOfChoice(choice >> 1));
-  usePanels(list);
+  readAndUsePanels([&](t_ListeImageBaseCanvas& list) {
+    list.lireLaizes_DXF(text, strokes, settingsOfChoice(choice >> 1));
+  });
   return 0;
 }

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = in.byte();
   const int pen = static_cast<int>(choice % 4) - 1;
   std::istringstream text{std::string(in.rest())};
-  t_ListeImageBaseCanvas list;
-  list.lireLaizes_pltNew(text, pen, settingsOfChoice(choice >> 2));
-  usePanels(list);
+  readAndUsePanels([&](t_ListeImageBaseCanvas& list) {
+    list.lireLaizes_pltNew(text, pen, settingsOfChoice(choice >> 2));
+  });
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "panels/view/QBEditeur.h"
 #include "geometry/polylines/kv_polygones2d.h"
+#include "geometry/text/ErreurDonnees.h"
 #include "panels/marking/qb_config_export.h"
 #include "panels/curves/qb_laizes_bezier.h"
 
@@ -20,6 +21,14 @@
 #include <vector>
 
 class t_fichierDxf2005;
+
+// A cutting file that draws but from which no panel is read: its paths
+// enclose nothing, even closed back to their starts (lines, points). The
+// list is left as it was.
+class t_erreurSansLaize : public ErreurDonneesDe<std::runtime_error> {
+ public:
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
+};
 
 // The namespace of pattern XML files. A placeholder of ours until the
 // format owner's address is known; readers match elements by local name.
@@ -234,9 +243,10 @@ class t_ListeImageBaseCanvas {
   // takes the first outline, its former curves freed; the others are new
   // panels with the first one's colours, appended after those already in
   // the list. A list without panels gets its first panel. A file without
-  // any stroke gives the first panel its default shape. The list changes
-  // only once the whole file is read; a stream that fails throws
-  // std::runtime_error.
+  // any stroke gives the first panel its default shape; one whose paths
+  // enclose nothing (lines and points only) throws t_erreurSansLaize, the
+  // list as it was. The list changes only once the whole file is read; a
+  // stream that fails throws std::runtime_error.
   //
   // p_configExport, where given, is the export settings that wrote the file
   // (HPGL, DXF): its outline, cut and trace tools, whatever their numbers,

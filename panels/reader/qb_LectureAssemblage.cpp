@@ -7,6 +7,7 @@
 #include "geometry/offsets/GrilleSegments.h"
 #include "geometry/vectors/VectorMath.h"
 #include "panels/curves/qb_laizes_bezier.h"
+#include "panels/list/qb_ListeLaizes.h"
 #include "panels/reader/qb_LectureGrilles.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 
 namespace lecture_laizes {
 namespace {
+
+constexpr const char* kSansLaize = "The cutting file holds no panel: it draws only lines and points, no outline";
 
 // The paths not yet taken, in file order, with what the sorting asks of
 // each again and again kept from the start: its frame, and a grid of the
@@ -92,6 +95,13 @@ class t_assembleur {
   }
 
   std::vector<t_laizeLue> assembler(t_chemins& p_reste) const {
+    // Lines and points alone (seam lines, marks) bound no panel: the file
+    // is refused before the list is touched. A file that draws nothing
+    // leaves the first panel reset instead (see poser).
+    const auto ligneOuPoint = [](const auto& c) { return sansAire(c->Polygone()); };
+    if (!p_reste.chemins.empty() && std::all_of(p_reste.chemins.begin(), p_reste.chemins.end(), ligneOuPoint)) {
+      throw t_erreurSansLaize(kSansLaize);
+    }
     std::vector<t_laizeLue> laizes;
     // A drawing of one layer names no tool apart (and its colours may stand
     // for its layers, see extraire2): with the settings given, its paths

@@ -108,8 +108,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
       {"XY, empty", t_lecteur::XY, "", -1, {defaut}},
       {"DXF, empty", t_lecteur::DXF, "", -1, {defaut}},
       {"HPGL without a drawn stroke", t_lecteur::PltNew, "IN;SP1;PU100,100;PU200,300;SP0;", -1, {defaut}},
-      {"HPGL pen down to a pair", t_lecteur::PltNew, "IN;SP1;PU0,0;PD100,200;", -1,
-       {"0.000 0.000 0.100 0.200 e2 c0 t0"}},
+      {"HPGL pen down to a pair", t_lecteur::PltNew, "IN;SP1;PU0,0;PD100,200;PD0,100;", -1,
+       {"0.000 0.000 0.100 0.200 e3 c0 t0"}},
       {"HPGL pairs after PD continue it", t_lecteur::PltNew, "SP1;PU0,0;PD100,0,100,100;", -1,
        {"0.000 0.000 0.100 0.100 e3 c0 t0"}},
       {"HPGL strokes before any pen", t_lecteur::PltNew, "PU0,0;PD100,0,100,100;", -1,
@@ -139,8 +139,8 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        "SP1;PU0,0;PD1000,0,3000,0,1000,0,1000,1000,0,1000,0,0;PU1500,0;PD2500,0;", -1,
        {"0.000 0.000 3.000 1.000 e6 c0 t1"}},
       {"UC writer's lines", t_lecteur::UC,
-       "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
-       {"0.000 0.000 0.100 0.250 e2 c0 t0"}},
+       "start_plot\n1 pendown\n0 0 acut\n100 250 acut\n0 100 acut\n1 penup\nflush_plot\nInterrupt\nend_plot\n", -1,
+       {"0.000 0.000 0.100 0.250 e3 c0 t0"}},
       {"UC outline and a line inside", t_lecteur::UC,
        "start_plot\r\n1 pendown\r\n0 0 acut\r\n1000 0 acut\r\n1000 1000 acut\r\n0 1000 acut\r\n0 0 acut\r\n1 penup\r\n"
        "2 pendown\r\n200 500 acut\r\n800 500 acut\r\n2 penup\r\nend_plot\r\n",
@@ -161,10 +161,10 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFormatsGiveTheirPanels) {
        "0 0 acut\n0 pendown\n4000 0 acut\n2000 1000 acut\n0 500 acut\n800 500 acut\n0 penup\n",
        -1, {"0.000 0.000 4.000 1.000 e5 c0 t0", "0.000 0.000 1.000 1.000 e3 c0 t0"}},
       {"DKS: a lone ';' after each pair ends its path at once", t_lecteur::DKS, "0 0 ;\n1 0 ;\n", -1, {defaut}},
-      {"DKS: pairs on lines of their own join", t_lecteur::DKS, "0 0\n1 0\n", -1,
-       {"0.000 0.000 1.000 0.000 e2 c0 t0"}},
-      {"DKS: a ';' right after a number does not end the path", t_lecteur::DKS, "0 0;\n1 0;\n", -1,
-       {"0.000 0.000 1.000 0.000 e2 c0 t0"}},
+      {"DKS: pairs on lines of their own join", t_lecteur::DKS, "0 0\n1 0\n1 1\n", -1,
+       {"0.000 0.000 1.000 1.000 e3 c0 t0"}},
+      {"DKS: a ';' right after a number does not end the path", t_lecteur::DKS, "0 0;\n1 0;\n1 1;\n", -1,
+       {"0.000 0.000 1.000 1.000 e3 c0 t0"}},
       {"DKS: an outline, then a line of two pairs inside", t_lecteur::DKS,
        "0 0\n1 0\n1 1\n0 1\n0 0 ;\n0.2 0.5 0.8 0.5 ;\n", -1, {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
       {"XY: two rectangles make one chain, in millimetres", t_lecteur::XY,
@@ -232,6 +232,89 @@ std::vector<std::string> texteDxf(const std::string& p_texte, float x, float y) 
 }
 
 }  // namespace
+
+// A file that draws only lines and points (seam lines, marks, lines there
+// and back) holds no panel: it is refused, and the list keeps what it
+// held, its texts too, or stays empty. A file that draws nothing leaves the
+// first panel reset, the others as they were.
+TEST_F(qb_ListeLaizesLectureTest, AFileDrawingNoPanelIsRefusedTheListAsItWas) {
+  struct t_cas {
+    const char* nom;
+    t_lecteur lecteur;
+    std::string texte;
+    bool refuse;
+  };
+  const auto dessin = [](std::vector<std::string> p_entites) {
+    p_entites.insert(p_entites.begin(), {"0", "SECTION", "2", "ENTITIES"});
+    p_entites.insert(p_entites.end(), {"0", "ENDSEC", "0", "EOF"});
+    return dxf(p_entites);
+  };
+  const std::vector<t_cas> cas = {
+      {"HPGL framed: seam lines of two pens", t_lecteur::PltNew,
+       "IN;SP1;PU0,0;PD1000,0;PU0,500;PD1000,500;SP2;PU0,250;PD1000,250;", true},
+      {"HPGL framed: marks", t_lecteur::PltNew, "IN;SP1;PU0,0;PD0,0;PU500,500;PD500,500;", true},
+      {"HPGL framed: the pen moved, never down", t_lecteur::PltNew, "IN;SP1;PU100,100;PU200,300;SP0;", false},
+      {"HPGL in one batch: a seam line and a line there and back", t_lecteur::PltOld,
+       "IN;SP1;PU0,0;PD1000,0;PU0,500;PD1000,500,0,500;", true},
+      {"HPGL in one batch: a mark and a seam line", t_lecteur::PltOld, "IN;SP1;PU500,500;PD500,500;PU0,0;PD1000,0;",
+       true},
+      {"HPGL in one batch: the pen moved, never down", t_lecteur::PltOld, "IN;SP1;PU100,100;PU200,300;", false},
+      {"UC: seam lines", t_lecteur::UC,
+       "start_plot\n1 pendown\n0 0 acut\n1000 0 acut\n1 penup\n2 pendown\n0 500 acut\n1000 500 acut\n2 penup\n"
+       "end_plot\n",
+       true},
+      {"UC: marks", t_lecteur::UC,
+       "start_plot\n1 pendown\n0 0 acut\n0 0 acut\n1 penup\n1 pendown\n500 500 acut\n500 500 acut\n1 penup\nend_plot\n",
+       true},
+      {"UC: a drawing of no width, a trace of the other pen along its outline", t_lecteur::UC,
+       "start_plot\n0 0 acut\n0 pendown\n0 1000 acut\n0 0 acut\n0 penup\n"
+       "0 200 acut\n1 pendown\n0 300 acut\n1 penup\nend_plot\n",
+       true},
+      {"UC: the pen moved, never down", t_lecteur::UC,
+       "start_plot\n0 0 acut\n1 penup\n500 500 acut\n1 penup\nend_plot\n", false},
+      {"DKS: seam lines", t_lecteur::DKS, "0 0 1 0 ;\n0 0.5 1 0.5 ;\n", true},
+      {"DKS: marks", t_lecteur::DKS, "0 0 0 0 ;\n0.5 0.5 0.5 0.5 ;\n", true},
+      {"DKS: a lone ';' after each pair", t_lecteur::DKS, "0 0 ;\n1 0 ;\n", false},
+      {"XY: seam lines", t_lecteur::XY, "0 0\n1000 0\n\n0 500\n1000 500\n", true},
+      {"XY: marks", t_lecteur::XY, "0 0\n0 0\n\n500 500\n500 500\n", true},
+      {"XY: pairs each alone", t_lecteur::XY, "0 0\n\n1000 0\n", false},
+      {"DXF: lines on an outline layer and a trace layer", t_lecteur::DXF,
+       dessin({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0",
+               "0", "LINE", "8", "8", "10", "0", "20", "0.5", "11", "1", "21", "0.5"}),
+       true},
+      {"DXF: points", t_lecteur::DXF,
+       dessin({"0", "POINT", "8", "0", "10", "0", "20", "0", "0", "POINT", "8", "0", "10", "0.5", "20", "0.5"}), true},
+      {"DXF: a text alone", t_lecteur::DXF, dessin(texteDxf("seul", 0.5f, 0.5f)), false},
+  };
+  const std::string carre = "3.000 0.000 4.000 1.000 e4 c0 t0";
+  for (const t_cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    t_ListeImageBaseCanvas l;
+    unPanneau(l);
+    l.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes({{3, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 0}})));
+    l.get_laize(0).liste_ecriture().AjouterEcriture("avant", {0.5f, 0.5f}, 0, 0.1f, 1);
+    const std::string avant = lectures_essai::points(l);
+    t_ListeImageBaseCanvas vide;
+    if (!c.refuse) {
+      lire(l, c.lecteur, c.texte);
+      EXPECT_EQ(resumes(l), (std::vector<std::string>{resumeDefaut(), carre}));
+      lire(vide, c.lecteur, c.texte);
+      EXPECT_EQ(resumes(vide), std::vector<std::string>{resumeDefaut()});
+      continue;
+    }
+    try {
+      lire(l, c.lecteur, c.texte);
+      ADD_FAILURE() << "read as " << ::testing::PrintToString(resumes(l));
+    } catch (const t_erreurSansLaize& e) {
+      EXPECT_NE(std::string(e.what()).find("no panel"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(lectures_essai::points(l), avant);
+    ASSERT_EQ(l.get_laize(0).liste_ecriture().Count(), 1);
+    EXPECT_EQ(l.get_laize(0).liste_ecriture().GET_element(0).texte, "avant");
+    EXPECT_THROW(lire(vide, c.lecteur, c.texte), t_erreurSansLaize);
+    EXPECT_EQ(vide.Count(), 0);
+  }
+}
 
 // A drawing 400 wide has eps 0.001: a text 0.005 outside the outline is
 // placed in the second pass, one 0.05 outside is dropped; a closed path on
@@ -480,8 +563,10 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"UC: strokes of two pens over each other", t_lecteur::UC,
        "start_plot\n500 600 acut\n1 pendown\n1000 800 acut\n1500 600 acut\n1 penup\n500 300 acut\n"
        "0 pendown\n500 600 acut\n0 0 acut\n1000 800 acut\n0 penup\nend_plot\n"},
-      {"HPGL: an open outline through its start vertex, a side drawn back", t_lecteur::PltNew,
-       "SP1;PU0,1000;PD0,1300;PD2,0;PD0,1300;PD0,1000;PD0,0;PD1500,300;PD500,300;PD1500,300;PD0,0;", true},
+      {"HPGL: an open outline through its start vertex, a side drawn back, beside a panel", t_lecteur::PltNew,
+       "SP1;PU0,1000;PD0,1300;PD2,0;PD0,1300;PD0,1000;PD0,0;PD1500,300;PD500,300;PD1500,300;PD0,0;"
+       "SP1;PU1600,0;PD1700,0,1700,100,1600,100,1600,0;",
+       true},
       {"HPGL: strokes a joint leaves shorter than the joining distance, the second once the first is out",
        t_lecteur::PltNew, "SP1;PU0,0;PD4000000,0;PD2000000,1000000;PD0,8;PU0,15;PD0,2;PD9,8;"},
       {"HPGL: the outline drawn twice without its closing side, then whole", t_lecteur::PltNew,
@@ -499,16 +584,14 @@ TEST_F(qb_ListeLaizesLectureTest, StrokeFilesOfOurWritersReadBackAsWritten) {
       {"UC: a trace outside the outlines, its strokes shorter than the drawing's joining distance", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n4000000 0 acut\n2000000 1000000 acut\n0 0 acut\n0 penup\n"
        "5000000 0 acut\n1 pendown\n5000005 0 acut\n5000010 3 acut\n1 penup\nend_plot\n"},
-      {"UC: a drawing of no width, a trace of the other pen along its outline", t_lecteur::UC,
-       "start_plot\n0 0 acut\n0 pendown\n0 1000 acut\n0 0 acut\n0 penup\n"
-       "0 200 acut\n1 pendown\n0 300 acut\n1 penup\nend_plot\n"},
       {"UC: strokes before any pen line and after pen 0 lifts, two paths meeting at their ends", t_lecteur::UC,
        "start_plot\n1000 0 acut\n0 1000 acut\n0 0 acut\n0 penup\n1000 1000 acut\n0 1000 acut\n0 0 acut\n"
        "0 penup\n2 pendown\n0 0 acut\n1000 0 acut\n0 1000 acut\n0 0 acut\n2 penup\n"
        "1000 1000 acut\n0 1000 acut\n0 0 acut\n1000 1000 acut\n2 penup\nend_plot\n",
        true},
-      {"HPGL: two open paths alike but that one goes on from the other's end and back", t_lecteur::PltNew,
-       "SP1;PU200,500;PD0,0;SP1;PU200,500;PD0,0;PD0,1;PD0,0;"},
+      {"HPGL: two open paths alike but that one goes on from the other's end and back, beside a panel",
+       t_lecteur::PltNew,
+       "SP1;PU200,500;PD0,0;SP1;PU200,500;PD0,0;PD0,1;PD0,0;SP1;PU300,0;PD400,0,400,100,300,100,300,0;"},
       {"UC: a closed outline, and an open path of another pen as large and as far left, outside it", t_lecteur::UC,
        "start_plot\n1000 0 acut\n0 pendown\n0 0 acut\n1000 1000 acut\n1000 0 acut\n0 penup\n"
        "0 1000 acut\n1 pendown\n0 0 acut\n1000 0 acut\n1 penup\nend_plot\n"},
@@ -551,30 +634,42 @@ TEST_F(qb_ListeLaizesLectureTest, OneReadGivesWhatItsSaveReadsBackAs) {
     std::string texte;
     std::vector<std::string> attendu;
   };
+  // A panel of the outlines' pen beside the outlines of no area, left of
+  // the lone points: a file of lines and points alone holds no panel.
+  const std::string carre =
+      "2500 0 acut\n0 pendown\n3000 0 acut\n3000 500 acut\n2500 500 acut\n2500 0 acut\n0 penup\n";
+  const std::string resumeCarre = "2.500 0.000 3.000 0.500 e4 c0 t0";
+  const std::string carreLoin =
+      "5500 0 acut\n0 pendown\n6000 0 acut\n6000 500 acut\n5500 500 acut\n5500 0 acut\n0 penup\n";
+  const std::string resumeCarreLoin = "5.500 0.000 6.000 0.500 e4 c0 t0";
   const std::vector<t_cas> cas = {
       {"UC: a point of the traces' pen on a vertex of an outline of no area", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
-       "2000 1000 acut\n1 pendown\n2000 1000 acut\n1 penup\nend_plot\n",
-       {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
+       "2000 1000 acut\n1 pendown\n2000 1000 acut\n1 penup\n" + carre + "end_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1", resumeCarre}},
       {"UC: points on vertices of two outlines of no area, and one on none", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
        "3000 0 acut\n0 pendown\n5000 2000 acut\n3000 0 acut\n0 penup\n"
        "5000 2000 acut\n1 pendown\n5000 2000 acut\n1 penup\n"
        "2000 1000 acut\n1 pendown\n2000 1000 acut\n1 penup\n"
-       "7000 500 acut\n1 pendown\n7000 500 acut\n1 penup\nend_plot\n",
-       {"0.000 0.000 2.000 1.000 e2 c0 t1", "3.000 0.000 5.000 2.000 e2 c0 t1", "7.000 0.500 7.000 0.500 e1 c0 t0"}},
+       "7000 500 acut\n1 pendown\n7000 500 acut\n1 penup\n" + carreLoin + "end_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1", "3.000 0.000 5.000 2.000 e2 c0 t1", resumeCarreLoin,
+        "7.000 0.500 7.000 0.500 e1 c0 t0"}},
       {"UC: a point of the traces' pen on a vertex of a square, left of it", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n1000 0 acut\n1000 1000 acut\n0 1000 acut\n0 0 acut\n0 penup\n"
        "-0.001 0 acut\n1 pendown\n-0.001 0 acut\n1 penup\nend_plot\n",
        {"0.000 0.000 1.000 1.000 e4 c0 t1"}},
       {"UC: two points of two pens at one place, no outline", t_lecteur::UC,
        "start_plot\n0 0 acut\n0 pendown\n2000 1000 acut\n0 0 acut\n0 penup\n"
-       "5000 0 acut\n1 pendown\n5000 0 acut\n1 penup\n5000 0 acut\n2 pendown\n5000 0 acut\n2 penup\nend_plot\n",
-       {"0.000 0.000 2.000 1.000 e2 c0 t0", "5.000 0.000 5.000 0.000 e1 c0 t1"}},
+       "5000 0 acut\n1 pendown\n5000 0 acut\n1 penup\n5000 0 acut\n2 pendown\n5000 0 acut\n2 penup\n" + carre +
+           "end_plot\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t0", resumeCarre, "5.000 0.000 5.000 0.000 e1 c0 t1"}},
       {"HPGL: a point of another pen on a vertex of an outline of no area", t_lecteur::PltNew,
-       "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;", {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
-      {"XY: a point on a vertex of an outline of no area", t_lecteur::XY, "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n",
-       {"0.000 0.000 2.000 1.000 e2 c0 t1"}},
+       "IN;SP1;PU0,0;PD2000,1000;PD0,0;SP2;PU2000,1000;PD2000,1000;SP1;PU2500,0;PD3000,0,3000,500,2500,500,2500,0;",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1", resumeCarre}},
+      {"XY: a point on a vertex of an outline of no area", t_lecteur::XY,
+       "0 0\n2000 1000\n0 0\n\n2000 1000\n2000 1000\n\n2500 0\n3000 0\n3000 500\n2500 500\n2500 0\n",
+       {"0.000 0.000 2.000 1.000 e2 c0 t1", resumeCarre}},
       {"UC: a point of the traces' pen on the turn of a trace of its pen drawn there and back", t_lecteur::UC,
        "start_plot\n0 0 acut\n1 pendown\n0 0 acut\n1 penup\n5000 0 acut\n1 pendown\n0 0 acut\n5000 0 acut\n"
        "1 penup\n5000 0 acut\n0 pendown\n0 0 acut\n3000 1000 acut\n5000 0 acut\n0 penup\nend_plot\n",
@@ -635,7 +730,11 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
       std::string octets = testsupport::readAll(f.path());
       octets.erase(0, std::min(c.saut, octets.size()));
       t_ListeImageBaseCanvas premiere;
-      lire(premiere, c.lecteur, octets);
+      try {
+        lire(premiere, c.lecteur, octets);
+      } catch (const t_erreurSansLaize&) {
+        continue;  // lines and points alone: no panel to save
+      }
       std::string ecrit;
       try {
         ecrit = ecrire(premiere, c.lecteur);
