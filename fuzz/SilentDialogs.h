@@ -4,16 +4,10 @@
 // run. Every prompt is cancelled, as Escape would.
 #include "platform/system/Dialogs.h"
 
-class SilentDialogs : public Dialogs {
+class SilentDialogs : public QuietDialogs {
  public:
   SilentDialogs() { setDialogs(this); }
   ~SilentDialogs() override { setDialogs(nullptr); }
   SilentDialogs(const SilentDialogs&) = delete;
   SilentDialogs& operator=(const SilentDialogs&) = delete;
-
-  void showMessage(const std::string&) override {}
-  ModalResult messageDialog(const MessageDialogRequest&) override { return ModalResult::Cancel; }
-  std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
 };

@@ -129,6 +129,18 @@ class ScopedDialogs {
   Dialogs* previous_;
 };
 
+// Dialogs nobody reads: every message goes unseen and every prompt is
+// cancelled, as Escape would. For work done a second time whose messages
+// were shown the first time, and for runs without a user.
+class QuietDialogs : public Dialogs {
+ public:
+  void showMessage(const std::string&) override {}
+  ModalResult messageDialog(const MessageDialogRequest&) override { return ModalResult::Cancel; }
+  std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
 // Shows the installed dialogs' busy cursor for its own lifetime; nothing
 // when no dialogs are installed: a computation never fails for want of a
 // cursor.

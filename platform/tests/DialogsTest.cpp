@@ -134,13 +134,8 @@ TEST(DialogsTest, ButtonsAnswerTheStoredModalResults) {
 }
 
 // Dialogs that only count the busy cursor's depth.
-class CurseurOccupe final : public Dialogs {
+class CurseurOccupe final : public QuietDialogs {
  public:
-  void showMessage(const std::string&) override {}
-  ModalResult messageDialog(const MessageDialogRequest&) override { return ModalResult::None; }
-  std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
   void showBusy(bool busy) override { profondeur += busy ? 1 : -1; }
   int profondeur = 0;
 };
