@@ -173,15 +173,21 @@ void t_arbre_zones::AdjustSeamLimits(bool p_forced, float p_forcedThreshold, t_a
 }
 
 void t_arbre_zones::AdjustSeamLimitsRecurse(bool p_forced, float p_forcedThreshold, t_interfaceNoeudZone* p_arbreRef) {
-  t_arbre_zones* reference = arbreZones(p_arbreRef);
-  AdjustSeamLimits(p_forced, p_forcedThreshold, reference);
-  if (estDivisee()) {
-    f_brancheA->AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
-    f_brancheB->AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
-  }
-  for (int k = 0; k < f_layers.Count(); ++k) {
-    f_layers.GetArbre(k).AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
-  }
+  // Not forced, the zones snap their ends as every reading of their record
+  // ends; forced, the tree is laid again from its record as after an edit.
+  const t_editionArbre::t_sorte sorte =
+      p_forced ? t_editionArbre::t_sorte::edition : t_editionArbre::t_sorte::sansRelecture;
+  editerArbre(*this, sorte, [&] {
+    t_arbre_zones* reference = arbreZones(p_arbreRef);
+    AdjustSeamLimits(p_forced, p_forcedThreshold, reference);
+    if (estDivisee()) {
+      f_brancheA->AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
+      f_brancheB->AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
+    }
+    for (int k = 0; k < f_layers.Count(); ++k) {
+      f_layers.GetArbre(k).AdjustSeamLimitsRecurse(p_forced, p_forcedThreshold, p_arbreRef);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -237,6 +243,12 @@ void t_arbre_zones::OLD_reconstruire_3DL() {
 // Emptying a zone
 
 void t_arbre_zones::viderTout(bool p_invalidateAndRebuild) {
+  t_editionArbre edition(*this, t_editionArbre::t_sorte::edition);
+  viderZone(p_invalidateAndRebuild);
+  edition.finir();
+}
+
+void t_arbre_zones::viderZone(bool p_invalidateAndRebuild) {
   while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
   f_scriptDecoupe.Vider();
   f_scriptPose = {};
@@ -263,12 +275,18 @@ void poserReglage(t_arbre_zones& p_zone, T& p_champ, T p_valeur) {
   p_zone.invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
 }
 
+// A setting the scripts lay their panels by: the tree is laid again.
+template <class T>
+void poserReglageDePose(t_arbre_zones& p_zone, T& p_champ, T p_valeur) {
+  editerArbre(p_zone, t_editionArbre::t_sorte::edition, [&] { poserReglage(p_zone, p_champ, p_valeur); });
+}
+
 }  // namespace
 
-void t_arbre_zones::SetLeechHemming(float p_value) { poserReglage(*this, f_reglages.f_LeechHemming, p_value); }
-void t_arbre_zones::SetHeadHemming(float p_value) { poserReglage(*this, f_reglages.f_HeadHemming, p_value); }
-void t_arbre_zones::SetLuffHemming(float p_value) { poserReglage(*this, f_reglages.f_LuffHemming, p_value); }
-void t_arbre_zones::SetFootHemming(float p_value) { poserReglage(*this, f_reglages.f_FootHemming, p_value); }
+void t_arbre_zones::SetLeechHemming(float p_value) { poserReglageDePose(*this, f_reglages.f_LeechHemming, p_value); }
+void t_arbre_zones::SetHeadHemming(float p_value) { poserReglageDePose(*this, f_reglages.f_HeadHemming, p_value); }
+void t_arbre_zones::SetLuffHemming(float p_value) { poserReglageDePose(*this, f_reglages.f_LuffHemming, p_value); }
+void t_arbre_zones::SetFootHemming(float p_value) { poserReglageDePose(*this, f_reglages.f_FootHemming, p_value); }
 void t_arbre_zones::SetMarkFootHemming(bool p_value) { poserReglage(*this, f_reglages.f_MarkFootHemming, p_value); }
 void t_arbre_zones::SetMarkLuffHemming(bool p_value) { poserReglage(*this, f_reglages.f_MarkLuffHemming, p_value); }
 void t_arbre_zones::SetMarkHeadHemming(bool p_value) { poserReglage(*this, f_reglages.f_MarkHeadHemming, p_value); }
@@ -276,8 +294,8 @@ void t_arbre_zones::SetMarkLeechHemming(bool p_value) {
   poserReglage(*this, f_reglages.f_MarkLeechHemming, p_value);
 }
 void t_arbre_zones::SetHemmingsMinimumPanelEdgeLength(float p_value) {
-  poserReglage(*this, f_reglages.f_HemmingsMinimumPanelEdgeLength, p_value);
+  poserReglageDePose(*this, f_reglages.f_HemmingsMinimumPanelEdgeLength, p_value);
 }
 void t_arbre_zones::SetHemmingsMinimumPanelEdgeLengthUnit(std::int32_t p_value) {
-  poserReglage(*this, f_reglages.f_HemmingsMinimumPanelEdgeLengthUnit, p_value);
+  poserReglageDePose(*this, f_reglages.f_HemmingsMinimumPanelEdgeLengthUnit, p_value);
 }

@@ -9,6 +9,7 @@ namespace {
 template <class F>
 void appliquerEtReconstruire(t_arbre_zones& p_zone, bool p_recurse, bool p_root, bool p_invalideEtReconstruit,
                              const F& p_changer, void (t_arbre_zones::*p_memeChose)(bool, bool, bool)) {
+  t_editionArbre edition(p_zone, t_editionArbre::t_sorte::edition);
   p_changer(p_zone);
   p_zone.invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
   p_zone.reconstruireZone(t_type_invalidation::INVALIDE_COUTURES, true, t_mode_reconstruction::MR_CURRENTLAYER,
@@ -23,6 +24,7 @@ void appliquerEtReconstruire(t_arbre_zones& p_zone, bool p_recurse, bool p_root,
     }
   }
   if (p_root && p_invalideEtReconstruit) p_zone.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+  edition.finir();
 }
 
 void marquerManuelles(const t_liste_coutures& p_coutures) {

@@ -185,10 +185,12 @@ std::string t_arbre_zones::messageBorneScripts() const {
 }
 
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
-  t_arbre_zones* racine = racineArbre();
-  if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
-    signalerEchec(messageBorneScripts() + ", the zone kept as it was");
-  }
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    t_arbre_zones* racine = racineArbre();
+    if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
+      signalerEchec(messageBorneScripts() + ", the zone kept as it was");
+    }
+  });
 }
 
 // A script is laid whole or not at all: a tree holding part of a script's

@@ -25,7 +25,8 @@ void t_arbre_zones::ReproduireSymetriquement(t_arbre_zones& p_brancheOpposee, co
   }
   // Layers are not mirrored.
   verifierProfondeur(p_brancheOpposee.HauteurSousArbre(false), "The mirrored cuts");
-  reproduireSymetriquement(p_brancheOpposee, p_PtAxeSym, p_normalePlanSym);
+  editerArbre(*this, t_editionArbre::t_sorte::edition,
+              [&] { reproduireSymetriquement(p_brancheOpposee, p_PtAxeSym, p_normalePlanSym); });
 }
 
 void t_arbre_zones::reproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,

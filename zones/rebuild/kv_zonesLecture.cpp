@@ -8,11 +8,13 @@
 #include "surface/blocks/kv_fourreauFlux.h"
 #include "zones/tree/kv_parcoursArbre.h"
 #include "zones/tree/kv_zonesFluxDates.h"
+#include "zones/rebuild/kv_zonesRelecture.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,9 @@ std::unique_ptr<t_couture> lireCouture(t_lecteurArbre& l, t_arbre_zones& p_zone,
 // The reader's steps over the node's private parts; only this file sees it.
 class t_lectureArbreZones {
  public:
+  static std::unique_ptr<t_arbre_zones> lireNeuf(t_arbre_zones& z, std::istream& p_stream,
+                                                 const t_chaine8& p_version, t_arbre_zones* p_pourLayers,
+                                                 std::vector<std::unique_ptr<t_arbre_zones>>& p_layersAilleurs);
   static void lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream, const t_chaine8& v,
                         t_arbre_zones* p_pourLayers, std::vector<std::unique_ptr<t_arbre_zones>>* p_ailleurs,
                         int p_profondeur, t_comptesArbre& p_comptes);
@@ -121,21 +126,14 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
     throw std::invalid_argument("Layers are added to zone tree nodes only");
   }
   (void)present(kDateAlias, p_version);  // a tag that is not a date is refused before anything
-  // The record is read into a node made like this one; this node takes its
-  // content only once the whole record was read.
-  std::unique_ptr<t_arbre_zones> neuf = nouveauNoeudComme();
+  // A plan's whole tree read is the path; read into part of a tree, the
+  // tree is laid again as a whole record of it would read.
+  const bool entier = estRacine() && (pourLayers == nullptr || pourLayers == this);
+  t_editionArbre edition(pourLayers != nullptr ? *pourLayers : *this,
+                         entier ? t_editionArbre::t_sorte::lecture : t_editionArbre::t_sorte::edition);
   std::vector<std::unique_ptr<t_arbre_zones>> layersAilleurs;
-  // A plan's whole tree read: its zones find the passes read so far in it.
-  if (estRacine() && (pourLayers == nullptr || pourLayers == this)) neuf->f_racineEnLecture = neuf.get();
-  lecture_bloc::t_lecteur<ErreurFluxArbreZones> l(p_stream, "zone tree record");
-  t_comptesArbre comptes = comptesHors(*this);
-  try {
-    t_lectureArbreZones::lireNoeud(*neuf, l, p_stream, p_version, pourLayers == this ? nullptr : pourLayers,
-                                   pourLayers == this ? nullptr : &layersAilleurs, neuf->Profondeur(), comptes);
-  } catch (...) {
-    l.revenir();
-    throw;
-  }
+  std::unique_ptr<t_arbre_zones> neuf =
+      t_lectureArbreZones::lireNeuf(*this, p_stream, p_version, pourLayers, layersAilleurs);
   const bool negatifs = f_useOutlineWithNegatives;
   prendreContenu(*neuf);
   parcourirArbre(*this, [](t_arbre_zones& z) { z.f_racineEnLecture = nullptr; });
@@ -150,6 +148,39 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   }
   if (negatifs != f_useOutlineWithNegatives) reinitialiserContourLayer();
   if (estRacine()) AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+  edition.finir();
+}
+
+void t_arbre_zones::relireEnPlace(const std::string& p_record, const t_chaine8& p_version) {
+  std::istringstream flux(p_record);
+  std::vector<std::unique_ptr<t_arbre_zones>> aucun;
+  std::unique_ptr<t_arbre_zones> neuf = t_lectureArbreZones::lireNeuf(*this, flux, p_version, nullptr, aucun);
+  const bool negatifs = f_useOutlineWithNegatives;
+  t_relectureArbre::greffer(*this, *neuf);
+  parcourirArbre(*this, [](t_arbre_zones& z) { z.f_racineEnLecture = nullptr; });
+  MAJIdentificateurs();
+  if (negatifs != f_useOutlineWithNegatives) reinitialiserContourLayer();
+  if (estRacine()) AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+}
+
+std::unique_ptr<t_arbre_zones> t_lectureArbreZones::lireNeuf(
+    t_arbre_zones& z, std::istream& p_stream, const t_chaine8& p_version, t_arbre_zones* pourLayers,
+    std::vector<std::unique_ptr<t_arbre_zones>>& p_layersAilleurs) {
+  // The record is read into a node made like this one; this node takes its
+  // content only once the whole record was read.
+  std::unique_ptr<t_arbre_zones> neuf = z.nouveauNoeudComme();
+  // A plan's whole tree read: its zones find the passes read so far in it.
+  if (z.estRacine() && (pourLayers == nullptr || pourLayers == &z)) neuf->f_racineEnLecture = neuf.get();
+  lecture_bloc::t_lecteur<ErreurFluxArbreZones> l(p_stream, "zone tree record");
+  t_comptesArbre comptes = comptesHors(z);
+  try {
+    lireNoeud(*neuf, l, p_stream, p_version, pourLayers == &z ? nullptr : pourLayers,
+              pourLayers == &z ? nullptr : &p_layersAilleurs, neuf->Profondeur(), comptes);
+  } catch (...) {
+    l.revenir();
+    throw;
+  }
+  return neuf;
 }
 
 void t_lectureArbreZones::lireNoeud(t_arbre_zones& z, t_lecteurArbre& l, std::istream& p_stream,

@@ -14,6 +14,10 @@ class t_reconstructionZone {
 
 void t_arbre_zones::reconstruireZone(t_type_invalidation p_typeInvalidation, bool p_IsZoneModified,
                                      t_mode_reconstruction p_ModeReconstruction, const t_couture* p_elementModifie) {
+  // Asked for from outside the tree (its mould or outline changed, or the
+  // cut of a zone above it): what it lays is kept even when it would not
+  // read back.
+  t_editionArbre edition(*this, t_editionArbre::t_sorte::reconstruction);
   reinitialiserContourLayer();
   t_reconstructionZone::reconstruireContenuZone(*this, p_typeInvalidation, p_IsZoneModified, p_elementModifie);
   if (f_couture_fille && p_typeInvalidation != t_type_invalidation::INVALIDE_PATCHES_INTERNES) {
@@ -24,12 +28,14 @@ void t_arbre_zones::reconstruireZone(t_type_invalidation p_typeInvalidation, boo
     }
     couper(f_couture_fille->Getrecouvrement());
   }
-  if (p_ModeReconstruction != t_mode_reconstruction::MR_ALL) return;
-  for (int k = 0; k < f_layers.Count(); ++k) {
-    t_arbre_zones& layer = f_layers.GetArbre(k);
-    copierContourZone(layer);
-    layer.reconstruireZone(p_typeInvalidation, p_IsZoneModified, t_mode_reconstruction::MR_ALL, nullptr);
+  if (p_ModeReconstruction == t_mode_reconstruction::MR_ALL) {
+    for (int k = 0; k < f_layers.Count(); ++k) {
+      t_arbre_zones& layer = f_layers.GetArbre(k);
+      copierContourZone(layer);
+      layer.reconstruireZone(p_typeInvalidation, p_IsZoneModified, t_mode_reconstruction::MR_ALL, nullptr);
+    }
   }
+  edition.finir();
 }
 
 void t_reconstructionZone::reconstruireContenuZone(t_arbre_zones& z, t_type_invalidation p_typeInvalidation,

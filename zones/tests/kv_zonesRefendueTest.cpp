@@ -251,13 +251,17 @@ TEST(RefendueCache, AScriptDevelopsTheZoneOnceWhatTheOutlineIsMadeOfDevelopsItAg
       b->f_typeSeparationZone = 0;
     }
     A.scriptDecoupe().Ajouter(std::move(b));
-    const t_contour_zone* plat = &A.Getcontour();
-    A.Script_reconstruire_selon_script(false);
-    ASSERT_GE(A.NbCoutures(), 2);
-    ASSERT_EQ(A.contour_zone_refendue(), plat) << "developed again";
-    const std::vector<std::uint64_t> garde = bits3(A.Getcontour().polygone());
-    A.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_LOCAL);
-    EXPECT_EQ(bits3(A.Getcontour().polygone()), garde);
+    // The laying alone: on a copy of the tree, which no plan holds, so that
+    // no reading of its record follows the edit.
+    t_arbre_zones copie(r);
+    t_arbre_zones& Ac = *copie.branche_a();
+    const t_contour_zone* plat = &Ac.Getcontour();
+    Ac.Script_reconstruire_selon_script(false);
+    ASSERT_GE(Ac.NbCoutures(), 2);
+    ASSERT_EQ(Ac.contour_zone_refendue(), plat) << "developed again";
+    const std::vector<std::uint64_t> garde = bits3(Ac.Getcontour().polygone());
+    Ac.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_LOCAL);
+    EXPECT_EQ(bits3(Ac.Getcontour().polygone()), garde);
 
     // What the outline is made of, once: it owes nothing to the script's kind.
     if (kind != TD::TD_VerticalGD) continue;

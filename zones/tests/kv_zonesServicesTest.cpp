@@ -220,34 +220,49 @@ TEST_F(Services, SeamWidthTo0ReachesEverySeamAndSnapsTheEnds) {
   }
 }
 
+// The seams a script laid stay where they are, as hand seams: each branch
+// and the root's layer laid by a script of parallel panels.
 TEST_F(Services, AllScriptsToManualKeepsTheSeamsAndForgetsTheScripts) {
   couper();
-  for (t_arbre_zones* b : {z.branche_a(), z.branche_b()}) {
-    ajouter(*b, {0, 1.0f, 0}, {3, 1.0f, 0}).SetCreeFromScript(true);
-    b->SetGroupeTissuFromScript(true);
-  }
-  // A script seam marked so in the root's layer too.
   t_arbre_zones& couche = z.CreateNewLayer();
-  ajouter(couche, {0, 0.5f, 0}, {3, 0.5f, 0}).SetCreeFromScript(true);
-  for (t_arbre_zones* b : {z.branche_a(), z.branche_b(), &couche}) {
-    b->scriptDecoupe().Ajouter(std::make_unique<T_BlocScriptDecoupe>());
+  const std::vector<t_arbre_zones*> zones{z.branche_a(), z.branche_b(), &couche};
+  std::vector<std::vector<t_vect3>> laids;
+  for (t_arbre_zones* b : zones) {
+    auto bloc = std::make_unique<T_BlocScriptDecoupe>();
+    bloc->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+    bloc->f_largeurPanneau = 0.5f;
+    b->scriptDecoupe().Ajouter(std::move(bloc));
+    b->Script_reconstruire_selon_script(false);
+    ASSERT_GT(b->NbCoutures(), 0) << b->identificateur();
+    std::vector<t_vect3> bouts;
+    for (int i = 0; i < b->NbCoutures(); ++i) {
+      EXPECT_TRUE(b->GetCouture(i).CreeFromScript());
+      bouts.push_back(b->GetCouture(i).pointDeb());
+      bouts.push_back(b->GetCouture(i).pointFin());
+    }
+    laids.push_back(bouts);
   }
 
   // Without recursion only the root changes.
   z.SetAllScriptsToManual(false, true, false);
   EXPECT_TRUE(z.branche_a()->GetCouture(0).CreeFromScript());
+  EXPECT_GT(z.branche_a()->scriptDecoupe().Count(), 0);
 
   z.SetAllScriptsToManual(true, true, true);
-  for (t_arbre_zones* b : {z.branche_a(), z.branche_b(), &couche}) {
-    ASSERT_EQ(b->NbCoutures(), 1) << b->identificateur();
-    EXPECT_FALSE(b->GetCouture(0).CreeFromScript());
+  for (std::size_t k = 0; k < zones.size(); ++k) {
+    t_arbre_zones* b = zones[k];
+    ASSERT_EQ(2 * b->NbCoutures(), static_cast<int>(laids[k].size())) << b->identificateur();
+    for (int i = 0; i < b->NbCoutures(); ++i) {
+      EXPECT_FALSE(b->GetCouture(i).CreeFromScript());
+      EXPECT_LT(distance3d(b->GetCouture(i).pointDeb(), laids[k][2 * i]), 1e-4f);
+      EXPECT_LT(distance3d(b->GetCouture(i).pointFin(), laids[k][2 * i + 1]), 1e-4f);
+    }
     EXPECT_EQ(b->scriptDecoupe().Count(), 0);
     const t_listeInfoPanneau& infos = b->panneaux().f_liste_infosPanneaux;
     for (int i = 0; i < infos.Count(); ++i) EXPECT_FALSE(infos.GetInfo(i).f_GroupeTissuFromScript);
   }
 }
 
-// A string-sail plan keeps its seams and loses its string-sail scripts.
 class ServicesStringSail : public Services {
  protected:
   ServicesStringSail() : Services(kPlanKosmetik) {}

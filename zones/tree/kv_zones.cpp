@@ -226,6 +226,7 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
   f_RemoveBroadseams = S.f_RemoveBroadseams;
   f_useOutlineWithNegatives = S.f_useOutlineWithNegatives;
   f_reglesPose = S.f_reglesPose;
+  f_nonRelisible = S.f_nonRelisible;
   if (S.f_couture_fille) {
     // The zone seam keeps its class (a geodesic zone seam stays geodesic).
     f_couture_fille = S.f_couture_fille->get_copie();
@@ -369,13 +370,17 @@ std::string t_arbre_zones::identificateurZoneGlobal() const {
 
 void t_arbre_zones::SetMethodeMailleur(t_methode_maillage p_methode) {
   if (p_methode == f_methodeMailleur) return;
-  f_methodeMailleur = p_methode;
-  invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_methodeMailleur = p_methode;
+    invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 void t_arbre_zones::SetZoneRefendue(bool p_value) {
-  f_ZoneRefendue = p_value;
-  invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_ZoneRefendue = p_value;
+    invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 void t_arbre_zones::SetParentZoneRefendue(bool p_value) {
@@ -389,14 +394,18 @@ void t_arbre_zones::SetRefParentZoneRefendue(t_arbre_zones* p_zone) {
 }
 
 void t_arbre_zones::SetRemoveBroadseams(bool p_value) {
-  f_RemoveBroadseams = p_value;
-  invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_RemoveBroadseams = p_value;
+    invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 void t_arbre_zones::SetuseOutlineWithNegatives(bool p_value) {
   if (p_value == f_useOutlineWithNegatives) return;
-  f_useOutlineWithNegatives = p_value;
-  invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_useOutlineWithNegatives = p_value;
+    invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -85,6 +85,55 @@ class ErreurFluxArbreZones : public ErreurDonneesDe<std::runtime_error> {
 
 class t_arbre_zones;
 
+// An edit of a zone tree from outside its rooms. When the outermost edit
+// ends, the zone it edited (a node of a cutting plan's tree, and all below
+// it) is laid again from its record, the way a reader of the whole tree
+// lays it, so that what is held is what a save reads back: the reader is
+// the one path that lays a layout. The rest of the tree, which reads back
+// as it is held, is what the zone's reading finds around it (where a split
+// zone stands above or below the zone, the whole tree is read again). An
+// edit whose
+// zone would then not read back (a reader's bound passed, a seam the
+// reader cannot place) is undone and refused with ErreurArbreZones, the
+// editing calls included (a cut, a script laid, a hem set); a rebuild the
+// tree did not choose (its mould or part outline changed) keeps what it
+// laid, says so, and the tree's record is refused with the reason until a
+// later edit reads back (t_arbre_zones::nonRelisible). A tree without
+// anything a reader lays again (cutting or string-sail scripts) is held as
+// its edits left it; so is a tree no plan holds (a copy). Defined in
+// zones/rebuild/kv_zonesRelecture.cpp.
+class t_editionArbre {
+ public:
+  enum class t_sorte : std::uint8_t {
+    edition,         // asked for: undone and refused when it would not read back
+    reconstruction,  // forced from outside the tree: kept, the record refused
+    lecture,         // a whole tree read from its record: the reader is the path
+    sansRelecture,   // what every reading does at its end: nothing laid again
+  };
+  t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte);
+  ~t_editionArbre();
+  t_editionArbre(const t_editionArbre&) = delete;
+  t_editionArbre& operator=(const t_editionArbre&) = delete;
+  // Ends the edit; the outermost lays its tree again (see above).
+  void finir();
+
+ private:
+  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet);
+  t_arbre_zones* f_sommet = nullptr;  // the top of the outermost edit's tree
+  t_arbre_zones* f_zone = nullptr;    // the zone it edits, and below it
+  t_sorte f_sorte;
+  std::optional<std::string> f_avant;  // the zone's record before the edit
+  bool f_compte = true;
+};
+
+// p_edition run as one edit of p_zone's tree (t_editionArbre).
+template <class F>
+void editerArbre(t_arbre_zones& p_zone, t_editionArbre::t_sorte p_sorte, F&& p_edition) {
+  t_editionArbre e(p_zone, p_sorte);
+  p_edition();
+  e.finir();
+}
+
 // The two branches of a cut zone.
 enum class t_branche : std::uint8_t {
   A,  // f_branche_a: from the seam's start back along the outline to its end
@@ -1372,6 +1421,13 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The rules the zone is laid by (kv_reglesPose.h): those of the record it
   // was read from, else those of the day it was made; a copy keeps them.
   t_reglesPose reglesPose() const { return f_reglesPose; }
+  // Why the tree's record would not read back as the tree is held, when a
+  // rebuild the tree did not choose left it so (t_editionArbre); empty
+  // otherwise. The record is refused with it. Kept on the top of the tree.
+  const std::string& nonRelisible() const { return sommetArbre().f_nonRelisible; }
+  // The node at the top of the tree: up through cut zones and layer owners.
+  t_arbre_zones& sommetArbre();
+  const t_arbre_zones& sommetArbre() const;
 
   // ---- Flattening meshes and 3D display groups (zones/display/)
   // The node's panel mesh and patch mesh, filled by the panel drivers when
@@ -1471,6 +1527,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // scripts and cut zones: they are the friend below, defined only in
   // zones/rebuild/kv_zonesLecture.cpp.
   friend class t_lectureArbreZones;
+  // Lays a tree again from its record after an edit (zones/rebuild/).
+  friend class t_editionArbre;
+  friend class t_relectureArbre;
   // A layer list takes its layers through the node that owns it.
   friend class t_Liste_arbre_zones;
   void accueillirLayer(t_arbre_zones& p_layer);
@@ -1480,6 +1539,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void verifierProfondeur(int p_niveaux, const std::string& p_quoi) const;
   void reproduireSymetriquement(t_arbre_zones& p_brancheOpposee, const t_vect3& p_PtAxeSym,
                                 const t_vect3& p_normalePlanSym);
+  // viderTout within its edit.
+  void viderZone(bool p_invalidateAndRebuild);
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   // The bound of the scripts' seams (zones/layout/kv_zonesPlacement.cpp).
   // Script_reconstruire_selon_script, the rest of the tree holding p_hors
@@ -1494,6 +1555,16 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
   std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
   void prendreContenu(t_arbre_zones& p_source);
+  // What prendreContenu swaps but the branches and layers: a node's own
+  // content, its seams and settings told whose they are now.
+  void echangerContenu(t_arbre_zones& p_source);
+  // The tree's record p_record read (as Lire_Stream reads a plan's whole
+  // tree) and its content taken into this tree's own nodes, so that no
+  // node a caller holds goes (zones/rebuild/). Throws as Lire_Stream.
+  void relireEnPlace(const std::string& p_record, const t_chaine8& p_version);
+  // Whether a reader lays part of the tree again from a script: cutting or
+  // string-sail scripts (slides and 3DL seams are read as they were saved).
+  bool contientPoseRejouee();
   static void remplacerReference(t_arbre_zones& p_zone, const t_arbre_zones* p_ancien, t_arbre_zones* p_nouveau);
   // Panel drivers' steps (zones/mesh/kv_zonesPanneaux.cpp): one panel meshed
   // when p_mailler, then its records; the mesh result (true when not meshed).
@@ -1673,6 +1744,8 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones* f_racineEnLecture = nullptr;
   // The rules this zone was laid by: its record's, else those of its making.
   t_reglesPose f_reglesPose = kReglesPoseCourantes;
+  // See nonRelisible (the top of a tree only).
+  std::string f_nonRelisible;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
 

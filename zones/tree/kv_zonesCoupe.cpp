@@ -10,7 +10,7 @@
 // Cut and merge
 
 void t_arbre_zones::Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou) {
-  couperPar(std::move(p_couture), p_recou, true);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] { couperPar(std::move(p_couture), p_recou, true); });
 }
 
 void t_arbre_zones::couperPar(std::unique_ptr<t_couture> p_couture, float p_recou, bool p_mailleursExiges) {
@@ -101,10 +101,12 @@ void t_arbre_zones::poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_co
 }
 
 void t_arbre_zones::Coller_Zones() {
-  f_brancheA.reset();
-  f_brancheB.reset();
-  f_couture_fille.reset();
-  invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_brancheA.reset();
+    f_brancheB.reset();
+    f_couture_fille.reset();
+    invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -72,6 +72,11 @@ void t_arbre_zones::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p
                                    "\": on or before 16/01/2007 its reader would take the wrong bytes",
                                -1);
   }
+  // A layout a rebuild left unable to read back is not written: the file
+  // would open as another layout, or not at all.
+  if (const std::string& raison = nonRelisible(); !raison.empty()) {
+    throw ErreurFluxArbreZones("This layout would not read back as it is laid: " + raison, -1);
+  }
   std::string o;
   try {
     ecrireNoeud(o, p_version);
@@ -227,18 +232,15 @@ void t_arbre_zones::remplacerReference(t_arbre_zones& p_zone, const t_arbre_zone
   }
 }
 
-void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
+void t_arbre_zones::echangerContenu(t_arbre_zones& S) {
   using std::swap;
   swap(f_contour_zone, S.f_contour_zone);
   swap(f_contour_zone_refendue, S.f_contour_zone_refendue);
   swap(f_couture_fille, S.f_couture_fille);
-  swap(f_brancheA, S.f_brancheA);
-  swap(f_brancheB, S.f_brancheB);
   swap(f_coutures, S.f_coutures);
   swap(f_patchesInternes, S.f_patchesInternes);
   swap(f_scriptDecoupe, S.f_scriptDecoupe);
   swap(f_scriptPose, S.f_scriptPose);
-  f_layers.echanger(S.f_layers);
   std::vector<std::unique_ptr<t_couture3DL>> groupes;
   while (S.f_coutures3DL.Count() > 0) groupes.push_back(S.f_coutures3DL.extraire(0));
   f_coutures3DL.vider();
@@ -270,6 +272,19 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
   swap(f_reglesPose, S.f_reglesPose);
   rattacherCoutures();
   S.rattacherCoutures();
+  for (t_listeInfoPanneau* l : {&f_panneaux.f_liste_infosPanneaux, &f_patches.f_liste_infosPatchesInternes}) {
+    for (int i = 0; i < l->Count(); ++i) {
+      if (l->GetInfo(i).f_zoneSource == &S) l->GetInfo(i).f_zoneSource = this;
+    }
+  }
+}
+
+void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
+  using std::swap;
+  echangerContenu(S);
+  swap(f_brancheA, S.f_brancheA);
+  swap(f_brancheB, S.f_brancheB);
+  f_layers.echanger(S.f_layers);
   for (int k = 0; k < f_layers.Count(); ++k) f_layers.GetArbre(k).f_LayerReference = this;
   for (auto* b : {f_brancheA.get(), f_brancheB.get()}) {
     if (b != nullptr) b->f_zoneMere = this;
@@ -278,11 +293,6 @@ void t_arbre_zones::prendreContenu(t_arbre_zones& S) {
     if (b != nullptr) b->f_zoneMere = &S;
   }
   remplacerReference(*this, &S, this);
-  for (t_listeInfoPanneau* l : {&f_panneaux.f_liste_infosPanneaux, &f_patches.f_liste_infosPatchesInternes}) {
-    for (int i = 0; i < l->Count(); ++i) {
-      if (l->GetInfo(i).f_zoneSource == &S) l->GetInfo(i).f_zoneSource = this;
-    }
-  }
   invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
 }
 

@@ -53,8 +53,10 @@ void t_arbre_zones::Setfacteur_precision_maillage(float p_value) {
     throw ErreurArbreZones("mesh precision factor out of range: " + std::to_string(p_value));
   }
   if (p_value == f_reglages.f_facteur_precision_maillage) return;
-  f_reglages.f_facteur_precision_maillage = p_value;
-  invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+    f_reglages.f_facteur_precision_maillage = p_value;
+    invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+  });
 }
 
 void t_arbre_zones::SetInvertNumberPos(bool p_value) {
@@ -158,3 +160,18 @@ std::unique_ptr<t_bufferCopiePortionArbre> t_arbre_zones::ExporteCopiePortionArb
   buffer->f_script_branche_b = std::make_unique<T_ScriptDecoupe>(f_brancheB->f_scriptDecoupe);
   return buffer;
 }
+
+t_arbre_zones& t_arbre_zones::sommetArbre() {
+  t_arbre_zones* z = this;
+  while (true) {
+    if (z->f_zoneMere != nullptr) {
+      z = z->f_zoneMere;
+    } else if (z->f_LayerReference != nullptr) {
+      z = z->f_LayerReference;
+    } else {
+      return *z;
+    }
+  }
+}
+
+const t_arbre_zones& t_arbre_zones::sommetArbre() const { return const_cast<t_arbre_zones*>(this)->sommetArbre(); }

@@ -1,0 +1,199 @@
+// One path lays a layout: the record's reader. An edit of a tree ends with
+// the zone it edited laid again from its record, so that what is held is
+// what a save reads back, whatever order the edits came in and whatever
+// they kept.
+#include "zones/rebuild/kv_zonesRelecture.h"
+
+#include "platform/system/Dialogs.h"
+#include "surface/sailfile/kv_stream.h"
+#include "zones/tree/kv_parcoursArbre.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Edits under way (the program has one user-interface thread): only the
+// outermost one lays its tree again, and nothing does while a record is
+// read, since the reader is the path.
+thread_local int g_editionsEnCours = 0;
+
+// The version the tree's record is written for when it is laid again: the
+// one a save writes.
+t_chaine8 versionRelecture() { return t_chaine8::depuis(std::string(kVersionProgrammeKV)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The content of a tree read back taken into the nodes that hold the layout
+
+void t_relectureArbre::grefferNoeud(t_arbre_zones& T, t_arbre_zones& L, t_correspondances& p_vers) {
+  using std::swap;
+  T.echangerContenu(L);
+  garderScripts(T, L);
+  swap(T.f_ParentZoneRefendue, L.f_ParentZoneRefendue);
+  swap(T.f_RefParentZoneRefendue, L.f_RefParentZoneRefendue);
+  p_vers[&L] = &T;
+  if (T.f_brancheA && L.f_brancheA) {
+    grefferNoeud(*T.f_brancheA, *L.f_brancheA, p_vers);
+    grefferNoeud(*T.f_brancheB, *L.f_brancheB, p_vers);
+  } else {
+    swap(T.f_brancheA, L.f_brancheA);
+    swap(T.f_brancheB, L.f_brancheB);
+    for (auto* b : {T.f_brancheA.get(), T.f_brancheB.get()}) {
+      if (b != nullptr) b->f_zoneMere = &T;
+    }
+    for (auto* b : {L.f_brancheA.get(), L.f_brancheB.get()}) {
+      if (b != nullptr) b->f_zoneMere = &L;
+    }
+  }
+  const int communs = std::min(T.f_layers.Count(), L.f_layers.Count());
+  for (int k = 0; k < communs; ++k) grefferNoeud(T.f_layers.GetArbre(k), L.f_layers.GetArbre(k), p_vers);
+  // Layers only one tree has: the read tree's are taken, the others go.
+  while (T.f_layers.Count() > communs) L.f_layers.ajouter(T.f_layers.supprimerSansDetruire(communs));
+  while (L.f_layers.Count() > communs) T.f_layers.ajouter(L.f_layers.supprimerSansDetruire(communs));
+  for (int k = 0; k < T.f_layers.Count(); ++k) T.f_layers.GetArbre(k).f_LayerReference = &T;
+}
+
+// The scripts a caller edits stay the ones it holds (read back, they are
+// the same): what was laid from the read copies names their blocks.
+void t_relectureArbre::garderScripts(t_arbre_zones& T, t_arbre_zones& L) {
+  using std::swap;
+  swap(T.f_scriptDecoupe, L.f_scriptDecoupe);
+  swap(T.f_scriptSlidersHead, L.f_scriptSlidersHead);
+  swap(T.f_scriptSlidersLuff, L.f_scriptSlidersLuff);
+  swap(T.f_scriptSlidersFoot, L.f_scriptSlidersFoot);
+  const auto bloc = [&](const void* p_lu) -> T_BlocScriptDecoupe* {
+    for (int k = 0; k < L.f_scriptDecoupe.Count(); ++k) {
+      if (L.f_scriptDecoupe.GetBloc(k) == p_lu) return k < T.f_scriptDecoupe.Count() ? T.f_scriptDecoupe.GetBloc(k) : nullptr;
+    }
+    return nullptr;
+  };
+  for (t_listeInfoPanneau* l : {&T.f_panneaux.f_liste_infosPanneaux, &T.f_patches.f_liste_infosPatchesInternes}) {
+    for (int i = 0; i < l->Count(); ++i) {
+      t_infoPanneau& info = l->GetInfo(i);
+      if (info.f_scriptSource != nullptr) info.f_scriptSource = bloc(info.f_scriptSource);
+    }
+  }
+  for (const void*& b : T.f_scriptPose.blocs) b = bloc(b);
+}
+
+// What the content taken points to in the read tree now points to the
+// node standing for it.
+void t_relectureArbre::rattacher(t_arbre_zones& p_tenu, const t_correspondances& p_vers) {
+  parcourirArbre(p_tenu, [&](t_arbre_zones& z) {
+    if (const auto it = p_vers.find(z.f_RefParentZoneRefendue); it != p_vers.end()) {
+      z.f_RefParentZoneRefendue = it->second;
+    }
+    for (t_listeInfoPanneau* l : {&z.f_panneaux.f_liste_infosPanneaux, &z.f_patches.f_liste_infosPatchesInternes}) {
+      for (int i = 0; i < l->Count(); ++i) {
+        t_infoPanneau& info = l->GetInfo(i);
+        if (const auto it = p_vers.find(info.f_zoneSource); it != p_vers.end()) info.f_zoneSource = it->second;
+      }
+    }
+    z.rattacherCoutures();
+  });
+}
+
+void t_relectureArbre::greffer(t_arbre_zones& p_tenu, t_arbre_zones& p_lu) {
+  t_correspondances vers;
+  grefferNoeud(p_tenu, p_lu, vers);
+  rattacher(p_tenu, vers);
+  p_tenu.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+}
+
+// ---------------------------------------------------------------------------
+// The edits
+
+bool t_arbre_zones::contientPoseRejouee() {
+  return parcourirArbreJusqua(*this, [](t_arbre_zones& z) {
+    return z.f_scriptDecoupe.Count() > 0 || z.f_ListeScriptStringSail.Count() > 0;
+  });
+}
+
+t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte(p_sorte) {
+  if (g_editionsEnCours++ > 0) return;
+  t_arbre_zones& sommet = p_zone.sommetArbre();
+  // A node made apart (a split zone's flat outline is developed on one)
+  // edits no tree.
+  if (!sommet.estRacine() || !parcourirArbreJusqua(sommet, [&](t_arbre_zones& z) { return &z == &p_zone; })) return;
+  f_sommet = &sommet;
+  // A split zone's outline is developed flat, and the zones below it are
+  // laid on it, from what a reading of the whole tree has read so far: a
+  // zone read in place would lay them otherwise. Where one stands, the
+  // whole tree is read again.
+  const bool plat = p_zone.estPlate() || parcourirArbreJusqua(p_zone, [](t_arbre_zones& z) { return z.ZoneRefendue(); });
+  f_zone = plat ? &sommet : &p_zone;
+  if (f_sorte != t_sorte::edition || !f_zone->contientPoseRejouee()) return;
+  // What the zone read back before the edit, to go back to.
+  try {
+    std::string record;
+    f_zone->ecrireNoeud(record, versionRelecture());
+    f_avant = std::move(record);
+  } catch (const std::exception&) {
+    f_avant.reset();
+  }
+}
+
+t_editionArbre::~t_editionArbre() {
+  if (f_compte) --g_editionsEnCours;
+}
+
+// The zone read again from its record, in place, as a reading of the
+// whole tree reads it: the rest of the tree, which the edit left as it
+// read back, is what the zone's reading finds around it, and the ends the
+// whole reading snaps at its end are snapped. Told once already, by the
+// edit that laid the same.
+void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet) {
+  std::string record;
+  p_zone.ecrireNoeud(record, versionRelecture());
+  QuietDialogs muets;
+  ScopedDialogs installes(muets);
+  p_zone.relireEnPlace(record, versionRelecture());
+  if (&p_zone != &p_sommet) p_sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+}
+
+void t_editionArbre::finir() {
+  if (!f_compte) return;
+  if (f_sommet == nullptr || f_sorte == t_sorte::lecture || f_sorte == t_sorte::sansRelecture) {
+    if (f_sommet != nullptr && f_sorte == t_sorte::lecture) f_sommet->f_nonRelisible.clear();
+    --g_editionsEnCours;
+    f_compte = false;
+    return;
+  }
+  t_arbre_zones& sommet = *f_sommet;
+  t_arbre_zones& zone = *f_zone;
+  std::string raison;
+  try {
+    if (zone.contientPoseRejouee()) relire(zone, sommet);
+    // A tree a rebuild left unable to read back reads back again only as
+    // a whole.
+    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) relire(sommet, sommet);
+  } catch (const std::exception& e) {
+    raison = e.what();
+  }
+  --g_editionsEnCours;
+  f_compte = false;
+  if (raison.empty()) {
+    sommet.f_nonRelisible.clear();
+    return;
+  }
+  if (f_sorte == t_sorte::reconstruction || !f_avant) {
+    sommet.f_nonRelisible = raison;
+    sommet.signalerEchec("This layout would not read back as it is laid: " + raison);
+    return;
+  }
+  // The zone as it read back before the edit.
+  ++g_editionsEnCours;
+  try {
+    QuietDialogs muets;
+    ScopedDialogs installes(muets);
+    zone.relireEnPlace(*f_avant, versionRelecture());
+    if (&zone != &sommet) sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+  } catch (const std::exception& e) {
+    sommet.f_nonRelisible = e.what();
+  }
+  --g_editionsEnCours;
+  throw ErreurArbreZones("This change is refused: the layout would not read back as it is laid (" + raison + ")");
+}
