@@ -1,0 +1,185 @@
+// The table of layouts of the zone tests on the designed sail standing as
+// real sails stand (in x-y, its depth along z), saved and reopened as a
+// sail file.
+#include "sail/voile/kv_voileSk.h"
+
+#include "platform/system/Dialogs.h"
+#include "platform/tests/TestSupport.h"
+#include "seams/scripts/qb_decoupe.h"
+#include "zones/tests/VoileZonesEssai.h"
+#include "surface/sailfile/kv_streamFlux.h"
+#include "surface/tests/SqueletteEssai.h"
+#include "zones/tests/TableRelectureEssai.h"
+#include "zones/tree/kv_zones.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace voilesktablerelecturetest_ns {
+
+using namespace essai_table_relecture;
+
+// Tack, head, clew, peak.
+const t_triangle kDebout{{0, 0, 0}, {0, 10, 0}, {4, 0, 0}, {0.2f, 10, 0}};
+
+// The designed sail standing: its foot's depth p_creux of its chord, out
+// of its plane.
+std::unique_ptr<t_VoileSk> voileDebout(float p_creux) {
+  essai_squelette::t_params pied = essai_squelette::kP;
+  pied.va = p_creux;
+  auto v = t_VoileSk::createMoule(
+      essai_squelette::squelette(kDebout, pied, essai_squelette::kPlat, nullptr, {0, 0, 1}), nullptr);
+  v->InitPlans();
+  return v;
+}
+
+t_arbre_zones& racine(t_VoileSk& v) { return racineArbreZones(*v.planCoupe()->plan()); }
+
+// Where a loft points on the sail: between its corners, in its plane.
+t_vect3 position(double s, double t) {
+  const t_triangle& T = kDebout;
+  const auto mix = [](const t_vect3& a, const t_vect3& b, double u) {
+    return somme3d(a, multScalaire3d(difference3d(a, b), static_cast<float>(u)));
+  };
+  return mix(mix(T.amure, T.ecoute, t), mix(T.drisse, T.corne, t), s);
+}
+
+std::string fichierDe(const t_VoileSk& v) {
+  t_fluxKVMemoire flux;
+  v.Ecrire_StreamVoile(flux, "");
+  return flux.octets();
+}
+
+// A layout on the designed sail at a shallow, a middle and a deep foot
+// reads back as it was laid from the sail file, three times over: the same
+// zones, seams and panels, every point within 0.1 mm. CI runs one case in
+// 421 of the table at each depth; scripts/zone_table the whole of it.
+TEST(VoileTableRelecture, EveryLayoutOfTheTableReopensAsHeldOnTheStandingSail) {
+  QuietDialogs muets;
+  ScopedDialogs installes(muets);
+  const std::vector<t_cas> table = partieTable(essai_table_relecture::table(pasTable(421)));
+  for (const float creux : {0.1f, 0.28f, 0.46f}) {
+    SCOPED_TRACE(creux);
+    t_comptes n;
+    for (const t_cas& c : table) {
+      SCOPED_TRACE(c.nom());
+      ++n.cas;
+      auto v = voileDebout(creux);
+      const t_construction fait = construire(racine(*v), position, c);
+      compter(n, fait);
+      const t_tenue tenue = releve(racine(*v));
+      std::string octets = fichierDe(*v);
+      std::string ou;
+      for (int trajet = 1; trajet <= 3 && ou.empty(); ++trajet) {
+        t_fluxKVMemoire lu(octets);
+        t_VoileSk relue;
+        const t_resultatChargementVoile r = relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false);
+        ASSERT_TRUE(r.ok) << r.description;
+        ou = ecart(tenue, releve(racine(relue)), 1e-4f);
+        if (!ou.empty()) ou = "trip " + std::to_string(trajet) + ", " + ou;
+        octets = fichierDe(relue);
+      }
+      if (!ou.empty()) {
+        ++n.deplaces;
+        ADD_FAILURE() << ou;
+      } else if (!fait.refus) {
+        ++n.relus;
+      }
+    }
+    std::cout << "designed sail, foot " << creux * 100 << " % deep: " << n << '\n';
+    EXPECT_GT(n.relus, 0);
+  }
+}
+
+// The standing sail's strip along the foot cut at x = 2 and both halves
+// laid with narrow panels: some 350 to 400 script seams. Its foot lengthened and the
+// plans rebuilt, one half is laid again wider and the other's script is
+// refused at the tree's bound of script seams: what the tree holds would
+// not read back. The rebuild says so, and a save of the sail is refused
+// with that reason, the file on disk as it was, instead of writing a file
+// whose reader refuses it whole (a boat's list showed "Problem during file
+// loading" and every plan was lost).
+TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
+  namespace fs = std::filesystem;
+  struct t_casBorne {
+    float largeur, ecoute;
+  } cas[] = {{0.01143f, 4.6f}, {0.0105f, 4.4f}};
+  // The second with the whole table only (scripts/zone_table).
+  const int n = pasTable(2) == 1 ? 2 : 1;
+  for (const t_casBorne& c : std::span(cas, n)) {
+    SCOPED_TRACE(c.ecoute);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    auto v = voileDebout(0.1f);
+    t_arbre_zones& r = racine(*v);
+    // A zone seam of z through p along d, laid on the mould.
+    const auto coupe = [](t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
+      const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
+      const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
+      return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
+    };
+    // The strip along the foot, 0.3 high (each panel there is quickly
+    // developed), cut at x = 2.
+    r.Couper_Zone(coupe(r, {2, 0.3f, 0}, {1, 0, 0}), 0.0f);
+    const auto centreY = [](t_arbre_zones& z) {
+      float y = 0.0f;
+      const t_polygone_3d& p = z.Getcontour().polygone();
+      for (const t_vect3& q : p) y += q.y;
+      return y / static_cast<float>(p.Count());
+    };
+    t_arbre_zones& bande = centreY(*r.branche_a()) < centreY(*r.branche_b()) ? *r.branche_a() : *r.branche_b();
+    bande.Couper_Zone(coupe(bande, {2, 0.15f, 0}, {0, 1, 0}), 0.0f);
+    // A block places 100 seams at most: three blocks a half.
+    for (t_arbre_zones* z : {bande.branche_a(), bande.branche_b()}) {
+      for (int k = 0; k < 3; ++k) {
+        auto b = std::make_unique<T_BlocScriptDecoupe>();
+        b->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+        b->f_largeurPanneau = c.largeur;
+        b->f_recouvrement = 0.0f;
+        z->scriptDecoupe().Ajouter(std::move(b));
+      }
+      z->Script_reconstruire_selon_script(false);
+    }
+    const int avant = bande.branche_a()->NbCoutures() + bande.branche_b()->NbCoutures();
+    ASSERT_GT(avant, 340);
+    ASSERT_LE(avant, t_arbre_zones::kNbCouturesScriptsMax);
+    ASSERT_TRUE(r.nonRelisible().empty());
+
+    const testsupport::TempFolder temp;
+    const fs::path& dossier = temp.path();
+    const fs::path fichier = dossier / "sail.sail";
+    v->Ecrire_Voile(fichier.string());
+    const std::string ecrit = testsupport::readAll(fichier);
+
+    // The foot lengthened: the clew moved out, the plans rebuilt.
+    t_triangle T = kDebout;
+    T.ecoute = {c.ecoute, 0, 0};
+    const auto forme = t_VoileSk::createMoule(
+        essai_squelette::squelette(T, essai_squelette::kP, essai_squelette::kPlat, nullptr, {0, 0, 1}), nullptr);
+    forme->InitPlans();
+    t_fluxKVMemoire fluxForme(fichierDe(*forme));
+    ASSERT_TRUE(v->Charger_Voile(fluxForme, {OCV_Skeleton}, false, true, true, false).ok);
+    v->invaliderVSk(true, false);
+
+    ASSERT_FALSE(r.nonRelisible().empty());
+    EXPECT_NE(r.nonRelisible().find("lay more than the 400 seams"), std::string::npos) << r.nonRelisible();
+    bool dit = false;
+    for (const auto& appel : dialogues.calls()) dit = dit || appel.text.find("would not read back") != std::string::npos;
+    EXPECT_TRUE(dit) << "the rebuild says so";
+    try {
+      v->Ecrire_Voile(fichier.string());
+      ADD_FAILURE() << "a layout that would not read back was saved";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("lay more than the 400 seams"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(testsupport::readAll(fichier), ecrit);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator{}), 1);
+  }
+}
+
+}  // namespace voilesktablerelecturetest_ns
