@@ -6,7 +6,7 @@
 // gives is the file's own normal form, so the second trip must change
 // nothing. Panels are compared through their typed-point images. A file
 // refused as holding no panel is not tripped; our own file refused is a
-// finding.
+// finding, unless every panel read was narrower than the writer's rounding.
 #include "fuzz/PanelTrip.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/marking/qb_config_export.h"
@@ -146,6 +146,28 @@ inline bool tripReadList(t_ListeImageBaseCanvas& list, const TripListRead& read,
   return true;
 }
 
+// Whether no panel of the list is wider than the tolerance (the writer's
+// rounding): its outlines are printed as lines there and back, and a file of
+// lines alone is rightly refused as holding no panel.
+inline bool tripOnlySlivers(const t_ListeImageBaseCanvas& list, double tolerance) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::vector<TripPath> paths = tripCurvePaths(list.get_laize(i));
+    if (paths.empty() || paths.front().points.empty()) return false;
+    const std::vector<t_vect2>& p = paths.front().points;
+    double twice = 0;
+    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const t_vect2& a = p[k];
+      const t_vect2& b = p[(k + 1) % p.size()];
+      twice += double(a.x) * b.y - double(b.x) * a.y;
+      minX = std::min(minX, double(a.x)), maxX = std::max(maxX, double(a.x));
+      minY = std::min(minY, double(a.y)), maxY = std::max(maxY, double(a.y));
+    }
+    if (std::fabs(twice) / 2 > std::max(maxX - minX, maxY - minY) * tolerance) return false;
+  }
+  return true;
+}
+
 inline void tripListSecond(std::string_view bytes, const TripListRead& read, const TripListWrite& write,
                            double tolerance) {
   t_ListeImageBaseCanvas first;
@@ -154,7 +176,10 @@ inline void tripListSecond(std::string_view bytes, const TripListRead& read, con
   if (!tripWriteList(first, write, file)) return;
   const char* const refused = "a plan read from our own file into a refusal: no panel";
   t_ListeImageBaseCanvas second;
-  tripSame(tripReadList(second, read, tripReadFile(file)), refused);
+  if (!tripReadList(second, read, tripReadFile(file))) {
+    tripSame(tripOnlySlivers(first, tolerance), refused);
+    return;
+  }
   tripSame(tripWriteList(second, write, file), "a plan read from our own file into one the writer refuses");
   t_ListeImageBaseCanvas third;
   tripSame(tripReadList(third, read, tripReadFile(file)), refused);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -132,12 +133,15 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
   t_editionArbre edition(pourLayers != nullptr ? *pourLayers : *this,
                          entier ? t_editionArbre::t_sorte::lecture : t_editionArbre::t_sorte::edition);
   std::vector<std::unique_ptr<t_arbre_zones>> layersAilleurs;
+  const std::streampos debut = p_stream.tellg();
   std::unique_ptr<t_arbre_zones> neuf =
       t_lectureArbreZones::lireNeuf(*this, p_stream, p_version, pourLayers, layersAilleurs);
   const bool negatifs = f_useOutlineWithNegatives;
+  const bool ailleurs = pourLayers != nullptr && pourLayers != this;
+  const int layersAvant = ailleurs ? pourLayers->f_layers.Count() : 0;
   prendreContenu(*neuf);
   parcourirArbre(*this, [](t_arbre_zones& z) { z.f_racineEnLecture = nullptr; });
-  if (pourLayers != nullptr && pourLayers != this) {
+  if (ailleurs) {
     for (auto& layer : layersAilleurs) {
       layer->f_LayerReference = pourLayers;
       pourLayers->f_layers.ajouter(std::move(layer));
@@ -147,7 +151,30 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
     MAJIdentificateurs();
   }
   if (negatifs != f_useOutlineWithNegatives) reinitialiserContourLayer();
-  if (estRacine()) AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+  if (estRacine()) {
+    // The ends every reading snaps may leave a zone seam, on the outline
+    // its zone has once the zones above snapped theirs, cutting nothing:
+    // the record is refused, the tree as it was.
+    try {
+      AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+    } catch (const std::logic_error& e) {
+      if (ailleurs) {
+        while (pourLayers->f_layers.Count() > layersAvant) pourLayers->f_layers.supprimer(pourLayers->f_layers.Count() - 1);
+      }
+      prendreContenu(*neuf);
+      (ailleurs ? pourLayers : this)->MAJIdentificateurs();
+      if (negatifs != neuf->f_useOutlineWithNegatives) reinitialiserContourLayer();
+      const std::int64_t position = debut == std::streampos(-1) ? 0 : static_cast<std::int64_t>(debut);
+      if (debut != std::streampos(-1)) {
+        p_stream.clear();
+        p_stream.seekg(debut);
+      }
+      throw ErreurFluxArbreZones("zone tree record at byte " + std::to_string(position) +
+                                     ": its seam ends, snapped to their outlines, leave a zone it cannot lay (" +
+                                     e.what() + ")",
+                                 position);
+    }
+  }
   edition.finir();
 }
 

@@ -1598,4 +1598,30 @@ TEST(FluxTrouve, AZoneSeamTheAdjustmentWouldCloseOnItselfKeepsItsPlace) {
   EXPECT_TRUE(coupee);
 }
 
+// A record whose zone seam no longer cuts its zone once the ends every
+// reading snaps were snapped (the zone's outline moved with the zone above
+// it): refused with the reason, the tree as it was, where a logic error
+// escaped the reader with the new tree half taken over.
+TEST(FluxTrouve, ARecordWhoseSnappedEndsLeaveAZoneUncutIsRefusedTheTreeAsItWas) {
+  const std::string entree = reproducteur("zone_seam_cutting_nothing_once_the_ends_above_it_snapped");
+  ASSERT_GT(entree.size(), 9u);
+  ScriptedDialogs dialogues;
+  ScopedDialogs installes(dialogues);
+  t_voilePlans voile;
+  t_arbre_zones& r = voile.nouvelleRacine();
+  const t_vect2 o = r.Getcontour().Projeter_Point3d_Sur_PlanRef({2.0f, 3.0f, 0.0f});
+  r.ajouter_couture(coutureLe(r, o, {1.0f, 0.5f}, 0.0f));
+  const std::string avant = ecrire(r);
+  std::istringstream octets(entree.substr(9));
+  try {
+    r.Lire_Stream(octets, V(entree.substr(1, 8)), nullptr);
+    ADD_FAILURE() << "read";
+  } catch (const ErreurFluxArbreZones& e) {
+    EXPECT_NE(std::string(e.what()).find("leave a zone it cannot lay"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ecrire(r), avant);
+  ASSERT_EQ(r.NbCoutures(), 1);
+  EXPECT_FALSE(r.estDivisee());
+}
+
 }  // namespace Unit_kv_zonesFluxTest
