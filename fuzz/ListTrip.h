@@ -146,10 +146,10 @@ inline bool tripReadList(t_ListeImageBaseCanvas& list, const TripListRead& read,
   return true;
 }
 
-// Whether no panel of the list is wider than the tolerance (the writer's
-// rounding): its outlines are printed as lines there and back, and a file of
-// lines alone is rightly refused as holding no panel.
-inline bool tripOnlySlivers(const t_ListeImageBaseCanvas& list, double tolerance) {
+// Whether no panel of the list is wider than the writer's resolution (the
+// step it prints numbers at): its outlines are printed as lines there and
+// back, and a file of lines alone is rightly refused as holding no panel.
+inline bool tripOnlySlivers(const t_ListeImageBaseCanvas& list, double resolution) {
   for (int i = 0; i < list.Count(); ++i) {
     const std::vector<TripPath> paths = tripCurvePaths(list.get_laize(i));
     if (paths.empty() || paths.front().points.empty()) return false;
@@ -163,13 +163,15 @@ inline bool tripOnlySlivers(const t_ListeImageBaseCanvas& list, double tolerance
       minX = std::min(minX, double(a.x)), maxX = std::max(maxX, double(a.x));
       minY = std::min(minY, double(a.y)), maxY = std::max(maxY, double(a.y));
     }
-    if (std::fabs(twice) / 2 > std::max(maxX - minX, maxY - minY) * tolerance) return false;
+    if (std::fabs(twice) / 2 > std::max(maxX - minX, maxY - minY) * resolution) return false;
   }
   return true;
 }
 
+// `resolution`: the step, in metres, the writer prints at (the default
+// settings' scale); `tolerance` where it is not given.
 inline void tripListSecond(std::string_view bytes, const TripListRead& read, const TripListWrite& write,
-                           double tolerance) {
+                           double tolerance, double resolution = 0) {
   t_ListeImageBaseCanvas first;
   if (!tripReadList(first, read, std::string(bytes))) return;  // no panel: nothing to trip
   const std::string file = (tripFolder() / "plan").string();
@@ -177,7 +179,7 @@ inline void tripListSecond(std::string_view bytes, const TripListRead& read, con
   const char* const refused = "a plan read from our own file into a refusal: no panel";
   t_ListeImageBaseCanvas second;
   if (!tripReadList(second, read, tripReadFile(file))) {
-    tripSame(tripOnlySlivers(first, tolerance), refused);
+    tripSame(tripOnlySlivers(first, resolution > 0 ? resolution : tolerance), refused);
     return;
   }
   tripSame(tripWriteList(second, write, file), "a plan read from our own file into one the writer refuses");

@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tripListSecond(
       in.rest(), [](t_ListeImageBaseCanvas& l, std::istream& s) { l.lireLaizes_pltNew(s, -1); },
       [](const t_ListeImageBaseCanvas& l, const std::string& f) { l.EcrirePLT(f, false, t_config_export{}, 0, -1); },
-      1e-5);
+      1e-5, 1e-3);
   return 0;
 }

@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const t_ListeImageBaseCanvas& l, const std::string& f) {
         l.EcrireUC(f, false, t_config_export{}, 0, -1, "", false, false);
       },
-      1e-5);
+      1e-5, 1e-3);
   return 0;
 }

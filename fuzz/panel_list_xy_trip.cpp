@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FuzzInput in(data, size);
   tripListSecond(
       in.rest(), [](t_ListeImageBaseCanvas& l, std::istream& s) { l.LireLaizes_XY(s); },
-      [](const t_ListeImageBaseCanvas& l, const std::string& f) { l.EcrireXY(f, false, t_config_export{}, 0); }, 1e-5);
+      [](const t_ListeImageBaseCanvas& l, const std::string& f) { l.EcrireXY(f, false, t_config_export{}, 0); }, 1e-5,
+      1e-6);
   return 0;
 }

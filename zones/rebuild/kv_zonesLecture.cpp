@@ -158,8 +158,8 @@ void t_arbre_zones::Lire_Stream(std::istream& p_stream, const t_chaine8& p_versi
     try {
       AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
     } catch (const std::logic_error& e) {
-      if (ailleurs) {
-        while (pourLayers->f_layers.Count() > layersAvant) pourLayers->f_layers.supprimer(pourLayers->f_layers.Count() - 1);
+      while (ailleurs && pourLayers->f_layers.Count() > layersAvant) {
+        pourLayers->f_layers.supprimer(pourLayers->f_layers.Count() - 1);
       }
       prendreContenu(*neuf);
       (ailleurs ? pourLayers : this)->MAJIdentificateurs();
