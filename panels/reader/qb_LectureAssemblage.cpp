@@ -190,6 +190,11 @@ class t_assembleur {
       }
     }
     if (partageable()) donnerAuPlusProche(p_reste, etat, pris);
+    // A panel's cuts and traces in the order the paths were sorted in,
+    // whichever rule took them (inside its outline, crossing its side, a
+    // window's, the nearest): our writer writes them in that order, and
+    // the next read gives it again.
+    std::stable_sort(pris.begin(), pris.end(), [](const t_pris& a, const t_pris& b) { return a.chemin < b.chemin; });
     for (t_pris& p : pris) {
       std::unique_ptr<t_bezier> chemin = p.morceau ? std::move(p.morceau) : std::move(p_reste.chemins[p.chemin]);
       t_laizeLue& l = laizes[p.laize];

@@ -316,6 +316,35 @@ TEST_F(qb_ListeLaizesLectureTest, AFileDrawingNoPanelIsRefusedTheListAsItWas) {
   }
 }
 
+// A panel's traces come in the one order the reader sorts the file's paths
+// in, whichever rule took each (a seam line drawn past its side, a line
+// inside it) and whatever order the file drew them in, so that the file our
+// writer makes of them reads back in the same order.
+TEST_F(qb_ListeLaizesLectureTest, APanelsTracesComeInOneOrderWhicheverRuleTookThem) {
+  const auto hauteurs = [](const t_ListeImageBaseCanvas& l) {
+    std::vector<float> h;
+    const t_liste_bezier& t = *l.get_laize(0).traces_internes();
+    for (int k = 0; k < t.Count(); ++k) h.push_back(t.GET_element(k)->Polygone().cadre().minY);
+    return h;
+  };
+  // Leftmost, the line drawn past the left side comes first.
+  const std::string dehors = "PU-100,500;PD1000,500;";
+  const std::string dedans = "PU500,1500;PD1500,1500;";
+  for (const bool dehorsDabord : {true, false}) {
+    SCOPED_TRACE(dehorsDabord);
+    const std::string texte =
+        "IN;SP1;PU0,0;PD2000,0,2000,2000,0,2000,0,0;SP2;" + (dehorsDabord ? dehors + dedans : dedans + dehors);
+    t_ListeImageBaseCanvas l;
+    lire(l, t_lecteur::PltNew, texte);
+    ASSERT_EQ(l.Count(), 1);
+    EXPECT_EQ(hauteurs(l), (std::vector<float>{0.5f, 1.5f}));
+    t_ListeImageBaseCanvas relue;
+    lire(relue, t_lecteur::PltNew, ecrire(l, t_lecteur::PltNew));
+    ASSERT_EQ(relue.Count(), 1);
+    EXPECT_EQ(hauteurs(relue), hauteurs(l));
+  }
+}
+
 // A drawing 400 wide has eps 0.001: a text 0.005 outside the outline is
 // placed in the second pass, one 0.05 outside is dropped; a closed path on
 // "11" inside is a cut, on "8" and on another layer a trace.
@@ -742,7 +771,23 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
         continue;  // a list the writer refuses (an outline its numbers bring down to a point)
       }
       t_ListeImageBaseCanvas seconde;
-      lire(seconde, c.lecteur, ecrit);
+      try {
+        lire(seconde, c.lecteur, ecrit);
+      } catch (const t_erreurSansLaize&) {
+        // Only panels narrower than the millimetre the writer prints at
+        // come back as lines alone.
+        for (int i = 0; i < premiere.Count(); ++i) {
+          const t_polygone_2d p = premiere.get_laize(i).contour()->Polygone();
+          const t_cadre k = p.cadre();
+          double deux = 0;
+          for (int j = 0; j < p.Count(); ++j) {
+            const t_vect2 a = p.GET_element(j), b = p.GET_element(j + 1 < p.Count() ? j + 1 : 0);
+            deux += double(a.x) * b.y - double(b.x) * a.y;
+          }
+          EXPECT_LE(std::fabs(deux) / 2, std::max(k.MaxX - k.minX, k.MaxY - k.minY) * 1e-3) << i;
+        }
+        continue;
+      }
       EXPECT_EQ(seconde.Count(), premiere.Count());
       ++lus;
     }
