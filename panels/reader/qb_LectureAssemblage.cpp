@@ -604,7 +604,8 @@ class t_assembleur {
   // when it was put off.
   bool reporter(const t_chemins& p_chemins, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
                 t_etat& p_etat) const {
-    if (f_regle == t_regle::Dxf || ferme(*p_chemins.chemins[k])) return false;
+    const bool allerRetourTrace = traceAllerRetour(p_chemins, k, p_etat);
+    if (f_regle == t_regle::Dxf || (ferme(*p_chemins.chemins[k]) && !allerRetourTrace)) return false;
     const t_boite2d boite = zoneDesContenus(*p_chemins.chemins[k]);
     std::vector<std::size_t> gardiens = contoursPres(p_etat, boite);
     for (const std::size_t j : p_restants.pres(boite)) {
@@ -613,10 +614,17 @@ class t_assembleur {
         gardiens.push_back(j);
       }
     }
-    const bool tenu = partageable() && !partager(p_chemins, k, gardiens, p_etat).empty();
+    const bool tenu = partageable() && !allerRetourTrace && !partager(p_chemins, k, gardiens, p_etat).empty();
     if (!tenu && !traversePar(p_chemins, k, gardiens, p_etat)) return false;
     p_candidats.reporte[k] = true;
     return true;
+  }
+
+  // Where the pens tell the outlines from the traces, a line there and back
+  // of another pen: two traces of one line joined on reading, which crosses
+  // sides as an open path does (one of the outlines' pen is an outline).
+  bool traceAllerRetour(const t_chemins& p_chemins, std::size_t k, const t_etat& p_etat) const {
+    return p_etat.plumeContour && !p_etat.dePlumeContour(p_chemins, k) && allerRetour(*p_chemins.chemins[k]);
   }
 
   // With no outline left to choose: an open path whose pieces the panels
@@ -625,9 +633,10 @@ class t_assembleur {
   // path is no panel where an outline holds part of it. True when it went.
   bool partagerEntreLesPanneaux(t_chemins& p_chemins, std::size_t c, t_restants& p_restants, t_etat& p_etat,
                                 std::vector<t_pris>& p_pris) const {
-    if (f_regle == t_regle::Dxf || ferme(*p_chemins.chemins[c])) return false;
+    const bool allerRetourTrace = traceAllerRetour(p_chemins, c, p_etat);
+    if (f_regle == t_regle::Dxf || (ferme(*p_chemins.chemins[c]) && !allerRetourTrace)) return false;
     const std::vector<std::size_t> gardiens = contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c]));
-    if (partageable()) {
+    if (partageable() && !allerRetourTrace) {
       std::vector<t_morceau> morceaux = partager(p_chemins, c, gardiens, p_etat);
       for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
       if (!morceaux.empty()) {

@@ -345,6 +345,28 @@ TEST_F(qb_ListeLaizesLectureTest, APanelsTracesComeInOneOrderWhicheverRuleTookTh
   }
 }
 
+// A seam line drawn twice past a panel's side, in another pen than the
+// outlines' (UC, whose pens are read together), joins on reading into a
+// line there and back: the panel's trace, as each stroke is, never a panel
+// of its own, on every read.
+TEST_F(qb_ListeLaizesLectureTest, ASeamLineDrawnTwicePastASideStaysATrace) {
+  for (const bool retour : {false, true}) {
+    SCOPED_TRACE(retour);
+    const std::string seconde = retour ? "2100 500 acut\n1 pendown\n1000 500 acut\n"
+                                       : "1000 500 acut\n1 pendown\n2100 500 acut\n";
+    const std::string texte =
+        "start_plot\n0 0 acut\n0 pendown\n2000 0 acut\n2000 2000 acut\n0 2000 acut\n0 0 acut\n0 penup\n"
+        "1000 500 acut\n1 pendown\n2100 500 acut\n1 penup\n" +
+        seconde + "1 penup\nend_plot\n";
+    t_ListeImageBaseCanvas l;
+    lire(l, t_lecteur::UC, texte);
+    EXPECT_EQ(resumes(l), std::vector<std::string>{"0.000 0.000 2.000 2.000 e4 c0 t1"});
+    t_ListeImageBaseCanvas relue;
+    lire(relue, t_lecteur::UC, ecrire(l, t_lecteur::UC));
+    EXPECT_EQ(resumes(relue), resumes(l));
+  }
+}
+
 // A drawing 400 wide has eps 0.001: a text 0.005 outside the outline is
 // placed in the second pass, one 0.05 outside is dropped; a closed path on
 // "11" inside is a cut, on "8" and on another layer a trace.
