@@ -151,19 +151,11 @@ inline bool tripReadList(t_ListeImageBaseCanvas& list, const TripListRead& read,
 // back, and a file of lines alone is rightly refused as holding no panel.
 inline bool tripOnlySlivers(const t_ListeImageBaseCanvas& list, double resolution) {
   for (int i = 0; i < list.Count(); ++i) {
-    const std::vector<TripPath> paths = tripCurvePaths(list.get_laize(i));
-    if (paths.empty() || paths.front().points.empty()) return false;
-    const std::vector<t_vect2>& p = paths.front().points;
-    double twice = 0;
-    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-      const t_vect2& a = p[k];
-      const t_vect2& b = p[(k + 1) % p.size()];
-      twice += double(a.x) * b.y - double(b.x) * a.y;
-      minX = std::min(minX, double(a.x)), maxX = std::max(maxX, double(a.x));
-      minY = std::min(minY, double(a.y)), maxY = std::max(maxY, double(a.y));
-    }
-    if (std::fabs(twice) / 2 > std::max(maxX - minX, maxY - minY) * resolution) return false;
+    const t_ImageBase_canvas& p = list.get_laize(i);
+    if (!p.aCourbes()) return false;
+    const t_polygone_2d outline = p.contour()->Polygone();
+    const t_cadre c = outline.cadre();
+    if (outline.surface() > std::max(double(c.MaxX) - c.minX, double(c.MaxY) - c.minY) * resolution) return false;
   }
   return true;
 }

@@ -801,12 +801,7 @@ TEST_F(qb_ListeLaizesLectureTest, PenFilesKeptByTheFuzzersKeepTheirPanelsOnTheFi
         for (int i = 0; i < premiere.Count(); ++i) {
           const t_polygone_2d p = premiere.get_laize(i).contour()->Polygone();
           const t_cadre k = p.cadre();
-          double deux = 0;
-          for (int j = 0; j < p.Count(); ++j) {
-            const t_vect2 a = p.GET_element(j), b = p.GET_element(j + 1 < p.Count() ? j + 1 : 0);
-            deux += double(a.x) * b.y - double(b.x) * a.y;
-          }
-          EXPECT_LE(std::fabs(deux) / 2, std::max(k.MaxX - k.minX, k.MaxY - k.minY) * 1e-3) << i;
+          EXPECT_LE(p.surface(), std::max(k.MaxX - k.minX, k.MaxY - k.minY) * 1e-3) << i;
         }
         continue;
       }

@@ -1,6 +1,7 @@
 #include "zones/outlines/kv_recouvrementCouture.h"
 
 #include "geometry/segments/PolyIndexe.h"
+#include "geometry/vectors/VectEtendu.h"
 #include "geometry/vectors/VectorMath.h"
 #include "geometry/vectors/kv_polygonesIntersections.h"
 
@@ -293,11 +294,6 @@ bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t
   return true;
 }
 
-t_vect3 entre(const t_vect3& A, const t_vect3& B, double t) {
-  return {static_cast<float>(A.x + t * (B.x - A.x)), static_cast<float>(A.y + t * (B.y - A.y)),
-          static_cast<float>(A.z + t * (B.z - A.z))};
-}
-
 // The 3D point of a crossing: where the line's segment and the outline's
 // pass nearest each other in space, not under the plane crossing. The zone
 // plane leans on the mould's normal, more the further from its middle, so
@@ -316,8 +312,8 @@ t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, co
   const t_vect3& O1 = Z.polygone[o + 1 < Z.polygone.Count() ? o + 1 : 0];
   double tl = 0.0, to = 0.0;
   const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to);
-  if (prolonge) return net ? entre(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
-  if (net && tl >= 0.0 && tl <= 1.0) return entre(L3[a], L3[a + 1], tl);
+  if (prolonge) return net ? interpolerEtendu(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
+  if (net && tl >= 0.0 && tl <= 1.0) return interpolerEtendu(L3[a], L3[a + 1], tl);
   return interpolerSegment3dSelon2d(L[a], L[a + 1], c.point, L3[a], L3[a + 1]);
 }
 

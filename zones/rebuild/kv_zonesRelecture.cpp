@@ -128,9 +128,7 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
   if (f_sorte != t_sorte::edition || !f_zone->contientPoseRejouee()) return;
   // What the zone read back before the edit, to go back to.
   try {
-    std::string record;
-    f_zone->ecrireNoeud(record, versionRelecture());
-    f_avant = std::move(record);
+    f_avant = recordDe(*f_zone);
   } catch (const std::exception&) {
     f_avant.reset();
   }
@@ -140,17 +138,22 @@ t_editionArbre::~t_editionArbre() {
   if (f_compte) --g_editionsEnCours;
 }
 
-// The zone read again from its record, in place, as a reading of the
-// whole tree reads it: the rest of the tree, which the edit left as it
-// read back, is what the zone's reading finds around it, and the ends the
-// whole reading snaps at its end are snapped. Told once already, by the
-// edit that laid the same.
-void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet) {
+// The zone's record, as a save writes it.
+std::string t_editionArbre::recordDe(const t_arbre_zones& p_zone) {
   std::string record;
   p_zone.ecrireNoeud(record, versionRelecture());
+  return record;
+}
+
+// The zone read from p_record (its own, or the one it had before the
+// edit), in place, as a reading of the whole tree reads it: the rest of the
+// tree, which the edit left as it read back, is what the zone's reading
+// finds around it, and the ends the whole reading snaps at its end are
+// snapped. Told once already, by the edit that laid the same.
+void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record) {
   QuietDialogs muets;
   ScopedDialogs installes(muets);
-  p_zone.relireEnPlace(record, versionRelecture());
+  p_zone.relireEnPlace(p_record, versionRelecture());
   if (&p_zone != &p_sommet) p_sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
 }
 
@@ -166,10 +169,10 @@ void t_editionArbre::finir() {
   t_arbre_zones& zone = *f_zone;
   std::string raison;
   try {
-    if (zone.contientPoseRejouee()) relire(zone, sommet);
+    if (zone.contientPoseRejouee()) relire(zone, sommet, recordDe(zone));
     // A tree a rebuild left unable to read back reads back again only as
     // a whole.
-    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) relire(sommet, sommet);
+    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) relire(sommet, sommet, recordDe(sommet));
   } catch (const std::exception& e) {
     raison = e.what();
   }
@@ -187,10 +190,7 @@ void t_editionArbre::finir() {
   // The zone as it read back before the edit.
   ++g_editionsEnCours;
   try {
-    QuietDialogs muets;
-    ScopedDialogs installes(muets);
-    zone.relireEnPlace(*f_avant, versionRelecture());
-    if (&zone != &sommet) sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+    relire(zone, sommet, *f_avant);
   } catch (const std::exception& e) {
     sommet.f_nonRelisible = e.what();
   }

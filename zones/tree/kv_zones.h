@@ -92,8 +92,7 @@ class t_arbre_zones;
 // the one path that lays a layout. The rest of the tree, which reads back
 // as it is held, is what the zone's reading finds around it (where a split
 // zone stands above or below the zone, the whole tree is read again). An
-// edit whose
-// zone would then not read back (a reader's bound passed, a seam the
+// edit whose zone would then not read back (a reader's bound passed, a seam the
 // reader cannot place) is undone and refused with ErreurArbreZones, the
 // editing calls included (a cut, a script laid, a hem set); a rebuild the
 // tree did not choose (its mould or part outline changed) keeps what it
@@ -118,7 +117,8 @@ class t_editionArbre {
   void finir();
 
  private:
-  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet);
+  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record);
+  static std::string recordDe(const t_arbre_zones& p_zone);
   t_arbre_zones* f_sommet = nullptr;  // the top of the outermost edit's tree
   t_arbre_zones* f_zone = nullptr;    // the zone it edits, and below it
   t_sorte f_sorte;
@@ -1541,6 +1541,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
                                 const t_vect3& p_normalePlanSym);
   // viderTout within its edit.
   void viderZone(bool p_invalidateAndRebuild);
+  // The node above: the zone it is a branch of, else the node it is a
+  // layer of; none at the top of a tree.
+  t_arbre_zones* auDessus() const { return f_zoneMere != nullptr ? f_zoneMere : f_LayerReference; }
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   // The bound of the scripts' seams (zones/layout/kv_zonesPlacement.cpp).
   // Script_reconstruire_selon_script, the rest of the tree holding p_hors

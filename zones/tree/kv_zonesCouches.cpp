@@ -39,9 +39,7 @@ t_arbre_zones& t_arbre_zones::CreateNewLayer() {
 
 int t_arbre_zones::Profondeur() const {
   int n = 0;
-  for (const t_arbre_zones* z = this; z->f_zoneMere != nullptr || z->f_LayerReference != nullptr; ++n) {
-    z = z->f_zoneMere != nullptr ? z->f_zoneMere : z->f_LayerReference;
-  }
+  for (const t_arbre_zones* z = auDessus(); z != nullptr; z = z->auDessus()) ++n;
   return n;
 }
 

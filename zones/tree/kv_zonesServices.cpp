@@ -163,15 +163,8 @@ std::unique_ptr<t_bufferCopiePortionArbre> t_arbre_zones::ExporteCopiePortionArb
 
 t_arbre_zones& t_arbre_zones::sommetArbre() {
   t_arbre_zones* z = this;
-  while (true) {
-    if (z->f_zoneMere != nullptr) {
-      z = z->f_zoneMere;
-    } else if (z->f_LayerReference != nullptr) {
-      z = z->f_LayerReference;
-    } else {
-      return *z;
-    }
-  }
+  while (t_arbre_zones* d = z->auDessus()) z = d;
+  return *z;
 }
 
 const t_arbre_zones& t_arbre_zones::sommetArbre() const { return const_cast<t_arbre_zones*>(this)->sommetArbre(); }
