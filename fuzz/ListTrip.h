@@ -134,13 +134,13 @@ inline bool tripWriteList(const t_ListeImageBaseCanvas& list, const TripListWrit
   return true;
 }
 
-// The list read from the text; false when the reader refuses it as a file
-// holding no panel (lines and points only).
+// The list read from the text; false when the reader refuses it (a file
+// holding no panel, lines and points only; an HPGL scaling of no size).
 inline bool tripReadList(t_ListeImageBaseCanvas& list, const TripListRead& read, std::string text) {
   std::istringstream in(std::move(text));
   try {
     read(list, in);
-  } catch (const t_erreurSansLaize&) {
+  } catch (const t_erreurFichierLaizes&) {
     return false;
   }
   return true;

@@ -27,16 +27,17 @@ void usePanels(List& list) {
 }
 
 // A cutting file read by a multi-panel reader into a new list, then every
-// panel used. A file refused as holding no panel (lines and points only) is
-// an outcome, not a finding, but it must leave the list as it was: empty.
+// panel used. A file refused (one holding no panel, lines and points only;
+// an HPGL scaling of no size) is an outcome, not a finding, but it must
+// leave the list as it was: empty.
 template <class Read>
 void readAndUsePanels(Read read) {
   t_ListeImageBaseCanvas list;
   try {
     read(list);
-  } catch (const t_erreurSansLaize&) {
+  } catch (const t_erreurFichierLaizes&) {
     if (list.Count() == 0) return;
-    std::fprintf(stderr, "a file refused as holding no panel left %d in the list\n", list.Count());
+    std::fprintf(stderr, "a refused file left %d in the list\n", list.Count());
     std::abort();
   }
   usePanels(list);

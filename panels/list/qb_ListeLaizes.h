@@ -22,12 +22,18 @@
 
 class t_fichierDxf2005;
 
+// A cutting file refused by its reader, the list left as it was.
+class t_erreurFichierLaizes : public ErreurDonneesDe<std::runtime_error> {
+ public:
+  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
+};
+
 // A cutting file that draws but from which no panel is read: its paths
 // enclose nothing, even closed back to their starts (lines, points). The
 // list is left as it was.
-class t_erreurSansLaize : public ErreurDonneesDe<std::runtime_error> {
+class t_erreurSansLaize : public t_erreurFichierLaizes {
  public:
-  using ErreurDonneesDe<std::runtime_error>::ErreurDonneesDe;
+  using t_erreurFichierLaizes::t_erreurFichierLaizes;
 };
 
 // The namespace of pattern XML files. A placeholder of ours until the
@@ -253,11 +259,13 @@ class t_ListeImageBaseCanvas {
   // tell the outlines, cuts and traces apart. Without it the file's own
   // evidence decides.
   //
-  // HPGL in thousandths of the unit: strokes of each pen joined apart,
+  // HPGL in thousandths of the unit (or in the user units its scaling
+  // gives, SC with IP; one whose scaling points the file does not give
+  // throws t_erreurFichierLaizes): strokes of each pen joined apart,
   // frames ("NF") shifted right by the width drawn before the first one;
   // with p_plumeContour other than -1 (or the settings' outline tool) only
   // paths of that pen are outlines and a path belongs to the outline that
-  // holds its middle.
+  // holds its middle. Device-control sequences (ESC.) are no part of it.
   void lireLaizes_pltNew(std::istream& p_fichier, int p_plumeContour,
                          const t_config_export* p_configExport = nullptr);
   // HPGL as one batch of strokes, pens ignored but for the outline pen.

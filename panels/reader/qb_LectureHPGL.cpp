@@ -150,6 +150,187 @@ std::string_view motSuivant(std::string_view p_texte, std::size_t& i) {
   return p_texte.substr(debut, i - debut);
 }
 
+// Device-control sequences ("ESC." and the sequence's character, its
+// parameters up to ":"), a plotter's interface's (handshakes, buffer
+// queries), are taken out of the text before its commands are read,
+// wherever they stand, even inside a number or a label, as the plotter's
+// interface takes them out of what it hands on.
+std::size_t finSequence(std::string_view t, std::size_t i) {
+  constexpr std::string_view kSansParametres = "()YZABEJKLOR";
+  std::size_t k = i + 2;
+  if (k >= t.size()) return t.size();
+  const char c = t[k++];
+  std::size_t m = k;
+  while (m < t.size() && (chiffre(t[m]) || t[m] == ';')) ++m;
+  if (m < t.size() && t[m] == ':') return m + 1;
+  return kSansParametres.find(c) == std::string_view::npos ? m : k;
+}
+
+void retirerSequencesControle(std::string& t) {
+  std::size_t i = t.find('\x1b');
+  std::size_t j = i;
+  while (i < t.size()) {
+    if (t[i] == '\x1b' && i + 1 < t.size() && t[i + 1] == '.') {
+      i = finSequence(t, i);
+    } else {
+      t[j++] = t[i++];
+    }
+  }
+  if (j < t.size()) t.resize(j);
+}
+
+// A refusal of the file, the list as it was.
+[[noreturn]] void refuser(const std::string& p_raison) {
+  throw t_erreurFichierLaizes("The HPGL file is refused: " + p_raison);
+}
+
+// The user units of a scaling (SC) in millimetres, through the scaling
+// points P1 and P2 (IP) in plotter units of 0.025 mm. Without it the
+// file's numbers are millimetres, as our writer writes them. P1 and P2
+// are the plotter's own until the file sets them (IP): a scaling that
+// needs them then gives no size, and the file is refused once it draws.
+class t_echelleHpgl {
+ public:
+  // IN: no scaling, the plotter's P1 and P2.
+  void initialiser() {
+    f_p1Connu = f_p2Connu = false;
+    f_sc = {};
+    recalculer();
+  }
+
+  // DF: no scaling, P1 and P2 kept.
+  void sansEchelle() {
+    f_sc = {};
+    recalculer();
+  }
+
+  // IP: P1 and P2 given, the plotter's (none), or P1 alone (P2 keeps its
+  // place from P1). IR: relative to the plotter's limits.
+  void ip(std::string_view p_parametres, bool p_relatif) {
+    std::array<t_nombreEcrit, 5> n{};
+    const std::size_t compte = nombresEcrits(p_parametres, n);
+    if (p_relatif || compte == 0) {
+      f_p1Connu = f_p2Connu = false;
+    } else if (compte == 2) {
+      const std::array<double, 2> p1 = {n[0].valeur, n[1].valeur};
+      for (std::size_t k = 0; k < 2; ++k) f_p2[k] += p1[k] - f_p1[k];
+      f_p1 = p1;
+      f_p2Connu = f_p2Connu && f_p1Connu;
+      f_p1Connu = true;
+    } else if (compte == 4) {
+      f_p1 = {n[0].valeur, n[1].valeur};
+      f_p2 = {n[2].valeur, n[3].valeur};
+      f_p1Connu = f_p2Connu = true;
+    }  // else an instruction the plotter ignores
+    recalculer();
+  }
+
+  // SC: xmin, xmax, ymin, ymax, of type 0 (anisotropic: P1 to the mins,
+  // P2 to the maxes), 1 (isotropic, placed in P1-P2 by the percentages
+  // left, bottom) or 2 (xmin, ymin at P1, xmax, ymax plotter units per
+  // user unit); none: no scaling.
+  void sc(std::string_view p_parametres) {
+    std::array<t_nombreEcrit, 8> n{};
+    const std::size_t compte = nombresEcrits(p_parametres, n);
+    t_sc sc;
+    sc.compte = compte;
+    for (std::size_t k = 0; k < std::min<std::size_t>(compte, 7); ++k) sc.v[k] = n[k].valeur;
+    if (compte >= 5) sc.type = sc.v[4];
+    if (compte < 7) sc.v[5] = sc.v[6] = 50;
+    f_sc = sc;
+    recalculer();
+  }
+
+  bool active() const { return f_sc.compte > 0; }
+
+  // Millimetres per user unit on the axis, and the place of user 0; the
+  // file is refused where the scaling gives no size.
+  double facteur(std::size_t k) const {
+    if (!f_refus.empty()) refuser(f_refus);
+    return f_a[k];
+  }
+  double enMm(std::size_t k, double u) const { return facteur(k) * u + f_b[k]; }
+
+  // The user units' numbers of a pair in millimetres, absolute or as a
+  // move, each with the decimals of a step no finer than its own.
+  void enMm(std::array<double, 2>& v, std::array<t_nombreEcrit, 2>& p_nombres, bool p_deplacement) const {
+    for (std::size_t k = 0; k < 2; ++k) {
+      v[k] = p_deplacement ? facteur(k) * v[k] : enMm(k, v[k]);
+      p_nombres[k] = {v[k], std::clamp(p_nombres[k].decimales + f_decimales[k], 0, 15), p_nombres[k].lu};
+    }
+  }
+
+ private:
+  struct t_sc {
+    std::size_t compte = 0;
+    std::array<double, 7> v{};
+    double type = 0;
+  };
+
+  void recalculer() {
+    constexpr double kMmParUnite = 0.025;  // a plotter unit
+    f_refus.clear();
+    f_a = {1, 1};
+    f_b = {0, 0};
+    if (!active()) return;
+    const std::array<double, 7>& v = f_sc.v;
+    const bool valide = std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    if (f_sc.compte != 4 && f_sc.compte != 5 && !(f_sc.compte == 7 && f_sc.type == 1)) {
+      f_refus = "its scaling (SC) has " + std::to_string(f_sc.compte) + " parameters, which no scaling takes";
+      return;
+    }
+    if (f_sc.type != 0 && f_sc.type != 1 && f_sc.type != 2) {
+      f_refus = "its scaling (SC) is of a type other than 0, 1 or 2";
+      return;
+    }
+    if (f_sc.type != 2 && !(f_p1Connu && f_p2Connu)) {
+      f_refus = "its scaling (SC) maps its units to the plotter's scaling points P1 and P2, which it does not "
+                "set (IP), so its size depends on the plotter it was drawn for";
+      return;
+    }
+    // A point factor needs P1 for its place only, not for its size.
+    const std::array<double, 2> p1 = f_p1Connu ? f_p1 : std::array<double, 2>{};
+    std::array<double, 2> a{}, b{};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const double min = v[2 * k], max = v[2 * k + 1];
+      if (f_sc.type == 2) {
+        a[k] = max;
+        b[k] = p1[k] - max * min;
+      } else {
+        a[k] = (f_p2[k] - p1[k]) / (max - min);
+        b[k] = p1[k] - a[k] * min;
+      }
+    }
+    if (f_sc.type == 1 && std::isfinite(a[0]) && std::isfinite(a[1])) {
+      // One factor, the smaller, each axis keeping its direction; the room
+      // left on the other axis parted by the percentages.
+      const double f = std::min(std::fabs(a[0]), std::fabs(a[1]));
+      for (std::size_t k = 0; k < 2; ++k) {
+        const double min = v[2 * k], max = v[2 * k + 1];
+        const double reste = (f_p2[k] - p1[k]) - std::copysign(f, a[k]) * (max - min);
+        a[k] = std::copysign(f, a[k]);
+        b[k] = p1[k] + reste * v[5 + k] / 100 - a[k] * min;
+      }
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (!valide || !std::isfinite(a[k]) || !std::isfinite(b[k]) || a[k] == 0) {
+        f_refus = "its scaling (SC) gives no size: an empty range of its units, or of P1 to P2 (IP)";
+        return;
+      }
+      f_a[k] = a[k] * kMmParUnite;
+      f_b[k] = b[k] * kMmParUnite;
+      f_decimales[k] = static_cast<int>(std::floor(1e-9 - std::log10(std::fabs(f_a[k]))));
+    }
+  }
+
+  std::array<double, 2> f_p1{}, f_p2{};
+  bool f_p1Connu = false, f_p2Connu = false;
+  t_sc f_sc;
+  std::array<double, 2> f_a{1, 1}, f_b{0, 0};
+  std::array<int, 2> f_decimales{};  // a millimetre's decimals more than a user unit's, at least
+  std::string f_refus;
+};
+
 // A file's number as a single, 0 when it does not fit.
 float enSingle(double v) {
   return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
@@ -207,9 +388,17 @@ class t_lecteurHpgl {
         fermerLot();
         f_lot = std::make_unique<t_liste_dxf>();
       }
-    } else if (m == "IN" || m == "DF") {
+    } else if (m == "IN") {
       f_relatif = false;
-      if (m == "IN") f_plume = t_plume::Levee;
+      f_plume = t_plume::Levee;
+      f_echelle.initialiser();
+    } else if (m == "DF") {
+      f_relatif = false;
+      f_echelle.sansEchelle();
+    } else if (m == "IP" || m == "IR") {
+      f_echelle.ip(c.parametres, m == "IR");
+    } else if (m == "SC") {
+      f_echelle.sc(c.parametres);
     } else if (m == "NF" && f_lots) {
       // The width of the first frame, once something has been drawn.
       if (f_pas < 1e-9f && f_xMax > -1e10f) f_pas = f_xMax;
@@ -230,6 +419,7 @@ class t_lecteurHpgl {
       nombresEcrits(wx, std::span(nombres).first(1));
       nombresEcrits(wy, std::span(nombres).last(1));
       std::array<double, 2> v = {texteVersReelOuZero(wx), texteVersReelOuZero(wy)};
+      if (f_echelle.active()) f_echelle.enMm(v, nombres, f_relatif);
       if (f_relatif) {
         // From the point before, whose numbers' decimals the sum keeps.
         for (std::size_t k = 0; k < 2; ++k) {
@@ -281,7 +471,8 @@ class t_lecteurHpgl {
   t_chemins f_chemins;
   float f_eps = 0;
   t_vect2 f_P{0, 0};
-  std::array<double, 2> f_Pfichier{};  // f_P in the file's units, as relative pairs add to it
+  std::array<double, 2> f_Pfichier{};  // f_P in millimetres as the file's numbers give it, relative pairs added to it
+  t_echelleHpgl f_echelle;
   bool f_levee = false;                // the pen moved up to f_P: the next stroke starts a run
   t_plume f_plume = t_plume::Aucune;
   bool f_relatif = false;  // PR: pairs from the point before
@@ -299,7 +490,9 @@ class t_lecteurHpgl {
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots,
               const t_config_export* p_outils) {
   t_lecteurHpgl lecteur(p_lots);
-  lecteur.lire(texteEntier(p_fichier));
+  std::string texte = texteEntier(p_fichier);
+  retirerSequencesControle(texte);
+  lecteur.lire(texte);
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
   if (p_plumeContour == -1 && p_outils) p_plumeContour = p_outils->outilContour;
