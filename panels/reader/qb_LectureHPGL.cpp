@@ -188,7 +188,8 @@ void retirerSequencesControle(std::string& t) {
 // points P1 and P2 (IP) in plotter units of 0.025 mm. Without it the
 // file's numbers are millimetres, as our writer writes them. P1 and P2
 // are the plotter's own until the file sets them (IP): a scaling that
-// needs them then gives no size, and the file is refused once it draws.
+// needs them then gives no size, and the file is refused at its first
+// pair under it.
 class t_echelleHpgl {
  public:
   // IN: no scaling, the plotter's P1 and P2.
