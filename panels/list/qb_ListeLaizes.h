@@ -338,6 +338,14 @@ class t_ListeImageBaseCanvas {
   std::shared_ptr<t_liste_indice> f_ind_lz_select;
 };
 
+// The comment line our UC writer puts after "start_plot" where its file
+// draws with one pen only, outlines and cuts (a panel with a window and no
+// trace): it names that pen, the outlines' and cuts', which the pens drawn
+// do not tell. Cutters skip it as any comment.
+std::string commentairePlumeContoursUC(int p_plume);
+// The pen such a line names; -1 for any other line.
+int plumeContoursUC(std::string_view p_ligne);
+
 // p_nomFic with "_" + the material name (characters a file name may not
 // hold replaced by "#") put before its extension: sail.dxf, Dacron gives
 // sail_Dacron.dxf.
