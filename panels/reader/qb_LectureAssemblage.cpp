@@ -604,11 +604,12 @@ class t_assembleur {
   // part on it. A part on none goes with the part it continues at an end of
   // the path (a line drawn past an edge) or between two parts on one of
   // them; between two of them it is none of theirs. None where the path
-  // lies on fewer than two of them, or is not made of straight strokes.
+  // lies on fewer than two of them, is not made of straight strokes, or is
+  // a line there and back (its pieces would be drawn there and back apart).
   std::vector<t_morceau> couperAuxCotes(const t_chemins& p_chemins, std::size_t k,
                                         const std::vector<std::size_t>& p_gardiens, t_etat& p_etat) const {
-    if (p_gardiens.size() < 2) return {};
     const t_bezier& b = *p_chemins.chemins[k];
+    if (p_gardiens.size() < 2 || allerRetour(b)) return {};
     constexpr std::size_t kAucun = t_etat::kAucune;
     // The runs of the path on one closed path each (or on none), in order.
     struct t_partie {
