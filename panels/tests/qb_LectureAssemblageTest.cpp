@@ -491,4 +491,74 @@ TEST_F(LectureAssemblage, AWindowInOurUcFileStaysACut) {
   RecordProperty("wrong", fautes);
 }
 
+// The files of the reports (HPGL and DXF after their targets' choice
+// byte): seam lines drawn twice past a panel's edge (XY, DKS, UC past the
+// leftmost side; our HPGL save with the default settings, the line there
+// and back in the outlines' pen), a one-layer drawing's seam line 1 mm past
+// the head, and lines over panels side by side, touching or 10 mm apart:
+// read framed and in one batch, with and without the outlines' pen given,
+// each is read as the panels it draws with their parts of the lines, and
+// the same after our writer's save. A file of our former UC writer, a
+// window in the outlines' pen alone, reads as other programs' files of one
+// pen do, the window a trace; our writer's file now names its pen (see
+// AWindowInOurUcFileStaysACut).
+TEST_F(LectureAssemblage, TheReportsLinesDrawnTwiceOrOverPanelsReadAsDrawn) {
+  const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
+    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
+                                              "../../fuzz/reproducers" / p_cible / p_nom);
+    octets.erase(0, std::min(p_saut, octets.size()));  // the target's choice byte
+    return octets;
+  };
+  struct t_cas {
+    std::vector<t_lecteur> lecteurs;
+    std::string texte;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<std::string> unPanneau = {"0 0 500 1000 | trace 125 0 125 1002"};
+  const std::vector<t_cas> cas = {
+      {{t_lecteur::XY}, reproducteur("panel_list_xy", "seam_line_drawn_twice_2mm_past_head_reads_as_second_panel", 0),
+       unPanneau},
+      {{t_lecteur::DKS},
+       reproducteur("panel_list_dks", "dks_seam_line_drawn_twice_2mm_past_head_reads_as_second_panel", 0),
+       unPanneau},
+      {{t_lecteur::UC},
+       reproducteur("panel_list_uc", "seam_line_drawn_twice_2mm_past_leftmost_side_reads_as_second_panel", 0),
+       {"2000 3000 3000 3500 | trace 1998 3125 3000 3125"}},
+      {{t_lecteur::PltNew, t_lecteur::PltOld},
+       reproducteur("panel_list_plt_old", "default_settings_trace_there_and_back_2mm_past_head_outline_pen_given", 1),
+       unPanneau},
+      {{t_lecteur::DXF},
+       reproducteur("panel_list_dxf_text", "one_layer_seam_line_1mm_past_head_reads_as_second_panel", 1),
+       {"0 0 500000 1000000 | trace 125000 0 125000 1001000"}},
+      {{t_lecteur::XY}, reproducteur("panel_list_xy", "seam_line_across_two_touching_panels_goes_whole_to_one", 0),
+       {"0 0 500 1000 | trace 0 400 500 400", "500 0 1000 1000 | trace 500 400 700 400", "1000 0 1500 1000"}},
+      {{t_lecteur::XY},
+       reproducteur("panel_list_xy", "one_line_across_two_panels_side_by_side_reads_as_a_third_panel", 0),
+       {"0 0 1000 500 | trace 0 100 1000 100", "1000 0 2000 500 | trace 1000 100 2000 100"}},
+      {{t_lecteur::PltNew, t_lecteur::PltOld},
+       reproducteur("panel_list_plt_old", "one_line_across_two_panels_10mm_apart_reads_as_a_third_panel", 1),
+       {"0 0 1000 500 | trace 0 100 1000 100", "1010 0 2010 500 | trace 1010 100 2010 100"}},
+      {{t_lecteur::UC}, reproducteur("panel_list_uc", "window_alone_in_pen_0_as_our_former_writer_wrote_it", 0),
+       {"0 0 2000 1000 | trace 1200 300 1700 700"}},
+  };
+  const t_dossierEnMemoire memoire(dir);
+  for (const t_cas& c : cas) {
+    for (const t_lecteur lecteur : c.lecteurs) {
+      for (const int plume : {-1, 1}) {
+        if (plume == 1 && lecteur != t_lecteur::PltNew && lecteur != t_lecteur::PltOld) continue;
+        SCOPED_TRACE(std::string(nomLecteur(lecteur)) + ", outline pen " + std::to_string(plume) + ": " +
+                     c.texte.substr(0, 40));
+        ASSERT_FALSE(c.texte.empty());
+        t_ListeImageBaseCanvas l;
+        lire(l, lecteur, c.texte, plume);
+        EXPECT_EQ(panneauxMm(l), c.attendu);
+        const t_lecteur sauvegarde = lecteurDeSauvegarde(lecteur);
+        t_ListeImageBaseCanvas relue;
+        lire(relue, sauvegarde, ecrire(l, sauvegarde, configExportDefaut, memoire.chemin()), plume);
+        EXPECT_EQ(panneauxMm(relue), c.attendu);
+      }
+    }
+  }
+}
+
 }  // namespace qb_LectureAssemblageTest
