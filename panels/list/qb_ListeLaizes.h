@@ -166,7 +166,8 @@ class t_ListeImageBaseCanvas {
   // UC cutter script between "start_plot" and "end_plot", the description
   // as one comment line, pens 1 for traces and 0 for the rest (swapped by
   // p_invertPen), cuts first with p_CutFirst; "flush_plot" and "Interrupt"
-  // where the layer changes from a named one.
+  // where the layer changes from a named one. A file with cuts and no trace
+  // names the outlines' pen in a comment (commentairePlumeContoursUC).
   void EcrireUC(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport, float p_angleMin,
                 int p_idLaize, const std::string& p_chaineDescription, bool p_invertPen, bool p_CutFirst) const;
   // Hexadecimal machine program: "M1" moves from the lower left corner of
