@@ -172,7 +172,8 @@ class t_ListeImageBaseCanvas {
   // UC cutter script between "start_plot" and "end_plot", the description
   // as one comment line, pens 1 for traces and 0 for the rest (swapped by
   // p_invertPen), cuts first with p_CutFirst; "flush_plot" and "Interrupt"
-  // where the layer changes from a named one.
+  // where the layer changes from a named one. A file with cuts and no trace
+  // names the outlines' pen in a comment (commentairePlumeContoursUC).
   void EcrireUC(const std::string& p_nomFic, bool p_linux, const t_config_export& p_configExport, float p_angleMin,
                 int p_idLaize, const std::string& p_chaineDescription, bool p_invertPen, bool p_CutFirst) const;
   // Hexadecimal machine program: "M1" moves from the lower left corner of
@@ -345,6 +346,14 @@ class t_ListeImageBaseCanvas {
   t_editeur* f_miniature = nullptr;
   std::shared_ptr<t_liste_indice> f_ind_lz_select;
 };
+
+// The comment line our UC writer puts after "start_plot" where its file
+// draws with one pen only, outlines and cuts (a panel with a window and no
+// trace): it names that pen, the outlines' and cuts', which the pens drawn
+// do not tell. Cutters skip it as any comment.
+std::string commentairePlumeContoursUC(int p_plume);
+// The pen such a line names; -1 for any other line.
+int plumeContoursUC(std::string_view p_ligne);
 
 // p_nomFic with "_" + the material name (characters a file name may not
 // hold replaced by "#") put before its extension: sail.dxf, Dacron gives

@@ -317,6 +317,18 @@ void t_ListeImageBaseCanvas::EcrireXY(const std::string& p_nomFic, bool p_linux,
   o.enregistrer(p_nomFic);
 }
 
+std::string commentairePlumeContoursUC(int p_plume) {
+  return "/* pen " + entierVersChaine(p_plume) + ": outlines and cuts */";
+}
+
+int plumeContoursUC(std::string_view p_ligne) {
+  const std::string_view l = trimmer(p_ligne);
+  for (const int plume : {0, 1}) {
+    if (l == commentairePlumeContoursUC(plume)) return plume;
+  }
+  return -1;
+}
+
 void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
                                       const t_config_export& p_configExport, float p_angleMin, int p_idLaize,
                                       const std::string& p_chaineDescription, bool p_invertPen,
@@ -332,6 +344,16 @@ void t_ListeImageBaseCanvas::EcrireUC(const std::string& p_nomFic, bool p_linux,
   };
   o.ligne("start_plot");
   if (!p_chaineDescription.empty()) o.ligne("/* " + commentaireUC(p_chaineDescription) + " */");
+  // Cuts and no trace: the file draws with the outlines' pen alone, and
+  // only its name tells the reader that a window is a cut.
+  const auto compte = [&](t_genre g) {
+    int n = 0;
+    for (const t_ImageBase_canvas* l : panneaux) cheminsDe(*l, g, [&](const t_bezier&) { ++n; });
+    return n;
+  };
+  if (compte(t_genre::Decoupe) > 0 && compte(t_genre::Trace) == 0) {
+    o.ligne(commentairePlumeContoursUC(p_invertPen ? 1 : 0));
+  }
   const t_genre coupesDabord[] = {t_genre::Decoupe, t_genre::Contour, t_genre::Trace};
   std::string L;
   for (const t_ImageBase_canvas* l : panneaux) {

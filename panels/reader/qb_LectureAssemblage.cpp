@@ -86,7 +86,7 @@ class t_assembleur {
   // own evidence decides.
   t_assembleur(t_regle p_regle, float p_eps, int p_plume, const t_pasPoints* p_pas = nullptr, bool p_plumes = false,
                const t_config_export* p_outils = nullptr)
-      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)),
+      : f_regle(p_regle), f_eps(p_eps), f_plume(entierVersChaine(p_plume)), f_plumeDonnee(p_plume >= 0),
         f_pas(p_pas && p_pas->connu() ? p_pas : nullptr), f_plumes(p_plumes || p_regle == t_regle::Hpgl) {
     if (p_outils) {
       f_outils = t_outils{entierVersChaine(p_outils->outilContour), entierVersChaine(p_outils->outilDecoupe),
@@ -129,7 +129,10 @@ class t_assembleur {
     if (parPlumes) etat.plumeContour = plumeDesContours(p_reste, restants, etat);
     // An outline pen given names the outlines' pen: a window drawn with it
     // is a cut, as in a file whose pens tell it.
-    if (f_regle == t_regle::HpglPlume) etat.plumeContour = f_plume;
+    // So does the pen our UC writer names where its pens do not tell.
+    if (f_regle == t_regle::HpglPlume || (f_regle == t_regle::Points && f_plumeDonnee)) {
+      etat.plumeContour = f_plume;
+    }
     if ((f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) && etat.plumeContour) {
       plumesDesDecoupes(p_reste, restants, etat);
     }
@@ -181,6 +184,9 @@ class t_assembleur {
                                                 etat.traceParSaPlume(p_reste, i, f_regle));
         if (genre == kCheminAucun) continue;
         if (genre == kCheminTrace && fenteDesOutils(p_reste, i)) genre = kCheminDecoupe;
+        // A line over this panel and others waits for them all, to give
+        // each its part.
+        if (surPlusieurs(p_reste, i, tests, restants, candidats, etat)) continue;
         restants.retirer(i);
         pris.push_back({laize, genre, i, nullptr});
       }
@@ -201,7 +207,11 @@ class t_assembleur {
       (p.genre == kCheminDecoupe ? l.decoupes : l.traces)->ajouter_element(std::move(chemin));
     }
     p_reste = t_chemins();
+    if (f_regle != t_regle::HpglPlume) laizesSansAireDansUneAutre(laizes, etat);
     if (f_regle == t_regle::Points || f_regle == t_regle::Hpgl) rattacherPoints(laizes);
+    if (f_regle == t_regle::Hpgl || f_regle == t_regle::HpglPlume) {
+      for (t_laizeLue& l : laizes) sansCopies(*l.traces);
+    }
     if (f_regle == t_regle::Points) {
       for (t_laizeLue& l : laizes) ordonner(*l.traces);
     }
@@ -298,7 +308,8 @@ class t_assembleur {
   // outlines, made once for every path asked of them.
   struct t_etat {
     explicit t_etat(const t_chemins& p_chemins)
-        : laize(p_chemins.chemins.size(), kAucune), tests(p_chemins.chemins.size()) {
+        : laize(p_chemins.chemins.size(), kAucune), tests(p_chemins.chemins.size()),
+          fermees(p_chemins.chemins.size()) {
       for (const auto& c : p_chemins.chemins) objets.push_back(c.get());
     }
 
@@ -336,6 +347,12 @@ class t_assembleur {
     std::vector<t_cadre> cadres;
     std::vector<t_decoupes> decoupes;  // by panel, its cuts
     std::vector<std::unique_ptr<t_tests>> tests;     // by path, once asked
+    // An open candidate closed as it would be made an outline, and its tests.
+    struct t_fermee {
+      std::unique_ptr<t_bezier> chemin;
+      std::unique_ptr<t_tests> tests;
+    };
+    std::vector<std::unique_ptr<t_fermee>> fermees;  // by path, once asked (see testsGardien)
   };
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
@@ -581,6 +598,116 @@ class t_assembleur {
     return morceaux;
   }
 
+  // The path k cut where it crosses the sides of the closed paths
+  // p_gardiens, each part given to the one it lies in, reaching into it off
+  // the reach of its sides: a line over panels side by side gives each the
+  // part on it. A part on none goes with the part it continues at an end of
+  // the path (a line drawn past an edge) or between two parts on one of
+  // them; between two of them it is none of theirs. None where the path
+  // lies on fewer than two of them, is not made of straight strokes, or is
+  // a line there and back (its pieces would be drawn there and back apart).
+  std::vector<t_morceau> couperAuxCotes(const t_chemins& p_chemins, std::size_t k,
+                                        const std::vector<std::size_t>& p_gardiens, t_etat& p_etat) const {
+    const t_bezier& b = *p_chemins.chemins[k];
+    if (p_gardiens.size() < 2 || allerRetour(b)) return {};
+    constexpr std::size_t kAucun = t_etat::kAucune;
+    // The runs of the path on one closed path each (or on none), in order.
+    struct t_partie {
+      std::size_t gardien;
+      bool loin;  // a point off the reach of its sides
+      std::vector<t_vect2> points;
+    };
+    std::vector<t_partie> parties;
+    const auto ajouter = [&](std::size_t g, bool loin, const t_vect2& de, const t_vect2& a) {
+      if (parties.empty() || parties.back().gardien != g) parties.push_back({g, false, {de}});
+      parties.back().loin = parties.back().loin || loin;
+      parties.back().points.push_back(a);
+    };
+    std::vector<float> t;
+    std::vector<float> coupes;
+    for (int i = 0; i < b.Count(); ++i) {
+      const t_element_bezier& e = *b.GET_element(i);
+      if (!e.Segment()) return {};
+      const t_vect2 de = e.GetPoint(0), a = e.GetPoint(3);
+      coupes.assign({0.0f, 1.0f});
+      for (const std::size_t g : p_gardiens) {
+        t_tests& tg = testsGardien(p_etat, g);
+        if (!tg.cotes) continue;
+        tg.cotes->croisements(de, a, t);
+        for (const float u : t) {
+          if (u > 0 && u < 1) coupes.push_back(u);
+        }
+      }
+      std::sort(coupes.begin(), coupes.end());
+      const auto point = [&](float u) {
+        return u <= 0 ? de : u >= 1 ? a : t_vect2{de.x + u * (a.x - de.x), de.y + u * (a.y - de.y)};
+      };
+      for (std::size_t j = 0; j + 1 < coupes.size(); ++j) {
+        if (!(coupes[j + 1] > coupes[j])) continue;
+        const t_vect2 p0 = point(coupes[j]), p1 = point(coupes[j + 1]);
+        const t_vect2 m = point((coupes[j] + coupes[j + 1]) / 2);
+        std::size_t h = kAucun;
+        bool loin = false;
+        for (const std::size_t g : p_gardiens) {
+          t_tests& tg = testsGardien(p_etat, g);
+          if (!tg.cotes || !tg.points().contientPoint(m, 0)) continue;
+          h = g;
+          const t_vect2 trois[] = {p0, m, p1};
+          loin = std::any_of(std::begin(trois), std::end(trois),
+                             [&](const t_vect2& q) { return dedansLoinDesCotes(tg, q, pas(q)); });
+          break;
+        }
+        ajouter(h, loin, p0, p1);
+      }
+    }
+    // A part that reaches nowhere off the sides of the one it lies in is on
+    // none; then the runs on one alike join.
+    std::vector<t_partie> runs;
+    std::set<std::size_t> sur;
+    for (t_partie& p : parties) {
+      if (!p.loin) p.gardien = kAucun;
+      if (p.gardien != kAucun) sur.insert(p.gardien);
+      if (!runs.empty() && runs.back().gardien == p.gardien) {
+        runs.back().points.insert(runs.back().points.end(), p.points.begin() + 1, p.points.end());
+      } else {
+        runs.push_back(std::move(p));
+      }
+    }
+    if (sur.size() < 2) return {};
+    // The pieces by the closed path they go to, each its points in order.
+    std::vector<std::pair<std::size_t, std::vector<t_vect2>>> pieces;
+    std::vector<t_vect2> enAttente;  // a run on none, before the next run on one
+    for (t_partie& p : runs) {
+      if (p.gardien == kAucun) {
+        enAttente = std::move(p.points);
+        continue;
+      }
+      // A run on none goes on before the first piece and between two runs
+      // on one; between two on different ones it is dropped.
+      const bool suite = !pieces.empty() && pieces.back().first == p.gardien;
+      if (!suite) pieces.emplace_back(p.gardien, std::vector<t_vect2>{});
+      if (suite || pieces.size() == 1) {
+        std::vector<t_vect2>& q = pieces.back().second;
+        q.insert(q.end(), enAttente.begin(), enAttente.end());
+      }
+      enAttente.clear();
+      std::vector<t_vect2>& q = pieces.back().second;
+      q.insert(q.end(), p.points.begin(), p.points.end());
+    }
+    std::vector<t_vect2>& dernier = pieces.back().second;
+    dernier.insert(dernier.end(), enAttente.begin(), enAttente.end());
+    std::vector<t_morceau> morceaux;
+    for (const auto& [g, points] : pieces) {
+      auto morceau = std::make_unique<t_bezier>();
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const t_vect2 de = morceau->Count() > 0 ? morceau->GetPoint(1) : points.front();
+        if (points[i].x != de.x || points[i].y != de.y) ajouterSegmentBezier(de, points[i], *morceau);
+      }
+      if (morceau->Count() > 0) morceaux.push_back({std::move(morceau), g});
+    }
+    return morceaux;
+  }
+
   // The outlines made so far whose frames reach the path's, grown by the
   // reach of the tests; only those with an inside hold anything.
   std::vector<std::size_t> contoursPres(const t_etat& p_etat, const t_boite2d& p_boite) const {
@@ -598,58 +725,113 @@ class t_assembleur {
 
   // An open candidate that a closed path, an outline or a candidate,
   // holds, whole or piece by piece (pen and point formats), or mostly,
-  // crossing its side (a seam line drawn past the edge, in every pen and
-  // point format), is put off: no outline. Rounded to a pen file's step, a
-  // trace's end on an outline's leftmost side may lie left of it. True
-  // when it was put off.
+  // crossing its side (a seam line drawn past the edge, in every format),
+  // or that lies over several of them (a line drawn over panels side by
+  // side), is put off: no outline. So is a line drawn there and back, two
+  // strokes of one line joined on reading, of any pen, crossing a side as
+  // an open path does. Rounded to a pen file's step, a trace's end on an
+  // outline's leftmost side may lie left of it. True when it was put off.
   bool reporter(const t_chemins& p_chemins, const t_restants& p_restants, t_candidats& p_candidats, std::size_t k,
                 t_etat& p_etat) const {
-    const bool allerRetourTrace = traceAllerRetour(p_chemins, k, p_etat);
-    if (f_regle == t_regle::Dxf || (ferme(*p_chemins.chemins[k]) && !allerRetourTrace)) return false;
-    const t_boite2d boite = zoneDesContenus(*p_chemins.chemins[k]);
-    std::vector<std::size_t> gardiens = contoursPres(p_etat, boite);
-    for (const std::size_t j : p_restants.pres(boite)) {
-      if (j != k && p_candidats.candidat[j] && !p_candidats.reporte[j] && ferme(*p_chemins.chemins[j]) &&
-          !sansAire(p_chemins.chemins[j]->Polygone())) {
-        gardiens.push_back(j);
+    const bool aller = allerRetour(*p_chemins.chemins[k]);
+    if (ferme(*p_chemins.chemins[k]) && !aller) return false;
+    const bool tenu = partageable() && !aller &&
+                      !partager(p_chemins, k, gardiensDe(p_chemins, p_restants, p_candidats, k, p_etat, false), p_etat)
+                           .empty();
+    if (!tenu) {
+      const std::vector<std::size_t> gardiens = gardiensDe(p_chemins, p_restants, p_candidats, k, p_etat, true);
+      if (!traversePar(p_chemins, k, gardiens, p_etat) && couperAuxCotes(p_chemins, k, gardiens, p_etat).empty()) {
+        return false;
       }
     }
-    const bool tenu = partageable() && !allerRetourTrace && !partager(p_chemins, k, gardiens, p_etat).empty();
-    if (!tenu && !traversePar(p_chemins, k, gardiens, p_etat)) return false;
     p_candidats.reporte[k] = true;
     return true;
   }
 
-  // Where the pens tell the outlines from the traces, a line there and back
-  // of another pen: two traces of one line joined on reading, which crosses
-  // sides as an open path does (one of the outlines' pen is an outline).
-  bool traceAllerRetour(const t_chemins& p_chemins, std::size_t k, const t_etat& p_etat) const {
-    return p_etat.plumeContour && !p_etat.dePlumeContour(p_chemins, k) && allerRetour(*p_chemins.chemins[k]);
+  // The closed paths that may hold path k, or a part of it: the outlines
+  // made so far and the candidates left enclosing an area whose frames
+  // reach its own, those closed, or with p_ouverts any (see testsGardien).
+  std::vector<std::size_t> gardiensDe(const t_chemins& p_chemins, const t_restants& p_restants,
+                                      const t_candidats& p_candidats, std::size_t k, const t_etat& p_etat,
+                                      bool p_ouverts) const {
+    const t_boite2d boite = zoneDesContenus(*p_chemins.chemins[k]);
+    std::vector<std::size_t> gardiens = contoursPres(p_etat, boite);
+    for (const std::size_t j : p_restants.pres(boite)) {
+      if (j != k && p_candidats.candidat[j] && !p_candidats.reporte[j] &&
+          (p_ouverts || ferme(*p_chemins.chemins[j])) && !sansAire(p_chemins.chemins[j]->Polygone())) {
+        gardiens.push_back(j);
+      }
+    }
+    return gardiens;
+  }
+
+  // The tests of path k as a path another may cross or lie over: an open
+  // candidate as it would be made an outline, closed back to its start (as
+  // the next read finds it, our writers closing every outline), but in a
+  // drawing, whose outlines are not closed on reading.
+  t_tests& testsGardien(t_etat& p_etat, std::size_t k) const {
+    const t_bezier& b = *p_etat.objets[k];
+    if (f_regle == t_regle::Dxf || p_etat.laize[k] != t_etat::kAucune || b.Count() == 0 || ferme(b)) {
+      return testsDe(p_etat, k);
+    }
+    std::unique_ptr<t_etat::t_fermee>& f = p_etat.fermees[k];
+    if (!f) {
+      f = std::make_unique<t_etat::t_fermee>();
+      f->chemin = std::make_unique<t_bezier>(b);
+      fermer(*f->chemin);
+      const t_bezier& c = *f->chemin;
+      f->tests = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
+      if (!sansAire(c.Polygone())) f->tests->cotes.emplace(c, distanceCotes(c), f_pas, f->tests->bruit);
+    }
+    return *f->tests;
   }
 
   // With no outline left to choose: an open path whose pieces the panels
-  // made hold goes to them as their traces; one that crosses an outline's
-  // side (a seam line drawn past the edge) is that panel's trace: an open
-  // path is no panel where an outline holds part of it. True when it went.
+  // made hold goes to them as their traces; one over several panels gives
+  // each the part on it; one that crosses an outline's side (a seam line
+  // drawn past the edge) is that panel's trace: an open path is no panel
+  // where an outline holds part of it. A line drawn there and back crosses
+  // as an open path does. True when it went.
   bool partagerEntreLesPanneaux(t_chemins& p_chemins, std::size_t c, t_restants& p_restants, t_etat& p_etat,
                                 std::vector<t_pris>& p_pris) const {
-    const bool allerRetourTrace = traceAllerRetour(p_chemins, c, p_etat);
-    if (f_regle == t_regle::Dxf || (ferme(*p_chemins.chemins[c]) && !allerRetourTrace)) return false;
+    const bool aller = allerRetour(*p_chemins.chemins[c]);
+    if (ferme(*p_chemins.chemins[c]) && !aller) return false;
     const std::vector<std::size_t> gardiens = contoursPres(p_etat, zoneDesContenus(*p_chemins.chemins[c]));
-    if (partageable() && !allerRetourTrace) {
-      std::vector<t_morceau> morceaux = partager(p_chemins, c, gardiens, p_etat);
-      for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], kCheminTrace, c, std::move(m.chemin)});
-      if (!morceaux.empty()) {
-        p_restants.retirer(c);
-        p_chemins.chemins[c].reset();
-        return true;
-      }
+    std::vector<t_morceau> morceaux;
+    if (partageable() && !aller) morceaux = partager(p_chemins, c, gardiens, p_etat);
+    if (morceaux.empty()) morceaux = couperAuxCotes(p_chemins, c, gardiens, p_etat);
+    const int genre = genreTraversant(p_chemins.layers[c]);
+    if (!morceaux.empty()) {
+      for (t_morceau& m : morceaux) p_pris.push_back({p_etat.laize[m.gardien], genre, c, std::move(m.chemin)});
+      p_restants.retirer(c);
+      p_chemins.chemins[c].reset();
+      return true;
     }
     const std::optional<std::size_t> g = traversePar(p_chemins, c, gardiens, p_etat);
     if (!g) return false;
-    p_pris.push_back({p_etat.laize[*g], kCheminTrace, c, nullptr});
+    p_pris.push_back({p_etat.laize[*g], genre, c, nullptr});
     p_restants.retirer(c);
     return true;
+  }
+
+  // Path i, which the outline of the tests would take, lies over it and
+  // other closed paths (see couperAuxCotes): an open path or a line there
+  // and back with a point off the outline and its sides.
+  bool surPlusieurs(const t_chemins& p_chemins, std::size_t i, t_tests& p_tests, const t_restants& p_restants,
+                    const t_candidats& p_candidats, t_etat& p_etat) const {
+    const t_bezier& b = *p_chemins.chemins[i];
+    if (ferme(b) && !allerRetour(b)) return false;
+    const t_polygone_2d& p = b.Polygone();
+    if (std::all_of(p.begin(), p.end(), [&](const t_vect2& q) { return surOuDans(p_tests, q); })) return false;
+    return !couperAuxCotes(p_chemins, i, gardiensDe(p_chemins, p_restants, p_candidats, i, p_etat, true), p_etat)
+                .empty();
+  }
+
+  // The kind of a path an outline takes for crossing its side or lying
+  // over it in part: a trace, but in a drawing a path of its cut layer, a
+  // cut (a drawing keeps its layers' rules).
+  int genreTraversant(const std::string& p_layer) const {
+    return f_regle == t_regle::Dxf && decoupeDuDessin(p_layer) ? kCheminDecoupe : kCheminTrace;
   }
 
   // Of the closed paths p_gardiens, the one the open path k crosses into
@@ -657,11 +839,14 @@ class t_assembleur {
   // near; none.
   std::optional<std::size_t> traversePar(const t_chemins& p_chemins, std::size_t k,
                                          const std::vector<std::size_t>& p_gardiens, t_etat& p_etat) const {
-    const t_bezier& b = *p_chemins.chemins[k];
+    return traversePar(*p_chemins.chemins[k], p_gardiens, p_etat);
+  }
+  std::optional<std::size_t> traversePar(const t_bezier& b, const std::vector<std::size_t>& p_gardiens,
+                                         t_etat& p_etat) const {
     std::optional<std::size_t> r;
     float meilleur = 0;
     for (const std::size_t g : p_gardiens) {
-      t_tests& t = testsDe(p_etat, g);
+      t_tests& t = testsGardien(p_etat, g);
       if (!traverse(t, b) || !surtoutDedans(t, b)) continue;
       const float d = depassement(t, b);
       if (!r || d < meilleur) r = g, meilleur = d;
@@ -1094,6 +1279,36 @@ class t_assembleur {
     ajouterSegmentBezier(fin, debut, p_contour);
   }
 
+  // A panel of no area and nothing else, a line drawn there and back or an
+  // open path, that crosses the side of a panel made after it and lies
+  // mostly inside it (see traversePar) is that panel's trace: no panel of
+  // no area lies over another. Made first, the line had no outline to go
+  // to; a save that draws the pens as one makes that panel a candidate
+  // first, and the next read gives the line to it.
+  void laizesSansAireDansUneAutre(std::vector<t_laizeLue>& p_laizes, t_etat& p_etat) const {
+    std::vector<bool> prise(p_laizes.size(), false);
+    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
+      const t_laizeLue& l = p_laizes[k];
+      if (!sansAire(l.contour->Polygone()) || l.traces->Count() > 0 || l.decoupes->Count() > 0 ||
+          !l.ecritures.empty()) {
+        continue;
+      }
+      std::vector<std::size_t> apres;
+      for (std::size_t j = k + 1; j < p_laizes.size(); ++j) {
+        if (!prise[j]) apres.push_back(p_etat.contours[j]);
+      }
+      const std::optional<std::size_t> g = traversePar(*l.contour, apres, p_etat);
+      if (!g) continue;
+      p_laizes[p_etat.laize[*g]].traces->ajouter_element(std::move(p_laizes[k].contour));
+      prise[k] = true;
+    }
+    std::vector<t_laizeLue> restent;
+    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
+      if (!prise[k]) restent.push_back(std::move(p_laizes[k]));
+    }
+    p_laizes = std::move(restent);
+  }
+
   // A panel that is only a point on a vertex of another panel's outline
   // (a mark that outline holds none of, having no area) is that panel's
   // mark; one on another such point, before it, that point's panel's.
@@ -1159,6 +1374,28 @@ class t_assembleur {
       if (!pris[k]) restent.push_back(std::move(p_laizes[k]));
     }
     p_laizes = std::move(restent);
+  }
+
+  // A line drawn twice is one trace: of a panel's traces that enclose
+  // nothing (lines, lines there and back; not points, marks), a copy of one
+  // before it, point for point either way, is dropped. HPGL read framed
+  // keeps each stroke of a pen in a batch of its own, where the other
+  // readers join the two strokes of a line drawn twice into a line there
+  // and back.
+  static void sansCopies(t_liste_bezier& p_traces) {
+    std::vector<std::unique_ptr<t_bezier>> t = p_traces.viderSansDetruire();
+    std::set<std::vector<std::uint64_t>> vues;
+    for (auto& b : t) {
+      const t_polygone_2d& p = b->Polygone();
+      const t_cadre c = p.cadre();
+      if (p.Count() > 0 && sansAire(p) && (c.MaxX > c.minX || c.MaxY > c.minY)) {
+        std::vector<std::uint64_t> aller;
+        for (const t_vect2& q : p) aller.push_back(std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y));
+        std::vector<std::uint64_t> retour(aller.rbegin(), aller.rend());
+        if (!vues.insert(std::min(aller, retour)).second) continue;
+      }
+      p_traces.ajouter_element(std::move(b));
+    }
   }
 
   // The traces of a point format (one kind, its pens read apart) by their
@@ -1322,6 +1559,7 @@ class t_assembleur {
   t_regle f_regle;
   float f_eps;
   std::string f_plume;
+  bool f_plumeDonnee;  // an outline pen given (HPGL) or named by the file (our UC writer's)
   const t_pasPoints* f_pas;
   bool f_plumes;
   std::optional<t_outils> f_outils;

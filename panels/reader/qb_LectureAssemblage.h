@@ -60,7 +60,8 @@ inline bool fermeA(const t_bezier& p_chemin, float p_jonction) {
 }
 
 // The paths, taken from p_chemins, sorted into panels by the reader's rule,
-// with the joining distance p_eps and the outline pen p_plume (-1: none).
+// with the joining distance p_eps and the outline pen p_plume (-1: none):
+// given to an HPGL reader, or in a point file named by our UC writer.
 // p_pas: the steps the file's numbers were written in (pen and point
 // files), none when they are not known. p_plumes: the paths' layers are
 // the pens they were drawn with (HPGL, UC), not a point file's groups.

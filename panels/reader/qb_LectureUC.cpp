@@ -37,7 +37,9 @@ struct t_traitsParPlume {
 // distance of the whole drawing (its width, its height when it has none):
 // the writer draws a trace that becomes a panel with the outlines' pen, and
 // joined with another pen's distance its short strokes would turn points.
-void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, t_pasPoints& p_pas) {
+// p_plumeContours: the outlines' pen our writer names (-1: none named).
+void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, t_pasPoints& p_pas,
+                 int p_plumeContours) {
   const float eps = p_traits.tous.epsilon2();
   p_traits.tous = t_liste_dxf();
   t_chemins chemins;
@@ -48,7 +50,7 @@ void poserTraits(t_ListeImageBaseCanvas& p_liste, t_traitsParPlume& p_traits, t_
     chemins.ajouter(liste, std::vector<std::string>(static_cast<std::size_t>(liste.Count()), plume));
   }
   p_pas.finir();
-  poser(p_liste, assemblerLaizes(chemins, t_regle::Points, eps, -1, &p_pas, true));
+  poser(p_liste, assemblerLaizes(chemins, t_regle::Points, eps, p_plumeContours, &p_pas, true));
 }
 
 }  // namespace
@@ -67,7 +69,9 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
   bool levee = false;  // the pen moved up to P: the next stroke starts a run
   t_vect2 P{0, 0};
   t_pasPoints pas(1e-3);
+  int plumeContours = -1;  // the pen our writer names where its pens do not tell
   for (const std::string& l : lignes(p_fichier)) {
+    if (const int p = plumeContoursUC(l); p >= 0) plumeContours = p;
     t_vect2 q;
     // Millimetres to metres before the rounding to single, as for XY.
     const std::string c = analyserLigneUC(l, q, 1e-3);
@@ -91,5 +95,5 @@ void t_ListeImageBaseCanvas::LireLaizes_UC(std::istream& p_fichier) {
       layer = entierVersChaine(plume);
     }
   }
-  poserTraits(*this, traits, pas);
+  poserTraits(*this, traits, pas, plumeContours);
 }

@@ -390,19 +390,24 @@ TEST_F(qb_ListeLaizesLectureTest, DxfLayersAndTextsInTwoPasses) {
 }
 
 // An open line on "11" that crosses out of the outline but ends inside it
-// is still a cut of that panel; the same on "7" becomes a panel of its own.
+// is still a cut of that panel. The same on "7", mostly inside, is the
+// panel's trace, as a line drawn past a side is in every format; mostly
+// outside, it becomes a panel of its own.
 TEST_F(qb_ListeLaizesLectureTest, DxfOpenLinesOnCutLayersBelongByTheirLastSegment) {
-  const auto dessin = [](const std::string& p_layer) {
+  const auto dessin = [](const std::string& p_layer, const char* p_debut) {
     std::vector<std::string> g = rectangle("0", 0, 0, 10, 10);
-    g.insert(g.end(), {"0", "LINE", "8", p_layer, "10", "-2", "20", "5", "11", "5", "21", "5", "0", "EOF"});
+    g.insert(g.end(), {"0", "LINE", "8", p_layer, "10", p_debut, "20", "5", "11", "5", "21", "5", "0", "EOF"});
     return dxf(g);
   };
   t_ListeImageBaseCanvas l;
-  lire(l, t_lecteur::DXF, dessin("11"));
+  lire(l, t_lecteur::DXF, dessin("11", "-2"));
   EXPECT_EQ(resumes(l), std::vector<std::string>{"0.000 0.000 10.000 10.000 e4 c1 t0"});
   t_ListeImageBaseCanvas m;
-  lire(m, t_lecteur::DXF, dessin("7"));
-  EXPECT_EQ(resumes(m), (std::vector<std::string>{"-2.000 5.000 5.000 5.000 e1 c0 t0",
+  lire(m, t_lecteur::DXF, dessin("7", "-2"));
+  EXPECT_EQ(resumes(m), std::vector<std::string>{"0.000 0.000 10.000 10.000 e4 c0 t1"});
+  t_ListeImageBaseCanvas n;
+  lire(n, t_lecteur::DXF, dessin("7", "-8"));
+  EXPECT_EQ(resumes(n), (std::vector<std::string>{"-8.000 5.000 5.000 5.000 e1 c0 t0",
                                                   "0.000 0.000 10.000 10.000 e4 c0 t0"}));
 }
 
