@@ -14,6 +14,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "sail/boat/kv_listeVoiles.h"
 #include "scene/elements/kv_Elements_3D.h"
+#include "scene/objects/kv_triangu.h"
 
 #include <iosfwd>
 #include <memory>

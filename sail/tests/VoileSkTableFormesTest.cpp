@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -94,9 +96,9 @@ std::unique_ptr<t_couture> coupe(t_arbre_zones& z, const t_vect3& p, const t_vec
 float largeur(t_genre p_genre) {
   switch (p_genre) {
     case t_genre::ordinaire: return 0.145f;
-    case t_genre::crossCut: return 0.07f;
-    case t_genre::dense353: return 0.01143f;
-    case t_genre::dense399: return 0.0101f;
+    case t_genre::crossCut: return 0.0754f;
+    case t_genre::dense353: return 0.01162f;
+    case t_genre::dense399: return 0.0103f;
   }
   return 0;
 }
@@ -311,13 +313,21 @@ TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheS
     for (std::size_t i = 0; i < lignes.size(); i += static_cast<std::size_t>(pas)) pris.push_back(lignes[i]);
     lignes = essai_table_relecture::partieTable(pris);
   }
+  // SAIL_TABLE_CAS: the cases whose name holds it, run again alone.
+  if (const char* cas = std::getenv("SAIL_TABLE_CAS")) {
+    std::erase_if(lignes, [cas](const t_ligne& l) {
+      return (std::string(l.d->nom) + ", " + l.c.nom()).find(cas) == std::string::npos;
+    });
+  }
   std::map<std::string, t_comptes> comptes;
   for (const t_ligne& l : lignes) {
     SCOPED_TRACE(std::string(l.d->nom) + ", " + l.c.nom());
     t_comptes& n = comptes[l.d->nom];
     ++n.cas;
     bool refuse = false;
+    const auto t0 = std::chrono::steady_clock::now();
     const std::string faute = essayer(l.d->genre, l.c, refuse);
+    std::cerr << "TIME " << refuse << " " << l.d->nom << ", " << l.c.nom() << ": " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << "\n";
     if (!faute.empty()) {
       ++n.fautes;
       ADD_FAILURE() << faute;
