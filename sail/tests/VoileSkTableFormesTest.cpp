@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,8 +291,11 @@ std::vector<t_cas> table() {
 }
 
 // CI takes the fitting of the finding (foot 4.2, luff 10) and a clew moved
-// out, on the ordinary layout and on the 399 seams; scripts/shape_table
-// (SAIL_TABLE_PAS=1) the whole table.
+// out on the ordinary layout, and the clew moved out on the 399 seams; a
+// fitting refused on the 399 seams (its layout read on the leaning native
+// shape up to the bound) takes some 40 s, and is left to scripts/shape_table
+// (SAIL_TABLE_PAS=1: the whole table; SAIL_TABLE_CAS: the cases whose name
+// holds it).
 TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheSaveIsRefused) {
   const bool entiere = essai_table_relecture::pasTable(0) > 0;
   struct t_ligne {
@@ -303,8 +305,9 @@ TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheS
   std::vector<t_ligne> lignes;
   for (const t_disposition& d : kDispositions) {
     for (const t_cas& c : table()) {
-      const bool dense = d.genre == t_genre::dense399 || d.genre == t_genre::ordinaire;
-      if (entiere || (c.ci && dense)) lignes.push_back({&d, c});
+      const bool ci = d.genre == t_genre::ordinaire ? c.ci
+                                                     : d.genre == t_genre::dense399 && c.changement == t_changement::ecoute;
+      if (entiere || ci) lignes.push_back({&d, c});
     }
   }
   if (entiere) {
@@ -325,9 +328,7 @@ TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheS
     t_comptes& n = comptes[l.d->nom];
     ++n.cas;
     bool refuse = false;
-    const auto t0 = std::chrono::steady_clock::now();
     const std::string faute = essayer(l.d->genre, l.c, refuse);
-    std::cerr << "TIME " << refuse << " " << l.d->nom << ", " << l.c.nom() << ": " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << "\n";
     if (!faute.empty()) {
       ++n.fautes;
       ADD_FAILURE() << faute;
@@ -343,6 +344,7 @@ TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheS
 
 // The layouts hold the seams they are named after.
 TEST(VoileTableFormes, TheLayoutsHoldTheirSeams) {
+  if (essai_table_relecture::pasTable(0) == 0) GTEST_SKIP() << "with the whole table (scripts/shape_table)";
   QuietDialogs muets;
   ScopedDialogs installes(muets);
   const int attendus[] = {69, 143, 353, 399};
