@@ -228,7 +228,6 @@ std::string essayer(t_genre p_genre, const t_cas& c, bool& p_refuse) {
   const std::size_t messagesAvant = dialogues.calls().size();
 
   changer(b, *v, c, p_genre);
-  const t_tenue tenue = releve(racine(*v));
 
   bool voileRefusee = false, bateauRefuse = false;
   try {
@@ -257,7 +256,9 @@ std::string essayer(t_genre p_genre, const t_cas& c, bool& p_refuse) {
     }
     return {};
   }
-  // Saved: each opens as held.
+  // Saved: each opens as held. (What a refused tree holds is not measured:
+  // its seams laid on the old shape take long to develop on the new.)
+  const t_tenue tenue = releve(racine(*v));
   t_fluxKVMemoire lu(testsupport::readAll(fichier));
   t_VoileSk relue;
   const t_resultatChargementVoile r = relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false);
@@ -291,10 +292,8 @@ std::vector<t_cas> table() {
 }
 
 // CI takes the fitting of the finding (foot 4.2, luff 10) and a clew moved
-// out on the ordinary layout, and the clew moved out on the 399 seams; a
-// fitting refused on the 399 seams (its layout read on the leaning native
-// shape up to the bound) takes some 40 s, and is left to scripts/shape_table
-// (SAIL_TABLE_PAS=1: the whole table; SAIL_TABLE_CAS: the cases whose name
+// out, on the ordinary layout and on the 399 seams; scripts/shape_table
+// the whole table (SAIL_TABLE_PAS=1; SAIL_TABLE_CAS: the cases whose name
 // holds it).
 TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheSaveIsRefused) {
   const bool entiere = essai_table_relecture::pasTable(0) > 0;
@@ -305,8 +304,7 @@ TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheS
   std::vector<t_ligne> lignes;
   for (const t_disposition& d : kDispositions) {
     for (const t_cas& c : table()) {
-      const bool ci = d.genre == t_genre::ordinaire ? c.ci
-                                                     : d.genre == t_genre::dense399 && c.changement == t_changement::ecoute;
+      const bool ci = c.ci && (d.genre == t_genre::ordinaire || d.genre == t_genre::dense399);
       if (entiere || ci) lignes.push_back({&d, c});
     }
   }
