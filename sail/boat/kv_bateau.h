@@ -14,6 +14,7 @@
 #include "geometry/vectors/Kv_decla.h"
 #include "sail/boat/kv_listeVoiles.h"
 #include "scene/elements/kv_Elements_3D.h"
+#include "scene/objects/kv_triangu.h"
 
 #include <iosfwd>
 #include <memory>
@@ -26,6 +27,11 @@ class t_VoileSk;
 // The first line of the project-list text.
 inline constexpr const char* kEnteteListeProjet = "//03032008";
 inline constexpr const char* kMessageGeometrieInvalide = "Warning: Sail associated to an invalid geometry!";
+// A fitting whose sail's layout cannot be laid again on the new shape
+// (p_avant: the corners it had), with why (t_VoileSk::plansNonRelisibles):
+// the sizes, the reasons, what is kept and what to change.
+std::string messageLayoutsNonReposes(const t_VoileSk& p_voile, const t_triangle& p_avant,
+                                     const std::vector<std::string>& p_raisons);
 // After the name of an element another element of the rig built.
 inline constexpr const char* kMessageElementConstruit =
     " is built by another element of the rig and would come back with it: remove that element instead.";
@@ -114,12 +120,15 @@ class t_bateau {
   // ---- Fitting (kv_bateauAjustement.cpp). A sail gets the corner triangle
   // and display placement of its triangulation (its native one without
   // association), as its attachment mode says, then the layouts it had
-  // just before, rebuilt on the new shape. A boat triangulation that is
+  // just before, read back on the new shape. A boat triangulation that is
   // not valid, or attachments that give no placement (codes outside 0 to
   // 3, fixed corner equal to the orientation corner, coincident corners, a
   // reef of no height), leave the sail as it was, after kMessageGeometrieInvalide.
-  // Layouts whose reading back is refused are told (messageVoileIllisible);
-  // the sail keeps the ones it had, to be rebuilt on the new shape.
+  // The plans not read back (those not asked for, or all of them when the
+  // reading is refused) end as a rebuild ends (t_VoileSk::reposerPlans): a
+  // layout that cannot be laid again on the new shape is kept flagged, so
+  // that neither the sail nor the boat is saved with it, and is told once
+  // (messageLayoutsNonReposes).
   // Nothing for an index out of range, a sail not in the boat or an entry
   // whose sail failed to load.
   void AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p_reloadBattenLayout);

@@ -3,6 +3,7 @@
 #include "sail/boat/kv_bateau.h"
 
 #include "geometry/matrices/Transform44.h"
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "rig/triangulation/kv_cordesTriangu.h"
@@ -12,6 +13,8 @@
 #include "surface/shape/kv_skeleton.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,10 +29,53 @@ struct t_ajustement {
   t_mat44 placement;
 };
 
-// A reading back of the sail's layouts that is refused is told; the sail
-// keeps the plans it had.
-void signalerRefus(const t_resultatChargementVoile& p_lu) {
-  if (!p_lu) dialogs().showMessage(messageVoileIllisible(p_lu));
+// In metres, to the centimetre.
+std::string metres(float p_longueur) { return formaterReelFixe(p_longueur, 2) + " m"; }
+
+std::string cotes(const t_triangle& p_t) {
+  return "luff " + metres(distance3d(p_t.amure, p_t.drisse)) + ", foot " + metres(distance3d(p_t.amure, p_t.ecoute));
+}
+
+}  // namespace
+
+std::string messageLayoutsNonReposes(const t_VoileSk& p_voile, const t_triangle& p_avant,
+                                     const std::vector<std::string>& p_raisons) {
+  std::string m = "The layout of sail \"" + p_voile.identificateur() +
+                  "\" could not be laid again on its new shape (" + cotes(p_voile.skeleton()->triangle()) +
+                  "; it was " + cotes(p_avant) + "):";
+  for (const std::string& r : p_raisons) m += "\n" + r;
+  return m + "\nThe layout is kept as far as it could be laid, and neither the sail nor its boat can be saved "
+             "until it is laid again: give its panels more width, or the sail its former shape.";
+}
+
+namespace {
+
+// The sail's layouts on its new shape (p_avant: the corners it had): read
+// back from p_C, the sail as it was just before, as far as the fitting
+// asks; unless all of them were, the plans are then laid again on the new
+// shape as a rebuild lays them. Where a layout
+// cannot be laid again there (a larger sail laid densely asks for more
+// seams than a layout holds), the trees are flagged, so that neither the
+// sail nor a boat holding it is saved, and the user is told so once.
+void reposerLayouts(t_VoileSk& S, t_fluxKV& p_C, const t_triangle& p_avant, bool p_reloadLayouts,
+                    bool p_reloadBattenLayout) {
+  t_resultatChargementVoile lu;
+  if (p_reloadLayouts) {
+    lu = S.Charger_plans(p_C, false, true, true);
+    if (lu) return;
+  } else if (p_reloadBattenLayout) {
+    lu = S.Charger_SLplans(p_C, 1, true, false, true, true, false);
+  }
+  std::vector<std::string> raisons;
+  {
+    // The fitting's own message says it once.
+    QuietDialogs muets;
+    ScopedDialogs installes(muets);
+    S.reposerPlans();
+    raisons = S.plansNonRelisibles();
+  }
+  if (!lu && raisons.empty()) raisons.push_back(lu.description);
+  if (!raisons.empty()) dialogs().showMessage(messageLayoutsNonReposes(S, p_avant, raisons));
 }
 
 // The sail on its own triangle N, placed by reef p_ris: a reef is read on
@@ -43,7 +89,12 @@ std::optional<t_ajustement> ajustementSurRis(t_VoileSk& S, t_fluxKVMemoire& p_C,
   const bool modifiee = S.VoileModified();
   S.Ecrire_StreamVoile(p_C, "");
   S.skeleton()->Settriangle(N);
-  S.invaliderVSk(true, false);
+  {
+    // A working step: what the fitting ends with is told.
+    QuietDialogs muets;
+    ScopedDialogs installes(muets);
+    S.invaliderVSk(true, false);
+  }
   const t_triangle R = S.GetTriangleRis(p_ris);
   const auto G = calculerRepereRis(R, N);
   std::optional<t_mat44> Q;
@@ -51,7 +102,7 @@ std::optional<t_ajustement> ajustementSurRis(t_VoileSk& S, t_fluxKVMemoire& p_C,
   if (Q && matriceFinie(produitMat44(*Q, *G))) return t_ajustement{N, produitMat44(*Q, *G)};
   S.skeleton()->Settriangle(avant);
   S.invaliderVSk(false, false);
-  signalerRefus(S.Charger_plans(p_C, false, true, true));
+  reposerLayouts(S, p_C, N, true, true);
   S.SetVoileModified(modifiee);
   return std::nullopt;
 }
@@ -82,6 +133,7 @@ void t_bateau::AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p
   const int F = entree.AttachmentsFixedPoint;
   const int O = entree.AttachmentsOrientationPoint;
   const auto refuser = [] { dialogs().showMessage(kMessageGeometrieInvalide); };
+  const t_triangle avant = S->skeleton()->triangle();
 
   // The sail as it is now: its layouts come back from it, rebuilt on the
   // new shape.
@@ -113,11 +165,7 @@ void t_bateau::AjusterVoileSurTriangu(int p_indice, bool p_reloadLayouts, bool p
   S->skeleton()->Settriangle(r->triangle);
   S->SetPositionMaillage_3D_sansLeCalculer(r->placement);
   S->invaliderVSk(false, false);
-  if (p_reloadLayouts) {
-    signalerRefus(S->Charger_plans(C, false, true, true));
-  } else if (p_reloadBattenLayout) {
-    signalerRefus(S->Charger_SLplans(C, 1, true, false, true, true, false));
-  }
+  reposerLayouts(*S, C, avant, p_reloadLayouts, p_reloadBattenLayout);
 }
 
 void t_bateau::AjusterVoileSurTriangu(const t_VoileSk* p_voile, bool p_reloadLayouts, bool p_reloadBattenLayout) {

@@ -279,8 +279,9 @@ TEST_F(Bateau, WithoutAssociationTheNativeTriangulationPlacesTheSailAndTheLayout
   EXPECT_TRUE(dialogues.calls().empty());
 }
 
-// Layouts that do not read back are told with the reason; the sail keeps
-// its own, to be rebuilt on the new shape.
+// Layouts that do not read back are told once, with the reason, as layouts
+// not laid again on the new shape (no file was loaded); the sail keeps its
+// own, rebuilt on the new shape.
 TEST_F(Bateau, LayoutsThatDoNotReadBackAreToldWhy) {
   bateau.AjouterVoile(entree("N", -1, 0, 0, 1, native(9, 8.5f, 3), std::make_unique<PartiesAvecRis>(
                                                                          std::vector<std::pair<t_vect3, t_vect3>>{},
@@ -294,7 +295,9 @@ TEST_F(Bateau, LayoutsThatDoNotReadBackAreToldWhy) {
     EXPECT_EQ(voileN(0).planLattes(), lattes);
     ASSERT_EQ(dialogues.calls().size(), messages + 1);
     const std::string& texte = dialogues.calls().back().text;
-    EXPECT_EQ(texte.rfind(std::string(kMessageVoileIllisible) + "\nSail file refused at byte ", 0), 0u) << texte;
+    EXPECT_EQ(texte.rfind("The layout of sail \"N\" could not be laid again on its new shape (luff 9.00 m, foot "
+                          "3.00 m; it was luff ", 0), 0u) << texte;
+    EXPECT_EQ(texte.find(kMessageVoileIllisible), std::string::npos) << texte;
     EXPECT_NE(texte.find(", its batten plan (block 2): "), std::string::npos) << texte;
   }
 }

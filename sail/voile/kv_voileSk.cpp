@@ -18,6 +18,7 @@
 #include "zones/tree/kv_zonesFabrique.h"
 #include "zones/tree/kv_groupeTissu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -134,19 +135,39 @@ void t_VoileSk::invaliderVSk(bool p_reconstruire, bool p_ForcerReconstructionPla
   reconstruireSurface();
   invaliderPlansAPlat();
   if (p_reconstruire) {
-    if (f_fourreau) f_fourreau->invalider();
-    for (t_planVoile* plan : cinqPlans()) {
-      if (plan) plan->invalider();
-    }
-    for (t_planVoile* plan : cinqPlans()) {
-      if (plan) plan->reconstruire();
-    }
-    Raffraichir_identification_globale();
+    reposerPlans();
   } else if (p_ForcerReconstructionPlanLattes && f_PlanDeLattes) {
     f_PlanDeLattes->invalider();
     f_PlanDeLattes->reconstruire();
   }
   f_voileModified = true;
+}
+
+// Each plan's rebuild lays its tree again from its record and flags it
+// when that does not read back (t_editionArbre): this is the one place a
+// change of shape ends.
+void t_VoileSk::reposerPlans() {
+  if (f_fourreau) f_fourreau->invalider();
+  for (t_planVoile* plan : cinqPlans()) {
+    if (plan) plan->invalider();
+  }
+  for (t_planVoile* plan : cinqPlans()) {
+    if (plan) plan->reconstruire();
+  }
+  Raffraichir_identification_globale();
+  f_voileModified = true;
+}
+
+std::vector<std::string> t_VoileSk::plansNonRelisibles() const {
+  std::vector<std::string> raisons;
+  for (t_planVoile* plan : cinqPlans()) {
+    const t_arbre_zones* arbre = plan != nullptr ? racineArbreZones(plan->plan()) : nullptr;
+    if (arbre == nullptr || arbre->nonRelisible().empty()) continue;
+    if (std::find(raisons.begin(), raisons.end(), arbre->nonRelisible()) == raisons.end()) {
+      raisons.push_back(arbre->nonRelisible());
+    }
+  }
+  return raisons;
 }
 
 void t_VoileSk::invalider_suite_modif_plan_latte() {

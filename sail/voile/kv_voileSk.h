@@ -208,7 +208,22 @@ class t_VoileSk : public t_ElementRig, public t_interfaceVoile {
                             std::vector<std::string>& p_newNames);
 
   // ---- Invalidation
+  // The shape definition and the mould built again; with p_reconstruire
+  // the plans too (reposerPlans).
   void invaliderVSk(bool p_reconstruire, bool p_ForcerReconstructionPlanLattes);
+  // How every change of the sail's shape ends (a rebuild, a fitting): the
+  // sleeve and the five plans laid again on the mould as it is now, each
+  // tree laid again from its own record as a reading lays it, so that what
+  // is held reads back. A layout that cannot be laid again there (a
+  // reader's bound passed) keeps what it laid and is flagged: every save
+  // holding it, the sail file or a boat, is refused with the reason, the
+  // file untouched, until a later change lays it again. The trees tell
+  // the user themselves. The sail is modified.
+  void reposerPlans();
+  // Why the plans' layouts would not read back as they are held, in plan
+  // order (batten, panel, patch, cosmetic, trim), each once; empty when
+  // every one does.
+  std::vector<std::string> plansNonRelisibles() const;
   void invalider_suite_modif_plan_latte();
   void invalider_suite_modif_traces_internes();
   void invaliderRepresentation3d();
