@@ -131,25 +131,25 @@ inline void reconstruire(t_voile& s) {
 }
 
 // The zones the edits touch, found in the sail's tree as construire lays it.
-inline t_voile reperer(t_voileBanc p_voile, std::unique_ptr<t_VoileSk> p_v) {
+inline t_voile reperer(t_voileBanc p_voile, std::unique_ptr<t_VoileSk> p_v, float p_facteur) {
   t_voile s{p_voile, std::move(p_v)};
   t_arbre_zones& r = racine(*s.v);
   switch (p_voile) {
     case t_voileBanc::grandVoile:
       s.largeur = &brancheEnZ(r, false);
-      s.largeurPosee = 0.119f;
+      s.largeurPosee = 0.119f * p_facteur;
       s.coupee = &brancheEnZ(r, true);
       s.hauteurCoupe = 3.0f;
       break;
     case t_voileBanc::spi:
       s.largeur = &brancheEnZ(r, false);
-      s.largeurPosee = 0.073f;
+      s.largeurPosee = 0.073f * p_facteur;
       s.coupee = s.largeur;
       s.hauteurCoupe = 8.0f;
       break;
     case t_voileBanc::troisNiveaux:
       s.largeur = r.branche_b();
-      s.largeurPosee = 0.0615f;
+      s.largeurPosee = 0.0615f * p_facteur;
       s.coupee = &brancheEnZ(*r.branche_a(), false);
       s.hauteurCoupe = 7.5f;
       break;
@@ -157,8 +157,9 @@ inline t_voile reperer(t_voileBanc p_voile, std::unique_ptr<t_VoileSk> p_v) {
   return s;
 }
 
-// The sail laid as a loft lays it, zone by zone, then rebuilt.
-inline t_voile construire(t_voileBanc p_voile) {
+// The sail laid as a loft lays it, zone by zone, then rebuilt; its panels
+// p_facteur times as wide (fewer seams: the tests' short pass).
+inline t_voile construire(t_voileBanc p_voile, float p_facteur = 1.0f) {
   using TD = T_TypeDecoupe;
   auto v = t_VoileSk::createMoule(
       essai_squelette::squelette(triangle(p_voile, 0.0f), essai_squelette::kP, essai_squelette::kPlat), nullptr);
@@ -167,17 +168,17 @@ inline t_voile construire(t_voileBanc p_voile) {
   switch (p_voile) {
     case t_voileBanc::grandVoile:
       couper(r, {0, 0, 6}, {4, 0, 6.5f});
-      poser(brancheEnZ(r, true), TD::TD_HorizontalBH, 0.125f);
-      poser(brancheEnZ(r, false), TD::TD_HorizontalBH, 0.119f);
+      poser(brancheEnZ(r, true), TD::TD_HorizontalBH, 0.125f * p_facteur);
+      poser(brancheEnZ(r, false), TD::TD_HorizontalBH, 0.119f * p_facteur);
       break;
     case t_voileBanc::spi: {
       // Head, tack and clew zones.
       couper(r, {0, 0, 5}, {7, 0, 5});
       t_arbre_zones& bas = brancheEnZ(r, true);
       couper(bas, {3.5f, 0, 0}, {3.5f, 0, 5});
-      poser(brancheEnZ(r, false), TD::TD_RadialHG, 0.073f, 2);
-      poser(*bas.branche_a(), TD::TD_RadialBG, 0.08f);
-      poser(*bas.branche_b(), TD::TD_RadialBD, 0.08f);
+      poser(brancheEnZ(r, false), TD::TD_RadialHG, 0.073f * p_facteur, 2);
+      poser(*bas.branche_a(), TD::TD_RadialBG, 0.08f * p_facteur);
+      poser(*bas.branche_b(), TD::TD_RadialBD, 0.08f * p_facteur);
       break;
     }
     case t_voileBanc::troisNiveaux: {
@@ -186,21 +187,21 @@ inline t_voile construire(t_voileBanc p_voile) {
       couper(A, {0, 0, 5}, {4, 0, 5});
       t_arbre_zones& bas = brancheEnZ(A, true);
       couper(bas, {0, 0, 2}, {4, 0, 2});
-      poser(brancheEnZ(bas, true), TD::TD_VerticalGD, 0.0615f);
-      poser(brancheEnZ(bas, false), TD::TD_HorizontalBH, 0.0731f);
-      poser(brancheEnZ(A, false), TD::TD_HorizontalBH, 0.1219f);
-      poser(*r.branche_b(), TD::TD_VerticalGD, 0.0615f);
+      poser(brancheEnZ(bas, true), TD::TD_VerticalGD, 0.0615f * p_facteur);
+      poser(brancheEnZ(bas, false), TD::TD_HorizontalBH, 0.0731f * p_facteur);
+      poser(brancheEnZ(A, false), TD::TD_HorizontalBH, 0.1219f * p_facteur);
+      poser(*r.branche_b(), TD::TD_VerticalGD, 0.0615f * p_facteur);
       break;
     }
   }
-  t_voile s = reperer(p_voile, std::move(v));
+  t_voile s = reperer(p_voile, std::move(v), p_facteur);
   reconstruire(s);
   return s;
 }
 
 // The sail of a file construire's sail wrote.
-inline t_voile ouvrir(t_voileBanc p_voile, const std::string& p_fichier) {
-  return reperer(p_voile, charger(p_fichier));
+inline t_voile ouvrir(t_voileBanc p_voile, const std::string& p_fichier, float p_facteur = 1.0f) {
+  return reperer(p_voile, charger(p_fichier), p_facteur);
 }
 
 // The edits, each with the rebuild that shows it (typing a width lays its

@@ -249,8 +249,10 @@ void t_editionArbre::finir() {
 // The reading back that lays what the edit left to it, told as it lays.
 // A zone's panels take the settings it read, but for the script's: the
 // zones' own, whose groups typed by hand stay where a replay asked so. When
-// it is refused, the zones left are laid by their own steps (which tell why
-// and keep a script past the bound out), then read back as after any edit.
+// it is refused, the zones left are laid by their own steps (which keep a
+// script past the bound out, and say so where an edit asked for it: a
+// rebuild says why once, as it flags the tree), then read back as after
+// any edit.
 void t_editionArbre::relireLaissees(t_arbre_zones& p_zone, t_arbre_zones& p_sommet) {
   const auto tenue = [&](const t_laissee& l) {
     return parcourirArbreJusqua(p_sommet, [&](t_arbre_zones& z) { return &z == l.zone; });
@@ -265,10 +267,15 @@ void t_editionArbre::relireLaissees(t_arbre_zones& p_zone, t_arbre_zones& p_somm
   } catch (const std::exception&) {
   }
   ++g_editionsEnCours;
-  for (t_laissee& l : f_laissees) {
-    if (!tenue(l)) continue;
-    l.zone->f_panneaux.f_liste_infosPanneaux = l.anciennes;
-    l.zone->Script_reconstruire_selon_script(l.recup);
+  {
+    QuietDialogs muets;
+    std::optional<ScopedDialogs> installes;
+    if (f_sorte == t_sorte::reconstruction) installes.emplace(muets);
+    for (t_laissee& l : f_laissees) {
+      if (!tenue(l)) continue;
+      l.zone->f_panneaux.f_liste_infosPanneaux = l.anciennes;
+      l.zone->Script_reconstruire_selon_script(l.recup);
+    }
   }
   --g_editionsEnCours;
   relire(p_zone, p_sommet, recordDe(p_zone), true);
