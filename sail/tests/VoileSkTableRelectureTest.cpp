@@ -100,7 +100,7 @@ TEST(VoileTableRelecture, EveryLayoutOfTheTableReopensAsHeldOnTheStandingSail) {
 // laid with narrow panels: some 350 to 400 script seams. Its foot lengthened and the
 // plans rebuilt, one half is laid again wider and the other's script is
 // refused at the tree's bound of script seams: what the tree holds would
-// not read back. The rebuild says so, and a save of the sail is refused
+// not read back. The rebuild says so, once, and a save of the sail is refused
 // with that reason, the file on disk as it was, instead of writing a file
 // whose reader refuses it whole (a boat's list showed "Problem during file
 // loading" and every plan was lost).
@@ -169,8 +169,13 @@ TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
     ASSERT_FALSE(r.nonRelisible().empty());
     EXPECT_NE(r.nonRelisible().find("lay more than the 400 seams"), std::string::npos) << r.nonRelisible();
     bool dit = false;
-    for (const auto& appel : dialogues.calls()) dit = dit || appel.text.find("would not read back") != std::string::npos;
+    int borne = 0;  // the messages naming the bound: the rebuild lays once and says so once
+    for (const auto& appel : dialogues.calls()) {
+      dit = dit || appel.text.find("would not read back") != std::string::npos;
+      if (appel.text.find("400 seams") != std::string::npos) ++borne;
+    }
     EXPECT_TRUE(dit) << "the rebuild says so";
+    EXPECT_EQ(borne, 1);
     try {
       v->Ecrire_Voile(fichier.string());
       ADD_FAILURE() << "a layout that would not read back was saved";

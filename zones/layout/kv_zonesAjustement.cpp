@@ -275,10 +275,11 @@ void poserReglage(t_arbre_zones& p_zone, T& p_champ, T p_valeur) {
   p_zone.invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
 }
 
-// A setting the scripts lay their panels by: the tree is laid again.
+// A setting the scripts lay their panels by: the tree owes a laying, which
+// the next rebuild (or edit, or save) makes.
 template <class T>
 void poserReglageDePose(t_arbre_zones& p_zone, T& p_champ, T p_valeur) {
-  editerArbre(p_zone, t_editionArbre::t_sorte::edition, [&] { poserReglage(p_zone, p_champ, p_valeur); });
+  editerArbre(p_zone, t_editionArbre::t_sorte::reglage, [&] { poserReglage(p_zone, p_champ, p_valeur); });
 }
 
 }  // namespace

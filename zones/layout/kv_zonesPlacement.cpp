@@ -185,7 +185,7 @@ std::string t_arbre_zones::messageBorneScripts() const {
 }
 
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::pose, [&] {
     t_arbre_zones* racine = racineArbre();
     if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
       signalerEchec(messageBorneScripts() + ", the zone kept as it was");
@@ -197,6 +197,10 @@ void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTis
 // seams would lay others when read or rebuilt in another order. The seams
 // the zone held are kept aside until the script is laid.
 bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
+  // The edit's reading back lays it, and refuses it past the bound.
+  if (f_scriptDecoupe.Count() > 0 && t_editionArbre::laisserALaRelecture(*this, p_recupManual_GroupTissu)) {
+    return true;
+  }
   const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
   const std::int32_t delimitation = f_TypeDelimitationPanneauPourPose;
   const std::int32_t indicePoint = f_IndicePointDansContourProjetePourReferencePanneauPourPose;
@@ -269,18 +273,23 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
   f_scriptPose.blocs.clear();
   for (int k = 0; k < f_scriptDecoupe.Count(); ++k) f_scriptPose.blocs.push_back(f_scriptDecoupe.GetBloc(k));
 
-  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return true;
+  if (p_recupManual_GroupTissu) reprendreGroupesTapes(anciennes);
+  return true;
+}
+
+void t_arbre_zones::reprendreGroupesTapes(const t_listeInfoPanneau& p_anciennes) {
+  if (p_anciennes.Count() == 0) return;
   // Groups typed by hand stay on their panels. An empty group is no
-  // choice: the script's group stands there.
-  const t_infoPanneau& derniereAncienne = anciennes.GetInfo(anciennes.Count() - 1);
+  // choice: the script's group stands there. A group typed as the script
+  // gives it is the script's, as a reading takes it.
+  const t_infoPanneau& derniereAncienne = p_anciennes.GetInfo(p_anciennes.Count() - 1);
   for (int k = 0; k < f_panneaux.f_liste_infosPanneaux.Count(); ++k) {
-    const t_infoPanneau& ancienne = k < anciennes.Count() ? anciennes.GetInfo(k) : derniereAncienne;
+    const t_infoPanneau& ancienne = k < p_anciennes.Count() ? p_anciennes.GetInfo(k) : derniereAncienne;
     if (ancienne.f_GroupeTissuFromScript || ancienne.f_GroupeTissu.empty()) continue;
     t_infoPanneau& nouvelle = f_panneaux.f_liste_infosPanneaux.GetInfo(k);
+    nouvelle.f_GroupeTissuFromScript = nouvelle.f_GroupeTissu == ancienne.f_GroupeTissu;
     nouvelle.f_GroupeTissu = ancienne.f_GroupeTissu;
-    nouvelle.f_GroupeTissuFromScript = false;
   }
-  return true;
 }
 
 bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& R, T_BlocScriptDecoupe& B,

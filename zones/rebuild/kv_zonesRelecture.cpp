@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,6 +19,10 @@ namespace {
 // outermost one lays its tree again, and nothing does while a record is
 // read, since the reader is the path.
 thread_local int g_editionsEnCours = 0;
+
+// The outermost edit under way whose reading back lays the scripts its own
+// steps would replay, when there is one.
+thread_local t_editionArbre* g_laissant = nullptr;
 
 // The version the tree's record is written for when it is laid again: the
 // one a save writes.
@@ -32,6 +37,8 @@ void t_relectureArbre::grefferNoeud(t_arbre_zones& T, t_arbre_zones& L, t_corres
   using std::swap;
   T.echangerContenu(L);
   garderScripts(T, L);
+  // What the reading's laying told of a zone is the zone's.
+  if (!L.f_dernierEchec.ok) T.f_dernierEchec = L.f_dernierEchec;
   swap(T.f_ParentZoneRefendue, L.f_ParentZoneRefendue);
   swap(T.f_RefParentZoneRefendue, L.f_RefParentZoneRefendue);
   p_vers[&L] = &T;
@@ -64,6 +71,13 @@ void t_relectureArbre::garderScripts(t_arbre_zones& T, t_arbre_zones& L) {
   swap(T.f_scriptSlidersHead, L.f_scriptSlidersHead);
   swap(T.f_scriptSlidersLuff, L.f_scriptSlidersLuff);
   swap(T.f_scriptSlidersFoot, L.f_scriptSlidersFoot);
+  // A laying refines its blocks' values (the last panel's width): the held
+  // blocks take those the reading laid with.
+  if (T.f_scriptDecoupe.Count() == L.f_scriptDecoupe.Count()) {
+    for (int k = 0; k < T.f_scriptDecoupe.Count(); ++k) {
+      T.f_scriptDecoupe.GetBloc(k)->CopierValeurFrom(*L.f_scriptDecoupe.GetBloc(k));
+    }
+  }
   const auto bloc = [&](const void* p_lu) -> T_BlocScriptDecoupe* {
     for (int k = 0; k < L.f_scriptDecoupe.Count(); ++k) {
       if (L.f_scriptDecoupe.GetBloc(k) == p_lu) return k < T.f_scriptDecoupe.Count() ? T.f_scriptDecoupe.GetBloc(k) : nullptr;
@@ -125,7 +139,15 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
   // whole tree is read again.
   const bool plat = p_zone.estPlate() || parcourirArbreJusqua(p_zone, [](t_arbre_zones& z) { return z.ZoneRefendue(); });
   f_zone = plat ? &sommet : &p_zone;
-  if (f_sorte != t_sorte::edition || !f_zone->contientPoseRejouee()) return;
+  if (f_sorte == t_sorte::lecture || f_sorte == t_sorte::sansRelecture || f_sorte == t_sorte::reglage) return;
+  // A laying owed (a value set since), or a tree a rebuild left unable to
+  // read back: the whole tree is laid by this edit's reading back.
+  const bool entier = sommet.f_poseDue || !sommet.f_nonRelisible.empty();
+  if (entier) f_zone = &sommet;
+  f_laisse = sommet.f_poseDue;
+  if (f_sorte == t_sorte::coupe && (plat || entier)) f_sorte = t_sorte::pose;
+  if (f_sorte == t_sorte::pose || f_sorte == t_sorte::reconstruction) g_laissant = this;
+  if (f_sorte == t_sorte::reconstruction || !f_zone->contientPoseRejouee()) return;
   // What the zone read back before the edit, to go back to.
   try {
     f_avant = recordDe(*f_zone);
@@ -135,7 +157,29 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
 }
 
 t_editionArbre::~t_editionArbre() {
-  if (f_compte) --g_editionsEnCours;
+  if (!f_compte) return;
+  --g_editionsEnCours;
+  if (g_laissant == this) g_laissant = nullptr;
+}
+
+bool t_editionArbre::laisserALaRelecture(t_arbre_zones& p_zone, bool p_recup) {
+  if (g_laissant == nullptr) return false;
+  // Only within the zone the edit reads back.
+  const t_arbre_zones* z = &p_zone;
+  while (z != nullptr && z != g_laissant->f_zone) z = z->f_zoneMere != nullptr ? z->f_zoneMere : z->f_LayerReference;
+  if (z == nullptr) return false;
+  std::vector<t_laissee>& l = g_laissant->f_laissees;
+  if (std::none_of(l.begin(), l.end(), [&](const t_laissee& e) { return e.zone == &p_zone; })) {
+    l.push_back({&p_zone, p_recup, p_zone.f_panneaux.f_liste_infosPanneaux});
+  }
+  g_laissant->f_laisse = true;
+  return true;
+}
+
+void t_editionArbre::poserDue(t_arbre_zones& p_sommet) {
+  if (!p_sommet.f_poseDue) return;
+  t_editionArbre e(p_sommet, t_sorte::reconstruction);
+  e.finir();
 }
 
 // The zone's record, as a save writes it.
@@ -149,30 +193,47 @@ std::string t_editionArbre::recordDe(const t_arbre_zones& p_zone) {
 // edit), in place, as a reading of the whole tree reads it: the rest of the
 // tree, which the edit left as it read back, is what the zone's reading
 // finds around it, and the ends the whole reading snaps at its end are
-// snapped. Told once already, by the edit that laid the same.
-void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record) {
+// snapped. Muted where the edit told the same already, having laid it.
+void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record,
+                            bool p_muet) {
   QuietDialogs muets;
-  ScopedDialogs installes(muets);
+  std::optional<ScopedDialogs> installes;
+  if (p_muet) installes.emplace(muets);
   p_zone.relireEnPlace(p_record, versionRelecture());
   if (&p_zone != &p_sommet) p_sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
 }
 
 void t_editionArbre::finir() {
   if (!f_compte) return;
+  if (g_laissant == this) g_laissant = nullptr;
   if (f_sommet == nullptr || f_sorte == t_sorte::lecture || f_sorte == t_sorte::sansRelecture) {
-    if (f_sommet != nullptr && f_sorte == t_sorte::lecture) f_sommet->f_nonRelisible.clear();
+    if (f_sommet != nullptr && f_sorte == t_sorte::lecture) {
+      f_sommet->f_nonRelisible.clear();
+      f_sommet->f_poseDue = false;
+    }
     --g_editionsEnCours;
     f_compte = false;
     return;
   }
   t_arbre_zones& sommet = *f_sommet;
   t_arbre_zones& zone = *f_zone;
+  if (f_sorte == t_sorte::reglage) {
+    if (zone.contientPoseRejouee()) sommet.f_poseDue = true;
+    --g_editionsEnCours;
+    f_compte = false;
+    return;
+  }
   std::string raison;
   try {
-    if (zone.contientPoseRejouee()) relire(zone, sommet, recordDe(zone));
-    // A tree a rebuild left unable to read back reads back again only as
-    // a whole.
-    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) relire(sommet, sommet, recordDe(sommet));
+    if (f_sorte == t_sorte::coupe) {
+      // What was laid reads back as it is: only the ends a reading snaps.
+      if (zone.contientPoseRejouee()) sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
+    } else if (f_laisse) {
+      relireLaissees(zone, sommet);
+      if (&zone == &sommet) sommet.f_poseDue = false;
+    } else if (zone.contientPoseRejouee()) {
+      relire(zone, sommet, recordDe(zone), true);
+    }
   } catch (const std::exception& e) {
     raison = e.what();
   }
@@ -182,18 +243,62 @@ void t_editionArbre::finir() {
     sommet.f_nonRelisible.clear();
     return;
   }
+  echouer(raison);
+}
+
+// The reading back that lays what the edit left to it, told as it lays.
+// A zone's panels take the settings it read, but for the script's: the
+// zones' own, whose groups typed by hand stay where a replay asked so. When
+// it is refused, the zones left are laid by their own steps (which keep a
+// script past the bound out, and say so where an edit asked for it: a
+// rebuild says why once, as it flags the tree), then read back as after
+// any edit.
+void t_editionArbre::relireLaissees(t_arbre_zones& p_zone, t_arbre_zones& p_sommet) {
+  const auto tenue = [&](const t_laissee& l) {
+    return parcourirArbreJusqua(p_sommet, [&](t_arbre_zones& z) { return &z == l.zone; });
+  };
+  for (t_laissee& l : f_laissees) l.zone->f_panneaux.f_liste_infosPanneaux = t_listeInfoPanneau{};
+  try {
+    relire(p_zone, p_sommet, recordDe(p_zone), false);
+    for (const t_laissee& l : f_laissees) {
+      if (l.recup && tenue(l)) l.zone->reprendreGroupesTapes(l.anciennes);
+    }
+    return;
+  } catch (const std::exception&) {
+  }
+  ++g_editionsEnCours;
+  {
+    QuietDialogs muets;
+    std::optional<ScopedDialogs> installes;
+    if (f_sorte == t_sorte::reconstruction) installes.emplace(muets);
+    for (t_laissee& l : f_laissees) {
+      if (!tenue(l)) continue;
+      l.zone->f_panneaux.f_liste_infosPanneaux = l.anciennes;
+      l.zone->Script_reconstruire_selon_script(l.recup);
+    }
+  }
+  --g_editionsEnCours;
+  relire(p_zone, p_sommet, recordDe(p_zone), true);
+}
+
+// The edit's zone would not read back: a rebuild keeps what its own steps
+// lay, the tree flagged; an edit goes back to what the zone read before.
+void t_editionArbre::echouer(const std::string& p_raison) {
+  t_arbre_zones& sommet = *f_sommet;
+  t_arbre_zones& zone = *f_zone;
   if (f_sorte == t_sorte::reconstruction || !f_avant) {
-    sommet.f_nonRelisible = raison;
-    sommet.signalerEchec("This layout would not read back as it is laid: " + raison);
+    sommet.f_poseDue = false;
+    sommet.f_nonRelisible = p_raison;
+    sommet.signalerEchec("This layout would not read back as it is laid: " + p_raison);
     return;
   }
   // The zone as it read back before the edit.
   ++g_editionsEnCours;
   try {
-    relire(zone, sommet, *f_avant);
+    relire(zone, sommet, *f_avant, true);
   } catch (const std::exception& e) {
     sommet.f_nonRelisible = e.what();
   }
   --g_editionsEnCours;
-  throw ErreurArbreZones("This change is refused: the layout would not read back as it is laid (" + raison + ")");
+  throw ErreurArbreZones("This change is refused: the layout would not read back as it is laid (" + p_raison + ")");
 }

@@ -105,4 +105,57 @@ TEST(TableRelecture, AnEditThatWouldNotReadBackIsRefusedTheTreeAsItWas) {
   EXPECT_EQ(gauche.NbCoutures() + droite.NbCoutures(), t_arbre_zones::kNbCouturesScriptsMax);
 }
 
+// A hem typed on a laid tree lays nothing: the seams stay where they were
+// until the rebuild that follows lays the tree once, as its record reads
+// back. Saved before a rebuild, the tree is laid first, and what is written
+// reads back as held. The plane cut from the foot's middle to the head, its
+// luff half laid by a script of 0.25 m vertical panels.
+TEST(TableRelecture, AHemTypedIsLaidByTheRebuildThatFollows) {
+  essai_voile_zones::VoileZones voile(t_moule::plan);
+  t_arbre_zones& r = voile.racine(kPlanPanneaux);
+  const auto plan = [](t_arbre_zones& z, float x, float y) {
+    return z.Getcontour().Projeter_Point3d_Sur_PlanRef({x, y, 0.0f});
+  };
+  r.Couper_Zone(essai_voile_zones::coutureLe(r, plan(r, 1.5f, 0.0f), {0.0f, 1.0f}, 0.0f), 0.0f);
+  t_arbre_zones& A = *r.branche_a();
+  auto b = std::make_unique<T_BlocScriptDecoupe>();
+  b->f_typeDecoupe = T_TypeDecoupe::TD_VerticalGD;
+  b->f_largeurPanneau = 0.25f;
+  b->f_recouvrement = 0.03f;
+  A.scriptDecoupe().Ajouter(std::move(b));
+  A.Script_reconstruire_selon_script(false);
+  ASSERT_GT(A.NbCoutures(), 2);
+  const t_tenue sansOurlet = releve(r);
+  const auto relu = [](const std::string& p_octets) {
+    essai_voile_zones::VoileZones autre(t_moule::plan);
+    t_arbre_zones& lu = autre.racine(kPlanPanneaux);
+    essai_flux_arbre::lire(lu, p_octets);
+    return releve(lu);
+  };
+
+  for (const bool sauve : {false, true}) {
+    SCOPED_TRACE(sauve ? "saved before a rebuild" : "rebuilt");
+    const t_tenue avant = releve(r);
+    r.SetLuffHemming(sauve ? 0.05f : 0.1f);
+    r.SetFootHemming(0.02f);
+    EXPECT_EQ(ecart(avant, releve(r), 0.0f), "") << "laid when typed";
+    std::string octets;
+    if (sauve) {
+      octets = essai_flux_arbre::ecrire(r);
+    } else {
+      r.reconstruireZone(t_type_invalidation::INVALIDE_ALL, true, t_mode_reconstruction::MR_ALL, nullptr);
+      octets = essai_flux_arbre::ecrire(r);
+    }
+    const t_tenue tenue = releve(r);
+    EXPECT_NE(ecart(sansOurlet, tenue, 1e-4f), "") << "the hems not laid";
+    EXPECT_EQ(ecart(tenue, relu(octets), 1e-4f), "");
+    // Laid once: a save that follows lays nothing again.
+    EXPECT_EQ(ecart(tenue, releve(r), 0.0f), "");
+    r.SetLuffHemming(0.0f);
+    r.SetFootHemming(0.0f);
+    r.reconstruireZone(t_type_invalidation::INVALIDE_ALL, true, t_mode_reconstruction::MR_ALL, nullptr);
+    EXPECT_EQ(ecart(sansOurlet, releve(r), 1e-4f), "");
+  }
+}
+
 }  // namespace kv_zonestablerelecturetest_ns

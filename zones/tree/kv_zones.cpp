@@ -227,6 +227,7 @@ t_arbre_zones::t_arbre_zones(const t_arbre_zones& p_arbre)
   f_useOutlineWithNegatives = S.f_useOutlineWithNegatives;
   f_reglesPose = S.f_reglesPose;
   f_nonRelisible = S.f_nonRelisible;
+  f_poseDue = S.f_poseDue;
   if (S.f_couture_fille) {
     // The zone seam keeps its class (a geodesic zone seam stays geodesic).
     f_couture_fille = S.f_couture_fille->get_copie();
@@ -370,14 +371,14 @@ std::string t_arbre_zones::identificateurZoneGlobal() const {
 
 void t_arbre_zones::SetMethodeMailleur(t_methode_maillage p_methode) {
   if (p_methode == f_methodeMailleur) return;
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::reglage, [&] {
     f_methodeMailleur = p_methode;
     invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   });
 }
 
 void t_arbre_zones::SetZoneRefendue(bool p_value) {
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::reglage, [&] {
     f_ZoneRefendue = p_value;
     invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
   });
@@ -394,7 +395,7 @@ void t_arbre_zones::SetRefParentZoneRefendue(t_arbre_zones* p_zone) {
 }
 
 void t_arbre_zones::SetRemoveBroadseams(bool p_value) {
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::reglage, [&] {
     f_RemoveBroadseams = p_value;
     invalider(t_type_invalidation::INVALIDE_COUTURES, nullptr, t_propagation_invalidation::PI_ALL);
   });
@@ -402,7 +403,7 @@ void t_arbre_zones::SetRemoveBroadseams(bool p_value) {
 
 void t_arbre_zones::SetuseOutlineWithNegatives(bool p_value) {
   if (p_value == f_useOutlineWithNegatives) return;
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::reglage, [&] {
     f_useOutlineWithNegatives = p_value;
     invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   });

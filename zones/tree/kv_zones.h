@@ -99,8 +99,13 @@ class t_arbre_zones;
 // laid, says so, and the tree's record is refused with the reason until a
 // later edit reads back (t_arbre_zones::nonRelisible). A tree without
 // anything a reader lays again (cutting or string-sail scripts) is held as
-// its edits left it; so is a tree no plan holds (a copy). Defined in
-// zones/rebuild/kv_zonesRelecture.cpp.
+// its edits left it; so is a tree no plan holds (a copy). One laying an
+// edit: within an edit that reads its zone back, the scripts its own steps
+// would replay there are left to that reading. A value the zones are laid
+// by lays nothing when set: the next edit, rebuild or save of the tree lays
+// it, whole, once. A cut of a zone not cut before, or a join, leaves what
+// was laid as it was (it reads back so) and snaps the ends as a reading
+// does. Defined in zones/rebuild/kv_zonesRelecture.cpp.
 class t_editionArbre {
  public:
   enum class t_sorte : std::uint8_t {
@@ -108,6 +113,9 @@ class t_editionArbre {
     reconstruction,  // forced from outside the tree: kept, the record refused
     lecture,         // a whole tree read from its record: the reader is the path
     sansRelecture,   // what every reading does at its end: nothing laid again
+    pose,            // a zone laid from its scripts: the reading back lays it
+    reglage,         // a value the zones are laid by: laid later, once (see above)
+    coupe,           // a zone cut or joined: what was laid kept, the ends snapped
   };
   t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte);
   ~t_editionArbre();
@@ -115,15 +123,31 @@ class t_editionArbre {
   t_editionArbre& operator=(const t_editionArbre&) = delete;
   // Ends the edit; the outermost lays its tree again (see above).
   void finir();
+  // Whether p_zone's script replay is left to the reading back of the edit
+  // under way (see above); p_recup as poserScript's.
+  static bool laisserALaRelecture(t_arbre_zones& p_zone, bool p_recup);
+  // The laying a value set before owes p_sommet's tree, made now.
+  static void poserDue(t_arbre_zones& p_sommet);
 
  private:
-  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record);
+  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record, bool p_muet);
   static std::string recordDe(const t_arbre_zones& p_zone);
+  void echouer(const std::string& p_raison);
+  // A zone whose script replay was left to the reading back: how it was
+  // asked for, and the settings of its panels before.
+  struct t_laissee {
+    t_arbre_zones* zone;
+    bool recup;
+    t_listeInfoPanneau anciennes;
+  };
+  void relireLaissees(t_arbre_zones& p_zone, t_arbre_zones& p_sommet);
+  std::vector<t_laissee> f_laissees;
   t_arbre_zones* f_sommet = nullptr;  // the top of the outermost edit's tree
   t_arbre_zones* f_zone = nullptr;    // the zone it edits, and below it
   t_sorte f_sorte;
   std::optional<std::string> f_avant;  // the zone's record before the edit
   bool f_compte = true;
+  bool f_laisse = false;  // a laying was left to the reading back (owed, or a replay)
 };
 
 // p_edition run as one edit of p_zone's tree (t_editionArbre).
@@ -1550,6 +1574,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // script seams: false when refused, without a word (the reader refuses
   // the record).
   bool poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors);
+  // The material groups typed by hand in p_anciennes (the panels' settings
+  // before a script was laid again) put back on the panels of the same
+  // rank, as a reading of the record merges them.
+  void reprendreGroupesTapes(const t_listeInfoPanneau& p_anciennes);
   // The script seams of the zone's tree; while its script is laid, those
   // the rest of the tree held when it started and the zone's own.
   std::int64_t couturesScriptsArbre();
@@ -1749,6 +1777,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_reglesPose f_reglesPose = kReglesPoseCourantes;
   // See nonRelisible (the top of a tree only).
   std::string f_nonRelisible;
+  // A value the zones are laid by was set since the tree was last laid
+  // (t_editionArbre; the top of a tree only).
+  bool f_poseDue = false;
   std::unique_ptr<t_elt3d_complexe> f_elt3d_complexe_ContoursInternesLoc;
 };
 

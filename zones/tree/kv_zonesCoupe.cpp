@@ -10,7 +10,9 @@
 // Cut and merge
 
 void t_arbre_zones::Couper_Zone(std::unique_ptr<t_couture> p_couture, float p_recou) {
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] { couperPar(std::move(p_couture), p_recou, true); });
+  // Cut again, the branches are laid again on their new outlines.
+  const auto sorte = f_brancheA ? t_editionArbre::t_sorte::pose : t_editionArbre::t_sorte::coupe;
+  editerArbre(*this, sorte, [&] { couperPar(std::move(p_couture), p_recou, true); });
 }
 
 void t_arbre_zones::couperPar(std::unique_ptr<t_couture> p_couture, float p_recou, bool p_mailleursExiges) {
@@ -101,7 +103,7 @@ void t_arbre_zones::poserBranche(std::unique_ptr<t_arbre_zones>& p_branche, t_co
 }
 
 void t_arbre_zones::Coller_Zones() {
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::coupe, [&] {
     f_brancheA.reset();
     f_brancheB.reset();
     f_couture_fille.reset();

@@ -72,6 +72,9 @@ void t_arbre_zones::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p
                                    "\": on or before 16/01/2007 its reader would take the wrong bytes",
                                -1);
   }
+  // A value the zones are laid by, set since they were laid, is laid first:
+  // what is written reads back as held.
+  if (sommetArbre().f_poseDue) t_editionArbre::poserDue(const_cast<t_arbre_zones&>(sommetArbre()));
   // A layout a rebuild left unable to read back is not written: the file
   // would open as another layout, or not at all.
   if (const std::string& raison = nonRelisible(); !raison.empty()) {

@@ -53,7 +53,7 @@ void t_arbre_zones::Setfacteur_precision_maillage(float p_value) {
     throw ErreurArbreZones("mesh precision factor out of range: " + std::to_string(p_value));
   }
   if (p_value == f_reglages.f_facteur_precision_maillage) return;
-  editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
+  editerArbre(*this, t_editionArbre::t_sorte::reglage, [&] {
     f_reglages.f_facteur_precision_maillage = p_value;
     invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
   });
