@@ -534,6 +534,15 @@ class t_surface_trov {
   bool decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                  ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin, const t_vect3& p_normale,
                                  const t_vect3& p_direction, float p_longueur);
+  // The straightest line on the mesh from p_point (in p_triangle) along
+  // p_direction, for p_longueur or to the border: each triangle crossed
+  // straight, the way carried over an edge as the two triangles unfolded
+  // into one plane give it (a geodesic of the mesh, which a normal section
+  // is only at its start). The points where it crosses edges, then its
+  // end; empty when p_triangle is null or the direction runs along its
+  // normal.
+  t_polygone_3d prolongerSurSurface(ptr_triangleSurface p_triangle, const t_vect3& p_point,
+                                    const t_vect3& p_direction, float p_longueur);
   // The line at half the seam's overlap beside it on the surface, on the
   // side of (tangent x normal) when p_sensNormal, in seam order when
   // p_sensNormalParcourCoutour. Points whose walk fails, or that have no

@@ -158,6 +158,69 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
   }
 }
 
+t_polygone_3d t_surface_trov::prolongerSurSurface(ptr_triangleSurface T, const t_vect3& p_point,
+                                                  const t_vect3& p_direction, float p_longueur) {
+  t_polygone_3d ligne;
+  if (T == nullptr) return ligne;
+  V3 n = vd::unit(vd::d3(T->normal));
+  V3 d = vd::d3(p_direction);
+  d = vd::unit(d - vd::dot(d, n) * n);
+  if (vd::norm2(d) == 0) return ligne;
+  // Onto the triangle's plane: the walk stays on the mesh.
+  V3 P = vd::d3(p_point);
+  P = P - vd::dot(P - sommet(*T, 0), n) * n;
+  double reste = p_longueur;
+  int arriere = -1;  // the edge just crossed
+  for (int pas = 0; pas < 100000 && reste > 0; ++pas) {
+    // The edge the way leaves by: the nearest ahead.
+    int sortie = -1;
+    double t = 0, s = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (k == arriere) continue;
+      const V3 A = sommet(*T, k), AB = sommet(*T, k + 1) - A;
+      // Only an edge the way goes out by.
+      V3 dehors = vd::cross(AB, n);
+      if (vd::dot(dehors, sommet(*T, k + 2) - A) > 0) dehors = -1.0 * dehors;
+      if (!(vd::dot(d, dehors) > 0)) continue;
+      const double den = vd::dot(vd::cross(d, AB), n);
+      if (std::abs(den) < 1e-15) continue;
+      const double tk = vd::dot(vd::cross(A - P, AB), n) / den;
+      const double sk = vd::dot(vd::cross(A - P, d), n) / den;
+      if (tk < -1e-12 || sk < -1e-9 || sk > 1 + 1e-9) continue;
+      if (sortie < 0 || tk < t) sortie = k, t = tk, s = sk;
+    }
+    if (sortie < 0) break;
+    if (t >= reste) {
+      P = P + reste * d;
+      reste = 0;
+      break;
+    }
+    reste -= std::max(t, 0.0);
+    const V3 A = sommet(*T, sortie), B = sommet(*T, sortie + 1);
+    P = A + std::clamp(s, 0.0, 1.0) * (B - A);
+    const ptr_triangleSurface suivant = T->neighbours[static_cast<std::size_t>(sortie)];
+    if (suivant == nullptr) break;
+    ligne.ajouter(vd::f3(P));
+    // Unfolded over the edge: the same part along it, the rest square to
+    // it in the next triangle's plane, away from the edge.
+    const V3 e = vd::unit(B - A);
+    const V3 n2 = vd::unit(vd::d3(suivant->normal));
+    V3 q = vd::unit(vd::cross(n2, e));
+    const V3 G = (1.0 / 3.0) * (sommet(*suivant, 0) + sommet(*suivant, 1) + sommet(*suivant, 2));
+    if (vd::dot(q, G - P) < 0) q = -1.0 * q;
+    const double a = vd::dot(d, e);
+    d = vd::unit(a * e + std::sqrt(std::max(0.0, 1 - a * a)) * q);
+    arriere = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (suivant->neighbours[static_cast<std::size_t>(k)] == T) arriere = k;
+    }
+    T = suivant;
+    n = n2;
+  }
+  ligne.ajouter(vd::f3(P));
+  return ligne;
+}
+
 std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
                                                                         bool p_sensNormal,
                                                                         bool p_sensNormalParcourCoutour) {

@@ -278,14 +278,24 @@ t_vect3 surContour(const t_contourReference& Z, int a, const t_vect2& p) {
   return interpolerSegment3dSelon2d(Z.projete[a], Z.projete[b], p, Z.polygone[a], Z.polygone[b]);
 }
 
-// Where segments a and b of space pass nearest each other: the parameters
-// along each, false when they run near parallel.
+// Where segments a and b of space pass nearest each other, or cross seen
+// along p_vue when given: the parameters along each, false when they run
+// near parallel.
 bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t_vect3& B1, double& p_a,
-                double& p_b) {
-  const double u[3] = {A1.x - A0.x, A1.y - A0.y, A1.z - A0.z};
-  const double v[3] = {B1.x - B0.x, B1.y - B0.y, B1.z - B0.z};
-  const double r[3] = {A0.x - B0.x, A0.y - B0.y, A0.z - B0.z};
+                double& p_b, const t_vect3* p_vue = nullptr) {
+  double u[3] = {A1.x - A0.x, A1.y - A0.y, A1.z - A0.z};
+  double v[3] = {B1.x - B0.x, B1.y - B0.y, B1.z - B0.z};
+  double r[3] = {A0.x - B0.x, A0.y - B0.y, A0.z - B0.z};
   const auto scal = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  if (p_vue != nullptr) {
+    const double m[3] = {p_vue->x, p_vue->y, p_vue->z};
+    const double mm = scal(m, m);
+    if (!(mm > 0.0)) return false;
+    for (double* x : {u, v, r}) {
+      const double k = scal(x, m) / mm;
+      for (int i = 0; i < 3; ++i) x[i] -= k * m[i];
+    }
+  }
   const double uu = scal(u, u), uv = scal(u, v), vv = scal(v, v), ur = scal(u, r), vr = scal(v, r);
   const double det = uu * vv - uv * uv;
   if (!(det > 1e-12 * uu * vv)) return false;
@@ -301,9 +311,14 @@ bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t
 // crossing along both, the more the flatter they meet. On the line where
 // it reaches the outline; on the outline where the line was prolonged to
 // it, having no point of its own there (on the outline's chord under the
-// plane crossing when the two run near parallel in space).
+// plane crossing when the two run near parallel in space). Given the
+// mould's normal there (p_vue), where they cross seen along it: the
+// outline's chord sags under the mould between its points, and two lines
+// meeting at a slant pass nearest each other a step along from where the
+// one on the mould crosses the other (0.1 mm at 35 degrees to a foot
+// sampled every 0.2 m).
 t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contourReference& Z,
-                             const t_croisement& c) {
+                             const t_croisement& c, const t_vect3* p_vue = nullptr) {
   const int n = L.Count();
   const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
   const int a = c.ligne < 0 ? 0 : prolonge ? n - 2 : c.ligne;
@@ -311,10 +326,73 @@ t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, co
   const t_vect3& O0 = Z.polygone[o];
   const t_vect3& O1 = Z.polygone[o + 1 < Z.polygone.Count() ? o + 1 : 0];
   double tl = 0.0, to = 0.0;
-  const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to);
+  const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to, p_vue);
   if (prolonge) return net ? interpolerEtendu(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
   if (net && tl >= 0.0 && tl <= 1.0) return interpolerEtendu(L3[a], L3[a + 1], tl);
   return interpolerSegment3dSelon2d(L[a], L[a + 1], c.point, L3[a], L3[a + 1]);
+}
+
+// The mould's normal under the line at crossing c; false off the mould.
+bool normaleSous(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contourReference& Z,
+                 const t_croisement& c, t_zoneRecou& p_zone, t_vect3& p_normale) {
+  const int n = L.Count();
+  const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
+  const t_vect3 P = prolonge ? surContour(Z, c.trouve, c.point)
+                             : interpolerSegment3dSelon2d(L[c.ligne], L[c.ligne + 1], c.point, L3[c.ligne],
+                                                          L3[c.ligne + 1]);
+  bool dehors = false;
+  ptr_triangleSurface T = nullptr;
+  p_zone.moule->Point_Surface(P, p_zone.plan.GetPlanRef_Normale(), dehors, T);
+  if (dehors || T == nullptr || !(normeVect3Carre(T->normal) > 0.0f)) return false;
+  p_normale = T->normal;
+  return true;
+}
+
+// An end of the line that stops inside the zone outline is prolonged on
+// the mould, straightest over its facets, until it crosses the outline: a
+// straight prolongation leaves a curved mould (a seam across a cylinder's
+// axis), and where it meets the outline at a slant the step under it moves
+// the crossing along the outline many times over (2.7 mm at 10 degrees).
+// What crosses the outline is then the line's own, and clipped as such.
+void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone) {
+  const t_polygone_2d& Z = p_zone.contour.projete;
+  float diametre = 0.0f;
+  for (int i = 1; i < Z.Count(); ++i) diametre = std::max(diametre, distance2d(Z[0], Z[i]));
+  for (const bool debut : {true, false}) {
+    const int n = L.Count();
+    const int bout = debut ? 0 : n - 1;
+    if (!Z.est_interieur(L[bout])) continue;
+    int j = bout + (debut ? 1 : -1);
+    while (j >= 0 && j < n && distance3dCarre(L3[bout], L3[j]) < 1e-10f) j += debut ? 1 : -1;
+    if (j < 0 || j >= n) continue;
+    bool dehors = false;
+    ptr_triangleSurface T = nullptr;
+    const t_vect3 P = p_zone.moule->Point_Surface(L3[bout], p_zone.plan.GetPlanRef_Normale(), dehors, T);
+    if (dehors || T == nullptr) continue;
+    // Twice across the zone at most: it crosses the outline before.
+    const t_polygone_3d suite =
+        p_zone.moule->prolongerSurSurface(T, P, difference3d(L3[j], L3[bout]), 2.0f * diametre + 1.0f);
+    const t_polygone_2d suite2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(suite);
+    t_polygone_2d chemin;
+    chemin.Ajouter(L[bout]);
+    for (int i = 0; i < suite2d.Count(); ++i) chemin.Ajouter(suite2d[i]);
+    t_liste_indice segZone, segChemin;
+    t_liste_vect2 points;
+    intersectionsPolyPolyIndexees(Z, chemin, segZone, points, segChemin);
+    if (points.Count() == 0) continue;
+    int premier = segChemin[0];
+    for (int k = 1; k < segChemin.Count(); ++k) premier = std::min(premier, segChemin[k]);
+    // Up to the point past the first crossing.
+    for (int i = 0; i <= premier && i < suite.Count(); ++i) {
+      if (debut) {
+        L.inserer(suite2d[i], 0);
+        L3.inserer(suite[i], 0);
+      } else {
+        L.Ajouter(suite2d[i]);
+        L3.ajouter(suite[i]);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -327,6 +405,9 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   p_l.coins.vider();
   p_l.coinsRecou.vider();
   if (p_l.l2d.Count() < 2) return;
+  if (!p_zone.plate && p_zone.moule != nullptr && p_zone.regles >= t_reglesPose::du18122026) {
+    prolongerSurMoule(p_l.l2d, p_l.l3d, p_zone);
+  }
   const t_contourReference& Z = p_zone.contour;
   const t_polygone_2d& L = p_l.l2d;
 
@@ -370,7 +451,10 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
     if (commeRefendue) {
       P = surContour(Z, c.segment, c.point);
     } else {
-      P = croisementAuPlusPres(L, p_l.l3d, Z, c);
+      t_vect3 normale;
+      const bool vue = p_zone.regles >= t_reglesPose::du18122026 && p_zone.moule != nullptr &&
+                       normaleSous(L, p_l.l3d, Z, c, p_zone, normale);
+      P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr);
     }
     if (!commeRefendue || p_premier) {
       bool dehors = false;

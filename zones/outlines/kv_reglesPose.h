@@ -13,7 +13,10 @@ enum class t_reglesPose : std::uint8_t {
   // Since 17/12/2026: see kv_recouvrementCouture, kv_contourInterne and
   // kv_zonesPlacement.
   du17122026,
+  // Since 18/12/2026: an overlap line that stops short of the zone outline
+  // is prolonged along the mould (kv_recouvrementCouture).
+  du18122026,
 };
 
 // The rules a new zone is laid by.
-inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du17122026;
+inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du18122026;

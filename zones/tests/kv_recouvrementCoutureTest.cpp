@@ -73,7 +73,13 @@ std::vector<P2> croisements(const std::vector<P2>& a, const std::vector<P2>& b) 
 // panel, prolonged a metre at both ends, where it crosses the zone's
 // outline mapped.
 std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_carte& f) {
-  const std::vector<P2> S = carte(c.Getpolygone3d(), f);
+  // Points a hundredth of a millimetre from the next give no direction.
+  std::vector<P2> S;
+  for (const P2& q : carte(c.Getpolygone3d(), f)) {
+    if (!S.empty() && norme(moins(q, S.back())) < 1e-5) S.pop_back();
+    S.push_back(q);
+  }
+  if (S.size() < 2) return {};
   const std::vector<P2> coins = carte(z.GetcoinsInternes3D(p), f);
   P2 m{0, 0};
   for (const P2& q : coins) m = {m.x + q.x / coins.size(), m.y + q.y / coins.size()};
@@ -148,9 +154,9 @@ void recoupeSurCylindre(t_arbre_zones& r, double p_degres) {
 // The record of tree r as a record written before the rules were named
 // holds it: zeros where each node names its rules.
 std::string enPremieresRegles(std::string o) {
-  const std::string regles = std::string(4, '\0') + "17122026";
-  for (std::size_t p = o.find(regles); p != std::string::npos; p = o.find(regles, p)) {
-    o.replace(p, regles.size(), std::string(regles.size(), '\0'));
+  const std::string date = "17122026";
+  for (std::size_t p = o.find(date); p != std::string::npos; p = o.find(date, p)) {
+    o.replace(p - 4, 4 + date.size(), std::string(4 + date.size(), '\0'));
   }
   return o;
 }
@@ -432,6 +438,214 @@ TEST_F(CoinsRecouvrement, AZoneOfARecordWrittenBeforeTheRulesKeepsItsCorners) {
     const t_empreinte n = empreinte(releve(source.racine(kPlanPanneaux)));
     EXPECT_GT(std::fabs(n.x - e.x) + std::fabs(n.y - e.y) + std::fabs(n.z - e.z), 1e-4);
   }
+}
+
+}  // namespace Unit_kv_recouvrementCoutureTest
+
+
+#include "zones/tests/TableRelectureEssai.h"
+
+namespace Unit_kv_recouvrementCoutureTest {
+
+// Script seams meeting a recut of their zone: which way the seams run.
+enum class t_sens { verticales, travers, biais };
+
+const char* nom(t_sens s) {
+  switch (s) {
+    case t_sens::verticales: return "vertical";
+    case t_sens::travers: return "cross-cut";
+    case t_sens::biais: break;
+  }
+  return "slanted";
+}
+
+// The kind that lays them: parallel to the luff, parallel to the foot, and
+// square to the chord from the tack to the head corner, which in the luff
+// half of either mould runs at a slant.
+T_TypeDecoupe sorte(t_sens s) {
+  switch (s) {
+    case t_sens::verticales: return T_TypeDecoupe::TD_VerticalGD;
+    case t_sens::travers: return T_TypeDecoupe::TD_HorizontalBH;
+    case t_sens::biais: break;
+  }
+  return T_TypeDecoupe::TD_CrossCut;
+}
+
+struct t_casRecoupe {
+  t_moule moule;
+  t_sens sens;
+  int degres;     // between the seams and the recut
+  float pivot;    // the recut turned about the luff (0) or the middle (0.5)
+  float largeur;  // the script's panels
+  float ourlet;   // every edge's hem
+
+  std::string nom() const {
+    std::ostringstream o;
+    o << essai_coutures::nomMoule(moule) << ", " << Unit_kv_recouvrementCoutureTest::nom(sens) << " seams, recut at "
+      << degres << " degrees to them about " << (pivot > 0.0f ? "the middle" : "the luff") << ", panels " << largeur
+      << ", hems " << ourlet;
+    return o.str();
+  }
+};
+
+t_carte carteDe(t_moule m) { return m == t_moule::plan ? t_carte(surPlan) : t_carte(deroule); }
+
+// The direction of zone z's middle seam, in degrees from across z (as a
+// recut's angle is given), within [0, 180).
+double directionCoutures(t_arbre_zones& z, const essai_table_relecture::t_position& P) {
+  using essai_table_relecture::detail::plan;
+  const t_couture& c = z.GetCouture(z.NbCoutures() / 2);
+  const t_vect2 d = difference2d(plan(z, c.pointDeb()), plan(z, c.pointFin()));
+  const t_vect2 u = difference2d(plan(z, P(0.4, 0.0)), plan(z, P(0.4, 1.0)));
+  t_vect2 v{-u.y, u.x};
+  if (produitScalaire2d(v, difference2d(plan(z, P(0.0, 0.5)), plan(z, P(1.0, 0.5)))) < 0.0f) v = {u.y, -u.x};
+  double a = std::atan2(produitScalaire2d(d, v), produitScalaire2d(d, u)) * 180.0 / std::numbers::pi;
+  while (a < 0.0) a += 180.0;
+  while (a >= 180.0) a -= 180.0;
+  return a;
+}
+
+// The luff half of the root, hemmed, cut across at mid-height; its lower
+// part laid by the script; then the half recut about its luff or middle at
+// the case's angle to the seams laid. False when the recut crosses no zone
+// or an edit is refused.
+bool construireRecoupe(t_arbre_zones& r, const t_casRecoupe& c) {
+  using namespace essai_table_relecture;
+  const essai::Fonction F = essai_coutures::fonctionMoule(c.moule);
+  const t_position P = [&F](double s, double t) { return essai::f3(F(s, t)); };
+  try {
+    const t_vect2 pied = detail::plan(r, P(0.0, 0.5)), tete = detail::plan(r, P(1.0, 0.5));
+    r.Couper_Zone(essai_voile_zones::coutureLe(r, pied, difference2d(pied, tete), 0.0f, true), 0.0f);
+    r.SetLuffHemming(c.ourlet);
+    r.SetFootHemming(c.ourlet);
+    r.SetLeechHemming(c.ourlet);
+    t_arbre_zones& A = *r.branche_a();
+    A.Couper_Zone(detail::travers(A, P, 0.5, 0.0f, 0.5f, true), 0.0f);
+    t_arbre_zones& f = *A.branche_a();
+    auto b = std::make_unique<T_BlocScriptDecoupe>();
+    b->f_typeDecoupe = sorte(c.sens);
+    b->f_largeurPanneau = c.largeur;
+    b->f_recouvrement = kRecou;
+    f.scriptDecoupe().Ajouter(std::move(b));
+    f.Script_reconstruire_selon_script(false);
+    if (f.NbCoutures() == 0) return false;
+    // Of the two lines at the angle to the seams, the one rising across.
+    const double beta = directionCoutures(f, P);
+    const auto ramener = [](double a) {
+      while (a > 90.0) a -= 180.0;
+      while (a <= -90.0) a += 180.0;
+      return a;
+    };
+    double degres = ramener(beta + c.degres);
+    if (degres < 0.0 && ramener(beta - c.degres) >= 0.0) degres = ramener(beta - c.degres);
+    A.Couper_Zone(detail::travers(A, P, 0.4, static_cast<float>(degres), c.pivot, true), 0.0f);
+  } catch (const t_sansLigne&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// What a tree's overlap corners came to against the closed form: each
+// leaf panel against the seams on either side of it.
+struct t_bilan {
+  int coins = 0, hors = 0;
+  double pire = 0;
+  std::string ou;  // the worst, and where
+};
+
+void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bilan& b) {
+  parcourirArbre(r, [&](t_arbre_zones& z) {
+    if (z.couture_fille() != nullptr || z.NbCoutures() == 0) return;
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      for (const int j : {p - 1, p}) {
+        if (j < 0 || j >= z.NbCoutures()) continue;
+        const double e = ecartCoins(z, p, z.GetCouture(j), f);
+        if (e < 0) continue;
+        ++b.coins;
+        if (!(e < kTolCoin)) {
+          ++b.hors;
+          if (std::getenv("DUMP")) {
+            std::printf("%s panel %d seam %d %.4f mm\n", p_quoi.c_str(), p, j, e * 1000);
+            for (const P2& a : coinsAttendus(z, p, z.GetCouture(j), f)) std::printf("    expected %.5f %.5f\n", a.x, a.y);
+            for (const P2& q : carte(z.GetcoinsInternes3DAvecRecou(p), f)) std::printf("    held %.5f %.5f\n", q.x, q.y);
+            for (const P2& q : carte(z.GetCouture(j).Getpolygone3d(), f)) std::printf("    seam %.5f %.5f\n", q.x, q.y);
+          }
+        }
+        if (!(e <= b.pire)) {
+          b.pire = e;
+          b.ou = p_quoi + ": zone " + z.identificateur() + ", panel " + std::to_string(p) + " against seam " +
+                 std::to_string(j) + ", " + std::to_string(e * 1000) + " mm";
+        }
+      }
+    }
+  });
+}
+
+// The case built, its corners measured as held, then after each of three
+// trips (saved, read into a new sail, that one saved again). False when
+// the case cannot be built.
+bool verifierRecoupe(const t_casRecoupe& c, t_bilan& b) {
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  if (!construireRecoupe(r, c)) return false;
+  const t_carte f = carteDe(c.moule);
+  mesurer(r, f, c.nom() + ", held", b);
+  std::string octets = essai_flux_arbre::ecrire(r);
+  for (int trajet = 1; trajet <= 3; ++trajet) {
+    VoileZones lue(c.moule);
+    essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+    mesurer(lue.racine(kPlanPanneaux), f, c.nom() + ", trip " + std::to_string(trajet), b);
+    octets = essai_flux_arbre::ecrire(lue.racine(kPlanPanneaux));
+  }
+  return true;
+}
+
+// Every case of the sweep: both moulds, the three directions, both pivots,
+// the angles 1 to 30 every degree and 30 to 90 every 5; the widths 0.1 to
+// 0.5 and the hems 0 to 0.1 taken in turn.
+std::vector<t_casRecoupe> casRecoupes() {
+  std::vector<int> angles;
+  for (int a = 1; a <= 30; ++a) angles.push_back(a);
+  for (int a = 35; a <= 90; a += 5) angles.push_back(a);
+  const float largeurs[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+  const float ourlets[] = {0.0f, 0.05f, 0.1f};
+  std::vector<t_casRecoupe> t;
+  int n = 0;
+  for (const t_moule m : {t_moule::plan, t_moule::cylindre}) {
+    for (const t_sens s : {t_sens::verticales, t_sens::travers, t_sens::biais}) {
+      for (const float pivot : {0.0f, 0.5f}) {
+        for (const int a : angles) {
+          t.push_back({m, s, a, pivot, largeurs[n % 5], ourlets[(n / 5) % 3]});
+          ++n;
+        }
+      }
+    }
+  }
+  return t;
+}
+
+TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
+  std::vector<t_casRecoupe> cas = essai_table_relecture::partieTable(casRecoupes());
+  if (const char* v = std::getenv("SAIL_TABLE_CAS")) {
+    std::erase_if(cas, [v](const t_casRecoupe& c) { return c.nom().find(v) == std::string::npos; });
+  }
+  t_bilan b;
+  int faits = 0, sans = 0;
+  for (const t_casRecoupe& c : cas) {
+    t_bilan un;
+    if (verifierRecoupe(c, un)) ++faits;
+    else ++sans;
+    if (un.hors > 0) std::printf("  %d beyond, the worst %s\n", un.hors, un.ou.c_str());
+    b.coins += un.coins;
+    b.hors += un.hors;
+    if (!(un.pire <= b.pire)) b.pire = un.pire, b.ou = un.ou;
+  }
+  std::printf("%d script layouts recut (%d not made): %d overlap corners against the closed form, held and after "
+              "three trips, %d beyond %g mm (the worst %.4f mm: %s)\n",
+              faits, sans, b.coins, b.hors, kTolCoin * 1000, b.pire * 1000, b.ou.c_str());
+  EXPECT_EQ(b.hors, 0);
 }
 
 }  // namespace Unit_kv_recouvrementCoutureTest

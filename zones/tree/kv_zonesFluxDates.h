@@ -38,28 +38,38 @@ constexpr std::string_view kDateTagsStringSail = "08122005";
 constexpr std::string_view kDatePatches = "18032003";
 constexpr std::string_view kDateNbInfosPatch = "26062003";
 
-// The reserved bytes of a node record: 4 zeros, then the date tag of the
-// rules its zone was laid by (kv_reglesPose.h), or 8 zeros for the first
-// rules, as every record written before them holds. Other programs write
-// them without meaning and read them not at all.
+// The reserved bytes of a node record: a revision, then the date tag of
+// the rules its zone was laid by (kv_reglesPose.h), or 12 zeros for the
+// first rules, as every record written before them holds. Rules revised
+// later keep the date of 17/12/2026 and count their revision in the first
+// byte (the others zero), so that a program reading the date alone lays
+// them by the rules nearest to them it knows. Other programs write these
+// bytes without meaning and read them not at all.
 constexpr int kTailleReserve = 12;
 constexpr std::string_view kDateRegles17122026 = "17122026";
 
+// The revision of the rules of 17/12/2026 that each later rule is.
+inline char revisionRegles(t_reglesPose p_regles) {
+  return p_regles == t_reglesPose::du18122026 ? '\1' : '\0';
+}
+
 inline void ecrireOctetsReserves(std::string& o, t_reglesPose p_regles) {
-  o.append(4, '\0');
   if (p_regles == t_reglesPose::premieres) {
-    o.append(8, '\0');
-  } else {
-    o.append(kDateRegles17122026);
+    o.append(kTailleReserve, '\0');
+    return;
   }
+  o.push_back(revisionRegles(p_regles));
+  o.append(3, '\0');
+  o.append(kDateRegles17122026);
 }
 
 // The rules named by the reserved bytes; the first ones for anything else.
+// A revision later than any known is read as the latest known.
 inline t_reglesPose lireReglesPose(std::string_view p_octets) {
-  if (p_octets.size() == kTailleReserve && p_octets.substr(4) == kDateRegles17122026) {
-    return t_reglesPose::du17122026;
+  if (p_octets.size() != kTailleReserve || p_octets.substr(4) != kDateRegles17122026) {
+    return t_reglesPose::premieres;
   }
-  return t_reglesPose::premieres;
+  return p_octets[0] == '\0' ? t_reglesPose::du17122026 : t_reglesPose::du18122026;
 }
 
 // The class tag of a geodesic seam; 0 for a plain one.
