@@ -166,7 +166,7 @@ std::size_t finSequence(std::string_view t, std::size_t i) {
   return kSansParametres.find(c) == std::string_view::npos ? m : k;
 }
 
-void retirerSequencesControle(std::string& t) {
+std::string sansSequencesControle(std::string t) {
   std::size_t i = t.find('\x1b');
   std::size_t j = i;
   while (i < t.size()) {
@@ -177,6 +177,7 @@ void retirerSequencesControle(std::string& t) {
     }
   }
   if (j < t.size()) t.resize(j);
+  return t;
 }
 
 // A refusal of the file, the list as it was.
@@ -420,7 +421,7 @@ class t_lecteurHpgl {
       nombresEcrits(wx, std::span(nombres).first(1));
       nombresEcrits(wy, std::span(nombres).last(1));
       std::array<double, 2> v = {texteVersReelOuZero(wx), texteVersReelOuZero(wy)};
-      if (f_echelle.active()) f_echelle.enMm(v, nombres, f_relatif);
+      if (f_echelle.active()) [[unlikely]] f_echelle.enMm(v, nombres, f_relatif);
       if (f_relatif) {
         // From the point before, whose numbers' decimals the sum keeps.
         for (std::size_t k = 0; k < 2; ++k) {
@@ -473,7 +474,6 @@ class t_lecteurHpgl {
   float f_eps = 0;
   t_vect2 f_P{0, 0};
   std::array<double, 2> f_Pfichier{};  // f_P in millimetres as the file's numbers give it, relative pairs added to it
-  t_echelleHpgl f_echelle;
   bool f_levee = false;                // the pen moved up to f_P: the next stroke starts a run
   t_plume f_plume = t_plume::Aucune;
   bool f_relatif = false;  // PR: pairs from the point before
@@ -484,6 +484,7 @@ class t_lecteurHpgl {
   std::array<t_nombreEcrit, 2> f_nombresP{};  // those of f_P
   bool f_Pnote = false;                       // f_P, where strokes start, has its step noted
   t_pasPoints f_pasNombres{1e-3};
+  t_echelleHpgl f_echelle;
 };
 
 // With the export settings that wrote the file, their outline tool is the
@@ -491,9 +492,7 @@ class t_lecteurHpgl {
 void lireHpgl(t_ListeImageBaseCanvas& p_liste, std::istream& p_fichier, int p_plumeContour, bool p_lots,
               const t_config_export* p_outils) {
   t_lecteurHpgl lecteur(p_lots);
-  std::string texte = texteEntier(p_fichier);
-  retirerSequencesControle(texte);
-  lecteur.lire(texte);
+  lecteur.lire(sansSequencesControle(texteEntier(p_fichier)));
   float eps = 0;
   t_chemins chemins = lecteur.terminer(eps);
   if (p_plumeContour == -1 && p_outils) p_plumeContour = p_outils->outilContour;
