@@ -1294,8 +1294,8 @@ class t_assembleur {
         continue;
       }
       std::vector<std::size_t> apres;
-      for (std::size_t j = k + 1; j < p_laizes.size(); ++j) {
-        if (!prise[j]) apres.push_back(p_etat.contours[j]);
+      for (const std::size_t c : contoursPres(p_etat, zoneDesContenus(*l.contour))) {
+        if (p_etat.laize[c] > k && !prise[p_etat.laize[c]]) apres.push_back(c);
       }
       const std::optional<std::size_t> g = traversePar(*l.contour, apres, p_etat);
       if (!g) continue;
