@@ -401,11 +401,13 @@ TEST_F(LectureAssemblage, SeamLinesDrawnTwiceStayOneTraceOfTheirPanel) {
 
 // Two 1 x 0.5 m panels side by side, sharing a side or 10 mm apart,
 // turned every sixth degree (every 90th and two others unless the long
-// sweeps are asked for), and one straight line drawn over both: from the first one's left
-// side to the second's right side, or from inside the first 200 mm into
-// the second. On every route each panel holds the part of the line that
-// lies on it, on the first read and after our writer's save; the line is
-// never a panel, and a part between the panels is none of theirs.
+// sweeps are asked for), and one straight line drawn over both: from the
+// first one's left side to the second's right side, or from inside the
+// first 200 mm into the second. On every route each panel holds the part
+// of the line that lies on it, on the first read and after our writer's
+// save; the line is never a panel, and a part between the panels is none
+// of theirs. A line from inside the first to 5 mm into the second is a
+// seam line drawn past the edge: the first one's whole.
 TEST_F(LectureAssemblage, ALineOverTwoPanelsGivesEachItsPart) {
   const t_dossierEnMemoire memoire(dir);
   const std::vector<t_route> routes = routesDesTraces();
@@ -418,16 +420,21 @@ TEST_F(LectureAssemblage, ALineOverTwoPanelsGivesEachItsPart) {
       struct t_ligne {
         double u0, u1, v;
       };
-      for (const t_ligne ligne : {t_ligne{0, u1 + 1, 0.1}, t_ligne{0.3, u1 + 0.2, 0.2}}) {
+      for (const t_ligne ligne :
+           {t_ligne{0, u1 + 1, 0.1}, t_ligne{0.3, u1 + 0.2, 0.2}, t_ligne{0.3, u1 + 0.005, 0.3}}) {
         const std::vector<t_vect2> premier = r.rectangle(0, 0, 1, 0.5);
         const std::vector<t_vect2> second = r.rectangle(u1, 0, u1 + 1, 0.5);
         t_ListeImageBaseCanvas ecrite;
         ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(
             panneauPolylignes(premier, {}, {{r(ligne.u0, ligne.v), r(ligne.u1, ligne.v)}})));
         ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(second)));
-        const std::vector<t_attendu> attendus = {
-            {premier, {{{r(ligne.u0, ligne.v), r(1, ligne.v)}, false}}},
-            {second, {{{r(u1, ligne.v), r(ligne.u1, ligne.v)}, false}}}};
+        // 5 mm into the neighbour, a seam line drawn past its edge: whole.
+        const bool passe = ligne.u1 - u1 < 0.01;
+        const std::vector<t_attendu> attendus =
+            passe ? std::vector<t_attendu>{{premier, {{{r(ligne.u0, ligne.v), r(ligne.u1, ligne.v)}, false}}},
+                                           {second, {}}}
+                  : std::vector<t_attendu>{{premier, {{{r(ligne.u0, ligne.v), r(1, ligne.v)}, false}}},
+                                           {second, {{{r(u1, ligne.v), r(ligne.u1, ligne.v)}, false}}}};
         for (const t_route& route : routes) {
           ++fichiers;
           const std::string f = parLaRoute(ecrite, route, memoire.chemin(), attendus);
