@@ -26,6 +26,10 @@ namespace {
 
 constexpr const char* kSansLaize = "The cutting file holds no panel: it draws only lines and points, no outline";
 
+// How far past a panel's edge a seam line may be drawn (metres): an end of a
+// line reaching no farther into a neighbour is no part of the neighbour's.
+constexpr double kDepassementMax = 0.01;
+
 // The paths not yet taken, in file order, with what the sorting asks of
 // each again and again kept from the start: its frame, and a grid of the
 // frames, so that an outline looks only at the paths that reach its frame
@@ -600,7 +604,8 @@ class t_assembleur {
 
   // The path k cut where it crosses the sides of the closed paths
   // p_gardiens, each part given to the one it lies in, reaching into it off
-  // the reach of its sides: a line over panels side by side gives each the
+  // the reach of its sides (at an end of the path, farther than a line is
+  // drawn past an edge): a line over panels side by side gives each the
   // part on it. A part on none goes with the part it continues at an end of
   // the path (a line drawn past an edge) or between two parts on one of
   // them; between two of them it is none of theirs. None where the path
@@ -661,7 +666,18 @@ class t_assembleur {
       }
     }
     // A part that reaches nowhere off the sides of the one it lies in is on
-    // none; then the runs on one alike join.
+    // none, and so is one at an end of the path no longer than a line drawn
+    // past an edge overshoots; then the runs on one alike join.
+    const auto longueur = [](const t_partie& p) {
+      double l = 0;
+      for (std::size_t i = 1; i < p.points.size(); ++i) l += distance2d(p.points[i - 1], p.points[i]);
+      return l;
+    };
+    if (!parties.empty()) {
+      for (t_partie* p : {&parties.front(), &parties.back()}) {
+        if (longueur(*p) <= kDepassementMax) p->loin = false;
+      }
+    }
     std::vector<t_partie> runs;
     std::set<std::size_t> sur;
     for (t_partie& p : parties) {
@@ -1294,8 +1310,8 @@ class t_assembleur {
         continue;
       }
       std::vector<std::size_t> apres;
-      for (std::size_t j = k + 1; j < p_laizes.size(); ++j) {
-        if (!prise[j]) apres.push_back(p_etat.contours[j]);
+      for (const std::size_t c : contoursPres(p_etat, zoneDesContenus(*l.contour))) {
+        if (p_etat.laize[c] > k && !prise[p_etat.laize[c]]) apres.push_back(c);
       }
       const std::optional<std::size_t> g = traversePar(*l.contour, apres, p_etat);
       if (!g) continue;

@@ -361,17 +361,21 @@ std::vector<t_route> routesDesTraces() {
 
 // The 500 x 1000 mm panel of the sweep above with its seam line drawn
 // twice, the same way or there and back (as CAD programs leave duplicate
-// lines and some cutters stroke seam lines twice), 0.5 to 5 mm past its
-// head, on every route: one panel holding one trace, the line, on the
-// first read and after our writer's save; never the line a panel.
+// lines and some cutters stroke seam lines twice), 0.5, 1, 2 and 5 mm past
+// its head (0.5 and 5 unless the long sweeps are asked for), on every
+// route: one panel holding one trace, the line, on the first read and
+// after our writer's save; never the line a panel.
 TEST_F(LectureAssemblage, SeamLinesDrawnTwiceStayOneTraceOfTheirPanel) {
   const t_dossierEnMemoire memoire(dir);
   const std::vector<t_route> routes = routesDesTraces();
   int fautes = 0;
   int fichiers = 0;
+  const std::vector<double> depassements = lectures_essai::balayagesEntiers()
+                                               ? std::vector<double>{0.0005, 0.001, 0.002, 0.005}
+                                               : std::vector<double>{0.0005, 0.005};
   for (const int degres : angles(6, 45, {17, 106})) {
     const t_repere r(2, 2, degres);
-    for (const double depasse : {0.0005, 0.001, 0.002, 0.005}) {
+    for (const double depasse : depassements) {
       for (const bool retour : {false, true}) {
         const std::vector<t_vect2> contour = r.rectangle(0, 0, 0.5, 1);
         const std::vector<t_vect2> couture = {r(0.125, 0), r(0.125, 1 + depasse)};
@@ -396,33 +400,41 @@ TEST_F(LectureAssemblage, SeamLinesDrawnTwiceStayOneTraceOfTheirPanel) {
 }
 
 // Two 1 x 0.5 m panels side by side, sharing a side or 10 mm apart,
-// turned, and one straight line drawn over both: from the first one's left
-// side to the second's right side, or from inside the first 200 mm into
-// the second. On every route each panel holds the part of the line that
-// lies on it, on the first read and after our writer's save; the line is
-// never a panel, and a part between the panels is none of theirs.
+// turned every sixth degree (every 90th and two others unless the long
+// sweeps are asked for), and one straight line drawn over both: from the
+// first one's left side to the second's right side, or from inside the
+// first 200 mm into the second. On every route each panel holds the part
+// of the line that lies on it, on the first read and after our writer's
+// save; the line is never a panel, and a part between the panels is none
+// of theirs. A line from inside the first to 5 mm into the second is a
+// seam line drawn past the edge: the first one's whole.
 TEST_F(LectureAssemblage, ALineOverTwoPanelsGivesEachItsPart) {
   const t_dossierEnMemoire memoire(dir);
   const std::vector<t_route> routes = routesDesTraces();
   int fautes = 0;
   int fichiers = 0;
-  for (const int degres : angles(6, 45, {17})) {
+  for (const int degres : angles(6, 90, {17, 45})) {
     const t_repere r(2, 2, degres);
     for (const double ecart : {0.0, 0.010}) {
       const double u1 = 1 + ecart;
       struct t_ligne {
         double u0, u1, v;
       };
-      for (const t_ligne ligne : {t_ligne{0, u1 + 1, 0.1}, t_ligne{0.3, u1 + 0.2, 0.2}}) {
+      for (const t_ligne ligne :
+           {t_ligne{0, u1 + 1, 0.1}, t_ligne{0.3, u1 + 0.2, 0.2}, t_ligne{0.3, u1 + 0.005, 0.3}}) {
         const std::vector<t_vect2> premier = r.rectangle(0, 0, 1, 0.5);
         const std::vector<t_vect2> second = r.rectangle(u1, 0, u1 + 1, 0.5);
         t_ListeImageBaseCanvas ecrite;
         ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(
             panneauPolylignes(premier, {}, {{r(ligne.u0, ligne.v), r(ligne.u1, ligne.v)}})));
         ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(second)));
-        const std::vector<t_attendu> attendus = {
-            {premier, {{{r(ligne.u0, ligne.v), r(1, ligne.v)}, false}}},
-            {second, {{{r(u1, ligne.v), r(ligne.u1, ligne.v)}, false}}}};
+        // 5 mm into the neighbour, a seam line drawn past its edge: whole.
+        const bool passe = ligne.u1 - u1 < 0.01;
+        const std::vector<t_attendu> attendus =
+            passe ? std::vector<t_attendu>{{premier, {{{r(ligne.u0, ligne.v), r(ligne.u1, ligne.v)}, false}}},
+                                           {second, {}}}
+                  : std::vector<t_attendu>{{premier, {{{r(ligne.u0, ligne.v), r(1, ligne.v)}, false}}},
+                                           {second, {{{r(u1, ligne.v), r(ligne.u1, ligne.v)}, false}}}};
         for (const t_route& route : routes) {
           ++fichiers;
           const std::string f = parLaRoute(ecrite, route, memoire.chemin(), attendus);
