@@ -243,38 +243,48 @@ std::string essayer(t_genre p_genre, const t_cas& c, bool& p_refuse) {
   p_refuse = voileRefusee;
   std::string dit;
   for (std::size_t i = messagesAvant; i < dialogues.calls().size(); ++i) dit += dialogues.calls()[i].text + "\n";
-  if (dit.find("file loading") != std::string::npos) return "no file was loaded, yet: " + dit;
-  if (voileRefusee != bateauRefuse) {
-    return voileRefusee ? "the sail's save was refused, the boat's was not" : "the boat's save was refused alone";
+  std::string faute;
+  if (dit.find("file loading") != std::string::npos) faute = "no file was loaded, yet: " + dit;
+  const bool ajustement = c.changement == t_changement::ajustement;
+  if (voileRefusee && ajustement && dit.find("could not be laid again") == std::string::npos) {
+    faute = "the fitting does not say its layout could not be laid again: " + dit;
   }
-  if (voileRefusee) {
-    if (dit.empty()) return "the saves were refused without a word";
-    if (testsupport::readAll(fichier) != avant) return "the refused save changed the sail's file";
-    if (testsupport::readAll(fichierBateau) != avantBateau) return "the refused save changed the boat's file";
-    if (std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator{}) != 2) {
-      return "a refused save left a file behind";
+  const auto fichiers = [&]() -> std::string {
+    if (voileRefusee != bateauRefuse) {
+      return voileRefusee ? "the sail's save was refused, the boat's was not" : "the boat's save was refused alone";
+    }
+    if (voileRefusee) {
+      if (dit.empty()) return "the saves were refused without a word";
+      if (testsupport::readAll(fichier) != avant) return "the refused save changed the sail's file";
+      if (testsupport::readAll(fichierBateau) != avantBateau) return "the refused save changed the boat's file";
+      if (std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator{}) != 2) {
+        return "a refused save left a file behind";
+      }
+      return {};
+    }
+    // Saved: each opens as held. (What a refused tree holds is not measured:
+    // its seams laid on the old shape take long to develop on the new.)
+    const t_tenue tenue = releve(racine(*v));
+    t_fluxKVMemoire lu(testsupport::readAll(fichier));
+    t_VoileSk relue;
+    const t_resultatChargementVoile r = relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false);
+    if (!r) return "the sail saved does not open: " + r.description;
+    if (std::string ou = ecart(tenue, releve(racine(relue)), 1e-4f); !ou.empty()) return "the sail reopened: " + ou;
+    t_bateau bateauLu;
+    std::ifstream in(fichierBateau, std::ios::binary);
+    const t_resultatLecture rb = bateauLu.LoadBoatFromStream(in, t_chaine8::depuis(kVersionBateau), nullptr, "");
+    if (!rb.ok) return "the boat saved does not open: " + rb.description;
+    if (bateauLu.liste_voiles().Count() != 1 || bateauLu.liste_voiles().GetVoile(0) == nullptr) {
+      return "the boat reopened without its sail";
+    }
+    if (std::string ou = ecart(tenue, releve(racine(*bateauLu.liste_voiles().GetVoile(0))), 1e-4f); !ou.empty()) {
+      return "the boat's sail reopened: " + ou;
     }
     return {};
-  }
-  // Saved: each opens as held. (What a refused tree holds is not measured:
-  // its seams laid on the old shape take long to develop on the new.)
-  const t_tenue tenue = releve(racine(*v));
-  t_fluxKVMemoire lu(testsupport::readAll(fichier));
-  t_VoileSk relue;
-  const t_resultatChargementVoile r = relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false);
-  if (!r) return "the sail saved does not open: " + r.description;
-  if (std::string ou = ecart(tenue, releve(racine(relue)), 1e-4f); !ou.empty()) return "the sail reopened: " + ou;
-  t_bateau bateauLu;
-  std::ifstream in(fichierBateau, std::ios::binary);
-  const t_resultatLecture rb = bateauLu.LoadBoatFromStream(in, t_chaine8::depuis(kVersionBateau), nullptr, "");
-  if (!rb.ok) return "the boat saved does not open: " + rb.description;
-  if (bateauLu.liste_voiles().Count() != 1 || bateauLu.liste_voiles().GetVoile(0) == nullptr) {
-    return "the boat reopened without its sail";
-  }
-  if (std::string ou = ecart(tenue, releve(racine(*bateauLu.liste_voiles().GetVoile(0))), 1e-4f); !ou.empty()) {
-    return "the boat's sail reopened: " + ou;
-  }
-  return {};
+  };
+  const std::string ouvre = fichiers();
+  if (!ouvre.empty()) faute += (faute.empty() ? "" : "; ") + ouvre;
+  return faute;
 }
 
 std::vector<t_cas> table() {
@@ -286,13 +296,14 @@ std::vector<t_cas> table() {
   }
   for (const t_changement c : {t_changement::ecoute, t_changement::guindant, t_changement::creux,
                                t_changement::variables}) {
-    t.push_back({c, 4.0f, 10.0f, c == t_changement::ecoute});
+    t.push_back({c, 4.0f, 10.0f, false});
   }
   return t;
 }
 
-// CI takes the fitting of the finding (foot 4.2, luff 10) and a clew moved
-// out, on the ordinary layout and on the 399 seams; scripts/shape_table
+// CI takes the fitting of the finding (foot 4.2, luff 10) on the ordinary
+// layout and on the 399 seams (the rebuilds at the bound are
+// VoileTableRelecture's); scripts/shape_table
 // the whole table (SAIL_TABLE_PAS=1; SAIL_TABLE_CAS: the cases whose name
 // holds it).
 TEST(VoileTableFormes, EverySailAndBoatSavedAfterAChangeOfShapeOpensAsHeldOrTheSaveIsRefused) {
