@@ -73,7 +73,8 @@ std::vector<P2> croisements(const std::vector<P2>& a, const std::vector<P2>& b) 
 // panel, prolonged a metre at both ends, where it crosses the zone's
 // outline mapped.
 std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_carte& f) {
-  // Points a hundredth of a millimetre from the next give no direction.
+  // Points a millimetre from the next give no direction: a seam's end put
+  // on the outline a step aside runs that step along it.
   std::vector<P2> S;
   for (const P2& q : carte(c.Getpolygone3d(), f)) {
     if (!S.empty() && norme(moins(q, S.back())) < 1e-5) S.pop_back();
@@ -624,6 +625,31 @@ std::vector<t_casRecoupe> casRecoupes() {
     }
   }
   return t;
+}
+
+// Script seams meeting a recut of their zone at a slant: each overlap
+// corner where the closed form puts it, held and after three trips. Seams
+// across the cylinder's axis, met by the recut at 10 degrees: the line's
+// end, prolonged straight to the outline, left the mould, and the corner
+// lay 2.7 mm along the recut from where the seam's parallel meets it (0.3
+// to 1 mm at 1 to 30 degrees, vertical seams and on the plane within a
+// hundredth). scripts/sweep_corners sweeps every angle.
+TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
+  const t_casRecoupe cas[] = {
+      {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
+      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::travers, 30, 0.0f, 0.5f, 0.1f},
+      {t_moule::cylindre, t_sens::verticales, 20, 0.0f, 0.3f, 0.05f},
+      {t_moule::plan, t_sens::travers, 5, 0.5f, 0.2f, 0.05f},
+      {t_moule::plan, t_sens::verticales, 1, 0.0f, 0.4f, 0.1f},
+  };
+  for (const t_casRecoupe& c : cas) {
+    SCOPED_TRACE(c.nom());
+    t_bilan b;
+    ASSERT_TRUE(verifierRecoupe(c, b));
+    EXPECT_GT(b.coins, 0);
+    EXPECT_EQ(b.hors, 0) << b.ou;
+  }
 }
 
 TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
