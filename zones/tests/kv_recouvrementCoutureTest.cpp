@@ -565,15 +565,7 @@ void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bi
         const double e = ecartCoins(z, p, z.GetCouture(j), f);
         if (e < 0) continue;
         ++b.coins;
-        if (!(e < kTolCoin)) {
-          ++b.hors;
-          if (std::getenv("DUMP")) {
-            std::printf("%s panel %d seam %d %.4f mm\n", p_quoi.c_str(), p, j, e * 1000);
-            for (const P2& a : coinsAttendus(z, p, z.GetCouture(j), f)) std::printf("    expected %.5f %.5f\n", a.x, a.y);
-            for (const P2& q : carte(z.GetcoinsInternes3DAvecRecou(p), f)) std::printf("    held %.5f %.5f\n", q.x, q.y);
-            for (const P2& q : carte(z.GetCouture(j).Getpolygone3d(), f)) std::printf("    seam %.5f %.5f\n", q.x, q.y);
-          }
-        }
+        if (!(e < kTolCoin)) ++b.hors;
         if (!(e <= b.pire)) {
           b.pire = e;
           b.ou = p_quoi + ": zone " + z.identificateur() + ", panel " + std::to_string(p) + " against seam " +
@@ -652,6 +644,50 @@ TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   }
 }
 
+// The rules a record names, its revision byte set: 0 for the rules of
+// 17/12/2026, as a build of then wrote them.
+std::string avecRevision(std::string o, char p_revision) {
+  const std::string date = "17122026";
+  for (std::size_t p = o.find(date); p != std::string::npos; p = o.find(date, p + 1)) o[p - 4] = p_revision;
+  return o;
+}
+
+// A record laid by the rules of 17/12/2026 (its revision byte 0) reads as
+// they laid it: the corner 2.7 mm along the recut stays there. A record of
+// today's rules keeps their date after its revision byte, which a build of
+// 17/12/2026 reads past: it opens the file by the rules nearest to today's
+// that it knows.
+TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
+  const t_casRecoupe c{t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f};
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  ASSERT_TRUE(construireRecoupe(r, c));
+  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026);
+  const std::string octets = essai_flux_arbre::ecrire(r);
+  EXPECT_NE(octets.find(std::string("\1\0\0\0", 4) + "17122026"), std::string::npos);
+
+  VoileZones lue(c.moule);
+  essai_flux_arbre::lire(lue.racine(kPlanPanneaux), avecRevision(octets, '\0'));
+  t_arbre_zones& l = lue.racine(kPlanPanneaux);
+  EXPECT_EQ(l.reglesPose(), t_reglesPose::du17122026);
+  EXPECT_EQ(l.branche_a()->branche_a()->reglesPose(), t_reglesPose::du17122026);
+  t_bilan avant;
+  mesurer(l, deroule, "17/12/2026", avant);
+  EXPECT_NEAR(avant.pire, 2.6737e-3, 1e-6) << avant.ou;
+  // Saved again, still by those rules.
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), avecRevision(octets, '\0')));
+
+  VoileZones neuve(c.moule);
+  essai_flux_arbre::lire(neuve.racine(kPlanPanneaux), octets);
+  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026);
+  t_bilan apres;
+  mesurer(neuve.racine(kPlanPanneaux), deroule, "today", apres);
+  EXPECT_LT(apres.pire, kTolCoin) << apres.ou;
+}
+
+// The whole sweep of script seams meeting a recut (scripts/sweep_corners
+// runs it; SAIL_TABLE_CAS picks cases by name): each case beyond the
+// tolerance, then what it checked and the worst it found, are printed.
 TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
   std::vector<t_casRecoupe> cas = essai_table_relecture::partieTable(casRecoupes());
   if (const char* v = std::getenv("SAIL_TABLE_CAS")) {
@@ -663,12 +699,12 @@ TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
     t_bilan un;
     if (verifierRecoupe(c, un)) ++faits;
     else ++sans;
-    if (un.hors > 0) std::printf("  %d beyond, the worst %s\n", un.hors, un.ou.c_str());
+    if (un.hors > 0) std::printf("  %d corners beyond, the worst %s\n", un.hors, un.ou.c_str());
     b.coins += un.coins;
     b.hors += un.hors;
     if (!(un.pire <= b.pire)) b.pire = un.pire, b.ou = un.ou;
   }
-  std::printf("%d script layouts recut (%d not made): %d overlap corners against the closed form, held and after "
+  std::printf("%d seams' layouts recut (%d not made): %d overlap corners against the closed form, held and after "
               "three trips, %d beyond %g mm (the worst %.4f mm: %s)\n",
               faits, sans, b.coins, b.hors, kTolCoin * 1000, b.pire * 1000, b.ou.c_str());
   EXPECT_EQ(b.hors, 0);
