@@ -1,10 +1,12 @@
 // Overlap corners where the geometry puts them: the parallel of a seam at
 // half its overlap meeting the zone's outline, against the closed form on
 // the plane mould and on the cylinder unrolled, seams at a slant to the
-// mould's border included; panels developed under hems keep their hems;
-// and a zone read from a record written before the rules were named keeps
-// its corners as they were laid then.
+// mould's border included; script seams (vertical, cross-cut, slanted)
+// meeting a recut at a slant, held and after three trips; panels developed
+// under hems keep their hems; and a zone read from a record of earlier
+// rules keeps its corners as they were laid then.
 #include "zones/tests/FluxArbreEssai.h"
+#include "zones/tests/TableRelectureEssai.h"
 #include "zones/tests/VoileZonesEssai.h"
 #include "zones/tree/kv_parcoursArbre.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -441,12 +444,6 @@ TEST_F(CoinsRecouvrement, AZoneOfARecordWrittenBeforeTheRulesKeepsItsCorners) {
   }
 }
 
-}  // namespace Unit_kv_recouvrementCoutureTest
-
-
-#include "zones/tests/TableRelectureEssai.h"
-
-namespace Unit_kv_recouvrementCoutureTest {
 
 // Script seams meeting a recut of their zone: which way the seams run.
 enum class t_sens { verticales, travers, biais };
