@@ -1,10 +1,12 @@
 // Overlap corners where the geometry puts them: the parallel of a seam at
 // half its overlap meeting the zone's outline, against the closed form on
 // the plane mould and on the cylinder unrolled, seams at a slant to the
-// mould's border included; panels developed under hems keep their hems;
-// and a zone read from a record written before the rules were named keeps
-// its corners as they were laid then.
+// mould's border included; script seams (vertical, cross-cut, slanted)
+// meeting a recut at a slant, held and after three trips; panels developed
+// under hems keep their hems; and a zone read from a record of earlier
+// rules keeps its corners as they were laid then.
 #include "zones/tests/FluxArbreEssai.h"
+#include "zones/tests/TableRelectureEssai.h"
 #include "zones/tests/VoileZonesEssai.h"
 #include "zones/tree/kv_parcoursArbre.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,7 +76,8 @@ std::vector<P2> croisements(const std::vector<P2>& a, const std::vector<P2>& b) 
 // panel, prolonged a metre at both ends, where it crosses the zone's
 // outline mapped.
 std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_carte& f) {
-  // Points a hundredth of a millimetre from the next give no direction.
+  // Points a millimetre from the next give no direction: a seam's end put
+  // on the outline a step aside runs that step along it.
   std::vector<P2> S;
   for (const P2& q : carte(c.Getpolygone3d(), f)) {
     if (!S.empty() && norme(moins(q, S.back())) < 1e-5) S.pop_back();
@@ -440,12 +444,6 @@ TEST_F(CoinsRecouvrement, AZoneOfARecordWrittenBeforeTheRulesKeepsItsCorners) {
   }
 }
 
-}  // namespace Unit_kv_recouvrementCoutureTest
-
-
-#include "zones/tests/TableRelectureEssai.h"
-
-namespace Unit_kv_recouvrementCoutureTest {
 
 // Script seams meeting a recut of their zone: which way the seams run.
 enum class t_sens { verticales, travers, biais };
@@ -564,15 +562,7 @@ void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bi
         const double e = ecartCoins(z, p, z.GetCouture(j), f);
         if (e < 0) continue;
         ++b.coins;
-        if (!(e < kTolCoin)) {
-          ++b.hors;
-          if (std::getenv("DUMP")) {
-            std::printf("%s panel %d seam %d %.4f mm\n", p_quoi.c_str(), p, j, e * 1000);
-            for (const P2& a : coinsAttendus(z, p, z.GetCouture(j), f)) std::printf("    expected %.5f %.5f\n", a.x, a.y);
-            for (const P2& q : carte(z.GetcoinsInternes3DAvecRecou(p), f)) std::printf("    held %.5f %.5f\n", q.x, q.y);
-            for (const P2& q : carte(z.GetCouture(j).Getpolygone3d(), f)) std::printf("    seam %.5f %.5f\n", q.x, q.y);
-          }
-        }
+        if (!(e < kTolCoin)) ++b.hors;
         if (!(e <= b.pire)) {
           b.pire = e;
           b.ou = p_quoi + ": zone " + z.identificateur() + ", panel " + std::to_string(p) + " against seam " +
@@ -626,6 +616,73 @@ std::vector<t_casRecoupe> casRecoupes() {
   return t;
 }
 
+// Script seams meeting a recut of their zone at a slant: each overlap
+// corner where the closed form puts it, held and after three trips. Seams
+// across the cylinder's axis, met by the recut at 10 degrees: the line's
+// end, prolonged straight to the outline, left the mould, and the corner
+// lay 2.7 mm along the recut from where the seam's parallel meets it (0.3
+// to 1 mm at 1 to 30 degrees, vertical seams and on the plane within a
+// hundredth). scripts/sweep_corners sweeps every angle.
+TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
+  const t_casRecoupe cas[] = {
+      {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
+      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::verticales, 20, 0.0f, 0.3f, 0.05f},
+      {t_moule::plan, t_sens::travers, 5, 0.5f, 0.2f, 0.05f},
+  };
+  for (const t_casRecoupe& c : cas) {
+    SCOPED_TRACE(c.nom());
+    t_bilan b;
+    ASSERT_TRUE(verifierRecoupe(c, b));
+    EXPECT_GT(b.coins, 0);
+    EXPECT_EQ(b.hors, 0) << b.ou;
+  }
+}
+
+// The rules a record names, its revision byte set: 0 for the rules of
+// 17/12/2026, as a build of then wrote them.
+std::string avecRevision(std::string o, char p_revision) {
+  const std::string date = "17122026";
+  for (std::size_t p = o.find(date); p != std::string::npos; p = o.find(date, p + 1)) o[p - 4] = p_revision;
+  return o;
+}
+
+// A record laid by the rules of 17/12/2026 (its revision byte 0) reads as
+// they laid it: the corner 2.7 mm along the recut stays there. A record of
+// today's rules keeps their date after its revision byte, which a build of
+// 17/12/2026 reads past: it opens the file by the rules nearest to today's
+// that it knows.
+TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
+  const t_casRecoupe c{t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f};
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  ASSERT_TRUE(construireRecoupe(r, c));
+  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026);
+  const std::string octets = essai_flux_arbre::ecrire(r);
+  EXPECT_NE(octets.find(std::string("\1\0\0\0", 4) + "17122026"), std::string::npos);
+
+  VoileZones lue(c.moule);
+  essai_flux_arbre::lire(lue.racine(kPlanPanneaux), avecRevision(octets, '\0'));
+  t_arbre_zones& l = lue.racine(kPlanPanneaux);
+  EXPECT_EQ(l.reglesPose(), t_reglesPose::du17122026);
+  EXPECT_EQ(l.branche_a()->branche_a()->reglesPose(), t_reglesPose::du17122026);
+  t_bilan avant;
+  mesurer(l, deroule, "17/12/2026", avant);
+  EXPECT_NEAR(avant.pire, 2.6737e-3, 1e-6) << avant.ou;
+  // Saved again, still by those rules.
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), avecRevision(octets, '\0')));
+
+  VoileZones neuve(c.moule);
+  essai_flux_arbre::lire(neuve.racine(kPlanPanneaux), octets);
+  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026);
+  t_bilan apres;
+  mesurer(neuve.racine(kPlanPanneaux), deroule, "today", apres);
+  EXPECT_LT(apres.pire, kTolCoin) << apres.ou;
+}
+
+// The whole sweep of script seams meeting a recut (scripts/sweep_corners
+// runs it; SAIL_TABLE_CAS picks cases by name): each case beyond the
+// tolerance, then what it checked and the worst it found, are printed.
 TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
   std::vector<t_casRecoupe> cas = essai_table_relecture::partieTable(casRecoupes());
   if (const char* v = std::getenv("SAIL_TABLE_CAS")) {
@@ -637,12 +694,12 @@ TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
     t_bilan un;
     if (verifierRecoupe(c, un)) ++faits;
     else ++sans;
-    if (un.hors > 0) std::printf("  %d beyond, the worst %s\n", un.hors, un.ou.c_str());
+    if (un.hors > 0) std::printf("  %d corners beyond, the worst %s\n", un.hors, un.ou.c_str());
     b.coins += un.coins;
     b.hors += un.hors;
     if (!(un.pire <= b.pire)) b.pire = un.pire, b.ou = un.ou;
   }
-  std::printf("%d script layouts recut (%d not made): %d overlap corners against the closed form, held and after "
+  std::printf("%d seams' layouts recut (%d not made): %d overlap corners against the closed form, held and after "
               "three trips, %d beyond %g mm (the worst %.4f mm: %s)\n",
               faits, sans, b.coins, b.hors, kTolCoin * 1000, b.pire * 1000, b.ou.c_str());
   EXPECT_EQ(b.hors, 0);
