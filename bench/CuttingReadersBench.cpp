@@ -506,6 +506,9 @@ struct FormatPlan {
   std::string (*texte)(int);
   double (*ancre)(const std::string&);
   void (*lire)(t_ListeImageBaseCanvas&, std::istream&);
+  // The text of what the reader keeps, where it keeps less than it reads
+  // (copies of a line); the anchor is still timed on the whole text.
+  std::string (*texteGarde)(int) = nullptr;
 };
 
 // n panels, each with its two traces.
@@ -533,7 +536,8 @@ void mesurerPlan(benchmark::State& state, const FormatPlan& f,
     state.SkipWithError("the plan is not read as written");
     return;
   }
-  if (!banc::memeSomme(state, sommeLue(lue), f.ancre(texte), 1e-5)) return;
+  const double attendu = f.ancre(f.texteGarde ? f.texteGarde(n) : texte);
+  if (!banc::memeSomme(state, sommeLue(lue), attendu, 1e-5)) return;
   banc::comparer(
       state, "std::from_chars taking the pairs out of the text",
       [&] {
@@ -647,6 +651,16 @@ std::vector<Chemin> empiles(int n) {
   return chemins;
 }
 
+// What a pen file's reader keeps of empiles: every outline, and each trace
+// once where its strokes are read apart (a line stroked again is a copy),
+// twice where they are joined (one line there and back).
+template <int p_fois>
+std::vector<Chemin> empilesTraces(int n) {
+  std::vector<Chemin> chemins = empiles(n);
+  std::erase_if(chemins, [k = 0](const Chemin& c) mutable { return c.size() == 2 && k++ >= 2 * p_fois; });
+  return chemins;
+}
+
 // One panel of 2 x 2.01 m and more with n square windows of 10 mm, 20 mm
 // apart in rows of a hundred (`BM_Windows*`), and a line along its
 // bottom, the windows first; its outline as in empiles.
@@ -715,13 +729,16 @@ void BM_RollNestDks(benchmark::State& s) {
 }
 void BM_StackedUc(benchmark::State& s) { mesurerPlan(s, {texteDe<empiles, texteUc>, ancreUc, lireUc}, unPanneau<0>); }
 void BM_StackedHpgl(benchmark::State& s) {
-  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNew}, unPanneau<0>);
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNew,
+                  texteDe<empilesTraces<1>, texteHpglPlumes>}, unPanneau<0>);
 }
 void BM_StackedHpglOutlinePen(benchmark::State& s) {
-  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNewPlume}, nPanneaux);
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltNewPlume,
+                  texteDe<empilesTraces<1>, texteHpglPlumes>}, nPanneaux);
 }
 void BM_StackedHpglBatch(benchmark::State& s) {
-  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltOld}, unPanneau<0>);
+  mesurerPlan(s, {texteDe<empiles, texteHpglPlumes>, ancreHpgl, lirePltOld,
+                  texteDe<empilesTraces<2>, texteHpglPlumes>}, unPanneau<0>);
 }
 void BM_StackedXy(benchmark::State& s) { mesurerPlan(s, {texteDe<empiles, texteXy>, ancreXy, lireXy}, unPanneau<0>); }
 void BM_StackedDks(benchmark::State& s) {
