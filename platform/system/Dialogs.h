@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,6 +140,26 @@ class QuietDialogs : public Dialogs {
   std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
   std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The messages of one action, each said once. While one lives, a message
+// shown is kept (a text kept already is dropped), and what was kept is shown
+// in one message, the texts a blank line apart in the order first told, when
+// it ends, or first when a dialog asks the user something meanwhile. An
+// action that meets one fault several times (a layout laid, then read back)
+// says it once. One made while another gathers leaves it all to that one;
+// without installed dialogs it does nothing.
+class GatheredMessages {
+ public:
+  GatheredMessages();
+  ~GatheredMessages();
+  GatheredMessages(const GatheredMessages&) = delete;
+  GatheredMessages& operator=(const GatheredMessages&) = delete;
+
+  class Gatherer;
+
+ private:
+  std::unique_ptr<Gatherer> gatherer_;  // none when nested or nothing is installed
 };
 
 // Shows the installed dialogs' busy cursor for its own lifetime; nothing
