@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -149,10 +150,14 @@ std::string t_editionArbre::recordDe(const t_arbre_zones& p_zone) {
 // edit), in place, as a reading of the whole tree reads it: the rest of the
 // tree, which the edit left as it read back, is what the zone's reading
 // finds around it, and the ends the whole reading snaps at its end are
-// snapped. Told once already, by the edit that laid the same.
-void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record) {
+// snapped. What it lays is what the tree holds, so what it meets is told
+// (the edit says each text once, whoever laid it first); going back to the
+// record before a refused edit tells nothing: that was told before.
+void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record,
+                            bool p_retour) {
   QuietDialogs muets;
-  ScopedDialogs installes(muets);
+  std::optional<ScopedDialogs> installes;
+  if (p_retour) installes.emplace(muets);
   p_zone.relireEnPlace(p_record, versionRelecture());
   if (&p_zone != &p_sommet) p_sommet.AdjustSeamLimitsRecurse(false, 0.0001f, nullptr);
 }
@@ -169,10 +174,12 @@ void t_editionArbre::finir() {
   t_arbre_zones& zone = *f_zone;
   std::string raison;
   try {
-    if (zone.contientPoseRejouee()) relire(zone, sommet, recordDe(zone));
+    if (zone.contientPoseRejouee()) relire(zone, sommet, recordDe(zone), false);
     // A tree a rebuild left unable to read back reads back again only as
     // a whole.
-    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) relire(sommet, sommet, recordDe(sommet));
+    if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) {
+      relire(sommet, sommet, recordDe(sommet), false);
+    }
   } catch (const std::exception& e) {
     raison = e.what();
   }
@@ -190,7 +197,7 @@ void t_editionArbre::finir() {
   // The zone as it read back before the edit.
   ++g_editionsEnCours;
   try {
-    relire(zone, sommet, *f_avant);
+    relire(zone, sommet, *f_avant, true);
   } catch (const std::exception& e) {
     sommet.f_nonRelisible = e.what();
   }

@@ -26,6 +26,7 @@
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/ErreurDonnees.h"
 #include "geometry/text/LecteurBloc.h"
+#include "platform/system/Dialogs.h"
 #include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
@@ -99,7 +100,9 @@ class t_arbre_zones;
 // laid, says so, and the tree's record is refused with the reason until a
 // later edit reads back (t_arbre_zones::nonRelisible). A tree without
 // anything a reader lays again (cutting or string-sail scripts) is held as
-// its edits left it; so is a tree no plan holds (a copy). Defined in
+// its edits left it; so is a tree no plan holds (a copy). What the
+// outermost edit tells, however many times its zones are laid, is said
+// once each when it ends (GatheredMessages). Defined in
 // zones/rebuild/kv_zonesRelecture.cpp.
 class t_editionArbre {
  public:
@@ -117,8 +120,9 @@ class t_editionArbre {
   void finir();
 
  private:
-  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record);
+  static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record, bool p_retour);
   static std::string recordDe(const t_arbre_zones& p_zone);
+  GatheredMessages f_messages;  // first made, last gone: finir's message too
   t_arbre_zones* f_sommet = nullptr;  // the top of the outermost edit's tree
   t_arbre_zones* f_zone = nullptr;    // the zone it edits, and below it
   t_sorte f_sorte;
