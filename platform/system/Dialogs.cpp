@@ -93,6 +93,14 @@ class GatheredMessages::Gatherer final : public Dialogs {
   void showBusy(bool busy) override { previous_.showBusy(busy); }
 
   Dialogs& previous() const { return previous_; }
+  std::size_t told() const { return told_.size(); }
+  void forgetSince(std::size_t told) {
+    while (told_.size() > told) {
+      const auto p = std::find(pending_.begin(), pending_.end(), told_.back());
+      if (p != pending_.end()) pending_.erase(p);
+      told_.pop_back();
+    }
+  }
 
   void flush() {
     if (pending_.empty()) return;
@@ -112,6 +120,15 @@ GatheredMessages::GatheredMessages() {
   if (installedDialogs == nullptr || dynamic_cast<Gatherer*>(installedDialogs) != nullptr) return;
   gatherer_ = std::make_unique<Gatherer>(*installedDialogs);
   installedDialogs = gatherer_.get();
+}
+
+std::size_t GatheredMessages::told() {
+  const auto* g = dynamic_cast<const Gatherer*>(installedDialogs);
+  return g != nullptr ? g->told() : 0;
+}
+
+void GatheredMessages::forgetSince(std::size_t told) {
+  if (auto* g = dynamic_cast<Gatherer*>(installedDialogs)) g->forgetSince(told);
 }
 
 GatheredMessages::~GatheredMessages() {

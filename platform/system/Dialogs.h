@@ -5,6 +5,7 @@
 // install a ScriptedDialogs that answers from a script and records every
 // request. No toolkit type appears here.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -155,6 +156,12 @@ class GatheredMessages {
   ~GatheredMessages();
   GatheredMessages(const GatheredMessages&) = delete;
   GatheredMessages& operator=(const GatheredMessages&) = delete;
+
+  // How many messages the action under way has told so far (0 when none
+  // gathers), and those told since then dropped unseen, unless shown
+  // already: for a part of the action undone, whose refusal says why.
+  static std::size_t told();
+  static void forgetSince(std::size_t told);
 
   class Gatherer;
 

@@ -207,4 +207,23 @@ TEST(DialogsTest, GatheredMessagesSayEachTextOnceWhenTheActionEnds) {
   }
   ASSERT_EQ(scripte.calls().size(), 5u);
   EXPECT_EQ(scripte.calls()[4].text, "D");
+
+  // A part of the action undone drops what it told, unless shown already.
+  EXPECT_EQ(GatheredMessages::told(), 0u);
+  scripte.answerMessage(ModalResult::Yes);
+  {
+    GatheredMessages action;
+    dialogs().showMessage("E");
+    const std::size_t avant = GatheredMessages::told();
+    EXPECT_EQ(avant, 1u);
+    dialogs().showMessage("F");
+    (void)dialogs().messageDialog({"Go on?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}});
+    dialogs().showMessage("G");
+    dialogs().showMessage("E");  // told before the mark: kept
+    GatheredMessages::forgetSince(avant);
+    dialogs().showMessage("G");  // forgotten: may be told again
+  }
+  ASSERT_EQ(scripte.calls().size(), 8u);
+  EXPECT_EQ(scripte.calls()[5].text, "E\n\nF");
+  EXPECT_EQ(scripte.calls()[7].text, "G");
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <span>
 #include <string>
 
@@ -164,18 +165,30 @@ TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
     forme->InitPlans();
     t_fluxKVMemoire fluxForme(fichierDe(*forme));
     ASSERT_TRUE(v->Charger_Voile(fluxForme, {OCV_Skeleton}, false, true, true, false).ok);
+    const std::size_t dits = dialogues.calls().size();
     v->invaliderVSk(true, false);
 
+    // The rebuild says so once: the seams asked of the 400, and what to
+    // change. The save is refused with the same.
     ASSERT_FALSE(r.nonRelisible().empty());
-    EXPECT_NE(r.nonRelisible().find("lay more than the 400 seams"), std::string::npos) << r.nonRelisible();
-    bool dit = false;
-    for (const auto& appel : dialogues.calls()) dit = dit || appel.text.find("would not read back") != std::string::npos;
-    EXPECT_TRUE(dit) << "the rebuild says so";
+    ASSERT_EQ(dialogues.calls().size(), dits + 1);
+    const std::string& dit = dialogues.calls().back().text;
+    std::smatch nombres;
+    ASSERT_TRUE(std::regex_search(dit, nombres,
+                                  std::regex("asks for ([0-9]+) seams and the other zones of the layout hold "
+                                             "([0-9]+): ([0-9]+) in all, more than the 400 a layout holds")))
+        << dit;
+    EXPECT_EQ(std::stoi(nombres[1]) + std::stoi(nombres[2]), std::stoi(nombres[3]));
+    EXPECT_GT(std::stoi(nombres[3]), t_arbre_zones::kNbCouturesScriptsMax);
+    for (const std::string& texte : {dit, r.nonRelisible()}) {
+      EXPECT_NE(texte.find("wider panels, or fewer panels, or put the mould back"), std::string::npos) << texte;
+      EXPECT_EQ(texte.find("unreadable"), std::string::npos) << texte;
+    }
     try {
       v->Ecrire_Voile(fichier.string());
       ADD_FAILURE() << "a layout that would not read back was saved";
     } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("lay more than the 400 seams"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(nombres[0].str()), std::string::npos) << e.what();
     }
     EXPECT_EQ(testsupport::readAll(fichier), ecrit);
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator{}), 1);

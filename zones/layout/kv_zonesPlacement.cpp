@@ -179,24 +179,28 @@ std::int64_t t_arbre_zones::couturesScriptsArbre() {
   return hors + NbCouturesScript();
 }
 
-std::string t_arbre_zones::messageBorneScripts() const {
-  return "The cutting scripts of this layout lay more than the " + std::to_string(kNbCouturesScriptsMax) +
-         " seams a layout holds: the script of zone \"" + f_identificateur + "\" is refused";
+bool t_arbre_zones::poseBornee() {
+  return (f_compterDemande ? NbCouturesScript() : couturesScriptsArbre()) > kNbCouturesScriptsMax;
 }
 
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
   editerArbre(*this, t_editionArbre::t_sorte::edition, [&] {
     t_arbre_zones* racine = racineArbre();
-    if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
-      signalerEchec(messageBorneScripts() + ", the zone kept as it was");
+    const auto refus = poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0);
+    // Within a rebuild that reads its tree back, the rebuild tells it.
+    if (refus && !t_editionArbre::reconstructionRelue(*this)) {
+      signalerEchec(refus->message("The zone is kept as it was: give its blocks wider panels, or fewer panels."));
     }
   });
 }
 
 // A script is laid whole or not at all: a tree holding part of a script's
 // seams would lay others when read or rebuilt in another order. The seams
-// the zone held are kept aside until the script is laid.
-bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
+// the zone held are kept aside until the script is laid. Refused, it is
+// laid on, past the tree's bound, until it ends or asks for more than the
+// bound on its own: the seams it asks for say how much wider its panels
+// must be.
+std::optional<t_refusBorneScripts> t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
   const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
   const std::int32_t delimitation = f_TypeDelimitationPanneauPourPose;
   const std::int32_t indicePoint = f_IndicePointDansContourProjetePourReferencePanneauPourPose;
@@ -208,10 +212,22 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
 
   struct t_finPose {
     std::optional<std::int64_t>& hors;
-    ~t_finPose() { hors.reset(); }
-  } finPose{f_couturesScriptsHors};
+    bool& compter;
+    ~t_finPose() {
+      hors.reset();
+      compter = false;
+    }
+  } finPose{f_couturesScriptsHors, f_compterDemande};
   f_couturesScriptsHors = p_hors;
-  const auto depasse = [this] { return couturesScriptsArbre() > kNbCouturesScriptsMax; };
+  f_compterDemande = false;
+  bool passe = false;
+  // Past the bound: the laying goes on, counting, once.
+  const auto arreter = [&] {
+    if (!poseBornee()) return false;
+    if (passe) return true;
+    passe = f_compterDemande = true;
+    return poseBornee();
+  };
 
   t_reference_decoupe R;
   t_reference_decoupe debutBloc;
@@ -220,7 +236,6 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
   int i = 0;
   int n = 0;
   bool blocSuivant = true;
-  bool passe = false;
   while (true) {
     if (blocSuivant) {
       if (i >= f_scriptDecoupe.Count()) break;
@@ -235,16 +250,17 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
     int out = 1;
     int iterations = 0;
     const bool pose = Script_PoserCoutureSuivantReferenceEtScript(R, *B, n, out, iterations);
-    if ((passe = depasse())) break;
+    if (arreter()) break;
     const bool fini = Script_ConditionArretBlocScriptRemplie(*B, n, out, iterations);
     if (pose) derniere = R;
     if (fini) Script_ReaffinerLargeurDernierBloc(n, debutBloc, derniere, *B, true);
-    if ((passe = depasse())) break;
+    if (arreter()) break;
     blocSuivant = fini;
     if (fini) ++i;
   }
 
   if (passe) {
+    t_refusBorneScripts refus{f_identificateur, NbCouturesScript(), p_hors};
     while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
     f_scriptDecoupe = T_ScriptDecoupe(f_scriptPose.script);
     f_TypeDelimitationPanneauPourPose = delimitation;
@@ -263,13 +279,13 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
                                 : f_scriptDecoupe.GetBloc(static_cast<int>(b - f_scriptPose.blocs.begin()));
     }
     invaliderApresCoutures(t_type_invalidation::INVALIDE_ALL, t_propagation_invalidation::PI_ALL);
-    return false;
+    return refus;
   }
   f_scriptPose.script = T_ScriptDecoupe(f_scriptDecoupe);
   f_scriptPose.blocs.clear();
   for (int k = 0; k < f_scriptDecoupe.Count(); ++k) f_scriptPose.blocs.push_back(f_scriptDecoupe.GetBloc(k));
 
-  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return true;
+  if (!p_recupManual_GroupTissu || anciennes.Count() == 0) return std::nullopt;
   // Groups typed by hand stay on their panels. An empty group is no
   // choice: the script's group stands there.
   const t_infoPanneau& derniereAncienne = anciennes.GetInfo(anciennes.Count() - 1);
@@ -280,7 +296,7 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
     nouvelle.f_GroupeTissu = ancienne.f_GroupeTissu;
     nouvelle.f_GroupeTissuFromScript = false;
   }
-  return true;
+  return std::nullopt;
 }
 
 bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_decoupe& R, T_BlocScriptDecoupe& B,
@@ -293,7 +309,7 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   p_out = 1;
   // Past the bound (a block evened out placing again) nothing more is
   // placed: the script is refused as it is.
-  if (couturesScriptsArbre() > kNbCouturesScriptsMax) return true;
+  if (poseBornee()) return true;
 
   if ((estEtoile(kind) || estDoigts(kind)) && !(estDoigts(kind) && mode == 2)) {
     std::unique_ptr<t_couture> c1;

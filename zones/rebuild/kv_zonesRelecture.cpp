@@ -19,6 +19,7 @@ namespace {
 // outermost one lays its tree again, and nothing does while a record is
 // read, since the reader is the path.
 thread_local int g_editionsEnCours = 0;
+thread_local const t_editionArbre* g_editionExterne = nullptr;
 
 // The version the tree's record is written for when it is laid again: the
 // one a save writes.
@@ -115,6 +116,8 @@ bool t_arbre_zones::contientPoseRejouee() {
 
 t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte(p_sorte) {
   if (g_editionsEnCours++ > 0) return;
+  g_editionExterne = this;
+  f_dits = GatheredMessages::told();
   t_arbre_zones& sommet = p_zone.sommetArbre();
   // A node made apart (a split zone's flat outline is developed on one)
   // edits no tree.
@@ -137,6 +140,13 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
 
 t_editionArbre::~t_editionArbre() {
   if (f_compte) --g_editionsEnCours;
+  if (g_editionExterne == this) g_editionExterne = nullptr;
+}
+
+bool t_editionArbre::reconstructionRelue(const t_arbre_zones& p_zone) {
+  const t_editionArbre* e = g_editionExterne;
+  return e != nullptr && e->f_sorte == t_sorte::reconstruction && e->f_sommet != nullptr &&
+         e->f_sommet == &p_zone.sommetArbre();
 }
 
 // The zone's record, as a save writes it.
@@ -173,6 +183,7 @@ void t_editionArbre::finir() {
   t_arbre_zones& sommet = *f_sommet;
   t_arbre_zones& zone = *f_zone;
   std::string raison;
+  std::optional<t_refusBorneScripts> borne;
   try {
     if (zone.contientPoseRejouee()) relire(zone, sommet, recordDe(zone), false);
     // A tree a rebuild left unable to read back reads back again only as
@@ -180,6 +191,9 @@ void t_editionArbre::finir() {
     if (!sommet.f_nonRelisible.empty() && &zone != &sommet && sommet.contientPoseRejouee()) {
       relire(sommet, sommet, recordDe(sommet), false);
     }
+  } catch (const ErreurBorneArbreZones& e) {
+    raison = e.what();
+    borne = e.refus;
   } catch (const std::exception& e) {
     raison = e.what();
   }
@@ -189,9 +203,27 @@ void t_editionArbre::finir() {
     sommet.f_nonRelisible.clear();
     return;
   }
+  if (borne) {
+    // Counted in the tree as held, whatever order it was read in.
+    borne->autres = 0;
+    borne->autresAvant = false;
+    parcourirArbre(sommet, [&](t_arbre_zones& z) {
+      if (z.f_identificateur != borne->zone) borne->autres += z.NbCouturesScript();
+    });
+  }
   if (f_sorte == t_sorte::reconstruction || !f_avant) {
-    sommet.f_nonRelisible = raison;
-    sommet.signalerEchec("This layout would not read back as it is laid: " + raison);
+    if (!borne) {
+      sommet.f_nonRelisible = "it would not read back as it is laid (" + raison + ")";
+      sommet.signalerEchec("This layout would not read back as it is laid: " + raison);
+      return;
+    }
+    // Kept as laid: the zone keeps the seams it had.
+    const std::string remede = f_sorte == t_sorte::reconstruction
+                                   ? "give its blocks wider panels, or fewer panels, or put the mould back as it was"
+                                   : "give its blocks wider panels, or fewer panels";
+    sommet.f_nonRelisible = borne->texte() + "; the zone keeps the seams it had: " + remede;
+    sommet.signalerEchec(borne->message("The zone keeps the seams it had, and the sail cannot be saved so: " +
+                                        remede + "."));
     return;
   }
   // The zone as it read back before the edit.
@@ -199,8 +231,14 @@ void t_editionArbre::finir() {
   try {
     relire(zone, sommet, *f_avant, true);
   } catch (const std::exception& e) {
-    sommet.f_nonRelisible = e.what();
+    sommet.f_nonRelisible = "it would not read back as it is laid (" + std::string(e.what()) + ")";
   }
   --g_editionsEnCours;
+  // What its layings told of the refused change goes with it: the refusal says why.
+  GatheredMessages::forgetSince(f_dits);
+  if (borne) {
+    throw ErreurArbreZones("This change is refused: " + borne->texte() +
+                           ". Give the zone's blocks wider panels, or fewer panels.");
+  }
   throw ErreurArbreZones("This change is refused: the layout would not read back as it is laid (" + raison + ")");
 }

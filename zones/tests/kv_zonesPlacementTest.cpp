@@ -615,10 +615,17 @@ TEST_F(Placement, ScriptsAreLaidWholeOrRefusedAtTheTreesBoundInEitherOrderAndRea
 
     const std::string tenu = essai_flux_arbre::ecrire(r);
     const Bouts avant = bouts(seconde);
+    const std::size_t dits = dialogues.calls().size();
     blocs(seconde, 1);
-    EXPECT_NE(seconde.dernierEchec().description.find("more than the " + std::to_string(kMax) + " seams"),
-              std::string::npos)
-        << seconde.dernierEchec().description;
+    // What was refused, the seams asked (the third block too), and what to
+    // change; told once.
+    const std::string message = "The cutting script of zone \"" + seconde.identificateur() +
+                                "\" asks for 300 seams and the other zones of the layout hold 200: 500 in all, more "
+                                "than the 400 a layout holds. The zone is kept as it was: give its blocks wider "
+                                "panels, or fewer panels.";
+    EXPECT_EQ(seconde.dernierEchec().description, message);
+    ASSERT_EQ(dialogues.calls().size(), dits + 1);
+    EXPECT_EQ(dialogues.calls().back().text, message);
     EXPECT_EQ(seconde.scriptDecoupe().Count(), 2);
     EXPECT_EQ(bouts(seconde), avant);
     EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(r), tenu));
