@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -192,6 +194,102 @@ TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
     }
     EXPECT_EQ(testsupport::readAll(fichier), ecrit);
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator{}), 1);
+  }
+}
+
+}  // namespace voilesktablerelecturetest_ns
+
+namespace voilesktablerelecturetest_ns {
+
+// Layouts whose blocks stop at a panel that cannot get their width, on the
+// standing sail: 8 cm radials from the tack, the clew and the head in three
+// zones under 50 mm hems (a spinnaker's radials in small), and 10 cm
+// vertical panels under a 75 mm luff hem, where every try is too wide.
+// Each rebuild and each reopen of the sail tells it once: one message,
+// each zone's refusal in it once, with its numbers and what to change.
+TEST(VoileTableRelecture, APanelThatCannotGetItsWidthIsToldOnceARebuildOrAReopen) {
+  struct t_casLargeur {
+    const char* nom;
+    float ourlet;
+    std::vector<std::pair<T_TypeDecoupe, float>> zones;  // kind and panel width of each zone's block
+    std::string dit;  // told of each zone, once: "Panel 2 of zone "<its name>" ..."
+  };
+  const t_casLargeur cas[] = {
+      {"radials",
+       0.05f,
+       {{T_TypeDecoupe::TD_RadialBG, 0.08f}, {T_TypeDecoupe::TD_RadialBD, 0.08f}, {T_TypeDecoupe::TD_RadialHG, 0.08f}},
+       " cannot get its block's width: a 50 mm "},
+      {"vertical", 0.075f, {{T_TypeDecoupe::TD_VerticalGD, 0.10f}},
+       " cannot get its block's width: a 75 mm luff hem and a 30 mm seam overlap do not fit in a 100 mm panel, which "
+       "is 100.03 mm at its narrowest. The block stops there, after 1 seam: give the luff a narrower hem, or the "
+       "block wider panels."},
+  };
+  for (const t_casLargeur& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    auto v = voileDebout(0.1f);
+    t_arbre_zones& r = racine(*v);
+    r.SetLuffHemming(c.ourlet);
+    r.SetLeechHemming(c.ourlet);
+    r.SetFootHemming(c.ourlet);
+    r.SetHeadHemming(c.ourlet);
+    std::vector<t_arbre_zones*> zones{&r};
+    if (c.zones.size() == 3) {
+      // Cut at half height, the lower part at x = 2.
+      const auto coupe = [](t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
+        const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
+        const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
+        return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
+      };
+      // The zone's outline's centre.
+      const auto centre = [](t_arbre_zones* z) {
+        t_vect3 m{0, 0, 0};
+        const t_polygone_3d& p = z->Getcontour().polygone();
+        for (const t_vect3& q : p) m = somme3d(m, q);
+        return multScalaire3d(m, 1.0f / static_cast<float>(p.Count()));
+      };
+      const auto ordre = [&](t_arbre_zones& z, bool p_enY) {
+        const bool a = p_enY ? centre(z.branche_a()).y < centre(z.branche_b()).y
+                             : centre(z.branche_a()).x < centre(z.branche_b()).x;
+        return a ? std::pair{z.branche_a(), z.branche_b()} : std::pair{z.branche_b(), z.branche_a()};
+      };
+      r.Couper_Zone(coupe(r, {2, 5, 0}, {1, 0, 0}), 0.0f);
+      const auto [bas, haut] = ordre(r, true);
+      bas->Couper_Zone(coupe(*bas, {2, 2, 0}, {0, 1, 0}), 0.0f);
+      const auto [amure, ecoute] = ordre(*bas, false);
+      zones = {amure, ecoute, haut};
+    }
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+      auto b = std::make_unique<T_BlocScriptDecoupe>();
+      b->f_typeDecoupe = c.zones[k].first;
+      b->f_largeurPanneau = c.zones[k].second;
+      b->f_recouvrement = 0.03f;
+      zones[k]->scriptDecoupe().Ajouter(std::move(b));
+      zones[k]->Script_reconstruire_selon_script(false);
+      EXPECT_EQ(zones[k]->NbCoutures(), 1) << zones[k]->identificateur();
+    }
+    const auto uneFois = [&](const char* p_action, const std::function<void()>& p_faire) {
+      SCOPED_TRACE(p_action);
+      const std::size_t avant = dialogues.calls().size();
+      p_faire();
+      ASSERT_EQ(dialogues.calls().size(), avant + 1);
+      const std::string& m = dialogues.calls().back().text;
+      for (const t_arbre_zones* z : zones) {
+        const std::string dit = "Panel 2 of zone \"" + z->identificateur() + "\"" + c.dit;
+        const std::size_t ou = m.find(dit);
+        EXPECT_NE(ou, std::string::npos) << dit << "\nin\n" << m;
+        EXPECT_EQ(m.find(dit, ou + 1), std::string::npos) << "twice: " << dit << "\nin\n" << m;
+      }
+      // Nothing else: a blank line between two.
+      EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 2 * static_cast<std::ptrdiff_t>(zones.size() - 1)) << m;
+    };
+    uneFois("rebuilt", [&] { v->invaliderVSk(true, false); });
+    t_VoileSk relue;
+    uneFois("reopened", [&] {
+      t_fluxKVMemoire lu(fichierDe(*v));
+      ASSERT_TRUE(relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false).ok);
+    });
   }
 }
 
