@@ -169,10 +169,12 @@ std::string uneLongueur(float p_metres) {
 }
 
 // The widest hem panel p takes in from the sail's edges, and the edge's
-// name; a width of 0 when it takes none.
+// name; a width of 0 when it takes none (only a panel plan's panels have
+// hems).
 std::pair<float, const char*> ourletPanneau(t_arbre_zones& z, int p) {
   static constexpr std::array<const char*, 4> kBords{"leech", "head", "luff", "foot"};
   std::pair<float, const char*> r{0.0f, ""};
+  if (z.Type_Plan() != kPlanPanneaux) return r;
   const t_liste_polygone_2d cotes = z.DecouperContourVoileEnCotes();
   for (int e = 0; e < 4 && e < cotes.Count(); ++e) {
     // The edge alone, for its name.
