@@ -59,6 +59,88 @@ BusyCursor::~BusyCursor() {
   if (shown_ != nullptr) shown_->showBusy(false);
 }
 
+// --- GatheredMessages --------------------------------------------------------
+
+class GatheredMessages::Gatherer final : public Dialogs {
+ public:
+  explicit Gatherer(Dialogs& previous) : previous_(previous) {}
+
+  void showMessage(const std::string& text) override {
+    if (std::find(told_.begin(), told_.end(), text) != told_.end()) return;
+    told_.push_back(text);
+    pending_.push_back(text);
+  }
+  ModalResult messageDialog(const MessageDialogRequest& request) override {
+    flush();
+    return previous_.messageDialog(request);
+  }
+  std::optional<std::string> inputQuery(const InputRequest& request) override {
+    flush();
+    return previous_.inputQuery(request);
+  }
+  std::optional<std::filesystem::path> openFile(const FileDialogRequest& request) override {
+    flush();
+    return previous_.openFile(request);
+  }
+  std::optional<std::filesystem::path> saveFile(const FileDialogRequest& request) override {
+    flush();
+    return previous_.saveFile(request);
+  }
+  std::optional<std::uint32_t> chooseColor(const ColorRequest& request) override {
+    flush();
+    return previous_.chooseColor(request);
+  }
+  void showBusy(bool busy) override { previous_.showBusy(busy); }
+
+  Dialogs& previous() const { return previous_; }
+  std::size_t told() const { return told_.size(); }
+  void forgetSince(std::size_t told) {
+    while (told_.size() > told) {
+      const auto p = std::find(pending_.begin(), pending_.end(), told_.back());
+      if (p != pending_.end()) pending_.erase(p);
+      told_.pop_back();
+    }
+  }
+
+  void flush() {
+    if (pending_.empty()) return;
+    std::string text;
+    for (const std::string& t : pending_) text += (text.empty() ? "" : "\n\n") + t;
+    pending_.clear();
+    previous_.showMessage(text);
+  }
+
+ private:
+  Dialogs& previous_;
+  std::vector<std::string> told_;     // every text said in the action
+  std::vector<std::string> pending_;  // those not shown yet
+};
+
+GatheredMessages::GatheredMessages() {
+  if (installedDialogs == nullptr || dynamic_cast<Gatherer*>(installedDialogs) != nullptr) return;
+  gatherer_ = std::make_unique<Gatherer>(*installedDialogs);
+  installedDialogs = gatherer_.get();
+}
+
+std::size_t GatheredMessages::told() {
+  const auto* g = dynamic_cast<const Gatherer*>(installedDialogs);
+  return g != nullptr ? g->told() : 0;
+}
+
+void GatheredMessages::forgetSince(std::size_t told) {
+  if (auto* g = dynamic_cast<Gatherer*>(installedDialogs)) g->forgetSince(told);
+}
+
+GatheredMessages::~GatheredMessages() {
+  if (!gatherer_) return;
+  installedDialogs = &gatherer_->previous();
+  try {
+    gatherer_->flush();
+  } catch (...) {
+    // A message that cannot be shown is lost with the action, never its end.
+  }
+}
+
 // --- ScriptedDialogs ----------------------------------------------------------
 
 void ScriptedDialogs::answerMessage(ModalResult answer) { answers_.emplace_back(answer); }

@@ -5,10 +5,12 @@
 // install a ScriptedDialogs that answers from a script and records every
 // request. No toolkit type appears here.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,6 +141,32 @@ class QuietDialogs : public Dialogs {
   std::optional<std::string> inputQuery(const InputRequest&) override { return std::nullopt; }
   std::optional<std::filesystem::path> openFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::filesystem::path> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The messages of one action, each said once. While one lives, a message
+// shown is kept (a text kept already is dropped), and what was kept is shown
+// in one message, the texts a blank line apart in the order first told, when
+// it ends, or first when a dialog asks the user something meanwhile. An
+// action that meets one fault several times (a layout laid, then read back)
+// says it once. One made while another gathers leaves it all to that one;
+// without installed dialogs it does nothing.
+class GatheredMessages {
+ public:
+  GatheredMessages();
+  ~GatheredMessages();
+  GatheredMessages(const GatheredMessages&) = delete;
+  GatheredMessages& operator=(const GatheredMessages&) = delete;
+
+  // How many messages the action under way has told so far (0 when none
+  // gathers), and those told since then dropped unseen, unless shown
+  // already: for a part of the action undone, whose refusal says why.
+  static std::size_t told();
+  static void forgetSince(std::size_t told);
+
+  class Gatherer;
+
+ private:
+  std::unique_ptr<Gatherer> gatherer_;  // none when nested or nothing is installed
 };
 
 // Shows the installed dialogs' busy cursor for its own lifetime; nothing

@@ -160,3 +160,70 @@ TEST(DialogsTest, TheBusyCursorNestsAndNeedsNoDialogs) {
   { BusyCursor occupe; }
   EXPECT_TRUE(scripte.calls().empty());
 }
+
+// One action says each message once, all together at its end; a question
+// asked meanwhile comes after what was told before it, and an action
+// within another leaves the telling to the outer one.
+TEST(DialogsTest, GatheredMessagesSayEachTextOnceWhenTheActionEnds) {
+  { GatheredMessages sansDialogues; }  // nothing installed: nothing to gather, no throw
+  ScriptedDialogs scripte;
+  ScopedDialogs installes(scripte);
+  {
+    GatheredMessages action;
+    dialogs().showMessage("A");
+    {
+      GatheredMessages interne;
+      dialogs().showMessage("B");
+      dialogs().showMessage("A");
+    }
+    EXPECT_TRUE(scripte.calls().empty()) << "told before the action ended";
+    dialogs().showMessage("B");
+  }
+  ASSERT_EQ(scripte.calls().size(), 1u);
+  EXPECT_EQ(scripte.calls()[0].text, "A\n\nB");
+
+  scripte.answerMessage(ModalResult::Yes);
+  {
+    GatheredMessages action;
+    dialogs().showMessage("C");
+    EXPECT_EQ(dialogs().messageDialog({"Go on?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}}),
+              ModalResult::Yes);
+    dialogs().showMessage("C");  // told already in this action
+    dialogs().showMessage("D");
+  }
+  ASSERT_EQ(scripte.calls().size(), 4u);
+  EXPECT_EQ(scripte.calls()[1].text, "C");
+  EXPECT_EQ(scripte.calls()[2].kind, ScriptedDialogs::Kind::MessageDialog);
+  EXPECT_EQ(scripte.calls()[3].text, "D");
+  EXPECT_EQ(&dialogs(), &scripte) << "the dialogs put back";
+
+  // Each action says it again; a message told while the action unwinds
+  // from an error is still shown.
+  try {
+    GatheredMessages action;
+    dialogs().showMessage("D");
+    throw std::runtime_error("refused");
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_EQ(scripte.calls().size(), 5u);
+  EXPECT_EQ(scripte.calls()[4].text, "D");
+
+  // A part of the action undone drops what it told, unless shown already.
+  EXPECT_EQ(GatheredMessages::told(), 0u);
+  scripte.answerMessage(ModalResult::Yes);
+  {
+    GatheredMessages action;
+    dialogs().showMessage("E");
+    const std::size_t avant = GatheredMessages::told();
+    EXPECT_EQ(avant, 1u);
+    dialogs().showMessage("F");
+    (void)dialogs().messageDialog({"Go on?", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::No}, {}, {}});
+    dialogs().showMessage("G");
+    dialogs().showMessage("E");  // told before the mark: kept
+    GatheredMessages::forgetSince(avant);
+    dialogs().showMessage("G");  // forgotten: may be told again
+  }
+  ASSERT_EQ(scripte.calls().size(), 8u);
+  EXPECT_EQ(scripte.calls()[5].text, "E\n\nF");
+  EXPECT_EQ(scripte.calls()[7].text, "G");
+}

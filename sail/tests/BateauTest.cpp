@@ -162,8 +162,9 @@ TEST(t_elt_listeVoiles, SailThatDoesNotLoadTellsWhyAndTheRecordIsReadOn) {
        {illisible + "Sail file refused: its version \"ZZZZZZZZ\" is not a date"}},
       {"cut short", fichier.substr(0, fichier.size() / 2), {illisible + "Sail file refused at byte "}},
       {"layout past the bound", auBorne,
-       {illisible + "Sail file refused at byte 4957, its panel plan (block 1): zone tree record unreadable at byte "
-                    "86272: The cutting scripts of this layout lay more than the 400 seams a layout holds"}},
+       {illisible + "Sail file refused at byte 4957, its panel plan (block 1): the cutting script of zone \"A_B\" "
+                    "asks for 213 seams and the zones before it hold 194: at least 407 in all, more than the 400 a "
+                    "layout holds"}},
       {"newer", plusRecent,
        {"This version of the program is too old to read this file. [Program:06062012 / File:01012030]",
         kMessageVoileIllisible}},

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <span>
 #include <string>
 
@@ -164,26 +167,129 @@ TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
     forme->InitPlans();
     t_fluxKVMemoire fluxForme(fichierDe(*forme));
     ASSERT_TRUE(v->Charger_Voile(fluxForme, {OCV_Skeleton}, false, true, true, false).ok);
+    const std::size_t dits = dialogues.calls().size();
     v->invaliderVSk(true, false);
 
+    // The rebuild says so once: the seams asked of the 400, and what to
+    // change. The save is refused with the same.
     ASSERT_FALSE(r.nonRelisible().empty());
-    EXPECT_NE(r.nonRelisible().find("lay more than the 400 seams"), std::string::npos) << r.nonRelisible();
-    bool dit = false;
-    int borne = 0;  // the messages naming the bound: the rebuild lays once and says so once
-    for (const auto& appel : dialogues.calls()) {
-      dit = dit || appel.text.find("would not read back") != std::string::npos;
-      if (appel.text.find("400 seams") != std::string::npos) ++borne;
+    ASSERT_EQ(dialogues.calls().size(), dits + 1);
+    const std::string& dit = dialogues.calls().back().text;
+    std::smatch nombres;
+    ASSERT_TRUE(std::regex_search(dit, nombres,
+                                  std::regex("asks for ([0-9]+) seams and the other zones of the layout hold "
+                                             "([0-9]+): ([0-9]+) in all, more than the 400 a layout holds")))
+        << dit;
+    EXPECT_EQ(std::stoi(nombres[1]) + std::stoi(nombres[2]), std::stoi(nombres[3]));
+    EXPECT_GT(std::stoi(nombres[3]), t_arbre_zones::kNbCouturesScriptsMax);
+    for (const std::string& texte : {dit, r.nonRelisible()}) {
+      EXPECT_NE(texte.find("wider panels, or fewer panels, or put the mould back"), std::string::npos) << texte;
+      EXPECT_EQ(texte.find("unreadable"), std::string::npos) << texte;
     }
-    EXPECT_TRUE(dit) << "the rebuild says so";
-    EXPECT_EQ(borne, 1);
     try {
       v->Ecrire_Voile(fichier.string());
       ADD_FAILURE() << "a layout that would not read back was saved";
     } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("lay more than the 400 seams"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(nombres[0].str()), std::string::npos) << e.what();
     }
     EXPECT_EQ(testsupport::readAll(fichier), ecrit);
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator{}), 1);
+  }
+}
+
+}  // namespace voilesktablerelecturetest_ns
+
+namespace voilesktablerelecturetest_ns {
+
+// Layouts whose blocks stop at a panel that cannot get their width, on the
+// standing sail: 8 cm radials from the tack, the clew and the head in three
+// zones under 50 mm hems (a spinnaker's radials in small), and 10 cm
+// vertical panels under a 75 mm luff hem, where every try is too wide.
+// Each rebuild and each reopen of the sail tells it once: one message,
+// each zone's refusal in it once, with its numbers and what to change.
+TEST(VoileTableRelecture, APanelThatCannotGetItsWidthIsToldOnceARebuildOrAReopen) {
+  struct t_casLargeur {
+    const char* nom;
+    float ourlet;
+    std::vector<std::pair<T_TypeDecoupe, float>> zones;  // kind and panel width of each zone's block
+    std::string dit;  // told of each zone, once: "Panel 2 of zone "<its name>" ..."
+  };
+  const t_casLargeur cas[] = {
+      {"radials",
+       0.05f,
+       {{T_TypeDecoupe::TD_RadialBG, 0.08f}, {T_TypeDecoupe::TD_RadialBD, 0.08f}, {T_TypeDecoupe::TD_RadialHG, 0.08f}},
+       " cannot get its block's width: a 50 mm "},
+      {"vertical", 0.075f, {{T_TypeDecoupe::TD_VerticalGD, 0.10f}},
+       " cannot get its block's width: a 75 mm luff hem and a 30 mm seam overlap do not fit in a 100 mm panel, which "
+       "is 100."},
+  };
+  for (const t_casLargeur& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ScriptedDialogs dialogues;
+    ScopedDialogs installes(dialogues);
+    auto v = voileDebout(0.1f);
+    t_arbre_zones& r = racine(*v);
+    r.SetLuffHemming(c.ourlet);
+    r.SetLeechHemming(c.ourlet);
+    r.SetFootHemming(c.ourlet);
+    r.SetHeadHemming(c.ourlet);
+    std::vector<t_arbre_zones*> zones{&r};
+    if (c.zones.size() == 3) {
+      // Cut at half height, the lower part at x = 2.
+      const auto coupe = [](t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
+        const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
+        const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
+        return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
+      };
+      // The zone's outline's centre.
+      const auto centre = [](t_arbre_zones* z) {
+        t_vect3 m{0, 0, 0};
+        const t_polygone_3d& p = z->Getcontour().polygone();
+        for (const t_vect3& q : p) m = somme3d(m, q);
+        return multScalaire3d(m, 1.0f / static_cast<float>(p.Count()));
+      };
+      const auto ordre = [&](t_arbre_zones& z, bool p_enY) {
+        const bool a = p_enY ? centre(z.branche_a()).y < centre(z.branche_b()).y
+                             : centre(z.branche_a()).x < centre(z.branche_b()).x;
+        return a ? std::pair{z.branche_a(), z.branche_b()} : std::pair{z.branche_b(), z.branche_a()};
+      };
+      r.Couper_Zone(coupe(r, {2, 5, 0}, {1, 0, 0}), 0.0f);
+      const auto [bas, haut] = ordre(r, true);
+      bas->Couper_Zone(coupe(*bas, {2, 2, 0}, {0, 1, 0}), 0.0f);
+      const auto [amure, ecoute] = ordre(*bas, false);
+      zones = {amure, ecoute, haut};
+    }
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+      auto b = std::make_unique<T_BlocScriptDecoupe>();
+      b->f_typeDecoupe = c.zones[k].first;
+      b->f_largeurPanneau = c.zones[k].second;
+      b->f_recouvrement = 0.03f;
+      zones[k]->scriptDecoupe().Ajouter(std::move(b));
+      zones[k]->Script_reconstruire_selon_script(false);
+      EXPECT_EQ(zones[k]->NbCoutures(), 1) << zones[k]->identificateur();
+    }
+    const auto uneFois = [&](const char* p_action, const std::function<void()>& p_faire) {
+      SCOPED_TRACE(p_action);
+      const std::size_t avant = dialogues.calls().size();
+      p_faire();
+      ASSERT_EQ(dialogues.calls().size(), avant + 1);
+      const std::string& m = dialogues.calls().back().text;
+      for (const t_arbre_zones* z : zones) {
+        const std::string dit = "Panel 2 of zone \"" + z->identificateur() + "\"" + c.dit;
+        const std::size_t ou = m.find(dit);
+        EXPECT_NE(ou, std::string::npos) << dit << "\nin\n" << m;
+        EXPECT_EQ(m.find(dit, ou + 1), std::string::npos) << "twice: " << dit << "\nin\n" << m;
+        EXPECT_NE(m.find("The block stops there, after 1 seam: give the ", ou), std::string::npos) << m;
+      }
+      // Nothing else: a blank line between two.
+      EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 2 * static_cast<std::ptrdiff_t>(zones.size() - 1)) << m;
+    };
+    uneFois("rebuilt", [&] { v->invaliderVSk(true, false); });
+    t_VoileSk relue;
+    uneFois("reopened", [&] {
+      t_fluxKVMemoire lu(fichierDe(*v));
+      ASSERT_TRUE(relue.Charger_Voile(lu, {OCV_ALL}, false, true, true, false).ok);
+    });
   }
 }
 

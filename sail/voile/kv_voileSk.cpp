@@ -2,6 +2,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
+#include "platform/system/Dialogs.h"
 #include "settings/formulas/UnitFormulaEvaluatorCourbes.h"
 #include "surface/moulds/UnitConstructeurSurface.h"
 #include "surface/moulds/UnitSurfaceCoons.h"
@@ -131,6 +132,8 @@ void t_VoileSk::invaliderPlansAPlat() {
 }
 
 void t_VoileSk::invaliderVSk(bool p_reconstruire, bool p_ForcerReconstructionPlanLattes) {
+  // Every plan rebuilt: one action, each thing said once.
+  const GatheredMessages messages;
   skeletonExige("invaliderVSk").invalider();
   reconstruireSurface();
   invaliderPlansAPlat();
@@ -171,6 +174,7 @@ std::vector<std::string> t_VoileSk::plansNonRelisibles() const {
 }
 
 void t_VoileSk::invalider_suite_modif_plan_latte() {
+  const GatheredMessages messages;
   t_fourreauVoile& fourreau = fourreauExige("invalider_suite_modif_plan_latte");
   const std::array<t_planVoile*, 4> plans{&planExige(f_PlanDeCoupe, "invalider_suite_modif_plan_latte"),
                                           &planExige(f_PlanDePatches, "invalider_suite_modif_plan_latte"),

@@ -4,6 +4,7 @@
 
 #include "geometry/text/TextTools.h"
 #include "platform/files/SafeSave.h"
+#include "platform/system/Dialogs.h"
 #include "sail/voile/kv_blocsVoileSk.h"
 #include "seams/plan/kv_PlanDeCoupe.h"
 #include "surface/sailfile/kv_stream.h"
@@ -66,6 +67,8 @@ t_resultatLecture refus(std::string p_raison) {
 t_resultatChargementVoile lireFichierVoile(
     t_fluxKV& p_stream, bool p_UseTempStream, t_interfaceVoile* p_voile,
     const std::function<t_resultatLecture(t_streamKV&, const std::string&)>& p_lire) {
+  // A file says each thing once, whichever of its plans met it.
+  const GatheredMessages messages;
   t_fluxKVMemoire copie;
   t_fluxKV* source = &p_stream;
   if (p_UseTempStream) {
@@ -351,6 +354,8 @@ t_resultatChargementVoile t_VoileSk::Charger_Voile(t_fluxKV& p_stream, const t_O
 t_resultatChargementVoile t_VoileSk::Charger_MouldElements(t_fluxKV& p_stream, bool p_UseTempStream,
                                                            bool p_LoadMouldGeometry, bool p_LoadMouldOutlineCurves,
                                                            bool p_LoadMouldProfiles) {
+  // Read, then rebuilt several times: one action.
+  const GatheredMessages messages;
   if (!f_skeleton) return {refus(kVoileSansForme)};
   std::unique_ptr<t_skeleton> S;
   const auto r = lireFichierVoile(p_stream, p_UseTempStream, this, [&](t_streamKV& kv, const std::string&) {
@@ -403,6 +408,8 @@ t_resultatChargementVoile t_VoileSk::Charger_SLplans(t_fluxKV& p_stream, int p_t
                                                      bool p_chargementPlanKosmetikAutorise,
                                                      bool p_purgerTissuInitiaux,
                                                      bool p_reconstruireApresInvalidation) {
+  // Read, then laid into the plans and rebuilt: one action.
+  const GatheredMessages messages;
   if (!f_skeleton) return {refus(kVoileSansForme)};
   // Which plan the type reads, and from which block; a type without one
   // reads no plan.

@@ -8,11 +8,13 @@
 #include "zones/layout/kv_recherchesCouturesInterne.h"
 #include "zones/tree/kv_parcoursArbre.h"
 
+#include "geometry/text/TextTools.h"
 #include "geometry/vectors/VectorMath.h"
 #include "platform/system/Dialogs.h"
 #include "surface/ports/InterfaceVoile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +153,77 @@ bool surLaPrecedente(const t_arbre_zones& z) {
          (pres(a.pointDeb(), b.pointFin()) && pres(a.pointFin(), b.pointDeb()));
 }
 
+// A length in millimetres, to a hundredth where it is not whole.
+std::string millimetres(float p_metres) {
+  std::string t = formaterReelFixe(static_cast<double>(p_metres) * 1000.0, 2);
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t + " mm";
+}
+
+// The same with its article, as said aloud: "a 75 mm", "an 80 mm".
+std::string uneLongueur(float p_metres) {
+  const std::string t = millimetres(p_metres);
+  const std::string entier = t.substr(0, t.find_first_not_of("0123456789"));
+  return (entier.front() == '8' || entier == "11" || entier == "18" ? "an " : "a ") + t;
+}
+
+// The widest hem panel p takes in from the sail's edges, and the edge's
+// name; a width of 0 when it takes none (only a panel plan's panels have
+// hems).
+std::pair<float, const char*> ourletPanneau(t_arbre_zones& z, int p) {
+  static constexpr std::array<const char*, 4> kBords{"leech", "head", "luff", "foot"};
+  std::pair<float, const char*> r{0.0f, ""};
+  if (z.Type_Plan() != kPlanPanneaux) return r;
+  const t_liste_polygone_2d cotes = z.DecouperContourVoileEnCotes();
+  for (int e = 0; e < 4 && e < cotes.Count(); ++e) {
+    // The edge alone, for its name.
+    t_liste_polygone_2d seul;
+    for (int k = 0; k < cotes.Count(); ++k) {
+      seul.Ajouter(std::make_unique<t_polygone_2d>(k == e ? cotes.GET_element(k) : t_polygone_2d()));
+    }
+    t_liste_postModifPanneau ourlets;
+    z.PostModifsCotesVoile(p, seul, true, 0, ourlets);
+    for (int i = 0; i < ourlets.Count(); ++i) {
+      const float v = ourlets.GetPostModif(i).param1;
+      if (v > r.first) r = {v, kBords[static_cast<std::size_t>(e)]};
+    }
+  }
+  return r;
+}
+
+// Panel p, closed by the zone's last seam, cannot get the block's width H:
+// why, in numbers (the hem it takes in from the sail's edge and the seam's
+// overlap; p_auPlusEtroit, the narrowest it came to when its seam never
+// lay on the seam before it), and what to change. The block stops after
+// its n seams.
+std::string messageSansLargeur(t_arbre_zones& z, int p, const T_BlocScriptDecoupe& B, float H,
+                               std::optional<float> p_auPlusEtroit, int n) {
+  const auto [ourlet, bord] = ourletPanneau(z, p);
+  const float recou = std::max(0.0f, B.f_recouvrement);
+  std::vector<std::string> dedans;
+  if (ourlet > 0.0f) dedans.push_back(uneLongueur(ourlet) + " " + bord + " hem");
+  if (recou > 0.0f) dedans.push_back(uneLongueur(recou) + " seam overlap");
+  const std::string ceQuiEntre = dedans.size() == 2 ? dedans[0] + " and " + dedans[1] : dedans.empty() ? "" : dedans[0];
+  // They take the panel's width: the usual cause.
+  const bool pasLaPlace = !dedans.empty() && ourlet + recou >= H - kTolerance;
+
+  std::string m = "Panel " + std::to_string(p + 1) + " of zone \"" + z.identificateur() + "\" cannot get its block's width";
+  if (pasLaPlace) {
+    m += ": " + ceQuiEntre + (dedans.size() == 2 ? " do" : " does") + " not fit in " + uneLongueur(H) + " panel, ";
+    m += p_auPlusEtroit ? "which is " + millimetres(*p_auPlusEtroit) + " at its narrowest"
+                        : "so its seam would lie on the seam before it";
+  } else {
+    m += " of " + millimetres(H) + ": ";
+    m += p_auPlusEtroit ? "it is " + millimetres(*p_auPlusEtroit) + " at its narrowest"
+                        : "its seam would lie on the seam before it";
+    if (!dedans.empty()) m += " (it takes in " + ceQuiEntre + ")";
+  }
+  m += ". The block stops there, after " + std::to_string(n) + (n == 1 ? " seam" : " seams") + ": give ";
+  return m + (ourlet > 0.0f ? std::string("the ") + bord + " a narrower hem, or the block wider panels."
+                            : "the block wider panels.");
+}
+
 void retirerDernieres(t_arbre_zones& z, int p_nombre) {
   for (int k = 0; k < p_nombre && z.NbCoutures() > 0; ++k) {
     z.retirer_couture(&z.GetCouture(z.NbCoutures() - 1), true);
@@ -179,27 +253,31 @@ std::int64_t t_arbre_zones::couturesScriptsArbre() {
   return hors + NbCouturesScript();
 }
 
-std::string t_arbre_zones::messageBorneScripts() const {
-  return "The cutting scripts of this layout lay more than the " + std::to_string(kNbCouturesScriptsMax) +
-         " seams a layout holds: the script of zone \"" + f_identificateur + "\" is refused";
+bool t_arbre_zones::poseBornee() {
+  return (f_compterDemande ? NbCouturesScript() : couturesScriptsArbre()) > kNbCouturesScriptsMax;
 }
 
 void t_arbre_zones::Script_reconstruire_selon_script(bool p_recupManual_GroupTissu) {
   editerArbre(*this, t_editionArbre::t_sorte::pose, [&] {
     t_arbre_zones* racine = racineArbre();
-    if (!poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0)) {
-      signalerEchec(messageBorneScripts() + ", the zone kept as it was");
+    const auto refus = poserScript(p_recupManual_GroupTissu, racine != nullptr ? couturesScripts(*racine, this) : 0);
+    // Within a rebuild that reads its tree back, the rebuild tells it.
+    if (refus && !t_editionArbre::reconstructionRelue(*this)) {
+      signalerEchec(refus->message("The zone is kept as it was: give its blocks wider panels, or fewer panels."));
     }
   });
 }
 
 // A script is laid whole or not at all: a tree holding part of a script's
 // seams would lay others when read or rebuilt in another order. The seams
-// the zone held are kept aside until the script is laid.
-bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
+// the zone held are kept aside until the script is laid. Refused, it is
+// laid on, past the tree's bound, until it ends or asks for more than the
+// bound on its own: the seams it asks for say how much wider its panels
+// must be.
+std::optional<t_refusBorneScripts> t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors) {
   // The edit's reading back lays it, and refuses it past the bound.
   if (f_scriptDecoupe.Count() > 0 && t_editionArbre::laisserALaRelecture(*this, p_recupManual_GroupTissu)) {
-    return true;
+    return std::nullopt;
   }
   const t_listeInfoPanneau anciennes = f_panneaux.f_liste_infosPanneaux;
   const std::int32_t delimitation = f_TypeDelimitationPanneauPourPose;
@@ -212,10 +290,22 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
 
   struct t_finPose {
     std::optional<std::int64_t>& hors;
-    ~t_finPose() { hors.reset(); }
-  } finPose{f_couturesScriptsHors};
+    bool& compter;
+    ~t_finPose() {
+      hors.reset();
+      compter = false;
+    }
+  } finPose{f_couturesScriptsHors, f_compterDemande};
   f_couturesScriptsHors = p_hors;
-  const auto depasse = [this] { return couturesScriptsArbre() > kNbCouturesScriptsMax; };
+  f_compterDemande = false;
+  bool passe = false;
+  // Past the bound: the laying goes on, counting, once.
+  const auto arreter = [&] {
+    if (!poseBornee()) return false;
+    if (passe) return true;
+    passe = f_compterDemande = true;
+    return poseBornee();
+  };
 
   t_reference_decoupe R;
   t_reference_decoupe debutBloc;
@@ -224,7 +314,6 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
   int i = 0;
   int n = 0;
   bool blocSuivant = true;
-  bool passe = false;
   while (true) {
     if (blocSuivant) {
       if (i >= f_scriptDecoupe.Count()) break;
@@ -239,16 +328,17 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
     int out = 1;
     int iterations = 0;
     const bool pose = Script_PoserCoutureSuivantReferenceEtScript(R, *B, n, out, iterations);
-    if ((passe = depasse())) break;
+    if (arreter()) break;
     const bool fini = Script_ConditionArretBlocScriptRemplie(*B, n, out, iterations);
     if (pose) derniere = R;
     if (fini) Script_ReaffinerLargeurDernierBloc(n, debutBloc, derniere, *B, true);
-    if ((passe = depasse())) break;
+    if (arreter()) break;
     blocSuivant = fini;
     if (fini) ++i;
   }
 
   if (passe) {
+    t_refusBorneScripts refus{f_identificateur, NbCouturesScript(), p_hors};
     while (NbCoutures() > 0) retirer_couture(&GetCouture(NbCoutures() - 1), true);
     f_scriptDecoupe = T_ScriptDecoupe(f_scriptPose.script);
     f_TypeDelimitationPanneauPourPose = delimitation;
@@ -267,14 +357,14 @@ bool t_arbre_zones::poserScript(bool p_recupManual_GroupTissu, std::int64_t p_ho
                                 : f_scriptDecoupe.GetBloc(static_cast<int>(b - f_scriptPose.blocs.begin()));
     }
     invaliderApresCoutures(t_type_invalidation::INVALIDE_ALL, t_propagation_invalidation::PI_ALL);
-    return false;
+    return refus;
   }
   f_scriptPose.script = T_ScriptDecoupe(f_scriptDecoupe);
   f_scriptPose.blocs.clear();
   for (int k = 0; k < f_scriptDecoupe.Count(); ++k) f_scriptPose.blocs.push_back(f_scriptDecoupe.GetBloc(k));
 
   if (p_recupManual_GroupTissu) reprendreGroupesTapes(anciennes);
-  return true;
+  return std::nullopt;
 }
 
 void t_arbre_zones::reprendreGroupesTapes(const t_listeInfoPanneau& p_anciennes) {
@@ -302,7 +392,7 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   p_out = 1;
   // Past the bound (a block evened out placing again) nothing more is
   // placed: the script is refused as it is.
-  if (couturesScriptsArbre() > kNbCouturesScriptsMax) return true;
+  if (poseBornee()) return true;
 
   if ((estEtoile(kind) || estDoigts(kind)) && !(estDoigts(kind) && mode == 2)) {
     std::unique_ptr<t_couture> c1;
@@ -408,6 +498,7 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
   };
   bool fermeture = false;  // the custom block's closing seam is due
   bool derniere = false;   // the last placement, at the best narrow sample
+  float auPlusEtroit = std::numeric_limits<float>::max();  // the narrowest panel measured
   t_couture* placee = nullptr;
   int t = 0;
   while (true) {
@@ -448,15 +539,24 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
       const float H = B.GetLargeurEvolutivePanneau(n - 1);
       const float w = mesurer(*this, NbCoutures() - 1, &R, H, "Panel calc. error. (-9)");
       mesure = true;
+      auPlusEtroit = std::min(auPlusEtroit, w);
       const t_suite suite = recherche.apresCouture(H, w, t, !estCrossCut(kind) || NbCoutures() > 1);
       if (suite == t_suite::accepter) {
         placee = p;
         break;
       }
+      if (suite == t_suite::arreter) {
+        // Wider than its target at every try: the block stops, and says why.
+        const std::string m = messageSansLargeur(*this, NbCoutures() - 1, B, H, auPlusEtroit, n - 1);
+        retirer_couture(p, true);
+        --n;
+        invaliderTout(*this);
+        signalerEchec(m);
+        break;
+      }
       retirer_couture(p, true);
       --n;
       invaliderTout(*this);
-      if (suite == t_suite::arreter) break;
       derniere = suite == t_suite::dernierePlacement;
       continue;
     }
@@ -483,12 +583,13 @@ bool t_arbre_zones::Script_PoserCoutureSuivantReferenceEtScript(t_reference_deco
     if (mode == 1 && recherche.sansCouture(B.GetLargeurEvolutivePanneau(n - 1)) == t_suite::arreter) break;
   }
   if (placee != nullptr && surLaPrecedente(*this)) {
+    const std::string m =
+        messageSansLargeur(*this, NbCoutures() - 1, B, B.GetLargeurEvolutivePanneau(n - 1), std::nullopt, n - 1);
     retirer_couture(placee, true);
     --n;
     invaliderTout(*this);
     placee = nullptr;
-    signalerEchec("Panel " + std::to_string(NbCoutures() + 1) + " of zone \"" + f_identificateur +
-                  "\" cannot get its block's width: its seam would lie on the seam before it; the block stops there");
+    signalerEchec(m);
   }
   p_NbIterations = t;
   p_out = placee == nullptr ? 1 : fermeture ? 3 : 0;

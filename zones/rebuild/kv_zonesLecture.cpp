@@ -346,7 +346,10 @@ void t_lectureArbreZones::Lire_Stream_ContenuZone(t_arbre_zones& z, t_lecteurArb
   if (z.f_scriptDecoupe.Count() > 0) {
     // Laid whole or the record refused: a tree read in this order keeps
     // the seams it held, whatever order its zones were laid in.
-    if (!z.poserScript(false, p_comptes.couturesScripts)) l.refuser(z.messageBorneScripts());
+    if (auto refus = z.poserScript(false, p_comptes.couturesScripts)) {
+      refus->autresAvant = true;
+      throw ErreurBorneArbreZones(std::move(*refus), l.position());
+    }
   } else {
     const int n = l.compte("the seam count", 4);
     for (int i = 0; i < n; ++i) {

@@ -19,6 +19,7 @@ namespace {
 // outermost one lays its tree again, and nothing does while a record is
 // read, since the reader is the path.
 thread_local int g_editionsEnCours = 0;
+thread_local const t_editionArbre* g_editionExterne = nullptr;
 
 // The outermost edit under way whose reading back lays the scripts its own
 // steps would replay, when there is one.
@@ -128,6 +129,8 @@ bool t_arbre_zones::contientPoseRejouee() {
 
 t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte(p_sorte) {
   if (g_editionsEnCours++ > 0) return;
+  g_editionExterne = this;
+  f_dits = GatheredMessages::told();
   t_arbre_zones& sommet = p_zone.sommetArbre();
   // A node made apart (a split zone's flat outline is developed on one)
   // edits no tree.
@@ -160,6 +163,7 @@ t_editionArbre::~t_editionArbre() {
   if (!f_compte) return;
   --g_editionsEnCours;
   if (g_laissant == this) g_laissant = nullptr;
+  if (g_editionExterne == this) g_editionExterne = nullptr;
 }
 
 bool t_editionArbre::laisserALaRelecture(t_arbre_zones& p_zone, bool p_recup) {
@@ -182,6 +186,12 @@ void t_editionArbre::poserDue(t_arbre_zones& p_sommet) {
   e.finir();
 }
 
+bool t_editionArbre::reconstructionRelue(const t_arbre_zones& p_zone) {
+  const t_editionArbre* e = g_editionExterne;
+  return e != nullptr && e->f_sorte == t_sorte::reconstruction && e->f_sommet != nullptr &&
+         e->f_sommet == &p_zone.sommetArbre();
+}
+
 // The zone's record, as a save writes it.
 std::string t_editionArbre::recordDe(const t_arbre_zones& p_zone) {
   std::string record;
@@ -193,7 +203,9 @@ std::string t_editionArbre::recordDe(const t_arbre_zones& p_zone) {
 // edit), in place, as a reading of the whole tree reads it: the rest of the
 // tree, which the edit left as it read back, is what the zone's reading
 // finds around it, and the ends the whole reading snaps at its end are
-// snapped. Muted where the edit told the same already, having laid it.
+// snapped. What it lays is what the tree holds, so what it meets is told
+// (the edit says each text once, whoever laid it first); going back to the
+// record before a refused edit tells nothing: that was told before.
 void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record,
                             bool p_muet) {
   QuietDialogs muets;
@@ -224,6 +236,7 @@ void t_editionArbre::finir() {
     return;
   }
   std::string raison;
+  std::optional<t_refusBorneScripts> borne;
   try {
     if (f_sorte == t_sorte::coupe) {
       // What was laid reads back as it is: only the ends a reading snaps.
@@ -232,8 +245,11 @@ void t_editionArbre::finir() {
       relireLaissees(zone, sommet);
       if (&zone == &sommet) sommet.f_poseDue = false;
     } else if (zone.contientPoseRejouee()) {
-      relire(zone, sommet, recordDe(zone), true);
+      relire(zone, sommet, recordDe(zone), false);
     }
+  } catch (const ErreurBorneArbreZones& e) {
+    raison = e.what();
+    borne = e.refus;
   } catch (const std::exception& e) {
     raison = e.what();
   }
@@ -243,7 +259,7 @@ void t_editionArbre::finir() {
     sommet.f_nonRelisible.clear();
     return;
   }
-  echouer(raison);
+  echouer(raison, borne);
 }
 
 // The reading back that lays what the edit left to it, told as it lays.
@@ -278,18 +294,36 @@ void t_editionArbre::relireLaissees(t_arbre_zones& p_zone, t_arbre_zones& p_somm
     }
   }
   --g_editionsEnCours;
-  relire(p_zone, p_sommet, recordDe(p_zone), true);
+  relire(p_zone, p_sommet, recordDe(p_zone), false);
 }
 
 // The edit's zone would not read back: a rebuild keeps what its own steps
 // lay, the tree flagged; an edit goes back to what the zone read before.
-void t_editionArbre::echouer(const std::string& p_raison) {
+void t_editionArbre::echouer(const std::string& p_raison, std::optional<t_refusBorneScripts> borne) {
   t_arbre_zones& sommet = *f_sommet;
   t_arbre_zones& zone = *f_zone;
+  if (borne) {
+    // Counted in the tree as held, whatever order it was read in.
+    borne->autres = 0;
+    borne->autresAvant = false;
+    parcourirArbre(sommet, [&](t_arbre_zones& z) {
+      if (z.f_identificateur != borne->zone) borne->autres += z.NbCouturesScript();
+    });
+  }
   if (f_sorte == t_sorte::reconstruction || !f_avant) {
     sommet.f_poseDue = false;
-    sommet.f_nonRelisible = p_raison;
-    sommet.signalerEchec("This layout would not read back as it is laid: " + p_raison);
+    if (!borne) {
+      sommet.f_nonRelisible = "it would not read back as it is laid (" + p_raison + ")";
+      sommet.signalerEchec("This layout would not read back as it is laid: " + p_raison);
+      return;
+    }
+    // Kept as laid: the zone keeps the seams it had.
+    const std::string remede = f_sorte == t_sorte::reconstruction
+                                   ? "give its blocks wider panels, or fewer panels, or put the mould back as it was"
+                                   : "give its blocks wider panels, or fewer panels";
+    sommet.f_nonRelisible = borne->texte() + "; the zone keeps the seams it had: " + remede;
+    sommet.signalerEchec(borne->message("The zone keeps the seams it had, and the sail cannot be saved so: " +
+                                        remede + "."));
     return;
   }
   // The zone as it read back before the edit.
@@ -297,8 +331,14 @@ void t_editionArbre::echouer(const std::string& p_raison) {
   try {
     relire(zone, sommet, *f_avant, true);
   } catch (const std::exception& e) {
-    sommet.f_nonRelisible = e.what();
+    sommet.f_nonRelisible = "it would not read back as it is laid (" + std::string(e.what()) + ")";
   }
   --g_editionsEnCours;
+  // What its layings told of the refused change goes with it: the refusal says why.
+  GatheredMessages::forgetSince(f_dits);
+  if (borne) {
+    throw ErreurArbreZones("This change is refused: " + borne->texte() +
+                           ". Give the zone's blocks wider panels, or fewer panels.");
+  }
   throw ErreurArbreZones("This change is refused: the layout would not read back as it is laid (" + p_raison + ")");
 }

@@ -1124,8 +1124,12 @@ TEST(FluxTrouve, TreesWhoseScriptsLayPastTheBoundAreRefusedWhole) {
       r.Lire_Stream(in, V(v), nullptr);
       ADD_FAILURE() << "read, its branches holding " << r.branche_a()->NbCoutures() << " and "
                     << r.branche_b()->NbCoutures() << " seams";
-    } catch (const ErreurFluxArbreZones& e) {
-      EXPECT_NE(std::string(e.what()).find("more than the 400 seams a layout holds"), std::string::npos) << e.what();
+    } catch (const ErreurBorneArbreZones& e) {
+      // Not damage: the numbers, not the byte.
+      EXPECT_NE(std::string(e.what()).find("more than the 400 a layout holds"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("unreadable"), std::string::npos) << e.what();
+      EXPECT_GT(e.refus.demandees + e.refus.autres, t_arbre_zones::kNbCouturesScriptsMax);
+      EXPECT_GT(e.lieu(), 0);
     }
     EXPECT_EQ(in.tellg(), std::streampos(0));
     EXPECT_TRUE(memesOctets(ecrire(r, v), avant));

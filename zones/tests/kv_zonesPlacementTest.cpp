@@ -615,10 +615,17 @@ TEST_F(Placement, ScriptsAreLaidWholeOrRefusedAtTheTreesBoundInEitherOrderAndRea
 
     const std::string tenu = essai_flux_arbre::ecrire(r);
     const Bouts avant = bouts(seconde);
+    const std::size_t dits = dialogues.calls().size();
     blocs(seconde, 1);
-    EXPECT_NE(seconde.dernierEchec().description.find("more than the " + std::to_string(kMax) + " seams"),
-              std::string::npos)
-        << seconde.dernierEchec().description;
+    // What was refused, the seams asked (the third block too), and what to
+    // change; told once.
+    const std::string message = "The cutting script of zone \"" + seconde.identificateur() +
+                                "\" asks for 300 seams and the other zones of the layout hold 200: 500 in all, more "
+                                "than the 400 a layout holds. The zone is kept as it was: give its blocks wider "
+                                "panels, or fewer panels.";
+    EXPECT_EQ(seconde.dernierEchec().description, message);
+    ASSERT_EQ(dialogues.calls().size(), dits + 1);
+    EXPECT_EQ(dialogues.calls().back().text, message);
     EXPECT_EQ(seconde.scriptDecoupe().Count(), 2);
     EXPECT_EQ(bouts(seconde), avant);
     EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(r), tenu));
@@ -641,25 +648,39 @@ TEST_F(Placement, ScriptsAreLaidWholeOrRefusedAtTheTreesBoundInEitherOrderAndRea
 // first seam stands 10 mm from the luff, nearer than its half overlap, so
 // that the next panel reaches the luff and takes its hem; it is its
 // block's width only where its seam lies on the first. The block stops
-// there and the zone says why, and reads back so; the seams were stacked
-// at the first one's place, a hundred of them, 99 panels of no width.
+// there and the zone says why, in numbers, and what to change, once for
+// each action that lays it (laid, rebuilt, read back), and reads back so;
+// the seams were stacked at the first one's place, a hundred of them, 99
+// panels of no width.
 TEST_F(Placement, APanelThatCannotGetItsWidthSaysSoAndNoSeamIsStacked) {
   VoileZones voile(t_moule::plan);
   t_arbre_zones& z = voile.racine(kPlanPanneaux);
   z.SetLuffHemming(0.075f);
   ajouterBloc(z, bloc(TD::TD_VerticalGD, 1, 0.10f)).f_recouvrement = 0.03f;
-  z.Script_reconstruire_selon_script(false);
-  ASSERT_EQ(z.NbCoutures(), 1);
+  const std::string message =
+      "Panel 2 of zone \"A\" cannot get its block's width: a 75 mm luff hem and a 30 mm seam overlap do not fit in "
+      "a 100 mm panel, so its seam would lie on the seam before it. The block stops there, after 1 seam: give the "
+      "luff a narrower hem, or the block wider panels.";
+  const auto uneFois = [&](const char* p_action, t_arbre_zones& p_zone, const std::function<void()>& p_faire) {
+    SCOPED_TRACE(p_action);
+    const std::size_t avant = dialogues.calls().size();
+    p_faire();
+    ASSERT_EQ(p_zone.NbCoutures(), 1);
+    ASSERT_EQ(dialogues.calls().size(), avant + 1);
+    EXPECT_EQ(dialogues.calls().back().text, message);
+  };
+  uneFois("laid", z, [&] { z.Script_reconstruire_selon_script(false); });
+  EXPECT_EQ(z.dernierEchec().description, message);
   EXPECT_NEAR(z.LargeurPanneau(0, nullptr, 0, ""), 0.10f, 0.001f);
-  EXPECT_NE(z.dernierEchec().description.find("cannot get its block's width"), std::string::npos)
-      << z.dernierEchec().description;
-  ASSERT_EQ(dialogues.calls().size(), 1u);
+  uneFois("rebuilt", z, [&] {
+    z.invalider(t_type_invalidation::INVALIDE_ALL, nullptr, t_propagation_invalidation::PI_ALL);
+    z.reconstruireZone(t_type_invalidation::INVALIDE_ALL, true, t_mode_reconstruction::MR_ALL, nullptr);
+  });
 
   // Read back, it is laid as it was held.
   VoileZones cible(t_moule::plan);
   t_arbre_zones& lu = cible.racine(kPlanPanneaux);
-  essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(z));
-  ASSERT_EQ(lu.NbCoutures(), 1);
+  uneFois("read", lu, [&] { essai_flux_arbre::lire(lu, essai_flux_arbre::ecrire(z)); });
   EXPECT_LT(distance3d(lu.GetCouture(0).pointDeb(), z.GetCouture(0).pointDeb()), 1e-5f);
 }
 

@@ -96,7 +96,20 @@ TEST(TableRelecture, AnEditThatWouldNotReadBackIsRefusedTheTreeAsItWas) {
   const t_tenue tenue = releve(r);
   const std::string avant = essai_flux_arbre::ecrire(r);
 
-  EXPECT_THROW(couperBande(1.6f), ErreurArbreZones);
+  // Said once, by the refusal: the seams asked and what to change, and
+  // nothing of the laying undone with it.
+  try {
+    couperBande(1.6f);
+    ADD_FAILURE() << "the cut was made";
+  } catch (const ErreurArbreZones& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("This change is refused: the cutting script of zone \"", 0), 0u) << m;
+    for (const char* mot : {" seams and the other zones of the layout hold ", "more than the 400 a layout holds",
+                            "wider panels"}) {
+      EXPECT_NE(m.find(mot), std::string::npos) << mot << " in " << m;
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty()) << dialogues.calls().front().text;
   EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(r), avant));
   EXPECT_EQ(ecart(tenue, releve(r), 1e-4f), "");
   EXPECT_TRUE(r.nonRelisible().empty());

@@ -530,6 +530,29 @@ t_arbre_zones& racineArbreZones(const t_interfacePlanDeCoupe& p_plan) {
 // ---------------------------------------------------------------------------
 // Failures told to the user
 
+std::string t_refusBorneScripts::texte() const {
+  const std::int64_t borne = t_arbre_zones::kNbCouturesScriptsMax;
+  const bool auDela = demandees > borne;  // counted no further
+  const std::string plus = auDela ? "more than " : "";
+  std::string t = "the cutting script of zone \"" + zone + "\" asks for " + plus +
+                  std::to_string(auDela ? borne : demandees) + " seams";
+  if (autres > 0) {
+    t += std::string(autresAvant ? " and the zones before it" : " and the other zones of the layout") + " hold " +
+         std::to_string(autres) + ": " + (auDela || autresAvant ? (auDela ? "more than " : "at least ") : "") +
+         std::to_string((auDela ? borne : demandees) + autres) + " in all";
+  }
+  return t + ", more than the " + std::to_string(borne) + " a layout holds";
+}
+
+std::string t_refusBorneScripts::message(const std::string& p_suite) const {
+  std::string t = texte();
+  t[0] = 'T';
+  return t + ". " + p_suite;
+}
+
+ErreurBorneArbreZones::ErreurBorneArbreZones(t_refusBorneScripts p_refus, std::int64_t p_position)
+    : ErreurFluxArbreZones(p_refus.texte(), p_position), refus(std::move(p_refus)) {}
+
 void t_arbre_zones::signalerEchec(const std::string& p_message, const std::exception* p_cause) {
   dialogs().showMessage(p_message);
   if (p_cause == nullptr) {

@@ -26,6 +26,7 @@
 #include "geometry/splines/UnitSpline.h"
 #include "geometry/text/ErreurDonnees.h"
 #include "geometry/text/LecteurBloc.h"
+#include "platform/system/Dialogs.h"
 #include "geometry/polylists/kv_polygonesListes.h"
 #include "scene/elements/kv_Elements_3D.h"
 #include "seams/devlists/kv_ListesADevelopper.h"
@@ -46,6 +47,7 @@
 #include "zones/outlines/kv_noeudsModifContour.h"
 #include "zones/outlines/kv_reglesPose.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,6 +85,35 @@ class ErreurFluxArbreZones : public ErreurDonneesDe<std::runtime_error> {
   std::int64_t lieu() const noexcept override { return position; }
 };
 
+// A cutting script refused at the bound of a tree's script seams
+// (t_arbre_zones::kNbCouturesScriptsMax): its zone, the seams it asks for
+// (counted no further than the bound: more than that past it) and the
+// script seams of the rest of the tree, or, while a record is read, of the
+// zones read before it.
+struct t_refusBorneScripts {
+  std::string zone;  // its identifier
+  std::int64_t demandees = 0;
+  std::int64_t autres = 0;
+  bool autresAvant = false;  // autres counts the zones read before it only
+
+  // What was refused and why, in numbers, as a clause: "the cutting script of zone
+  // "A_B" asks for 190 seams and the other zones of the layout hold 228:
+  // 418 in all, more than the 400 a layout holds".
+  std::string texte() const;
+  // The message telling it: texte() as a sentence, then p_suite (what
+  // became of the zone and what to change).
+  std::string message(const std::string& p_suite) const;
+};
+
+// A tree record whose cutting scripts, laid as it is read, ask for more
+// seams than a layout holds: the record is refused, though nothing in it is
+// damaged. Its message gives the numbers, not the byte (lieu() has it).
+class ErreurBorneArbreZones : public ErreurFluxArbreZones {
+ public:
+  ErreurBorneArbreZones(t_refusBorneScripts p_refus, std::int64_t p_position);
+  t_refusBorneScripts refus;
+};
+
 class t_arbre_zones;
 
 // An edit of a zone tree from outside its rooms. When the outermost edit
@@ -105,7 +136,9 @@ class t_arbre_zones;
 // by lays nothing when set: the next edit, rebuild or save of the tree lays
 // it, whole, once. A cut of a zone not cut before, or a join, leaves what
 // was laid as it was (it reads back so) and snaps the ends as a reading
-// does. Defined in zones/rebuild/kv_zonesRelecture.cpp.
+// does. What the outermost edit tells, however many times its zones are
+// laid, is said once each when it ends (GatheredMessages). Defined in
+// zones/rebuild/kv_zonesRelecture.cpp.
 class t_editionArbre {
  public:
   enum class t_sorte : std::uint8_t {
@@ -128,11 +161,17 @@ class t_editionArbre {
   static bool laisserALaRelecture(t_arbre_zones& p_zone, bool p_recup);
   // The laying a value set before owes p_sommet's tree, made now.
   static void poserDue(t_arbre_zones& p_sommet);
+  // While the outermost edit under way is a rebuild forced from outside
+  // that reads p_zone's tree back: what a laying refuses there, the
+  // read-back refuses again, and the rebuild tells it with what it means.
+  static bool reconstructionRelue(const t_arbre_zones& p_zone);
 
  private:
   static void relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, const std::string& p_record, bool p_muet);
   static std::string recordDe(const t_arbre_zones& p_zone);
-  void echouer(const std::string& p_raison);
+  void echouer(const std::string& p_raison, std::optional<t_refusBorneScripts> p_borne);
+  GatheredMessages f_messages;  // first made, last gone: finir's message too
+  std::size_t f_dits = 0;       // the messages of the action told before the edit
   // A zone whose script replay was left to the reading back: how it was
   // asked for, and the settings of its panels before.
   struct t_laissee {
@@ -1446,8 +1485,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // was read from, else those of the day it was made; a copy keeps them.
   t_reglesPose reglesPose() const { return f_reglesPose; }
   // Why the tree's record would not read back as the tree is held, when a
-  // rebuild the tree did not choose left it so (t_editionArbre); empty
-  // otherwise. The record is refused with it. Kept on the top of the tree.
+  // rebuild the tree did not choose left it so (t_editionArbre), as a save
+  // refuses it ("This layout cannot be saved: " and this); empty otherwise.
+  // Kept on the top of the tree.
   const std::string& nonRelisible() const { return sommetArbre().f_nonRelisible; }
   // The node at the top of the tree: up through cut zones and layer owners.
   t_arbre_zones& sommetArbre();
@@ -1571,9 +1611,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   void fusionnerReglagesLus(const t_listeInfoPanneau& P, const t_listeInfoPanneau& Q);
   // The bound of the scripts' seams (zones/layout/kv_zonesPlacement.cpp).
   // Script_reconstruire_selon_script, the rest of the tree holding p_hors
-  // script seams: false when refused, without a word (the reader refuses
-  // the record).
-  bool poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors);
+  // script seams: the refusal when refused, without a word (the reader
+  // refuses the record), the script laid on past the bound only to count
+  // what it asks.
+  std::optional<t_refusBorneScripts> poserScript(bool p_recupManual_GroupTissu, std::int64_t p_hors);
   // The material groups typed by hand in p_anciennes (the panels' settings
   // before a script was laid again) put back on the panels of the same
   // rank, as a reading of the record merges them.
@@ -1581,7 +1622,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   // The script seams of the zone's tree; while its script is laid, those
   // the rest of the tree held when it started and the zone's own.
   std::int64_t couturesScriptsArbre();
-  std::string messageBorneScripts() const;
+  // The laying stops: past the tree's bound, or, counting what a refused
+  // script asks, past the bound for the zone alone.
+  bool poseBornee();
   void ecrireNoeud(std::string& o, const t_chaine8& p_version) const;
   void ecrire_sur_stream_ContenuZone(std::string& o, const t_chaine8& p_version) const;
   std::unique_ptr<t_arbre_zones> nouveauNoeudComme() const;
@@ -1699,8 +1742,10 @@ class t_arbre_zones : public t_interfaceNoeudZone {
     T_ScriptDecoupe script;
     std::vector<const void*> blocs;
   } f_scriptPose;
-  // While the zone's script is laid: the script seams of the rest of its tree.
+  // While the zone's script is laid: the script seams of the rest of its
+  // tree, and whether it is laid on past the bound to count what it asks.
   std::optional<std::int64_t> f_couturesScriptsHors;
+  bool f_compterDemande = false;
   t_Liste_arbre_zones f_layers{this};
   t_arbre_zones* f_LayerReference = nullptr;
   // The cut zone whose branch this is; not owned.

@@ -78,7 +78,7 @@ void t_arbre_zones::ecrire_sur_stream(std::ostream& p_stream, const t_chaine8& p
   // A layout a rebuild left unable to read back is not written: the file
   // would open as another layout, or not at all.
   if (const std::string& raison = nonRelisible(); !raison.empty()) {
-    throw ErreurFluxArbreZones("This layout would not read back as it is laid: " + raison, -1);
+    throw ErreurFluxArbreZones("This layout cannot be saved: " + raison, -1);
   }
   std::string o;
   try {
