@@ -152,6 +152,25 @@ std::vector<std::string> parPA(const std::vector<std::string>& p_lignes) {
   return r;
 }
 
+// Our writer's file of p_ecrite with each built-in setting that tells the
+// tools apart or not (default, "ISO gen"), read framed and in one batch:
+// p_cas(name, reader, the file's lines, what they read) for each.
+template <class Cas>
+void pourChaqueEcriture(t_ListeImageBaseCanvas& p_ecrite, const std::filesystem::path& p_dossier, Cas&& p_cas) {
+  for (const t_config_export* c : {&configExportDefaut, &configExportISOgen}) {
+    const std::vector<std::string> lignesEcrites =
+        lignes(lectures_essai::ecrire(p_ecrite, t_lecteur::PltNew, *c, p_dossier));
+    ASSERT_FALSE(lignesEcrites.empty());
+    for (const t_lecteur r : {t_lecteur::PltNew, t_lecteur::PltOld}) {
+      t_ListeImageBaseCanvas reference;
+      lire(reference, r, joindre(lignesEcrites, false));
+      const std::string nom = std::string(c->nom) + ", " + nomLecteur(r);
+      ASSERT_EQ(reference.Count(), 2) << nom;
+      p_cas(nom, r, lignesEcrites, reference);
+    }
+  }
+}
+
 // Our writer's file of a plan (with the default settings, all in one pen,
 // and with "ISO gen", cuts and traces with pens of their own), the
 // commands other programs write besides strokes put before, between and
@@ -190,33 +209,27 @@ TEST_F(LectureHPGL, CommandsBesidesTheStrokesChangeNothing) {
   const std::pair<t_place, const char*> places[] = {{t_place::Avant, "before the strokes"},
                                                     {t_place::Entre, "between the paths"},
                                                     {t_place::Apres, "after the strokes"}};
-  for (const t_config_export* c : {&configExportDefaut, &configExportISOgen}) {
-    const std::vector<std::string> lignesEcrites =
-        lignes(lectures_essai::ecrire(ecrite, t_lecteur::PltNew, *c, memoire.chemin()));
-    ASSERT_FALSE(lignesEcrites.empty());
-    for (const t_lecteur r : {t_lecteur::PltNew, t_lecteur::PltOld}) {
-      t_ListeImageBaseCanvas reference;
-      lire(reference, r, joindre(lignesEcrites, false));
-      ASSERT_EQ(reference.Count(), 2) << c->nom << ", " << nomLecteur(r);
-      const std::string attendu = lectures_essai::points(reference);
-      const auto verifier = [&](const std::string& p_cas, const std::vector<std::string>& p_lignes) {
-        for (const bool uneLigne : {false, true}) {
-          SCOPED_TRACE(std::string(c->nom) + ", " + nomLecteur(r) + ", " + p_cas +
-                       (uneLigne ? ", on one line" : ", one command a line"));
-          t_ListeImageBaseCanvas l;
-          lire(l, r, joindre(p_lignes, uneLigne));
-          EXPECT_EQ(lectures_essai::points(l), attendu);
-        }
-      };
-      for (const t_commande& m : commandes) {
-        for (const auto& [place, nomPlace] : places) {
-          verifier(std::string(m.nom) + " " + nomPlace, inserer(lignesEcrites, place, m.texte));
-        }
+  pourChaqueEcriture(ecrite, memoire.chemin(), [&](const std::string& p_nom, t_lecteur r,
+                                                    const std::vector<std::string>& lignesEcrites,
+                                                    const t_ListeImageBaseCanvas& reference) {
+    const std::string attendu = lectures_essai::points(reference);
+    const auto verifier = [&](const std::string& p_cas, const std::vector<std::string>& p_lignes) {
+      for (const bool uneLigne : {false, true}) {
+        SCOPED_TRACE(p_nom + ", " + p_cas +
+                     (uneLigne ? ", on one line" : ", one command a line"));
+        t_ListeImageBaseCanvas l;
+        lire(l, r, joindre(p_lignes, uneLigne));
+        EXPECT_EQ(lectures_essai::points(l), attendu);
       }
-      verifier("strokes by relative pairs", enRelatif(lignesEcrites));
-      verifier("pairs after PA", parPA(lignesEcrites));
+    };
+    for (const t_commande& m : commandes) {
+      for (const auto& [place, nomPlace] : places) {
+        verifier(std::string(m.nom) + " " + nomPlace, inserer(lignesEcrites, place, m.texte));
+      }
     }
-  }
+    verifier("strokes by relative pairs", enRelatif(lignesEcrites));
+    verifier("pairs after PA", parPA(lignesEcrites));
+  });
 }
 
 // The device-control sequences a plotter's interface takes (handshakes,
@@ -260,29 +273,23 @@ TEST_F(LectureHPGL, DeviceControlSequencesDrawNothing) {
     return p_lignes;
   };
   const char* const places[] = {"before the strokes", "between the paths", "after each stroke", "inside each pair"};
-  for (const t_config_export* c : {&configExportDefaut, &configExportISOgen}) {
-    const std::vector<std::string> lignesEcrites =
-        lignes(lectures_essai::ecrire(ecrite, t_lecteur::PltNew, *c, memoire.chemin()));
-    ASSERT_FALSE(lignesEcrites.empty());
-    for (const t_lecteur r : {t_lecteur::PltNew, t_lecteur::PltOld}) {
-      t_ListeImageBaseCanvas reference;
-      lire(reference, r, joindre(lignesEcrites, false));
-      ASSERT_EQ(reference.Count(), 2) << c->nom << ", " << nomLecteur(r);
-      const std::string attendu = lectures_essai::points(reference);
-      for (const t_sequence& q : sequences) {
-        for (int place = 0; place < 4; ++place) {
-          if (place == 3 && !q.terminee) continue;
-          for (const bool uneLigne : {false, true}) {
-            SCOPED_TRACE(std::string(c->nom) + ", " + nomLecteur(r) + ", " + q.nom + " " + places[place] +
-                         (uneLigne ? ", on one line" : ", one command a line"));
-            t_ListeImageBaseCanvas l;
-            lire(l, r, joindre(inserer(lignesEcrites, place, q.texte), uneLigne));
-            EXPECT_EQ(lectures_essai::points(l), attendu);
-          }
+  pourChaqueEcriture(ecrite, memoire.chemin(), [&](const std::string& p_nom, t_lecteur r,
+                                                    const std::vector<std::string>& lignesEcrites,
+                                                    const t_ListeImageBaseCanvas& reference) {
+    const std::string attendu = lectures_essai::points(reference);
+    for (const t_sequence& q : sequences) {
+      for (int place = 0; place < 4; ++place) {
+        if (place == 3 && !q.terminee) continue;
+        for (const bool uneLigne : {false, true}) {
+          SCOPED_TRACE(p_nom + ", " + q.nom + " " + places[place] +
+                       (uneLigne ? ", on one line" : ", one command a line"));
+          t_ListeImageBaseCanvas l;
+          lire(l, r, joindre(inserer(lignesEcrites, place, q.texte), uneLigne));
+          EXPECT_EQ(lectures_essai::points(l), attendu);
         }
       }
     }
-  }
+  });
 }
 
 // How two lists read differ: their panels, paths and points, each point
@@ -373,25 +380,19 @@ TEST_F(LectureHPGL, ScaledFilesReadAtTheirSize) {
       {"SC; takes it back", "IN;IP0,0,400,400;SC0,1,0,1;SC;", {}},
       {"IN takes it back", "IP0,0,400,400;SC0,1,0,1;IN;", {}},
   };
-  for (const t_config_export* c : {&configExportDefaut, &configExportISOgen}) {
-    const std::vector<std::string> lignesEcrites =
-        lignes(lectures_essai::ecrire(ecrite, t_lecteur::PltNew, *c, memoire.chemin()));
-    ASSERT_FALSE(lignesEcrites.empty());
-    for (const t_lecteur r : {t_lecteur::PltNew, t_lecteur::PltOld}) {
-      t_ListeImageBaseCanvas reference;
-      lire(reference, r, joindre(lignesEcrites, false));
-      ASSERT_EQ(reference.Count(), 2) << c->nom << ", " << nomLecteur(r);
-      for (const t_cas& k : cas) {
-        SCOPED_TRACE(std::string(c->nom) + ", " + nomLecteur(r) + ", " + k.nom);
-        std::vector<std::string> l = enUnites(lignesEcrites, k.unites);
-        if (k.relatif) l = enRelatif(l);
-        l.insert(l.begin(), k.entete);
-        t_ListeImageBaseCanvas lue;
-        lire(lue, r, joindre(l, false));
-        EXPECT_EQ(ecart(lue, reference, 1e-5), "");
-      }
+  pourChaqueEcriture(ecrite, memoire.chemin(), [&](const std::string& p_nom, t_lecteur r,
+                                                    const std::vector<std::string>& lignesEcrites,
+                                                    const t_ListeImageBaseCanvas& reference) {
+    for (const t_cas& k : cas) {
+      SCOPED_TRACE(p_nom + ", " + k.nom);
+      std::vector<std::string> l = enUnites(lignesEcrites, k.unites);
+      if (k.relatif) l = enRelatif(l);
+      l.insert(l.begin(), k.entete);
+      t_ListeImageBaseCanvas lue;
+      lire(lue, r, joindre(l, false));
+      EXPECT_EQ(ecart(lue, reference, 1e-5), "");
     }
-  }
+  });
 }
 
 // A scaling whose size the file does not give: to the plotter's own P1

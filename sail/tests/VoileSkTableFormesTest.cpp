@@ -84,13 +84,6 @@ void poser(t_arbre_zones& z, T_TypeDecoupe p_type, float p_largeur, int p_blocs)
   z.Script_reconstruire_selon_script(false);
 }
 
-// A zone seam of z through p along d, laid on the mould.
-std::unique_ptr<t_couture> coupe(t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
-  const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
-  const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
-  return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
-}
-
 // The panel width the layout was laid with.
 float largeur(t_genre p_genre) {
   switch (p_genre) {
@@ -110,15 +103,7 @@ void disposer(t_VoileSk& v, t_genre p_genre) {
   const float w = largeur(p_genre);
   if (p_genre == t_genre::ordinaire) return poser(r, T_TypeDecoupe::TD_HorizontalBH, w, 1);
   if (p_genre == t_genre::crossCut) return poser(r, T_TypeDecoupe::TD_CrossCut, w, 2);
-  r.Couper_Zone(coupe(r, {2, 0.3f, 0}, {1, 0, 0}), 0.0f);
-  const auto centreY = [](t_arbre_zones& z) {
-    float y = 0.0f;
-    const t_polygone_3d& p = z.Getcontour().polygone();
-    for (const t_vect3& q : p) y += q.y;
-    return y / static_cast<float>(p.Count());
-  };
-  t_arbre_zones& bande = centreY(*r.branche_a()) < centreY(*r.branche_b()) ? *r.branche_a() : *r.branche_b();
-  bande.Couper_Zone(coupe(bande, {2, 0.15f, 0}, {0, 1, 0}), 0.0f);
+  t_arbre_zones& bande = essai_voile_zones::bandeAuPiedCoupee(r);
   for (t_arbre_zones* z : {bande.branche_a(), bande.branche_b()}) poser(*z, T_TypeDecoupe::TD_VerticalGD, w, 3);
 }
 

@@ -120,23 +120,7 @@ TEST(VoileTableRelecture, ALayoutARebuildTookPastTheBoundIsNotSaved) {
     ScopedDialogs installes(dialogues);
     auto v = voileDebout(0.1f);
     t_arbre_zones& r = racine(*v);
-    // A zone seam of z through p along d, laid on the mould.
-    const auto coupe = [](t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
-      const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
-      const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
-      return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
-    };
-    // The strip along the foot, 0.3 high (each panel there is quickly
-    // developed), cut at x = 2.
-    r.Couper_Zone(coupe(r, {2, 0.3f, 0}, {1, 0, 0}), 0.0f);
-    const auto centreY = [](t_arbre_zones& z) {
-      float y = 0.0f;
-      const t_polygone_3d& p = z.Getcontour().polygone();
-      for (const t_vect3& q : p) y += q.y;
-      return y / static_cast<float>(p.Count());
-    };
-    t_arbre_zones& bande = centreY(*r.branche_a()) < centreY(*r.branche_b()) ? *r.branche_a() : *r.branche_b();
-    bande.Couper_Zone(coupe(bande, {2, 0.15f, 0}, {0, 1, 0}), 0.0f);
+    t_arbre_zones& bande = essai_voile_zones::bandeAuPiedCoupee(r);
     // A block places 100 seams at most: three blocks a half.
     for (t_arbre_zones* z : {bande.branche_a(), bande.branche_b()}) {
       for (int k = 0; k < 3; ++k) {
@@ -236,11 +220,7 @@ TEST(VoileTableRelecture, APanelThatCannotGetItsWidthIsToldOnceARebuildOrAReopen
     std::vector<t_arbre_zones*> zones{&r};
     if (c.zones.size() == 3) {
       // Cut at half height, the lower part at x = 2.
-      const auto coupe = [](t_arbre_zones& z, const t_vect3& p, const t_vect3& d) {
-        const t_vect2 P = z.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
-        const t_vect2 Q = z.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
-        return essai_voile_zones::coutureLe(z, P, difference2d(P, Q), 0.0f, true);
-      };
+      using essai_voile_zones::coupeSelon;
       // The zone's outline's centre.
       const auto centre = [](t_arbre_zones* z) {
         t_vect3 m{0, 0, 0};
@@ -253,9 +233,9 @@ TEST(VoileTableRelecture, APanelThatCannotGetItsWidthIsToldOnceARebuildOrAReopen
                              : centre(z.branche_a()).x < centre(z.branche_b()).x;
         return a ? std::pair{z.branche_a(), z.branche_b()} : std::pair{z.branche_b(), z.branche_a()};
       };
-      r.Couper_Zone(coupe(r, {2, 5, 0}, {1, 0, 0}), 0.0f);
+      r.Couper_Zone(coupeSelon(r, {2, 5, 0}, {1, 0, 0}), 0.0f);
       const auto [bas, haut] = ordre(r, true);
-      bas->Couper_Zone(coupe(*bas, {2, 2, 0}, {0, 1, 0}), 0.0f);
+      bas->Couper_Zone(coupeSelon(*bas, {2, 2, 0}, {0, 1, 0}), 0.0f);
       const auto [amure, ecoute] = ordre(*bas, false);
       zones = {amure, ecoute, haut};
     }

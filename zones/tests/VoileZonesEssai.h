@@ -171,4 +171,27 @@ inline float distanceAuContour(t_arbre_zones& p_zone, const t_vect2& p) {
   return distance2d(p, q);
 }
 
+// A zone seam of p_zone through p along d, laid on the mould.
+inline std::unique_ptr<t_couture> coupeSelon(t_arbre_zones& p_zone, const t_vect3& p, const t_vect3& d) {
+  const t_vect2 P = p_zone.Getcontour().Projeter_Point3d_Sur_PlanRef(p);
+  const t_vect2 Q = p_zone.Getcontour().Projeter_Point3d_Sur_PlanRef(somme3d(p, d));
+  return coutureLe(p_zone, P, difference2d(P, Q), 0.0f, true);
+}
+
+// The standing sail's strip along the foot, 0.3 high (each panel there is
+// quickly developed), cut at x = 2: the strip, its two halves below it.
+inline t_arbre_zones& bandeAuPiedCoupee(t_arbre_zones& p_racine) {
+  p_racine.Couper_Zone(coupeSelon(p_racine, {2, 0.3f, 0}, {1, 0, 0}), 0.0f);
+  const auto centreY = [](t_arbre_zones& z) {
+    float y = 0.0f;
+    const t_polygone_3d& p = z.Getcontour().polygone();
+    for (const t_vect3& q : p) y += q.y;
+    return y / static_cast<float>(p.Count());
+  };
+  t_arbre_zones& bande = centreY(*p_racine.branche_a()) < centreY(*p_racine.branche_b()) ? *p_racine.branche_a()
+                                                                                        : *p_racine.branche_b();
+  bande.Couper_Zone(coupeSelon(bande, {2, 0.15f, 0}, {0, 1, 0}), 0.0f);
+  return bande;
+}
+
 }  // namespace essai_voile_zones
