@@ -626,7 +626,7 @@ std::vector<t_casRecoupe> casRecoupes() {
 TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   const t_casRecoupe cas[] = {
       {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
-      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.4f, 0.0f},
       {t_moule::cylindre, t_sens::verticales, 20, 0.0f, 0.3f, 0.05f},
       {t_moule::plan, t_sens::travers, 5, 0.5f, 0.2f, 0.05f},
   };
