@@ -395,6 +395,24 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone)
   }
 }
 
+// A line that nowhere enters the zone by more than float noise: an overlap
+// reaching just to the border lies along it, and crosses it wherever the
+// rounding of the walk put it (a corner on the foot on reopen). A quarter of
+// what puts a walk's end on the border, that seams a round hundredth of a
+// millimetre off touching lie clear of it.
+bool horsDeZone(const t_polygone_2d& L, const t_polygone_2d& Z) {
+  constexpr float tol = kSurBord / 4.0f;
+  const int m = Z.Count();
+  for (int i = 0; i < L.Count(); ++i) {
+    if (!Z.est_interieur(L[i])) continue;
+    float d = distance2d(L[i], Z[0]);
+    for (int k = 0; k + 1 < m && d >= tol; ++k) d = std::min(d, distancePointSegment2d(L[i], Z[k], Z[k + 1]));
+    if (m > 1) d = std::min(d, distancePointSegment2d(L[i], Z[m - 1], Z[0]));
+    if (d >= tol) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {
@@ -414,12 +432,14 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   t_liste_indice segZone;
   t_liste_vect2 points;
   t_liste_indice segLigne;
-  intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
   std::vector<t_croisement> X;
+  // Off the zone, it crosses none of it: the panel takes the outline.
+  const bool horsZone = p_zone.regles >= t_reglesPose::du18122026 && horsDeZone(L, Z.projete);
+  if (!horsZone) intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
   for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k], segZone[k]});
   t_croisement x{};
-  if (Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
-  if (Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
+  if (!horsZone && Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
+  if (!horsZone && Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
 
   // Crossings off the neighbour's stretch of outline are taken as lying on it.
   for (std::size_t k = 0; k < X.size(); ++k) {
