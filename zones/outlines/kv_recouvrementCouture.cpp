@@ -111,7 +111,7 @@ bool surBordDuMoule(t_surface_trov& p_moule, const t_vect3& p, const t_vect3& p_
 // short a rounding step shy of the whole overlap is known by its end on the
 // border.
 void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture, float p_w, bool p_sens,
-                           t_surface_trov& p_moule, const t_vect3& p_normalePlan, float p_pasSens) {
+                           t_surface_trov& p_moule, const t_vect3& p_normalePlan) {
   const t_polygone_3d& Q = p_couture.Getpolygone3d();
   const int m = Q.Count();
   if (p_ligne.Count() == 0) return;
@@ -158,9 +158,9 @@ void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture
       const int k = plusProcheDe(Q, reste);
       for (int j = k + d; j - d != b; j += d) ajouter(somme3d(reste, difference3d(Q[k], Q[j])));
     }
-    // The seam's way at its end: from its last point p_pasSens from the end.
+    // The seam's way at its end: from its last point distinct from the end.
     int a = b - d;
-    while (a >= 0 && a < m && distance3dCarre(Q[a], Q[b]) < p_pasSens * p_pasSens) a -= d;
+    while (a >= 0 && a < m && distance3dCarre(Q[a], Q[b]) < 1e-10f) a -= d;
     if (a < 0 || a >= m) continue;
     const t_vect3 u = difference3d(Q[a], Q[b]);
     ajouter(somme3d(p_ligne[t ? 0 : p_ligne.Count() - 1], multScalaire3d(u, p_w / normeVect3(u))));
@@ -546,12 +546,7 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       if (p_zone.regles == t_reglesPose::premieres) {
         retirerBoutsRestesSurCouture(l.l3d, Q3, w);
       } else {
-        // A seam whose end was put on the outline a step aside runs that
-        // step along it (a few hundredths of a millimetre): by the rules of
-        // 18/12/2026 its way is taken over a millimetre, not along the
-        // outline (a small panel's overlap ran along the foot, 20 mm off).
-        const float pasSens = p_zone.regles >= t_reglesPose::du18122026 ? 1e-3f : 1e-5f;
-        remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale(), pasSens);
+        remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale());
       }
     }
     l.l3d.retirer_doublons();
