@@ -220,6 +220,43 @@ TEST(t_surface_trov, WalksOfAGivenLength) {
   }
 }
 
+// The straightest line over the mesh: on the plane the straight line, cut
+// at the border; on the cylinder at 45 degrees to its axis the helix, a
+// straight line unrolled (within the chords' shortfall), where a normal
+// section walk of the same length bends off it by centimetres.
+TEST(t_surface_trov, TheStraightestLineUnrollsStraight) {
+  SurfaceEssai plan(rectangle(1, 1), 2, 2, 5, 5);
+  const PointSurf p0 = poser(plan, 0.2, 0.3);
+  const t_polygone_3d droite = plan.prolongerSurSurface(p0.triangle, p0.point, {1, 1, 0}, 0.5f);
+  ASSERT_GE(droite.Count(), 2);
+  const D3 attendu = d3(p0.point) + 0.5 * unit(D3{1, 1, 0});
+  EXPECT_LT(norm(d3(droite[droite.Count() - 1]) - attendu), 1e-5);
+  for (int i = 0; i < droite.Count(); ++i) EXPECT_NEAR(droite[i].y - droite[i].x, p0.point.y - p0.point.x, 1e-5) << i;
+  const t_polygone_3d auBord = plan.prolongerSurSurface(p0.triangle, p0.point, {1, 0, 0}, 5.0f);
+  EXPECT_NEAR(auBord[auBord.Count() - 1].x, 1, 1e-5);
+
+  const double R = 2;
+  SurfaceEssai cyl(cylindre(R, 1.2, 3), 2, 2, 5, 5);
+  const PointSurf c0 = poser(cyl, 0.1, 0.1);
+  const D3 d = d3(c0.point);
+  const double th0 = std::atan2(d.x, d.z);
+  const D3 direction = unit(D3{std::cos(th0), 1, -std::sin(th0)});
+  const auto ecart = [&](const t_vect3& q) {  // from the unrolled line u = y
+    const double u = R * (std::atan2(q.x, q.z) - th0), y = q.y - d.y;
+    return std::fabs(u - y) / std::sqrt(2.0);
+  };
+  const t_polygone_3d helice = cyl.prolongerSurSurface(c0.triangle, c0.point, f3(direction), 1.2f);
+  ASSERT_GE(helice.Count(), 5);
+  for (int i = 0; i < helice.Count(); ++i) EXPECT_LT(ecart(helice[i]), 1e-3) << i;
+  ptr_triangleSurface fin = nullptr;
+  t_vect3 section;
+  ASSERT_TRUE(cyl.decalerPolygoneSurSurface(c0.triangle, c0.point, fin, section, c0.triangle->normal, f3(direction),
+                                            1.2f));
+  EXPECT_GT(ecart(section), 5e-3);
+
+  EXPECT_EQ(cyl.prolongerSurSurface(nullptr, c0.point, f3(direction), 1.0f).Count(), 0);
+}
+
 TEST(t_surface_trov, WalkAlongTheNormalIsRefused) {
   SurfaceEssai s(rectangle(1, 1), 1, 1, 3, 3);
   const PointSurf deb = poser(s, 0.5, 0.5);

@@ -395,6 +395,32 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone)
   }
 }
 
+// How far p lies inside outline Z; 0 outside it.
+float dansZone(const t_polygone_2d& Z, const t_vect2& p) {
+  const int m = Z.Count();
+  if (m < 2 || !Z.est_interieur(p)) return 0.0f;
+  float d = distancePointSegment2d(p, Z[m - 1], Z[0]);
+  for (int k = 0; k + 1 < m; ++k) d = std::min(d, distancePointSegment2d(p, Z[k], Z[k + 1]));
+  return d;
+}
+
+// A line that nowhere enters the zone by more than float noise, at its
+// points and between the crossings it makes: an overlap reaching just to
+// the border lies along it, and crosses it wherever the rounding of the
+// walk put it (a corner on the foot on reopen). A quarter of what puts a
+// walk's end on the border, that seams a round hundredth of a millimetre
+// off touching lie clear of it.
+bool horsDeZone(const t_polygone_2d& L, const t_polygone_2d& Z, const t_liste_vect2& p_croisements) {
+  constexpr float tol = kSurBord / 4.0f;
+  for (int i = 0; i < L.Count(); ++i) {
+    if (!(dansZone(Z, L[i]) < tol)) return false;
+  }
+  for (int k = 0; k + 1 < p_croisements.Count(); ++k) {
+    if (!(dansZone(Z, milieu2d(p_croisements[k], p_croisements[k + 1])) < tol)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {
@@ -414,12 +440,15 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   t_liste_indice segZone;
   t_liste_vect2 points;
   t_liste_indice segLigne;
-  intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
   std::vector<t_croisement> X;
+  intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
+  // Off the zone, it crosses none of it: the panel takes the outline.
+  const bool horsZone = p_zone.regles >= t_reglesPose::du18122026 && horsDeZone(L, Z.projete, points);
+  if (horsZone) points = t_liste_vect2();
   for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k], segZone[k]});
   t_croisement x{};
-  if (Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
-  if (Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
+  if (!horsZone && Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
+  if (!horsZone && Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
 
   // Crossings off the neighbour's stretch of outline are taken as lying on it.
   for (std::size_t k = 0; k < X.size(); ++k) {

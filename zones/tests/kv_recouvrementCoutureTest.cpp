@@ -626,7 +626,7 @@ std::vector<t_casRecoupe> casRecoupes() {
 TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   const t_casRecoupe cas[] = {
       {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
-      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.4f, 0.0f},
       {t_moule::cylindre, t_sens::verticales, 20, 0.0f, 0.3f, 0.05f},
       {t_moule::plan, t_sens::travers, 5, 0.5f, 0.2f, 0.05f},
   };
@@ -703,6 +703,52 @@ TEST_F(CoinsRecouvrement, DISABLED_SweepScripts) {
               "three trips, %d beyond %g mm (the worst %.4f mm: %s)\n",
               faits, sans, b.coins, b.hors, kTolCoin * 1000, b.pire * 1000, b.ou.c_str());
   EXPECT_EQ(b.hors, 0);
+}
+
+
+// A seam across the cylinder whose overlap reaches just to the foot (15.00
+// mm above it in the root, 14.99 in the luff half), or past it: the line
+// lies along the foot, and the panel keeps the corners it was laid with on
+// reopen, those of a seam nearer the foot. The walks' ends rounded onto the
+// foot or a hair inside, the line crossed it mid-way: a corner more on the
+// foot read back.
+TEST_F(CoinsRecouvrement, AnOverlapJustTouchingTheFootKeepsItsCornersOnReopen) {
+  const auto nombres = [](t_arbre_zones& z) {
+    std::vector<int> n;
+    for (int p = 0; p < z.NbPanneaux(); ++p) {
+      n.push_back(z.GetcoinsInternes3D(p).Count());
+      n.push_back(z.GetcoinsInternes3DAvecRecou(p).Count());
+    }
+    return n;
+  };
+  const auto poserAu = [](VoileZones& v, bool p_moitie, double h) -> t_arbre_zones& {
+    t_arbre_zones& r = v.racine(kPlanPanneaux);
+    t_arbre_zones* z = &r;
+    if (p_moitie) {
+      const essai::Fonction F = essai_coutures::fonctionMoule(t_moule::cylindre);
+      using essai_table_relecture::detail::plan;
+      const t_vect2 pied = plan(r, essai::f3(F(0.0, 0.5))), tete = plan(r, essai::f3(F(1.0, 0.5)));
+      r.Couper_Zone(coutureLe(r, pied, difference2d(pied, tete), 0.0f, true), 0.0f);
+      z = r.branche_a();
+    }
+    poser(*z, pointCylindre(-1.5, h), pointCylindre(1.5, h), kRecou);
+    return *z;
+  };
+  for (const bool moitie : {false, true}) {
+    VoileZones pres(t_moule::cylindre);
+    const std::vector<int> attendus = nombres(poserAu(pres, moitie, 0.01));
+    for (const double h : {0.015, 0.01499, 0.0150001}) {
+      SCOPED_TRACE(std::to_string(h * 1000) + " mm above the foot" + (moitie ? " in the luff half" : ""));
+      VoileZones voile(t_moule::cylindre);
+      t_arbre_zones& z = poserAu(voile, moitie, h);
+      EXPECT_EQ(nombres(z), attendus);
+      VoileZones lue(t_moule::cylindre);
+      essai_flux_arbre::lire(lue.racine(kPlanPanneaux), essai_flux_arbre::ecrire(voile.racine(kPlanPanneaux)));
+      t_arbre_zones& l = moitie ? *lue.racine(kPlanPanneaux).branche_a() : lue.racine(kPlanPanneaux);
+      EXPECT_EQ(nombres(l), attendus);
+    }
+  }
+  EXPECT_TRUE(dialogues.calls().empty());
 }
 
 }  // namespace Unit_kv_recouvrementCoutureTest
