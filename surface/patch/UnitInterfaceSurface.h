@@ -528,12 +528,14 @@ class t_surface_trov {
 
   // From p_pointDeb in p_triangleDeb, follows the surface for p_longueur
   // along the normal section in direction p_direction (p_normale the surface
-  // normal there). True with the end point and its triangle; a walk that
-  // meets the border ends there, shorter. False when a triangle gives no way
-  // on or after too many steps.
+  // normal there), or, p_droite, along the straightest line (the way
+  // carried over each edge as the two triangles unfolded give it). True
+  // with the end point and its triangle; a walk that meets the border ends
+  // there, shorter. False when a triangle gives no way on or after too many
+  // steps.
   bool decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                  ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin, const t_vect3& p_normale,
-                                 const t_vect3& p_direction, float p_longueur);
+                                 const t_vect3& p_direction, float p_longueur, bool p_droite = false);
   // The straightest line on the mesh from p_point (in p_triangle) along
   // p_direction, for p_longueur or to the border: each triangle crossed
   // straight, the way carried over an edge as the two triangles unfolded
@@ -545,10 +547,13 @@ class t_surface_trov {
                                     const t_vect3& p_direction, float p_longueur);
   // The line at half the seam's overlap beside it on the surface, on the
   // side of (tangent x normal) when p_sensNormal, in seam order when
-  // p_sensNormalParcourCoutour. Points whose walk fails, or that have no
-  // triangle, are left out; fewer than two seam points give an empty line.
+  // p_sensNormalParcourCoutour. Each point is walked from the seam's along
+  // the normal section, or, p_droite, along the straightest line (which
+  // keeps the walk square to a seam at a slant over a curved mould's
+  // facets). Points whose walk fails, or that have no triangle, are left
+  // out; fewer than two seam points give an empty line.
   std::unique_ptr<t_polygone_3d> PoserRecouvrementCouture(t_interfaceCouture& p_couture, bool p_sensNormal,
-                                                          bool p_sensNormalParcourCoutour);
+                                                          bool p_sensNormalParcourCoutour, bool p_droite = false);
 
   // The section from p_pointDeb to p_pointFin by the plane through both that
   // contains p_v, walked over the triangles, always forward (along edges in

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using vd::V3;
 
@@ -87,11 +88,11 @@ ptr_triangleSurface tourner(ptr_triangleSurface T, int c, int p_pas, bool p_sens
 bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                                ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin,
                                                const t_vect3& p_normale, const t_vect3& p_direction,
-                                               float p_longueur) {
+                                               float p_longueur, bool p_droite) {
   if (p_triangleDeb == nullptr) return false;
-  const V3 u = vd::unit(vd::d3(p_direction));
+  V3 u = vd::unit(vd::d3(p_direction));
   const V3 n = vd::unit(vd::d3(p_normale));
-  const V3 m = vd::cross(u, n);
+  V3 m = vd::cross(u, n);
   // A direction along the normal spans no section plane.
   if (vd::norm2(m) < 1e-20) return false;
   const double L = p_longueur;
@@ -116,9 +117,22 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
         meilleur = q;
       }
     }
-    const V3 Q = vd::d3(meilleur);
+    V3 Q = vd::d3(meilleur);
     const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
-    P = Q + 0.001 * (G - Q);
+    if (p_droite) {
+      // The nearest point in doubles and a hair in: a thousandth of the way
+      // moved the start, and the walk's end, by up to a tenth of a millimetre.
+      const V3 X = vd::d3(p_pointDeb);
+      for (int k = 0; k < 3; ++k) {
+        const V3 A = sommet(*T, k), AB = sommet(*T, k + 1) - A;
+        const double ab = vd::norm2(AB);
+        const V3 q = A + (ab > 0 ? std::clamp(vd::dot(X - A, AB) / ab, 0.0, 1.0) : 0.0) * AB;
+        if (k == 0 || vd::norm2(q - X) < vd::norm2(Q - X)) Q = q;
+      }
+      P = Q + 1e-6 * (G - Q);
+    } else {
+      P = Q + 0.001 * (G - Q);
+    }
   }
 
   double W = 0;
@@ -153,6 +167,24 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
       p_pointFin = vd::f3(P);
       p_triangleFin = T;
       return true;
+    }
+    if (p_droite) {
+      // The way carried into the next triangle as the two unfolded into one
+      // plane give it: over a curved mould's facets the walk stays square
+      // to a seam at a slant, where one plane's section turns off it.
+      const V3 n2 = vd::unit(vd::d3(suivant->normal));
+      if (s.coin < 0) {
+        const V3 e = vd::unit(sommet(*T, s.arete + 1) - sommet(*T, s.arete));
+        V3 q = vd::unit(vd::cross(n2, e));
+        const V3 G2 = (1.0 / 3.0) * (sommet(*suivant, 0) + sommet(*suivant, 1) + sommet(*suivant, 2));
+        if (vd::dot(q, G2 - P) < 0) q = -1.0 * q;
+        const double a = vd::dot(u, e);
+        u = vd::unit(a * e + std::sqrt(std::max(0.0, 1 - a * a)) * q);
+      } else {
+        u = vd::unit(u - vd::dot(u, n2) * n2);
+      }
+      const V3 m2 = vd::cross(u, n2);
+      if (vd::norm2(m2) > 1e-20) m = m2;
     }
     T = suivant;
   }
@@ -221,26 +253,51 @@ t_polygone_3d t_surface_trov::prolongerSurSurface(ptr_triangleSurface T, const t
   return ligne;
 }
 
+namespace {
+// How near a seam's end its points give no direction (metres).
+constexpr float kBoutSansDirection = 0.01f;
+}  // namespace
+
 std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
                                                                         bool p_sensNormal,
-                                                                        bool p_sensNormalParcourCoutour) {
+                                                                        bool p_sensNormalParcourCoutour,
+                                                                        bool p_droite) {
   auto resultat = std::make_unique<t_polygone_3d>();
   const t_polygone_3d& Q = p_couture.Getpolygone3d();
   const float h = p_couture.Getrecouvrement() / 2;
   const int m = Q.Count();
   if (m < 2) return resultat;
+  // Straightest walks: points within kBoutSansDirection of an end give no
+  // direction and lay no point, the ends themselves but from the seam's
+  // point past that (an end put on the outline turns its last step by a
+  // tenth of a millimetre, and the line with it).
+  std::vector<bool> garde(static_cast<std::size_t>(m), true);
+  if (p_droite && distance3d(Q[0], Q[m - 1]) > 2.0f * kBoutSansDirection) {
+    for (int i = 1; i + 1 < m; ++i) {
+      garde[static_cast<std::size_t>(i)] = distance3d(Q[i], Q[0]) >= kBoutSansDirection &&
+                                           distance3d(Q[i], Q[m - 1]) >= kBoutSansDirection;
+    }
+  }
+  const auto voisin = [&](int i, int d) {
+    int j = i + d;
+    while (j > 0 && j < m - 1 && !garde[static_cast<std::size_t>(j)]) j += d;
+    return std::clamp(j, 0, m - 1);
+  };
   for (int i = 0; i < m; ++i) {
+    if (!garde[static_cast<std::size_t>(i)]) continue;
     const ptr_triangleSurface T = p_couture.refTriangleSurface(i);
     if (T == nullptr) continue;
     V3 t;
-    if (i == 0) t = vd::d3(Q[1]) - vd::d3(Q[0]);
-    else if (i == m - 1) t = vd::d3(Q[m - 1]) - vd::d3(Q[m - 2]);
-    else t = vd::unit(vd::d3(Q[i + 1]) - vd::d3(Q[i - 1]));
+    if (i == 0) t = vd::d3(Q[voisin(0, 1)]) - vd::d3(Q[0]);
+    else if (i == m - 1) t = vd::d3(Q[m - 1]) - vd::d3(Q[voisin(m - 1, -1)]);
+    else t = vd::unit(vd::d3(Q[voisin(i, 1)]) - vd::d3(Q[voisin(i, -1)]));
     V3 cote = vd::unit(vd::cross(t, vd::d3(T->normal)));
     if (!p_sensNormal) cote = -1.0 * cote;
     ptr_triangleSurface fin = nullptr;
     t_vect3 point;
-    if (decalerPolygoneSurSurface(T, Q[i], fin, point, T->normal, vd::f3(cote), h)) resultat->ajouter(point);
+    if (decalerPolygoneSurSurface(T, Q[i], fin, point, T->normal, vd::f3(cote), h, p_droite)) {
+      resultat->ajouter(point);
+    }
   }
   if (!p_sensNormalParcourCoutour) resultat->inverser();
   return resultat;

@@ -4,9 +4,11 @@
 #include "SurfaceEssai.h"
 #include "geometry/vectors/VectorMath.h"
 #include "surface/ports/InterfaceCouture.h"
+#include "surface/triangles/UnitTriangleSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -253,8 +255,62 @@ TEST(t_surface_trov, TheStraightestLineUnrollsStraight) {
   ASSERT_TRUE(cyl.decalerPolygoneSurSurface(c0.triangle, c0.point, fin, section, c0.triangle->normal, f3(direction),
                                             1.2f));
   EXPECT_GT(ecart(section), 5e-3);
+  // The walk carried over the edges as the straightest line stays on it.
+  ASSERT_TRUE(cyl.decalerPolygoneSurSurface(c0.triangle, c0.point, fin, section, c0.triangle->normal, f3(direction),
+                                            1.2f, true));
+  EXPECT_LT(ecart(section), 1e-3);
+  EXPECT_NEAR(std::hypot(R * (std::atan2(section.x, section.z) - th0), section.y - d.y), 1.2, 1e-3);
 
   EXPECT_EQ(cyl.prolongerSurSurface(nullptr, c0.point, f3(direction), 1.0f).Count(), 0);
+}
+
+// A walk from a point a step off its triangle (a seam's point given the
+// triangle beside it) starts from the triangle's point nearest to it: a
+// thousandth of the way on to the triangle's centre moved the normal
+// section's walk by tens of micrometres, and a seam's overlap corner at a
+// shallow recut by half a millimetre.
+TEST(t_surface_trov, AWalkFromJustOffItsTriangleStartsNextToIt) {
+  SurfaceEssai s(rectangle(1, 1), 2, 2, 5, 5);
+  const PointSurf p0 = poser(s, 0.3, 0.4);
+  const t_triangleSurface& T = *p0.triangle;
+  const D3 A = d3(*T.vertex[0]), B = d3(*T.vertex[1]), C = d3(*T.vertex[2]);
+  // Just outside edge AB, the walk along it.
+  D3 dehors = unit(cross(B - A, d3(T.normal)));
+  if (dot(dehors, C - A) > 0) dehors = -1.0 * dehors;
+  const D3 Q = 0.5 * (A + B);
+  const D3 u = unit(B - A);
+  for (const bool droite : {false, true}) {
+    ptr_triangleSurface fin = nullptr;
+    t_vect3 bout;
+    ASSERT_TRUE(s.decalerPolygoneSurSurface(p0.triangle, f3(Q + 2e-5 * dehors), fin, bout, T.normal, f3(u), 0.05f,
+                                            droite));
+    const double e = norm(d3(bout) - (Q + 0.05 * u));
+    if (droite) EXPECT_LT(e, 3e-6);
+    else EXPECT_GT(e, 1e-5) << "the normal section's walk as it was";
+  }
+}
+
+// The mesh's smooth normal on a cylinder: where two facets meet it is the
+// radius, which neither facet's normal is; inside a facet it turns with
+// the radius, within a small part of the facets' angle.
+TEST(t_surface_trov, TheSmoothNormalOfACylinderMeshIsItsRadius) {
+  SurfaceEssai cyl(cylindre(2, 1.2, 3), 2, 2, 5, 5);
+  const PointSurf c0 = poser(cyl, 0.4, 0.4);
+  const t_triangleSurface& T = *c0.triangle;
+  const auto rayon = [](const D3& q) { return unit(D3{q.x, 0, q.z}); };
+  const auto angle = [](const D3& a, const D3& b) { return std::acos(std::min(1.0, std::fabs(dot(unit(a), unit(b))))); };
+  for (int k = 0; k < 3; ++k) {
+    const D3 A = d3(*T.vertex[k]), B = d3(*T.vertex[(k + 1) % 3]);
+    for (const double f : {0.0, 0.5}) {
+      const D3 q = A + f * (B - A);
+      const D3 n = d3(normaleLissee(T, f3(q)));
+      EXPECT_NEAR(norm(n), 1, 1e-6);
+      EXPECT_GT(dot(n, d3(T.normal)), 0) << "turned as the triangle's";
+      EXPECT_LE(angle(n, rayon(q)), 0.5 * angle(d3(T.normal), rayon(q)) + 1e-4) << k << " " << f;
+    }
+  }
+  const D3 G = (1.0 / 3) * (d3(*T.vertex[0]) + d3(*T.vertex[1]) + d3(*T.vertex[2]));
+  EXPECT_LT(angle(d3(normaleLissee(T, f3(G))), rayon(G)), 0.01);
 }
 
 TEST(t_surface_trov, WalkAlongTheNormalIsRefused) {

@@ -3,6 +3,8 @@
 #include "geometry/vectors/VectorMath.h"
 #include "surface/triangles/VecteursDouble.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -153,4 +155,33 @@ std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangl
   tourner(true, 3);
   tourner(false, 5);
   return autour;
+}
+
+t_vect3 normaleLissee(const t_triangleSurface& p_triangle, const t_vect3& p_point) {
+  const vd::V3 n0 = vd::d3(p_triangle.normal);
+  if (!(vd::norm2(n0) > 0)) return p_triangle.normal;
+  const vd::V3 A = vd::d3(*p_triangle.vertex[0]), B = vd::d3(*p_triangle.vertex[1]), C = vd::d3(*p_triangle.vertex[2]);
+  // Barycentric coordinates of the point seen along the normal, clamped.
+  const vd::V3 X = vd::d3(p_point);
+  const double aire = vd::dot(vd::cross(B - A, C - A), n0);
+  if (!(std::abs(aire) > 0)) return p_triangle.normal;
+  double l[3] = {vd::dot(vd::cross(C - B, X - B), n0) / aire, vd::dot(vd::cross(A - C, X - C), n0) / aire,
+                 vd::dot(vd::cross(B - A, X - A), n0) / aire};
+  double somme = 0;
+  for (double& k : l) somme += (k = std::max(k, 0.0));
+  if (!(somme > 0)) return p_triangle.normal;
+  vd::V3 n{};
+  for (int c = 0; c < 3; ++c) {
+    vd::V3 coin = n0;
+    std::vector<const t_triangleSurface*> vus{&p_triangle};
+    for (const t_voisinCoin& v : trianglesAutourCoin(p_triangle, c)) {
+      // A ring of fewer than six comes round again.
+      if (std::find(vus.begin(), vus.end(), v.triangle) != vus.end()) continue;
+      vus.push_back(v.triangle);
+      const vd::V3 m = vd::d3(v.triangle->normal);
+      coin = coin + (vd::dot(m, n0) < 0 ? -1.0 : 1.0) * m;
+    }
+    n = n + (l[c] / somme) * vd::unit(coin);
+  }
+  return vd::f3(vd::unit(n));
 }

@@ -93,6 +93,13 @@ struct t_voisinCoin {
 };
 std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin);
 
+// The mesh's normal at p_point of p_triangle as the smooth surface it
+// samples has it: each corner's the mean of its triangles' normals (turned
+// to agree with p_triangle's), weighted across the triangle by the point's
+// barycentric coordinates. On an edge between two facets it lies between
+// their normals, not on one side. p_triangle's own normal when flat.
+t_vect3 normaleLissee(const t_triangleSurface& p_triangle, const t_vect3& p_point);
+
 // ---- Walks through the mesh along a plane (UnitTriangleSurfaceCoupe.cpp)
 // The geodesic march and the slices walk from triangle to triangle along
 // a plane; they share how a triangle is crossed and which way leads on.

@@ -68,6 +68,10 @@ void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p
 constexpr float kMarcheCourte = 0.99f;
 // How near to a border edge of the mould a walk's end lies on it.
 constexpr float kSurBord = 1e-5f;
+// How near a seam's end its points give no way (by the rules of 18/12/2026
+// second revision): an end put on the outline turns its last step by up to
+// a tenth of a millimetre.
+constexpr float kBoutSansDirection = 1e-2f;
 
 // The index of the seam's point nearest to p.
 int plusProcheDe(const t_polygone_3d& p_couture, const t_vect3& p) {
@@ -111,7 +115,7 @@ bool surBordDuMoule(t_surface_trov& p_moule, const t_vect3& p, const t_vect3& p_
 // short a rounding step shy of the whole overlap is known by its end on the
 // border.
 void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture, float p_w, bool p_sens,
-                           t_surface_trov& p_moule, const t_vect3& p_normalePlan) {
+                           t_surface_trov& p_moule, const t_vect3& p_normalePlan, float p_pas) {
   const t_polygone_3d& Q = p_couture.Getpolygone3d();
   const int m = Q.Count();
   if (p_ligne.Count() == 0) return;
@@ -156,12 +160,25 @@ void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture
     if (t ? tete : queue) {
       const t_vect3 reste = p_ligne[t ? 0 : p_ligne.Count() - 1];
       const int k = plusProcheDe(Q, reste);
-      for (int j = k + d; j - d != b; j += d) ajouter(somme3d(reste, difference3d(Q[k], Q[j])));
+      for (int j = k + d; j - d != b; j += d) {
+        // Points nearer the end than the step that gives its way are left to
+        // that step: the end put on the outline stands a hair off the seam.
+        if (p_pas > kSurBord && distance3dCarre(Q[j], Q[b]) < p_pas * p_pas) continue;
+        ajouter(somme3d(reste, difference3d(Q[k], Q[j])));
+      }
     }
-    // The seam's way at its end: from its last point distinct from the end.
+    // The seam's way at its end: from its last point p_pas or more from
+    // the end (a shorter step, its end put on the outline aside, runs along
+    // it), else from its point furthest from the end.
     int a = b - d;
-    while (a >= 0 && a < m && distance3dCarre(Q[a], Q[b]) < 1e-10f) a -= d;
-    if (a < 0 || a >= m) continue;
+    while (a >= 0 && a < m && distance3dCarre(Q[a], Q[b]) < p_pas * p_pas) a -= d;
+    if (a < 0 || a >= m) {
+      a = b;
+      for (int j = 0; j < m; ++j) {
+        if (distance3dCarre(Q[j], Q[b]) > distance3dCarre(Q[a], Q[b])) a = j;
+      }
+      if (!(distance3dCarre(Q[a], Q[b]) >= 1e-10f)) continue;
+    }
     const t_vect3 u = difference3d(Q[a], Q[b]);
     ajouter(somme3d(p_ligne[t ? 0 : p_ligne.Count() - 1], multScalaire3d(u, p_w / normeVect3(u))));
   }
@@ -344,7 +361,7 @@ bool normaleSous(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contou
   ptr_triangleSurface T = nullptr;
   p_zone.moule->Point_Surface(P, p_zone.plan.GetPlanRef_Normale(), dehors, T);
   if (dehors || T == nullptr || !(normeVect3Carre(T->normal) > 0.0f)) return false;
-  p_normale = T->normal;
+  p_normale = p_zone.regles >= t_reglesPose::du18122026bis ? normaleLissee(*T, P) : T->normal;
   return true;
 }
 
@@ -367,8 +384,16 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone)
     if (j < 0 || j >= n) continue;
     bool dehors = false;
     ptr_triangleSurface T = nullptr;
-    const t_vect3 P = p_zone.moule->Point_Surface(L3[bout], p_zone.plan.GetPlanRef_Normale(), dehors, T);
+    t_vect3 P = p_zone.moule->Point_Surface(L3[bout], p_zone.plan.GetPlanRef_Normale(), dehors, T);
     if (dehors || T == nullptr) continue;
+    if (p_zone.regles >= t_reglesPose::du18122026bis) {
+      // The line's end a step off a curved mould goes onto it along the
+      // mould's normal: along the zone plane's it lands aside.
+      bool hors = false;
+      ptr_triangleSurface U = nullptr;
+      const t_vect3 R = p_zone.moule->Point_Surface(L3[bout], normaleLissee(*T, P), hors, U);
+      if (!hors && U != nullptr) P = R, T = U;
+    }
     // Twice across the zone at most: it crosses the outline before.
     const t_polygone_3d suite =
         p_zone.moule->prolongerSurSurface(T, P, difference3d(L3[j], L3[bout]), 2.0f * diametre + 1.0f);
@@ -477,18 +502,27 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   const bool commeRefendue = p_zone.plate || p_zone.regles == t_reglesPose::premieres;
   const auto ajouterCroisement = [&](const t_croisement& c, bool p_premier) {
     t_vect3 P;
+    bool vue = false;
     if (commeRefendue) {
       P = surContour(Z, c.segment, c.point);
     } else {
       t_vect3 normale;
-      const bool vue = p_zone.regles >= t_reglesPose::du18122026 && p_zone.moule != nullptr &&
-                       normaleSous(L, p_l.l3d, Z, c, p_zone, normale);
+      vue = p_zone.regles >= t_reglesPose::du18122026 && p_zone.moule != nullptr &&
+            normaleSous(L, p_l.l3d, Z, c, p_zone, normale);
       P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr);
     }
     if (!commeRefendue || p_premier) {
       bool dehors = false;
       ptr_triangleSurface T = nullptr;
-      const t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
+      t_vect3 Q = p_zone.noeud.Point3d_To_Surface_WithLocalNormalVect(P, dehors, T);
+      if (!dehors && T != nullptr && vue && p_zone.regles >= t_reglesPose::du18122026bis) {
+        // Carried along the smooth normal it was seen along: along a
+        // facet's, a point under the chord between facets moves aside.
+        bool hors = false;
+        ptr_triangleSurface U = nullptr;
+        const t_vect3 R = p_zone.moule->Point_Surface(P, normaleLissee(*T, Q), hors, U);
+        if (!hors) Q = R;
+      }
       if (!dehors) P = Q;
     }
     r.l2d.Ajouter(c.point);
@@ -542,11 +576,13 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       const ptr_triangleSurface T = couture.refTriangleSurface(Q3.Count() / 2);
       const bool normaleInverse =
           T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
-      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens);
+      const bool bis = p_zone.regles >= t_reglesPose::du18122026bis;
+      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens, bis);
       if (p_zone.regles == t_reglesPose::premieres) {
         retirerBoutsRestesSurCouture(l.l3d, Q3, w);
       } else {
-        remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale());
+        remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale(),
+                              bis ? kBoutSansDirection : kSurBord);
       }
     }
     l.l3d.retirer_doublons();

@@ -16,7 +16,12 @@ enum class t_reglesPose : std::uint8_t {
   // Since 18/12/2026: an overlap line that stops short of the zone outline
   // is prolonged along the mould (kv_recouvrementCouture).
   du18122026,
+  // Since its second revision of 18/12/2026: the overlap line is walked
+  // straightest over the mould's facets, a seam's points within a
+  // centimetre of its ends give no direction, and crossings are seen and
+  // carried along the mould's smooth normal (kv_recouvrementCouture).
+  du18122026bis,
 };
 
 // The rules a new zone is laid by.
-inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du18122026;
+inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du18122026bis;

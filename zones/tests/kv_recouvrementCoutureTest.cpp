@@ -80,10 +80,21 @@ std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_car
   // on the outline a step aside runs that step along it.
   std::vector<P2> S;
   for (const P2& q : carte(c.Getpolygone3d(), f)) {
-    if (!S.empty() && norme(moins(q, S.back())) < 1e-5) S.pop_back();
+    if (!S.empty() && norme(moins(q, S.back())) < 1e-3) S.pop_back();
     S.push_back(q);
   }
   if (S.size() < 2) return {};
+  // Nor do points within a centimetre of an end: a seam's end put on the
+  // outline turns its last step by a tenth of a millimetre.
+  const double bout = 1e-2;
+  if (S.size() > 2 && norme(moins(S.back(), S.front())) > 2 * bout) {
+    std::vector<P2> T{S.front()};
+    for (std::size_t i = 1; i + 1 < S.size(); ++i) {
+      if (norme(moins(S[i], S.front())) >= bout && norme(moins(S[i], S.back())) >= bout) T.push_back(S[i]);
+    }
+    T.push_back(S.back());
+    S = std::move(T);
+  }
   const std::vector<P2> coins = carte(z.GetcoinsInternes3D(p), f);
   P2 m{0, 0};
   for (const P2& q : coins) m = {m.x + q.x / coins.size(), m.y + q.y / coins.size()};
@@ -96,12 +107,12 @@ std::vector<P2> coinsAttendus(t_arbre_zones& z, int p, t_couture& c, const t_car
     const double l = norme(t);
     parallele.push_back({S[i].x - cote * kW * t.y / l, S[i].y + cote * kW * t.x / l});
   }
-  const auto prolonger = [](const P2& a, const P2& b) {
-    const P2 u = moins(a, b);
+  // Prolonged along the seam's last stretch, from its parallel's end.
+  const auto prolonger = [](const P2& a, const P2& u) {
     return P2{a.x + u.x / norme(u), a.y + u.y / norme(u)};
   };
-  parallele.insert(parallele.begin(), prolonger(parallele[0], parallele[1]));
-  parallele.push_back(prolonger(parallele[n], parallele[n - 1]));
+  parallele.insert(parallele.begin(), prolonger(parallele[0], moins(S[0], S[1])));
+  parallele.push_back(prolonger(parallele[n], moins(S[n - 1], S[n - 2])));
   return croisements(parallele, carte(z.Getcontour().polygone(), f));
 }
 
@@ -553,12 +564,27 @@ struct t_bilan {
   std::string ou;  // the worst, and where
 };
 
+// Seam c bounds panel p of zone z: both its ends are corners of the panel.
+// A sliver panel beside a recut puts a seam's neighbours out of step with
+// the panels' order.
+bool borde(t_arbre_zones& z, int p, t_couture& c) {
+  const t_polygone_3d& coins = z.GetcoinsInternes3D(p);
+  const t_polygone_3d& Q = c.Getpolygone3d();
+  const auto coin = [&coins](const t_vect3& q) {
+    for (int i = 0; i < coins.Count(); ++i) {
+      if (distance3dCarre(coins[i], q) < 1e-12f) return true;
+    }
+    return false;
+  };
+  return Q.Count() >= 2 && coin(Q[0]) && coin(Q[Q.Count() - 1]);
+}
+
 void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bilan& b) {
   parcourirArbre(r, [&](t_arbre_zones& z) {
     if (z.couture_fille() != nullptr || z.NbCoutures() == 0) return;
     for (int p = 0; p < z.NbPanneaux(); ++p) {
-      for (const int j : {p - 1, p}) {
-        if (j < 0 || j >= z.NbCoutures()) continue;
+      for (int j = 0; j < z.NbCoutures(); ++j) {
+        if (!borde(z, p, z.GetCouture(j))) continue;
         const double e = ecartCoins(z, p, z.GetCouture(j), f);
         if (e < 0) continue;
         ++b.coins;
@@ -621,14 +647,23 @@ std::vector<t_casRecoupe> casRecoupes() {
 // across the cylinder's axis, met by the recut at 10 degrees: the line's
 // end, prolonged straight to the outline, left the mould, and the corner
 // lay 2.7 mm along the recut from where the seam's parallel meets it (0.3
-// to 1 mm at 1 to 30 degrees, vertical seams and on the plane within a
-// hundredth). scripts/sweep_corners sweeps every angle.
+// to 1 mm at 1 to 30 degrees). Slanted seams: on the plane a seam's point
+// a rounding off its triangle started its walk 0.04 mm aside (0.4 mm along
+// a recut at 4 degrees, after a trip); on the cylinder a seam's end put on
+// the foot 0.06 mm along it turned its overlap along the foot (19.6 mm),
+// the walks bent off square over the facets and the crossings were seen
+// along one facet's normal (0.1 to 0.2 mm). scripts/sweep_corners sweeps
+// every angle.
 TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   const t_casRecoupe cas[] = {
       {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
       {t_moule::cylindre, t_sens::travers, 1, 0.0f, 0.4f, 0.0f},
       {t_moule::cylindre, t_sens::verticales, 20, 0.0f, 0.3f, 0.05f},
+      {t_moule::cylindre, t_sens::verticales, 8, 0.5f, 0.2f, 0.0f},
       {t_moule::plan, t_sens::travers, 5, 0.5f, 0.2f, 0.05f},
+      {t_moule::plan, t_sens::biais, 4, 0.5f, 0.4f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 21, 0.0f, 0.1f, 0.05f},
+      {t_moule::cylindre, t_sens::biais, 90, 0.5f, 0.4f, 0.05f},
   };
   for (const t_casRecoupe& c : cas) {
     SCOPED_TRACE(c.nom());
@@ -657,9 +692,9 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
   VoileZones source(c.moule);
   t_arbre_zones& r = source.racine(kPlanPanneaux);
   ASSERT_TRUE(construireRecoupe(r, c));
-  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026);
+  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026bis);
   const std::string octets = essai_flux_arbre::ecrire(r);
-  EXPECT_NE(octets.find(std::string("\1\0\0\0", 4) + "17122026"), std::string::npos);
+  EXPECT_NE(octets.find(std::string("\2\0\0\0", 4) + "17122026"), std::string::npos);
 
   VoileZones lue(c.moule);
   essai_flux_arbre::lire(lue.racine(kPlanPanneaux), avecRevision(octets, '\0'));
@@ -674,10 +709,36 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
 
   VoileZones neuve(c.moule);
   essai_flux_arbre::lire(neuve.racine(kPlanPanneaux), octets);
-  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026);
+  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026bis);
   t_bilan apres;
   mesurer(neuve.racine(kPlanPanneaux), deroule, "today", apres);
   EXPECT_LT(apres.pire, kTolCoin) << apres.ou;
+}
+
+// A record of the first rules of 18/12/2026 (its revision byte 1) reads
+// and saves by them, its corners as they lay them: there a seam whose end,
+// put on the foot, stands 0.06 mm along it from the seam's last point
+// turned its overlap along the foot (a corner 19.6 mm off), and a seam's
+// end put on a recut a tenth of a millimetre aside turned its overlap with
+// it. Today's rules take the seam's way over its last centimetre.
+TEST_F(CoinsRecouvrement, ARecordOfTheFirstRulesOf18122026KeepsItsCorners) {
+  const t_casRecoupe c{t_moule::cylindre, t_sens::biais, 21, 0.0f, 0.1f, 0.05f};
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  ASSERT_TRUE(construireRecoupe(r, c));
+  t_bilan maintenant;
+  mesurer(r, deroule, "today", maintenant);
+  EXPECT_LT(maintenant.pire, kTolCoin) << maintenant.ou;
+
+  const std::string octets = avecRevision(essai_flux_arbre::ecrire(r), '\1');
+  VoileZones lue(c.moule);
+  essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+  t_arbre_zones& l = lue.racine(kPlanPanneaux);
+  EXPECT_EQ(l.branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026);
+  t_bilan avant;
+  mesurer(l, deroule, "18/12/2026", avant);
+  EXPECT_GT(avant.pire, kTolCoin) << avant.ou;
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), octets));
 }
 
 // The whole sweep of script seams meeting a recut (scripts/sweep_corners

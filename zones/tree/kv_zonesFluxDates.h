@@ -50,7 +50,14 @@ constexpr std::string_view kDateRegles17122026 = "17122026";
 
 // The revision of the rules of 17/12/2026 that each later rule is.
 inline char revisionRegles(t_reglesPose p_regles) {
-  return p_regles == t_reglesPose::du18122026 ? '\1' : '\0';
+  switch (p_regles) {
+    case t_reglesPose::du18122026:
+      return '\1';
+    case t_reglesPose::du18122026bis:
+      return '\2';
+    default:
+      return '\0';
+  }
 }
 
 inline void ecrireOctetsReserves(std::string& o, t_reglesPose p_regles) {
@@ -69,7 +76,14 @@ inline t_reglesPose lireReglesPose(std::string_view p_octets) {
   if (p_octets.size() != kTailleReserve || p_octets.substr(4) != kDateRegles17122026) {
     return t_reglesPose::premieres;
   }
-  return p_octets[0] == '\0' ? t_reglesPose::du17122026 : t_reglesPose::du18122026;
+  switch (p_octets[0]) {
+    case '\0':
+      return t_reglesPose::du17122026;
+    case '\1':
+      return t_reglesPose::du18122026;
+    default:
+      return t_reglesPose::du18122026bis;
+  }
 }
 
 // The class tag of a geodesic seam; 0 for a plain one.
