@@ -545,6 +545,10 @@ class t_surface_trov {
   // normal.
   t_polygone_3d prolongerSurSurface(ptr_triangleSurface p_triangle, const t_vect3& p_point,
                                     const t_vect3& p_direction, float p_longueur);
+  // How near a seam's end (metres) its points give no direction to the
+  // straightest walks: an end put on the outline turns its last step by up
+  // to a tenth of a millimetre.
+  static constexpr float kBoutSansDirection = 0.01f;
   // The line at half the seam's overlap beside it on the surface, on the
   // side of (tangent x normal) when p_sensNormal, in seam order when
   // p_sensNormalParcourCoutour. Each point is walked from the seam's along

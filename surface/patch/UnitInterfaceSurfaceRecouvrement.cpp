@@ -83,6 +83,19 @@ ptr_triangleSurface tourner(ptr_triangleSurface T, int c, int p_pas, bool p_sens
   return T;
 }
 
+// The way d, crossing edge AB at P into triangle p_suivant, as the two
+// triangles unfolded into one plane carry it: the same part along the
+// edge, the rest square to it in the next triangle's plane, away from the
+// edge.
+V3 deplier(const V3& d, const V3& A, const V3& B, const t_triangleSurface& p_suivant, const V3& P) {
+  const V3 e = vd::unit(B - A);
+  V3 q = vd::unit(vd::cross(vd::unit(vd::d3(p_suivant.normal)), e));
+  const V3 G = (1.0 / 3.0) * (sommet(p_suivant, 0) + sommet(p_suivant, 1) + sommet(p_suivant, 2));
+  if (vd::dot(q, G - P) < 0) q = -1.0 * q;
+  const double a = vd::dot(d, e);
+  return vd::unit(a * e + std::sqrt(std::max(0.0, 1 - a * a)) * q);
+}
+
 }  // namespace
 
 bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
@@ -174,12 +187,7 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
       // to a seam at a slant, where one plane's section turns off it.
       const V3 n2 = vd::unit(vd::d3(suivant->normal));
       if (s.coin < 0) {
-        const V3 e = vd::unit(sommet(*T, s.arete + 1) - sommet(*T, s.arete));
-        V3 q = vd::unit(vd::cross(n2, e));
-        const V3 G2 = (1.0 / 3.0) * (sommet(*suivant, 0) + sommet(*suivant, 1) + sommet(*suivant, 2));
-        if (vd::dot(q, G2 - P) < 0) q = -1.0 * q;
-        const double a = vd::dot(u, e);
-        u = vd::unit(a * e + std::sqrt(std::max(0.0, 1 - a * a)) * q);
+        u = deplier(u, sommet(*T, s.arete), sommet(*T, s.arete + 1), *suivant, P);
       } else {
         u = vd::unit(u - vd::dot(u, n2) * n2);
       }
@@ -233,30 +241,17 @@ t_polygone_3d t_surface_trov::prolongerSurSurface(ptr_triangleSurface T, const t
     const ptr_triangleSurface suivant = T->neighbours[static_cast<std::size_t>(sortie)];
     if (suivant == nullptr) break;
     ligne.ajouter(vd::f3(P));
-    // Unfolded over the edge: the same part along it, the rest square to
-    // it in the next triangle's plane, away from the edge.
-    const V3 e = vd::unit(B - A);
-    const V3 n2 = vd::unit(vd::d3(suivant->normal));
-    V3 q = vd::unit(vd::cross(n2, e));
-    const V3 G = (1.0 / 3.0) * (sommet(*suivant, 0) + sommet(*suivant, 1) + sommet(*suivant, 2));
-    if (vd::dot(q, G - P) < 0) q = -1.0 * q;
-    const double a = vd::dot(d, e);
-    d = vd::unit(a * e + std::sqrt(std::max(0.0, 1 - a * a)) * q);
+    d = deplier(d, A, B, *suivant, P);
     arriere = -1;
     for (int k = 0; k < 3; ++k) {
       if (suivant->neighbours[static_cast<std::size_t>(k)] == T) arriere = k;
     }
     T = suivant;
-    n = n2;
+    n = vd::unit(vd::d3(suivant->normal));
   }
   ligne.ajouter(vd::f3(P));
   return ligne;
 }
-
-namespace {
-// How near a seam's end its points give no direction (metres).
-constexpr float kBoutSansDirection = 0.01f;
-}  // namespace
 
 std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
                                                                         bool p_sensNormal,

@@ -68,10 +68,6 @@ void retirerBoutsRestesSurCouture(t_polygone_3d& p_ligne, const t_polygone_3d& p
 constexpr float kMarcheCourte = 0.99f;
 // How near to a border edge of the mould a walk's end lies on it.
 constexpr float kSurBord = 1e-5f;
-// How near a seam's end its points give no way (by the rules of 18/12/2026
-// second revision): an end put on the outline turns its last step by up to
-// a tenth of a millimetre.
-constexpr float kBoutSansDirection = 1e-2f;
 
 // The index of the seam's point nearest to p.
 int plusProcheDe(const t_polygone_3d& p_couture, const t_vect3& p) {
@@ -582,7 +578,7 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
         retirerBoutsRestesSurCouture(l.l3d, Q3, w);
       } else {
         remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale(),
-                              bis ? kBoutSansDirection : kSurBord);
+                              bis ? t_surface_trov::kBoutSansDirection : kSurBord);
       }
     }
     l.l3d.retirer_doublons();
