@@ -361,12 +361,15 @@ class t_assembleur {
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
     std::unique_ptr<t_tests>& t = p_etat.tests[k];
-    if (!t) {
-      const t_bezier& c = *p_etat.objets[k];
-      t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
-      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
-    }
+    if (!t) t = nouveauxTests(*p_etat.objets[k]);
     return *t;
+  }
+
+  // The tests of the outline c, which outlives them.
+  std::unique_ptr<t_tests> nouveauxTests(const t_bezier& c) const {
+    auto t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
+    if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
+    return t;
   }
 
   // The windows of the outline of the tests among the paths near it: where
@@ -795,9 +798,7 @@ class t_assembleur {
       f = std::make_unique<t_etat::t_fermee>();
       f->chemin = std::make_unique<t_bezier>(b);
       fermer(*f->chemin);
-      const t_bezier& c = *f->chemin;
-      f->tests = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
-      if (!sansAire(c.Polygone())) f->tests->cotes.emplace(c, distanceCotes(c), f_pas, f->tests->bruit);
+      f->tests = nouveauxTests(*f->chemin);
     }
     return *f->tests;
   }
