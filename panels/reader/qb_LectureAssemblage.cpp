@@ -1407,7 +1407,7 @@ class t_assembleur {
       const t_cadre c = p.cadre();
       if (p.Count() > 0 && sansAire(p) && (c.MaxX > c.minX || c.MaxY > c.minY)) {
         std::vector<std::uint64_t> aller;
-        for (const t_vect2& q : p) aller.push_back(std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y));
+        for (const t_vect2& q : p) aller.push_back(clePoint(q));
         std::vector<std::uint64_t> retour(aller.rbegin(), aller.rend());
         if (!vues.insert(std::min(aller, retour)).second) continue;
       }
@@ -1449,14 +1449,17 @@ class t_assembleur {
     return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
   }
 
+  // A point as a number in the order of comparerPoints; never 0, a
+  // coordinate's key being never 0.
+  static std::uint64_t clePoint(const t_vect2& q) {
+    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+  }
+
   // The path's first point as a number in the order of comparerPoints; a
-  // path without points first.
+  // path without points first (0, the key of no point).
   static std::uint64_t clePremierPoint(const t_bezier& b) {
     const t_polygone_2d& p = b.Polygone();
-    if (p.Count() == 0) return 0;
-    const t_vect2 q = p.GET_element(0);
-    // Never 0, the key of no point: a coordinate's key is never 0.
-    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+    return p.Count() == 0 ? 0 : clePoint(p.GET_element(0));
   }
 
   // avantParSesPoints as an order of every path: -1 when a comes first, 1
