@@ -1306,10 +1306,7 @@ class t_assembleur {
     std::vector<bool> prise(p_laizes.size(), false);
     for (std::size_t k = 0; k < p_laizes.size(); ++k) {
       const t_laizeLue& l = p_laizes[k];
-      if (!sansAire(l.contour->Polygone()) || l.traces->Count() > 0 || l.decoupes->Count() > 0 ||
-          !l.ecritures.empty()) {
-        continue;
-      }
+      if (!sansAire(l.contour->Polygone()) || !contourSeul(l)) continue;
       std::vector<std::size_t> apres;
       for (const std::size_t c : contoursPres(p_etat, zoneDesContenus(*l.contour))) {
         if (p_etat.laize[c] > k && !prise[p_etat.laize[c]]) apres.push_back(c);
@@ -1319,9 +1316,19 @@ class t_assembleur {
       p_laizes[p_etat.laize[*g]].traces->ajouter_element(std::move(p_laizes[k].contour));
       prise[k] = true;
     }
+    retirerPrises(p_laizes, prise);
+  }
+
+  // The panel is its outline alone: no cut, trace or text.
+  static bool contourSeul(const t_laizeLue& l) {
+    return l.traces->Count() == 0 && l.decoupes->Count() == 0 && l.ecritures.empty();
+  }
+
+  // The panels p_prises marks, given to others, taken out of the list.
+  static void retirerPrises(std::vector<t_laizeLue>& p_laizes, const std::vector<bool>& p_prises) {
     std::vector<t_laizeLue> restent;
     for (std::size_t k = 0; k < p_laizes.size(); ++k) {
-      if (!prise[k]) restent.push_back(std::move(p_laizes[k]));
+      if (!p_prises[k]) restent.push_back(std::move(p_laizes[k]));
     }
     p_laizes = std::move(restent);
   }
@@ -1337,9 +1344,7 @@ class t_assembleur {
       const t_cadre c = b.Polygone().cadre();
       return b.Count() > 0 && double(c.MaxX) - c.minX < eps && double(c.MaxY) - c.minY < eps;
     };
-    const auto seul = [&](const t_laizeLue& l) {
-      return ponctuel(*l.contour) && l.traces->Count() == 0 && l.decoupes->Count() == 0 && l.ecritures.empty();
-    };
+    const auto seul = [&](const t_laizeLue& l) { return ponctuel(*l.contour) && contourSeul(l); };
     if (std::none_of(p_laizes.begin(), p_laizes.end(), seul)) return;
     // Points by square of side eps: a point looks at the squares around its
     // own, whatever the number of panels.
@@ -1386,11 +1391,7 @@ class t_assembleur {
       p_laizes[hote].traces->ajouter_element(std::move(p_laizes[k].contour));
       pris[k] = true;
     }
-    std::vector<t_laizeLue> restent;
-    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
-      if (!pris[k]) restent.push_back(std::move(p_laizes[k]));
-    }
-    p_laizes = std::move(restent);
+    retirerPrises(p_laizes, pris);
   }
 
   // A line drawn twice is one trace: of a panel's traces that enclose
