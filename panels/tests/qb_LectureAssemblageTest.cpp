@@ -25,6 +25,7 @@ using lectures_essai::lecteurDeSauvegarde;
 using lectures_essai::lire;
 using lectures_essai::nomLecteur;
 using lectures_essai::panneauxMm;
+using lectures_essai::reproducteur;
 using lectures_essai::t_dossierEnMemoire;
 using lectures_essai::t_lecteur;
 
@@ -520,12 +521,6 @@ TEST_F(LectureAssemblage, AWindowInOurUcFileStaysACut) {
 // pen do, the window a trace; our writer's file now names its pen (see
 // AWindowInOurUcFileStaysACut).
 TEST_F(LectureAssemblage, TheReportsLinesDrawnTwiceOrOverPanelsReadAsDrawn) {
-  const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
-    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
-                                              "../../fuzz/reproducers" / p_cible / p_nom);
-    octets.erase(0, std::min(p_saut, octets.size()));  // the target's choice byte
-    return octets;
-  };
   struct t_cas {
     std::vector<t_lecteur> lecteurs;
     std::string texte;
