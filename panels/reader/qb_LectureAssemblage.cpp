@@ -361,12 +361,15 @@ class t_assembleur {
 
   t_tests& testsDe(t_etat& p_etat, std::size_t k) const {
     std::unique_ptr<t_tests>& t = p_etat.tests[k];
-    if (!t) {
-      const t_bezier& c = *p_etat.objets[k];
-      t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
-      if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
-    }
+    if (!t) t = nouveauxTests(*p_etat.objets[k]);
     return *t;
+  }
+
+  // The tests of the outline c, which outlives them.
+  std::unique_ptr<t_tests> nouveauxTests(const t_bezier& c) const {
+    auto t = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
+    if (!sansAire(c.Polygone())) t->cotes.emplace(c, distanceCotes(c), f_pas, t->bruit);
+    return t;
   }
 
   // The windows of the outline of the tests among the paths near it: where
@@ -795,9 +798,7 @@ class t_assembleur {
       f = std::make_unique<t_etat::t_fermee>();
       f->chemin = std::make_unique<t_bezier>(b);
       fermer(*f->chemin);
-      const t_bezier& c = *f->chemin;
-      f->tests = std::make_unique<t_tests>(c, pasMaxDe(c), bruit(c));
-      if (!sansAire(c.Polygone())) f->tests->cotes.emplace(c, distanceCotes(c), f_pas, f->tests->bruit);
+      f->tests = nouveauxTests(*f->chemin);
     }
     return *f->tests;
   }
@@ -1305,10 +1306,7 @@ class t_assembleur {
     std::vector<bool> prise(p_laizes.size(), false);
     for (std::size_t k = 0; k < p_laizes.size(); ++k) {
       const t_laizeLue& l = p_laizes[k];
-      if (!sansAire(l.contour->Polygone()) || l.traces->Count() > 0 || l.decoupes->Count() > 0 ||
-          !l.ecritures.empty()) {
-        continue;
-      }
+      if (!sansAire(l.contour->Polygone()) || !contourSeul(l)) continue;
       std::vector<std::size_t> apres;
       for (const std::size_t c : contoursPres(p_etat, zoneDesContenus(*l.contour))) {
         if (p_etat.laize[c] > k && !prise[p_etat.laize[c]]) apres.push_back(c);
@@ -1318,9 +1316,19 @@ class t_assembleur {
       p_laizes[p_etat.laize[*g]].traces->ajouter_element(std::move(p_laizes[k].contour));
       prise[k] = true;
     }
+    retirerPrises(p_laizes, prise);
+  }
+
+  // The panel is its outline alone: no cut, trace or text.
+  static bool contourSeul(const t_laizeLue& l) {
+    return l.traces->Count() == 0 && l.decoupes->Count() == 0 && l.ecritures.empty();
+  }
+
+  // The panels p_prises marks, given to others, taken out of the list.
+  static void retirerPrises(std::vector<t_laizeLue>& p_laizes, const std::vector<bool>& p_prises) {
     std::vector<t_laizeLue> restent;
     for (std::size_t k = 0; k < p_laizes.size(); ++k) {
-      if (!prise[k]) restent.push_back(std::move(p_laizes[k]));
+      if (!p_prises[k]) restent.push_back(std::move(p_laizes[k]));
     }
     p_laizes = std::move(restent);
   }
@@ -1336,9 +1344,7 @@ class t_assembleur {
       const t_cadre c = b.Polygone().cadre();
       return b.Count() > 0 && double(c.MaxX) - c.minX < eps && double(c.MaxY) - c.minY < eps;
     };
-    const auto seul = [&](const t_laizeLue& l) {
-      return ponctuel(*l.contour) && l.traces->Count() == 0 && l.decoupes->Count() == 0 && l.ecritures.empty();
-    };
+    const auto seul = [&](const t_laizeLue& l) { return ponctuel(*l.contour) && contourSeul(l); };
     if (std::none_of(p_laizes.begin(), p_laizes.end(), seul)) return;
     // Points by square of side eps: a point looks at the squares around its
     // own, whatever the number of panels.
@@ -1385,11 +1391,7 @@ class t_assembleur {
       p_laizes[hote].traces->ajouter_element(std::move(p_laizes[k].contour));
       pris[k] = true;
     }
-    std::vector<t_laizeLue> restent;
-    for (std::size_t k = 0; k < p_laizes.size(); ++k) {
-      if (!pris[k]) restent.push_back(std::move(p_laizes[k]));
-    }
-    p_laizes = std::move(restent);
+    retirerPrises(p_laizes, pris);
   }
 
   // A line drawn twice is one trace: of a panel's traces that enclose
@@ -1406,7 +1408,7 @@ class t_assembleur {
       const t_cadre c = p.cadre();
       if (p.Count() > 0 && sansAire(p) && (c.MaxX > c.minX || c.MaxY > c.minY)) {
         std::vector<std::uint64_t> aller;
-        for (const t_vect2& q : p) aller.push_back(std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y));
+        for (const t_vect2& q : p) aller.push_back(clePoint(q));
         std::vector<std::uint64_t> retour(aller.rbegin(), aller.rend());
         if (!vues.insert(std::min(aller, retour)).second) continue;
       }
@@ -1448,14 +1450,17 @@ class t_assembleur {
     return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
   }
 
+  // A point as a number in the order of comparerPoints; never 0, a
+  // coordinate's key being never 0.
+  static std::uint64_t clePoint(const t_vect2& q) {
+    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+  }
+
   // The path's first point as a number in the order of comparerPoints; a
-  // path without points first.
+  // path without points first (0, the key of no point).
   static std::uint64_t clePremierPoint(const t_bezier& b) {
     const t_polygone_2d& p = b.Polygone();
-    if (p.Count() == 0) return 0;
-    const t_vect2 q = p.GET_element(0);
-    // Never 0, the key of no point: a coordinate's key is never 0.
-    return std::uint64_t{cleCoordonnee(q.x)} << 32 | cleCoordonnee(q.y);
+    return p.Count() == 0 ? 0 : clePoint(p.GET_element(0));
   }
 
   // avantParSesPoints as an order of every path: -1 when a comes first, 1

@@ -1,14 +1,15 @@
 #pragma once
 // The panel list's readers of cutting files and our writers of them, for
 // the tests: a text read by format, a list written by the writer of a
-// format into a folder in memory, and panels told by the frames of their
-// paths.
+// format into a folder in memory, panels told by the frames of their
+// paths, and the files kept among the fuzz targets' reproducers.
 
 #include "geometry/text/TextTools.h"
 #include "panels/list/qb_ListeLaizes.h"
 #include "panels/marking/qb_config_export.h"
 #include "platform/tests/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +164,15 @@ inline std::string points(const t_ListeImageBaseCanvas& l) {
       r += "  trace" + chemin(*p.traces_internes()->GET_element(k));
   }
   return r;
+}
+
+// A file kept among a fuzz target's reproducers, without the first
+// p_saut bytes (the target's choice byte, where it has one).
+inline std::string reproducteur(const char* p_cible, const char* p_nom, std::size_t p_saut = 0) {
+  std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
+                                            "../../fuzz/reproducers" / p_cible / p_nom);
+  octets.erase(0, std::min(p_saut, octets.size()));
+  return octets;
 }
 
 // Whether the long sweeps are asked for (scripts/reader-sweeps): the tests

@@ -25,6 +25,7 @@ using lectures_essai::lecteurDeSauvegarde;
 using lectures_essai::lire;
 using lectures_essai::nomLecteur;
 using lectures_essai::panneauxMm;
+using lectures_essai::reproducteur;
 using lectures_essai::t_dossierEnMemoire;
 using lectures_essai::t_lecteur;
 
@@ -275,6 +276,17 @@ TEST_F(LectureAssemblage, AWindowBesideASlitReadsAsACutInTheReportsFile) {
   }
 }
 
+// A 2 x 1 m panel turned by the angle about (3, 3) m, with a window and a
+// slit.
+struct t_fenetreEtFente {
+  std::vector<t_vect2> contour, fenetre, fente;
+};
+
+t_fenetreEtFente fenetreEtFente(int p_degres) {
+  const t_repere r(3, 3, p_degres);
+  return {r.rectangle(0, 0, 2, 1), r.rectangle(1.2, 0.3, 1.7, 0.7), {r(0.3, 0.5), r(0.9, 0.5)}};
+}
+
 // A 2 x 1 m panel with a window and a slit, its only internal paths,
 // turned every third degree (every 30th and one other unless the long
 // sweeps are asked for), through our writers with every setting: the
@@ -316,10 +328,7 @@ TEST_F(LectureAssemblage, AWindowBesideASlitStaysACut) {
   int fautes = 0;
   int fichiers = 0;
   for (const int degres : angles(3, 30, {17})) {
-    const t_repere r(3, 3, degres);
-    const std::vector<t_vect2> contour = r.rectangle(0, 0, 2, 1);
-    const std::vector<t_vect2> fenetre = r.rectangle(1.2, 0.3, 1.7, 0.7);
-    const std::vector<t_vect2> fente = {r(0.3, 0.5), r(0.9, 0.5)};
+    const auto [contour, fenetre, fente] = fenetreEtFente(degres);
     t_ListeImageBaseCanvas ecrite;
     ecrite.ajoute(std::make_unique<t_ImageBase_canvas>(panneauPolylignes(contour, {fenetre, fente})));
     for (const t_route& route : routes) {
@@ -464,10 +473,7 @@ TEST_F(LectureAssemblage, AWindowInOurUcFileStaysACut) {
   int fautes = 0;
   int fichiers = 0;
   for (const int degres : angles(6, 30, {17})) {
-    const t_repere r(3, 3, degres);
-    const std::vector<t_vect2> contour = r.rectangle(0, 0, 2, 1);
-    const std::vector<t_vect2> fenetre = r.rectangle(1.2, 0.3, 1.7, 0.7);
-    const std::vector<t_vect2> fente = {r(0.3, 0.5), r(0.9, 0.5)};
+    const auto [contour, fenetre, fente] = fenetreEtFente(degres);
     for (const bool avecFente : {false, true}) {
       std::vector<std::vector<t_vect2>> decoupes = {fenetre};
       std::vector<t_interne> internes = {{fenetre, true}};
@@ -515,12 +521,6 @@ TEST_F(LectureAssemblage, AWindowInOurUcFileStaysACut) {
 // pen do, the window a trace; our writer's file now names its pen (see
 // AWindowInOurUcFileStaysACut).
 TEST_F(LectureAssemblage, TheReportsLinesDrawnTwiceOrOverPanelsReadAsDrawn) {
-  const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
-    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
-                                              "../../fuzz/reproducers" / p_cible / p_nom);
-    octets.erase(0, std::min(p_saut, octets.size()));  // the target's choice byte
-    return octets;
-  };
   struct t_cas {
     std::vector<t_lecteur> lecteurs;
     std::string texte;

@@ -171,6 +171,18 @@ void pourChaqueEcriture(t_ListeImageBaseCanvas& p_ecrite, const std::filesystem:
   }
 }
 
+// The lines read by r, one command a line and all on one line, give the
+// points p_attendu (p_cas: what the lines are, for the trace).
+void memesPoints(t_lecteur r, const std::vector<std::string>& p_lignes, const std::string& p_attendu,
+                 const std::string& p_cas) {
+  for (const bool uneLigne : {false, true}) {
+    SCOPED_TRACE(p_cas + (uneLigne ? ", on one line" : ", one command a line"));
+    t_ListeImageBaseCanvas l;
+    lire(l, r, joindre(p_lignes, uneLigne));
+    EXPECT_EQ(lectures_essai::points(l), p_attendu);
+  }
+}
+
 // Our writer's file of a plan (with the default settings, all in one pen,
 // and with "ISO gen", cuts and traces with pens of their own), the
 // commands other programs write besides strokes put before, between and
@@ -214,13 +226,7 @@ TEST_F(LectureHPGL, CommandsBesidesTheStrokesChangeNothing) {
                                                     const t_ListeImageBaseCanvas& reference) {
     const std::string attendu = lectures_essai::points(reference);
     const auto verifier = [&](const std::string& p_cas, const std::vector<std::string>& p_lignes) {
-      for (const bool uneLigne : {false, true}) {
-        SCOPED_TRACE(p_nom + ", " + p_cas +
-                     (uneLigne ? ", on one line" : ", one command a line"));
-        t_ListeImageBaseCanvas l;
-        lire(l, r, joindre(p_lignes, uneLigne));
-        EXPECT_EQ(lectures_essai::points(l), attendu);
-      }
+      memesPoints(r, p_lignes, attendu, p_nom + ", " + p_cas);
     };
     for (const t_commande& m : commandes) {
       for (const auto& [place, nomPlace] : places) {
@@ -280,13 +286,8 @@ TEST_F(LectureHPGL, DeviceControlSequencesDrawNothing) {
     for (const t_sequence& q : sequences) {
       for (int place = 0; place < 4; ++place) {
         if (place == 3 && !q.terminee) continue;
-        for (const bool uneLigne : {false, true}) {
-          SCOPED_TRACE(p_nom + ", " + q.nom + " " + places[place] +
-                       (uneLigne ? ", on one line" : ", one command a line"));
-          t_ListeImageBaseCanvas l;
-          lire(l, r, joindre(inserer(lignesEcrites, place, q.texte), uneLigne));
-          EXPECT_EQ(lectures_essai::points(l), attendu);
-        }
+        memesPoints(r, inserer(lignesEcrites, place, q.texte), attendu,
+                    p_nom + ", " + q.nom + " " + places[place]);
       }
     }
   });

@@ -1372,12 +1372,7 @@ TEST_F(qb_ListeLaizesLectureTest, PanelsSharingASideKeepTheirTracesMeetingOnIt) 
 // 1 mm inside a side shared with another panel (UC): the panels they hold,
 // each with its own traces.
 TEST_F(qb_ListeLaizesLectureTest, KeptPenFilesReadAsThePanelsTheyHoldOnEveryRead) {
-  const auto reproducteur = [](const char* p_cible, const char* p_nom, std::size_t p_saut) {
-    std::string octets = testsupport::readAll(std::filesystem::path(__FILE__).parent_path() /
-                                              "../../fuzz/reproducers" / p_cible / p_nom);
-    octets.erase(0, std::min(p_saut, octets.size()));
-    return octets;
-  };
+  using lectures_essai::reproducteur;
   struct t_cas {
     t_route route;
     std::string texte;
