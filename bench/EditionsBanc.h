@@ -91,12 +91,7 @@ inline void couper(t_arbre_zones& z, const t_vect3& a, const t_vect3& b) {
 
 // The branch of z lying lowest (p_bas) or highest.
 inline t_arbre_zones& brancheEnZ(t_arbre_zones& z, bool p_bas) {
-  const auto centre = [](t_arbre_zones& b) {
-    float s = 0.0f;
-    const t_polygone_3d& p = b.Getcontour().polygone();
-    for (const t_vect3& q : p) s += q.z;
-    return s / static_cast<float>(p.Count());
-  };
+  const auto centre = [](t_arbre_zones& b) { return b.Getcontour().polygone().BaryPoints().z; };
   const bool aBas = centre(*z.branche_a()) < centre(*z.branche_b());
   return aBas == p_bas ? *z.branche_a() : *z.branche_b();
 }

@@ -222,12 +222,7 @@ TEST(VoileTableRelecture, APanelThatCannotGetItsWidthIsToldOnceARebuildOrAReopen
       // Cut at half height, the lower part at x = 2.
       using essai_voile_zones::coupeSelon;
       // The zone's outline's centre.
-      const auto centre = [](t_arbre_zones* z) {
-        t_vect3 m{0, 0, 0};
-        const t_polygone_3d& p = z->Getcontour().polygone();
-        for (const t_vect3& q : p) m = somme3d(m, q);
-        return multScalaire3d(m, 1.0f / static_cast<float>(p.Count()));
-      };
+      const auto centre = [](t_arbre_zones* z) { return z->Getcontour().polygone().BaryPoints(); };
       const auto ordre = [&](t_arbre_zones& z, bool p_enY) {
         const bool a = p_enY ? centre(z.branche_a()).y < centre(z.branche_b()).y
                              : centre(z.branche_a()).x < centre(z.branche_b()).x;

@@ -19,11 +19,8 @@ namespace {
 // outermost one lays its tree again, and nothing does while a record is
 // read, since the reader is the path.
 thread_local int g_editionsEnCours = 0;
-thread_local const t_editionArbre* g_editionExterne = nullptr;
-
-// The outermost edit under way whose reading back lays the scripts its own
-// steps would replay, when there is one.
-thread_local t_editionArbre* g_laissant = nullptr;
+// The outermost edit under way, while it lives.
+thread_local t_editionArbre* g_editionExterne = nullptr;
 
 // The version the tree's record is written for when it is laid again: the
 // one a save writes.
@@ -149,7 +146,7 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
   if (entier) f_zone = &sommet;
   f_laisse = sommet.f_poseDue;
   if (f_sorte == t_sorte::coupe && (plat || entier)) f_sorte = t_sorte::pose;
-  if (f_sorte == t_sorte::pose || f_sorte == t_sorte::reconstruction) g_laissant = this;
+  f_laissant = f_sorte == t_sorte::pose || f_sorte == t_sorte::reconstruction;
   if (f_sorte == t_sorte::reconstruction || !f_zone->contientPoseRejouee()) return;
   // What the zone read back before the edit, to go back to.
   try {
@@ -160,23 +157,23 @@ t_editionArbre::t_editionArbre(t_arbre_zones& p_zone, t_sorte p_sorte) : f_sorte
 }
 
 t_editionArbre::~t_editionArbre() {
-  if (!f_compte) return;
-  --g_editionsEnCours;
-  if (g_laissant == this) g_laissant = nullptr;
+  // Finished or not, an edit gone is no longer the one under way.
   if (g_editionExterne == this) g_editionExterne = nullptr;
+  if (f_compte) --g_editionsEnCours;
 }
 
 bool t_editionArbre::laisserALaRelecture(t_arbre_zones& p_zone, bool p_recup) {
-  if (g_laissant == nullptr) return false;
+  t_editionArbre* e = g_editionExterne;
+  if (e == nullptr || !e->f_laissant) return false;
   // Only within the zone the edit reads back.
   const t_arbre_zones* z = &p_zone;
-  while (z != nullptr && z != g_laissant->f_zone) z = z->f_zoneMere != nullptr ? z->f_zoneMere : z->f_LayerReference;
+  while (z != nullptr && z != e->f_zone) z = z->f_zoneMere != nullptr ? z->f_zoneMere : z->f_LayerReference;
   if (z == nullptr) return false;
-  std::vector<t_laissee>& l = g_laissant->f_laissees;
-  if (std::none_of(l.begin(), l.end(), [&](const t_laissee& e) { return e.zone == &p_zone; })) {
+  std::vector<t_laissee>& l = e->f_laissees;
+  if (std::none_of(l.begin(), l.end(), [&](const t_laissee& x) { return x.zone == &p_zone; })) {
     l.push_back({&p_zone, p_recup, p_zone.f_panneaux.f_liste_infosPanneaux});
   }
-  g_laissant->f_laisse = true;
+  e->f_laisse = true;
   return true;
 }
 
@@ -217,7 +214,7 @@ void t_editionArbre::relire(t_arbre_zones& p_zone, t_arbre_zones& p_sommet, cons
 
 void t_editionArbre::finir() {
   if (!f_compte) return;
-  if (g_laissant == this) g_laissant = nullptr;
+  f_laissant = false;
   if (f_sommet == nullptr || f_sorte == t_sorte::lecture || f_sorte == t_sorte::sansRelecture) {
     if (f_sommet != nullptr && f_sorte == t_sorte::lecture) {
       f_sommet->f_nonRelisible.clear();

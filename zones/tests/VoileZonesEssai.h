@@ -182,12 +182,7 @@ inline std::unique_ptr<t_couture> coupeSelon(t_arbre_zones& p_zone, const t_vect
 // quickly developed), cut at x = 2: the strip, its two halves below it.
 inline t_arbre_zones& bandeAuPiedCoupee(t_arbre_zones& p_racine) {
   p_racine.Couper_Zone(coupeSelon(p_racine, {2, 0.3f, 0}, {1, 0, 0}), 0.0f);
-  const auto centreY = [](t_arbre_zones& z) {
-    float y = 0.0f;
-    const t_polygone_3d& p = z.Getcontour().polygone();
-    for (const t_vect3& q : p) y += q.y;
-    return y / static_cast<float>(p.Count());
-  };
+  const auto centreY = [](t_arbre_zones& z) { return z.Getcontour().polygone().BaryPoints().y; };
   t_arbre_zones& bande = centreY(*p_racine.branche_a()) < centreY(*p_racine.branche_b()) ? *p_racine.branche_a()
                                                                                         : *p_racine.branche_b();
   bande.Couper_Zone(coupeSelon(bande, {2, 0.15f, 0}, {0, 1, 0}), 0.0f);

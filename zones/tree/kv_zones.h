@@ -187,6 +187,9 @@ class t_editionArbre {
   std::optional<std::string> f_avant;  // the zone's record before the edit
   bool f_compte = true;
   bool f_laisse = false;  // a laying was left to the reading back (owed, or a replay)
+  // The outermost edit, until it ends: the scripts its steps would replay
+  // are left to its reading back.
+  bool f_laissant = false;
 };
 
 // p_edition run as one edit of p_zone's tree (t_editionArbre).
