@@ -652,8 +652,11 @@ std::vector<t_casRecoupe> casRecoupes() {
 // a recut at 4 degrees, after a trip); on the cylinder a seam's end put on
 // the foot 0.06 mm along it turned its overlap along the foot (19.6 mm),
 // the walks bent off square over the facets and the crossings were seen
-// along one facet's normal (0.1 to 0.2 mm). scripts/sweep_corners sweeps
-// every angle.
+// along one facet's normal (0.1 to 0.2 mm); the line's end went on along
+// the seam's last chord taken onto one facet, and past walks the foot cut
+// short by 3D translations of the last whole one, both turning off the
+// facets (1.7 mm along a recut at 4 degrees, 0.26 at 8; 0.12 mm at the
+// foot). scripts/sweep_corners sweeps every angle.
 TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   const t_casRecoupe cas[] = {
       {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
@@ -664,6 +667,10 @@ TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
       {t_moule::plan, t_sens::biais, 4, 0.5f, 0.4f, 0.0f},
       {t_moule::cylindre, t_sens::biais, 21, 0.0f, 0.1f, 0.05f},
       {t_moule::cylindre, t_sens::biais, 90, 0.5f, 0.4f, 0.05f},
+      {t_moule::cylindre, t_sens::biais, 4, 0.5f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 8, 0.5f, 0.5f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 45, 0.0f, 0.3f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 27, 0.5f, 0.4f, 0.05f},
   };
   for (const t_casRecoupe& c : cas) {
     SCOPED_TRACE(c.nom());
@@ -692,9 +699,9 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
   VoileZones source(c.moule);
   t_arbre_zones& r = source.racine(kPlanPanneaux);
   ASSERT_TRUE(construireRecoupe(r, c));
-  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026bis);
+  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026ter);
   const std::string octets = essai_flux_arbre::ecrire(r);
-  EXPECT_NE(octets.find(std::string("\2\0\0\0", 4) + "17122026"), std::string::npos);
+  EXPECT_NE(octets.find(std::string("\3\0\0\0", 4) + "17122026"), std::string::npos);
 
   VoileZones lue(c.moule);
   essai_flux_arbre::lire(lue.racine(kPlanPanneaux), avecRevision(octets, '\0'));
@@ -709,7 +716,7 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
 
   VoileZones neuve(c.moule);
   essai_flux_arbre::lire(neuve.racine(kPlanPanneaux), octets);
-  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026bis);
+  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026ter);
   t_bilan apres;
   mesurer(neuve.racine(kPlanPanneaux), deroule, "today", apres);
   EXPECT_LT(apres.pire, kTolCoin) << apres.ou;
@@ -738,6 +745,30 @@ TEST_F(CoinsRecouvrement, ARecordOfTheFirstRulesOf18122026KeepsItsCorners) {
   t_bilan avant;
   mesurer(l, deroule, "18/12/2026", avant);
   EXPECT_GT(avant.pire, kTolCoin) << avant.ou;
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), octets));
+}
+
+// A record of the second rules of 18/12/2026 (its revision byte 2) reads
+// and saves by them, its corners as they lay them: there the line's end
+// went on along the seam's last chord taken onto one facet, 1.7 mm along a
+// recut at 4 degrees from where the parallel meets it.
+TEST_F(CoinsRecouvrement, ARecordOfTheSecondRulesOf18122026KeepsItsCorners) {
+  const t_casRecoupe c{t_moule::cylindre, t_sens::biais, 4, 0.5f, 0.1f, 0.0f};
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  ASSERT_TRUE(construireRecoupe(r, c));
+  t_bilan maintenant;
+  mesurer(r, deroule, "today", maintenant);
+  EXPECT_LT(maintenant.pire, kTolCoin) << maintenant.ou;
+
+  const std::string octets = avecRevision(essai_flux_arbre::ecrire(r), '\2');
+  VoileZones lue(c.moule);
+  essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+  t_arbre_zones& l = lue.racine(kPlanPanneaux);
+  EXPECT_EQ(l.branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026bis);
+  t_bilan avant;
+  mesurer(l, deroule, "second rules of 18/12/2026", avant);
+  EXPECT_GT(avant.pire, 1e-3) << avant.ou;
   EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), octets));
 }
 
