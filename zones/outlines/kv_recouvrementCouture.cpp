@@ -421,7 +421,7 @@ bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t
 // one on the mould crosses the other (0.1 mm at 35 degrees to a foot
 // sampled every 0.2 m).
 t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contourReference& Z,
-                             const t_croisement& c, const t_vect3* p_vue = nullptr) {
+                             const t_croisement& c, const t_vect3* p_vue = nullptr, double p_marge = 0.0) {
   const int n = L.Count();
   const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
   const int a = c.ligne < 0 ? 0 : prolonge ? n - 2 : c.ligne;
@@ -431,7 +431,7 @@ t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, co
   double tl = 0.0, to = 0.0;
   const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to, p_vue);
   if (prolonge) return net ? interpolerEtendu(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
-  if (net && tl >= 0.0 && tl <= 1.0) return interpolerEtendu(L3[a], L3[a + 1], tl);
+  if (net && tl >= -p_marge && tl <= 1.0 + p_marge) return interpolerEtendu(L3[a], L3[a + 1], std::clamp(tl, 0.0, 1.0));
   return interpolerSegment3dSelon2d(L[a], L[a + 1], c.point, L3[a], L3[a + 1]);
 }
 
@@ -440,25 +440,12 @@ bool normaleSous(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contou
                  const t_croisement& c, t_zoneRecou& p_zone, t_vect3& p_normale) {
   const int n = L.Count();
   const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
-  t_vect3 P = prolonge ? surContour(Z, c.trouve, c.point)
-                       : interpolerSegment3dSelon2d(L[c.ligne], L[c.ligne + 1], c.point, L3[c.ligne],
+  const t_vect3 P = prolonge ? surContour(Z, c.trouve, c.point)
+                             : interpolerSegment3dSelon2d(L[c.ligne], L[c.ligne + 1], c.point, L3[c.ligne],
                                                           L3[c.ligne + 1]);
   bool dehors = false;
   ptr_triangleSurface T = nullptr;
   p_zone.moule->Point_Surface(P, p_zone.plan.GetPlanRef_Normale(), dehors, T);
-  if ((dehors || T == nullptr) && !prolonge && p_zone.regles >= t_reglesPose::du18122026ter) {
-    // Just past the mould's border, on the step the line takes off it: the
-    // normal under its point on the border.
-    for (const int i : {c.ligne, c.ligne + 1}) {
-      dehors = false;
-      T = nullptr;
-      const t_vect3 R = p_zone.moule->Point_Surface(L3[i], p_zone.plan.GetPlanRef_Normale(), dehors, T);
-      if (!dehors && T != nullptr) {
-        P = R;
-        break;
-      }
-    }
-  }
   if (dehors || T == nullptr || !(normeVect3Carre(T->normal) > 0.0f)) return false;
   p_normale = p_zone.regles >= t_reglesPose::du18122026bis ? normaleLissee(*T, P) : T->normal;
   return true;
@@ -617,7 +604,11 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
       t_vect3 normale;
       vue = p_zone.regles >= t_reglesPose::du18122026 && p_zone.moule != nullptr &&
             normaleSous(L, p_l.l3d, Z, c, p_zone, normale);
-      P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr);
+      // By the third revision a crossing at a point of the line (the line
+      // put on the mould's border, then a step past it) is that point, not
+      // the plane crossing under it when rounding puts it a hair outside.
+      const double marge = p_zone.regles >= t_reglesPose::du18122026ter ? 1e-6 : 0.0;
+      P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr, marge);
     }
     if (!commeRefendue || p_premier) {
       bool dehors = false;

@@ -49,6 +49,23 @@ double vectoriel(const P2& a, const P2& b) { return a.x * b.y - a.y * b.x; }
 using t_carte = std::function<P2(const t_vect3&)>;
 P2 surPlan(const t_vect3& p) { return {p.x, p.y}; }
 P2 deroule(const t_vect3& p) { return {essai_coutures::kCylR * std::atan2(p.x, p.z), p.y}; }
+// The test cylinder's mesh unrolled: its strips of flat facets, p_n across
+// its arc, laid side by side, each point at its place across its strip. A
+// mesh is narrower unrolled than its cylinder (by 1e-4 with strips of 0.05
+// rad), which a recut at 2 degrees to a line turns into a millimetre along
+// it: the lines laid on that mesh are checked against its own development.
+t_carte derouleMaillage(int p_n) {
+  return [p_n](const t_vect3& p) {
+    const double R = essai_coutures::kCylR, theta = essai_coutures::kCylTheta, d = theta / p_n;
+    const int j = std::clamp(static_cast<int>(std::floor((std::atan2(p.x, p.z) + theta / 2) / d)), 0, p_n - 1);
+    const double a0 = -theta / 2 + j * d, a1 = a0 + d;
+    const P2 A{R * std::sin(a0), R * std::cos(a0)}, B{R * std::sin(a1), R * std::cos(a1)};
+    const P2 AB = moins(B, A);
+    const double corde = norme(AB);
+    const double le = ((p.x - A.x) * AB.x + (p.z - A.y) * AB.y) / corde;
+    return P2{(j - p_n / 2) * corde + le, p.y};
+  };
+}
 
 std::vector<P2> carte(const t_polygone_3d& p, const t_carte& f) {
   std::vector<P2> r;
@@ -497,7 +514,6 @@ struct t_casRecoupe {
   }
 };
 
-t_carte carteDe(t_moule m) { return m == t_moule::plan ? t_carte(surPlan) : t_carte(deroule); }
 
 // The direction of zone z's middle seam, in degrees from across z (as a
 // recut's angle is given), within [0, 180).
@@ -602,18 +618,33 @@ void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bi
 // The case built, its corners measured as held, then after each of three
 // trips (saved, read into a new sail, that one saved again). False when
 // the case cannot be built.
+// On the cylinder twice: on the tests' mesh (12 strips a patch) against
+// its development, and on a mesh of 36 strips a patch (1/60 radian, 1e-5
+// narrower than the cylinder) against the cylinder unrolled.
 bool verifierRecoupe(const t_casRecoupe& c, t_bilan& b) {
-  VoileZones source(c.moule);
-  t_arbre_zones& r = source.racine(kPlanPanneaux);
-  if (!construireRecoupe(r, c)) return false;
-  const t_carte f = carteDe(c.moule);
-  mesurer(r, f, c.nom() + ", held", b);
-  std::string octets = essai_flux_arbre::ecrire(r);
-  for (int trajet = 1; trajet <= 3; ++trajet) {
-    VoileZones lue(c.moule);
-    essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
-    mesurer(lue.racine(kPlanPanneaux), f, c.nom() + ", trip " + std::to_string(trajet), b);
-    octets = essai_flux_arbre::ecrire(lue.racine(kPlanPanneaux));
+  struct t_maillage {
+    int n;  // points across each of the two patches
+    t_carte carte;
+    const char* nom;
+  };
+  std::vector<t_maillage> maillages{{13, surPlan, ""}};
+  if (c.moule == t_moule::cylindre) {
+    maillages = {{13, derouleMaillage(24), ", the mesh unrolled"}, {37, deroule, ", fine mesh, the cylinder unrolled"}};
+  }
+  const essai::Fonction F = essai_coutures::fonctionMoule(c.moule);
+  for (const t_maillage& m : maillages) {
+    VoileZones source(F, 12, 13, m.n);
+    t_arbre_zones& r = source.racine(kPlanPanneaux);
+    if (!construireRecoupe(r, c)) return false;
+    const std::string nom = c.nom() + m.nom;
+    mesurer(r, m.carte, nom + ", held", b);
+    std::string octets = essai_flux_arbre::ecrire(r);
+    for (int trajet = 1; trajet <= 3; ++trajet) {
+      VoileZones lue(F, 12, 13, m.n);
+      essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+      mesurer(lue.racine(kPlanPanneaux), m.carte, nom + ", trip " + std::to_string(trajet), b);
+      octets = essai_flux_arbre::ecrire(lue.racine(kPlanPanneaux));
+    }
   }
   return true;
 }
