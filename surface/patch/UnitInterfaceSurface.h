@@ -558,7 +558,8 @@ class t_surface_trov {
   // The way at p_point (in p_triangle's plane) of the straightest line on
   // the mesh from there through p_cible: the chord between them, taken
   // onto one facet, turns off it by up to a milliradian over a curved
-  // mould's facets (a millimetre along a shallow recut).
+  // mould's facets (a millimetre along a shallow recut). Null when
+  // p_cible is p_point or straight off the facet.
   t_vect3 voieSurSurface(ptr_triangleSurface p_triangle, const t_vect3& p_point, const t_vect3& p_cible);
   // Where an overlap line's ends were walked from the seam's ends: the
   // point, its triangle and the seam's way there, carried over the walk

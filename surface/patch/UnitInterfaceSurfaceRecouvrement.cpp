@@ -263,21 +263,36 @@ t_vect3 t_surface_trov::voieSurSurface(ptr_triangleSurface T, const t_vect3& p_p
   const V3 C = vd::d3(p_cible);
   V3 d = C - vd::d3(p_point);
   const double L = vd::norm(d);
-  d = vd::unit(d - vd::dot(d, n) * n);
-  if (!(L > 0) || vd::norm2(d) == 0) return vd::f3(d);
+  d = d - vd::dot(d, n) * n;
+  // Onto itself or straight off the facet: no way.
+  if (!(vd::norm2(d) > 1e-24)) return {0.0f, 0.0f, 0.0f};
+  d = vd::unit(d);
+  // Where the line along v passes nearest the target (walked a half
+  // longer than the chord: the way over the facets is longer).
   const auto arrivee = [&](const V3& v) {
-    const t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(v), static_cast<float>(L));
-    return l.Count() > 0 ? vd::d3(l[l.Count() - 1]) : vd::d3(p_point);
+    t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(v), static_cast<float>(1.5 * L));
+    l.inserer(p_point, 0);
+    V3 X = vd::d3(p_point);
+    for (int i = 0; i + 1 < l.Count(); ++i) {
+      const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
+      const double ab = vd::norm2(AB);
+      const V3 Y = A + (ab > 0 ? std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0) : 0.0) * AB;
+      if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y;
+    }
+    return X;
   };
   const auto tourne = [&](double a) { return vd::unit(std::cos(a) * d + std::sin(a) * vd::cross(n, d)); };
-  // Aimed by the chord, then turned by how far a small turn moves the end.
+  // Aimed by the chord, then turned by how far a small turn moves the line
+  // where it passes the target.
   const double eps = 1e-3;
-  const V3 X0 = arrivee(d);
-  const V3 a = arrivee(tourne(eps)) - X0;
-  const double a2 = vd::norm2(a);
-  if (!(a2 > 0)) return vd::f3(d);
-  double angle = eps * vd::dot(C - X0, a) / a2;
-  angle += eps * vd::dot(C - arrivee(tourne(angle)), a) / a2;
+  double angle = 0;
+  for (int k = 0; k < 3; ++k) {
+    const V3 X = arrivee(tourne(angle));
+    const V3 a = arrivee(tourne(angle + eps)) - X;
+    const double a2 = vd::norm2(a);
+    if (!(a2 > 0)) break;
+    angle += eps * vd::dot(C - X, a) / a2;
+  }
   return vd::f3(tourne(angle));
 }
 
@@ -312,13 +327,18 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interf
     if (!garde[static_cast<std::size_t>(i)]) continue;
     const ptr_triangleSurface T = p_couture.refTriangleSurface(i);
     if (T == nullptr) continue;
-    const bool bout = p_bouts != nullptr && (i == 0 || i == m - 1) && Q[0] != Q[m - 1];
     V3 t;
-    if (bout && i == 0) t = vd::d3(voieSurSurface(T, Q[0], Q[voisin(0, 1)]));
-    else if (bout) t = -1.0 * vd::d3(voieSurSurface(T, Q[m - 1], Q[voisin(m - 1, -1)]));
-    else if (i == 0) t = vd::d3(Q[voisin(0, 1)]) - vd::d3(Q[0]);
+    if (i == 0) t = vd::d3(Q[voisin(0, 1)]) - vd::d3(Q[0]);
     else if (i == m - 1) t = vd::d3(Q[m - 1]) - vd::d3(Q[voisin(m - 1, -1)]);
     else t = vd::unit(vd::d3(Q[voisin(i, 1)]) - vd::d3(Q[voisin(i, -1)]));
+    // An end's way on the mesh when asked, rather than its chord's.
+    bool bout = false;
+    if (p_bouts != nullptr && (i == 0 || i == m - 1) && Q[0] != Q[m - 1]) {
+      const V3 v = i == 0 ? vd::d3(voieSurSurface(T, Q[0], Q[voisin(0, 1)]))
+                          : -1.0 * vd::d3(voieSurSurface(T, Q[m - 1], Q[voisin(m - 1, -1)]));
+      bout = vd::norm2(v) > 0;
+      if (bout) t = v;
+    }
     V3 cote = vd::unit(vd::cross(t, vd::d3(T->normal)));
     if (!p_sensNormal) cote = -1.0 * cote;
     ptr_triangleSurface fin = nullptr;
