@@ -267,31 +267,35 @@ t_vect3 t_surface_trov::voieSurSurface(ptr_triangleSurface T, const t_vect3& p_p
   // Onto itself or straight off the facet: no way.
   if (!(vd::norm2(d) > 1e-24)) return {0.0f, 0.0f, 0.0f};
   d = vd::unit(d);
-  // Where the line along v passes nearest the target (walked a half
-  // longer than the chord: the way over the facets is longer).
-  const auto arrivee = [&](const V3& v) {
-    t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(v), static_cast<float>(1.5 * L));
+  const V3 gauche0 = vd::cross(n, d);
+  const auto tourne = [&](double a) { return vd::unit(std::cos(a) * d + std::sin(a) * gauche0); };
+  // Aimed by the chord, then turned by the angle the line misses the
+  // target by, seen from the start: on a mesh unfolded flat the miss is
+  // that angle times the way walked.
+  double angle = 0;
+  for (int k = 0; k < 2; ++k) {
+    t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(tourne(angle)), static_cast<float>(1.1 * L));
     l.inserer(p_point, 0);
-    V3 X = vd::d3(p_point);
+    // Where the line passes nearest the target, and its way there.
+    V3 X = vd::d3(p_point), u = tourne(angle);
+    double marche = 0, marcheX = 0;
     for (int i = 0; i + 1 < l.Count(); ++i) {
       const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
       const double ab = vd::norm2(AB);
-      const V3 Y = A + (ab > 0 ? std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0) : 0.0) * AB;
-      if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y;
+      if (!(ab > 0)) continue;
+      const double t = std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0);
+      const V3 Y = A + t * AB;
+      if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(AB), marcheX = marche + t * std::sqrt(ab);
+      marche += std::sqrt(ab);
     }
-    return X;
-  };
-  const auto tourne = [&](double a) { return vd::unit(std::cos(a) * d + std::sin(a) * vd::cross(n, d)); };
-  // Aimed by the chord, then turned by how far a small turn moves the line
-  // where it passes the target.
-  const double eps = 1e-3;
-  double angle = 0;
-  for (int k = 0; k < 3; ++k) {
-    const V3 X = arrivee(tourne(angle));
-    const V3 a = arrivee(tourne(angle + eps)) - X;
-    const double a2 = vd::norm2(a);
-    if (!(a2 > 0)) break;
-    angle += eps * vd::dot(C - X, a) / a2;
+    V3 rate = C - X;
+    rate = rate - vd::dot(rate, u) * u;
+    // Short of half the way (the border stopped it): nothing to aim by.
+    if (!(marcheX > 0.5 * L) || !(vd::norm2(rate) > 1e-24)) break;
+    const double ecart = std::sqrt(vd::norm2(rate)) / marcheX;
+    // The facets turn the chord by milliradians: more is no miss to mend.
+    if (ecart > 0.05) break;
+    angle += vd::dot(rate, gauche0) >= 0 ? ecart : -ecart;
   }
   return vd::f3(tourne(angle));
 }

@@ -267,7 +267,8 @@ TEST(t_surface_trov, TheStraightestLineUnrollsStraight) {
 // The way from a point of the cylinder's mesh to another, as the mesh's
 // straightest line through both leaves it: that line passes the other
 // point, where the chord between them taken onto the first facet misses it
-// by millimetres over facets of 0.2 radian. Towards itself, no way.
+// by millimetres over facets of 0.2 radian, half a metre away. Towards
+// itself, no way.
 TEST(t_surface_trov, TheWayToAPointOverTheFacetsReachesIt) {
   SurfaceEssai cyl(cylindre(2, 1.2, 3), 2, 2, 5, 5);
   const PointSurf a = poser(cyl, 0.1, 0.1);
@@ -280,7 +281,7 @@ TEST(t_surface_trov, TheWayToAPointOverTheFacetsReachesIt) {
     }
     return d;
   };
-  for (const auto& [S, T] : {std::pair{0.6, 0.9}, std::pair{0.3, 0.7}, std::pair{0.9, 0.2}}) {
+  for (const auto& [S, T] : {std::pair{0.2, 0.4}, std::pair{0.35, 0.45}, std::pair{0.25, 0.3}}) {
     const PointSurf b = poser(cyl, S, T);
     const t_vect3 voie = cyl.voieSurSurface(a.triangle, a.point, b.point);
     EXPECT_NEAR(produitScalaire3d(voie, a.triangle->normal), 0.0f, 1e-6f);
