@@ -271,32 +271,27 @@ t_vect3 t_surface_trov::voieSurSurface(ptr_triangleSurface T, const t_vect3& p_p
   const auto tourne = [&](double a) { return vd::unit(std::cos(a) * d + std::sin(a) * gauche0); };
   // Aimed by the chord, then turned by the angle the line misses the
   // target by, seen from the start: on a mesh unfolded flat the miss is
-  // that angle times the way walked.
-  double angle = 0;
-  for (int k = 0; k < 2; ++k) {
-    t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(tourne(angle)), static_cast<float>(1.1 * L));
-    l.inserer(p_point, 0);
-    // Where the line passes nearest the target, and its way there.
-    V3 X = vd::d3(p_point), u = tourne(angle);
-    double marche = 0, marcheX = 0;
-    for (int i = 0; i + 1 < l.Count(); ++i) {
-      const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
-      const double ab = vd::norm2(AB);
-      if (!(ab > 0)) continue;
-      const double t = std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0);
-      const V3 Y = A + t * AB;
-      if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(AB), marcheX = marche + t * std::sqrt(ab);
-      marche += std::sqrt(ab);
-    }
-    V3 rate = C - X;
-    rate = rate - vd::dot(rate, u) * u;
-    // Short of half the way (the border stopped it): nothing to aim by.
-    if (!(marcheX > 0.5 * L) || !(vd::norm2(rate) > 1e-24)) break;
-    const double ecart = std::sqrt(vd::norm2(rate)) / marcheX;
-    // The facets turn the chord by milliradians: more is no miss to mend.
-    if (ecart > 0.05) break;
-    angle += vd::dot(rate, gauche0) >= 0 ? ecart : -ecart;
+  // that angle times the way walked, and one turn mends it.
+  t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(d), static_cast<float>(1.1 * L));
+  l.inserer(p_point, 0);
+  // Where the line passes nearest the target, and its way there.
+  V3 X = vd::d3(p_point), u = d;
+  double marche = 0, marcheX = 0;
+  for (int i = 0; i + 1 < l.Count(); ++i) {
+    const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
+    const double ab = vd::norm2(AB);
+    if (!(ab > 0)) continue;
+    const double t = std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0);
+    const V3 Y = A + t * AB;
+    if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(AB), marcheX = marche + t * std::sqrt(ab);
+    marche += std::sqrt(ab);
   }
+  V3 rate = C - X;
+  rate = rate - vd::dot(rate, u) * u;
+  // Short of half the way (the border stopped it): nothing to aim by. The
+  // facets turn the chord by milliradians: more is no miss to mend.
+  const double ecart = marcheX > 0 ? std::sqrt(vd::norm2(rate)) / marcheX : 0.0;
+  const double angle = marcheX > 0.5 * L && ecart <= 0.05 ? (vd::dot(rate, gauche0) >= 0 ? ecart : -ecart) : 0.0;
   return vd::f3(tourne(angle));
 }
 
