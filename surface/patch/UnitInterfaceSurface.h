@@ -33,6 +33,7 @@
 #include "surface/patch/UnitDefinitionSurface.h"
 #include "surface/triangles/UnitTriangleSurface.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -535,7 +536,8 @@ class t_surface_trov {
   // steps.
   bool decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                  ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin, const t_vect3& p_normale,
-                                 const t_vect3& p_direction, float p_longueur, bool p_droite = false);
+                                 const t_vect3& p_direction, float p_longueur, bool p_droite = false,
+                                 t_vect3* p_voieFin = nullptr);
   // The straightest line on the mesh from p_point (in p_triangle) along
   // p_direction, for p_longueur or to the border: each triangle crossed
   // straight, the way carried over an edge as the two triangles unfolded
@@ -543,8 +545,30 @@ class t_surface_trov {
   // is only at its start). The points where it crosses edges, then its
   // end; empty when p_triangle is null or the direction runs along its
   // normal.
+  // With p_fin, where it ended: the triangle, the way there and the length
+  // the border left unwalked.
+  struct t_finProlongement {
+    ptr_triangleSurface triangle = nullptr;
+    t_vect3 voie;
+    float reste = 0.0f;
+  };
   t_polygone_3d prolongerSurSurface(ptr_triangleSurface p_triangle, const t_vect3& p_point,
-                                    const t_vect3& p_direction, float p_longueur);
+                                    const t_vect3& p_direction, float p_longueur,
+                                    t_finProlongement* p_fin = nullptr);
+  // The way at p_point (in p_triangle's plane) of the straightest line on
+  // the mesh from there through p_cible: the chord between them, taken
+  // onto one facet, turns off it by up to a milliradian over a curved
+  // mould's facets (a millimetre along a shallow recut). Null when
+  // p_cible is p_point or straight off the facet.
+  t_vect3 voieSurSurface(ptr_triangleSurface p_triangle, const t_vect3& p_point, const t_vect3& p_cible);
+  // Where an overlap line's ends were walked from the seam's ends: the
+  // point, its triangle and the seam's way there, carried over the walk
+  // (outwards, beyond the seam's end); no triangle where no walk ended.
+  struct t_boutRecouvrement {
+    t_vect3 point;
+    t_vect3 voie;
+    ptr_triangleSurface triangle = nullptr;
+  };
   // How near a seam's end (metres) its points give no direction to the
   // straightest walks: an end put on the outline turns its last step by up
   // to a tenth of a millimetre.
@@ -555,9 +579,12 @@ class t_surface_trov {
   // the normal section, or, p_droite, along the straightest line (which
   // keeps the walk square to a seam at a slant over a curved mould's
   // facets). Points whose walk fails, or that have no triangle, are left
-  // out; fewer than two seam points give an empty line.
+  // out; fewer than two seam points give an empty line. With p_bouts, the
+  // seam's ends are walked square to its way on the mesh (voieSurSurface)
+  // and the line's first and last ends are given there.
   std::unique_ptr<t_polygone_3d> PoserRecouvrementCouture(t_interfaceCouture& p_couture, bool p_sensNormal,
-                                                          bool p_sensNormalParcourCoutour, bool p_droite = false);
+                                                          bool p_sensNormalParcourCoutour, bool p_droite = false,
+                                                          std::array<t_boutRecouvrement, 2>* p_bouts = nullptr);
 
   // The section from p_pointDeb to p_pointFin by the plane through both that
   // contains p_v, walked over the triangles, always forward (along edges in

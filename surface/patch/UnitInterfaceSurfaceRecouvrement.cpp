@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using vd::V3;
@@ -101,7 +102,7 @@ V3 deplier(const V3& d, const V3& A, const V3& B, const t_triangleSurface& p_sui
 bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                                ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin,
                                                const t_vect3& p_normale, const t_vect3& p_direction,
-                                               float p_longueur, bool p_droite) {
+                                               float p_longueur, bool p_droite, t_vect3* p_voieFin) {
   if (p_triangleDeb == nullptr) return false;
   V3 u = vd::unit(vd::d3(p_direction));
   const V3 n = vd::unit(vd::d3(p_normale));
@@ -157,6 +158,7 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
     if (L <= W + h) {
       p_pointFin = vd::f3(h > 0 ? P + ((L - W) / h) * (s.X - P) : P);
       p_triangleFin = T;
+      if (p_voieFin != nullptr) *p_voieFin = vd::f3(u);
       return true;
     }
     P = s.X;
@@ -179,6 +181,7 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
       // The border: the walk ends here, shorter.
       p_pointFin = vd::f3(P);
       p_triangleFin = T;
+      if (p_voieFin != nullptr) *p_voieFin = vd::f3(u);
       return true;
     }
     if (p_droite) {
@@ -199,7 +202,8 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
 }
 
 t_polygone_3d t_surface_trov::prolongerSurSurface(ptr_triangleSurface T, const t_vect3& p_point,
-                                                  const t_vect3& p_direction, float p_longueur) {
+                                                  const t_vect3& p_direction, float p_longueur,
+                                                  t_finProlongement* p_fin) {
   t_polygone_3d ligne;
   if (T == nullptr) return ligne;
   V3 n = vd::unit(vd::d3(T->normal));
@@ -250,13 +254,52 @@ t_polygone_3d t_surface_trov::prolongerSurSurface(ptr_triangleSurface T, const t
     n = vd::unit(vd::d3(suivant->normal));
   }
   ligne.ajouter(vd::f3(P));
+  if (p_fin != nullptr) *p_fin = {T, vd::f3(d), static_cast<float>(std::max(reste, 0.0))};
   return ligne;
+}
+
+t_vect3 t_surface_trov::voieSurSurface(ptr_triangleSurface T, const t_vect3& p_point, const t_vect3& p_cible) {
+  const V3 n = vd::unit(vd::d3(T->normal));
+  const V3 C = vd::d3(p_cible);
+  V3 d = C - vd::d3(p_point);
+  const double L = vd::norm(d);
+  d = d - vd::dot(d, n) * n;
+  // Onto itself or straight off the facet: no way.
+  if (!(vd::norm2(d) > 1e-24)) return {0.0f, 0.0f, 0.0f};
+  d = vd::unit(d);
+  const V3 gauche0 = vd::cross(n, d);
+  const auto tourne = [&](double a) { return vd::unit(std::cos(a) * d + std::sin(a) * gauche0); };
+  // Aimed by the chord, then turned by the angle the line misses the
+  // target by, seen from the start: on a mesh unfolded flat the miss is
+  // that angle times the way walked, and one turn mends it.
+  t_polygone_3d l = prolongerSurSurface(T, p_point, vd::f3(d), static_cast<float>(1.1 * L));
+  l.inserer(p_point, 0);
+  // Where the line passes nearest the target, and its way there.
+  V3 X = vd::d3(p_point), u = d;
+  double marche = 0, marcheX = 0;
+  for (int i = 0; i + 1 < l.Count(); ++i) {
+    const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
+    const double ab = vd::norm2(AB);
+    if (!(ab > 0)) continue;
+    const double t = std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0);
+    const V3 Y = A + t * AB;
+    if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(AB), marcheX = marche + t * std::sqrt(ab);
+    marche += std::sqrt(ab);
+  }
+  V3 rate = C - X;
+  rate = rate - vd::dot(rate, u) * u;
+  // Short of half the way (the border stopped it): nothing to aim by. The
+  // facets turn the chord by milliradians: more is no miss to mend.
+  const double ecart = marcheX > 0 ? std::sqrt(vd::norm2(rate)) / marcheX : 0.0;
+  const double angle = marcheX > 0.5 * L && ecart <= 0.05 ? (vd::dot(rate, gauche0) >= 0 ? ecart : -ecart) : 0.0;
+  return vd::f3(tourne(angle));
 }
 
 std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interfaceCouture& p_couture,
                                                                         bool p_sensNormal,
                                                                         bool p_sensNormalParcourCoutour,
-                                                                        bool p_droite) {
+                                                                        bool p_droite,
+                                                                        std::array<t_boutRecouvrement, 2>* p_bouts) {
   auto resultat = std::make_unique<t_polygone_3d>();
   const t_polygone_3d& Q = p_couture.Getpolygone3d();
   const float h = p_couture.Getrecouvrement() / 2;
@@ -278,6 +321,7 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interf
     while (j > 0 && j < m - 1 && !garde[static_cast<std::size_t>(j)]) j += d;
     return std::clamp(j, 0, m - 1);
   };
+  std::array<t_boutRecouvrement, 2> bouts{};
   for (int i = 0; i < m; ++i) {
     if (!garde[static_cast<std::size_t>(i)]) continue;
     const ptr_triangleSurface T = p_couture.refTriangleSurface(i);
@@ -286,14 +330,34 @@ std::unique_ptr<t_polygone_3d> t_surface_trov::PoserRecouvrementCouture(t_interf
     if (i == 0) t = vd::d3(Q[voisin(0, 1)]) - vd::d3(Q[0]);
     else if (i == m - 1) t = vd::d3(Q[m - 1]) - vd::d3(Q[voisin(m - 1, -1)]);
     else t = vd::unit(vd::d3(Q[voisin(i, 1)]) - vd::d3(Q[voisin(i, -1)]));
+    // An end's way on the mesh when asked, rather than its chord's.
+    bool bout = false;
+    if (p_bouts != nullptr && (i == 0 || i == m - 1) && Q[0] != Q[m - 1]) {
+      const V3 v = i == 0 ? vd::d3(voieSurSurface(T, Q[0], Q[voisin(0, 1)]))
+                          : -1.0 * vd::d3(voieSurSurface(T, Q[m - 1], Q[voisin(m - 1, -1)]));
+      bout = vd::norm2(v) > 0;
+      if (bout) t = v;
+    }
     V3 cote = vd::unit(vd::cross(t, vd::d3(T->normal)));
     if (!p_sensNormal) cote = -1.0 * cote;
     ptr_triangleSurface fin = nullptr;
-    t_vect3 point;
-    if (decalerPolygoneSurSurface(T, Q[i], fin, point, T->normal, vd::f3(cote), h, p_droite)) {
+    t_vect3 point, voie;
+    if (decalerPolygoneSurSurface(T, Q[i], fin, point, T->normal, vd::f3(cote), h, p_droite, &voie)) {
       resultat->ajouter(point);
+      if (bout && fin != nullptr) {
+        // The seam's way, square to the walk, carried with it: outwards
+        // beyond the seam's end.
+        const V3 dehors = i == 0 ? -1.0 * t : t;
+        V3 w = vd::unit(vd::cross(vd::d3(fin->normal), vd::d3(voie)));
+        if (vd::dot(w, dehors) < 0) w = -1.0 * w;
+        bouts[i == 0 ? 0 : 1] = {point, vd::f3(w), fin};
+      }
     }
   }
-  if (!p_sensNormalParcourCoutour) resultat->inverser();
+  if (!p_sensNormalParcourCoutour) {
+    resultat->inverser();
+    std::swap(bouts[0], bouts[1]);
+  }
+  if (p_bouts != nullptr) *p_bouts = bouts;
   return resultat;
 }

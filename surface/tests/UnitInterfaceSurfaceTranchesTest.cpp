@@ -264,6 +264,34 @@ TEST(t_surface_trov, TheStraightestLineUnrollsStraight) {
   EXPECT_EQ(cyl.prolongerSurSurface(nullptr, c0.point, f3(direction), 1.0f).Count(), 0);
 }
 
+// The way from a point of the cylinder's mesh to another, as the mesh's
+// straightest line through both leaves it: that line passes the other
+// point, where the chord between them taken onto the first facet misses it
+// by millimetres over facets of 0.2 radian, half a metre away. Towards
+// itself, no way.
+TEST(t_surface_trov, TheWayToAPointOverTheFacetsReachesIt) {
+  SurfaceEssai cyl(cylindre(2, 1.2, 3), 2, 2, 5, 5);
+  const PointSurf a = poser(cyl, 0.1, 0.1);
+  const auto rate = [&](const t_vect3& p_voie, const t_vect3& p_cible) {
+    // How far the line from a along p_voie passes from p_cible.
+    const t_polygone_3d l = cyl.prolongerSurSurface(a.triangle, a.point, p_voie, 3.0f);
+    double d = 1e9;
+    for (int i = 0; i + 1 < l.Count(); ++i) {
+      d = std::min(d, static_cast<double>(std::sqrt(distancePointSegment3dCarre(p_cible, l[i], l[i + 1]))));
+    }
+    return d;
+  };
+  for (const auto& [S, T] : {std::pair{0.2, 0.4}, std::pair{0.35, 0.45}, std::pair{0.25, 0.3}}) {
+    const PointSurf b = poser(cyl, S, T);
+    const t_vect3 voie = cyl.voieSurSurface(a.triangle, a.point, b.point);
+    EXPECT_NEAR(produitScalaire3d(voie, a.triangle->normal), 0.0f, 1e-6f);
+    EXPECT_LT(rate(voie, b.point), 1e-5) << S << "," << T;
+    EXPECT_GT(rate(difference3d(a.point, b.point), b.point), 1e-3) << S << "," << T;
+  }
+  const t_vect3 nulle = cyl.voieSurSurface(a.triangle, a.point, a.point);
+  EXPECT_EQ(normeVect3Carre(nulle), 0.0f);
+}
+
 // A walk from a point a step off its triangle (a seam's point given the
 // triangle beside it) starts from the triangle's point nearest to it: a
 // thousandth of the way on to the triangle's centre moved the normal

@@ -100,6 +100,90 @@ bool surBordDuMoule(t_surface_trov& p_moule, const t_vect3& p, const t_vect3& p_
   return false;
 }
 
+// By the third revision of 18/12/2026, an end of the overlap line goes on
+// straightest over the facets, as the seam's parallel does: from the walk
+// of the seam's end, a step of the overlap along the seam's way carried
+// there (p_bout, given by the walk, then the new end); where the mould's
+// border cut the walks short (p_court), from the walk of seam point k,
+// redone square to the seam's next stretch on the mould, along each of the
+// seam's stretches to its end in turn (turning as the seam turns), then
+// on along its last, to the border, and a step of the overlap past it off
+// the mould, that the line crosses the border where the seam's parallel
+// does. Points within p_pas of the seam's end give no way, as for the
+// walks. A 3D step or translation turns off a curved mould's facets by up
+// to a milliradian: a millimetre along a shallow recut. False when there
+// is no such start.
+bool prolongerBout(t_polygone_3d& p_ligne, bool p_tete, bool p_court, int k, int b, t_interfaceCouture& p_couture,
+                   float p_w, float p_pas, t_surface_trov& p_moule, t_surface_trov::t_boutRecouvrement& p_bout) {
+  const t_polygone_3d& Q = p_couture.Getpolygone3d();
+  const int dernier = p_tete ? 0 : p_ligne.Count() - 1;
+  const auto ajouter = [&](const t_vect3& p) {
+    if (p_tete) p_ligne.inserer(p, 0);
+    else p_ligne.ajouter(p);
+  };
+  const auto unitaire = [](const t_vect3& v) { return multScalaire3d(v, 1.0f / std::max(normeVect3(v), 1e-30f)); };
+  if (!p_court) {
+    if (p_bout.triangle == nullptr || !(p_bout.point == p_ligne[dernier])) return false;
+    t_surface_trov::t_finProlongement f;
+    const t_polygone_3d suite = p_moule.prolongerSurSurface(p_bout.triangle, p_bout.point, p_bout.voie, p_w, &f);
+    for (int i = 0; i < suite.Count(); ++i) ajouter(suite[i]);
+    const t_vect3 fin = p_ligne[p_tete ? 0 : p_ligne.Count() - 1];
+    p_bout = {};
+    if (f.reste > 0.0f) ajouter(somme3d(fin, multScalaire3d(unitaire(f.voie), f.reste)));
+    else p_bout = {fin, f.voie, f.triangle};
+    return true;
+  }
+  p_bout = {};
+  // The seam's points from k to its end that give its way.
+  const int d = b > k ? 1 : -1;
+  std::vector<int> S{k};
+  for (int j = k + d; j - d != b; j += d) {
+    if (j != b && distance3dCarre(Q[j], Q[b]) < p_pas * p_pas) continue;
+    if (distance3dCarre(Q[j], Q[S.back()]) < 1e-6f) {
+      if (S.size() > 1) S.back() = j;
+      continue;
+    }
+    S.push_back(j);
+  }
+  if (S.size() < 2) return false;
+  const ptr_triangleSurface T = p_couture.refTriangleSurface(k);
+  if (T == nullptr || !(normeVect3Carre(T->normal) > 0.0f)) return false;
+  const t_vect3 t = p_moule.voieSurSurface(T, Q[k], Q[S[1]]);
+  t_vect3 cote = produitVectoriel3d(t, T->normal);
+  if (!(normeVect3Carre(cote) > 0.0f)) return false;
+  if (produitScalaire3d(cote, difference3d(Q[k], p_ligne[dernier])) < 0.0f) cote = multScalaire3d(cote, -1.0f);
+  ptr_triangleSurface F = nullptr;
+  t_vect3 P, u;
+  if (!p_moule.decalerPolygoneSurSurface(T, Q[k], F, P, T->normal, cote, p_w, true, &u) || F == nullptr) return false;
+  t_vect3 voie = produitVectoriel3d(F->normal, u);
+  if (!(normeVect3Carre(voie) > 0.0f)) return false;
+  if (produitScalaire3d(voie, t) < 0.0f) voie = multScalaire3d(voie, -1.0f);
+  p_ligne.SET_element(dernier, P);
+  t_surface_trov::t_finProlongement f{F, unitaire(voie), 0.0f};
+  for (std::size_t i = 1; i < S.size(); ++i) {
+    const bool fin = i + 1 == S.size();
+    const float L = fin ? 2.0f * distance3d(Q[k], Q[b]) + 1.0f : distance3d(Q[S[i - 1]], Q[S[i]]);
+    const t_polygone_3d suite = p_moule.prolongerSurSurface(F, P, voie, L, &f);
+    for (int q = 0; q < suite.Count(); ++q) ajouter(suite[q]);
+    if (suite.Count() > 0) P = suite[suite.Count() - 1];
+    if (fin || f.reste > 0.0f || f.triangle == nullptr) break;
+    // Turned as the seam turns at S[i].
+    const ptr_triangleSurface U = p_couture.refTriangleSurface(S[i]);
+    if (U == nullptr || !(normeVect3Carre(U->normal) > 0.0f)) break;
+    const t_vect3 avant = multScalaire3d(p_moule.voieSurSurface(U, Q[S[i]], Q[S[i - 1]]), -1.0f);
+    const t_vect3 apres = p_moule.voieSurSurface(U, Q[S[i]], Q[S[i + 1]]);
+    double beta = std::atan2(produitScalaire3d(U->normal, produitVectoriel3d(avant, apres)),
+                             produitScalaire3d(avant, apres));
+    if (produitScalaire3d(U->normal, f.triangle->normal) < 0.0f) beta = -beta;
+    F = f.triangle;
+    const t_vect3 n = unitaire(F->normal), v = unitaire(f.voie);
+    voie = somme3d(multScalaire3d(v, static_cast<float>(std::cos(beta))),
+                   multScalaire3d(produitVectoriel3d(n, v), static_cast<float>(std::sin(beta))));
+  }
+  ajouter(somme3d(P, multScalaire3d(unitaire(f.voie), p_w)));
+  return true;
+}
+
 // An overlap line laid on the mould whose walks from the seam's last points
 // the mould's border cut short (on the border, at once or part of the way:
 // a seam meeting the border at a slant has many) ends instead as the seam
@@ -111,7 +195,8 @@ bool surBordDuMoule(t_surface_trov& p_moule, const t_vect3& p, const t_vect3& p_
 // short a rounding step shy of the whole overlap is known by its end on the
 // border.
 void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture, float p_w, bool p_sens,
-                           t_surface_trov& p_moule, const t_vect3& p_normalePlan, float p_pas) {
+                           t_surface_trov& p_moule, const t_vect3& p_normalePlan, float p_pas,
+                           std::array<t_surface_trov::t_boutRecouvrement, 2>* p_bouts) {
   const t_polygone_3d& Q = p_couture.Getpolygone3d();
   const int m = Q.Count();
   if (p_ligne.Count() == 0) return;
@@ -153,6 +238,11 @@ void remplacerBoutsSurBord(t_polygone_3d& p_ligne, t_interfaceCouture& p_couture
       else p_ligne.ajouter(p);
     };
     const int b = bout(t), d = pas(t);
+    if (p_bouts != nullptr && fin >= 0) {
+      const bool court = t ? tete : queue;
+      const int k = court ? plusProcheDe(Q, p_ligne[t ? 0 : p_ligne.Count() - 1]) : b;
+      if (prolongerBout(p_ligne, t, court, k, b, p_couture, p_w, p_pas, p_moule, (*p_bouts)[t ? 0 : 1])) continue;
+    }
     if (t ? tete : queue) {
       const t_vect3 reste = p_ligne[t ? 0 : p_ligne.Count() - 1];
       const int k = plusProcheDe(Q, reste);
@@ -331,7 +421,7 @@ bool auPlusPres(const t_vect3& A0, const t_vect3& A1, const t_vect3& B0, const t
 // one on the mould crosses the other (0.1 mm at 35 degrees to a foot
 // sampled every 0.2 m).
 t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contourReference& Z,
-                             const t_croisement& c, const t_vect3* p_vue = nullptr) {
+                             const t_croisement& c, const t_vect3* p_vue = nullptr, double p_marge = 0.0) {
   const int n = L.Count();
   const bool prolonge = c.ligne < 0 || c.ligne + 1 >= n;
   const int a = c.ligne < 0 ? 0 : prolonge ? n - 2 : c.ligne;
@@ -341,7 +431,7 @@ t_vect3 croisementAuPlusPres(const t_polygone_2d& L, const t_polygone_3d& L3, co
   double tl = 0.0, to = 0.0;
   const bool net = auPlusPres(L3[a], L3[a + 1], O0, O1, tl, to, p_vue);
   if (prolonge) return net ? interpolerEtendu(O0, O1, std::clamp(to, 0.0, 1.0)) : surContour(Z, o, c.point);
-  if (net && tl >= 0.0 && tl <= 1.0) return interpolerEtendu(L3[a], L3[a + 1], tl);
+  if (net && tl >= -p_marge && tl <= 1.0 + p_marge) return interpolerEtendu(L3[a], L3[a + 1], std::clamp(tl, 0.0, 1.0));
   return interpolerSegment3dSelon2d(L[a], L[a + 1], c.point, L3[a], L3[a + 1]);
 }
 
@@ -367,7 +457,8 @@ bool normaleSous(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contou
 // axis), and where it meets the outline at a slant the step under it moves
 // the crossing along the outline many times over (2.7 mm at 10 degrees).
 // What crosses the outline is then the line's own, and clipped as such.
-void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone) {
+void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone,
+                       const std::array<t_surface_trov::t_boutRecouvrement, 2>& p_bouts) {
   const t_polygone_2d& Z = p_zone.contour.projete;
   float diametre = 0.0f;
   for (int i = 1; i < Z.Count(); ++i) diametre = std::max(diametre, distance2d(Z[0], Z[i]));
@@ -375,14 +466,23 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone)
     const int n = L.Count();
     const int bout = debut ? 0 : n - 1;
     if (!Z.est_interieur(L[bout])) continue;
-    int j = bout + (debut ? 1 : -1);
-    while (j >= 0 && j < n && distance3dCarre(L3[bout], L3[j]) < 1e-10f) j += debut ? 1 : -1;
-    if (j < 0 || j >= n) continue;
-    bool dehors = false;
-    ptr_triangleSurface T = nullptr;
-    t_vect3 P = p_zone.moule->Point_Surface(L3[bout], p_zone.plan.GetPlanRef_Normale(), dehors, T);
-    if (dehors || T == nullptr) continue;
-    if (p_zone.regles >= t_reglesPose::du18122026bis) {
+    // An end on the mould with the seam's way carried to it goes on from
+    // there; another along its last step.
+    const t_surface_trov::t_boutRecouvrement& b = p_bouts[debut ? 0 : 1];
+    const bool porte = p_zone.regles >= t_reglesPose::du18122026ter && b.triangle != nullptr && b.point == L3[bout];
+    ptr_triangleSurface T = b.triangle;
+    t_vect3 P = b.point, voie = b.voie;
+    if (!porte) {
+      int j = bout + (debut ? 1 : -1);
+      while (j >= 0 && j < n && distance3dCarre(L3[bout], L3[j]) < 1e-10f) j += debut ? 1 : -1;
+      if (j < 0 || j >= n) continue;
+      voie = difference3d(L3[j], L3[bout]);
+      bool dehors = false;
+      T = nullptr;
+      P = p_zone.moule->Point_Surface(L3[bout], p_zone.plan.GetPlanRef_Normale(), dehors, T);
+      if (dehors || T == nullptr) continue;
+    }
+    if (!porte && p_zone.regles >= t_reglesPose::du18122026bis) {
       // The line's end a step off a curved mould goes onto it along the
       // mould's normal: along the zone plane's it lands aside.
       bool hors = false;
@@ -391,8 +491,7 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone)
       if (!hors && U != nullptr) P = R, T = U;
     }
     // Twice across the zone at most: it crosses the outline before.
-    const t_polygone_3d suite =
-        p_zone.moule->prolongerSurSurface(T, P, difference3d(L3[j], L3[bout]), 2.0f * diametre + 1.0f);
+    const t_polygone_3d suite = p_zone.moule->prolongerSurSurface(T, P, voie, 2.0f * diametre + 1.0f);
     const t_polygone_2d suite2d = p_zone.plan.Projeter_Poly3d_Sur_PlanRef(suite);
     t_polygone_2d chemin;
     chemin.Ajouter(L[bout]);
@@ -453,7 +552,7 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   p_l.coinsRecou.vider();
   if (p_l.l2d.Count() < 2) return;
   if (!p_zone.plate && p_zone.moule != nullptr && p_zone.regles >= t_reglesPose::du18122026) {
-    prolongerSurMoule(p_l.l2d, p_l.l3d, p_zone);
+    prolongerSurMoule(p_l.l2d, p_l.l3d, p_zone, p_l.bouts);
   }
   const t_contourReference& Z = p_zone.contour;
   const t_polygone_2d& L = p_l.l2d;
@@ -505,7 +604,11 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
       t_vect3 normale;
       vue = p_zone.regles >= t_reglesPose::du18122026 && p_zone.moule != nullptr &&
             normaleSous(L, p_l.l3d, Z, c, p_zone, normale);
-      P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr);
+      // By the third revision a crossing at a point of the line (the line
+      // put on the mould's border, then a step past it) is that point, not
+      // the plane crossing under it when rounding puts it a hair outside.
+      const double marge = p_zone.regles >= t_reglesPose::du18122026ter ? 1e-6 : 0.0;
+      P = croisementAuPlusPres(L, p_l.l3d, Z, c, vue ? &normale : nullptr, marge);
     }
     if (!commeRefendue || p_premier) {
       bool dehors = false;
@@ -573,12 +676,13 @@ void appliquerRecouvrementsCoutures(t_contourPiece& p, bool p_d, const std::vect
       const bool normaleInverse =
           T != nullptr && produitScalaire3d(T->normal, p_zone.plan.GetPlanRef_Normale()) < 0.0f;
       const bool bis = p_zone.regles >= t_reglesPose::du18122026bis;
-      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens, bis);
+      auto* bouts = p_zone.regles >= t_reglesPose::du18122026ter ? &l.bouts : nullptr;
+      l.l3d = *p_zone.moule->PoserRecouvrementCouture(couture, gauche != normaleInverse, sens, bis, bouts);
       if (p_zone.regles == t_reglesPose::premieres) {
         retirerBoutsRestesSurCouture(l.l3d, Q3, w);
       } else {
         remplacerBoutsSurBord(l.l3d, couture, w, sens, *p_zone.moule, p_zone.plan.GetPlanRef_Normale(),
-                              bis ? t_surface_trov::kBoutSansDirection : kSurBord);
+                              bis ? t_surface_trov::kBoutSansDirection : kSurBord, bouts);
       }
     }
     l.l3d.retirer_doublons();

@@ -13,6 +13,7 @@
 #include "zones/outlines/kv_contourPiece.h"
 #include "zones/outlines/kv_reglesPose.h"
 
+#include <array>
 #include <vector>
 
 // The zone whose plane and outline an overlap is worked in.
@@ -57,6 +58,10 @@ struct t_ligneRecou {
   int nbTete = 0;
   int indiceQueue = 0;
   t_liste_indice coins, coinsRecou;
+  // The line's first and last ends where they lie on the mould with the
+  // seam's way carried there (by the rules of the third revision of
+  // 18/12/2026): a prolongation goes on from them straightest.
+  std::array<t_surface_trov::t_boutRecouvrement, 2> bouts{};
 };
 
 // Later points repeating an earlier one go (2D and 3D alike).

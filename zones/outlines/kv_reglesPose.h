@@ -21,7 +21,12 @@ enum class t_reglesPose : std::uint8_t {
   // centimetre of its ends give no direction, and crossings are seen and
   // carried along the mould's smooth normal (kv_recouvrementCouture).
   du18122026bis,
+  // Since its third revision: a seam's way at its ends is taken on the
+  // mould and carried over the walks to the overlap line's ends, which go
+  // on from there straightest over the facets, also past walks the mould's
+  // border cut short (kv_recouvrementCouture).
+  du18122026ter,
 };
 
 // The rules a new zone is laid by.
-inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du18122026bis;
+inline constexpr t_reglesPose kReglesPoseCourantes = t_reglesPose::du18122026ter;

@@ -49,6 +49,23 @@ double vectoriel(const P2& a, const P2& b) { return a.x * b.y - a.y * b.x; }
 using t_carte = std::function<P2(const t_vect3&)>;
 P2 surPlan(const t_vect3& p) { return {p.x, p.y}; }
 P2 deroule(const t_vect3& p) { return {essai_coutures::kCylR * std::atan2(p.x, p.z), p.y}; }
+// The test cylinder's mesh unrolled: its strips of flat facets, p_n across
+// its arc, laid side by side, each point at its place across its strip. A
+// mesh is narrower unrolled than its cylinder (by 1e-4 with strips of 0.05
+// rad), which a recut at 2 degrees to a line turns into a millimetre along
+// it: the lines laid on that mesh are checked against its own development.
+t_carte derouleMaillage(int p_n) {
+  return [p_n](const t_vect3& p) {
+    const double R = essai_coutures::kCylR, theta = essai_coutures::kCylTheta, d = theta / p_n;
+    const int j = std::clamp(static_cast<int>(std::floor((std::atan2(p.x, p.z) + theta / 2) / d)), 0, p_n - 1);
+    const double a0 = -theta / 2 + j * d, a1 = a0 + d;
+    const P2 A{R * std::sin(a0), R * std::cos(a0)}, B{R * std::sin(a1), R * std::cos(a1)};
+    const P2 AB = moins(B, A);
+    const double corde = norme(AB);
+    const double le = ((p.x - A.x) * AB.x + (p.z - A.y) * AB.y) / corde;
+    return P2{(j - p_n / 2) * corde + le, p.y};
+  };
+}
 
 std::vector<P2> carte(const t_polygone_3d& p, const t_carte& f) {
   std::vector<P2> r;
@@ -497,7 +514,6 @@ struct t_casRecoupe {
   }
 };
 
-t_carte carteDe(t_moule m) { return m == t_moule::plan ? t_carte(surPlan) : t_carte(deroule); }
 
 // The direction of zone z's middle seam, in degrees from across z (as a
 // recut's angle is given), within [0, 180).
@@ -602,18 +618,33 @@ void mesurer(t_arbre_zones& r, const t_carte& f, const std::string& p_quoi, t_bi
 // The case built, its corners measured as held, then after each of three
 // trips (saved, read into a new sail, that one saved again). False when
 // the case cannot be built.
+// On the cylinder twice: on the tests' mesh (12 strips a patch) against
+// its development, and on a mesh of 36 strips a patch (1/60 radian, 1e-5
+// narrower than the cylinder) against the cylinder unrolled.
 bool verifierRecoupe(const t_casRecoupe& c, t_bilan& b) {
-  VoileZones source(c.moule);
-  t_arbre_zones& r = source.racine(kPlanPanneaux);
-  if (!construireRecoupe(r, c)) return false;
-  const t_carte f = carteDe(c.moule);
-  mesurer(r, f, c.nom() + ", held", b);
-  std::string octets = essai_flux_arbre::ecrire(r);
-  for (int trajet = 1; trajet <= 3; ++trajet) {
-    VoileZones lue(c.moule);
-    essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
-    mesurer(lue.racine(kPlanPanneaux), f, c.nom() + ", trip " + std::to_string(trajet), b);
-    octets = essai_flux_arbre::ecrire(lue.racine(kPlanPanneaux));
+  struct t_maillage {
+    int n;  // points across each of the two patches
+    t_carte carte;
+    const char* nom;
+  };
+  std::vector<t_maillage> maillages{{13, surPlan, ""}};
+  if (c.moule == t_moule::cylindre) {
+    maillages = {{13, derouleMaillage(24), ", the mesh unrolled"}, {37, deroule, ", fine mesh, the cylinder unrolled"}};
+  }
+  const essai::Fonction F = essai_coutures::fonctionMoule(c.moule);
+  for (const t_maillage& m : maillages) {
+    VoileZones source(F, 12, 13, m.n);
+    t_arbre_zones& r = source.racine(kPlanPanneaux);
+    if (!construireRecoupe(r, c)) return false;
+    const std::string nom = c.nom() + m.nom;
+    mesurer(r, m.carte, nom + ", held", b);
+    std::string octets = essai_flux_arbre::ecrire(r);
+    for (int trajet = 1; trajet <= 3; ++trajet) {
+      VoileZones lue(F, 12, 13, m.n);
+      essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+      mesurer(lue.racine(kPlanPanneaux), m.carte, nom + ", trip " + std::to_string(trajet), b);
+      octets = essai_flux_arbre::ecrire(lue.racine(kPlanPanneaux));
+    }
   }
   return true;
 }
@@ -652,8 +683,11 @@ std::vector<t_casRecoupe> casRecoupes() {
 // a recut at 4 degrees, after a trip); on the cylinder a seam's end put on
 // the foot 0.06 mm along it turned its overlap along the foot (19.6 mm),
 // the walks bent off square over the facets and the crossings were seen
-// along one facet's normal (0.1 to 0.2 mm). scripts/sweep_corners sweeps
-// every angle.
+// along one facet's normal (0.1 to 0.2 mm); the line's end went on along
+// the seam's last chord taken onto one facet, and past walks the foot cut
+// short by 3D translations of the last whole one, both turning off the
+// facets (1.7 mm along a recut at 4 degrees, 0.26 at 8; 0.12 mm at the
+// foot). scripts/sweep_corners sweeps every angle.
 TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
   const t_casRecoupe cas[] = {
       {t_moule::cylindre, t_sens::travers, 10, 0.5f, 0.25f, 0.05f},
@@ -664,6 +698,10 @@ TEST_F(CoinsRecouvrement, ScriptSeamsMeetingARecutAtASlant) {
       {t_moule::plan, t_sens::biais, 4, 0.5f, 0.4f, 0.0f},
       {t_moule::cylindre, t_sens::biais, 21, 0.0f, 0.1f, 0.05f},
       {t_moule::cylindre, t_sens::biais, 90, 0.5f, 0.4f, 0.05f},
+      {t_moule::cylindre, t_sens::biais, 4, 0.5f, 0.1f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 8, 0.5f, 0.5f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 45, 0.0f, 0.3f, 0.0f},
+      {t_moule::cylindre, t_sens::biais, 27, 0.5f, 0.4f, 0.05f},
   };
   for (const t_casRecoupe& c : cas) {
     SCOPED_TRACE(c.nom());
@@ -692,9 +730,9 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
   VoileZones source(c.moule);
   t_arbre_zones& r = source.racine(kPlanPanneaux);
   ASSERT_TRUE(construireRecoupe(r, c));
-  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026bis);
+  EXPECT_EQ(r.reglesPose(), t_reglesPose::du18122026ter);
   const std::string octets = essai_flux_arbre::ecrire(r);
-  EXPECT_NE(octets.find(std::string("\2\0\0\0", 4) + "17122026"), std::string::npos);
+  EXPECT_NE(octets.find(std::string("\3\0\0\0", 4) + "17122026"), std::string::npos);
 
   VoileZones lue(c.moule);
   essai_flux_arbre::lire(lue.racine(kPlanPanneaux), avecRevision(octets, '\0'));
@@ -709,7 +747,7 @@ TEST_F(CoinsRecouvrement, ARecordOfTheRulesOf17122026KeepsItsCorners) {
 
   VoileZones neuve(c.moule);
   essai_flux_arbre::lire(neuve.racine(kPlanPanneaux), octets);
-  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026bis);
+  EXPECT_EQ(neuve.racine(kPlanPanneaux).branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026ter);
   t_bilan apres;
   mesurer(neuve.racine(kPlanPanneaux), deroule, "today", apres);
   EXPECT_LT(apres.pire, kTolCoin) << apres.ou;
@@ -738,6 +776,30 @@ TEST_F(CoinsRecouvrement, ARecordOfTheFirstRulesOf18122026KeepsItsCorners) {
   t_bilan avant;
   mesurer(l, deroule, "18/12/2026", avant);
   EXPECT_GT(avant.pire, kTolCoin) << avant.ou;
+  EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), octets));
+}
+
+// A record of the second rules of 18/12/2026 (its revision byte 2) reads
+// and saves by them, its corners as they lay them: there the line's end
+// went on along the seam's last chord taken onto one facet, 1.7 mm along a
+// recut at 4 degrees from where the parallel meets it.
+TEST_F(CoinsRecouvrement, ARecordOfTheSecondRulesOf18122026KeepsItsCorners) {
+  const t_casRecoupe c{t_moule::cylindre, t_sens::biais, 4, 0.5f, 0.1f, 0.0f};
+  VoileZones source(c.moule);
+  t_arbre_zones& r = source.racine(kPlanPanneaux);
+  ASSERT_TRUE(construireRecoupe(r, c));
+  t_bilan maintenant;
+  mesurer(r, deroule, "today", maintenant);
+  EXPECT_LT(maintenant.pire, kTolCoin) << maintenant.ou;
+
+  const std::string octets = avecRevision(essai_flux_arbre::ecrire(r), '\2');
+  VoileZones lue(c.moule);
+  essai_flux_arbre::lire(lue.racine(kPlanPanneaux), octets);
+  t_arbre_zones& l = lue.racine(kPlanPanneaux);
+  EXPECT_EQ(l.branche_a()->branche_a()->reglesPose(), t_reglesPose::du18122026bis);
+  t_bilan avant;
+  mesurer(l, deroule, "second rules of 18/12/2026", avant);
+  EXPECT_GT(avant.pire, 1e-3) << avant.ou;
   EXPECT_TRUE(essai_flux_arbre::memesOctets(essai_flux_arbre::ecrire(l), octets));
 }
 

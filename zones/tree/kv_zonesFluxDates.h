@@ -55,6 +55,8 @@ inline char revisionRegles(t_reglesPose p_regles) {
       return '\1';
     case t_reglesPose::du18122026bis:
       return '\2';
+    case t_reglesPose::du18122026ter:
+      return '\3';
     default:
       return '\0';
   }
@@ -81,8 +83,10 @@ inline t_reglesPose lireReglesPose(std::string_view p_octets) {
       return t_reglesPose::du17122026;
     case '\1':
       return t_reglesPose::du18122026;
-    default:
+    case '\2':
       return t_reglesPose::du18122026bis;
+    default:
+      return t_reglesPose::du18122026ter;
   }
 }
 
