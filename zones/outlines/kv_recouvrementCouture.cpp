@@ -532,6 +532,8 @@ float dansZone(const t_polygone_2d& Z, const t_vect2& p) {
 // off touching lie clear of it.
 bool horsDeZone(const t_polygone_2d& L, const t_polygone_2d& Z, const t_liste_vect2& p_croisements) {
   constexpr float tol = kSurBord / 4.0f;
+  // A line inside the zone is deepest about its middle: asked first.
+  if (L.Count() > 2 && !(dansZone(Z, L[L.Count() / 2]) < tol)) return false;
   for (int i = 0; i < L.Count(); ++i) {
     if (!(dansZone(Z, L[i]) < tol)) return false;
   }
