@@ -533,7 +533,7 @@ class t_surface_trov {
   // carried over each edge as the two triangles unfolded give it). True
   // with the end point and its triangle; a walk that meets the border ends
   // there, shorter. False when a triangle gives no way on or after too many
-  // steps.
+  // steps. With p_voieFin, the walk's way where it ended.
   bool decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb, const t_vect3& p_pointDeb,
                                  ptr_triangleSurface& p_triangleFin, t_vect3& p_pointFin, const t_vect3& p_normale,
                                  const t_vect3& p_direction, float p_longueur, bool p_droite = false,
