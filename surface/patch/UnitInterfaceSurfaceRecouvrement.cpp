@@ -120,32 +120,32 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
   ptr_triangleSurface T = p_triangleDeb;
   if (!traverser(*T, P, m, u).existe) {
     // Off the triangle by rounding: from the nearest point of its border,
-    // a thousandth of the way to its centre.
-    t_vect3 meilleur = *T->vertex[0];
-    float d2 = 1e30f;
-    for (int k = 0; k < 3; ++k) {
-      const t_vect3 q = pointLePlusProcheSegment3d(p_pointDeb, *T->vertex[k], *T->vertex[(k + 1) % 3]);
-      const float d = distance3dCarre(q, p_pointDeb);
-      if (d < d2) {
-        d2 = d;
-        meilleur = q;
-      }
-    }
-    V3 Q = vd::d3(meilleur);
-    const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
+    // a thousandth of the way to its centre; straightest, the nearest point
+    // in doubles and a hair in (a thousandth of the way moved the start,
+    // and the walk's end, by up to a tenth of a millimetre).
+    V3 Q;
     if (p_droite) {
-      // The nearest point in doubles and a hair in: a thousandth of the way
-      // moved the start, and the walk's end, by up to a tenth of a millimetre.
       const V3 X = vd::d3(p_pointDeb);
       for (int k = 0; k < 3; ++k) {
         const V3 A = sommet(*T, k), B = sommet(*T, k + 1);
         const V3 q = A + vd::plusProcheSurSegment(X, A, B) * (B - A);
         if (k == 0 || vd::norm2(q - X) < vd::norm2(Q - X)) Q = q;
       }
-      P = Q + 1e-6 * (G - Q);
     } else {
-      P = Q + 0.001 * (G - Q);
+      t_vect3 meilleur = *T->vertex[0];
+      float d2 = 1e30f;
+      for (int k = 0; k < 3; ++k) {
+        const t_vect3 q = pointLePlusProcheSegment3d(p_pointDeb, *T->vertex[k], *T->vertex[(k + 1) % 3]);
+        const float d = distance3dCarre(q, p_pointDeb);
+        if (d < d2) {
+          d2 = d;
+          meilleur = q;
+        }
+      }
+      Q = vd::d3(meilleur);
     }
+    const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
+    P = Q + (p_droite ? 1e-6 : 0.001) * (G - Q);
   }
 
   double W = 0;
