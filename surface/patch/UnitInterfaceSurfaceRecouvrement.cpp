@@ -120,33 +120,32 @@ bool t_surface_trov::decalerPolygoneSurSurface(ptr_triangleSurface p_triangleDeb
   ptr_triangleSurface T = p_triangleDeb;
   if (!traverser(*T, P, m, u).existe) {
     // Off the triangle by rounding: from the nearest point of its border,
-    // a thousandth of the way to its centre.
-    t_vect3 meilleur = *T->vertex[0];
-    float d2 = 1e30f;
-    for (int k = 0; k < 3; ++k) {
-      const t_vect3 q = pointLePlusProcheSegment3d(p_pointDeb, *T->vertex[k], *T->vertex[(k + 1) % 3]);
-      const float d = distance3dCarre(q, p_pointDeb);
-      if (d < d2) {
-        d2 = d;
-        meilleur = q;
-      }
-    }
-    V3 Q = vd::d3(meilleur);
-    const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
+    // a thousandth of the way to its centre; straightest, the nearest point
+    // in doubles and a hair in (a thousandth of the way moved the start,
+    // and the walk's end, by up to a tenth of a millimetre).
+    V3 Q;
     if (p_droite) {
-      // The nearest point in doubles and a hair in: a thousandth of the way
-      // moved the start, and the walk's end, by up to a tenth of a millimetre.
       const V3 X = vd::d3(p_pointDeb);
       for (int k = 0; k < 3; ++k) {
-        const V3 A = sommet(*T, k), AB = sommet(*T, k + 1) - A;
-        const double ab = vd::norm2(AB);
-        const V3 q = A + (ab > 0 ? std::clamp(vd::dot(X - A, AB) / ab, 0.0, 1.0) : 0.0) * AB;
+        const V3 A = sommet(*T, k), B = sommet(*T, k + 1);
+        const V3 q = A + vd::plusProcheSurSegment(X, A, B) * (B - A);
         if (k == 0 || vd::norm2(q - X) < vd::norm2(Q - X)) Q = q;
       }
-      P = Q + 1e-6 * (G - Q);
     } else {
-      P = Q + 0.001 * (G - Q);
+      t_vect3 meilleur = *T->vertex[0];
+      float d2 = 1e30f;
+      for (int k = 0; k < 3; ++k) {
+        const t_vect3 q = pointLePlusProcheSegment3d(p_pointDeb, *T->vertex[k], *T->vertex[(k + 1) % 3]);
+        const float d = distance3dCarre(q, p_pointDeb);
+        if (d < d2) {
+          d2 = d;
+          meilleur = q;
+        }
+      }
+      Q = vd::d3(meilleur);
     }
+    const V3 G = (1.0 / 3.0) * (sommet(*T, 0) + sommet(*T, 1) + sommet(*T, 2));
+    P = Q + (p_droite ? 1e-6 : 0.001) * (G - Q);
   }
 
   double W = 0;
@@ -278,13 +277,13 @@ t_vect3 t_surface_trov::voieSurSurface(ptr_triangleSurface T, const t_vect3& p_p
   V3 X = vd::d3(p_point), u = d;
   double marche = 0, marcheX = 0;
   for (int i = 0; i + 1 < l.Count(); ++i) {
-    const V3 A = vd::d3(l[i]), AB = vd::d3(l[i + 1]) - A;
-    const double ab = vd::norm2(AB);
+    const V3 A = vd::d3(l[i]), B = vd::d3(l[i + 1]);
+    const double ab = vd::norm(B - A);
     if (!(ab > 0)) continue;
-    const double t = std::clamp(vd::dot(C - A, AB) / ab, 0.0, 1.0);
-    const V3 Y = A + t * AB;
-    if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(AB), marcheX = marche + t * std::sqrt(ab);
-    marche += std::sqrt(ab);
+    const double t = vd::plusProcheSurSegment(C, A, B);
+    const V3 Y = A + t * (B - A);
+    if (vd::norm2(C - Y) < vd::norm2(C - X)) X = Y, u = vd::unit(B - A), marcheX = marche + t * ab;
+    marche += ab;
   }
   V3 rate = C - X;
   rate = rate - vd::dot(rate, u) * u;

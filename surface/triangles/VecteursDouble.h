@@ -5,6 +5,7 @@
 
 #include "geometry/vectors/Kv_decla.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vd {
@@ -30,6 +31,13 @@ inline double norm(const V3& v) { return std::sqrt(dot(v, v)); }
 inline V3 unit(const V3& v) {
   const double n = norm(v);
   return n > 0 ? (1 / n) * v : v;
+}
+// The parameter in [0, 1] of segment AB's point nearest to X; 0 for a
+// segment of no length.
+inline double plusProcheSurSegment(const V3& X, const V3& A, const V3& B) {
+  const V3 AB = B - A;
+  const double ab = norm2(AB);
+  return ab > 0 ? std::clamp(dot(X - A, AB) / ab, 0.0, 1.0) : 0.0;
 }
 // Squared distance from G to the line A + l u; |G - A|^2 for a null u.
 inline double distanceDroiteCarre(const V3& G, const V3& A, const V3& u) {

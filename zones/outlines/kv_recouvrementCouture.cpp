@@ -121,7 +121,6 @@ bool prolongerBout(t_polygone_3d& p_ligne, bool p_tete, bool p_court, int k, int
     if (p_tete) p_ligne.inserer(p, 0);
     else p_ligne.ajouter(p);
   };
-  const auto unitaire = [](const t_vect3& v) { return multScalaire3d(v, 1.0f / std::max(normeVect3(v), 1e-30f)); };
   if (!p_court) {
     if (p_bout.triangle == nullptr || !(p_bout.point == p_ligne[dernier])) return false;
     t_surface_trov::t_finProlongement f;

@@ -5,6 +5,7 @@
 
 #include "zones/tree/kv_zones.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace flux_arbre_zones {
@@ -48,18 +49,11 @@ constexpr std::string_view kDateNbInfosPatch = "26062003";
 constexpr int kTailleReserve = 12;
 constexpr std::string_view kDateRegles17122026 = "17122026";
 
-// The revision of the rules of 17/12/2026 that each later rule is.
+// The revision of the rules of 17/12/2026 that each later rule is: its
+// place after them in t_reglesPose, which lists the rules in order.
 inline char revisionRegles(t_reglesPose p_regles) {
-  switch (p_regles) {
-    case t_reglesPose::du18122026:
-      return '\1';
-    case t_reglesPose::du18122026bis:
-      return '\2';
-    case t_reglesPose::du18122026ter:
-      return '\3';
-    default:
-      return '\0';
-  }
+  const int r = static_cast<int>(p_regles) - static_cast<int>(t_reglesPose::du17122026);
+  return static_cast<char>(std::max(r, 0));
 }
 
 inline void ecrireOctetsReserves(std::string& o, t_reglesPose p_regles) {
@@ -78,16 +72,9 @@ inline t_reglesPose lireReglesPose(std::string_view p_octets) {
   if (p_octets.size() != kTailleReserve || p_octets.substr(4) != kDateRegles17122026) {
     return t_reglesPose::premieres;
   }
-  switch (p_octets[0]) {
-    case '\0':
-      return t_reglesPose::du17122026;
-    case '\1':
-      return t_reglesPose::du18122026;
-    case '\2':
-      return t_reglesPose::du18122026bis;
-    default:
-      return t_reglesPose::du18122026ter;
-  }
+  const int derniere = static_cast<int>(kReglesPoseCourantes) - static_cast<int>(t_reglesPose::du17122026);
+  const int r = std::min(static_cast<int>(static_cast<unsigned char>(p_octets[0])), derniere);
+  return static_cast<t_reglesPose>(static_cast<int>(t_reglesPose::du17122026) + r);
 }
 
 // The class tag of a geodesic seam; 0 for a plain one.
