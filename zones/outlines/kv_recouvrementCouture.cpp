@@ -563,8 +563,8 @@ const t_polyIndexe& t_indexContour::pour(const t_polygone_2d& p_contour) {
     }
     return true;
   };
-  if (fait_ == nullptr || !memes(fait_->points)) fait_ = std::make_unique<t_fait>(p_contour);
-  return fait_->index;
+  if (index_ == nullptr || !memes(index_->points)) index_ = std::make_unique<t_index>(p_contour);
+  return index_->index;
 }
 
 void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {

@@ -25,12 +25,13 @@ class t_indexContour {
   const t_polyIndexe& pour(const t_polygone_2d& p_contour);
 
  private:
-  struct t_fait {
-    explicit t_fait(const t_polygone_2d& p) : points(p), index(points) {}
+  struct t_index {
+    explicit t_index(const t_polygone_2d& p) : points(p), index(points) {}
+    t_index(const t_index&) = delete;
     t_polygone_2d points;
     t_polyIndexe index;  // over `points`
   };
-  std::unique_ptr<t_fait> fait_;
+  std::unique_ptr<t_index> index_;
 };
 
 // The zone whose plane and outline an overlap is worked in.
