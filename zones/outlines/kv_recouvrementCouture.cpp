@@ -556,12 +556,11 @@ bool horsDeZone(const t_polygone_2d& L, const t_polyIndexe& I, const t_polygone_
 }  // namespace
 
 const t_polyIndexe& t_indexContour::pour(const t_polygone_2d& p_contour) {
+  // The same bits: a zero's sign or a not-a-number's may change an answer.
   const auto memes = [&p_contour](const t_polygone_2d& p_points) {
-    if (p_points.Count() != p_contour.Count()) return false;
-    for (int i = 0; i < p_points.Count(); ++i) {
-      if (std::memcmp(&p_points[i], &p_contour[i], sizeof(t_vect2)) != 0) return false;
-    }
-    return true;
+    return p_points.Count() == p_contour.Count() &&
+           (p_points.Count() == 0 ||
+            std::memcmp(&*p_points.begin(), &*p_contour.begin(), sizeof(t_vect2) * p_points.Count()) == 0);
   };
   if (index_ == nullptr || !memes(index_->points)) index_ = std::make_unique<t_index>(p_contour);
   return index_->index;
