@@ -199,14 +199,18 @@ void intersectionsPolyPolyIndexees(const t_liste_vect2& A, const t_liste_vect2& 
     intersectionsPolyPolyListes(A, B, indicesA, points, indicesB);
     return;
   }
+  intersectionsPolyPolyIndexees(t_polyIndexe(A), B, indicesA, points, indicesB);
+}
+
+void intersectionsPolyPolyIndexees(const t_polyIndexe& A, const t_liste_vect2& B, t_liste_indice& indicesA,
+                                   t_liste_vect2& points, t_liste_indice& indicesB) {
   indicesA.vider();
   points.vider();
   indicesB.vider();
-  const t_polyIndexe index(A);
   std::vector<int> indices;
   std::vector<t_vect2> croisements;
   for (int i = 0; i < B.Count() - 1; ++i) {
-    index.croisements(B[i], B[i + 1], indices, croisements);
+    A.croisements(B[i], B[i + 1], indices, croisements);
     for (std::size_t k = 0; k < indices.size(); ++k) {
       indicesA.ajouter(indices[k]);
       points.Ajouter(croisements[k]);

@@ -34,6 +34,13 @@ class t_polyIndexe {
   // t_polygone_2d::est_interieur and est_interieur_eps of the points.
   bool est_interieur(const t_vect2& M) const;
   bool est_interieur_eps(const t_vect2& M, float eps) const;
+  // The segments (by their first point) whose boxes meet the box, in
+  // order; every segment when a point or the box is not finite. Valid
+  // until the next question.
+  const std::vector<int>& segmentsDans(const t_boite2d& p_boite) const {
+    chercher(p_boite);
+    return candidats_;
+  }
 
  private:
   void chercher(const t_boite2d& p_boite) const;
@@ -64,4 +71,7 @@ class t_polyIndexe {
 // for the index to pay (a few hundred pairs of segments); the plain walk
 // of every pair otherwise.
 void intersectionsPolyPolyIndexees(const t_liste_vect2& A, const t_liste_vect2& B, t_liste_indice& indicesA,
+                                   t_liste_vect2& points, t_liste_indice& indicesB);
+// The same, A asked through its index: for a polyline crossed by many.
+void intersectionsPolyPolyIndexees(const t_polyIndexe& A, const t_liste_vect2& B, t_liste_indice& indicesA,
                                    t_liste_vect2& points, t_liste_indice& indicesB);

@@ -106,8 +106,8 @@ std::uint32_t t_indexTriangles::construire(std::uint32_t p_debut, std::uint32_t 
   return indice;
 }
 
-void t_indexTriangles::chercherLigne(const t_vect3& p_A, const t_vect3& p_u,
-                                     std::vector<t_entree>& pv_triangles) const {
+void t_indexTriangles::chercherPresDeLigne(const t_vect3& p_A, const t_vect3& p_u, double p_marge,
+                                           std::vector<t_entree>& pv_triangles) const {
   pv_triangles.clear();
   if (f_noeuds.empty()) return;
   const double A[3] = {p_A.x, p_A.y, p_A.z};
@@ -116,12 +116,13 @@ void t_indexTriangles::chercherLigne(const t_vect3& p_A, const t_vect3& p_u,
     double tMin = -std::numeric_limits<double>::infinity();
     double tMax = std::numeric_limits<double>::infinity();
     for (int a = 0; a < 3; ++a) {
+      const double bas = b.min[a] - p_marge, haut = b.max[a] + p_marge;
       if (u[a] == 0.0) {
-        if (A[a] < b.min[a] || A[a] > b.max[a]) return false;
+        if (A[a] < bas || A[a] > haut) return false;
         continue;
       }
-      const double t1 = (b.min[a] - A[a]) / u[a];
-      const double t2 = (b.max[a] - A[a]) / u[a];
+      const double t1 = (bas - A[a]) / u[a];
+      const double t2 = (haut - A[a]) / u[a];
       tMin = std::max(tMin, std::min(t1, t2));
       tMax = std::min(tMax, std::max(t1, t2));
     }
@@ -130,6 +131,16 @@ void t_indexTriangles::chercherLigne(const t_vect3& p_A, const t_vect3& p_u,
     return !(tMin > tMax);
   };
   parcourir(traverse, pv_triangles);
+}
+
+double t_indexTriangles::diagonale() const {
+  if (f_noeuds.empty()) return 0.0;
+  double carre = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const double cote = static_cast<double>(f_noeuds[0].boite.max[a]) - f_noeuds[0].boite.min[a];
+    carre += cote * cote;
+  }
+  return std::sqrt(carre);
 }
 
 void t_indexTriangles::chercherBoite(const t_vect3& p_P, float p_rayon, std::vector<t_entree>& pv_triangles) const {

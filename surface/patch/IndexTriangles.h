@@ -32,10 +32,19 @@ class t_indexTriangles {
     int patch;
     int triangle;
   };
-  void chercherLigne(const t_vect3& p_A, const t_vect3& p_u, std::vector<t_entree>& pv_triangles) const;
+  void chercherLigne(const t_vect3& p_A, const t_vect3& p_u, std::vector<t_entree>& pv_triangles) const {
+    chercherPresDeLigne(p_A, p_u, 0.0, pv_triangles);
+  }
+  // The same with every box grown by p_marge on each side: every triangle
+  // with a point within p_marge of the line, and others.
+  void chercherPresDeLigne(const t_vect3& p_A, const t_vect3& p_u, double p_marge,
+                           std::vector<t_entree>& pv_triangles) const;
   // Every triangle whose box meets the cube of half side p_rayon around
   // p_P, in no order, into pv_triangles (emptied first).
   void chercherBoite(const t_vect3& p_P, float p_rayon, std::vector<t_entree>& pv_triangles) const;
+  // How many triangles it holds, and the length of its frame's diagonal.
+  std::size_t nombre() const { return f_entrees.size(); }
+  double diagonale() const;
 
  private:
   struct t_boite {

@@ -308,6 +308,12 @@ bool triangleAuDessusDe(const t_triangleSurface& p_triangle, const t_polygone_3d
 // coordinates, n the unit common perpendicular from the edge's line towards
 // the line.
 float parametreAretePlusProche(const t_vect3& v, const t_vect3& e, const t_vect3& A, float d, const t_vect3& u);
+// One triangle of t_patch::findNearestTriangle's walk: each of its edges
+// whose nearest point to the line lies on it and whose squared distance
+// is below pv_meilleurCarre becomes the best (pv_meilleurCarre, the
+// distance pv_distance, its triangle pv_triangle).
+void approcherAretes(t_triangleSurface& p_triangle, const t_vect3& p_A, const t_vect3& p_u, float& pv_meilleurCarre,
+                     float& pv_distance, ptr_triangleSurface& pv_triangle);
 
 // ===========================================================================
 // The abstract mould surface: an ordered list of patches, row after row
@@ -667,6 +673,13 @@ class t_surface_trov {
   t_vect3 f_CoMoule;
   int f_SurfaceMode = 0;
   float f_seuilDistanceCarre = 1.0f;
+  // What t_patch::findNearestTriangle gives asked of every patch in turn
+  // (p_distance carried from one to the next): the triangle with an edge
+  // nearest the line A + l u among the edges whose nearest point lies on
+  // them, nearer than p_distance (which it then holds); null, p_distance
+  // untouched, when none. Only the triangles near enough the line to hold
+  // it are asked, through the index.
+  ptr_triangleSurface triangleAreteLaPlusProche(const t_vect3& A, const t_vect3& u, float& p_distance);
   t_debug_surface_variable f_debug;
 
  private:

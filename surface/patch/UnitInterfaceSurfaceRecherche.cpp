@@ -209,22 +209,26 @@ t_vect3 t_patch::intersectWithLine2_all_inverse(const t_vect3& p_A, const t_vect
   return rechercheExhaustive(f_trianglesInverse, p_A, p_u, p_error, p_nbIteration, p_triangleIntersection);
 }
 
+void approcherAretes(t_triangleSurface& p_triangle, const t_vect3& p_A, const t_vect3& p_u, float& pv_meilleurCarre,
+                     float& pv_distance, ptr_triangleSurface& pv_triangle) {
+  t_triangleSurface& t = p_triangle;
+  for (int k = 0; k < 3; ++k) {
+    const float dd = distanceDroites3dCarre(*t.vertex[k], t.edges[k], p_A, p_u);
+    if (!(dd < pv_meilleurCarre)) continue;
+    const float d = std::sqrt(dd);
+    const float lambda = parametreAretePlusProche(*t.vertex[k], t.edges[k], p_A, d, p_u);
+    if (lambda >= 0 && lambda <= 1) {
+      pv_distance = d;
+      pv_triangle = &t;
+      pv_meilleurCarre = dd;
+    }
+  }
+}
+
 void t_patch::findNearestTriangle(const t_vect3& p_A, const t_vect3& p_u, float& p_distMinFound,
                                   ptr_triangleSurface& p_triangleIntersection) {
   float meilleur = p_distMinFound * p_distMinFound;
-  for (t_triangleSurface& t : f_triangles) {
-    for (int k = 0; k < 3; ++k) {
-      const float dd = distanceDroites3dCarre(*t.vertex[k], t.edges[k], p_A, p_u);
-      if (!(dd < meilleur)) continue;
-      const float d = std::sqrt(dd);
-      const float lambda = parametreAretePlusProche(*t.vertex[k], t.edges[k], p_A, d, p_u);
-      if (lambda >= 0 && lambda <= 1) {
-        p_distMinFound = d;
-        p_triangleIntersection = &t;
-        meilleur = dd;
-      }
-    }
-  }
+  for (t_triangleSurface& t : f_triangles) approcherAretes(t, p_A, p_u, meilleur, p_distMinFound, p_triangleIntersection);
 }
 
 ptr_triangleSurface t_patch::sonde() {

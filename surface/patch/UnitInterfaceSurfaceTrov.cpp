@@ -287,6 +287,58 @@ bool t_surface_trov::rechercheExhaustive(const t_vect3& A, const t_vect3& u, con
   return false;
 }
 
+ptr_triangleSurface t_surface_trov::triangleAreteLaPlusProche(const t_vect3& A, const t_vect3& u, float& p_distance) {
+  ptr_triangleSurface proche = nullptr;
+  const t_indexTriangles& index = indexTriangles();
+  // Boxes widened round the line until they hold the nearest edge with
+  // room to spare (the rounding of a distance is far below it), or every
+  // triangle: no edge outside them comes as near. An edge only a patch
+  // asked earlier holds in the search of every patch in turn is then
+  // passed over by a nearer one.
+  thread_local std::vector<t_indexTriangles::t_entree> candidats;
+  const double diagonale = index.diagonale();
+  const double arrondi = 1e-6 * (1 + diagonale);
+  // The edges within `marge` of the line, with room for rounding.
+  const auto surDans = [&](double marge) { return marge * (1 - 1e-4) - arrondi; };
+  double marge = 1e-3 * diagonale;
+  bool pres = false;
+  for (int tour = 0; tour < 80 && !pres; ++tour, marge *= 2) {
+    index.chercherPresDeLigne(A, u, marge, candidats);
+    if (candidats.size() == index.nombre()) break;
+    float meilleurCarre = std::numeric_limits<float>::infinity();
+    float distance = 0.0f;
+    ptr_triangleSurface t = nullptr;
+    for (const auto& c : candidats) {
+      approcherAretes(f_patch_liste[static_cast<std::size_t>(c.patch)]->triangles()[static_cast<std::size_t>(c.triangle)],
+                      A, u, meilleurCarre, distance, t);
+    }
+    if (p_distance <= surDans(marge)) {
+      pres = true;
+    } else if (t != nullptr && distance <= surDans(marge)) {
+      pres = true;
+      // Only the triangles as near as that edge, and a little more.
+      const double juste = (distance * (1 + 1e-5) + 2 * arrondi) / (1 - 1e-4);
+      if (juste < marge) index.chercherPresDeLigne(A, u, juste, candidats);
+    }
+  }
+  if (!pres) {
+    for (const auto& p : f_patch_liste) p->findNearestTriangle(A, u, p_distance, proche);
+    return proche;
+  }
+  std::sort(candidats.begin(), candidats.end(), [](const auto& a, const auto& b) {
+    return a.patch != b.patch ? a.patch < b.patch : a.triangle < b.triangle;
+  });
+  float meilleurCarre = 0.0f;
+  for (std::size_t k = 0; k < candidats.size(); ++k) {
+    const auto& c = candidats[k];
+    // Each patch starts from the distance the ones before it left.
+    if (k == 0 || c.patch != candidats[k - 1].patch) meilleurCarre = p_distance * p_distance;
+    approcherAretes(f_patch_liste[static_cast<std::size_t>(c.patch)]->triangles()[static_cast<std::size_t>(c.triangle)], A,
+                    u, meilleurCarre, p_distance, proche);
+  }
+  return proche;
+}
+
 bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, t_vect3& p_point_res,
                                             ptr_triangleSurface& p_ptr_triangleSurface, const float* p_seuil) {
   if (!f_surface_is_OK) construireSurface();
@@ -346,7 +398,7 @@ bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, 
   if (erreur) {
     float distance = 1e11f;
     ptr_triangleSurface proche = nullptr;
-    for (const auto& p : f_patch_liste) p->findNearestTriangle(A, u, distance, proche);
+    proche = triangleAreteLaPlusProche(A, u, distance);
     if (proche != nullptr) {
       const V3 nrm = vd::d3(proche->normal), ud = vd::d3(u), Ad = vd::d3(A);
       const double nu = vd::dot(nrm, ud);

@@ -48,6 +48,7 @@ class SurfaceEssai : public t_surface_trov {
   }
 
   using t_surface_trov::intersection;
+  using t_surface_trov::triangleAreteLaPlusProche;
 
   void construireSurface() override {
     t_surface_trov::construireSurface();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -259,6 +262,59 @@ TEST(t_surface_trov, ALineThroughTheFarthestPatchOnlyIsFound) {
     EXPECT_NEAR(r.z, 0, 1e-5) << proche;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->idPatch, 1) << proche;
+  }
+}
+
+// The nearest edge to a line that misses the mesh, searched through the
+// index, is the one every patch asked in turn gives, to the bit: lines
+// beside each side, beyond a corner, far off, along an edge, parallel to
+// the mesh, through it, with a start distance below every edge's, and not
+// finite; on a cylinder in 3 x 4 patches (ties between patches along
+// their shared edges) and a sphere.
+TEST(t_surface_trov, TheNearestEdgeThroughTheIndexIsTheOneEveryPatchGives) {
+  struct Moule {
+    const char* quoi;
+    Fonction F;
+  };
+  const Moule moules[] = {{"cylinder", cylindre(1.5, 0.8, 1)}, {"sphere", sphere(2, 0.6, 0.7)}};
+  for (const Moule& m : moules) {
+    const Fonction& F = m.F;
+    const D3 bas{0, 0, -1};
+    struct Ligne {
+      const char* quoi;
+      D3 A, u;
+    };
+    const Ligne lignes[] = {
+        {"beside the foot", F(-0.02, 0.3) - bas, bas},
+        {"beside the head, slanted", F(1.03, 0.6) - bas, D3{0.1, 0.05, -1}},
+        {"beyond a corner", F(-0.3, -0.2), D3{0.3, 0.2, 1}},
+        {"beside a side, a little off", F(0.45, 1.2) - bas, bas},
+        {"far off", D3{40, -25, 12}, D3{1, 2, 0.5}},
+        {"along a side", F(0, 0.5), F(0, 1) - F(0, 0)},
+        {"parallel above", F(0.5, 0.5) - 3 * bas, D3{1, 0, 0}},
+        {"through the mesh", F(0.41, 0.37) - bas, bas},
+        {"along a patch border, beside the foot", F(-0.05, 1.0 / 3) - bas, bas},
+        {"not finite", D3{std::numeric_limits<double>::quiet_NaN(), 0.5, 0.5}, bas},
+    };
+    SurfaceEssai s(F, 3, 4, 7, 6);
+    s.construireSurface();
+    for (const Ligne& l : lignes) {
+      const auto tous = [&](float p_depart) {
+        std::pair<float, ptr_triangleSurface> r{p_depart, nullptr};
+        for (int i = 0; i < s.nbPatchs(); ++i) s.GetPatch(i).findNearestTriangle(f3(l.A), f3(l.u), r.first, r.second);
+        return r;
+      };
+      // From far, then from below the nearest edge and from just beyond it.
+      const float d0 = tous(1e11f).first;
+      for (const float depart : {1e11f, d0 / 2, d0 * 1.0001f}) {
+        const auto [attendue, attendu] = tous(depart);
+        float distance = depart;
+        const ptr_triangleSurface t = s.triangleAreteLaPlusProche(f3(l.A), f3(l.u), distance);
+        EXPECT_EQ(t, attendu) << m.quoi << ", " << l.quoi << ", from " << depart;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(distance), std::bit_cast<std::uint32_t>(attendue))
+            << m.quoi << ", " << l.quoi << ", from " << depart << ": " << distance << " for " << attendue;
+      }
+    }
   }
 }
 

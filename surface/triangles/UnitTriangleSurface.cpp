@@ -4,6 +4,7 @@
 #include "surface/triangles/VecteursDouble.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -136,18 +137,18 @@ t_triangleAutourSommet triangleNonMargeAutourSommet(ptr_triangleSurface p_triang
   }
 }
 
-std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin) {
+t_voisinsCoin trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin) {
   verifierIndice(p_coin);
-  std::vector<t_voisinCoin> autour;
+  t_voisinsCoin autour;
   const auto tourner = [&](bool p_sensDirect, std::size_t p_jusqua) {
     const t_triangleSurface* t = &p_triangle;
     int indice = p_coin;
-    while (autour.size() < p_jusqua) {
+    while (autour.nombre < p_jusqua) {
       int suivant = 0;
       ptr_triangleSurface voisin = nullptr;
       triangleVoisin(*t, indice, p_sensDirect, suivant, voisin);
       if (voisin == nullptr) break;
-      autour.push_back({voisin, p_sensDirect ? indice : suivant});
+      autour.voisins[autour.nombre++] = {voisin, p_sensDirect ? indice : suivant};
       t = voisin;
       indice = suivant;
     }
@@ -173,11 +174,12 @@ t_vect3 normaleLissee(const t_triangleSurface& p_triangle, const t_vect3& p_poin
   vd::V3 n{};
   for (int c = 0; c < 3; ++c) {
     vd::V3 coin = n0;
-    std::vector<const t_triangleSurface*> vus{&p_triangle};
+    std::array<const t_triangleSurface*, 6> vus{&p_triangle};
+    std::size_t nbVus = 1;
     for (const t_voisinCoin& v : trianglesAutourCoin(p_triangle, c)) {
       // A ring of fewer than six comes round again.
-      if (std::find(vus.begin(), vus.end(), v.triangle) != vus.end()) continue;
-      vus.push_back(v.triangle);
+      if (std::find(vus.begin(), vus.begin() + nbVus, v.triangle) != vus.begin() + nbVus) continue;
+      vus[nbVus++] = v.triangle;
       const vd::V3 m = vd::d3(v.triangle->normal);
       coin = coin + (vd::dot(m, n0) < 0 ? -1.0 : 1.0) * m;
     }

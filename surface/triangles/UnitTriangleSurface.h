@@ -91,7 +91,14 @@ struct t_voisinCoin {
   ptr_triangleSurface triangle = nullptr;
   int arete = -1;
 };
-std::vector<t_voisinCoin> trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin);
+// Five at most: held in place, for the walks and normals asking it often.
+struct t_voisinsCoin {
+  std::array<t_voisinCoin, 5> voisins{};
+  std::size_t nombre = 0;
+  const t_voisinCoin* begin() const { return voisins.data(); }
+  const t_voisinCoin* end() const { return voisins.data() + nombre; }
+};
+t_voisinsCoin trianglesAutourCoin(const t_triangleSurface& p_triangle, int p_coin);
 
 // The mesh's normal at p_point of p_triangle as the smooth surface it
 // samples has it: each corner's the mean of its triangles' normals (turned

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -456,15 +457,18 @@ bool normaleSous(const t_polygone_2d& L, const t_polygone_3d& L3, const t_contou
 // axis), and where it meets the outline at a slant the step under it moves
 // the crossing along the outline many times over (2.7 mm at 10 degrees).
 // What crosses the outline is then the line's own, and clipped as such.
-void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone,
+void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone, const t_polyIndexe& I,
                        const std::array<t_surface_trov::t_boutRecouvrement, 2>& p_bouts) {
   const t_polygone_2d& Z = p_zone.contour.projete;
-  float diametre = 0.0f;
-  for (int i = 1; i < Z.Count(); ++i) diametre = std::max(diametre, distance2d(Z[0], Z[i]));
+  float diametre = -1.0f;
   for (const bool debut : {true, false}) {
     const int n = L.Count();
     const int bout = debut ? 0 : n - 1;
-    if (!Z.est_interieur(L[bout])) continue;
+    if (!I.est_interieur(L[bout])) continue;
+    if (diametre < 0.0f) {
+      diametre = 0.0f;
+      for (int i = 1; i < Z.Count(); ++i) diametre = std::max(diametre, distance2d(Z[0], Z[i]));
+    }
     // An end on the mould with the seam's way carried to it goes on from
     // there; another along its last step.
     const t_surface_trov::t_boutRecouvrement& b = p_bouts[debut ? 0 : 1];
@@ -497,7 +501,7 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone,
     for (int i = 0; i < suite2d.Count(); ++i) chemin.Ajouter(suite2d[i]);
     t_liste_indice segZone, segChemin;
     t_liste_vect2 points;
-    intersectionsPolyPolyIndexees(Z, chemin, segZone, points, segChemin);
+    intersectionsPolyPolyIndexees(I, chemin, segZone, points, segChemin);
     if (points.Count() == 0) continue;
     int premier = segChemin[0];
     for (int k = 1; k < segChemin.Count(); ++k) premier = std::min(premier, segChemin[k]);
@@ -514,13 +518,19 @@ void prolongerSurMoule(t_polygone_2d& L, t_polygone_3d& L3, t_zoneRecou& p_zone,
   }
 }
 
-// How far p lies inside outline Z; 0 outside it.
-float dansZone(const t_polygone_2d& Z, const t_vect2& p) {
+// Whether p lies inside outline Z (indexed by I) by tol or more (or by
+// a distance that is not a number). The outline's segments whose boxes
+// stay clear of p by far more than the rounding of a distance lie further
+// than tol: only the others are measured.
+bool dansZoneDe(const t_polyIndexe& I, const t_polygone_2d& Z, const t_vect2& p, float tol) {
   const int m = Z.Count();
-  if (m < 2 || !Z.est_interieur(p)) return 0.0f;
+  if (m < 2 || !I.est_interieur(p)) return false;
   float d = distancePointSegment2d(p, Z[m - 1], Z[0]);
-  for (int k = 0; k + 1 < m; ++k) d = std::min(d, distancePointSegment2d(p, Z[k], Z[k + 1]));
-  return d;
+  const float marge = 4.0f * tol + 1e-5f * (1.0f + std::max(std::fabs(p.x), std::fabs(p.y)));
+  for (const int k : I.segmentsDans(boiteSegment(p, p, marge))) {
+    d = std::min(d, distancePointSegment2d(p, Z[k], Z[k + 1]));
+  }
+  return !(d < tol);
 }
 
 // A line that nowhere enters the zone by more than float noise, at its
@@ -529,20 +539,32 @@ float dansZone(const t_polygone_2d& Z, const t_vect2& p) {
 // walk put it (a corner on the foot on reopen). A quarter of what puts a
 // walk's end on the border, that seams a round hundredth of a millimetre
 // off touching lie clear of it.
-bool horsDeZone(const t_polygone_2d& L, const t_polygone_2d& Z, const t_liste_vect2& p_croisements) {
+bool horsDeZone(const t_polygone_2d& L, const t_polyIndexe& I, const t_polygone_2d& Z,
+                const t_liste_vect2& p_croisements) {
   constexpr float tol = kSurBord / 4.0f;
   // A line inside the zone is deepest about its middle: asked first.
-  if (L.Count() > 2 && !(dansZone(Z, L[L.Count() / 2]) < tol)) return false;
+  if (L.Count() > 2 && dansZoneDe(I, Z, L[L.Count() / 2], tol)) return false;
   for (int i = 0; i < L.Count(); ++i) {
-    if (!(dansZone(Z, L[i]) < tol)) return false;
+    if (dansZoneDe(I, Z, L[i], tol)) return false;
   }
   for (int k = 0; k + 1 < p_croisements.Count(); ++k) {
-    if (!(dansZone(Z, milieu2d(p_croisements[k], p_croisements[k + 1])) < tol)) return false;
+    if (dansZoneDe(I, Z, milieu2d(p_croisements[k], p_croisements[k + 1]), tol)) return false;
   }
   return true;
 }
 
 }  // namespace
+
+const t_polyIndexe& t_indexContour::pour(const t_polygone_2d& p_contour) {
+  // The same bits: a zero's sign or a not-a-number's may change an answer.
+  const auto memes = [&p_contour](const t_polygone_2d& p_points) {
+    return p_points.Count() == p_contour.Count() &&
+           (p_points.Count() == 0 ||
+            std::memcmp(&*p_points.begin(), &*p_contour.begin(), sizeof(t_vect2) * p_points.Count()) == 0);
+  };
+  if (index_ == nullptr || !memes(index_->points)) index_ = std::make_unique<t_index>(p_contour);
+  return index_->index;
+}
 
 void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_d, t_zoneRecou& p_zone) {
   retirerPointsRepetes(p_l.l2d, p_l.l3d);
@@ -552,24 +574,26 @@ void decouperRecouvrementParContourZone(t_ligneRecou& p_l, int s, int e, bool p_
   p_l.coins.vider();
   p_l.coinsRecou.vider();
   if (p_l.l2d.Count() < 2) return;
-  if (!p_zone.plate && p_zone.moule != nullptr && p_zone.regles >= t_reglesPose::du18122026) {
-    prolongerSurMoule(p_l.l2d, p_l.l3d, p_zone, p_l.bouts);
-  }
   const t_contourReference& Z = p_zone.contour;
+  if (p_zone.index == nullptr) p_zone.index = std::make_shared<t_indexContour>();
+  const t_polyIndexe& I = p_zone.index->pour(Z.projete);
+  if (!p_zone.plate && p_zone.moule != nullptr && p_zone.regles >= t_reglesPose::du18122026) {
+    prolongerSurMoule(p_l.l2d, p_l.l3d, p_zone, I, p_l.bouts);
+  }
   const t_polygone_2d& L = p_l.l2d;
 
   t_liste_indice segZone;
   t_liste_vect2 points;
   t_liste_indice segLigne;
   std::vector<t_croisement> X;
-  intersectionsPolyPolyIndexees(Z.projete, L, segZone, points, segLigne);
+  intersectionsPolyPolyIndexees(I, L, segZone, points, segLigne);
   // Off the zone, it crosses none of it: the panel takes the outline.
-  const bool horsZone = p_zone.regles >= t_reglesPose::du18122026 && horsDeZone(L, Z.projete, points);
+  const bool horsZone = p_zone.regles >= t_reglesPose::du18122026 && horsDeZone(L, I, Z.projete, points);
   if (horsZone) points = t_liste_vect2();
   for (int k = 0; k < points.Count(); ++k) X.push_back({points[k], segZone[k], segLigne[k], segZone[k]});
   t_croisement x{};
-  if (!horsZone && Z.projete.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
-  if (!horsZone && Z.projete.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
+  if (!horsZone && I.est_interieur(L[0]) && prolonger(L, Z.projete, true, x)) X.insert(X.begin(), x);
+  if (!horsZone && I.est_interieur(L[L.Count() - 1]) && prolonger(L, Z.projete, false, x)) X.push_back(x);
 
   // Crossings off the neighbour's stretch of outline are taken as lying on it.
   for (std::size_t k = 0; k < X.size(); ++k) {

@@ -6,6 +6,7 @@
 // in place of the seam; where it meets the zone outline it makes overlap
 // corners.
 
+#include "geometry/segments/PolyIndexe.h"
 #include "seams/outline/kv_contourzones.h"
 #include "seams/seam/kv_couture.h"
 #include "surface/patch/UnitInterfaceSurface.h"
@@ -14,7 +15,24 @@
 #include "zones/outlines/kv_reglesPose.h"
 
 #include <array>
+#include <memory>
 #include <vector>
+
+// The index of a zone outline, kept for the many overlap lines clipped by
+// it (two a panel): made again when asked for other points.
+class t_indexContour {
+ public:
+  const t_polyIndexe& pour(const t_polygone_2d& p_contour);
+
+ private:
+  struct t_index {
+    explicit t_index(const t_polygone_2d& p) : points(p), index(points) {}
+    t_index(const t_index&) = delete;
+    t_polygone_2d points;
+    t_polyIndexe index;  // over `points`
+  };
+  std::unique_ptr<t_index> index_;
+};
 
 // The zone whose plane and outline an overlap is worked in.
 struct t_zoneRecou {
@@ -24,6 +42,8 @@ struct t_zoneRecou {
   bool plate;                    // a split zone or one below: planar parallel
   t_surface_trov* moule;         // the mould, null without one
   t_reglesPose regles = kReglesPoseCourantes;  // the zone's
+  // Shared by the zone's panels; one of its own when none is given.
+  std::shared_ptr<t_indexContour> index = nullptr;
 };
 
 // A seam that bounds a piece, and whether its points run from its start to

@@ -1823,6 +1823,9 @@ class t_arbre_zones : public t_interfaceNoeudZone {
   t_arbre_zones* f_racineEnLecture = nullptr;
   // The rules this zone was laid by: its record's, else those of its making.
   t_reglesPose f_reglesPose = kReglesPoseCourantes;
+  // The projected outline's index, for its panels' overlap lines (a copy
+  // makes its own).
+  std::shared_ptr<t_indexContour> f_indexContour;
   // See nonRelisible (the top of a tree only).
   std::string f_nonRelisible;
   // A value the zones are laid by was set since the tree was last laid

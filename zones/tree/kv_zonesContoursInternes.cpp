@@ -31,10 +31,11 @@ void remplacerLigne(t_Mat_entiers& m, int p, t_liste_entiers ligne) {
 t_zoneRecou t_arbre_zones::zoneRecou() {
   t_contour_zone& c = Getcontour();
   t_interfaceVoile* v = voile();
+  if (f_indexContour == nullptr) f_indexContour = std::make_shared<t_indexContour>();
   return t_zoneRecou{
       t_contourReference{c.Getpolygone_projete(), c.polygone(), sansFermeture(c.indices_coins()),
                          sansFermeture(c.indices_coinsAvecRecou())},
-      c, *this, estPlate(), v != nullptr ? v->surface() : nullptr, f_reglesPose};
+      c, *this, estPlate(), v != nullptr ? v->surface() : nullptr, f_reglesPose, f_indexContour};
 }
 
 void t_arbre_zones::calculer_contoursInternes(int p, int p_type, int p_reference) {
