@@ -641,6 +641,14 @@ class t_surface_trov {
   void calculerCourburesPrincipales();
 
  protected:
+  // What t_patch::findNearestTriangle gives asked of every patch in turn
+  // (p_distance carried from one to the next): the triangle with an edge
+  // nearest the line A + l u among the edges whose nearest point lies on
+  // them, nearer than p_distance (which it then holds); null, p_distance
+  // untouched, when none. Only the triangles near enough the line to hold
+  // it are asked, through the index.
+  ptr_triangleSurface triangleAreteLaPlusProche(const t_vect3& A, const t_vect3& u, float& p_distance);
+
   t_interfaceVoile* f_parent = nullptr;  // not owned
   std::unique_ptr<t_elt3d_complexe> f_maillage3D;
   bool f_maillage3D_is_Ok = false;
@@ -673,13 +681,6 @@ class t_surface_trov {
   t_vect3 f_CoMoule;
   int f_SurfaceMode = 0;
   float f_seuilDistanceCarre = 1.0f;
-  // What t_patch::findNearestTriangle gives asked of every patch in turn
-  // (p_distance carried from one to the next): the triangle with an edge
-  // nearest the line A + l u among the edges whose nearest point lies on
-  // them, nearer than p_distance (which it then holds); null, p_distance
-  // untouched, when none. Only the triangles near enough the line to hold
-  // it are asked, through the index.
-  ptr_triangleSurface triangleAreteLaPlusProche(const t_vect3& A, const t_vect3& u, float& p_distance);
   t_debug_surface_variable f_debug;
 
  private:

@@ -292,9 +292,9 @@ ptr_triangleSurface t_surface_trov::triangleAreteLaPlusProche(const t_vect3& A, 
   const t_indexTriangles& index = indexTriangles();
   // Boxes widened round the line until they hold the nearest edge with
   // room to spare (the rounding of a distance is far below it), or every
-  // triangle: no edge outside them comes as near. An edge only a patch
-  // asked earlier holds in the search of every patch in turn is then
-  // passed over by a nearer one.
+  // triangle: no edge outside them comes as near. The search of every
+  // patch in turn may take an edge left out on its way, but a nearer one
+  // always takes its place after.
   thread_local std::vector<t_indexTriangles::t_entree> candidats;
   const double diagonale = index.diagonale();
   const double arrondi = 1e-6 * (1 + diagonale);
@@ -397,8 +397,7 @@ bool t_surface_trov::rechercherIntersection(const t_vect3& A, const t_vect3& u, 
   // The plane of the triangle with an edge nearest the line.
   if (erreur) {
     float distance = 1e11f;
-    ptr_triangleSurface proche = nullptr;
-    proche = triangleAreteLaPlusProche(A, u, distance);
+    const ptr_triangleSurface proche = triangleAreteLaPlusProche(A, u, distance);
     if (proche != nullptr) {
       const V3 nrm = vd::d3(proche->normal), ud = vd::d3(u), Ad = vd::d3(A);
       const double nu = vd::dot(nrm, ud);

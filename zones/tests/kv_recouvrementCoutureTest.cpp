@@ -514,7 +514,6 @@ struct t_casRecoupe {
   }
 };
 
-
 // The direction of zone z's middle seam, in degrees from across z (as a
 // recut's angle is given), within [0, 180).
 double directionCoutures(t_arbre_zones& z, const essai_table_relecture::t_position& P) {
